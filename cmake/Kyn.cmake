@@ -47,3 +47,17 @@ function(kyn_benchmark name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
 endfunction()
+
+# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]): a module
+# folder whose every .cpp outside tests/ and bench/ makes the library and whose
+# tests/*.cpp make <name>_tests. New files need no edit here.
+function(kyn_module name)
+  cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _src EXCLUDE REGEX "/(tests|bench)/")
+  kyn_library(${name} SOURCES ${_src} PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
+  file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(_tests)
+    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS})
+  endif()
+endfunction()
