@@ -1,0 +1,518 @@
+#include "kynutil/KynFormat.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+
+// Wraps the argument list so the walk can hand it on by reference on every ABI.
+struct ArgList
+{
+    va_list ap;
+};
+
+// Output that keeps counting past its end, so the caller learns the full length.
+template <typename CharT> class BoundedSink
+{
+public:
+    BoundedSink(CharT* buffer, size_t capacity) : mBuffer(buffer), mCapacity(capacity) {}
+    void Put(CharT c)
+    {
+        if (mLength < mCapacity)
+            mBuffer[mLength] = c;
+        ++mLength;
+    }
+    size_t Length() const { return mLength; }
+
+private:
+    CharT* mBuffer;
+    size_t mCapacity;
+    size_t mLength = 0;
+};
+
+// Output that grows as needed.
+template <typename CharT> class StringSink
+{
+public:
+    explicit StringSink(std::basic_string<CharT>& out) : mOut(out) {}
+    void Put(CharT c) { mOut.push_back(c); }
+
+private:
+    std::basic_string<CharT>& mOut;
+};
+
+enum class Size
+{
+    Default,
+    Char,
+    Short,
+    Long64,
+    Pointer,
+    Wide,
+    Narrow,
+};
+
+struct Spec
+{
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alt = false;
+    bool zero = false;
+    int width = 0;
+    int precision = -1;
+    Size size = Size::Default;
+};
+
+template <typename CharT, typename Sink> void PutRepeated(Sink& sink, CharT c, int n)
+{
+    for (int i = 0; i < n; ++i)
+        sink.Put(c);
+}
+
+// Lays out an already converted body (digits, text) with its sign/prefix inside the field width.
+template <typename CharT, typename Sink, typename Body>
+void PutField(Sink& sink, const Spec& spec, const char* prefix, size_t prefixLength, int zeroPad,
+              size_t bodyLength, const Body& body, bool allowZeroFill)
+{
+    const long long used =
+        static_cast<long long>(prefixLength) + zeroPad + static_cast<long long>(bodyLength);
+    const int fill = spec.width > used ? static_cast<int>(spec.width - used) : 0;
+    const bool zeroFill = spec.zero && !spec.left && allowZeroFill;
+    if (!spec.left && !zeroFill)
+        PutRepeated<CharT>(sink, CharT(' '), fill);
+    for (size_t i = 0; i < prefixLength; ++i)
+        sink.Put(static_cast<CharT>(static_cast<unsigned char>(prefix[i])));
+    if (zeroFill)
+        PutRepeated<CharT>(sink, CharT('0'), fill);
+    PutRepeated<CharT>(sink, CharT('0'), zeroPad);
+    body();
+    if (spec.left)
+        PutRepeated<CharT>(sink, CharT(' '), fill);
+}
+
+template <typename CharT, typename Sink>
+void PutInteger(Sink& sink, const Spec& spec, CharT conversion, uint64_t magnitude, bool negative)
+{
+    unsigned base = 10;
+    const char* digits = "0123456789abcdef";
+    if (conversion == 'x' || conversion == 'p')
+        base = 16;
+    else if (conversion == 'X')
+    {
+        base = 16;
+        digits = "0123456789ABCDEF";
+    }
+    else if (conversion == 'o')
+        base = 8;
+
+    char text[24];
+    int length = 0;
+    for (uint64_t v = magnitude; v != 0; v /= base)
+        text[length++] = digits[v % base];
+    // A zero precision with a zero value prints no digits at all.
+    if (magnitude == 0 && spec.precision != 0)
+        text[length++] = '0';
+
+    char prefix[3];
+    size_t prefixLength = 0;
+    if (negative)
+        prefix[prefixLength++] = '-';
+    else if ((conversion == 'd' || conversion == 'i') && spec.plus)
+        prefix[prefixLength++] = '+';
+    else if ((conversion == 'd' || conversion == 'i') && spec.space)
+        prefix[prefixLength++] = ' ';
+    if (spec.alt && magnitude != 0 && base == 16 && conversion != 'p')
+    {
+        prefix[prefixLength++] = '0';
+        prefix[prefixLength++] = static_cast<char>(conversion);
+    }
+
+    int zeroPad = spec.precision > length ? spec.precision - length : 0;
+    if (spec.alt && base == 8 && zeroPad == 0 && text[length - 1] != '0')
+        zeroPad = 1;
+    PutField<CharT>(
+        sink, spec, prefix, prefixLength, zeroPad, static_cast<size_t>(length),
+        [&]
+        {
+            for (int i = length - 1; i >= 0; --i)
+                sink.Put(static_cast<CharT>(text[i]));
+        },
+        spec.precision < 0);
+}
+
+template <typename CharT, typename Sink>
+void PutFloat(Sink& sink, const Spec& spec, CharT conversion, double value)
+{
+    char format[16];
+    int n = 0;
+    format[n++] = '%';
+    if (spec.left)
+        format[n++] = '-';
+    if (spec.plus)
+        format[n++] = '+';
+    if (spec.space)
+        format[n++] = ' ';
+    if (spec.alt)
+        format[n++] = '#';
+    if (spec.zero)
+        format[n++] = '0';
+    format[n++] = '*';
+    format[n++] = '.';
+    format[n++] = '*';
+    format[n++] = static_cast<char>(conversion);
+    format[n] = '\0';
+
+    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    char local[512];
+    int length = std::snprintf(local, sizeof(local), format, spec.width, precision, value);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof(local))
+    {
+        for (int i = 0; i < length; ++i)
+            sink.Put(static_cast<CharT>(local[i]));
+        return;
+    }
+    std::string large(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(large.data(), large.size(), format, spec.width, precision, value);
+    for (int i = 0; i < length; ++i)
+        sink.Put(static_cast<CharT>(static_cast<unsigned char>(large[i])));
+}
+
+// Wide arguments reach narrow output by their low byte, narrow arguments reach wide output byte by byte (0 to
+// 255): the program's one pair of conversion rules, never a code page.
+template <typename CharT, typename Sink, typename ArgChar>
+void PutText(Sink& sink, const Spec& spec, const ArgChar* text)
+{
+    static const ArgChar kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
+    if (text == nullptr)
+        text = kNull;
+    size_t length = 0;
+    while (text[length] != 0 && (spec.precision < 0 || length < static_cast<size_t>(spec.precision)))
+        ++length;
+    PutField<CharT>(
+        sink, spec, "", 0, 0, length,
+        [&]
+        {
+            for (size_t i = 0; i < length; ++i)
+                sink.Put(static_cast<CharT>(static_cast<std::make_unsigned_t<ArgChar>>(text[i])));
+        },
+        true);
+}
+
+template <typename CharT, typename Sink> void PutChar(Sink& sink, const Spec& spec, CharT c)
+{
+    PutField<CharT>(
+        sink, spec, "", 0, 0, 1, [&] { sink.Put(c); }, true);
+}
+
+template <typename CharT> bool IsDigit(CharT c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads the Windows size prefix (h, hh, l, ll, w, I, I32, I64, z, t, j); an unknown one is left for the
+// conversion.
+template <typename CharT> void ReadSize(const CharT*& p, Spec& spec)
+{
+    switch (*p)
+    {
+    case 'h':
+        ++p;
+        if (*p == 'h')
+        {
+            ++p;
+            spec.size = Size::Char;
+        }
+        else
+            spec.size = Size::Short;
+        return;
+    case 'l':
+        ++p;
+        if (*p == 'l')
+        {
+            ++p;
+            spec.size = Size::Long64;
+        }
+        else
+            // Windows' long is 32-bit; only %lc/%ls read it as "wide".
+            spec.size = Size::Wide;
+        return;
+    case 'w':
+        ++p;
+        spec.size = Size::Wide;
+        return;
+    case 'L':
+        ++p;
+        return;
+    case 'z':
+    case 't':
+    case 'j':
+        spec.size = *p == 'j' ? Size::Long64 : Size::Pointer;
+        ++p;
+        return;
+    case 'I':
+        if (p[1] == '6' && p[2] == '4')
+        {
+            p += 3;
+            spec.size = Size::Long64;
+        }
+        else if (p[1] == '3' && p[2] == '2')
+            p += 3;
+        else
+        {
+            ++p;
+            spec.size = Size::Pointer;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+template <typename CharT>
+void ReadSigned(ArgList& args, const Spec& spec, uint64_t& magnitude, bool& negative)
+{
+    int64_t value;
+    switch (spec.size)
+    {
+    case Size::Long64:
+        value = va_arg(args.ap, long long);
+        break;
+    case Size::Pointer:
+        value = static_cast<int64_t>(va_arg(args.ap, ptrdiff_t));
+        break;
+    case Size::Short:
+        value = static_cast<short>(va_arg(args.ap, int));
+        break;
+    case Size::Char:
+        value = static_cast<signed char>(va_arg(args.ap, int));
+        break;
+    default:
+        value = va_arg(args.ap, int);
+        break;
+    }
+    negative = value < 0;
+    magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+template <typename CharT> uint64_t ReadUnsigned(ArgList& args, const Spec& spec)
+{
+    switch (spec.size)
+    {
+    case Size::Long64:
+        return va_arg(args.ap, unsigned long long);
+    case Size::Pointer:
+        return va_arg(args.ap, size_t);
+    case Size::Short:
+        return static_cast<unsigned short>(va_arg(args.ap, unsigned int));
+    case Size::Char:
+        return static_cast<unsigned char>(va_arg(args.ap, unsigned int));
+    default:
+        return va_arg(args.ap, unsigned int);
+    }
+}
+
+template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT* format, ArgList& args)
+{
+    constexpr bool kWide = sizeof(CharT) == sizeof(char16_t);
+    if (format == nullptr)
+        return;
+    const CharT* p = format;
+    while (*p != 0)
+    {
+        if (*p != '%')
+        {
+            sink.Put(*p++);
+            continue;
+        }
+        const CharT* start = p++;
+        Spec spec;
+        for (;; ++p)
+        {
+            if (*p == '-')
+                spec.left = true;
+            else if (*p == '+')
+                spec.plus = true;
+            else if (*p == ' ')
+                spec.space = true;
+            else if (*p == '#')
+                spec.alt = true;
+            else if (*p == '0')
+                spec.zero = true;
+            else
+                break;
+        }
+        if (*p == '*')
+        {
+            ++p;
+            spec.width = va_arg(args.ap, int);
+            if (spec.width < 0)
+            {
+                spec.left = true;
+                spec.width = spec.width == INT32_MIN ? INT32_MAX : -spec.width;
+            }
+        }
+        else
+            for (; IsDigit(*p); ++p)
+                spec.width = spec.width > 100000000 ? spec.width : spec.width * 10 + (*p - '0');
+        if (*p == '.')
+        {
+            ++p;
+            spec.precision = 0;
+            if (*p == '*')
+            {
+                ++p;
+                const int value = va_arg(args.ap, int);
+                spec.precision = value < 0 ? -1 : value;
+            }
+            else
+                for (; IsDigit(*p); ++p)
+                    spec.precision =
+                        spec.precision > 100000000 ? spec.precision : spec.precision * 10 + (*p - '0');
+        }
+        ReadSize(p, spec);
+
+        const CharT conversion = *p;
+        if (conversion == 0)
+        {
+            for (const CharT* q = start; q != p; ++q)
+                sink.Put(*q);
+            break;
+        }
+        ++p;
+        switch (conversion)
+        {
+        case '%':
+            sink.Put(CharT('%'));
+            break;
+        case 'd':
+        case 'i':
+        {
+            uint64_t magnitude;
+            bool negative;
+            ReadSigned<CharT>(args, spec, magnitude, negative);
+            PutInteger<CharT>(sink, spec, conversion, magnitude, negative);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            PutInteger<CharT>(sink, spec, conversion, ReadUnsigned<CharT>(args, spec), false);
+            break;
+        case 'p':
+        {
+            Spec pointer = spec;
+            pointer.precision = static_cast<int>(2 * sizeof(void*));
+            pointer.alt = false;
+            const auto value = reinterpret_cast<uintptr_t>(va_arg(args.ap, void*));
+            PutInteger<CharT>(sink, pointer, CharT('X'), value, false);
+            break;
+        }
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+            PutFloat<CharT>(sink, spec, conversion, va_arg(args.ap, double));
+            break;
+        case 'c':
+        case 'C':
+        {
+            const int value = va_arg(args.ap, int);
+            const bool wideArg =
+                spec.size == Size::Wide || (spec.size != Size::Short && (conversion == 'c') == kWide);
+            const CharT c = wideArg ? static_cast<CharT>(static_cast<char16_t>(value))
+                                    : static_cast<CharT>(static_cast<unsigned char>(value));
+            PutChar<CharT>(sink, spec, c);
+            break;
+        }
+        case 's':
+        case 'S':
+        {
+            const bool wideArg =
+                spec.size == Size::Wide || (spec.size != Size::Short && (conversion == 's') == kWide);
+            if (wideArg)
+                PutText<CharT>(sink, spec, va_arg(args.ap, const char16_t*));
+            else
+                PutText<CharT>(sink, spec, va_arg(args.ap, const char*));
+            break;
+        }
+        default:
+            for (const CharT* q = start; q != p; ++q)
+                sink.Put(*q);
+            break;
+        }
+    }
+}
+
+template <typename CharT> std::basic_string<CharT> FormatToString(const CharT* format, va_list args)
+{
+    std::basic_string<CharT> out;
+    StringSink<CharT> sink(out);
+    ArgList list;
+    va_copy(list.ap, args);
+    FormatInto(sink, format, list);
+    va_end(list.ap);
+    return out;
+}
+
+} // namespace
+
+std::u16string KynFormatV(const char16_t* format, va_list args)
+{
+    return FormatToString(format, args);
+}
+
+std::u16string KynFormat(const char16_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::u16string out = FormatToString(format, args);
+    va_end(args);
+    return out;
+}
+
+int KynSnprintfV(char16_t* buffer, size_t count, const char16_t* format, va_list args)
+{
+    BoundedSink<char16_t> sink(buffer, buffer == nullptr ? 0 : count);
+    ArgList list;
+    va_copy(list.ap, args);
+    FormatInto(sink, format, list);
+    va_end(list.ap);
+    const size_t length = sink.Length();
+    if (length > count || length > static_cast<size_t>(INT32_MAX))
+        return -1;
+    if (length < count)
+        buffer[length] = 0;
+    return static_cast<int>(length);
+}
+
+int KynSnprintf(char16_t* buffer, size_t count, const char16_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = KynSnprintfV(buffer, count, format, args);
+    va_end(args);
+    return result;
+}
+
+std::string KynFormatAV(const char* format, va_list args)
+{
+    return FormatToString(format, args);
+}
+
+std::string KynFormatA(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string out = FormatToString(format, args);
+    va_end(args);
+    return out;
+}
