@@ -1,0 +1,94 @@
+#include "gamemessages/BitStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kBlock = 4096;
+
+std::vector<uint8_t> Payload()
+{
+    std::vector<uint8_t> bytes(kBlock);
+    for (uint32_t i = 0; i < kBlock; ++i)
+        bytes[i] = uint8_t(i * 31 + 7);
+    return bytes;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const auto in = Payload();
+    std::vector<uint8_t> out(kBlock);
+    for (auto _ : state)
+    {
+        std::memcpy(out.data(), in.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBlock);
+}
+
+// Write and read back one block at a bit offset: 0 is the aligned path, the others the shifting path.
+void BM_WriteBytes(benchmark::State& state)
+{
+    const auto in = Payload();
+    const uint32_t offset = uint32_t(state.range(0));
+    BitStream s;
+    for (auto _ : state)
+    {
+        s.Reset();
+        for (uint32_t i = 0; i < offset; ++i)
+            s.Write1();
+        s.WriteBytes(in.data(), kBlock);
+        benchmark::DoNotOptimize(s.GetData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBlock);
+}
+
+void BM_ReadBytes(benchmark::State& state)
+{
+    const auto in = Payload();
+    const uint32_t offset = uint32_t(state.range(0));
+    BitStream s;
+    for (uint32_t i = 0; i < offset; ++i)
+        s.Write1();
+    s.WriteBytes(in.data(), kBlock);
+    std::vector<uint8_t> out(kBlock);
+    for (auto _ : state)
+    {
+        s.SetReadOffset(offset);
+        benchmark::DoNotOptimize(s.ReadBytes(out.data(), kBlock));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBlock);
+}
+
+// The shape of a typical payload: a bool followed by 32- and 64-bit fields, so nothing is aligned.
+void BM_SmallFields(benchmark::State& state)
+{
+    BitStream s;
+    for (auto _ : state)
+    {
+        s.Reset();
+        s.Write(true);
+        s.Write(int32_t(42));
+        s.Write(uint64_t(0x123456789ull));
+        s.Write(1.5f);
+        bool b = false;
+        int32_t i = 0;
+        uint64_t u = 0;
+        float f = 0;
+        s.ReadBool(b);
+        s.Read(i);
+        s.Read(u);
+        s.Read(f);
+        benchmark::DoNotOptimize(f);
+    }
+}
+} // namespace
+
+BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_WriteBytes)->Arg(0)->Arg(3);
+BENCHMARK(BM_ReadBytes)->Arg(0)->Arg(3);
+BENCHMARK(BM_SmallFields);
