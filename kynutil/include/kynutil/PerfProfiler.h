@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kynutil/PerfFrameStats.h"
+#include "kynutil/PerfNode.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+class SystemClock;
+
+// The process-wide frame profiler: a tree of nested scopes timed per frame, with text and XML dumps.
+class PerfProfiler
+{
+public:
+    PerfProfiler();
+    explicit PerfProfiler(const SystemClock& clock);
+    ~PerfProfiler();
+
+    // Takes effect at the next BeginFrame.
+    void SetEnabled(bool enabled) { m_enableRequested = enabled; }
+    bool IsEnabled() const { return m_enabled; }
+
+    void BeginFrame();
+    PerfNode* PushScope(const char* label);
+    void PopScope();
+
+    // Both dumps start a new measuring period and drop scopes idle for four dumps.
+    void DumpText(std::string& out, bool all, float thresholdMs);
+    void DumpXML(FILE* file);
+
+    void SetFrameStats(const PerfFrameStats& stats) { frameStats = stats; }
+    void RequestGpuEvent(std::u16string_view name);
+    bool TakeGpuEventRequest(std::u16string_view name);
+
+    PerfNode* GetRoot() const { return m_root.get(); }
+    PerfNode* GetCurrent() const { return m_current; }
+
+    PerfFrameStats frameStats;
+
+private:
+    void ResetPeriod();
+
+    const SystemClock* m_clock;
+    std::unique_ptr<PerfNode> m_root;
+    PerfNode* m_current;
+    bool m_enabled = false;
+    bool m_enableRequested = false;
+    uint32_t m_frameThreadId = 0;
+    std::set<std::u16string, std::less<>> m_gpuEventRequests;
+};
+
+PerfProfiler& GetPerfProfiler();
+
+// Depth-first search below start (start itself is never compared); idle subtrees are skipped unless asked.
+PerfNode* FindPerfNode(PerfNode* start, const char* label, bool includeIdle);
+uint32_t GetPerfNodeAverageTime(PerfNode* start, const char* label, bool includeIdle);
+// Not clamped: clock jitter can make the children outweigh their parent.
+int32_t GetPerfNodeSelfTime(const PerfNode* node);
