@@ -1,0 +1,66 @@
+#include "kynutil/ProcessorInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(ProcessorInfo, RoundsRawReadingsToNominalSpeeds)
+{
+    struct Case
+    {
+        float measured;
+        int nominal;
+    };
+    const Case cases[] = {
+        {59.0f, 60},                 // 66.67 is farther than the candidate 60
+        {80.0f, 83},                 // 83.33 is nearer than the candidate 75
+        {2992.5f, 3000},             // 180 steps of 50/3
+        {119.0f, 120},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.nominal, RoundToNominalMHz(c.measured)) << c.measured;
+    }
+}
+
+TEST(ProcessorInfo, ListsEveryProcessorBlockInOrderWithCpufreqBeforeCpuinfo)
+{
+    std::vector<ProcessorInfo> list(1);
+    ASSERT_TRUE(GetProcessorList(list, "fixtures/cpu-four"));
+    ASSERT_EQ(4u, list.size());
+    EXPECT_EQ(2993, list[0].mhz); // cpufreq's nominal speed wins over the current clock
+    EXPECT_EQ(2400, list[1].mhz);
+    EXPECT_EQ(1197, list[2].mhz);           // no cpufreq folder: the "cpu MHz" line
+    EXPECT_EQ(70001 & 0xFFFF, list[3].mhz); // kept in 16 bits
+    EXPECT_EQ(u"Test CPU @ 2.40GHz", list[0].name);
+    EXPECT_EQ(u"GenuineIntel", list[3].vendor);
+}
+
+TEST(ProcessorInfo, SpeedComesFromTheFirstProcessorRounded)
+{
+    EXPECT_EQ(3000, ReadCPUSpeedMHz("fixtures/cpu-four"));
+    // A processor without any speed line cannot be measured.
+    EXPECT_EQ(0, ReadCPUSpeedMHz("fixtures/cpu-arm"));
+    std::vector<ProcessorInfo> list;
+    ASSERT_TRUE(GetProcessorList(list, "fixtures/cpu-arm"));
+    EXPECT_EQ(0, list[0].mhz);
+    EXPECT_TRUE(list[0].name.empty());
+}
+
+TEST(ProcessorInfo, MissingSystemFilesGiveAnEmptyList)
+{
+    std::vector<ProcessorInfo> list(2);
+    EXPECT_FALSE(GetProcessorList(list, "fixtures/no-such-root"));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(0, ReadCPUSpeedMHz("fixtures/no-such-root"));
+}
+
+TEST(ProcessorInfo, LiveSpeedIsKeptForTheProcess)
+{
+    int first = GetCPUSpeedMHz();
+    EXPECT_EQ(first, GetCPUSpeedMHz());
+    EXPECT_GE(first, 0);
+}
+
+} // namespace
