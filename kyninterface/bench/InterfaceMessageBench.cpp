@@ -1,0 +1,72 @@
+#include "kyninterface/KYNInterfaceTable.h"
+
+#include "AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace
+{
+// A receiver that answers one field, as most interfaces do for a send.
+class AnsweringInterface : public KYNMainInterface
+{
+public:
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID != 5004)
+        {
+            return false;
+        }
+        ++handled;
+        return true;
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override { ProcessMessageQueue(); }
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return 5; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    int64_t handled = 0;
+};
+
+// Sends one stack message to a registered receiver; the allocation counter must stay at zero.
+void BM_SendInterfaceMessage(benchmark::State& state)
+{
+    KYNInterfaceTable table;
+    AnsweringInterface receiver;
+    table.RegisterInterface(&receiver);
+    BaseMessage message(5004);
+    const int64_t before = AllocationCount();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(table.SendInterfaceMessage(5, &message, KYN_MSG_SITE));
+    }
+    state.counters["allocs_per_send"] = benchmark::Counter(static_cast<double>(AllocationCount() - before),
+                                                           benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(receiver.handled);
+}
+BENCHMARK(BM_SendInterfaceMessage);
+
+// Posts N heap messages of mixed priorities, then drains them through the receiver's Run.
+void BM_PostAndDrain(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    KYNInterfaceTable table;
+    AnsweringInterface receiver;
+    table.RegisterInterface(&receiver);
+    const float priorities[] = {1.0f, 0.5f, 1.1f, 1.0f, 0.0f};
+    for (auto _ : state)
+    {
+        for (int64_t i = 0; i < count; ++i)
+        {
+            table.PostInterfaceMessage(5, priorities[i % 5], std::make_unique<BaseMessage>(5004),
+                                       KYN_MSG_SITE);
+        }
+        receiver.Run(0, 0.016f);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(receiver.handled);
+}
+BENCHMARK(BM_PostAndDrain)->Arg(1)->Arg(100)->Arg(10000);
+} // namespace

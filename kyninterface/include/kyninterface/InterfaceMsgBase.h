@@ -1,0 +1,6 @@
+#pragma once
+
+// Everything an interface message class derives from.
+#include "kyninterface/BaseCameraMessage.h"
+#include "kyninterface/BaseMessage.h"
+#include "kyninterface/BasePhysicsMessage.h"

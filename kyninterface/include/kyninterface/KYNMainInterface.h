@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kyninterface/InterfaceMsgQueue.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct lua_State;
+
+// Base of every top-level interface: the subsystem's entry for messages and for the start, frame and stop
+// calls.
+class KYNMainInterface : public InterfaceMsgQueue
+{
+public:
+    KYNMainInterface() = default;
+    ~KYNMainInterface() override = default;
+
+    // Handles the message by its id and writes any answer into it; true when it was handled.
+    virtual bool iSendMessage(BaseMessage* message) = 0;
+    // The queue owns the message from here on.
+    virtual void PostMessage(float priority, std::unique_ptr<BaseMessage> message);
+
+    virtual void Startup() = 0;
+    virtual void PostStartup() = 0;
+    virtual void Run(uint32_t timeMs, float frameTime) = 0;
+    virtual void Shutdown() = 0;
+
+    virtual void AppendStatusText(std::u16string& status);
+    virtual void RegisterScriptFunctions(lua_State* state);
+    virtual int32_t GetInterfaceID() = 0;
+    // Object id 0 with template number -1 asks for everything.
+    virtual void ReloadFromDataCache(int64_t objectId, int32_t templateId) = 0;
+
+    // Set once during the client's stop and never cleared.
+    virtual void SetShuttingDown() { m_shuttingDown = true; }
+    bool IsShuttingDown() const { return m_shuttingDown; }
+
+protected:
+    // Hands every queued message to iSendMessage and deletes it; messages posted meanwhile are served in
+    // order.
+    void ProcessMessageQueue();
+
+private:
+    bool m_shuttingDown = false;
+};

@@ -1,0 +1,20 @@
+#include "kyninterface/KYNMainInterface.h"
+
+#include <utility>
+
+void KYNMainInterface::PostMessage(float priority, std::unique_ptr<BaseMessage> message)
+{
+    QueueMessage(priority, std::move(message));
+}
+
+void KYNMainInterface::AppendStatusText(std::u16string&) {}
+
+void KYNMainInterface::RegisterScriptFunctions(lua_State*) {}
+
+void KYNMainInterface::ProcessMessageQueue()
+{
+    while (std::unique_ptr<BaseMessage> message = GetNextMessage())
+    {
+        iSendMessage(message.get());
+    }
+}
