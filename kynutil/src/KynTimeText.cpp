@@ -1,0 +1,47 @@
+#include "kynutil/KynTimeText.h"
+
+#include "kynutil/KynStringConvert.h"
+
+#include <ctime>
+
+namespace
+{
+
+std::string LocalText(const char* format)
+{
+    const time_t now = ::time(nullptr);
+    struct tm local;
+    ::localtime_r(&now, &local);
+    char text[16];
+    const size_t length = ::strftime(text, sizeof(text), format, &local);
+    return std::string(text, length);
+}
+
+} // namespace
+
+std::u16string GetTimeTextW()
+{
+    return StringToWString(GetTimeText());
+}
+
+std::string GetTimeText()
+{
+    return LocalText("%H:%M:%S");
+}
+
+std::u16string GetDateTextW()
+{
+    return StringToWString(GetDateText());
+}
+
+std::string GetDateText()
+{
+    return LocalText("%m/%d/%y");
+}
+
+void UnixTimeToFileTime(int32_t seconds, uint32_t& low, uint32_t& high)
+{
+    const int64_t fileTime = static_cast<int64_t>(seconds) * 10000000LL + 116444736000000000LL;
+    low = static_cast<uint32_t>(static_cast<uint64_t>(fileTime));
+    high = static_cast<uint32_t>(static_cast<uint64_t>(fileTime) >> 32);
+}
