@@ -14,8 +14,7 @@ KynFrameTimer::KynFrameTimer(int32_t period, bool) : KynFrameTimer(period, Syste
 KynFrameTimer::KynFrameTimer(int32_t period, const SystemClock& clock)
     : m_clock(&clock), m_period(period > 0 ? period : 1)
 {
-    m_frequency = clock.GetFrequency();
-    m_secondsPerTick = m_frequency > 0 ? 1.0 / static_cast<double>(m_frequency) : 0.0;
+    m_frequency = clock.GetFrequency() > 0 ? clock.GetFrequency() : 1;
     m_baseCount = clock.ReadCounter();
     Reset();
 }
@@ -74,8 +73,8 @@ void KynFrameTimer::Stop(int slot)
         return;
     }
     m_stopCount[slot] = m_clock->ReadCounter();
-    const float elapsed =
-        static_cast<float>(static_cast<double>(m_stopCount[slot] - m_startCount[slot]) * m_secondsPerTick);
+    const float elapsed = static_cast<float>(static_cast<double>(m_stopCount[slot] - m_startCount[slot]) /
+                                             static_cast<double>(m_frequency));
     m_elapsed[slot] = elapsed;
     if (elapsed > m_max[slot])
     {
@@ -89,12 +88,26 @@ void KynFrameTimer::Stop(int slot)
 
 void KynFrameTimer::UpdateTime()
 {
-    m_timeSinceStart = static_cast<double>(m_clock->ReadCounter() - m_baseCount) * m_secondsPerTick;
+    m_ticksSinceStart = m_clock->ReadCounter() - m_baseCount;
+}
+
+double KynFrameTimer::GetTimeSecondsPrecise() const
+{
+    return static_cast<double>(m_ticksSinceStart) / static_cast<double>(m_frequency);
 }
 
 uint32_t KynFrameTimer::GetTimeMs() const
 {
-    return static_cast<uint32_t>(static_cast<int64_t>(m_timeSinceStart * 1000.0));
+    // In integers: through a double, exact milliseconds such as 0.1 s could truncate to one less.
+    const int64_t ms =
+        m_ticksSinceStart / m_frequency * 1000 + m_ticksSinceStart % m_frequency * 1000 / m_frequency;
+    return static_cast<uint32_t>(ms);
+}
+
+void KynFrameTimer::SetTimeSeconds(float seconds)
+{
+    // Truncated, so that the milliseconds read back are those of the float itself.
+    m_ticksSinceStart = static_cast<int64_t>(static_cast<double>(seconds) * static_cast<double>(m_frequency));
 }
 
 float KynFrameTimer::GetElapsed(int slot) const

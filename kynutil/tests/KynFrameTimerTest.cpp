@@ -127,6 +127,22 @@ TEST_F(KynFrameTimerTest, TimeSinceStartTruncatesAndKeepsMillisecondsAfterDays)
     EXPECT_FLOAT_EQ(longRun.GetTimeSeconds(), 108000.001f);
 }
 
+TEST_F(KynFrameTimerTest, WholeMillisecondsReadBackExactly)
+{
+    // Through a double of seconds, 0.1 s times 1000 truncates to 99.
+    for (int64_t frequency : {int64_t{1000000}, int64_t{1000000000}, int64_t{3579545}})
+    {
+        ManualClock exact(frequency, 0);
+        KynFrameTimer timer(1, exact);
+        for (int64_t ms = 0; ms < 20000; ++ms)
+        {
+            exact.SetCounter((ms * frequency + 999) / 1000);
+            timer.UpdateTime();
+            ASSERT_EQ(timer.GetTimeMs(), static_cast<uint32_t>(ms)) << frequency;
+        }
+    }
+}
+
 TEST_F(KynFrameTimerTest, CountersFoldIntoPerSecondAverages)
 {
     KynFrameTimer timer(2, clock);

@@ -38,10 +38,11 @@ public:
     void Stop(int slot);
 
     void UpdateTime();
-    float GetTimeSeconds() const { return static_cast<float>(m_timeSinceStart); }
-    double GetTimeSecondsPrecise() const { return m_timeSinceStart; }
+    float GetTimeSeconds() const { return static_cast<float>(GetTimeSecondsPrecise()); }
+    double GetTimeSecondsPrecise() const;
     uint32_t GetTimeMs() const;
-    void SetTimeSeconds(float seconds) { m_timeSinceStart = seconds; }
+    // Holds until the next UpdateTime.
+    void SetTimeSeconds(float seconds);
 
     float GetElapsed(int slot) const;
     float GetRate(int slot) const;
@@ -71,7 +72,6 @@ private:
     const SystemClock* m_clock;
     int32_t m_period;
     int32_t m_sampleCount = 0;
-    double m_secondsPerTick = 0.0;
     std::unique_ptr<Counter[]> m_counters;
     int32_t m_counterCount = 0;
     int32_t m_nesting[kSlotCount] = {};
@@ -84,8 +84,8 @@ private:
     int64_t m_stopCount[kSlotCount] = {};
     int64_t m_frequency = 0;
     int64_t m_baseCount = 0;
-    // Held in double: a float of seconds loses whole milliseconds after a few hours of running.
-    double m_timeSinceStart = 0.0;
+    // Held in counter ticks: a float of seconds loses whole milliseconds after a few hours of running.
+    int64_t m_ticksSinceStart = 0;
 };
 
 // The process-wide frame timer, made on first use with period 1.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The client's own command-line options; every other argument is kept for the configuration service.
+struct ClientOptions
+{
+    // Frames a headless run makes when no count is given, so a run without a display ends by itself.
+    static constexpr uint32_t kDefaultHeadlessFrames = 100;
+
+    bool headless = false;
+    // 0: run until the window is closed.
+    uint32_t frameLimit = 0;
+    std::vector<std::string> otherArguments;
+
+    // Without a display the client is headless whatever the arguments say. False with a message for a bad
+    // option.
+    static bool Parse(const std::vector<std::string>& arguments, bool displayAvailable,
+                      ClientOptions& options, std::string& error);
+    static bool HasDisplay();
+    static const char* Usage();
+};

@@ -1,0 +1,74 @@
+#include "client/ClientOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace
+{
+bool ParseFrameCount(const std::string& text, uint32_t& count)
+{
+    const char* end = text.data() + text.size();
+    auto [next, status] = std::from_chars(text.data(), end, count);
+    return status == std::errc() && next == end && count > 0;
+}
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+} // namespace
+
+bool ClientOptions::Parse(const std::vector<std::string>& arguments, bool displayAvailable,
+                          ClientOptions& options, std::string& error)
+{
+    options = ClientOptions{};
+    bool framesGiven = false;
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& argument = arguments[i];
+        if (argument == "--")
+        {
+            continue;
+        }
+        if (argument == "--headless")
+        {
+            options.headless = true;
+        }
+        else if (argument == "--frames")
+        {
+            if (i + 1 >= arguments.size() || !ParseFrameCount(arguments[i + 1], options.frameLimit))
+            {
+                error = "--frames needs a whole number of frames from 1 to 4294967295";
+                return false;
+            }
+            framesGiven = true;
+            ++i;
+        }
+        else
+        {
+            options.otherArguments.push_back(argument);
+        }
+    }
+    if (!displayAvailable)
+    {
+        options.headless = true;
+    }
+    if (options.headless && !framesGiven)
+    {
+        options.frameLimit = kDefaultHeadlessFrames;
+    }
+    return true;
+}
+
+bool ClientOptions::HasDisplay()
+{
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+const char* ClientOptions::Usage()
+{
+    return "usage: kynclient [--headless] [--frames N] [configuration options]\n"
+           "  --headless  no window (SDL's dummy video driver); the default when there is no display\n"
+           "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n";
+}

@@ -1,0 +1,110 @@
+#include "client/KYNClient.h"
+
+#include "client/ClientMessagePump.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynFrameTimer.h"
+#include "kynutil/PerfProfiler.h"
+#include "platform/system/SystemClock.h"
+#include "platform/system/SystemSleeper.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+namespace
+{
+// The input interface polls its devices on this message; it has no fields.
+constexpr uint32_t kUpdateInputMsgId = 6000;
+constexpr int kFrameSlot = 0;
+} // namespace
+
+KYNClientServices KYNClientServices::ProcessWide()
+{
+    return KYNClientServices{
+        GetKYNInterfaceTable(),   GetKynFrameTimer(),
+        GetPerfProfiler(),        SystemClock::Default(),
+        SystemSleeper::Default(), [](const std::string& text) {
+                                 std::fputs(text.c_str(), stderr); }};
+}
+
+KYNClient::KYNClient(KYNClientServices services) : m_services(std::move(services)) {}
+
+void KYNClient::Startup()
+{
+    std::error_code ignored;
+    std::filesystem::current_path("./res", ignored);
+    m_services.table.StartupAll();
+    m_services.table.PostStartupAll();
+}
+
+int KYNClient::Run(ClientMessagePump& pump)
+{
+    BaseMessage updateInput(kUpdateInputMsgId);
+    for (;;)
+    {
+        m_services.profiler.BeginFrame();
+        // Marks nothing until the render layer offers performance markers; the request is still used up.
+        m_services.profiler.TakeGpuEventRequest(u"FullFrame");
+        int result = 0;
+        if (!pump.DrainMessages(result))
+        {
+            return result;
+        }
+        if (m_hasFocus)
+        {
+            m_services.table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &updateInput, KYN_MSG_SITE);
+        }
+        FrameStep();
+    }
+}
+
+void KYNClient::FrameStep()
+{
+    m_services.sleeper.Sleep(m_sizeState == kSizeMinimised ? kMinimisedSleepMs : 0);
+    m_services.sleeper.Yield();
+
+    KynFrameTimer& timer = m_services.frameTimer;
+    timer.Stop(kFrameSlot);
+    if (!m_paused)
+    {
+        timer.UpdateTime();
+    }
+    const uint32_t timeMs = timer.GetTimeMs();
+    float frameTime = m_paused ? 0.0f : timer.GetElapsed(kFrameSlot);
+    // Interfaces treat a zero frame time as the stop; a running game never passes one.
+    if (!(frameTime >= FLT_MIN))
+    {
+        frameTime = FLT_MIN;
+    }
+    timer.Start(kFrameSlot);
+
+    m_services.table.RunAll(timeMs, frameTime);
+    ++m_frameCount;
+    DumpProfileWhenDue();
+}
+
+void KYNClient::DumpProfileWhenDue()
+{
+    if (!m_services.profiler.IsEnabled())
+    {
+        return;
+    }
+    const uint64_t now = m_services.clock.ReadMilliseconds();
+    if (!m_profileDumpStarted)
+    {
+        m_profileDumpStarted = true;
+        m_lastProfileDump = now;
+        return;
+    }
+    if (now - m_lastProfileDump <= kProfileDumpIntervalMs)
+    {
+        return;
+    }
+    m_services.profiler.DumpText(m_profileText, false, 0.0f);
+    if (m_services.debugOutput)
+    {
+        m_services.debugOutput(m_profileText);
+    }
+    m_lastProfileDump = now;
+}

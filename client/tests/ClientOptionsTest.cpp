@@ -1,0 +1,76 @@
+#include "client/ClientOptions.h"
+#include "client/HeadlessMessagePump.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+TEST(ClientOptionsTest, HeadlessAndFrameCount)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool display;
+        bool headless;
+        uint32_t frames;
+        std::vector<std::string> others;
+    };
+    const Case cases[] = {
+        {{}, true, false, 0, {}},
+        {{}, false, true, ClientOptions::kDefaultHeadlessFrames, {}},
+        {{"--headless"}, true, true, ClientOptions::kDefaultHeadlessFrames, {}},
+        {{"--", "--headless", "--frames", "10"}, true, true, 10, {}},
+        {{"--frames", "5"}, true, false, 5, {}},
+        {{"--frames", "7"}, false, true, 7, {}},
+        {{"-cdnkey", "abc", "--headless"},
+         true,
+         true,
+         ClientOptions::kDefaultHeadlessFrames,
+         {"-cdnkey", "abc"}},
+    };
+    for (const Case& c : cases)
+    {
+        ClientOptions options;
+        std::string error;
+        ASSERT_TRUE(ClientOptions::Parse(c.arguments, c.display, options, error)) << error;
+        EXPECT_EQ(options.headless, c.headless) << c.arguments.size();
+        EXPECT_EQ(options.frameLimit, c.frames) << c.arguments.size();
+        EXPECT_EQ(options.otherArguments, c.others);
+    }
+}
+
+TEST(ClientOptionsTest, BadFrameCountsAreRefused)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames"},        {"--frames", "0"},          {"--frames", "-3"}, {"--frames", "ten"},
+        {"--frames", "12x"}, {"--frames", "4294967296"}, {"--frames", ""},
+    };
+    for (const std::vector<std::string>& arguments : cases)
+    {
+        ClientOptions options;
+        std::string error;
+        EXPECT_FALSE(ClientOptions::Parse(arguments, false, options, error)) << arguments.back();
+        EXPECT_NE(error.find("--frames"), std::string::npos);
+    }
+}
+
+TEST(HeadlessMessagePumpTest, QuitsAfterTheFrameLimitOrOnASignal)
+{
+    HeadlessMessagePump limited(3);
+    int result = 99;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        ASSERT_TRUE(limited.DrainMessages(result));
+    }
+    EXPECT_FALSE(limited.DrainMessages(result));
+    EXPECT_EQ(result, 0);
+
+    HeadlessMessagePump unlimited(0);
+    for (int pass = 0; pass < 1000; ++pass)
+    {
+        ASSERT_TRUE(unlimited.DrainMessages(result));
+    }
+    std::raise(SIGTERM);
+    result = 99;
+    EXPECT_FALSE(unlimited.DrainMessages(result));
+    EXPECT_EQ(result, 0);
+}
