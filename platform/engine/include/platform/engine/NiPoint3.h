@@ -33,6 +33,8 @@ public:
     NiPoint3& operator/=(float s);
 
     float Dot(const NiPoint3& o) const { return x * o.x + y * o.y + z * o.z; }
+    // The dot product, as the scene code writes it.
+    float operator*(const NiPoint3& o) const { return Dot(o); }
     NiPoint3 Cross(const NiPoint3& o) const;
     // The unit vector along the cross product (zero when the two are parallel).
     NiPoint3 UnitCross(const NiPoint3& o) const;
@@ -40,6 +42,13 @@ public:
     float SqrLength() const { return Dot(*this); }
     // Scales to unit length and returns the old length; a vector too short to have a direction becomes zero.
     float Unitize();
+    // A unit copy (zero for a vector too short to have a direction).
+    NiPoint3 UnitVector() const
+    {
+        NiPoint3 k = *this;
+        k.Unitize();
+        return k;
+    }
     float Distance(const NiPoint3& o) const { return (*this - o).Length(); }
 };
 

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/engine/NiBound.h"
+#include "platform/engine/NiObjectNET.h"
+#include "platform/engine/NiProperty.h"
+#include "platform/engine/NiPropertyState.h"
+#include "platform/engine/NiQuaternion.h"
+#include "platform/engine/NiTransform.h"
+
+#include <vector>
+
+class NiNode;
+class NiCullingProcess;
+class NiDynamicEffect;
+NiSmartPointer(NiAVObject);
+
+// Placed scene object: local and world transform, world bound, properties and the application-culled flag.
+class NiAVObject : public NiObjectNET
+{
+public:
+    NiAVObject() = default;
+    NiAVObject(const NiAVObject& o);
+    ~NiAVObject() override = default;
+
+    // The neutral placement (a default NiTransform is all zero).
+    static NiTransform IdentityTransform()
+    {
+        NiTransform k;
+        k.MakeIdentity();
+        return k;
+    }
+
+    NiNode* GetParent() const { return m_pkParent; }
+
+    const NiPoint3& GetTranslate() const { return m_kLocal.m_Translate; }
+    void SetTranslate(const NiPoint3& k) { m_kLocal.m_Translate = k; }
+    void SetTranslate(float x, float y, float z) { m_kLocal.m_Translate = NiPoint3(x, y, z); }
+    const NiMatrix3& GetRotate() const { return m_kLocal.m_Rotate; }
+    void SetRotate(const NiMatrix3& k) { m_kLocal.m_Rotate = k; }
+    void SetRotate(const NiQuaternion& k) { k.ToRotation(m_kLocal.m_Rotate); }
+    void GetRotate(NiQuaternion& k) const { k.FromRotation(m_kLocal.m_Rotate); }
+    float GetScale() const { return m_kLocal.m_fScale; }
+    void SetScale(float f) { m_kLocal.m_fScale = f; }
+    const NiTransform& GetLocalTransform() const { return m_kLocal; }
+    void SetLocalTransform(const NiTransform& k) { m_kLocal = k; }
+
+    const NiPoint3& GetWorldTranslate() const { return m_kWorld.m_Translate; }
+    const NiMatrix3& GetWorldRotate() const { return m_kWorld.m_Rotate; }
+    float GetWorldScale() const { return m_kWorld.m_fScale; }
+    const NiTransform& GetWorldTransform() const { return m_kWorld; }
+    // For objects whose world placement is computed elsewhere (billboards, skinned bones).
+    void SetWorldTransform(const NiTransform& k) { m_kWorld = k; }
+    const NiBound& GetWorldBound() const { return m_kWorldBound; }
+    void SetWorldBound(const NiBound& k) { m_kWorldBound = k; }
+
+    bool GetAppCulled() const { return m_bAppCulled; }
+    void SetAppCulled(bool b) { m_bAppCulled = b; }
+
+    // A property replaces any attached property of the same type.
+    void AttachProperty(NiProperty* pkProperty);
+    NiPropertyPtr DetachProperty(NiProperty* pkProperty);
+    NiProperty* GetProperty(int iType) const;
+    void RemoveAllProperties() { m_kProperties.clear(); }
+    unsigned int GetPropertyCount() const { return static_cast<unsigned int>(m_kProperties.size()); }
+
+    // Recomputes world transforms and bounds below this object, then the bounds of its ancestors.
+    void Update(float fTime);
+    // Recomputes the effective properties of every geometry below this object.
+    void UpdateProperties();
+    // Recomputes the lights that reach every geometry below this object.
+    void UpdateEffects();
+
+    virtual void UpdateDownwardPass(float fTime);
+    virtual void UpdateWorldData();
+    virtual void UpdateWorldBound() {}
+    virtual void UpdatePropertiesDownward(const NiPropertyState& kParentState);
+    virtual void UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects);
+    // Called by the culling process once the object passed its frustum test.
+    virtual void OnVisible(NiCullingProcess& kCuller) = 0;
+    // Deforms skinned geometry once every bone is placed; true when a bound below changed.
+    virtual bool UpdateSkinsDownward() { return false; }
+    // Depth-first search for the first object of that name, this one included.
+    virtual NiAVObject* GetObjectByName(const std::string& kName);
+
+protected:
+    friend class NiNode;
+    void SetParent(NiNode* pkParent) { m_pkParent = pkParent; }
+    NiPropertyStatePtr PushLocalProperties(const NiPropertyState& kParentState) const;
+    void CollectParentState(NiPropertyState& kState, std::vector<NiDynamicEffect*>& kEffects) const;
+
+    NiNode* m_pkParent = nullptr;
+    NiTransform m_kLocal = IdentityTransform();
+    NiTransform m_kWorld = IdentityTransform();
+    NiBound m_kWorldBound;
+    std::vector<NiPropertyPtr> m_kProperties;
+    bool m_bAppCulled = false;
+};

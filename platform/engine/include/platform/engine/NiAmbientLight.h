@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/engine/NiLight.h"
+
+NiSmartPointer(NiAmbientLight);
+
+// Light without direction: only its ambient colour counts.
+class NiAmbientLight : public NiLight
+{
+public:
+    LightType GetLightType() const override { return AMBIENT; }
+
+protected:
+    NiObject* CreateClone() const override { return new NiAmbientLight(*this); }
+};

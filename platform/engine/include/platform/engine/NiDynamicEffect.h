@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/engine/NiAVObject.h"
+
+NiSmartPointer(NiDynamicEffect);
+
+// Scene object that changes the drawing of the nodes it is attached to (lights).
+class NiDynamicEffect : public NiAVObject
+{
+public:
+    bool GetSwitch() const { return m_bOn; }
+    void SetSwitch(bool b) { m_bOn = b; }
+    void OnVisible(NiCullingProcess&) override {}
+
+private:
+    bool m_bOn = true;
+};

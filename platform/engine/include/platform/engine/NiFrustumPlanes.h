@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/engine/NiPlane.h"
+
+class NiCamera;
+
+// The six inward-facing world planes of a camera's view volume and the mask of planes still to test.
+class NiFrustumPlanes
+{
+public:
+    enum
+    {
+        NEAR_PLANE = 0,
+        FAR_PLANE,
+        LEFT_PLANE,
+        RIGHT_PLANE,
+        TOP_PLANE,
+        BOTTOM_PLANE,
+        MAX_PLANES
+    };
+    static constexpr unsigned int ALL_PLANES_SET = (1u << MAX_PLANES) - 1u;
+
+    NiFrustumPlanes() = default;
+    explicit NiFrustumPlanes(const NiCamera& kCamera) { Set(kCamera); }
+
+    void Set(const NiCamera& kCamera);
+    const NiPlane& GetPlane(unsigned int ui) const { return m_akPlanes[ui]; }
+    void SetPlane(unsigned int ui, const NiPlane& k) { m_akPlanes[ui] = k; }
+    unsigned int GetActivePlanes() const { return m_uiActivePlanes; }
+    void SetActivePlanes(unsigned int ui) { m_uiActivePlanes = ui; }
+    bool IsPlaneActive(unsigned int ui) const { return (m_uiActivePlanes & (1u << ui)) != 0; }
+    void DisablePlane(unsigned int ui) { m_uiActivePlanes &= ~(1u << ui); }
+    bool IsAnyPlaneActive() const { return m_uiActivePlanes != 0; }
+    void EnableAllPlanes() { m_uiActivePlanes = ALL_PLANES_SET; }
+
+private:
+    NiPlane m_akPlanes[MAX_PLANES];
+    unsigned int m_uiActivePlanes = ALL_PLANES_SET;
+};

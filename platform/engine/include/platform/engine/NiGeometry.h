@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/engine/NiAVObject.h"
+#include "platform/engine/NiDynamicEffect.h"
+#include "platform/engine/NiGeometryData.h"
+#include "platform/engine/NiMaterial.h"
+#include "platform/engine/NiSkinInstance.h"
+
+NiSmartPointer(NiGeometry);
+
+// Drawable leaf: shared vertex data, the effective properties and lights, materials and an optional skin.
+class NiGeometry : public NiAVObject
+{
+public:
+    enum PrimitiveType
+    {
+        PRIMITIVE_TRIANGLES,
+        PRIMITIVE_LINES,
+        PRIMITIVE_POINTS
+    };
+
+    NiGeometryData* GetModelData() const { return m_spModelData; }
+    void SetModelData(NiGeometryData* pk) { m_spModelData = pk; }
+    virtual PrimitiveType GetPrimitiveType() const = 0;
+
+    unsigned short GetVertexCount() const { return m_spModelData ? m_spModelData->GetVertexCount() : 0; }
+    NiPoint3* GetVertices() const { return m_spModelData ? m_spModelData->GetVertices() : nullptr; }
+    NiPoint3* GetNormals() const { return m_spModelData ? m_spModelData->GetNormals() : nullptr; }
+    NiColorA* GetColors() const { return m_spModelData ? m_spModelData->GetColors() : nullptr; }
+    NiPoint2* GetTextures() const { return m_spModelData ? m_spModelData->GetTextures() : nullptr; }
+    const NiBound& GetModelBound() const;
+
+    // Positions and normals to draw and pick: the skinned ones when a skin is bound.
+    const NiPoint3* GetRenderVertices() const;
+    const NiPoint3* GetRenderNormals() const;
+
+    NiPropertyState* GetPropertyState() const { return m_spPropertyState; }
+    void SetPropertyState(NiPropertyState* pk) { m_spPropertyState = pk; }
+    const std::vector<NiDynamicEffectPtr>& GetEffectState() const { return m_kEffects; }
+
+    NiSkinInstance* GetSkinInstance() const { return m_spSkin; }
+    void SetSkinInstance(NiSkinInstance* pk);
+    // Recomputes the skinned vertices and the world bound from the bones.
+    void UpdateSkin();
+
+    // Adds the material when new and makes it the active one.
+    bool ApplyAndSetActiveMaterial(NiMaterial* pkMaterial);
+    bool ApplyAndSetActiveMaterial(const std::string& kName);
+    bool SetActiveMaterial(const NiMaterial* pkMaterial);
+    NiMaterial* GetActiveMaterial() const;
+    bool IsMaterialApplied(const NiMaterial* pkMaterial) const;
+    bool RemoveMaterial(const NiMaterial* pkMaterial);
+    unsigned int GetMaterialCount() const { return static_cast<unsigned int>(m_kMaterials.size()); }
+
+    void UpdateWorldBound() override;
+    void UpdatePropertiesDownward(const NiPropertyState& kParentState) override;
+    void UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects) override;
+    void OnVisible(NiCullingProcess& kCuller) override;
+    bool UpdateSkinsDownward() override;
+
+protected:
+    explicit NiGeometry(NiGeometryData* pkData) : m_spModelData(pkData) {}
+    NiGeometry(const NiGeometry& o) = default;
+
+    NiGeometryDataPtr m_spModelData;
+    NiPropertyStatePtr m_spPropertyState = new NiPropertyState;
+    std::vector<NiDynamicEffectPtr> m_kEffects;
+    NiSkinInstancePtr m_spSkin;
+    std::vector<NiPoint3> m_kSkinnedVertices;
+    std::vector<NiPoint3> m_kSkinnedNormals;
+    NiBound m_kSkinnedBound;
+    std::vector<NiMaterialPtr> m_kMaterials;
+    int m_iActiveMaterial = -1;
+};

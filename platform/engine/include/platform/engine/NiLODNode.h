@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/engine/NiSwitchNode.h"
+
+NiSmartPointer(NiLODNode);
+
+// Switch node whose shown child is picked by the camera's distance, scaled by the camera's LOD adjust.
+class NiLODNode : public NiSwitchNode
+{
+public:
+    // Child ui is shown for distances in [fNear, fFar).
+    void SetRange(unsigned int ui, float fNear, float fFar);
+    bool GetRange(unsigned int ui, float& fNear, float& fFar) const;
+    // Picks the child for a distance; -1 when no range holds it.
+    int SelectLevel(float fDistance) const;
+
+    void OnVisible(NiCullingProcess& kCuller) override;
+
+protected:
+    NiObject* CreateClone() const override { return new NiLODNode(*this); }
+
+private:
+    struct Range
+    {
+        float m_fNear = 0.0f;
+        float m_fFar = 0.0f;
+    };
+    std::vector<Range> m_kRanges;
+};

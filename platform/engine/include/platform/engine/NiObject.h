@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/engine/NiPointer.h"
+#include "platform/engine/NiRefObject.h"
+
+NiSmartPointer(NiObject);
+
+// Base of every scene-graph object: reference counting and cloning.
+class NiObject : public NiRefObject
+{
+public:
+    // A copy of the object; nodes copy their children, geometry shares its data and properties.
+    NiObjectPtr Clone() const { return CreateClone(); }
+
+protected:
+    virtual NiObject* CreateClone() const = 0;
+};
+
+template <class T> T* NiDynamicCast(NiObject* pkObject)
+{
+    return dynamic_cast<T*>(pkObject);
+}
+template <class T> const T* NiDynamicCast(const NiObject* pkObject)
+{
+    return dynamic_cast<const T*>(pkObject);
+}
+template <class T> bool NiIsKindOf(const NiObject* pkObject)
+{
+    return dynamic_cast<const T*>(pkObject) != nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/engine/NiExtraData.h"
+
+#include <string>
+#include <vector>
+
+// Scene object with a name and named extra data.
+class NiObjectNET : public NiObject
+{
+public:
+    const std::string& GetName() const { return m_kName; }
+    void SetName(const std::string& k) { m_kName = k; }
+
+    // False when the data has no name or one of that name is already attached.
+    bool AddExtraData(NiExtraData* pkData);
+    bool AddExtraData(const std::string& kName, NiExtraData* pkData);
+    NiExtraData* GetExtraData(const std::string& kName) const;
+    bool RemoveExtraData(const std::string& kName);
+    void RemoveAllExtraData() { m_kExtraData.clear(); }
+    unsigned int GetExtraDataSize() const { return static_cast<unsigned int>(m_kExtraData.size()); }
+    NiExtraData* GetExtraDataAt(unsigned int ui) const
+    {
+        return ui < m_kExtraData.size() ? m_kExtraData[ui] : nullptr;
+    }
+
+protected:
+    std::string m_kName;
+    std::vector<NiExtraDataPtr> m_kExtraData;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/engine/NiLight.h"
+
+NiSmartPointer(NiPointLight);
+
+// Light at the light's world position, attenuated by 1 / (c + l d + q d^2).
+class NiPointLight : public NiLight
+{
+public:
+    LightType GetLightType() const override { return POINT; }
+    float GetConstantAttenuation() const { return m_fConstant; }
+    void SetConstantAttenuation(float f) { m_fConstant = f; }
+    float GetLinearAttenuation() const { return m_fLinear; }
+    void SetLinearAttenuation(float f) { m_fLinear = f; }
+    float GetQuadraticAttenuation() const { return m_fQuadratic; }
+    void SetQuadraticAttenuation(float f) { m_fQuadratic = f; }
+
+protected:
+    NiObject* CreateClone() const override { return new NiPointLight(*this); }
+
+private:
+    float m_fConstant = 1.0f;
+    float m_fLinear = 0.0f;
+    float m_fQuadratic = 0.0f;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiFogProperty.h"
+#include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiStencilProperty.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiVertexColorProperty.h"
+#include "platform/engine/NiWireframeProperty.h"
+#include "platform/engine/NiZBufferProperty.h"
+
+NiSmartPointer(NiPropertyState);
+
+// The effective property of each type for one geometry, gathered from the root down.
+class NiPropertyState : public NiRefObject
+{
+public:
+    NiPropertyState();
+    NiProperty* Get(int iType) const { return m_aspProps[iType]; }
+    void Set(NiProperty* pk)
+    {
+        if (pk)
+        {
+            m_aspProps[pk->Type()] = pk;
+        }
+    }
+    NiAlphaProperty* GetAlpha() const
+    {
+        return static_cast<NiAlphaProperty*>(m_aspProps[NiProperty::ALPHA].data());
+    }
+    NiFogProperty* GetFog() const { return static_cast<NiFogProperty*>(m_aspProps[NiProperty::FOG].data()); }
+    NiMaterialProperty* GetMaterial() const
+    {
+        return static_cast<NiMaterialProperty*>(m_aspProps[NiProperty::MATERIAL].data());
+    }
+    NiStencilProperty* GetStencil() const
+    {
+        return static_cast<NiStencilProperty*>(m_aspProps[NiProperty::STENCIL].data());
+    }
+    NiTexturingProperty* GetTexturing() const
+    {
+        return static_cast<NiTexturingProperty*>(m_aspProps[NiProperty::TEXTURING].data());
+    }
+    NiVertexColorProperty* GetVertexColor() const
+    {
+        return static_cast<NiVertexColorProperty*>(m_aspProps[NiProperty::VERTEX_COLOR].data());
+    }
+    NiWireframeProperty* GetWireframe() const
+    {
+        return static_cast<NiWireframeProperty*>(m_aspProps[NiProperty::WIREFRAME].data());
+    }
+    NiZBufferProperty* GetZBuffer() const
+    {
+        return static_cast<NiZBufferProperty*>(m_aspProps[NiProperty::ZBUFFER].data());
+    }
+
+    // The shared defaults used where no node sets a property of a type.
+    static NiProperty* GetDefault(int iType);
+
+private:
+    NiPropertyPtr m_aspProps[NiProperty::MAX_TYPES];
+};

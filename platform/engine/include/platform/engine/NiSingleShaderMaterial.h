@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/engine/NiMaterial.h"
+
+NiSmartPointer(NiSingleShaderMaterial);
+
+// Material that draws with one technique of the effect library, named by the technique.
+class NiSingleShaderMaterial : public NiMaterial
+{
+public:
+    // The one material for that technique name, made on first request; null for an empty name.
+    static NiSingleShaderMaterial* Create(const std::string& kTechniqueName);
+    const std::string& GetTechniqueName() const { return GetName(); }
+
+private:
+    explicit NiSingleShaderMaterial(std::string kName) : NiMaterial(std::move(kName)) {}
+};

@@ -1,0 +1,164 @@
+#include "platform/engine/NiGeometry.h"
+
+#include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiDynamicEffect.h"
+
+#include <algorithm>
+
+const NiBound& NiGeometry::GetModelBound() const
+{
+    static const NiBound s_kEmpty;
+    if (m_spSkin && !m_kSkinnedVertices.empty())
+    {
+        return m_kSkinnedBound;
+    }
+    return m_spModelData ? m_spModelData->GetBound() : s_kEmpty;
+}
+
+const NiPoint3* NiGeometry::GetRenderVertices() const
+{
+    if (m_spSkin && !m_kSkinnedVertices.empty())
+    {
+        return m_kSkinnedVertices.data();
+    }
+    return m_spModelData ? m_spModelData->GetVertices() : nullptr;
+}
+
+const NiPoint3* NiGeometry::GetRenderNormals() const
+{
+    if (m_spSkin && !m_kSkinnedNormals.empty())
+    {
+        return m_kSkinnedNormals.data();
+    }
+    return m_spModelData ? m_spModelData->GetNormals() : nullptr;
+}
+
+void NiGeometry::SetSkinInstance(NiSkinInstance* pk)
+{
+    m_spSkin = pk;
+    m_kSkinnedVertices.clear();
+    m_kSkinnedNormals.clear();
+}
+
+void NiGeometry::UpdateSkin()
+{
+    if (!m_spSkin || !m_spModelData)
+    {
+        return;
+    }
+    unsigned int uiCount = m_spModelData->GetVertexCount();
+    m_kSkinnedVertices.resize(uiCount);
+    const NiPoint3* pkNormals = m_spModelData->GetNormals();
+    m_kSkinnedNormals.resize(pkNormals ? uiCount : 0);
+    if (!m_spSkin->Deform(m_kWorld, uiCount, m_spModelData->GetVertices(), pkNormals,
+                          m_kSkinnedVertices.data(), pkNormals ? m_kSkinnedNormals.data() : nullptr))
+    {
+        m_kSkinnedVertices.clear();
+        m_kSkinnedNormals.clear();
+    }
+    m_kSkinnedBound.ComputeFromData(static_cast<unsigned int>(m_kSkinnedVertices.size()),
+                                    m_kSkinnedVertices.data());
+    UpdateWorldBound();
+}
+
+bool NiGeometry::ApplyAndSetActiveMaterial(NiMaterial* pkMaterial)
+{
+    if (pkMaterial == nullptr)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < m_kMaterials.size(); ++i)
+    {
+        if (m_kMaterials[i] == pkMaterial)
+        {
+            m_iActiveMaterial = static_cast<int>(i);
+            return true;
+        }
+    }
+    m_kMaterials.emplace_back(pkMaterial);
+    m_iActiveMaterial = static_cast<int>(m_kMaterials.size() - 1);
+    return true;
+}
+
+bool NiGeometry::ApplyAndSetActiveMaterial(const std::string& kName)
+{
+    return ApplyAndSetActiveMaterial(NiMaterial::GetMaterial(kName));
+}
+
+bool NiGeometry::SetActiveMaterial(const NiMaterial* pkMaterial)
+{
+    if (pkMaterial == nullptr)
+    {
+        m_iActiveMaterial = -1;
+        return true;
+    }
+    for (size_t i = 0; i < m_kMaterials.size(); ++i)
+    {
+        if (m_kMaterials[i] == pkMaterial)
+        {
+            m_iActiveMaterial = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+NiMaterial* NiGeometry::GetActiveMaterial() const
+{
+    return m_iActiveMaterial >= 0 ? m_kMaterials[m_iActiveMaterial].data() : nullptr;
+}
+
+bool NiGeometry::IsMaterialApplied(const NiMaterial* pkMaterial) const
+{
+    return std::any_of(m_kMaterials.begin(), m_kMaterials.end(),
+                       [pkMaterial](const NiMaterialPtr& sp) { return sp == pkMaterial; });
+}
+
+bool NiGeometry::RemoveMaterial(const NiMaterial* pkMaterial)
+{
+    for (size_t i = 0; i < m_kMaterials.size(); ++i)
+    {
+        if (m_kMaterials[i] == pkMaterial)
+        {
+            NiMaterial* pkActive = GetActiveMaterial();
+            m_kMaterials.erase(m_kMaterials.begin() + static_cast<long>(i));
+            m_iActiveMaterial = -1;
+            if (pkActive != pkMaterial)
+            {
+                SetActiveMaterial(pkActive);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void NiGeometry::UpdateWorldBound()
+{
+    m_kWorldBound.Update(GetModelBound(), m_kWorld);
+}
+
+void NiGeometry::UpdatePropertiesDownward(const NiPropertyState& kParentState)
+{
+    m_spPropertyState = PushLocalProperties(kParentState);
+}
+
+void NiGeometry::UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects)
+{
+    m_kEffects.assign(kParentEffects.begin(), kParentEffects.end());
+}
+
+void NiGeometry::OnVisible(NiCullingProcess& kCuller)
+{
+    kCuller.Append(*this);
+}
+
+bool NiGeometry::UpdateSkinsDownward()
+{
+    if (!m_spSkin)
+    {
+        return false;
+    }
+    UpdateSkin();
+    return true;
+}

@@ -1,0 +1,18 @@
+#include "platform/engine/NiPropertyState.h"
+
+NiPropertyState::NiPropertyState()
+{
+    for (int i = 0; i < NiProperty::MAX_TYPES; ++i)
+    {
+        m_aspProps[i] = GetDefault(i);
+    }
+}
+
+NiProperty* NiPropertyState::GetDefault(int iType)
+{
+    // Made once and never changed: every state without its own property of a type shares these.
+    static const NiPropertyPtr s_aspDefaults[NiProperty::MAX_TYPES] = {
+        new NiAlphaProperty,     new NiFogProperty,         new NiMaterialProperty,  new NiStencilProperty,
+        new NiTexturingProperty, new NiVertexColorProperty, new NiWireframeProperty, new NiZBufferProperty};
+    return iType >= 0 && iType < NiProperty::MAX_TYPES ? s_aspDefaults[iType].data() : nullptr;
+}

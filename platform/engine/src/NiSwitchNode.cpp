@@ -1,0 +1,24 @@
+#include "platform/engine/NiSwitchNode.h"
+
+#include "platform/engine/NiCullingProcess.h"
+
+void NiSwitchNode::UpdateWorldBound()
+{
+    NiAVObject* pkActive = GetActiveChild();
+    if (pkActive)
+    {
+        m_kWorldBound = pkActive->GetWorldBound();
+    }
+    else
+    {
+        m_kWorldBound.SetCenterAndRadius(m_kWorld.m_Translate, 0.0f);
+    }
+}
+
+void NiSwitchNode::OnVisible(NiCullingProcess& kCuller)
+{
+    if (NiAVObject* pkActive = GetActiveChild())
+    {
+        kCuller.Process(pkActive);
+    }
+}

@@ -1,0 +1,197 @@
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiColorExtraData.h"
+#include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiFloatsExtraData.h"
+#include "platform/engine/NiLODNode.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiSingleShaderMaterial.h"
+#include "platform/engine/NiTriShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+NiTriShapePtr MakeTriangle(const char* pcName, float fSize = 1.0f)
+{
+    const NiPoint3 akVerts[3] = {{0, 0, 0}, {fSize, 0, 0}, {0, fSize, 0}};
+    const unsigned short ausTris[3] = {0, 1, 2};
+    NiTriShapePtr sp =
+        new NiTriShape(new NiTriShapeData(3, akVerts, nullptr, nullptr, nullptr, 0, 1, ausTris));
+    sp->SetName(pcName);
+    return sp;
+}
+
+void ExpectNear(const NiPoint3& a, const NiPoint3& b)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+} // namespace
+
+TEST(SceneGraph, WorldTransformsAndBoundsFollowTheTree)
+{
+    NiNodePtr spRoot = new NiNode;
+    NiNodePtr spArm = new NiNode;
+    spRoot->AttachChild(spArm);
+    NiTriShapePtr spTri = MakeTriangle("tri", 2.0f);
+    spArm->AttachChild(spTri);
+
+    spRoot->SetTranslate(10, 0, 0);
+    NiMatrix3 kRot;
+    kRot.MakeYRotation(1.5707963f);
+    spRoot->SetRotate(kRot);
+    spRoot->SetScale(2.0f);
+    spArm->SetTranslate(0, 0, 1);
+    spRoot->Update(0.0f);
+
+    // Arm at local z = 1: scaled by 2, then turned about y (z goes to x), then moved by 10 on x.
+    ExpectNear(spArm->GetWorldTranslate(), NiPoint3(12, 0, 0));
+    EXPECT_FLOAT_EQ(spTri->GetWorldScale(), 2.0f);
+    // The triangle's model bound (centre (1,1,0), radius sqrt 2) lands at the same spot scaled by 2.
+    ExpectNear(spTri->GetWorldBound().GetCenter(), kRot * NiPoint3(2, 2, 0) + NiPoint3(12, 0, 0));
+    EXPECT_NEAR(spTri->GetWorldBound().GetRadius(), 2.0f * std::sqrt(2.0f), 1e-4f);
+
+    // A second leaf far away widens every ancestor's bound; moving it later updates them again.
+    NiTriShapePtr spFar = MakeTriangle("far");
+    spRoot->AttachChild(spFar);
+    spFar->SetTranslate(0, 50, 0);
+    spRoot->Update(0.0f);
+    EXPECT_TRUE(spRoot->GetWorldBound().Contains(spFar->GetWorldBound().GetCenter()));
+    EXPECT_TRUE(spRoot->GetWorldBound().Contains(spTri->GetWorldBound().GetCenter()));
+    spFar->SetTranslate(0, 500, 0);
+    spFar->Update(0.0f);
+    EXPECT_GT(spRoot->GetWorldBound().GetRadius(), 400.0f);
+}
+
+TEST(SceneGraph, ReparentingDetachingAndCloning)
+{
+    NiNodePtr spA = new NiNode, spB = new NiNode;
+    NiTriShapePtr spTri = MakeTriangle("leaf");
+    spA->AttachChild(spTri);
+    spB->AttachChild(spTri);
+    EXPECT_EQ(spTri->GetParent(), spB.data());
+    EXPECT_EQ(spA->GetChildCount(), 0u);
+    EXPECT_EQ(spB->GetObjectByName("leaf"), spTri.data());
+
+    spB->SetName("b");
+    spB->AddExtraData("glow", new NiFloatExtraData(0.5f));
+    NiObjectPtr spCopy = spB->Clone();
+    auto* pkCopy = NiDynamicCast<NiNode>(spCopy.data());
+    ASSERT_NE(pkCopy, nullptr);
+    EXPECT_EQ(pkCopy->GetName(), "b");
+    auto* pkLeafCopy = NiDynamicCast<NiTriShape>(pkCopy->GetObjectByName("leaf"));
+    ASSERT_NE(pkLeafCopy, nullptr);
+    EXPECT_NE(pkLeafCopy, spTri.data());
+    EXPECT_EQ(pkLeafCopy->GetParent(), pkCopy);
+    // Geometry data is shared between a clone and its original.
+    EXPECT_EQ(pkLeafCopy->GetModelData(), spTri->GetModelData());
+
+    NiAVObjectPtr spOut = spB->DetachChild(spTri);
+    EXPECT_EQ(spOut.data(), spTri.data());
+    EXPECT_EQ(spTri->GetParent(), nullptr);
+    EXPECT_EQ(spB->GetArrayCount(), 1u);
+    spB->AttachChild(MakeTriangle("again"), true);
+    EXPECT_EQ(spB->GetArrayCount(), 1u);
+}
+
+TEST(SceneGraph, ExtraDataByName)
+{
+    NiNodePtr spNode = new NiNode;
+    const float afVec[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(spNode->AddExtraData("attr_fadeEffectAlphaValue", new NiFloatExtraData(0.25f)));
+    EXPECT_TRUE(spNode->AddExtraData("attr_vec", new NiFloatsExtraData(4, afVec)));
+    EXPECT_TRUE(spNode->AddExtraData("attr_tint", new NiColorExtraData(NiColorA(1, 0, 0, 1))));
+    // A second datum of a taken name is refused and leaves the first in place.
+    EXPECT_FALSE(spNode->AddExtraData("attr_fadeEffectAlphaValue", new NiFloatExtraData(9.0f)));
+    EXPECT_FALSE(spNode->AddExtraData(new NiFloatExtraData(1.0f)));
+
+    auto* pkFade = NiDynamicCast<NiFloatExtraData>(spNode->GetExtraData("attr_fadeEffectAlphaValue"));
+    ASSERT_NE(pkFade, nullptr);
+    EXPECT_FLOAT_EQ(pkFade->GetValue(), 0.25f);
+    auto* pkVec = NiDynamicCast<NiFloatsExtraData>(spNode->GetExtraData("attr_vec"));
+    ASSERT_NE(pkVec, nullptr);
+    EXPECT_FLOAT_EQ(pkVec->GetValue(3), 4.0f);
+    EXPECT_FALSE(pkVec->SetValue(4, 1.0f));
+    EXPECT_EQ(NiDynamicCast<NiColorExtraData>(spNode->GetExtraData("attr_tint"))->GetValue(),
+              NiColorA(1, 0, 0, 1));
+    EXPECT_TRUE(spNode->RemoveExtraData("attr_vec"));
+    EXPECT_EQ(spNode->GetExtraData("attr_vec"), nullptr);
+}
+
+TEST(SceneGraph, MaterialsAreSharedByTechniqueName)
+{
+    NiSingleShaderMaterialPtr spA = NiSingleShaderMaterial::Create("Technique_Brick_Opaque");
+    NiSingleShaderMaterialPtr spB = NiSingleShaderMaterial::Create("Technique_Brick_Opaque");
+    NiSingleShaderMaterialPtr spC = NiSingleShaderMaterial::Create("Technique_Brick_Alpha");
+    ASSERT_NE(spA, nullptr);
+    EXPECT_EQ(spA.data(), spB.data());
+    EXPECT_NE(spA.data(), spC.data());
+    EXPECT_EQ(NiMaterial::GetMaterial("Technique_Brick_Alpha"), spC.data());
+    EXPECT_EQ(NiSingleShaderMaterial::Create(""), nullptr);
+
+    NiTriShapePtr spTri = MakeTriangle("t");
+    EXPECT_TRUE(spTri->ApplyAndSetActiveMaterial(spA));
+    EXPECT_TRUE(spTri->ApplyAndSetActiveMaterial(spC));
+    EXPECT_TRUE(spTri->ApplyAndSetActiveMaterial(spB));
+    EXPECT_EQ(spTri->GetMaterialCount(), 2u);
+    EXPECT_EQ(spTri->GetActiveMaterial(), spA.data());
+
+    // Once nothing holds it, the name is free and a new request makes a fresh material.
+    spTri = nullptr;
+    spC = nullptr;
+    EXPECT_EQ(NiMaterial::GetMaterial("Technique_Brick_Alpha"), nullptr);
+}
+
+TEST(SceneGraph, PropertiesOfTheNearestAncestorWin)
+{
+    NiNodePtr spRoot = new NiNode, spInner = new NiNode;
+    NiTriShapePtr spTri = MakeTriangle("t");
+    spRoot->AttachChild(spInner);
+    spInner->AttachChild(spTri);
+    NiAlphaPropertyPtr spRootAlpha = new NiAlphaProperty, spInnerAlpha = new NiAlphaProperty;
+    NiZBufferPropertyPtr spZ = new NiZBufferProperty;
+    spRoot->AttachProperty(spRootAlpha);
+    spRoot->AttachProperty(spZ);
+    spInner->AttachProperty(spInnerAlpha);
+    spRoot->UpdateProperties();
+    EXPECT_EQ(spTri->GetPropertyState()->GetAlpha(), spInnerAlpha.data());
+    EXPECT_EQ(spTri->GetPropertyState()->GetZBuffer(), spZ.data());
+    EXPECT_EQ(spTri->GetPropertyState()->GetStencil(), NiPropertyState::GetDefault(NiProperty::STENCIL));
+
+    // A property of the same type replaces the attached one; updating only the leaf still sees its ancestors.
+    NiAlphaPropertyPtr spOther = new NiAlphaProperty;
+    spInner->AttachProperty(spOther);
+    EXPECT_EQ(spInner->GetPropertyCount(), 1u);
+    spTri->UpdateProperties();
+    EXPECT_EQ(spTri->GetPropertyState()->GetAlpha(), spOther.data());
+}
+
+TEST(SceneGraph, LodNodePicksChildByAdjustedDistance)
+{
+    NiLODNodePtr spLod = new NiLODNode;
+    spLod->AttachChild(MakeTriangle("near"));
+    spLod->AttachChild(MakeTriangle("far"));
+    spLod->SetRange(0, 0.0f, 10.0f);
+    spLod->SetRange(1, 10.0f, 100.0f);
+    spLod->Update(0.0f);
+
+    NiCameraPtr spCamera = new NiCamera;
+    spCamera->SetPerspective(1.0f, 1.0f, 0.1f, 1000.0f);
+    spCamera->SetTranslate(-8, 0, 0);
+    spCamera->Update(0.0f);
+    NiVisibleArray kVisible;
+    NiCullingProcess kCuller(&kVisible);
+    kCuller.Process(spCamera, spLod, nullptr);
+    ASSERT_EQ(kVisible.GetCount(), 1u);
+    EXPECT_EQ(kVisible.GetAt(0).GetName(), "near");
+
+    spCamera->SetLODAdjust(2.0f);
+    kVisible.RemoveAll();
+    kCuller.Process(spCamera, spLod, nullptr);
+    ASSERT_EQ(kVisible.GetCount(), 1u);
+    EXPECT_EQ(kVisible.GetAt(0).GetName(), "far");
+}
