@@ -42,6 +42,8 @@ public:
     bool UsesInlineBuffer() const { return data == inlineBuffer; }
     bool GetReadError() const { return readError; }
     void ClearReadError() { readError = false; }
+    // For readers that refuse a count from the data before reading it: the refusal counts as a short read.
+    void SetReadError() { readError = true; }
     void SetData(uint8_t* bytes);
     void AssertCopyData();
     uint32_t CopyData(uint8_t** out) const;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+#include <lua.hpp>
+
+// The Lua table form of game-message fields, shared by every generated toLua and fromLua. Setters work on the
+// table at the top of the stack; getters on the table at the top of the stack and leave the stack as found.
+class GameMessageLua
+{
+public:
+    static void Push(lua_State* L, bool v) { lua_pushboolean(L, v ? 1 : 0); }
+    template <typename T> static std::enable_if_t<std::is_arithmetic_v<T>> Push(lua_State* L, T v)
+    {
+        lua_pushnumber(L, static_cast<lua_Number>(v));
+    }
+    static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
+    static void Push(lua_State* L, const std::u16string& v);
+    static void Push(lua_State* L, const NiPoint3& v);
+    static void Push(lua_State* L, const NiQuaternion& v);
+
+    template <typename T> static void SetField(lua_State* L, const char* name, const T& v)
+    {
+        lua_pushstring(L, name);
+        Push(L, v);
+        lua_settable(L, -3);
+    }
+    static void SetObjectIDField(lua_State* L, const char* name, KYNOBJID id);
+    // A value without a name is left out of the table.
+    static void SetEnumField(lua_State* L, const char* name, int32_t value, const char* const* names,
+                             int32_t count);
+
+    template <typename T> static void GetField(lua_State* L, const char* name, T& v)
+    {
+        if (!FetchField(L, name))
+            return;
+        Take(L, name, v);
+        lua_pop(L, 1);
+    }
+    static void GetObjectIDField(lua_State* L, const char* name, KYNOBJID& id);
+    static void GetEnumField(lua_State* L, const char* name, int32_t& value, const char* const* names,
+                             int32_t count);
+
+    // Numbers truncate toward zero and wrap to the field's width, as a C conversion through a 64-bit integer.
+    template <typename T> static T FromNumber(lua_Number n)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            return static_cast<T>(n);
+        else
+        {
+            const double d = static_cast<double>(n);
+            if (std::isnan(d))
+                return T(0);
+            if (d >= 9223372036854775807.0)
+                return static_cast<T>(d >= 18446744073709551615.0 ? ~uint64_t(0) : static_cast<uint64_t>(d));
+            if (d <= -9223372036854775808.0)
+                return static_cast<T>(std::numeric_limits<int64_t>::min());
+            return static_cast<T>(static_cast<int64_t>(d));
+        }
+    }
+
+    static void Take(lua_State* L, const char* name, bool& v);
+    template <typename T>
+    static std::enable_if_t<std::is_arithmetic_v<T>> Take(lua_State* L, const char*, T& v)
+    {
+        v = FromNumber<T>(lua_tonumber(L, -1));
+    }
+    static void Take(lua_State* L, const char* name, std::string& v);
+    static void Take(lua_State* L, const char* name, std::u16string& v);
+    static void Take(lua_State* L, const char* name, NiPoint3& v);
+    static void Take(lua_State* L, const char* name, NiQuaternion& v);
+
+private:
+    // Pushes the table's entry of that name; false (and nothing left pushed) when it is nil.
+    static bool FetchField(lua_State* L, const char* name);
+};

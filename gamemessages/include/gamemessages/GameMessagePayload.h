@@ -1,0 +1,110 @@
+#pragma once
+
+#include "gamemessages/BitStream.h"
+#include "gamemessages/InventoryItem.h"
+
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class KynNameValue;
+class GFxValue;
+
+// Wire encoding of game-message fields: every value bit-packed in its little-endian bytes, strings and
+// containers behind a count that the reader checks against the unread bits before it allocates anything.
+class GameMessagePayload
+{
+public:
+    // Fixed-size values: bool as one bit, numbers and enumerations as their bytes.
+    static void Write(BitStream& s, bool v) { s.Write(v); }
+    static bool Read(BitStream& s, bool& v) { return s.ReadBool(v); }
+
+    template <typename T>
+    static std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>> Write(BitStream& s, T v)
+    {
+        s.Write(v);
+    }
+    template <typename T>
+    static std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>, bool> Read(BitStream& s, T& v)
+    {
+        return s.Read(v);
+    }
+
+    static void Write(BitStream& s, const NiPoint3& v);
+    static bool Read(BitStream& s, NiPoint3& v);
+    static void Write(BitStream& s, const NiQuaternion& v);
+    static bool Read(BitStream& s, NiQuaternion& v);
+
+    // Strings: 32-bit count of bytes or UTF-16 units, then the units; a string whose units cannot be read is
+    // left empty.
+    static void Write(BitStream& s, const std::string& v);
+    static bool Read(BitStream& s, std::string& v);
+    static void Write(BitStream& s, const std::u16string& v);
+    static bool Read(BitStream& s, std::u16string& v);
+
+    // The text form of the set as wide text with a terminating zero unit (nothing after a count of 0).
+    static void Write(BitStream& s, const KynNameValue& v);
+    static bool Read(BitStream& s, KynNameValue& v);
+
+    // Written as AMF3 in place, with no count before it.
+    static void Write(BitStream& s, const GFxValue& v);
+    static bool Read(BitStream& s, GFxValue& v);
+
+    // Item map: 32-bit count, then per entry in ascending key order the key and the 72 record bytes.
+    static void Write(BitStream& s, const TMapItem& v);
+    static bool Read(BitStream& s, TMapItem& v);
+
+    // Vectors of fixed-size elements behind a 32-bit count (CountT = uint32_t) or an 8-bit one (uint8_t).
+    template <typename CountT, typename T> static void WriteVector(BitStream& s, const std::vector<T>& v)
+    {
+        const CountT count = static_cast<CountT>(v.size());
+        s.Write(count);
+        for (CountT i = 0; i < count; ++i)
+            Write(s, v[i]);
+    }
+    template <typename CountT, typename T> static bool ReadVector(BitStream& s, std::vector<T>& v)
+    {
+        CountT count = 0;
+        if (!s.Read(count) || !HasRoomFor(s, count, BitsOf<T>()))
+            return false;
+        v.reserve(v.size() + count);
+        for (CountT i = 0; i < count; ++i)
+        {
+            T element{};
+            if (!Read(s, element))
+                return false;
+            v.push_back(element);
+        }
+        return true;
+    }
+
+    // Fixed records that travel as the bytes they occupy in memory.
+    template <typename T> static void WriteRaw(BitStream& s, const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        s.WriteBytes(&v, sizeof(T));
+    }
+    template <typename T> static bool ReadRaw(BitStream& s, T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return s.ReadBytes(&v, sizeof(T));
+    }
+
+    // True when count elements of bitsEach bits can still be read; otherwise the read fails like a read past
+    // the end (flag set) and nothing is allocated.
+    static bool HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsEach);
+
+private:
+    template <typename T> static constexpr uint64_t BitsOf()
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return 1;
+        else
+            return sizeof(T) * 8;
+    }
+};

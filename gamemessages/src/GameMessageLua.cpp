@@ -1,0 +1,126 @@
+#include "gamemessages/GameMessageLua.h"
+
+#include "gamemessages/GameMessageScriptBridge.h"
+#include "gamemessages/Utf8Text.h"
+
+#include <cstring>
+
+void GameMessageLua::Push(lua_State* L, const std::u16string& v)
+{
+    const std::string utf8 = Utf8Text::FromUtf16(v);
+    lua_pushlstring(L, utf8.data(), utf8.size());
+}
+
+void GameMessageLua::Push(lua_State* L, const NiPoint3& v)
+{
+    lua_createtable(L, 0, 0);
+    SetField(L, "x", v.x);
+    SetField(L, "y", v.y);
+    SetField(L, "z", v.z);
+}
+
+void GameMessageLua::Push(lua_State* L, const NiQuaternion& v)
+{
+    lua_createtable(L, 0, 0);
+    SetField(L, "m_fW", v.m_fW);
+    SetField(L, "m_fX", v.m_fX);
+    SetField(L, "m_fY", v.m_fY);
+    SetField(L, "m_fZ", v.m_fZ);
+}
+
+void GameMessageLua::SetObjectIDField(lua_State* L, const char* name, KYNOBJID id)
+{
+    lua_pushstring(L, name);
+    GameMessageScriptBridge::Get().PushObjectID(L, id);
+    lua_settable(L, -3);
+}
+
+void GameMessageLua::SetEnumField(lua_State* L, const char* name, int32_t value, const char* const* names,
+                                  int32_t count)
+{
+    if (value < 0 || value >= count)
+        return;
+    lua_pushstring(L, name);
+    lua_pushstring(L, names[value]);
+    lua_settable(L, -3);
+}
+
+bool GameMessageLua::FetchField(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_gettable(L, -2);
+    if (!lua_isnil(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+void GameMessageLua::GetObjectIDField(lua_State* L, const char* name, KYNOBJID& id)
+{
+    if (!FetchField(L, name))
+        return;
+    id = GameMessageScriptBridge::Get().CheckObjectID(L, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+void GameMessageLua::GetEnumField(lua_State* L, const char* name, int32_t& value, const char* const* names,
+                                  int32_t count)
+{
+    if (!FetchField(L, name))
+        return;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    if (text && lua_type(L, -1) == LUA_TSTRING)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (std::strlen(names[i]) == length && std::memcmp(names[i], text, length) == 0)
+            {
+                value = i;
+                lua_pop(L, 1);
+                return;
+            }
+        }
+    }
+    luaL_error(L, "Unknown enum value: %s", text ? text : luaL_typename(L, -1));
+}
+
+void GameMessageLua::Take(lua_State* L, const char* name, bool& v)
+{
+    if (!lua_isboolean(L, -1))
+        luaL_error(L, "Invalid type for argument '(*this).%s', expecting boolean", name);
+    v = lua_toboolean(L, -1) != 0;
+}
+
+void GameMessageLua::Take(lua_State* L, const char*, std::string& v)
+{
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    v.assign(text ? text : "", text ? length : 0);
+}
+
+void GameMessageLua::Take(lua_State* L, const char*, std::u16string& v)
+{
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    v = Utf8Text::ToUtf16(std::string_view(text ? text : "", text ? length : 0));
+}
+
+void GameMessageLua::Take(lua_State* L, const char*, NiPoint3& v)
+{
+    if (!lua_istable(L, -1))
+        return;
+    GetField(L, "x", v.x);
+    GetField(L, "y", v.y);
+    GetField(L, "z", v.z);
+}
+
+void GameMessageLua::Take(lua_State* L, const char*, NiQuaternion& v)
+{
+    if (!lua_istable(L, -1))
+        return;
+    GetField(L, "m_fW", v.m_fW);
+    GetField(L, "m_fX", v.m_fX);
+    GetField(L, "m_fY", v.m_fY);
+    GetField(L, "m_fZ", v.m_fZ);
+}

@@ -1,0 +1,122 @@
+#include "gamemessages/GameMessagePayload.h"
+
+bool GameMessagePayload::HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsEach)
+{
+    if (count * bitsEach <= s.GetNumberOfUnreadBits())
+        return true;
+    s.SetReadError();
+    return false;
+}
+
+void GameMessagePayload::Write(BitStream& s, const NiPoint3& v)
+{
+    s.Write(v.x);
+    s.Write(v.y);
+    s.Write(v.z);
+}
+
+bool GameMessagePayload::Read(BitStream& s, NiPoint3& v)
+{
+    return s.Read(v.x) && s.Read(v.y) && s.Read(v.z);
+}
+
+void GameMessagePayload::Write(BitStream& s, const NiQuaternion& v)
+{
+    s.Write(v.m_fW);
+    s.Write(v.m_fX);
+    s.Write(v.m_fY);
+    s.Write(v.m_fZ);
+}
+
+bool GameMessagePayload::Read(BitStream& s, NiQuaternion& v)
+{
+    return s.Read(v.m_fW) && s.Read(v.m_fX) && s.Read(v.m_fY) && s.Read(v.m_fZ);
+}
+
+void GameMessagePayload::Write(BitStream& s, const std::string& v)
+{
+    const uint32_t count = static_cast<uint32_t>(v.size());
+    s.Write(count);
+    s.WriteBytes(v.data(), count);
+}
+
+bool GameMessagePayload::Read(BitStream& s, std::string& v)
+{
+    uint32_t count = 0;
+    if (!s.Read(count))
+        return false;
+    if (count == 0)
+    {
+        v.clear();
+        return true;
+    }
+    if (!HasRoomFor(s, count, 8))
+    {
+        v.clear();
+        return false;
+    }
+    v.resize(count);
+    if (!s.ReadBytes(v.data(), count))
+    {
+        v.clear();
+        return false;
+    }
+    return true;
+}
+
+void GameMessagePayload::Write(BitStream& s, const std::u16string& v)
+{
+    const uint32_t count = static_cast<uint32_t>(v.size());
+    s.Write(count);
+    s.WriteBytes(v.data(), count * 2);
+}
+
+bool GameMessagePayload::Read(BitStream& s, std::u16string& v)
+{
+    uint32_t count = 0;
+    if (!s.Read(count))
+        return false;
+    if (count == 0)
+    {
+        v.clear();
+        return true;
+    }
+    if (!HasRoomFor(s, count, 16))
+    {
+        v.clear();
+        return false;
+    }
+    v.resize(count);
+    if (!s.ReadBytes(v.data(), count * 2))
+    {
+        v.clear();
+        return false;
+    }
+    return true;
+}
+
+void GameMessagePayload::Write(BitStream& s, const TMapItem& v)
+{
+    s.Write(static_cast<uint32_t>(v.size()));
+    for (const auto& [key, item] : v)
+    {
+        s.Write(key);
+        WriteRaw(s, item);
+    }
+}
+
+bool GameMessagePayload::Read(BitStream& s, TMapItem& v)
+{
+    uint32_t count = 0;
+    if (!s.Read(count) || !HasRoomFor(s, count, 64 + sizeof(InventoryItem) * 8))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        KYNOBJID key = 0;
+        InventoryItem item;
+        if (!s.Read(key) || !ReadRaw(s, item))
+            return false;
+        v.emplace(key, item);
+    }
+    return true;
+}

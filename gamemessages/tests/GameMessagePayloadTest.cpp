@@ -1,0 +1,257 @@
+#include "gamemessages/GameMessagePayload.h"
+#include "gamemessages/InventorySynch.h"
+#include "gamemessages/NotifyScriptVarsInitialized.h"
+#include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/SetGMLevel.h"
+#include "gamemessages/Teleport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> Bytes(const BitStream& s)
+{
+    return std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetNumberOfBytesUsed());
+}
+
+std::vector<uint8_t> Serialized(const GameMessageBase& m)
+{
+    BitStream s;
+    m.serialize(s);
+    return Bytes(s);
+}
+
+} // namespace
+
+TEST(GameMessagePayload, SetGMLevelPacksABitAndAByte)
+{
+    SetGMLevel m;
+    m.bIsGM = true;
+    m.ucGMLevel = 5;
+    BitStream s;
+    m.serialize(s);
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 9u);
+    EXPECT_EQ(Bytes(s), (std::vector<uint8_t>{0x82, 0x80}));
+    SetGMLevel back;
+    ASSERT_TRUE(back.unserialize(s));
+    EXPECT_TRUE(back.bIsGM);
+    EXPECT_EQ(back.ucGMLevel, 5);
+}
+
+TEST(GameMessagePayload, PlayFXEffectGoldenBytes)
+{
+    const struct
+    {
+        int32_t effectID;
+        std::u16string effectType;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {-1, u"", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {7, u"on", {0x07, 0, 0,    0,    0x02, 0,    0, 0, 0x6F, 0x00, 0x6E, 0x00, 0, 0,
+                    0,    0, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0,    0,    0,    0,    0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        PlayFXEffect m;
+        m.effectID = c.effectID;
+        m.effectType = c.effectType;
+        EXPECT_EQ(Serialized(m), c.bytes) << c.effectID;
+    }
+}
+
+TEST(GameMessagePayload, TeleportIsTwoFlagBitsThenPositionAndRotation)
+{
+    Teleport m;
+    BitStream s;
+    m.serialize(s);
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 226u);
+    EXPECT_EQ(Bytes(s)[0] & 0xC0, 0x80) << "bIgnoreY true, then bSetRotation false";
+
+    // Cut after the position: the flags and the position are read, the rotation keeps its defaults.
+    m.pos = NiPoint3(1, 2, 3);
+    m.w = 0.5f;
+    BitStream full;
+    m.serialize(full);
+    const auto bytes = Bytes(full);
+    BitStream cut(bytes.data(), 13, true);
+    cut.SetWriteOffset(98);
+    Teleport back;
+    back.bIgnoreY = false;
+    EXPECT_FALSE(back.unserialize(cut));
+    EXPECT_TRUE(back.bIgnoreY);
+    EXPECT_EQ(back.pos, NiPoint3(1, 2, 3));
+    EXPECT_EQ(back.w, 1.0f);
+    EXPECT_TRUE(cut.GetReadError());
+}
+
+TEST(GameMessagePayload, WideStringsStraddleByteBoundaries)
+{
+    BitStream s;
+    GameMessagePayload::Write(s, true);
+    GameMessagePayload::Write(s, std::u16string(u"A"));
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 49u);
+    EXPECT_EQ(Bytes(s), (std::vector<uint8_t>{0x80, 0x80, 0x00, 0x00, 0x20, 0x80, 0x00}));
+
+    BitStream hi;
+    GameMessagePayload::Write(hi, std::u16string(u"Hi"));
+    EXPECT_EQ(Bytes(hi), (std::vector<uint8_t>{0x02, 0, 0, 0, 0x48, 0x00, 0x69, 0x00}));
+
+    BitStream lone;
+    GameMessagePayload::Write(lone, false);
+    EXPECT_EQ(lone.GetNumberOfBitsUsed(), 1u);
+    EXPECT_EQ(Bytes(lone), (std::vector<uint8_t>{0x00}));
+}
+
+TEST(GameMessagePayload, ShortPayloadStopsAtTheFailingField)
+{
+    PlayFXEffect m;
+    m.effectID = 9;
+    m.effectType = u"on";
+    m.name = "abc";
+    m.priority = 2.5f;
+    m.secondary = 77;
+    const auto bytes = Serialized(m);
+
+    // Ends inside priority: the three fields before it are read, priority and secondary keep their values.
+    BitStream insidePriority(bytes.data(), 4 + 4 + 4 + 4 + 3 + 2, true);
+    PlayFXEffect a;
+    EXPECT_FALSE(a.unserialize(insidePriority));
+    EXPECT_EQ(a.effectID, 9);
+    EXPECT_EQ(a.effectType, u"on");
+    EXPECT_EQ(a.name, "abc");
+    EXPECT_EQ(a.priority, 1.0f);
+    EXPECT_EQ(a.secondary, 0u);
+    EXPECT_TRUE(insidePriority.GetReadError());
+
+    // Ends inside name: the string whose bytes cannot be read is left empty.
+    BitStream insideName(bytes.data(), 4 + 4 + 4 + 4 + 1, true);
+    PlayFXEffect b;
+    b.name = "old";
+    EXPECT_FALSE(b.unserialize(insideName));
+    EXPECT_EQ(b.effectType, u"on");
+    EXPECT_EQ(b.name, "");
+}
+
+TEST(GameMessagePayload, HugeCountsFailWithoutAllocating)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t count;
+        uint32_t bitsAfter;
+    } cases[] = {{"wide count 0xFFFFFFFF", 0xFFFFFFFF, 40}, {"wide count 1,000,000", 1000000, 100}};
+    for (const auto& c : cases)
+    {
+        BitStream s;
+        s.Write(int32_t(1));
+        s.Write(c.count);
+        for (uint32_t i = 0; i < c.bitsAfter; ++i)
+            s.Write1();
+        PlayFXEffect m;
+        EXPECT_FALSE(m.unserialize(s)) << c.what;
+        EXPECT_TRUE(s.GetReadError()) << c.what;
+        EXPECT_EQ(m.effectType.capacity(), std::u16string().capacity()) << c.what;
+        EXPECT_EQ(s.GetReadOffset(), 64u) << c.what << ": nothing read after the count";
+    }
+
+    BitStream narrow;
+    narrow.Write(uint32_t(0xFFFFFFFF));
+    std::string text;
+    EXPECT_FALSE(GameMessagePayload::Read(narrow, text));
+
+    BitStream vectorCount;
+    vectorCount.Write(uint32_t(3));
+    vectorCount.Write(uint32_t(10));
+    vectorCount.Write(uint32_t(20));
+    std::vector<uint32_t> values;
+    EXPECT_FALSE(GameMessagePayload::ReadVector<uint32_t>(vectorCount, values));
+    EXPECT_TRUE(values.empty()) << "nothing is read when the count cannot be satisfied";
+    EXPECT_EQ(vectorCount.GetReadOffset(), 32u);
+
+    BitStream mapCount;
+    mapCount.Write(uint32_t(0x40000000));
+    TMapItem items;
+    EXPECT_FALSE(GameMessagePayload::Read(mapCount, items));
+}
+
+TEST(GameMessagePayload, ItemMapTravelsAsKeysAndRawRecords)
+{
+    InventorySynch m;
+    m.inventoryType = 2;
+    InventoryItem item;
+    item.id = 0x1122334455667788ull;
+    item.templateID = 6086;
+    item.count = 3;
+    item.slot = 4;
+    m.inventoryList[item.id] = item;
+    InventoryItem empty;
+    m.inventoryList[5] = empty;
+
+    BitStream s;
+    m.serialize(s);
+    ASSERT_EQ(s.GetNumberOfBitsUsed(), 32u + 32u + 2 * (64u + 576u));
+    const auto bytes = Bytes(s);
+    // Wire order of this class: the type first, then the map in ascending key order.
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(bytes[4], 2) << "entry count";
+    EXPECT_EQ(bytes[8], 5) << "key 5 sorts first";
+    const uint8_t* record = bytes.data() + 16;
+    EXPECT_EQ(record[8], 0xFF) << "template -1 by default";
+    EXPECT_EQ(record[52 + 3], 0x3F) << "rotation w 1.0 at offset 52";
+    const uint8_t* second = bytes.data() + 16 + 72;
+    uint64_t key = 0;
+    std::memcpy(&key, second, 8);
+    EXPECT_EQ(key, item.id);
+    int32_t templateID = 0;
+    std::memcpy(&templateID, second + 8 + 8, 4);
+    EXPECT_EQ(templateID, 6086);
+
+    InventorySynch back;
+    ASSERT_TRUE(back.unserialize(s));
+    ASSERT_EQ(back.inventoryList.size(), 2u);
+    EXPECT_EQ(back.inventoryList[item.id].templateID, 6086);
+    EXPECT_EQ(back.inventoryList[item.id].slot, 4);
+}
+
+TEST(GameMessagePayload, RepeatedMapKeysKeepTheFirstEntry)
+{
+    BitStream s;
+    s.Write(uint32_t(2));
+    for (uint32_t count : {1u, 9u})
+    {
+        s.Write(uint64_t(42));
+        InventoryItem item;
+        item.count = count;
+        GameMessagePayload::WriteRaw(s, item);
+    }
+    TMapItem items;
+    ASSERT_TRUE(GameMessagePayload::Read(s, items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[42].count, 1u);
+}
+
+TEST(GameMessagePayload, EightBitVectorCounts)
+{
+    std::vector<float> values{1.0f, 2.0f};
+    BitStream s;
+    GameMessagePayload::WriteVector<uint8_t>(s, values);
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 8u + 64u);
+    std::vector<float> back{9.0f};
+    ASSERT_TRUE(GameMessagePayload::ReadVector<uint8_t>(s, back));
+    EXPECT_EQ(back, (std::vector<float>{9.0f, 1.0f, 2.0f})) << "elements are appended";
+}
+
+TEST(GameMessagePayload, MessagesWithoutFieldsReadFromAnyStream)
+{
+    NotifyScriptVarsInitialized m;
+    BitStream s;
+    m.serialize(s);
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 0u);
+    EXPECT_TRUE(m.unserialize(s));
+    PlayFXEffect fields;
+    EXPECT_FALSE(fields.unserialize(s)) << "an empty stream satisfies only a message without fields";
+}

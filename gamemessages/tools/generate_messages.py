@@ -1,0 +1,547 @@
+#!/usr/bin/env python3
+"""Generates the game message classes, their creators and the catalogue from the definition tables.
+
+Usage: generate_messages.py --out DIR [--list] TABLE...
+
+The tables (messages/*.msgdef) are the single source of truth; README.md beside them describes the format.
+Every output file is rewritten only when its content changes, so editing one message rebuilds one header and
+one source chunk. With --list the script prints the files it would write (one per line) and writes nothing.
+"""
+import argparse
+import os
+import re
+import sys
+
+CHUNK = 48  # message classes per generated translation unit
+
+# type -> (C++ type, wire kind, print kind, lua kind, gfx kind, element bits for vector element use)
+SCALARS = {
+    "bool": "bool", "u8": "uint8_t", "i16": "int16_t", "u16": "uint16_t", "i32": "int32_t",
+    "u32": "uint32_t", "float": "float", "double": "double", "i64": "int64_t", "u64": "uint64_t",
+    "objid": "KYNOBJID", "zim": "ZIM",
+}
+# How a vector's element type prints in the fixed label "std::vector<...> (]".
+ELEMENT_LABELS = {
+    "bool": "bool", "u8": "unsigned char", "i16": "short", "u16": "unsigned short", "i32": "int",
+    "u32": "unsigned int", "float": "float", "double": "double", "i64": "__int64",
+    "u64": "unsigned __int64", "objid": "KYNOBJID", "zim": "ZIM", "point3": "NiPoint3",
+    "quat": "NiQuaternion",
+}
+VALUE_TYPES = {
+    "string": "std::string", "wstring": "std::u16string", "point3": "NiPoint3", "quat": "NiQuaternion",
+    "namevalue": "KynNameValue", "gfx": "GFxValue", "itemmap": "TMapItem",
+}
+FIELD_OPTIONS = {"count8", "nolua", "nogfx"}
+
+
+class DefinitionError(Exception):
+    pass
+
+
+class Field:
+    def __init__(self, type_name, name, default, options, where):
+        self.type = type_name
+        self.name = name
+        self.default = default
+        self.options = options
+        self.where = where
+        self.label = options.pop("label", None)
+
+    def flag(self, option):
+        return option in self.options
+
+
+class Message:
+    def __init__(self, msg_id, name, flags, where):
+        self.id = msg_id
+        self.name = name
+        self.flags = flags
+        self.where = where
+        self.fields = []
+        self.order = None
+        self.wire = None
+
+    def field(self, name):
+        for f in self.fields:
+            if f.name == name:
+                return f
+        raise DefinitionError(f"{self.where}: {self.name} has no field '{name}'")
+
+    def ordered(self):
+        if self.order:
+            return [self.field(n) for n in self.order]
+        # Byte-wise ascending order of the names.
+        return sorted(self.fields, key=lambda f: f.name.encode("ascii"))
+
+    def wired(self):
+        if self.wire:
+            return [self.field(n) for n in self.wire]
+        return [f for f in self.ordered() if not f.type.startswith("ptr:")]
+
+
+def parse_tables(paths):
+    enums = {}
+    messages = []
+    current = None
+    for path in paths:
+        with open(path, encoding="utf-8") as handle:
+            for number, raw in enumerate(handle, 1):
+                where = f"{os.path.basename(path)}:{number}"
+                line = raw.split("#", 1)[0].strip()
+                if not line:
+                    continue
+                words = line.split()
+                if words[0] == "enum":
+                    if len(words) < 3:
+                        raise DefinitionError(f"{where}: enum needs a name and at least one value")
+                    enums[words[1]] = words[2:]
+                    current = None
+                elif words[0] == "message":
+                    if len(words) != 4:
+                        raise DefinitionError(f"{where}: expected 'message <id> <Name> <flags>'")
+                    current = Message(int(words[1]), words[2], int(words[3], 16), where)
+                    messages.append(current)
+                elif current is None:
+                    raise DefinitionError(f"{where}: field outside a message")
+                elif words[0] in ("order", "wire"):
+                    setattr(current, words[0], words[1:])
+                else:
+                    current.fields.append(parse_field(words, where))
+    return enums, messages
+
+
+def parse_field(words, where):
+    if len(words) < 2:
+        raise DefinitionError(f"{where}: expected '<type> <name> [= default] [options]'")
+    type_name, name = words[0], words[1]
+    rest = words[2:]
+    default = None
+    if rest and rest[0] == "=":
+        if len(rest) < 2:
+            raise DefinitionError(f"{where}: '=' without a default")
+        default = rest[1]
+        rest = rest[2:]
+        # A quoted default may hold blanks.
+        if default.startswith('"') and not (len(default) > 1 and default.endswith('"')):
+            while rest and not default.endswith('"'):
+                default += " " + rest.pop(0)
+    options = {}
+    for word in rest:
+        key, _, value = word.partition("=")
+        if key not in FIELD_OPTIONS and key != "label":
+            raise DefinitionError(f"{where}: unknown field option '{key}'")
+        options[key] = value or True
+    return Field(type_name, name, default, options, where)
+
+
+def check(enums, messages):
+    seen_ids, seen_names = {}, {}
+    for m in messages:
+        if not re.fullmatch(r"[A-Za-z][A-Za-z0-9]*", m.name):
+            raise DefinitionError(f"{m.where}: message names are ASCII letters and digits")
+        if not 0 <= m.id <= 1209:
+            raise DefinitionError(f"{m.where}: id {m.id} outside 0-1209")
+        if m.id in seen_ids:
+            raise DefinitionError(f"{m.where}: id {m.id} already used by {seen_ids[m.id]}")
+        if m.name.lower() in seen_names:
+            raise DefinitionError(f"{m.where}: name {m.name} clashes with {seen_names[m.name.lower()]}")
+        seen_ids[m.id] = m.name
+        seen_names[m.name.lower()] = m.name
+        kind = m.flags & 0x3F
+        if kind > 5 or ((m.flags >> 6) & 3) == 3 or m.flags & ~0x7FFF:
+            raise DefinitionError(f"{m.where}: flags 0x{m.flags:04X} break the flag rules")
+        if bool(m.flags & 0x200) != bool(m.flags & 0x400) or bool(m.flags & 0x200) != (kind != 0):
+            raise DefinitionError(f"{m.where}: serialize bits must be set exactly when the routing kind is not 0")
+        names = set()
+        for f in m.fields:
+            if f.name in names:
+                raise DefinitionError(f"{f.where}: field {f.name} twice")
+            names.add(f.name)
+            cpp_type(f, enums)
+        for attr in ("order", "wire"):
+            for n in getattr(m, attr) or []:
+                m.field(n)
+        if m.order and sorted(m.order) != sorted(names):
+            raise DefinitionError(f"{m.where}: 'order' must name every field once")
+
+
+def element_type(f):
+    match = re.fullmatch(r"vector<(\w+)>", f.type)
+    return match.group(1) if match else None
+
+
+def cpp_type(f, enums):
+    t = f.type
+    if t in SCALARS:
+        return SCALARS[t]
+    if t in VALUE_TYPES:
+        return VALUE_TYPES[t]
+    if t in enums:
+        return t
+    element = element_type(f)
+    if element:
+        if element not in SCALARS and element not in ("point3", "quat"):
+            raise DefinitionError(f"{f.where}: vectors hold numbers, ids, points or quaternions")
+        inner = SCALARS.get(element) or VALUE_TYPES[element]
+        return f"std::vector<{inner}>"
+    if t.startswith("raw:"):
+        return t[4:]
+    if t.startswith("ptr:"):
+        return "void*"
+    raise DefinitionError(f"{f.where}: unknown type '{t}'")
+
+
+def initializer(f, enums):
+    d = f.default
+    t = f.type
+    if d is None:
+        if t in SCALARS and t != "bool":
+            return " = 0"
+        if t == "bool":
+            return " = false"
+        if t in enums:
+            return f" = {t}::{enums[t][0]}"
+        if t.startswith("ptr:"):
+            return " = nullptr"
+        return ""
+    if t in enums:
+        if d not in enums[t]:
+            raise DefinitionError(f"{f.where}: {d} is no value of {t}")
+        return f" = {t}::{d}"
+    if t == "float":
+        return f" = {d if '.' in d or 'e' in d else d + '.0'}f"
+    if t == "wstring":
+        return f" = u{d}"
+    if t in ("point3", "quat") or t.startswith("raw:"):
+        return f"{{{d.strip('{}()').replace(';', ',')}}}"
+    return f" = {d}"
+
+
+def label_of(f):
+    if f.label:
+        return f.label
+    element = element_type(f)
+    if element:
+        return f"std::vector<{ELEMENT_LABELS[element]}> (]"
+    if f.type == "itemmap":
+        return "TMapItem (]"
+    if f.type == "namevalue":
+        return "KYNNameValue (]"
+    if f.type == "gfx":
+        return "[ GFxValue ]"
+    if f.type.startswith("raw:"):
+        return f.type[4:] + " (]"
+    if f.type.startswith("ptr:"):
+        return f.type[4:] + " (]"
+    return None
+
+
+def includes_for(messages, enums):
+    wanted = {"\"gamemessages/GameMessageBase.h\""}
+    for m in messages:
+        for f in m.fields:
+            t = f.type
+            if t in ("string",) or t == "wstring":
+                wanted.add("<string>")
+            if t == "point3" or element_type(f) == "point3":
+                wanted.add("\"platform/engine/NiPoint3.h\"")
+            if t == "quat" or element_type(f) == "quat":
+                wanted.add("\"platform/engine/NiQuaternion.h\"")
+            if element_type(f):
+                wanted.add("<vector>")
+            if t == "itemmap":
+                wanted.add("\"gamemessages/InventoryItem.h\"")
+            if t == "namevalue":
+                wanted.add("\"kynutil/KynNameValue.h\"")
+            if t == "gfx":
+                wanted.add("\"kynutil/GFxValue.h\"")
+            if t in enums:
+                wanted.add(f"\"gamemessages/{ENUMS_HEADER}.h\"")
+            if t.startswith("raw:"):
+                wanted.add(f"\"gamemessages/{t[4:]}.h\"")
+    return sorted(wanted, key=lambda s: (s.startswith("<"), s))
+
+
+WITH_GFX = True
+ENUMS_HEADER = "GameMessageEnums"
+
+
+def header(m, enums):
+    out = ["// Generated from the game message definition tables; edit those, not this file.", "#pragma once", ""]
+    out += [f"#include {inc}" for inc in includes_for([m], enums)]
+    out += ["", f"// Game message {m.id}.", f"class {m.name} final : public GameMessageBase", "{", "public:",
+            f"    static constexpr int32_t kID = {m.id};",
+            f"    static constexpr uint32_t kFlags = 0x{m.flags:04X};", "",
+            f"    {m.name}() : GameMessageBase(kID, kFlags) {{}}", ""]
+    f = m.flags
+    if f & 0x200:
+        out.append("    void serialize(BitStream& stream) const override;")
+    if f & 0x400:
+        out.append("    bool unserialize(BitStream& stream) override;")
+    if f & 0x800:
+        out.append("    void toLua(lua_State* L) const override;")
+    if f & 0x1000:
+        out.append("    void fromLua(lua_State* L) override;")
+    if f & 0x2000 and WITH_GFX:
+        out.append("    void toGFx(GFxValue& target) const override;")
+    if f & 0x4000 and WITH_GFX:
+        out.append("    void fromGFx(const GFxValue& source) override;")
+    out += ["    const char* getName() const override { return getStaticName(); }",
+            f"    static const char* getStaticName() {{ return \"{m.name}\"; }}",
+            "    void toString(std::u16string& out) const override;"]
+    if m.fields:
+        out.append("")
+    for field in m.fields:
+        out.append(f"    {cpp_type(field, enums)} {field.name}{initializer(field, enums)};")
+    out += ["};", ""]
+    return "\n".join(out)
+
+
+def is_enum(f, enums):
+    return f.type in enums
+
+
+def source_body(m, enums):
+    out = []
+    flags = m.flags
+    name = m.name
+    wired = m.wired()
+    ordered = m.ordered()
+
+    def wire_call(f, verb):
+        element = element_type(f)
+        if element:
+            count = "uint8_t" if f.flag("count8") else "uint32_t"
+            return f"GameMessagePayload::{verb}Vector<{count}>(stream, {f.name})"
+        if f.type.startswith("raw:"):
+            return f"GameMessagePayload::{verb}Raw(stream, {f.name})"
+        if f.type.startswith("ptr:"):
+            raise DefinitionError(f"{f.where}: in-memory pointers never travel")
+        return f"GameMessagePayload::{verb}(stream, {f.name})"
+
+    if flags & 0x200:
+        out.append(f"void {name}::serialize(BitStream&{' stream' if wired else ''}) const")
+        out.append("{")
+        out += [f"    {wire_call(f, 'Write')};" for f in wired]
+        out += ["}", ""]
+    if flags & 0x400:
+        out.append(f"bool {name}::unserialize(BitStream&{' stream' if wired else ''})")
+        out.append("{")
+        if wired:
+            out.append("    return " + "\n        && ".join(wire_call(f, "Read") for f in wired) + ";")
+        else:
+            out.append("    return true;")
+        out += ["}", ""]
+
+    def lua_convertible(f):
+        return not f.flag("nolua") and label_of(f) is None or (f.type == "namevalue" and not f.flag("nolua"))
+
+    lua_fields = [f for f in ordered if lua_convertible(f)]
+    if flags & 0x800:
+        out += [f"void {name}::toLua(lua_State* L) const", "{", "    lua_createtable(L, 0, 0);"]
+        for f in lua_fields:
+            if f.type == "objid":
+                out.append(f"    GameMessageLua::SetObjectIDField(L, \"{f.name}\", {f.name});")
+            elif f.type == "namevalue":
+                out.append(f"    GameMessageLua::SetNameValueField(L, \"{f.name}\", {f.name});")
+            elif is_enum(f, enums):
+                out.append(f"    GameMessageLua::SetEnumField(L, \"{f.name}\", static_cast<int32_t>({f.name}), "
+                           f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);")
+            else:
+                out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.name});")
+        out += ["}", ""]
+    if flags & 0x1000:
+        out += [f"void {name}::fromLua(lua_State*{' L' if lua_fields else ''})", "{"]
+        if lua_fields:
+            out += ["    if (lua_isnil(L, -1))", "        return;"]
+        for f in lua_fields:
+            if f.type == "objid":
+                out.append(f"    GameMessageLua::GetObjectIDField(L, \"{f.name}\", {f.name});")
+            elif f.type == "namevalue":
+                out.append(f"    GameMessageLua::GetNameValueField(L, \"{f.name}\", {f.name});")
+            elif is_enum(f, enums):
+                out += ["    {", f"        int32_t value = static_cast<int32_t>({f.name});",
+                        f"        GameMessageLua::GetEnumField(L, \"{f.name}\", value, "
+                        f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);",
+                        f"        {f.name} = static_cast<{f.type}>(value);", "    }"]
+            else:
+                out.append(f"    GameMessageLua::GetField(L, \"{f.name}\", {f.name});")
+        out += ["}", ""]
+
+    def gfx_convertible(f):
+        return not f.flag("nogfx") and (label_of(f) is None or f.type == "gfx")
+
+    gfx_fields = [f for f in ordered if gfx_convertible(f)]
+    if flags & 0x2000 and WITH_GFX:
+        out += [f"void {name}::toGFx(GFxValue&{' target' if gfx_fields else ''}) const", "{"]
+        for f in gfx_fields:
+            out.append(gfx_call(f, enums, "Set", "target"))
+        out += ["}", ""]
+    if flags & 0x4000 and WITH_GFX:
+        out += [f"void {name}::fromGFx(const GFxValue&{' source' if gfx_fields else ''})", "{"]
+        if gfx_fields:
+            out += ["    if (!GameMessageGFx::IsReadable(source))", "        return;"]
+        for f in gfx_fields:
+            out.append(gfx_call(f, enums, "Get", "source"))
+        out += ["}", ""]
+
+    out += [f"void {name}::toString(std::u16string& out) const", "{", f"    out += u\"{name}{{ \";"]
+    for f in ordered:
+        label = label_of(f)
+        if label:
+            out.append(f"    GameMessageText::Label(out, u\"{f.name}\", u\"{label}\");")
+        elif is_enum(f, enums):
+            out += [f"    out += u\"{f.name}=\";",
+                    f"    GameMessageText::AppendEnum(out, static_cast<int32_t>({f.name}), "
+                    f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);",
+                    "    out += u\"; \";"]
+        else:
+            out.append(f"    GameMessageText::Field(out, u\"{f.name}\", {f.name});")
+    out += ["    out += u\" }\";", "}", ""]
+    return out
+
+
+def gfx_call(f, enums, verb, value):
+    if f.type == "objid":
+        return f"    GameMessageGFx::{verb}ObjectID({value}, \"{f.name}\", {f.name});"
+    if f.type == "i64":
+        return f"    GameMessageGFx::{verb}Int64({value}, \"{f.name}\", {f.name});"
+    if is_enum(f, enums):
+        if verb == "Set":
+            return (f"    GameMessageGFx::SetEnum({value}, \"{f.name}\", static_cast<int32_t>({f.name}), "
+                    f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);")
+        return (f"    GameMessageGFx::GetEnum({value}, \"{f.name}\", {f.name}, GameMessageEnum<{f.type}>::kNames, "
+                f"GameMessageEnum<{f.type}>::kCount);")
+    return f"    GameMessageGFx::{verb}({value}, \"{f.name}\", {f.name});"
+
+
+def enums_header(enums):
+    out = ["// Generated from the game message definition tables; edit those, not this file.", "#pragma once", "",
+           "#include <cstdint>", "",
+           "// The value names of an enumeration field, in value order (0, 1, 2 ...).",
+           "template <typename E> struct GameMessageEnum;", ""]
+    for name, values in sorted(enums.items()):
+        out += [f"enum class {name} : int32_t", "{", "    " + ",\n    ".join(values) + ",", "};", "",
+                f"template <> struct GameMessageEnum<{name}>", "{",
+                "    static constexpr const char* kNames[] = {" + ", ".join(f'"{v}"' for v in values) + "};",
+                f"    static constexpr int32_t kCount = {len(values)};", "};", ""]
+    return "\n".join(out)
+
+
+def chunk_source(index, chunk, enums, with_creators):
+    out = ["// Generated from the game message definition tables; edit those, not this file.", ""]
+    out += [f"#include \"gamemessages/{m.name}.h\"" for m in chunk]
+    out += [""]
+    if WITH_GFX:
+        out += ["#include \"gamemessages/GameMessageGFx.h\""]
+    out += ["#include \"gamemessages/GameMessageLua.h\"",
+            "#include \"gamemessages/GameMessagePayload.h\"", "#include \"gamemessages/GameMessageText.h\""]
+    if with_creators:
+        out += ["#include \"gamemessages/GameMessageCreator.h\""]
+    out += ["", "#include <vector>", ""]
+    for m in chunk:
+        out += source_body(m, enums)
+    if with_creators:
+        out += [f"void AddGameMessageCreators{index:02d}(std::vector<std::unique_ptr<GameMessageCreatorBase>>& slots)",
+                "{"]
+        out += [f"    slots[{m.id}] = std::make_unique<GameMessageCreator<{m.name}>>();" for m in chunk]
+        out += ["}", ""]
+    return "\n".join(out)
+
+
+def catalogue_source(messages, chunks, with_creators):
+    out = ["// Generated from the game message definition tables; edit those, not this file.", "",
+           "#include \"gamemessages/GameMessageCatalogue.h\"", ""]
+    if with_creators:
+        out += ["#include \"gamemessages/GameMessageCreatorBase.h\"", "", "#include <memory>", "#include <vector>", ""]
+        out += [f"void AddGameMessageCreators{i:02d}(std::vector<std::unique_ptr<GameMessageCreatorBase>>& slots);"
+                for i in range(len(chunks))]
+        out.append("")
+    out += ["namespace", "{", "const GameMessageCatalogue::Row kRows[] = {"]
+    out += [f"    {{{m.id}, \"{m.name}\", 0x{m.flags:04X}}}," for m in messages]
+    out += ["};", "} // namespace", "",
+            "const GameMessageCatalogue::Row* GameMessageCatalogue::begin() { return kRows; }",
+            "const GameMessageCatalogue::Row* GameMessageCatalogue::end() { return kRows + std::size(kRows); }",
+            "size_t GameMessageCatalogue::size() { return std::size(kRows); }", ""]
+    if with_creators:
+        out += ["void GameMessageCatalogue::AddCreators(std::vector<std::unique_ptr<GameMessageCreatorBase>>& slots)",
+                "{"]
+        out += [f"    AddGameMessageCreators{i:02d}(slots);" for i in range(len(chunks))]
+        out += ["}", ""]
+    return "\n".join(out)
+
+
+def outputs(messages, out_dir):
+    chunks = [messages[i:i + CHUNK] for i in range(0, len(messages), CHUNK)]
+    files = {os.path.join(out_dir, "include", "gamemessages", f"{ENUMS_HEADER}.h"): None}
+    for m in messages:
+        files[os.path.join(out_dir, "include", "gamemessages", f"{m.name}.h")] = m
+    for i in range(len(chunks)):
+        files[os.path.join(out_dir, "src", f"GameMessages{i:02d}.cpp")] = i
+    files[os.path.join(out_dir, "src", "GameMessageCatalogueRows.cpp")] = "catalogue"
+    return chunks, files
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as handle:
+            if handle.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--stamp")
+    parser.add_argument("--no-creators", action="store_true")
+    parser.add_argument("--no-gfx", action="store_true")
+    parser.add_argument("--classes-only", action="store_true",
+                        help="only the message classes (for test tables beside a real catalogue)")
+    parser.add_argument("tables", nargs="+")
+    args = parser.parse_args()
+    global WITH_GFX, ENUMS_HEADER
+    WITH_GFX = not args.no_gfx
+    if args.classes_only:
+        ENUMS_HEADER = "TestMessageEnums"
+    try:
+        enums, messages = parse_tables(sorted(args.tables))
+        check(enums, messages)
+    except DefinitionError as error:
+        print(f"generate_messages: {error}", file=sys.stderr)
+        return 1
+    messages.sort(key=lambda m: m.id)
+    chunks, files = outputs(messages, args.out)
+    if args.classes_only:
+        files = {p: w for p, w in files.items() if w != "catalogue"}
+    if args.list:
+        print(";".join(p.replace(os.sep, "/") for p in files))
+        return 0
+    with_creators = not args.no_creators and not args.classes_only
+    try:
+        for path, what in files.items():
+            if what is None:
+                text = enums_header(enums)
+            elif isinstance(what, Message):
+                text = header(what, enums)
+            elif what == "catalogue":
+                text = catalogue_source(messages, chunks, with_creators)
+            else:
+                text = chunk_source(what, chunks[what], enums, with_creators)
+            write_if_changed(path, text)
+    except DefinitionError as error:
+        print(f"generate_messages: {error}", file=sys.stderr)
+        return 1
+    if args.stamp:
+        with open(args.stamp, "w", encoding="utf-8") as handle:
+            handle.write("generated\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
