@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gamemessages/GameMessageCreatorBase.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The process-wide table of message creators by id (one slot per id, empty for ids without a class) and, for
+// the classes that scripts and the UI may name, by exact name.
+class GameMessageRegistry
+{
+public:
+    // One past the largest id: holders of a message id use it to mean "no game message".
+    static constexpr int32_t kSlotCount = 1210;
+
+    static GameMessageRegistry& Instance();
+
+    const GameMessageCreatorBase* FindCreatorByID(int32_t id) const;
+    const GameMessageCreatorBase* FindCreatorByName(const std::string& name) const;
+
+    // Every slot from id 0 up, for users that walk all classes.
+    const std::vector<std::unique_ptr<GameMessageCreatorBase>>& GetCreators() const { return m_creators; }
+    size_t GetNamedCount() const { return m_creatorsByName.size(); }
+
+    ~GameMessageRegistry();
+
+private:
+    GameMessageRegistry();
+    void BuildNameMap();
+
+    std::vector<std::unique_ptr<GameMessageCreatorBase>> m_creators;
+    std::map<std::string, const GameMessageCreatorBase*> m_creatorsByName;
+};
