@@ -1,0 +1,144 @@
+#include "kynutil/LocaleTranslator.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class LocaleTranslatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(translator.LoadLocaleFile(u"fixtures/locale/locale.xml", u"en_US")); }
+
+    std::u16string Substituted(std::u16string text)
+    {
+        EXPECT_TRUE(translator.SubstitutePhrases(text));
+        return text;
+    }
+
+    LocaleTranslator translator;
+};
+
+TEST_F(LocaleTranslatorTest, SubstitutesPhraseReferences)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"%[HELLO,who=guest] there", u"Hi guest! there"},
+        {u"%[HELLO,who='red, blue']", u"Hi red, blue!"},
+        {u"%[HELLO,who=%[NAME]]", u"Hi Stormrider!"},
+        {u"%[NOPHRASE]", u"NOPHRASE"},
+        {u"a%[]b%[,a=b]c", u"abc"},
+        {u"%[]%[NAME]", u"Stormrider"}, // a removed construct does not hide the one behind it
+        {u"%[HELLO", u"Hi %(who)!"},
+        {u"%[NAME\nnext", u"Stormridernext"},
+        {u"%[TWICE,a=x,a=y]", u"y and x"}, // the last parameter is applied first
+        {u"%[HELLO,who='']", u"Hi ''!"},
+        {u"%[HELLO,who]", u"Hi %(who)!"}, // an entry without "=" is ignored
+        {u"50% off", u"50% off"},
+        {u"%[HELLO,who=%[NAME]] and %[NAME]", u"Hi Stormrider! and Stormrider"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, Substituted(c.text)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST_F(LocaleTranslatorTest, SelfReferringPhrasesStopAtTheDepthBound)
+{
+    // Without a bound these recurse until the stack runs out.
+    std::u16string self = Substituted(u"%[SELF]");
+    EXPECT_EQ(0u, self.find(u"again again"));
+    EXPECT_NE(std::u16string::npos, self.find(u"%[SELF]"));
+    std::u16string pingPong = Substituted(u"%[PING]");
+    EXPECT_EQ(0u, pingPong.find(u"ping pong ping"));
+    EXPECT_LT(pingPong.size(), 20u * LocaleTranslator::kMaxPhraseDepth);
+}
+
+TEST_F(LocaleTranslatorTest, LookupsFallBackToTheKey)
+{
+    EXPECT_EQ(u"Stormrider", translator.Translate(u"NAME"));
+    EXPECT_EQ(u"MISSING", translator.Translate(u"MISSING"));
+    std::u16string out = u"untouched";
+    EXPECT_FALSE(translator.TranslateTo(out, u"MISSING"));
+    EXPECT_FALSE(translator.TranslateTo(out, nullptr));
+    EXPECT_EQ(u"untouched", out);
+    EXPECT_TRUE(translator.TranslateFont(out, u"FONTMAP_BOLD_NAME"));
+    EXPECT_EQ(u"Sans", out);
+    EXPECT_EQ(u"en_US", translator.GetLocaleName());
+    EXPECT_EQ(6, translator.GetPhraseCount(nullptr));
+
+    LocaleTranslator empty;
+    EXPECT_EQ(u"NAME", empty.Translate(u"NAME"));
+    EXPECT_EQ(u"(none)", empty.GetLocaleName());
+    std::u16string text = u"%[NAME]";
+    EXPECT_FALSE(empty.SubstitutePhrases(text));
+    EXPECT_EQ(u"%[NAME]", text);
+    EXPECT_EQ(0, empty.GetPhraseCount(nullptr));
+}
+
+TEST_F(LocaleTranslatorTest, LoadingAMissingLocaleKeepsTheTable)
+{
+    LocaleTranslator german;
+    ASSERT_TRUE(german.LoadLocaleFile(u"fixtures/locale/locale.xml", u"de_DE"));
+    EXPECT_FALSE(german.LoadLocaleFile(u"fixtures/locale/locale.xml", u"xx_XX"));
+    EXPECT_FALSE(german.LoadLocaleFile(u"fixtures/locale/absent.xml", nullptr));
+    EXPECT_FALSE(german.LoadLocaleFile(nullptr, nullptr));
+    EXPECT_EQ(u"de_DE", german.GetLocaleName());
+    EXPECT_EQ(u"Hallo %(who)!", german.Translate(u"HELLO"));
+
+    LocaleTranslator all;
+    ASSERT_TRUE(all.LoadLocaleFile(u"fixtures/locale/locale.xml", nullptr));
+    std::vector<std::u16string> names{u"stale"};
+    all.GetLocaleNames(names);
+    EXPECT_EQ((std::vector<std::u16string>{u"en_US", u"de_DE"}), names);
+    EXPECT_EQ(u"Hallo %(who)!", all.Translate(u"HELLO", u"de_DE"));
+    EXPECT_EQ(u"Hi %(who)!", all.Translate(u"HELLO", u"xx_XX")); // unknown name: the current locale
+    EXPECT_FALSE(all.SetLocale(u"xx_XX"));
+    EXPECT_EQ(u"en_US", all.GetLocaleName());
+    EXPECT_TRUE(all.SetLocale(u"de_DE"));
+    EXPECT_EQ(u"Hallo %(who)!", all.Translate(u"HELLO"));
+}
+
+TEST_F(LocaleTranslatorTest, FormatsAfterSubstitution)
+{
+    std::u16string out = u"kept";
+    ASSERT_TRUE(translator.Format(out, nullptr, u"Score: %d", 7));
+    EXPECT_EQ(u"Score: 7", out);
+    ASSERT_TRUE(translator.Format(out, nullptr, u"%[NAME] has %d", 3));
+    EXPECT_EQ(u"Stormrider has 3", out);
+
+    LocaleTranslator empty;
+    out = u"kept";
+    EXPECT_FALSE(empty.Format(out, nullptr, u"Score: %d", 7));
+    EXPECT_EQ(u"kept", out);
+
+    ASSERT_TRUE(translator.FormatWithStrings(out, u"%s, \\%s, %s and %s", {u"a", u"%s", u"%[NAME]"}));
+    EXPECT_EQ(u"a, \\%s, %s and Stormrider", out);
+}
+
+TEST(LocaleKeys, KeysAndPlaceholders)
+{
+    EXPECT_EQ(u"Objects_1234_name", MakeLocalizationKey(u"Objects", u"name", 1234));
+    EXPECT_EQ(u"Mission_Text_-5_long_text", MakeLocalizationKey(u"Mission Text", u"long text", -5));
+    EXPECT_EQ(u"a_b_c_d_e", MakeLocalizationKey4(u"a", u"b", u"c d", u"e"));
+
+    std::vector<std::u16string> names{u"stale"};
+    CollectPlaceholderNames(u"Hi %(who), %(what) %() %(open", names);
+    EXPECT_EQ((std::vector<std::u16string>{u"who", u"what", u"open"}), names);
+}
+
+} // namespace
+
+namespace
+{
+TEST(LocaleKeys, FindsLocaleSourceFiles)
+{
+    EXPECT_TRUE(FindLocalizationFiles(u"fixtures/locale/", u"sources/"));
+    EXPECT_FALSE(FindLocalizationFiles(u"fixtures/locale/", u""));
+    EXPECT_FALSE(FindLocalizationFiles(u"fixtures/no-such-folder/", u"sources/"));
+}
+} // namespace
