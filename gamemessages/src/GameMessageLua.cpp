@@ -1,13 +1,13 @@
 #include "gamemessages/GameMessageLua.h"
 
 #include "gamemessages/GameMessageScriptBridge.h"
-#include "gamemessages/Utf8Text.h"
+#include "kynutil/KynStringConvert.h"
 
 #include <cstring>
 
 void GameMessageLua::Push(lua_State* L, const std::u16string& v)
 {
-    const std::string utf8 = Utf8Text::FromUtf16(v);
+    const std::string utf8 = WStringToUTF8(v);
     lua_pushlstring(L, utf8.data(), utf8.size());
 }
 
@@ -103,7 +103,7 @@ void GameMessageLua::Take(lua_State* L, const char*, std::u16string& v)
 {
     size_t length = 0;
     const char* text = lua_tolstring(L, -1, &length);
-    v = Utf8Text::ToUtf16(std::string_view(text ? text : "", text ? length : 0));
+    v = UTF8ToWString(std::string_view(text ? text : "", text ? length : 0));
 }
 
 void GameMessageLua::Take(lua_State* L, const char*, NiPoint3& v)

@@ -44,3 +44,17 @@ const GameMessageCreatorBase* GameMessageRegistry::FindCreatorByName(const std::
     const auto it = m_creatorsByName.find(name);
     return it == m_creatorsByName.end() ? nullptr : it->second;
 }
+
+std::unique_ptr<GameMsgWrapperBase> GameMessageRegistry::CreateFromNetwork(int32_t id, KYNOBJID target,
+                                                                           BitStream& payload) const
+{
+    const GameMessageCreatorBase* creator = FindCreatorByID(id);
+    if (!creator)
+        return nullptr;
+    auto wrapper = creator->Create(target);
+    GameMessageBase& message = wrapper->GetGameMessage();
+    if (!message.unserialize(payload))
+        return nullptr;
+    message.flags |= GameMessageBase::kFromNetwork;
+    return wrapper;
+}

@@ -1,7 +1,10 @@
 #include "gamemessages/GameMessagePayload.h"
+#include "gamemessages/ExhibitVote.h"
 #include "gamemessages/InventorySynch.h"
+#include "gamemessages/MoveInventoryBatch.h"
 #include "gamemessages/NotifyScriptVarsInitialized.h"
 #include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/ServerTradeUpdate.h"
 #include "gamemessages/SetGMLevel.h"
 #include "gamemessages/Teleport.h"
 
@@ -254,4 +257,40 @@ TEST(GameMessagePayload, MessagesWithoutFieldsReadFromAnyStream)
     EXPECT_TRUE(m.unserialize(s));
     PlayFXEffect fields;
     EXPECT_FALSE(fields.unserialize(s)) << "an empty stream satisfies only a message without fields";
+}
+
+TEST(GameMessagePayload, ClassesWithTheirOwnFieldAndWireOrder)
+{
+    // MoveInventoryBatch keeps its own field order on the wire: the two flags first, then count and dstBag.
+    MoveInventoryBatch batch;
+    batch.bAllowPartial = true;
+    batch.count = 0x01020304;
+    batch.dstBag = 9;
+    BitStream s;
+    batch.serialize(s);
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 2u + 32 + 32 + 32 + 64 + 32 + 64);
+    const auto bytes = Bytes(s);
+    EXPECT_EQ(bytes[0], 0x80 | (0x04 >> 2)) << "bAllowPartial, bOutSuccess, then count's low byte";
+
+    // ExhibitVote sends the winner before the losers; ServerTradeUpdate sends only the currency and the map.
+    ExhibitVote vote;
+    vote.winnerID = 3;
+    vote.loserIDs = {4, 5};
+    BitStream v;
+    vote.serialize(v);
+    ASSERT_EQ(v.GetNumberOfBitsUsed(), 64u + 32 + 128);
+    EXPECT_EQ(Bytes(v)[0], 3);
+    EXPECT_EQ(Bytes(v)[8], 2);
+
+    ServerTradeUpdate trade;
+    trade.bAdd = true;
+    trade.itemID = 99;
+    trade.i64Currency = -2;
+    BitStream t;
+    trade.serialize(t);
+    EXPECT_EQ(t.GetNumberOfBitsUsed(), 64u + 32u);
+    ServerTradeUpdate back;
+    ASSERT_TRUE(back.unserialize(t));
+    EXPECT_EQ(back.i64Currency, -2);
+    EXPECT_FALSE(back.bAdd);
 }

@@ -1,4 +1,5 @@
 #include "gamemessages/GameMessageRegistry.h"
+#include "gamemessages/BitStream.h"
 #include "gamemessages/GameMessageCatalogue.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/PlayFXEffect.h"
@@ -229,4 +230,26 @@ TEST(GameMsgWrapper, HeapWrappersAreIndependentAndDeleteThroughTheBase)
     asBase.reset();
     EXPECT_EQ(static_cast<PlayFXEffect&>(second->GetGameMessage()).name, "");
     EXPECT_EQ(second->targetID, 0u);
+}
+
+TEST(GameMessageRegistry, NetworkMessagesThatDoNotReadAreNotHandedOut)
+{
+    const auto& registry = GameMessageRegistry::Instance();
+    PlayFXEffect sent;
+    sent.name = "spark";
+    BitStream full;
+    sent.serialize(full);
+
+    BitStream whole(full.GetData(), full.GetNumberOfBytesUsed(), false);
+    auto received = registry.CreateFromNetwork(PlayFXEffect::kID, 12, whole);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->targetID, 12u);
+    EXPECT_EQ(received->GetGameMessage().flags, PlayFXEffect::kFlags | GameMessageBase::kFromNetwork);
+    EXPECT_EQ(static_cast<PlayFXEffect&>(received->GetGameMessage()).name, "spark");
+
+    BitStream cut(full.GetData(), 10, false);
+    EXPECT_EQ(registry.CreateFromNetwork(PlayFXEffect::kID, 12, cut), nullptr);
+    EXPECT_TRUE(cut.GetReadError());
+    BitStream any(full.GetData(), 4, false);
+    EXPECT_EQ(registry.CreateFromNetwork(11, 12, any), nullptr) << "no class for id 11";
 }

@@ -2,6 +2,8 @@
 
 #include "gamemessages/GameMessageCreatorBase.h"
 
+class BitStream;
+
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,12 @@ public:
 
     const GameMessageCreatorBase* FindCreatorByID(int32_t id) const;
     const GameMessageCreatorBase* FindCreatorByName(const std::string& name) const;
+
+    // The message of an incoming packet: made by id for the target, read from the payload and marked as
+    // received from the network. Null when the id has no class or the payload does not read in full, so that
+    // a damaged message is dropped rather than delivered half read; the caller logs which of the two it was.
+    std::unique_ptr<GameMsgWrapperBase> CreateFromNetwork(int32_t id, KYNOBJID target,
+                                                          BitStream& payload) const;
 
     // Every slot from id 0 up, for users that walk all classes.
     const std::vector<std::unique_ptr<GameMessageCreatorBase>>& GetCreators() const { return m_creators; }
