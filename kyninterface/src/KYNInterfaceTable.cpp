@@ -2,6 +2,7 @@
 
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNNullInterface.h"
+#include "kynutil/KynLogger.h"
 
 #include <cassert>
 #include <utility>
@@ -18,7 +19,12 @@ KYNMainInterface* Null()
 bool CheckId(int32_t id)
 {
     assert(KYNInterfaceTable::IsValidId(id) && "interface id outside 0-15");
-    return KYNInterfaceTable::IsValidId(id);
+    if (KYNInterfaceTable::IsValidId(id))
+    {
+        return true;
+    }
+    GetKynLogger().LogF(4, u"Interface id %d is outside the interface table (0-15); refused", id);
+    return false;
 }
 
 void StampSite(BaseMessage& message, const char* file, int32_t line, const char* function)

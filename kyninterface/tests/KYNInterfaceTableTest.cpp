@@ -1,6 +1,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "RecordingInterface.h"
 #include "kyninterface/KYNNullInterface.h"
+#include "kynutil/KynLogger.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -187,8 +188,25 @@ TEST_F(KYNInterfaceTableTest, ResetEmptiesEverySlot)
 }
 
 #ifdef NDEBUG
+// Keeps the texts logged at error level.
+class ErrorCapture : public KynLogger::Reporter
+{
+public:
+    explicit ErrorCapture(std::vector<std::u16string>& lines) : Reporter(4), m_lines(lines) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        m_lines.emplace_back(text);
+        return true;
+    }
+
+private:
+    std::vector<std::u16string>& m_lines;
+};
+
 TEST_F(KYNInterfaceTableTest, IdsOutsideTheTableAreRefused)
 {
+    std::vector<std::u16string> errors;
+    GetKynLogger().AddReporter(std::make_unique<ErrorCapture>(errors));
     RecordingInterface stray(16, journal);
     RecordingInterface negative(-1, journal);
     EXPECT_FALSE(table.RegisterInterface(&stray));
@@ -201,6 +219,8 @@ TEST_F(KYNInterfaceTableTest, IdsOutsideTheTableAreRefused)
     int deletions = 0;
     table.PostInterfaceMessage(99, 1.0f, std::make_unique<CountedMessage>(5000, &deletions), KYN_MSG_SITE);
     EXPECT_EQ(deletions, 1);
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors.back(), u"Interface id 99 is outside the interface table (0-15); refused");
 }
 #else
 TEST_F(KYNInterfaceTableTest, IdsOutsideTheTableAssert)
