@@ -1,6 +1,9 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/engine/NiTriShape.h"
 
 #include <benchmark/benchmark.h>
@@ -57,3 +60,39 @@ static void BM_Cull10000Nodes(benchmark::State& kState)
     kState.counters["visible"] = static_cast<double>(kVisible.GetCount());
 }
 BENCHMARK(BM_Cull10000Nodes)->Unit(benchmark::kMicrosecond);
+
+static void BM_Submit1000MeshesRecording(benchmark::State& kState)
+{
+    auto pkBackend = std::make_unique<NiRecordingBackend>(640, 480);
+    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    NiTriShapeDataPtr spData = MakeQuadData();
+    NiNodePtr spRoot = new NiNode;
+    NiAlphaPropertyPtr spAlpha = new NiAlphaProperty;
+    spRoot->AttachProperty(spAlpha);
+    std::vector<NiTriShape*> kMeshes;
+    for (unsigned int i = 0; i < 1000; ++i)
+    {
+        NiTriShapePtr sp = new NiTriShape(spData);
+        sp->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(i % 2 ? "Technique_A" : "Technique_B"));
+        spRoot->AttachChild(sp);
+        kMeshes.push_back(sp);
+    }
+    spRoot->UpdateProperties();
+    spRoot->Update(0.0f);
+    NiCameraPtr spCamera = new NiCamera;
+    spCamera->Update(0.0f);
+    for (auto _ : kState)
+    {
+        pkRenderer->BeginFrame();
+        pkRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+        pkRenderer->SetCameraData(spCamera);
+        for (NiTriShape* pk : kMeshes)
+        {
+            pkRenderer->RenderImmediate(pk);
+        }
+        pkRenderer->EndFrame();
+        pkRenderer->DisplayFrame();
+    }
+    kState.counters["draws"] = static_cast<double>(pkRenderer->GetDrawCount());
+}
+BENCHMARK(BM_Submit1000MeshesRecording)->Unit(benchmark::kMicrosecond);

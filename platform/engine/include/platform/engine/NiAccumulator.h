@@ -1,0 +1,18 @@
+#pragma once
+
+class NiCamera;
+class NiRenderer;
+class NiVisibleArray;
+
+// Gathers the visible geometry of a render and draws it when the render finishes.
+class NiAccumulator
+{
+public:
+    virtual ~NiAccumulator() = default;
+    virtual void StartAccumulating(const NiCamera* pkCamera) { m_pkCamera = pkCamera; }
+    virtual void FinishAccumulating(NiRenderer& kRenderer) = 0;
+    virtual void RegisterObjectArray(const NiVisibleArray& kArray, NiRenderer& kRenderer) = 0;
+
+protected:
+    const NiCamera* m_pkCamera = nullptr;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/engine/NiAccumulator.h"
+
+#include <vector>
+
+class NiGeometry;
+
+// Draws opaque geometry at once and blended geometry at the end, farthest first.
+class NiAlphaAccumulator : public NiAccumulator
+{
+public:
+    void FinishAccumulating(NiRenderer& kRenderer) override;
+    void RegisterObjectArray(const NiVisibleArray& kArray, NiRenderer& kRenderer) override;
+    // Blended geometry whose alpha property asks for no sorting keeps its scene order when this is on.
+    void SetObserveNoSortHint(bool b) { m_bObserveNoSort = b; }
+
+private:
+    struct Item
+    {
+        NiGeometry* m_pkGeometry;
+        float m_fDepth;
+        unsigned int m_uiOrder;
+    };
+    std::vector<Item> m_kBlended;
+    bool m_bObserveNoSort = true;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/engine/NiRenderBackend.h"
+
+#include <map>
+#include <vector>
+
+// Deterministic backend for tests: keeps a trace of the frame's calls with technique, pass and state, and
+// holds the colour each target was last cleared to so that read-back works without a device.
+class NiRecordingBackend : public NiRenderBackend
+{
+public:
+    enum CallKind
+    {
+        CALL_BEGIN_FRAME,
+        CALL_END_FRAME,
+        CALL_DISPLAY,
+        CALL_SET_TARGET,
+        CALL_CLEAR,
+        CALL_SET_CAMERA,
+        CALL_DRAW,
+        CALL_RECREATE
+    };
+    // One recorded call; pointers stay valid as long as the caller keeps the objects alive.
+    struct Call
+    {
+        CallKind m_eKind = CALL_DRAW;
+        const NiGeometry* m_pkGeometry = nullptr;
+        const char* m_pcTechnique = "";
+        unsigned int m_uiPass = 0;
+        NiRenderState m_kState;
+        unsigned int m_uiVertices = 0;
+        unsigned int m_uiTriangles = 0;
+        const NiRenderTargetGroup* m_pkTarget = nullptr;
+        const NiCamera* m_pkCamera = nullptr;
+        unsigned int m_uiClearMode = 0;
+        NiColorA m_kColor;
+    };
+
+    NiRecordingBackend(unsigned int uiWidth = 640, unsigned int uiHeight = 480);
+
+    const char* GetName() const override { return "recording"; }
+    unsigned int GetBackBufferWidth() const override { return m_uiWidth; }
+    unsigned int GetBackBufferHeight() const override { return m_uiHeight; }
+    bool BeginFrame() override;
+    bool EndFrame() override;
+    bool DisplayFrame() override;
+    bool SetRenderTarget(const NiRenderTargetGroup* pkTarget) override;
+    void Clear(unsigned int uiClearMode, const NiColorA& kColor, float fDepth, unsigned int uiStencil,
+               const NiRect<float>* pkRect) override;
+    void SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport) override;
+    void Draw(const NiDrawPacket& kPacket) override;
+    bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA) override;
+    bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil) override;
+    void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const override;
+    bool Recreate(unsigned int uiWidth, unsigned int uiHeight) override;
+    void ReleaseTexture(const NiTexture* pkTexture) override;
+
+    const std::vector<Call>& GetTrace() const { return m_kTrace; }
+    // The draws only, in order.
+    std::vector<const Call*> GetDraws() const;
+    void ClearTrace() { m_kTrace.clear(); }
+    unsigned int GetPresentCount() const { return m_uiPresents; }
+
+private:
+    struct Surface
+    {
+        unsigned int m_uiWidth = 0;
+        unsigned int m_uiHeight = 0;
+        std::vector<uint8_t> m_kColor;
+        std::vector<uint8_t> m_kStencil;
+    };
+    Surface& GetSurface(const NiRenderTargetGroup* pkTarget);
+
+    unsigned int m_uiWidth;
+    unsigned int m_uiHeight;
+    std::vector<Call> m_kTrace;
+    std::map<const NiTexture*, Surface> m_kTextureSurfaces;
+    Surface m_kBackBuffer;
+    const NiRenderTargetGroup* m_pkTarget = nullptr;
+    unsigned int m_uiPresents = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/engine/NiColorA.h"
+#include "platform/engine/NiDisplayMode.h"
+#include "platform/engine/NiRect.h"
+#include "platform/engine/NiRenderState.h"
+
+#include <cstdint>
+#include <vector>
+
+class NiCamera;
+class NiGeometry;
+class NiRenderTargetGroup;
+class NiTexture;
+
+// One geometry to draw with its resolved state, technique and pass.
+struct NiDrawPacket
+{
+    const NiGeometry* m_pkGeometry = nullptr;
+    const char* m_pcTechnique = "";
+    unsigned int m_uiPass = 0;
+    NiRenderState m_kState;
+};
+
+// The device side of the renderer; the recording backend and the OpenGL backend implement it.
+class NiRenderBackend
+{
+public:
+    virtual ~NiRenderBackend() = default;
+    virtual const char* GetName() const = 0;
+    virtual unsigned int GetBackBufferWidth() const = 0;
+    virtual unsigned int GetBackBufferHeight() const = 0;
+
+    virtual bool BeginFrame() = 0;
+    virtual bool EndFrame() = 0;
+    virtual bool DisplayFrame() = 0;
+    // The target for what follows: null or a back-buffer group for the window.
+    virtual bool SetRenderTarget(const NiRenderTargetGroup* pkTarget) = 0;
+    // uiClearMode holds NiRenderer::CLEAR_* bits; a null rect clears the whole target.
+    virtual void Clear(unsigned int uiClearMode, const NiColorA& kColor, float fDepth, unsigned int uiStencil,
+                       const NiRect<float>* pkRect) = 0;
+    // A null camera selects the screen-space camera (0..1, origin top left); the viewport is 0..1 of the
+    // target.
+    virtual void SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport) = 0;
+    virtual void Draw(const NiDrawPacket& kPacket) = 0;
+
+    // RGBA rows, top first, of the group's colour (the back buffer when null).
+    virtual bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA) = 0;
+    virtual bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil) = 0;
+    virtual void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const = 0;
+    // A device reset: every device resource is made again on demand.
+    virtual bool Recreate(unsigned int uiWidth, unsigned int uiHeight) = 0;
+    virtual void ReleaseTexture(const NiTexture* pkTexture) = 0;
+};

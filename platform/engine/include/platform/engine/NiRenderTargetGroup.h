@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/engine/NiRenderedTexture.h"
+
+NiSmartPointer(NiRenderTargetGroup);
+
+// Where a render goes: the back buffer (no texture) or a rendered texture, with depth and stencil.
+class NiRenderTargetGroup : public NiRefObject
+{
+public:
+    // A group drawing into the texture; null without a texture.
+    static NiRenderTargetGroup* Create(NiRenderedTexture* pkTexture, NiRenderer* pkRenderer = nullptr,
+                                       bool bDepthStencil = true)
+    {
+        return pkTexture ? new NiRenderTargetGroup(pkTexture, pkTexture->GetWidth(), pkTexture->GetHeight(),
+                                                   bDepthStencil)
+                         : nullptr;
+    }
+    static NiRenderTargetGroup* CreateBackBuffer(unsigned int uiWidth, unsigned int uiHeight)
+    {
+        return new NiRenderTargetGroup(nullptr, uiWidth, uiHeight, true);
+    }
+
+    NiRenderedTexture* GetTexture() const { return m_spTexture; }
+    bool IsBackBuffer() const { return !m_spTexture; }
+    unsigned int GetWidth(unsigned int = 0) const { return m_uiWidth; }
+    unsigned int GetHeight(unsigned int = 0) const { return m_uiHeight; }
+    bool HasDepthStencil() const { return m_bDepthStencil; }
+    void SetBackBufferSize(unsigned int uiWidth, unsigned int uiHeight)
+    {
+        m_uiWidth = uiWidth;
+        m_uiHeight = uiHeight;
+    }
+
+private:
+    NiRenderTargetGroup(NiRenderedTexture* pk, unsigned int uiWidth, unsigned int uiHeight, bool bDepth)
+        : m_spTexture(pk), m_uiWidth(uiWidth), m_uiHeight(uiHeight), m_bDepthStencil(bDepth)
+    {
+    }
+
+    NiRenderedTexturePtr m_spTexture;
+    unsigned int m_uiWidth;
+    unsigned int m_uiHeight;
+    bool m_bDepthStencil;
+};

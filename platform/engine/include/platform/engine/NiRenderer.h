@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/engine/NiRenderBackend.h"
+#include "platform/engine/NiRenderTargetGroup.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class NiAccumulator;
+class NiCamera;
+class NiGeometry;
+class NiVisibleArray;
+
+// The engine's renderer: frames, render targets, cameras and draws, passed on to one backend.
+class NiRenderer
+{
+public:
+    enum ClearFlags
+    {
+        CLEAR_NONE = 0,
+        CLEAR_BACKBUFFER = 1,
+        CLEAR_STENCIL = 2,
+        CLEAR_ZBUFFER = 4,
+        CLEAR_ALL = 7
+    };
+    enum FillMode
+    {
+        FILL_SOLID,
+        FILL_WIREFRAME
+    };
+    enum FrameState
+    {
+        FRAMESTATE_OUTSIDE_FRAME,
+        FRAMESTATE_INSIDE_FRAME,
+        FRAMESTATE_INSIDE_OFFSCREEN_FRAME,
+        FRAMESTATE_WAITING_FOR_DISPLAY
+    };
+    // Called with true before a device reset and false after it.
+    using ResetNotifyFunc = bool (*)(bool bBeforeReset, void* pvData);
+
+    // The renderer becomes the process's current one until it is destroyed.
+    static std::unique_ptr<NiRenderer> Create(std::unique_ptr<NiRenderBackend> pkBackend);
+    static NiRenderer* GetRenderer();
+    ~NiRenderer();
+    NiRenderer(const NiRenderer&) = delete;
+    NiRenderer& operator=(const NiRenderer&) = delete;
+
+    NiRenderBackend& GetBackend() const { return *m_pkBackend; }
+
+    // Frames: Begin, draws, End, Display. Each step fails (false, state unchanged) out of order.
+    bool BeginFrame();
+    bool EndFrame();
+    bool DisplayFrame();
+    bool BeginOffScreenFrame();
+    bool EndOffScreenFrame();
+    FrameState GetFrameState() const { return m_eFrameState; }
+    unsigned int GetFrameID() const { return m_uiFrameID; }
+
+    NiRenderTargetGroup* GetDefaultRenderTargetGroup() const { return m_spDefaultTarget; }
+    // Only inside a frame and only one group at a time.
+    bool BeginUsingRenderTargetGroup(NiRenderTargetGroup* pkTarget, unsigned int uiClearMode);
+    bool BeginUsingDefaultRenderTargetGroup(unsigned int uiClearMode)
+    {
+        return BeginUsingRenderTargetGroup(m_spDefaultTarget, uiClearMode);
+    }
+    bool EndUsingRenderTargetGroup();
+    bool IsRenderTargetGroupActive() const { return m_pkCurrentTarget != nullptr; }
+    NiRenderTargetGroup* GetCurrentRenderTargetGroup() const { return m_pkCurrentTarget; }
+
+    void SetBackgroundColor(const NiColorA& k) { m_kBackground = k; }
+    const NiColorA& GetBackgroundColor() const { return m_kBackground; }
+    void SetDepthClear(float f) { m_fDepthClear = f; }
+    void SetStencilClear(unsigned int ui) { m_uiStencilClear = ui; }
+    // Clears part (a 0..1 rectangle) or all of the active group.
+    bool ClearBuffer(const NiRect<float>* pkRect, unsigned int uiClearMode);
+
+    void SetFillMode(FillMode e) { m_eFillMode = e; }
+    FillMode GetFillMode() const { return m_eFillMode; }
+
+    bool SetCameraData(const NiCamera* pkCamera);
+    // Screen-space drawing: positions 0..1, origin top left, within the viewport (whole target when null).
+    bool SetScreenSpaceCameraData(const NiRect<float>* pkViewport = nullptr);
+
+    // Draws one geometry with its active material's technique now.
+    bool RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass = 0);
+    // Draws a visible array in order, or hands it to the accumulator when one is given.
+    bool RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator* pkAccumulator = nullptr);
+    unsigned int GetDrawCount() const { return m_uiDraws; }
+    unsigned int GetTriangleCount() const { return m_uiTriangles; }
+
+    bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA);
+    bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil);
+    void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const { m_pkBackend->GetDisplayModes(kModes); }
+
+    // A device reset to a new back-buffer size; refused inside a frame.
+    bool Recreate(unsigned int uiWidth, unsigned int uiHeight);
+    void AddResetNotificationFunc(ResetNotifyFunc pfn, void* pvData);
+    void RemoveResetNotificationFunc(ResetNotifyFunc pfn, void* pvData);
+
+private:
+    explicit NiRenderer(std::unique_ptr<NiRenderBackend> pkBackend);
+    bool InFrame() const
+    {
+        return m_eFrameState == FRAMESTATE_INSIDE_FRAME || m_eFrameState == FRAMESTATE_INSIDE_OFFSCREEN_FRAME;
+    }
+    static void OnTextureReleased(const NiTexture* pkTexture, void* pvRenderer);
+
+    std::unique_ptr<NiRenderBackend> m_pkBackend;
+    NiRenderTargetGroupPtr m_spDefaultTarget;
+    NiRenderTargetGroup* m_pkCurrentTarget = nullptr;
+    FrameState m_eFrameState = FRAMESTATE_OUTSIDE_FRAME;
+    unsigned int m_uiFrameID = 0;
+    NiColorA m_kBackground{0.0f, 0.0f, 0.0f, 1.0f};
+    float m_fDepthClear = 1.0f;
+    unsigned int m_uiStencilClear = 0;
+    FillMode m_eFillMode = FILL_SOLID;
+    unsigned int m_uiDraws = 0;
+    unsigned int m_uiTriangles = 0;
+    struct ResetFunc
+    {
+        ResetNotifyFunc m_pfn;
+        void* m_pvData;
+    };
+    std::vector<ResetFunc> m_kResetFuncs;
+};
+
+using NiDX9Renderer = NiRenderer;

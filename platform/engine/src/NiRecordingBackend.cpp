@@ -1,0 +1,196 @@
+#include "platform/engine/NiRecordingBackend.h"
+
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiTriBasedGeom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+uint8_t ToByte(float f)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+}
+} // namespace
+
+NiRecordingBackend::NiRecordingBackend(unsigned int uiWidth, unsigned int uiHeight)
+    : m_uiWidth(uiWidth), m_uiHeight(uiHeight)
+{
+    m_kTrace.reserve(4096);
+}
+
+bool NiRecordingBackend::BeginFrame()
+{
+    // The trace holds one frame (or off-screen frame); its storage is kept.
+    m_kTrace.clear();
+    Call k;
+    k.m_eKind = CALL_BEGIN_FRAME;
+    m_kTrace.push_back(k);
+    return true;
+}
+
+bool NiRecordingBackend::EndFrame()
+{
+    Call k;
+    k.m_eKind = CALL_END_FRAME;
+    m_kTrace.push_back(k);
+    return true;
+}
+
+bool NiRecordingBackend::DisplayFrame()
+{
+    Call k;
+    k.m_eKind = CALL_DISPLAY;
+    m_kTrace.push_back(k);
+    ++m_uiPresents;
+    return true;
+}
+
+bool NiRecordingBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)
+{
+    m_pkTarget = pkTarget;
+    Call k;
+    k.m_eKind = CALL_SET_TARGET;
+    k.m_pkTarget = pkTarget;
+    m_kTrace.push_back(k);
+    return true;
+}
+
+NiRecordingBackend::Surface& NiRecordingBackend::GetSurface(const NiRenderTargetGroup* pkTarget)
+{
+    Surface* pkSurface = &m_kBackBuffer;
+    unsigned int uiW = m_uiWidth, uiH = m_uiHeight;
+    if (pkTarget && pkTarget->GetTexture())
+    {
+        pkSurface = &m_kTextureSurfaces[pkTarget->GetTexture()];
+        uiW = pkTarget->GetWidth();
+        uiH = pkTarget->GetHeight();
+    }
+    if (pkSurface->m_uiWidth != uiW || pkSurface->m_uiHeight != uiH)
+    {
+        pkSurface->m_uiWidth = uiW;
+        pkSurface->m_uiHeight = uiH;
+        pkSurface->m_kColor.assign(static_cast<size_t>(uiW) * uiH * 4, 0);
+        pkSurface->m_kStencil.assign(static_cast<size_t>(uiW) * uiH, 0);
+    }
+    return *pkSurface;
+}
+
+void NiRecordingBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float,
+                               unsigned int uiStencil, const NiRect<float>* pkRect)
+{
+    Call k;
+    k.m_eKind = CALL_CLEAR;
+    k.m_pkTarget = m_pkTarget;
+    k.m_uiClearMode = uiClearMode;
+    k.m_kColor = kColor;
+    m_kTrace.push_back(k);
+
+    Surface& kSurface = GetSurface(m_pkTarget);
+    unsigned int uiX0 = 0, uiX1 = kSurface.m_uiWidth, uiY0 = 0, uiY1 = kSurface.m_uiHeight;
+    if (pkRect)
+    {
+        // The rectangle is 0..1 with top above bottom; rows are stored top first.
+        auto Scale = [](float f, unsigned int uiSize) {
+            return static_cast<unsigned int>(
+                std::lround(std::clamp(f, 0.0f, 1.0f) * static_cast<float>(uiSize)));
+        };
+        uiX0 = Scale(pkRect->m_left, kSurface.m_uiWidth);
+        uiX1 = Scale(pkRect->m_right, kSurface.m_uiWidth);
+        uiY0 = Scale(1.0f - pkRect->m_top, kSurface.m_uiHeight);
+        uiY1 = Scale(1.0f - pkRect->m_bottom, kSurface.m_uiHeight);
+    }
+    const uint8_t aucColor[4] = {ToByte(kColor.r), ToByte(kColor.g), ToByte(kColor.b), ToByte(kColor.a)};
+    for (unsigned int y = uiY0; y < uiY1; ++y)
+    {
+        for (unsigned int x = uiX0; x < uiX1; ++x)
+        {
+            size_t uiIndex = static_cast<size_t>(y) * kSurface.m_uiWidth + x;
+            if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
+            {
+                std::copy(aucColor, aucColor + 4, &kSurface.m_kColor[uiIndex * 4]);
+            }
+            if (uiClearMode & NiRenderer::CLEAR_STENCIL)
+            {
+                kSurface.m_kStencil[uiIndex] = static_cast<uint8_t>(uiStencil);
+            }
+        }
+    }
+}
+
+void NiRecordingBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>&)
+{
+    Call k;
+    k.m_eKind = CALL_SET_CAMERA;
+    k.m_pkCamera = pkCamera;
+    k.m_pkTarget = m_pkTarget;
+    m_kTrace.push_back(k);
+}
+
+void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
+{
+    Call k;
+    k.m_eKind = CALL_DRAW;
+    k.m_pkGeometry = kPacket.m_pkGeometry;
+    k.m_pcTechnique = kPacket.m_pcTechnique;
+    k.m_uiPass = kPacket.m_uiPass;
+    k.m_kState = kPacket.m_kState;
+    k.m_pkTarget = m_pkTarget;
+    k.m_uiVertices = kPacket.m_pkGeometry->GetVertexCount();
+    if (auto* pkTris = dynamic_cast<const NiTriBasedGeom*>(kPacket.m_pkGeometry))
+    {
+        k.m_uiTriangles = pkTris->GetTriangleCount();
+    }
+    m_kTrace.push_back(k);
+}
+
+bool NiRecordingBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
+{
+    kRGBA = GetSurface(pkTarget).m_kColor;
+    return true;
+}
+
+bool NiRecordingBackend::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil)
+{
+    kStencil = GetSurface(pkTarget).m_kStencil;
+    return true;
+}
+
+void NiRecordingBackend::GetDisplayModes(std::vector<NiDisplayMode>& kModes) const
+{
+    kModes = {{640, 480, 32, 60},
+              {800, 600, 32, 60},
+              {1024, 768, 32, 60},
+              {1280, 720, 32, 60},
+              {1920, 1080, 32, 60}};
+}
+
+bool NiRecordingBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
+{
+    m_uiWidth = uiWidth;
+    m_uiHeight = uiHeight;
+    m_kTextureSurfaces.clear();
+    Call k;
+    k.m_eKind = CALL_RECREATE;
+    m_kTrace.push_back(k);
+    return true;
+}
+
+void NiRecordingBackend::ReleaseTexture(const NiTexture* pkTexture)
+{
+    m_kTextureSurfaces.erase(pkTexture);
+}
+
+std::vector<const NiRecordingBackend::Call*> NiRecordingBackend::GetDraws() const
+{
+    std::vector<const Call*> kDraws;
+    for (const Call& k : m_kTrace)
+    {
+        if (k.m_eKind == CALL_DRAW)
+        {
+            kDraws.push_back(&k);
+        }
+    }
+    return kDraws;
+}

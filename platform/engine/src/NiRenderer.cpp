@@ -1,0 +1,265 @@
+#include "platform/engine/NiRenderer.h"
+
+#include "platform/engine/NiAccumulator.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiTriBasedGeom.h"
+#include "platform/engine/NiVisibleArray.h"
+
+#include <algorithm>
+
+namespace
+{
+NiRenderer* g_pkCurrentRenderer = nullptr;
+}
+
+NiRenderer::NiRenderer(std::unique_ptr<NiRenderBackend> pkBackend) : m_pkBackend(std::move(pkBackend))
+{
+    m_spDefaultTarget = NiRenderTargetGroup::CreateBackBuffer(m_pkBackend->GetBackBufferWidth(),
+                                                              m_pkBackend->GetBackBufferHeight());
+}
+
+std::unique_ptr<NiRenderer> NiRenderer::Create(std::unique_ptr<NiRenderBackend> pkBackend)
+{
+    if (!pkBackend)
+    {
+        NiEngineLog("Unable to create renderer: no backend");
+        return nullptr;
+    }
+    std::unique_ptr<NiRenderer> pkRenderer(new NiRenderer(std::move(pkBackend)));
+    g_pkCurrentRenderer = pkRenderer.get();
+    NiTexture::SetReleaseListener(&NiRenderer::OnTextureReleased, pkRenderer.get());
+    return pkRenderer;
+}
+
+NiRenderer* NiRenderer::GetRenderer()
+{
+    return g_pkCurrentRenderer;
+}
+
+NiRenderer::~NiRenderer()
+{
+    if (g_pkCurrentRenderer == this)
+    {
+        g_pkCurrentRenderer = nullptr;
+        NiTexture::SetReleaseListener(nullptr, nullptr);
+    }
+}
+
+void NiRenderer::OnTextureReleased(const NiTexture* pkTexture, void* pvRenderer)
+{
+    static_cast<NiRenderer*>(pvRenderer)->m_pkBackend->ReleaseTexture(pkTexture);
+}
+
+bool NiRenderer::BeginFrame()
+{
+    if (m_eFrameState != FRAMESTATE_OUTSIDE_FRAME || !m_pkBackend->BeginFrame())
+    {
+        return false;
+    }
+    m_eFrameState = FRAMESTATE_INSIDE_FRAME;
+    ++m_uiFrameID;
+    m_uiDraws = 0;
+    m_uiTriangles = 0;
+    return true;
+}
+
+bool NiRenderer::EndFrame()
+{
+    if (m_eFrameState != FRAMESTATE_INSIDE_FRAME)
+    {
+        return false;
+    }
+    if (m_pkCurrentTarget)
+    {
+        EndUsingRenderTargetGroup();
+    }
+    m_pkBackend->EndFrame();
+    m_eFrameState = FRAMESTATE_WAITING_FOR_DISPLAY;
+    return true;
+}
+
+bool NiRenderer::DisplayFrame()
+{
+    if (m_eFrameState != FRAMESTATE_WAITING_FOR_DISPLAY)
+    {
+        return false;
+    }
+    m_eFrameState = FRAMESTATE_OUTSIDE_FRAME;
+    return m_pkBackend->DisplayFrame();
+}
+
+bool NiRenderer::BeginOffScreenFrame()
+{
+    if (m_eFrameState != FRAMESTATE_OUTSIDE_FRAME || !m_pkBackend->BeginFrame())
+    {
+        return false;
+    }
+    m_eFrameState = FRAMESTATE_INSIDE_OFFSCREEN_FRAME;
+    return true;
+}
+
+bool NiRenderer::EndOffScreenFrame()
+{
+    if (m_eFrameState != FRAMESTATE_INSIDE_OFFSCREEN_FRAME)
+    {
+        return false;
+    }
+    if (m_pkCurrentTarget)
+    {
+        EndUsingRenderTargetGroup();
+    }
+    m_pkBackend->EndFrame();
+    m_eFrameState = FRAMESTATE_OUTSIDE_FRAME;
+    return true;
+}
+
+bool NiRenderer::BeginUsingRenderTargetGroup(NiRenderTargetGroup* pkTarget, unsigned int uiClearMode)
+{
+    if (!InFrame() || pkTarget == nullptr || m_pkCurrentTarget != nullptr)
+    {
+        return false;
+    }
+    if (!m_pkBackend->SetRenderTarget(pkTarget))
+    {
+        return false;
+    }
+    m_pkCurrentTarget = pkTarget;
+    if (uiClearMode != CLEAR_NONE)
+    {
+        m_pkBackend->Clear(uiClearMode, m_kBackground, m_fDepthClear, m_uiStencilClear, nullptr);
+    }
+    return true;
+}
+
+bool NiRenderer::EndUsingRenderTargetGroup()
+{
+    if (m_pkCurrentTarget == nullptr)
+    {
+        return false;
+    }
+    m_pkCurrentTarget = nullptr;
+    return true;
+}
+
+bool NiRenderer::ClearBuffer(const NiRect<float>* pkRect, unsigned int uiClearMode)
+{
+    if (m_pkCurrentTarget == nullptr)
+    {
+        return false;
+    }
+    m_pkBackend->Clear(uiClearMode, m_kBackground, m_fDepthClear, m_uiStencilClear, pkRect);
+    return true;
+}
+
+bool NiRenderer::SetCameraData(const NiCamera* pkCamera)
+{
+    if (pkCamera == nullptr || m_pkCurrentTarget == nullptr)
+    {
+        return false;
+    }
+    m_pkBackend->SetCamera(pkCamera, pkCamera->GetViewPort());
+    return true;
+}
+
+bool NiRenderer::SetScreenSpaceCameraData(const NiRect<float>* pkViewport)
+{
+    if (m_pkCurrentTarget == nullptr)
+    {
+        return false;
+    }
+    m_pkBackend->SetCamera(nullptr, pkViewport ? *pkViewport : NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
+    return true;
+}
+
+bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
+{
+    if (pkGeometry == nullptr || m_pkCurrentTarget == nullptr || pkGeometry->GetModelData() == nullptr)
+    {
+        return false;
+    }
+    NiDrawPacket kPacket;
+    kPacket.m_pkGeometry = pkGeometry;
+    NiMaterial* pkMaterial = pkGeometry->GetActiveMaterial();
+    kPacket.m_pcTechnique = pkMaterial ? pkMaterial->GetName().c_str() : "";
+    kPacket.m_uiPass = uiPass;
+    kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_eFillMode == FILL_WIREFRAME);
+    m_pkBackend->Draw(kPacket);
+    ++m_uiDraws;
+    if (auto* pkTris = dynamic_cast<NiTriBasedGeom*>(pkGeometry))
+    {
+        m_uiTriangles += pkTris->GetTriangleCount();
+    }
+    return true;
+}
+
+bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator* pkAccumulator)
+{
+    if (m_pkCurrentTarget == nullptr)
+    {
+        return false;
+    }
+    if (pkAccumulator)
+    {
+        pkAccumulator->RegisterObjectArray(kArray, *this);
+        return true;
+    }
+    for (unsigned int ui = 0; ui < kArray.GetCount(); ++ui)
+    {
+        RenderImmediate(&kArray.GetAt(ui));
+    }
+    return true;
+}
+
+bool NiRenderer::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
+{
+    return m_pkBackend->ReadPixels(pkTarget ? pkTarget : m_spDefaultTarget.data(), kRGBA);
+}
+
+bool NiRenderer::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil)
+{
+    return m_pkBackend->ReadStencil(pkTarget ? pkTarget : m_spDefaultTarget.data(), kStencil);
+}
+
+bool NiRenderer::Recreate(unsigned int uiWidth, unsigned int uiHeight)
+{
+    if (m_eFrameState != FRAMESTATE_OUTSIDE_FRAME || uiWidth == 0 || uiHeight == 0)
+    {
+        return false;
+    }
+    for (const ResetFunc& k : m_kResetFuncs)
+    {
+        k.m_pfn(true, k.m_pvData);
+    }
+    bool bOk = m_pkBackend->Recreate(uiWidth, uiHeight);
+    if (bOk)
+    {
+        m_spDefaultTarget->SetBackBufferSize(m_pkBackend->GetBackBufferWidth(),
+                                             m_pkBackend->GetBackBufferHeight());
+    }
+    else
+    {
+        NiEngineLog("Device reset to %ux%u failed", uiWidth, uiHeight);
+    }
+    for (const ResetFunc& k : m_kResetFuncs)
+    {
+        k.m_pfn(false, k.m_pvData);
+    }
+    return bOk;
+}
+
+void NiRenderer::AddResetNotificationFunc(ResetNotifyFunc pfn, void* pvData)
+{
+    if (pfn)
+    {
+        m_kResetFuncs.push_back(ResetFunc{pfn, pvData});
+    }
+}
+
+void NiRenderer::RemoveResetNotificationFunc(ResetNotifyFunc pfn, void* pvData)
+{
+    m_kResetFuncs.erase(std::remove_if(m_kResetFuncs.begin(), m_kResetFuncs.end(),
+                                       [&](const ResetFunc& k)
+                                       { return k.m_pfn == pfn && k.m_pvData == pvData; }),
+                        m_kResetFuncs.end());
+}

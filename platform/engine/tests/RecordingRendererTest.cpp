@@ -1,0 +1,202 @@
+#include "TestShapes.h"
+
+#include "platform/engine/NiAlphaAccumulator.h"
+#include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiSingleShaderMaterial.h"
+
+#include <gtest/gtest.h>
+
+using TestShapes::MakeCamera;
+using TestShapes::MakeSquare;
+
+namespace
+{
+struct RecordingRenderer
+{
+    RecordingRenderer()
+    {
+        auto pkBackend = std::make_unique<NiRecordingBackend>(64, 32);
+        pkRecorder = pkBackend.get();
+        pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    }
+    NiRecordingBackend* pkRecorder;
+    std::unique_ptr<NiRenderer> pkRenderer;
+};
+} // namespace
+
+TEST(RecordingRenderer, FrameStepsOutOfOrderAreRefused)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    EXPECT_EQ(NiRenderer::GetRenderer(), &r);
+    EXPECT_FALSE(r.EndFrame());
+    EXPECT_FALSE(r.DisplayFrame());
+    EXPECT_FALSE(r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    ASSERT_TRUE(r.BeginFrame());
+    EXPECT_FALSE(r.BeginFrame());
+    EXPECT_FALSE(r.BeginOffScreenFrame());
+    EXPECT_FALSE(r.Recreate(800, 600));
+    ASSERT_TRUE(r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    EXPECT_FALSE(r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    EXPECT_TRUE(r.EndUsingRenderTargetGroup());
+    EXPECT_TRUE(r.EndFrame());
+    EXPECT_FALSE(r.EndFrame());
+    EXPECT_TRUE(r.DisplayFrame());
+    EXPECT_EQ(k.pkRecorder->GetPresentCount(), 1u);
+    // An off-screen frame is never presented.
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    EXPECT_FALSE(r.EndFrame());
+    EXPECT_TRUE(r.EndOffScreenFrame());
+    EXPECT_FALSE(r.DisplayFrame());
+    EXPECT_EQ(k.pkRecorder->GetPresentCount(), 1u);
+}
+
+TEST(RecordingRenderer, RenderedTextureReadsBackItsClearColour)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 4, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    ASSERT_NE(spGroup, nullptr);
+    EXPECT_EQ(NiRenderTargetGroup::Create(nullptr, &r), nullptr);
+    r.SetBackgroundColor(NiColorA(1.0f, 0.5f, 0.0f, 1.0f));
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+    // The right half cleared again in another colour.
+    r.SetBackgroundColor(NiColorA(0.0f, 0.0f, 1.0f, 1.0f));
+    NiRect<float> kRight(0.5f, 1.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(r.ClearBuffer(&kRight, NiRenderer::CLEAR_BACKBUFFER));
+    r.EndUsingRenderTargetGroup();
+    r.EndOffScreenFrame();
+
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(spGroup, kPixels));
+    ASSERT_EQ(kPixels.size(), 8u * 4u * 4u);
+    EXPECT_EQ(kPixels[0], 255);
+    EXPECT_EQ(kPixels[1], 128);
+    EXPECT_EQ(kPixels[2], 0);
+    EXPECT_EQ(kPixels[(3 * 8 + 7) * 4 + 2], 255);
+    EXPECT_EQ(kPixels[(3 * 8 + 7) * 4 + 0], 0);
+}
+
+TEST(RecordingRenderer, TraceHoldsTechniquePassAndState)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiNodePtr spRoot = new NiNode;
+    NiTriShapePtr spOpaque = MakeSquare("opaque");
+    NiTriShapePtr spWire = MakeSquare("wire");
+    spOpaque->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_Test_Opaque"));
+    NiWireframePropertyPtr spWireProp = new NiWireframeProperty;
+    spWireProp->SetWireframe(true);
+    spWire->AttachProperty(spWireProp);
+    NiStencilPropertyPtr spStencil = new NiStencilProperty;
+    spStencil->SetStencilOn(true);
+    spStencil->SetStencilReference(3);
+    spRoot->AttachProperty(spStencil);
+    spRoot->AttachChild(spOpaque);
+    spRoot->AttachChild(spWire);
+    spRoot->UpdateProperties();
+    spRoot->Update(0.0f);
+
+    ASSERT_TRUE(r.BeginFrame());
+    ASSERT_TRUE(r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    NiCameraPtr spCamera = MakeCamera();
+    ASSERT_TRUE(r.SetCameraData(spCamera));
+    EXPECT_TRUE(r.RenderImmediate(spOpaque, 2));
+    EXPECT_TRUE(r.RenderImmediate(spWire));
+    EXPECT_FALSE(r.RenderImmediate(nullptr));
+    r.EndUsingRenderTargetGroup();
+    r.EndFrame();
+    r.DisplayFrame();
+
+    auto kDraws = k.pkRecorder->GetDraws();
+    ASSERT_EQ(kDraws.size(), 2u);
+    EXPECT_STREQ(kDraws[0]->m_pcTechnique, "Technique_Test_Opaque");
+    EXPECT_EQ(kDraws[0]->m_uiPass, 2u);
+    EXPECT_EQ(kDraws[0]->m_uiTriangles, 2u);
+    EXPECT_FALSE(kDraws[0]->m_kState.m_bWireframe);
+    EXPECT_TRUE(kDraws[0]->m_kState.m_bStencil);
+    EXPECT_EQ(kDraws[0]->m_kState.m_uiStencilRef, 3u);
+    EXPECT_STREQ(kDraws[1]->m_pcTechnique, "");
+    EXPECT_TRUE(kDraws[1]->m_kState.m_bWireframe);
+    EXPECT_EQ(r.GetDrawCount(), 2u);
+
+    // The renderer's fill mode draws everything as lines.
+    r.SetFillMode(NiRenderer::FILL_WIREFRAME);
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+    r.RenderImmediate(spOpaque);
+    r.EndFrame();
+    r.DisplayFrame();
+    ASSERT_EQ(k.pkRecorder->GetDraws().size(), 1u);
+    EXPECT_TRUE(k.pkRecorder->GetDraws()[0]->m_kState.m_bWireframe);
+}
+
+TEST(RecordingRenderer, AlphaAccumulatorDrawsBlendedLastFarthestFirst)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiNodePtr spRoot = new NiNode;
+    NiAlphaPropertyPtr spBlend = new NiAlphaProperty;
+    spBlend->SetAlphaBlending(true);
+    const std::pair<const char*, float> akSquares[] = {{"glassNear", 5}, {"wall", 30}, {"glassFar", 20}};
+    for (const auto& [pcName, fX] : akSquares)
+    {
+        NiTriShapePtr sp = MakeSquare(pcName);
+        sp->SetTranslate(fX, 0, 0);
+        if (std::string(pcName).rfind("glass", 0) == 0)
+        {
+            sp->AttachProperty(spBlend);
+        }
+        spRoot->AttachChild(sp);
+    }
+    spRoot->Update(0.0f);
+    spRoot->UpdateProperties();
+    NiCameraPtr spCamera = MakeCamera();
+    NiVisibleArray kVisible;
+    NiCullingProcess kCuller(&kVisible);
+    kCuller.Process(spCamera, spRoot, nullptr);
+    ASSERT_EQ(kVisible.GetCount(), 3u);
+
+    NiAlphaAccumulator kSorter;
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    r.SetCameraData(spCamera);
+    kSorter.StartAccumulating(spCamera);
+    r.RenderVisibleArray(kVisible, &kSorter);
+    kSorter.FinishAccumulating(r);
+    r.EndFrame();
+    r.DisplayFrame();
+    auto kDraws = k.pkRecorder->GetDraws();
+    ASSERT_EQ(kDraws.size(), 3u);
+    EXPECT_EQ(kDraws[0]->m_pkGeometry->GetName(), "wall");
+    EXPECT_EQ(kDraws[1]->m_pkGeometry->GetName(), "glassFar");
+    EXPECT_EQ(kDraws[2]->m_pkGeometry->GetName(), "glassNear");
+}
+
+TEST(RecordingRenderer, DeviceResetNotifiesAndResizes)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    std::vector<bool> kCalls;
+    auto pfn = [](bool bBefore, void* pv)
+    {
+        static_cast<std::vector<bool>*>(pv)->push_back(bBefore);
+        return true;
+    };
+    r.AddResetNotificationFunc(pfn, &kCalls);
+    ASSERT_TRUE(r.Recreate(320, 200));
+    EXPECT_EQ(kCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(r.GetDefaultRenderTargetGroup()->GetWidth(), 320u);
+    EXPECT_FALSE(r.Recreate(0, 200));
+    r.RemoveResetNotificationFunc(pfn, &kCalls);
+    r.Recreate(640, 480);
+    EXPECT_EQ(kCalls.size(), 2u);
+    std::vector<NiDisplayMode> kModes;
+    r.GetDisplayModes(kModes);
+    EXPECT_FALSE(kModes.empty());
+}
