@@ -1,0 +1,18 @@
+#pragma once
+
+#include "bricklib/ConnectionFieldPlanar.h"
+
+namespace BRIK
+{
+
+// The underside of a brick: tubes between the knob positions, cavity points on them.
+class TubeArrayConnectionField : public ConnectionFieldPlanar
+{
+public:
+    using ConnectionFieldPlanar::ConnectionFieldPlanar;
+
+    ConnectionField* Clone(ConnectionField** out = nullptr) const override { return CloneAs(*this, out); }
+    void SetSize(uint32_t width, uint32_t height) override;
+};
+
+} // namespace BRIK
