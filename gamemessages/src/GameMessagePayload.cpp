@@ -1,5 +1,8 @@
 #include "gamemessages/GameMessagePayload.h"
 
+#include "gamemessages/AMF3Reader.h"
+#include "gamemessages/AMF3Writer.h"
+
 bool GameMessagePayload::HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsEach)
 {
     if (count * bitsEach <= s.GetNumberOfUnreadBits())
@@ -119,4 +122,18 @@ bool GameMessagePayload::Read(BitStream& s, TMapItem& v)
         v.emplace(key, item);
     }
     return true;
+}
+
+void GameMessagePayload::Write(BitStream& s, const GFxValue& v)
+{
+    AMF3Writer writer(s, false);
+    writer.WriteValue(v);
+}
+
+bool GameMessagePayload::Read(BitStream& s, GFxValue& v)
+{
+    AMF3Reader reader(s);
+    reader.ReadValue(v);
+    // A value cut short shows in the next field; a malformed one is refused outright.
+    return !reader.IsRefused();
 }

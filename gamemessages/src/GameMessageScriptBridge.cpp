@@ -34,3 +34,8 @@ KYNOBJID GameMessageScriptBridge::CheckObjectID(lua_State* L, int index) const
 {
     return *static_cast<KYNOBJID*>(luaL_checkudata(L, index, kProxyTypeName));
 }
+
+KYNOBJID GameMessageScriptBridge::ResolveObjectName(const char*) const
+{
+    return 0;
+}

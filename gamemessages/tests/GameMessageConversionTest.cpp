@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kynutil/GFxValue.h"
+
 #include <lua.hpp>
 
 #include <memory>
@@ -255,4 +257,91 @@ TEST(GameMessageLua, EnumWithoutANameIsLeftOut)
     m.toLua(lua.L);
     lua_getfield(lua.L, -1, "ePhase");
     EXPECT_TRUE(lua_isnil(lua.L, -1));
+}
+
+TEST(GameMessageGFx, RoundTripThroughAnObject)
+{
+    TestFieldTypes m;
+    m.bFlag = false;
+    m.iValue = -7;
+    m.fValue = 2.5f;
+    m.objectID = 0x1234567890ull;
+    m.sText = "narrow";
+    m.wsText = u"wide";
+    m.niPos = NiPoint3(1, 2, 3);
+    m.ePhase = TestPhase::SUCCESS;
+    GFxValue value;
+    m.toGFx(value);
+    ASSERT_EQ(value.GetType(), GFxValue::VT_Object);
+    EXPECT_STREQ(value.FindMember("objectID")->GetString(), "78187493520");
+    EXPECT_EQ(value.FindMember("wsText")->GetType(), GFxValue::VT_StringW);
+    EXPECT_EQ(std::u16string(value.FindMember("ePhase")->GetStringW()), u"SUCCESS");
+    EXPECT_EQ(value.FindMember("vTemplates"), nullptr) << "containers have no common UI form";
+
+    // The UI sends text narrow: a wide member is not read as text, a narrow one is widened.
+    value.GetOrCreateMember("wsText").SetString("from ui");
+    value.GetOrCreateMember("ePhase").SetString("ENTER");
+    TestFieldTypes back;
+    back.fromGFx(value);
+    EXPECT_FALSE(back.bFlag);
+    EXPECT_EQ(back.iValue, -7);
+    EXPECT_EQ(back.fValue, 2.5f);
+    EXPECT_EQ(back.objectID, 0x1234567890ull);
+    EXPECT_EQ(back.sText, "narrow");
+    EXPECT_EQ(back.wsText, u"from ui");
+    EXPECT_EQ(back.niPos, NiPoint3(1, 2, 3));
+    EXPECT_EQ(back.ePhase, TestPhase::ENTER);
+}
+
+TEST(GameMessageGFx, MissingMembersOverwriteWithZeroButEmptySourcesChangeNothing)
+{
+    GFxValue onlyName;
+    onlyName.GetOrCreateMember("name").SetString("spark");
+    PlayFXEffect m;
+    m.fromGFx(onlyName);
+    EXPECT_EQ(m.name, "spark");
+    EXPECT_EQ(m.effectID, 0);
+    EXPECT_EQ(m.priority, 0.0f);
+    EXPECT_EQ(m.secondary, 0u);
+
+    GFxValue empty;
+    PlayFXEffect untouched;
+    untouched.fromGFx(empty);
+    GFxValue number;
+    number.SetNumber(3);
+    untouched.fromGFx(number);
+    EXPECT_EQ(untouched.effectID, -1);
+    EXPECT_EQ(untouched.priority, 1.0f);
+}
+
+TEST(GameMessageGFx, SignedAmountsGoOutAsTextAndComeBackAsNumbers)
+{
+    TestFieldTypes m;
+    m.i64Amount = 5;
+    GFxValue value;
+    m.toGFx(value);
+    EXPECT_STREQ(value.FindMember("i64Amount")->GetString(), "5");
+    TestFieldTypes back;
+    back.i64Amount = 9;
+    back.fromGFx(value);
+    EXPECT_EQ(back.i64Amount, 0);
+
+    value.GetOrCreateMember("i64Amount").SetNumber(-12);
+    value.GetOrCreateMember("bFlag").SetNumber(0.5);
+    back.fromGFx(value);
+    EXPECT_EQ(back.i64Amount, -12);
+    EXPECT_TRUE(back.bFlag) << "a number above 0 reads as true";
+}
+
+TEST(GameMessageGFx, EnumWithoutANameWritesNoMember)
+{
+    TestFieldTypes m;
+    m.ePhase = static_cast<TestPhase>(3);
+    GFxValue value;
+    m.toGFx(value);
+    EXPECT_EQ(value.FindMember("ePhase"), nullptr);
+    value.GetOrCreateMember("ePhase").SetString("NOPE");
+    TestFieldTypes back;
+    back.fromGFx(value);
+    EXPECT_EQ(back.ePhase, TestPhase::LEAVE) << "an unknown name leaves the field unchanged";
 }

@@ -210,6 +210,9 @@ def initializer(f, enums):
         return f" = {t}::{d}"
     if t == "float":
         return f" = {d if '.' in d or 'e' in d else d + '.0'}f"
+    if t == "gfx":
+        setter = "SetBoolean" if d in ("true", "false") else "SetNumber"
+        return f" = GFxValue().{setter}({d})"
     if t == "wstring":
         return f" = u{d}"
     if t in ("point3", "quat") or t.startswith("raw:"):
@@ -262,7 +265,6 @@ def includes_for(messages, enums):
     return sorted(wanted, key=lambda s: (s.startswith("<"), s))
 
 
-WITH_GFX = True
 ENUMS_HEADER = "GameMessageEnums"
 
 
@@ -282,9 +284,9 @@ def header(m, enums):
         out.append("    void toLua(lua_State* L) const override;")
     if f & 0x1000:
         out.append("    void fromLua(lua_State* L) override;")
-    if f & 0x2000 and WITH_GFX:
+    if f & 0x2000:
         out.append("    void toGFx(GFxValue& target) const override;")
-    if f & 0x4000 and WITH_GFX:
+    if f & 0x4000:
         out.append("    void fromGFx(const GFxValue& source) override;")
     out += ["    const char* getName() const override { return getStaticName(); }",
             f"    static const char* getStaticName() {{ return \"{m.name}\"; }}",
@@ -372,12 +374,12 @@ def source_body(m, enums):
         return not f.flag("nogfx") and (label_of(f) is None or f.type == "gfx")
 
     gfx_fields = [f for f in ordered if gfx_convertible(f)]
-    if flags & 0x2000 and WITH_GFX:
+    if flags & 0x2000:
         out += [f"void {name}::toGFx(GFxValue&{' target' if gfx_fields else ''}) const", "{"]
         for f in gfx_fields:
             out.append(gfx_call(f, enums, "Set", "target"))
         out += ["}", ""]
-    if flags & 0x4000 and WITH_GFX:
+    if flags & 0x4000:
         out += [f"void {name}::fromGFx(const GFxValue&{' source' if gfx_fields else ''})", "{"]
         if gfx_fields:
             out += ["    if (!GameMessageGFx::IsReadable(source))", "        return;"]
@@ -431,10 +433,7 @@ def enums_header(enums):
 def chunk_source(index, chunk, enums, with_creators):
     out = ["// Generated from the game message definition tables; edit those, not this file.", ""]
     out += [f"#include \"gamemessages/{m.name}.h\"" for m in chunk]
-    out += [""]
-    if WITH_GFX:
-        out += ["#include \"gamemessages/GameMessageGFx.h\""]
-    out += ["#include \"gamemessages/GameMessageLua.h\"",
+    out += ["", "#include \"gamemessages/GameMessageGFx.h\"", "#include \"gamemessages/GameMessageLua.h\"",
             "#include \"gamemessages/GameMessagePayload.h\"", "#include \"gamemessages/GameMessageText.h\""]
     if with_creators:
         out += ["#include \"gamemessages/GameMessageCreator.h\""]
@@ -499,14 +498,11 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--stamp")
-    parser.add_argument("--no-creators", action="store_true")
-    parser.add_argument("--no-gfx", action="store_true")
     parser.add_argument("--classes-only", action="store_true",
                         help="only the message classes (for test tables beside a real catalogue)")
     parser.add_argument("tables", nargs="+")
     args = parser.parse_args()
-    global WITH_GFX, ENUMS_HEADER
-    WITH_GFX = not args.no_gfx
+    global ENUMS_HEADER
     if args.classes_only:
         ENUMS_HEADER = "TestMessageEnums"
     try:
@@ -522,7 +518,7 @@ def main():
     if args.list:
         print(";".join(p.replace(os.sep, "/") for p in files))
         return 0
-    with_creators = not args.no_creators and not args.classes_only
+    with_creators = not args.classes_only
     try:
         for path, what in files.items():
             if what is None:

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "gamemessages/GameIds.h"
+#include "gamemessages/GameMessageNumber.h"
 
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -50,29 +49,11 @@ public:
     static void GetEnumField(lua_State* L, const char* name, int32_t& value, const char* const* names,
                              int32_t count);
 
-    // Numbers truncate toward zero and wrap to the field's width, as a C conversion through a 64-bit integer.
-    template <typename T> static T FromNumber(lua_Number n)
-    {
-        if constexpr (std::is_floating_point_v<T>)
-            return static_cast<T>(n);
-        else
-        {
-            const double d = static_cast<double>(n);
-            if (std::isnan(d))
-                return T(0);
-            if (d >= 9223372036854775807.0)
-                return static_cast<T>(d >= 18446744073709551615.0 ? ~uint64_t(0) : static_cast<uint64_t>(d));
-            if (d <= -9223372036854775808.0)
-                return static_cast<T>(std::numeric_limits<int64_t>::min());
-            return static_cast<T>(static_cast<int64_t>(d));
-        }
-    }
-
     static void Take(lua_State* L, const char* name, bool& v);
     template <typename T>
     static std::enable_if_t<std::is_arithmetic_v<T>> Take(lua_State* L, const char*, T& v)
     {
-        v = FromNumber<T>(lua_tonumber(L, -1));
+        v = GameMessageNumber::FromDouble<T>(static_cast<double>(lua_tonumber(L, -1)));
     }
     static void Take(lua_State* L, const char* name, std::string& v);
     static void Take(lua_State* L, const char* name, std::u16string& v);

@@ -6,9 +6,9 @@
 
 struct lua_State;
 
-// How game messages hand object ids and name/value sets to scripts: the script host installs its own bridge
-// at start-up (object handles of its own making); until then object ids travel as plain userdata handles of
-// the type "KYNGameObjProxy" holding the id.
+// How game messages reach the game-object side they are built before: object handles for scripts and the
+// object names the UI may use. The script host installs its own bridge at start-up; until then object ids
+// travel as plain userdata handles of the type "KYNGameObjProxy" holding the id, and no name resolves.
 class GameMessageScriptBridge
 {
 public:
@@ -18,6 +18,9 @@ public:
     virtual void PushObjectID(lua_State* L, KYNOBJID id) const;
     // The id of the handle at the index; any other value raises a script error.
     virtual KYNOBJID CheckObjectID(lua_State* L, int index) const;
+
+    // The id that a UI name such as "localCharacter" or "zoneControl" stands for; 0 when it names nothing.
+    virtual KYNOBJID ResolveObjectName(const char* name) const;
 
     static const GameMessageScriptBridge& Get();
     static void Install(std::unique_ptr<GameMessageScriptBridge> bridge);

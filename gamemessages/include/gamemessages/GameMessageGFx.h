@@ -1,0 +1,85 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "gamemessages/GameMessageNumber.h"
+
+#include "kynutil/GFxValue.h"
+
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+// The UI value form of game-message fields, shared by every generated toGFx and fromGFx: one member per
+// field; a missing or mistyped member reads as 0, false or empty.
+class GameMessageGFx
+{
+public:
+    // fromGFx reads only a non-empty object.
+    static bool IsReadable(const GFxValue& source)
+    {
+        return source.GetType() == GFxValue::VT_Object && !source.IsEmpty();
+    }
+
+    static void Set(GFxValue& target, const char* name, bool v)
+    {
+        target.GetOrCreateMember(name).SetBoolean(v);
+    }
+    template <typename T>
+    static std::enable_if_t<std::is_arithmetic_v<T>> Set(GFxValue& target, const char* name, T v)
+    {
+        target.GetOrCreateMember(name).SetNumber(static_cast<double>(v));
+    }
+    static void Set(GFxValue& target, const char* name, const std::string& v);
+    static void Set(GFxValue& target, const char* name, const std::u16string& v);
+    static void Set(GFxValue& target, const char* name, const NiPoint3& v);
+    static void Set(GFxValue& target, const char* name, const NiQuaternion& v);
+    static void Set(GFxValue& target, const char* name, const GFxValue& v)
+    {
+        target.GetOrCreateMember(name) = v;
+    }
+    // Object ids and signed 64-bit amounts go out as signed decimal text.
+    static void SetObjectID(GFxValue& target, const char* name, KYNOBJID v);
+    static void SetInt64(GFxValue& target, const char* name, int64_t v);
+    // The value's name as wide text; nothing for a value without a name.
+    static void SetEnum(GFxValue& target, const char* name, int32_t value, const char* const* names,
+                        int32_t count);
+
+    static void Get(const GFxValue& source, const char* name, bool& v);
+    template <typename T>
+    static std::enable_if_t<std::is_arithmetic_v<T>> Get(const GFxValue& source, const char* name, T& v)
+    {
+        v = GameMessageNumber::FromDouble<T>(NumberOf(source.FindMember(name)));
+    }
+    static void Get(const GFxValue& source, const char* name, std::string& v);
+    // Only a narrow-string member gives text, each byte widened to one character.
+    static void Get(const GFxValue& source, const char* name, std::u16string& v);
+    static void Get(const GFxValue& source, const char* name, NiPoint3& v);
+    static void Get(const GFxValue& source, const char* name, NiQuaternion& v);
+    static void Get(const GFxValue& source, const char* name, GFxValue& v);
+    static void GetObjectID(const GFxValue& source, const char* name, KYNOBJID& v);
+    // A number, as every other signed 64-bit field; a text member reads as 0.
+    static void GetInt64(const GFxValue& source, const char* name, int64_t& v) { Get(source, name, v); }
+    // Unchanged unless the member is a narrow string naming a value.
+    template <typename E>
+    static void GetEnum(const GFxValue& source, const char* name, E& v, const char* const* names,
+                        int32_t count)
+    {
+        int32_t value = static_cast<int32_t>(v);
+        if (FindEnum(source.FindMember(name), names, count, value))
+            v = static_cast<E>(value);
+    }
+
+    // Decimal text of an object id; otherwise the names "localCharacter" and "zoneControl" as the game-object
+    // side resolves them; anything else is logged and gives 0.
+    static KYNOBJID ObjectIDFromGFx(const GFxValue* value);
+
+private:
+    static double NumberOf(const GFxValue* member)
+    {
+        return member && member->GetType() == GFxValue::VT_Number ? member->GetNumber() : 0.0;
+    }
+    static bool FindEnum(const GFxValue* member, const char* const* names, int32_t count, int32_t& value);
+};
