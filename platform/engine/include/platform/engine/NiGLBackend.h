@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/engine/NiRenderBackend.h"
+
+#include <memory>
+
+// OpenGL 3.3 core backend. Works on a window and context made by the client shell, or on a hidden window of
+// its own (SDL's offscreen driver with Mesa's software renderer when there is no display).
+class NiGLBackend : public NiRenderBackend
+{
+public:
+    // pvWindow is the shell's SDL_Window; with no pvContext the backend makes and owns a context on it.
+    static std::unique_ptr<NiGLBackend> CreateForWindow(void* pvWindow, void* pvContext);
+    // A hidden window of that size with its own context; null (and a log line) when no GL 3.3 can be had.
+    static std::unique_ptr<NiGLBackend> CreateOffscreen(unsigned int uiWidth, unsigned int uiHeight);
+    ~NiGLBackend() override;
+
+    // The GL renderer string, e.g. "llvmpipe (...)".
+    const char* GetDeviceName() const;
+
+    const char* GetName() const override { return "opengl"; }
+    unsigned int GetBackBufferWidth() const override;
+    unsigned int GetBackBufferHeight() const override;
+    bool BeginFrame() override;
+    bool EndFrame() override;
+    bool DisplayFrame() override;
+    bool SetRenderTarget(const NiRenderTargetGroup* pkTarget) override;
+    void Clear(unsigned int uiClearMode, const NiColorA& kColor, float fDepth, unsigned int uiStencil,
+               const NiRect<float>* pkRect) override;
+    void SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport) override;
+    void Draw(const NiDrawPacket& kPacket) override;
+    bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA) override;
+    bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil) override;
+    void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const override;
+    bool Recreate(unsigned int uiWidth, unsigned int uiHeight) override;
+    void ReleaseTexture(const NiTexture* pkTexture) override;
+
+    struct Impl;
+
+private:
+    explicit NiGLBackend(std::unique_ptr<Impl> pkImpl);
+    std::unique_ptr<Impl> m_pkImpl;
+};

@@ -1,0 +1,1104 @@
+#include "platform/engine/NiGLBackend.h"
+
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiDynamicTexture.h"
+#include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiLight.h"
+#include "platform/engine/NiLines.h"
+#include "platform/engine/NiParticles.h"
+#include "platform/engine/NiRenderTargetGroup.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiSourceTexture.h"
+#include "platform/engine/NiTriShape.h"
+
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+// The GL entry points the backend calls, loaded through SDL once a context is current.
+#define NI_GL_FUNCTIONS(X)                                                                                   \
+    X(PFNGLGETSTRINGPROC, GetString)                                                                         \
+    X(PFNGLGETERRORPROC, GetError)                                                                           \
+    X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
+    X(PFNGLSCISSORPROC, Scissor)                                                                             \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
+    X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                       \
+    X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                                   \
+    X(PFNGLCLEARPROC, Clear)                                                                                 \
+    X(PFNGLENABLEPROC, Enable)                                                                               \
+    X(PFNGLDISABLEPROC, Disable)                                                                             \
+    X(PFNGLCOLORMASKPROC, ColorMask)                                                                         \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                         \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                         \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                         \
+    X(PFNGLSTENCILFUNCPROC, StencilFunc)                                                                     \
+    X(PFNGLSTENCILOPPROC, StencilOp)                                                                         \
+    X(PFNGLSTENCILMASKPROC, StencilMask)                                                                     \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                           \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                                         \
+    X(PFNGLPOLYGONMODEPROC, PolygonMode)                                                                     \
+    X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
+    X(PFNGLFINISHPROC, Finish)                                                                               \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                       \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                                 \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                           \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                                                               \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                   \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                 \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                     \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                           \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                   \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                 \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                       \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                     \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                   \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                         \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                 \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                           \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                         \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                       \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
+    X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                         \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                 \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                               \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                             \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                   \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                               \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                       \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                           \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                           \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                     \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                             \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)
+
+namespace
+{
+constexpr int MAX_LIGHTS = 4;
+
+const char* const VERTEX_SHADER = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+out float vDepth;
+void main()
+{
+    vec4 kEye = uView * uWorld * vec4(aPos, 1.0);
+    vNormal = mat3(uWorld) * aNormal;
+    vColor = aColor;
+    vUV = aUV;
+    vDepth = -kEye.z;
+    gl_Position = uProj * kEye;
+}
+)";
+
+const char* const FRAGMENT_SHADER = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec4 uMaterial;
+uniform int uAlphaTest;
+uniform int uAlphaFunc;
+uniform float uAlphaRef;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogFar;
+out vec4 oColor;
+bool Passes(float a)
+{
+    if (uAlphaFunc == 0) return true;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return false;
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    if (uHasTexture != 0)
+    {
+        kColor *= texture(uTexture, vUV);
+    }
+    if (uLightCount > 0)
+    {
+        vec3 kN = normalize(vNormal);
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        kColor.rgb *= kLight;
+    }
+    if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
+    {
+        discard;
+    }
+    if (uFog != 0)
+    {
+        kColor.rgb = mix(kColor.rgb, uFogColor, clamp(vDepth / uFogFar, 0.0, 1.0));
+    }
+    oColor = kColor;
+}
+)";
+
+const GLenum BLEND_FACTORS[] = {GL_ONE,
+                                GL_ZERO,
+                                GL_SRC_COLOR,
+                                GL_ONE_MINUS_SRC_COLOR,
+                                GL_DST_COLOR,
+                                GL_ONE_MINUS_DST_COLOR,
+                                GL_SRC_ALPHA,
+                                GL_ONE_MINUS_SRC_ALPHA,
+                                GL_DST_ALPHA,
+                                GL_ONE_MINUS_DST_ALPHA,
+                                GL_SRC_ALPHA_SATURATE};
+// Depth and alpha functions: always, less, equal, less-equal, greater, not-equal, greater-equal, never.
+const GLenum DEPTH_FUNCS[] = {GL_ALWAYS,  GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                              GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_NEVER};
+// Stencil functions start with never.
+const GLenum STENCIL_FUNCS[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum STENCIL_OPS[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT};
+
+template <class T> T Pick(const T* pkTable, size_t uiCount, unsigned int uiIndex, T kDefault)
+{
+    return uiIndex < uiCount ? pkTable[uiIndex] : kDefault;
+}
+
+void TransformToMatrix(const NiTransform& k, float m[16])
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            m[c * 4 + r] = k.m_Rotate.GetEntry(r, c) * k.m_fScale;
+        }
+        m[c * 4 + 3] = 0.0f;
+    }
+    m[12] = k.m_Translate.x;
+    m[13] = k.m_Translate.y;
+    m[14] = k.m_Translate.z;
+    m[15] = 1.0f;
+}
+
+void Identity(float m[16])
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
+}
+} // namespace
+
+struct NiGLBackend::Impl
+{
+#define NI_GL_MEMBER(type, name) type name = nullptr;
+    NI_GL_FUNCTIONS(NI_GL_MEMBER)
+#undef NI_GL_MEMBER
+
+    SDL_Window* m_pkWindow = nullptr;
+    SDL_GLContext m_pkContext = nullptr;
+    bool m_bOwnsWindow = false;
+    bool m_bOwnsContext = false;
+    bool m_bOwnsVideo = false;
+    unsigned int m_uiWidth = 0;
+    unsigned int m_uiHeight = 0;
+    std::string m_kDeviceName;
+
+    GLuint m_uiProgram = 0;
+    GLuint m_uiVAO = 0;
+    GLuint m_auiBuffers[5] = {};
+    GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1, m_iMaterial = -1,
+          m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1, m_iAmbient = -1,
+          m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1, m_iFogFar = -1;
+
+    struct DeviceTexture
+    {
+        GLuint m_uiTexture = 0;
+        GLuint m_uiFramebuffer = 0;
+        GLuint m_uiDepthStencil = 0;
+        unsigned int m_uiRevision = 0;
+    };
+    std::unordered_map<const NiTexture*, DeviceTexture> m_kTextures;
+
+    const NiRenderTargetGroup* m_pkTarget = nullptr;
+    unsigned int m_uiTargetWidth = 0;
+    unsigned int m_uiTargetHeight = 0;
+    const NiCamera* m_pkCamera = nullptr;
+    float m_afView[16];
+    float m_afProj[16];
+
+    // Scratch arrays reused by every draw.
+    std::vector<unsigned short> m_kIndices;
+    std::vector<NiPoint3> m_kPositions;
+    std::vector<NiColorA> m_kColors;
+    std::vector<NiPoint2> m_kUVs;
+
+    bool Load();
+    bool BuildProgram();
+    void DestroyDeviceObjects();
+    DeviceTexture* Prepare(const NiTexture* pkTexture);
+    bool BindTarget(const NiRenderTargetGroup* pkTarget);
+    void ApplyState(const NiRenderState& k);
+    void UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
+                       const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
+                       const unsigned short* pusIndices, unsigned int uiIndices);
+};
+
+bool NiGLBackend::Impl::Load()
+{
+#define NI_GL_LOAD(type, name)                                                                               \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                        \
+    if (name == nullptr)                                                                                     \
+    {                                                                                                        \
+        NiEngineLog("GL entry point gl%s missing", #name);                                                   \
+        return false;                                                                                        \
+    }
+    NI_GL_FUNCTIONS(NI_GL_LOAD)
+#undef NI_GL_LOAD
+    const GLubyte* pucName = GetString(GL_RENDERER);
+    m_kDeviceName = pucName ? reinterpret_cast<const char*>(pucName) : "";
+    return BuildProgram();
+}
+
+bool NiGLBackend::Impl::BuildProgram()
+{
+    auto Compile = [this](GLenum eKind, const char* pcSource) -> GLuint
+    {
+        GLuint ui = CreateShader(eKind);
+        ShaderSource(ui, 1, &pcSource, nullptr);
+        CompileShader(ui);
+        GLint iOk = 0;
+        GetShaderiv(ui, GL_COMPILE_STATUS, &iOk);
+        if (!iOk)
+        {
+            char acLog[1024] = {};
+            GetShaderInfoLog(ui, sizeof(acLog), nullptr, acLog);
+            NiEngineLog("GL shader compile failed: %s", acLog);
+            DeleteShader(ui);
+            return 0;
+        }
+        return ui;
+    };
+    GLuint uiVS = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+    GLuint uiFS = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    if (!uiVS || !uiFS)
+    {
+        return false;
+    }
+    m_uiProgram = CreateProgram();
+    AttachShader(m_uiProgram, uiVS);
+    AttachShader(m_uiProgram, uiFS);
+    LinkProgram(m_uiProgram);
+    DeleteShader(uiVS);
+    DeleteShader(uiFS);
+    GLint iOk = 0;
+    GetProgramiv(m_uiProgram, GL_LINK_STATUS, &iOk);
+    if (!iOk)
+    {
+        char acLog[1024] = {};
+        GetProgramInfoLog(m_uiProgram, sizeof(acLog), nullptr, acLog);
+        NiEngineLog("GL program link failed: %s", acLog);
+        return false;
+    }
+    m_iWorld = GetUniformLocation(m_uiProgram, "uWorld");
+    m_iView = GetUniformLocation(m_uiProgram, "uView");
+    m_iProj = GetUniformLocation(m_uiProgram, "uProj");
+    m_iHasTexture = GetUniformLocation(m_uiProgram, "uHasTexture");
+    m_iTexture = GetUniformLocation(m_uiProgram, "uTexture");
+    m_iMaterial = GetUniformLocation(m_uiProgram, "uMaterial");
+    m_iAlphaTest = GetUniformLocation(m_uiProgram, "uAlphaTest");
+    m_iAlphaFunc = GetUniformLocation(m_uiProgram, "uAlphaFunc");
+    m_iAlphaRef = GetUniformLocation(m_uiProgram, "uAlphaRef");
+    m_iLightCount = GetUniformLocation(m_uiProgram, "uLightCount");
+    m_iAmbient = GetUniformLocation(m_uiProgram, "uAmbient");
+    m_iLightDir = GetUniformLocation(m_uiProgram, "uLightDir");
+    m_iLightColor = GetUniformLocation(m_uiProgram, "uLightColor");
+    m_iFog = GetUniformLocation(m_uiProgram, "uFog");
+    m_iFogColor = GetUniformLocation(m_uiProgram, "uFogColor");
+    m_iFogFar = GetUniformLocation(m_uiProgram, "uFogFar");
+    GenVertexArrays(1, &m_uiVAO);
+    GenBuffers(5, m_auiBuffers);
+    Identity(m_afView);
+    Identity(m_afProj);
+    return true;
+}
+
+void NiGLBackend::Impl::DestroyDeviceObjects()
+{
+    for (auto& [pkTexture, k] : m_kTextures)
+    {
+        if (k.m_uiFramebuffer)
+        {
+            DeleteFramebuffers(1, &k.m_uiFramebuffer);
+        }
+        if (k.m_uiDepthStencil)
+        {
+            DeleteRenderbuffers(1, &k.m_uiDepthStencil);
+        }
+        DeleteTextures(1, &k.m_uiTexture);
+    }
+    m_kTextures.clear();
+}
+
+NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pkTexture)
+{
+    if (pkTexture == nullptr)
+    {
+        return nullptr;
+    }
+    DeviceTexture& k = m_kTextures[pkTexture];
+    if (k.m_uiTexture != 0 && k.m_uiRevision == pkTexture->GetRevisionID())
+    {
+        return &k;
+    }
+    if (k.m_uiTexture == 0)
+    {
+        GenTextures(1, &k.m_uiTexture);
+    }
+    BindTexture(GL_TEXTURE_2D, k.m_uiTexture);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    k.m_uiRevision = pkTexture->GetRevisionID();
+    GLint iMinFilter = GL_LINEAR;
+    if (auto* pkSource = dynamic_cast<const NiSourceTexture*>(pkTexture))
+    {
+        const NiPixelData& kPixels = *pkSource->GetSourcePixelData();
+        for (unsigned int uiLevel = 0; uiLevel < kPixels.GetNumMipmapLevels(); ++uiLevel)
+        {
+            TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(uiLevel), GL_RGBA8,
+                       static_cast<GLsizei>(kPixels.GetWidth(uiLevel)),
+                       static_cast<GLsizei>(kPixels.GetHeight(uiLevel)), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       kPixels.GetPixels(uiLevel));
+        }
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
+                      static_cast<GLint>(kPixels.GetNumMipmapLevels() - 1));
+        iMinFilter = kPixels.GetNumMipmapLevels() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+    }
+    else if (auto* pkDynamic = dynamic_cast<const NiDynamicTexture*>(pkTexture))
+    {
+        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(pkDynamic->GetWidth()),
+                   static_cast<GLsizei>(pkDynamic->GetHeight()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   pkDynamic->GetPixels());
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    else
+    {
+        // A rendered texture: storage for the colour, and a framebuffer with depth and stencil.
+        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(pkTexture->GetWidth()),
+                   static_cast<GLsizei>(pkTexture->GetHeight()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        if (k.m_uiFramebuffer == 0)
+        {
+            GenFramebuffers(1, &k.m_uiFramebuffer);
+            GenRenderbuffers(1, &k.m_uiDepthStencil);
+            BindRenderbuffer(GL_RENDERBUFFER, k.m_uiDepthStencil);
+            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8,
+                                static_cast<GLsizei>(pkTexture->GetWidth()),
+                                static_cast<GLsizei>(pkTexture->GetHeight()));
+            BindFramebuffer(GL_FRAMEBUFFER, k.m_uiFramebuffer);
+            FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.m_uiTexture, 0);
+            FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                    k.m_uiDepthStencil);
+            if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                NiEngineLog("GL framebuffer for a %ux%u rendered texture is incomplete",
+                            pkTexture->GetWidth(), pkTexture->GetHeight());
+            }
+            BindTarget(m_pkTarget);
+        }
+    }
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iMinFilter);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return &k;
+}
+
+bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
+{
+    if (pkTarget == nullptr || pkTarget->IsBackBuffer())
+    {
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_uiTargetWidth = m_uiWidth;
+        m_uiTargetHeight = m_uiHeight;
+        return true;
+    }
+    DeviceTexture* pk = Prepare(pkTarget->GetTexture());
+    if (pk == nullptr || pk->m_uiFramebuffer == 0)
+    {
+        return false;
+    }
+    BindFramebuffer(GL_FRAMEBUFFER, pk->m_uiFramebuffer);
+    m_uiTargetWidth = pkTarget->GetWidth();
+    m_uiTargetHeight = pkTarget->GetHeight();
+    return true;
+}
+
+void NiGLBackend::Impl::ApplyState(const NiRenderState& k)
+{
+    if (k.m_bAlphaBlend)
+    {
+        Enable(GL_BLEND);
+        BlendFunc(
+            Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucSrcBlend, static_cast<GLenum>(GL_SRC_ALPHA)),
+            Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucDestBlend,
+                 static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA)));
+    }
+    else
+    {
+        Disable(GL_BLEND);
+    }
+    if (k.m_bZTest || k.m_bZWrite)
+    {
+        Enable(GL_DEPTH_TEST);
+        DepthFunc(k.m_bZTest
+                      ? Pick(DEPTH_FUNCS, std::size(DEPTH_FUNCS), k.m_ucZFunc, static_cast<GLenum>(GL_LEQUAL))
+                      : static_cast<GLenum>(GL_ALWAYS));
+    }
+    else
+    {
+        Disable(GL_DEPTH_TEST);
+    }
+    DepthMask(k.m_bZWrite ? GL_TRUE : GL_FALSE);
+    if (k.m_bStencil)
+    {
+        Enable(GL_STENCIL_TEST);
+        StencilFunc(
+            Pick(STENCIL_FUNCS, std::size(STENCIL_FUNCS), k.m_ucStencilFunc, static_cast<GLenum>(GL_ALWAYS)),
+            static_cast<GLint>(k.m_uiStencilRef), k.m_uiStencilMask);
+        StencilOp(Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilFail, static_cast<GLenum>(GL_KEEP)),
+                  Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilZFail, static_cast<GLenum>(GL_KEEP)),
+                  Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilPass, static_cast<GLenum>(GL_KEEP)));
+        StencilMask(0xffu);
+    }
+    else
+    {
+        Disable(GL_STENCIL_TEST);
+    }
+    // Counter-clockwise faces are the front; the stencil property's draw mode says which faces are drawn.
+    FrontFace(GL_CCW);
+    if (k.m_ucDrawMode == NiStencilProperty::DRAW_BOTH)
+    {
+        Disable(GL_CULL_FACE);
+    }
+    else
+    {
+        Enable(GL_CULL_FACE);
+        CullFace(k.m_ucDrawMode == NiStencilProperty::DRAW_CW ? GL_FRONT : GL_BACK);
+    }
+    PolygonMode(GL_FRONT_AND_BACK, k.m_bWireframe ? GL_LINE : GL_FILL);
+    Uniform4f(m_iMaterial, k.m_kMaterialColor.r, k.m_kMaterialColor.g, k.m_kMaterialColor.b,
+              k.m_kMaterialColor.a);
+    Uniform1i(m_iAlphaTest, k.m_bAlphaTest ? 1 : 0);
+    Uniform1i(m_iAlphaFunc, k.m_ucAlphaTestFunc);
+    Uniform1f(m_iAlphaRef, static_cast<float>(k.m_ucAlphaTestRef));
+    Uniform1i(m_iFog, k.m_bFog ? 1 : 0);
+    const float afFog[3] = {k.m_kFogColor.r, k.m_kFogColor.g, k.m_kFogColor.b};
+    Uniform3fv(m_iFogColor, 1, afFog);
+    float fFar = m_pkCamera ? m_pkCamera->GetViewFrustum().m_fFar : 1.0f;
+    Uniform1f(m_iFogFar, std::max(1e-3f, fFar * k.m_fFogDepth));
+
+    DeviceTexture* pkTexture = Prepare(k.m_pkBaseTexture);
+    ActiveTexture(GL_TEXTURE0);
+    if (pkTexture)
+    {
+        BindTexture(GL_TEXTURE_2D, pkTexture->m_uiTexture);
+        bool bWrapS = k.m_ucClampMode == NiTexturingProperty::WRAP_S_CLAMP_T ||
+                      k.m_ucClampMode == NiTexturingProperty::WRAP_S_WRAP_T;
+        bool bWrapT = k.m_ucClampMode == NiTexturingProperty::CLAMP_S_WRAP_T ||
+                      k.m_ucClampMode == NiTexturingProperty::WRAP_S_WRAP_T;
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, bWrapS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, bWrapT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        GLint iFilter = k.m_ucFilterMode == NiTexturingProperty::FILTER_NEAREST ? GL_NEAREST : GL_LINEAR;
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
+    }
+    Uniform1i(m_iTexture, 0);
+    Uniform1i(m_iHasTexture, pkTexture ? 1 : 0);
+}
+
+void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
+                                      const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
+                                      const unsigned short* pusIndices, unsigned int uiIndices)
+{
+    BindVertexArray(m_uiVAO);
+    auto Stream = [this](GLuint uiAttrib, GLuint uiBuffer, const void* pvData, size_t uiBytes, GLint iSize)
+    {
+        BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), pvData, GL_STREAM_DRAW);
+        VertexAttribPointer(uiAttrib, iSize, GL_FLOAT, GL_FALSE, 0, nullptr);
+        EnableVertexAttribArray(uiAttrib);
+    };
+    Stream(0, m_auiBuffers[0], pkPos, uiVertices * sizeof(NiPoint3), 3);
+    if (pkNormals)
+    {
+        Stream(1, m_auiBuffers[1], pkNormals, uiVertices * sizeof(NiPoint3), 3);
+    }
+    else
+    {
+        DisableVertexAttribArray(1);
+        VertexAttrib4f(1, 0.0f, 0.0f, 1.0f, 0.0f);
+    }
+    if (pkColors)
+    {
+        Stream(2, m_auiBuffers[2], pkColors, uiVertices * sizeof(NiColorA), 4);
+    }
+    else
+    {
+        DisableVertexAttribArray(2);
+        VertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    if (pkUV)
+    {
+        Stream(3, m_auiBuffers[3], pkUV, uiVertices * sizeof(NiPoint2), 2);
+    }
+    else
+    {
+        DisableVertexAttribArray(3);
+        VertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_auiBuffers[4]);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices * sizeof(unsigned short)),
+               pusIndices, GL_STREAM_DRAW);
+    DrawElements(eMode, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
+}
+
+NiGLBackend::NiGLBackend(std::unique_ptr<Impl> pkImpl) : m_pkImpl(std::move(pkImpl)) {}
+
+NiGLBackend::~NiGLBackend()
+{
+    Impl& k = *m_pkImpl;
+    if (k.m_pkContext)
+    {
+        SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext);
+        k.DestroyDeviceObjects();
+        if (k.m_uiProgram)
+        {
+            k.DeleteProgram(k.m_uiProgram);
+        }
+        if (k.m_uiVAO)
+        {
+            k.DeleteVertexArrays(1, &k.m_uiVAO);
+            k.DeleteBuffers(5, k.m_auiBuffers);
+        }
+    }
+    if (k.m_bOwnsContext && k.m_pkContext)
+    {
+        SDL_GL_DeleteContext(k.m_pkContext);
+    }
+    if (k.m_bOwnsWindow && k.m_pkWindow)
+    {
+        SDL_DestroyWindow(k.m_pkWindow);
+    }
+    if (k.m_bOwnsVideo)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<NiGLBackend> NiGLBackend::CreateForWindow(void* pvWindow, void* pvContext)
+{
+    auto pkImpl = std::make_unique<Impl>();
+    pkImpl->m_pkWindow = static_cast<SDL_Window*>(pvWindow);
+    if (pkImpl->m_pkWindow == nullptr)
+    {
+        NiEngineLog("Unable to create renderer: no window");
+        return nullptr;
+    }
+    pkImpl->m_pkContext = static_cast<SDL_GLContext>(pvContext);
+    if (pkImpl->m_pkContext == nullptr)
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        pkImpl->m_pkContext = SDL_GL_CreateContext(pkImpl->m_pkWindow);
+        if (pkImpl->m_pkContext == nullptr)
+        {
+            NiEngineLog("Unable to create renderer: %s", SDL_GetError());
+            return nullptr;
+        }
+        pkImpl->m_bOwnsContext = true;
+    }
+    if (SDL_GL_MakeCurrent(pkImpl->m_pkWindow, pkImpl->m_pkContext) != 0)
+    {
+        NiEngineLog("Unable to create renderer: %s", SDL_GetError());
+        if (pkImpl->m_bOwnsContext)
+        {
+            SDL_GL_DeleteContext(pkImpl->m_pkContext);
+        }
+        return nullptr;
+    }
+    int iW = 0, iH = 0;
+    SDL_GL_GetDrawableSize(pkImpl->m_pkWindow, &iW, &iH);
+    pkImpl->m_uiWidth = static_cast<unsigned int>(std::max(1, iW));
+    pkImpl->m_uiHeight = static_cast<unsigned int>(std::max(1, iH));
+    if (!pkImpl->Load())
+    {
+        if (pkImpl->m_bOwnsContext)
+        {
+            SDL_GL_DeleteContext(pkImpl->m_pkContext);
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<NiGLBackend>(new NiGLBackend(std::move(pkImpl)));
+}
+
+std::unique_ptr<NiGLBackend> NiGLBackend::CreateOffscreen(unsigned int uiWidth, unsigned int uiHeight)
+{
+    bool bOwnsVideo = false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        // Without a display, the dummy driver has no GL; the offscreen driver renders through EGL and Mesa.
+        const char* pcDriver = std::getenv("SDL_VIDEODRIVER");
+        if (pcDriver == nullptr || std::strcmp(pcDriver, "dummy") == 0)
+        {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            NiEngineLog("Unable to create renderer: %s", SDL_GetError());
+            return nullptr;
+        }
+        bOwnsVideo = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* pkWindow = SDL_CreateWindow(
+        "engine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(std::max(1u, uiWidth)),
+        static_cast<int>(std::max(1u, uiHeight)), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (pkWindow == nullptr)
+    {
+        NiEngineLog("Unable to create renderer: %s", SDL_GetError());
+        if (bOwnsVideo)
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        return nullptr;
+    }
+    std::unique_ptr<NiGLBackend> pkBackend = CreateForWindow(pkWindow, nullptr);
+    if (!pkBackend)
+    {
+        SDL_DestroyWindow(pkWindow);
+        if (bOwnsVideo)
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        return nullptr;
+    }
+    pkBackend->m_pkImpl->m_bOwnsWindow = true;
+    pkBackend->m_pkImpl->m_bOwnsVideo = bOwnsVideo;
+    SDL_GL_SetSwapInterval(0);
+    return pkBackend;
+}
+
+const char* NiGLBackend::GetDeviceName() const
+{
+    return m_pkImpl->m_kDeviceName.c_str();
+}
+
+unsigned int NiGLBackend::GetBackBufferWidth() const
+{
+    return m_pkImpl->m_uiWidth;
+}
+
+unsigned int NiGLBackend::GetBackBufferHeight() const
+{
+    return m_pkImpl->m_uiHeight;
+}
+
+bool NiGLBackend::BeginFrame()
+{
+    Impl& k = *m_pkImpl;
+    if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) != 0)
+    {
+        NiEngineLog("GL context lost: %s", SDL_GetError());
+        return false;
+    }
+    k.UseProgram(k.m_uiProgram);
+    return true;
+}
+
+bool NiGLBackend::EndFrame()
+{
+    m_pkImpl->BindTarget(nullptr);
+    m_pkImpl->m_pkTarget = nullptr;
+    return true;
+}
+
+bool NiGLBackend::DisplayFrame()
+{
+    SDL_GL_SwapWindow(m_pkImpl->m_pkWindow);
+    return true;
+}
+
+bool NiGLBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)
+{
+    Impl& k = *m_pkImpl;
+    if (!k.BindTarget(pkTarget))
+    {
+        NiEngineLog("GL render target could not be bound");
+        return false;
+    }
+    k.m_pkTarget = pkTarget;
+    k.Viewport(0, 0, static_cast<GLsizei>(k.m_uiTargetWidth), static_cast<GLsizei>(k.m_uiTargetHeight));
+    return true;
+}
+
+void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float fDepth,
+                        unsigned int uiStencil, const NiRect<float>* pkRect)
+{
+    Impl& k = *m_pkImpl;
+    GLbitfield uiBits = 0;
+    if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
+    {
+        uiBits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (uiClearMode & NiRenderer::CLEAR_ZBUFFER)
+    {
+        uiBits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (uiClearMode & NiRenderer::CLEAR_STENCIL)
+    {
+        uiBits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (uiBits == 0)
+    {
+        return;
+    }
+    if (pkRect)
+    {
+        float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
+        k.Enable(GL_SCISSOR_TEST);
+        k.Scissor(static_cast<GLint>(pkRect->m_left * fW + 0.5f),
+                  static_cast<GLint>(pkRect->m_bottom * fH + 0.5f),
+                  static_cast<GLsizei>((pkRect->m_right - pkRect->m_left) * fW + 0.5f),
+                  static_cast<GLsizei>((pkRect->m_top - pkRect->m_bottom) * fH + 0.5f));
+    }
+    k.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    k.DepthMask(GL_TRUE);
+    k.StencilMask(0xffu);
+    k.ClearColor(kColor.r, kColor.g, kColor.b, kColor.a);
+    k.ClearDepth(fDepth);
+    k.ClearStencil(static_cast<GLint>(uiStencil));
+    k.Clear(uiBits);
+    k.Disable(GL_SCISSOR_TEST);
+}
+
+void NiGLBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport)
+{
+    Impl& k = *m_pkImpl;
+    k.m_pkCamera = pkCamera;
+    float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
+    k.Viewport(static_cast<GLint>(kViewport.m_left * fW + 0.5f),
+               static_cast<GLint>(kViewport.m_bottom * fH + 0.5f),
+               static_cast<GLsizei>((kViewport.m_right - kViewport.m_left) * fW + 0.5f),
+               static_cast<GLsizei>((kViewport.m_top - kViewport.m_bottom) * fH + 0.5f));
+    if (pkCamera)
+    {
+        pkCamera->GetViewMatrix(k.m_afView);
+        pkCamera->GetProjectionMatrix(k.m_afProj);
+        return;
+    }
+    // Screen space: x 0..1 to the right, y 0..1 down the screen, z kept in front.
+    Identity(k.m_afView);
+    Identity(k.m_afProj);
+    k.m_afProj[0] = 2.0f;
+    k.m_afProj[5] = -2.0f;
+    k.m_afProj[10] = -1.0f;
+    k.m_afProj[12] = -1.0f;
+    k.m_afProj[13] = 1.0f;
+}
+
+void NiGLBackend::Draw(const NiDrawPacket& kPacket)
+{
+    Impl& k = *m_pkImpl;
+    const NiGeometry& kGeom = *kPacket.m_pkGeometry;
+    const NiGeometryData* pkData = kGeom.GetModelData();
+    if (pkData == nullptr || pkData->GetVertexCount() == 0)
+    {
+        return;
+    }
+    k.UseProgram(k.m_uiProgram);
+    k.ApplyState(kPacket.m_kState);
+    float afWorld[16];
+    TransformToMatrix(kGeom.GetWorldTransform(), afWorld);
+    k.UniformMatrix4fv(k.m_iWorld, 1, GL_FALSE, afWorld);
+    k.UniformMatrix4fv(k.m_iView, 1, GL_FALSE, k.m_afView);
+    k.UniformMatrix4fv(k.m_iProj, 1, GL_FALSE, k.m_afProj);
+
+    // Lights reach only geometry drawn with a camera; screen-space drawing is unlit.
+    int iLights = 0;
+    float afAmbient[3] = {0.0f, 0.0f, 0.0f};
+    float afDirs[MAX_LIGHTS * 3] = {}, afColors[MAX_LIGHTS * 3] = {};
+    if (k.m_pkCamera)
+    {
+        for (const NiDynamicEffectPtr& sp : kGeom.GetEffectState())
+        {
+            auto* pkLight = dynamic_cast<const NiLight*>(sp.data());
+            if (pkLight == nullptr || !pkLight->GetSwitch())
+            {
+                continue;
+            }
+            NiColor kAmb = pkLight->GetAmbientColor() * pkLight->GetDimmer();
+            afAmbient[0] += kAmb.r;
+            afAmbient[1] += kAmb.g;
+            afAmbient[2] += kAmb.b;
+            auto* pkDir = dynamic_cast<const NiDirectionalLight*>(pkLight);
+            if (pkDir && iLights < MAX_LIGHTS)
+            {
+                NiPoint3 kDir = pkDir->GetWorldDirection();
+                NiColor kDiff = pkLight->GetDiffuseColor() * pkLight->GetDimmer();
+                afDirs[iLights * 3 + 0] = kDir.x;
+                afDirs[iLights * 3 + 1] = kDir.y;
+                afDirs[iLights * 3 + 2] = kDir.z;
+                afColors[iLights * 3 + 0] = kDiff.r;
+                afColors[iLights * 3 + 1] = kDiff.g;
+                afColors[iLights * 3 + 2] = kDiff.b;
+                ++iLights;
+            }
+        }
+        bool bAnyLight = !kGeom.GetEffectState().empty();
+        k.Uniform1i(k.m_iLightCount, bAnyLight ? std::max(iLights, 1) : 0);
+        if (bAnyLight && iLights == 0)
+        {
+            // Only ambient light: one black directional keeps the lighting path with no diffuse term.
+            afColors[0] = afColors[1] = afColors[2] = 0.0f;
+            afDirs[2] = 1.0f;
+        }
+    }
+    else
+    {
+        k.Uniform1i(k.m_iLightCount, 0);
+    }
+    k.Uniform3fv(k.m_iAmbient, 1, afAmbient);
+    k.Uniform3fv(k.m_iLightDir, MAX_LIGHTS, afDirs);
+    k.Uniform3fv(k.m_iLightColor, MAX_LIGHTS, afColors);
+
+    const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? pkData->GetColors() : nullptr;
+    unsigned int uiVertices = pkData->GetVertexCount();
+    k.m_kIndices.clear();
+    switch (kGeom.GetPrimitiveType())
+    {
+    case NiGeometry::PRIMITIVE_TRIANGLES:
+    {
+        auto* pkTris = static_cast<const NiTriBasedGeomData*>(pkData);
+        unsigned short usTriangles = pkTris->GetActiveTriangleCount();
+        auto* pkShape = dynamic_cast<const NiTriShapeData*>(pkData);
+        if (pkShape && pkShape->GetTriList())
+        {
+            k.m_kIndices.assign(pkShape->GetTriList(), pkShape->GetTriList() + usTriangles * 3u);
+        }
+        else
+        {
+            for (unsigned short us = 0; us < usTriangles; ++us)
+            {
+                unsigned short a, b, c;
+                if (pkTris->GetTriangleIndices(us, a, b, c))
+                {
+                    k.m_kIndices.insert(k.m_kIndices.end(), {a, b, c});
+                }
+            }
+        }
+        k.UploadAndDraw(GL_TRIANGLES, kGeom.GetRenderVertices(), kGeom.GetRenderNormals(), pkColors,
+                        pkData->GetTextures(), uiVertices, k.m_kIndices.data(),
+                        static_cast<unsigned int>(k.m_kIndices.size()));
+        break;
+    }
+    case NiGeometry::PRIMITIVE_LINES:
+    {
+        auto* pkLines = static_cast<const NiLinesData*>(pkData);
+        for (unsigned short us = 0; us + 1u < uiVertices; ++us)
+        {
+            if (pkLines->GetFlag(us))
+            {
+                k.m_kIndices.insert(k.m_kIndices.end(), {us, static_cast<unsigned short>(us + 1)});
+            }
+        }
+        k.UploadAndDraw(GL_LINES, kGeom.GetRenderVertices(), nullptr, pkColors, nullptr, uiVertices,
+                        k.m_kIndices.data(), static_cast<unsigned int>(k.m_kIndices.size()));
+        break;
+    }
+    case NiGeometry::PRIMITIVE_POINTS:
+    {
+        // Each particle becomes a square facing the camera, in the particles' model space.
+        auto* pkParticles = static_cast<const NiParticlesData*>(pkData);
+        unsigned int uiActive = std::min<unsigned int>(pkData->GetActiveVertexCount(), 0xffffu / 4u);
+        NiPoint3 kRight = NiPoint3::UNIT_X, kUp = NiPoint3::UNIT_Y;
+        if (k.m_pkCamera)
+        {
+            NiMatrix3 kToModel = kGeom.GetWorldRotate().Transpose();
+            kRight = kToModel * k.m_pkCamera->GetWorldRightVector();
+            kUp = kToModel * k.m_pkCamera->GetWorldUpVector();
+        }
+        k.m_kPositions.resize(uiActive * 4);
+        k.m_kColors.resize(uiActive * 4);
+        k.m_kUVs.resize(uiActive * 4);
+        const NiPoint3* pkCentres = pkData->GetVertices();
+        for (unsigned int ui = 0; ui < uiActive; ++ui)
+        {
+            float fHalf = pkParticles->GetRadii()[ui] * pkParticles->GetSizes()[ui];
+            NiPoint3 kR = kRight * fHalf, kU = kUp * fHalf;
+            const NiPoint3 akCorners[4] = {pkCentres[ui] - kR - kU, pkCentres[ui] + kR - kU,
+                                           pkCentres[ui] + kR + kU, pkCentres[ui] - kR + kU};
+            const NiPoint2 akUV[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            for (int c = 0; c < 4; ++c)
+            {
+                k.m_kPositions[ui * 4 + c] = akCorners[c];
+                k.m_kColors[ui * 4 + c] = pkColors ? pkColors[ui] : NiColorA::WHITE;
+                k.m_kUVs[ui * 4 + c] = akUV[c];
+            }
+            auto usBase = static_cast<unsigned short>(ui * 4);
+            k.m_kIndices.insert(k.m_kIndices.end(), {usBase, static_cast<unsigned short>(usBase + 1),
+                                                     static_cast<unsigned short>(usBase + 2), usBase,
+                                                     static_cast<unsigned short>(usBase + 2),
+                                                     static_cast<unsigned short>(usBase + 3)});
+        }
+        k.UploadAndDraw(GL_TRIANGLES, k.m_kPositions.data(), nullptr, k.m_kColors.data(), k.m_kUVs.data(),
+                        uiActive * 4, k.m_kIndices.data(), static_cast<unsigned int>(k.m_kIndices.size()));
+        break;
+    }
+    }
+}
+
+bool NiGLBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
+{
+    Impl& k = *m_pkImpl;
+    if (!k.BindTarget(pkTarget))
+    {
+        return false;
+    }
+    unsigned int uiW = k.m_uiTargetWidth, uiH = k.m_uiTargetHeight;
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH * 4);
+    k.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_RGBA, GL_UNSIGNED_BYTE,
+                 kRows.data());
+    // GL rows run bottom up; callers get them top first.
+    kRGBA.resize(kRows.size());
+    size_t uiRow = static_cast<size_t>(uiW) * 4;
+    for (unsigned int y = 0; y < uiH; ++y)
+    {
+        std::memcpy(&kRGBA[y * uiRow], &kRows[(uiH - 1 - y) * uiRow], uiRow);
+    }
+    bool bOk = k.GetError() == GL_NO_ERROR;
+    k.BindTarget(k.m_pkTarget);
+    return bOk;
+}
+
+bool NiGLBackend::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil)
+{
+    Impl& k = *m_pkImpl;
+    if (!k.BindTarget(pkTarget))
+    {
+        return false;
+    }
+    unsigned int uiW = k.m_uiTargetWidth, uiH = k.m_uiTargetHeight;
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH);
+    k.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_STENCIL_INDEX,
+                 GL_UNSIGNED_BYTE, kRows.data());
+    kStencil.resize(kRows.size());
+    for (unsigned int y = 0; y < uiH; ++y)
+    {
+        std::memcpy(&kStencil[y * uiW], &kRows[(uiH - 1 - y) * uiW], uiW);
+    }
+    bool bOk = k.GetError() == GL_NO_ERROR;
+    k.BindTarget(k.m_pkTarget);
+    return bOk;
+}
+
+void NiGLBackend::GetDisplayModes(std::vector<NiDisplayMode>& kModes) const
+{
+    kModes.clear();
+    int iCount = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < iCount; ++i)
+    {
+        SDL_DisplayMode kMode;
+        if (SDL_GetDisplayMode(0, i, &kMode) == 0 && kMode.w > 0 && kMode.h > 0)
+        {
+            kModes.push_back(NiDisplayMode{static_cast<unsigned int>(kMode.w),
+                                           static_cast<unsigned int>(kMode.h), SDL_BITSPERPIXEL(kMode.format),
+                                           static_cast<unsigned int>(std::max(0, kMode.refresh_rate))});
+        }
+    }
+}
+
+bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
+{
+    Impl& k = *m_pkImpl;
+    if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) != 0)
+    {
+        return false;
+    }
+    k.DestroyDeviceObjects();
+    if (k.m_bOwnsWindow)
+    {
+        SDL_SetWindowSize(k.m_pkWindow, static_cast<int>(uiWidth), static_cast<int>(uiHeight));
+    }
+    int iW = 0, iH = 0;
+    SDL_GL_GetDrawableSize(k.m_pkWindow, &iW, &iH);
+    k.m_uiWidth = static_cast<unsigned int>(std::max(1, iW));
+    k.m_uiHeight = static_cast<unsigned int>(std::max(1, iH));
+    k.m_pkTarget = nullptr;
+    return true;
+}
+
+void NiGLBackend::ReleaseTexture(const NiTexture* pkTexture)
+{
+    Impl& k = *m_pkImpl;
+    auto it = k.m_kTextures.find(pkTexture);
+    if (it == k.m_kTextures.end())
+    {
+        return;
+    }
+    if (it->second.m_uiFramebuffer)
+    {
+        k.DeleteFramebuffers(1, &it->second.m_uiFramebuffer);
+        k.DeleteRenderbuffers(1, &it->second.m_uiDepthStencil);
+    }
+    k.DeleteTextures(1, &it->second.m_uiTexture);
+    k.m_kTextures.erase(it);
+}

@@ -1,0 +1,164 @@
+#include "TestShapes.h"
+
+#include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiSourceTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using TestShapes::MakeSquare;
+
+namespace
+{
+using RGB = std::array<int, 3>;
+constexpr unsigned int WIDTH = 32;
+constexpr unsigned int HEIGHT = 16;
+
+// A GL renderer on a hidden window; the tests need Mesa (or a real driver) and fail without one.
+class GLBackendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::unique_ptr<NiGLBackend> pkBackend = NiGLBackend::CreateOffscreen(WIDTH, HEIGHT);
+        ASSERT_NE(pkBackend, nullptr) << "no OpenGL 3.3 context";
+        m_pkGL = pkBackend.get();
+        m_pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    }
+
+    RGB PixelAt(const std::vector<uint8_t>& k, unsigned int uiWidth, unsigned int x, unsigned int y) const
+    {
+        const uint8_t* p = &k[(static_cast<size_t>(y) * uiWidth + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    // Camera at the origin looking down +x; a side-2 square at x = 1 fills the whole view.
+    NiCameraPtr MakeCamera() const { return TestShapes::MakeCamera(0.5f, 10.0f); }
+
+    NiGLBackend* m_pkGL = nullptr;
+    std::unique_ptr<NiRenderer> m_pkRenderer;
+};
+} // namespace
+
+TEST_F(GLBackendTest, FrameIsClearedAndPresented)
+{
+    NiRenderer& r = *m_pkRenderer;
+    EXPECT_STRNE(m_pkGL->GetDeviceName(), "");
+    r.SetBackgroundColor(NiColorA(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(r.BeginFrame());
+    ASSERT_TRUE(r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    r.SetBackgroundColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
+    NiRect<float> kLeft(0.0f, 0.5f, 1.0f, 0.0f);
+    ASSERT_TRUE(r.ClearBuffer(&kLeft, NiRenderer::CLEAR_BACKBUFFER));
+    ASSERT_TRUE(r.EndFrame());
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    ASSERT_EQ(kPixels.size(), WIDTH * HEIGHT * 4);
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, 2, 2), (RGB{255, 0, 0}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{0, 255, 0}));
+    EXPECT_TRUE(r.DisplayFrame());
+}
+
+TEST_F(GLBackendTest, RenderedTextureReadsBackItsClearColour)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 8, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    r.SetBackgroundColor(NiColorA(0.2f, 0.4f, 0.6f, 1.0f));
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+    r.EndUsingRenderTargetGroup();
+    r.EndOffScreenFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(spGroup, kPixels));
+    ASSERT_EQ(kPixels.size(), 8u * 8u * 4u);
+    for (unsigned int i = 0; i < 64; ++i)
+    {
+        ASSERT_EQ(PixelAt(kPixels, 8, i % 8, i / 8), (RGB{51, 102, 153})) << i;
+    }
+}
+
+TEST_F(GLBackendTest, TexturedSquareShowsItsTexels)
+{
+    struct Case
+    {
+        const char* pcTexture;
+        RGB kTopLeft, kTopRight, kBottomLeft;
+    };
+    // The PNG holds red, green / blue, white; the DXT1 rows are red, blue, then the two blends.
+    const Case akCases[] = {{"fixtures/tex.png", {255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                            {"fixtures/tex_dxt1.dds", {255, 0, 0}, {255, 0, 0}, {85, 0, 170}}};
+    NiRenderer& r = *m_pkRenderer;
+    NiCameraPtr spCamera = MakeCamera();
+    for (const Case& k : akCases)
+    {
+        NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
+        spSquare->SetTranslate(1, 0, 0);
+        NiSourceTexturePtr spTexture = NiSourceTexture::Create(k.pcTexture);
+        ASSERT_NE(spTexture, nullptr);
+        NiTexturingPropertyPtr spTexturing = new NiTexturingProperty(spTexture);
+        spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)
+            ->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+        spSquare->AttachProperty(spTexturing);
+        spSquare->UpdateProperties();
+        spSquare->Update(0.0f);
+
+        ASSERT_TRUE(r.BeginFrame());
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        ASSERT_TRUE(r.RenderImmediate(spSquare));
+        r.EndFrame();
+        std::vector<uint8_t> kPixels;
+        ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+        r.DisplayFrame();
+        EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, 1), k.kTopLeft) << k.pcTexture;
+        EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, 1), k.kTopRight) << k.pcTexture;
+        EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, HEIGHT - 2), k.kBottomLeft) << k.pcTexture;
+    }
+}
+
+TEST_F(GLBackendTest, StencilCountsOverlappingSquares)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiCameraPtr spCamera = MakeCamera();
+    NiNodePtr spRoot = new NiNode;
+    NiStencilPropertyPtr spStencil = new NiStencilProperty;
+    spStencil->SetStencilOn(true);
+    spStencil->SetStencilFunction(NiStencilProperty::TEST_ALWAYS);
+    spStencil->SetStencilPassAction(NiStencilProperty::ACTION_INCREMENT);
+    spRoot->AttachProperty(spStencil);
+    NiZBufferPropertyPtr spNoDepth = new NiZBufferProperty;
+    spNoDepth->SetZBufferTest(false);
+    spNoDepth->SetZBufferWrite(false);
+    spRoot->AttachProperty(spNoDepth);
+    // Three squares: the first covers the view, the second its right half, the third its right quarter.
+    const float afOffsets[3][2] = {{0.0f, 2.0f}, {0.5f, 1.0f}, {0.75f, 0.5f}};
+    for (const auto& af : afOffsets)
+    {
+        NiTriShapePtr sp = MakeSquare("layer", af[1]);
+        sp->SetTranslate(1, 0, af[0]);
+        spRoot->AttachChild(sp);
+    }
+    spRoot->UpdateProperties();
+    spRoot->Update(0.0f);
+
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    r.SetCameraData(spCamera);
+    for (unsigned int i = 0; i < spRoot->GetArrayCount(); ++i)
+    {
+        r.RenderImmediate(static_cast<NiGeometry*>(spRoot->GetAt(i)));
+    }
+    r.EndFrame();
+    std::vector<uint8_t> kStencil;
+    ASSERT_TRUE(r.ReadStencil(nullptr, kStencil));
+    r.DisplayFrame();
+    ASSERT_EQ(kStencil.size(), WIDTH * HEIGHT);
+    unsigned int y = HEIGHT / 2;
+    EXPECT_EQ(kStencil[y * WIDTH + 2], 1);
+    EXPECT_EQ(kStencil[y * WIDTH + 20], 2);
+    EXPECT_EQ(kStencil[y * WIDTH + 29], 3);
+}
