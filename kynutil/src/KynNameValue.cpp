@@ -135,6 +135,11 @@ void KynNameValue::SetValue(const std::u16string& key, const KynTypedValue& valu
     Slot(key) = copy;
 }
 
+void KynNameValue::SetFromVariant(const std::u16string& key, const KynVariant& value)
+{
+    Slot(key).SetFromVariant(value);
+}
+
 void KynNameValue::SetFromText(const std::u16string& key, const std::u16string& text)
 {
     const size_t colon = text.find(u':');

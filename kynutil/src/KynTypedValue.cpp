@@ -2,6 +2,7 @@
 
 #include "kynutil/KynBase64.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynVariant.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -242,6 +243,57 @@ void KynTypedValue::SetNone()
 void KynTypedValue::SetUnset()
 {
     Reset(kUnset);
+}
+
+void KynTypedValue::SetFromVariant(const KynVariant& variant)
+{
+    if (variant.vt & KynVariant::VT_ARRAY)
+    {
+        const int64_t count = static_cast<int64_t>(variant.arrayUpperBound) + 1;
+        if (variant.arrayData == nullptr || count <= 0)
+            SetBlob(nullptr, 0);
+        else
+            SetBlob(variant.arrayData, static_cast<size_t>(count));
+        return;
+    }
+    switch (variant.vt)
+    {
+    case KynVariant::VT_NULL:
+    case KynVariant::VT_EMPTY:
+        SetNone();
+        break;
+    case KynVariant::VT_I2:
+        SetInt32(variant.iVal);
+        break;
+    case KynVariant::VT_I4:
+        SetInt32(variant.lVal);
+        break;
+    case KynVariant::VT_INT:
+        SetInt32(variant.intVal);
+        break;
+    case KynVariant::VT_R4:
+        SetFloat(variant.fltVal);
+        break;
+    case KynVariant::VT_R8:
+        SetDouble(variant.dblVal);
+        break;
+    case KynVariant::VT_BOOL:
+        SetBool(variant.boolVal != 0);
+        break;
+    case KynVariant::VT_I8:
+    case KynVariant::VT_DECIMAL:
+        SetInt64(variant.llVal);
+        break;
+    case KynVariant::VT_DATE:
+        SetInt64(static_cast<int64_t>(variant.date * 86400.0 - 2206458000.0));
+        break;
+    default:
+        if (variant.bstrVal != nullptr)
+            SetWString(variant.bstrVal);
+        else
+            SetNone();
+        break;
+    }
 }
 
 bool KynTypedValue::GetBool(bool& out) const

@@ -1,4 +1,5 @@
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynVariant.h"
 #include "kynutil/KynLogger.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,68 @@ TEST(KynNameValue, Dump)
     set.SetInt32(u"A", 5);
     set.Dump();
     EXPECT_EQ(u"KynNameValue Dump[Start]\n\t\t\t\tA : 5\n\t\t\tKynNameValue Dump [END]", logged);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(KynNameValue, SetFromVariant)
+{
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    auto variant = [](uint16_t vt)
+    {
+        KynVariant v;
+        v.vt = vt;
+        return v;
+    };
+    KynVariant i2 = variant(KynVariant::VT_I2);
+    i2.iVal = -2;
+    KynVariant i4 = variant(KynVariant::VT_I4);
+    i4.lVal = 70000;
+    KynVariant r4 = variant(KynVariant::VT_R4);
+    r4.fltVal = 0.5f;
+    KynVariant r8 = variant(KynVariant::VT_R8);
+    r8.dblVal = 0.25;
+    KynVariant flag = variant(KynVariant::VT_BOOL);
+    flag.boolVal = -1;
+    KynVariant i8 = variant(KynVariant::VT_I8);
+    i8.llVal = -5000000000LL;
+    KynVariant date = variant(KynVariant::VT_DATE);
+    date.date = 25569.5;
+    KynVariant text = variant(KynVariant::VT_BSTR);
+    text.bstrVal = u"name";
+    KynVariant array = variant(KynVariant::VT_ARRAY | 17);
+    array.arrayData = bytes;
+    array.arrayUpperBound = 2;
+    KynVariant nullText = variant(KynVariant::VT_BSTR);
+    nullText.bstrVal = nullptr;
+    const struct
+    {
+        const char* label;
+        KynVariant in;
+        std::u16string text; // with type
+    } cases[] = {
+        {"null", variant(KynVariant::VT_NULL), u"11:"},
+        {"empty", variant(KynVariant::VT_EMPTY), u"11:"},
+        {"i2 sign-extends", i2, u"1:-2"},
+        {"i4", i4, u"1:70000"},
+        {"r4", r4, u"3:0.5"},
+        {"r8", r8, u"4:0.25"},
+        {"bool", flag, u"7:1"},
+        {"i8", i8, u"8:-5000000000"},
+        {"date", date, u"8:2746800"},
+        {"text", text, u"0:name"},
+        {"null text", nullText, u"11:"},
+        {"array of upper bound plus one bytes", array, u"12:AQID"},
+    };
+    for (const auto& c : cases)
+    {
+        KynNameValue set;
+        set.SetFromVariant(u"k", c.in);
+        EXPECT_EQ(c.text, set.GetValueText(u"k", true)) << c.label;
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
     void SetBlob(const std::u16string& key, const void* bytes, size_t count);
     void SetBlob(const std::u16string& key, const std::vector<uint8_t>& bytes);
     void SetValue(const std::u16string& key, const KynTypedValue& value);
+    void SetFromVariant(const std::u16string& key, const KynVariant& value);
     // text is "code:value"; without a ":" (or empty) the key is left unset.
     void SetFromText(const std::u16string& key, const std::u16string& text);
 
@@ -163,6 +164,7 @@ public:
     void SetFloat(float value) { mAt->second.SetFloat(value); }
     void SetDouble(double value) { mAt->second.SetDouble(value); }
     void SetBool(bool value) { mAt->second.SetBool(value); }
+    void SetFromVariant(const KynVariant& value) { mAt->second.SetFromVariant(value); }
     // Removes the current entry and moves to the next; returns AtEnd.
     bool Erase();
 };

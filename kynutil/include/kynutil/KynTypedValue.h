@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct KynVariant;
+
 // One typed value of a name/value set (or standing alone, as a database value). Each kind has an internal
 // tag, used in memory and for ordering, and an external type code, used in every text, XML and binary form.
 class KynTypedValue
@@ -51,6 +53,10 @@ public:
     void SetBlob(const std::vector<uint8_t>& bytes);
     void SetNone();
     void SetUnset();
+    // By the variant's type: an array becomes a blob, null none, the integer kinds int32 (dates and 64-bit
+    // kinds int64), the float kinds float and double, booleans bool; a text pointer a wide string. Types that
+    // hold no text (an empty variant, a null text) become none.
+    void SetFromVariant(const KynVariant& variant);
 
     // Strict: true and the value only when the tag is exactly that kind; the out-parameter is untouched
     // otherwise.
