@@ -28,7 +28,7 @@ ConnectionResult ConnectionFieldBall::Snap(const Matrix3D& ownWorld, const Conne
                                            const Vector3&, float, float& outDistanceSquared,
                                            Matrix3D& outTransformation) const
 {
-    if (IsFull() || other.IsFull())
+    if (!IsSameFamily(other) || IsFull() || other.IsFull())
         return ConnectionResult::None;
     const Vector3 pA = Origin(ownWorld);
     if (!(DistanceSquaredToRayTowards(rayOrigin, Origin(otherWorld), pA) < 0.4f))

@@ -41,7 +41,7 @@ ConnectionResult ConnectionFieldFixed::Snap(const Matrix3D& ownWorld, const Conn
                                             const Vector3&, float, float& outDistanceSquared,
                                             Matrix3D& outTransformation) const
 {
-    if (IsFull() || other.IsFull())
+    if (!IsSameFamily(other) || IsFull() || other.IsFull())
         return ConnectionResult::None;
     const Vector3 pA = Origin(ownWorld);
     if (!(DistanceSquaredToRayTowards(rayOrigin, Origin(otherWorld), pA) < m_snapDistanceLimit))

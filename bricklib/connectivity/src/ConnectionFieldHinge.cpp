@@ -31,7 +31,7 @@ ConnectionResult ConnectionFieldHinge::Snap(const Matrix3D& ownWorld, const Conn
                                             const Vector3&, float, float& outDistanceSquared,
                                             Matrix3D& outTransformation) const
 {
-    if (IsFull() || other.IsFull())
+    if (!IsSameFamily(other) || IsFull() || other.IsFull())
         return ConnectionResult::None;
     const Vector3 yA = AxisY(ownWorld);
     const Vector3 yB = AxisY(otherWorld);

@@ -346,13 +346,15 @@ TEST(FixedLimits, TypesTwentyAndTwentyOneSnapWide)
 {
     for (int32_t type : {20, 21})
     {
-        const auto& fixed = static_cast<const ConnectionFieldFixed&>(*Fixed(type));
+        const FieldRef field = Fixed(type);
+        const auto& fixed = static_cast<const ConnectionFieldFixed&>(*field);
         EXPECT_FLOAT_EQ(fixed.GetSnapDistanceLimit(), 16.0f);
         EXPECT_FLOAT_EQ(fixed.GetSnapAngleLimit(), Pi / 180.0f * 78.75f);
     }
     for (int32_t type : {0, 19, 22})
     {
-        const auto& fixed = static_cast<const ConnectionFieldFixed&>(*Fixed(type));
+        const FieldRef field = Fixed(type);
+        const auto& fixed = static_cast<const ConnectionFieldFixed&>(*field);
         EXPECT_FLOAT_EQ(fixed.GetSnapDistanceLimit(), 0.4f);
         EXPECT_FLOAT_EQ(fixed.GetSnapAngleLimit(), Pi / 180.0f * 45.0f);
     }
@@ -498,6 +500,71 @@ TEST(AxleConnections, EvenTypesMeetTheirOwnTypeAndFlipsFollowTheMarker)
     EXPECT_FALSE(own->IsRigid(*other, pairs));
     EXPECT_TRUE(Axle(4, 1.0f)->IsRigid(*Axle(5, 1.0f), pairs));
     EXPECT_FALSE(own->IsFull());
+}
+
+} // namespace
+} // namespace BRIK
+
+namespace BRIK
+{
+namespace
+{
+
+using namespace FieldTest;
+
+// One field of every family, all at the origin, each a partner type of its own family.
+std::vector<FieldRef> OneOfEachFamily()
+{
+    return {FieldRef(CreatePlanarField(Matrix3D(), 3, 2, 2)),
+            FieldRef(CreateHingeField(Matrix3D(), 3, false)),
+            FieldRef(CreateAxleField(Matrix3D(), 5, 0.8f, false, false, false)),
+            FieldRef(CreateBallField(Matrix3D(), 3)),
+            FieldRef(CreateFixedField(Matrix3D(), 3, 1)),
+            FieldRef(CreateRailField(Matrix3D(), 5, 0.8f)),
+            FieldRef(CreateSliderField(Matrix3D(), 3, 0.8f, false, false))};
+}
+
+std::vector<FieldRef> TheirPartners()
+{
+    return {FieldRef(CreatePlanarField(Matrix3D(), 18, 2, 2)),
+            FieldRef(CreateHingeField(Matrix3D(), 2, false)),
+            FieldRef(CreateAxleField(Matrix3D(), 4, 0.8f, false, false, false)),
+            FieldRef(CreateBallField(Matrix3D(), 2)),
+            FieldRef(CreateFixedField(Matrix3D(), 2, 1)),
+            FieldRef(CreateRailField(Matrix3D(), 4, 0.8f)),
+            FieldRef(CreateSliderField(Matrix3D(), 2, 0.8f, false, false))};
+}
+
+TEST(FieldFamilies, FieldsOfDifferentFamiliesNeverMeet)
+{
+    const std::vector<FieldRef> fields = OneOfEachFamily();
+    const std::vector<FieldRef> partners = TheirPartners();
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        ASSERT_TRUE(fields[i] && partners[i]);
+        EXPECT_EQ(static_cast<size_t>(fields[i]->GetFamily()), i);
+        // Its own partner joins, so the refusals below come from the family alone.
+        EXPECT_TRUE(fields[i]->IsCompatible(*partners[i])) << i;
+        for (size_t j = 0; j < fields.size(); ++j)
+        {
+            if (i == j)
+                continue;
+            const ConnectionField& own = *fields[i];
+            const ConnectionField& other = *partners[j];
+            PointPairList pairs;
+            float distance = 0.0f;
+            Matrix3D placed;
+            EXPECT_FALSE(own.IsCompatible(other)) << i << " " << j;
+            EXPECT_FALSE(own.CanConnect(4, other, 4)) << i << " " << j;
+            EXPECT_EQ(own.TestConnection(Matrix3D(), other, Matrix3D(), &pairs), ConnectionResult::None)
+                << i << " " << j;
+            EXPECT_TRUE(pairs.empty());
+            EXPECT_EQ(own.Snap(Matrix3D(), other, At(0, 0.2f, 0), Vector3(0, 0.2f, 3.0f),
+                               Vector3(0, 0, -1.0f), 100.0f, distance, placed),
+                      ConnectionResult::None)
+                << i << " " << j;
+        }
+    }
 }
 
 } // namespace
