@@ -145,6 +145,34 @@ TEST_F(KynFileSystemTest, CollectAndGroupFiles)
         << "a new folder starts a group of its own name";
 }
 
+TEST_F(KynFileSystemTest, FolderBuilders)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mRoot);
+    EXPECT_EQ(UTF8ToWString(mRoot) + u"\\res\\readme.txt", GetPathInCurrentDirectory(u"res\\readme.txt"));
+    EXPECT_TRUE(FileExists(GetPathInCurrentDirectory(u"RES\\README.TXT")));
+    std::filesystem::current_path(previous);
+
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string previousTmp = savedTmp != nullptr ? savedTmp : "";
+    ::setenv("TMPDIR", mRoot.c_str(), 1);
+    EXPECT_EQ(UTF8ToWString(mRoot) + u"\\crash.txt", GetTempFilePath(u"crash.txt"));
+    if (savedTmp != nullptr)
+        ::setenv("TMPDIR", previousTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const std::string previousData = savedData != nullptr ? savedData : "";
+    ::setenv("XDG_DATA_HOME", mRoot.c_str(), 1);
+    EXPECT_EQ(UTF8ToWString(mRoot), GetSpecialFolderPath(0x1C));
+    EXPECT_EQ(u"", GetSpecialFolderPath(0x05));
+    if (savedData != nullptr)
+        ::setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST(KynFileNames, ExtensionsAndNumberedVariants)
 {
     EXPECT_TRUE(HasExtension(u"model.NIF", nullptr));
