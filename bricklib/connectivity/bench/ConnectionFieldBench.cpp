@@ -29,6 +29,8 @@ void TestConnectionAligned(benchmark::State& state)
     const Matrix3D placed = BrickOnPlate(0.0f);
     PointPairList pairs;
     pairs.reserve(64);
+    if (scene.plate->TestConnection(Matrix3D(), *scene.brick, placed, &pairs) != ConnectionResult::Rigid)
+        state.SkipWithError("the brick does not sit on the plate");
     for (auto _ : state)
     {
         pairs.clear();
@@ -77,6 +79,11 @@ void SnapPerPair(benchmark::State& state)
     Matrix3D dragged = Matrix3D::RotationY(0.1f);
     dragged.SetTranslation(Vector3(4.1f, 1.0f, 4.9f));
     const Vector3 eye(4.1f, 8.0f, 9.0f);
+    float firstDistance = 0.0f;
+    Matrix3D firstSnap;
+    if (!IsJoined(scene.plate->Snap(Matrix3D(), *scene.brick, dragged, eye, Vector3(0.0f, -1.0f, 0.0f),
+                                    1000.0f, firstDistance, firstSnap)))
+        state.SkipWithError("the dragged brick does not snap");
     for (auto _ : state)
     {
         float distance = 0.0f;
