@@ -16,7 +16,7 @@ Directory::Directory(const String& name, Directory* parent) : DirectoryElement(n
     if (parent)
     {
         FileSystemLock::Hold hold;
-        parent->m_children.insert({name, this});
+        parent->m_children.insert({m_name, this});
     }
 }
 
@@ -24,12 +24,6 @@ Directory::~Directory()
 {
     // A directory deleted without its final release (never counted) still leaves its parent's map.
     Unregister();
-}
-
-int32_t Directory::Release()
-{
-    FileSystemLock::Hold hold;
-    return Object::Release();
 }
 
 void Directory::FinalRelease()
@@ -467,7 +461,7 @@ void Directory::List(const String& pattern, DescriptorSet& out)
         if (!PathComponents::MatchWildcard(name, leaf))
             continue;
         Descriptor descriptor;
-        descriptor.name = name;
+        descriptor.name = name.Unshared();
         descriptor.attributes = child->GetAttributes();
         descriptor.times = child->GetTimes();
         out.insert(descriptor);
@@ -480,8 +474,8 @@ bool Directory::AddAlias(const String& name)
     FileSystemLock::Hold hold;
     if (!m_parent || m_parent->m_children.count(name))
         return false;
-    m_parent->m_children.insert({name, this});
-    m_aliases.push_back(name);
+    m_parent->m_children.insert({name.Unshared(), this});
+    m_aliases.push_back(name.Unshared());
     return true;
 }
 

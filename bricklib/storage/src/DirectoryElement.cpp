@@ -24,9 +24,18 @@ DirectoryElement::Attributes DirectoryElement::Attributes::FromByte(uint8_t bits
     return a;
 }
 
-DirectoryElement::DirectoryElement(const String& name, Directory* parent) : m_name(name), m_parent(parent) {}
+DirectoryElement::DirectoryElement(const String& name, Directory* parent)
+    : m_name(name.Unshared()), m_parent(parent)
+{
+}
 
 DirectoryElement::~DirectoryElement() = default;
+
+int32_t DirectoryElement::Release()
+{
+    FileSystemLock::Hold hold;
+    return Object::Release();
+}
 
 bool DirectoryElement::SetAttributes(const Attributes& attributes)
 {
@@ -62,8 +71,14 @@ String DirectoryElement::GetPath(bool full) const
 {
     FileSystemLock::Hold hold;
     if (!full || !m_parent)
-        return m_name;
+        return m_name.Unshared();
     return PathComponents::Join(m_parent->GetPath(true), m_name);
+}
+
+String DirectoryElement::GetName() const
+{
+    FileSystemLock::Hold hold;
+    return m_name.Unshared();
 }
 
 RefPointer<Directory> DirectoryElement::GetParent() const

@@ -104,8 +104,8 @@ bool MemoryDirectory::RenameChild(const String& oldName, const String& newName)
         return false;
     RefPointer<MemoryDirectoryNode> keep(node);
     m_node->children.erase(oldName);
-    m_node->children[newName] = keep;
-    node->name = newName;
+    node->name = newName.Unshared();
+    m_node->children[node->name] = keep;
     return true;
 }
 
@@ -183,7 +183,7 @@ void MemoryDirectory::ListChildren(const String& pattern, DescriptorSet& out)
         if (!PathComponents::MatchWildcard(name, pattern))
             continue;
         Descriptor descriptor;
-        descriptor.name = child->name;
+        descriptor.name = child->name.Unshared();
         descriptor.attributes = child->attributes;
         descriptor.times = child->times;
         descriptor.size = child->size;

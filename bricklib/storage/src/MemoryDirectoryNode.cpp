@@ -8,7 +8,7 @@ namespace BRIK
 {
 
 MemoryDirectoryNode::MemoryDirectoryNode(const String& name_, bool isDirectory, MemoryDirectoryNode* parent_)
-    : name(name_), parent(parent_)
+    : name(name_.Unshared()), parent(parent_)
 {
     attributes.isDirectory = isDirectory;
     attributes.isReadable = true;
@@ -30,7 +30,7 @@ MemoryDirectoryNode* MemoryDirectoryNode::FindChild(const String& childName) con
 MemoryDirectoryNode* MemoryDirectoryNode::AddChild(const String& childName, bool isDirectory)
 {
     RefPointer<MemoryDirectoryNode> child(new MemoryDirectoryNode(childName, isDirectory, this));
-    children[childName] = child;
+    children[child->name] = child;
     return child.Get();
 }
 

@@ -19,10 +19,7 @@ public:
 
 } // namespace
 
-ObjectFactory::ObjectFactory() : m_lock(SharedCriticalSection::Create())
-{
-    m_lock->AddReference();
-}
+ObjectFactory::ObjectFactory() : m_lock(SharedCriticalSection::CreateReferenced()) {}
 
 ObjectFactory::~ObjectFactory()
 {

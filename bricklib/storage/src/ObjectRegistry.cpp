@@ -44,8 +44,13 @@ void ObjectRegistry::Clear()
     BasicArray<Pair<uint32_t, RefPointer<Object>>> taken;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
+        // Moved out, so that clearing the map releases nothing while the lock is held.
         for (auto& [key, object] : m_objects)
-            taken.push_back(Pair<uint32_t, RefPointer<Object>>(key, object));
+        {
+            taken.emplace_back();
+            taken.back().first = key;
+            taken.back().second = std::move(object);
+        }
         m_objects.clear();
     }
     for (auto& entry : taken)

@@ -26,6 +26,14 @@ public:
 
     // Made on the heap with no holder; the first AddReference keeps it.
     static SharedCriticalSection* Create() { return new SharedCriticalSection(); }
+    // Made with its creator's reference already counted: nobody else can see it yet, so no lock is taken
+    // (creating one inside another lock then orders nothing).
+    static SharedCriticalSection* CreateReferenced()
+    {
+        auto* section = new SharedCriticalSection();
+        section->m_holders = 1;
+        return section;
+    }
 
     void AddReference();
     // Drops one holder; the last one deletes the section.

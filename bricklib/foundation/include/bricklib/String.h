@@ -64,6 +64,9 @@ public:
                       uint32_t otherCount) const;
 
     String Substring(uint32_t pos, uint32_t count) const { return String(*this, pos, count); }
+    // A copy in a block of its own: block share counts are not atomic, so a text handed between threads
+    // (or kept by a structure that another thread serialises) must not share its block.
+    String Unshared() const { return String(GetBuffer(), GetLength()); }
     // Pieces between separators (empty ones too); the rest after the last separator only when not empty.
     void Split(char16_t separator, BasicArray<String>& pieces) const;
     AString ToAString() const;

@@ -38,8 +38,6 @@ public:
     Directory(const String& name, Directory* parent);
     ~Directory() override;
 
-    // The final release edits the parent's live children, so it runs under the file-system lock.
-    int32_t Release() override;
     void FinalRelease() override;
 
     // Child operations, supplied by each volume (the defaults refuse). Callers outside the file system go

@@ -40,6 +40,10 @@ public:
     DirectoryElement(const String& name, Directory* parent);
     ~DirectoryElement() override;
 
+    // The last release edits volume state (a parent's live children, a node's open counts) and names that
+    // share their text with it, so it runs under the file-system lock.
+    int32_t Release() override;
+
     // Each holds the file-system lock around the volume's own operation.
     bool SetAttributes(const Attributes& attributes);
     Attributes GetAttributes() const;
@@ -51,7 +55,7 @@ public:
     // The name, or with full the parent's full path, "/" when that is not empty, and the name.
     String GetPath(bool full) const;
     RefPointer<Directory> GetParent() const;
-    const String& GetName() const { return m_name; }
+    String GetName() const;
 
 protected:
     virtual bool DoSetAttributes(const Attributes&) { return false; }

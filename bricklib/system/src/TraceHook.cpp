@@ -1,0 +1,103 @@
+#include "bricklib/TraceHook.h"
+
+#include "bricklib/RefPointer.h"
+#include "platform/system/SystemClock.h"
+#include "platform/system/SystemFolders.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+
+namespace BRIK
+{
+
+namespace
+{
+
+void WriteToStandardError(const std::string& entry)
+{
+    std::fwrite(entry.data(), 1, entry.size(), stderr);
+}
+
+} // namespace
+
+TraceHook& TraceHook::Instance()
+{
+    static RefPointer<TraceHook> instance(new TraceHook());
+    return *instance;
+}
+
+TraceHook::TraceHook(uint32_t flags, const SystemClock* clock, LineSink sink, std::string filePath)
+    : m_flags(flags), m_clock(clock ? clock : &SystemClock::Default()),
+      m_sink(sink ? std::move(sink) : LineSink(WriteToStandardError)), m_filePath(std::move(filePath)),
+      m_start(Now())
+{
+}
+
+TraceHook::~TraceHook()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+std::string TraceHook::DefaultFilePath()
+{
+    const std::string data = SystemFolders::GetLocalAppDataFolder();
+    if (data.empty())
+        return std::string();
+    std::string folder = data;
+    if (folder.back() != '/')
+        folder += '/';
+    folder += "Tessar";
+    ::mkdir(data.c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    return folder + "/KRLTrace.txt";
+}
+
+uint64_t TraceHook::Now() const
+{
+    return m_clock->ReadMilliseconds();
+}
+
+void TraceHook::Trace(const String& text, bool timed)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const uint64_t began = Now();
+    std::string entry;
+    if (timed)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof(digits), began - m_start).ptr;
+        entry = "Elapsed(";
+        entry.append(digits, end);
+        entry += ") ";
+    }
+    // The trace is narrow: each unit keeps its low byte.
+    for (uint32_t i = 0; i < text.GetLength(); ++i)
+        entry += static_cast<char>(text.CharAt(i) & 0xFF);
+    if (timed)
+        entry += "\r\n";
+    if (m_flags & kDebuggerOutput)
+        m_sink(entry);
+    if (m_flags & kFileOutput)
+    {
+        // Not created yet, or creation failed before: try again with this entry.
+        if (!m_file && !m_filePath.empty())
+            m_file = std::fopen(m_filePath.c_str(), "wb");
+        if (m_file)
+        {
+            std::fwrite(entry.data(), 1, entry.size(), m_file);
+            std::fflush(m_file);
+        }
+    }
+    if (timed)
+        m_start += Now() - began;
+}
+
+void TraceHook::TraceVerbose(const String& text, bool timed)
+{
+    if (m_flags & kVerbose)
+        Trace(text, timed);
+}
+
+} // namespace BRIK
