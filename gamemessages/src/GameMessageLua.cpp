@@ -35,6 +35,21 @@ void GameMessageLua::SetObjectIDField(lua_State* L, const char* name, KYNOBJID i
     lua_settable(L, -3);
 }
 
+void GameMessageLua::SetNameValueField(lua_State* L, const char* name, const KynNameValue& v)
+{
+    lua_pushstring(L, name);
+    GameMessageScriptBridge::Get().PushNameValue(L, v);
+    lua_settable(L, -3);
+}
+
+void GameMessageLua::GetNameValueField(lua_State* L, const char* name, KynNameValue& v)
+{
+    if (!FetchField(L, name))
+        return;
+    GameMessageScriptBridge::Get().ReadNameValue(L, v, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
 void GameMessageLua::SetEnumField(lua_State* L, const char* name, int32_t value, const char* const* names,
                                   int32_t count)
 {

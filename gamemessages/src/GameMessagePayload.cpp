@@ -3,6 +3,8 @@
 #include "gamemessages/AMF3Reader.h"
 #include "gamemessages/AMF3Writer.h"
 
+#include "kynutil/KynNameValue.h"
+
 bool GameMessagePayload::HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsEach)
 {
     if (count * bitsEach <= s.GetNumberOfUnreadBits())
@@ -136,4 +138,34 @@ bool GameMessagePayload::Read(BitStream& s, GFxValue& v)
     reader.ReadValue(v);
     // A value cut short shows in the next field; a malformed one is refused outright.
     return !reader.IsRefused();
+}
+
+void GameMessagePayload::Write(BitStream& s, const KynNameValue& v)
+{
+    const std::u16string text = v.WriteText();
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    s.Write(length);
+    if (length > 0)
+        s.WriteBytes(text.c_str(), (length + 1) * 2);
+}
+
+bool GameMessagePayload::Read(BitStream& s, KynNameValue& v)
+{
+    uint32_t length = 0;
+    if (!s.Read(length))
+        return false;
+    if (length == 0)
+    {
+        v.Clear();
+        return true;
+    }
+    if (!HasRoomFor(s, uint64_t(length) + 1, 16))
+        return false;
+    std::u16string text(size_t(length) + 1, u'\0');
+    if (!s.ReadBytes(text.data(), (length + 1) * 2))
+        return false;
+    // The received terminator is not relied upon.
+    text[length] = 0;
+    v.ParseText(text.c_str());
+    return true;
 }

@@ -1,5 +1,9 @@
 #include "gamemessages/GameMessageScriptBridge.h"
 
+#include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/LuaToString.h"
+
 #include <lua.hpp>
 
 namespace
@@ -38,4 +42,39 @@ KYNOBJID GameMessageScriptBridge::CheckObjectID(lua_State* L, int index) const
 KYNOBJID GameMessageScriptBridge::ResolveObjectName(const char*) const
 {
     return 0;
+}
+
+void GameMessageScriptBridge::PushNameValue(lua_State* L, const KynNameValue& set) const
+{
+    // PushToLua keeps the set's script error flag, so it works on a copy of the caller's set.
+    KynNameValue copy = set;
+    lua_createtable(L, 0, 0);
+    for (const auto& entry : set.GetEntries())
+    {
+        const std::string name = WStringToString(entry.first);
+        lua_pushlstring(L, name.data(), name.size());
+        if (copy.PushToLua(L, entry.first) == 0)
+        {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_settable(L, -3);
+    }
+}
+
+void GameMessageScriptBridge::ReadNameValue(lua_State* L, KynNameValue& set, int index) const
+{
+    if (!lua_istable(L, index))
+        return;
+    const int table = index < 0 ? lua_gettop(L) + index + 1 : index;
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0)
+    {
+        lua_pushvalue(L, -2);
+        const std::string key = LuaToString(L, -1);
+        lua_pop(L, 1);
+        if (!key.empty())
+            set.StoreFromLua(L, StringToWString(key));
+        lua_pop(L, 1);
+    }
 }

@@ -86,7 +86,8 @@ TEST(GameMessageText, PrintedForms)
         {types,
          "TestFieldTypes{ bFlag=true; ePhase=???; fValue=1.5; i64Amount=0; iValue=-1; items=TMapItem (]; "
          "niPos=NiPoint3{ x=0; y=0; z=0;  }; niRot=NiQuaternion{ m_fW=1; m_fX=0; m_fY=0; m_fZ=0;  }; "
-         "objectID=0; pNode=NiNodePtr (]; record=InventoryItem (]; sShort=-2; sText=abc; templateID=-1; "
+         "nvConfig=KYNNameValue (]; objectID=0; pNode=NiNodePtr (]; record=InventoryItem (]; sShort=-2; "
+         "sText=abc; templateID=-1; "
          "ucSmall=0; ui64Big=0; uiValue=0; usShort=0; vTemplates=std::vector<ZIM> (]; "
          "vValues=std::vector<float> (]; wsText=;  }"},
         {TestOrdered(), "TestOrdered{ zimID=0; slot=0;  }"},
@@ -344,4 +345,23 @@ TEST(GameMessageGFx, EnumWithoutANameWritesNoMember)
     TestFieldTypes back;
     back.fromGFx(value);
     EXPECT_EQ(back.ePhase, TestPhase::LEAVE) << "an unknown name leaves the field unchanged";
+}
+
+TEST(GameMessageLua, NameValueFieldsTravelAsTablesKeyedByName)
+{
+    LuaState lua;
+    TestFieldTypes m;
+    m.nvConfig.SetInt32(u"speed", 5);
+    m.nvConfig.SetWString(u"name", u"pet");
+    m.toLua(lua.L);
+    lua_getfield(lua.L, -1, "nvConfig");
+    ASSERT_TRUE(lua_istable(lua.L, -1));
+    lua_getfield(lua.L, -1, "speed");
+    EXPECT_EQ(lua_tonumber(lua.L, -1), 5.0f);
+    lua_pop(lua.L, 2);
+
+    TestFieldTypes back;
+    back.fromLua(lua.L);
+    EXPECT_EQ(back.nvConfig.GetInt64(u"speed"), 5);
+    EXPECT_EQ(back.nvConfig.GetWString(u"name"), u"pet");
 }

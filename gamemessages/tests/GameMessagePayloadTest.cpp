@@ -8,6 +8,8 @@
 #include "gamemessages/SetGMLevel.h"
 #include "gamemessages/Teleport.h"
 
+#include "kynutil/KynNameValue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -293,4 +295,43 @@ TEST(GameMessagePayload, ClassesWithTheirOwnFieldAndWireOrder)
     ASSERT_TRUE(back.unserialize(t));
     EXPECT_EQ(back.i64Currency, -2);
     EXPECT_FALSE(back.bAdd);
+}
+
+TEST(GameMessagePayload, NameValueSetsTravelAsTextWithATerminator)
+{
+    KynNameValue empty;
+    BitStream s;
+    GameMessagePayload::Write(s, empty);
+    EXPECT_EQ(Bytes(s), (std::vector<uint8_t>{0, 0, 0, 0}));
+    KynNameValue target;
+    target.SetInt32(u"old", 1);
+    ASSERT_TRUE(GameMessagePayload::Read(s, target));
+    EXPECT_EQ(target.Size(), 0u) << "a count of 0 empties the set";
+
+    KynNameValue set;
+    set.SetInt32(u"a", 7);
+    set.SetWString(u"b", u"x");
+    const std::u16string text = set.WriteText();
+    BitStream t;
+    t.Write1();
+    GameMessagePayload::Write(t, set);
+    EXPECT_EQ(t.GetNumberOfBitsUsed(), 1u + 32u + 16u * (text.size() + 1));
+    t.ReadBit();
+    KynNameValue back;
+    ASSERT_TRUE(GameMessagePayload::Read(t, back));
+    EXPECT_EQ(back.GetInt32(u"a"), 7);
+    EXPECT_EQ(back.GetWString(u"b"), u"x");
+
+    // The last unit is forced to zero whatever arrived; a count beyond the data fails without allocating.
+    BitStream unterminated;
+    unterminated.Write(uint32_t(5));
+    unterminated.WriteBytes(u"a=1:7X", 12);
+    KynNameValue parsed;
+    ASSERT_TRUE(GameMessagePayload::Read(unterminated, parsed));
+    EXPECT_EQ(parsed.GetInt32(u"a"), 7);
+    BitStream hostile;
+    hostile.Write(uint32_t(0xFFFFFFFF));
+    hostile.Write(uint32_t(0));
+    EXPECT_FALSE(GameMessagePayload::Read(hostile, parsed));
+    EXPECT_TRUE(hostile.GetReadError());
 }

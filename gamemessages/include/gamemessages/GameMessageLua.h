@@ -12,6 +12,8 @@
 
 #include <lua.hpp>
 
+class KynNameValue;
+
 // The Lua table form of game-message fields, shared by every generated toLua and fromLua. Setters work on the
 // table at the top of the stack; getters on the table at the top of the stack and leave the stack as found.
 class GameMessageLua
@@ -34,6 +36,7 @@ public:
         lua_settable(L, -3);
     }
     static void SetObjectIDField(lua_State* L, const char* name, KYNOBJID id);
+    static void SetNameValueField(lua_State* L, const char* name, const KynNameValue& v);
     // A value without a name is left out of the table.
     static void SetEnumField(lua_State* L, const char* name, int32_t value, const char* const* names,
                              int32_t count);
@@ -46,6 +49,7 @@ public:
         lua_pop(L, 1);
     }
     static void GetObjectIDField(lua_State* L, const char* name, KYNOBJID& id);
+    static void GetNameValueField(lua_State* L, const char* name, KynNameValue& v);
     static void GetEnumField(lua_State* L, const char* name, int32_t& value, const char* const* names,
                              int32_t count);
 

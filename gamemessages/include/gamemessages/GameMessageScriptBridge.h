@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class KynNameValue;
+
 struct lua_State;
 
 // How game messages reach the game-object side they are built before: object handles for scripts and the
@@ -19,6 +21,10 @@ public:
     // The id of the handle at the index; any other value raises a script error.
     virtual KYNOBJID CheckObjectID(lua_State* L, int index) const;
 
+    // Pushes the set as a table keyed by name (entries without a script form left out).
+    virtual void PushNameValue(lua_State* L, const KynNameValue& set) const;
+    // Merges the name/value table at the index into the set; any other value leaves the set alone.
+    virtual void ReadNameValue(lua_State* L, KynNameValue& set, int index) const;
     // The id that a UI name such as "localCharacter" or "zoneControl" stands for; 0 when it names nothing.
     virtual KYNOBJID ResolveObjectName(const char* name) const;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TiXmlElement;
+struct lua_State;
 
 // The general bag of typed settings: an ordered map from a case-sensitive wide key to a KynTypedValue, with a
 // text form (key=code:value lines), two XML forms and a binary form that travel in files and packets.
@@ -107,6 +108,16 @@ public:
     bool DeserializeBinary(const uint8_t* data, size_t length, size_t* consumed = nullptr);
     uint32_t BinarySize() const;
 
+    // Script forms (Lua numbers are single-precision floats). PushToLua pushes the key's value (a table for a
+    // group of dotted keys) and returns 1, or pushes nothing and returns 0; StoreFromLua stores the value on
+    // top of the stack under the key (tables flattened into dotted keys); StoreFromLuaStack stores the top
+    // value under the key just below it when the stack holds at least three values. A nested table is refused
+    // with a message left on the stack and the Lua error flag set.
+    int PushToLua(lua_State* L, const std::u16string& key);
+    void StoreFromLua(lua_State* L, const std::u16string& key);
+    int StoreFromLuaStack(lua_State* L);
+    void StoreLuaTable(lua_State* L, const std::u16string& key);
+
     bool GetLuaError() const { return mLuaError; }
     void SetLuaError(bool value) { mLuaError = value; }
 
@@ -115,6 +126,7 @@ public:
 
 private:
     KynTypedValue& Slot(const std::u16string& key) { return mEntries[key]; }
+    int PushGroupToLua(lua_State* L, const std::u16string& key);
     template <typename Visit> void VisitPrefix(const char16_t* prefix, bool stripPrefix, Visit visit) const;
 
     Map mEntries;
