@@ -40,19 +40,17 @@ bool MeasurePlanarPlacement(const Matrix3D& a, const Matrix3D& b, PlanarPlacemen
     const Vector3 xA = AxisX(a);
     const Vector3 zA = AxisZ(a);
     const Vector3 xB = AxisX(b);
-    constexpr float tolerance = 0.000001f;
-    placement.square = true;
-    if (xB.AlmostEqual(xA, tolerance))
-        placement.quarterTurns = 0, placement.angle = 0.0f;
-    else if (xB.AlmostEqual(zA, tolerance))
-        placement.quarterTurns = 1, placement.angle = Pi / 2.0f;
-    else if (xB.AlmostEqual(-xA, tolerance))
-        placement.quarterTurns = 2, placement.angle = Pi;
-    else if (xB.AlmostEqual(-zA, tolerance))
-        placement.quarterTurns = 3, placement.angle = Pi * 1.5f;
-    else
+    // B's x axis on A's x, z, -x or -z: a quarter turn k; anything else is measured as an angle from A's x
+    // towards A's z.
+    const Vector3 quarterTurnAxes[4] = {xA, zA, -xA, -zA};
+    placement.square = false;
+    for (int32_t k = 0; k < 4 && !placement.square; ++k)
     {
-        placement.square = false;
+        placement.square = xB.AlmostEqual(quarterTurnAxes[k], 0.000001f);
+        placement.quarterTurns = k;
+    }
+    if (!placement.square)
+    {
         const float turn = SafeAcos(xB.Dot(xA));
         placement.angle = xB.Dot(zA) > 0.0f ? turn : 2.0f * Pi - turn;
     }
