@@ -190,6 +190,24 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAli
         return;
     }
     uint32_t remaining = bitCount;
+    if (k != 0)
+    {
+        // Eight bytes at a time: one big-endian word whose top bits complete the current byte and whose rest
+        // fills the next eight.
+        while (remaining >= 64)
+        {
+            uint64_t word;
+            std::memcpy(&word, input, 8);
+            word = __builtin_bswap64(word);
+            *out |= uint8_t(word >> (56 + k));
+            const uint64_t rest = __builtin_bswap64(word << (8 - k));
+            std::memcpy(out + 1, &rest, 8);
+            input += 8;
+            out += 8;
+            numberOfBitsUsed += 64;
+            remaining -= 64;
+        }
+    }
     while (remaining > 0)
     {
         uint8_t b = *input++;
@@ -339,6 +357,23 @@ bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount, bool alignRight)
     }
     std::memset(output, 0, (bitCount + 7) / 8);
     uint32_t remaining = bitCount;
+    if (k != 0)
+    {
+        // Eight bytes at a time; the ninth source byte holds the last k bits and lies within the written
+        // bits.
+        while (remaining >= 64)
+        {
+            const uint8_t* src = data + (readOffset >> 3);
+            uint64_t word;
+            std::memcpy(&word, src, 8);
+            word = (__builtin_bswap64(word) << k) | (src[8] >> (8 - k));
+            word = __builtin_bswap64(word);
+            std::memcpy(output, &word, 8);
+            output += 8;
+            readOffset += 64;
+            remaining -= 64;
+        }
+    }
     while (remaining > 0)
     {
         const uint8_t* src = data + (readOffset >> 3);
