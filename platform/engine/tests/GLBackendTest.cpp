@@ -1,6 +1,8 @@
 #include "TestShapes.h"
 
+#include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSourceTexture.h"
@@ -161,4 +163,32 @@ TEST_F(GLBackendTest, StencilCountsOverlappingSquares)
     EXPECT_EQ(kStencil[y * WIDTH + 2], 1);
     EXPECT_EQ(kStencil[y * WIDTH + 20], 2);
     EXPECT_EQ(kStencil[y * WIDTH + 29], 3);
+}
+
+TEST_F(GLBackendTest, GlbQuadIsDrawnWithItsEmbeddedTexture)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiNodePtr spModel = NiModelLoader::LoadModel("fixtures/quad.nif");
+    ASSERT_NE(spModel, nullptr);
+    spModel->SetTranslate(1, 0, 0);
+    spModel->Update(0.0f);
+    NiCameraPtr spCamera = MakeCamera();
+    NiVisibleArray kVisible;
+    NiCullingProcess kCuller(&kVisible);
+    kCuller.Process(spCamera, spModel, nullptr);
+    ASSERT_EQ(kVisible.GetCount(), 1u);
+
+    r.SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(r.BeginFrame());
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    r.SetCameraData(spCamera);
+    ASSERT_TRUE(r.RenderVisibleArray(kVisible));
+    r.EndFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    r.DisplayFrame();
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, 1), (RGB{255, 0, 0}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, 1), (RGB{0, 255, 0}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, HEIGHT - 2), (RGB{0, 0, 255}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{255, 255, 255}));
 }

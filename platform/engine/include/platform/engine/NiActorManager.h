@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/engine/NiControllerSequence.h"
+#include "platform/engine/NiNode.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+NiSmartPointer(NiActorManager);
+
+// Animated model: its scene root and named sequences, the current and target animation, extra sequences
+// and the callbacks for activation, deactivation, text keys and ends of sequences.
+class NiActorManager : public NiRefObject
+{
+public:
+    using SequenceID = unsigned int;
+    static constexpr SequenceID INVALID_SEQUENCE_ID = static_cast<SequenceID>(-2);
+    static constexpr SequenceID ANY_SEQUENCE_ID = static_cast<SequenceID>(-1);
+
+    enum EventType
+    {
+        ANIM_ACTIVATED,
+        ANIM_DEACTIVATED,
+        TEXT_KEY_EVENT,
+        END_OF_SEQUENCE
+    };
+
+    // Receives the registered events during Update.
+    class CallbackObject
+    {
+    public:
+        virtual ~CallbackObject() = default;
+        virtual void AnimActivated(NiActorManager*, SequenceID, float /*fCurrentTime*/, float /*fEventTime*/)
+        {
+        }
+        virtual void AnimDeactivated(NiActorManager*, SequenceID, float, float) {}
+        virtual void TextKeyEvent(NiActorManager*, SequenceID, const std::string& /*kTextKey*/, float, float)
+        {
+        }
+        virtual void EndOfSequence(NiActorManager*, SequenceID, float, float) {}
+    };
+
+    // Loads the animated model: a ".kfm" name resolves to the ".glb" of the same base name, whose
+    // animations become the sequences 0, 1, ... in file order. Null, with a log line, when it cannot load.
+    static NiActorManager* Create(const std::string& kKfmPath, bool bCumulativeAnimations = false,
+                                  bool bLoadFilesFromDisk = true);
+    // An actor over a scene already made (tests, procedural actors).
+    static NiActorManager* Create(NiAVObject* pkRoot);
+
+    NiAVObject* GetNIFRoot() const { return m_spRoot; }
+    const std::string& GetModelPath() const { return m_kPath; }
+
+    SequenceID FindSequenceID(const std::string& kName) const;
+    NiControllerSequence* GetSequence(SequenceID eID) const;
+    // The file a sequence came from and its index in that file; false for an unknown id.
+    bool GetSequenceFile(SequenceID eID, std::string& kFile, unsigned int& uiIndex) const;
+    // Binds and adds a loaded sequence; false for a taken or invalid id or no sequence.
+    bool AddSequence(SequenceID eID, NiControllerSequence* pkSequence);
+    NiControllerSequencePtr RemoveSequence(SequenceID eID);
+    std::vector<SequenceID> GetSequenceIDs() const;
+
+    // Succeeds when the id is already the target, is none, or names a sequence of this actor.
+    bool SetTargetAnimation(SequenceID eID);
+    SequenceID GetTargetAnimation() const { return m_eTarget; }
+    SequenceID GetCurrentAnimation() const { return m_eCurrent; }
+    // Plays a sequence beside the current animation until deactivated.
+    NiControllerSequence* ActivateSequence(SequenceID eID, int iPriority = 0);
+    bool DeactivateSequence(SequenceID eID);
+    // Drops the current and target animations and every extra sequence.
+    void Reset();
+
+    // Advances every playing sequence to the time (seconds), poses the model and sends the events.
+    void Update(float fTime);
+
+    void SetCallbackObject(CallbackObject* pkCallback) { m_pkCallback = pkCallback; }
+    CallbackObject* GetCallbackObject() const { return m_pkCallback; }
+    // For TEXT_KEY_EVENT the text is matched as a prefix of the key; an empty text matches every key.
+    void RegisterCallback(EventType eType, SequenceID eID, const std::string& kText = {});
+    void UnregisterCallback(EventType eType, SequenceID eID, const std::string& kText = {});
+
+    // Kept for callers; every bone is always animated here.
+    void SetBoneLOD(unsigned int ui) { m_uiBoneLOD = ui; }
+    unsigned int GetBoneLOD() const { return m_uiBoneLOD; }
+
+private:
+    NiActorManager() = default;
+    struct Entry
+    {
+        NiControllerSequencePtr m_spSequence;
+        std::string m_kFile;
+        unsigned int m_uiFileIndex = 0;
+    };
+    struct Registration
+    {
+        EventType m_eType;
+        SequenceID m_eID;
+        std::string m_kText;
+    };
+    struct Playing
+    {
+        SequenceID m_eID;
+        int m_iPriority;
+    };
+    bool IsRegistered(EventType eType, SequenceID eID, const std::string& kText) const;
+    void StartSequence(SequenceID eID, float fTime);
+    void StopSequence(SequenceID eID, float fTime);
+
+    NiAVObjectPtr m_spRoot;
+    std::string m_kPath;
+    std::map<SequenceID, Entry> m_kSequences;
+    SequenceID m_eCurrent = INVALID_SEQUENCE_ID;
+    SequenceID m_eTarget = INVALID_SEQUENCE_ID;
+    std::vector<Playing> m_kExtras;
+    std::vector<Registration> m_kRegistrations;
+    CallbackObject* m_pkCallback = nullptr;
+    unsigned int m_uiBoneLOD = 0;
+    std::vector<NiControllerSequence::KeyEvent> m_kKeyScratch;
+};

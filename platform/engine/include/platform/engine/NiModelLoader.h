@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/engine/NiControllerSequence.h"
+#include "platform/engine/NiNode.h"
+
+#include <string>
+#include <vector>
+
+// Loads models and animations from glTF 2.0 binary files (".glb") in place of the engine's own formats:
+// a ".nif", ".kfm" or ".kf" name resolves to the ".glb" of the same base name.
+class NiModelLoader
+{
+public:
+    struct Scene
+    {
+        NiNodePtr m_spRoot;
+        std::vector<NiControllerSequencePtr> m_kSequences;
+        std::string m_kPath;
+    };
+
+    static std::string ResolvePath(const std::string& kPath);
+    // Null root (and a log line) when the file is missing or not a model.
+    static bool Load(const std::string& kPath, Scene& kScene);
+    static NiNodePtr LoadModel(const std::string& kPath);
+    // The file's animation of that name, or its first one when the name is empty.
+    static NiControllerSequencePtr LoadSequence(const std::string& kPath, const std::string& kName = {});
+};

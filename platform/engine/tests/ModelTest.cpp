@@ -1,0 +1,172 @@
+#include "platform/engine/NiActorManager.h"
+#include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiTriShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Records the events an actor sends.
+class Recorder : public NiActorManager::CallbackObject
+{
+public:
+    struct Event
+    {
+        std::string m_kWhat;
+        float m_fCurrent;
+        float m_fEvent;
+    };
+    void AnimActivated(NiActorManager*, NiActorManager::SequenceID, float fNow, float) override
+    {
+        m_kEvents.push_back({"activated", fNow, fNow});
+    }
+    void AnimDeactivated(NiActorManager*, NiActorManager::SequenceID, float fNow, float) override
+    {
+        m_kEvents.push_back({"deactivated", fNow, fNow});
+    }
+    void TextKeyEvent(NiActorManager*, NiActorManager::SequenceID, const std::string& kText, float fNow,
+                      float fAt) override
+    {
+        m_kEvents.push_back({kText, fNow, fAt});
+    }
+    void EndOfSequence(NiActorManager*, NiActorManager::SequenceID, float fNow, float) override
+    {
+        m_kEvents.push_back({"end of sequence", fNow, fNow});
+    }
+    std::vector<Event> m_kEvents;
+};
+
+void ExpectEvents(const std::vector<Recorder::Event>& kGot, const std::vector<Recorder::Event>& kWant)
+{
+    ASSERT_EQ(kGot.size(), kWant.size());
+    for (size_t i = 0; i < kWant.size(); ++i)
+    {
+        EXPECT_EQ(kGot[i].m_kWhat, kWant[i].m_kWhat) << i;
+        EXPECT_NEAR(kGot[i].m_fCurrent, kWant[i].m_fCurrent, 1e-4f) << i;
+        EXPECT_NEAR(kGot[i].m_fEvent, kWant[i].m_fEvent, 1e-4f) << i;
+    }
+}
+} // namespace
+
+TEST(Model, EngineNamesResolveToGlb)
+{
+    const std::pair<const char*, const char*> akCases[] = {{"art/mesh/brick.nif", "art/mesh/brick.glb"},
+                                                           {"Actor.KFM", "Actor.glb"},
+                                                           {"anims/walk.kf", "anims/walk.glb"},
+                                                           {"keep.glb", "keep.glb"},
+                                                           {"textures/wall.dds", "textures/wall.dds"}};
+    for (const auto& [pcIn, pcOut] : akCases)
+    {
+        EXPECT_EQ(NiModelLoader::ResolvePath(pcIn), pcOut);
+    }
+}
+
+TEST(Model, TexturedQuadLoadsWithNodesAndProperties)
+{
+    NiNodePtr spRoot = NiModelLoader::LoadModel("fixtures/quad.nif");
+    ASSERT_NE(spRoot, nullptr);
+    auto* pkShape = NiDynamicCast<NiTriShape>(spRoot->GetObjectByName("Quad"));
+    ASSERT_NE(pkShape, nullptr);
+    EXPECT_EQ(pkShape->GetParent()->GetName(), "QuadNode");
+    EXPECT_EQ(pkShape->GetVertexCount(), 4u);
+    EXPECT_EQ(pkShape->GetTriangleCount(), 2u);
+    EXPECT_NEAR(pkShape->GetWorldBound().GetRadius(), std::sqrt(2.0f), 1e-4f);
+    NiTexturingProperty* pkTexturing = pkShape->GetPropertyState()->GetTexturing();
+    ASSERT_NE(pkTexturing->GetBaseTexture(), nullptr);
+    EXPECT_EQ(pkTexturing->GetBaseTexture()->GetWidth(), 2u);
+    EXPECT_EQ(pkTexturing->GetMap(NiTexturingProperty::BASE_INDEX)->GetFilterMode(),
+              NiTexturingProperty::FILTER_NEAREST);
+    // Texture coordinates keep v = 0 at the image's top row.
+    EXPECT_EQ(pkShape->GetTextures()[1], NiPoint2(0.0f, 0.0f));
+    EXPECT_EQ(pkShape->GetTextures()[0], NiPoint2(0.0f, 1.0f));
+}
+
+TEST(Model, MissingOrForeignFilesAreRefused)
+{
+    EXPECT_EQ(NiModelLoader::LoadModel("fixtures/missing.nif"), nullptr);
+    EXPECT_EQ(NiModelLoader::LoadModel("fixtures/tex_dxt1.dds"), nullptr);
+    EXPECT_EQ(NiActorManager::Create("fixtures/missing.kfm"), nullptr);
+    EXPECT_EQ(NiModelLoader::LoadSequence("fixtures/skinned.kf", "Run"), nullptr);
+    NiControllerSequencePtr spBend = NiModelLoader::LoadSequence("fixtures/skinned.kf");
+    ASSERT_NE(spBend, nullptr);
+    EXPECT_EQ(spBend->GetName(), "Bend");
+}
+
+TEST(Model, SkinnedActorBendsAndDeliversTextKeysAtTheirTimes)
+{
+    NiActorManagerPtr spActor = NiActorManager::Create("fixtures/skinned.kfm");
+    ASSERT_NE(spActor, nullptr);
+    NiActorManager::SequenceID eBend = spActor->FindSequenceID("Bend");
+    ASSERT_EQ(eBend, 0u);
+    EXPECT_EQ(spActor->FindSequenceID("Run"), NiActorManager::INVALID_SEQUENCE_ID);
+    NiControllerSequence* pkBend = spActor->GetSequence(eBend);
+    EXPECT_FLOAT_EQ(pkBend->GetEndKeyTime(), 1.0f);
+    EXPECT_EQ(pkBend->GetCycleType(), NiControllerSequence::LOOP);
+
+    Recorder kRecorder;
+    spActor->SetCallbackObject(&kRecorder);
+    spActor->RegisterCallback(NiActorManager::TEXT_KEY_EVENT, NiActorManager::ANY_SEQUENCE_ID);
+    spActor->RegisterCallback(NiActorManager::ANIM_ACTIVATED, eBend);
+    EXPECT_FALSE(spActor->SetTargetAnimation(7));
+    ASSERT_TRUE(spActor->SetTargetAnimation(eBend));
+    const float afTimes[] = {10.0f, 10.3f, 10.5f, 10.6f, 11.0f};
+    for (float f : afTimes)
+    {
+        spActor->Update(f);
+    }
+    EXPECT_EQ(spActor->GetCurrentAnimation(), eBend);
+    // Keys are sent by the update that passes them, stamped with the time they fell on; the loop wraps at 1
+    // s.
+    ExpectEvents(kRecorder.m_kEvents, {{"activated", 10.0f, 10.0f},
+                                       {"start", 10.0f, 10.0f},
+                                       {"KVAE: footstep", 10.5f, 10.5f},
+                                       {"end", 11.0f, 11.0f},
+                                       {"start", 11.0f, 11.0f}});
+
+    // Half way the knee has turned 45 degrees; the skinned tip follows it.
+    spActor->Update(11.5f);
+    auto* pkLeg = NiDynamicCast<NiTriShape>(spActor->GetNIFRoot()->GetObjectByName("Leg"));
+    ASSERT_NE(pkLeg, nullptr);
+    ASSERT_NE(pkLeg->GetSkinInstance(), nullptr);
+    const NiPoint3* pkVerts = pkLeg->GetRenderVertices();
+    float c = std::cos(0.7853982f), s = std::sin(0.7853982f);
+    EXPECT_NEAR(pkVerts[2].x, 0.1f * c - s, 1e-4f);
+    EXPECT_NEAR(pkVerts[2].y, 1.0f + 0.1f * s + c, 1e-4f);
+    EXPECT_NEAR(pkVerts[0].x, -0.1f, 1e-5f);
+    EXPECT_NEAR(pkVerts[0].y, 0.0f, 1e-5f);
+    EXPECT_TRUE(pkLeg->GetWorldBound().Contains(pkVerts[2]));
+}
+
+TEST(Model, PrefixMatchingFrequencyAndEndOfClampedSequence)
+{
+    NiActorManagerPtr spActor = NiActorManager::Create("fixtures/skinned.kfm");
+    ASSERT_NE(spActor, nullptr);
+    NiControllerSequence* pkBend = spActor->GetSequence(0);
+    pkBend->SetCycleType(NiControllerSequence::CLAMP);
+    EXPECT_FALSE(pkBend->SetFrequency(0.0f));
+    ASSERT_TRUE(pkBend->SetFrequency(2.0f));
+    EXPECT_FLOAT_EQ(pkBend->GetDuration(), 0.5f);
+    Recorder kRecorder;
+    spActor->SetCallbackObject(&kRecorder);
+    spActor->RegisterCallback(NiActorManager::TEXT_KEY_EVENT, 0, "KVAE: ");
+    spActor->RegisterCallback(NiActorManager::END_OF_SEQUENCE, 0);
+    spActor->RegisterCallback(NiActorManager::ANIM_DEACTIVATED, NiActorManager::ANY_SEQUENCE_ID);
+    spActor->SetTargetAnimation(0);
+    const float afTimes[] = {0.0f, 0.3f, 0.6f, 0.9f};
+    for (float f : afTimes)
+    {
+        spActor->Update(f);
+    }
+    EXPECT_TRUE(spActor->SetTargetAnimation(NiActorManager::INVALID_SEQUENCE_ID));
+    spActor->Update(1.0f);
+    EXPECT_EQ(spActor->GetCurrentAnimation(), NiActorManager::INVALID_SEQUENCE_ID);
+    EXPECT_EQ(pkBend->GetState(), NiControllerSequence::INACTIVE);
+    ExpectEvents(
+        kRecorder.m_kEvents,
+        {{"KVAE: footstep", 0.3f, 0.25f}, {"end of sequence", 0.6f, 0.6f}, {"deactivated", 1.0f, 1.0f}});
+}
