@@ -115,6 +115,11 @@ TEST_F(DirectoryTest, ResolverOffersTheLongestPathFirstAndAliasesReachTheLiveVol
     EXPECT_EQ(c.Get(), memory->OpenDirectory(String(u"A.ZIP/b/c"), false).Get());
     EXPECT_TRUE(volumes->requests.empty());
 
+    // A size without write is refused before anything is looked up or created.
+    EXPECT_FALSE(memory->OpenFile(String(u"q/r/s"), Mode(true, false), true, 5));
+    EXPECT_TRUE(volumes->requests.empty());
+    EXPECT_FALSE(memory->HasDirectoryPath(Directory::Components{String(u"q")}));
+
     // Unresolved rest: the deepest directory reached and the components left over.
     Directory::Components components = BRIK::PathComponents::Split(String(u"a/b/c/x/y"));
     RefPointer<Directory> deepest;
