@@ -1,0 +1,88 @@
+#pragma once
+
+#include "client/KYNConfigStore.h"
+#include "client/KYNHardwareTier.h"
+
+#include "kyninterface/KYNMainInterface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GFxValue;
+class KYNHardwareSource;
+class KYNInterfaceTable;
+class KYNMessageBox;
+class KynLogger;
+
+// Interface 0: the configuration of the client. Every subsystem reads and writes its settings here; it also
+// installs the logger's reporters and the locale at start-up, chooses first-run defaults by hardware tier,
+// offers the settings services to the Flash UI and tells the render, input and level interfaces of saves.
+class KYNCFGInterface : public KYNMainInterface
+{
+public:
+    static constexpr const char16_t* kVersion = u"0.179.12";
+
+    // What the interface is built from; the defaults are the running process and machine.
+    struct Setup
+    {
+        // The local application-data folder; the XDG data folder when empty.
+        std::string appDataFolder;
+        // Where "boot.cfg" and "kyn.cfg.default" are looked for, and "locale/locale.xml"; the current
+        // directory when empty.
+        std::string workingFolder;
+        std::vector<std::u16string> arguments;
+        // Null: the machine itself.
+        KYNHardwareSource* hardware = nullptr;
+        // Null: GetKYNInterfaceTable().
+        KYNInterfaceTable* table = nullptr;
+        // Null: GetKynLogger(). The three reporters are added to it.
+        KynLogger* logger = nullptr;
+        bool installReporters = true;
+        KYNMessageBox* messageBox = nullptr;
+        bool loadLocale = true;
+        std::function<void(bool)> enableCrashHandlers;
+    };
+
+    KYNCFGInterface();
+    explicit KYNCFGInterface(Setup setup);
+    ~KYNCFGInterface() override;
+
+    bool iSendMessage(BaseMessage* message) override;
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+    void AppendStatusText(std::u16string& status) override;
+    int32_t GetInterfaceID() override { return 0; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    bool IsLowSpecMachine();
+    bool IsMediumSpecMachine();
+    void ApplyHardwareDefaults();
+    bool RegisterUIServices();
+    bool UnregisterUIServices();
+    void SendConfigChangeNotifications();
+
+    void HandleSetCFGValue(const GFxValue& arguments, GFxValue& result);
+    void HandleGetConfigPaths(const GFxValue& arguments, GFxValue& result);
+    void HandleGetValidResolutions(const GFxValue& arguments, GFxValue& result);
+    void HandleForceLoadConfigs(const GFxValue& arguments, GFxValue& result);
+    void HandleForceSaveConfigs(const GFxValue& arguments, GFxValue& result);
+
+    KYNConfigStore& GetStore() { return *store; }
+    bool AreUIServicesRegistered() const { return uiServicesRegistered; }
+
+private:
+    int64_t CpuRating();
+    uint64_t TotalRAMKB();
+    void LoadLocale();
+
+    Setup setup;
+    std::unique_ptr<KYNHardwareSource> ownedHardware;
+    KYNHardwareSource* hardware = nullptr;
+    KYNInterfaceTable* table = nullptr;
+    std::unique_ptr<KYNConfigStore> store;
+    bool uiServicesRegistered = false;
+};

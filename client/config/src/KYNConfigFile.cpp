@@ -1,0 +1,202 @@
+#include "client/KYNConfigFile.h"
+
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <tinyxml.h>
+#include <unistd.h>
+
+namespace
+{
+bool SaveDocument(const std::string& path, const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return KYNConfigFile::ReplaceFile(path, printer.Str());
+}
+
+// The value of one option: value sets joined by "|", the values of a set by "+".
+std::string OptionValueText(const TiXmlElement& option)
+{
+    std::string text;
+    bool firstSet = true;
+    for (const TiXmlElement* valueSet = option.FirstChildElement("ValueSet"); valueSet != nullptr;
+         valueSet = valueSet->NextSiblingElement())
+    {
+        if (!firstSet)
+        {
+            text += '|';
+        }
+        firstSet = false;
+        bool firstValue = true;
+        for (const TiXmlElement* value = valueSet->FirstChildElement("Value"); value != nullptr;
+             value = value->NextSiblingElement())
+        {
+            const char* valueText = value->GetText();
+            if (valueText == nullptr)
+            {
+                continue;
+            }
+            if (!firstValue)
+            {
+                text += '+';
+            }
+            firstValue = false;
+            text += valueText;
+        }
+    }
+    return text;
+}
+} // namespace
+
+bool KYNConfigFile::ReadTextConfig(const std::string& path, KynNameValue& set)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return false;
+    }
+    bool readLine = false;
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(file, line))
+    {
+        ++lineNumber;
+        bool tooLong = line.size() > kMaxLineChars;
+        if (tooLong)
+        {
+            line.resize(kMaxLineChars);
+        }
+        else if (!line.empty() && line.back() == '\r')
+        {
+            // Files saved on Windows end their lines with CR LF, which its text mode reads as one line end.
+            line.pop_back();
+        }
+        if (line.empty() || line[0] != '#')
+        {
+            set.ParseText(StringToWString(line).c_str());
+            readLine = true;
+        }
+        if (tooLong)
+        {
+            GetKynLogger().LogF(
+                3,
+                u"Line %d of configuration file %S is longer than %d characters; it was cut and "
+                u"the rest of the file was not read.",
+                lineNumber, path.c_str(), static_cast<int>(kMaxLineChars));
+            break;
+        }
+    }
+    return readLine;
+}
+
+bool KYNConfigFile::WriteTextConfig(const std::string& path, const KynNameValue* set)
+{
+    if (set == nullptr)
+    {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+    {
+        GetKynLogger().LogF(3, u"Failed to save %S configuration file.", path.c_str());
+        return false;
+    }
+    file << WStringToString(set->WriteText());
+    return static_cast<bool>(file);
+}
+
+bool KYNConfigFile::ReadXMLConfig(const std::string& path, KynNameValue& set)
+{
+    TiXmlDocument document;
+    if (!document.LoadFile(path.c_str()))
+    {
+        return false;
+    }
+    TiXmlElement* settings = document.FirstChildElement("CharacterSettings");
+    if (settings == nullptr)
+    {
+        // Key bindings of an old layout; the bindings now live among the settings.
+        if (TiXmlElement* virtualKeys = document.FirstChildElement("VirtualKeys"))
+        {
+            virtualKeys->Clear();
+            document.RemoveChild(virtualKeys);
+            SaveDocument(path, document);
+        }
+        return true;
+    }
+    const TiXmlElement* options = settings->FirstChildElement("ConfigurableOptions");
+    if (options == nullptr)
+    {
+        return true;
+    }
+    for (const TiXmlElement* option = options->FirstChildElement("ConfigurableOption"); option != nullptr;
+         option = option->NextSiblingElement())
+    {
+        const char* name = option->Attribute("name");
+        const char* type = option->Attribute("type");
+        if (name == nullptr || type == nullptr)
+        {
+            continue;
+        }
+        std::string text = std::string(type) + ":" + OptionValueText(*option);
+        set.SetFromText(StringToWString(name), StringToWString(text));
+    }
+    return true;
+}
+
+bool KYNConfigFile::WriteXMLConfig(const std::string& path, const KynNameValue& set)
+{
+    TiXmlDocument document;
+    if (!document.LoadFile(path.c_str()))
+    {
+        document = TiXmlDocument();
+        document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
+        document.InsertEndChild(TiXmlComment(" Custom settings for this character "));
+    }
+    TiXmlElement* settings = document.FirstChildElement("CharacterSettings");
+    if (settings == nullptr)
+    {
+        settings = document.InsertEndChild(TiXmlElement("CharacterSettings"))->ToElement();
+    }
+    TiXmlElement* options = settings->FirstChildElement("ConfigurableOptions");
+    if (options == nullptr)
+    {
+        options = settings->InsertEndChild(TiXmlElement("ConfigurableOptions"))->ToElement();
+    }
+    options->Clear();
+    set.SerializeXML(options);
+    return SaveDocument(path, document);
+}
+
+bool KYNConfigFile::ReplaceFile(const std::string& path, const std::string& text)
+{
+    std::string temporary = path + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size())
+    {
+        ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count <= 0)
+        {
+            break;
+        }
+        written += static_cast<size_t>(count);
+    }
+    bool complete = written == text.size() && ::fsync(fd) == 0;
+    complete = ::close(fd) == 0 && complete;
+    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
