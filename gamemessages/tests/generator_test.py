@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Checks that the message generator refuses broken definition tables with the file, line and reason."""
+import os
+import subprocess
+import sys
+import tempfile
+
+GENERATOR = sys.argv[1]
+
+CASES = [
+    ("duplicate id", "message 1 A 0x7900\nmessage 1 B 0x7900\n", "already used"),
+    ("names equal without case", "message 1 Abc 0x7900\nmessage 2 ABC 0x7900\n", "clashes"),
+    ("id out of range", "message 1210 A 0x7900\n", "outside 0-1209"),
+    ("serialize bits without a routing kind", "message 1 A 0x0600\n", "serialize bits"),
+    ("routing kind without serialize bits", "message 1 A 0x7902\n", "serialize bits"),
+    ("multiplicity 3", "message 1 A 0x00C0\n", "flag rules"),
+    ("unknown type", "message 1 A 0x7900\n    blob b\n", "unknown type"),
+    ("unknown option", "message 1 A 0x7900\n    i32 a sideways\n", "unknown field option"),
+    ("order missing a field", "message 1 A 0x7900\n    i32 a\n    i32 b\n    order a\n", "every field"),
+    ("wire naming no field", "message 1 A 0x7E41\n    i32 a\n    wire b\n", "no field 'b'"),
+    ("field outside a message", "    i32 a\n", "outside a message"),
+    ("pointer on the wire", "message 1 A 0x7E41\n    ptr:NiNodePtr p\n    wire p\n", "never travel"),
+]
+
+
+def main():
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        for name, text, expected in CASES:
+            table = os.path.join(work, "case.msgdef")
+            with open(table, "w", encoding="utf-8") as handle:
+                handle.write(text)
+            result = subprocess.run([sys.executable, GENERATOR, "--out", os.path.join(work, "out"), table],
+                                    capture_output=True, text=True)
+            if result.returncode == 0 or expected not in result.stderr or "case.msgdef:" not in result.stderr:
+                print(f"FAIL {name}: rc={result.returncode} stderr={result.stderr!r}")
+                failures += 1
+        good = os.path.join(work, "good.msgdef")
+        with open(good, "w", encoding="utf-8") as handle:
+            handle.write("enum E ONE TWO\nmessage 3 A 0x7E41\n    E e = TWO\n    i32 a = -1\n")
+        result = subprocess.run([sys.executable, GENERATOR, "--out", os.path.join(work, "good"), good],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            print(f"FAIL a valid table was refused: {result.stderr!r}")
+            failures += 1
+    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} cases passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
