@@ -1,0 +1,26 @@
+#pragma once
+
+#include "bricklib/XMLDOMNodeAString.h"
+#include "bricklib/XMLDOMNodeAStringTester.h"
+
+#include <cstdint>
+
+namespace BRIK
+{
+
+class File;
+
+// A narrow document: the object itself is the root element once a parse has filled it.
+class XMLDOMAString : public XMLDOMNodeAString
+{
+public:
+    // Deeper documents are refused; no group or step nesting comes anywhere near it.
+    static constexpr uint32_t kMaxDepth = 256;
+
+    // False (document cleared) for malformed text, a refusing tester or nesting deeper than kMaxDepth.
+    bool Parse(const AString& text, XMLDOMNodeAStringTester* tester = nullptr);
+    bool Parse(const char* text, uint32_t count, XMLDOMNodeAStringTester* tester = nullptr);
+    void Clear();
+};
+
+} // namespace BRIK
