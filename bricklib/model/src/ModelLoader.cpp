@@ -14,9 +14,16 @@ constexpr const char* kUnknown = "unknown";
 constexpr const char* kContentDetails[] = {"empty", "missingQBXMLTag"};
 constexpr const char* kCameraDetails[] = {"nonExistingCamera", "missingRefID", "reusedRefID"};
 constexpr const char* kBrickDetails[] = {"missingRefID", "reusedRefID", "missingDesignID"};
-constexpr const char* kPartDetails[] = {"missingRefID",    "reusedRefID",     "missingDesignID", "missingMaterial",
-                                        "wrongMaterial",   "wrongDecoration", "notOneMaterial",  "assembly",
-                                        "flex",            "misc"};
+constexpr const char* kPartDetails[] = {"missingRefID",
+                                        "reusedRefID",
+                                        "missingDesignID",
+                                        "missingMaterial",
+                                        "wrongMaterial",
+                                        "wrongDecoration",
+                                        "notOneMaterial",
+                                        "assembly",
+                                        "flex",
+                                        "misc"};
 constexpr const char* kRefIDDetails[] = {"missingRefID", "reusedRefID"};
 constexpr const char* kBIDetails[] = {"nonExistingCamera", "nonExistingPart"};
 

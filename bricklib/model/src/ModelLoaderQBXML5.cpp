@@ -290,7 +290,8 @@ void ModelLoaderQBXML5::ApplyDesignerCorrection(StorageScene2::Part& part) const
 }
 
 template <class Record>
-bool ModelLoaderQBXML5::ReadReferences(const Node& node, const char* name, const BasicMap<uint32_t, Record*>& map,
+bool ModelLoaderQBXML5::ReadReferences(const Node& node, const char* name,
+                                       const BasicMap<uint32_t, Record*>& map,
                                        BasicArray<RefPointer<Record>>& records)
 {
     String text;

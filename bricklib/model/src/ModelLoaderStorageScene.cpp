@@ -123,9 +123,10 @@ void ModelLoaderStorageScene::ConvertPart(StorageScene::Part& part, const Storag
     {
         auto found = assemblyBricks.find(part.assembly.Get());
         if (found == assemblyBricks.end())
-            found = assemblyBricks.emplace(part.assembly.Get(),
-                                           NewBrick(part.assembly->assemblyID, part.itemNos, target))
-                        .first;
+            found =
+                assemblyBricks
+                    .emplace(part.assembly.Get(), NewBrick(part.assembly->assemblyID, part.itemNos, target))
+                    .first;
         brick = found->second;
     }
     if (part.flex)
@@ -177,7 +178,8 @@ void ModelLoaderStorageScene::ConvertSteps(const BasicArray<RefPointer<StorageSc
     for (const RefPointer<StorageScene::BIStep>& step : steps)
     {
         if (step->camera)
-            events.push_back(RefPointer<StorageScene2::BIEvent>(new StorageScene2::BICamera(step->camera.Get())));
+            events.push_back(
+                RefPointer<StorageScene2::BIEvent>(new StorageScene2::BICamera(step->camera.Get())));
         RefPointer<StorageScene2::BIStep> step2(new StorageScene2::BIStep());
         events.push_back(step2);
         step2->name = step->name;

@@ -163,7 +163,8 @@ void QBXML4Reader::RootStart(const char* name, const char** attributes)
     ++m_rootCount;
     const char* major = Attribute(attributes, "versionMajor");
     const char* minor = Attribute(attributes, "versionMinor");
-    const Version actual(major ? QBXML4Values::Unsigned(major) : 0, minor ? QBXML4Values::Unsigned(minor) : 0);
+    const Version actual(major ? QBXML4Values::Unsigned(major) : 0,
+                         minor ? QBXML4Values::Unsigned(minor) : 0);
     if (actual.major == 4 && actual.minor == 0)
         PushHandlers(&QBXML4Reader::RootChildStart, &QBXML4Reader::EndNamed, "QBXML");
     else
@@ -536,7 +537,8 @@ void QBXML4Reader::PartChildStart(const char* name, const char** attributes)
         entry.decorationID = decoration ? QBXML4Values::Unsigned(decoration) : 0;
         if (entry.surfaceID > ModelLimits::kMaxSurface)
         {
-            m_loader.ReportError(new ModelLoader::PartError(nullptr, ModelLoader::PartError::kWrongDecoration));
+            m_loader.ReportError(
+                new ModelLoader::PartError(nullptr, ModelLoader::PartError::kWrongDecoration));
             return;
         }
         part.decorations.push_back(entry);

@@ -86,7 +86,9 @@ public:
         kFlex = 8,
         kMisc = 9,
     };
-    PartError(StorageScene2::Part* part_, uint32_t detail_) : Error(kPartError), part(part_), detail(detail_) {}
+    PartError(StorageScene2::Part* part_, uint32_t detail_) : Error(kPartError), part(part_), detail(detail_)
+    {
+    }
     void AppendDescription(String& text) const override;
     RefPointer<StorageScene2::Part> part;
     uint32_t detail;

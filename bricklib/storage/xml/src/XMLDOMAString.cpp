@@ -1,6 +1,7 @@
 #include "bricklib/XMLDOMAString.h"
 
 #include "XMLTreeBuilder.h"
+#include "bricklib/File.h"
 
 namespace BRIK
 {
@@ -35,6 +36,23 @@ bool XMLDOMAString::Parse(const char* text, uint32_t count, XMLDOMNodeAStringTes
         return true;
     Clear();
     return false;
+}
+
+bool XMLDOMAString::ParseFile(File& file, XMLDOMNodeAStringTester* tester)
+{
+    const uint64_t size = file.GetSize();
+    // A narrow text holds fewer than 2^32 - 1 bytes, and expat takes an int count.
+    if (size >= 0x7FFFFFFFull)
+        return false;
+    AString text;
+    if (size != 0)
+    {
+        text.Reserve(static_cast<uint32_t>(size));
+        if (!file.Read(size, text.GetWritableBuffer()))
+            return false;
+        text.SetLength(static_cast<uint32_t>(size));
+    }
+    return Parse(text, tester);
 }
 
 void XMLDOMAString::Clear()

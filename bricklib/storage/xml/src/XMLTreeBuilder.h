@@ -7,6 +7,7 @@
 
 #include <expat.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
 
     bool Run(const char* text, uint32_t count)
     {
+        if (count > static_cast<uint32_t>(INT_MAX))
+            return false;
         m_parser = XML_ParserCreate(nullptr);
         if (!m_parser)
             return false;
@@ -65,8 +68,9 @@ private:
         }
         node->name = Form::FromUtf8(name, static_cast<uint32_t>(std::char_traits<char>::length(name)));
         for (const char** a = attributes; a[0] && a[1]; a += 2)
-            node->SetAttribute(Form::FromUtf8(a[0], static_cast<uint32_t>(std::char_traits<char>::length(a[0]))),
-                               Form::FromUtf8(a[1], static_cast<uint32_t>(std::char_traits<char>::length(a[1]))));
+            node->SetAttribute(
+                Form::FromUtf8(a[0], static_cast<uint32_t>(std::char_traits<char>::length(a[0]))),
+                Form::FromUtf8(a[1], static_cast<uint32_t>(std::char_traits<char>::length(a[1]))));
         if (m_firstTag && m_tester && !Form::TestRoot(*m_tester, *node))
         {
             Stop();
@@ -86,7 +90,8 @@ private:
             Stop();
             return;
         }
-        StoreLines(node, Form::FromUtf8(m_stack.back().second.GetBuffer(), m_stack.back().second.GetLength()));
+        StoreLines(node,
+                   Form::FromUtf8(m_stack.back().second.GetBuffer(), m_stack.back().second.GetLength()));
         m_stack.pop_back();
     }
 
@@ -123,7 +128,10 @@ private:
     {
         static_cast<XMLTreeBuilder*>(self)->Start(name, attributes);
     }
-    static void XMLCALL OnEnd(void* self, const XML_Char* name) { static_cast<XMLTreeBuilder*>(self)->End(name); }
+    static void XMLCALL OnEnd(void* self, const XML_Char* name)
+    {
+        static_cast<XMLTreeBuilder*>(self)->End(name);
+    }
     static void XMLCALL OnText(void* self, const XML_Char* text, int count)
     {
         static_cast<XMLTreeBuilder*>(self)->Characters(text, count);

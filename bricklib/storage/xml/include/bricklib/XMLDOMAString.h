@@ -20,6 +20,8 @@ public:
     // False (document cleared) for malformed text, a refusing tester or nesting deeper than kMaxDepth.
     bool Parse(const AString& text, XMLDOMNodeAStringTester* tester = nullptr);
     bool Parse(const char* text, uint32_t count, XMLDOMNodeAStringTester* tester = nullptr);
+    // Reads the whole file in one piece first; false with the document untouched when not every byte came.
+    bool ParseFile(File& file, XMLDOMNodeAStringTester* tester = nullptr);
     void Clear();
 };
 
