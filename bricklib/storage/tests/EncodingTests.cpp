@@ -154,3 +154,28 @@ TEST_F(ReadWholeFileTest, ReadsTheReportedSizeAndKeepsTheTextOnFailure)
 
 } // namespace
 } // namespace BrikTest
+
+#include "bricklib/OpenFileByName.h"
+
+#include <unistd.h>
+
+namespace BrikTest
+{
+namespace
+{
+
+TEST(OpenFileByNameTest, WidePathsReachTheHostAsUtf8)
+{
+    EXPECT_EQ(nullptr, BRIK::OpenFileByName(String(), "wb"));
+    const std::string host = ::testing::TempDir() + "brik_\xc3\xa9_" + std::to_string(::getpid()) + ".txt";
+    String wide;
+    BRIK::DecodeText(wide, BRIK::kTextEncodingUtf8, host.data(), static_cast<uint32_t>(host.size()));
+    std::FILE* file = BRIK::OpenFileByName(wide, "wb");
+    ASSERT_NE(nullptr, file);
+    std::fclose(file);
+    EXPECT_EQ(0, ::access(host.c_str(), F_OK));
+    std::remove(host.c_str());
+}
+
+} // namespace
+} // namespace BrikTest

@@ -1,6 +1,8 @@
 #include "bricklib/TraceHook.h"
 
+#include "bricklib/OpenFileByName.h"
 #include "bricklib/RefPointer.h"
+#include "bricklib/TextEncoding.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemFolders.h"
 
@@ -27,9 +29,9 @@ TraceHook& TraceHook::Instance()
     return *instance;
 }
 
-TraceHook::TraceHook(uint32_t flags, const SystemClock* clock, LineSink sink, std::string filePath)
+TraceHook::TraceHook(uint32_t flags, const SystemClock* clock, LineSink sink, const String& filePath)
     : m_flags(flags), m_clock(clock ? clock : &SystemClock::Default()),
-      m_sink(sink ? std::move(sink) : LineSink(WriteToStandardError)), m_filePath(std::move(filePath)),
+      m_sink(sink ? std::move(sink) : LineSink(WriteToStandardError)), m_filePath(filePath.Unshared()),
       m_start(Now())
 {
 }
@@ -40,18 +42,21 @@ TraceHook::~TraceHook()
         std::fclose(m_file);
 }
 
-std::string TraceHook::DefaultFilePath()
+String TraceHook::DefaultFilePath()
 {
     const std::string data = SystemFolders::GetLocalAppDataFolder();
     if (data.empty())
-        return std::string();
+        return String();
     std::string folder = data;
     if (folder.back() != '/')
         folder += '/';
     folder += "Tessar";
     ::mkdir(data.c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
-    return folder + "/KRLTrace.txt";
+    String path;
+    DecodeText(path, kTextEncodingUtf8, folder.data(), static_cast<uint32_t>(folder.size()));
+    path.AppendNarrow("/KRLTrace.txt");
+    return path;
 }
 
 uint64_t TraceHook::Now() const
@@ -82,8 +87,8 @@ void TraceHook::Trace(const String& text, bool timed)
     if (m_flags & kFileOutput)
     {
         // Not created yet, or creation failed before: try again with this entry.
-        if (!m_file && !m_filePath.empty())
-            m_file = std::fopen(m_filePath.c_str(), "wb");
+        if (!m_file)
+            m_file = OpenFileByName(m_filePath, "wb");
         if (m_file)
         {
             std::fwrite(entry.data(), 1, entry.size(), m_file);

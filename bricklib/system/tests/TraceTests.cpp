@@ -26,7 +26,8 @@ struct TraceFixture
     explicit TraceFixture(uint32_t flags)
         : path(std::string(::testing::TempDir()) + "brik_trace_" + std::to_string(::getpid()) + ".txt"),
           hook(
-              flags, &clock, [this](const std::string& entry) { entries.push_back(entry); }, path)
+              flags, &clock, [this](const std::string& entry) { entries.push_back(entry); },
+              String(path.c_str()))
     {
         std::remove(path.c_str());
     }
@@ -75,10 +76,10 @@ TEST(TraceHookTest, FileOutputIsCreatedOnFirstUseAndVerboseNeedsItsFlag)
 
 TEST(TraceHookTest, DefaultFileLivesInTheProjectFolder)
 {
-    const std::string path = TraceHook::DefaultFilePath();
-    if (path.empty())
+    const String path = TraceHook::DefaultFilePath();
+    if (path.IsEmpty())
         GTEST_SKIP() << "no data folder";
-    EXPECT_NE(std::string::npos, path.find("/Tessar/KRLTrace.txt"));
+    EXPECT_NE(-1, path.Find(String(u"/Tessar/KRLTrace.txt")));
     EXPECT_EQ(TraceHook::kDebuggerOutput, TraceHook::Instance().GetFlags());
 }
 

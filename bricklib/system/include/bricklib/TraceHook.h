@@ -30,7 +30,7 @@ public:
     static TraceHook& Instance();
 
     explicit TraceHook(uint32_t flags = kDebuggerOutput, const SystemClock* clock = nullptr,
-                       LineSink sink = {}, std::string filePath = DefaultFilePath());
+                       LineSink sink = {}, const String& filePath = DefaultFilePath());
     ~TraceHook() override;
 
     // Callable from any thread; an untimed entry gets no line end.
@@ -39,7 +39,7 @@ public:
 
     uint32_t GetFlags() const { return m_flags; }
     // The trace file in the project's folder of the user's data directory; empty when there is none.
-    static std::string DefaultFilePath();
+    static String DefaultFilePath();
 
 private:
     uint64_t Now() const;
@@ -47,7 +47,7 @@ private:
     uint32_t m_flags;
     const SystemClock* m_clock;
     LineSink m_sink;
-    std::string m_filePath;
+    String m_filePath;
     uint64_t m_start;
     std::FILE* m_file = nullptr;
     std::mutex m_lock;
