@@ -58,7 +58,7 @@ bool KYNConfigStore::IsSafeCharacterName(const std::u16string& name)
     return true;
 }
 
-void KYNConfigStore::ParseCommandLine(const std::vector<std::u16string>& args)
+void KYNConfigStore::ParseCommandLine(const CommandLineArgs& args)
 {
     static const struct
     {
@@ -72,16 +72,11 @@ void KYNConfigStore::ParseCommandLine(const std::vector<std::u16string>& args)
     Lock hold(lock);
     for (const auto& option : kOptions)
     {
-        for (size_t i = 1; i < args.size(); ++i)
+        // Argument 0 is the program; an option given as the last argument has no value.
+        int32_t at = args.Find(option.option);
+        if (at >= 1 && at + 1 < args.Count())
         {
-            if (args[i] == option.option)
-            {
-                if (i + 1 < args.size())
-                {
-                    bootConfig.SetWString(option.key, args[i + 1]);
-                }
-                break;
-            }
+            bootConfig.SetWString(option.key, args.Get(at + 1));
         }
     }
 }

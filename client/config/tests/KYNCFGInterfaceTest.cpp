@@ -10,6 +10,7 @@
 #include "client/KYNConfigFile.h"
 #include "client/KYNHardwareSource.h"
 #include "client/KYNReporter.h"
+#include "client/KYNTranslator.h"
 #include "client/LevelConfigurationChangedMsg.h"
 #include "client/LoadConfigFilesMsg.h"
 #include "client/RenderConfigurationChangedMsg.h"
@@ -266,6 +267,17 @@ TEST_F(KYNCFGInterfaceTest, SavesNotifyRenderInputAndLevelInOrder)
     EXPECT_EQ(1u, Journal(10069).size());
     EXPECT_FALSE(temp.Exists("appdata/Korvane/Tessar/kyn_override.xml"));
 
+    // Shutdown is a save point too, without notifications.
+    KynNameValue late;
+    late.SetUInt32(u"LATE", 5u);
+    cfg->GetStore().SetValues(late, true, false, false);
+    journal.clear();
+    cfg->Shutdown();
+    EXPECT_TRUE(Journal(10069).empty());
+    KynNameValue saved;
+    ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(temp.Folder("appdata/Korvane/Tessar") + "kyn.xml", saved));
+    EXPECT_EQ(5u, saved.GetUInt32(u"LATE"));
+
     std::u16string status;
     cfg->AppendStatusText(status);
     EXPECT_EQ(u"Version: Client-0.179.12 RELEASE\nAuthServerName: auth.example\nAuthServerIP: 10.0.0.1\n",
@@ -420,6 +432,23 @@ TEST_F(KYNCFGInterfaceTest, ReportersAreInstalledInOrderWithBootThresholds)
     // The file reporter opened its file in the user's "Log Files" folder.
     ASSERT_TRUE(logger.LogF(2, u"into the file"));
     EXPECT_FALSE(std::filesystem::is_empty(temp.path / "appdata/Korvane/Tessar/Log Files"));
+}
+
+TEST_F(KYNCFGInterfaceTest, AMissingLocaleFallsBackToEnglish)
+{
+    temp.Write("game/run/boot.cfg", "LOCALE=0:de_DE,LOCALIZE_DB_STRINGS=7:0");
+    temp.Write("game/run/locale/locale.xml",
+               "<localization version=\"1.2\"><locales><locale>en_US</locale></locales><phrases>"
+               "<phrase id=\"HI\"><translation locale=\"en_US\">Hello</translation></phrase>"
+               "</phrases></localization>");
+    KYNCFGInterface::Setup setup = TestSetup(temp, "game/run", table, &hardware);
+    setup.loadLocale = true;
+    KYNCFGInterface cfg(std::move(setup));
+    EXPECT_EQ(1u, log.Count(3, u"Could not find locale data for 'de_DE', defaulting to 'en_US'"));
+    EXPECT_EQ(u"en_US", GetKYNTranslator().GetLocaleName());
+    EXPECT_EQ(u"Hello", GetKYNTranslator().Translate(u"HI"));
+    EXPECT_FALSE(GetKYNTranslator().GetLocalizeDbStrings());
+    GetKYNTranslator().SetLocalizeDbStrings(true);
 }
 
 } // namespace

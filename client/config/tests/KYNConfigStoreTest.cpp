@@ -88,8 +88,9 @@ TEST_F(KYNConfigStoreTest, CommandLineOptionsComeBeforeTheBootFile)
 {
     temp.Write("game/run/boot.cfg", "CDNTICKET=0:from-boot");
     auto store = MakeStore();
-    store->ParseCommandLine({u"kynclient", u"-cdnkey", u"first", u"-cdnkey", u"second", u"-CDNKEY", u"x",
-                             u"-cdnticket", u"from-line", u"-ipforcdn"});
+    const char* argv[] = {"kynclient", "-cdnkey", "first",      "-cdnkey",   "second",
+                          "-CDNKEY",   "x",       "-cdnticket", "from-line", "-ipforcdn"};
+    store->ParseCommandLine(CommandLineArgs(static_cast<int>(std::size(argv)), argv));
     store->LoadConfigFiles();
     KynNameValue boot = store->GetBootConfig();
     EXPECT_EQ(u"first", boot.GetWString(u"CDNKEY"));

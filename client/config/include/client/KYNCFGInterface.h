@@ -4,6 +4,7 @@
 #include "client/KYNHardwareTier.h"
 
 #include "kyninterface/KYNMainInterface.h"
+#include "kynutil/CommandLineArgs.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ public:
         // Where "boot.cfg" and "kyn.cfg.default" are looked for, and "locale/locale.xml"; the current
         // directory when empty.
         std::string workingFolder;
-        std::vector<std::u16string> arguments;
+        // The process's own arguments unless the caller hands others over.
+        CommandLineArgs arguments;
         // Null: the machine itself.
         KYNHardwareSource* hardware = nullptr;
         // Null: GetKYNInterfaceTable().

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynutil/CommandLineArgs.h"
 #include "kynutil/KynNameValue.h"
 
 #include <functional>
@@ -17,8 +18,7 @@ public:
     // "kyn.cfg.default" are looked for (then one folder up), empty for the current directory.
     explicit KYNConfigStore(std::string userFolder, std::string workingFolder = {});
 
-    // args[0] is the program.
-    void ParseCommandLine(const std::vector<std::u16string>& args);
+    void ParseCommandLine(const CommandLineArgs& args);
     void LoadConfigFiles();
     // Empties the boot and active sets before a reload.
     void ClearLoadedSets();
