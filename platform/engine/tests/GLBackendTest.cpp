@@ -5,6 +5,7 @@
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiSourceTexture.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,29 @@ TEST_F(GLBackendTest, GlbQuadIsDrawnWithItsEmbeddedTexture)
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, 1), (RGB{0, 255, 0}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, HEIGHT - 2), (RGB{0, 0, 255}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{255, 255, 255}));
+}
+
+TEST_F(GLBackendTest, ScreenSpaceRectangleCoversItsPartOfTheScreen)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiScreenElementsPtr spOverlay = new NiScreenElements(new NiScreenElementsData(false, true, 0));
+    int iRect = spOverlay->Insert(4);
+    // The top left quarter of the screen.
+    ASSERT_TRUE(spOverlay->SetRectangle(iRect, 0.0f, 0.0f, 0.5f, 0.5f));
+    ASSERT_TRUE(spOverlay->SetColors(iRect, NiColorA(0.0f, 0.0f, 1.0f, 1.0f)));
+    spOverlay->UpdateProperties();
+    spOverlay->Update(0.0f);
+    r.SetBackgroundColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(r.BeginFrame());
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    ASSERT_TRUE(r.SetScreenSpaceCameraData());
+    ASSERT_TRUE(r.RenderImmediate(spOverlay));
+    r.EndFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    r.DisplayFrame();
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, 2, 2), (RGB{0, 0, 255}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH / 2 - 2, HEIGHT / 2 - 2), (RGB{0, 0, 255}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH / 2 + 2, 2), (RGB{255, 0, 0}));
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, 2, HEIGHT / 2 + 2), (RGB{255, 0, 0}));
 }

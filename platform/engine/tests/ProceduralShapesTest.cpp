@@ -1,0 +1,131 @@
+#include "platform/engine/ProceduralShapes.h"
+#include "platform/engine/NiPick.h"
+#include "platform/engine/NiScreenElements.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+// Front-face pick of one object from a point along a direction.
+bool HitsFront(NiAVObject* pkObject, const NiPoint3& kFrom, const NiPoint3& kDir)
+{
+    NiPick kPick;
+    kPick.SetTarget(pkObject);
+    return kPick.PickObjects(kFrom, kDir);
+}
+} // namespace
+
+TEST(ProceduralShapes, BoxFacesPointOutwards)
+{
+    NiNodePtr spBox = CreateBoxNode(1, -1, 0, 2, -3, 3, 1, 0, 0, 1, "bounds", false);
+    EXPECT_EQ(spBox->GetName(), "bounds");
+    ASSERT_EQ(spBox->GetChildCount(), 1u);
+    auto* pkShape = NiDynamicCast<NiTriShape>(spBox->GetAt(0));
+    ASSERT_NE(pkShape, nullptr);
+    EXPECT_EQ(pkShape->GetTriangleCount(), 12u);
+    EXPECT_EQ(pkShape->GetColors()[5], NiColorA(1, 0, 0, 1));
+    const std::pair<NiPoint3, NiPoint3> akRays[] = {{{-5, 1, 0}, {1, 0, 0}}, {{5, 1, 0}, {-1, 0, 0}},
+                                                    {{0, -5, 0}, {0, 1, 0}}, {{0, 5, 0}, {0, -1, 0}},
+                                                    {{0, 1, -9}, {0, 0, 1}}, {{0, 1, 9}, {0, 0, -1}}};
+    for (const auto& [kFrom, kDir] : akRays)
+    {
+        EXPECT_TRUE(HitsFront(spBox, kFrom, kDir));
+        // From inside every face is seen from behind.
+        EXPECT_FALSE(HitsFront(spBox, NiPoint3(0, 1, 0), -kDir));
+    }
+    NiNodePtr spOutline = CreateBoxNode(0, 1, 0, 1, 0, 1, 0, 1, 0, 0.5f, "edges", true);
+    auto* pkLines = NiDynamicCast<NiLines>(spOutline->GetAt(0));
+    ASSERT_NE(pkLines, nullptr);
+    EXPECT_EQ(pkLines->GetData()->GetSegmentCount(), 12u);
+    EXPECT_NE(spOutline->GetProperty(NiProperty::ALPHA), nullptr);
+}
+
+TEST(ProceduralShapes, SquareStripFacesItsNormalAndBillboardBlends)
+{
+    NiTriStripsPtr spSquare =
+        ProceduralShapes::BuildSquareStrip(2.0f, NiPoint3(0, 1, 0), NiPoint3(0, 0, 0), NiColorA::WHITE);
+    spSquare->Update(0.0f);
+    EXPECT_EQ(spSquare->GetTriangleCount(), 2u);
+    // A zero normal faces up.
+    EXPECT_TRUE(HitsFront(spSquare, NiPoint3(0.5f, 5, 0.5f), NiPoint3(0, -1, 0)));
+    EXPECT_FALSE(HitsFront(spSquare, NiPoint3(0.5f, -5, 0.5f), NiPoint3(0, 1, 0)));
+    NiTriStripsPtr spWall =
+        ProceduralShapes::BuildSquareStrip(1.0f, NiPoint3(), NiPoint3(3, 0, 0), NiColorA::WHITE);
+    spWall->Update(0.0f);
+    EXPECT_TRUE(HitsFront(spWall, NiPoint3(5, 0.1f, 0.1f), NiPoint3(-1, 0, 0)));
+
+    NiBillboardNodePtr spPlain = CreateBillboardQuad(2.0f, 1.0f, NiColorA::WHITE, nullptr, "marker");
+    EXPECT_EQ(spPlain->GetName(), "marker");
+    auto* pkQuad = NiDynamicCast<NiTriStrips>(spPlain->GetAt(0));
+    ASSERT_NE(pkQuad, nullptr);
+    EXPECT_FALSE(pkQuad->GetPropertyState()->GetAlpha()->GetAlphaBlending());
+    EXPECT_NEAR(pkQuad->GetModelBound().GetRadius(), std::sqrt(1.25f), 1e-4f);
+    NiBillboardNodePtr spGhost = CreateBillboardQuad(2.0f, 1.0f, NiColorA(1, 1, 1, 0.5f), nullptr, "ghost");
+    const NiAlphaProperty* pkAlpha =
+        NiDynamicCast<NiTriStrips>(spGhost->GetAt(0))->GetPropertyState()->GetAlpha();
+    EXPECT_TRUE(pkAlpha->GetAlphaBlending());
+    EXPECT_TRUE(pkAlpha->GetAlphaTesting());
+    EXPECT_EQ(pkAlpha->GetTestMode(), NiAlphaProperty::TEST_GREATER);
+    EXPECT_EQ(pkAlpha->GetTestRef(), 40);
+}
+
+TEST(ProceduralShapes, HullDropsInnerPointsAndExtrudes)
+{
+    const std::vector<NiPoint3> kPoints = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4},
+                                           {2, 0, 2}, {1, 0, 3}, {2, 0, 0}};
+    unsigned int uiDiscarded = 0;
+    std::vector<NiPoint3> kHull = ProceduralShapes::ConvexHullXZ(kPoints, uiDiscarded);
+    EXPECT_EQ(kHull.size(), 4u);
+    EXPECT_EQ(uiDiscarded, 3u);
+    NiTriShapePtr spVolume =
+        ProceduralShapes::BuildExtrudedHull(kPoints, 10.0f, NiColorA::WHITE, uiDiscarded);
+    ASSERT_NE(spVolume, nullptr);
+    spVolume->Update(0.0f);
+    EXPECT_EQ(spVolume->GetTriangleCount(), 4u * 2u + 2u);
+    EXPECT_TRUE(HitsFront(spVolume, NiPoint3(-5, 5, 2), NiPoint3(1, 0, 0)));
+    EXPECT_TRUE(HitsFront(spVolume, NiPoint3(2, 50, 2), NiPoint3(0, -1, 0)));
+    EXPECT_FALSE(HitsFront(spVolume, NiPoint3(2, 5, 2), NiPoint3(1, 0, 0)));
+    // Too few distinct points make no volume.
+    const std::vector<NiPoint3> kLine = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 0}};
+    EXPECT_EQ(ProceduralShapes::BuildExtrudedHull(kLine, 1.0f, NiColorA::WHITE, uiDiscarded), nullptr);
+    EXPECT_EQ(ProceduralShapes::BuildRibbon({{0, 0, 0}, {0, 1, 0}}, NiColorA::WHITE), nullptr);
+    NiTriStripsPtr spRibbon = ProceduralShapes::BuildRibbon(
+        {{0, 0, 0}, {0, 1, 0}, {3, 0, 0}, {3, 1, 0}, {3, 0, 4}, {3, 1, 4}}, NiColorA::WHITE);
+    ASSERT_NE(spRibbon, nullptr);
+    EXPECT_EQ(spRibbon->GetTriangleCount(), 4u);
+    EXPECT_FLOAT_EQ(spRibbon->GetTextures()[5].x, 7.0f);
+}
+
+TEST(ProceduralShapes, ScreenElementsAndStripsAddUp)
+{
+    NiScreenElementsPtr spScreen = new NiScreenElements(new NiScreenElementsData(false, true, 1));
+    int iFirst = spScreen->Insert(4);
+    int iSecond = spScreen->Insert(4);
+    ASSERT_EQ(iFirst, 0);
+    ASSERT_EQ(iSecond, 1);
+    EXPECT_EQ(spScreen->Insert(2), -1);
+    EXPECT_TRUE(spScreen->SetRectangle(iSecond, 0.5f, 0.25f, 0.25f, 0.5f));
+    EXPECT_TRUE(spScreen->SetColors(iSecond, NiColorA(0, 1, 0, 1)));
+    EXPECT_FALSE(spScreen->SetRectangle(5, 0, 0, 1, 1));
+    EXPECT_EQ(spScreen->GetTriangleCount(), 4u);
+    ASSERT_TRUE(spScreen->GetScreenData()->Remove(iFirst));
+    EXPECT_EQ(spScreen->GetTriangleCount(), 2u);
+    EXPECT_EQ(spScreen->GetVertexCount(), 4u);
+    EXPECT_EQ(spScreen->GetVertices()[0], NiPoint3(0.5f, 0.25f, 0.0f));
+    EXPECT_EQ(spScreen->GetColors()[2], NiColorA(0, 1, 0, 1));
+
+    // Strips alternate winding and skip degenerate joins.
+    const NiPoint3 akPos[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {5, 5, 0}, {6, 5, 0}};
+    const unsigned short ausLengths[2] = {4, 3};
+    const unsigned short ausStrips[7] = {0, 1, 2, 3, 4, 4, 5};
+    NiTriStripsData kData(6, akPos, nullptr, nullptr, nullptr, 0, 2, ausLengths, ausStrips);
+    EXPECT_EQ(kData.GetTriangleCount(), 3u);
+    unsigned short a, b, c;
+    ASSERT_TRUE(kData.GetTriangleIndices(1, a, b, c));
+    EXPECT_EQ((std::array<unsigned short, 3>{a, b, c}), (std::array<unsigned short, 3>{1, 3, 2}));
+    EXPECT_FALSE(kData.GetTriangleIndices(2, a, b, c));
+    EXPECT_FALSE(kData.GetTriangleIndices(3, a, b, c));
+}
