@@ -1,0 +1,119 @@
+// MD5 throughput of our digest against the system's md5sum on the same 32 MiB file (bytes/second in each
+// row).
+#include "kynutil/Md5.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr size_t kFileBytes = 32u << 20;
+
+// One file shared by every row, written once and removed at exit.
+const std::string& BenchFile()
+{
+    static const std::string path = []
+    {
+        std::string name = "/tmp/kynutil-md5-bench-" + std::to_string(::getpid());
+        std::vector<char> bytes(kFileBytes);
+        uint32_t x = 12345;
+        for (char& b : bytes)
+        {
+            x = x * 1103515245u + 12345u;
+            b = static_cast<char>(x >> 24);
+        }
+        std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::atexit([] { std::remove(BenchFile().c_str()); });
+        return name;
+    }();
+    return path;
+}
+
+std::string Md5OfFile(const std::string& path)
+{
+    std::vector<uint8_t> chunk(1 << 16);
+    Md5Context context;
+    Md5Init(context);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return {};
+    size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+        Md5Update(context, chunk.data(), static_cast<int32_t>(n));
+    std::fclose(file);
+    uint8_t digest[16];
+    Md5Final(context, digest);
+    char hex[33] = {};
+    Md5ToHex(digest, hex);
+    return hex;
+}
+
+std::string Md5sumOfFile(const std::string& path)
+{
+    FILE* pipe = ::popen(("md5sum " + path).c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    char hex[33] = {};
+    const size_t n = std::fread(hex, 1, 32, pipe);
+    ::pclose(pipe);
+    return std::string(hex, n);
+}
+
+void BM_Md5OwnDigest(benchmark::State& state)
+{
+    const std::string& path = BenchFile();
+    const std::string expected = Md5sumOfFile(path);
+    for (auto _ : state)
+    {
+        const std::string hex = Md5OfFile(path);
+        if (hex != expected)
+        {
+            state.SkipWithError("digest differs from md5sum");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(BM_Md5OwnDigest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Md5SystemMd5sum(benchmark::State& state)
+{
+    const std::string& path = BenchFile();
+    for (auto _ : state)
+    {
+        if (Md5sumOfFile(path).size() != 32)
+        {
+            state.SkipWithError("md5sum did not run");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
+}
+// Wall time: the work happens in the child process.
+BENCHMARK(BM_Md5SystemMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Small buffers, as the pack store hashes its entries one by one.
+void BM_Md5Buffer4K(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes(4096, 0x5a);
+    uint8_t digest[16];
+    for (auto _ : state)
+    {
+        Md5Context context;
+        Md5Init(context);
+        Md5Update(context, bytes.data(), static_cast<int32_t>(bytes.size()));
+        Md5Final(context, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Md5Buffer4K);
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+// The words a restricted chat mode lets a player type: stems from a word-list file expanded into their
+// derived forms, plus the words the server later reports as acceptable.
+class WordList
+{
+public:
+    WordList() = default;
+    virtual ~WordList() = default;
+
+    void Clear();
+    // False (and nothing changes) when the file does not open; words already held stay.
+    bool LoadFile(const std::u16string& path);
+    void AddWord(const std::u16string& word, bool dictionary);
+    bool Contains(const std::u16string& word) const;
+    // Appends dictionary words that begin with the prefix, in order, until out holds maxCount entries.
+    void Suggest(const std::u16string& prefix, size_t maxCount, std::vector<std::u16string>& out) const;
+
+    size_t GetDictionarySize() const { return mDictionary.size(); }
+
+private:
+    void AddEntry(const std::u16string& line);
+
+    std::set<std::u16string> mDictionary;
+    std::set<std::u16string> mLearned;
+};
+
+// Applies one affix rule of the word-list files (walk + D gives walked); the word is lower-cased either way.
+void ExpandAffix(std::u16string& word, char16_t flag);
+// True for the flags that put a prefix in front: "A", "I" and "U" (upper case only).
+bool IsPrefixFlag(char16_t flag);

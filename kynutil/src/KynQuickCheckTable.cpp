@@ -1,0 +1,192 @@
+#include "kynutil/KynQuickCheckTable.h"
+
+#include "kynutil/KynFormat.h"
+#include "kynutil/KynHostPath.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynPathText.h"
+#include "kynutil/KynTextHelpers.h"
+#include "kynutil/ScopedCritSection.h"
+#include "platform/system/SystemClock.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kResourcePrefix = "client\\res\\";
+
+bool IsEmpty(const char* text)
+{
+    return text == nullptr || *text == '\0';
+}
+
+std::string FileWriteTimeText(const std::string& fileName)
+{
+    struct stat info
+    {
+    };
+    if (stat(KynHostPath::ResolveNarrow(fileName).c_str(), &info) != 0)
+        return "0";
+    const double seconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
+    return KynFormatA("%.6f", seconds);
+}
+
+} // namespace
+
+KynQuickCheckTable::KynQuickCheckTable(const SystemClock& clock, std::string folder)
+    : mClock(clock), mFolder(std::move(folder))
+{
+}
+
+KynQuickCheckTable::KynQuickCheckTable() : KynQuickCheckTable(SystemClock::Default()) {}
+
+std::string KynQuickCheckTable::MakeKey(const std::string& fileName)
+{
+    const std::string normal = NormalizePath(fileName, true);
+    const size_t at = normal.find(kResourcePrefix);
+    if (at != std::string::npos)
+        return normal.substr(at);
+    return kResourcePrefix + normal;
+}
+
+uint32_t KynQuickCheckTable::NowTick() const
+{
+    return static_cast<uint32_t>(mClock.ReadMilliseconds());
+}
+
+std::string KynQuickCheckTable::FullPath(const char* fileName) const
+{
+    return KynHostPath::ResolveNarrow(mFolder + fileName);
+}
+
+bool KynQuickCheckTable::Load(const char* fileName)
+{
+    if (IsEmpty(fileName))
+        return false;
+    std::ifstream file(FullPath(fileName));
+    if (!file)
+        return false;
+    ScopedCritSection hold(&mLock);
+    std::string line;
+    std::vector<std::string> pieces;
+    while (std::getline(file, line))
+    {
+        pieces.clear();
+        TokenizeString(pieces, line, ",\n\r");
+        if (pieces.size() != 4)
+            continue;
+        Record record;
+        record.name = NormalizePath(pieces[0], true);
+        record.hash = pieces[1];
+        record.size = static_cast<uint32_t>(std::strtoul(pieces[2].c_str(), nullptr, 10));
+        record.modifiedTime = pieces[3];
+        mRecords[record.name] = record;
+    }
+    return true;
+}
+
+bool KynQuickCheckTable::GetHash(const char* fileName, std::string& hash) const
+{
+    hash.clear();
+    if (IsEmpty(fileName))
+        return false;
+    ScopedCritSection hold(&mLock);
+    const auto found = mRecords.find(MakeKey(fileName));
+    if (found == mRecords.end())
+        return false;
+    hash = found->second.hash;
+    return true;
+}
+
+bool KynQuickCheckTable::SetRecord(const char* fileName, const char* hash, uint32_t size,
+                                   const char* modifiedTime)
+{
+    if (IsEmpty(fileName) || IsEmpty(hash))
+        return false;
+    const std::string key = MakeKey(fileName);
+    const std::string time =
+        modifiedTime != nullptr ? std::string(modifiedTime) : FileWriteTimeText(fileName);
+    {
+        ScopedCritSection hold(&mLock);
+        Record& record = mRecords[key];
+        record.name = key;
+        record.hash = hash;
+        record.size = size;
+        record.modifiedTime = time;
+    }
+    mDirty = true;
+    return true;
+}
+
+bool KynQuickCheckTable::SetRecordFrom(const Record& record)
+{
+    if (record.name.empty() || record.modifiedTime.empty())
+        return false;
+    {
+        ScopedCritSection hold(&mLock);
+        const auto found = mRecords.find(NormalizePath(record.name, true));
+        if (found != mRecords.end())
+        {
+            found->second.hash = record.hash;
+            found->second.size = record.size;
+            found->second.modifiedTime = record.modifiedTime;
+        }
+        else
+        {
+            mRecords[record.name] = record;
+        }
+    }
+    mDirty = true;
+    return true;
+}
+
+bool KynQuickCheckTable::Save(const char* fileName)
+{
+    if (IsEmpty(fileName))
+        return false;
+    std::ofstream file(FullPath(fileName), std::ios::trunc);
+    if (!file)
+    {
+        GetKynLogger().LogF(3, u"Quick-check table: cannot write %S", fileName);
+        return false;
+    }
+    {
+        ScopedCritSection hold(&mLock);
+        for (const auto& [key, record] : mRecords)
+        {
+            file << KynFormatA("%s,%s,%u,%s\n", record.name.c_str(), record.hash.c_str(), record.size,
+                               record.modifiedTime.c_str());
+            file.flush();
+        }
+    }
+    file.close();
+    mLastSaveTick = NowTick();
+    mDirty = false;
+    return true;
+}
+
+bool KynQuickCheckTable::NeedsSave() const
+{
+    if (!mDirty)
+        return false;
+    return static_cast<uint32_t>(NowTick() - mLastSaveTick) > mSaveInterval;
+}
+
+size_t KynQuickCheckTable::GetRecordCount() const
+{
+    ScopedCritSection hold(&mLock);
+    return mRecords.size();
+}
+
+bool KynQuickCheckTable::GetRecordByKey(const std::string& key, Record& out) const
+{
+    ScopedCritSection hold(&mLock);
+    const auto found = mRecords.find(key);
+    if (found == mRecords.end())
+        return false;
+    out = found->second;
+    return true;
+}
