@@ -1,6 +1,7 @@
 #include "client/ClientOptions.h"
 #include "client/HeadlessMessagePump.h"
 #include "client/KYNClient.h"
+#include "kyngame/KYNDataCacheService.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFrameTimer.h"
 
@@ -33,9 +34,13 @@ int main(int argc, char** argv)
 
     KYNClient client(KYNClientServices::ProcessWide());
     client.Startup();
+    // The game data opens with the start-up (from the shipped data file unless USEDB is set); a back end that
+    // does not open ends the process.
+    GetKYNDataCacheService().CreateDataCache({});
     HeadlessMessagePump pump(options.frameLimit);
     const int result = client.Run(pump);
     GetKYNInterfaceTable().ShutdownAll();
+    GetKYNDataCacheService().DeleteDataCache();
 
     std::printf("kynclient: ran %llu frames%s\n", static_cast<unsigned long long>(client.GetFrameCount()),
                 options.headless ? " headless" : "");

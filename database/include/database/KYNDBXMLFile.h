@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database/KYNDBSource.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+// The game data read from one XML data file instead of a database: every table with its column types and
+// rows, parsed once and kept in memory; the file is never written.
+//
+// Format: a root element (any name) with one "table" child per table (attribute "name", matched ignoring
+// letter case); its first "columns" child lists "column" elements (attributes "name" and "type", the SQL type
+// name), its first "rows" child holds one "row" element per row with one attribute per column. Types "int",
+// "tinyint", "smallint" read as signed 32-bit, "float" and "real" as float, "bigint" and "datetime" as signed
+// 64-bit, "bit" as bool, anything else (type names are exact: "INT" is text) as wide text.
+class KYNDBXMLFile : public KYNDBSource
+{
+public:
+    // Reads the file when the path is not empty; the path goes through the host-path resolver.
+    explicit KYNDBXMLFile(const std::u16string& path);
+    ~KYNDBXMLFile() override;
+
+    KYNDBXMLFile(const KYNDBXMLFile&) = delete;
+    KYNDBXMLFile& operator=(const KYNDBXMLFile&) = delete;
+
+    // Reads the first table name's rows only; criteria, procedure and transaction are not used by a file. The
+    // rows are filed under the table name as the caller spelled it.
+    int32_t Query(TMapMappedObjects& result, const KYNDBTableList& tables,
+                  const std::vector<KynNamedValue>& criteria, const char16_t* procedure,
+                  int64_t transactionId) override;
+    bool IsReady() override { return mLoaded; }
+
+    // One column as the file declares it.
+    struct Column
+    {
+        std::string name;
+        std::u16string wideName;
+        int32_t tag = 0;
+    };
+    // The tag that a declared SQL type name stores its values as.
+    static int32_t TagOfTypeName(const std::string& typeName);
+    // The cell that an attribute's text makes under a column of that tag.
+    static void ConvertText(const char* text, int32_t tag, KynTypedValue& out);
+
+private:
+    bool LoadFile(const std::u16string& path);
+    const TiXmlElement* FindTable(const std::u16string& requested);
+    std::shared_ptr<TMapTableColumns> BuildRow(const TiXmlElement& rowElement,
+                                               const std::vector<Column>& columns,
+                                               const std::u16string& table, KynNamedValue& key) const;
+
+    std::unique_ptr<TiXmlDocument> mDocument;
+    bool mLoaded = false;
+    // Table elements by the spelling they were asked for.
+    std::map<std::u16string, const TiXmlElement*> mTableIndex;
+};

@@ -1,0 +1,178 @@
+#include "database/KYNDBXMLFile.h"
+#include "database/KYNDBRowAccessors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+int32_t Read(KYNDBXMLFile& file, const std::u16string& table, TMapMappedObjects& rows)
+{
+    return file.Query(rows, {{table, 0}}, {}, u"", KYNDBSource::kNoTransaction);
+}
+
+std::vector<const TMapTableColumns*> RowsInOrder(const TMapMappedObjects& rows)
+{
+    std::vector<const TMapTableColumns*> out;
+    for (const auto& entry : rows)
+    {
+        out.push_back(entry.second.get());
+    }
+    return out;
+}
+
+TEST(KYNDBXMLFile, TypeNamesMapToTheirKinds)
+{
+    struct Case
+    {
+        const char* type;
+        int32_t tag;
+    };
+    const Case cases[] = {
+        {"int", KynTypedValue::kInt32},      {"tinyint", KynTypedValue::kInt32},
+        {"smallint", KynTypedValue::kInt32}, {"float", KynTypedValue::kFloat},
+        {"real", KynTypedValue::kFloat},     {"bigint", KynTypedValue::kInt64},
+        {"datetime", KynTypedValue::kInt64}, {"bit", KynTypedValue::kBool},
+        {"nvarchar", KynTypedValue::kWide},  {"INT", KynTypedValue::kWide},
+        {"Bit", KynTypedValue::kWide},       {"", KynTypedValue::kWide},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(KYNDBXMLFile::TagOfTypeName(c.type), c.tag);
+    }
+}
+
+TEST(KYNDBXMLFile, ReadsEveryTypeAsTheTableDeclaresIt)
+{
+    KYNDBXMLFile file(u"fixtures/types.xml");
+    ASSERT_TRUE(file.IsReady());
+    TMapMappedObjects rows;
+    ASSERT_EQ(Read(file, u"Objects", rows), 4);
+    // Key order: the row without a key (unset) first, then 3, then the two 7s in document order.
+    const std::vector<const TMapTableColumns*> ordered = RowsInOrder(rows);
+    const TMapTableColumns* first = ordered[2];
+    int32_t i32 = 0;
+    float f = 0;
+    int64_t i64 = 0;
+    bool b = false;
+    std::u16string text;
+    EXPECT_TRUE(GetDBValueInt32(first, u"Objects", u"id", i32) && i32 == 7);
+    EXPECT_TRUE(GetDBValueInt32(first, u"Objects", u"small", i32) && i32 == -3);
+    EXPECT_TRUE(GetDBValueInt32(first, u"Objects", u"tiny", i32) && i32 == 200);
+    EXPECT_TRUE(GetDBValueFloat(first, u"Objects", u"scale", f) && f == 0.1f);
+    EXPECT_TRUE(GetDBValueFloat(first, u"Objects", u"speed", f) && f == 2.5f);
+    EXPECT_TRUE(GetDBValueInt64(first, u"Objects", u"big", i64) && i64 == -9000000000LL);
+    EXPECT_TRUE(GetDBValueInt64(first, u"Objects", u"stamp", i64) && i64 == 1262304000000LL);
+    EXPECT_TRUE(GetDBValueBool(first, u"Objects", u"flag", b) && b);
+    EXPECT_TRUE(GetDBValueWString(first, u"Objects", u"name", text) && text == u"Brick & Co");
+    // A type name in capitals is not a number type: the value stays text.
+    EXPECT_FALSE(GetDBValueInt32(first, u"Objects", u"shout", i32));
+    EXPECT_TRUE(GetDBValueWString(first, u"Objects", u"shout", text) && text == u"12");
+
+    // Texts that are not numbers read as their leading number, or 0; a bit starting with a letter is false.
+    const TMapTableColumns* second = ordered[1];
+    EXPECT_TRUE(GetDBValueInt32(second, u"Objects", u"small", i32) && i32 == 12);
+    EXPECT_TRUE(GetDBValueFloat(second, u"Objects", u"scale", f) && f == 0.0f);
+    EXPECT_TRUE(GetDBValueInt64(second, u"Objects", u"big", i64) && i64 == 42);
+    EXPECT_TRUE(GetDBValueBool(second, u"Objects", u"flag", b) && !b);
+    // An attribute the row lacks is an unset cell: no accessor reads it.
+    i32 = -1;
+    EXPECT_FALSE(GetDBValueInt32(second, u"Objects", u"tiny", i32));
+    EXPECT_FALSE(GetDBValueWString(second, u"Objects", u"shout", text));
+    EXPECT_EQ(i32, -1);
+}
+
+TEST(KYNDBXMLFile, RowKeysAreTheFirstColumnAndEqualKeysKeepDocumentOrder)
+{
+    KYNDBXMLFile file(u"fixtures/types.xml");
+    TMapMappedObjects rows;
+    ASSERT_EQ(Read(file, u"Objects", rows), 4);
+    std::vector<std::u16string> names;
+    for (const auto& [key, row] : rows)
+    {
+        EXPECT_TRUE(key.name == u"id");
+        std::u16string name;
+        GetDBValueWString(row.get(), u"Objects", u"name", name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(rows.begin()->first.value.GetTag(), KynTypedValue::kUnset);
+    EXPECT_TRUE(names ==
+                (std::vector<std::u16string>{u"no key", u"second", u"Brick & Co", u"same key, later"}));
+    EXPECT_EQ(rows.count(KynNamedValue(u"id", 7)), 2u);
+}
+
+TEST(KYNDBXMLFile, TablesAreFoundIgnoringCaseAndFiledUnderTheAskedSpelling)
+{
+    KYNDBXMLFile file(u"fixtures/types.xml");
+    for (const std::u16string spelling : {u"objects", u"OBJECTS", u"Objects", u"objects"})
+    {
+        TMapMappedObjects rows;
+        ASSERT_EQ(Read(file, spelling, rows), 4);
+        const TMapTableColumns& row = *rows.begin()->second;
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_TRUE(row.begin()->first == spelling);
+        int32_t small = 0;
+        EXPECT_TRUE(GetDBValueInt32(&row, spelling.c_str(), u"small", small));
+    }
+}
+
+TEST(KYNDBXMLFile, AddsToRowsAlreadyInTheResultAndReadsOnlyTheFirstTable)
+{
+    KYNDBXMLFile file(u"fixtures/types.xml");
+    TMapMappedObjects rows;
+    auto earlier = std::make_shared<TMapTableColumns>();
+    (*earlier)[u"Other"][u"id"].SetInt32(7);
+    rows.emplace(KynNamedValue(u"id", 7), earlier);
+    // Ordered by code units: "Objects" is the first name, "Second" is not read.
+    EXPECT_EQ(file.Query(rows, {{u"Second", 0}, {u"Objects", 0}}, {}, u"", KYNDBSource::kNoTransaction), 4);
+    EXPECT_EQ(rows.size(), 5u);
+    const auto sevens = rows.equal_range(KynNamedValue(u"id", 7));
+    EXPECT_EQ(sevens.first->second, earlier);
+    EXPECT_EQ(std::distance(sevens.first, sevens.second), 3);
+}
+
+TEST(KYNDBXMLFile, TablesWithoutRowsAnswerNothing)
+{
+    KYNDBXMLFile file(u"fixtures/types.xml");
+    for (const std::u16string table : {u"Empty", u"NoColumns", u"NoRowList", u"Missing", u""})
+    {
+        TMapMappedObjects rows;
+        EXPECT_EQ(Read(file, table, rows), 0);
+        EXPECT_TRUE(rows.empty());
+    }
+    TMapMappedObjects rows;
+    EXPECT_EQ(file.Query(rows, {}, {}, u"", KYNDBSource::kNoTransaction), 0);
+}
+
+TEST(KYNDBXMLFile, TextKeysOrderShorterFirst)
+{
+    KYNDBXMLFile file(u"fixtures/types.xml");
+    TMapMappedObjects rows;
+    ASSERT_EQ(Read(file, u"Second", rows), 2);
+    std::u16string first;
+    ASSERT_TRUE(rows.begin()->first.value.GetWString(first));
+    EXPECT_TRUE(first == u"b");
+}
+
+TEST(KYNDBXMLFile, UnreadableFilesLeaveTheBackEndNotReady)
+{
+    for (const std::u16string path : {u"fixtures/broken.xml", u"fixtures/absent.xml", u""})
+    {
+        KYNDBXMLFile file(path);
+        EXPECT_FALSE(file.IsReady());
+        TMapMappedObjects rows;
+        EXPECT_EQ(Read(file, u"Objects", rows), 0);
+    }
+}
+
+TEST(KYNDBXMLFile, WindowsStylePathsReachTheFile)
+{
+    KYNDBXMLFile file(u"FIXTURES\\Types.xml");
+    EXPECT_TRUE(file.IsReady());
+}
+
+} // namespace

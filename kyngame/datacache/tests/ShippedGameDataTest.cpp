@@ -1,0 +1,124 @@
+// The game data and property data files shipped in the resource folder: the client's default start reads
+// them, and later code reads their objects and components rows.
+#include "DataCacheFakes.h"
+
+#include "database/KYNDBRowAccessors.h"
+#include "kyngame/DataCacheLock.h"
+#include "kyngame/KYNDataCache.h"
+#include "kyngame/KYNDataCacheService.h"
+#include "kyngame/ScopedDataCacheLock.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace
+{
+
+constexpr const char16_t* kResourceFolder = u"../../../res/";
+
+class ShippedGameDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        table.RegisterInterface(&config);
+        config.stored.SetWString(u"DBFILE", std::u16string(kResourceFolder) + u"zorvtest.xml");
+        config.stored.SetWString(u"QVPDBFILE", std::u16string(kResourceFolder) + u"qvpdata.xml");
+        KYNDataCacheService::Environment environment;
+        environment.table = &table;
+        environment.exitProcess = [this](int code) { exitCode = code; };
+        ASSERT_TRUE(service.CreateDataCache(environment));
+    }
+
+    KYNInterfaceTable table;
+    RecordingConfig config;
+    DataCacheLock lock;
+    KYNDataCacheService service{lock};
+    int exitCode = -1;
+};
+
+TEST_F(ShippedGameDataTest, EveryPreloadedTableHasRows)
+{
+    ScopedDataCacheLock hold(lock);
+    for (const std::u16string& name : KYNDataCache::PreloadedTables())
+    {
+        EXPECT_TRUE(service.GetCache()->IsCached(name)) << std::string(name.begin(), name.end());
+    }
+}
+
+TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
+{
+    // Each template's components, and each component's row in its own table.
+    const std::map<int32_t, const char16_t*> tableOfType = {
+        {1, u"PhysicsComponent"},    {2, u"RenderComponent"},       {3, u"PhysicsComponent"},
+        {5, u"ScriptComponent"},     {7, u"DestructibleComponent"}, {11, u"ItemComponent"},
+        {17, u"InventoryComponent"}, {35, u"MannikComponent"},
+    };
+    TMapMappedObjects objects;
+    ASSERT_TRUE(service.GetObjects(u"Objects", u"id", KYNDataCacheService::kNoKey, false, objects));
+    ASSERT_GE(objects.size(), 6u);
+    for (const auto& [key, object] : objects)
+    {
+        int32_t templateId = -1;
+        ASSERT_TRUE(GetDBValueInt32(object.get(), u"Objects", u"id", templateId));
+        std::u16string name;
+        EXPECT_TRUE(GetDBValueWString(object.get(), u"Objects", u"name", name) && !name.empty());
+        TMapMappedObjects components;
+        ASSERT_TRUE(service.GetObjects(u"ComponentsRegistry", u"id", templateId, false, components));
+        EXPECT_FALSE(components.empty()) << templateId;
+        for (const auto& [componentKey, component] : components)
+        {
+            int32_t type = -1, id = -1;
+            ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_type", type));
+            ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_id", id));
+            const auto tableAt = tableOfType.find(type);
+            ASSERT_NE(tableAt, tableOfType.end()) << "template " << templateId << " type " << type;
+            const TMapTableColumns* row = nullptr;
+            ASSERT_TRUE(service.GetFirstObject(tableAt->second, u"id", false, id, row));
+            EXPECT_NE(row, nullptr) << "template " << templateId << " type " << type << " id " << id;
+        }
+    }
+}
+
+TEST_F(ShippedGameDataTest, ASkillAMissionLootAnEmoteAndAProperty)
+{
+    struct Case
+    {
+        const char16_t* table;
+        int32_t key;
+    };
+    const Case cases[] = {
+        {u"SkillBehavior", 1}, {u"ObjectSkills", 1}, {u"Missions", 1},         {u"MissionTasks", 1},
+        {u"LootMatrix", 1},    {u"LootTable", 3},    {u"RarityTable", 1},      {u"CurrencyTable", 1},
+        {u"Emotes", 1},        {u"ZoneTable", 1000}, {u"PropertyTemplate", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const TMapTableColumns* row = nullptr;
+        ASSERT_TRUE(service.GetFirstObject(c.table, u"id", false, c.key, row));
+        EXPECT_NE(row, nullptr) << std::string(c.table,
+                                               c.table + std::char_traits<char16_t>::length(c.table));
+    }
+}
+
+TEST(ShippedDefaultConfiguration, HoldsTheGameDataLogin)
+{
+    std::ifstream file("../../../res/kyn.cfg.default");
+    ASSERT_TRUE(file.good());
+    KynNameValue settings;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        if (!line.empty() && line[0] != '#')
+        {
+            settings.ParseText(std::u16string(line.begin(), line.end()).c_str());
+        }
+    }
+    EXPECT_TRUE(settings.GetWString(u"DATACACHEPASSWORD") == u"kite?MOV3");
+}
+
+} // namespace
