@@ -34,7 +34,12 @@ String& String::Assign(const char* text, uint32_t count)
         Clear();
         return *this;
     }
-    Reserve(count, true);
+    // As for wide text: a private block with room is reused, anything else is replaced by one for count.
+    if (!m_text || GetSharedCount() != 0 || GetCapacity() < count)
+    {
+        Clear();
+        m_text = Allocate(count);
+    }
     for (uint32_t i = 0; i < count; ++i)
         m_text[i] = static_cast<unsigned char>(text[i]);
     SetLength(count);

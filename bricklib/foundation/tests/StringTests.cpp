@@ -263,6 +263,12 @@ TEST(StringTest, BlocksFollowTheAllocationRule)
     String sixtyThree;
     sixtyThree.Reserve(63, false);
     EXPECT_EQ(95u, sixtyThree.GetCapacity());
+    // Assigning fitting text, wide or narrow, keeps a private block.
+    const char16_t* reserved = sixtyThree.GetBuffer();
+    sixtyThree.Assign("narrow text");
+    sixtyThree.Assign(u"wide text");
+    EXPECT_EQ(reserved, sixtyThree.GetBuffer());
+    EXPECT_EQ(95u, sixtyThree.GetCapacity());
     EXPECT_FALSE(sixtyThree.Reserve(0, false));
     EXPECT_EQ(0u, sixtyThree.GetCapacity());
     // Growth of a private block doubles the capacity when that is enough.
