@@ -124,6 +124,7 @@ TEST(KYNConfigFile, XmlWrittenReadsBackAndKeepsTheRestOfTheDocument)
     set.SetWString(u"KEYS", u"a+b|c");
     set.SetUInt32(u"WIDTH", 1280u);
     set.SetWString(u"AMP", u"R&D <1>");
+    set.SetWString(u"LATIN", u"caf\u00E9 \u00FF");
     std::string path = temp.Folder() + "kyn.xml";
     ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, set));
     std::string created = temp.Read("kyn.xml");
@@ -134,6 +135,8 @@ TEST(KYNConfigFile, XmlWrittenReadsBackAndKeepsTheRestOfTheDocument)
     EXPECT_EQ(u"a+b|c", back.GetWString(u"KEYS"));
     EXPECT_EQ(1280u, back.GetUInt32(u"WIDTH"));
     EXPECT_EQ(u"R&D <1>", back.GetWString(u"AMP"));
+    // Texts pass to the file byte by byte, so every character up to 255 comes back.
+    EXPECT_EQ(u"caf\u00E9 \u00FF", back.GetWString(u"LATIN"));
 
     temp.Write("mine.xml", "<?xml version=\"1.0\"?><Notes>keep me</Notes><CharacterSettings><Extra/>"
                            "<ConfigurableOptions><ConfigurableOption name=\"OLD\" type=\"1\"/>"
