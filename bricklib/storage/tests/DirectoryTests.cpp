@@ -62,6 +62,19 @@ TEST_F(DirectoryTest, EnumerationVisitsFilesInCaseInsensitiveOrderOnly)
     EXPECT_EQ((std::vector<std::u16string>{u"A", u"b"}), visited);
 }
 
+TEST_F(DirectoryTest, RootOpensPathsBelowItsMountedVolumes)
+{
+    ASSERT_TRUE(memory->OpenDirectory(String(u"x/y"), true));
+    auto* top = BRIK::CheckedCast<BRIK::RootDirectory>(root.Get());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(memory.Get(), top->OpenVolumeDirectory(String(u"MEMORY"), false).Get());
+    RefPointer<Directory> y = top->OpenVolumeDirectory(String(u"memory/x/y"), false);
+    ASSERT_TRUE(y);
+    EXPECT_EQ(u"memory/x/y", Text(y->GetPath(true)));
+    EXPECT_FALSE(top->OpenVolumeDirectory(String(u"elsewhere/x"), true));
+    EXPECT_TRUE(top->OpenVolumeDirectory(String(u"memory/z"), true));
+}
+
 TEST_F(DirectoryTest, LiveDirectoriesAndTheRootRefuseDeletion)
 {
     RefPointer<Directory> open = memory->OpenDirectory(String(u"keep"), true);

@@ -1,6 +1,7 @@
 #include "StorageFixture.h"
 
 #include "bricklib/CheckedCast.h"
+#include "bricklib/ObjectRegistryObserver.h"
 
 #include <memory>
 
@@ -100,6 +101,40 @@ TEST_F(ObjectFactoryTest, RegistryCreatesOnceAndStartsFreshAfterClear)
     EXPECT_EQ(nullptr, newRoot->FindLiveChild(String(u"memory")));
     EXPECT_EQ(newRoot.Get(), BRIK::GetRootDirectory().Get());
     EXPECT_NE(first.Get(), registry.GetOrCreate(0x54455354, instantiator).Get());
+}
+
+// A registered object that hears of its registration and removal, and may refuse the first.
+class ObservingObject : public BRIK::Object, public BRIK::ObjectRegistryObserver
+{
+public:
+    ObservingObject(bool accept, std::vector<std::string>& log) : m_accept(accept), m_log(log) {}
+    bool OnRegister(BRIK::ObjectRegistry&, uint32_t key) override
+    {
+        m_log.push_back("register " + std::to_string(key));
+        return m_accept;
+    }
+    void OnUnregister(BRIK::ObjectRegistry&, uint32_t key) override
+    {
+        m_log.push_back("unregister " + std::to_string(key));
+    }
+
+private:
+    bool m_accept;
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(ObjectFactoryTest, ObserversMayRefuseAndHearOfTheirRemoval)
+{
+    std::vector<std::string> log;
+    BRIK::ObjectRegistry& registry = BRIK::ObjectRegistry::Instance();
+    RefPointer<ObservingObject> refusing(new ObservingObject(false, log));
+    RefPointer<ObservingObject> accepting(new ObservingObject(true, log));
+    EXPECT_FALSE(registry.Register(7, refusing.Get()));
+    EXPECT_TRUE(registry.Register(7, accepting.Get()));
+    EXPECT_EQ(2, accepting->GetReferenceCount());
+    registry.Clear();
+    EXPECT_EQ((std::vector<std::string>{"register 7", "register 7", "unregister 7"}), log);
+    EXPECT_EQ(1, accepting->GetReferenceCount());
 }
 
 TEST_F(ObjectFactoryTest, RefusesDuplicatesAndFactoriesThatFailToStart)
