@@ -213,6 +213,53 @@ TEST(KynTypedValueText, ReadingFromText)
     EXPECT_EQ(narrow, "AA");
 }
 
+TEST(KynTypedValueText, AKindOutsideTheKnownOnesLeavesTheValue)
+{
+    KynTypedValue value;
+    value.SetInt32(9);
+    for (int32_t tag : {-2, 11, 255})
+    {
+        value.FromText(tag, u"5");
+        int32_t read = 0;
+        ASSERT_TRUE(value.GetInt32(read));
+        EXPECT_EQ(read, 9);
+    }
+    value.FromText(KynTypedValue::kUnset, u"5");
+    EXPECT_EQ(value.GetTag(), KynTypedValue::kUnset);
+}
+
+TEST(KynTypedValueRaw, StoredCharactersAndBytesOfTheirOwnKindOnly)
+{
+    KynTypedValue narrow, wide, blob, number;
+    narrow.SetString(std::string("a\0b", 3));
+    wide.SetWString(std::u16string(u"x\0y", 3));
+    blob.SetBlob("\x01\x02", 2);
+    number.SetInt32(1);
+    const char* narrowData = nullptr;
+    const char16_t* wideData = nullptr;
+    ASSERT_TRUE(narrow.GetNarrowData(narrowData));
+    EXPECT_EQ(std::string(narrowData, 3), std::string("a\0b", 3));
+    EXPECT_EQ(narrowData[3], '\0');
+    ASSERT_TRUE(wide.GetWideData(wideData));
+    EXPECT_TRUE(std::u16string(wideData, 3) == std::u16string(u"x\0y", 3));
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
+    ASSERT_TRUE(blob.GetBlob(bytes, count));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(bytes[1], 2);
+    // Each raw read answers only for its own kind, and writes nothing otherwise.
+    narrowData = nullptr;
+    wideData = nullptr;
+    bytes = nullptr;
+    EXPECT_FALSE(wide.GetNarrowData(narrowData));
+    EXPECT_FALSE(narrow.GetWideData(wideData));
+    EXPECT_FALSE(narrow.GetBlob(bytes, count));
+    EXPECT_FALSE(number.GetNarrowData(narrowData));
+    EXPECT_EQ(narrowData, nullptr);
+    EXPECT_EQ(wideData, nullptr);
+    EXPECT_EQ(bytes, nullptr);
+}
+
 TEST(KynTypedValueText, BlobRoundTripsThroughBase64Text)
 {
     std::vector<uint8_t> bytes;

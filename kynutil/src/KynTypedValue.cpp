@@ -391,6 +391,22 @@ bool KynTypedValue::GetBlob(const uint8_t*& bytes, size_t& count) const
     return true;
 }
 
+bool KynTypedValue::GetNarrowData(const char*& text) const
+{
+    if (mTag != kNarrow)
+        return false;
+    text = mBytes.c_str();
+    return true;
+}
+
+bool KynTypedValue::GetWideData(const char16_t*& text) const
+{
+    if (mTag != kWide)
+        return false;
+    text = mWide.c_str();
+    return true;
+}
+
 int32_t KynTypedValue::ReadInt32() const
 {
     switch (mTag)
@@ -534,8 +550,11 @@ void KynTypedValue::FromText(int32_t tag, const std::u16string& text)
     case kNone:
         SetNone();
         break;
-    default:
+    case kUnset:
         SetUnset();
+        break;
+    default:
+        // A kind this program does not have: the value stays as it was.
         break;
     }
 }

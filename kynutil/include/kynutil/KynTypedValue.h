@@ -72,6 +72,10 @@ public:
     bool GetWString(std::u16string& out) const;
     bool GetBlob(std::vector<uint8_t>& out) const;
     bool GetBlob(const uint8_t*& bytes, size_t& count) const;
+    // The stored characters of a narrow or a wide string, all of them (also past a zero), terminated; valid
+    // while the value is unchanged. False for any other kind.
+    bool GetNarrowData(const char*& text) const;
+    bool GetWideData(const char16_t*& text) const;
     bool IsNone() const { return mTag == kNone; }
 
     // The converting reads of the name/value set's getters (any other kind reads as 0 or false).
