@@ -9,7 +9,8 @@ namespace BRIK
 uint8_t DirectoryElement::Attributes::ToByte() const
 {
     return static_cast<uint8_t>((isDirectory ? 1 : 0) | (isReadable ? 2 : 0) | (isWritable ? 4 : 0) |
-                                (isDeletable ? 8 : 0) | (isHidden ? 16 : 0) | (isExecutable ? 32 : 0));
+                                (isDeletable ? 8 : 0) | (isHidden ? 16 : 0) | (isExecutable ? 32 : 0) |
+                                (upperBits & 0xC0));
 }
 
 DirectoryElement::Attributes DirectoryElement::Attributes::FromByte(uint8_t bits)
@@ -21,6 +22,7 @@ DirectoryElement::Attributes DirectoryElement::Attributes::FromByte(uint8_t bits
     a.isDeletable = bits & 8;
     a.isHidden = bits & 16;
     a.isExecutable = bits & 32;
+    a.upperBits = bits & 0xC0;
     return a;
 }
 

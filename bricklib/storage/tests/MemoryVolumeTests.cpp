@@ -155,6 +155,9 @@ TEST_F(MemoryVolume, NodesStartWithTheirAttributesAndMountingTwiceFails)
     ASSERT_TRUE(memory->GetAttributesOf(String(u"n"), attributes));
     EXPECT_EQ(0x0E, attributes.ToByte());
     EXPECT_EQ(0x07, memory->GetAttributes().ToByte());
+    // A stored byte keeps its two upper bits through a round trip.
+    EXPECT_EQ(0xC9, BRIK::DirectoryElement::Attributes::FromByte(0xC9).ToByte());
+    EXPECT_TRUE(BRIK::DirectoryElement::Attributes::FromByte(0xC9).isDeletable);
     EXPECT_EQ(BRIK::DirectoryElement::Times(), memory->GetTimes());
 
     RefPointer<BRIK::MemoryStorageFactory> second(new BRIK::MemoryStorageFactory());

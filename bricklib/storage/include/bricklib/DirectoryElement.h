@@ -24,6 +24,8 @@ public:
         bool isDeletable = false;
         bool isHidden = false;
         bool isExecutable = false;
+        // Bits 6 and 7 of a stored byte, carried through unchanged.
+        uint8_t upperBits = 0;
 
         uint8_t ToByte() const;
         static Attributes FromByte(uint8_t bits);
