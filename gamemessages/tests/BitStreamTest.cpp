@@ -310,6 +310,19 @@ TEST(BitStream, UnalignedByteRunsMatchBitByBitWrites)
     }
 }
 
+TEST(BitStream, UnalignedReadsToTheVeryLastBitOfCallerBytes)
+{
+    const std::vector<uint8_t> received{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x0F};
+    BitStream s(received.data(), uint32_t(received.size()), false);
+    s.IgnoreBits(3);
+    uint8_t out[9] = {};
+    ASSERT_TRUE(s.ReadBits(out, 69, true));
+    EXPECT_EQ(out[0], uint8_t((0x12 << 3) | (0x34 >> 5)));
+    EXPECT_EQ(out[7], uint8_t((0xF0 << 3) | (0x0F >> 5)));
+    EXPECT_EQ(out[8], 0x0F & 0x1F) << "the last five bits, right-aligned";
+    EXPECT_EQ(s.GetNumberOfUnreadBits(), 0u);
+}
+
 TEST(BitStream, CopyDataHandsOutTheWrittenBytes)
 {
     BitStream s;
