@@ -1,14 +1,18 @@
 #include "platform/engine/NiGLBackend.h"
 
 #include "platform/engine/NiCamera.h"
+#include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiDirectionalLight.h"
 #include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiFloatsExtraData.h"
 #include "platform/engine/NiLight.h"
 #include "platform/engine/NiLines.h"
 #include "platform/engine/NiParticles.h"
 #include "platform/engine/NiRenderTargetGroup.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTriShape.h"
 
@@ -78,6 +82,9 @@
     X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                       \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                                                         \
+    X(PFNGLUNIFORM1FVPROC, Uniform1fv)                                                                       \
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv)                                                                       \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                                       \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
@@ -245,12 +252,22 @@ struct NiGLBackend::Impl
     unsigned int m_uiHeight = 0;
     std::string m_kDeviceName;
 
-    GLuint m_uiProgram = 0;
+    // A linked program and where its standard uniforms live (-1 where it does not use one).
+    struct ProgramInfo
+    {
+        GLuint m_uiProgram = 0;
+        GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1,
+              m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
+              m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
+              m_iFogFar = -1;
+        std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
+    };
+    ProgramInfo m_kDefault;
+    // Programs of effect passes; null programs mark passes that failed to build, so they are not retried.
+    std::unordered_map<const NiEffect::Pass*, ProgramInfo> m_kEffectPrograms;
+    unsigned int m_uiEffectGeneration = 0;
     GLuint m_uiVAO = 0;
     GLuint m_auiBuffers[5] = {};
-    GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1, m_iMaterial = -1,
-          m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1, m_iAmbient = -1,
-          m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1, m_iFogFar = -1;
 
     struct DeviceTexture
     {
@@ -276,10 +293,13 @@ struct NiGLBackend::Impl
 
     bool Load();
     bool BuildProgram();
+    GLuint BuildLinkedProgram(const char* pcVertex, const char* pcFragment, const std::string& kWhat);
+    void FindUniforms(ProgramInfo& k);
+    const ProgramInfo& ProgramFor(const NiDrawPacket& kPacket);
     void DestroyDeviceObjects();
     DeviceTexture* Prepare(const NiTexture* pkTexture);
     bool BindTarget(const NiRenderTargetGroup* pkTarget);
-    void ApplyState(const NiRenderState& k);
+    void ApplyState(const NiRenderState& k, const ProgramInfo& p);
     void UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
                        const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
                        const unsigned short* pusIndices, unsigned int uiIndices);
@@ -301,9 +321,10 @@ bool NiGLBackend::Impl::Load()
     return BuildProgram();
 }
 
-bool NiGLBackend::Impl::BuildProgram()
+GLuint NiGLBackend::Impl::BuildLinkedProgram(const char* pcVertex, const char* pcFragment,
+                                             const std::string& kWhat)
 {
-    auto Compile = [this](GLenum eKind, const char* pcSource) -> GLuint
+    auto Compile = [this, &kWhat](GLenum eKind, const char* pcSource) -> GLuint
     {
         GLuint ui = CreateShader(eKind);
         ShaderSource(ui, 1, &pcSource, nullptr);
@@ -314,54 +335,131 @@ bool NiGLBackend::Impl::BuildProgram()
         {
             char acLog[1024] = {};
             GetShaderInfoLog(ui, sizeof(acLog), nullptr, acLog);
-            NiEngineLog("GL shader compile failed: %s", acLog);
+            NiEngineLog("GL shader of %s does not compile: %s", kWhat.c_str(), acLog);
             DeleteShader(ui);
             return 0;
         }
         return ui;
     };
-    GLuint uiVS = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    GLuint uiFS = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    GLuint uiVS = Compile(GL_VERTEX_SHADER, pcVertex);
+    GLuint uiFS = Compile(GL_FRAGMENT_SHADER, pcFragment);
     if (!uiVS || !uiFS)
     {
-        return false;
+        if (uiVS)
+        {
+            DeleteShader(uiVS);
+        }
+        if (uiFS)
+        {
+            DeleteShader(uiFS);
+        }
+        return 0;
     }
-    m_uiProgram = CreateProgram();
-    AttachShader(m_uiProgram, uiVS);
-    AttachShader(m_uiProgram, uiFS);
-    LinkProgram(m_uiProgram);
+    GLuint uiProgram = CreateProgram();
+    AttachShader(uiProgram, uiVS);
+    AttachShader(uiProgram, uiFS);
+    // Effect programs name their inputs like the built-in one.
+    BindAttribLocation(uiProgram, 0, "aPos");
+    BindAttribLocation(uiProgram, 1, "aNormal");
+    BindAttribLocation(uiProgram, 2, "aColor");
+    BindAttribLocation(uiProgram, 3, "aUV");
+    LinkProgram(uiProgram);
     DeleteShader(uiVS);
     DeleteShader(uiFS);
     GLint iOk = 0;
-    GetProgramiv(m_uiProgram, GL_LINK_STATUS, &iOk);
+    GetProgramiv(uiProgram, GL_LINK_STATUS, &iOk);
     if (!iOk)
     {
         char acLog[1024] = {};
-        GetProgramInfoLog(m_uiProgram, sizeof(acLog), nullptr, acLog);
-        NiEngineLog("GL program link failed: %s", acLog);
+        GetProgramInfoLog(uiProgram, sizeof(acLog), nullptr, acLog);
+        NiEngineLog("GL program of %s does not link: %s", kWhat.c_str(), acLog);
+        DeleteProgram(uiProgram);
+        return 0;
+    }
+    return uiProgram;
+}
+
+void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
+{
+    GLuint ui = k.m_uiProgram;
+    k.m_iWorld = GetUniformLocation(ui, "uWorld");
+    k.m_iView = GetUniformLocation(ui, "uView");
+    k.m_iProj = GetUniformLocation(ui, "uProj");
+    k.m_iHasTexture = GetUniformLocation(ui, "uHasTexture");
+    k.m_iTexture = GetUniformLocation(ui, "uTexture");
+    k.m_iMaterial = GetUniformLocation(ui, "uMaterial");
+    k.m_iAlphaTest = GetUniformLocation(ui, "uAlphaTest");
+    k.m_iAlphaFunc = GetUniformLocation(ui, "uAlphaFunc");
+    k.m_iAlphaRef = GetUniformLocation(ui, "uAlphaRef");
+    k.m_iLightCount = GetUniformLocation(ui, "uLightCount");
+    k.m_iAmbient = GetUniformLocation(ui, "uAmbient");
+    k.m_iLightDir = GetUniformLocation(ui, "uLightDir");
+    k.m_iLightColor = GetUniformLocation(ui, "uLightColor");
+    k.m_iFog = GetUniformLocation(ui, "uFog");
+    k.m_iFogColor = GetUniformLocation(ui, "uFogColor");
+    k.m_iFogFar = GetUniformLocation(ui, "uFogFar");
+}
+
+bool NiGLBackend::Impl::BuildProgram()
+{
+    m_kDefault.m_uiProgram = BuildLinkedProgram(VERTEX_SHADER, FRAGMENT_SHADER, "the built-in program");
+    if (m_kDefault.m_uiProgram == 0)
+    {
         return false;
     }
-    m_iWorld = GetUniformLocation(m_uiProgram, "uWorld");
-    m_iView = GetUniformLocation(m_uiProgram, "uView");
-    m_iProj = GetUniformLocation(m_uiProgram, "uProj");
-    m_iHasTexture = GetUniformLocation(m_uiProgram, "uHasTexture");
-    m_iTexture = GetUniformLocation(m_uiProgram, "uTexture");
-    m_iMaterial = GetUniformLocation(m_uiProgram, "uMaterial");
-    m_iAlphaTest = GetUniformLocation(m_uiProgram, "uAlphaTest");
-    m_iAlphaFunc = GetUniformLocation(m_uiProgram, "uAlphaFunc");
-    m_iAlphaRef = GetUniformLocation(m_uiProgram, "uAlphaRef");
-    m_iLightCount = GetUniformLocation(m_uiProgram, "uLightCount");
-    m_iAmbient = GetUniformLocation(m_uiProgram, "uAmbient");
-    m_iLightDir = GetUniformLocation(m_uiProgram, "uLightDir");
-    m_iLightColor = GetUniformLocation(m_uiProgram, "uLightColor");
-    m_iFog = GetUniformLocation(m_uiProgram, "uFog");
-    m_iFogColor = GetUniformLocation(m_uiProgram, "uFogColor");
-    m_iFogFar = GetUniformLocation(m_uiProgram, "uFogFar");
+    FindUniforms(m_kDefault);
     GenVertexArrays(1, &m_uiVAO);
     GenBuffers(5, m_auiBuffers);
     Identity(m_afView);
     Identity(m_afProj);
     return true;
+}
+
+const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDrawPacket& kPacket)
+{
+    const NiShaderLibrary* pkLibrary = kPacket.m_pkLibrary;
+    if (kPacket.m_pkEffectPass == nullptr || pkLibrary == nullptr)
+    {
+        return m_kDefault;
+    }
+    if (pkLibrary->GetGeneration() != m_uiEffectGeneration)
+    {
+        for (auto& [pkPass, k] : m_kEffectPrograms)
+        {
+            if (k.m_uiProgram)
+            {
+                DeleteProgram(k.m_uiProgram);
+            }
+        }
+        m_kEffectPrograms.clear();
+        m_uiEffectGeneration = pkLibrary->GetGeneration();
+    }
+    auto it = m_kEffectPrograms.find(kPacket.m_pkEffectPass);
+    if (it == m_kEffectPrograms.end())
+    {
+        ProgramInfo kInfo;
+        const NiEffect::Program* pkVertex = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, true);
+        const NiEffect::Program* pkFragment = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, false);
+        if (pkVertex && pkFragment)
+        {
+            kInfo.m_uiProgram = BuildLinkedProgram(pkVertex->m_kSource.c_str(), pkFragment->m_kSource.c_str(),
+                                                   std::string("technique ") + kPacket.m_pcTechnique);
+        }
+        if (kInfo.m_uiProgram)
+        {
+            FindUniforms(kInfo);
+            for (const auto& [kName, kValues] : pkLibrary->GetGlobalConstants())
+            {
+                GLint iLoc = GetUniformLocation(kInfo.m_uiProgram, kName.c_str());
+                if (iLoc >= 0)
+                {
+                    kInfo.m_kNamedUniforms.emplace_back(iLoc, kName);
+                }
+            }
+        }
+        it = m_kEffectPrograms.emplace(kPacket.m_pkEffectPass, std::move(kInfo)).first;
+    }
+    return it->second.m_uiProgram ? it->second : m_kDefault;
 }
 
 void NiGLBackend::Impl::DestroyDeviceObjects()
@@ -472,7 +570,7 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
     return true;
 }
 
-void NiGLBackend::Impl::ApplyState(const NiRenderState& k)
+void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
 {
     if (k.m_bAlphaBlend)
     {
@@ -525,16 +623,16 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k)
         CullFace(k.m_ucDrawMode == NiStencilProperty::DRAW_CW ? GL_FRONT : GL_BACK);
     }
     PolygonMode(GL_FRONT_AND_BACK, k.m_bWireframe ? GL_LINE : GL_FILL);
-    Uniform4f(m_iMaterial, k.m_kMaterialColor.r, k.m_kMaterialColor.g, k.m_kMaterialColor.b,
+    Uniform4f(p.m_iMaterial, k.m_kMaterialColor.r, k.m_kMaterialColor.g, k.m_kMaterialColor.b,
               k.m_kMaterialColor.a);
-    Uniform1i(m_iAlphaTest, k.m_bAlphaTest ? 1 : 0);
-    Uniform1i(m_iAlphaFunc, k.m_ucAlphaTestFunc);
-    Uniform1f(m_iAlphaRef, static_cast<float>(k.m_ucAlphaTestRef));
-    Uniform1i(m_iFog, k.m_bFog ? 1 : 0);
+    Uniform1i(p.m_iAlphaTest, k.m_bAlphaTest ? 1 : 0);
+    Uniform1i(p.m_iAlphaFunc, k.m_ucAlphaTestFunc);
+    Uniform1f(p.m_iAlphaRef, static_cast<float>(k.m_ucAlphaTestRef));
+    Uniform1i(p.m_iFog, k.m_bFog ? 1 : 0);
     const float afFog[3] = {k.m_kFogColor.r, k.m_kFogColor.g, k.m_kFogColor.b};
-    Uniform3fv(m_iFogColor, 1, afFog);
+    Uniform3fv(p.m_iFogColor, 1, afFog);
     float fFar = m_pkCamera ? m_pkCamera->GetViewFrustum().m_fFar : 1.0f;
-    Uniform1f(m_iFogFar, std::max(1e-3f, fFar * k.m_fFogDepth));
+    Uniform1f(p.m_iFogFar, std::max(1e-3f, fFar * k.m_fFogDepth));
 
     DeviceTexture* pkTexture = Prepare(k.m_pkBaseTexture);
     ActiveTexture(GL_TEXTURE0);
@@ -550,8 +648,8 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k)
         GLint iFilter = k.m_ucFilterMode == NiTexturingProperty::FILTER_NEAREST ? GL_NEAREST : GL_LINEAR;
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
     }
-    Uniform1i(m_iTexture, 0);
-    Uniform1i(m_iHasTexture, pkTexture ? 1 : 0);
+    Uniform1i(p.m_iTexture, 0);
+    Uniform1i(p.m_iHasTexture, pkTexture ? 1 : 0);
 }
 
 void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
@@ -600,6 +698,38 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
     DrawElements(eMode, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
 }
 
+namespace
+{
+// A float, vector or 4x4 matrix uniform by its number of floats; other sizes are left unset.
+void SetUniform(NiGLBackend::Impl& k, GLint iLoc, const float* pf, unsigned int uiCount)
+{
+    if (iLoc < 0 || pf == nullptr)
+    {
+        return;
+    }
+    switch (uiCount)
+    {
+    case 1:
+        k.Uniform1fv(iLoc, 1, pf);
+        break;
+    case 2:
+        k.Uniform2fv(iLoc, 1, pf);
+        break;
+    case 3:
+        k.Uniform3fv(iLoc, 1, pf);
+        break;
+    case 4:
+        k.Uniform4fv(iLoc, 1, pf);
+        break;
+    case 16:
+        k.UniformMatrix4fv(iLoc, 1, GL_FALSE, pf);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 NiGLBackend::NiGLBackend(std::unique_ptr<Impl> pkImpl) : m_pkImpl(std::move(pkImpl)) {}
 
 NiGLBackend::~NiGLBackend()
@@ -609,9 +739,16 @@ NiGLBackend::~NiGLBackend()
     {
         SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext);
         k.DestroyDeviceObjects();
-        if (k.m_uiProgram)
+        if (k.m_kDefault.m_uiProgram)
         {
-            k.DeleteProgram(k.m_uiProgram);
+            k.DeleteProgram(k.m_kDefault.m_uiProgram);
+        }
+        for (auto& [pkPass, kInfo] : k.m_kEffectPrograms)
+        {
+            if (kInfo.m_uiProgram)
+            {
+                k.DeleteProgram(kInfo.m_uiProgram);
+            }
         }
         if (k.m_uiVAO)
         {
@@ -758,7 +895,7 @@ bool NiGLBackend::BeginFrame()
         NiEngineLog("GL context lost: %s", SDL_GetError());
         return false;
     }
-    k.UseProgram(k.m_uiProgram);
+    k.UseProgram(k.m_kDefault.m_uiProgram);
     return true;
 }
 
@@ -862,13 +999,48 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     {
         return;
     }
-    k.UseProgram(k.m_uiProgram);
-    k.ApplyState(kPacket.m_kState);
+    const Impl::ProgramInfo& p = k.ProgramFor(kPacket);
+    k.UseProgram(p.m_uiProgram);
+    k.ApplyState(kPacket.m_kState, p);
     float afWorld[16];
     TransformToMatrix(kGeom.GetWorldTransform(), afWorld);
-    k.UniformMatrix4fv(k.m_iWorld, 1, GL_FALSE, afWorld);
-    k.UniformMatrix4fv(k.m_iView, 1, GL_FALSE, k.m_afView);
-    k.UniformMatrix4fv(k.m_iProj, 1, GL_FALSE, k.m_afProj);
+    k.UniformMatrix4fv(p.m_iWorld, 1, GL_FALSE, afWorld);
+    k.UniformMatrix4fv(p.m_iView, 1, GL_FALSE, k.m_afView);
+    k.UniformMatrix4fv(p.m_iProj, 1, GL_FALSE, k.m_afProj);
+    // Global constants of the effect library, then the geometry's own attributes (attr_ extra data).
+    for (const auto& [iLoc, kName] : p.m_kNamedUniforms)
+    {
+        unsigned int uiCount = 0;
+        const float* pf = kPacket.m_pkLibrary->GetGlobalConstant(kName, uiCount);
+        SetUniform(k, iLoc, pf, uiCount);
+    }
+    if (&p != &k.m_kDefault)
+    {
+        for (unsigned int ui = 0; ui < kGeom.GetExtraDataSize(); ++ui)
+        {
+            const NiExtraData* pkData = kGeom.GetExtraDataAt(ui);
+            if (pkData->GetName().rfind("attr_", 0) != 0)
+            {
+                continue;
+            }
+            GLint iLoc = k.GetUniformLocation(p.m_uiProgram, pkData->GetName().c_str());
+            if (auto* pkFloat = dynamic_cast<const NiFloatExtraData*>(pkData))
+            {
+                float f = pkFloat->GetValue();
+                SetUniform(k, iLoc, &f, 1);
+            }
+            else if (auto* pkFloats = dynamic_cast<const NiFloatsExtraData*>(pkData))
+            {
+                SetUniform(k, iLoc, pkFloats->GetArray(), pkFloats->GetArraySize());
+            }
+            else if (auto* pkColor = dynamic_cast<const NiColorExtraData*>(pkData))
+            {
+                const float af[4] = {pkColor->GetValue().r, pkColor->GetValue().g, pkColor->GetValue().b,
+                                     pkColor->GetValue().a};
+                SetUniform(k, iLoc, af, 4);
+            }
+        }
+    }
 
     // Lights reach only geometry drawn with a camera; screen-space drawing is unlit.
     int iLights = 0;
@@ -902,7 +1074,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
             }
         }
         bool bAnyLight = !kGeom.GetEffectState().empty();
-        k.Uniform1i(k.m_iLightCount, bAnyLight ? std::max(iLights, 1) : 0);
+        k.Uniform1i(p.m_iLightCount, bAnyLight ? std::max(iLights, 1) : 0);
         if (bAnyLight && iLights == 0)
         {
             // Only ambient light: one black directional keeps the lighting path with no diffuse term.
@@ -912,11 +1084,11 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     }
     else
     {
-        k.Uniform1i(k.m_iLightCount, 0);
+        k.Uniform1i(p.m_iLightCount, 0);
     }
-    k.Uniform3fv(k.m_iAmbient, 1, afAmbient);
-    k.Uniform3fv(k.m_iLightDir, MAX_LIGHTS, afDirs);
-    k.Uniform3fv(k.m_iLightColor, MAX_LIGHTS, afColors);
+    k.Uniform3fv(p.m_iAmbient, 1, afAmbient);
+    k.Uniform3fv(p.m_iLightDir, MAX_LIGHTS, afDirs);
+    k.Uniform3fv(p.m_iLightColor, MAX_LIGHTS, afColors);
 
     const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? pkData->GetColors() : nullptr;
     unsigned int uiVertices = pkData->GetVertexCount();

@@ -135,6 +135,7 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
     k.m_pkGeometry = kPacket.m_pkGeometry;
     k.m_pcTechnique = kPacket.m_pcTechnique;
     k.m_uiPass = kPacket.m_uiPass;
+    k.m_uiTechniquePass = kPacket.m_uiTechniquePass;
     k.m_kState = kPacket.m_kState;
     k.m_pkTarget = m_pkTarget;
     k.m_uiVertices = kPacket.m_pkGeometry->GetVertexCount();

@@ -3,6 +3,7 @@
 #include "platform/engine/NiAccumulator.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiTriBasedGeom.h"
 #include "platform/engine/NiVisibleArray.h"
 
@@ -184,7 +185,26 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     kPacket.m_pcTechnique = pkMaterial ? pkMaterial->GetName().c_str() : "";
     kPacket.m_uiPass = uiPass;
     kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_eFillMode == FILL_WIREFRAME);
-    m_pkBackend->Draw(kPacket);
+    const NiEffect::Technique* pkTechnique =
+        m_pkLibrary && pkMaterial ? m_pkLibrary->GetTechnique(pkMaterial->GetName()) : nullptr;
+    if (pkTechnique)
+    {
+        // Every pass of the technique, each with its own state over the geometry's.
+        NiRenderState kBase = kPacket.m_kState;
+        kPacket.m_pkLibrary = m_pkLibrary;
+        for (unsigned int ui = 0; ui < pkTechnique->m_kPasses.size(); ++ui)
+        {
+            kPacket.m_uiTechniquePass = ui;
+            kPacket.m_pkEffectPass = &pkTechnique->m_kPasses[ui];
+            kPacket.m_kState = kBase;
+            NiEffect::ApplyPassState(pkTechnique->m_kPasses[ui], kPacket.m_kState);
+            m_pkBackend->Draw(kPacket);
+        }
+    }
+    else
+    {
+        m_pkBackend->Draw(kPacket);
+    }
     ++m_uiDraws;
     if (auto* pkTris = dynamic_cast<NiTriBasedGeom*>(pkGeometry))
     {

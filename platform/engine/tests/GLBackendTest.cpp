@@ -1,11 +1,15 @@
+#include "EffectTestSources.h"
 #include "TestShapes.h"
 
 #include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiScreenElements.h"
+#include "platform/engine/NiShaderLibrary.h"
+#include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/engine/NiSourceTexture.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +221,39 @@ TEST_F(GLBackendTest, ScreenSpaceRectangleCoversItsPartOfTheScreen)
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH / 2 - 2, HEIGHT / 2 - 2), (RGB{0, 0, 255}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH / 2 + 2, 2), (RGB{255, 0, 0}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, 2, HEIGHT / 2 + 2), (RGB{255, 0, 0}));
+}
+
+TEST_F(GLBackendTest, EffectTechniqueDrawsWithGlobalsAndAttributes)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiEffect kEffect;
+    std::string kErrors;
+    std::string kText = std::string(EffectTestSources::COMMON_FXH) + EffectTestSources::BRICK_FX;
+    kText.erase(kText.find("include common.fxh\n"), 19);
+    ASSERT_TRUE(kEffect.Parse(kText, {}, kErrors)) << kErrors;
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "brick"));
+    const float afTint[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(kLibrary.SetGlobalConstant("g_tint", 4, afTint));
+    r.SetShaderLibrary(&kLibrary);
+
+    NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
+    spSquare->SetTranslate(1, 0, 0);
+    spSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_Tint"));
+    spSquare->AddExtraData("attr_fade", new NiFloatExtraData(0.5f));
+    spSquare->UpdateProperties();
+    spSquare->Update(0.0f);
+    NiCameraPtr spCamera = MakeCamera();
+    ASSERT_TRUE(r.BeginFrame());
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    r.SetCameraData(spCamera);
+    r.RenderImmediate(spSquare);
+    r.EndFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    r.DisplayFrame();
+    RGB kCentre = PixelAt(kPixels, WIDTH, WIDTH / 2, HEIGHT / 2);
+    EXPECT_EQ(kCentre[0], 0);
+    EXPECT_NEAR(kCentre[1], 128, 1);
+    EXPECT_NEAR(kCentre[2], 128, 1);
 }

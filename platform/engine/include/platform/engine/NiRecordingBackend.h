@@ -28,6 +28,7 @@ public:
         const NiGeometry* m_pkGeometry = nullptr;
         const char* m_pcTechnique = "";
         unsigned int m_uiPass = 0;
+        unsigned int m_uiTechniquePass = 0;
         NiRenderState m_kState;
         unsigned int m_uiVertices = 0;
         unsigned int m_uiTriangles = 0;

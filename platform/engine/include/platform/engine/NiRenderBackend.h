@@ -2,6 +2,7 @@
 
 #include "platform/engine/NiColorA.h"
 #include "platform/engine/NiDisplayMode.h"
+#include "platform/engine/NiEffect.h"
 #include "platform/engine/NiRect.h"
 #include "platform/engine/NiRenderState.h"
 
@@ -10,6 +11,7 @@
 
 class NiCamera;
 class NiGeometry;
+class NiShaderLibrary;
 class NiRenderTargetGroup;
 class NiTexture;
 
@@ -18,8 +20,13 @@ struct NiDrawPacket
 {
     const NiGeometry* m_pkGeometry = nullptr;
     const char* m_pcTechnique = "";
+    // The caller's pass, and the pass of the technique drawn now (techniques may have several).
     unsigned int m_uiPass = 0;
+    unsigned int m_uiTechniquePass = 0;
     NiRenderState m_kState;
+    // Set when the technique is in the renderer's effect library; the built-in program draws otherwise.
+    const NiEffect::Pass* m_pkEffectPass = nullptr;
+    const NiShaderLibrary* m_pkLibrary = nullptr;
 };
 
 // The device side of the renderer; the recording backend and the OpenGL backend implement it.

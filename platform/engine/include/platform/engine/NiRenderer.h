@@ -8,6 +8,7 @@
 #include <vector>
 
 class NiAccumulator;
+class NiShaderLibrary;
 class NiCamera;
 class NiGeometry;
 class NiVisibleArray;
@@ -75,6 +76,10 @@ public:
     // Clears part (a 0..1 rectangle) or all of the active group.
     bool ClearBuffer(const NiRect<float>* pkRect, unsigned int uiClearMode);
 
+    // The effect library whose techniques materials name; null draws everything with the built-in program.
+    void SetShaderLibrary(const NiShaderLibrary* pk) { m_pkLibrary = pk; }
+    const NiShaderLibrary* GetShaderLibrary() const { return m_pkLibrary; }
+
     void SetFillMode(FillMode e) { m_eFillMode = e; }
     FillMode GetFillMode() const { return m_eFillMode; }
 
@@ -115,6 +120,7 @@ private:
     float m_fDepthClear = 1.0f;
     unsigned int m_uiStencilClear = 0;
     FillMode m_eFillMode = FILL_SOLID;
+    const NiShaderLibrary* m_pkLibrary = nullptr;
     unsigned int m_uiDraws = 0;
     unsigned int m_uiTriangles = 0;
     struct ResetFunc

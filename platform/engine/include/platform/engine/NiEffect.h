@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/engine/NiRenderState.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One effect of the effect library: GLSL programs, techniques made of passes with their render state,
+// and the global constants it declares. Text format (one statement per line, '//' comments):
+//   include <file.fxh>                      (sources only; beside the including file)
+//   global <g_name> <float|float2|float3|float4|float4x4>
+//   program <name> <vertex|fragment>  ...GLSL lines...  end
+//   technique <Technique_Name>
+//     pass vertex=<program> fragment=<program> [blend=off|alpha|additive] [alphatest=off|<0-255>]
+//          [ztest=on|off] [zwrite=on|off] [cull=back|front|none] [wireframe=on|off]
+//   end
+class NiEffect
+{
+public:
+    enum StateBits
+    {
+        SETS_BLEND = 1,
+        SETS_ALPHA_TEST = 2,
+        SETS_ZTEST = 4,
+        SETS_ZWRITE = 8,
+        SETS_CULL = 16,
+        SETS_WIREFRAME = 32
+    };
+    struct Program
+    {
+        bool m_bVertex = true;
+        std::string m_kSource;
+    };
+    struct Pass
+    {
+        std::string m_kVertex;
+        std::string m_kFragment;
+        // Only the fields named by m_uiSets override the geometry's own state.
+        NiRenderState m_kState;
+        unsigned int m_uiSets = 0;
+    };
+    struct Technique
+    {
+        std::string m_kName;
+        std::vector<Pass> m_kPasses;
+    };
+
+    // Reads effect text; includes are resolved in kFolder (none are allowed when it is empty).
+    bool Parse(const std::string& kText, const std::string& kFolder, std::string& kErrors);
+
+    const std::map<std::string, Program>& GetPrograms() const { return m_kPrograms; }
+    const std::vector<Technique>& GetTechniques() const { return m_kTechniques; }
+    const std::map<std::string, unsigned int>& GetGlobals() const { return m_kGlobals; }
+    // The text form with includes resolved: what the compiler writes and the library reads.
+    std::string Serialize() const;
+
+    // Applies the pass's overrides to a state.
+    static void ApplyPassState(const Pass& kPass, NiRenderState& kState);
+
+private:
+    bool ParseText(const std::string& kText, const std::string& kFolder, int iDepth, std::string& kErrors);
+
+    std::map<std::string, Program> m_kPrograms;
+    std::vector<Technique> m_kTechniques;
+    std::map<std::string, unsigned int> m_kGlobals;
+};

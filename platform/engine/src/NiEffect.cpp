@@ -1,0 +1,431 @@
+#include "platform/engine/NiEffect.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+constexpr int MAX_INCLUDE_DEPTH = 8;
+
+std::string Trim(const std::string& k)
+{
+    size_t uiStart = k.find_first_not_of(" \t\r");
+    if (uiStart == std::string::npos)
+    {
+        return {};
+    }
+    size_t uiEnd = k.find_last_not_of(" \t\r");
+    return k.substr(uiStart, uiEnd - uiStart + 1);
+}
+
+std::vector<std::string> Words(const std::string& k)
+{
+    std::istringstream kStream(k);
+    return {std::istream_iterator<std::string>(kStream), std::istream_iterator<std::string>()};
+}
+
+std::string Lower(std::string k)
+{
+    std::transform(k.begin(), k.end(), k.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return k;
+}
+
+// The file of that name in the folder, its case ignored as the sources were written for a case-blind system.
+std::string FindInFolder(const std::string& kFolder, const std::string& kName)
+{
+    std::filesystem::path kExact = std::filesystem::path(kFolder) / kName;
+    std::error_code kError;
+    if (std::filesystem::is_regular_file(kExact, kError))
+    {
+        return kExact.string();
+    }
+    for (const auto& k : std::filesystem::directory_iterator(kFolder, kError))
+    {
+        if (Lower(k.path().filename().string()) == Lower(kName))
+        {
+            return k.path().string();
+        }
+    }
+    return kExact.string();
+}
+
+unsigned int GlobalSize(const std::string& kType)
+{
+    if (kType == "float")
+    {
+        return 1;
+    }
+    if (kType == "float2")
+    {
+        return 2;
+    }
+    if (kType == "float3")
+    {
+        return 3;
+    }
+    if (kType == "float4")
+    {
+        return 4;
+    }
+    return kType == "float4x4" ? 16 : 0;
+}
+
+const char* GlobalType(unsigned int ui)
+{
+    switch (ui)
+    {
+    case 1:
+        return "float";
+    case 2:
+        return "float2";
+    case 3:
+        return "float3";
+    case 4:
+        return "float4";
+    default:
+        return "float4x4";
+    }
+}
+
+bool OnOff(const std::string& k, bool& b)
+{
+    if (k == "on")
+    {
+        b = true;
+        return true;
+    }
+    if (k == "off")
+    {
+        b = false;
+        return true;
+    }
+    return false;
+}
+
+// One "key=value" of a pass line into the pass; false for an unknown key or value.
+bool ApplyPassSetting(const std::string& kKey, const std::string& kValue, NiEffect::Pass& kPass)
+{
+    NiRenderState& s = kPass.m_kState;
+    if (kKey == "vertex")
+    {
+        kPass.m_kVertex = kValue;
+        return true;
+    }
+    if (kKey == "fragment")
+    {
+        kPass.m_kFragment = kValue;
+        return true;
+    }
+    if (kKey == "blend")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_BLEND;
+        s.m_bAlphaBlend = kValue != "off";
+        s.m_ucSrcBlend = 6;                             // source alpha
+        s.m_ucDestBlend = kValue == "additive" ? 0 : 7; // one, or inverse source alpha
+        return kValue == "off" || kValue == "alpha" || kValue == "additive";
+    }
+    if (kKey == "alphatest")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_ALPHA_TEST;
+        if (kValue == "off")
+        {
+            s.m_bAlphaTest = false;
+            return true;
+        }
+        char* pcEnd = nullptr;
+        long lRef = std::strtol(kValue.c_str(), &pcEnd, 10);
+        s.m_bAlphaTest = true;
+        s.m_ucAlphaTestFunc = 4; // greater
+        s.m_ucAlphaTestRef = static_cast<unsigned char>(lRef < 0 ? 0 : (lRef > 255 ? 255 : lRef));
+        return pcEnd && *pcEnd == '\0' && !kValue.empty() && lRef >= 0 && lRef <= 255;
+    }
+    if (kKey == "ztest")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_ZTEST;
+        return OnOff(kValue, s.m_bZTest);
+    }
+    if (kKey == "zwrite")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_ZWRITE;
+        return OnOff(kValue, s.m_bZWrite);
+    }
+    if (kKey == "wireframe")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_WIREFRAME;
+        return OnOff(kValue, s.m_bWireframe);
+    }
+    if (kKey == "cull")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_CULL;
+        s.m_ucDrawMode = kValue == "none" ? 3 : (kValue == "front" ? 2 : 1);
+        return kValue == "none" || kValue == "front" || kValue == "back";
+    }
+    return false;
+}
+} // namespace
+
+bool NiEffect::Parse(const std::string& kText, const std::string& kFolder, std::string& kErrors)
+{
+    *this = NiEffect();
+    kErrors.clear();
+    if (!ParseText(kText, kFolder, 0, kErrors))
+    {
+        return false;
+    }
+    for (const Technique& kTech : m_kTechniques)
+    {
+        if (kTech.m_kPasses.empty())
+        {
+            kErrors += "technique " + kTech.m_kName + " has no pass\n";
+        }
+        for (const Pass& kPass : kTech.m_kPasses)
+        {
+            auto itV = m_kPrograms.find(kPass.m_kVertex);
+            auto itF = m_kPrograms.find(kPass.m_kFragment);
+            if (itV == m_kPrograms.end() || !itV->second.m_bVertex)
+            {
+                kErrors += "technique " + kTech.m_kName + ": no vertex program '" + kPass.m_kVertex + "'\n";
+            }
+            if (itF == m_kPrograms.end() || itF->second.m_bVertex)
+            {
+                kErrors +=
+                    "technique " + kTech.m_kName + ": no fragment program '" + kPass.m_kFragment + "'\n";
+            }
+        }
+    }
+    if (m_kTechniques.empty() && kErrors.empty())
+    {
+        kErrors = "no technique\n";
+    }
+    return kErrors.empty();
+}
+
+bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, int iDepth,
+                         std::string& kErrors)
+{
+    std::istringstream kStream(kText);
+    std::string kLine;
+    int iLine = 0;
+    auto Fail = [&](const std::string& kWhat)
+    {
+        kErrors += "line " + std::to_string(iLine) + ": " + kWhat + "\n";
+        return false;
+    };
+    while (std::getline(kStream, kLine))
+    {
+        ++iLine;
+        std::string kTrim = Trim(kLine);
+        if (kTrim.empty() || kTrim.rfind("//", 0) == 0)
+        {
+            continue;
+        }
+        std::vector<std::string> kWords = Words(kTrim);
+        const std::string& kVerb = kWords[0];
+        if (kVerb == "include")
+        {
+            if (kWords.size() != 2 || kFolder.empty() || iDepth >= MAX_INCLUDE_DEPTH ||
+                kWords[1].find_first_of("/\\") != std::string::npos || kWords[1] == ".." || kWords[1] == ".")
+            {
+                return Fail("include refused: " + kTrim);
+            }
+            std::ifstream kFile(FindInFolder(kFolder, kWords[1]), std::ios::binary);
+            if (!kFile)
+            {
+                return Fail("include not found: " + kWords[1]);
+            }
+            std::string kIncluded((std::istreambuf_iterator<char>(kFile)), std::istreambuf_iterator<char>());
+            if (!ParseText(kIncluded, kFolder, iDepth + 1, kErrors))
+            {
+                return Fail("in include " + kWords[1]);
+            }
+        }
+        else if (kVerb == "global")
+        {
+            unsigned int uiSize = kWords.size() == 3 ? GlobalSize(kWords[2]) : 0;
+            if (uiSize == 0 || kWords[1].rfind("g_", 0) != 0)
+            {
+                return Fail("bad global: " + kTrim);
+            }
+            m_kGlobals[kWords[1]] = uiSize;
+        }
+        else if (kVerb == "program")
+        {
+            if (kWords.size() != 3 || (kWords[2] != "vertex" && kWords[2] != "fragment") ||
+                m_kPrograms.count(kWords[1]))
+            {
+                return Fail("bad or repeated program: " + kTrim);
+            }
+            Program kProgram;
+            kProgram.m_bVertex = kWords[2] == "vertex";
+            bool bEnded = false;
+            while (std::getline(kStream, kLine))
+            {
+                ++iLine;
+                if (Trim(kLine) == "end")
+                {
+                    bEnded = true;
+                    break;
+                }
+                kProgram.m_kSource += kLine + "\n";
+            }
+            if (!bEnded)
+            {
+                return Fail("program " + kWords[1] + " has no end");
+            }
+            m_kPrograms[kWords[1]] = std::move(kProgram);
+        }
+        else if (kVerb == "technique")
+        {
+            if (kWords.size() != 2)
+            {
+                return Fail("bad technique: " + kTrim);
+            }
+            for (const Technique& k : m_kTechniques)
+            {
+                if (k.m_kName == kWords[1])
+                {
+                    return Fail("repeated technique " + kWords[1]);
+                }
+            }
+            Technique kTech;
+            kTech.m_kName = kWords[1];
+            bool bEnded = false;
+            while (std::getline(kStream, kLine))
+            {
+                ++iLine;
+                std::vector<std::string> kPassWords = Words(Trim(kLine));
+                if (kPassWords.empty() || kPassWords[0].rfind("//", 0) == 0)
+                {
+                    continue;
+                }
+                if (kPassWords[0] == "end")
+                {
+                    bEnded = true;
+                    break;
+                }
+                if (kPassWords[0] != "pass")
+                {
+                    return Fail("expected pass or end: " + Trim(kLine));
+                }
+                Pass kPass;
+                for (size_t ui = 1; ui < kPassWords.size(); ++ui)
+                {
+                    size_t uiEq = kPassWords[ui].find('=');
+                    if (uiEq == std::string::npos ||
+                        !ApplyPassSetting(kPassWords[ui].substr(0, uiEq), kPassWords[ui].substr(uiEq + 1),
+                                          kPass))
+                    {
+                        return Fail("bad pass setting: " + kPassWords[ui]);
+                    }
+                }
+                kTech.m_kPasses.push_back(kPass);
+            }
+            if (!bEnded)
+            {
+                return Fail("technique " + kTech.m_kName + " has no end");
+            }
+            m_kTechniques.push_back(std::move(kTech));
+        }
+        else
+        {
+            return Fail("unknown statement: " + kVerb);
+        }
+    }
+    return true;
+}
+
+std::string NiEffect::Serialize() const
+{
+    std::ostringstream k;
+    for (const auto& [kName, uiSize] : m_kGlobals)
+    {
+        k << "global " << kName << " " << GlobalType(uiSize) << "\n";
+    }
+    for (const auto& [kName, kProgram] : m_kPrograms)
+    {
+        k << "program " << kName << (kProgram.m_bVertex ? " vertex\n" : " fragment\n") << kProgram.m_kSource
+          << "end\n";
+    }
+    for (const Technique& kTech : m_kTechniques)
+    {
+        k << "technique " << kTech.m_kName << "\n";
+        for (const Pass& p : kTech.m_kPasses)
+        {
+            const NiRenderState& s = p.m_kState;
+            k << "pass vertex=" << p.m_kVertex << " fragment=" << p.m_kFragment;
+            if (p.m_uiSets & SETS_BLEND)
+            {
+                k << " blend=" << (!s.m_bAlphaBlend ? "off" : (s.m_ucDestBlend == 0 ? "additive" : "alpha"));
+            }
+            if (p.m_uiSets & SETS_ALPHA_TEST)
+            {
+                k << " alphatest=";
+                if (s.m_bAlphaTest)
+                {
+                    k << static_cast<int>(s.m_ucAlphaTestRef);
+                }
+                else
+                {
+                    k << "off";
+                }
+            }
+            if (p.m_uiSets & SETS_ZTEST)
+            {
+                k << " ztest=" << (s.m_bZTest ? "on" : "off");
+            }
+            if (p.m_uiSets & SETS_ZWRITE)
+            {
+                k << " zwrite=" << (s.m_bZWrite ? "on" : "off");
+            }
+            if (p.m_uiSets & SETS_CULL)
+            {
+                k << " cull=" << (s.m_ucDrawMode == 3 ? "none" : (s.m_ucDrawMode == 2 ? "front" : "back"));
+            }
+            if (p.m_uiSets & SETS_WIREFRAME)
+            {
+                k << " wireframe=" << (s.m_bWireframe ? "on" : "off");
+            }
+            k << "\n";
+        }
+        k << "end\n";
+    }
+    return k.str();
+}
+
+void NiEffect::ApplyPassState(const Pass& kPass, NiRenderState& s)
+{
+    const NiRenderState& p = kPass.m_kState;
+    if (kPass.m_uiSets & SETS_BLEND)
+    {
+        s.m_bAlphaBlend = p.m_bAlphaBlend;
+        s.m_ucSrcBlend = p.m_ucSrcBlend;
+        s.m_ucDestBlend = p.m_ucDestBlend;
+    }
+    if (kPass.m_uiSets & SETS_ALPHA_TEST)
+    {
+        s.m_bAlphaTest = p.m_bAlphaTest;
+        s.m_ucAlphaTestFunc = p.m_ucAlphaTestFunc;
+        s.m_ucAlphaTestRef = p.m_ucAlphaTestRef;
+    }
+    if (kPass.m_uiSets & SETS_ZTEST)
+    {
+        s.m_bZTest = p.m_bZTest;
+    }
+    if (kPass.m_uiSets & SETS_ZWRITE)
+    {
+        s.m_bZWrite = p.m_bZWrite;
+    }
+    if (kPass.m_uiSets & SETS_CULL)
+    {
+        s.m_ucDrawMode = p.m_ucDrawMode;
+    }
+    if (kPass.m_uiSets & SETS_WIREFRAME)
+    {
+        s.m_bWireframe = s.m_bWireframe || p.m_bWireframe;
+    }
+}
