@@ -86,7 +86,7 @@ TEST(GameMessageText, PrintedForms)
         {types,
          "TestFieldTypes{ bFlag=true; ePhase=???; fValue=1.5; i64Amount=0; iValue=-1; items=TMapItem (]; "
          "niPos=NiPoint3{ x=0; y=0; z=0;  }; niRot=NiQuaternion{ m_fW=1; m_fX=0; m_fY=0; m_fZ=0;  }; "
-         "nvConfig=KYNNameValue (]; objectID=0; pNode=NiNodePtr (]; record=InventoryItem (]; sShort=-2; "
+         "nvConfig=KYNNameValue (]; objectID=0; pEffect=KYNStatusEffect* (]; pNode=NiNodePtr (]; record=InventoryItem (]; sShort=-2; "
          "sText=abc; templateID=-1; "
          "ucSmall=0; ui64Big=0; uiValue=0; usShort=0; vTemplates=std::vector<ZIM> (]; "
          "vValues=std::vector<float> (]; wsText=;  }"},

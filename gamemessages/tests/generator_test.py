@@ -19,7 +19,7 @@ CASES = [
     ("order missing a field", "message 1 A 0x7900\n    i32 a\n    i32 b\n    order a\n", "every field"),
     ("wire naming no field", "message 1 A 0x7E41\n    i32 a\n    wire b\n", "no field 'b'"),
     ("field outside a message", "    i32 a\n", "outside a message"),
-    ("pointer on the wire", "message 1 A 0x7E41\n    ptr:NiNodePtr p\n    wire p\n", "never travel"),
+    ("pointer on the wire", "message 1 A 0x7E41\n    ptr:NiNode p\n    wire p\n", "never travel"),
 ]
 
 

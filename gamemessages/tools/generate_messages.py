@@ -187,7 +187,7 @@ def cpp_type(f, enums):
     if t.startswith("raw:"):
         return t[4:]
     if t.startswith("ptr:"):
-        return "void*"
+        return t[4:] + "*"
     raise DefinitionError(f"{f.where}: unknown type '{t}'")
 
 
@@ -222,7 +222,7 @@ def initializer(f, enums):
 
 def label_of(f):
     if f.label:
-        return f.label
+        return f.label + " (]"
     element = element_type(f)
     if element:
         return f"std::vector<{ELEMENT_LABELS[element]}> (]"
@@ -235,7 +235,7 @@ def label_of(f):
     if f.type.startswith("raw:"):
         return f.type[4:] + " (]"
     if f.type.startswith("ptr:"):
-        return f.type[4:] + " (]"
+        return f.type[4:] + "* (]"
     return None
 
 
@@ -265,12 +265,20 @@ def includes_for(messages, enums):
     return sorted(wanted, key=lambda s: (s.startswith("<"), s))
 
 
+def forward_declarations(m):
+    names = sorted({f.type[4:] for f in m.fields if f.type.startswith("ptr:") and f.type[4:] != "void"})
+    return [f"class {n};" for n in names]
+
+
 ENUMS_HEADER = "GameMessageEnums"
 
 
 def header(m, enums):
     out = ["// Generated from the game message definition tables; edit those, not this file.", "#pragma once", ""]
     out += [f"#include {inc}" for inc in includes_for([m], enums)]
+    declarations = forward_declarations(m)
+    if declarations:
+        out += [""] + declarations
     out += ["", f"// Game message {m.id}.", f"class {m.name} final : public GameMessageBase", "{", "public:",
             f"    static constexpr int32_t kID = {m.id};",
             f"    static constexpr uint32_t kFlags = 0x{m.flags:04X};", "",
