@@ -7,23 +7,35 @@
 
 NiActorManager* NiActorManager::Create(const std::string& kKfmPath, bool, bool)
 {
+    auto* pkManager = new NiActorManager;
+    if (!pkManager->LoadModelFile(kKfmPath))
+    {
+        delete pkManager;
+        return nullptr;
+    }
+    return pkManager;
+}
+
+bool NiActorManager::LoadModelFile(const std::string& kKfmPath)
+{
     NiModelLoader::Scene kScene;
     if (!NiModelLoader::Load(kKfmPath, kScene))
     {
-        return nullptr;
+        return false;
     }
-    auto* pkManager = new NiActorManager;
-    pkManager->m_spRoot = kScene.m_spRoot.data();
-    pkManager->m_kPath = kScene.m_kPath;
+    Reset();
+    m_kSequences.clear();
+    m_spRoot = kScene.m_spRoot.data();
+    m_kPath = kScene.m_kPath;
     for (size_t ui = 0; ui < kScene.m_kSequences.size(); ++ui)
     {
         SequenceID eID = static_cast<SequenceID>(ui);
-        pkManager->AddSequence(eID, kScene.m_kSequences[ui]);
-        pkManager->m_kSequences[eID].m_kFile = kScene.m_kPath;
-        pkManager->m_kSequences[eID].m_uiFileIndex = static_cast<unsigned int>(ui);
+        AddSequence(eID, kScene.m_kSequences[ui]);
+        m_kSequences[eID].m_kFile = kScene.m_kPath;
+        m_kSequences[eID].m_uiFileIndex = static_cast<unsigned int>(ui);
     }
-    pkManager->m_spRoot->Update(0.0f);
-    return pkManager;
+    m_spRoot->Update(0.0f);
+    return true;
 }
 
 NiActorManager* NiActorManager::Create(NiAVObject* pkRoot)

@@ -2,10 +2,14 @@
 #include "TestShapes.h"
 
 #include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiLines.h"
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiParticles.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiShaderLibrary.h"
@@ -256,4 +260,78 @@ TEST_F(GLBackendTest, EffectTechniqueDrawsWithGlobalsAndAttributes)
     EXPECT_EQ(kCentre[0], 0);
     EXPECT_NEAR(kCentre[1], 128, 1);
     EXPECT_NEAR(kCentre[2], 128, 1);
+}
+
+TEST_F(GLBackendTest, LightsDynamicTexturesLinesAndParticles)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiCameraPtr spCamera = MakeCamera();
+    NiNodePtr spRoot = new NiNode;
+    // Left half: a lit square; a white light straight along the view shines fully on it, plus ambient.
+    NiTriShapePtr spLit = MakeSquare("lit", 1.0f);
+    spLit->SetTranslate(2, 0, -1);
+    NiMaterialPropertyPtr spMaterial = new NiMaterialProperty;
+    spMaterial->SetDiffuseColor(NiColor(1.0f, 0.0f, 0.0f));
+    spLit->AttachProperty(spMaterial);
+    NiNodePtr spLitGroup = new NiNode;
+    spLitGroup->AttachChild(spLit);
+    NiDirectionalLightPtr spSun = new NiDirectionalLight;
+    spSun->SetDimmer(0.5f);
+    spSun->SetAmbientColor(NiColor(0.25f, 0.25f, 0.25f));
+    spLitGroup->AttachEffect(spSun);
+    spRoot->AttachChild(spLitGroup);
+    // Right half: a square showing a dynamic texture written between Lock and UnLock.
+    NiDynamicTexturePtr spDynamic = NiDynamicTexture::Create(1, 1);
+    int iPitch = 0;
+    uint8_t* puc = spDynamic->Lock(iPitch);
+    puc[0] = 0;
+    puc[1] = 200;
+    puc[2] = 100;
+    puc[3] = 255;
+    spDynamic->UnLock();
+    NiTriShapePtr spPainted = MakeSquare("painted", 1.0f);
+    spPainted->SetTranslate(2, 0, 1);
+    spPainted->AttachProperty(new NiTexturingProperty(spDynamic));
+    spRoot->AttachChild(spPainted);
+    // A particle and a line in the top row.
+    const NiPoint3 kParticle(2, 0.75f, -1);
+    const NiColorA kYellow(1, 1, 0, 1);
+    const float fRadius = 0.2f;
+    NiParticlesPtr spParticles = new NiParticles(new NiParticlesData(1, &kParticle, &kYellow, &fRadius));
+    spRoot->AttachChild(spParticles);
+    const NiPoint3 akLine[2] = {{2, 0.75f, 0.2f}, {2, 0.75f, 1.8f}};
+    const NiColorA akLineColor[2] = {NiColorA(0, 0, 1, 1), NiColorA(0, 0, 1, 1)};
+    const bool abFlags[2] = {true, false};
+    NiLinesPtr spLine = new NiLines(2, akLine, akLineColor, nullptr, 0, abFlags);
+    spRoot->AttachChild(spLine);
+    spSun->Update(0.0f);
+    spRoot->UpdateProperties();
+    spRoot->UpdateEffects();
+    spRoot->Update(0.0f);
+
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    r.SetCameraData(spCamera);
+    r.RenderImmediate(spLit);
+    r.RenderImmediate(spPainted);
+    r.RenderImmediate(spParticles);
+    r.RenderImmediate(spLine);
+    r.EndFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    r.DisplayFrame();
+    // Red diffuse times the dimmed light: (ambient 0.25 + diffuse 1) * dimmer 0.5 = 0.625.
+    RGB kLit = PixelAt(kPixels, WIDTH, WIDTH / 4, HEIGHT / 2);
+    EXPECT_NEAR(kLit[0], 159, 2);
+    EXPECT_EQ(kLit[1], 0);
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH * 3 / 4, HEIGHT / 2), (RGB{0, 200, 100}));
+    // The particle sits at a quarter of the width, three-eighths up from the centre; the line across the
+    // right.
+    EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH / 4, HEIGHT / 2 - 3), (RGB{255, 255, 0}));
+    bool bLineSeen = false;
+    for (unsigned int y = 0; y < HEIGHT / 2; ++y)
+    {
+        bLineSeen = bLineSeen || PixelAt(kPixels, WIDTH, WIDTH * 3 / 4, y) == RGB{0, 0, 255};
+    }
+    EXPECT_TRUE(bLineSeen);
 }

@@ -83,8 +83,13 @@ public:
     void SetBoneLOD(unsigned int ui) { m_uiBoneLOD = ui; }
     unsigned int GetBoneLOD() const { return m_uiBoneLOD; }
 
-private:
+protected:
+    // For actors that extend the manager: make one, then load it.
     NiActorManager() = default;
+    // Loads the model and its sequences as Create does; false (with a log line) when it cannot load.
+    bool LoadModelFile(const std::string& kKfmPath);
+
+private:
     struct Entry
     {
         NiControllerSequencePtr m_spSequence;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes RGBA pixels (rows top first) to image files: the surface-saving formats of the renderer's callers.
+class NiImageFile
+{
+public:
+    // The format codes callers pass: BMP 0, JPG 1, TGA 2, PNG 3, DDS 4, PPM 5, DIB 6 (a BMP), HDR 7, PFM 8.
+    enum Format
+    {
+        FORMAT_BMP = 0,
+        FORMAT_JPG = 1,
+        FORMAT_TGA = 2,
+        FORMAT_PNG = 3,
+        FORMAT_DDS = 4,
+        FORMAT_PPM = 5,
+        FORMAT_DIB = 6,
+        FORMAT_HDR = 7,
+        FORMAT_PFM = 8
+    };
+    // False (nothing written, or a partial file removed) for an unknown format, a size that does not match
+    // the pixels, or a file that cannot be written.
+    static bool Save(const std::string& kPath, int iFormat, unsigned int uiWidth, unsigned int uiHeight,
+                     const std::vector<uint8_t>& kRGBA);
+    // The pixels of a rectangle (clamped to the image); empty when nothing is left.
+    static std::vector<uint8_t> Crop(const std::vector<uint8_t>& kRGBA, unsigned int uiWidth,
+                                     unsigned int uiHeight, unsigned int uiLeft, unsigned int uiTop,
+                                     unsigned int& uiRight, unsigned int& uiBottom);
+};
