@@ -83,11 +83,12 @@ TEST(GameMessageRegistry, NamesAreExactAndOnlyForConvertingClasses)
     {
         const auto* creator = registry.FindCreatorByName(c.name);
         if (c.id < 0)
+        {
             EXPECT_EQ(creator, nullptr) << c.name;
-        else
-            ASSERT_NE(creator, nullptr) << c.name;
-        if (creator)
-            EXPECT_EQ(creator->GetID(), c.id) << c.name;
+            continue;
+        }
+        ASSERT_NE(creator, nullptr) << c.name;
+        EXPECT_EQ(creator->GetID(), c.id) << c.name;
     }
     int low = 0;
     for (const auto& creator : registry.GetCreators())
@@ -116,9 +117,13 @@ TEST(GameMessageRegistry, CreatorsReportTheirClassFacts)
         ASSERT_NE(creator, nullptr) << c.id;
         EXPECT_EQ(FlagsOf(*creator), c.flags) << c.id;
         if (c.published)
+        {
             EXPECT_STREQ(creator->GetName(), c.published);
+        }
         else
+        {
             EXPECT_EQ(creator->GetName(), nullptr) << c.id;
+        }
         auto wrapper = creator->Create(5);
         EXPECT_EQ(wrapper->msgID, 5003u);
         EXPECT_EQ(wrapper->targetID, 5u);
@@ -171,7 +176,9 @@ TEST(GameMessageCatalogue, FlagInvariantsHoldForEveryRow)
         ASSERT_LE(many, 2u) << row.name;
         ++multiplicity[many];
         if (many == 2)
+        {
             EXPECT_EQ(kind, 0u) << row.name;
+        }
         EXPECT_EQ((row.flags & 0x200) != 0, kind != 0) << row.name;
         EXPECT_EQ((row.flags & 0x200) != 0, (row.flags & 0x400) != 0) << row.name;
         EXPECT_EQ(row.flags & ~0x7FFFu, 0u) << row.name;

@@ -46,6 +46,7 @@ public:
     void SetReadError() { readError = true; }
     void SetData(uint8_t* bytes);
     void AssertCopyData();
+    // The written bytes in a new block the caller frees with delete[]; returns the number of bits.
     uint32_t CopyData(uint8_t** out) const;
     void AddBitsAndReallocate(uint32_t bitCount);
 
@@ -85,6 +86,8 @@ public:
     bool ReadBytes(void* output, uint32_t byteCount);
     bool ReadAlignedBytes(void* output, uint32_t byteCount);
     bool ReadAlignedBytesSafe(void* output, uint32_t& length, uint32_t maximum);
+    // Frees *output (delete[]) and hands out a new block of the length read, which the caller frees with
+    // delete[].
     bool ReadAlignedBytesSafeAlloc(uint8_t** output, uint32_t& length, uint32_t maximum);
     bool ReadCompressed(uint8_t* output, uint32_t sizeInBits, bool unsignedData);
     template <typename T> bool ReadCompressed(T& value)
