@@ -7,7 +7,10 @@
 #include <vector>
 
 // A back end of the game data: the XML data file, or a database reached directly or through the database
-// proxy. The game-data cache asks it for one table at a time and owns it for the cache's life.
+// proxy. The game-data cache asks it for one table at a time (one table name, no criteria, no procedure, no
+// transaction), each time into an empty result of its own, and owns it for the cache's life. A database back
+// end is made through a KYNDBSourceFactory; Query may run on any thread but returns only when the rows are
+// added.
 class KYNDBSource
 {
 public:

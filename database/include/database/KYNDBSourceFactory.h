@@ -20,6 +20,7 @@ struct KYNDBConnectSettings
     bool throughProxy = false;
 };
 
-// Makes a database back end (the connection manager) for the game-data cache; the answer may be null or not
-// ready, and the cache then tries again.
+// Makes a database back end (the connection manager) for the game-data cache from the settings it read: the
+// main back end with the direct connection, the property back end through the proxy. The answer may be null
+// or not ready; the cache then makes a new one, up to ten times, and deletes every one it does not keep.
 using KYNDBSourceFactory = std::function<std::unique_ptr<KYNDBSource>(const KYNDBConnectSettings&)>;
