@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "bricklib/ModelLoaderErrors.h"
 #include "bricklib/ModelLoaderQBXML4.h"
+#include "bricklib/ModelLoaderQBXML5.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,36 @@ TEST(ModelLoaderQBXML4Test, AFailedReadLeavesTheTargetUnchanged)
     EXPECT_TRUE(loader->Load(Bytes("<QBXML versionMajor=\"4\" versionMinor=\"0\"/>"), *model, 0));
     EXPECT_TRUE(loader->errors.empty());
     EXPECT_EQ(0u, loader->errorMask);
+}
+
+} // namespace
+} // namespace BrikTest
+
+namespace BrikTest
+{
+namespace
+{
+
+// The callers' fall-back: the version-5 reader refuses a version-4 file with the version bit, and the
+// version-4 reader then fills the model that the first read cleared.
+TEST(ModelLoaderQBXML4Test, ServesAsTheFallBackOfTheVersion5Reader)
+{
+    const BRIK::AString file = Fixture("v4_assembly_flex.qbxml");
+    RefPointer<BRIK::ModelLoaderQBXML5> first(new BRIK::ModelLoaderQBXML5());
+    RefPointer<StorageScene2> model(new StorageScene2());
+    model->behaviors.emplace_back();
+    EXPECT_FALSE(first->Load(file, *model, 0));
+    EXPECT_EQ(static_cast<uint32_t>(ModelLoader::kVersionError), first->errorMask);
+    EXPECT_TRUE(model->behaviors.empty());
+    RefPointer<ModelLoaderQBXML4> fallBack(new ModelLoaderQBXML4());
+    ASSERT_TRUE(fallBack->Load(file, *model, 0));
+    EXPECT_EQ(3u, model->bricks.size());
+
+    // A version-5 file is refused by the version-4 reader in turn.
+    RefPointer<StorageScene2> other(new StorageScene2());
+    EXPECT_FALSE(fallBack->Load(Fixture("v5_model.qbxml"), *other, 0));
+    EXPECT_EQ(std::vector<std::string>{"versionError expected Version 4 actual Version 5"},
+              Descriptions(*fallBack));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace BRIK
 {
 
-// UTF-8 and UTF-16 conversion of the library's documents; malformed bytes and lone surrogates become U+FFFD.
+// The UTF-8 conversions of the library's documents, over the library's text encodings.
 class Utf8Text
 {
 public:
