@@ -231,6 +231,29 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
     return true;
 }
 
+void NiRenderer::SetSorter(NiAccumulator* pkSorter)
+{
+    m_spSorter = pkSorter;
+}
+
+bool NiDrawVisibleArray(const NiCamera* pkCamera, const NiVisibleArray& kArray)
+{
+    NiRenderer* pkRenderer = NiRenderer::GetRenderer();
+    if (pkRenderer == nullptr || pkCamera == nullptr || !pkRenderer->SetCameraData(pkCamera))
+    {
+        return false;
+    }
+    NiAccumulator* pkSorter = pkRenderer->GetSorter();
+    if (pkSorter == nullptr)
+    {
+        return pkRenderer->RenderVisibleArray(kArray);
+    }
+    pkSorter->StartAccumulating(pkCamera);
+    pkRenderer->RenderVisibleArray(kArray, pkSorter);
+    pkSorter->FinishAccumulating(*pkRenderer);
+    return true;
+}
+
 bool NiRenderer::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
 {
     return m_pkBackend->ReadPixels(pkTarget ? pkTarget : m_spDefaultTarget.data(), kRGBA);

@@ -4,6 +4,7 @@
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderStep.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
 
@@ -162,13 +163,11 @@ TEST(RecordingRenderer, AlphaAccumulatorDrawsBlendedLastFarthestFirst)
     kCuller.Process(spCamera, spRoot, nullptr);
     ASSERT_EQ(kVisible.GetCount(), 3u);
 
-    NiAlphaAccumulator kSorter;
+    NiAlphaAccumulatorPtr spSorter = new NiAlphaAccumulator;
+    r.SetSorter(spSorter);
     r.BeginFrame();
     r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-    r.SetCameraData(spCamera);
-    kSorter.StartAccumulating(spCamera);
-    r.RenderVisibleArray(kVisible, &kSorter);
-    kSorter.FinishAccumulating(r);
+    ASSERT_TRUE(NiDrawVisibleArray(spCamera, kVisible));
     r.EndFrame();
     r.DisplayFrame();
     auto kDraws = k.pkRecorder->GetDraws();
@@ -199,4 +198,51 @@ TEST(RecordingRenderer, DeviceResetNotifiesAndResizes)
     std::vector<NiDisplayMode> kModes;
     r.GetDisplayModes(kModes);
     EXPECT_FALSE(kModes.empty());
+}
+
+namespace
+{
+// A step that draws one geometry.
+class OneDrawStep : public NiRenderStep
+{
+public:
+    explicit OneDrawStep(NiGeometry* pkGeometry) : m_spGeometry(pkGeometry) {}
+
+protected:
+    bool DoRender(NiRenderer& kRenderer) override
+    {
+        m_uiObjectsDrawn = kRenderer.RenderImmediate(m_spGeometry) ? 1u : 0u;
+        return m_uiObjectsDrawn == 1;
+    }
+
+private:
+    NiGeometryPtr m_spGeometry;
+};
+} // namespace
+
+TEST(RecordingRenderer, RenderStepsAndTypeRecords)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiTriShapePtr spSquare = MakeSquare("step");
+    NiRenderStepPtr spStep = new OneDrawStep(spSquare);
+    spStep->SetName("HDRScene");
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+    EXPECT_TRUE(spStep->Render(r));
+    EXPECT_EQ(spStep->GetNumObjectsDrawn(), 1u);
+    spStep->SetActive(false);
+    EXPECT_FALSE(spStep->Render(r));
+    r.EndFrame();
+    r.DisplayFrame();
+    EXPECT_EQ(k.pkRecorder->GetDraws().size(), 1u);
+
+    // Type records answer by name along the class chain.
+    EXPECT_STREQ(spSquare->GetRTTI()->GetName(), "NiTriShape");
+    EXPECT_TRUE(spSquare->IsKindOf("NiGeometry"));
+    EXPECT_TRUE(spSquare->IsKindOf("NiAVObject"));
+    EXPECT_FALSE(spSquare->IsKindOf("NiNode"));
+    EXPECT_TRUE(spStep->IsKindOf("NiRenderStep"));
+    NiAlphaAccumulatorPtr spSorter = new NiAlphaAccumulator;
+    EXPECT_TRUE(spSorter->GetRTTI()->IsKindOf(NiAccumulator::ms_RTTI));
 }

@@ -17,6 +17,8 @@ NiSmartPointer(NiAVObject);
 // Placed scene object: local and world transform, world bound, properties and the application-culled flag.
 class NiAVObject : public NiObjectNET
 {
+    NiDeclareRTTI(NiAVObject, NiObjectNET);
+
 public:
     NiAVObject() = default;
     NiAVObject(const NiAVObject& o);

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/engine/NiObject.h"
+
 class NiCamera;
 class NiRenderer;
 class NiVisibleArray;
+NiSmartPointer(NiAccumulator);
 
 // Gathers the visible geometry of a render and draws it when the render finishes.
-class NiAccumulator
+class NiAccumulator : public NiObject
 {
+    NiDeclareRTTI(NiAccumulator, NiObject);
+
 public:
-    virtual ~NiAccumulator() = default;
     virtual void StartAccumulating(const NiCamera* pkCamera) { m_pkCamera = pkCamera; }
     virtual void FinishAccumulating(NiRenderer& kRenderer) = 0;
     virtual void RegisterObjectArray(const NiVisibleArray& kArray, NiRenderer& kRenderer) = 0;

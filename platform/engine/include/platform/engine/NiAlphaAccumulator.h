@@ -6,9 +6,13 @@
 
 class NiGeometry;
 
+NiSmartPointer(NiAlphaAccumulator);
+
 // Draws opaque geometry at once and blended geometry at the end, farthest first.
 class NiAlphaAccumulator : public NiAccumulator
 {
+    NiDeclareRTTI(NiAlphaAccumulator, NiAccumulator);
+
 public:
     void FinishAccumulating(NiRenderer& kRenderer) override;
     void RegisterObjectArray(const NiVisibleArray& kArray, NiRenderer& kRenderer) override;

@@ -7,6 +7,8 @@ NiSmartPointer(NiAlphaProperty);
 // Alpha blending and alpha testing of the geometry below it.
 class NiAlphaProperty : public NiProperty
 {
+    NiDeclareRTTI(NiAlphaProperty, NiProperty);
+
 public:
     enum AlphaFunction
     {

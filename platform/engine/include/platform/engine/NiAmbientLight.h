@@ -7,6 +7,8 @@ NiSmartPointer(NiAmbientLight);
 // Light without direction: only its ambient colour counts.
 class NiAmbientLight : public NiLight
 {
+    NiDeclareRTTI(NiAmbientLight, NiLight);
+
 public:
     LightType GetLightType() const override { return AMBIENT; }
 

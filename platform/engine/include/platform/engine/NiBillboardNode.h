@@ -7,6 +7,8 @@ NiSmartPointer(NiBillboardNode);
 // Node that turns its children towards the camera that culls it: local +z faces the camera.
 class NiBillboardNode : public NiNode
 {
+    NiDeclareRTTI(NiBillboardNode, NiNode);
+
 public:
     enum FaceMode
     {

@@ -9,6 +9,8 @@ NiSmartPointer(NiCamera);
 // Viewpoint of a render: looks along its world x axis with y up and z to the right.
 class NiCamera : public NiAVObject
 {
+    NiDeclareRTTI(NiCamera, NiAVObject);
+
 public:
     const NiFrustum& GetViewFrustum() const { return m_kFrustum; }
     void SetViewFrustum(const NiFrustum& k) { m_kFrustum = k; }

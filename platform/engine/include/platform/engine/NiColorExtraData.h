@@ -8,6 +8,8 @@ NiSmartPointer(NiColorExtraData);
 // A colour as extra data.
 class NiColorExtraData : public NiExtraData
 {
+    NiDeclareRTTI(NiColorExtraData, NiExtraData);
+
 public:
     explicit NiColorExtraData(const NiColorA& kValue = NiColorA(), std::string kName = {})
         : NiExtraData(std::move(kName)), m_kValue(kValue)

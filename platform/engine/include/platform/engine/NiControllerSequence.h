@@ -12,6 +12,8 @@ NiSmartPointer(NiControllerSequence);
 // One named animation: keyed translation, rotation and scale per node, its timing and its text keys.
 class NiControllerSequence : public NiObject
 {
+    NiDeclareRTTI(NiControllerSequence, NiObject);
+
 public:
     enum CycleType
     {

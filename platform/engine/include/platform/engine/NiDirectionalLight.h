@@ -7,6 +7,8 @@ NiSmartPointer(NiDirectionalLight);
 // Light from infinitely far along the light's world x axis.
 class NiDirectionalLight : public NiLight
 {
+    NiDeclareRTTI(NiDirectionalLight, NiLight);
+
 public:
     LightType GetLightType() const override { return DIRECTIONAL; }
     NiPoint3 GetWorldDirection() const { return m_kWorld.m_Rotate.GetCol(0); }

@@ -7,6 +7,8 @@ NiSmartPointer(NiDynamicEffect);
 // Scene object that changes the drawing of the nodes it is attached to (lights).
 class NiDynamicEffect : public NiAVObject
 {
+    NiDeclareRTTI(NiDynamicEffect, NiAVObject);
+
 public:
     bool GetSwitch() const { return m_bOn; }
     void SetSwitch(bool b) { m_bOn = b; }

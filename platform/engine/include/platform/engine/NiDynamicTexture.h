@@ -10,6 +10,8 @@ NiSmartPointer(NiDynamicTexture);
 // Texture whose RGBA pixels the program writes between Lock and UnLock.
 class NiDynamicTexture : public NiTexture
 {
+    NiDeclareRTTI(NiDynamicTexture, NiTexture);
+
 public:
     // Null for a zero size.
     static NiDynamicTexture* Create(unsigned int uiWidth, unsigned int uiHeight);

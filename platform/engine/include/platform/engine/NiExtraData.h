@@ -9,6 +9,8 @@ NiSmartPointer(NiExtraData);
 // Named value attached to a scene object (shader attributes, tags).
 class NiExtraData : public NiObject
 {
+    NiDeclareRTTI(NiExtraData, NiObject);
+
 public:
     explicit NiExtraData(std::string kName = {}) : m_kName(std::move(kName)) {}
     const std::string& GetName() const { return m_kName; }

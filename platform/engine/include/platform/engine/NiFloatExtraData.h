@@ -7,6 +7,8 @@ NiSmartPointer(NiFloatExtraData);
 // One float of extra data.
 class NiFloatExtraData : public NiExtraData
 {
+    NiDeclareRTTI(NiFloatExtraData, NiExtraData);
+
 public:
     explicit NiFloatExtraData(float fValue = 0.0f, std::string kName = {})
         : NiExtraData(std::move(kName)), m_fValue(fValue)

@@ -9,6 +9,8 @@ NiSmartPointer(NiFloatsExtraData);
 // An array of floats as extra data (shader vectors, matrices).
 class NiFloatsExtraData : public NiExtraData
 {
+    NiDeclareRTTI(NiFloatsExtraData, NiExtraData);
+
 public:
     NiFloatsExtraData() = default;
     NiFloatsExtraData(unsigned int uiSize, const float* pfValues, std::string kName = {})

@@ -8,6 +8,8 @@ NiSmartPointer(NiFogProperty);
 // Linear distance fog towards a colour.
 class NiFogProperty : public NiProperty
 {
+    NiDeclareRTTI(NiFogProperty, NiProperty);
+
 public:
     int Type() const override { return FOG; }
     bool GetFog() const { return m_bFog; }

@@ -11,6 +11,8 @@ NiSmartPointer(NiGeometry);
 // Drawable leaf: shared vertex data, the effective properties and lights, materials and an optional skin.
 class NiGeometry : public NiAVObject
 {
+    NiDeclareRTTI(NiGeometry, NiAVObject);
+
 public:
     enum PrimitiveType
     {

@@ -12,6 +12,8 @@ NiSmartPointer(NiGeometryData);
 // Vertex arrays of a geometry (positions, normals, colours, UV sets) and their model bound.
 class NiGeometryData : public NiObject
 {
+    NiDeclareRTTI(NiGeometryData, NiObject);
+
 public:
     enum Consistency
     {

@@ -7,6 +7,8 @@ NiSmartPointer(NiLODNode);
 // Switch node whose shown child is picked by the camera's distance, scaled by the camera's LOD adjust.
 class NiLODNode : public NiSwitchNode
 {
+    NiDeclareRTTI(NiLODNode, NiSwitchNode);
+
 public:
     // Child ui is shown for distances in [fNear, fFar).
     void SetRange(unsigned int ui, float fNear, float fFar);

@@ -8,6 +8,8 @@ NiSmartPointer(NiLight);
 // Base of the lights: colours and dimmer.
 class NiLight : public NiDynamicEffect
 {
+    NiDeclareRTTI(NiLight, NiDynamicEffect);
+
 public:
     enum LightType
     {

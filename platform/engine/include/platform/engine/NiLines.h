@@ -8,6 +8,8 @@ NiSmartPointer(NiLines);
 // Line geometry (wire spheres, paths, debug lines).
 class NiLines : public NiGeometry
 {
+    NiDeclareRTTI(NiLines, NiGeometry);
+
 public:
     explicit NiLines(NiLinesData* pkData) : NiGeometry(pkData) {}
     NiLines(unsigned short usVertices, const NiPoint3* pkVertex, const NiColorA* pkColor,

@@ -7,6 +7,8 @@ NiSmartPointer(NiLinesData);
 // Poly-lines: vertex i joins vertex i + 1 where its flag is set.
 class NiLinesData : public NiGeometryData
 {
+    NiDeclareRTTI(NiLinesData, NiGeometryData);
+
 public:
     NiLinesData() = default;
     NiLinesData(unsigned short usVertices, const NiPoint3* pkVertex, const NiColorA* pkColor,

@@ -9,6 +9,8 @@ NiSmartPointer(NiMaterial);
 // A named way of drawing geometry; materials of one name are one shared object.
 class NiMaterial : public NiObject
 {
+    NiDeclareRTTI(NiMaterial, NiObject);
+
 public:
     ~NiMaterial() override;
     const std::string& GetName() const { return m_kName; }

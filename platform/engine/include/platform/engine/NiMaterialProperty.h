@@ -8,6 +8,8 @@ NiSmartPointer(NiMaterialProperty);
 // Lighting colours and opacity of a surface.
 class NiMaterialProperty : public NiProperty
 {
+    NiDeclareRTTI(NiMaterialProperty, NiProperty);
+
 public:
     int Type() const override { return MATERIAL; }
     const NiColor& GetAmbientColor() const { return m_kAmbient; }

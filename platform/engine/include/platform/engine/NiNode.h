@@ -8,6 +8,8 @@ NiSmartPointer(NiDynamicEffect);
 // Interior scene node: holds children, whose bounds it encloses, and the lights it casts on them.
 class NiNode : public NiAVObject
 {
+    NiDeclareRTTI(NiNode, NiAVObject);
+
 public:
     NiNode() = default;
     NiNode(const NiNode& o);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/NiPointer.h"
+#include "platform/engine/NiRTTI.h"
 #include "platform/engine/NiRefObject.h"
 
 NiSmartPointer(NiObject);
@@ -9,11 +10,16 @@ NiSmartPointer(NiObject);
 class NiObject : public NiRefObject
 {
 public:
+    static constexpr NiRTTI ms_RTTI{"NiObject", nullptr};
+    virtual const NiRTTI* GetRTTI() const { return &ms_RTTI; }
+    bool IsKindOf(const char* pcTypeName) const { return GetRTTI()->IsKindOf(pcTypeName); }
+
     // A copy of the object; nodes copy their children, geometry shares its data and properties.
     NiObjectPtr Clone() const { return CreateClone(); }
 
 protected:
-    virtual NiObject* CreateClone() const = 0;
+    // Null for objects that cannot be copied.
+    virtual NiObject* CreateClone() const { return nullptr; }
 };
 
 template <class T> T* NiDynamicCast(NiObject* pkObject)

@@ -8,6 +8,8 @@
 // Scene object with a name and named extra data.
 class NiObjectNET : public NiObject
 {
+    NiDeclareRTTI(NiObjectNET, NiObject);
+
 public:
     const std::string& GetName() const { return m_kName; }
     void SetName(const std::string& k) { m_kName = k; }

@@ -8,6 +8,8 @@ NiSmartPointer(NiParticles);
 // Particle geometry: camera-facing squares at its vertices.
 class NiParticles : public NiGeometry
 {
+    NiDeclareRTTI(NiParticles, NiGeometry);
+
 public:
     explicit NiParticles(NiParticlesData* pkData) : NiGeometry(pkData) {}
     PrimitiveType GetPrimitiveType() const override { return PRIMITIVE_POINTS; }

@@ -7,6 +7,8 @@ NiSmartPointer(NiParticlesData);
 // Particles: one camera-facing square per vertex, of the vertex's radius times its size.
 class NiParticlesData : public NiGeometryData
 {
+    NiDeclareRTTI(NiParticlesData, NiGeometryData);
+
 public:
     NiParticlesData() = default;
     NiParticlesData(unsigned short usVertices, const NiPoint3* pkVertex, const NiColorA* pkColor,

@@ -10,6 +10,8 @@ NiSmartPointer(NiPixelData);
 // Decoded image: 8-bit RGBA rows top first, with its mipmap levels (level 0 the full size).
 class NiPixelData : public NiObject
 {
+    NiDeclareRTTI(NiPixelData, NiObject);
+
 public:
     NiPixelData(unsigned int uiWidth, unsigned int uiHeight, unsigned int uiLevels = 1);
 

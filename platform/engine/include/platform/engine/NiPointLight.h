@@ -7,6 +7,8 @@ NiSmartPointer(NiPointLight);
 // Light at the light's world position, attenuated by 1 / (c + l d + q d^2).
 class NiPointLight : public NiLight
 {
+    NiDeclareRTTI(NiPointLight, NiLight);
+
 public:
     LightType GetLightType() const override { return POINT; }
     float GetConstantAttenuation() const { return m_fConstant; }

@@ -7,6 +7,8 @@ NiSmartPointer(NiProperty);
 // Render state attached to a node; a child's property of a type overrides its parent's.
 class NiProperty : public NiObjectNET
 {
+    NiDeclareRTTI(NiProperty, NiObjectNET);
+
 public:
     enum PropertyType
     {

@@ -8,6 +8,8 @@ NiSmartPointer(NiRenderedTexture);
 // Texture that can be drawn into, then used or read back.
 class NiRenderedTexture : public NiTexture
 {
+    NiDeclareRTTI(NiRenderedTexture, NiTexture);
+
 public:
     // Null for a zero size.
     static NiRenderedTexture* Create(unsigned int uiWidth, unsigned int uiHeight,

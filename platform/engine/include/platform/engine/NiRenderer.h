@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/NiAccumulator.h"
 #include "platform/engine/NiRenderBackend.h"
 #include "platform/engine/NiRenderTargetGroup.h"
 
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class NiAccumulator;
 class NiShaderLibrary;
 class NiCamera;
 class NiGeometry;
@@ -91,6 +91,9 @@ public:
     bool RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass = 0);
     // Draws a visible array in order, or hands it to the accumulator when one is given.
     bool RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator* pkAccumulator = nullptr);
+    // The sorter that NiDrawVisibleArray hands its arrays to; null draws them in order.
+    void SetSorter(NiAccumulator* pkSorter);
+    NiAccumulator* GetSorter() const { return m_spSorter; }
     unsigned int GetDrawCount() const { return m_uiDraws; }
     unsigned int GetTriangleCount() const { return m_uiTriangles; }
 
@@ -121,6 +124,7 @@ private:
     unsigned int m_uiStencilClear = 0;
     FillMode m_eFillMode = FILL_SOLID;
     const NiShaderLibrary* m_pkLibrary = nullptr;
+    NiAccumulatorPtr m_spSorter;
     unsigned int m_uiDraws = 0;
     unsigned int m_uiTriangles = 0;
     struct ResetFunc
@@ -132,3 +136,6 @@ private:
 };
 
 using NiDX9Renderer = NiRenderer;
+
+// Draws a visible array with the camera through the current renderer and its sorter.
+bool NiDrawVisibleArray(const NiCamera* pkCamera, const NiVisibleArray& kArray);

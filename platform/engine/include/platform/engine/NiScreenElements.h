@@ -8,6 +8,8 @@ NiSmartPointer(NiScreenElements);
 // Screen-space triangles drawn with the screen-space camera (overlays, UI quads).
 class NiScreenElements : public NiTriShape
 {
+    NiDeclareRTTI(NiScreenElements, NiTriShape);
+
 public:
     explicit NiScreenElements(NiScreenElementsData* pkData) : NiTriShape(pkData) {}
     NiScreenElementsData* GetScreenData() const

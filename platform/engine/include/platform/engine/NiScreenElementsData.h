@@ -7,6 +7,8 @@ NiSmartPointer(NiScreenElementsData);
 // Screen-space polygons (normalised 0..1, origin top left), usually rectangles of UI and overlays.
 class NiScreenElementsData : public NiTriShapeData
 {
+    NiDeclareRTTI(NiScreenElementsData, NiTriShapeData);
+
 public:
     NiScreenElementsData(bool bWantNormals = false, bool bWantColors = true,
                          unsigned short usNumTextureSets = 1);

@@ -7,6 +7,8 @@ NiSmartPointer(NiSingleShaderMaterial);
 // Material that draws with one technique of the effect library, named by the technique.
 class NiSingleShaderMaterial : public NiMaterial
 {
+    NiDeclareRTTI(NiSingleShaderMaterial, NiMaterial);
+
 public:
     // The one material for that technique name, made on first request; null for an empty name.
     static NiSingleShaderMaterial* Create(const std::string& kTechniqueName);

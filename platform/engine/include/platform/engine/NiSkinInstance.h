@@ -13,6 +13,8 @@ NiSmartPointer(NiSkinInstance);
 // Binds a geometry's vertices to bones; deforms them on the CPU from the bones' world transforms.
 class NiSkinInstance : public NiObject
 {
+    NiDeclareRTTI(NiSkinInstance, NiObject);
+
 public:
     // A 3x4 affine matrix, rows first: model space of the mesh to the bone's space at bind time.
     using BindMatrix = std::array<float, 12>;

@@ -10,6 +10,8 @@ NiSmartPointer(NiSourceTexture);
 // Texture made from an image file (".dds", ".png", ".tga", ".bmp") or from pixels in memory.
 class NiSourceTexture : public NiTexture
 {
+    NiDeclareRTTI(NiSourceTexture, NiTexture);
+
 public:
     // Null, with a log line, when the file cannot be read or decoded.
     static NiSourceTexture* Create(const std::string& kPath);

@@ -7,6 +7,8 @@ NiSmartPointer(NiStencilProperty);
 // Stencil test and stencil buffer updates, plus which faces are drawn.
 class NiStencilProperty : public NiProperty
 {
+    NiDeclareRTTI(NiStencilProperty, NiProperty);
+
 public:
     enum TestFunc
     {

@@ -7,6 +7,8 @@ NiSmartPointer(NiSwitchNode);
 // Node that shows at most one of its children.
 class NiSwitchNode : public NiNode
 {
+    NiDeclareRTTI(NiSwitchNode, NiNode);
+
 public:
     // -1 shows nothing; an index past the children shows nothing as well.
     void SetIndex(int iIndex) { m_iIndex = iIndex; }

@@ -10,6 +10,8 @@ NiSmartPointer(NiTextKeyExtraData);
 // Timed text markers of an animation sequence ("start", "end", sound and effect cues), in time order.
 class NiTextKeyExtraData : public NiExtraData
 {
+    NiDeclareRTTI(NiTextKeyExtraData, NiExtraData);
+
 public:
     struct TextKey
     {

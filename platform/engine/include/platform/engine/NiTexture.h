@@ -7,6 +7,8 @@ NiSmartPointer(NiTexture);
 // Base of every texture; a backend keeps its own device copy keyed by the texture and its revision.
 class NiTexture : public NiObjectNET
 {
+    NiDeclareRTTI(NiTexture, NiObjectNET);
+
 public:
     // Told when a texture goes, so that a backend can free its device copy.
     using ReleaseListener = void (*)(const NiTexture* pkTexture, void* pvContext);

@@ -11,6 +11,8 @@ NiSmartPointer(NiTexturingProperty);
 // The texture maps of a surface, one per slot, and the shader maps beyond them.
 class NiTexturingProperty : public NiProperty
 {
+    NiDeclareRTTI(NiTexturingProperty, NiProperty);
+
 public:
     enum MapClassID
     {

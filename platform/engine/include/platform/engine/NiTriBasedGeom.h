@@ -8,6 +8,8 @@ NiSmartPointer(NiTriBasedGeom);
 // Geometry drawn as triangles.
 class NiTriBasedGeom : public NiGeometry
 {
+    NiDeclareRTTI(NiTriBasedGeom, NiGeometry);
+
 public:
     PrimitiveType GetPrimitiveType() const override { return PRIMITIVE_TRIANGLES; }
     NiTriBasedGeomData* GetTriData() const { return static_cast<NiTriBasedGeomData*>(m_spModelData.data()); }

@@ -7,6 +7,8 @@ NiSmartPointer(NiTriBasedGeomData);
 // Geometry data made of triangles; counter-clockwise triangles face the viewer.
 class NiTriBasedGeomData : public NiGeometryData
 {
+    NiDeclareRTTI(NiTriBasedGeomData, NiGeometryData);
+
 public:
     using NiGeometryData::NiGeometryData;
     virtual unsigned short GetTriangleCount() const = 0;

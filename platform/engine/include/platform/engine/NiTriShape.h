@@ -8,6 +8,8 @@ NiSmartPointer(NiTriShape);
 // Triangle-list geometry.
 class NiTriShape : public NiTriBasedGeom
 {
+    NiDeclareRTTI(NiTriShape, NiTriBasedGeom);
+
 public:
     explicit NiTriShape(NiTriShapeData* pkData) : NiTriBasedGeom(pkData) {}
     NiTriShapeData* GetData() const { return static_cast<NiTriShapeData*>(m_spModelData.data()); }

@@ -7,6 +7,8 @@ NiSmartPointer(NiTriShapeData);
 // Triangle list: three vertex indices per triangle.
 class NiTriShapeData : public NiTriBasedGeomData
 {
+    NiDeclareRTTI(NiTriShapeData, NiTriBasedGeomData);
+
 public:
     NiTriShapeData() = default;
     NiTriShapeData(unsigned short usVertices, const NiPoint3* pkVertex, const NiPoint3* pkNormal,

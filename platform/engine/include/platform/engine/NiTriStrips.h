@@ -8,6 +8,8 @@ NiSmartPointer(NiTriStrips);
 // Triangle-strip geometry.
 class NiTriStrips : public NiTriBasedGeom
 {
+    NiDeclareRTTI(NiTriStrips, NiTriBasedGeom);
+
 public:
     explicit NiTriStrips(NiTriStripsData* pkData) : NiTriBasedGeom(pkData) {}
     NiTriStripsData* GetData() const { return static_cast<NiTriStripsData*>(m_spModelData.data()); }

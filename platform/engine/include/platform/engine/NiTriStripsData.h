@@ -7,6 +7,8 @@ NiSmartPointer(NiTriStripsData);
 // Triangle strips: every index after the second makes a triangle, winding alternating.
 class NiTriStripsData : public NiTriBasedGeomData
 {
+    NiDeclareRTTI(NiTriStripsData, NiTriBasedGeomData);
+
 public:
     NiTriStripsData() = default;
     NiTriStripsData(unsigned short usVertices, const NiPoint3* pkVertex, const NiPoint3* pkNormal,

@@ -7,6 +7,8 @@ NiSmartPointer(NiVertexColorProperty);
 // How vertex colours enter lighting.
 class NiVertexColorProperty : public NiProperty
 {
+    NiDeclareRTTI(NiVertexColorProperty, NiProperty);
+
 public:
     enum SourceVertexMode
     {

@@ -7,6 +7,8 @@ NiSmartPointer(NiWireframeProperty);
 // Draws the geometry below it as lines.
 class NiWireframeProperty : public NiProperty
 {
+    NiDeclareRTTI(NiWireframeProperty, NiProperty);
+
 public:
     int Type() const override { return WIREFRAME; }
     bool GetWireframe() const { return m_bWire; }

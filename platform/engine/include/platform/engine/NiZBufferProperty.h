@@ -7,6 +7,8 @@ NiSmartPointer(NiZBufferProperty);
 // Depth test and depth write of the geometry below it.
 class NiZBufferProperty : public NiProperty
 {
+    NiDeclareRTTI(NiZBufferProperty, NiProperty);
+
 public:
     enum TestFunction
     {
