@@ -7,6 +7,7 @@
 #include "gamemessages/ServerTradeUpdate.h"
 #include "gamemessages/SetGMLevel.h"
 #include "gamemessages/Teleport.h"
+#include "gamemessages/TestVectors.h"
 
 #include "kynutil/KynNameValue.h"
 
@@ -334,4 +335,37 @@ TEST(GameMessagePayload, NameValueSetsTravelAsTextWithATerminator)
     hostile.Write(uint32_t(0));
     EXPECT_FALSE(GameMessagePayload::Read(hostile, parsed));
     EXPECT_TRUE(hostile.GetReadError());
+}
+
+TEST(GameMessagePayload, VectorsOfStringsRecordsAndBits)
+{
+    TestVectors m;
+    m.vNames = {u"a", u"bc"};
+    InventoryItem item;
+    item.count = 4;
+    m.vItems = {item};
+    m.vFlags = {true, false, true};
+    BitStream s;
+    m.serialize(s);
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), (32u + 32 + 16 + 32 + 32) + (32u + 576) + (32u + 3));
+    TestVectors back;
+    ASSERT_TRUE(back.unserialize(s));
+    EXPECT_EQ(back.vNames, m.vNames);
+    ASSERT_EQ(back.vItems.size(), 1u);
+    EXPECT_EQ(back.vItems[0].count, 4u);
+    EXPECT_EQ(back.vFlags, m.vFlags);
+
+    std::u16string printed;
+    m.toString(printed);
+    EXPECT_EQ(std::string(printed.begin(), printed.end()),
+              "TestVectors{ vFlags=std::vector<bool> (]; vItems=std::vector<InventoryItem> (]; "
+              "vNames=std::vector<std::wstring> (];  }");
+
+    // A string count needs at least its own 32 bits per element.
+    BitStream hostile;
+    hostile.Write(uint32_t(0x10000000));
+    hostile.Write(uint32_t(0));
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(GameMessagePayload::ReadVector<uint32_t>(hostile, names));
+    EXPECT_TRUE(names.empty());
 }

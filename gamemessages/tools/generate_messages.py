@@ -25,7 +25,7 @@ ELEMENT_LABELS = {
     "bool": "bool", "u8": "unsigned char", "i16": "short", "u16": "unsigned short", "i32": "int",
     "u32": "unsigned int", "float": "float", "double": "double", "i64": "__int64",
     "u64": "unsigned __int64", "objid": "KYNOBJID", "zim": "ZIM", "point3": "NiPoint3",
-    "quat": "NiQuaternion",
+    "quat": "NiQuaternion", "string": "std::string", "wstring": "std::wstring",
 }
 VALUE_TYPES = {
     "string": "std::string", "wstring": "std::u16string", "point3": "NiPoint3", "quat": "NiQuaternion",
@@ -166,7 +166,7 @@ def check(enums, messages):
 
 
 def element_type(f):
-    match = re.fullmatch(r"vector<(\w+)>", f.type)
+    match = re.fullmatch(r"vector<([\w:]+)>", f.type)
     return match.group(1) if match else None
 
 
@@ -180,8 +180,10 @@ def cpp_type(f, enums):
         return t
     element = element_type(f)
     if element:
-        if element not in SCALARS and element not in ("point3", "quat"):
-            raise DefinitionError(f"{f.where}: vectors hold numbers, ids, points or quaternions")
+        if element.startswith("raw:"):
+            return f"std::vector<{element[4:]}>"
+        if element not in SCALARS and element not in ("point3", "quat", "string", "wstring"):
+            raise DefinitionError(f"{f.where}: vectors hold numbers, ids, points, quaternions, strings or records")
         inner = SCALARS.get(element) or VALUE_TYPES[element]
         return f"std::vector<{inner}>"
     if t.startswith("raw:"):
@@ -225,7 +227,8 @@ def label_of(f):
         return f.label + " (]"
     element = element_type(f)
     if element:
-        return f"std::vector<{ELEMENT_LABELS[element]}> (]"
+        inner = element[4:] if element.startswith("raw:") else ELEMENT_LABELS[element]
+        return f"std::vector<{inner}> (]"
     if f.type == "itemmap":
         return "TMapItem (]"
     if f.type == "namevalue":
@@ -262,6 +265,11 @@ def includes_for(messages, enums):
                 wanted.add(f"\"gamemessages/{ENUMS_HEADER}.h\"")
             if t.startswith("raw:"):
                 wanted.add(f"\"gamemessages/{t[4:]}.h\"")
+            element = element_type(f) or ""
+            if element.startswith("raw:"):
+                wanted.add(f"\"gamemessages/{element[4:]}.h\"")
+            if element in ("string", "wstring"):
+                wanted.add("<string>")
     return sorted(wanted, key=lambda s: (s.startswith("<"), s))
 
 

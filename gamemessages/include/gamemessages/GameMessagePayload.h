@@ -65,20 +65,20 @@ public:
         const CountT count = static_cast<CountT>(v.size());
         s.Write(count);
         for (CountT i = 0; i < count; ++i)
-            Write(s, v[i]);
+            WriteElement(s, static_cast<const T&>(v[i]));
     }
     template <typename CountT, typename T> static bool ReadVector(BitStream& s, std::vector<T>& v)
     {
         CountT count = 0;
-        if (!s.Read(count) || !HasRoomFor(s, count, BitsOf<T>()))
+        if (!s.Read(count) || !HasRoomFor(s, count, MinimumBitsOf<T>()))
             return false;
         v.reserve(v.size() + count);
         for (CountT i = 0; i < count; ++i)
         {
             T element{};
-            if (!Read(s, element))
+            if (!ReadElement(s, element))
                 return false;
-            v.push_back(element);
+            v.push_back(std::move(element));
         }
         return true;
     }
@@ -100,10 +100,33 @@ public:
     static bool HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsEach);
 
 private:
-    template <typename T> static constexpr uint64_t BitsOf()
+    // Vector elements: numbers, enumerations and strings by their own encoding, records by their bytes.
+    template <typename T>
+    static constexpr bool kEncodedItself =
+        std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+        std::is_same_v<T, std::u16string>;
+
+    template <typename T> static void WriteElement(BitStream& s, const T& v)
+    {
+        if constexpr (kEncodedItself<T>)
+            Write(s, v);
+        else
+            WriteRaw(s, v);
+    }
+    template <typename T> static bool ReadElement(BitStream& s, T& v)
+    {
+        if constexpr (kEncodedItself<T>)
+            return Read(s, v);
+        else
+            return ReadRaw(s, v);
+    }
+    // The fewest bits one element can take, for checking a count before anything is allocated.
+    template <typename T> static constexpr uint64_t MinimumBitsOf()
     {
         if constexpr (std::is_same_v<T, bool>)
             return 1;
+        else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::u16string>)
+            return 32;
         else
             return sizeof(T) * 8;
     }
