@@ -34,26 +34,35 @@ bool KYNDataCacheService::CreateDataCache(const Environment& environment)
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
     const KynNameValue& cfg = settings.cfgData;
 
-    ScopedDataCacheLock hold(mLock);
     const auto kindOf = [](bool database)
     { return database ? KYNDataCache::SourceKind::kDatabase : KYNDataCache::SourceKind::kXMLFile; };
-    mCache = std::make_unique<KYNDataCache>(table, environment.databaseFactory, kindOf(cfg.GetBool(u"USEDB")),
-                                            cfg.GetWString(u"DBFILE"), kindOf(cfg.GetBool(u"USEDBPROXY")),
-                                            cfg.GetWString(u"QVPDBFILE"), cfg.GetBool(u"LOADQVPDB"));
-    if (!mCache->HasMainSource() || (mCache->GetLoadProperty() && !mCache->HasPropertySource()))
+    bool opened = false;
     {
-        if (environment.exitProcess)
+        ScopedDataCacheLock hold(mLock);
+        mCache = std::make_unique<KYNDataCache>(
+            table, environment.databaseFactory, kindOf(cfg.GetBool(u"USEDB")), cfg.GetWString(u"DBFILE"),
+            kindOf(cfg.GetBool(u"USEDBPROXY")), cfg.GetWString(u"QVPDBFILE"), cfg.GetBool(u"LOADQVPDB"));
+        opened = mCache->HasMainSource() && (!mCache->GetLoadProperty() || mCache->HasPropertySource());
+        if (!opened)
         {
-            environment.exitProcess(1);
+            mCache.reset();
         }
-        else
-        {
-            std::exit(1);
-        }
-        mCache.reset();
-        return false;
     }
-    return true;
+    if (opened)
+    {
+        return true;
+    }
+    // Ends the process only after the lock is free: the exit destroys the lock with the other process-wide
+    // objects.
+    if (environment.exitProcess)
+    {
+        environment.exitProcess(1);
+    }
+    else
+    {
+        std::exit(1);
+    }
+    return false;
 }
 
 void KYNDataCacheService::DeleteDataCache()

@@ -67,7 +67,11 @@ protected:
         KYNDataCacheService::Environment environment;
         environment.table = &table;
         environment.databaseFactory = FactoryOver(database);
-        environment.exitProcess = [&](int code) { exitCode = code; };
+        environment.exitProcess = [&](int code)
+        {
+            exitCode = code;
+            lockCountAtExit = lock.GetRecursionCount();
+        };
         const bool created = service.CreateDataCache(environment);
         EXPECT_EQ(created, !exitCode.has_value());
         return exitCode;
@@ -78,6 +82,7 @@ protected:
     std::shared_ptr<FakeDatabase> database = std::make_shared<FakeDatabase>();
     DataCacheLock lock;
     KYNDataCacheService service{lock};
+    int32_t lockCountAtExit = -1;
 };
 
 TEST_F(DataCacheTest, BackEndsFollowTheFiveSettings)
@@ -229,6 +234,8 @@ TEST_F(DataCacheTest, UnreachableDatabaseIsTriedTenTimesThenTheProcessEnds)
     config.stored.SetWString(u"DATACACHEDATABASE", u"game");
     database->ready = false;
     EXPECT_EQ(Create(), 1);
+    // The process ends with the lock free, so that the exit can destroy it.
+    EXPECT_EQ(lockCountAtExit, 0);
     EXPECT_EQ(database->attempts, KYNDataCache::kDatabaseAttempts);
     EXPECT_EQ(CountLogged(u"Attempting to open the datacache from the database: nowhere:game"), 1u);
     EXPECT_EQ(CountLogged(u"Could not establish Database Connection"), 1u);
