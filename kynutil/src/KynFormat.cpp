@@ -55,7 +55,7 @@ enum class Size
     Narrow,
 };
 
-struct Spec
+struct Directive
 {
     bool left = false;
     bool plus = false;
@@ -75,14 +75,14 @@ template <typename CharT, typename Sink> void PutRepeated(Sink& sink, CharT c, i
 
 // Lays out an already converted body (digits, text) with its sign/prefix inside the field width.
 template <typename CharT, typename Sink, typename Body>
-void PutField(Sink& sink, const Spec& spec, const char* prefix, size_t prefixLength, int zeroPad,
+void PutField(Sink& sink, const Directive& directive, const char* prefix, size_t prefixLength, int zeroPad,
               size_t bodyLength, const Body& body, bool allowZeroFill)
 {
     const long long used =
         static_cast<long long>(prefixLength) + zeroPad + static_cast<long long>(bodyLength);
-    const int fill = spec.width > used ? static_cast<int>(spec.width - used) : 0;
-    const bool zeroFill = spec.zero && !spec.left && allowZeroFill;
-    if (!spec.left && !zeroFill)
+    const int fill = directive.width > used ? static_cast<int>(directive.width - used) : 0;
+    const bool zeroFill = directive.zero && !directive.left && allowZeroFill;
+    if (!directive.left && !zeroFill)
         PutRepeated<CharT>(sink, CharT(' '), fill);
     for (size_t i = 0; i < prefixLength; ++i)
         sink.Put(static_cast<CharT>(static_cast<unsigned char>(prefix[i])));
@@ -90,12 +90,12 @@ void PutField(Sink& sink, const Spec& spec, const char* prefix, size_t prefixLen
         PutRepeated<CharT>(sink, CharT('0'), fill);
     PutRepeated<CharT>(sink, CharT('0'), zeroPad);
     body();
-    if (spec.left)
+    if (directive.left)
         PutRepeated<CharT>(sink, CharT(' '), fill);
 }
 
 template <typename CharT, typename Sink>
-void PutInteger(Sink& sink, const Spec& spec, CharT conversion, uint64_t magnitude, bool negative)
+void PutInteger(Sink& sink, const Directive& directive, CharT conversion, uint64_t magnitude, bool negative)
 {
     unsigned base = 10;
     const char* digits = "0123456789abcdef";
@@ -114,51 +114,51 @@ void PutInteger(Sink& sink, const Spec& spec, CharT conversion, uint64_t magnitu
     for (uint64_t v = magnitude; v != 0; v /= base)
         text[length++] = digits[v % base];
     // A zero precision with a zero value prints no digits at all.
-    if (magnitude == 0 && spec.precision != 0)
+    if (magnitude == 0 && directive.precision != 0)
         text[length++] = '0';
 
     char prefix[3];
     size_t prefixLength = 0;
     if (negative)
         prefix[prefixLength++] = '-';
-    else if ((conversion == 'd' || conversion == 'i') && spec.plus)
+    else if ((conversion == 'd' || conversion == 'i') && directive.plus)
         prefix[prefixLength++] = '+';
-    else if ((conversion == 'd' || conversion == 'i') && spec.space)
+    else if ((conversion == 'd' || conversion == 'i') && directive.space)
         prefix[prefixLength++] = ' ';
-    if (spec.alt && magnitude != 0 && base == 16 && conversion != 'p')
+    if (directive.alt && magnitude != 0 && base == 16 && conversion != 'p')
     {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = static_cast<char>(conversion);
     }
 
-    int zeroPad = spec.precision > length ? spec.precision - length : 0;
-    if (spec.alt && base == 8 && zeroPad == 0 && text[length - 1] != '0')
+    int zeroPad = directive.precision > length ? directive.precision - length : 0;
+    if (directive.alt && base == 8 && zeroPad == 0 && text[length - 1] != '0')
         zeroPad = 1;
     PutField<CharT>(
-        sink, spec, prefix, prefixLength, zeroPad, static_cast<size_t>(length),
+        sink, directive, prefix, prefixLength, zeroPad, static_cast<size_t>(length),
         [&]
         {
             for (int i = length - 1; i >= 0; --i)
                 sink.Put(static_cast<CharT>(text[i]));
         },
-        spec.precision < 0);
+        directive.precision < 0);
 }
 
 template <typename CharT, typename Sink>
-void PutFloat(Sink& sink, const Spec& spec, CharT conversion, double value)
+void PutFloat(Sink& sink, const Directive& directive, CharT conversion, double value)
 {
     char format[16];
     int n = 0;
     format[n++] = '%';
-    if (spec.left)
+    if (directive.left)
         format[n++] = '-';
-    if (spec.plus)
+    if (directive.plus)
         format[n++] = '+';
-    if (spec.space)
+    if (directive.space)
         format[n++] = ' ';
-    if (spec.alt)
+    if (directive.alt)
         format[n++] = '#';
-    if (spec.zero)
+    if (directive.zero)
         format[n++] = '0';
     format[n++] = '*';
     format[n++] = '.';
@@ -166,9 +166,9 @@ void PutFloat(Sink& sink, const Spec& spec, CharT conversion, double value)
     format[n++] = static_cast<char>(conversion);
     format[n] = '\0';
 
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = directive.precision < 0 ? 6 : directive.precision;
     char local[512];
-    int length = std::snprintf(local, sizeof(local), format, spec.width, precision, value);
+    int length = std::snprintf(local, sizeof(local), format, directive.width, precision, value);
     if (length < 0)
         return;
     if (static_cast<size_t>(length) < sizeof(local))
@@ -178,7 +178,7 @@ void PutFloat(Sink& sink, const Spec& spec, CharT conversion, double value)
         return;
     }
     std::string large(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(large.data(), large.size(), format, spec.width, precision, value);
+    std::snprintf(large.data(), large.size(), format, directive.width, precision, value);
     for (int i = 0; i < length; ++i)
         sink.Put(static_cast<CharT>(static_cast<unsigned char>(large[i])));
 }
@@ -186,16 +186,16 @@ void PutFloat(Sink& sink, const Spec& spec, CharT conversion, double value)
 // Wide arguments reach narrow output by their low byte, narrow arguments reach wide output byte by byte (0 to
 // 255): the program's one pair of conversion rules, never a code page.
 template <typename CharT, typename Sink, typename ArgChar>
-void PutText(Sink& sink, const Spec& spec, const ArgChar* text)
+void PutText(Sink& sink, const Directive& directive, const ArgChar* text)
 {
     static const ArgChar kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     if (text == nullptr)
         text = kNull;
     size_t length = 0;
-    while (text[length] != 0 && (spec.precision < 0 || length < static_cast<size_t>(spec.precision)))
+    while (text[length] != 0 && (directive.precision < 0 || length < static_cast<size_t>(directive.precision)))
         ++length;
     PutField<CharT>(
-        sink, spec, "", 0, 0, length,
+        sink, directive, "", 0, 0, length,
         [&]
         {
             for (size_t i = 0; i < length; ++i)
@@ -204,10 +204,10 @@ void PutText(Sink& sink, const Spec& spec, const ArgChar* text)
         true);
 }
 
-template <typename CharT, typename Sink> void PutChar(Sink& sink, const Spec& spec, CharT c)
+template <typename CharT, typename Sink> void PutChar(Sink& sink, const Directive& directive, CharT c)
 {
     PutField<CharT>(
-        sink, spec, "", 0, 0, 1, [&] { sink.Put(c); }, true);
+        sink, directive, "", 0, 0, 1, [&] { sink.Put(c); }, true);
 }
 
 template <typename CharT> bool IsDigit(CharT c)
@@ -217,7 +217,7 @@ template <typename CharT> bool IsDigit(CharT c)
 
 // Reads the Windows size prefix (h, hh, l, ll, w, I, I32, I64, z, t, j); an unknown one is left for the
 // conversion.
-template <typename CharT> void ReadSize(const CharT*& p, Spec& spec)
+template <typename CharT> void ReadSize(const CharT*& p, Directive& directive)
 {
     switch (*p)
     {
@@ -226,25 +226,25 @@ template <typename CharT> void ReadSize(const CharT*& p, Spec& spec)
         if (*p == 'h')
         {
             ++p;
-            spec.size = Size::Char;
+            directive.size = Size::Char;
         }
         else
-            spec.size = Size::Short;
+            directive.size = Size::Short;
         return;
     case 'l':
         ++p;
         if (*p == 'l')
         {
             ++p;
-            spec.size = Size::Long64;
+            directive.size = Size::Long64;
         }
         else
             // Windows' long is 32-bit; only %lc/%ls read it as "wide".
-            spec.size = Size::Wide;
+            directive.size = Size::Wide;
         return;
     case 'w':
         ++p;
-        spec.size = Size::Wide;
+        directive.size = Size::Wide;
         return;
     case 'L':
         ++p;
@@ -252,21 +252,21 @@ template <typename CharT> void ReadSize(const CharT*& p, Spec& spec)
     case 'z':
     case 't':
     case 'j':
-        spec.size = *p == 'j' ? Size::Long64 : Size::Pointer;
+        directive.size = *p == 'j' ? Size::Long64 : Size::Pointer;
         ++p;
         return;
     case 'I':
         if (p[1] == '6' && p[2] == '4')
         {
             p += 3;
-            spec.size = Size::Long64;
+            directive.size = Size::Long64;
         }
         else if (p[1] == '3' && p[2] == '2')
             p += 3;
         else
         {
             ++p;
-            spec.size = Size::Pointer;
+            directive.size = Size::Pointer;
         }
         return;
     default:
@@ -275,10 +275,10 @@ template <typename CharT> void ReadSize(const CharT*& p, Spec& spec)
 }
 
 template <typename CharT>
-void ReadSigned(ArgList& args, const Spec& spec, uint64_t& magnitude, bool& negative)
+void ReadSigned(ArgList& args, const Directive& directive, uint64_t& magnitude, bool& negative)
 {
     int64_t value;
-    switch (spec.size)
+    switch (directive.size)
     {
     case Size::Long64:
         value = va_arg(args.ap, long long);
@@ -300,9 +300,9 @@ void ReadSigned(ArgList& args, const Spec& spec, uint64_t& magnitude, bool& nega
     magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
-template <typename CharT> uint64_t ReadUnsigned(ArgList& args, const Spec& spec)
+template <typename CharT> uint64_t ReadUnsigned(ArgList& args, const Directive& directive)
 {
-    switch (spec.size)
+    switch (directive.size)
     {
     case Size::Long64:
         return va_arg(args.ap, unsigned long long);
@@ -331,51 +331,51 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
             continue;
         }
         const CharT* start = p++;
-        Spec spec;
+        Directive directive;
         for (;; ++p)
         {
             if (*p == '-')
-                spec.left = true;
+                directive.left = true;
             else if (*p == '+')
-                spec.plus = true;
+                directive.plus = true;
             else if (*p == ' ')
-                spec.space = true;
+                directive.space = true;
             else if (*p == '#')
-                spec.alt = true;
+                directive.alt = true;
             else if (*p == '0')
-                spec.zero = true;
+                directive.zero = true;
             else
                 break;
         }
         if (*p == '*')
         {
             ++p;
-            spec.width = va_arg(args.ap, int);
-            if (spec.width < 0)
+            directive.width = va_arg(args.ap, int);
+            if (directive.width < 0)
             {
-                spec.left = true;
-                spec.width = spec.width == INT32_MIN ? INT32_MAX : -spec.width;
+                directive.left = true;
+                directive.width = directive.width == INT32_MIN ? INT32_MAX : -directive.width;
             }
         }
         else
             for (; IsDigit(*p); ++p)
-                spec.width = spec.width > 100000000 ? spec.width : spec.width * 10 + (*p - '0');
+                directive.width = directive.width > 100000000 ? directive.width : directive.width * 10 + (*p - '0');
         if (*p == '.')
         {
             ++p;
-            spec.precision = 0;
+            directive.precision = 0;
             if (*p == '*')
             {
                 ++p;
                 const int value = va_arg(args.ap, int);
-                spec.precision = value < 0 ? -1 : value;
+                directive.precision = value < 0 ? -1 : value;
             }
             else
                 for (; IsDigit(*p); ++p)
-                    spec.precision =
-                        spec.precision > 100000000 ? spec.precision : spec.precision * 10 + (*p - '0');
+                    directive.precision =
+                        directive.precision > 100000000 ? directive.precision : directive.precision * 10 + (*p - '0');
         }
-        ReadSize(p, spec);
+        ReadSize(p, directive);
 
         const CharT conversion = *p;
         if (conversion == 0)
@@ -395,19 +395,19 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
         {
             uint64_t magnitude;
             bool negative;
-            ReadSigned<CharT>(args, spec, magnitude, negative);
-            PutInteger<CharT>(sink, spec, conversion, magnitude, negative);
+            ReadSigned<CharT>(args, directive, magnitude, negative);
+            PutInteger<CharT>(sink, directive, conversion, magnitude, negative);
             break;
         }
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            PutInteger<CharT>(sink, spec, conversion, ReadUnsigned<CharT>(args, spec), false);
+            PutInteger<CharT>(sink, directive, conversion, ReadUnsigned<CharT>(args, directive), false);
             break;
         case 'p':
         {
-            Spec pointer = spec;
+            Directive pointer = directive;
             pointer.precision = static_cast<int>(2 * sizeof(void*));
             pointer.alt = false;
             const auto value = reinterpret_cast<uintptr_t>(va_arg(args.ap, void*));
@@ -420,28 +420,28 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
         case 'E':
         case 'g':
         case 'G':
-            PutFloat<CharT>(sink, spec, conversion, va_arg(args.ap, double));
+            PutFloat<CharT>(sink, directive, conversion, va_arg(args.ap, double));
             break;
         case 'c':
         case 'C':
         {
             const int value = va_arg(args.ap, int);
             const bool wideArg =
-                spec.size == Size::Wide || (spec.size != Size::Short && (conversion == 'c') == kWide);
+                directive.size == Size::Wide || (directive.size != Size::Short && (conversion == 'c') == kWide);
             const CharT c = wideArg ? static_cast<CharT>(static_cast<char16_t>(value))
                                     : static_cast<CharT>(static_cast<unsigned char>(value));
-            PutChar<CharT>(sink, spec, c);
+            PutChar<CharT>(sink, directive, c);
             break;
         }
         case 's':
         case 'S':
         {
             const bool wideArg =
-                spec.size == Size::Wide || (spec.size != Size::Short && (conversion == 's') == kWide);
+                directive.size == Size::Wide || (directive.size != Size::Short && (conversion == 's') == kWide);
             if (wideArg)
-                PutText<CharT>(sink, spec, va_arg(args.ap, const char16_t*));
+                PutText<CharT>(sink, directive, va_arg(args.ap, const char16_t*));
             else
-                PutText<CharT>(sink, spec, va_arg(args.ap, const char*));
+                PutText<CharT>(sink, directive, va_arg(args.ap, const char*));
             break;
         }
         default:
