@@ -5,6 +5,7 @@
 #include "gamemessages/SetGMLevel.h"
 #include "gamemessages/StopFXEffect.h"
 #include "gamemessages/Teleport.h"
+#include "gamemessages/TestArrays.h"
 #include "gamemessages/TestFieldTypes.h"
 #include "gamemessages/TestNoFields.h"
 #include "gamemessages/TestOrdered.h"
@@ -86,7 +87,8 @@ TEST(GameMessageText, PrintedForms)
         {types,
          "TestFieldTypes{ bFlag=true; ePhase=???; fValue=1.5; i64Amount=0; iValue=-1; items=TMapItem (]; "
          "niPos=NiPoint3{ x=0; y=0; z=0;  }; niRot=NiQuaternion{ m_fW=1; m_fX=0; m_fY=0; m_fZ=0;  }; "
-         "nvConfig=KYNNameValue (]; objectID=0; pEffect=KYNStatusEffect* (]; pNode=NiNodePtr (]; record=InventoryItem (]; sShort=-2; "
+         "nvConfig=KYNNameValue (]; objectID=0; pEffect=KYNStatusEffect* (]; pNode=NiNodePtr (]; "
+         "record=InventoryItem (]; sShort=-2; "
          "sText=abc; templateID=-1; "
          "ucSmall=0; ui64Big=0; uiValue=0; usShort=0; vTemplates=std::vector<ZIM> (]; "
          "vValues=std::vector<float> (]; wsText=;  }"},
@@ -364,4 +366,32 @@ TEST(GameMessageLua, NameValueFieldsTravelAsTablesKeyedByName)
     back.fromLua(lua.L);
     EXPECT_EQ(back.nvConfig.GetInt64(u"speed"), 5);
     EXPECT_EQ(back.nvConfig.GetWString(u"name"), u"pet");
+}
+
+TEST(GameMessageConversion, NumberVectorsAsArraysWhereTheTableSaysSo)
+{
+    LuaState lua;
+    TestArrays m;
+    m.skills = {5, 9};
+    m.toLua(lua.L);
+    lua_getfield(lua.L, -1, "skills");
+    ASSERT_TRUE(lua_istable(lua.L, -1));
+    EXPECT_EQ(lua_objlen(lua.L, -1), 2u);
+    lua_rawgeti(lua.L, -1, 2);
+    EXPECT_EQ(lua_tonumber(lua.L, -1), 9.0f);
+    lua_pop(lua.L, 2);
+    TestArrays fromScript;
+    fromScript.skills = {1, 2, 3};
+    fromScript.fromLua(lua.L);
+    EXPECT_EQ(fromScript.skills, (std::vector<int32_t>{5, 9}));
+
+    GFxValue value;
+    m.toGFx(value);
+    const GFxValue* array = value.FindMember("skills");
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->GetType(), GFxValue::VT_Array);
+    EXPECT_EQ(array->GetElement(0)->GetNumber(), 5.0);
+    TestArrays fromUi;
+    fromUi.fromGFx(value);
+    EXPECT_EQ(fromUi.skills, m.skills);
 }

@@ -31,7 +31,7 @@ VALUE_TYPES = {
     "string": "std::string", "wstring": "std::u16string", "point3": "NiPoint3", "quat": "NiQuaternion",
     "namevalue": "KynNameValue", "gfx": "GFxValue", "itemmap": "TMapItem",
 }
-FIELD_OPTIONS = {"count8", "nolua", "nogfx"}
+FIELD_OPTIONS = {"count8", "nolua", "nogfx", "lua", "gfx"}
 
 
 class DefinitionError(Exception):
@@ -352,13 +352,17 @@ def source_body(m, enums):
         out += ["}", ""]
 
     def lua_convertible(f):
-        return not f.flag("nolua") and label_of(f) is None or (f.type == "namevalue" and not f.flag("nolua"))
+        if f.flag("nolua"):
+            return False
+        return label_of(f) is None or f.type == "namevalue" or as_array(f, "lua")
 
     lua_fields = [f for f in ordered if lua_convertible(f)]
     if flags & 0x800:
         out += [f"void {name}::toLua(lua_State* L) const", "{", "    lua_createtable(L, 0, 0);"]
         for f in lua_fields:
-            if f.type == "objid":
+            if as_array(f, "lua"):
+                out.append(f"    GameMessageLua::SetArrayField(L, \"{f.name}\", {f.name});")
+            elif f.type == "objid":
                 out.append(f"    GameMessageLua::SetObjectIDField(L, \"{f.name}\", {f.name});")
             elif f.type == "namevalue":
                 out.append(f"    GameMessageLua::SetNameValueField(L, \"{f.name}\", {f.name});")
@@ -373,7 +377,9 @@ def source_body(m, enums):
         if lua_fields:
             out += ["    if (lua_isnil(L, -1))", "        return;"]
         for f in lua_fields:
-            if f.type == "objid":
+            if as_array(f, "lua"):
+                out.append(f"    GameMessageLua::GetArrayField(L, \"{f.name}\", {f.name});")
+            elif f.type == "objid":
                 out.append(f"    GameMessageLua::GetObjectIDField(L, \"{f.name}\", {f.name});")
             elif f.type == "namevalue":
                 out.append(f"    GameMessageLua::GetNameValueField(L, \"{f.name}\", {f.name});")
@@ -387,7 +393,7 @@ def source_body(m, enums):
         out += ["}", ""]
 
     def gfx_convertible(f):
-        return not f.flag("nogfx") and (label_of(f) is None or f.type == "gfx")
+        return not f.flag("nogfx") and (label_of(f) is None or f.type == "gfx" or as_array(f, "gfx"))
 
     gfx_fields = [f for f in ordered if gfx_convertible(f)]
     if flags & 0x2000:
@@ -419,7 +425,19 @@ def source_body(m, enums):
     return out
 
 
+def as_array(f, form):
+    """Whether a vector of numbers converts as an array in that form (option lua=array or gfx=array)."""
+    if f.options.get(form) is None:
+        return False
+    element = element_type(f)
+    if f.options[form] != "array" or element not in SCALARS or element in ("bool", "objid"):
+        raise DefinitionError(f"{f.where}: {form}=array is for vectors of numbers")
+    return True
+
+
 def gfx_call(f, enums, verb, value):
+    if as_array(f, "gfx"):
+        return f"    GameMessageGFx::{verb}Array({value}, \"{f.name}\", {f.name});"
     if f.type == "objid":
         return f"    GameMessageGFx::{verb}ObjectID({value}, \"{f.name}\", {f.name});"
     if f.type == "i64":

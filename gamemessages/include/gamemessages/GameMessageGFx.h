@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 // The UI value form of game-message fields, shared by every generated toGFx and fromGFx: one member per
 // field; a missing or mistyped member reads as 0, false or empty.
@@ -39,6 +40,24 @@ public:
     static void Set(GFxValue& target, const char* name, const GFxValue& v)
     {
         target.GetOrCreateMember(name) = v;
+    }
+    // A vector of numbers as an array of numbers.
+    template <typename T> static void SetArray(GFxValue& target, const char* name, const std::vector<T>& v)
+    {
+        GFxValue& member = target.GetOrCreateMember(name);
+        member.SetUndefined();
+        for (size_t i = 0; i < v.size(); ++i)
+            member.GetOrCreateElement(static_cast<uint32_t>(i)).SetNumber(static_cast<double>(v[i]));
+    }
+    // Replaces the vector by the elements of an array member (non-numbers read as 0); unchanged otherwise.
+    template <typename T> static void GetArray(const GFxValue& source, const char* name, std::vector<T>& v)
+    {
+        const GFxValue* member = source.FindMember(name);
+        if (!member || member->GetType() != GFxValue::VT_Array)
+            return;
+        v.clear();
+        for (uint32_t i = 0; i < member->GetSize(); ++i)
+            v.push_back(GameMessageNumber::FromDouble<T>(NumberOf(member->GetElement(i))));
     }
     // Object ids and signed 64-bit amounts go out as signed decimal text.
     static void SetObjectID(GFxValue& target, const char* name, KYNOBJID v);

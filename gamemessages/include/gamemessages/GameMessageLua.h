@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -34,6 +35,36 @@ public:
         lua_pushstring(L, name);
         Push(L, v);
         lua_settable(L, -3);
+    }
+    // A vector of numbers as an array table (keys 1, 2, ...).
+    template <typename T> static void SetArrayField(lua_State* L, const char* name, const std::vector<T>& v)
+    {
+        lua_pushstring(L, name);
+        lua_createtable(L, 0, 0);
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            Push(L, v[i]);
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
+        }
+        lua_settable(L, -3);
+    }
+    // Replaces the vector by the array part of the table (elements 1 to its length).
+    template <typename T> static void GetArrayField(lua_State* L, const char* name, std::vector<T>& v)
+    {
+        if (!FetchField(L, name))
+            return;
+        if (lua_istable(L, -1))
+        {
+            v.clear();
+            const size_t length = lua_objlen(L, -1);
+            for (size_t i = 1; i <= length; ++i)
+            {
+                lua_rawgeti(L, -1, static_cast<int>(i));
+                v.push_back(GameMessageNumber::FromDouble<T>(static_cast<double>(lua_tonumber(L, -1))));
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
     }
     static void SetObjectIDField(lua_State* L, const char* name, KYNOBJID id);
     static void SetNameValueField(lua_State* L, const char* name, const KynNameValue& v);
