@@ -15,6 +15,7 @@
 #include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/engine/NiSourceTexture.h"
+#include "platform/engine/NiString2D.h"
 
 #include <gtest/gtest.h>
 
@@ -334,4 +335,31 @@ TEST_F(GLBackendTest, LightsDynamicTexturesLinesAndParticles)
         bLineSeen = bLineSeen || PixelAt(kPixels, WIDTH, WIDTH * 3 / 4, y) == RGB{0, 0, 255};
     }
     EXPECT_TRUE(bLineSeen);
+}
+
+TEST_F(GLBackendTest, ScreenTextLightsPixelsOnlyInItsBox)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiFontPtr spFont = NiFont::Create(&r, "fonts/LucidaConsole_12.nff");
+    NiString2DPtr spText = new NiString2D(spFont, NiString2D::COLORED, 8, u"H", NiColorA(1, 1, 1, 1), 2, 2);
+    r.SetBackgroundColor(NiColorA(0, 0, 0, 1));
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    ASSERT_TRUE(spText->Draw(&r));
+    r.EndFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    r.DisplayFrame();
+    unsigned int uiInside = 0, uiOutside = 0;
+    for (unsigned int y = 0; y < HEIGHT; ++y)
+    {
+        for (unsigned int x = 0; x < WIDTH; ++x)
+        {
+            bool bLit = PixelAt(kPixels, WIDTH, x, y)[0] > 128;
+            bool bInBox = x >= 2 && x < 8 && y >= 2 && y < 11;
+            (bInBox ? uiInside : uiOutside) += bLit ? 1u : 0u;
+        }
+    }
+    EXPECT_GE(uiInside, 10u);
+    EXPECT_EQ(uiOutside, 0u);
 }

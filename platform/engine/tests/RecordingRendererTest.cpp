@@ -7,6 +7,7 @@
 #include "platform/engine/NiRenderStep.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
+#include "platform/engine/NiString2D.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ struct RecordingRenderer
 {
     RecordingRenderer()
     {
-        auto pkBackend = std::make_unique<NiRecordingBackend>(64, 32);
+        auto pkBackend = std::make_unique<NiRecordingBackend>(640, 480);
         pkRecorder = pkBackend.get();
         pkRenderer = NiRenderer::Create(std::move(pkBackend));
     }
@@ -245,4 +246,42 @@ TEST(RecordingRenderer, RenderStepsAndTypeRecords)
     EXPECT_TRUE(spStep->IsKindOf("NiRenderStep"));
     NiAlphaAccumulatorPtr spSorter = new NiAlphaAccumulator;
     EXPECT_TRUE(spSorter->GetRTTI()->IsKindOf(NiAccumulator::ms_RTTI));
+}
+
+TEST(RecordingRenderer, ScreenTextBuildsGlyphQuadsAtItsPosition)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiFontPtr spFont = NiFont::Create(&r, "fonts/Arial_16.nff");
+    EXPECT_FLOAT_EQ(spFont->GetHeight(), 16.0f);
+    EXPECT_FLOAT_EQ(NiFontPtr(NiFont::Create(&r, "fonts/plain.nff"))->GetHeight(), 10.0f);
+    NiString2DPtr spText =
+        new NiString2D(spFont, NiString2D::COLORED, 4, u"FPS: 60", NiColorA(1, 1, 0, 1), 32, 48);
+    EXPECT_EQ(spText->GetText(), "FPS:");
+    EXPECT_FALSE(spText->Draw(&r));
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+    ASSERT_TRUE(spText->Draw(&r));
+    r.EndFrame();
+    r.DisplayFrame();
+    auto kDraws = k.pkRecorder->GetDraws();
+    ASSERT_EQ(kDraws.size(), 1u);
+    EXPECT_TRUE(kDraws[0]->m_kState.m_bAlphaBlend);
+    EXPECT_FALSE(kDraws[0]->m_kState.m_bZTest);
+    // Every glyph vertex lies in the text's box, given in 0..1 of the 640x480 back buffer.
+    const NiTriShape* pkShape = spText->GetGeometry();
+    ASSERT_GT(pkShape->GetVertexCount(), 0u);
+    float fW = 0, fH = 0;
+    spFont->GetTextExtent("FPS:", fW, fH);
+    for (unsigned short us = 0; us < pkShape->GetVertexCount(); ++us)
+    {
+        const NiPoint3& p = pkShape->GetVertices()[us];
+        EXPECT_GE(p.x * 640.0f, 32.0f - 1e-3f);
+        EXPECT_LE(p.x * 640.0f, 32.0f + fW + 1e-3f);
+        EXPECT_GE(p.y * 480.0f, 48.0f - 1e-3f);
+        EXPECT_LE(p.y * 480.0f, 48.0f + fH + 1e-3f);
+    }
+    // Characters outside printable ASCII show as '?'.
+    spText->SetText(u"\u00e9\u4e2d");
+    EXPECT_EQ(spText->GetText(), "??");
 }

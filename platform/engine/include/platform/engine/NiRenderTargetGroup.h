@@ -9,7 +9,7 @@ class NiRenderTargetGroup : public NiRefObject
 {
 public:
     // A group drawing into the texture; null without a texture.
-    static NiRenderTargetGroup* Create(NiRenderedTexture* pkTexture, NiRenderer* pkRenderer = nullptr,
+    static NiRenderTargetGroup* Create(NiRenderedTexture* pkTexture, NiRenderer* /*pkRenderer*/ = nullptr,
                                        bool bDepthStencil = true)
     {
         return pkTexture ? new NiRenderTargetGroup(pkTexture, pkTexture->GetWidth(), pkTexture->GetHeight(),
