@@ -68,6 +68,7 @@ void ModelLoaderStorageScene::ConvertStorageScene(StorageScene& source, StorageS
     flexParts.clear();
     convertedParts.clear();
     placedFlexes.clear();
+    m_placedLookup.clear();
 
     for (const StorageScene::Model& model : source.models)
     {
@@ -192,8 +193,9 @@ void ModelLoaderStorageScene::ConvertSteps(const BasicArray<RefPointer<StorageSc
                 continue;
             if (StorageScene::Flex* flex = entry.part->flex.Get())
             {
-                if (!placedFlexes.PushBackUnique(flex))
+                if (!m_placedLookup.insert(flex).second)
                     continue;
+                placedFlexes.push_back(flex);
             }
             StorageScene2::BIPart entry2;
             entry2.part = converted->second;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bricklib/BasicMap.h"
+#include "bricklib/BasicSet.h"
 #include "bricklib/ModelLoader.h"
 #include "bricklib/StorageScene.h"
 #include "bricklib/StorageScene2.h"
@@ -30,6 +31,9 @@ private:
                      StorageScene2& target);
     void ConvertSteps(const BasicArray<RefPointer<StorageScene::BIStep>>& steps,
                       BasicArray<RefPointer<StorageScene2::BIEvent>>& events);
+
+    // The same flexes as placedFlexes, for a lookup that stays fast in a file of many step entries.
+    BasicSet<StorageScene::Flex*> m_placedLookup;
 };
 
 } // namespace BRIK

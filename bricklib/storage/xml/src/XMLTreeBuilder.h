@@ -67,10 +67,12 @@ private:
             m_stack.back().first->children.push_back(RefPointer<Node>(node));
         }
         node->name = Form::FromUtf8(name, static_cast<uint32_t>(std::char_traits<char>::length(name)));
+        // Expat refuses repeated attributes, so every pair is appended without the search SetAttribute makes,
+        // which would be quadratic in a start tag of many attributes.
         for (const char** a = attributes; a[0] && a[1]; a += 2)
-            node->SetAttribute(
+            node->attributes.push_back(typename Node::Attribute(
                 Form::FromUtf8(a[0], static_cast<uint32_t>(std::char_traits<char>::length(a[0]))),
-                Form::FromUtf8(a[1], static_cast<uint32_t>(std::char_traits<char>::length(a[1]))));
+                Form::FromUtf8(a[1], static_cast<uint32_t>(std::char_traits<char>::length(a[1])))));
         if (m_firstTag && m_tester && !Form::TestRoot(*m_tester, *node))
         {
             Stop();
