@@ -1,0 +1,49 @@
+"""Writes the seed corpus of the archive fuzz targets (run from this folder)."""
+import os
+import struct
+import zipfile
+
+os.makedirs("corpus/zip", exist_ok=True)
+os.makedirs("corpus/kif", exist_ok=True)
+
+with zipfile.ZipFile("corpus/zip/mixed.zip", "w") as archive:
+    archive.writestr("bricks/", "")
+    archive.writestr("bricks/a.xml", "<brick id='1'/>" * 20, compress_type=zipfile.ZIP_DEFLATED)
+    archive.writestr("bricks/b.bin", b"\x00\x01\x02\x03", compress_type=zipfile.ZIP_STORED)
+    archive.writestr("top.txt", "top", compress_type=zipfile.ZIP_DEFLATED)
+    archive.comment = b"seed"
+with open("corpus/zip/empty.zip", "wb") as out:
+    out.write(b"PK\x05\x06" + bytes(18))
+
+
+def chunk(minor, leaf, content):
+    return struct.pack(">HHQII", 1, minor, 20 + len(content), 1 if leaf else 0, 0) + content
+
+
+def name(text):
+    return text.encode("utf-16-be") + b"\x00\x00"
+
+
+def file_record(text, size):
+    return struct.pack(">HI", 2, 7) + name(text) + struct.pack(">QQQQ", size + 20, 1, 2, 3)
+
+
+def directory_record(text, children):
+    body = b"".join(children)
+    return struct.pack(">HI", 1, 7) + name(text) + struct.pack(">QI", 20, len(children)) + body
+
+
+def kiff(files, nested):
+    inner = chunk(3, False, b"".join(chunk(4, True, data) for _, data in nested))
+    data = chunk(3, False, b"".join(chunk(4, True, d) for _, d in files) + inner)
+    records = [file_record(n, len(d)) for n, d in files]
+    records.append(directory_record("sub", [file_record(n, len(d)) for n, d in nested]))
+    tree = struct.pack(">HI", 1, 0) + name("") + struct.pack(">QI", 20, len(records)) + b"".join(records)
+    root = chunk(1, False, chunk(2, True, struct.pack(">HI", 1, 0)) + data + chunk(5, True, tree))
+    return b"KIFF" + struct.pack(">QHI", 18 + len(root), 1, 0) + root
+
+
+with open("corpus/kif/files.kif", "wb") as out:
+    out.write(kiff([("a.txt", b"alpha"), ("b.bin", b"\x01\x02")], [("c.txt", b"gamma")]))
+with open("corpus/kif/empty-subdirectory.kif", "wb") as out:
+    out.write(kiff([], []))

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bricklib/File.h"
+#include "bricklib/KiffChunk.h"
+#include "bricklib/MonolithTreeFile.h"
+#include "bricklib/RefPointer.h"
+
+namespace BRIK
+{
+
+class KiffStorageVolume;
+
+// An open file of a mounted ".kif" archive: reads and writes go straight to its data chunk.
+class KiffStorageFile : public File
+{
+public:
+    KiffStorageFile(Directory* parent, KiffStorageVolume* volume, MonolithTreeFile* entry, KiffChunk* chunk,
+                    OpenMode mode);
+    ~KiffStorageFile() override;
+
+protected:
+    bool DoSetAttributes(const Attributes& attributes) override;
+    Attributes DoGetAttributes() const override;
+    bool DoSetTimes(const Times& times) override;
+    Times DoGetTimes() const override;
+    bool DoRead(uint64_t count, void* buffer, uint64_t& done) override;
+    bool DoWrite(uint64_t count, const void* buffer, uint64_t& done) override;
+    bool DoSetSize(uint64_t size) override;
+    uint64_t DoGetSize() override;
+    bool DoSeek(uint64_t position) override;
+    uint64_t DoGetPosition() override;
+
+private:
+    RefPointer<KiffStorageVolume> m_volume;
+    MonolithTreeFile* m_entry;
+    RefPointer<KiffChunk> m_chunk;
+    uint64_t m_position = 0;
+};
+
+} // namespace BRIK

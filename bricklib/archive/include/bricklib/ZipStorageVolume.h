@@ -1,0 +1,99 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/Directory.h"
+#include "bricklib/File.h"
+#include "bricklib/Object.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/ZipFileHeader.h"
+#include "bricklib/ZipTreeNode.h"
+
+#include <cstdint>
+
+namespace BRIK
+{
+
+class ZipStorageDirectory;
+
+// One mounted zip archive: its member tree and headers, kept in step with in-place edits of the archive file.
+class ZipStorageVolume : public virtual Object
+{
+public:
+    static constexpr uint32_t kEndRecordSize = 22;
+    static constexpr uint32_t kCentralEntrySize = 46;
+    static constexpr uint32_t kLocalHeaderSize = 30;
+    static constexpr uint32_t kDescriptorSize = 12;
+    static constexpr uint32_t kSearchLimit = 65535;
+    static constexpr uint32_t kSearchBlock = 1028;
+    static constexpr uint32_t kSegmentStep = 16384;
+    // A damaged central entry can claim up to 4 GiB; nothing larger is ever allocated for one member.
+    static constexpr uint32_t kMaxMemberSize = 256u << 20;
+    static constexpr uint32_t kMaxEntries = 0xFFFF;
+
+    // The zip checksum (reflected 0xEDB88320), continued from crc (start with 0). zlib's version of the
+    // library's table walk, several times faster, since every member read whole is checked.
+    static uint32_t Crc32(uint32_t crc, const void* bytes, uint32_t count);
+
+    explicit ZipStorageVolume(File* archive);
+    ~ZipStorageVolume() override;
+
+    // Reads the central directory and builds the tree; an empty archive file becomes an empty zip only
+    // with create. On success GetRootDirectory gives the new, not yet counted, root directory.
+    bool Open(bool create, const String& archiveName, Directory* parentDirectory);
+    ZipStorageDirectory* GetRootDirectory() const { return m_rootDirectory; }
+
+    // Writable: the archive file was opened with write and no edit has failed part-way.
+    bool IsWritable() const;
+    // An edit stopped part-way: the archive may no longer match the tree, so changes are refused.
+    bool IsDamaged() const { return m_damaged; }
+    uint16_t GetEntryCount() const { return m_entryCount; }
+
+    // Opens a member for a file of directory; created members skip the local-header check.
+    RefPointer<File> OpenEntry(ZipStorageDirectory* directory, ZipTreeNode* node, File::OpenMode mode,
+                               Directory::Size size, bool created);
+    // A new member or directory record at the end of the local records and of the central directory.
+    ZipTreeNode* CreateEntry(const String& name, bool isDirectory, ZipTreeNode* parent);
+    // Removes the node and everything below it, records and all.
+    bool RemoveNode(ZipTreeNode* node, bool force);
+    // Writes a modified member back, deflated or, when that does not fit, stored.
+    bool Commit(ZipFileHeader& header, File::OpenMode mode);
+    bool ReadArchive(uint32_t position, uint32_t count, void* buffer);
+
+private:
+    bool HasZip64Locator(uint32_t endPosition);
+    bool FindEndRecord(uint64_t archiveSize, uint32_t& position, uint8_t* record);
+    bool ReadCentralDirectory();
+    bool AddMember(RefPointer<ZipFileHeader> header, const String& name);
+    bool CheckRecordsApart() const;
+    bool LocateData(ZipFileHeader& header);
+    bool LoadData(ZipFileHeader& header);
+    bool ResizeEntryData(ZipFileHeader& header, uint32_t newSize);
+    bool LocalRecordSize(const ZipFileHeader& header, uint32_t& size);
+    bool DeleteEntry(ZipTreeNode* node);
+    bool RemoveRecursive(ZipTreeNode* node, bool force);
+    bool WriteEndRecord();
+    void InsertByLocalOffset(const RefPointer<ZipFileHeader>& header);
+
+    // Archive edits; a failure marks the volume damaged.
+    bool WriteArchive(uint32_t position, uint32_t count, const void* data);
+    bool WriteArchiveUInt16(uint32_t position, uint16_t value);
+    bool WriteArchiveUInt32(uint32_t position, uint32_t value);
+    bool MoveArchive(uint32_t from, uint32_t to, uint32_t count);
+    bool SetArchiveSize(uint64_t size);
+
+    ZipStorageDirectory* m_rootDirectory = nullptr;
+    // Every header read or created, ascending by local header offset.
+    BasicArray<RefPointer<ZipFileHeader>> m_headers;
+    RefPointer<ZipTreeNode> m_rootNode;
+    RefPointer<File> m_archive;
+    uint32_t m_baseOffset = 0;
+    uint32_t m_localDataEnd = 0;
+    uint32_t m_directoryOffset = 0;
+    uint32_t m_directoryEnd = 0;
+    uint32_t m_endRecordOffset = 0;
+    uint32_t m_directorySize = 0;
+    uint16_t m_entryCount = 0;
+    bool m_damaged = false;
+};
+
+} // namespace BRIK

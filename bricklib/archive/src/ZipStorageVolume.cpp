@@ -1,0 +1,916 @@
+#include "bricklib/ZipStorageVolume.h"
+
+#include "bricklib/ArchiveLocation.h"
+#include "bricklib/FileSystemLock.h"
+#include "bricklib/PathComponents.h"
+#include "bricklib/Stream.h"
+#include "bricklib/TextEncoding.h"
+#include "bricklib/TraceHook.h"
+#include "bricklib/ZipStorageDirectory.h"
+#include "bricklib/ZipStorageFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace BRIK
+{
+
+namespace
+{
+
+constexpr uint8_t kEndSignature[4] = {0x50, 0x4B, 0x05, 0x06};
+constexpr uint8_t kZip64LocatorSignature[4] = {0x50, 0x4B, 0x06, 0x07};
+constexpr uint32_t kZip64LocatorSize = 20;
+constexpr uint32_t kCentralSignature = 0x02014B50;
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint64_t kArchiveLimit = 0xFFFFFFFFull;
+
+enum Host : uint8_t
+{
+    kHostDos = 0,
+    kHostUnix = 3,
+    kHostOsX = 19,
+};
+
+void Refuse(const char* what)
+{
+    String line(u"Zip archive refused: ");
+    line.AppendNarrow(what);
+    TraceHook::Instance().Trace(line, true);
+}
+
+DirectoryElement::Attributes MapAttributes(uint16_t versionMadeBy, uint32_t external)
+{
+    DirectoryElement::Attributes attributes;
+    switch (versionMadeBy >> 8)
+    {
+    case kHostDos:
+        attributes.isDirectory = external & 0x10;
+        attributes.isReadable = true;
+        attributes.isWritable = !(external & 0x01);
+        attributes.isDeletable = !(external & 0x01);
+        attributes.isHidden = external & 0x02;
+        break;
+    case kHostUnix:
+    case kHostOsX:
+        attributes.isReadable = external & (1u << 24);
+        attributes.isWritable = external & (1u << 23);
+        attributes.isDeletable = external & (1u << 23);
+        attributes.isExecutable = external & (1u << 22);
+        break;
+    default:
+        attributes.isReadable = true;
+        attributes.isWritable = true;
+        attributes.isDeletable = true;
+        break;
+    }
+    return attributes;
+}
+
+bool IsDotName(const String& name)
+{
+    return PathComponents::IsDot(name) || PathComponents::IsDotDot(name);
+}
+
+} // namespace
+
+uint32_t ZipStorageVolume::Crc32(uint32_t crc, const void* bytes, uint32_t count)
+{
+    return static_cast<uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), count));
+}
+
+ZipStorageVolume::ZipStorageVolume(File* archive) : m_archive(archive) {}
+
+ZipStorageVolume::~ZipStorageVolume() = default;
+
+bool ZipStorageVolume::IsWritable() const
+{
+    return m_archive->GetMode().write && !m_damaged;
+}
+
+bool ZipStorageVolume::ReadArchive(uint32_t position, uint32_t count, void* buffer)
+{
+    return m_archive->ReadAt(static_cast<uint64_t>(m_baseOffset) + position, count, buffer);
+}
+
+bool ZipStorageVolume::WriteArchive(uint32_t position, uint32_t count, const void* data)
+{
+    if (m_archive->WriteAt(static_cast<uint64_t>(m_baseOffset) + position, count, data))
+        return true;
+    m_damaged = true;
+    return false;
+}
+
+bool ZipStorageVolume::WriteArchiveUInt16(uint32_t position, uint16_t value)
+{
+    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    return WriteArchive(position, 2, bytes);
+}
+
+bool ZipStorageVolume::WriteArchiveUInt32(uint32_t position, uint32_t value)
+{
+    uint8_t bytes[4];
+    Stream(bytes, 4, false).WriteUInt32(value);
+    return WriteArchive(position, 4, bytes);
+}
+
+bool ZipStorageVolume::MoveArchive(uint32_t from, uint32_t to, uint32_t count)
+{
+    if (m_archive->MoveData(static_cast<uint64_t>(m_baseOffset) + from,
+                            static_cast<uint64_t>(m_baseOffset) + to, count))
+        return true;
+    m_damaged = true;
+    return false;
+}
+
+bool ZipStorageVolume::SetArchiveSize(uint64_t size)
+{
+    if (size <= kArchiveLimit && m_archive->SetSize(size))
+        return true;
+    m_damaged = true;
+    return false;
+}
+
+bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* parentDirectory)
+{
+    FileSystemLock::Hold hold;
+    if (m_rootNode)
+        return false;
+    uint64_t size = m_archive->GetSize();
+    if (size == 0)
+    {
+        // Only a caller that asked for the archive may turn an empty file into one; a plain lookup leaves
+        // the file as it is.
+        if (!create)
+            return false;
+        uint8_t empty[kEndRecordSize] = {};
+        std::memcpy(empty, kEndSignature, 4);
+        if (!m_archive->WriteAt(0, kEndRecordSize, empty))
+            return false;
+        size = kEndRecordSize;
+    }
+    if (size > kArchiveLimit)
+    {
+        Refuse("larger than 4 GiB");
+        return false;
+    }
+    uint32_t endPosition = 0;
+    uint8_t record[kEndRecordSize];
+    if (!FindEndRecord(size, endPosition, record))
+        return false;
+    Stream end(record + 4, kEndRecordSize - 4, false);
+    uint16_t disk = 0, directoryDisk = 0, entriesHere = 0, entriesTotal = 0;
+    uint32_t directorySize = 0, directoryOffset = 0;
+    end.ReadUInt16(disk);
+    end.ReadUInt16(directoryDisk);
+    end.ReadUInt16(entriesHere);
+    end.ReadUInt16(entriesTotal);
+    end.ReadUInt32(directorySize);
+    end.ReadUInt32(directoryOffset);
+    if (disk != 0 || directoryDisk != 0 || entriesHere != entriesTotal)
+    {
+        Refuse("multi-disk archive");
+        return false;
+    }
+    if (HasZip64Locator(endPosition) || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
+    {
+        Refuse("ZIP64 end record");
+        return false;
+    }
+    if (static_cast<uint64_t>(directoryOffset) + directorySize != endPosition)
+    {
+        Refuse("central directory does not end at the end record");
+        return false;
+    }
+    m_entryCount = entriesHere;
+    m_directorySize = directorySize;
+    m_directoryOffset = directoryOffset;
+    m_endRecordOffset = endPosition;
+    m_baseOffset = 0;
+    m_directoryEnd = endPosition;
+    m_rootNode = new ZipTreeNode(String(), nullptr);
+    if (!ReadCentralDirectory() || !CheckRecordsApart())
+    {
+        m_headers.clear();
+        m_rootNode = nullptr;
+        return false;
+    }
+    const String name = ArchiveLocation::MountName(archiveName, u".zip");
+    m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
+    m_rootDirectory->AddAlias(ArchiveLocation::AliasName(name, u".zip"));
+    return true;
+}
+
+bool ZipStorageVolume::HasZip64Locator(uint32_t endPosition)
+{
+    // A full 16-bit count is a real count unless the ZIP64 locator right before the end record says
+    // the true values live elsewhere.
+    uint8_t signature[4];
+    return endPosition >= kZip64LocatorSize && ReadArchive(endPosition - kZip64LocatorSize, 4, signature) &&
+           std::memcmp(signature, kZip64LocatorSignature, 4) == 0;
+}
+
+bool ZipStorageVolume::FindEndRecord(uint64_t archiveSize, uint32_t& position, uint8_t* record)
+{
+    const uint32_t size = static_cast<uint32_t>(archiveSize);
+    const uint32_t n = std::min<uint32_t>(size, kSearchLimit);
+    if (n <= 4)
+        return false;
+    const uint32_t lowest = size - n;
+    uint8_t block[kSearchBlock];
+    uint32_t next = size - 4;
+    while (true)
+    {
+        const uint32_t blockEnd = next + 4;
+        const uint32_t blockStart = blockEnd - std::min<uint32_t>(kSearchBlock, blockEnd - lowest);
+        if (!ReadArchive(blockStart, blockEnd - blockStart, block))
+            return false;
+        for (uint32_t p = next;; --p)
+        {
+            if (std::memcmp(block + (p - blockStart), kEndSignature, 4) == 0)
+            {
+                if (p > size - kEndRecordSize)
+                {
+                    Refuse("end signature within the last 21 bytes");
+                    return false;
+                }
+                position = p;
+                return ReadArchive(p, kEndRecordSize, record);
+            }
+            if (p == blockStart)
+                break;
+        }
+        if (blockStart == lowest)
+            return false;
+        next = blockStart - 1;
+    }
+}
+
+bool ZipStorageVolume::ReadCentralDirectory()
+{
+    uint32_t position = m_directoryOffset;
+    while (position < m_endRecordOffset)
+    {
+        uint8_t entry[kCentralEntrySize];
+        if (m_endRecordOffset - position < kCentralEntrySize ||
+            !ReadArchive(position, kCentralEntrySize, entry))
+        {
+            m_directoryEnd = position;
+            return true;
+        }
+        Stream in(entry, kCentralEntrySize, false);
+        uint32_t signature = 0;
+        in.ReadUInt32(signature);
+        if (signature != kCentralSignature)
+        {
+            m_directoryEnd = position;
+            return true;
+        }
+        RefPointer<ZipFileHeader> header(new ZipFileHeader());
+        header->directoryEntryOffset = position;
+        uint16_t skip16 = 0, nameLength = 0, extraLength = 0, commentLength = 0, diskStart = 0;
+        uint32_t external = 0;
+        in.ReadUInt16(header->versionMadeBy);
+        in.ReadUInt16(header->versionNeeded);
+        in.ReadUInt16(header->flags);
+        in.ReadUInt16(header->method);
+        in.ReadUInt16(skip16);
+        in.ReadUInt16(skip16);
+        in.ReadUInt32(header->crc32);
+        in.ReadUInt32(header->compressedSize);
+        in.ReadUInt32(header->uncompressedSize);
+        in.ReadUInt16(nameLength);
+        in.ReadUInt16(extraLength);
+        in.ReadUInt16(commentLength);
+        in.ReadUInt16(diskStart);
+        in.ReadUInt16(skip16);
+        in.ReadUInt32(external);
+        in.ReadUInt32(header->localHeaderOffset);
+        header->archivedSize = header->uncompressedSize;
+        if (header->compressedSize == 0xFFFFFFFF || header->uncompressedSize == 0xFFFFFFFF ||
+            header->localHeaderOffset == 0xFFFFFFFF || diskStart == 0xFFFF)
+        {
+            Refuse("ZIP64 member");
+            return false;
+        }
+        const uint64_t entryEnd =
+            static_cast<uint64_t>(position) + kCentralEntrySize + nameLength + extraLength + commentLength;
+        if (entryEnd > m_endRecordOffset)
+        {
+            Refuse("central entry runs past the central directory");
+            return false;
+        }
+        header->attributes = MapAttributes(header->versionMadeBy, external);
+        if (!m_archive->GetMode().write)
+            header->attributes.isDeletable = false;
+        BasicArray<uint8_t> nameBytes(nameLength);
+        if (nameLength && !ReadArchive(position + kCentralEntrySize, nameLength, nameBytes.data()))
+            return false;
+        String name;
+        if (header->flags & ZipFileHeader::kFlagUtf8)
+            DecodeText(name, kTextEncodingUtf8, nameBytes.data(), nameLength);
+        else
+            for (uint8_t byte : nameBytes)
+                name.Append(static_cast<char16_t>(byte ? byte : 0xFFFD));
+        InsertByLocalOffset(header);
+        if (!AddMember(header, name))
+            return false;
+        position = static_cast<uint32_t>(entryEnd);
+    }
+    return true;
+}
+
+bool ZipStorageVolume::AddMember(RefPointer<ZipFileHeader> header, const String& name)
+{
+    BasicArray<String> pieces;
+    uint32_t start = 0;
+    for (uint32_t i = 0; i <= name.GetLength(); ++i)
+    {
+        if (i == name.GetLength() || name.CharAt(i) == u'/')
+        {
+            pieces.push_back(name.Substring(start, i - start));
+            start = i + 1;
+        }
+    }
+    ZipTreeNode* node = m_rootNode.Get();
+    for (size_t i = 0; i + 1 < pieces.size(); ++i)
+    {
+        if (pieces[i].IsEmpty())
+        {
+            Refuse("member name with an empty component");
+            return false;
+        }
+        if (IsDotName(pieces[i]))
+        {
+            // A name that steps outside its folder is kept in the archive but never reachable.
+            Refuse("member name with a dot component (member skipped)");
+            return true;
+        }
+        node = node->FindOrAddChild(pieces[i]);
+    }
+    const String& last = pieces.back();
+    if (last.IsEmpty())
+    {
+        header->attributes.isDirectory = true;
+        node->header = header;
+        return true;
+    }
+    if (IsDotName(last))
+    {
+        Refuse("member name with a dot component (member skipped)");
+        return true;
+    }
+    header->attributes.isDirectory = false;
+    if (!node->FindChild(last))
+        node->FindOrAddChild(last)->header = header;
+    return true;
+}
+
+void ZipStorageVolume::InsertByLocalOffset(const RefPointer<ZipFileHeader>& header)
+{
+    auto at = std::upper_bound(m_headers.begin(), m_headers.end(), header,
+                               [](const RefPointer<ZipFileHeader>& a, const RefPointer<ZipFileHeader>& b)
+                               { return a->localHeaderOffset < b->localHeaderOffset; });
+    m_headers.insert(at, header);
+}
+
+bool ZipStorageVolume::CheckRecordsApart() const
+{
+    // Two central entries sharing or overlapping local records would let one edit corrupt the other.
+    for (size_t i = 0; i < m_headers.size(); ++i)
+    {
+        const ZipFileHeader& header = *m_headers[i];
+        const uint64_t end =
+            static_cast<uint64_t>(header.localHeaderOffset) + kLocalHeaderSize + header.compressedSize;
+        const uint64_t limit =
+            i + 1 < m_headers.size() ? m_headers[i + 1]->localHeaderOffset : m_directoryOffset;
+        if (end > limit)
+        {
+            Refuse("local records overlap or run into the central directory");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZipStorageVolume::LocateData(ZipFileHeader& header)
+{
+    uint8_t local[kLocalHeaderSize];
+    if (!ReadArchive(header.localHeaderOffset, kLocalHeaderSize, local))
+        return false;
+    Stream in(local, kLocalHeaderSize, false);
+    uint32_t signature = 0, crc = 0, compressed = 0, uncompressed = 0;
+    uint16_t version = 0, flags = 0, method = 0, skip = 0, nameLength = 0, extraLength = 0;
+    in.ReadUInt32(signature);
+    in.ReadUInt16(version);
+    in.ReadUInt16(flags);
+    in.ReadUInt16(method);
+    in.ReadUInt16(skip);
+    in.ReadUInt16(skip);
+    in.ReadUInt32(crc);
+    in.ReadUInt32(compressed);
+    in.ReadUInt32(uncompressed);
+    in.ReadUInt16(nameLength);
+    in.ReadUInt16(extraLength);
+    if (signature != kLocalSignature || flags != header.flags || method != header.method)
+        return false;
+    if (flags & ZipFileHeader::kFlagEncrypted)
+        return false;
+    if (flags & ZipFileHeader::kFlagDescriptor)
+    {
+        if (crc != 0 || compressed != 0 || uncompressed != 0)
+            return false;
+    }
+    else if (crc != header.crc32 || compressed != header.compressedSize ||
+             uncompressed != header.uncompressedSize)
+    {
+        return false;
+    }
+    if (method != ZipFileHeader::kMethodStored && method != ZipFileHeader::kMethodDeflated)
+        return false;
+    if (method == ZipFileHeader::kMethodStored && header.compressedSize != header.uncompressedSize)
+        return false;
+    if (header.uncompressedSize > kMaxMemberSize)
+    {
+        Refuse("member larger than the member limit");
+        return false;
+    }
+    const uint64_t dataOffset =
+        static_cast<uint64_t>(header.localHeaderOffset) + kLocalHeaderSize + nameLength + extraLength;
+    if (dataOffset + header.compressedSize > m_directoryOffset)
+    {
+        Refuse("member data runs past the local records");
+        return false;
+    }
+    header.dataOffset = static_cast<uint32_t>(dataOffset);
+    return true;
+}
+
+RefPointer<File> ZipStorageVolume::OpenEntry(ZipStorageDirectory* directory, ZipTreeNode* node,
+                                             File::OpenMode mode, Directory::Size size, bool created)
+{
+    FileSystemLock::Hold hold;
+    if (!node || node->IsDirectory())
+        return nullptr;
+    ZipFileHeader& header = *node->header;
+    if (!created)
+    {
+        if (!header.opens.MayOpen(mode, header.attributes.isWritable && IsWritable()))
+            return nullptr;
+        if (header.dataOffset == 0 && !LocateData(header))
+            return nullptr;
+    }
+    RefPointer<ZipStorageFile> file(new ZipStorageFile(directory, this, node, mode));
+    const bool load = mode.write || header.method != ZipFileHeader::kMethodStored ||
+                      (header.flags & ZipFileHeader::kFlagEncrypted);
+    if (load && !LoadData(header))
+        return nullptr;
+    if (size && !file->SetSize(*size))
+        return nullptr;
+    return RefPointer<File>(file.Get());
+}
+
+bool ZipStorageVolume::LoadData(ZipFileHeader& header)
+{
+    if (header.uncompressedSize == 0 || !header.segments.empty())
+        return true;
+    if (header.uncompressedSize > kMaxMemberSize)
+        return false;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[header.uncompressedSize]);
+    if (!buffer)
+        return false;
+    if (header.method != ZipFileHeader::kMethodStored)
+    {
+        std::unique_ptr<uint8_t[]> packed(new (std::nothrow)
+                                              uint8_t[std::max<uint32_t>(header.compressedSize, 1)]);
+        if (!packed || !ReadArchive(header.dataOffset, header.compressedSize, packed.get()))
+            return false;
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return false;
+        stream.next_in = packed.get();
+        stream.avail_in = header.compressedSize;
+        stream.next_out = buffer.get();
+        stream.avail_out = header.uncompressedSize;
+        const int result = inflate(&stream, Z_FINISH);
+        const uLong produced = stream.total_out;
+        inflateEnd(&stream);
+        if (result != Z_STREAM_END || produced != header.uncompressedSize)
+        {
+            Refuse("member does not inflate to its size");
+            return false;
+        }
+    }
+    else if (!ReadArchive(header.dataOffset, header.uncompressedSize, buffer.get()))
+    {
+        return false;
+    }
+    if (ZipStorageVolume::Crc32(0, buffer.get(), header.uncompressedSize) != header.crc32)
+    {
+        Refuse("member data does not match its CRC-32");
+        return false;
+    }
+    ZipFileHeader::FileDataSegment segment;
+    segment.start = 0;
+    segment.length = header.uncompressedSize;
+    segment.data = std::move(buffer);
+    header.segments.push_back(std::move(segment));
+    return true;
+}
+
+bool ZipStorageVolume::Commit(ZipFileHeader& header, File::OpenMode mode)
+{
+    FileSystemLock::Hold hold;
+    if (!mode.write || !header.modified)
+        return true;
+    if (!IsWritable())
+        return false;
+    const uint32_t size = header.uncompressedSize;
+    uint32_t crc = 0;
+    uint32_t fed = 0;
+    for (const ZipFileHeader::FileDataSegment& segment : header.segments)
+    {
+        const uint32_t take = std::min(segment.length, size - fed);
+        crc = ZipStorageVolume::Crc32(crc, segment.data.get(), take);
+        fed += take;
+        if (fed == size)
+            break;
+    }
+    if (fed != size)
+        return false;
+    uint16_t method = ZipFileHeader::kMethodStored;
+    uint32_t compressed = size;
+    std::unique_ptr<uint8_t[]> packed;
+    if (size > 0)
+    {
+        packed.reset(new (std::nothrow) uint8_t[size]);
+        z_stream stream{};
+        if (packed && deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) == Z_OK)
+        {
+            stream.next_out = packed.get();
+            stream.avail_out = size;
+            uint32_t given = 0;
+            bool fits = false;
+            for (const ZipFileHeader::FileDataSegment& segment : header.segments)
+            {
+                const uint32_t take = std::min(segment.length, size - given);
+                given += take;
+                stream.next_in = segment.data.get();
+                stream.avail_in = take;
+                const int flush = given == size ? Z_FINISH : Z_NO_FLUSH;
+                int result = Z_OK;
+                do
+                {
+                    result = deflate(&stream, flush);
+                } while (result == Z_OK && stream.avail_out > 0 &&
+                         (stream.avail_in > 0 || flush == Z_FINISH));
+                if (result == Z_STREAM_END)
+                {
+                    fits = true;
+                    break;
+                }
+                if (result < 0 || stream.avail_out == 0)
+                    break;
+                if (given == size)
+                    break;
+            }
+            if (fits)
+            {
+                method = ZipFileHeader::kMethodDeflated;
+                compressed = static_cast<uint32_t>(stream.total_out);
+            }
+            deflateEnd(&stream);
+        }
+    }
+    if (!ResizeEntryData(header, compressed))
+        return false;
+    if (method == ZipFileHeader::kMethodDeflated)
+    {
+        if (!WriteArchive(header.dataOffset, compressed, packed.get()))
+            return false;
+    }
+    else
+    {
+        uint32_t written = 0;
+        for (const ZipFileHeader::FileDataSegment& segment : header.segments)
+        {
+            if (written == size)
+                break;
+            const uint32_t take = std::min(segment.length, size - written);
+            if (!WriteArchive(header.dataOffset + written, take, segment.data.get()))
+                return false;
+            written += take;
+        }
+    }
+    if (method != header.method)
+    {
+        if (!WriteArchiveUInt16(header.localHeaderOffset + 8, method) ||
+            !WriteArchiveUInt16(header.directoryEntryOffset + 10, method))
+            return false;
+        header.method = method;
+    }
+    uint8_t sizes[12];
+    Stream out(sizes, sizeof(sizes), false);
+    out.WriteUInt32(crc);
+    out.WriteUInt32(compressed);
+    out.WriteUInt32(size);
+    if (!WriteArchive(header.localHeaderOffset + 14, 12, sizes) ||
+        !WriteArchive(header.directoryEntryOffset + 16, 12, sizes))
+        return false;
+    header.crc32 = crc;
+    header.compressedSize = compressed;
+    header.archivedSize = size;
+    header.modified = false;
+    return true;
+}
+
+bool ZipStorageVolume::ResizeEntryData(ZipFileHeader& header, uint32_t newSize)
+{
+    const bool descriptor = header.flags & ZipFileHeader::kFlagDescriptor;
+    const uint64_t oldSize =
+        static_cast<uint64_t>(header.compressedSize) + (descriptor ? kDescriptorSize : 0);
+    if (oldSize != newSize)
+    {
+        const int64_t delta = static_cast<int64_t>(newSize) - static_cast<int64_t>(oldSize);
+        const uint64_t archiveSize = m_archive->GetSize();
+        const uint64_t oldEnd = header.dataOffset + oldSize;
+        if (oldEnd > archiveSize ||
+            static_cast<int64_t>(archiveSize) + delta > static_cast<int64_t>(kArchiveLimit))
+            return false;
+        if (delta > 0 && !SetArchiveSize(archiveSize + static_cast<uint64_t>(delta)))
+            return false;
+        if (!MoveArchive(static_cast<uint32_t>(oldEnd), header.dataOffset + newSize,
+                         static_cast<uint32_t>(archiveSize - oldEnd)))
+            return false;
+        if (delta < 0 && !SetArchiveSize(archiveSize - static_cast<uint64_t>(-delta)))
+            return false;
+        const uint32_t shift = static_cast<uint32_t>(delta);
+        m_directoryOffset += shift;
+        m_directoryEnd += shift;
+        m_endRecordOffset += shift;
+        if (m_localDataEnd)
+            m_localDataEnd += shift;
+        header.compressedSize = newSize;
+        for (const RefPointer<ZipFileHeader>& other : m_headers)
+        {
+            other->directoryEntryOffset += shift;
+            if (other->localHeaderOffset <= header.localHeaderOffset)
+                continue;
+            other->localHeaderOffset += shift;
+            if (other->dataOffset)
+                other->dataOffset += shift;
+            if (!WriteArchiveUInt32(other->directoryEntryOffset + 42, other->localHeaderOffset))
+                return false;
+        }
+        if (!WriteEndRecord())
+            return false;
+    }
+    else
+    {
+        header.compressedSize = descriptor ? static_cast<uint32_t>(newSize) : header.compressedSize;
+    }
+    if (descriptor)
+    {
+        header.flags &= static_cast<uint16_t>(~ZipFileHeader::kFlagDescriptor);
+        if (!WriteArchiveUInt16(header.localHeaderOffset + 6, header.flags) ||
+            !WriteArchiveUInt16(header.directoryEntryOffset + 8, header.flags))
+            return false;
+    }
+    return true;
+}
+
+bool ZipStorageVolume::WriteEndRecord()
+{
+    uint8_t bytes[12];
+    Stream out(bytes, sizeof(bytes), false);
+    out.WriteUInt16(m_entryCount);
+    out.WriteUInt16(m_entryCount);
+    out.WriteUInt32(m_directorySize);
+    out.WriteUInt32(m_directoryOffset);
+    return WriteArchive(m_endRecordOffset + 8, sizeof(bytes), bytes);
+}
+
+bool ZipStorageVolume::LocalRecordSize(const ZipFileHeader& header, uint32_t& size)
+{
+    uint8_t local[kLocalHeaderSize];
+    if (!ReadArchive(header.localHeaderOffset, kLocalHeaderSize, local))
+        return false;
+    Stream in(local, kLocalHeaderSize, false);
+    uint32_t signature = 0;
+    uint16_t flags = 0, nameLength = 0, extraLength = 0;
+    in.ReadUInt32(signature);
+    in.SetPosition(6);
+    in.ReadUInt16(flags);
+    in.SetPosition(26);
+    in.ReadUInt16(nameLength);
+    in.ReadUInt16(extraLength);
+    if (signature != kLocalSignature)
+        return false;
+    const uint64_t total = static_cast<uint64_t>(kLocalHeaderSize) + nameLength + extraLength +
+                           header.compressedSize +
+                           ((flags & ZipFileHeader::kFlagDescriptor) ? kDescriptorSize : 0);
+    if (header.localHeaderOffset + total > m_directoryOffset)
+        return false;
+    size = static_cast<uint32_t>(total);
+    return true;
+}
+
+ZipTreeNode* ZipStorageVolume::CreateEntry(const String& name, bool isDirectory, ZipTreeNode* parent)
+{
+    FileSystemLock::Hold hold;
+    if (!IsWritable() || name.IsEmpty() || IsDotName(name) || name.Find(u'/', 0) >= 0 ||
+        parent->FindChild(name))
+        return nullptr;
+    if (m_entryCount >= kMaxEntries)
+    {
+        Refuse("no room for another entry");
+        return nullptr;
+    }
+    String stored = parent->GetChildPrefix();
+    stored += name;
+    if (isDirectory)
+        stored.Append(u'/');
+    AString encoded;
+    EncodeText(encoded, kTextEncodingUtf8, stored, 0, stored.GetLength());
+    const uint32_t n = encoded.GetLength();
+    if (n > 0xFFFF)
+        return nullptr;
+    uint16_t flags = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        if (static_cast<uint8_t>(encoded.CharAt(i)) >= 0x80)
+            flags = ZipFileHeader::kFlagUtf8;
+    if (m_localDataEnd == 0 && !m_headers.empty())
+    {
+        uint32_t lastSize = 0;
+        if (!LocalRecordSize(*m_headers.back(), lastSize))
+            return nullptr;
+        m_localDataEnd = m_headers.back()->localHeaderOffset + lastSize;
+    }
+    const uint32_t localSize = kLocalHeaderSize + n;
+    const uint32_t centralSize = kCentralEntrySize + n;
+    const uint64_t archiveSize = m_archive->GetSize();
+    if (archiveSize + localSize + centralSize > kArchiveLimit || m_localDataEnd > archiveSize)
+        return nullptr;
+
+    RefPointer<ZipFileHeader> header(new ZipFileHeader());
+    header->versionMadeBy = 20;
+    header->versionNeeded = 20;
+    header->flags = flags;
+    header->attributes.isDirectory = isDirectory;
+    header->attributes.isReadable = true;
+    header->attributes.isWritable = true;
+    header->attributes.isDeletable = true;
+    header->localHeaderOffset = m_localDataEnd;
+
+    BasicArray<uint8_t> local(localSize);
+    Stream lo(local.data(), localSize, false);
+    lo.WriteUInt32(kLocalSignature);
+    lo.WriteUInt16(20);
+    lo.WriteUInt16(flags);
+    for (int i = 0; i < 3; ++i)
+        lo.WriteUInt16(0);
+    for (int i = 0; i < 3; ++i)
+        lo.WriteUInt32(0);
+    lo.WriteUInt16(static_cast<uint16_t>(n));
+    lo.WriteUInt16(0);
+    std::memcpy(local.data() + kLocalHeaderSize, encoded.GetBuffer(), n);
+
+    BasicArray<uint8_t> central(centralSize);
+    Stream ce(central.data(), centralSize, false);
+    ce.WriteUInt32(kCentralSignature);
+    ce.WriteUInt16(20);
+    ce.WriteUInt16(20);
+    ce.WriteUInt16(flags);
+    for (int i = 0; i < 3; ++i)
+        ce.WriteUInt16(0);
+    for (int i = 0; i < 3; ++i)
+        ce.WriteUInt32(0);
+    ce.WriteUInt16(static_cast<uint16_t>(n));
+    for (int i = 0; i < 4; ++i)
+        ce.WriteUInt16(0);
+    ce.WriteUInt32(0);
+    ce.WriteUInt32(header->localHeaderOffset);
+    std::memcpy(central.data() + kCentralEntrySize, encoded.GetBuffer(), n);
+
+    if (!SetArchiveSize(archiveSize + localSize + centralSize) ||
+        !MoveArchive(header->localHeaderOffset, header->localHeaderOffset + localSize,
+                     static_cast<uint32_t>(archiveSize - header->localHeaderOffset)) ||
+        !WriteArchive(header->localHeaderOffset, localSize, local.data()))
+        return nullptr;
+    for (const RefPointer<ZipFileHeader>& other : m_headers)
+        other->directoryEntryOffset += localSize;
+    m_directoryOffset += localSize;
+    m_directoryEnd += localSize;
+    m_endRecordOffset += localSize;
+    m_localDataEnd += localSize;
+
+    header->directoryEntryOffset = m_directoryEnd;
+    const uint32_t grownEnd = static_cast<uint32_t>(archiveSize + localSize);
+    if (!MoveArchive(m_directoryEnd, m_directoryEnd + centralSize, grownEnd - m_directoryEnd) ||
+        !WriteArchive(m_directoryEnd, centralSize, central.data()))
+        return nullptr;
+    m_directoryEnd += centralSize;
+    m_endRecordOffset += centralSize;
+    m_directorySize += centralSize;
+    ++m_entryCount;
+    if (!WriteEndRecord())
+        return nullptr;
+    m_headers.push_back(header);
+    // A new member's data follows its local header; the file opened on it next finds it there.
+    if (!isDirectory)
+        header->dataOffset = header->localHeaderOffset + localSize;
+    ZipTreeNode* node = parent->FindOrAddChild(name);
+    node->header = header;
+    return node;
+}
+
+bool ZipStorageVolume::RemoveNode(ZipTreeNode* node, bool force)
+{
+    FileSystemLock::Hold hold;
+    if (!IsWritable() || node->IsInUse())
+        return false;
+    RefPointer<ZipTreeNode> keep(node);
+    return RemoveRecursive(node, force);
+}
+
+bool ZipStorageVolume::RemoveRecursive(ZipTreeNode* node, bool force)
+{
+    if (node->header && !force && !node->header->attributes.isDeletable)
+        return false;
+    while (!node->children.empty())
+    {
+        RefPointer<ZipTreeNode> child = node->children.begin()->second;
+        if (!RemoveRecursive(child.Get(), force))
+            return false;
+    }
+    if (node->header)
+        return DeleteEntry(node);
+    if (node->parent)
+        node->parent->EraseChild(node->name);
+    return true;
+}
+
+bool ZipStorageVolume::DeleteEntry(ZipTreeNode* node)
+{
+    RefPointer<ZipFileHeader> header = node->header;
+    uint32_t localSize = 0;
+    if (!LocalRecordSize(*header, localSize))
+        return false;
+    uint8_t entry[kCentralEntrySize];
+    if (!ReadArchive(header->directoryEntryOffset, kCentralEntrySize, entry))
+        return false;
+    Stream in(entry, kCentralEntrySize, false);
+    uint32_t signature = 0;
+    uint16_t nameLength = 0, extraLength = 0, commentLength = 0;
+    in.ReadUInt32(signature);
+    in.SetPosition(28);
+    in.ReadUInt16(nameLength);
+    in.ReadUInt16(extraLength);
+    in.ReadUInt16(commentLength);
+    const uint32_t centralSize = kCentralEntrySize + nameLength + extraLength + commentLength;
+    if (signature != kCentralSignature || header->directoryEntryOffset + centralSize > m_directoryEnd)
+        return false;
+    const uint32_t local = header->localHeaderOffset;
+    const uint32_t central = header->directoryEntryOffset;
+    const uint32_t archiveSize = static_cast<uint32_t>(m_archive->GetSize());
+
+    m_headers.EraseValue(header);
+    for (const RefPointer<ZipFileHeader>& other : m_headers)
+    {
+        if (other->localHeaderOffset <= local)
+            continue;
+        other->localHeaderOffset -= localSize;
+        if (other->dataOffset)
+            other->dataOffset -= localSize;
+        if (!WriteArchiveUInt32(other->directoryEntryOffset + 42, other->localHeaderOffset))
+            return false;
+    }
+    if (!MoveArchive(central + centralSize, central, archiveSize - (central + centralSize)) ||
+        !MoveArchive(local + localSize, local, archiveSize - centralSize - (local + localSize)) ||
+        !SetArchiveSize(archiveSize - localSize - centralSize))
+        return false;
+    for (const RefPointer<ZipFileHeader>& other : m_headers)
+    {
+        const bool after = other->directoryEntryOffset > central;
+        other->directoryEntryOffset -= localSize + (after ? centralSize : 0);
+    }
+    if (m_localDataEnd)
+        m_localDataEnd -= localSize;
+    m_directoryOffset -= localSize;
+    m_directorySize -= centralSize;
+    m_directoryEnd -= localSize + centralSize;
+    m_endRecordOffset -= localSize + centralSize;
+    --m_entryCount;
+    if (!WriteEndRecord())
+        return false;
+    if (node->parent)
+        node->parent->EraseChild(node->name);
+    else
+        node->header = nullptr;
+    return true;
+}
+
+} // namespace BRIK

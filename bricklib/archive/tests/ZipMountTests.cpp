@@ -1,0 +1,137 @@
+#include "ArchiveTestSupport.h"
+
+#include "fuzz/ArchiveExercise.h"
+
+#include "bricklib/ZipStorageFile.h"
+#include "bricklib/ZipStorageVolume.h"
+
+namespace ArchiveTest
+{
+namespace
+{
+
+// Counts the resolver's requests that reach the zip factory.
+class CountingZipFactory : public BRIK::ZipStorageFactory
+{
+public:
+    RefPointer<BRIK::Object> Create(const BRIK::ObjectFactoryArgs& args) override
+    {
+        ++calls;
+        return ZipStorageFactory::Create(args);
+    }
+    int calls = 0;
+};
+
+class ZipMount : public ArchiveFixture
+{
+protected:
+    BRIK::ZipStorageFactory* MakeZipFactory() override { return counting = new CountingZipFactory(); }
+    CountingZipFactory* counting = nullptr;
+};
+
+TEST_F(ZipMount, APlainNameReachesTheArchiveAndBothNamesWalkInWhileItLives)
+{
+    const std::string zip = BuildZip({{"a.txt", "in the archive"}});
+    PutFile("brickdb.zip", zip);
+    RefPointer<Directory> archive = Mount("brickdb");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(String(u"brickdb"), archive->GetName());
+    const int asked = counting->calls;
+    EXPECT_EQ("in the archive", ReadAll(memory.Get(), "brickdb/a.txt"));
+    EXPECT_EQ("in the archive", ReadAll(memory.Get(), "brickdb.zip/a.txt"));
+    EXPECT_EQ("in the archive", ReadAll(root.Get(), "memory/BRICKDB.ZIP/A.TXT"));
+    EXPECT_EQ(asked, counting->calls);
+    archive = nullptr;
+    EXPECT_FALSE(memory->FindLiveChild(String(u"brickdb.zip")));
+    EXPECT_EQ(zip, Raw("brickdb.zip"));
+}
+
+TEST_F(ZipMount, TheChunkedArchiveFactoryDeclinesAZipWithoutWritingAByte)
+{
+    const std::string zip = BuildZip({{"a.txt", "x"}});
+    PutFile("plain.zip", zip);
+    Directory::OpenArgs request;
+    request.directory = memory.Get();
+    request.components = {String(u"plain.zip")};
+    EXPECT_FALSE(kiffFactory->Create(request));
+    request.components = {String(u"plain")};
+    EXPECT_FALSE(kiffFactory->Create(request));
+    EXPECT_EQ(zip, Raw("plain.zip"));
+    EXPECT_TRUE(zipFactory->Create(request));
+}
+
+TEST_F(ZipMount, LookupsBelowAnEmptyFileLeaveItEmpty)
+{
+    PutFile("scratch", "");
+    EXPECT_FALSE(memory->OpenFile(String(u"scratch/anything.txt"), Mode(true, false, true, true), false));
+    EXPECT_FALSE(Mount("scratch"));
+    EXPECT_EQ("", Raw("scratch"));
+    // Asked with create, the empty file becomes an empty archive.
+    Directory::OpenArgs request;
+    request.directory = memory.Get();
+    request.components = {String(u"scratch")};
+    request.create = true;
+    RefPointer<BRIK::Object> made = zipFactory->Create(request);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(std::string("PK\x05\x06", 4) + std::string(18, '\0'), Raw("scratch"));
+    EXPECT_TRUE(BRIK::CheckedCast<Directory>(made.Get())->IsEmpty());
+}
+
+TEST_F(ZipMount, AWrappedBufferMountsReadOnly)
+{
+    const std::string zip = BuildZip({{"bricks/1.xml", "<brick/>", 8}});
+    RefPointer<File> wrapped =
+        memoryFactory->GetVolume()->WrapBuffer(zip.data(), static_cast<uint32_t>(zip.size()));
+    ASSERT_TRUE(wrapped);
+    const String name = wrapped->GetName();
+    wrapped = nullptr;
+    RefPointer<Directory> archive = memory->OpenDirectory(name, false);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ("<brick/>", ReadAll(archive.Get(), "bricks/1.xml"));
+    BRIK::DirectoryElement::Attributes attributes;
+    ASSERT_TRUE(archive->GetAttributesOf(String(u"bricks/1.xml"), attributes));
+    EXPECT_FALSE(attributes.isDeletable);
+    EXPECT_FALSE(archive->OpenFile(String(u"bricks/1.xml"), Mode(true, true), false));
+    EXPECT_FALSE(archive->CreateChildDirectory(String(u"new")));
+    EXPECT_FALSE(archive->Delete(String(u"bricks/1.xml"), true));
+}
+
+TEST_F(ZipMount, AnEditThatFailsPartWayLeavesADamagedVolumeThatRefusesChanges)
+{
+    const std::string zip = BuildZip({{"a.txt", std::string(1000, 'a'), 8}, {"b.txt", "bbb"}});
+    int sawDamage = 0;
+    for (int failFrom = 1; failFrom < 60; ++failFrom)
+    {
+        SCOPED_TRACE(failFrom);
+        RefPointer<ArchiveExercise::BufferFile> file(new ArchiveExercise::BufferFile(zip, failFrom));
+        RefPointer<BRIK::ZipStorageVolume> volume(new BRIK::ZipStorageVolume(file.Get()));
+        ASSERT_TRUE(volume->Open(false, String(u"input.zip"), nullptr));
+        RefPointer<Directory> archive(volume->GetRootDirectory());
+        bool ok = archive->CreateChildDirectory(String(u"dir"));
+        if (ok)
+        {
+            RefPointer<File> member = archive->OpenChildFile(String(u"a.txt"), Mode(true, true), false, {});
+            ASSERT_TRUE(member);
+            ASSERT_TRUE(member->Write(5, "12345")); // held in memory until the write-back
+            ok = BRIK::CheckedCast<BRIK::ZipStorageFile>(member.Get())->Commit();
+        }
+        ok = ok && archive->DeleteChild(String(u"b.txt"), false);
+        if (ok)
+        {
+            EXPECT_FALSE(volume->IsDamaged());
+            continue;
+        }
+        if (!volume->IsDamaged())
+            continue; // refused before anything was written
+        ++sawDamage;
+        EXPECT_FALSE(volume->IsWritable());
+        EXPECT_FALSE(archive->CreateChildDirectory(String(u"other")));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"new.txt"), Mode(true, true), true, {}));
+        EXPECT_FALSE(archive->OpenChildFile(String(u"a.txt"), Mode(true, true), false, {}));
+        EXPECT_FALSE(archive->DeleteChild(String(u"a.txt"), true));
+    }
+    EXPECT_GT(sawDamage, 10);
+}
+
+} // namespace
+} // namespace ArchiveTest
