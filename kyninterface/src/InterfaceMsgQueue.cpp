@@ -85,6 +85,18 @@ void InterfaceMsgQueue::QueueMessage(float priority, std::unique_ptr<BaseMessage
     SiftUp(m_entries.size() - 1);
 }
 
+size_t InterfaceMsgQueue::DiscardMessages(const std::function<bool(const BaseMessage&)>& discard)
+{
+    const size_t before = m_entries.size();
+    std::erase_if(m_entries, [&discard](const Entry& entry) { return discard(*entry.message); });
+    // Every entry keeps its full ordering key, so rebuilding the heap keeps the serving order.
+    for (size_t index = m_entries.size() / 2; index-- > 0;)
+    {
+        SiftDown(index);
+    }
+    return before - m_entries.size();
+}
+
 std::unique_ptr<BaseMessage> InterfaceMsgQueue::GetNextMessage()
 {
     if (m_entries.empty())

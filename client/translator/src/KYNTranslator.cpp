@@ -1,7 +1,7 @@
 #include "client/KYNTranslator.h"
 
-#include "client/KYNMsg5004.h"
-#include "client/KYNMsg5006.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyngame/KYNMsg5006.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetEntitysTarget.h"

@@ -3,6 +3,7 @@
 #include "kyninterface/BaseMessage.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
 protected:
     // Does not allocate while the array has room.
     void QueueMessage(float priority, std::unique_ptr<BaseMessage> message);
+    // Deletes, unhandled, every queued message that discard picks; the others keep their priorities, stamps
+    // and order. Answers how many went.
+    size_t DiscardMessages(const std::function<bool(const BaseMessage&)>& discard);
 
 private:
     struct Entry

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+class BitStream;
+class GameMessageBase;
+class KYNGameObject;
+class KynNameValue;
+
+// Base of every component of a game object: its owner, its game-message handlers and its place on the
+// owner's list of components that run every frame.
+class KYNComponent
+{
+public:
+    // A member of the concrete component that answers one game message.
+    using Handler = bool (KYNComponent::*)(GameMessageBase& message);
+
+    KYNComponent() = default;
+    explicit KYNComponent(int32_t componentID) : mComponentID(componentID) {}
+    virtual ~KYNComponent() = default;
+
+    KYNComponent(const KYNComponent&) = delete;
+    KYNComponent& operator=(const KYNComponent&) = delete;
+
+    virtual bool iSendMessage(GameMessageBase& message);
+    virtual bool LoadDataFromTemplate(bool reload);
+    virtual void PrepareConfigData(KynNameValue& configData);
+    virtual bool LoadConfigData(const KynNameValue& configData);
+    virtual void Unserialize(BitStream& stream, bool initialUpdate);
+    virtual void OnEnterScope() {}
+    virtual void OnLeaveScope() {}
+    virtual void ReleaseDisplayElements() {}
+    virtual void Startup(KYNGameObject* owner) { mOwner = owner; }
+    virtual void Run(uint32_t timeMs, float frameTime);
+    virtual void OnPendingDeletion() {}
+    // Takes every registered id off the owner's listener table; the handlers stay for direct calls.
+    virtual void Shutdown();
+    virtual float GetBaseFloat() { return mBaseFloat; }
+    virtual bool GetBaseFlag() { return true; }
+
+    // Only the prototype's id and flags are read. Ignored until Startup has given the component its owner.
+    void RegisterMessage(const GameMessageBase* prototype, Handler handler, bool noDuplicate = false);
+    template <typename Component>
+    void RegisterMessage(const GameMessageBase& prototype, bool (Component::*handler)(GameMessageBase&),
+                         bool noDuplicate = false)
+    {
+        RegisterMessage(&prototype, static_cast<Handler>(handler), noDuplicate);
+    }
+    void UnregisterMessage(int32_t messageID);
+    bool IsMessageRegistered(int32_t messageID) const { return mHandlers.count(messageID) != 0; }
+    int32_t CountOwnerListeners(int32_t messageID) const;
+
+    void Activate();
+    void Deactivate();
+    bool IsActive() const { return mActive; }
+
+    KYNGameObject* GetOwner() const { return mOwner; }
+    int32_t GetComponentID() const { return mComponentID; }
+
+private:
+    friend class KYNGameObject;
+
+    KYNGameObject* mOwner = nullptr;
+    int32_t mComponentID = -1;
+    std::map<int32_t, Handler> mHandlers;
+    bool mActive = false;
+    float mBaseFloat = 0.0f;
+    // The owner's run pass that last ran this component, so that one pass runs it at most once.
+    uint32_t mRunPass = 0;
+};

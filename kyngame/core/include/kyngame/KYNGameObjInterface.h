@@ -1,0 +1,114 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "kyninterface/KYNMainInterface.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GameMessageBase;
+class GameMsgWrapperBase;
+class KYNGameObject;
+class KYNInterfaceTable;
+class KYNObjectIDGenerator;
+class KYNTimer;
+
+// Interface 5: owns every game object of the client, runs them each frame, delivers game messages to them,
+// deletes them at once or after a grace period, and answers the interface messages 5000 to 5047.
+class KYNGameObjInterface : public KYNMainInterface
+{
+public:
+    using ObjectMap = std::unordered_map<KYNOBJID, std::unique_ptr<KYNGameObject>>;
+
+    static constexpr int32_t kInterfaceID = 5;
+    // An object waits this long in the delete queue before it is deleted (more than, not equal to).
+    static constexpr uint32_t kDeleteQueueGraceMs = 30000;
+    static constexpr KYNOBJID kZoneControlID = 0x00003FFFFFFFFFFEull;
+    // The top 18 bits of a locally made id.
+    static constexpr KYNOBJID kLocalIDMask = 0xFFFFC00000000000ull;
+    static constexpr KYNOBJID kLocalIDPattern = 0x0400000000000000ull;
+    // Bits 58 to 63: none of them set in a server's id.
+    static constexpr KYNOBJID kServerIDMask = 0xFC00000000000000ull;
+
+    // Null table: the process's table. The interface reaches its neighbours through it.
+    explicit KYNGameObjInterface(KYNInterfaceTable* table = nullptr);
+    ~KYNGameObjInterface() override;
+
+    bool iSendMessage(BaseMessage* message) override;
+    void Startup() override;
+    void PostStartup() override {}
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+    void AppendStatusText(std::u16string& status) override;
+    int32_t GetInterfaceID() override { return kInterfaceID; }
+    void ReloadFromDataCache(int64_t objectID, int32_t templateID) override;
+    // Opens the process's game-data cache; called by the first Startup.
+    virtual void CreateDataCache();
+
+    const ObjectMap& GetWorldObjects() const { return mWorldObjects; }
+    ObjectMap& GetWorldObjects() { return mWorldObjects; }
+    const ObjectMap& GetDeleteQueue() const { return mDeleteQueue; }
+    ObjectMap& GetDeleteQueue() { return mDeleteQueue; }
+    bool IsRunningComponents() const { return mRunComponents; }
+
+    // Destroys an object the caller has taken, or is about to take, out of its map; null is ignored.
+    void DeleteObject(KYNGameObject* object);
+    bool RouteMessageToObject(KYNOBJID targetID, GameMessageBase& message);
+    bool SendMessageToAllObjects(GameMessageBase& message, bool includeDeleteQueue);
+    bool internalSendMessage(GameMsgWrapperBase& wrapper);
+
+    KYNTimer* GetTimer() const { return mTimer.get(); }
+    KYNOBJID GetLocalCharacterID() const { return mLocalCharacterID; }
+    KYNOBJID GetZoneControlID() const { return mZoneControlID; }
+    int32_t GetRenderComponentLOD() const { return mRenderComponentLOD; }
+    const std::map<std::u16string, std::set<KYNOBJID>>& GetGroups() const { return mGroups; }
+
+    // Shared by every instance: made by the first Startup, gone with the last Shutdown.
+    static KYNObjectIDGenerator* GetObjectIDGenerator();
+    static int32_t GetInstanceCount();
+
+private:
+    struct ProjectileRecord
+    {
+        int32_t value = 0;
+        KYNOBJID projectileID = 0;
+        std::vector<KYNOBJID> list;
+    };
+
+    KYNInterfaceTable& Table() const;
+    bool HandleInterfaceMessage(BaseMessage& message);
+    bool AddObject(GameMsgWrapperBase& wrapper);
+    bool DeleteByID(KYNOBJID objectID, BaseMessage& request);
+    void DeleteAll(bool serverObjectsOnly);
+    void DeleteExpired(uint32_t nowMs);
+    // Takes the object out of the map entry and deletes it; the entry is erased.
+    void EraseAndDelete(ObjectMap& map, ObjectMap::iterator entry);
+    void PurgeQueuedWrappers(KYNOBJID objectID);
+    void RegisterObjectGroups(KYNGameObject& object);
+    void UnregisterObjectGroups(KYNGameObject& object);
+    bool ComponentsOfTemplate(ZIM templateID, std::map<int32_t, int32_t>& components);
+    bool TemplateComponentRows(ZIM templateID, const std::u16string& tableName, BaseMessage& request);
+    bool ControlledObject(KYNOBJID& id);
+    void WriteObjectNames(const std::string& fileName);
+    bool SendRenameRequest(KYNOBJID characterID, const std::u16string& newName);
+
+    KYNInterfaceTable* mTable;
+    ObjectMap mWorldObjects;
+    ObjectMap mDeleteQueue;
+    std::unordered_map<KYNOBJID, KYNGameObject*> mCharacters;
+    KYNOBJID mLocalCharacterID = 0;
+    int32_t mRenderComponentLOD = 0;
+    KYNOBJID mZoneControlID = 0;
+    std::map<std::u16string, std::set<KYNOBJID>> mGroups;
+    std::unique_ptr<KYNTimer> mTimer;
+    bool mRunComponents = true;
+    std::unordered_map<KYNOBJID, std::unordered_map<uint64_t, ProjectileRecord>> mProjectiles;
+    // The ids of one frame's run, kept to reuse its room: objects may delete others while they run.
+    std::vector<KYNOBJID> mRunOrder;
+    std::vector<KYNOBJID> mExpired;
+};

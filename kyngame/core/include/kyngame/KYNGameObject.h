@@ -1,0 +1,135 @@
+#pragma once
+
+#include "database/TMapMappedObjects.h"
+#include "gamemessages/GameIds.h"
+#include "kynutil/KynNameValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class BitStream;
+class GameMessageBase;
+class KYNComponent;
+class KYNInterfaceTable;
+
+// One game object in the client's world: an id, a template and the components that carry its behaviour;
+// it routes the game messages that reach it to the server, to itself and to its components.
+class KYNGameObject
+{
+public:
+    static constexpr float kDefaultInteractionDistance = 16.0f;
+
+    // The table is where the object asks the game-object interface (5) and reaches the network (10) and the
+    // level interface (8); null: the process's table.
+    KYNGameObject(KYNOBJID objectID, const KynNameValue& configData, ZIM templateID, KYNOBJID parentID,
+                  KYNInterfaceTable* table = nullptr);
+    virtual ~KYNGameObject();
+
+    KYNGameObject(const KYNGameObject&) = delete;
+    KYNGameObject& operator=(const KYNGameObject&) = delete;
+
+    // The number of handlers that took the message: the object's own answer, each component that answered
+    // true, and a message that the routing sent to the server instead of delivering it here.
+    virtual int32_t iSendMessage(GameMessageBase& message);
+    virtual bool LoadDataFromTemplate(bool skipComponents, bool reload);
+    virtual void Unserialize(BitStream& stream, bool initialUpdate);
+    virtual void OnEnterScope();
+    virtual void OnLeaveScope();
+    virtual void ReleaseDisplayElements();
+    virtual bool LoadConfigData();
+
+    // The object owns the component from here on.
+    void AddComponent(std::unique_ptr<KYNComponent> component);
+    void StartComponent(KYNComponent* component);
+    void DeliverAddedToWorld(KYNComponent* component);
+    void ActivateComponent(KYNComponent* component);
+    void DeactivateComponent(KYNComponent* component);
+    void Run(uint32_t timeMs, float frameTime);
+    void PrepareForDeletion();
+
+    // True when the message is sent to the server in place of local delivery.
+    bool routeMessage(GameMessageBase& message);
+    void DispatchToComponents(GameMessageBase& message, int32_t& count);
+    void RegisterComponentForMessage(const GameMessageBase* prototype, KYNComponent* component,
+                                     bool noDuplicate);
+    void UnregisterComponentForMessage(uint32_t messageID, KYNComponent* component);
+    void RemoveComponentFromAllMessages(KYNComponent* component);
+    int32_t CountListeners(uint32_t messageID) const;
+
+    void MarkPendingDeletionTime();
+    uint32_t GetPendingDeletionTime() const { return mPendingDeletionTime; }
+    void AddGroupName(const std::u16string& name);
+    void SetGroupNames(const std::u16string& names) { mGroupNames = names; }
+    const std::u16string& GetGroupNames() const { return mGroupNames; }
+
+    KYNOBJID GetObjectID() const { return mObjectID; }
+    KYNOBJID GetParentID() const { return mParentID; }
+    KYNOBJID GetPossessorID() const { return mPossessorID; }
+    ZIM GetTemplateID() const { return mTemplateID; }
+    const std::u16string& GetName() const { return mName; }
+    const std::u16string& GetType() const { return mType; }
+    const std::u16string& GetPrecondition() const { return mPrecondition; }
+    const KynNameValue& GetConfigData() const { return mConfigData; }
+    const std::set<KYNOBJID>& GetChildren() const { return mChildren; }
+    const std::vector<std::unique_ptr<KYNComponent>>& GetComponents() const { return mComponents; }
+    const std::vector<KYNComponent*>& GetActiveComponents() const { return mActiveComponents; }
+    float GetInteractionDistance() const { return mInteractionDistance; }
+    uint32_t GetTimeSinceCreated() const { return mTimeSinceCreated; }
+    int32_t GetObjectWorldState() const { return mObjectWorldState; }
+    bool IsCharacter() const { return mIsCharacter; }
+    void SetIsCharacter(bool value) { mIsCharacter = value; }
+    bool IsLocalPlayer() const { return mIsLocalPlayer; }
+    void SetIsLocalPlayer(bool value) { mIsLocalPlayer = value; }
+    bool IsAddedToWorld() const { return mAddedToWorld; }
+    bool IsNameLocalized() const { return mNameIsLocalized; }
+    bool IsInScope() const { return mInScope; }
+    bool GetLoadOnClientOnly() const { return mLoadOnClientOnly; }
+
+    // The display name of a template from its Objects row: true when it came from the localisation service.
+    static bool GetDisplayName(const TMapTableColumns* objectsRow, ZIM templateID, std::u16string& name);
+
+private:
+    // Answers the ids the object handles itself, counting its own answer; true when the components see the
+    // message as well.
+    bool AnswerOwnMessage(GameMessageBase& message, int32_t& count);
+    KYNInterfaceTable& Table() const;
+    const TMapTableColumns* FindObjectsRow(bool reload) const;
+
+    std::vector<std::unique_ptr<KYNComponent>> mComponents;
+    std::vector<KYNComponent*> mActiveComponents;
+    KynNameValue mConfigData;
+    // Per message id the listening components in delivery order: the first registered, then the others from
+    // the newest to the oldest.
+    std::unordered_map<uint32_t, std::vector<KYNComponent*>> mListeners;
+    KYNOBJID mObjectID;
+    KYNOBJID mParentID;
+    KYNOBJID mPossessorID = 0;
+    std::u16string mName;
+    ZIM mTemplateID;
+    std::u16string mGroupNames;
+    std::u16string mType;
+    std::u16string mPrecondition;
+    uint32_t mPendingDeletionTime = 0;
+    bool mIsCharacter = false;
+    bool mNameIsLocalized = false;
+    bool mAddedToWorld = false;
+    uint32_t mTimeSinceCreated = 0;
+    uint32_t mLastRunTime = 0;
+    std::set<KYNOBJID> mChildren;
+    bool mIsLocalPlayer = false;
+    bool mShowsNametag = false;
+    bool mInScope = false;
+    float mInteractionDistance = kDefaultInteractionDistance;
+    bool mLoadOnClientOnly = false;
+    int32_t mObjectWorldState = 0;
+
+    KYNInterfaceTable* mTable;
+    // Counts the run passes, so that a component runs at most once in one pass.
+    uint32_t mRunPass = 0;
+    // Changes whenever the active list changes, so that the run pass sees edits made by the components.
+    uint32_t mActiveEdits = 0;
+};

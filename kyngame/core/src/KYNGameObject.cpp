@@ -1,0 +1,639 @@
+#include "kyngame/KYNGameObject.h"
+
+#include "GameObjProfileScope.h"
+#include "kyngame/KYNComponent.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kyngame/LevelIsQMActiveMsg.h"
+#include "kyngame/NetworkSendGameMessageMsg.h"
+
+#include "client/KYNTranslator.h"
+#include "database/KYNDBRowAccessors.h"
+#include "gamemessages/AddComponentToObject.h"
+#include "gamemessages/AddedtoWorld.h"
+#include "gamemessages/ChangeObjectWorldState.h"
+#include "gamemessages/ChangePossession.h"
+#include "gamemessages/ChildDetached.h"
+#include "gamemessages/ChildLoaded.h"
+#include "gamemessages/ChildRemoved.h"
+#include "gamemessages/GetChildObjects.h"
+#include "gamemessages/GetConfigData.h"
+#include "gamemessages/GetGameObjectPointer.h"
+#include "gamemessages/GetInteractionDistance.h"
+#include "gamemessages/GetName.h"
+#include "gamemessages/GetObjectWorldState.h"
+#include "gamemessages/GetParentObj.h"
+#include "gamemessages/GetPossessor.h"
+#include "gamemessages/GetStoredConfigData.h"
+#include "gamemessages/GetType.h"
+#include "gamemessages/GetZIM.h"
+#include "gamemessages/IsCharacter.h"
+#include "gamemessages/IsNameLocalized.h"
+#include "gamemessages/ParentRemoved.h"
+#include "gamemessages/SetConfigData.h"
+#include "gamemessages/SetInteractionDistance.h"
+#include "gamemessages/SetName.h"
+#include "gamemessages/SetStoredConfigData.h"
+#include "gamemessages/ShowsNametag.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynLogger.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr const char16_t* kObjectsTable = u"Objects";
+// Listener lists are this short almost always; a dispatch copies them onto the stack.
+constexpr size_t kInlineListeners = 8;
+constexpr int32_t kRequestServerObjectInfoID = 925;
+} // namespace
+
+KYNGameObject::KYNGameObject(KYNOBJID objectID, const KynNameValue& configData, ZIM templateID,
+                             KYNOBJID parentID, KYNInterfaceTable* table)
+    : mConfigData(configData), mObjectID(objectID), mParentID(parentID), mTemplateID(templateID),
+      mTable(table)
+{
+    LoadDataFromTemplate(true, false);
+    if (mConfigData.HasKey(u"time_since_created_on_server"))
+    {
+        mTimeSinceCreated = mConfigData.GetUInt32(u"time_since_created_on_server");
+    }
+}
+
+KYNGameObject::~KYNGameObject()
+{
+    // Components may still look at their owner while they go, so they are deleted before the lists.
+    for (auto& component : mComponents)
+    {
+        component.reset();
+    }
+}
+
+KYNInterfaceTable& KYNGameObject::Table() const
+{
+    return mTable != nullptr ? *mTable : GetKYNInterfaceTable();
+}
+
+const TMapTableColumns* KYNGameObject::FindObjectsRow(bool reload) const
+{
+    KYNMsg5001 request;
+    request.tableName = kObjectsTable;
+    request.reload = reload;
+    request.key = mTemplateID;
+    Table().SendInterfaceMessage(5, &request, KYN_MSG_SITE);
+    return request.row;
+}
+
+bool KYNGameObject::LoadDataFromTemplate(bool skipComponents, bool reload)
+{
+    const TMapTableColumns* row = mTemplateID == -1 ? nullptr : FindObjectsRow(reload);
+    if (row != nullptr)
+    {
+        if (mConfigData.HasKey(u"name"))
+        {
+            mName = mConfigData.GetWString(u"name");
+        }
+        else
+        {
+            mNameIsLocalized = GetDisplayName(row, mTemplateID, mName);
+        }
+        GetDBValueWString(row, kObjectsTable, u"type", mType);
+        mInteractionDistance = kDefaultInteractionDistance;
+        GetDBValueFloat(row, kObjectsTable, u"interactionDistance", mInteractionDistance);
+        GetDBValueBool(row, kObjectsTable, u"nametag", mShowsNametag);
+    }
+    if (!skipComponents)
+    {
+        for (auto& component : mComponents)
+        {
+            component->LoadDataFromTemplate(reload);
+        }
+    }
+    return true;
+}
+
+bool KYNGameObject::GetDisplayName(const TMapTableColumns* objectsRow, ZIM templateID, std::u16string& name)
+{
+    if (objectsRow == nullptr)
+    {
+        return false;
+    }
+    bool localize = true;
+    GetDBValueBool(objectsRow, kObjectsTable, u"localize", localize);
+    GetDBValueWString(objectsRow, kObjectsTable, u"name", name);
+    if (!localize)
+    {
+        return false;
+    }
+    // The translator reads the row's columns by name.
+    KynNameValue columns;
+    auto table = objectsRow->find(kObjectsTable);
+    if (table != objectsRow->end())
+    {
+        for (const auto& column : table->second)
+        {
+            columns.SetValue(column.first, column.second);
+        }
+    }
+    std::u16string localized;
+    GetKYNTranslator().Localize(kObjectsTable, u"name", templateID, localized, &columns);
+    name = localized;
+    return true;
+}
+
+bool KYNGameObject::LoadConfigData()
+{
+    if (mConfigData.HasKey(u"interaction_distance"))
+    {
+        mInteractionDistance = mConfigData.GetFloat(u"interaction_distance");
+    }
+    if (mConfigData.HasKey(u"loadOnClientOnly"))
+    {
+        mLoadOnClientOnly = mConfigData.GetBool(u"loadOnClientOnly");
+    }
+    if (mConfigData.HasKey(u"objectWorldState"))
+    {
+        mObjectWorldState = mConfigData.GetInt32(u"objectWorldState");
+    }
+    if (mConfigData.HasKey(u"CheckPrecondition"))
+    {
+        mPrecondition = mConfigData.GetWString(u"CheckPrecondition");
+    }
+    return true;
+}
+
+void KYNGameObject::Unserialize(BitStream& stream, bool initialUpdate)
+{
+    for (auto& component : mComponents)
+    {
+        component->Unserialize(stream, initialUpdate);
+    }
+}
+
+void KYNGameObject::OnEnterScope()
+{
+    for (auto& component : mComponents)
+    {
+        component->OnEnterScope();
+    }
+    mInScope = true;
+}
+
+void KYNGameObject::OnLeaveScope()
+{
+    for (auto& component : mComponents)
+    {
+        component->OnLeaveScope();
+    }
+    mInScope = false;
+}
+
+void KYNGameObject::ReleaseDisplayElements()
+{
+    for (auto& component : mComponents)
+    {
+        component->ReleaseDisplayElements();
+    }
+}
+
+void KYNGameObject::AddComponent(std::unique_ptr<KYNComponent> component)
+{
+    if (component != nullptr)
+    {
+        mComponents.push_back(std::move(component));
+    }
+}
+
+void KYNGameObject::StartComponent(KYNComponent* component)
+{
+    if (component == nullptr)
+    {
+        return;
+    }
+    component->Startup(this);
+    if (component->mActive &&
+        std::find(mActiveComponents.begin(), mActiveComponents.end(), component) == mActiveComponents.end())
+    {
+        // Activated before it had an owner: it joins the list now, keeping the components' order.
+        component->mActive = false;
+        ActivateComponent(component);
+    }
+    DeliverAddedToWorld(component);
+}
+
+void KYNGameObject::DeliverAddedToWorld(KYNComponent* component)
+{
+    if (!mAddedToWorld || component == nullptr || !component->IsMessageRegistered(AddedtoWorld::kID))
+    {
+        return;
+    }
+    AddedtoWorld added;
+    added.parentID = mParentID;
+    component->iSendMessage(added);
+}
+
+void KYNGameObject::ActivateComponent(KYNComponent* component)
+{
+    if (component == nullptr)
+    {
+        return;
+    }
+    size_t activeAt = 0;
+    for (const auto& listed : mComponents)
+    {
+        if (activeAt < mActiveComponents.size() && listed.get() == mActiveComponents[activeAt])
+        {
+            ++activeAt;
+        }
+        if (listed.get() != component)
+        {
+            continue;
+        }
+        if (component->mActive)
+        {
+            GetKynLogger().LogF(3, u"Component already activated for %d:%s(%d)", mTemplateID, mName.c_str(),
+                                component->mComponentID);
+        }
+        else
+        {
+            mActiveComponents.insert(mActiveComponents.begin() + static_cast<ptrdiff_t>(activeAt), component);
+            ++mActiveEdits;
+        }
+        component->mActive = true;
+        return;
+    }
+}
+
+void KYNGameObject::DeactivateComponent(KYNComponent* component)
+{
+    auto found = std::find(mActiveComponents.begin(), mActiveComponents.end(), component);
+    if (component == nullptr || found == mActiveComponents.end())
+    {
+        return;
+    }
+    if (!component->mActive)
+    {
+        GetKynLogger().LogF(3, u"Component already deactivated for %d:%s(%d)", mTemplateID, mName.c_str(),
+                            component->mComponentID);
+        return;
+    }
+    component->mActive = false;
+    mActiveComponents.erase(found);
+    ++mActiveEdits;
+}
+
+void KYNGameObject::Run(uint32_t timeMs, float frameTime)
+{
+    if (mLastRunTime != 0)
+    {
+        mTimeSinceCreated += timeMs - mLastRunTime;
+    }
+    mLastRunTime = timeMs;
+
+    // Components activate and deactivate each other while they run. Each one is stamped with the pass that
+    // ran it; after an edit of the list the walk starts over and passes the stamped ones, so none runs twice
+    // and none that is still active is missed.
+    const uint32_t pass = ++mRunPass;
+    size_t index = 0;
+    while (index < mActiveComponents.size())
+    {
+        KYNComponent* component = mActiveComponents[index];
+        if (component->mRunPass == pass)
+        {
+            ++index;
+            continue;
+        }
+        component->mRunPass = pass;
+        const uint32_t edits = mActiveEdits;
+        component->Run(timeMs, frameTime);
+        index = edits == mActiveEdits ? index + 1 : 0;
+    }
+}
+
+void KYNGameObject::PrepareForDeletion()
+{
+    for (auto it = mComponents.rbegin(); it != mComponents.rend(); ++it)
+    {
+        (*it)->OnPendingDeletion();
+    }
+    for (auto it = mComponents.rbegin(); it != mComponents.rend(); ++it)
+    {
+        (*it)->Shutdown();
+    }
+}
+
+void KYNGameObject::MarkPendingDeletionTime()
+{
+    mPendingDeletionTime = GetKynFrameTimer().GetTimeMs();
+}
+
+void KYNGameObject::AddGroupName(const std::u16string& name)
+{
+    if (mGroupNames.empty())
+    {
+        mGroupNames = name;
+    }
+    else
+    {
+        mGroupNames += u";";
+        mGroupNames += name;
+    }
+}
+
+bool KYNGameObject::routeMessage(GameMessageBase& message)
+{
+    const uint32_t kind = message.GetRoutingKind();
+    const bool keepLocal = (message.flags & GameMessageBase::kKeepLocal) != 0;
+    const bool fromNetwork = (message.flags & GameMessageBase::kFromNetwork) != 0;
+    bool send = false;
+    bool takenAway = false;
+    if (kind == 2)
+    {
+        send = !keepLocal;
+        takenAway = true;
+    }
+    else if (kind == 3 || kind == 5)
+    {
+        send = !keepLocal && !fromNetwork;
+    }
+    if (send)
+    {
+        NetworkSendGameMessageMsg forward;
+        forward.message = &message;
+        forward.objectID = mObjectID;
+        Table().SendInterfaceMessage(10, &forward, KYN_MSG_SITE);
+    }
+    return takenAway;
+}
+
+void KYNGameObject::DispatchToComponents(GameMessageBase& message, int32_t& count)
+{
+    if (routeMessage(message))
+    {
+        ++count;
+        return;
+    }
+    const uint32_t id = static_cast<uint32_t>(message.messageID);
+    auto found = mListeners.find(id);
+    if (found == mListeners.end() || found->second.empty())
+    {
+        return;
+    }
+    GameObjProfileScope scope("message passing");
+    // Handlers may register or unregister ids of this object while the walk goes on: the walk follows a copy
+    // of the listeners and passes over any that left the id meanwhile.
+    std::array<KYNComponent*, kInlineListeners> inlineCopy;
+    std::vector<KYNComponent*> heapCopy;
+    const size_t listenerCount = found->second.size();
+    KYNComponent** listeners = inlineCopy.data();
+    if (listenerCount > kInlineListeners)
+    {
+        heapCopy = found->second;
+        listeners = heapCopy.data();
+    }
+    else
+    {
+        std::copy(found->second.begin(), found->second.end(), inlineCopy.begin());
+    }
+    for (size_t i = 0; i < listenerCount; ++i)
+    {
+        KYNComponent* component = listeners[i];
+        if (i > 0)
+        {
+            auto current = mListeners.find(id);
+            if (current == mListeners.end() ||
+                std::find(current->second.begin(), current->second.end(), component) == current->second.end())
+            {
+                continue;
+            }
+        }
+        if (component->iSendMessage(message))
+        {
+            ++count;
+        }
+    }
+}
+
+void KYNGameObject::RegisterComponentForMessage(const GameMessageBase* prototype, KYNComponent* component,
+                                                bool noDuplicate)
+{
+    if (prototype == nullptr)
+    {
+        return;
+    }
+    std::vector<KYNComponent*>& listeners = mListeners[static_cast<uint32_t>(prototype->messageID)];
+    if (!prototype->AllowsSeveralListeners() && !listeners.empty())
+    {
+        const char* name = prototype->getName();
+        GetKynLogger().LogF(4, u"Message '%S' Registered Twice, Object %s, ObjID: %I64d, ZIM: %d",
+                            name != nullptr ? name : "", mName.c_str(), mObjectID, mTemplateID);
+        return;
+    }
+    if (noDuplicate && std::find(listeners.begin(), listeners.end(), component) != listeners.end())
+    {
+        return;
+    }
+    listeners.insert(listeners.empty() ? listeners.end() : listeners.begin() + 1, component);
+}
+
+void KYNGameObject::UnregisterComponentForMessage(uint32_t messageID, KYNComponent* component)
+{
+    auto found = mListeners.find(messageID);
+    if (found == mListeners.end())
+    {
+        return;
+    }
+    auto& listeners = found->second;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), component), listeners.end());
+    if (listeners.empty())
+    {
+        mListeners.erase(found);
+    }
+}
+
+void KYNGameObject::RemoveComponentFromAllMessages(KYNComponent* component)
+{
+    for (auto it = mListeners.begin(); it != mListeners.end();)
+    {
+        auto& listeners = it->second;
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), component), listeners.end());
+        it = listeners.empty() ? mListeners.erase(it) : std::next(it);
+    }
+}
+
+int32_t KYNGameObject::CountListeners(uint32_t messageID) const
+{
+    auto found = mListeners.find(messageID);
+    return found == mListeners.end() ? 0 : static_cast<int32_t>(found->second.size());
+}
+
+int32_t KYNGameObject::iSendMessage(GameMessageBase& message)
+{
+    int32_t count = 0;
+    if (AnswerOwnMessage(message, count))
+    {
+        DispatchToComponents(message, count);
+    }
+    return count;
+}
+
+bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
+{
+    // Every case below counts the object's own answer unless it says otherwise; the result tells whether
+    // the components see the message too.
+    switch (message.messageID)
+    {
+    case ::GetConfigData::kID:
+    {
+        KynNameValue& data = static_cast<::GetConfigData&>(message).configData;
+        data.SetWString(u"name", mName);
+        data.SetInt32(u"template", mTemplateID);
+        data.SetUInt64(u"objid", mObjectID);
+        data.SetUInt32(u"V", 2u);
+        ++count;
+        return true;
+    }
+    case SetConfigData::kID:
+        for (auto& component : mComponents)
+        {
+            component->LoadConfigData(static_cast<SetConfigData&>(message).configData);
+        }
+        break;
+    case ::GetName::kID:
+        static_cast<::GetName&>(message).name = mName;
+        break;
+    case SetName::kID:
+        mName = static_cast<SetName&>(message).name;
+        ++count;
+        return true;
+    case ::IsNameLocalized::kID:
+        if (mNameIsLocalized)
+        {
+            static_cast<::IsNameLocalized&>(message).bIsLocalized = true;
+        }
+        break;
+    case GetZIM::kID:
+        static_cast<GetZIM&>(message).objtemplate = mTemplateID;
+        break;
+    case AddedtoWorld::kID:
+        mAddedToWorld = true;
+        ++count;
+        return true;
+    case ::IsCharacter::kID:
+        static_cast<::IsCharacter&>(message).isChar = mIsCharacter;
+        break;
+    case ::GetType::kID:
+        static_cast<::GetType&>(message).objType = mType;
+        break;
+    case GetParentObj::kID:
+        static_cast<GetParentObj&>(message).objIDParent = mParentID;
+        break;
+    case ParentRemoved::kID:
+        if (static_cast<ParentRemoved&>(message).parentID == mParentID)
+        {
+            mParentID = 0;
+        }
+        ++count;
+        return true;
+    case ChildLoaded::kID:
+        mChildren.insert(static_cast<ChildLoaded&>(message).childID);
+        ++count;
+        return true;
+    case ChildRemoved::kID:
+        mChildren.erase(static_cast<ChildRemoved&>(message).childID);
+        ++count;
+        return true;
+    case ChildDetached::kID:
+        mChildren.erase(static_cast<ChildDetached&>(message).childID);
+        ++count;
+        return true;
+    case ::GetChildObjects::kID:
+        static_cast<::GetChildObjects&>(message).childObjects.assign(mChildren.begin(), mChildren.end());
+        break;
+    case ChangePossession::kID:
+        mPossessorID = static_cast<ChangePossession&>(message).ownerID;
+        ++count;
+        return true;
+    case GetStoredConfigData::kID:
+        static_cast<GetStoredConfigData&>(message).configData = mConfigData;
+        break;
+    case SetStoredConfigData::kID:
+        static_cast<SetStoredConfigData&>(message).configData.CopyInto(mConfigData);
+        break;
+    case GetGameObjectPointer::kID:
+        static_cast<GetGameObjectPointer&>(message).pGameObj = this;
+        break;
+    case kRequestServerObjectInfoID:
+        // Of kind 2: the routing alone takes it to the server, and that is its count.
+        if (routeMessage(message))
+        {
+            ++count;
+        }
+        return false;
+    case ::GetInteractionDistance::kID:
+        static_cast<::GetInteractionDistance&>(message).fDistance = mInteractionDistance;
+        break;
+    case SetInteractionDistance::kID:
+    {
+        auto& set = static_cast<SetInteractionDistance&>(message);
+        if (set.bUseConfigValue)
+        {
+            mInteractionDistance = kDefaultInteractionDistance;
+            GetDBValueFloat(mTemplateID == -1 ? nullptr : FindObjectsRow(false), kObjectsTable,
+                            u"interactionDistance", mInteractionDistance);
+        }
+        else
+        {
+            mInteractionDistance = set.fDistance;
+        }
+        ++count;
+        return true;
+    }
+    case GetPossessor::kID:
+        static_cast<GetPossessor&>(message).possessorID = mPossessorID;
+        break;
+    case ShowsNametag::kID:
+        // Filled, but not counted: only a component's answer makes it handled.
+        static_cast<ShowsNametag&>(message).bShow = mShowsNametag;
+        return false;
+    case ChangeObjectWorldState::kID:
+    {
+        const int32_t state = static_cast<int32_t>(static_cast<ChangeObjectWorldState&>(message).newState);
+        if (state == mObjectWorldState)
+        {
+            return false;
+        }
+        // The components see the old state on the object.
+        DispatchToComponents(message, count);
+        mObjectWorldState = state;
+        break;
+    }
+    case ::GetObjectWorldState::kID:
+        static_cast<::GetObjectWorldState&>(message).objState = mObjectWorldState;
+        break;
+    case AddComponentToObject::kID:
+    {
+        LevelIsQMActiveMsg editor;
+        if (!Table().SendInterfaceMessage(8, &editor, KYN_MSG_SITE))
+        {
+            break;
+        }
+        auto& add = static_cast<AddComponentToObject&>(message);
+        KYNComponent* component = add.component;
+        if (component != nullptr)
+        {
+            // The object owns the component from here on.
+            add.component = nullptr;
+            component->LoadConfigData(mConfigData);
+            AddComponent(std::unique_ptr<KYNComponent>(component));
+            StartComponent(component);
+        }
+        return false;
+    }
+    default:
+        return true;
+    }
+    ++count;
+    return false;
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "kyngame/KYNComponent.h"
+#include "kyngame/KYNGameObject.h"
+#include "kyngame/NetworkSendGameMessageMsg.h"
+
+#include "gamemessages/GameMessageBase.h"
+#include "kyninterface/KYNMainInterface.h"
+#include "kynutil/KynLogger.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A neighbouring interface that records what reaches it and answers with a preset result per id.
+class RecordingInterface : public KYNMainInterface
+{
+public:
+    explicit RecordingInterface(int32_t id, std::vector<std::string>* events = nullptr)
+        : mID(id), mEvents(events)
+    {
+    }
+
+    bool iSendMessage(BaseMessage* message) override
+    {
+        received.push_back(message->msgID);
+        if (message->msgID == NetworkSendGameMessageMsg::kID)
+        {
+            sentToServer.push_back(static_cast<NetworkSendGameMessageMsg*>(message)->objectID);
+        }
+        if (onMessage)
+        {
+            onMessage(*message);
+        }
+        if (mEvents != nullptr)
+        {
+            mEvents->push_back("iface" + std::to_string(mID) + ":" + std::to_string(message->msgID));
+        }
+        return answer;
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return mID; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    size_t Count(uint32_t id) const
+    {
+        size_t count = 0;
+        for (uint32_t received_id : received)
+        {
+            count += received_id == id ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::vector<uint32_t> received;
+    std::vector<KYNOBJID> sentToServer;
+    std::function<void(BaseMessage&)> onMessage;
+    bool answer = false;
+
+private:
+    int32_t mID;
+    std::vector<std::string>* mEvents;
+};
+
+// A game message of our own whose flags each case chooses.
+class TestGameMessage : public GameMessageBase
+{
+public:
+    static constexpr int32_t kID = 1000;
+    explicit TestGameMessage(uint32_t flagsWord = 0x40, int32_t id = kID) : GameMessageBase(id, flagsWord) {}
+    const char* getName() const override { return "TestGameMessage"; }
+};
+
+// A component whose behaviour each case plugs in.
+class TestComponent : public KYNComponent
+{
+public:
+    explicit TestComponent(std::string label, std::vector<std::string>* events = nullptr, int32_t id = -1)
+        : KYNComponent(id), mLabel(std::move(label)), mEvents(events)
+    {
+    }
+    ~TestComponent() override
+    {
+        if (destroyed != nullptr)
+        {
+            ++*destroyed;
+        }
+    }
+
+    void Startup(KYNGameObject* owner) override
+    {
+        KYNComponent::Startup(owner);
+        if (onStartup)
+        {
+            onStartup(*this);
+        }
+    }
+    void Run(uint32_t, float) override
+    {
+        Record("run");
+        if (onRun)
+        {
+            onRun(*this);
+        }
+    }
+    void OnPendingDeletion() override { Record("pending"); }
+    void Shutdown() override
+    {
+        Record("shutdown");
+        KYNComponent::Shutdown();
+    }
+    bool Handle(GameMessageBase& message)
+    {
+        Record("got" + std::to_string(message.messageID));
+        return onHandle ? onHandle(*this, message) : true;
+    }
+    void Listen(const GameMessageBase& prototype, bool noDuplicate = false)
+    {
+        RegisterMessage(prototype, &TestComponent::Handle, noDuplicate);
+    }
+    void Record(const std::string& what)
+    {
+        if (mEvents != nullptr)
+        {
+            mEvents->push_back(mLabel + ":" + what);
+        }
+    }
+
+    std::function<void(TestComponent&)> onStartup;
+    std::function<void(TestComponent&)> onRun;
+    std::function<bool(TestComponent&, GameMessageBase&)> onHandle;
+    int* destroyed = nullptr;
+
+private:
+    std::string mLabel;
+    std::vector<std::string>* mEvents;
+};
+
+// Keeps every logged line of the process since the last Clear.
+class LogCapture : public KynLogger::Reporter
+{
+public:
+    static LogCapture& Get()
+    {
+        static LogCapture* capture = []
+        {
+            auto owned = std::make_unique<LogCapture>();
+            LogCapture* raw = owned.get();
+            GetKynLogger().AddReporter(std::move(owned));
+            return raw;
+        }();
+        return *capture;
+    }
+    LogCapture() : Reporter(0) {}
+    bool Log(const char16_t* text, int32_t level) override
+    {
+        lines.emplace_back(level, text);
+        return true;
+    }
+    bool Contains(const std::u16string& part, int32_t level) const
+    {
+        for (const auto& line : lines)
+        {
+            if (line.first == level && line.second.find(part) != std::u16string::npos)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Clear() { lines.clear(); }
+
+    std::vector<std::pair<int32_t, std::u16string>> lines;
+};

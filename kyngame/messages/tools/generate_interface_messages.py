@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Writes one header per interface message from a message table.
+
+Usage: generate_interface_messages.py --out DIR [--list] TABLE
+
+Table lines (a '#' starts a comment):
+    message <id> <ClassName> <what it is for>
+        <C++ type> <field> [= <initial value>]
+A field's type is written as C++; the types the generator knows how to include are in INCLUDES, and the class
+names in DECLARED are forward-declared (they travel as pointers only).
+"""
+import argparse
+import os
+import re
+import sys
+
+INCLUDES = {
+    "KYNOBJID": '"gamemessages/GameIds.h"',
+    "ZIM": '"gamemessages/GameIds.h"',
+    "std::u16string": "<string>",
+    "std::string": "<string>",
+    "std::set": "<set>",
+    "std::vector": "<vector>",
+    "std::map": "<map>",
+    "TMapMappedObjects": '"database/TMapMappedObjects.h"',
+    "TMapTableColumns": '"database/TMapMappedObjects.h"',
+    "NiPoint3": '"platform/engine/NiPoint3.h"',
+}
+DECLARED = ["KYNGameObject", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator", "GameMessageBase"]
+
+
+class TableError(Exception):
+    pass
+
+
+def parse(path):
+    messages = []
+    ids = set()
+    with open(path, encoding="utf-8") as table:
+        for number, raw in enumerate(table, 1):
+            line = raw.split("#", 1)[0].rstrip()
+            if not line:
+                continue
+            where = f"{path}:{number}"
+            head = re.fullmatch(r"message\s+(\d+)\s+(\w+)\s+(.+)", line)
+            if head:
+                mid = int(head.group(1))
+                if mid in ids:
+                    raise TableError(f"{where}: id {mid} twice")
+                ids.add(mid)
+                messages.append({"id": mid, "name": head.group(2), "doc": head.group(3).strip(), "fields": []})
+                continue
+            field = re.fullmatch(r"\s+(.+?)\s+(\w+)(?:\s*=\s*(.+))?", line)
+            if not field or not messages:
+                raise TableError(f"{where}: neither a message nor a field line")
+            messages[-1]["fields"].append((field.group(1), field.group(2), field.group(3)))
+    return messages
+
+
+def header(m):
+    wanted = {'"kyninterface/BaseMessage.h"', "<cstdint>"}
+    declared = set()
+    for ftype, _, _ in m["fields"]:
+        for token in re.findall(r"[A-Za-z_:][\w:]*", ftype):
+            if token in INCLUDES:
+                wanted.add(INCLUDES[token])
+            if token in DECLARED:
+                declared.add(token)
+    lines = ["// Generated from kyngame/messages/GameObjMessages.table; edit the table, not this file.", "#pragma once", ""]
+    lines += [f"#include {inc}" for inc in sorted(wanted, key=lambda s: (s.startswith("<"), s))]
+    if declared:
+        lines += [""] + [f"class {name};" for name in sorted(declared)]
+    lines += ["", f"// {m['doc']}", f"class {m['name']} final : public BaseMessage", "{", "public:",
+              f"    static constexpr uint32_t kID = {m['id']};", f"    {m['name']}() : BaseMessage(kID) {{}}"]
+    if m["fields"]:
+        lines.append("")
+    for ftype, fname, default in m["fields"]:
+        if default is not None:
+            lines.append(f"    {ftype} {fname} = {default};")
+        elif ftype.endswith("*"):
+            lines.append(f"    {ftype} {fname} = nullptr;")
+        elif ftype in ("bool",):
+            lines.append(f"    {ftype} {fname} = false;")
+        elif re.fullmatch(r"(KYNOBJID|ZIM|u?int\d+_t|float|double)", ftype):
+            lines.append(f"    {ftype} {fname} = 0;")
+        else:
+            lines.append(f"    {ftype} {fname};")
+    lines += ["};", ""]
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("table")
+    args = parser.parse_args()
+    try:
+        messages = parse(args.table)
+    except TableError as error:
+        print(error, file=sys.stderr)
+        return 1
+    folder = os.path.join(args.out, "include", "kyngame")
+    paths = [os.path.join(folder, m["name"] + ".h") for m in messages]
+    if args.list:
+        print("\n".join(paths))
+        return 0
+    os.makedirs(folder, exist_ok=True)
+    for m, path in zip(messages, paths):
+        text = header(m)
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as old:
+                if old.read() == text:
+                    continue
+        with open(path, "w", encoding="utf-8") as new:
+            new.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
