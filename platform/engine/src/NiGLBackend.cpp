@@ -49,6 +49,7 @@
     X(PFNGLPOLYGONMODEPROC, PolygonMode)                                                                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
     X(PFNGLFINISHPROC, Finish)                                                                               \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
@@ -1189,6 +1190,28 @@ bool NiGLBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<ui
     k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_RGBA, GL_UNSIGNED_BYTE,
                  kRows.data());
     // GL rows run bottom up; callers get them top first.
+    kRGBA.resize(kRows.size());
+    size_t uiRow = static_cast<size_t>(uiW) * 4;
+    for (unsigned int y = 0; y < uiH; ++y)
+    {
+        std::memcpy(&kRGBA[y * uiRow], &kRows[(uiH - 1 - y) * uiRow], uiRow);
+    }
+    bool bOk = k.GetError() == GL_NO_ERROR;
+    k.BindTarget(k.m_pkTarget);
+    return bOk;
+}
+
+bool NiGLBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
+{
+    Impl& k = *m_pkImpl;
+    k.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    k.ReadBuffer(GL_FRONT);
+    unsigned int uiW = k.m_uiWidth, uiH = k.m_uiHeight;
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH * 4);
+    k.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_RGBA, GL_UNSIGNED_BYTE,
+                 kRows.data());
+    k.ReadBuffer(GL_BACK);
     kRGBA.resize(kRows.size());
     size_t uiRow = static_cast<size_t>(uiW) * 4;
     for (unsigned int y = 0; y < uiH; ++y)

@@ -44,6 +44,7 @@ bool NiRecordingBackend::DisplayFrame()
     k.m_eKind = CALL_DISPLAY;
     m_kTrace.push_back(k);
     ++m_uiPresents;
+    m_kPresented = GetSurface(nullptr).m_kColor;
     return true;
 }
 
@@ -149,6 +150,16 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
 bool NiRecordingBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
 {
     kRGBA = GetSurface(pkTarget).m_kColor;
+    return true;
+}
+
+bool NiRecordingBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
+{
+    kRGBA = m_kPresented;
+    if (kRGBA.empty())
+    {
+        kRGBA.assign(static_cast<size_t>(m_uiWidth) * m_uiHeight * 4, 0);
+    }
     return true;
 }
 

@@ -72,6 +72,11 @@ TEST_F(GLBackendTest, FrameIsClearedAndPresented)
     EXPECT_EQ(PixelAt(kPixels, WIDTH, 2, 2), (RGB{255, 0, 0}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{0, 255, 0}));
     EXPECT_TRUE(r.DisplayFrame());
+    // After the present the screen shows the frame.
+    std::vector<uint8_t> kShown;
+    ASSERT_TRUE(r.ReadFrontBuffer(kShown));
+    EXPECT_EQ(PixelAt(kShown, WIDTH, 2, 2), (RGB{255, 0, 0}));
+    EXPECT_EQ(PixelAt(kShown, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{0, 255, 0}));
 }
 
 TEST_F(GLBackendTest, RenderedTextureReadsBackItsClearColour)

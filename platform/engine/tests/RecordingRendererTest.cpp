@@ -48,6 +48,9 @@ TEST(RecordingRenderer, FrameStepsOutOfOrderAreRefused)
     EXPECT_FALSE(r.EndFrame());
     EXPECT_TRUE(r.DisplayFrame());
     EXPECT_EQ(k.pkRecorder->GetPresentCount(), 1u);
+    std::vector<uint8_t> kShown;
+    ASSERT_TRUE(r.ReadFrontBuffer(kShown));
+    EXPECT_EQ(kShown.size(), 640u * 480u * 4u);
     // An off-screen frame is never presented.
     ASSERT_TRUE(r.BeginOffScreenFrame());
     EXPECT_FALSE(r.EndFrame());

@@ -31,6 +31,7 @@ public:
     void Draw(const NiDrawPacket& kPacket) override;
     bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA) override;
     bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil) override;
+    bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) override;
     void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const override;
     bool Recreate(unsigned int uiWidth, unsigned int uiHeight) override;
     void ReleaseTexture(const NiTexture* pkTexture) override;

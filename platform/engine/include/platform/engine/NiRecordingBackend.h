@@ -53,6 +53,7 @@ public:
     void Draw(const NiDrawPacket& kPacket) override;
     bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA) override;
     bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil) override;
+    bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) override;
     void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const override;
     bool Recreate(unsigned int uiWidth, unsigned int uiHeight) override;
     void ReleaseTexture(const NiTexture* pkTexture) override;
@@ -78,6 +79,7 @@ private:
     std::vector<Call> m_kTrace;
     std::map<const NiTexture*, Surface> m_kTextureSurfaces;
     Surface m_kBackBuffer;
+    std::vector<uint8_t> m_kPresented;
     const NiRenderTargetGroup* m_pkTarget = nullptr;
     unsigned int m_uiPresents = 0;
 };

@@ -54,6 +54,8 @@ public:
     // RGBA rows, top first, of the group's colour (the back buffer when null).
     virtual bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA) = 0;
     virtual bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil) = 0;
+    // RGBA rows, top first, of the last presented frame (what the screen shows).
+    virtual bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) = 0;
     virtual void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const = 0;
     // A device reset: every device resource is made again on demand.
     virtual bool Recreate(unsigned int uiWidth, unsigned int uiHeight) = 0;

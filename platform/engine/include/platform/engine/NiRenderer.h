@@ -99,6 +99,8 @@ public:
 
     bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA);
     bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil);
+    // The last presented frame, as a screenshot sees it.
+    bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) { return m_pkBackend->ReadFrontBuffer(kRGBA); }
     void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const { m_pkBackend->GetDisplayModes(kModes); }
 
     // A device reset to a new back-buffer size; refused inside a frame.
