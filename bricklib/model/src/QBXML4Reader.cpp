@@ -76,7 +76,7 @@ bool QBXML4Reader::Read(const AString& text)
         XML_Parse(m_parser, text.GetBuffer(), static_cast<int>(text.GetLength()), XML_TRUE);
     XML_ParserFree(m_parser);
     m_parser = nullptr;
-    if (status != XML_STATUS_OK)
+    if (status != XML_STATUS_OK || m_tooDeep)
     {
         m_loader.ReportError(new ModelLoader::ParserError());
         return false;
@@ -121,12 +121,23 @@ void QBXML4Reader::PopHandlers()
 void XMLCALL QBXML4Reader::OnStart(void* self, const XML_Char* name, const XML_Char** attributes)
 {
     auto* reader = static_cast<QBXML4Reader*>(self);
+    if (reader->m_tooDeep)
+        return;
+    if (++reader->m_depth > kMaxDepth)
+    {
+        reader->m_tooDeep = true;
+        XML_StopParser(reader->m_parser, XML_FALSE);
+        return;
+    }
     (reader->*reader->m_handlers.back().start)(name, attributes);
 }
 
 void XMLCALL QBXML4Reader::OnEnd(void* self, const XML_Char* name)
 {
     auto* reader = static_cast<QBXML4Reader*>(self);
+    if (reader->m_tooDeep)
+        return;
+    --reader->m_depth;
     (reader->*reader->m_handlers.back().end)(name);
 }
 

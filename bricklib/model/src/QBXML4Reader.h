@@ -21,6 +21,10 @@ class ModelLoaderQBXML4;
 class QBXML4Reader
 {
 public:
+    // Deeper documents are refused as malformed: nested steps become a chain of records that is converted
+    // and torn down recursively.
+    static constexpr uint32_t kMaxDepth = 256;
+
     QBXML4Reader(StorageScene& scene, uint32_t options, ModelLoaderQBXML4& loader,
                  const DesignCorrections& corrections);
     bool Read(const AString& text);
@@ -79,6 +83,8 @@ private:
     ModelLoaderQBXML4& m_loader;
     const DesignCorrections& m_corrections;
     XML_Parser m_parser = nullptr;
+    uint32_t m_depth = 0;
+    bool m_tooDeep = false;
     int32_t m_rootCount = 0;
     bool m_pixmold = false;
     Version m_brickSetVersion;

@@ -32,6 +32,18 @@ std::string JointOf(const std::string& joint)
            joint + "</Model></Scene></QBXML>";
 }
 
+// Elements nested below the root, an instruction list and one instruction.
+std::string Nested(int depth, const std::string& name)
+{
+    std::string text =
+        "<QBXML versionMajor=\"4\" versionMinor=\"0\"><BuildingInstructions><BuildingInstruction>";
+    for (int i = 0; i < depth; ++i)
+        text += "<" + name + ">";
+    for (int i = 0; i < depth; ++i)
+        text += "</" + name + ">";
+    return text + "</BuildingInstruction></BuildingInstructions></QBXML>";
+}
+
 const std::string kTwoGroupRefs = "<GroupRef groupRef=\"1\"/><GroupRef groupRef=\"2\"/>";
 
 struct ReadCase
@@ -127,6 +139,9 @@ TEST(ModelLoaderQBXML4Test, ReadsAndRefusesAsTheFormatSays)
          "<PartRef partRefID=\"4\"/><PartRef/></Step></BuildingInstruction></BuildingInstructions></QBXML>",
          false,
          {"biError error detail nonExistingPart", "biError error detail nonExistingPart"}},
+        {"256 levels", Nested(253, "Step"), true, {}},
+        {"nesting too deep", Nested(254, "Step"), false, {"parserError"}},
+        {"skipped nesting too deep", Nested(254, "Other"), false, {"parserError"}},
         {"unknown elements are skipped",
          "<QBXML versionMajor=\"4\" versionMinor=\"0\"><Other><Part "
          "refID=\"x\"/></Other><Scene><Model><Group "
