@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config dpkg-dev
+  build-essential cmake ninja-build ccache pkg-config dpkg-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev libtinyxml-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri
