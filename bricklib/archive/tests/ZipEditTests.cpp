@@ -73,6 +73,18 @@ TEST_F(ZipEdits, StoredMembersAreServedFromTheArchiveUntilOpenedForWriting)
     EXPECT_EQ(11u, header->segments[0].length);
     writer = nullptr;
     EXPECT_TRUE(header->segments.empty());
+
+    // In-memory members grow in steps of 16,384 bytes, so small appends do not reallocate.
+    RefPointer<File> fresh = archive->OpenFile(String(u"new.bin"), Mode(true, true), true);
+    ASSERT_TRUE(fresh);
+    ZipFileHeader* created = HeaderOf(archive.Get(), "new.bin");
+    ASSERT_TRUE(fresh->Write(1, "x"));
+    ASSERT_EQ(1u, created->segments.size());
+    EXPECT_EQ(16384u, created->segments[0].length);
+    ASSERT_TRUE(fresh->Write(16384, std::string(16384, 'y').data()));
+    ASSERT_EQ(2u, created->segments.size());
+    EXPECT_EQ(16384u, created->segments[1].start);
+    EXPECT_EQ(16384u, created->segments[1].length);
 }
 
 TEST_F(ZipEdits, WriteBackDeflatesOrStoresAndDropsTheDescriptor)

@@ -153,17 +153,40 @@ TEST_F(ZipFixtures, EmptyNameComponentsAndZip64MarkersAreRefused)
 
 TEST_F(ZipFixtures, MembersLargerThanTheLimitOrRunningPastTheDataAreRefused)
 {
-    std::string huge = BuildZip({{"big.bin", "tiny"}});
-    // Local and central sizes both claim 300 MiB stored.
-    const uint32_t claimed = 300u << 20;
-    std::string size;
-    Put32(size, claimed);
-    for (size_t at : {size_t(18), size_t(22), size_t(30 + 7 + 4 + 20), size_t(30 + 7 + 4 + 24)})
-        huge.replace(at, 4, size);
-    PutFile("huge.zip", huge);
+    // "big.bin" deflated; field offsets in the local header and in the central entry that follows.
+    const std::string base = BuildZip({{"big.bin", std::string(1000, 'z'), 8}});
+    const size_t central = base.find(std::string("PK\x01\x02", 4));
+    auto patched = [&](size_t localField, size_t centralField, uint32_t value)
+    {
+        std::string bytes = base;
+        std::string field;
+        Put32(field, value);
+        bytes.replace(localField, 4, field);
+        bytes.replace(central + centralField, 4, field);
+        return bytes;
+    };
+    // An uncompressed size of 300 MiB is refused before anything of that size is allocated.
+    PutFile("huge.zip", patched(22, 24, 300u << 20));
     RefPointer<Directory> archive = Mount("huge.zip");
-    if (archive) // the records may already be found to overlap at the mount
-        EXPECT_EQ("<unopened>", ReadAll(archive.Get(), "big.bin"));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ("<unopened>", ReadAll(archive.Get(), "big.bin"));
+    EXPECT_FALSE(archive->OpenFile(String(u"big.bin"), Mode(true, true), false));
+    archive = nullptr;
+    // Compressed data claimed to run past the local records into the central directory.
+    PutFile("past.zip", patched(18, 20, static_cast<uint32_t>(central)));
+    EXPECT_FALSE(Mount("past.zip"));
+    // A full 16-bit count is a count, unless a ZIP64 locator stands before the end record.
+    std::string zip64 = base;
+    const size_t end = zip64.find(std::string("PK\x05\x06", 4));
+    zip64.replace(end + 8, 4, std::string(4, '\xFF'));
+    std::string locator("PK\x06\x07", 4);
+    locator += std::string(16, '\0');
+    zip64.insert(end, locator);
+    std::string size;
+    Put32(size, static_cast<uint32_t>(end + 20 - central));
+    zip64.replace(end + 20 + 12, 4, size); // the directory now ends at the locator's end
+    PutFile("zip64.zip", zip64);
+    EXPECT_FALSE(Mount("zip64.zip"));
 }
 
 } // namespace
