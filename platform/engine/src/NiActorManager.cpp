@@ -224,8 +224,8 @@ void NiActorManager::Update(float fTime)
         StartSequence(m_eCurrent, fTime);
     }
     // The current animation first, then the extras by rising priority, so that higher priorities pose last.
-    std::vector<SequenceID> kPlaying;
-    kPlaying.reserve(m_kExtras.size() + 1);
+    std::vector<SequenceID>& kPlaying = m_kPlayingScratch;
+    kPlaying.clear();
     if (m_eCurrent != INVALID_SEQUENCE_ID)
     {
         kPlaying.push_back(m_eCurrent);
@@ -248,9 +248,8 @@ void NiActorManager::Update(float fTime)
         {
             continue;
         }
-        // Callbacks may change the manager; the keys stay valid while the sequence is held here.
-        std::vector<NiControllerSequence::KeyEvent> kKeys = m_kKeyScratch;
-        for (const NiControllerSequence::KeyEvent& k : kKeys)
+        // The keys stay valid while the sequence is held here, whatever the callbacks change.
+        for (const NiControllerSequence::KeyEvent& k : m_kKeyScratch)
         {
             if (IsRegistered(TEXT_KEY_EVENT, eID, k.m_pkKey->m_kText) && m_pkCallback)
             {

@@ -1,5 +1,7 @@
 #include "platform/engine/NiEffect.h"
 
+#include "kynutil/KynTextHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -28,13 +30,6 @@ std::vector<std::string> Words(const std::string& k)
     return {std::istream_iterator<std::string>(kStream), std::istream_iterator<std::string>()};
 }
 
-std::string Lower(std::string k)
-{
-    std::transform(k.begin(), k.end(), k.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return k;
-}
-
 // The file of that name in the folder, its case ignored as the sources were written for a case-blind system.
 std::string FindInFolder(const std::string& kFolder, const std::string& kName)
 {
@@ -46,7 +41,7 @@ std::string FindInFolder(const std::string& kFolder, const std::string& kName)
     }
     for (const auto& k : std::filesystem::directory_iterator(kFolder, kError))
     {
-        if (Lower(k.path().filename().string()) == Lower(kName))
+        if (ToLowerAscii(k.path().filename().string()) == ToLowerAscii(kName))
         {
             return k.path().string();
         }

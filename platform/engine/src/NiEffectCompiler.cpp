@@ -2,6 +2,8 @@
 
 #include "platform/engine/NiEffect.h"
 
+#include "kynutil/KynTextHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -16,10 +18,7 @@ constexpr const char* COMPILED_HEADER = "// compiled effect 1\n";
 
 std::string LowerExtension(const fs::path& k)
 {
-    std::string kExt = k.extension().string();
-    std::transform(kExt.begin(), kExt.end(), kExt.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return kExt;
+    return ToLowerAscii(k.extension().string());
 }
 
 // False when exactly one exists; true when neither does; else whether the last-write times are equal.

@@ -14,8 +14,9 @@ struct MaterialTable
 
 MaterialTable& GetTable()
 {
-    static MaterialTable s_kTable;
-    return s_kTable;
+    // Never destroyed: materials held by other static objects may outlive any static table.
+    static MaterialTable* s_pkTable = new MaterialTable;
+    return *s_pkTable;
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTriShape.h"
 
+#include "kynutil/KynTextHelpers.h"
+
 #include <assimp/GltfMaterial.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -18,13 +20,6 @@
 
 namespace
 {
-std::string Lower(std::string k)
-{
-    std::transform(k.begin(), k.end(), k.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return k;
-}
-
 // Builds one engine scene from an imported glTF file.
 class SceneBuilder
 {
@@ -433,7 +428,7 @@ std::vector<NiControllerSequencePtr> SceneBuilder::BuildSequences(const NiNode&)
             spKeys->SetKeys(NiTextKeyExtraData::ParseLines(kKeys));
             spSequence->SetTextKeys(spKeys);
         }
-        if (Lower(GetMetaString("cycle." + kName)) == "clamp")
+        if (ToLowerAscii(GetMetaString("cycle." + kName)) == "clamp")
         {
             spSequence->SetCycleType(NiControllerSequence::CLAMP);
         }
@@ -446,7 +441,7 @@ std::vector<NiControllerSequencePtr> SceneBuilder::BuildSequences(const NiNode&)
 std::string NiModelLoader::ResolvePath(const std::string& kPath)
 {
     std::filesystem::path kResolved(kPath);
-    std::string kExt = Lower(kResolved.extension().string());
+    std::string kExt = ToLowerAscii(kResolved.extension().string());
     if (kExt == ".nif" || kExt == ".kfm" || kExt == ".kf")
     {
         kResolved.replace_extension(".glb");

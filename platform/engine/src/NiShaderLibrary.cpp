@@ -2,6 +2,8 @@
 
 #include "platform/engine/NiEngineLog.h"
 
+#include "kynutil/KynTextHelpers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -53,9 +55,7 @@ bool NiShaderLibrary::LoadFolder(const std::string& kFolder)
     std::error_code kError;
     for (const fs::directory_entry& k : fs::directory_iterator(kFolder, kError))
     {
-        std::string kExt = k.path().extension().string();
-        std::transform(kExt.begin(), kExt.end(), kExt.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::string kExt = ToLowerAscii(k.path().extension().string());
         if (k.is_regular_file(kError) && kExt == ".fxo")
         {
             kFiles.push_back(k.path());

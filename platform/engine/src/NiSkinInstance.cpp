@@ -67,7 +67,8 @@ bool NiSkinInstance::Deform(const NiTransform& kGeometryWorld, unsigned int uiCo
     kGeometryWorld.Invert(kToModel);
     Affine kInvWorld = FromTransform(kToModel);
     // Bone matrices straight into the geometry's model space, so the draw keeps the geometry's own transform.
-    std::vector<Affine> kMatrices(m_kBones.size());
+    std::vector<Affine>& kMatrices = m_kScratch;
+    kMatrices.resize(m_kBones.size());
     for (size_t i = 0; i < m_kBones.size(); ++i)
     {
         Affine kBone = m_kBones[i] ? FromTransform(m_kBones[i]->GetWorldTransform())

@@ -120,5 +120,7 @@ private:
     std::vector<Registration> m_kRegistrations;
     CallbackObject* m_pkCallback = nullptr;
     unsigned int m_uiBoneLOD = 0;
+    // Reused by Update, which is therefore not to be called from inside one of its own callbacks.
     std::vector<NiControllerSequence::KeyEvent> m_kKeyScratch;
+    std::vector<SequenceID> m_kPlayingScratch;
 };

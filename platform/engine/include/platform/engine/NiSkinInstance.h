@@ -42,4 +42,6 @@ private:
     std::vector<NiAVObject*> m_kBones;
     std::vector<BindMatrix> m_kInverseBind;
     std::vector<VertexWeights> m_kWeights;
+    // Bone matrices of the last deformation, kept to spare an allocation per frame.
+    mutable std::vector<BindMatrix> m_kScratch;
 };
