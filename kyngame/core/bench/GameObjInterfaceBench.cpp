@@ -1,1 +1,125 @@
+#include "kyngame/KYNComponent.h"
+#include "kyngame/KYNDeleteAllGameObjects.h"
+#include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNTimer.h"
+#include "kyngame/KYNTimerCallback.h"
+
+#include "gamemessages/AddObject.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetPosition.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
 #include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+// The interface without the process's game data.
+class BenchGameObjInterface : public KYNGameObjInterface
+{
+public:
+    using KYNGameObjInterface::KYNGameObjInterface;
+    void CreateDataCache() override {}
+};
+
+// A component with a little work per frame and a handler for GetPosition.
+class BenchComponent : public KYNComponent
+{
+public:
+    void Startup(KYNGameObject* owner) override
+    {
+        KYNComponent::Startup(owner);
+        if (CountOwnerListeners(GetPosition::kID) == 0)
+        {
+            RegisterMessage(GetPosition(), &BenchComponent::OnGetPosition);
+        }
+        Activate();
+    }
+    void Run(uint32_t timeMs, float frameTime) override
+    {
+        mElapsed += frameTime;
+        mLast = timeMs;
+    }
+    bool OnGetPosition(GameMessageBase& message)
+    {
+        static_cast<GetPosition&>(message).pos.x = mElapsed;
+        return true;
+    }
+
+private:
+    float mElapsed = 0.0f;
+    uint32_t mLast = 0;
+};
+
+class NeverDue : public KYNTimerCallback
+{
+public:
+    int32_t timerCall() override { return 1; }
+};
+
+// A world of objects with one to three active components each.
+class World
+{
+public:
+    World(int objects, int timers) : iface(&table)
+    {
+        table.RegisterInterface(&iface);
+        iface.Startup();
+        for (int i = 0; i < objects; ++i)
+        {
+            const KYNOBJID id = 1000 + static_cast<KYNOBJID>(i);
+            auto object = std::make_unique<KYNGameObject>(id, KynNameValue(), -1, 0, &table);
+            for (int c = 0; c <= i % 3; ++c)
+            {
+                auto component = std::make_unique<BenchComponent>();
+                BenchComponent* raw = component.get();
+                object->AddComponent(std::move(component));
+                object->StartComponent(raw);
+            }
+            GameMsgWrapper<AddObject> add(id);
+            add.msg.object = object.release();
+            iface.iSendMessage(&add);
+        }
+        for (int i = 0; i < timers; ++i)
+        {
+            iface.GetTimer()->AddTimer(3600.0f + static_cast<float>(i), std::make_unique<NeverDue>());
+        }
+    }
+    ~World()
+    {
+        KYNDeleteAllGameObjects all;
+        iface.iSendMessage(&all);
+        iface.Shutdown();
+        table.UnregisterInterface(&iface);
+    }
+
+    KYNInterfaceTable table;
+    BenchGameObjInterface iface;
+};
+
+void BM_RunFiveThousandObjects(benchmark::State& state)
+{
+    World world(5000, 1000);
+    uint32_t now = 1;
+    for (auto _ : state)
+    {
+        world.iface.Run(now, 0.016f);
+        now += 16;
+    }
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+BENCHMARK(BM_RunFiveThousandObjects)->Unit(benchmark::kMicrosecond);
+
+void BM_DeliverWrapperToHandler(benchmark::State& state)
+{
+    World world(100, 0);
+    GameMsgWrapper<GetPosition> wrapper(1050);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(world.table.SendInterfaceMessage(5, &wrapper, KYN_MSG_SITE));
+    }
+}
+BENCHMARK(BM_DeliverWrapperToHandler);
+} // namespace

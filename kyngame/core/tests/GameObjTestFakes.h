@@ -2,6 +2,7 @@
 
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNTimerCallback.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 
 #include "gamemessages/GameMessageBase.h"
@@ -139,6 +140,21 @@ public:
 private:
     std::string mLabel;
     std::vector<std::string>* mEvents;
+};
+
+// An unnamed timer that notes its firing in a shared log.
+class EventTimerCallback : public KYNTimerCallback
+{
+public:
+    explicit EventTimerCallback(std::vector<std::string>& events) : mEvents(events) {}
+    int32_t timerCall() override
+    {
+        mEvents.push_back("timer:fired");
+        return 1;
+    }
+
+private:
+    std::vector<std::string>& mEvents;
 };
 
 // Keeps every logged line of the process since the last Clear.
