@@ -1,0 +1,253 @@
+#include "kynutil/ServiceWrapper.h"
+
+#include "kynutil/CommandLineArgs.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/ServiceApp.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+// Values longer than the buffers the options have always had lie outside what the command line may hold.
+constexpr size_t kMaxOptionChars = 259;
+
+std::string Narrow(const std::u16string& text)
+{
+    return WStringToUTF8(text);
+}
+
+std::string ExecutablePath()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return {};
+    return std::string(path, static_cast<size_t>(n));
+}
+
+std::string UnitFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/systemd/user/";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.config/systemd/user/";
+}
+
+// Arguments of the unit's command line are quoted so that spaces and quotes survive systemd's splitting.
+std::string QuoteForUnit(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text)
+    {
+        if (c == '"' || c == '\\')
+            quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+ServiceOptions ParseServiceOptions(const CommandLineArgs& args)
+{
+    ServiceOptions options;
+    options.install = args.Find(u"-install") > 0;
+    options.uninstall = args.Find(u"-uninstall") > 0;
+    options.service = args.Find(u"-service") > 0;
+    options.autoStart = args.Find(u"-manual") <= 0;
+    const int32_t account = args.Find(u"-account");
+    const int32_t password = args.Find(u"-password");
+    for (int32_t i = 1; i < args.Count(); ++i)
+    {
+        const std::u16string& arg = args.Get(i);
+        if (i == account && i + 1 < args.Count())
+        {
+            options.account = Narrow(args.Get(++i)).substr(0, kMaxOptionChars);
+            continue;
+        }
+        if (i == password && i + 1 < args.Count())
+        {
+            options.password = Narrow(args.Get(++i)).substr(0, kMaxOptionChars);
+            continue;
+        }
+        if (arg == u"-install" || arg == u"-uninstall" || arg == u"-service" || arg == u"-manual" ||
+            arg == u"-account" || arg == u"-password")
+            continue;
+        if (!options.passThrough.empty())
+            options.passThrough += ' ';
+        options.passThrough += Narrow(arg);
+    }
+    return options;
+}
+
+int32_t RunServiceCommandLine(const char16_t* name, ServiceApp* app, const CommandLineArgs& args,
+                              std::FILE* output)
+{
+    if (name == nullptr || app == nullptr)
+        return -1;
+    ServiceOptions options = ParseServiceOptions(args);
+    if (options.install)
+    {
+        if (!options.passThrough.empty())
+            options.passThrough += ' ';
+        options.passThrough += "-service";
+        InstallService(name, options.passThrough, options.autoStart, options.account, options.password,
+                       output);
+        return 0;
+    }
+    if (options.uninstall)
+    {
+        UninstallService(name, output);
+        return 0;
+    }
+    if (options.service)
+        return StartServiceDispatcher(name, app, true, output) ? 0 : -1;
+    app->Run(false);
+    return 0;
+}
+
+int32_t RunServiceCommandLine(const char16_t* name, ServiceApp* app)
+{
+    return RunServiceCommandLine(name, app, CommandLineArgs());
+}
+
+std::string GetServiceUnitPath(const std::u16string& name)
+{
+    return UnitFolder() + Narrow(name) + ".service";
+}
+
+void InstallService(const std::u16string& name, const std::string& arguments, bool autoStart,
+                    const std::string& account, const std::string& password, std::FILE* output)
+{
+    const std::string executable = ExecutablePath();
+    if (executable.empty())
+    {
+        std::fprintf(output, "Cannot install service (%d)\n", errno);
+        return;
+    }
+    std::string commandLine = QuoteForUnit(executable);
+    std::string argument;
+    for (size_t i = 0; i <= arguments.size(); ++i)
+    {
+        if (i == arguments.size() || arguments[i] == ' ')
+        {
+            if (!argument.empty())
+                commandLine += ' ' + QuoteForUnit(argument);
+            argument.clear();
+        }
+        else
+        {
+            argument.push_back(arguments[i]);
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(UnitFolder(), error);
+    const std::string path = GetServiceUnitPath(name);
+    const bool existed = std::filesystem::exists(path);
+    std::ofstream unit(path, std::ios::trunc);
+    if (!unit)
+    {
+        std::fprintf(output, existed ? "ChangeServiceConfig failed (%d)\n" : "CreateService failed (%d)\n",
+                     errno);
+        return;
+    }
+    unit << "[Unit]\nDescription=" << Narrow(name) << "\n\n[Service]\nType=simple\nExecStart=" << commandLine
+         << "\nKillSignal=SIGTERM\n";
+    // The unit is plain text, so an account's password is never written into it; the account itself is kept
+    // for a system-wide copy of the unit.
+    if (!account.empty())
+        unit << "User=" << account << "\n";
+    (void)password;
+    if (autoStart)
+        unit << "\n[Install]\nWantedBy=default.target\n";
+    unit.close();
+    std::fputs(existed ? "Service updated successfully\n" : "Service installed successfully\n", output);
+}
+
+void UninstallService(const std::u16string& name, std::FILE* output)
+{
+    const std::string path = GetServiceUnitPath(name);
+    if (!std::filesystem::exists(path))
+    {
+        std::fprintf(output, "OpenService failed (%d)\n", ENOENT);
+        return;
+    }
+    std::fputs("Existing service opened successfully\n", output);
+    if (std::remove(path.c_str()) == 0)
+        std::fputs("Service deleted successfully\n", output);
+    else
+        std::fprintf(output, "DeleteService failed (%d)\n", errno);
+}
+
+bool GetModuleFolder(char* buffer, size_t size, std::FILE* output)
+{
+    const std::string executable = ExecutablePath();
+    const size_t slash = executable.find_last_of("/\\");
+    if (executable.empty() || slash == std::string::npos || slash + 2 > size)
+    {
+        std::fprintf(output, "Unable to GetModuleFileName (%d)\n", errno);
+        return false;
+    }
+    std::memcpy(buffer, executable.data(), slash + 1);
+    buffer[slash + 1] = '\0';
+    return true;
+}
+
+bool StartServiceDispatcher(const std::u16string& name, ServiceApp* app, bool changeDirectory,
+                            std::FILE* output)
+{
+    if (name.empty() || app == nullptr)
+        return false;
+    if (changeDirectory)
+    {
+        // Services start in a folder of the system's choosing; the program's data lies beside it.
+        char folder[kMaxOptionChars + 1];
+        if (GetModuleFolder(folder, sizeof(folder), output) && ::chdir(folder) != 0)
+            std::fprintf(output, "Unable to GetModuleFileName (%d)\n", errno);
+    }
+    // The stop signals are taken by a watcher thread (never in a handler), which asks the app to stop.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigset_t previous;
+    if (::pthread_sigmask(SIG_BLOCK, &stopSignals, &previous) != 0)
+    {
+        std::fputs("Unable to start Service Ctrl Dispatcher", output);
+        return false;
+    }
+    std::fputs("Registered Service Ctrl Handler", output);
+    std::fflush(output);
+    std::atomic<bool> finished = false;
+    std::thread watcher(
+        [&]
+        {
+            const timespec wait{0, 100 * 1000 * 1000};
+            while (!finished)
+            {
+                if (::sigtimedwait(&stopSignals, nullptr, &wait) > 0)
+                {
+                    app->Stop();
+                    return;
+                }
+            }
+        });
+    app->Run(true);
+    finished = true;
+    watcher.join();
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    std::fputs("Started Service Ctrl Dispatcher", output);
+    std::fflush(output);
+    return true;
+}
