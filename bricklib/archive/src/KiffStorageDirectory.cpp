@@ -38,6 +38,15 @@ DirectoryElement::Times KiffStorageDirectory::DoGetTimes() const
     return m_entry->times;
 }
 
+bool KiffStorageDirectory::DoSetInfo(const Attributes& attributes, const Times& times)
+{
+    if (!attributes.isDirectory)
+        return false;
+    m_entry->attributes = attributes;
+    m_entry->times = times;
+    return m_entry->Save();
+}
+
 RefPointer<Directory> KiffStorageDirectory::OpenChildDirectory(const String& name)
 {
     FileSystemLock::Hold hold;

@@ -41,6 +41,15 @@ DirectoryElement::Times KiffStorageFile::DoGetTimes() const
     return m_entry->times;
 }
 
+bool KiffStorageFile::DoSetInfo(const Attributes& attributes, const Times& times)
+{
+    if (attributes.isDirectory)
+        return false;
+    m_entry->attributes = attributes;
+    m_entry->times = times;
+    return m_entry->Save();
+}
+
 bool KiffStorageFile::DoRead(uint64_t count, void* buffer, uint64_t& done)
 {
     done = 0;

@@ -336,6 +336,15 @@ TEST_F(Kiff, AttributesTimesAndOrder)
     Attributes attributes;
     ASSERT_TRUE(archive->GetChildAttributes(String(u"c"), attributes));
     EXPECT_EQ(0x12, attributes.ToByte());
+    // Refused attributes leave the times as they were.
+    {
+        RefPointer<File> a = archive->OpenFile(String(u"a"), Mode(true, true), false);
+        ASSERT_TRUE(a);
+        EXPECT_FALSE(a->SetInfo(Attributes::FromByte(0x0F), Times()));
+        EXPECT_EQ(times, a->GetTimes());
+        EXPECT_TRUE(a->SetInfo(Attributes::FromByte(0x0E), Times()));
+        EXPECT_EQ(Times(), a->GetTimes());
+    }
     EXPECT_FALSE(archive->OpenFile(String(u"c"), Mode(true, true), false)); // not writable any more
     EXPECT_FALSE(archive->DeleteChild(String(u"c"), false));
     EXPECT_TRUE(archive->DeleteChild(String(u"c"), true));

@@ -79,6 +79,23 @@ TEST_F(ZipFixtures, TreeOfNamesCaseDirectoriesAndRoot)
     ASSERT_EQ(2u, listed.size());
     EXPECT_EQ("A", ReadAll(archive.Get(), "ASSEMBLIES/A.qbxml"));
     EXPECT_EQ("B", ReadAll(archive.Get(), "Assemblies/b.QBXML"));
+    // An enumeration walks the tree itself and skips the directories.
+    std::vector<std::string> enumerated;
+    archive->BeginEnumeration();
+    EXPECT_TRUE(archive->AtEnd()); // the root holds directories only
+    archive->EndEnumeration();
+    RefPointer<Directory> assemblies = archive->OpenDirectory(String(u"assemblies"), false);
+    ASSERT_TRUE(assemblies);
+    for (assemblies->BeginEnumeration(); !assemblies->AtEnd(); assemblies->NextEntry())
+    {
+        RefPointer<File> file = assemblies->OpenCurrentFile(Mode(true, false, true, true), {});
+        ASSERT_TRUE(file);
+        std::string bytes(static_cast<size_t>(file->GetSize()), '\0');
+        ASSERT_TRUE(file->Read(bytes.size(), bytes.data()));
+        enumerated.push_back(bytes);
+    }
+    assemblies->EndEnumeration();
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), enumerated);
     auto* volume = BRIK::CheckedCast<BRIK::ZipStorageDirectory>(archive.Get())->GetVolume();
     EXPECT_EQ(6u, volume->GetEntryCount());
 

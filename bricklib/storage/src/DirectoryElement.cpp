@@ -66,7 +66,7 @@ DirectoryElement::Times DirectoryElement::GetTimes() const
 bool DirectoryElement::SetInfo(const Attributes& attributes, const Times& times)
 {
     FileSystemLock::Hold hold;
-    return DoSetTimes(times) && DoSetAttributes(attributes);
+    return DoSetInfo(attributes, times);
 }
 
 String DirectoryElement::GetPath(bool full) const

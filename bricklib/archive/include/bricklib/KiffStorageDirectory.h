@@ -46,6 +46,8 @@ protected:
     Attributes DoGetAttributes() const override;
     bool DoSetTimes(const Times& times) override;
     Times DoGetTimes() const override;
+    // The attributes are checked first; nothing changes when they are refused, and the tree is saved once.
+    bool DoSetInfo(const Attributes& attributes, const Times& times) override;
 
 private:
     RefPointer<File> OpenEntry(MonolithTreeFile* entry, uint32_t index, File::OpenMode mode, Size size);

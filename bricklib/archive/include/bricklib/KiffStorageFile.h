@@ -23,6 +23,8 @@ protected:
     Attributes DoGetAttributes() const override;
     bool DoSetTimes(const Times& times) override;
     Times DoGetTimes() const override;
+    // The attributes are checked first; nothing changes when they are refused, and the tree is saved once.
+    bool DoSetInfo(const Attributes& attributes, const Times& times) override;
     bool DoRead(uint64_t count, void* buffer, uint64_t& done) override;
     bool DoWrite(uint64_t count, const void* buffer, uint64_t& done) override;
     bool DoSetSize(uint64_t size) override;

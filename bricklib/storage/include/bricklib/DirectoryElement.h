@@ -63,6 +63,11 @@ protected:
     virtual bool DoSetAttributes(const Attributes&) { return false; }
     virtual Attributes DoGetAttributes() const = 0;
     virtual bool DoSetTimes(const Times&) { return false; }
+    // Volumes that store both in one write take them together.
+    virtual bool DoSetInfo(const Attributes& attributes, const Times& times)
+    {
+        return DoSetTimes(times) && DoSetAttributes(attributes);
+    }
     virtual Times DoGetTimes() const { return Times(); }
 
     String m_name;
