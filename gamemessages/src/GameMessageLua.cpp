@@ -3,6 +3,7 @@
 #include "gamemessages/GameMessageScriptBridge.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <cstdlib>
 #include <cstring>
 
 void GameMessageLua::Push(lua_State* L, const std::u16string& v)
@@ -32,6 +33,19 @@ void GameMessageLua::SetObjectIDField(lua_State* L, const char* name, KYNOBJID i
 {
     lua_pushstring(L, name);
     GameMessageScriptBridge::Get().PushObjectID(L, id);
+    lua_settable(L, -3);
+}
+
+void GameMessageLua::SetObjectIDArrayField(lua_State* L, const char* name, const std::set<KYNOBJID>& ids)
+{
+    lua_pushstring(L, name);
+    lua_createtable(L, 0, 0);
+    int key = 0;
+    for (KYNOBJID id : ids)
+    {
+        GameMessageScriptBridge::Get().PushObjectID(L, id);
+        lua_rawseti(L, -2, ++key);
+    }
     lua_settable(L, -3);
 }
 
@@ -75,6 +89,15 @@ void GameMessageLua::GetObjectIDField(lua_State* L, const char* name, KYNOBJID& 
     if (!FetchField(L, name))
         return;
     id = GameMessageScriptBridge::Get().CheckObjectID(L, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+void GameMessageLua::GetObjectIDTextField(lua_State* L, const char* name, KYNOBJID& id)
+{
+    if (!FetchField(L, name))
+        return;
+    const char* text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    id = static_cast<KYNOBJID>(std::strtoll(text, nullptr, 10));
     lua_pop(L, 1);
 }
 

@@ -20,6 +20,11 @@ CASES = [
     ("wire naming no field", "message 1 A 0x7E41\n    i32 a\n    wire b\n", "no field 'b'"),
     ("field outside a message", "    i32 a\n", "outside a message"),
     ("pointer on the wire", "message 1 A 0x7E41\n    ptr:NiNode p\n    wire p\n", "never travel"),
+    ("held value on the wire", "message 1 A 0x7E41\n    held:TMapMappedObjects m\n    wire m\n", "never travel"),
+    ("held type without a header", "message 1 A 0x0100\n    held:Widget w\n", "no header known"),
+    ("set read from scripts", "message 1 A 0x7900\n    set<objid> s lua=array\n", "one way only"),
+    ("id text for a number", "message 1 A 0x7900\n    i32 a fromlua=text\n", "for object ids"),
+    ("enum defined twice", "enum E A B\nenum E C\nmessage 1 A 0x0100\n", "already defined"),
 ]
 
 

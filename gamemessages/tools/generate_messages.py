@@ -31,7 +31,14 @@ VALUE_TYPES = {
     "string": "std::string", "wstring": "std::u16string", "point3": "NiPoint3", "quat": "NiQuaternion",
     "namevalue": "KynNameValue", "gfx": "GFxValue", "itemmap": "TMapItem",
 }
-FIELD_OPTIONS = {"count8", "nolua", "nogfx", "lua", "gfx"}
+# Values held in memory only (never on the wire, no script or UI form), with the header that declares them.
+HELD_TYPES = {
+    "TMapMappedObjects": "database/TMapMappedObjects.h",
+    "NiTexturingPropertyPtr": "platform/engine/NiTexturingProperty.h",
+}
+# Ordered sets, in memory only: set type -> (C++ type, printed label).
+SET_TYPES = {"set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]")}
+FIELD_OPTIONS = {"count8", "nolua", "nogfx", "notolua", "nofromlua", "lua", "gfx", "fromlua"}
 
 
 class DefinitionError(Exception):
@@ -76,11 +83,15 @@ class Message:
     def wired(self):
         if self.wire:
             return [self.field(n) for n in self.wire]
-        return [f for f in self.ordered() if not f.type.startswith("ptr:")]
+        return [f for f in self.ordered() if not in_memory_only(f)]
+
+
+def in_memory_only(f):
+    return f.type.startswith(("ptr:", "held:")) or f.type in SET_TYPES
 
 
 def parse_tables(paths):
-    enums = {}
+    enums, enum_where = {}, {}
     messages = []
     current = None
     for path in paths:
@@ -94,7 +105,10 @@ def parse_tables(paths):
                 if words[0] == "enum":
                     if len(words) < 3:
                         raise DefinitionError(f"{where}: enum needs a name and at least one value")
+                    if words[1] in enums:
+                        raise DefinitionError(f"{where}: enum {words[1]} already defined at {enum_where[words[1]]}")
                     enums[words[1]] = words[2:]
+                    enum_where[words[1]] = where
                     current = None
                 elif words[0] == "message":
                     if len(words) != 4:
@@ -158,6 +172,8 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: field {f.name} twice")
             names.add(f.name)
             cpp_type(f, enums)
+            if "fromlua" in f.options and (f.options["fromlua"] != "text" or f.type != "objid"):
+                raise DefinitionError(f"{f.where}: fromlua=text is for object ids")
         for attr in ("order", "wire"):
             for n in getattr(m, attr) or []:
                 m.field(n)
@@ -178,6 +194,12 @@ def cpp_type(f, enums):
         return VALUE_TYPES[t]
     if t in enums:
         return t
+    if t in SET_TYPES:
+        return SET_TYPES[t][0]
+    if t.startswith("held:"):
+        if t[5:] not in HELD_TYPES:
+            raise DefinitionError(f"{f.where}: no header known for the held type '{t[5:]}'")
+        return t[5:]
     element = element_type(f)
     if element:
         if element.startswith("raw:"):
@@ -210,6 +232,8 @@ def initializer(f, enums):
         if d not in enums[t]:
             raise DefinitionError(f"{f.where}: {d} is no value of {t}")
         return f" = {t}::{d}"
+    if t == "float" and d.lstrip("+-") == "inf":
+        return f" = {'-' if d.startswith('-') else ''}std::numeric_limits<float>::infinity()"
     if t == "float":
         return f" = {d if '.' in d or 'e' in d else d + '.0'}f"
     if t == "gfx":
@@ -239,6 +263,10 @@ def label_of(f):
         return f.type[4:] + " (]"
     if f.type.startswith("ptr:"):
         return f.type[4:] + "* (]"
+    if f.type.startswith("held:"):
+        return f.type[5:] + " (]"
+    if f.type in SET_TYPES:
+        return SET_TYPES[f.type][1]
     return None
 
 
@@ -257,6 +285,12 @@ def includes_for(messages, enums):
                 wanted.add("<vector>")
             if t == "itemmap":
                 wanted.add("\"gamemessages/InventoryItem.h\"")
+            if t.startswith("held:"):
+                wanted.add(f"\"{HELD_TYPES[t[5:]]}\"")
+            if t in SET_TYPES:
+                wanted.add("<set>")
+            if t == "float" and (f.default or "").lstrip("+-") == "inf":
+                wanted.add("<limits>")
             if t == "namevalue":
                 wanted.add("\"kynutil/KynNameValue.h\"")
             if t == "gfx":
@@ -333,8 +367,8 @@ def source_body(m, enums):
             return f"GameMessagePayload::{verb}Vector<{count}>(stream, {f.name})"
         if f.type.startswith("raw:"):
             return f"GameMessagePayload::{verb}Raw(stream, {f.name})"
-        if f.type.startswith("ptr:"):
-            raise DefinitionError(f"{f.where}: in-memory pointers never travel")
+        if in_memory_only(f):
+            raise DefinitionError(f"{f.where}: in-memory pointers, held values and sets never travel")
         return f"GameMessagePayload::{verb}(stream, {f.name})"
 
     if flags & 0x200:
@@ -351,16 +385,18 @@ def source_body(m, enums):
             out.append("    return true;")
         out += ["}", ""]
 
-    def lua_convertible(f):
-        if f.flag("nolua"):
+    def lua_convertible(f, direction):
+        if f.flag("nolua") or f.flag(direction):
             return False
         return label_of(f) is None or f.type == "namevalue" or as_array(f, "lua")
 
-    lua_fields = [f for f in ordered if lua_convertible(f)]
+    lua_fields = [f for f in ordered if lua_convertible(f, "notolua")]
     if flags & 0x800:
         out += [f"void {name}::toLua(lua_State* L) const", "{", "    lua_createtable(L, 0, 0);"]
         for f in lua_fields:
-            if as_array(f, "lua"):
+            if f.type == "set<objid>":
+                out.append(f"    GameMessageLua::SetObjectIDArrayField(L, \"{f.name}\", {f.name});")
+            elif as_array(f, "lua"):
                 out.append(f"    GameMessageLua::SetArrayField(L, \"{f.name}\", {f.name});")
             elif f.type == "objid":
                 out.append(f"    GameMessageLua::SetObjectIDField(L, \"{f.name}\", {f.name});")
@@ -372,13 +408,18 @@ def source_body(m, enums):
             else:
                 out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.name});")
         out += ["}", ""]
+    lua_fields = [f for f in ordered if lua_convertible(f, "nofromlua")]
     if flags & 0x1000:
         out += [f"void {name}::fromLua(lua_State*{' L' if lua_fields else ''})", "{"]
         if lua_fields:
             out += ["    if (lua_isnil(L, -1))", "        return;"]
         for f in lua_fields:
+            if f.type in SET_TYPES:
+                raise DefinitionError(f"{f.where}: sets convert to Lua one way only (add nofromlua)")
             if as_array(f, "lua"):
                 out.append(f"    GameMessageLua::GetArrayField(L, \"{f.name}\", {f.name});")
+            elif f.type == "objid" and f.options.get("fromlua") == "text":
+                out.append(f"    GameMessageLua::GetObjectIDTextField(L, \"{f.name}\", {f.name});")
             elif f.type == "objid":
                 out.append(f"    GameMessageLua::GetObjectIDField(L, \"{f.name}\", {f.name});")
             elif f.type == "namevalue":
@@ -395,18 +436,19 @@ def source_body(m, enums):
     def gfx_convertible(f):
         return not f.flag("nogfx") and (label_of(f) is None or f.type == "gfx" or as_array(f, "gfx"))
 
+    # The parameters are named so that no field (such as a "target" or "source") hides them.
     gfx_fields = [f for f in ordered if gfx_convertible(f)]
     if flags & 0x2000:
-        out += [f"void {name}::toGFx(GFxValue&{' target' if gfx_fields else ''}) const", "{"]
+        out += [f"void {name}::toGFx(GFxValue&{' gfxTarget' if gfx_fields else ''}) const", "{"]
         for f in gfx_fields:
-            out.append(gfx_call(f, enums, "Set", "target"))
+            out.append(gfx_call(f, enums, "Set", "gfxTarget"))
         out += ["}", ""]
     if flags & 0x4000:
-        out += [f"void {name}::fromGFx(const GFxValue&{' source' if gfx_fields else ''})", "{"]
+        out += [f"void {name}::fromGFx(const GFxValue&{' gfxSource' if gfx_fields else ''})", "{"]
         if gfx_fields:
-            out += ["    if (!GameMessageGFx::IsReadable(source))", "        return;"]
+            out += ["    if (!GameMessageGFx::IsReadable(gfxSource))", "        return;"]
         for f in gfx_fields:
-            out.append(gfx_call(f, enums, "Get", "source"))
+            out.append(gfx_call(f, enums, "Get", "gfxSource"))
         out += ["}", ""]
 
     out += [f"void {name}::toString(std::u16string& out) const", "{", f"    out += u\"{name}{{ \";"]
@@ -429,6 +471,8 @@ def as_array(f, form):
     """Whether a vector of numbers converts as an array in that form (option lua=array or gfx=array)."""
     if f.options.get(form) is None:
         return False
+    if f.type == "set<objid>" and form == "lua" and f.options[form] == "array":
+        return True
     element = element_type(f)
     if f.options[form] != "array" or element not in SCALARS or element in ("bool", "objid"):
         raise DefinitionError(f"{f.where}: {form}=array is for vectors of numbers")

@@ -7,6 +7,7 @@
 #include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -67,6 +68,8 @@ public:
         lua_pop(L, 1);
     }
     static void SetObjectIDField(lua_State* L, const char* name, KYNOBJID id);
+    // The ids in ascending order as an array table of object handles (keys 1, 2, ...).
+    static void SetObjectIDArrayField(lua_State* L, const char* name, const std::set<KYNOBJID>& ids);
     static void SetNameValueField(lua_State* L, const char* name, const KynNameValue& v);
     // A value without a name is left out of the table.
     static void SetEnumField(lua_State* L, const char* name, int32_t value, const char* const* names,
@@ -80,6 +83,9 @@ public:
         lua_pop(L, 1);
     }
     static void GetObjectIDField(lua_State* L, const char* name, KYNOBJID& id);
+    // An id that scripts hand over as signed decimal text (a number counts as its text); a handle or any
+    // other value gives 0.
+    static void GetObjectIDTextField(lua_State* L, const char* name, KYNOBJID& id);
     static void GetNameValueField(lua_State* L, const char* name, KynNameValue& v);
     static void GetEnumField(lua_State* L, const char* name, int32_t& value, const char* const* names,
                              int32_t count);
@@ -88,7 +94,8 @@ public:
     template <typename T>
     static std::enable_if_t<std::is_arithmetic_v<T>> Take(lua_State* L, const char*, T& v)
     {
-        v = GameMessageNumber::FromDouble<T>(static_cast<double>(lua_tonumber(L, -1)));
+        // Numbers and numeric strings; any other value raises the library's argument error.
+        v = GameMessageNumber::FromDouble<T>(static_cast<double>(luaL_checknumber(L, -1)));
     }
     static void Take(lua_State* L, const char* name, std::string& v);
     static void Take(lua_State* L, const char* name, std::u16string& v);
