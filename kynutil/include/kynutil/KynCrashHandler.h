@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kynutil/KynCrashDump.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the process does when it fails: a processor fault (a signal, handled on an alternate stack), a failed
+// allocation or a direct call writes a dump file, builds the report text (error, time, machine, the status of
+// every interface, memory, registers), writes it beside the dump, uploads both over HTTPS and ends the
+// process with a non-zero exit code.
+class KynCrashHandler
+{
+public:
+    static constexpr size_t kReportReserveChars = 32000;
+    static constexpr size_t kEmergencyReserveBytes = 1024 * 1024;
+    // Room for the signal handler and the TLS upload it makes once the thread's own stack is gone.
+    static constexpr size_t kPrivateStackBytes = 256 * 1024;
+    static constexpr size_t kLineChars = 1024;
+    // The code of a failed allocation is its size, so it is 64 bits wide here.
+    // Exit code after a failed allocation or a direct report (128 + SIGABRT, as an abort would give).
+    static constexpr int kAbortExitCode = 128 + 6;
+
+    struct Settings
+    {
+        // The status block of the report; none leaves it out.
+        std::function<std::u16string()> statusCallback;
+        bool catchExceptions = true;
+        bool showReport = true;
+        bool timeStampedNames = true;
+        std::u16string reportBaseName = u"CrashLog";
+        std::u16string reportExtension = u".log";
+        // The crash-report web server; no upload when empty.
+        std::u16string uploadServer;
+        uint16_t uploadPort = 443;
+        std::u16string uploadPath = u"/dyn/qvcrash.php";
+        // Trust anchors of the upload; empty: the system's store.
+        std::string caFile;
+    };
+
+    // The process-wide settings; the configuration service and the shell write them at start-up.
+    static Settings& GetSettings();
+
+    // Per thread: sets the status callback (a worker passes none), gives the thread its alternate signal
+    // stack, then EnableCrashHandlers(catchExceptions); reserves the report text and the emergency memory.
+    static void InstallCrashHandler(std::function<std::u16string()> statusCallback);
+    // On: the fault signals and failed allocations are reported; off: they take their default course.
+    static void EnableCrashHandlers(bool on);
+
+    // Builds, stores, uploads and (unless userRequested) ends the process with exitCode.
+    static void ReportCrash(const char* text, uint64_t location, uint64_t code,
+                            const KynCrashDump::State* context, bool userRequested,
+                            int exitCode = kAbortExitCode);
+    // The report text as ReportCrash builds it, without delivering it.
+    static std::u16string BuildReport(const char* text, uint64_t location, uint64_t code,
+                                      const KynCrashDump::State* context);
+    // Writes the dump file of the given state (the calling thread's when null) and remembers its path.
+    static bool WriteMinidump(const KynCrashDump::State* state);
+    static void UploadCrashReport(const std::u16string& report);
+    // reportBaseName (+ "_" date "_" time) + reportExtension.
+    static bool WriteReportTextFile(const std::u16string& report);
+    // Called with the size of an allocation that failed; returns false when the allocation is to fail as
+    // usual. A second thread that fails while the first is reporting waits for the end of the process.
+    static bool OnAllocationFailure(size_t size);
+
+    // Windows' names for the faults, so the report server groups them as before.
+    static uint32_t CodeForSignal(int signal, int signalCode, uint64_t faultAddress, uint64_t stackPointer);
+    static const char* TextForCode(uint32_t code);
+
+    static const std::u16string& GetMinidumpPath();
+    static std::u16string MinidumpPathFor(const std::u16string& dateText, const std::u16string& timeText);
+    // Month-day-year and hour-minute-second, each two digits joined by "-".
+    static void FillDateTime(std::u16string& dateText, std::u16string& timeText);
+};

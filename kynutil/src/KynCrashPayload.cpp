@@ -1,0 +1,37 @@
+#include "kynutil/KynCrashPayload.h"
+
+#include "kynutil/KynBase64.h"
+#include "kynutil/KynHostPath.h"
+#include "kynutil/KynPathText.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <fstream>
+#include <iterator>
+
+std::string KynCrashPayload::Build(const std::u16string& report, const std::u16string& dumpPath)
+{
+    std::string payload(kMagic);
+    payload.push_back('\0');
+    payload += WStringToString(report);
+    if (dumpPath.empty())
+    {
+        return payload;
+    }
+    std::ifstream file(KynHostPath::Resolve(dumpPath), std::ios::binary);
+    if (!file)
+    {
+        return payload;
+    }
+    const std::string dump((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string name = WStringToString(StripPath(dumpPath, true, false));
+    payload += kSeparator;
+    payload.push_back(static_cast<char>(name.size() & 0xFF));
+    payload += name;
+    payload += dump;
+    return payload;
+}
+
+std::string KynCrashPayload::FormBody(const std::string& payload)
+{
+    return "crashlog=" + Base64Encode(payload.data(), payload.size());
+}
