@@ -81,6 +81,7 @@ bool NiActorManager::GetSequenceFile(SequenceID eID, std::string& kFile, unsigne
 
 bool NiActorManager::AddSequence(SequenceID eID, NiControllerSequence* pkSequence)
 {
+    NiControllerSequencePtr spKeep = pkSequence;
     if (pkSequence == nullptr || eID == INVALID_SEQUENCE_ID || eID == ANY_SEQUENCE_ID ||
         m_kSequences.count(eID))
     {

@@ -2,6 +2,8 @@
 
 bool NiObjectNET::AddExtraData(NiExtraData* pkData)
 {
+    // Held for the call, so that a refused datum nobody else holds is freed rather than lost.
+    NiExtraDataPtr spKeep = pkData;
     if (pkData == nullptr || pkData->GetName().empty() || GetExtraData(pkData->GetName()) != nullptr)
     {
         return false;
