@@ -46,7 +46,7 @@ void ZipStorageFile::FinalRelease()
 bool ZipStorageFile::Commit()
 {
     FileSystemLock::Hold hold;
-    return m_volume->Commit(Header(), m_mode);
+    return m_volume->Commit(Header());
 }
 
 bool ZipStorageFile::DoSetAttributes(const Attributes& attributes)

@@ -521,10 +521,10 @@ bool ZipStorageVolume::LoadData(ZipFileHeader& header)
     return true;
 }
 
-bool ZipStorageVolume::Commit(ZipFileHeader& header, File::OpenMode mode)
+bool ZipStorageVolume::Commit(ZipFileHeader& header)
 {
     FileSystemLock::Hold hold;
-    if (!mode.write || !header.modified)
+    if (!header.modified)
         return true;
     if (!IsWritable())
         return false;

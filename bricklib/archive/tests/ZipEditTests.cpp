@@ -169,6 +169,28 @@ TEST_F(ZipEdits, CreateWriteRemountDeleteKeepsAValidArchive)
     EXPECT_TRUE(archive->IsEmpty());
 }
 
+TEST_F(ZipEdits, ChangesSurviveWhenAReaderClosesLast)
+{
+    PutFile("shared.zip", BuildZip({{"m.txt", "before"}}));
+    RefPointer<Directory> archive = Mount("shared.zip");
+    ASSERT_TRUE(archive);
+    RefPointer<File> reader = archive->OpenFile(String(u"m.txt"), Mode(true, false, true, true), false);
+    RefPointer<File> writer = archive->OpenFile(String(u"m.txt"), Mode(true, true, true, true), false);
+    ASSERT_TRUE(reader && writer);
+    ASSERT_TRUE(writer->SetSize(0));
+    ASSERT_TRUE(writer->Write(5, "after"));
+    writer = nullptr;
+    char seen[5];
+    ASSERT_TRUE(reader->ReadAt(0, 5, seen)); // the files of one member share its data
+    EXPECT_EQ("after", std::string(seen, 5));
+    reader = nullptr;
+    archive = nullptr;
+    archive = Mount("shared.zip");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ("after", ReadAll(archive.Get(), "m.txt"));
+    EXPECT_TRUE(PassesIndependentCheck(Raw("shared.zip"), "shared"));
+}
+
 TEST_F(ZipEdits, DeletingTheOnlyMemberLeavesTheEndRecordAndComment)
 {
     PutFile("one.zip", BuildZip({{"only.txt", "x", 0, 8}}, "abc"));

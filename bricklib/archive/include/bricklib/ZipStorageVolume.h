@@ -55,8 +55,9 @@ public:
     ZipTreeNode* CreateEntry(const String& name, bool isDirectory, ZipTreeNode* parent);
     // Removes the node and everything below it, records and all.
     bool RemoveNode(ZipTreeNode* node, bool force);
-    // Writes a modified member back, deflated or, when that does not fit, stored.
-    bool Commit(ZipFileHeader& header, File::OpenMode mode);
+    // Writes a modified member back, deflated or, when that does not fit, stored. Whichever file of the
+    // member closes last writes it, a reader too, so changes made through another file are never dropped.
+    bool Commit(ZipFileHeader& header);
     bool ReadArchive(uint32_t position, uint32_t count, void* buffer);
 
 private:
