@@ -36,17 +36,9 @@ void GameMessageLua::SetObjectIDField(lua_State* L, const char* name, KYNOBJID i
     lua_settable(L, -3);
 }
 
-void GameMessageLua::SetObjectIDArrayField(lua_State* L, const char* name, const std::set<KYNOBJID>& ids)
+void GameMessageLua::PushObjectID(lua_State* L, KYNOBJID id)
 {
-    lua_pushstring(L, name);
-    lua_createtable(L, 0, 0);
-    int key = 0;
-    for (KYNOBJID id : ids)
-    {
-        GameMessageScriptBridge::Get().PushObjectID(L, id);
-        lua_rawseti(L, -2, ++key);
-    }
-    lua_settable(L, -3);
+    GameMessageScriptBridge::Get().PushObjectID(L, id);
 }
 
 void GameMessageLua::SetNameValueField(lua_State* L, const char* name, const KynNameValue& v)
@@ -89,6 +81,15 @@ void GameMessageLua::GetObjectIDField(lua_State* L, const char* name, KYNOBJID& 
     if (!FetchField(L, name))
         return;
     id = GameMessageScriptBridge::Get().CheckObjectID(L, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+void GameMessageLua::GetBoolFieldIfBoolean(lua_State* L, const char* name, bool& v)
+{
+    if (!FetchField(L, name))
+        return;
+    if (lua_isboolean(L, -1))
+        v = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
 }
 

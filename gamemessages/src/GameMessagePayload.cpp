@@ -112,8 +112,10 @@ void GameMessagePayload::Write(BitStream& s, const TMapItem& v)
 
 bool GameMessagePayload::Read(BitStream& s, TMapItem& v)
 {
+    // Entries are read one by one (a map reserves nothing ahead), so a count beyond the payload keeps the
+    // entries that did arrive and fails at the first one missing.
     uint32_t count = 0;
-    if (!s.Read(count) || !HasRoomFor(s, count, 64 + sizeof(InventoryItem) * 8))
+    if (!s.Read(count))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {

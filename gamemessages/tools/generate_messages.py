@@ -35,10 +35,20 @@ VALUE_TYPES = {
 HELD_TYPES = {
     "TMapMappedObjects": "database/TMapMappedObjects.h",
     "NiTexturingPropertyPtr": "platform/engine/NiTexturingProperty.h",
+    "NiTexturePtr": "platform/engine/NiTexture.h",
+    "NiNodePtr": "platform/engine/NiNode.h",
+    "NiBound": "platform/engine/NiBound.h",
+    "NiMatrix3": "platform/engine/NiMatrix3.h",
+    "NiPoint2": "platform/engine/NiPoint2.h",
+    "NiColorA": "platform/engine/NiColorA.h",
+    "TeamVector": "gamemessages/TeamMember.h",
 }
-# Ordered sets, in memory only: set type -> (C++ type, printed label).
-SET_TYPES = {"set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]")}
-FIELD_OPTIONS = {"count8", "nolua", "nogfx", "notolua", "nofromlua", "lua", "gfx", "fromlua"}
+# Id collections, in memory only: type -> (C++ type, printed label, header).
+SET_TYPES = {
+    "set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]", "<set>"),
+    "list<objid>": ("std::list<KYNOBJID>", "std::list<KYNOBJID> (]", "<list>"),
+}
+FIELD_OPTIONS = {"count8", "nolua", "nogfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline"}
 
 
 class DefinitionError(Exception):
@@ -53,6 +63,7 @@ class Field:
         self.options = options
         self.where = where
         self.label = options.pop("label", None)
+        self.expr = name  # the C++ expression of the value (a member of the field for inline parts)
 
     def flag(self, option):
         return option in self.options
@@ -87,7 +98,26 @@ class Message:
 
 
 def in_memory_only(f):
-    return f.type.startswith(("ptr:", "held:")) or f.type in SET_TYPES
+    return f.type.startswith(("ptr:", "held:")) or f.type in SET_TYPES or map_types(f) is not None
+
+
+def map_types(f):
+    match = re.fullmatch(r"map<(\w+),(\w+)>", f.type)
+    return match.groups() if match else None
+
+
+def shown(fields):
+    """The fields as printed and converted: an inline quaternion stands for its four parts w, x, y, z."""
+    out = []
+    for f in fields:
+        if f.type == "quat" and f.flag("inline"):
+            for part, member in (("w", "m_fW"), ("x", "m_fX"), ("y", "m_fY"), ("z", "m_fZ")):
+                piece = Field("float", part, None, dict(f.options), f.where)
+                piece.expr = f"{f.name}.{member}"
+                out.append(piece)
+        else:
+            out.append(f)
+    return out
 
 
 def parse_tables(paths):
@@ -172,8 +202,11 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: field {f.name} twice")
             names.add(f.name)
             cpp_type(f, enums)
-            if "fromlua" in f.options and (f.options["fromlua"] != "text" or f.type != "objid"):
-                raise DefinitionError(f"{f.where}: fromlua=text is for object ids")
+            if "fromlua" in f.options and (f.options["fromlua"], f.type) not in (("text", "objid"),
+                                                                                ("lenient", "bool")):
+                raise DefinitionError(f"{f.where}: fromlua=text is for object ids, fromlua=lenient for bools")
+            if f.flag("inline") and f.type != "quat":
+                raise DefinitionError(f"{f.where}: only a quaternion can be inline")
         for attr in ("order", "wire"):
             for n in getattr(m, attr) or []:
                 m.field(n)
@@ -196,6 +229,11 @@ def cpp_type(f, enums):
         return t
     if t in SET_TYPES:
         return SET_TYPES[t][0]
+    pair = map_types(f)
+    if pair:
+        if pair[0] not in SCALARS or pair[1] not in SCALARS:
+            raise DefinitionError(f"{f.where}: maps hold numbers or ids")
+        return f"std::map<{SCALARS[pair[0]]}, {SCALARS[pair[1]]}>"
     if t.startswith("held:"):
         if t[5:] not in HELD_TYPES:
             raise DefinitionError(f"{f.where}: no header known for the held type '{t[5:]}'")
@@ -267,6 +305,9 @@ def label_of(f):
         return f.type[5:] + " (]"
     if f.type in SET_TYPES:
         return SET_TYPES[f.type][1]
+    pair = map_types(f)
+    if pair:
+        return f"std::map<{ELEMENT_LABELS[pair[0]]},{ELEMENT_LABELS[pair[1]]}> (]"
     return None
 
 
@@ -288,7 +329,9 @@ def includes_for(messages, enums):
             if t.startswith("held:"):
                 wanted.add(f"\"{HELD_TYPES[t[5:]]}\"")
             if t in SET_TYPES:
-                wanted.add("<set>")
+                wanted.add(SET_TYPES[t][2])
+            if map_types(f):
+                wanted.add("<map>")
             if t == "float" and (f.default or "").lstrip("+-") == "inf":
                 wanted.add("<limits>")
             if t == "namevalue":
@@ -358,7 +401,7 @@ def source_body(m, enums):
     flags = m.flags
     name = m.name
     wired = m.wired()
-    ordered = m.ordered()
+    ordered = shown(m.ordered())
 
     def wire_call(f, verb):
         element = element_type(f)
@@ -394,7 +437,7 @@ def source_body(m, enums):
     if flags & 0x800:
         out += [f"void {name}::toLua(lua_State* L) const", "{", "    lua_createtable(L, 0, 0);"]
         for f in lua_fields:
-            if f.type == "set<objid>":
+            if f.type in SET_TYPES:
                 out.append(f"    GameMessageLua::SetObjectIDArrayField(L, \"{f.name}\", {f.name});")
             elif as_array(f, "lua"):
                 out.append(f"    GameMessageLua::SetArrayField(L, \"{f.name}\", {f.name});")
@@ -406,7 +449,7 @@ def source_body(m, enums):
                 out.append(f"    GameMessageLua::SetEnumField(L, \"{f.name}\", static_cast<int32_t>({f.name}), "
                            f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);")
             else:
-                out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.name});")
+                out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.expr});")
         out += ["}", ""]
     lua_fields = [f for f in ordered if lua_convertible(f, "nofromlua")]
     if flags & 0x1000:
@@ -418,6 +461,8 @@ def source_body(m, enums):
                 raise DefinitionError(f"{f.where}: sets convert to Lua one way only (add nofromlua)")
             if as_array(f, "lua"):
                 out.append(f"    GameMessageLua::GetArrayField(L, \"{f.name}\", {f.name});")
+            elif f.type == "bool" and f.options.get("fromlua") == "lenient":
+                out.append(f"    GameMessageLua::GetBoolFieldIfBoolean(L, \"{f.name}\", {f.name});")
             elif f.type == "objid" and f.options.get("fromlua") == "text":
                 out.append(f"    GameMessageLua::GetObjectIDTextField(L, \"{f.name}\", {f.name});")
             elif f.type == "objid":
@@ -430,7 +475,7 @@ def source_body(m, enums):
                         f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);",
                         f"        {f.name} = static_cast<{f.type}>(value);", "    }"]
             else:
-                out.append(f"    GameMessageLua::GetField(L, \"{f.name}\", {f.name});")
+                out.append(f"    GameMessageLua::GetField(L, \"{f.name}\", {f.expr});")
         out += ["}", ""]
 
     def gfx_convertible(f):
@@ -462,7 +507,7 @@ def source_body(m, enums):
                     f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);",
                     "    out += u\"; \";"]
         else:
-            out.append(f"    GameMessageText::Field(out, u\"{f.name}\", {f.name});")
+            out.append(f"    GameMessageText::Field(out, u\"{f.name}\", {f.expr});")
     out += ["    out += u\" }\";", "}", ""]
     return out
 
@@ -471,7 +516,7 @@ def as_array(f, form):
     """Whether a vector of numbers converts as an array in that form (option lua=array or gfx=array)."""
     if f.options.get(form) is None:
         return False
-    if f.type == "set<objid>" and form == "lua" and f.options[form] == "array":
+    if f.type in SET_TYPES and form == "lua" and f.options[form] == "array":
         return True
     element = element_type(f)
     if f.options[form] != "array" or element not in SCALARS or element in ("bool", "objid"):
@@ -492,7 +537,7 @@ def gfx_call(f, enums, verb, value):
                     f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);")
         return (f"    GameMessageGFx::GetEnum({value}, \"{f.name}\", {f.name}, GameMessageEnum<{f.type}>::kNames, "
                 f"GameMessageEnum<{f.type}>::kCount);")
-    return f"    GameMessageGFx::{verb}({value}, \"{f.name}\", {f.name});"
+    return f"    GameMessageGFx::{verb}({value}, \"{f.name}\", {f.expr});"
 
 
 def enums_header(enums):

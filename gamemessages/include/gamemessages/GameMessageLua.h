@@ -7,7 +7,6 @@
 #include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -68,8 +67,20 @@ public:
         lua_pop(L, 1);
     }
     static void SetObjectIDField(lua_State* L, const char* name, KYNOBJID id);
-    // The ids in ascending order as an array table of object handles (keys 1, 2, ...).
-    static void SetObjectIDArrayField(lua_State* L, const char* name, const std::set<KYNOBJID>& ids);
+    // The ids in the collection's order as an array table of object handles (keys 1, 2, ...); an id whose
+    // handle cannot be made leaves nil in its place.
+    template <typename Ids> static void SetObjectIDArrayField(lua_State* L, const char* name, const Ids& ids)
+    {
+        lua_pushstring(L, name);
+        lua_createtable(L, 0, 0);
+        int key = 0;
+        for (KYNOBJID id : ids)
+        {
+            PushObjectID(L, id);
+            lua_rawseti(L, -2, ++key);
+        }
+        lua_settable(L, -3);
+    }
     static void SetNameValueField(lua_State* L, const char* name, const KynNameValue& v);
     // A value without a name is left out of the table.
     static void SetEnumField(lua_State* L, const char* name, int32_t value, const char* const* names,
@@ -83,6 +94,8 @@ public:
         lua_pop(L, 1);
     }
     static void GetObjectIDField(lua_State* L, const char* name, KYNOBJID& id);
+    // Takes a boolean and leaves the field as it was for any other value, without raising an error.
+    static void GetBoolFieldIfBoolean(lua_State* L, const char* name, bool& v);
     // An id that scripts hand over as signed decimal text (a number counts as its text); a handle or any
     // other value gives 0.
     static void GetObjectIDTextField(lua_State* L, const char* name, KYNOBJID& id);
@@ -103,6 +116,7 @@ public:
     static void Take(lua_State* L, const char* name, NiQuaternion& v);
 
 private:
+    static void PushObjectID(lua_State* L, KYNOBJID id);
     // Pushes the table's entry of that name; false (and nothing left pushed) when it is nil.
     static bool FetchField(lua_State* L, const char* name);
 };
