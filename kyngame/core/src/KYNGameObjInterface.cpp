@@ -82,13 +82,16 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynRandom.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
+#include "platform/system/SystemClock.h"
 
 #include <array>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace
 {
@@ -212,6 +215,13 @@ void KYNGameObjInterface::CreateDataCache()
     GetKYNDataCacheService().CreateDataCache(environment);
 }
 
+void KYNGameObjInterface::ReseedRandomGenerator()
+{
+    const uint64_t counter = static_cast<uint64_t>(SystemClock::Default().ReadCounter());
+    const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+    KynRandom::Get().Seed(static_cast<uint32_t>(now ^ counter ^ (counter >> 32)));
+}
+
 void KYNGameObjInterface::Startup()
 {
     SharedServices& shared = Shared();
@@ -219,6 +229,7 @@ void KYNGameObjInterface::Startup()
     {
         CreateDataCache();
         shared.idGenerator = std::make_unique<KYNObjectIDGenerator>();
+        ReseedRandomGenerator();
     }
     mTimer = std::make_unique<KYNTimer>();
     GetCfgDataMsg config;

@@ -3,6 +3,8 @@
 #include "GameObjProfileScope.h"
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5006.h"
+#include "kyngame/KYNMsg5025.h"
 #include "kyngame/LevelIsQMActiveMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 
@@ -27,8 +29,11 @@
 #include "gamemessages/GetType.h"
 #include "gamemessages/GetZIM.h"
 #include "gamemessages/IsCharacter.h"
+#include "gamemessages/IsDead.h"
 #include "gamemessages/IsNameLocalized.h"
 #include "gamemessages/ParentRemoved.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/SetConfigData.h"
 #include "gamemessages/SetInteractionDistance.h"
 #include "gamemessages/SetName.h"
@@ -81,7 +86,7 @@ const TMapTableColumns* KYNGameObject::FindObjectsRow(bool reload) const
     request.tableName = kObjectsTable;
     request.reload = reload;
     request.key = mTemplateID;
-    Table().SendInterfaceMessage(5, &request, KYN_MSG_SITE);
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &request, KYN_MSG_SITE);
     return request.row;
 }
 
@@ -140,6 +145,32 @@ bool KYNGameObject::GetDisplayName(const TMapTableColumns* objectsRow, ZIM templ
     GetKYNTranslator().Localize(kObjectsTable, u"name", templateID, localized, &columns);
     name = localized;
     return true;
+}
+
+std::map<int32_t, int32_t> KYNGameObject::getRequiredComponentDefinition() const
+{
+    if (mTemplateID == -1)
+    {
+        return {};
+    }
+    KYNMsg5025 request;
+    request.templateID = mTemplateID;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &request, KYN_MSG_SITE);
+    return request.components;
+}
+
+bool KYNGameObject::IsDead()
+{
+    ::IsDead query;
+    iSendMessage(query);
+    return query.bDead;
+}
+
+bool KYNGameObject::isControlledObject() const
+{
+    KYNMsg5006 controlled;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &controlled, KYN_MSG_SITE);
+    return controlled.controlledID == mObjectID;
 }
 
 bool KYNGameObject::LoadConfigData()
@@ -362,7 +393,7 @@ bool KYNGameObject::routeMessage(GameMessageBase& message)
         NetworkSendGameMessageMsg forward;
         forward.message = &message;
         forward.objectID = mObjectID;
-        Table().SendInterfaceMessage(10, &forward, KYN_MSG_SITE);
+        Table().SendInterfaceMessage(KYN_INTERFACE_NETWORK, &forward, KYN_MSG_SITE);
     }
     return takenAway;
 }
@@ -555,6 +586,33 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         mPossessorID = static_cast<ChangePossession&>(message).ownerID;
         ++count;
         return true;
+    case QMAttributesPush::kID:
+    {
+        const KynNameValue& attributes = static_cast<QMAttributesPush&>(message).attributes;
+        if (attributes.HasKey(u"interaction_distance"))
+        {
+            mInteractionDistance = attributes.GetFloat(u"interaction_distance");
+        }
+        if (attributes.HasKey(u"loadOnClientOnly"))
+        {
+            mLoadOnClientOnly = attributes.GetBool(u"loadOnClientOnly");
+        }
+        if (attributes.HasKey(u"CheckPrecondition"))
+        {
+            mPrecondition = attributes.GetWString(u"CheckPrecondition");
+        }
+        ++count;
+        return true;
+    }
+    case QMAttributesPull::kID:
+    {
+        KynNameValue& attributes = static_cast<QMAttributesPull&>(message).attributes;
+        attributes.SetFloat(u"interaction_distance", mInteractionDistance);
+        attributes.SetBool(u"loadOnClientOnly", mLoadOnClientOnly);
+        attributes.SetWString(u"CheckPrecondition", mPrecondition);
+        ++count;
+        return true;
+    }
     case GetStoredConfigData::kID:
         static_cast<GetStoredConfigData&>(message).configData = mConfigData;
         break;
@@ -615,7 +673,7 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
     case AddComponentToObject::kID:
     {
         LevelIsQMActiveMsg editor;
-        if (!Table().SendInterfaceMessage(8, &editor, KYN_MSG_SITE))
+        if (!Table().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editor, KYN_MSG_SITE))
         {
             break;
         }

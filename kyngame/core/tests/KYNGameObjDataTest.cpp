@@ -136,6 +136,8 @@ TEST_F(GameObjDataTest, AnObjectTakesItsNameTypeAndDistanceFromItsTemplate)
     EXPECT_FALSE(door.IsNameLocalized());
     EXPECT_EQ(door.GetType(), u"Interactive");
     EXPECT_FLOAT_EQ(door.GetInteractionDistance(), 6.0f);
+    EXPECT_EQ(door.getRequiredComponentDefinition(),
+              (std::map<int32_t, int32_t>{{2, 10}, {5, 12}, {15, 11}}));
 
     // A missing localize column means localised; a name in the configuration wins and is not.
     KYNGameObject lamp(2, KynNameValue(), 2, 0, &table);

@@ -469,6 +469,8 @@ TEST_F(GameObjInterfaceTest, InterfaceMessageCases)
     iface.iSendMessage(&local);
     EXPECT_TRUE(iface.iSendMessage(&controlled));
     EXPECT_EQ(controlled.controlledID, 8u);
+    EXPECT_TRUE(iface.GetWorldObjects().at(8)->isControlledObject());
+    EXPECT_FALSE(iface.GetWorldObjects().at(7)->isControlledObject());
 
     // 5030.
     KYNGetUserModelFileNamesMsg names;

@@ -3,6 +3,8 @@
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetName.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/ShowsNametag.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
@@ -416,5 +418,32 @@ TEST_F(GameObjectTest, AnObjectWithoutTemplateKeepsItsDefaults)
     EXPECT_TRUE(object.GetName().empty());
     EXPECT_TRUE(object.GetType().empty());
     EXPECT_FLOAT_EQ(object.GetInteractionDistance(), 16.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameObjectTest, EditorAttributesArePushedIntoTheObjectAndPulledBack)
+{
+    KynNameValue config;
+    config.SetWString(u"CheckPrecondition", u"12");
+    config.SetBool(u"loadOnClientOnly", true);
+    KYNGameObject configured(9, config, -1, 0, &table);
+    EXPECT_TRUE(configured.LoadConfigData());
+    EXPECT_EQ(configured.GetPrecondition(), u"12");
+    EXPECT_TRUE(configured.GetLoadOnClientOnly());
+
+    QMAttributesPush push;
+    push.attributes.SetFloat(u"interaction_distance", 4.5f);
+    EXPECT_EQ(configured.iSendMessage(push), 1);
+    QMAttributesPull pull;
+    EXPECT_EQ(configured.iSendMessage(pull), 1);
+    EXPECT_FLOAT_EQ(pull.attributes.GetFloat(u"interaction_distance"), 4.5f);
+    EXPECT_TRUE(pull.attributes.GetBool(u"loadOnClientOnly"));
+    EXPECT_EQ(pull.attributes.GetWString(u"CheckPrecondition"), u"12");
+
+    // Nobody answers IsDead; an object without a template has no components to build.
+    EXPECT_FALSE(configured.IsDead());
+    EXPECT_TRUE(configured.getRequiredComponentDefinition().empty());
 }
 } // namespace

@@ -49,6 +49,8 @@ public:
     void ReloadFromDataCache(int64_t objectID, int32_t templateID) override;
     // Opens the process's game-data cache; called by the first Startup.
     virtual void CreateDataCache();
+    // Seeds the process's random generator afresh from the time and the processor clock.
+    virtual void ReseedRandomGenerator();
 
     const ObjectMap& GetWorldObjects() const { return mWorldObjects; }
     ObjectMap& GetWorldObjects() { return mWorldObjects; }

@@ -5,6 +5,7 @@
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,6 +89,13 @@ public:
     bool IsNameLocalized() const { return mNameIsLocalized; }
     bool IsInScope() const { return mInScope; }
     bool GetLoadOnClientOnly() const { return mLoadOnClientOnly; }
+
+    // The components (type to component id) the template is built from; empty without a template.
+    std::map<int32_t, int32_t> getRequiredComponentDefinition() const;
+    // Asks the object itself; false when nobody answers.
+    bool IsDead();
+    // True when this is the object the local player controls.
+    bool isControlledObject() const;
 
     // The display name of a template from its Objects row: true when it came from the localisation service.
     static bool GetDisplayName(const TMapTableColumns* objectsRow, ZIM templateID, std::u16string& name);
