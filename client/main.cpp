@@ -1,14 +1,46 @@
 #include "client/ClientOptions.h"
+#include "client/GetCfgDataMsg.h"
 #include "client/HeadlessMessagePump.h"
+#include "client/KYNCFGInterface.h"
 #include "client/KYNClient.h"
+#include "client/KYNClientShell.h"
+#include "client/KYNClientWindow.h"
+#include "client/KYNClientWindowProc.h"
+#include "client/KYNPlaceholderInterface.h"
+#include "client/KYNUserFolder.h"
+#include "client/SDLClientMessagePump.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynStringConvert.h"
+#include "platform/system/SystemClock.h"
+#include "platform/system/SystemFolders.h"
+#include "platform/window/SDLWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace
+{
+// Crash files go to the user's "Log Files" folder; the upload goes to the server the configuration names.
+void ConfigureCrashReports(KYNInterfaceTable& table)
+{
+    const std::string appData = SystemFolders::GetLocalAppDataFolder();
+    KYNUserFolder::CreateUserFolders(appData);
+    KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
+    settings.reportBaseName = UTF8ToWString(KYNUserFolder::GetLogFolder(appData) + "KYNCrashLog");
+    settings.reportExtension = u".log";
+    settings.timeStampedNames = true;
+    GetCfgDataMsg request;
+    request.cfgData.SetWString(u"CRASHREPORTSERVER", u"");
+    table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
+    settings.uploadServer = request.cfgData.GetWString(u"CRASHREPORTSERVER");
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,22 +59,72 @@ int main(int argc, char** argv)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    // Before anything else, so a failure anywhere in start-up is reported with the interfaces' status.
+    KynCrashHandler::InstallCrashHandler([&table] { return table.GetStatusText(); });
+
     // The first frame is measured from here, so it includes the whole start-up.
     KynFrameTimer& frameTimer = GetKynFrameTimer();
     frameTimer.Reset();
     frameTimer.Start(0);
 
     KYNClient client(KYNClientServices::ProcessWide());
+    SDLWindow window;
+    bool windowOpen = false;
+
+    KYNClientShell::Hooks hooks;
+    hooks.createInterface = [](int32_t id) -> std::unique_ptr<KYNMainInterface>
+    {
+        if (id == KYN_INTERFACE_CONFIG)
+        {
+            KYNCFGInterface::Setup setup;
+            setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
+            return std::make_unique<KYNCFGInterface>(std::move(setup));
+        }
+        return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
+    };
+    hooks.createWindow = [&]
+    {
+        ConfigureCrashReports(table);
+        if (options.headless)
+        {
+            return;
+        }
+        std::string videoError;
+        windowOpen = SDLWindow::InitialiseVideo(videoError) && KYNClientWindow::Create(table, window);
+        if (!windowOpen)
+        {
+            std::fprintf(stderr, "kynclient: no window (%s); running headless\n", videoError.c_str());
+        }
+    };
+    hooks.timeMs = [&frameTimer] { return frameTimer.GetTimeMs(); };
+    KYNClientShell shell(table, hooks);
+    shell.CreateClient();
+
     client.Startup();
     // The game data opens with the start-up (from the shipped data file unless USEDB is set); a back end that
     // does not open ends the process.
     GetKYNDataCacheService().CreateDataCache({});
-    HeadlessMessagePump pump(options.frameLimit);
-    const int result = client.Run(pump);
-    GetKYNInterfaceTable().ShutdownAll();
+
+    int result = 0;
+    if (windowOpen)
+    {
+        KYNClientWindowProc windowProc(table, client,
+                                       [&window](int32_t& w, int32_t& h) { window.GetClientSize(w, h); });
+        SDLClientMessagePump pump(window, windowProc, options.frameLimit);
+        result = client.Run(pump);
+    }
+    else
+    {
+        HeadlessMessagePump pump(options.frameLimit);
+        result = client.Run(pump);
+    }
+    shell.Shutdown();
     GetKYNDataCacheService().DeleteDataCache();
+    shell.DestroyClient();
+    window.Destroy();
 
     std::printf("kynclient: ran %llu frames%s\n", static_cast<unsigned long long>(client.GetFrameCount()),
-                options.headless ? " headless" : "");
+                windowOpen ? "" : " headless");
     return result;
 }

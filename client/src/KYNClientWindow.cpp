@@ -1,0 +1,40 @@
+#include "client/KYNClientWindow.h"
+
+#include "client/GetCfgDataMsg.h"
+#include "client/KYNWindowGeometry.h"
+#include "client/SetCfgDataMsg.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynStringConvert.h"
+#include "platform/window/SDLWindow.h"
+
+bool KYNClientWindow::Create(KYNInterfaceTable& table, SDLWindow& window, const std::string& splashPath)
+{
+    GetCfgDataMsg request;
+    request.cfgData.SetUInt32(u"WINDOWED", 1u);
+    request.cfgData.SetUInt32(u"WIDTH", 800u);
+    request.cfgData.SetUInt32(u"HEIGHT", 600u);
+    request.cfgData.SetWString(u"VERSION", u"(Unknown Version)");
+    table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
+
+    int32_t desktopWidth = 0;
+    int32_t desktopHeight = 0;
+    SDLWindow::GetDesktopSize(desktopWidth, desktopHeight);
+    bool writeBack = false;
+    const SDLWindow::Geometry geometry = KYNWindowGeometry::Compute(
+        request.cfgData.GetUInt32(u"WINDOWED"), request.cfgData.GetUInt32(u"WIDTH"),
+        request.cfgData.GetUInt32(u"HEIGHT"), desktopWidth, desktopHeight, writeBack);
+    if (writeBack)
+    {
+        SetCfgDataMsg store;
+        store.cfgData.SetUInt32(u"WIDTH", static_cast<uint32_t>(geometry.width));
+        store.cfgData.SetUInt32(u"HEIGHT", static_cast<uint32_t>(geometry.height));
+        table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &store, KYN_MSG_SITE);
+    }
+    const std::string title = "Tessar - " + WStringToUTF8(request.cfgData.GetWString(u"VERSION"));
+    if (!window.Create(title, geometry, KYNWindowGeometry::kMinWidth, KYNWindowGeometry::kMinHeight))
+    {
+        return false;
+    }
+    window.ShowSplashBitmap(splashPath);
+    return true;
+}

@@ -1,0 +1,202 @@
+#include "client/KYNClientWindowProc.h"
+
+#include "client/CameraCalcAspectAndFOV.h"
+#include "client/CameraGetBaseFOVMsg.h"
+#include "client/InputEventMsg.h"
+#include "client/KYNClient.h"
+#include "client/LevelTerrainDirty.h"
+#include "client/ResizeScreenMsg.h"
+#include "client/SendWMCharMsg.h"
+#include "client/SetCursorMsg.h"
+#include "client/SetDoubleClickMsg.h"
+#include "client/SetMouseOverGameMsg.h"
+#include "client/SetWindowHasFocusMsg.h"
+#include "client/UIOnResize.h"
+#include "client/UIPasteText.h"
+#include "client/UpdateCursorLockMsg.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
+namespace
+{
+constexpr int32_t kKeyDownKind = 0;
+constexpr int32_t kKeyUpKind = 1;
+constexpr int32_t kHotKeyKind = 8;
+constexpr int32_t kCursorDefault = -1;
+constexpr int32_t kCursorNoFocus = -2;
+} // namespace
+
+KYNClientWindowProc::KYNClientWindowProc(KYNInterfaceTable& table, KYNClient& client,
+                                         std::function<void(int32_t&, int32_t&)> clientSize)
+    : m_table(table), m_client(client), m_clientSize(std::move(clientSize))
+{
+}
+
+void KYNClientWindowProc::Handle(const WindowMessage& message)
+{
+    switch (message.message)
+    {
+    case WindowMessage::kClose:
+    case WindowMessage::kDestroy:
+        m_quitPosted = true;
+        return;
+    case WindowMessage::kSize:
+    {
+        const int32_t kind = static_cast<int32_t>(message.wparam);
+        const int32_t previous = m_client.GetSizeState();
+        m_client.SetSizeState(kind);
+        if ((kind == KYNClient::kSizeRestored && previous == KYNClient::kSizeMaximised) ||
+            (kind == KYNClient::kSizeMaximised && previous != KYNClient::kSizeMaximised))
+        {
+            UpdateRenderParams();
+        }
+        return;
+    }
+    case WindowMessage::kSetFocus:
+        SetWindowFocus(true);
+        return;
+    case WindowMessage::kKillFocus:
+        SetWindowFocus(false);
+        return;
+    case WindowMessage::kExitSizeMove:
+        SetWindowFocus(true);
+        UpdateRenderParams();
+        return;
+    case WindowMessage::kKeyDown:
+    case WindowMessage::kSysKeyDown:
+        SendKey(message, kKeyDownKind);
+        return;
+    case WindowMessage::kKeyUp:
+    case WindowMessage::kSysKeyUp:
+        SendKey(message, kKeyUpKind);
+        return;
+    case WindowMessage::kChar:
+    {
+        SendWMCharMsg character;
+        character.character = static_cast<uint32_t>(message.wparam);
+        character.flag = true;
+        character.repeatCount = static_cast<uint16_t>(message.lparam & 0xFFFF);
+        character.scanCode = static_cast<uint8_t>((message.lparam >> 16) & 0xFF);
+        m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &character, KYN_MSG_SITE);
+        return;
+    }
+    case WindowMessage::kHotKey:
+    {
+        InputEventMsg hotKey;
+        hotKey.eventKind = kHotKeyKind;
+        hotKey.key = static_cast<uint8_t>(message.wparam);
+        m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &hotKey, KYN_MSG_SITE);
+        return;
+    }
+    case WindowMessage::kMouseMove:
+        if (!m_mouseTracked)
+        {
+            m_mouseTracked = true;
+            SendMouseOver(true);
+            SendCursor(kCursorDefault);
+        }
+        return;
+    case WindowMessage::kMouseLeave:
+        m_mouseTracked = false;
+        SendCursor(kCursorDefault);
+        SendMouseOver(false);
+        return;
+    case WindowMessage::kLButtonDblClk:
+    case WindowMessage::kRButtonDblClk:
+    case WindowMessage::kMButtonDblClk:
+    {
+        SetDoubleClickMsg click;
+        click.button = message.message == WindowMessage::kLButtonDblClk   ? kLeftDoubleClick
+                       : message.message == WindowMessage::kRButtonDblClk ? kRightDoubleClick
+                                                                          : kMiddleDoubleClick;
+        m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &click, KYN_MSG_SITE);
+        return;
+    }
+    case WindowMessage::kDrawClipboard:
+        if (!message.text.empty())
+        {
+            UIPasteText paste;
+            paste.text = message.text.c_str();
+            m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &paste, KYN_MSG_SITE);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void KYNClientWindowProc::SendKey(const WindowMessage& message, int32_t eventKind)
+{
+    InputEventMsg key;
+    key.eventKind = eventKind;
+    const uint32_t scanCode = static_cast<uint32_t>((message.lparam >> 16) & 0x7F);
+    const uint32_t extended = static_cast<uint32_t>((message.lparam >> 24) & 1);
+    key.key = static_cast<uint8_t>(scanCode + 128 * extended);
+    key.previousState = static_cast<uint8_t>((message.lparam >> 30) & 1);
+    const uint32_t repeats = static_cast<uint32_t>(message.lparam & 0xFFFF);
+    for (uint32_t i = 0; i < repeats; ++i)
+    {
+        m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &key, KYN_MSG_SITE);
+    }
+}
+
+void KYNClientWindowProc::SendCursor(int32_t cursor)
+{
+    SetCursorMsg message;
+    message.cursor = cursor;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &message, KYN_MSG_SITE);
+}
+
+void KYNClientWindowProc::SendMouseOver(bool over)
+{
+    SetMouseOverGameMsg message;
+    message.mouseOver = over;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &message, KYN_MSG_SITE);
+}
+
+void KYNClientWindowProc::SetWindowFocus(bool focus)
+{
+    SetWindowHasFocusMsg hasFocus;
+    hasFocus.hasFocus = focus;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &hasFocus, KYN_MSG_SITE);
+    UpdateCursorLockMsg cursorLock;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &cursorLock, KYN_MSG_SITE);
+    SendCursor(focus ? kCursorDefault : kCursorNoFocus);
+    m_client.SetHasFocus(focus);
+}
+
+void KYNClientWindowProc::UpdateRenderParams()
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (m_clientSize)
+    {
+        m_clientSize(width, height);
+    }
+    LevelTerrainDirty terrain;
+    terrain.wholeTerrain = 1;
+    terrain.chunkRefresh[2] = 1;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &terrain, KYN_MSG_SITE);
+    ResizeScreenMsg resize;
+    resize.width = static_cast<uint16_t>(width);
+    resize.height = static_cast<uint16_t>(height);
+    m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &resize, KYN_MSG_SITE);
+    if (!resize.resized)
+    {
+        return;
+    }
+    UIOnResize uiResize;
+    uiResize.width = resize.width;
+    uiResize.height = resize.height;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &uiResize, KYN_MSG_SITE);
+    CameraGetBaseFOVMsg baseFov;
+    baseFov.cameraID = -1;
+    if (m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &baseFov, KYN_MSG_SITE))
+    {
+        CameraCalcAspectAndFOV aspect;
+        aspect.cameraID = -1;
+        aspect.baseFov = baseFov.fov;
+        aspect.width = static_cast<float>(width);
+        aspect.height = static_cast<float>(height);
+        m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &aspect, KYN_MSG_SITE);
+    }
+}

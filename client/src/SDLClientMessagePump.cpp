@@ -1,0 +1,33 @@
+#include "client/SDLClientMessagePump.h"
+
+#include "client/KYNClientWindowProc.h"
+#include "platform/window/SDLWindow.h"
+
+SDLClientMessagePump::SDLClientMessagePump(SDLWindow& window, KYNClientWindowProc& windowProc,
+                                           uint32_t frameLimit)
+    : m_window(window), m_windowProc(windowProc), m_frameLimit(frameLimit)
+{
+}
+
+bool SDLClientMessagePump::DrainMessages(int& result)
+{
+    m_messages.clear();
+    m_window.PollMessages(m_messages);
+    for (const WindowMessage& message : m_messages)
+    {
+        m_windowProc.Handle(message);
+        // Messages behind the quit wait; the loop ends before this pass's frame.
+        if (m_windowProc.IsQuitPosted())
+        {
+            result = 0;
+            return false;
+        }
+    }
+    if (m_frameLimit != 0 && m_passes >= m_frameLimit)
+    {
+        result = 0;
+        return false;
+    }
+    ++m_passes;
+    return true;
+}

@@ -1,0 +1,247 @@
+#include "client/KYNClientWindowProc.h"
+#include "client/CameraCalcAspectAndFOV.h"
+#include "client/CameraGetBaseFOVMsg.h"
+#include "client/InputEventMsg.h"
+#include "client/KYNClient.h"
+#include "client/ResizeScreenMsg.h"
+#include "client/SendWMCharMsg.h"
+#include "client/SetCursorMsg.h"
+#include "client/SetDoubleClickMsg.h"
+#include "client/SetMouseOverGameMsg.h"
+#include "client/UIOnResize.h"
+#include "client/UIPasteText.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynFrameTimer.h"
+#include "kynutil/PerfProfiler.h"
+#include "platform/system/ManualClock.h"
+#include "platform/system/SystemSleeper.h"
+#include "platform/window/SDLEventTranslator.h"
+
+#include "ShellRecordingInterface.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Input (2), camera (6), level (8), UI (14) and render (15) interfaces that record what reaches them.
+struct WindowProcFixture
+{
+    std::vector<std::string> journal;
+    KYNInterfaceTable table;
+    ShellRecordingInterface input{2, journal}, camera{6, journal}, level{8, journal}, ui{14, journal},
+        render{15, journal};
+    ManualClock clock;
+    KYNClient client{
+        KYNClientServices{table, GetKynFrameTimer(), GetPerfProfiler(), clock, SystemSleeper::Default(), {}}};
+    KYNClientWindowProc proc{table, client,
+                             [](int32_t& w, int32_t& h)
+                             {
+                                 w = 1024;
+                                 h = 768;
+                             }};
+    std::vector<InputEventMsg> keys;
+    std::vector<std::string> details;
+    bool renderResizes = true;
+
+    WindowProcFixture()
+    {
+        for (ShellRecordingInterface* iface : {&input, &camera, &level, &ui, &render})
+        {
+            table.RegisterInterface(iface);
+        }
+        input.answer = [this](BaseMessage& m)
+        {
+            if (m.msgID == InputEventMsg::kID)
+                keys.push_back(static_cast<InputEventMsg&>(m));
+            if (m.msgID == SetCursorMsg::kID)
+                details.push_back("cursor " + std::to_string(static_cast<SetCursorMsg&>(m).cursor));
+            if (m.msgID == SetDoubleClickMsg::kID)
+                details.push_back("double " + std::to_string(static_cast<SetDoubleClickMsg&>(m).button));
+            if (m.msgID == SendWMCharMsg::kID)
+            {
+                auto& c = static_cast<SendWMCharMsg&>(m);
+                details.push_back("char " + std::to_string(c.character) + " " +
+                                  std::to_string(c.repeatCount) + " " + std::to_string(c.scanCode) +
+                                  (c.flag ? " flag" : ""));
+            }
+            return true;
+        };
+        ui.answer = [this](BaseMessage& m)
+        {
+            if (m.msgID == SetMouseOverGameMsg::kID)
+                details.push_back(std::string("over ") +
+                                  (static_cast<SetMouseOverGameMsg&>(m).mouseOver ? "1" : "0"));
+            if (m.msgID == UIPasteText::kID)
+            {
+                const char16_t* text = static_cast<UIPasteText&>(m).text;
+                details.push_back("paste " + std::to_string(std::u16string(text).size()));
+            }
+            if (m.msgID == UIOnResize::kID)
+                details.push_back("ui size " + std::to_string(static_cast<UIOnResize&>(m).width));
+            return true;
+        };
+        render.answer = [this](BaseMessage& m)
+        {
+            if (m.msgID != ResizeScreenMsg::kID)
+                return false;
+            auto& resize = static_cast<ResizeScreenMsg&>(m);
+            details.push_back("resize " + std::to_string(resize.width) + "x" + std::to_string(resize.height));
+            resize.resized = renderResizes;
+            return true;
+        };
+        camera.answer = [this](BaseMessage& m)
+        {
+            if (m.msgID == CameraGetBaseFOVMsg::kID)
+            {
+                static_cast<CameraGetBaseFOVMsg&>(m).fov = 70.0f;
+                return static_cast<CameraGetBaseFOVMsg&>(m).cameraID == -1;
+            }
+            if (m.msgID == CameraCalcAspectAndFOV::kID)
+            {
+                auto& aspect = static_cast<CameraCalcAspectAndFOV&>(m);
+                details.push_back("aspect " + std::to_string(static_cast<int>(aspect.baseFov)) + " " +
+                                  std::to_string(static_cast<int>(aspect.width)));
+            }
+            return true;
+        };
+    }
+
+    // Pushes SDL events through the translator and the window procedure.
+    void Feed(std::initializer_list<SDL_Event> events)
+    {
+        SDLEventTranslator translator;
+        std::vector<WindowMessage> messages;
+        for (const SDL_Event& event : events)
+        {
+            translator.Translate(event, messages);
+        }
+        for (const WindowMessage& message : messages)
+        {
+            proc.Handle(message);
+        }
+    }
+    size_t Count(const std::string& entry) const { return std::count(journal.begin(), journal.end(), entry); }
+};
+
+SDL_Event Key(uint32_t type, SDL_Scancode code, uint8_t repeat = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = code;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event Window(uint8_t kind)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    return event;
+}
+
+WindowMessage KeyMessage(uint32_t message, int64_t lparam)
+{
+    WindowMessage m;
+    m.message = message;
+    m.lparam = lparam;
+    return m;
+}
+} // namespace
+
+// Key messages become one InputEventMsg per repetition with the scan code, the extended bit as +128 and the
+// previous state.
+TEST(KYNClientWindowProcTest, KeysBecomeInputEvents)
+{
+    WindowProcFixture f;
+    f.Feed({Key(SDL_KEYDOWN, SDL_SCANCODE_RCTRL), Key(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, 1),
+            Key(SDL_KEYUP, SDL_SCANCODE_RCTRL), Key(SDL_KEYDOWN, SDL_SCANCODE_F10),
+            Key(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN)});
+    ASSERT_EQ(5u, f.keys.size());
+    const struct
+    {
+        int32_t kind;
+        uint8_t key;
+        uint8_t previous;
+    } expected[] = {{0, 0x9D, 0}, {0, 0x9D, 1}, {1, 0x9D, 1}, {0, 0x44, 0}, {8, 53, 0}};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(expected[i].kind, f.keys[i].eventKind) << i;
+        EXPECT_EQ(expected[i].key, f.keys[i].key) << i;
+        EXPECT_EQ(expected[i].previous, f.keys[i].previousState) << i;
+    }
+    // A message with a repeat count of 3 sends three events; a count of 0 sends none.
+    f.keys.clear();
+    f.proc.Handle(KeyMessage(WindowMessage::kKeyDown, 0x001E0003));
+    f.proc.Handle(KeyMessage(WindowMessage::kSysKeyUp, 0xC0380000));
+    ASSERT_EQ(3u, f.keys.size());
+    EXPECT_EQ(0x1E, f.keys[2].key);
+    f.proc.Handle(KeyMessage(WindowMessage::kChar, 0x00200002));
+    WindowMessage character = KeyMessage(WindowMessage::kChar, 0x001E0001);
+    character.wparam = u'a';
+    f.proc.Handle(character);
+    EXPECT_EQ((std::vector<std::string>{"char 0 2 32 flag", "char 97 1 30 flag"}), f.details);
+}
+
+TEST(KYNClientWindowProcTest, FocusPointerClicksAndClipboard)
+{
+    WindowProcFixture f;
+    f.Feed({Window(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_TRUE(f.client.HasFocus());
+    EXPECT_EQ((std::vector<std::string>{"Send 6001 2", "Send 6017 2", "Send 6003 2"}), f.journal);
+    f.Feed({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_FALSE(f.client.HasFocus());
+    EXPECT_EQ((std::vector<std::string>{"cursor -1", "cursor -2"}), f.details);
+
+    f.details.clear();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.clicks = 2;
+    click.button.button = SDL_BUTTON_RIGHT;
+    f.Feed({motion, motion, click, Window(SDL_WINDOWEVENT_LEAVE), motion});
+    EXPECT_EQ((std::vector<std::string>{"over 1", "cursor -1", "double 224", "cursor -1", "over 0", "over 1",
+                                        "cursor -1"}),
+              f.details);
+    EXPECT_TRUE(f.proc.IsMouseTracked());
+
+    f.details.clear();
+    WindowMessage clipboard;
+    clipboard.message = WindowMessage::kDrawClipboard;
+    f.proc.Handle(clipboard);
+    clipboard.text = u"copied";
+    f.proc.Handle(clipboard);
+    EXPECT_EQ((std::vector<std::string>{"paste 6"}), f.details);
+}
+
+// The size kinds keep the loop's state; maximising, and restoring from maximised, recompute the render
+// parameters once each; a resize by the user recomputes them too.
+TEST(KYNClientWindowProcTest, ResizeChain)
+{
+    WindowProcFixture f;
+    f.Feed({Window(SDL_WINDOWEVENT_MINIMIZED)});
+    EXPECT_EQ(KYNClient::kSizeMinimised, f.client.GetSizeState());
+    EXPECT_EQ(0u, f.Count("Send 10031 15"));
+    f.Feed({Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_MAXIMIZED),
+            Window(SDL_WINDOWEVENT_MAXIMIZED)});
+    EXPECT_EQ(KYNClient::kSizeMaximised, f.client.GetSizeState());
+    EXPECT_EQ(1u, f.Count("Send 10031 15"));
+    f.Feed({Window(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_EQ(2u, f.Count("Send 10031 15"));
+    EXPECT_EQ(2u, f.Count("Send 7041 8"));
+    EXPECT_EQ((std::vector<std::string>{"resize 1024x768", "ui size 1024", "aspect 70 1024",
+                                        "resize 1024x768", "ui size 1024", "aspect 70 1024"}),
+              f.details);
+
+    f.details.clear();
+    f.renderResizes = false;
+    f.Feed({Window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    EXPECT_EQ((std::vector<std::string>{"cursor -1", "resize 1024x768"}), f.details);
+    EXPECT_TRUE(f.client.HasFocus());
+
+    EXPECT_FALSE(f.proc.IsQuitPosted());
+    f.Feed({Window(SDL_WINDOWEVENT_CLOSE)});
+    EXPECT_TRUE(f.proc.IsQuitPosted());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One message of the main window, in the numbering and parameter packing of the window messages the client
+// shell was written for (key messages carry the scan code in bits 16-23, the extended bit 24, the previous
+// state bit 30 and the repeat count in bits 0-15 of lparam).
+struct WindowMessage
+{
+    enum : uint32_t
+    {
+        kDestroy = 0x0002,
+        kSize = 0x0005,
+        kSetFocus = 0x0007,
+        kKillFocus = 0x0008,
+        kClose = 0x0010,
+        kKeyDown = 0x0100,
+        kKeyUp = 0x0101,
+        kChar = 0x0102,
+        kSysKeyDown = 0x0104,
+        kSysKeyUp = 0x0105,
+        kSysChar = 0x0106,
+        kMouseMove = 0x0200,
+        kLButtonDblClk = 0x0203,
+        kRButtonDblClk = 0x0206,
+        kMButtonDblClk = 0x0209,
+        kHotKey = 0x0312,
+        kMouseLeave = 0x02A3,
+        kDrawClipboard = 0x0308,
+        kExitSizeMove = 0x0232,
+        // Messages of this layer with no window-message counterpart.
+        kGamepadButton = 0x8001,
+        kGamepadAxis = 0x8002,
+    };
+    // Size kinds of kSize.
+    enum : uint32_t
+    {
+        kSizeRestored = 0,
+        kSizeMinimised = 1,
+        kSizeMaximised = 2,
+    };
+    // The hot key the window registers for Print Screen.
+    static constexpr uint32_t kPrintScreenHotKey = 53;
+
+    uint32_t message = 0;
+    uint64_t wparam = 0;
+    int64_t lparam = 0;
+    // The clipboard's text for kDrawClipboard.
+    std::u16string text;
+};

@@ -1,0 +1,159 @@
+#include "platform/window/SDLWindow.h"
+
+#include "kynutil/KynStringConvert.h"
+
+#include <SDL2/SDL.h>
+
+SDLWindow::~SDLWindow()
+{
+    Destroy();
+}
+
+bool SDLWindow::InitialiseVideo(std::string& error)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    // Without a pad subsystem the client still runs; keyboard and mouse do not need it.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return true;
+}
+
+void SDLWindow::GetDesktopSize(int32_t& width, int32_t& height)
+{
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    {
+        width = mode.w;
+        height = mode.h;
+        return;
+    }
+    width = height = 0;
+}
+
+bool SDLWindow::Create(const std::string& title, const Geometry& geometry, int32_t minWidth,
+                       int32_t minHeight)
+{
+    Destroy();
+    uint32_t flags = SDL_WINDOW_SHOWN;
+    flags |= geometry.style == Style::Framed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
+    const int x = geometry.centred ? SDL_WINDOWPOS_UNDEFINED : geometry.x;
+    const int y = geometry.centred ? SDL_WINDOWPOS_UNDEFINED : geometry.y;
+    m_window = SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags);
+    if (m_window == nullptr)
+    {
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_window, minWidth, minHeight);
+    SDL_RaiseWindow(m_window);
+    return true;
+}
+
+void SDLWindow::Destroy()
+{
+    if (m_window != nullptr)
+    {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+}
+
+void SDLWindow::GetClientSize(int32_t& width, int32_t& height) const
+{
+    width = height = 0;
+    if (m_window != nullptr)
+    {
+        SDL_GetWindowSize(m_window, &width, &height);
+    }
+}
+
+void SDLWindow::GetPosition(int32_t& x, int32_t& y) const
+{
+    x = y = 0;
+    if (m_window != nullptr)
+    {
+        SDL_GetWindowPosition(m_window, &x, &y);
+    }
+}
+
+bool SDLWindow::IsBorderless() const
+{
+    return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_BORDERLESS) != 0;
+}
+
+std::string SDLWindow::GetTitle() const
+{
+    return m_window != nullptr ? SDL_GetWindowTitle(m_window) : "";
+}
+
+bool SDLWindow::ShowSplashBitmap(const std::string& bmpPath)
+{
+    SDL_Surface* surface = m_window != nullptr ? SDL_GetWindowSurface(m_window) : nullptr;
+    if (surface == nullptr)
+    {
+        return false;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+    bool drawn = false;
+    if (SDL_Surface* bitmap = SDL_LoadBMP(bmpPath.c_str()))
+    {
+        SDL_Rect target{surface->w / 2 - bitmap->w / 2, surface->h / 2 - bitmap->h / 2, bitmap->w, bitmap->h};
+        drawn = SDL_BlitSurface(bitmap, nullptr, surface, &target) == 0;
+        SDL_FreeSurface(bitmap);
+    }
+    SDL_UpdateWindowSurface(m_window);
+    return drawn;
+}
+
+uint32_t SDLWindow::ReadPixel(int32_t x, int32_t y) const
+{
+    SDL_Surface* surface = m_window != nullptr ? SDL_GetWindowSurface(m_window) : nullptr;
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+    {
+        return 0;
+    }
+    SDL_LockSurface(surface);
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    uint32_t value = 0;
+    SDL_memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
+void SDLWindow::PollMessages(std::vector<WindowMessage>& out)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        m_translator.Translate(event, out);
+    }
+}
+
+std::u16string SDLWindow::GetClipboardText()
+{
+    if (SDL_HasClipboardText() != SDL_TRUE)
+    {
+        return {};
+    }
+    char* text = SDL_GetClipboardText();
+    std::u16string wide;
+    if (text != nullptr)
+    {
+        wide = UTF8ToWString(text);
+        SDL_free(text);
+    }
+    return wide;
+}
+
+bool SDLWindow::SetClipboardText(const std::u16string& text)
+{
+    return SDL_SetClipboardText(WStringToUTF8(text).c_str()) == 0;
+}

@@ -1,0 +1,189 @@
+#include "platform/window/SDLWindow.h"
+#include "platform/window/SDLEventTranslator.h"
+#include "platform/window/ScanCodes.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+SDL_Event KeyEvent(uint32_t type, SDL_Scancode code, uint16_t mod = 0, uint8_t repeat = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    event.key.keysym.mod = mod;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event WindowEvent(uint8_t kind)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    return event;
+}
+
+class SDLWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    }
+};
+} // namespace
+
+// Key messages carry the scan code, the extended bit, the previous state and the repeat count where the
+// shell reads them; Alt combinations and F10 are system keys; Print Screen is the hot key alone.
+TEST(SDLEventTranslatorTest, KeyEventsBecomeKeyMessages)
+{
+    struct Case
+    {
+        const char* name;
+        SDL_Event event;
+        uint32_t message;
+        int64_t lparam;
+    };
+    const Case cases[] = {
+        {"A down", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A), WindowMessage::kKeyDown, 0x001E0001},
+        {"A held", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, 0, 1), WindowMessage::kKeyDown, 0x401E0001},
+        {"A up", KeyEvent(SDL_KEYUP, SDL_SCANCODE_A), WindowMessage::kKeyUp, 0xC01E0001},
+        {"right Control", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL), WindowMessage::kKeyDown, 0x011D0001},
+        {"left Control", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL), WindowMessage::kKeyDown, 0x001D0001},
+        {"arrow up", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP), WindowMessage::kKeyDown, 0x01480001},
+        {"Alt", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT), WindowMessage::kSysKeyDown, 0x20380001},
+        {"Alt+F4", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F4, KMOD_LALT), WindowMessage::kSysKeyDown, 0x203E0001},
+        {"F10", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F10), WindowMessage::kSysKeyDown, 0x00440001},
+        {"F10 up", KeyEvent(SDL_KEYUP, SDL_SCANCODE_F10), WindowMessage::kSysKeyUp, 0xC0440001},
+    };
+    for (const Case& c : cases)
+    {
+        SDLEventTranslator translator;
+        std::vector<WindowMessage> out;
+        translator.Translate(c.event, out);
+        ASSERT_EQ(1u, out.size()) << c.name;
+        EXPECT_EQ(c.message, out[0].message) << c.name;
+        EXPECT_EQ(c.lparam, out[0].lparam) << c.name;
+    }
+    SDLEventTranslator translator;
+    std::vector<WindowMessage> out;
+    translator.Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN), out);
+    translator.Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_PRINTSCREEN, 0, 1), out);
+    translator.Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_PRINTSCREEN), out);
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(WindowMessage::kHotKey, out[0].message);
+    EXPECT_EQ(53u, out[0].wparam);
+    EXPECT_EQ(0x9D, ScanCodes::FromSdl(SDL_SCANCODE_RCTRL).KeyByte());
+}
+
+TEST(SDLEventTranslatorTest, WindowPointerTextAndPadEvents)
+{
+    SDLEventTranslator translator;
+    std::vector<WindowMessage> out;
+    for (uint8_t kind : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_LEAVE,
+                         SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED,
+                         SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_CLOSE, SDL_WINDOWEVENT_MOVED})
+    {
+        translator.Translate(WindowEvent(kind), out);
+    }
+    const std::vector<std::pair<uint32_t, uint64_t>> expected = {
+        {WindowMessage::kSetFocus, 0},
+        {WindowMessage::kKillFocus, 0},
+        {WindowMessage::kMouseLeave, 0},
+        {WindowMessage::kSize, WindowMessage::kSizeMinimised},
+        {WindowMessage::kSize, WindowMessage::kSizeMaximised},
+        {WindowMessage::kSize, WindowMessage::kSizeRestored},
+        {WindowMessage::kExitSizeMove, 0},
+        {WindowMessage::kClose, 0},
+    };
+    ASSERT_EQ(expected.size(), out.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].first, out[i].message) << i;
+        EXPECT_EQ(expected[i].second, out[i].wparam) << i;
+    }
+
+    out.clear();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "a\xC3\xA9\xF0\x9F\x98\x80");
+    translator.Translate(text, out);
+    ASSERT_EQ(4u, out.size());
+    EXPECT_EQ(u'a', out[0].wparam);
+    EXPECT_EQ(0xE9u, out[1].wparam);
+    EXPECT_EQ(0xD83Du, out[2].wparam);
+    EXPECT_EQ(0xDE00u, out[3].wparam);
+    EXPECT_EQ(WindowMessage::kChar, out[3].message);
+
+    out.clear();
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.clicks = 1;
+    click.button.button = SDL_BUTTON_LEFT;
+    translator.Translate(click, out);
+    EXPECT_TRUE(out.empty());
+    for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE})
+    {
+        click.button.clicks = 2;
+        click.button.button = button;
+        translator.Translate(click, out);
+    }
+    ASSERT_EQ(3u, out.size());
+    EXPECT_EQ(WindowMessage::kLButtonDblClk, out[0].message);
+    EXPECT_EQ(WindowMessage::kRButtonDblClk, out[1].message);
+    EXPECT_EQ(WindowMessage::kMButtonDblClk, out[2].message);
+
+    out.clear();
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERAXISMOTION;
+    pad.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    pad.caxis.value = -1200;
+    translator.Translate(pad, out);
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(WindowMessage::kGamepadAxis, out[0].message);
+    EXPECT_EQ(-1200, out[0].lparam);
+}
+
+// Under SDL's dummy video driver: a window of the asked size, events pushed into SDL's queue come back as
+// window messages, and the clipboard round-trips wide text.
+TEST_F(SDLWindowTest, WindowEventsAndClipboard)
+{
+    SDLWindow window;
+    SDLWindow::Geometry geometry;
+    geometry.style = SDLWindow::Style::Borderless;
+    geometry.width = 1024;
+    geometry.height = 768;
+    ASSERT_TRUE(window.Create("Tessar - 1.0", geometry, 800, 600));
+    int32_t width = 0;
+    int32_t height = 0;
+    window.GetClientSize(width, height);
+    EXPECT_EQ(1024, width);
+    EXPECT_EQ(768, height);
+    EXPECT_EQ("Tessar - 1.0", window.GetTitle());
+    EXPECT_TRUE(window.IsBorderless());
+
+    std::vector<WindowMessage> drained;
+    window.PollMessages(drained);
+    SDL_Event key = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL);
+    ASSERT_EQ(1, SDL_PushEvent(&key));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(1, SDL_PushEvent(&quit));
+    std::vector<WindowMessage> out;
+    window.PollMessages(out);
+    ASSERT_EQ(2u, out.size());
+    EXPECT_EQ(WindowMessage::kKeyDown, out[0].message);
+    EXPECT_EQ(0x011D0001, out[0].lparam);
+    EXPECT_EQ(WindowMessage::kClose, out[1].message);
+
+    if (SDLWindow::SetClipboardText(u"pasted \u00e9"))
+    {
+        EXPECT_EQ(u"pasted \u00e9", SDLWindow::GetClipboardText());
+    }
+}
