@@ -1,0 +1,323 @@
+#include "kynutil/KynWorldUtils.h"
+
+#include "database/KYNDBRowAccessors.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetParentObj.h"
+#include "gamemessages/GetZIM.h"
+#include "kyncamera/CameraMsg3025.h"
+#include "kyncamera/CameraMsg3088.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5025.h"
+#include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6010.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelMsg7108.h"
+#include "kynphysics/PhysicsMsg9012.h"
+#include "kynphysics/PhysicsMsg9020.h"
+#include "kynutil/KynFormat.h"
+
+#include <cmath>
+#include <ctime>
+#include <cwchar>
+#include <string>
+
+namespace
+{
+
+constexpr int32_t kExhibitComponent = 32;
+
+bool Send(int32_t id, BaseMessage& message, int32_t line, const char* function)
+{
+    return GetKYNInterfaceTable().SendInterfaceMessage(id, &message, __FILE__, line, function);
+}
+
+#define KYN_SEND(id, message) Send(id, message, __LINE__, __func__)
+
+void SnapToTerrain(NiPoint3& position)
+{
+    LevelMsg7108 height;
+    height.x = position.x;
+    height.z = position.z;
+    if (KYN_SEND(KYN_INTERFACE_LEVEL, height))
+        position.y = height.height;
+}
+
+} // namespace
+
+NiQuaternion& KynWorldUtils::Slerp(NiQuaternion& out, const NiQuaternion& a, const NiQuaternion& b, float t)
+{
+    PhysicsMsg9020 slerp;
+    slerp.from = a;
+    slerp.to = b;
+    slerp.t = t;
+    out = KYN_SEND(KYN_INTERFACE_PHYSICS, slerp) ? slerp.result : NiQuaternion::Slerp(t, a, b);
+    return out;
+}
+
+bool KynWorldUtils::ZIMHasComponent(ZIM templateID, int32_t componentType, int32_t* componentID)
+{
+    KYNMsg5025 components;
+    components.templateID = templateID;
+    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, components))
+        return false;
+    const auto found = components.components.find(componentType);
+    if (found == components.components.end())
+        return false;
+    if (componentID != nullptr)
+        *componentID = found->second;
+    return true;
+}
+
+bool KynWorldUtils::BlueprintOwnedByExhibit(KYNOBJID object)
+{
+    GameMsgWrapper<GetParentObj> parent(object);
+    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, parent) || parent.msg.objIDParent == 0)
+        return false;
+    GameMsgWrapper<GetZIM> zim(parent.msg.objIDParent);
+    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, zim) || zim.msg.objtemplate == -1)
+        return false;
+    return ZIMHasComponent(zim.msg.objtemplate, kExhibitComponent);
+}
+
+bool KynWorldUtils::RaycastGeneral(const NiPoint3& origin, const NiPoint3& direction, NiPoint3* hitPoint,
+                                   NiPoint3* hitNormal, KYNOBJID* hitObject, int32_t collisionFilter)
+{
+    PhysicsMsg9012 ray;
+    ray.start = origin;
+    ray.end = origin + direction * kRayLength;
+    ray.collisionFilter = collisionFilter;
+    if (!KYN_SEND(KYN_INTERFACE_PHYSICS, ray))
+        return false;
+    if (hitPoint != nullptr)
+        *hitPoint = ray.hitPoint;
+    if (hitObject != nullptr)
+        *hitObject = ray.hitObjectID;
+    if (hitNormal != nullptr)
+        *hitNormal = ray.hitNormal;
+    return true;
+}
+
+bool KynWorldUtils::RaycastFromMouse(NiPoint3* hitPoint, NiPoint3* hitNormal, KYNOBJID* hitObject,
+                                     int32_t collisionFilter)
+{
+    InputMsg6010 cursor;
+    if (!KYN_SEND(KYN_INTERFACE_INPUT, cursor))
+        return false;
+    CameraMsg3088 ray;
+    ray.cameraID = BaseCameraMessage::kActiveCamera;
+    ray.screenX = cursor.x;
+    ray.screenY = cursor.y;
+    if (!KYN_SEND(KYN_INTERFACE_CAMERA, ray))
+        return false;
+    return RaycastGeneral(ray.rayOrigin, ray.rayDirection, hitPoint, hitNormal, hitObject, collisionFilter);
+}
+
+bool KynWorldUtils::DragTranslate(NiPoint3& position, uint8_t axisFlags, bool snapToTerrain,
+                                  bool useCameraAxes)
+{
+    InputMsg6009 mouse;
+    if (!KYN_SEND(KYN_INTERFACE_INPUT, mouse))
+        return false;
+    if (axisFlags & kDragVertical)
+    {
+        position.y += -mouse.dy * kDragUnitsPerCount;
+        return true;
+    }
+    NiPoint3 xAxis = NiPoint3::UNIT_X;
+    NiPoint3 zAxis = NiPoint3::UNIT_Z;
+    if (useCameraAxes)
+    {
+        CameraMsg3025 axes;
+        axes.cameraID = BaseCameraMessage::kActiveCamera;
+        if (!KYN_SEND(KYN_INTERFACE_CAMERA, axes))
+            return false;
+        xAxis = NiPoint3(axes.side.x, 0.0f, axes.side.z);
+        zAxis = NiPoint3(axes.backward.x, 0.0f, axes.backward.z);
+        xAxis.Unitize();
+        zAxis.Unitize();
+    }
+    if (!(axisFlags & kDragX))
+        xAxis = NiPoint3::ZERO;
+    if (!(axisFlags & kDragZ))
+        zAxis = NiPoint3::ZERO;
+    position += xAxis * (mouse.dx * kDragUnitsPerCount);
+    position += zAxis * (-mouse.dy * kDragUnitsPerCount);
+    if (snapToTerrain)
+        SnapToTerrain(position);
+    return true;
+}
+
+bool KynWorldUtils::DragRotate(NiQuaternion* rotation, NiPoint3* position, const NiPoint3* pivot,
+                               const NiPoint3& axis, bool snapToTerrain)
+{
+    if (rotation == nullptr && position == nullptr)
+        return false;
+    InputMsg6009 mouse;
+    if (!KYN_SEND(KYN_INTERFACE_INPUT, mouse))
+        return false;
+    const float angle = static_cast<float>(-mouse.dx * double(3.1415927f) / 180.0 * 0.1);
+    const float s = std::sin(angle / 2.0f);
+    NiMatrix3 turn;
+    NiQuaternion(std::cos(angle / 2.0f), axis.x * s, axis.y * s, axis.z * s).ToRotation(turn);
+    if (rotation != nullptr)
+    {
+        NiMatrix3 old;
+        rotation->ToRotation(old);
+        rotation->FromRotation(turn * old);
+        rotation->Normalize();
+    }
+    if (position != nullptr)
+    {
+        const NiPoint3 center = pivot != nullptr ? *pivot : NiPoint3::ZERO;
+        *position = turn * (*position - center) + center;
+        if (snapToTerrain)
+            SnapToTerrain(*position);
+    }
+    return true;
+}
+
+bool KynWorldUtils::DragRotateAboutAxis(NiQuaternion* rotation, NiPoint3* position, const NiPoint3* pivot,
+                                        uint8_t axisCode, bool snapToTerrain)
+{
+    const NiPoint3 axis =
+        axisCode == 1 ? NiPoint3::UNIT_X : (axisCode == 4 ? NiPoint3::UNIT_Z : NiPoint3::UNIT_Y);
+    return DragRotate(rotation, position, pivot, axis, snapToTerrain);
+}
+
+float KynWorldUtils::GetWorldConfigValue(const std::u16string& column, float defaultValue)
+{
+    KYNMsg5001 query;
+    query.tableName = u"WorldConfig";
+    query.reload = false;
+    query.key = -1;
+    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, query) || query.row == nullptr)
+        return defaultValue;
+    float value = defaultValue;
+    GetDBValueFloat(query.row, u"WorldConfig", column.c_str(), value);
+    return value;
+}
+
+int64_t GetCurrentTime64()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+int64_t GetDaysSinceEpoch()
+{
+    return GetCurrentTime64() / 86400;
+}
+
+int32_t GetDayOfMonth()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr)
+        return 0;
+    return local.tm_mday;
+}
+
+bool FormatTime(int64_t time, char16_t* buffer, size_t size, const char16_t* format)
+{
+    if (buffer == nullptr || size == 0 || format == nullptr)
+        return false;
+    const std::time_t when = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (::localtime_r(&when, &local) == nullptr)
+        return false;
+    // The C library formats wchar_t text; the program's text is UTF-16, so the format and result are carried
+    // over unit by unit (the time texts are plain ASCII).
+    std::wstring wideFormat;
+    for (const char16_t* c = format; *c != 0; ++c)
+        wideFormat.push_back(static_cast<wchar_t>(*c));
+    std::wstring out(size, L'\0');
+    const size_t written = std::wcsftime(out.data(), size, wideFormat.c_str(), &local);
+    if (written == 0)
+        return false;
+    for (size_t i = 0; i < written; ++i)
+        buffer[i] = static_cast<char16_t>(out[i]);
+    buffer[written] = 0;
+    return true;
+}
+
+bool HasIntervalElapsed(uint32_t start, uint32_t now, uint32_t interval)
+{
+    return static_cast<uint32_t>(now - start) >= interval;
+}
+
+std::u16string FormatVec3(const NiPoint3& v)
+{
+    return KynFormat(u"%.4f\x1f%.4f\x1f%.4f", double(v.x), double(v.y), double(v.z)).substr(0, 254);
+}
+
+std::u16string FormatQuaternion(const NiQuaternion& q)
+{
+    return KynFormat(u"%.4f \x1f %.4f \x1f %.4f \x1f %.4f", double(q.m_fW), double(q.m_fX), double(q.m_fY),
+                     double(q.m_fZ))
+        .substr(0, 254);
+}
+
+const char* GetCollisionGroupName(uint32_t group)
+{
+    static const char* const kNames[] = {"Collides with all other groups",
+                                         "Fixed",
+                                         "Small environmental objects",
+                                         "NPC",
+                                         "Blocking Volume",
+                                         "Projectile",
+                                         "Server-side Only",
+                                         "Walkable",
+                                         "Ghost",
+                                         "Water",
+                                         "Human Player",
+                                         "Terrain",
+                                         "Enemy",
+                                         "Loot",
+                                         "Loot Buff",
+                                         "Other",
+                                         "Rebuild",
+                                         "Eyes",
+                                         "Collides only with NPCs",
+                                         "BRIK Brick",
+                                         "Spawned Objects",
+                                         "Camera Only",
+                                         "Vehicle Wheels",
+                                         "Vehicle Chassis",
+                                         "Other",
+                                         "Collide With Nothing"};
+    return group < std::size(kNames) ? kNames[group] : "Other";
+}
+
+const char* GetPickTypeName(int32_t pickType)
+{
+    static const char* const kNames[] = {"None",
+                                         "Generic",
+                                         "Loot Chest",
+                                         "NPC",
+                                         "Vendor",
+                                         "Mission Giver",
+                                         "Human Player",
+                                         "Smashable",
+                                         "Enemy",
+                                         "Build",
+                                         "Shooting Gallery",
+                                         "B3",
+                                         "Portal",
+                                         "Pet",
+                                         "Pet Nest",
+                                         "Interactive",
+                                         "RocketLaunch",
+                                         "Exhibit",
+                                         "Moderation",
+                                         "Property Entrance",
+                                         "Property Management",
+                                         "Object Reporting Only",
+                                         "Property Vendor"};
+    const int64_t index = int64_t(pickType) + 1;
+    return index >= 0 && index < int64_t(std::size(kNames)) ? kNames[index] : "Other";
+}
+
+float Luminance(float red, float green, float blue)
+{
+    return 0.212671f * red + 0.71516f * green + 0.072169f * blue;
+}
