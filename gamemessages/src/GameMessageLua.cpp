@@ -41,6 +41,14 @@ void GameMessageLua::PushObjectID(lua_State* L, KYNOBJID id)
     GameMessageScriptBridge::Get().PushObjectID(L, id);
 }
 
+void GameMessageLua::SetWaypointFields(lua_State* L, const LevelPath* path, uint32_t wayPoint)
+{
+    if (!path)
+        return;
+    SetField(L, "wayPoint", wayPoint);
+    GameMessageScriptBridge::Get().AddPathFields(L, *path, wayPoint);
+}
+
 void GameMessageLua::SetNameValueField(lua_State* L, const char* name, const KynNameValue& v)
 {
     lua_pushstring(L, name);

@@ -39,6 +39,8 @@ KYNOBJID GameMessageScriptBridge::CheckObjectID(lua_State* L, int index) const
     return *static_cast<KYNOBJID*>(luaL_checkudata(L, index, kProxyTypeName));
 }
 
+void GameMessageScriptBridge::AddPathFields(lua_State*, const LevelPath&, uint32_t) const {}
+
 KYNOBJID GameMessageScriptBridge::ResolveObjectName(const char*) const
 {
     return 0;

@@ -29,6 +29,13 @@ CASES = [
     ("set read from scripts", "message 1 A 0x7900\n    set<objid> s lua=array\n", "one way only"),
     ("id text for a number", "message 1 A 0x7900\n    i32 a fromlua=text\n", "for object ids"),
     ("enum defined twice", "enum E A B\nenum E C\nmessage 1 A 0x0100\n", "already defined"),
+    ("unterminated quoted label", "message 1 A 0x0100\n    u8 a label=\"unsigned char\n", "unterminated"),
+    ("member array of numbers", "message 1 A 0x0900\n    vector<i32> v lua=array:id\n", "vectors of records"),
+    ("member array read from scripts", "message 1 A 0x1900\n    vector<raw:SkillInfo> v lua=array:skillID\n",
+     "one way only"),
+    ("waypoint form of another pointer", "message 1 A 0x0900\n    u32 i\n    ptr:NiNode p lua=waypoint:i\n",
+     "LevelPath pointers"),
+    ("waypoint index naming no field", "message 1 A 0x0900\n    ptr:LevelPath p lua=waypoint:i\n", "no field 'i'"),
 ]
 
 
@@ -46,7 +53,8 @@ def main():
                 failures += 1
         good = os.path.join(work, "good.msgdef")
         with open(good, "w", encoding="utf-8") as handle:
-            handle.write("enum E ONE TWO\nmessage 3 A 0x7E41\n    E e = TWO\n    i32 a = -1\n")
+            handle.write("enum E ONE TWO\nmessage 3 A 0x7E41\n    E e = TWO\n    i32 a = -1\n"
+                         "message 4 B 0x7900\n    E E\n    u16 n label=\"unsigned short\"\n    ptr:char c\n")
         result = subprocess.run([sys.executable, GENERATOR, "--out", os.path.join(work, "good"), good],
                                 capture_output=True, text=True)
         if result.returncode != 0:

@@ -42,7 +42,12 @@ HELD_TYPES = {
     "NiPoint2": "platform/engine/NiPoint2.h",
     "NiColorA": "platform/engine/NiColorA.h",
     "TeamVector": "gamemessages/TeamMember.h",
+    "NiActorManagerPtr": "platform/engine/NiActorManager.h",
+    "LOOT_RETURN": "gamemessages/LOOT_RETURN.h",
+    "TMapEquipped": "gamemessages/TMapEquipped.h",
 }
+# Pointees that are language types and need no forward declaration.
+BUILTIN_POINTEES = {"void", "char"}
 # Id collections, in memory only: type -> (C++ type, printed label, header).
 SET_TYPES = {
     "set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]", "<set>"),
@@ -170,8 +175,17 @@ def parse_field(words, where):
             while rest and not default.endswith('"'):
                 default += " " + rest.pop(0)
     options = {}
-    for word in rest:
+    while rest:
+        word = rest.pop(0)
+        # A quoted value (label="char *") may hold blanks.
+        if '="' in word and not word.endswith('"'):
+            while rest and not word.endswith('"'):
+                word += " " + rest.pop(0)
+            if not word.endswith('"'):
+                raise DefinitionError(f"{where}: unterminated quoted value in '{word}'")
         key, _, value = word.partition("=")
+        if value.startswith('"') and value.endswith('"') and len(value) >= 2:
+            value = value[1:-1]
         if key not in FIELD_OPTIONS and key != "label":
             raise DefinitionError(f"{where}: unknown field option '{key}'")
         options[key] = value or True
@@ -226,7 +240,7 @@ def cpp_type(f, enums):
     if t in VALUE_TYPES:
         return VALUE_TYPES[t]
     if t in enums:
-        return t
+        return f"::{t}"  # qualified: a field may bear its enumeration's name
     if t in SET_TYPES:
         return SET_TYPES[t][0]
     pair = map_types(f)
@@ -262,14 +276,14 @@ def initializer(f, enums):
         if t == "bool":
             return " = false"
         if t in enums:
-            return f" = {t}::{enums[t][0]}"
+            return f" = ::{t}::{enums[t][0]}"
         if t.startswith("ptr:"):
             return " = nullptr"
         return ""
     if t in enums:
         if d not in enums[t]:
             raise DefinitionError(f"{f.where}: {d} is no value of {t}")
-        return f" = {t}::{d}"
+        return f" = ::{t}::{d}"
     if t == "float" and d.lstrip("+-") == "inf":
         return f" = {'-' if d.startswith('-') else ''}std::numeric_limits<float>::infinity()"
     if t == "float":
@@ -351,7 +365,7 @@ def includes_for(messages, enums):
 
 
 def forward_declarations(m):
-    names = sorted({f.type[4:] for f in m.fields if f.type.startswith("ptr:") and f.type[4:] != "void"})
+    names = sorted({f.type[4:] for f in m.fields if f.type.startswith("ptr:") and f.type[4:] not in BUILTIN_POINTEES})
     return [f"class {n};" for n in names]
 
 
@@ -431,7 +445,7 @@ def source_body(m, enums):
     def lua_convertible(f, direction):
         if f.flag("nolua") or f.flag(direction):
             return False
-        return label_of(f) is None or f.type == "namevalue" or as_array(f, "lua")
+        return label_of(f) is None or f.type == "namevalue" or lua_form(f) is not None
 
     lua_fields = [f for f in ordered if lua_convertible(f, "notolua")]
     if flags & 0x800:
@@ -439,6 +453,13 @@ def source_body(m, enums):
         for f in lua_fields:
             if f.type in SET_TYPES:
                 out.append(f"    GameMessageLua::SetObjectIDArrayField(L, \"{f.name}\", {f.name});")
+            elif lua_form(f) == "members":
+                record = element_type(f)[4:]
+                member = f.options["lua"].partition(":")[2]
+                out.append(f"    GameMessageLua::SetMemberArrayField(L, \"{f.name}\", {f.name}, &{record}::{member});")
+            elif lua_form(f) == "waypoint":
+                index = m.field(f.options["lua"].partition(":")[2]).name
+                out.append(f"    GameMessageLua::SetWaypointFields(L, {f.name}, {index});")
             elif as_array(f, "lua"):
                 out.append(f"    GameMessageLua::SetArrayField(L, \"{f.name}\", {f.name});")
             elif f.type == "objid":
@@ -447,7 +468,7 @@ def source_body(m, enums):
                 out.append(f"    GameMessageLua::SetNameValueField(L, \"{f.name}\", {f.name});")
             elif is_enum(f, enums):
                 out.append(f"    GameMessageLua::SetEnumField(L, \"{f.name}\", static_cast<int32_t>({f.name}), "
-                           f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);")
+                           f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);")
             else:
                 out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.expr});")
         out += ["}", ""]
@@ -457,8 +478,8 @@ def source_body(m, enums):
         if lua_fields:
             out += ["    if (lua_isnil(L, -1))", "        return;"]
         for f in lua_fields:
-            if f.type in SET_TYPES:
-                raise DefinitionError(f"{f.where}: sets convert to Lua one way only (add nofromlua)")
+            if f.type in SET_TYPES or lua_form(f) in ("members", "waypoint"):
+                raise DefinitionError(f"{f.where}: {f.type} converts to Lua one way only (add nofromlua)")
             if as_array(f, "lua"):
                 out.append(f"    GameMessageLua::GetArrayField(L, \"{f.name}\", {f.name});")
             elif f.type == "bool" and f.options.get("fromlua") == "lenient":
@@ -472,8 +493,8 @@ def source_body(m, enums):
             elif is_enum(f, enums):
                 out += ["    {", f"        int32_t value = static_cast<int32_t>({f.name});",
                         f"        GameMessageLua::GetEnumField(L, \"{f.name}\", value, "
-                        f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);",
-                        f"        {f.name} = static_cast<{f.type}>(value);", "    }"]
+                        f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);",
+                        f"        {f.name} = static_cast<::{f.type}>(value);", "    }"]
             else:
                 out.append(f"    GameMessageLua::GetField(L, \"{f.name}\", {f.expr});")
         out += ["}", ""]
@@ -504,12 +525,27 @@ def source_body(m, enums):
         elif is_enum(f, enums):
             out += [f"    out += u\"{f.name}=\";",
                     f"    GameMessageText::AppendEnum(out, static_cast<int32_t>({f.name}), "
-                    f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);",
+                    f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);",
                     "    out += u\"; \";"]
         else:
             out.append(f"    GameMessageText::Field(out, u\"{f.name}\", {f.expr});")
     out += ["    out += u\" }\";", "}", ""]
     return out
+
+
+def lua_form(f):
+    """How a field without a printed value still reaches scripts: "array", "members", "waypoint" or None."""
+    value = f.options.get("lua")
+    if isinstance(value, str) and value.startswith("array:"):
+        element = element_type(f) or ""
+        if not element.startswith("raw:") or not re.fullmatch(r"\w+", value[6:]):
+            raise DefinitionError(f"{f.where}: lua=array:member is for vectors of records")
+        return "members"
+    if isinstance(value, str) and value.startswith("waypoint:"):
+        if f.type != "ptr:LevelPath":
+            raise DefinitionError(f"{f.where}: lua=waypoint:index is for LevelPath pointers")
+        return "waypoint"
+    return "array" if as_array(f, "lua") else None
 
 
 def as_array(f, form):
@@ -534,9 +570,9 @@ def gfx_call(f, enums, verb, value):
     if is_enum(f, enums):
         if verb == "Set":
             return (f"    GameMessageGFx::SetEnum({value}, \"{f.name}\", static_cast<int32_t>({f.name}), "
-                    f"GameMessageEnum<{f.type}>::kNames, GameMessageEnum<{f.type}>::kCount);")
-        return (f"    GameMessageGFx::GetEnum({value}, \"{f.name}\", {f.name}, GameMessageEnum<{f.type}>::kNames, "
-                f"GameMessageEnum<{f.type}>::kCount);")
+                    f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);")
+        return (f"    GameMessageGFx::GetEnum({value}, \"{f.name}\", {f.name}, GameMessageEnum<::{f.type}>::kNames, "
+                f"GameMessageEnum<::{f.type}>::kCount);")
     return f"    GameMessageGFx::{verb}({value}, \"{f.name}\", {f.expr});"
 
 

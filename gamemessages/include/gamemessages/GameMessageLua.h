@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 class KynNameValue;
+class LevelPath;
 
 // The Lua table form of game-message fields, shared by every generated toLua and fromLua. Setters work on the
 // table at the top of the stack; getters on the table at the top of the stack and leave the stack as found.
@@ -48,6 +49,22 @@ public:
         }
         lua_settable(L, -3);
     }
+    // One member of each record as an array table (keys 1, 2, ...), in the vector's order.
+    template <typename R, typename M>
+    static void SetMemberArrayField(lua_State* L, const char* name, const std::vector<R>& v, M R::*member)
+    {
+        lua_pushstring(L, name);
+        lua_createtable(L, 0, 0);
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            Push(L, v[i].*member);
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
+        }
+        lua_settable(L, -3);
+    }
+    // The path a notice is about: nothing without a path; else "wayPoint" and what the script host adds about
+    // the path and that waypoint.
+    static void SetWaypointFields(lua_State* L, const LevelPath* path, uint32_t wayPoint);
     // Replaces the vector by the array part of the table (elements 1 to its length).
     template <typename T> static void GetArrayField(lua_State* L, const char* name, std::vector<T>& v)
     {

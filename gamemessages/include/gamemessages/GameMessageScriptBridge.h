@@ -2,9 +2,11 @@
 
 #include "gamemessages/GameIds.h"
 
+#include <cstdint>
 #include <memory>
 
 class KynNameValue;
+class LevelPath;
 
 struct lua_State;
 
@@ -25,6 +27,10 @@ public:
     virtual void PushNameValue(lua_State* L, const KynNameValue& set) const;
     // Merges the name/value table at the index into the set; any other value leaves the set alone.
     virtual void ReadNameValue(lua_State* L, KynNameValue& set, int index) const;
+    // Adds to the table at the top of the stack what scripts learn about a path and one of its waypoints when
+    // an object arrives there ("pathName", "isLastPoint", "actions"); paths belong to the level side, so the
+    // default adds nothing.
+    virtual void AddPathFields(lua_State* L, const LevelPath& path, uint32_t wayPoint) const;
     // The id that a UI name such as "localCharacter" or "zoneControl" stands for; 0 when it names nothing.
     virtual KYNOBJID ResolveObjectName(const char* name) const;
 
