@@ -523,8 +523,11 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
     else
     {
         // A rendered texture: storage for the colour, and a framebuffer with depth and stencil.
-        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(pkTexture->GetWidth()),
-                   static_cast<GLsizei>(pkTexture->GetHeight()), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        auto* pkRendered = dynamic_cast<const NiRenderedTexture*>(pkTexture);
+        bool bFloat = pkRendered && pkRendered->GetPixelFormat() == NiRenderedTexture::FORMAT_RGBA16F;
+        TexImage2D(GL_TEXTURE_2D, 0, bFloat ? GL_RGBA16F : GL_RGBA8,
+                   static_cast<GLsizei>(pkTexture->GetWidth()), static_cast<GLsizei>(pkTexture->GetHeight()),
+                   0, GL_RGBA, bFloat ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         if (k.m_uiFramebuffer == 0)
         {

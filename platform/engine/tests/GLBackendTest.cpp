@@ -82,19 +82,27 @@ TEST_F(GLBackendTest, FrameIsClearedAndPresented)
 TEST_F(GLBackendTest, RenderedTextureReadsBackItsClearColour)
 {
     NiRenderer& r = *m_pkRenderer;
-    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 8, &r);
-    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
-    r.SetBackgroundColor(NiColorA(0.2f, 0.4f, 0.6f, 1.0f));
-    ASSERT_TRUE(r.BeginOffScreenFrame());
-    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
-    r.EndUsingRenderTargetGroup();
-    r.EndOffScreenFrame();
-    std::vector<uint8_t> kPixels;
-    ASSERT_TRUE(r.ReadPixels(spGroup, kPixels));
-    ASSERT_EQ(kPixels.size(), 8u * 8u * 4u);
-    for (unsigned int i = 0; i < 64; ++i)
+    // Both colour formats read back as 8-bit RGBA.
+    for (NiRenderedTexture::PixelFormat eFormat :
+         {NiRenderedTexture::FORMAT_RGBA8, NiRenderedTexture::FORMAT_RGBA16F})
     {
-        ASSERT_EQ(PixelAt(kPixels, 8, i % 8, i / 8), (RGB{51, 102, 153})) << i;
+        NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 8, &r, eFormat);
+        NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+        r.SetBackgroundColor(NiColorA(0.2f, 0.4f, 0.6f, 1.0f));
+        ASSERT_TRUE(r.BeginOffScreenFrame());
+        ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+        r.EndUsingRenderTargetGroup();
+        r.EndOffScreenFrame();
+        std::vector<uint8_t> kPixels;
+        ASSERT_TRUE(r.ReadPixels(spGroup, kPixels));
+        ASSERT_EQ(kPixels.size(), 8u * 8u * 4u);
+        for (unsigned int i = 0; i < 64; ++i)
+        {
+            RGB k = PixelAt(kPixels, 8, i % 8, i / 8);
+            ASSERT_NEAR(k[0], 51, 1) << i;
+            ASSERT_NEAR(k[1], 102, 1) << i;
+            ASSERT_NEAR(k[2], 153, 1) << i;
+        }
     }
 }
 

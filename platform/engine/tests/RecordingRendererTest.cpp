@@ -4,6 +4,7 @@
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderClick.h"
 #include "platform/engine/NiRenderStep.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
@@ -287,4 +288,63 @@ TEST(RecordingRenderer, ScreenTextBuildsGlyphQuadsAtItsPosition)
     // Characters outside printable ASCII show as '?'.
     spText->SetText(u"\u00e9\u4e2d");
     EXPECT_EQ(spText->GetText(), "??");
+}
+
+namespace
+{
+// A click that draws one geometry.
+class OneDrawClick : public NiRenderClick
+{
+public:
+    explicit OneDrawClick(NiGeometry* pkGeometry) : m_spGeometry(pkGeometry) {}
+
+protected:
+    bool PerformRendering(NiRenderer& kRenderer) override
+    {
+        m_uiObjectsDrawn = kRenderer.RenderImmediate(m_spGeometry) ? 1u : 0u;
+        return m_uiObjectsDrawn == 1;
+    }
+
+private:
+    NiGeometryPtr m_spGeometry;
+};
+} // namespace
+
+TEST(RecordingRenderer, RenderClickUsesItsTargetAndClear)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(16, 16, &r, NiRenderedTexture::FORMAT_RGBA16F);
+    ASSERT_NE(spTexture, nullptr);
+    EXPECT_EQ(NiRenderedTexture::Create(20000, 4, &r), nullptr);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    NiRenderClickPtr spClick = new OneDrawClick(MakeSquare("pass"));
+    spClick->SetRenderTargetGroup(spGroup);
+    spClick->SetClearMode(NiRenderer::CLEAR_ALL);
+
+    r.LockRenderer();
+    r.LockRenderer();
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+    ASSERT_TRUE(spClick->Render(r));
+    EXPECT_FALSE(r.IsRenderTargetGroupActive());
+    spClick->SetActive(false);
+    EXPECT_FALSE(spClick->Render(r));
+    r.EndFrame();
+    r.DisplayFrame();
+    r.UnlockRenderer();
+    r.UnlockRenderer();
+
+    const auto& kTrace = k.pkRecorder->GetTrace();
+    std::vector<NiRecordingBackend::CallKind> kKinds;
+    for (const auto& kCall : kTrace)
+    {
+        kKinds.push_back(kCall.m_eKind);
+    }
+    using K = NiRecordingBackend;
+    EXPECT_EQ(kKinds,
+              (std::vector<K::CallKind>{K::CALL_BEGIN_FRAME, K::CALL_SET_TARGET, K::CALL_SET_TARGET,
+                                        K::CALL_CLEAR, K::CALL_DRAW, K::CALL_END_FRAME, K::CALL_DISPLAY}));
+    EXPECT_EQ(kTrace[4].m_pkTarget, spGroup.data());
+    EXPECT_EQ(spClick->GetNumObjectsDrawn(), 1u);
 }

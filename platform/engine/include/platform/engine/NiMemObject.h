@@ -1,6 +1,29 @@
 #pragma once
 
-// Base of the engine's heap objects; allocation goes through the ordinary C++ heap.
+#include <cstddef>
+#include <new>
+
+// Base of the engine's heap objects and of the messages built on them: class-level allocation that
+// raises std::bad_alloc when memory runs out and a sized delete that ignores null.
 class NiMemObject
 {
+public:
+    static void* operator new(std::size_t uiSize) { return ::operator new(uiSize); }
+    static void* operator new[](std::size_t uiSize) { return ::operator new[](uiSize); }
+    static void* operator new(std::size_t, void* pvPlace) noexcept { return pvPlace; }
+    static void operator delete(void* pv, std::size_t uiSize) noexcept
+    {
+        if (pv)
+        {
+            ::operator delete(pv, uiSize);
+        }
+    }
+    static void operator delete[](void* pv) noexcept
+    {
+        if (pv)
+        {
+            ::operator delete[](pv);
+        }
+    }
+    static void operator delete(void*, void*) noexcept {}
 };

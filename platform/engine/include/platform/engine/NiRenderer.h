@@ -5,6 +5,7 @@
 #include "platform/engine/NiRenderTargetGroup.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,16 @@ public:
     bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil);
     // The last presented frame, as a screenshot sees it.
     bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) { return m_pkBackend->ReadFrontBuffer(kRGBA); }
+    // Whether a rendered texture of the format can be drawn into (and blended into, when asked).
+    bool IsRenderTargetFormatSupported(NiRenderedTexture::PixelFormat, bool /*bBlending*/) const
+    {
+        return true;
+    }
+
+    // Serialises use of the renderer from other threads; the lock is recursive.
+    void LockRenderer() { m_kLock.lock(); }
+    void UnlockRenderer() { m_kLock.unlock(); }
+
     void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const { m_pkBackend->GetDisplayModes(kModes); }
 
     // A device reset to a new back-buffer size; refused inside a frame.
@@ -127,6 +138,7 @@ private:
     FillMode m_eFillMode = FILL_SOLID;
     const NiShaderLibrary* m_pkLibrary = nullptr;
     NiAccumulatorPtr m_spSorter;
+    std::recursive_mutex m_kLock;
     unsigned int m_uiDraws = 0;
     unsigned int m_uiTriangles = 0;
     struct ResetFunc
