@@ -175,23 +175,28 @@ bool KYNGameObject::isControlledObject() const
 
 bool KYNGameObject::LoadConfigData()
 {
-    if (mConfigData.HasKey(u"interaction_distance"))
-    {
-        mInteractionDistance = mConfigData.GetFloat(u"interaction_distance");
-    }
-    if (mConfigData.HasKey(u"loadOnClientOnly"))
-    {
-        mLoadOnClientOnly = mConfigData.GetBool(u"loadOnClientOnly");
-    }
+    ReadEditorAttributes(mConfigData);
     if (mConfigData.HasKey(u"objectWorldState"))
     {
         mObjectWorldState = mConfigData.GetInt32(u"objectWorldState");
     }
-    if (mConfigData.HasKey(u"CheckPrecondition"))
-    {
-        mPrecondition = mConfigData.GetWString(u"CheckPrecondition");
-    }
     return true;
+}
+
+void KYNGameObject::ReadEditorAttributes(const KynNameValue& attributes)
+{
+    if (attributes.HasKey(u"interaction_distance"))
+    {
+        mInteractionDistance = attributes.GetFloat(u"interaction_distance");
+    }
+    if (attributes.HasKey(u"loadOnClientOnly"))
+    {
+        mLoadOnClientOnly = attributes.GetBool(u"loadOnClientOnly");
+    }
+    if (attributes.HasKey(u"CheckPrecondition"))
+    {
+        mPrecondition = attributes.GetWString(u"CheckPrecondition");
+    }
 }
 
 void KYNGameObject::Unserialize(BitStream& stream, bool initialUpdate)
@@ -587,23 +592,9 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         ++count;
         return true;
     case QMAttributesPush::kID:
-    {
-        const KynNameValue& attributes = static_cast<QMAttributesPush&>(message).attributes;
-        if (attributes.HasKey(u"interaction_distance"))
-        {
-            mInteractionDistance = attributes.GetFloat(u"interaction_distance");
-        }
-        if (attributes.HasKey(u"loadOnClientOnly"))
-        {
-            mLoadOnClientOnly = attributes.GetBool(u"loadOnClientOnly");
-        }
-        if (attributes.HasKey(u"CheckPrecondition"))
-        {
-            mPrecondition = attributes.GetWString(u"CheckPrecondition");
-        }
+        ReadEditorAttributes(static_cast<QMAttributesPush&>(message).attributes);
         ++count;
         return true;
-    }
     case QMAttributesPull::kID:
     {
         KynNameValue& attributes = static_cast<QMAttributesPull&>(message).attributes;

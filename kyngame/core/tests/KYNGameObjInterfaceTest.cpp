@@ -171,6 +171,47 @@ TEST_F(GameObjInterfaceTest, TheDeleteQueueKeepsAnObjectFor30000MsAndDeletesItAf
     EXPECT_FALSE(iface.iSendMessage(&waiting));
 }
 
+TEST_F(GameObjInterfaceTest, AnExpiredObjectMayTakeOthersOfTheQueueWithIt)
+{
+    for (KYNOBJID id : {1, 2, 3})
+    {
+        Add(id, "o" + std::to_string(id));
+        ASSERT_TRUE(MoveToDeleteQueueOf(id));
+    }
+    int deletions = 0;
+    for (KYNOBJID id : {1, 2, 3})
+    {
+        components[id]->destroyed = &deletions;
+    }
+    const uint32_t stamp = iface.GetDeleteQueue().at(1)->GetPendingDeletionTime();
+    // Whichever goes first deletes the others on its way out.
+    struct Taker : TestComponent
+    {
+        explicit Taker(KYNGameObjInterface& owner) : TestComponent("taker"), iface(owner) {}
+        void OnPendingDeletion() override
+        {
+            for (KYNOBJID id : {1, 2, 3})
+            {
+                DeleteObjectMsg remove;
+                remove.objectID = id;
+                iface.iSendMessage(&remove);
+            }
+        }
+        KYNGameObjInterface& iface;
+    };
+    for (KYNOBJID id : {1, 2, 3})
+    {
+        KYNGameObject& object = *iface.GetDeleteQueue().at(id);
+        auto taker = std::make_unique<Taker>(iface);
+        Taker* raw = taker.get();
+        object.AddComponent(std::move(taker));
+        object.StartComponent(raw);
+    }
+    iface.Run(stamp + 30001, 0.1f);
+    EXPECT_TRUE(iface.GetDeleteQueue().empty());
+    EXPECT_EQ(deletions, 3);
+}
+
 TEST_F(GameObjInterfaceTest, AnObjectInScopeStaysInTheWorldAndARestoredOneComesBack)
 {
     Add(1, "a", -1, false, u"g");

@@ -104,6 +104,8 @@ private:
     // Answers the ids the object handles itself, counting its own answer; true when the components see the
     // message as well.
     bool AnswerOwnMessage(GameMessageBase& message, int32_t& count);
+    // The keys the configuration data and the world editor's attributes share.
+    void ReadEditorAttributes(const KynNameValue& attributes);
     KYNInterfaceTable& Table() const;
     const TMapTableColumns* FindObjectsRow(bool reload) const;
 
