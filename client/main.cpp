@@ -10,6 +10,7 @@
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
 #include "kyngame/KYNDataCacheService.h"
+#include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
@@ -80,6 +81,10 @@ int main(int argc, char** argv)
             KYNCFGInterface::Setup setup;
             setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
             return std::make_unique<KYNCFGInterface>(std::move(setup));
+        }
+        if (id == KYN_INTERFACE_GAMEOBJ)
+        {
+            return std::make_unique<KYNGameObjInterface>();
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

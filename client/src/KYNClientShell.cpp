@@ -46,6 +46,7 @@ void KYNClientShell::CreateClient()
     {
         CreateAndRegister(id);
     }
+    GetKynLogger().Log(u"Client shell: interfaces created", 2);
 }
 
 void KYNClientShell::Shutdown()
@@ -86,6 +87,7 @@ void KYNClientShell::Shutdown()
         }
     }
     m_table.ShutdownAll();
+    GetKynLogger().Log(u"Client shell: interfaces stopped", 2);
 }
 
 void KYNClientShell::DestroyClient()
@@ -104,6 +106,7 @@ void KYNClientShell::DestroyClient()
         }
     }
     GetKYNMainStateMachine().reset();
+    GetKynLogger().Log(u"Client shell: interfaces deleted", 2);
 }
 
 std::u16string KYNClientShell::SubsystemName(int32_t id)
