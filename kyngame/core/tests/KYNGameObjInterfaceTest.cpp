@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <list>
 
 namespace
 {
@@ -360,10 +361,10 @@ TEST_F(GameObjInterfaceTest, GroupsCollectTheirObjects)
     GameMsgWrapper<GetObjectsInGroup> query(1);
     query.msg.group = u"red";
     EXPECT_TRUE(iface.iSendMessage(&query));
-    EXPECT_EQ(query.msg.objects, (std::vector<KYNOBJID>{1, 2}));
+    EXPECT_EQ(query.msg.objects, (std::list<KYNOBJID>{1, 2}));
     query.msg.ignoreSelf = true;
     EXPECT_TRUE(iface.iSendMessage(&query));
-    EXPECT_EQ(query.msg.objects, (std::vector<KYNOBJID>{2}));
+    EXPECT_EQ(query.msg.objects, (std::list<KYNOBJID>{2}));
     query.msg.group = u"none";
     EXPECT_FALSE(iface.iSendMessage(&query));
     EXPECT_TRUE(query.msg.objects.empty());
