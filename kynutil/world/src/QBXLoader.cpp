@@ -1,0 +1,106 @@
+#include "kynutil/QBXLoader.h"
+
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetPosition.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynruzadezoreru/BBBMsg2011.h"
+#include "kynruzadezoreru/BBBMsg2014.h"
+#include "kynutil/KynHostPath.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+bool Send(int32_t id, BaseMessage& message, int32_t line, const char* function)
+{
+    return GetKYNInterfaceTable().SendInterfaceMessage(id, &message, __FILE__, line, function);
+}
+
+#define KYN_SEND(id, message) Send(id, message, __LINE__, __func__)
+
+} // namespace
+
+bool QBXLoader::Load(const std::string& path)
+{
+    mBricks.clear();
+    return ParseFile(path);
+}
+
+bool QBXLoader::ParseFile(const std::string& path)
+{
+    const std::string hostPath = KynHostPath::ResolveNarrow(WStringToString(StringToWString(path)));
+    std::ifstream file(hostPath, std::ios::binary);
+    if (!file)
+        return false;
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty())
+        return false;
+    InitBrickList(bytes);
+    return true;
+}
+
+bool QBXLoader::InitBrickList(const std::vector<uint8_t>& fileBytes)
+{
+    BBBMsg2011 read;
+    read.fileBytes = fileBytes;
+    KYN_SEND(KYN_INTERFACE_BBB, read);
+    mBricks.clear();
+    mBricks.reserve(read.bricks.size());
+    for (const BBBBrickRecord& brick : read.bricks)
+    {
+        BrickListEntry entry;
+        entry.brick = brick;
+        mBricks.push_back(std::move(entry));
+    }
+    return read.success;
+}
+
+std::map<int32_t, int32_t> QBXLoader::CountBricksByDesign() const
+{
+    std::map<int32_t, int32_t> counts;
+    for (const BrickListEntry& entry : mBricks)
+        ++counts[entry.brick.designID];
+    return counts;
+}
+
+void QBXLoader::spawnQBXML(const std::string& path)
+{
+    if (!ParseFile(path))
+        return;
+    for (const BrickListEntry& entry : mBricks)
+    {
+        BBBMsg2014 design;
+        design.designID = entry.brick.designID;
+        KYN_SEND(KYN_INTERFACE_BBB, design);
+
+        KYNGetNewObjectIDMsg newID;
+        KYN_SEND(KYN_INTERFACE_GAMEOBJ, newID);
+
+        KYNMsg5004 player;
+        KYN_SEND(KYN_INTERFACE_GAMEOBJ, player);
+        GameMsgWrapper<GetPosition> position(player.localCharacterID);
+        KYN_SEND(KYN_INTERFACE_GAMEOBJ, position);
+
+        ResMgrLoadObjectMsg load;
+        load.objectID = newID.newID;
+        load.templateID = design.templateID;
+        load.position = position.msg.pos + NiPoint3::UNIT_X * kSpawnDistance + entry.brick.position;
+        load.rotation[0] = entry.brick.rotation.m_fX;
+        load.rotation[1] = entry.brick.rotation.m_fY;
+        load.rotation[2] = entry.brick.rotation.m_fZ;
+        load.rotation[3] = entry.brick.rotation.m_fW;
+        load.designID = entry.brick.designID;
+        // A brick without materials is spawned with material 0 rather than read past its list.
+        load.materialID = entry.brick.materials.empty() ? 0 : entry.brick.materials.front();
+        load.stampRequest = true;
+        load.creationDelayMs = kSpawnDelayMs;
+        KYN_SEND(KYN_INTERFACE_RESMGR, load);
+    }
+}
