@@ -4,8 +4,10 @@
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SSLConnection.h"
+#include "kynutil/SmtpMailer.h"
 #include "platform/system/SystemThread.h"
 
 #include <atomic>
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <netdb.h>
 #include <new>
 #include <sys/mman.h>
@@ -553,4 +557,119 @@ bool KynCrashHandler::OnAllocationFailure(size_t size)
     WriteMinidump(nullptr);
     ReportCrash("Memory Allocation Failure", 0, size, nullptr, false);
     return false;
+}
+
+const char16_t* const KynCrashHandler::kMailQuestion =
+    u"Tessar has encountered a problem and needs to close.\n\nPlease help us improve the game by telling "
+    u"BRIK about "
+    u"this problem.\nWe have created an error report that you can send to help us improve Tessar.\nNo "
+    u"personal "
+    u"information will be included.\n\nWill you send error report to BRIK?\n";
+
+std::string KynCrashHandler::WriteReportPage(std::u16string& report, bool bugReport)
+{
+    const Settings& settings = State().settings;
+    std::string folder = settings.tempFolder;
+    if (folder.empty())
+    {
+        const char* temp = std::getenv("TMPDIR");
+        folder = temp != nullptr && temp[0] != '\0' ? temp : "/tmp";
+    }
+    std::string path = folder + "/KYNXXXXXX";
+    const int handle = mkstemp(path.data());
+    if (handle < 0)
+    {
+        return {};
+    }
+    ::close(handle);
+    std::error_code error;
+    std::filesystem::copy_file(bugReport ? "bugsubmit.inc" : "crashsubmit.inc", path,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+    {
+        std::filesystem::copy_file("crashsubmit.inc", path, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    }
+    std::string text;
+    for (char16_t c : report)
+    {
+        // The page's own rules for the text, then HTML's: the report holds names and texts from outside.
+        const char16_t kept = c == u'\'' ? u' ' : c == u'\\' ? u'/' : c;
+        if (kept == u'<')
+            text += "&lt;";
+        else if (kept == u'>')
+            text += "&gt;";
+        else if (kept == u'&')
+            text += "&amp;";
+        else
+            text += static_cast<char>(kept & 0xFF);
+    }
+    report.clear();
+    {
+        std::ofstream page(path, std::ios::binary | std::ios::app);
+        page << "<div class='hidden'><textarea name='hidden_crashlog'>" << text;
+    }
+    const std::string finalPath = path + ".html";
+    std::filesystem::rename(path, finalPath, error);
+    if (error)
+    {
+        return {};
+    }
+    if (settings.showReport && settings.showFile)
+    {
+        settings.showFile(finalPath);
+    }
+    return finalPath;
+}
+
+bool KynCrashHandler::MailCrashReport(const char* server, const char* sender, const char* recipients,
+                                      const std::u16string& report)
+{
+    const Settings& settings = State().settings;
+    if (settings.askBeforeMail && !(settings.askUser && settings.askUser(kMailQuestion)))
+    {
+        return false;
+    }
+    std::string dump;
+    const std::u16string& dumpPath = State().minidumpPath;
+    if (!dumpPath.empty())
+    {
+        std::ifstream file(KynHostPath::Resolve(dumpPath), std::ios::binary);
+        dump.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    static SmtpMailer mailer;
+    mailer.SetServer(server);
+    mailer.SetPort(settings.mailPort);
+    mailer.SetFrom(sender);
+    mailer.SetTo(recipients);
+    mailer.SetSubject("Tessar Crash Report");
+    mailer.SetBody(WStringToString(report).c_str());
+    if (!dump.empty())
+    {
+        const std::string name = WStringToString(StripPath(dumpPath, true, false));
+        mailer.AddAttachment(name.c_str(), dump.data(), dump.size(), true);
+    }
+    return mailer.Send();
+}
+
+bool KynCrashHandler::MailBugReport(const char* server, const char* sender, const char* recipients,
+                                    const char* subject, const std::u16string& comment)
+{
+    CrashState& crash = State();
+    crash.report += u"User comment: " + comment;
+    FillDateTime(crash.dateText, crash.timeText);
+    AppendLineF(crash.report, u"Time and date: %s %s \n", crash.timeText.c_str(), crash.dateText.c_str());
+    std::string description;
+    AppendLineF(crash.report, u"Server Hostname: %S \n", HostName(description).c_str());
+    crash.report += kDashes;
+    SmtpMailer mailer;
+    mailer.SetServer(server);
+    mailer.SetPort(crash.settings.mailPort);
+    mailer.SetFrom(sender);
+    mailer.SetTo(recipients);
+    mailer.SetSubject(subject);
+    mailer.SetBody(WStringToString(crash.report).c_str());
+    const bool sent = mailer.Send();
+    crash.report.clear();
+    return sent;
 }

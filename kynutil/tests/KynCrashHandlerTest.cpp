@@ -1,4 +1,5 @@
 #include "kynutil/KynCrashHandler.h"
+#include "FakeSmtpServer.h"
 #include "TempFolder.h"
 #include "kynutil/KynBase64.h"
 #include "kynutil/KynCrashPayload.h"
@@ -10,6 +11,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace
@@ -246,5 +249,66 @@ TEST(KynCrashHandlerNamesTest, CodesTextsAndFileNames)
               KynCrashHandler::MinidumpPathFor(u"12-18-26", u"14-05-09"));
     settings.timeStampedNames = false;
     EXPECT_EQ(u"Logs/KYNCrashLog_Minidump.mdmp", KynCrashHandler::MinidumpPathFor(u"12-18-26", u"14-05-09"));
+    settings = saved;
+}
+
+// The deliveries the client keeps for other uses: the report page, and the crash and bug mails.
+TEST(KynCrashDeliveriesTest, ReportPageFromTheTemplate)
+{
+    TempFolder temp;
+    const auto folder = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Prefix());
+    temp.Write("crashsubmit.inc", "<html>crash ");
+    KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
+    const KynCrashHandler::Settings saved = settings;
+    settings.tempFolder = temp.Prefix();
+    std::vector<std::string> shown;
+    settings.showFile = [&](const std::string& path) { shown.push_back(path); };
+    settings.showReport = true;
+    std::u16string report = u"it's C:\\x <b>&";
+    // No bug template here: the crash template stands in.
+    const std::string page = KynCrashHandler::WriteReportPage(report, true);
+    std::filesystem::current_path(folder);
+    settings = saved;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(".html", page.substr(page.size() - 5));
+    EXPECT_EQ(0u, std::filesystem::path(page).filename().string().rfind("KYN", 0));
+    std::ifstream file(page, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("<html>crash <div class='hidden'><textarea name='hidden_crashlog'>it s C:/x &lt;b&gt;&amp;",
+              content);
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(std::vector<std::string>{page}, shown);
+}
+
+TEST(KynCrashDeliveriesTest, MailsGoThroughTheMailer)
+{
+    FakeSmtpServer server;
+    KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
+    const KynCrashHandler::Settings saved = settings;
+    settings.mailPort = server.GetPort();
+    settings.askBeforeMail = true;
+    std::vector<std::u16string> asked;
+    settings.askUser = [&](const std::u16string& question)
+    {
+        asked.push_back(question);
+        return false;
+    };
+    EXPECT_FALSE(
+        KynCrashHandler::MailCrashReport("127.0.0.1", "client@game.test", "dev@game.test", u"Error:x"));
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(0u, asked[0].rfind(u"Tessar has encountered a problem and needs to close.\n\n", 0));
+    EXPECT_TRUE(server.Commands().empty());
+
+    settings.askBeforeMail = false;
+    EXPECT_TRUE(
+        KynCrashHandler::MailCrashReport("127.0.0.1", "client@game.test", "dev@game.test", u"Error:x"));
+    EXPECT_NE(std::string::npos, server.Data().find("Subject: Tessar Crash Report"));
+    EXPECT_NE(std::string::npos, server.Data().find("Error:x"));
+
+    EXPECT_TRUE(KynCrashHandler::MailBugReport("127.0.0.1", "client@game.test", "dev@game.test", "Bug",
+                                               u"the door sticks"));
+    EXPECT_NE(std::string::npos, server.Data().find("User comment: the door sticks"));
+    EXPECT_NE(std::string::npos, server.Data().find("Server Hostname: "));
     settings = saved;
 }

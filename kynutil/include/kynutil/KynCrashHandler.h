@@ -38,6 +38,15 @@ public:
         std::u16string uploadPath = u"/dyn/qvcrash.php";
         // Trust anchors of the upload; empty: the system's store.
         std::string caFile;
+        // MailCrashReport asks first; the question goes to askUser (no answer counts as No).
+        bool askBeforeMail = false;
+        std::function<bool(const std::u16string& question)> askUser;
+        // Opens a written page or file for the user when showReport is on; none opens nothing.
+        std::function<void(const std::string& hostPath)> showFile;
+        // Folder of the temporary report page; the system's temporary folder when empty.
+        std::string tempFolder;
+        // Port of the two mail deliveries.
+        uint16_t mailPort = 25;
     };
 
     // The process-wide settings; the configuration service and the shell write them at start-up.
@@ -61,6 +70,16 @@ public:
     static void UploadCrashReport(const std::u16string& report);
     // reportBaseName (+ "_" date "_" time) + reportExtension.
     static bool WriteReportTextFile(const std::u16string& report);
+    // The HTML page delivery: the template "bugsubmit.inc" or "crashsubmit.inc" of the working folder with
+    // the report in a hidden text area, renamed to ".html"; answers the page's path (empty on failure). The
+    // report text is emptied.
+    static std::string WriteReportPage(std::u16string& report, bool bugReport);
+    // The two mail deliveries over the process's mailer; false when nothing was sent.
+    static bool MailCrashReport(const char* server, const char* sender, const char* recipients,
+                                const std::u16string& report);
+    static bool MailBugReport(const char* server, const char* sender, const char* recipients,
+                              const char* subject, const std::u16string& comment);
+    static const char16_t* const kMailQuestion;
     // Called with the size of an allocation that failed; returns false when the allocation is to fail as
     // usual. A second thread that fails while the first is reporting waits for the end of the process.
     static bool OnAllocationFailure(size_t size);
