@@ -1,5 +1,7 @@
 #include "kynutil/KynWorldUtils.h"
 
+#include "WorldMessageSend.h"
+
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetParentObj.h"
@@ -11,7 +13,6 @@
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninterface/KYNInterfaceIds.h"
-#include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelMsg7108.h"
 #include "kynphysics/PhysicsMsg9012.h"
 #include "kynphysics/PhysicsMsg9020.h"
@@ -27,19 +28,12 @@ namespace
 
 constexpr int32_t kExhibitComponent = 32;
 
-bool Send(int32_t id, BaseMessage& message, int32_t line, const char* function)
-{
-    return GetKYNInterfaceTable().SendInterfaceMessage(id, &message, __FILE__, line, function);
-}
-
-#define KYN_SEND(id, message) Send(id, message, __LINE__, __func__)
-
 void SnapToTerrain(NiPoint3& position)
 {
     LevelMsg7108 height;
     height.x = position.x;
     height.z = position.z;
-    if (KYN_SEND(KYN_INTERFACE_LEVEL, height))
+    if (KYN_WORLD_SEND(KYN_INTERFACE_LEVEL, height))
         position.y = height.height;
 }
 
@@ -51,7 +45,7 @@ NiQuaternion& KynWorldUtils::Slerp(NiQuaternion& out, const NiQuaternion& a, con
     slerp.from = a;
     slerp.to = b;
     slerp.t = t;
-    out = KYN_SEND(KYN_INTERFACE_PHYSICS, slerp) ? slerp.result : NiQuaternion::Slerp(t, a, b);
+    out = KYN_WORLD_SEND(KYN_INTERFACE_PHYSICS, slerp) ? slerp.result : NiQuaternion::Slerp(t, a, b);
     return out;
 }
 
@@ -59,7 +53,7 @@ bool KynWorldUtils::ZIMHasComponent(ZIM templateID, int32_t componentType, int32
 {
     KYNMsg5025 components;
     components.templateID = templateID;
-    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, components))
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, components))
         return false;
     const auto found = components.components.find(componentType);
     if (found == components.components.end())
@@ -72,10 +66,10 @@ bool KynWorldUtils::ZIMHasComponent(ZIM templateID, int32_t componentType, int32
 bool KynWorldUtils::BlueprintOwnedByExhibit(KYNOBJID object)
 {
     GameMsgWrapper<GetParentObj> parent(object);
-    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, parent) || parent.msg.objIDParent == 0)
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, parent) || parent.msg.objIDParent == 0)
         return false;
     GameMsgWrapper<GetZIM> zim(parent.msg.objIDParent);
-    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, zim) || zim.msg.objtemplate == -1)
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, zim) || zim.msg.objtemplate == -1)
         return false;
     return ZIMHasComponent(zim.msg.objtemplate, kExhibitComponent);
 }
@@ -87,7 +81,7 @@ bool KynWorldUtils::RaycastGeneral(const NiPoint3& origin, const NiPoint3& direc
     ray.start = origin;
     ray.end = origin + direction * kRayLength;
     ray.collisionFilter = collisionFilter;
-    if (!KYN_SEND(KYN_INTERFACE_PHYSICS, ray))
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_PHYSICS, ray))
         return false;
     if (hitPoint != nullptr)
         *hitPoint = ray.hitPoint;
@@ -102,13 +96,13 @@ bool KynWorldUtils::RaycastFromMouse(NiPoint3* hitPoint, NiPoint3* hitNormal, KY
                                      int32_t collisionFilter)
 {
     InputMsg6010 cursor;
-    if (!KYN_SEND(KYN_INTERFACE_INPUT, cursor))
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_INPUT, cursor))
         return false;
     CameraMsg3088 ray;
     ray.cameraID = BaseCameraMessage::kActiveCamera;
     ray.screenX = cursor.x;
     ray.screenY = cursor.y;
-    if (!KYN_SEND(KYN_INTERFACE_CAMERA, ray))
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_CAMERA, ray))
         return false;
     return RaycastGeneral(ray.rayOrigin, ray.rayDirection, hitPoint, hitNormal, hitObject, collisionFilter);
 }
@@ -117,7 +111,7 @@ bool KynWorldUtils::DragTranslate(NiPoint3& position, uint8_t axisFlags, bool sn
                                   bool useCameraAxes)
 {
     InputMsg6009 mouse;
-    if (!KYN_SEND(KYN_INTERFACE_INPUT, mouse))
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_INPUT, mouse))
         return false;
     if (axisFlags & kDragVertical)
     {
@@ -130,7 +124,7 @@ bool KynWorldUtils::DragTranslate(NiPoint3& position, uint8_t axisFlags, bool sn
     {
         CameraMsg3025 axes;
         axes.cameraID = BaseCameraMessage::kActiveCamera;
-        if (!KYN_SEND(KYN_INTERFACE_CAMERA, axes))
+        if (!KYN_WORLD_SEND(KYN_INTERFACE_CAMERA, axes))
             return false;
         xAxis = NiPoint3(axes.side.x, 0.0f, axes.side.z);
         zAxis = NiPoint3(axes.backward.x, 0.0f, axes.backward.z);
@@ -154,7 +148,7 @@ bool KynWorldUtils::DragRotate(NiQuaternion* rotation, NiPoint3* position, const
     if (rotation == nullptr && position == nullptr)
         return false;
     InputMsg6009 mouse;
-    if (!KYN_SEND(KYN_INTERFACE_INPUT, mouse))
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_INPUT, mouse))
         return false;
     const float angle = static_cast<float>(-mouse.dx * double(3.1415927f) / 180.0 * 0.1);
     const float s = std::sin(angle / 2.0f);
@@ -191,7 +185,7 @@ float KynWorldUtils::GetWorldConfigValue(const std::u16string& column, float def
     query.tableName = u"WorldConfig";
     query.reload = false;
     query.key = -1;
-    if (!KYN_SEND(KYN_INTERFACE_GAMEOBJ, query) || query.row == nullptr)
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, query) || query.row == nullptr)
         return defaultValue;
     float value = defaultValue;
     GetDBValueFloat(query.row, u"WorldConfig", column.c_str(), value);

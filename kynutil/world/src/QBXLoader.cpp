@@ -1,11 +1,12 @@
 #include "kynutil/QBXLoader.h"
 
+#include "WorldMessageSend.h"
+
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetPosition.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceIds.h"
-#include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynruzadezoreru/BBBMsg2011.h"
 #include "kynruzadezoreru/BBBMsg2014.h"
@@ -14,18 +15,6 @@
 
 #include <fstream>
 #include <iterator>
-
-namespace
-{
-
-bool Send(int32_t id, BaseMessage& message, int32_t line, const char* function)
-{
-    return GetKYNInterfaceTable().SendInterfaceMessage(id, &message, __FILE__, line, function);
-}
-
-#define KYN_SEND(id, message) Send(id, message, __LINE__, __func__)
-
-} // namespace
 
 bool QBXLoader::Load(const std::string& path)
 {
@@ -50,7 +39,7 @@ bool QBXLoader::InitBrickList(const std::vector<uint8_t>& fileBytes)
 {
     BBBMsg2011 read;
     read.fileBytes = fileBytes;
-    KYN_SEND(KYN_INTERFACE_BBB, read);
+    KYN_WORLD_SEND(KYN_INTERFACE_BBB, read);
     mBricks.clear();
     mBricks.reserve(read.bricks.size());
     for (const BBBBrickRecord& brick : read.bricks)
@@ -78,15 +67,15 @@ void QBXLoader::spawnQBXML(const std::string& path)
     {
         BBBMsg2014 design;
         design.designID = entry.brick.designID;
-        KYN_SEND(KYN_INTERFACE_BBB, design);
+        KYN_WORLD_SEND(KYN_INTERFACE_BBB, design);
 
         KYNGetNewObjectIDMsg newID;
-        KYN_SEND(KYN_INTERFACE_GAMEOBJ, newID);
+        KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, newID);
 
         KYNMsg5004 player;
-        KYN_SEND(KYN_INTERFACE_GAMEOBJ, player);
+        KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, player);
         GameMsgWrapper<GetPosition> position(player.localCharacterID);
-        KYN_SEND(KYN_INTERFACE_GAMEOBJ, position);
+        KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, position);
 
         ResMgrLoadObjectMsg load;
         load.objectID = newID.newID;
@@ -101,6 +90,6 @@ void QBXLoader::spawnQBXML(const std::string& path)
         load.materialID = entry.brick.materials.empty() ? 0 : entry.brick.materials.front();
         load.stampRequest = true;
         load.creationDelayMs = kSpawnDelayMs;
-        KYN_SEND(KYN_INTERFACE_RESMGR, load);
+        KYN_WORLD_SEND(KYN_INTERFACE_RESMGR, load);
     }
 }
