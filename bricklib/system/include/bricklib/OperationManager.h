@@ -1,0 +1,80 @@
+#pragma once
+
+#include "bricklib/AutoResetEvent.h"
+#include "bricklib/BasicArray.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/Thread.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace BRIK
+{
+
+class Operation;
+class OperationQueue;
+class ThreadHook;
+class TraceHook;
+
+// The process's pool of operation threads and the list of operations waiting for one.
+class OperationManager
+{
+public:
+    // A worker: sleeps on its event, then runs every ready operation it finds.
+    class OperationThread : public Thread
+    {
+    public:
+        explicit OperationThread(OperationManager& manager) : m_manager(manager) {}
+        ~OperationThread() override { Join(); }
+        bool Run() override;
+        void Wake() { m_wake.Set(); }
+
+    private:
+        OperationManager& m_manager;
+        AutoResetEvent m_wake;
+    };
+
+    // workerCount 0: one worker fewer than the machine has processors, at least one.
+    explicit OperationManager(uint32_t workerCount = 0,
+                              std::chrono::milliseconds waitInterval = std::chrono::milliseconds(1000),
+                              TraceHook* trace = nullptr);
+    ~OperationManager();
+    OperationManager(const OperationManager&) = delete;
+    OperationManager& operator=(const OperationManager&) = delete;
+
+    // The process-wide manager, shut down at exit.
+    static OperationManager& Instance();
+
+    void StartThreads();
+    void WakeAll();
+    void Shutdown();
+    uint32_t GetWorkerCount();
+
+private:
+    friend class Operation;
+    friend class OperationQueue;
+    using Lock = std::unique_lock<std::recursive_mutex>;
+
+    // Called with the lock held once; leaves it while waiting for a change.
+    void Wait(Lock& hold, bool& pendingWake);
+    // Runs an operation already taken out of the pending list, leaving the lock around its work.
+    void RunTaken(Lock& hold, const RefPointer<Operation>& operation, bool& pendingWake);
+    // Unlinks a finished or dropped operation from its dependents and its queue.
+    void Retire(Operation& operation);
+    void RemovePending(Operation& operation);
+    bool WorkerRound();
+
+    std::recursive_mutex m_lock;
+    AutoResetEvent m_stateChanged;
+    RefPointer<ThreadHook> m_hook;
+    BasicArray<RefPointer<Operation>> m_pending;
+    std::atomic<bool> m_shutdown{false};
+    BasicArray<std::unique_ptr<OperationThread>> m_workers;
+    uint32_t m_workerCount;
+    std::chrono::milliseconds m_waitInterval;
+    TraceHook* m_trace;
+};
+
+} // namespace BRIK

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/Object.h"
+#include "bricklib/RefPointer.h"
+
+namespace BRIK
+{
+
+class Operation;
+class OperationManager;
+
+// A caller's batch of operations: added one by one, waited for together, the waiting thread helping.
+class OperationQueue : public Object
+{
+public:
+    explicit OperationQueue(OperationManager& manager);
+    ~OperationQueue() override;
+
+    void Add(Operation* operation);
+    // Returns when every operation of the batch has run or was dropped; runs ready ones itself meanwhile.
+    void Finish();
+
+private:
+    friend class OperationManager;
+
+    OperationManager& m_manager;
+    BasicArray<RefPointer<Operation>> m_operations;
+};
+
+} // namespace BRIK

@@ -1,0 +1,289 @@
+#include "bricklib/Operation.h"
+#include "bricklib/OperationManager.h"
+#include "bricklib/OperationQueue.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/Thread.h"
+#include "bricklib/TraceHook.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using BRIK::OperationManager;
+using BRIK::OperationQueue;
+using BRIK::RefPointer;
+
+// Lines of an own trace hook, gathered from whichever thread writes them.
+struct TraceLines
+{
+    TraceLines()
+        : hook(
+              BRIK::TraceHook::kDebuggerOutput, nullptr,
+              [this](const std::string& entry)
+              {
+                  std::lock_guard<std::mutex> hold(lock);
+                  lines.push_back(entry);
+              },
+              BRIK::String())
+    {
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return lines.size();
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return lines;
+    }
+
+    std::mutex lock;
+    std::vector<std::string> lines;
+    BRIK::TraceHook hook;
+};
+
+// Counts its runs and the thread they happened on; can hold back workers until the caller has run one.
+class CountingOperation : public BRIK::Operation
+{
+public:
+    CountingOperation(OperationManager& manager, std::thread::id caller, std::atomic<bool>* callerRan)
+        : Operation(manager), m_caller(caller), m_callerRan(callerRan)
+    {
+    }
+
+    void Execute() override
+    {
+        ++runs;
+        onCaller = std::this_thread::get_id() == m_caller;
+        if (!m_callerRan)
+            return;
+        if (onCaller)
+            m_callerRan->store(true);
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!m_callerRan->load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+    }
+
+    std::atomic<int> runs{0};
+    std::atomic<bool> onCaller{false};
+
+private:
+    std::thread::id m_caller;
+    std::atomic<bool>* m_callerRan;
+};
+
+class ThrowingOperation : public BRIK::Operation
+{
+public:
+    explicit ThrowingOperation(OperationManager& manager) : Operation(manager) {}
+    void Execute() override { throw std::runtime_error("broken"); }
+};
+
+// Runs until told to stop, so the test decides when the thread ends.
+class GateOperation : public BRIK::Operation
+{
+public:
+    explicit GateOperation(OperationManager& manager) : Operation(manager) {}
+    void Execute() override
+    {
+        started = true;
+        while (!release.load())
+            std::this_thread::sleep_for(1ms);
+    }
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+};
+
+TEST(OperationQueue, RunsEveryOperationOnceWithTheCallerHelping)
+{
+    for (const uint32_t workers : {1u, 4u})
+    {
+        SCOPED_TRACE(workers);
+        OperationManager manager(workers);
+        std::atomic<bool> callerRan{false};
+        std::vector<RefPointer<CountingOperation>> operations;
+        {
+            RefPointer<OperationQueue> queue(new OperationQueue(manager));
+            EXPECT_EQ(manager.GetWorkerCount(), workers);
+            for (int i = 0; i < 200; ++i)
+            {
+                operations.emplace_back(
+                    new CountingOperation(manager, std::this_thread::get_id(), &callerRan));
+                queue->Add(operations.back().Get());
+            }
+            queue->Finish();
+        }
+        int onCaller = 0;
+        for (const auto& operation : operations)
+        {
+            EXPECT_EQ(operation->runs.load(), 1);
+            EXPECT_TRUE(operation->IsDone());
+            onCaller += operation->onCaller.load() ? 1 : 0;
+        }
+        EXPECT_GT(onCaller, 0);
+        EXPECT_TRUE(callerRan.load());
+    }
+}
+
+TEST(OperationQueue, ThrowingOperationCountsAsDone)
+{
+    OperationManager manager(2);
+    RefPointer<ThrowingOperation> broken(new ThrowingOperation(manager));
+    RefPointer<CountingOperation> after(new CountingOperation(manager, std::this_thread::get_id(), nullptr));
+    OperationQueue queue(manager);
+    queue.Add(broken.Get());
+    queue.Add(after.Get());
+    queue.Finish();
+    EXPECT_TRUE(broken->IsDone());
+    EXPECT_EQ(after->runs.load(), 1);
+}
+
+TEST(OperationQueue, FinishReturnsAtOnceWhenWorkersDidEverything)
+{
+    TraceLines trace;
+    OperationManager manager(2, 1000ms, &trace.hook);
+    std::vector<RefPointer<CountingOperation>> operations;
+    OperationQueue queue(manager);
+    for (int i = 0; i < 20; ++i)
+    {
+        operations.emplace_back(new CountingOperation(manager, std::this_thread::get_id(), nullptr));
+        queue.Add(operations.back().Get());
+    }
+    for (const auto& operation : operations)
+        while (!operation->IsDone())
+            std::this_thread::sleep_for(1ms);
+    queue.Finish();
+    for (const auto& operation : operations)
+        EXPECT_FALSE(operation->onCaller.load());
+    EXPECT_EQ(trace.Count(), 0u);
+}
+
+TEST(OperationQueue, LongWaitWritesOneLinePerRound)
+{
+    TraceLines trace;
+    OperationManager manager(1, 20ms, &trace.hook);
+    RefPointer<GateOperation> gate(new GateOperation(manager));
+    OperationQueue queue(manager);
+    queue.Add(gate.Get());
+    while (!gate->started.load())
+        std::this_thread::sleep_for(1ms);
+    std::thread opener(
+        [&]
+        {
+            while (trace.Count() < 3)
+                std::this_thread::sleep_for(1ms);
+            gate->release = true;
+        });
+    queue.Finish();
+    opener.join();
+    const auto lines = trace.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines)
+    {
+        EXPECT_EQ(line.rfind("Elapsed(", 0), 0u) << line;
+        EXPECT_NE(line.find(") OperationManager::Wait locked.\r\n"), std::string::npos) << line;
+    }
+}
+
+TEST(OperationQueue, CancelledAndPrerequisiteOperations)
+{
+    OperationManager manager(2);
+    RefPointer<CountingOperation> first(new CountingOperation(manager, std::this_thread::get_id(), nullptr));
+    RefPointer<CountingOperation> second(new CountingOperation(manager, std::this_thread::get_id(), nullptr));
+    RefPointer<CountingOperation> dropped(
+        new CountingOperation(manager, std::this_thread::get_id(), nullptr));
+    second->AddPrerequisite(*first);
+    dropped->Cancel();
+    OperationQueue queue(manager);
+    queue.Add(dropped.Get());
+    queue.Add(second.Get());
+    queue.Add(first.Get());
+    queue.Finish();
+    EXPECT_EQ(first->runs.load(), 1);
+    EXPECT_EQ(second->runs.load(), 1);
+    EXPECT_EQ(dropped->runs.load(), 0);
+    EXPECT_FALSE(dropped->IsDone());
+}
+
+// Sleeps a little in its run and then marks a flag that outlives it.
+class SleepyThread : public BRIK::Thread
+{
+public:
+    explicit SleepyThread(std::atomic<bool>& finished) : m_finished(finished) {}
+    ~SleepyThread() override { Join(); }
+    bool Run() override
+    {
+        std::this_thread::sleep_for(50ms);
+        m_finished = true;
+        return true;
+    }
+
+private:
+    std::atomic<bool>& m_finished;
+};
+
+TEST(Thread, StartAttachAndDetachRefuseWhatIsNotTheirs)
+{
+    std::atomic<bool> finished{false};
+    SleepyThread started(finished);
+    EXPECT_TRUE(started.Start(0));
+    EXPECT_FALSE(started.Start(0));
+    EXPECT_FALSE(started.Detach());
+
+    std::thread other(
+        []
+        {
+            BRIK::Thread attached;
+            EXPECT_TRUE(attached.Attach());
+            EXPECT_EQ(BRIK::Thread::Current(), &attached);
+            BRIK::Thread second;
+            EXPECT_FALSE(second.Attach());
+            EXPECT_FALSE(attached.Attach());
+            EXPECT_TRUE(attached.Detach());
+            EXPECT_EQ(BRIK::Thread::Current(), nullptr);
+            EXPECT_FALSE(attached.Detach());
+        });
+    other.join();
+}
+
+TEST(Thread, DestroyingARunningThreadWaitsForIt)
+{
+    std::atomic<bool> finished{false};
+    auto thread = std::make_unique<SleepyThread>(finished);
+    ASSERT_TRUE(thread->Start(0));
+    EXPECT_TRUE(thread->IsRunning());
+    thread.reset();
+    EXPECT_TRUE(finished.load());
+}
+
+TEST(Thread, PriorityBands)
+{
+    struct Row
+    {
+        int priority;
+        int readBack;
+    };
+    const Row rows[] = {{-128, -128}, {-101, -128}, {-100, -80}, {-61, -80}, {-60, -40},
+                        {-21, -40},   {-20, 0},     {19, 0},     {20, 40},   {59, 40},
+                        {60, 80},     {99, 80},     {100, 127},  {127, 127}};
+    BRIK::Thread thread;
+    for (const Row& row : rows)
+    {
+        thread.SetPriority(static_cast<int8_t>(row.priority));
+        EXPECT_EQ(thread.GetPriority(), row.readBack) << row.priority;
+    }
+}
+
+} // namespace
