@@ -519,12 +519,15 @@ void KynCrashHandler::ReportCrash(const char* text, uint64_t location, uint64_t 
         FillDateTime(crash.dateText, crash.timeText);
     }
     crash.report += BuildReport(text, location, code, context);
+    if (userRequested)
+    {
+        WriteReportPage(crash.report, true);
+        return;
+    }
+    // Beside the upload, so the report is kept on this machine whatever the server does.
     WriteReportTextFile(crash.report);
     UploadCrashReport(crash.report);
-    if (!userRequested)
-    {
-        _exit(exitCode);
-    }
+    _exit(exitCode);
 }
 
 bool KynCrashHandler::OnAllocationFailure(size_t size)

@@ -33,5 +33,5 @@ std::string KynCrashPayload::Build(const std::u16string& report, const std::u16s
 
 std::string KynCrashPayload::FormBody(const std::string& payload)
 {
-    return "crashlog=" + Base64Encode(payload.data(), payload.size());
+    return "crashlog=" + Base64EncodeString(payload);
 }

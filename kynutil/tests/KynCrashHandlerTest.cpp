@@ -152,6 +152,9 @@ TEST_F(KynCrashHandlerTest, StackOverflowIsReportedFromTheAlternateStack)
 
 TEST_F(KynCrashHandlerTest, FailedAllocationIsReportedWithItsSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer takes failed allocations itself";
+#endif
     EXPECT_EXIT(
         {
             KynCrashHandler::InstallCrashHandler(nullptr);
