@@ -28,17 +28,20 @@
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 
+#include "client/UISendMessage.h"
 #include "gamemessages/AddObject.h"
 #include "gamemessages/AddObjectToGroup.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetObjectInScope.h"
 #include "gamemessages/GetObjectsInGroup.h"
 #include "gamemessages/GetPossessedObject.h"
+#include "gamemessages/KVAudioPostSetUp.h"
 #include "gamemessages/MoveToDeleteQueue.h"
 #include "gamemessages/PlayerRenameRequest.h"
 #include "gamemessages/RestoreFromDeleteQueue.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/TimerDone.h"
+#include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UpdateFromGhost.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
@@ -595,5 +598,36 @@ TEST_F(GameObjInterfaceTest, AMessageTimerTellsItsObjectAndReportsAMissingOne)
     EXPECT_NE(std::find(events.begin(), events.end(), "me:got275"), events.end());
     EXPECT_TRUE(
         LogCapture::Get().Contains(u"TimerDone called for timer named lost\n to non-existent object", 3));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameObjInterfaceTest, MessagesForTheUIAndForEveryObject)
+{
+    std::string name;
+    ui.onMessage = [&name](BaseMessage& message)
+    {
+        if (message.msgID == UISendMessage::kID)
+        {
+            name = static_cast<UISendMessage&>(message).name.GetString();
+        }
+    };
+    GameMsgWrapper<UIMessageServerToAllClients> server(0);
+    server.msg.strMessageName = "ShowScore";
+    EXPECT_TRUE(iface.iSendMessage(&server));
+    EXPECT_EQ(name, "ShowScore");
+
+    // The audio set-up reaches the objects waiting for deletion too.
+    Add(1, "a");
+    Add(2, "b");
+    ASSERT_TRUE(MoveToDeleteQueueOf(2));
+    components[1]->Listen(KVAudioPostSetUp());
+    components[2]->Listen(KVAudioPostSetUp());
+    events.clear();
+    GameMsgWrapper<KVAudioPostSetUp> audio(0);
+    EXPECT_TRUE(iface.iSendMessage(&audio));
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"a:got742", "b:got742"}));
 }
 } // namespace
