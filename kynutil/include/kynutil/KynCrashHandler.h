@@ -58,7 +58,8 @@ public:
     // On: the fault signals and failed allocations are reported; off: they take their default course.
     static void EnableCrashHandlers(bool on);
 
-    // Builds, stores, uploads and (unless userRequested) ends the process with exitCode.
+    // Builds the report; a user's request becomes the report page and returns, a failure is stored beside the
+    // dump, uploaded, and ends the process with exitCode.
     static void ReportCrash(const char* text, uint64_t location, uint64_t code,
                             const KynCrashDump::State* context, bool userRequested,
                             int exitCode = kAbortExitCode);
