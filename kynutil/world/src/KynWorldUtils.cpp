@@ -4,11 +4,14 @@
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetParentObj.h"
 #include "gamemessages/GetZIM.h"
+#include "gamemessages/UnEquipInventory.h"
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3088.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5025.h"
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
@@ -177,6 +180,30 @@ bool KynWorldUtils::DragRotateAboutAxis(NiQuaternion* rotation, NiPoint3* positi
     const NiPoint3 axis =
         axisCode == 1 ? NiPoint3::UNIT_X : (axisCode == 4 ? NiPoint3::UNIT_Z : NiPoint3::UNIT_Y);
     return DragRotate(rotation, position, pivot, axis, snapToTerrain);
+}
+
+void KynWorldUtils::UnequipItem(KYNOBJID character, const std::u16string& location, ZIM templateID)
+{
+    if (character == 0)
+    {
+        KYNMsg5004 player;
+        KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, player);
+        character = player.localCharacterID;
+    }
+    GameMsgWrapper<GetEquippedItems> equipped(character);
+    if (!KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, equipped))
+        return;
+    const auto found = equipped.msg.equippedList.find(location);
+    if (found == equipped.msg.equippedList.end())
+        return;
+    const KYNOBJID item = found->second.id;
+    GameMsgWrapper<GetZIM> zim(item);
+    KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, zim);
+    if (zim.msg.objtemplate != templateID)
+        return;
+    GameMsgWrapper<UnEquipInventory> unequip(character);
+    unequip.msg.itemtounequip = item;
+    KYN_WORLD_SEND(KYN_INTERFACE_GAMEOBJ, unequip);
 }
 
 float KynWorldUtils::GetWorldConfigValue(const std::u16string& column, float defaultValue)

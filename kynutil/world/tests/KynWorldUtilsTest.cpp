@@ -2,11 +2,14 @@
 
 #include "FakeInterfaces.h"
 #include "database/TMapMappedObjects.h"
+#include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetParentObj.h"
 #include "gamemessages/GetZIM.h"
+#include "gamemessages/UnEquipInventory.h"
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3088.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5025.h"
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
@@ -257,6 +260,54 @@ TEST_F(WorldUtilsTest, DragRotateTurnsByATenthOfADegreeACount)
     NiPoint3 snapped(1, 0, 0);
     EXPECT_TRUE(KynWorldUtils::DragRotateAboutAxis(nullptr, &snapped, nullptr, 2, true));
     EXPECT_FLOAT_EQ(-2.0f, snapped.y);
+}
+
+TEST_F(WorldUtilsTest, UnequipOnlyAnItemOfTheTemplateAtTheLocation)
+{
+    mObjects.Answer(KYNMsg5004::kID,
+                    [](BaseMessage& m)
+                    {
+                        static_cast<KYNMsg5004&>(m).localCharacterID = 70;
+                        return true;
+                    });
+    mObjects.AnswerGame<GetEquippedItems>(201,
+                                          [](KYNOBJID target, GetEquippedItems& msg)
+                                          {
+                                              if (target != 70)
+                                                  return false;
+                                              msg.equippedList[u"hair"].id = 801;
+                                              msg.equippedList[u"special_l"].id = 802;
+                                              return true;
+                                          });
+    mObjects.AnswerGame<GetZIM>(212,
+                                [](KYNOBJID target, GetZIM& msg)
+                                {
+                                    msg.objtemplate = target == 801 ? 6086 : 4000;
+                                    return true;
+                                });
+    std::vector<KYNOBJID> unequipped;
+    mObjects.AnswerGame<UnEquipInventory>(204,
+                                          [&](KYNOBJID target, UnEquipInventory& msg)
+                                          {
+                                              EXPECT_EQ(70u, target);
+                                              unequipped.push_back(msg.itemtounequip);
+                                              return true;
+                                          });
+
+    KynWorldUtils::UnequipItem(0, u"hair", 6086);
+    EXPECT_EQ((std::vector<std::string>{"5004", "5003:201@70", "5003:212@801", "5003:204@70"}),
+              mFakes.journal);
+    EXPECT_EQ(std::vector<KYNOBJID>{801}, unequipped) << "character 0 is the local player's";
+
+    const struct
+    {
+        KYNOBJID character;
+        const char16_t* location;
+        ZIM templateID;
+    } untouched[] = {{70, u"special_l", 6086}, {70, u"Hair", 6086}, {70, u"legs", 6086}, {71, u"hair", 6086}};
+    for (const auto& c : untouched)
+        KynWorldUtils::UnequipItem(c.character, c.location, c.templateID);
+    EXPECT_EQ(1u, unequipped.size()) << "another template, a location in other case, an empty one, no answer";
 }
 
 TEST_F(WorldUtilsTest, WorldConfigValueOrDefault)

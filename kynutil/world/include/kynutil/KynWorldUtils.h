@@ -38,6 +38,9 @@ public:
     // Code 1 turns about x, 4 about z, anything else about the up axis.
     static bool DragRotateAboutAxis(NiQuaternion* rotation, NiPoint3* position, const NiPoint3* pivot,
                                     uint8_t axisCode, bool snapToTerrain);
+    // Unequips the item at the location (exact name) of the character (0: the local player's) when it is of
+    // that template; nothing otherwise.
+    static void UnequipItem(KYNOBJID character, const std::u16string& location, ZIM templateID);
     // The float column of the "WorldConfig" table's first row, or the default.
     static float GetWorldConfigValue(const std::u16string& column, float defaultValue);
 };
