@@ -514,7 +514,7 @@ TEST(FirstRangeUpperLua, WronglyTypedMembersRaiseTypedErrors)
     for (const auto& c : cases)
     {
         lua.Eval(c.table);
-        EXPECT_NE(lua.FromLuaError(c.message).find(c.error), std::string::npos) << c.table;
+        EXPECT_EQ(lua.FromLuaError(c.message), c.error) << c.table;
         lua_settop(lua.L, 0);
     }
 
