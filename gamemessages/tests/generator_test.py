@@ -35,6 +35,8 @@ CASES = [
      "one way only"),
     ("waypoint form of another pointer", "message 1 A 0x0900\n    u32 i\n    ptr:NiNode p lua=waypoint:i\n",
      "LevelPath pointers"),
+    ("UI order naming no field", "message 1 A 0x6100\n    i32 a\n    gfxorder b\n", "no field 'b'"),
+    ("sender without toLua", "message 1 A 0x0100\n    luasender\n", "class with toLua"),
     ("waypoint index naming no field", "message 1 A 0x0900\n    ptr:LevelPath p lua=waypoint:i\n", "no field 'i'"),
 ]
 

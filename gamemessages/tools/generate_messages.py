@@ -45,6 +45,8 @@ HELD_TYPES = {
     "NiActorManagerPtr": "platform/engine/NiActorManager.h",
     "LOOT_RETURN": "gamemessages/LOOT_RETURN.h",
     "TMapEquipped": "gamemessages/TMapEquipped.h",
+    "NiScreenElementsPtr": "platform/engine/NiScreenElements.h",
+    "GuildData": "gamemessages/GuildData.h",
 }
 # Pointees that are language types and need no forward declaration.
 BUILTIN_POINTEES = {"void", "char"}
@@ -83,6 +85,8 @@ class Message:
         self.fields = []
         self.order = None
         self.wire = None
+        self.gfxorder = None  # the UI members' order when it differs from the field order
+        self.lua_sender = False  # toLua adds "sender", a handle of the message's rerouteID
 
     def field(self, name):
         for f in self.fields:
@@ -152,8 +156,12 @@ def parse_tables(paths):
                     messages.append(current)
                 elif current is None:
                     raise DefinitionError(f"{where}: field outside a message")
-                elif words[0] in ("order", "wire"):
+                elif words[0] in ("order", "wire", "gfxorder"):
                     setattr(current, words[0], words[1:])
+                elif words[0] == "luasender":
+                    if len(words) != 1 or not current.flags & 0x800:
+                        raise DefinitionError(f"{where}: 'luasender' stands alone in a class with toLua")
+                    current.lua_sender = True
                 else:
                     current.fields.append(parse_field(words, where))
     return enums, messages
@@ -221,7 +229,7 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: fromlua=text is for object ids, fromlua=lenient for bools")
             if f.flag("inline") and f.type != "quat":
                 raise DefinitionError(f"{f.where}: only a quaternion can be inline")
-        for attr in ("order", "wire"):
+        for attr in ("order", "wire", "gfxorder"):
             for n in getattr(m, attr) or []:
                 m.field(n)
         if m.order and sorted(m.order) != sorted(names):
@@ -471,6 +479,8 @@ def source_body(m, enums):
                            f"GameMessageEnum<::{f.type}>::kNames, GameMessageEnum<::{f.type}>::kCount);")
             else:
                 out.append(f"    GameMessageLua::SetField(L, \"{f.name}\", {f.expr});")
+        if m.lua_sender:
+            out.append("    GameMessageLua::SetObjectIDField(L, \"sender\", rerouteID);")
         out += ["}", ""]
     lua_fields = [f for f in ordered if lua_convertible(f, "nofromlua")]
     if flags & 0x1000:
@@ -504,6 +514,8 @@ def source_body(m, enums):
 
     # The parameters are named so that no field (such as a "target" or "source") hides them.
     gfx_fields = [f for f in ordered if gfx_convertible(f)]
+    if m.gfxorder:
+        gfx_fields = [f for f in shown([m.field(n) for n in m.gfxorder]) if gfx_convertible(f)]
     if flags & 0x2000:
         out += [f"void {name}::toGFx(GFxValue&{' gfxTarget' if gfx_fields else ''}) const", "{"]
         for f in gfx_fields:
