@@ -585,7 +585,7 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         ++count;
         return true;
     case ::GetChildObjects::kID:
-        static_cast<::GetChildObjects&>(message).childObjects.assign(mChildren.begin(), mChildren.end());
+        static_cast<::GetChildObjects&>(message).childObjects = mChildren;
         break;
     case ChangePossession::kID:
         mPossessorID = static_cast<ChangePossession&>(message).ownerID;
