@@ -38,6 +38,17 @@ void GameMessageGFx::Set(GFxValue& target, const char* name, const NiPoint3& v)
     Set(member, "z", v.z);
 }
 
+void GameMessageGFx::Set(GFxValue& target, const char* name, const MissionTypeStates& v)
+{
+    GFxValue& member = target.GetOrCreateMember(name);
+    for (const auto& [type, subtypes] : v)
+    {
+        GFxValue& typeMember = member.GetOrCreateMember(type.c_str());
+        for (const auto& [subtype, state] : subtypes)
+            typeMember.GetOrCreateMember(subtype.c_str()).SetNumber(static_cast<double>(state));
+    }
+}
+
 void GameMessageGFx::Set(GFxValue& target, const char* name, const NiQuaternion& v)
 {
     GFxValue& member = target.GetOrCreateMember(name);

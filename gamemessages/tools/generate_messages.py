@@ -47,6 +47,7 @@ HELD_TYPES = {
     "TMapEquipped": "gamemessages/TMapEquipped.h",
     "NiScreenElementsPtr": "platform/engine/NiScreenElements.h",
     "GuildData": "gamemessages/GuildData.h",
+    "MissionTypeStates": "gamemessages/MissionTypeStates.h",
 }
 # Pointees that are language types and need no forward declaration.
 BUILTIN_POINTEES = {"void", "char"}
@@ -54,8 +55,10 @@ BUILTIN_POINTEES = {"void", "char"}
 SET_TYPES = {
     "set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]", "<set>"),
     "list<objid>": ("std::list<KYNOBJID>", "std::list<KYNOBJID> (]", "<list>"),
+    "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
-FIELD_OPTIONS = {"count8", "nolua", "nogfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline"}
+FIELD_OPTIONS = {"count8", "nolua", "nogfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline", "print",
+                 "gfxname"}
 
 
 class DefinitionError(Exception):
@@ -229,6 +232,10 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: fromlua=text is for object ids, fromlua=lenient for bools")
             if f.flag("inline") and f.type != "quat":
                 raise DefinitionError(f"{f.where}: only a quaternion can be inline")
+            if "print" in f.options and not (f.type.startswith("raw:") and re.fullmatch(r"\w+", str(f.options["print"]))):
+                raise DefinitionError(f"{f.where}: print=Method is for records that print as a value")
+            if f.options.get("gfx") == "out" and not f.type.startswith("held:"):
+                raise DefinitionError(f"{f.where}: gfx=out is for held values with a UI form")
         for attr in ("order", "wire", "gfxorder"):
             for n in getattr(m, attr) or []:
                 m.field(n)
@@ -510,7 +517,11 @@ def source_body(m, enums):
         out += ["}", ""]
 
     def gfx_convertible(f):
-        return not f.flag("nogfx") and (label_of(f) is None or f.type == "gfx" or as_array(f, "gfx"))
+        if f.flag("nogfx"):
+            return False
+        if f.options.get("gfx") == "out":
+            return True
+        return label_of(f) is None or f.type == "gfx" or as_array(f, "gfx")
 
     # The parameters are named so that no field (such as a "target" or "source") hides them.
     gfx_fields = [f for f in ordered if gfx_convertible(f)]
@@ -522,6 +533,8 @@ def source_body(m, enums):
             out.append(gfx_call(f, enums, "Set", "gfxTarget"))
         out += ["}", ""]
     if flags & 0x4000:
+        # Sets and held values with a UI form go out only.
+        gfx_fields = [f for f in gfx_fields if f.options.get("gfx") != "out" and f.type not in SET_TYPES]
         out += [f"void {name}::fromGFx(const GFxValue&{' gfxSource' if gfx_fields else ''})", "{"]
         if gfx_fields:
             out += ["    if (!GameMessageGFx::IsReadable(gfxSource))", "        return;"]
@@ -532,7 +545,9 @@ def source_body(m, enums):
     out += [f"void {name}::toString(std::u16string& out) const", "{", f"    out += u\"{name}{{ \";"]
     for f in ordered:
         label = label_of(f)
-        if label:
+        if "print" in f.options:
+            out.append(f"    GameMessageText::Field(out, u\"{f.name}\", {f.name}.{f.options['print']}());")
+        elif label:
             out.append(f"    GameMessageText::Label(out, u\"{f.name}\", u\"{label}\");")
         elif is_enum(f, enums):
             out += [f"    out += u\"{f.name}=\";",
@@ -564,7 +579,7 @@ def as_array(f, form):
     """Whether a vector of numbers converts as an array in that form (option lua=array or gfx=array)."""
     if f.options.get(form) is None:
         return False
-    if f.type in SET_TYPES and form == "lua" and f.options[form] == "array":
+    if f.type in SET_TYPES and f.options[form] == "array" and (form == "lua" or f.type == "set<u16>"):
         return True
     element = element_type(f)
     if f.options[form] != "array" or element not in SCALARS or element in ("bool", "objid"):
@@ -573,8 +588,11 @@ def as_array(f, form):
 
 
 def gfx_call(f, enums, verb, value):
+    key = f.options.get("gfxname", f.name)
+    if f.options.get("gfx") == "out":
+        return f"    GameMessageGFx::Set({value}, \"{key}\", {f.name});"
     if as_array(f, "gfx"):
-        return f"    GameMessageGFx::{verb}Array({value}, \"{f.name}\", {f.name});"
+        return f"    GameMessageGFx::{verb}Array({value}, \"{key}\", {f.name});"
     if f.type == "objid":
         return f"    GameMessageGFx::{verb}ObjectID({value}, \"{f.name}\", {f.name});"
     if f.type == "i64":

@@ -2,6 +2,7 @@
 
 #include "gamemessages/GameIds.h"
 #include "gamemessages/GameMessageNumber.h"
+#include "gamemessages/MissionTypeStates.h"
 
 #include "kynutil/GFxValue.h"
 
@@ -41,14 +42,18 @@ public:
     {
         target.GetOrCreateMember(name) = v;
     }
-    // A vector of numbers as an array of numbers.
-    template <typename T> static void SetArray(GFxValue& target, const char* name, const std::vector<T>& v)
+    // A vector or set of numbers as an array of numbers in its order; an empty one leaves the member
+    // undefined.
+    template <typename C> static void SetArray(GFxValue& target, const char* name, const C& v)
     {
         GFxValue& member = target.GetOrCreateMember(name);
         member.SetUndefined();
-        for (size_t i = 0; i < v.size(); ++i)
-            member.GetOrCreateElement(static_cast<uint32_t>(i)).SetNumber(static_cast<double>(v[i]));
+        uint32_t i = 0;
+        for (const auto& element : v)
+            member.GetOrCreateElement(i++).SetNumber(static_cast<double>(element));
     }
+    // Mission-type states as an object per type holding a number per subtype; none leaves it undefined.
+    static void Set(GFxValue& target, const char* name, const MissionTypeStates& v);
     // Replaces the vector by the elements of an array member (non-numbers read as 0); unchanged otherwise.
     template <typename T> static void GetArray(const GFxValue& source, const char* name, std::vector<T>& v)
     {

@@ -6,6 +6,7 @@
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -72,7 +73,10 @@ public:
         CountT count = 0;
         if (!s.Read(count) || !HasRoomFor(s, count, MinimumBitsOf<T>()))
             return false;
-        v.reserve(v.size() + count);
+        // Records of varying size are appended as they complete, with nothing set aside for a count that
+        // the data may not hold.
+        if constexpr (!kSelfEncoded<T>)
+            v.reserve(v.size() + count);
         for (CountT i = 0; i < count; ++i)
         {
             T element{};
@@ -83,16 +87,27 @@ public:
         return true;
     }
 
-    // Fixed records that travel as the bytes they occupy in memory.
+    // Records: those with an encoding of their own (Write, Read and the fewest bits kMinimumBits) use it,
+    // fixed records travel as the bytes they occupy in memory.
     template <typename T> static void WriteRaw(BitStream& s, const T& v)
     {
-        static_assert(std::is_trivially_copyable_v<T>);
-        s.WriteBytes(&v, sizeof(T));
+        if constexpr (kSelfEncoded<T>)
+            v.Write(s);
+        else
+        {
+            static_assert(std::is_trivially_copyable_v<T>);
+            s.WriteBytes(&v, sizeof(T));
+        }
     }
     template <typename T> static bool ReadRaw(BitStream& s, T& v)
     {
-        static_assert(std::is_trivially_copyable_v<T>);
-        return s.ReadBytes(&v, sizeof(T));
+        if constexpr (kSelfEncoded<T>)
+            return v.Read(s);
+        else
+        {
+            static_assert(std::is_trivially_copyable_v<T>);
+            return s.ReadBytes(&v, sizeof(T));
+        }
     }
 
     // True when count elements of bitsEach bits can still be read; otherwise the read fails like a read past
@@ -100,6 +115,15 @@ public:
     static bool HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsEach);
 
 private:
+    template <typename T> static constexpr bool kSelfEncoded = requires(T& t, const T& c, BitStream& s)
+    {
+        c.Write(s);
+        {
+            t.Read(s)
+            } -> std::same_as<bool>;
+        T::kMinimumBits;
+    };
+
     // Vector elements: numbers, enumerations and strings by their own encoding, records by their bytes.
     template <typename T>
     static constexpr bool kEncodedItself =
@@ -127,6 +151,8 @@ private:
             return 1;
         else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::u16string>)
             return 32;
+        else if constexpr (kSelfEncoded<T>)
+            return T::kMinimumBits;
         else
             return sizeof(T) * 8;
     }

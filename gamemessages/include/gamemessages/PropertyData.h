@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gamemessages/KynZoneID.h"
+
+#include "platform/engine/NiPoint3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BitStream;
+
+// The record of one player property (ids, names, rent, votes, reputation, moderation and its points), with
+// the encoding it travels in to the property screens. Values the client only carries keep neutral names.
+struct PropertyData
+{
+    uint64_t propertyID = 0; // 0 when nobody owns the property
+    uint64_t value2 = 0;
+    KynZoneID zoneID; // the clone id is the property's number
+    std::u16string name;
+    std::u16string description;
+    std::u16string ownerName;
+    uint64_t ownerID = 0;
+    int32_t propertyType = 0;
+    int32_t value11 = 0;
+    int32_t value12 = 0;
+    int32_t rentCost = 0;
+    uint64_t rentDurationType = 0;
+    uint64_t dueDate = 0;
+    int32_t value16 = 0;
+    uint64_t reputation = 0;
+    std::u16string text18;
+    std::u16string templateName;
+    std::u16string templateDescription;
+    int32_t rentDuration = 0;
+    int32_t votesEarned = 0;
+    int32_t value23 = 0;
+    uint8_t renew = 0;
+    int32_t cloneLimit25 =
+        0; // with cloneLimit27: whether the property can be bought and how many clones remain
+    int32_t value26 = 0;
+    int32_t cloneLimit27 = 0;
+    uint64_t value28 = 0;
+    int32_t moderationStatus = 0;
+    std::u16string text30;
+    uint32_t value31 = 0;
+    uint64_t value32 = 0;
+    uint32_t value33 = 0;
+    int32_t requiredAchievement = 0;
+    float values35[4] = {};
+    uint64_t value36 = 0;
+    std::vector<NiPoint3> points;
+
+    void Serialize(BitStream& s) const;
+    // False at the first value that cannot be read (the ones before it keep their new values); a point count
+    // that the unread bits cannot hold fails before the list is resized.
+    bool Unserialize(BitStream& s);
+
+    // As a message field, the record travels in its own encoding.
+    static constexpr uint64_t kMinimumBits = 0;
+    void Write(BitStream& s) const { Serialize(s); }
+    bool Read(BitStream& s) { return Unserialize(s); }
+};

@@ -1,0 +1,76 @@
+#include "gamemessages/PropertyData.h"
+
+#include "gamemessages/GameMessagePayload.h"
+
+using P = GameMessagePayload;
+
+void PropertyData::Serialize(BitStream& s) const
+{
+    P::Write(s, propertyID);
+    P::Write(s, value2);
+    P::Write(s, zoneID.mapID);
+    P::Write(s, zoneID.instanceID);
+    P::Write(s, zoneID.cloneID);
+    P::Write(s, name);
+    P::Write(s, description);
+    P::Write(s, ownerName);
+    P::Write(s, ownerID);
+    P::Write(s, propertyType);
+    P::Write(s, value11);
+    P::Write(s, value12);
+    P::Write(s, rentCost);
+    P::Write(s, rentDurationType);
+    P::Write(s, dueDate);
+    P::Write(s, value16);
+    P::Write(s, reputation);
+    P::Write(s, text18);
+    P::Write(s, templateName);
+    P::Write(s, templateDescription);
+    P::Write(s, rentDuration);
+    P::Write(s, votesEarned);
+    P::Write(s, value23);
+    P::Write(s, renew);
+    P::Write(s, cloneLimit25);
+    P::Write(s, value26);
+    P::Write(s, cloneLimit27);
+    P::Write(s, value28);
+    P::Write(s, moderationStatus);
+    P::Write(s, text30);
+    P::Write(s, value31);
+    P::Write(s, value32);
+    P::Write(s, value33);
+    P::Write(s, requiredAchievement);
+    for (float v : values35)
+        P::Write(s, v);
+    P::Write(s, value36);
+    P::Write(s, static_cast<uint32_t>(points.size()));
+    for (const NiPoint3& point : points)
+        P::Write(s, point);
+}
+
+bool PropertyData::Unserialize(BitStream& s)
+{
+    if (!(P::Read(s, propertyID) && P::Read(s, value2) && P::Read(s, zoneID.mapID) &&
+          P::Read(s, zoneID.instanceID) && P::Read(s, zoneID.cloneID) && P::Read(s, name) &&
+          P::Read(s, description) && P::Read(s, ownerName) && P::Read(s, ownerID) &&
+          P::Read(s, propertyType) && P::Read(s, value11) && P::Read(s, value12) && P::Read(s, rentCost) &&
+          P::Read(s, rentDurationType) && P::Read(s, dueDate) && P::Read(s, value16) &&
+          P::Read(s, reputation) && P::Read(s, text18) && P::Read(s, templateName) &&
+          P::Read(s, templateDescription) && P::Read(s, rentDuration) && P::Read(s, votesEarned) &&
+          P::Read(s, value23) && P::Read(s, renew) && P::Read(s, cloneLimit25) && P::Read(s, value26) &&
+          P::Read(s, cloneLimit27) && P::Read(s, value28) && P::Read(s, moderationStatus) &&
+          P::Read(s, text30) && P::Read(s, value31) && P::Read(s, value32) && P::Read(s, value33) &&
+          P::Read(s, requiredAchievement)))
+        return false;
+    for (float& v : values35)
+        if (!P::Read(s, v))
+            return false;
+    uint32_t count = 0;
+    if (!P::Read(s, value36) || !P::Read(s, count) || !P::HasRoomFor(s, count, 96))
+        return false;
+    points.assign(count, NiPoint3(0.0f, 0.0f, 0.0f));
+    for (NiPoint3& point : points)
+        if (!P::Read(s, point))
+            return false;
+    return true;
+}
