@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/Color.h"
+#include "bricklib/Object.h"
+
+#include <cstdint>
+
+namespace BRIK
+{
+
+// A material made ready for drawing: the stored colour and the fixed lighting terms derived from it.
+struct MaterialDescription
+{
+    Color diffuse;
+    Color ambient;
+    Color specular;
+    Color emissive;
+    float power = 0.0f;
+};
+
+// Turns material ids into colours and kinds.
+class MaterialManual : public virtual Object
+{
+public:
+    enum MaterialType : uint32_t
+    {
+    };
+
+    virtual bool GetMaterial(uint32_t id, MaterialDescription& out) const = 0;
+    virtual bool GetMaterialType(uint32_t id, MaterialType& out) const = 0;
+    virtual bool HasMaterial(uint32_t id) const = 0;
+    virtual void GetMaterialIds(BasicArray<uint32_t>& out) const = 0;
+};
+
+} // namespace BRIK
