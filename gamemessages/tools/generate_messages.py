@@ -57,8 +57,8 @@ SET_TYPES = {
     "list<objid>": ("std::list<KYNOBJID>", "std::list<KYNOBJID> (]", "<list>"),
     "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
-FIELD_OPTIONS = {"count8", "nolua", "nogfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline", "print",
-                 "gfxname"}
+FIELD_OPTIONS = {"count8", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
+                 "print", "gfxname"}
 
 
 class DefinitionError(Exception):
@@ -532,6 +532,7 @@ def source_body(m, enums):
         for f in gfx_fields:
             out.append(gfx_call(f, enums, "Set", "gfxTarget"))
         out += ["}", ""]
+    gfx_fields = [f for f in gfx_fields if not f.flag("nofromgfx")]
     if flags & 0x4000:
         # Sets and held values with a UI form go out only.
         gfx_fields = [f for f in gfx_fields if f.options.get("gfx") != "out" and f.type not in SET_TYPES]
