@@ -2,7 +2,7 @@
 file(STRINGS ${IN} _lines ENCODING UTF-8)
 set(_rows "")
 foreach(_line IN LISTS _lines)
-  if(_line MATCHES "^#" OR _line STREQUAL "")
+  if(_line MATCHES "^#" OR _line STREQUAL "" OR _line MATCHES "^material\t")
     continue()
   endif()
   string(REPLACE "\t" ";" _fields "${_line}")

@@ -23,8 +23,12 @@ struct MaterialDescription
 class MaterialManual : public virtual Object
 {
 public:
+    // The built-in table uses 0 for plain materials and 2 and 4 for two special finishes.
     enum MaterialType : uint32_t
     {
+        Plain = 0,
+        Finish2 = 2,
+        Finish4 = 4,
     };
 
     virtual bool GetMaterial(uint32_t id, MaterialDescription& out) const = 0;
