@@ -1,0 +1,64 @@
+#pragma once
+
+#include "../../datacache/tests/DataCacheFakes.h"
+
+#include "kyngame/DataCacheLock.h"
+#include "kyngame/GameDataReader.h"
+#include "kyngame/KYNDataCacheService.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A game-data cache of its own over one data file, for the caches under test to read.
+class CacheTestData
+{
+public:
+    explicit CacheTestData(const std::u16string& mainFile)
+    {
+        table.RegisterInterface(&config);
+        config.stored.SetWString(u"DBFILE", mainFile);
+        config.stored.SetBool(u"LOADQVPDB", false);
+        KYNDataCacheService::Environment environment;
+        environment.table = &table;
+        environment.exitProcess = [](int) {};
+        created = service.CreateDataCache(environment);
+    }
+
+    KYNInterfaceTable table;
+    RecordingConfig config;
+    DataCacheLock lock;
+    KYNDataCacheService service{lock};
+    GameDataReader reader{service};
+    bool created = false;
+};
+
+constexpr const char16_t* kFixtureData = u"fixtures/gamedata.xml";
+constexpr const char16_t* kSampleData = u"../../../res/zorvtest.xml";
+
+// The lines the process logs from the first use on; the reporter stays with the logger, so tests read the
+// lines added after a mark.
+class LogCapture : public KynLogger::Reporter
+{
+public:
+    static std::vector<std::u16string>& Lines()
+    {
+        static std::vector<std::u16string>* lines = []
+        {
+            auto* kept = new std::vector<std::u16string>();
+            GetKynLogger().AddReporter(std::make_unique<LogCapture>(kept));
+            return kept;
+        }();
+        return *lines;
+    }
+    explicit LogCapture(std::vector<std::u16string>* lines) : Reporter(0), mLines(lines) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        mLines->push_back(text);
+        return true;
+    }
+
+private:
+    std::vector<std::u16string>* mLines;
+};
