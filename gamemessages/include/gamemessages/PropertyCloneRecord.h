@@ -10,8 +10,9 @@ class BitStream;
 // One property that the player can enter, as the property entrance's page of properties lists it.
 struct PropertyCloneRecord
 {
-    // Three empty wide strings.
-    static constexpr uint64_t kMinimumBits = 324;
+    // A page is read record by record and keeps the complete ones when it runs out, so its count is not
+    // checked ahead (324 bits is the smallest record, with three empty wide strings).
+    static constexpr uint64_t kMinimumBits = 0;
 
     uint64_t entryID = 0;
     uint32_t cloneID = 0;
