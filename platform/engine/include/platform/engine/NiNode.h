@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/NiAVObject.h"
+#include "platform/engine/NiDynamicEffect.h"
 
 NiSmartPointer(NiNode);
 NiSmartPointer(NiDynamicEffect);

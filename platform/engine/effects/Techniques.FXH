@@ -1,0 +1,149 @@
+// Programs of the generated techniques. They read the backend's standard inputs and uniforms, so every
+// technique draws like the built-in program with its own lighting and texturing choice; the looks of the
+// individual effects are not reproduced.
+program StandardVS vertex
+#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+void main()
+{
+    vNormal = mat3(uWorld) * aNormal;
+    vColor = aColor;
+    vUV = aUV;
+    gl_Position = uProj * uView * uWorld * vec4(aPos, 1.0);
+}
+end
+program LitFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec4 uMaterial;
+uniform int uAlphaTest;
+uniform float uAlphaRef;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uAlphaFunc;
+out vec4 oColor;
+// The geometry's alpha test (functions in the engine's numbering).
+bool Passes(float a)
+{
+    if (uAlphaFunc == 0) return true;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return false;
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    if (uHasTexture != 0)
+    {
+        kColor *= texture(uTexture, vUV);
+    }
+    if (uLightCount > 0)
+    {
+        vec3 kN = normalize(vNormal);
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        kColor.rgb *= kLight;
+    }
+    if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
+    {
+        discard;
+    }
+    oColor = kColor;
+}
+end
+program LitColorFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+uniform vec4 uMaterial;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+out vec4 oColor;
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    if (uLightCount > 0)
+    {
+        vec3 kN = normalize(vNormal);
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        kColor.rgb *= kLight;
+    }
+    oColor = kColor;
+}
+end
+program UnlitFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec4 uMaterial;
+uniform int uAlphaTest;
+uniform float uAlphaRef;
+uniform int uAlphaFunc;
+out vec4 oColor;
+// The geometry's alpha test (functions in the engine's numbering).
+bool Passes(float a)
+{
+    if (uAlphaFunc == 0) return true;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return false;
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    if (uHasTexture != 0)
+    {
+        kColor *= texture(uTexture, vUV);
+    }
+    if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
+    {
+        discard;
+    }
+    oColor = kColor;
+}
+end
+program ColorFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+uniform vec4 uMaterial;
+out vec4 oColor;
+void main() { oColor = vColor * uMaterial; }
+end

@@ -1,0 +1,186 @@
+#include "TestShapes.h"
+
+#include "kynutil/KynLogger.h"
+#include "platform/engine/NiEffectCompiler.h"
+#include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiShaderLibrary.h"
+#include "platform/engine/NiSingleShaderMaterial.h"
+#include "platform/engine/NiTechniqueTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Keeps the engine's error lines so that a program that fails to build under GL (and would silently fall
+// back to the built-in one) shows up.
+class ErrorLines : public KynLogger::Reporter
+{
+public:
+    ErrorLines() : Reporter(4) {}
+    bool Log(const char16_t* pcText, int32_t) override
+    {
+        std::lock_guard<std::mutex> kLock(s_kLock);
+        s_kLines.emplace_back(pcText, pcText + std::char_traits<char16_t>::length(pcText));
+        return true;
+    }
+    static std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> kLock(s_kLock);
+        return std::exchange(s_kLines, {});
+    }
+    static void Install()
+    {
+        static std::once_flag s_kOnce;
+        std::call_once(s_kOnce, [] { GetKynLogger().AddReporter(std::make_unique<ErrorLines>()); });
+        Take();
+    }
+
+private:
+    static inline std::mutex s_kLock;
+    static inline std::vector<std::string> s_kLines;
+};
+
+// The build's generated effect sources precompiled into a fresh folder and loaded into a library.
+class GeneratedTechniques : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kOut =
+            fs::temp_directory_path() / ("engine-techniques-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_kOut);
+        auto kOutcomes = NiEffectCompiler::PrecompileFolder(KYN_ENGINE_SHADER_FOLDER, m_kOut.string());
+        ASSERT_EQ(kOutcomes.size(), 1u);
+        ASSERT_TRUE(kOutcomes[0].m_bCompiled) << kOutcomes[0].m_kErrors;
+        ASSERT_TRUE(m_kLibrary.LoadFolder(m_kOut.string()));
+    }
+    void TearDown() override { fs::remove_all(m_kOut); }
+
+    // Draws a square once with every listed technique, in list order; the squares stay alive for the trace.
+    void DrawEveryTechnique(NiRenderer& r)
+    {
+        r.SetShaderLibrary(&m_kLibrary);
+        NiCameraPtr spCamera = TestShapes::MakeCamera(0.5f, 10.0f);
+        ASSERT_TRUE(r.BeginFrame());
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        for (const NiTechniqueTable::Entry& k : NiTechniqueTable::GetEntries())
+        {
+            NiTriShapePtr spSquare = TestShapes::MakeSquare(k.m_pcName, 2.0f);
+            spSquare->SetTranslate(1, 0, 0);
+            spSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(k.m_pcName));
+            spSquare->UpdateProperties();
+            spSquare->Update(0.0f);
+            r.RenderImmediate(spSquare);
+            m_kSquares.push_back(spSquare);
+        }
+        r.EndFrame();
+        r.DisplayFrame();
+    }
+
+    fs::path m_kOut;
+    NiShaderLibrary m_kLibrary;
+    std::vector<NiTriShapePtr> m_kSquares;
+};
+} // namespace
+
+TEST_F(GeneratedTechniques, EveryListedTechniqueIsInTheLibrary)
+{
+    const auto& kEntries = NiTechniqueTable::GetEntries();
+    EXPECT_EQ(m_kLibrary.GetTechniqueCount(), kEntries.size()) << "a name is listed twice";
+    for (const NiTechniqueTable::Entry& k : kEntries)
+    {
+        const NiEffect::Technique* pkTechnique = m_kLibrary.GetTechnique(k.m_pcName);
+        ASSERT_NE(pkTechnique, nullptr) << k.m_pcName;
+        ASSERT_EQ(pkTechnique->m_kPasses.size(), 1u) << k.m_pcName;
+        const NiEffect::Pass& kPass = pkTechnique->m_kPasses[0];
+        EXPECT_EQ(kPass.m_kFragment, k.m_pcFragment) << k.m_pcName;
+        EXPECT_NE(m_kLibrary.GetProgram(kPass, true), nullptr) << k.m_pcName;
+        EXPECT_NE(m_kLibrary.GetProgram(kPass, false), nullptr) << k.m_pcName;
+    }
+    EXPECT_EQ(NiTechniqueTable::Find("Technique_basic_nolighting"), nullptr) << "names match exactly";
+    EXPECT_EQ(m_kLibrary.GetTechnique("Technique_basic_nolighting"), nullptr);
+}
+
+TEST_F(GeneratedTechniques, NamesTheGameAsksForCarryTheirState)
+{
+    struct Case
+    {
+        const char* m_pcName;
+        bool m_bBlend;
+        unsigned char m_ucDestBlend;
+        bool m_bAlphaTest;
+        bool m_bZWrite;
+    };
+    const Case akCases[] = {
+        {"Technique_Basic_Lighting_VertColor", false, 0, false, true},
+        {"Technique_Basic_NoLighting_VertColor_NoTexture_Skinned", false, 0, false, true},
+        {"Technique_AlphaAsAlpha_NoLighting_VertColor_AlphaBlend_NoTexture", true, 7, false, false},
+        {"Technique_AlphaAsAlpha_NoLighting_VertColor_AlphaTest", false, 0, true, true},
+        {"Technique_AlphaAsAlpha_Lighting_VertColor_Shadowed", false, 0, true, true},
+        {"Technique_Particle_FX_Overlay", true, 0, false, false},
+        {"TwoLayersAdded_NoLighting_VertColor_UVScrolling", true, 0, false, false},
+        {"Technique_Ocean_Distort_2Layers", true, 7, false, false},
+        {"Technique_TerrainTiledDetail4_noDiffuseMap_Low", false, 0, false, true},
+        {"Technique_GrayBubble_ObjectFrontFacesStencil", true, 7, false, false},
+    };
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.m_pcName);
+        ASSERT_NE(NiTechniqueTable::Find(c.m_pcName), nullptr);
+        const NiEffect::Technique* pkTechnique = m_kLibrary.GetTechnique(c.m_pcName);
+        ASSERT_NE(pkTechnique, nullptr);
+        NiRenderState kState;
+        NiEffect::ApplyPassState(pkTechnique->m_kPasses[0], kState);
+        EXPECT_EQ(kState.m_bAlphaBlend, c.m_bBlend);
+        if (c.m_bBlend)
+        {
+            EXPECT_EQ(kState.m_ucDestBlend, c.m_ucDestBlend);
+        }
+        EXPECT_EQ(kState.m_bAlphaTest, c.m_bAlphaTest);
+        EXPECT_EQ(kState.m_bZWrite, c.m_bZWrite);
+    }
+}
+
+TEST_F(GeneratedTechniques, RecordingBackendDrawsEveryTechniqueByName)
+{
+    auto pkBackend = std::make_unique<NiRecordingBackend>();
+    NiRecordingBackend* pkRecorder = pkBackend.get();
+    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    DrawEveryTechnique(*pkRenderer);
+    const auto& kEntries = NiTechniqueTable::GetEntries();
+    auto kDraws = pkRecorder->GetDraws();
+    ASSERT_EQ(kDraws.size(), kEntries.size());
+    for (size_t i = 0; i < kEntries.size(); ++i)
+    {
+        EXPECT_STREQ(kDraws[i]->m_pcTechnique, kEntries[i].m_pcName);
+        NiRenderState kExpected;
+        NiEffect::ApplyPassState(m_kLibrary.GetTechnique(kEntries[i].m_pcName)->m_kPasses[0], kExpected);
+        EXPECT_EQ(kDraws[i]->m_kState.m_bAlphaBlend, kExpected.m_bAlphaBlend) << kEntries[i].m_pcName;
+        EXPECT_EQ(kDraws[i]->m_kState.m_bZWrite, kExpected.m_bZWrite) << kEntries[i].m_pcName;
+    }
+}
+
+TEST_F(GeneratedTechniques, EveryProgramBuildsUnderGL)
+{
+    std::unique_ptr<NiGLBackend> pkBackend = NiGLBackend::CreateOffscreen(16, 16);
+    ASSERT_NE(pkBackend, nullptr) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    ErrorLines::Install();
+    DrawEveryTechnique(*pkRenderer);
+    EXPECT_EQ(ErrorLines::Take(), std::vector<std::string>{});
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(pkRenderer->ReadPixels(nullptr, kPixels));
+    ASSERT_EQ(kPixels.size(), 16u * 16u * 4u);
+    const uint8_t* pCentre = &kPixels[(8 * 16 + 8) * 4];
+    EXPECT_GT(pCentre[0] + pCentre[1] + pCentre[2], 0) << "the squares drew nothing";
+}
