@@ -39,6 +39,9 @@
 #include "kyngame/KYNMsg5033.h"
 #include "kyngame/KYNMsg5034.h"
 #include "kyngame/KYNMsg5038.h"
+#include "kyngame/KYNMsg5039.h"
+#include "kyngame/KYNMsg5040.h"
+#include "kyngame/KYNMsg5041.h"
 #include "kyngame/KYNMsg5042.h"
 #include "kyngame/KYNMsg5043.h"
 #include "kyngame/KYNMsg5044.h"
@@ -428,11 +431,8 @@ void KYNGameObjInterface::UnregisterObjectGroups(KYNGameObject& object)
         auto group = mGroups.find(name);
         if (group != mGroups.end())
         {
+            // The group stays, possibly empty, for the interface's life.
             group->second.erase(object.GetObjectID());
-            if (group->second.empty())
-            {
-                mGroups.erase(group);
-            }
         }
     }
 }
@@ -1071,6 +1071,40 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
     case KYNMsg5038::kID:
         mRunComponents = static_cast<KYNMsg5038&>(message).runComponents;
         return false;
+    case KYNMsg5039::kID:
+    {
+        auto& request = static_cast<KYNMsg5039&>(message);
+        auto target = mWorldObjects.find(request.targetID);
+        if (target == mWorldObjects.end() || request.delegate == nullptr)
+        {
+            return false;
+        }
+        target->second->receiveNotificationRequest(request.requesterID, request.messageID, *request.delegate);
+        return true;
+    }
+    case KYNMsg5040::kID:
+    {
+        auto& cancel = static_cast<KYNMsg5040&>(message);
+        auto target = mWorldObjects.find(cancel.targetID);
+        if (target == mWorldObjects.end() || cancel.delegate == nullptr)
+        {
+            return false;
+        }
+        target->second->receiveNotificationCancel(cancel.requesterID, cancel.messageID, *cancel.delegate);
+        return true;
+    }
+    case KYNMsg5041::kID:
+    {
+        auto& forget = static_cast<KYNMsg5041&>(message);
+        auto requester = mWorldObjects.find(forget.requesterID);
+        if (requester == mWorldObjects.end() || forget.delegate == nullptr)
+        {
+            return false;
+        }
+        requester->second->removeNotificationRequestRecord(forget.targetID, forget.messageID,
+                                                           *forget.delegate);
+        return true;
+    }
     case KYNMsg5042::kID:
     {
         auto& store = static_cast<KYNMsg5042&>(message);

@@ -5,6 +5,10 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5025.h"
+#include "kyngame/KYNMsg5039.h"
+#include "kyngame/KYNMsg5040.h"
+#include "kyngame/KYNMsg5041.h"
+#include "kyngame/KYNObjectExistsMsg.h"
 #include "kyngame/LevelIsQMActiveMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 
@@ -12,11 +16,13 @@
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddComponentToObject.h"
 #include "gamemessages/AddedtoWorld.h"
+#include "gamemessages/BitStream.h"
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/ChangePossession.h"
 #include "gamemessages/ChildDetached.h"
 #include "gamemessages/ChildLoaded.h"
 #include "gamemessages/ChildRemoved.h"
+#include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetChildObjects.h"
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetGameObjectPointer.h"
@@ -31,12 +37,18 @@
 #include "gamemessages/IsCharacter.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsNameLocalized.h"
+#include "gamemessages/OnUnserialize.h"
+#include "gamemessages/ParentEnteredScope.h"
+#include "gamemessages/ParentLeftScope.h"
 #include "gamemessages/ParentRemoved.h"
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/SendReadyForUpdates.h"
 #include "gamemessages/SetConfigData.h"
 #include "gamemessages/SetInteractionDistance.h"
 #include "gamemessages/SetName.h"
+#include "gamemessages/SetParentObj.h"
+#include "gamemessages/SetPossessedObject.h"
 #include "gamemessages/SetStoredConfigData.h"
 #include "gamemessages/ShowsNametag.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -68,6 +80,8 @@ KYNGameObject::KYNGameObject(KYNOBJID objectID, const KynNameValue& configData, 
 
 KYNGameObject::~KYNGameObject()
 {
+    DetachAllNotificationRelationships();
+    NotifyChildObjectsOfPendingDeletion();
     // Components may still look at their owner while they go, so they are deleted before the lists.
     for (auto& component : mComponents)
     {
@@ -201,10 +215,302 @@ void KYNGameObject::ReadEditorAttributes(const KynNameValue& attributes)
 
 void KYNGameObject::Unserialize(BitStream& stream, bool initialUpdate)
 {
-    for (auto& component : mComponents)
+    if (HoldInitialUpdate(stream, initialUpdate))
     {
-        component->Unserialize(stream, initialUpdate);
+        return;
     }
+    KYNOBJID possessor = 0;
+    if (initialUpdate && stream.ReadBit())
+    {
+        stream.ReadBits(reinterpret_cast<uint8_t*>(&possessor), 64, true);
+    }
+    // Nothing in the stream marks where a component's part ends, so one short read shifts every later part.
+    for (size_t index = 0; index < mComponents.size(); ++index)
+    {
+        KYNComponent& component = *mComponents[index];
+        component.Unserialize(stream, initialUpdate);
+        if (stream.GetReadError())
+        {
+            GetKynLogger().LogF(
+                4,
+                u"Object %I64d (%d) doesn't have enough data to unserialize - network mismatch? "
+                u"Occured after component index %d (%d)",
+                mObjectID, mTemplateID, static_cast<int32_t>(index), component.GetComponentID());
+            break;
+        }
+    }
+    if (possessor != 0 && ObjectExists(possessor))
+    {
+        GameMsgWrapper<SetPossessedObject> possess(possessor);
+        possess.msg.objToPossess = mObjectID;
+        SendToObject(possessor, possess);
+    }
+}
+
+bool KYNGameObject::HoldInitialUpdate(BitStream& stream, bool initialUpdate)
+{
+    if (mLoadHolds == 0)
+    {
+        return false;
+    }
+    if (!initialUpdate || mHeldUpdate != nullptr)
+    {
+        return true;
+    }
+    mHeldUpdate = std::make_unique<BitStream>(stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+    mHeldUpdate->SetWriteOffset(stream.GetNumberOfBitsUsed());
+    mHeldUpdate->SetReadOffset(stream.GetReadOffset());
+    return true;
+}
+
+void KYNGameObject::ReleaseLoadHold()
+{
+    if (mLoadHolds == 0)
+    {
+        return;
+    }
+    if (--mLoadHolds > 0)
+    {
+        return;
+    }
+    if (mHeldUpdate != nullptr)
+    {
+        // Taken off the object first: the update may add and release holds of its own.
+        std::unique_ptr<BitStream> held = std::move(mHeldUpdate);
+        OnUnserialize apply;
+        apply.bitstream = held.get();
+        apply.bIsInitialUpdate = true;
+        iSendMessage(apply);
+    }
+    SendReadyForUpdates ready;
+    iSendMessage(ready);
+}
+
+bool KYNGameObject::ObjectExists(KYNOBJID objectID) const
+{
+    KYNObjectExistsMsg exists;
+    exists.objectID = objectID;
+    return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &exists, KYN_MSG_SITE);
+}
+
+bool KYNGameObject::SendToObject(KYNOBJID, BaseMessage& wrapper) const
+{
+    return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+}
+
+void KYNGameObject::AnnounceToParent()
+{
+    if (mParentID == 0)
+    {
+        return;
+    }
+    GameMsgWrapper<ChildLoaded> loaded(mParentID);
+    loaded.msg.childID = mObjectID;
+    loaded.msg.templateID = mTemplateID;
+    if (!SendToObject(mParentID, loaded))
+    {
+        // The parent may not be here yet: the interface delivers the announcement again later.
+        auto again = std::make_unique<GameMsgWrapper<ChildLoaded>>(mParentID);
+        again->msg.childID = mObjectID;
+        again->msg.templateID = mTemplateID;
+        Table().PostInterfaceMessage(KYN_INTERFACE_GAMEOBJ, 0.1f, std::move(again), KYN_MSG_SITE);
+    }
+}
+
+void KYNGameObject::SetParent(const GameMessageBase& message)
+{
+    const auto& set = static_cast<const SetParentObj&>(message);
+    const KYNOBJID newParent = set.bSetToSelf ? mObjectID : set.objIDParent;
+    if (newParent == mParentID)
+    {
+        return;
+    }
+    if (mParentID != 0)
+    {
+        GameMsgWrapper<ChildDetached> detached(mParentID);
+        detached.msg.childID = mObjectID;
+        SendToObject(mParentID, detached);
+    }
+    mParentID = newParent;
+    if (!set.bSetToSelf && mParentID != 0)
+    {
+        GameMsgWrapper<ChildLoaded> loaded(mParentID);
+        loaded.msg.childID = mObjectID;
+        loaded.msg.templateID = mTemplateID;
+        SendToObject(mParentID, loaded);
+    }
+}
+
+namespace
+{
+// One wrapper per child, in ascending id order, each naming this object as the parent.
+template <typename Msg>
+void NotifyEachChild(const std::set<KYNOBJID>& children, KYNOBJID parentID, KYNInterfaceTable& table)
+{
+    for (KYNOBJID child : children)
+    {
+        GameMsgWrapper<Msg> wrapper(child);
+        if constexpr (requires { wrapper.msg.parentID; })
+        {
+            wrapper.msg.parentID = parentID;
+        }
+        table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+    }
+}
+} // namespace
+
+void KYNGameObject::NotifyChildObjectsOfEnterScope()
+{
+    NotifyEachChild<ParentEnteredScope>(mChildren, mObjectID, Table());
+}
+
+void KYNGameObject::NotifyChildObjectsOfLeaveScope()
+{
+    NotifyEachChild<ParentLeftScope>(mChildren, mObjectID, Table());
+}
+
+void KYNGameObject::NotifyChildObjectsOfPendingDeletion()
+{
+    // A child may answer by detaching itself, which edits the set: the walk goes over a copy.
+    const std::set<KYNOBJID> children = std::move(mChildren);
+    mChildren.clear();
+    NotifyEachChild<ParentRemoved>(children, mObjectID, Table());
+}
+
+void KYNGameObject::sendNotificationRequest(KYNOBJID targetID, int32_t messageID,
+                                            const KYNNotificationDelegate& delegate)
+{
+    if (!ObjectExists(targetID))
+    {
+        GetKynLogger().LogF(4,
+                            u"Object %I64d tried to make notification request for message %I64d from invalid "
+                            u"object %I64d",
+                            mObjectID, static_cast<int64_t>(messageID), targetID);
+        return;
+    }
+    mNotificationRequests.insert({targetID, messageID, delegate});
+    KYNMsg5039 request;
+    request.requesterID = mObjectID;
+    request.targetID = targetID;
+    request.messageID = messageID;
+    request.delegate = &delegate;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &request, KYN_MSG_SITE);
+}
+
+void KYNGameObject::sendNotificationCancel(KYNOBJID targetID, int32_t messageID,
+                                           const KYNNotificationDelegate& delegate)
+{
+    // Copied first: the delegate may be the record's own, which the erase frees.
+    const KYNNotificationDelegate cancelled = delegate;
+    mNotificationRequests.erase({targetID, messageID, cancelled});
+    if (!ObjectExists(targetID))
+    {
+        GetKynLogger().LogF(
+            4,
+            u"Object %I64d tried to cancel notification for message %I64d from invalid object "
+            u"%I64d",
+            mObjectID, static_cast<int64_t>(messageID), targetID);
+        return;
+    }
+    KYNMsg5040 cancel;
+    cancel.requesterID = mObjectID;
+    cancel.targetID = targetID;
+    cancel.messageID = messageID;
+    cancel.delegate = &cancelled;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &cancel, KYN_MSG_SITE);
+}
+
+void KYNGameObject::receiveNotificationRequest(KYNOBJID requesterID, int32_t messageID,
+                                               const KYNNotificationDelegate& delegate)
+{
+    auto range = mNotificationsReceived.equal_range(messageID);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        if (it->second.requesterID == requesterID && it->second.delegate == delegate)
+        {
+            GetKynLogger().LogF(
+                3,
+                u"Object %I64d received duplicate notification request for message %I64d from "
+                u"object %I64d",
+                mObjectID, static_cast<int64_t>(messageID), requesterID);
+            return;
+        }
+    }
+    mNotificationsReceived.emplace_hint(range.second, messageID, NotificationEntry{requesterID, delegate});
+}
+
+void KYNGameObject::receiveNotificationCancel(KYNOBJID requesterID, int32_t messageID,
+                                              const KYNNotificationDelegate& delegate)
+{
+    auto range = mNotificationsReceived.equal_range(messageID);
+    for (auto it = range.first; it != range.second;)
+    {
+        const bool same = it->second.requesterID == requesterID && it->second.delegate == delegate;
+        it = same ? mNotificationsReceived.erase(it) : std::next(it);
+    }
+}
+
+void KYNGameObject::removeNotificationRequestRecord(KYNOBJID targetID, int32_t messageID,
+                                                    const KYNNotificationDelegate& delegate)
+{
+    mNotificationRequests.erase({targetID, messageID, delegate});
+}
+
+void KYNGameObject::DetachAllNotificationRelationships()
+{
+    const std::set<NotificationRecord> requests = mNotificationRequests;
+    for (const NotificationRecord& record : requests)
+    {
+        sendNotificationCancel(record.targetID, record.messageID, record.delegate);
+    }
+    const std::multimap<int32_t, NotificationEntry> received = mNotificationsReceived;
+    for (const auto& [messageID, entry] : received)
+    {
+        KYNMsg5041 forget;
+        forget.requesterID = entry.requesterID;
+        forget.targetID = mObjectID;
+        forget.messageID = messageID;
+        forget.delegate = &entry.delegate;
+        Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &forget, KYN_MSG_SITE);
+    }
+    mNotificationRequests.clear();
+    mNotificationsReceived.clear();
+}
+
+int32_t KYNGameObject::DispatchToNotificationListeners(GameMessageBase& message)
+{
+    auto range = mNotificationsReceived.equal_range(message.messageID);
+    if (range.first == range.second)
+    {
+        return 0;
+    }
+    // Delegates may request or cancel notifications while they are called: they are called from a copy.
+    std::array<KYNNotificationDelegate, kInlineListeners> inlineCopy;
+    std::vector<KYNNotificationDelegate> heapCopy;
+    size_t count = 0;
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        if (count < kInlineListeners)
+        {
+            inlineCopy[count] = it->second.delegate;
+        }
+        else
+        {
+            if (heapCopy.empty())
+            {
+                heapCopy.assign(inlineCopy.begin(), inlineCopy.end());
+            }
+            heapCopy.push_back(it->second.delegate);
+        }
+        ++count;
+    }
+    const KYNNotificationDelegate* delegates = heapCopy.empty() ? inlineCopy.data() : heapCopy.data();
+    int32_t answered = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        answered += delegates[i].Call(mObjectID, message) ? 1 : 0;
+    }
+    return answered;
 }
 
 void KYNGameObject::OnEnterScope()
@@ -214,6 +520,7 @@ void KYNGameObject::OnEnterScope()
         component->OnEnterScope();
     }
     mInScope = true;
+    NotifyChildObjectsOfEnterScope();
 }
 
 void KYNGameObject::OnLeaveScope()
@@ -223,6 +530,8 @@ void KYNGameObject::OnLeaveScope()
         component->OnLeaveScope();
     }
     mInScope = false;
+    DetachAllNotificationRelationships();
+    NotifyChildObjectsOfLeaveScope();
 }
 
 void KYNGameObject::ReleaseDisplayElements()
@@ -357,6 +666,8 @@ void KYNGameObject::PrepareForDeletion()
     {
         (*it)->Shutdown();
     }
+    DetachAllNotificationRelationships();
+    NotifyChildObjectsOfPendingDeletion();
 }
 
 void KYNGameObject::MarkPendingDeletionTime()
@@ -511,6 +822,7 @@ int32_t KYNGameObject::iSendMessage(GameMessageBase& message)
     {
         DispatchToComponents(message, count);
     }
+    DispatchToNotificationListeners(message);
     return count;
 }
 
@@ -554,6 +866,11 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         break;
     case AddedtoWorld::kID:
         mAddedToWorld = true;
+        AnnounceToParent();
+        ++count;
+        return true;
+    case SetParentObj::kID:
+        SetParent(message);
         ++count;
         return true;
     case ::IsCharacter::kID:

@@ -235,7 +235,10 @@ TEST_F(GameObjInterfaceTest, AnObjectInScopeStaysInTheWorldAndARestoredOneComesB
     components[1]->onHandle = nullptr;
     EXPECT_TRUE(MoveToDeleteQueueOf(1));
     EXPECT_EQ(iface.GetDeleteQueue().count(1), 1u);
-    EXPECT_TRUE(iface.GetGroups().empty());
+    for (const auto& group : iface.GetGroups())
+    {
+        EXPECT_TRUE(group.second.empty());
+    }
     // A ghost update still reaches it; anything else is for an object that does not exist.
     events.clear();
     GameMsgWrapper<UpdateFromGhost> ghost(1);
@@ -380,7 +383,8 @@ TEST_F(GameObjInterfaceTest, GroupsCollectTheirObjects)
     DeleteObjectMsg remove;
     remove.objectID = 2;
     iface.iSendMessage(&remove);
-    EXPECT_EQ(iface.GetGroups().count(u"green"), 0u);
+    // Groups stay for the interface's life, also when they run empty.
+    EXPECT_TRUE(iface.GetGroups().at(u"green").empty());
     EXPECT_EQ(iface.GetGroups().at(u"red"), (std::set<KYNOBJID>{1}));
 }
 

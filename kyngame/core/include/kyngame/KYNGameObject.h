@@ -2,6 +2,7 @@
 
 #include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"
+#include "kyngame/KYNNotificationDelegate.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class BaseMessage;
 class BitStream;
 class GameMessageBase;
 class KYNComponent;
@@ -90,6 +92,61 @@ public:
     bool IsInScope() const { return mInScope; }
     bool GetLoadOnClientOnly() const { return mLoadOnClientOnly; }
 
+    // Relations to other objects, which are known by id only.
+    void sendNotificationRequest(KYNOBJID targetID, int32_t messageID,
+                                 const KYNNotificationDelegate& delegate);
+    void sendNotificationCancel(KYNOBJID targetID, int32_t messageID,
+                                const KYNNotificationDelegate& delegate);
+    void receiveNotificationRequest(KYNOBJID requesterID, int32_t messageID,
+                                    const KYNNotificationDelegate& delegate);
+    void receiveNotificationCancel(KYNOBJID requesterID, int32_t messageID,
+                                   const KYNNotificationDelegate& delegate);
+    void removeNotificationRequestRecord(KYNOBJID targetID, int32_t messageID,
+                                         const KYNNotificationDelegate& delegate);
+    void DetachAllNotificationRelationships();
+    // The number of delegates that answered true.
+    int32_t DispatchToNotificationListeners(GameMessageBase& message);
+    void NotifyChildObjectsOfEnterScope();
+    void NotifyChildObjectsOfLeaveScope();
+    void NotifyChildObjectsOfPendingDeletion();
+
+    struct NotificationEntry
+    {
+        KYNOBJID requesterID;
+        KYNNotificationDelegate delegate;
+    };
+    struct NotificationRecord
+    {
+        KYNOBJID targetID;
+        int32_t messageID;
+        KYNNotificationDelegate delegate;
+        bool operator<(const NotificationRecord& other) const
+        {
+            if (targetID != other.targetID)
+            {
+                return targetID < other.targetID;
+            }
+            if (messageID != other.messageID)
+            {
+                return messageID < other.messageID;
+            }
+            return delegate < other.delegate;
+        }
+    };
+    const std::multimap<int32_t, NotificationEntry>& GetNotificationsReceived() const
+    {
+        return mNotificationsReceived;
+    }
+    const std::set<NotificationRecord>& GetNotificationRequests() const { return mNotificationRequests; }
+
+    // Replica data that arrives while the object is still being built waits for the last hold's release.
+    // True when the data was taken over or dropped.
+    bool HoldInitialUpdate(BitStream& stream, bool initialUpdate);
+    void AddLoadHold() { ++mLoadHolds; }
+    void ReleaseLoadHold();
+    int32_t GetLoadHolds() const { return mLoadHolds; }
+    bool HasHeldUpdate() const { return mHeldUpdate != nullptr; }
+
     // The components (type to component id) the template is built from; empty without a template.
     std::map<int32_t, int32_t> getRequiredComponentDefinition() const;
     // Asks the object itself; false when nobody answers.
@@ -107,6 +164,11 @@ private:
     // The keys the configuration data and the world editor's attributes share.
     void ReadEditorAttributes(const KynNameValue& attributes);
     KYNInterfaceTable& Table() const;
+    bool ObjectExists(KYNOBJID objectID) const;
+    // Sends a game message to another object through the game-object interface; the send's result.
+    bool SendToObject(KYNOBJID objectID, BaseMessage& wrapper) const;
+    void AnnounceToParent();
+    void SetParent(const GameMessageBase& setParent);
     const TMapTableColumns* FindObjectsRow(bool reload) const;
 
     std::vector<std::unique_ptr<KYNComponent>> mComponents;
@@ -136,6 +198,11 @@ private:
     float mInteractionDistance = kDefaultInteractionDistance;
     bool mLoadOnClientOnly = false;
     int32_t mObjectWorldState = 0;
+
+    std::multimap<int32_t, NotificationEntry> mNotificationsReceived;
+    std::set<NotificationRecord> mNotificationRequests;
+    int32_t mLoadHolds = 0;
+    std::unique_ptr<BitStream> mHeldUpdate;
 
     KYNInterfaceTable* mTable;
     // Counts the run passes, so that a component runs at most once in one pass.

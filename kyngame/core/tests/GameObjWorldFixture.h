@@ -1,0 +1,100 @@
+#pragma once
+
+#include "GameObjTestFakes.h"
+
+#include "kyngame/DeleteObjectMsg.h"
+#include "kyngame/KYNDeleteAllGameObjects.h"
+#include "kyngame/KYNGameObjInterface.h"
+
+#include "gamemessages/AddObject.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The game-object interface without the process's game data.
+class WorldTestInterface : public KYNGameObjInterface
+{
+public:
+    using KYNGameObjInterface::KYNGameObjInterface;
+    void CreateDataCache() override {}
+};
+
+// A running game-object interface with its neighbours recorded; objects join it with one test component.
+class GameObjWorldTest : public ::testing::Test
+{
+protected:
+    GameObjWorldTest()
+        : config(0), resources(1), physics(4), level(8), network(10), script(11), ui(14), iface(&table)
+    {
+        for (KYNMainInterface* neighbour : std::initializer_list<KYNMainInterface*>{
+                 &config, &resources, &physics, &level, &network, &script, &ui, &iface})
+        {
+            table.RegisterInterface(neighbour);
+        }
+        iface.Startup();
+        LogCapture::Get().Clear();
+    }
+    ~GameObjWorldTest() override
+    {
+        KYNDeleteAllGameObjects all;
+        iface.iSendMessage(&all);
+        iface.Shutdown();
+    }
+
+    // The object is built here so that a case may add components before it enters the world.
+    std::unique_ptr<KYNGameObject> Make(KYNOBJID id, KYNOBJID parentID = 0, ZIM templateID = -1)
+    {
+        return std::make_unique<KYNGameObject>(id, KynNameValue(), templateID, parentID, &table);
+    }
+
+    TestComponent& AddComponent(KYNGameObject& object, const std::string& label, int32_t componentID = -1)
+    {
+        auto owned = std::make_unique<TestComponent>(label, &events, componentID);
+        TestComponent& component = *owned;
+        object.AddComponent(std::move(owned));
+        object.StartComponent(&component);
+        return component;
+    }
+
+    KYNGameObject* Enter(std::unique_ptr<KYNGameObject> object, KYNOBJID parentID = 0)
+    {
+        const KYNOBJID id = object->GetObjectID();
+        GameMsgWrapper<AddObject> add(id);
+        add.msg.object = object.release();
+        add.msg.parentID = parentID;
+        KYNGameObject* added = add.msg.object;
+        return table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE) ? added : nullptr;
+    }
+
+    // An object in the world with one component that records the given game messages.
+    KYNGameObject* Enter(KYNOBJID id, const std::string& label,
+                         std::initializer_list<const GameMessageBase*> heard = {}, KYNOBJID parentID = 0)
+    {
+        auto object = Make(id, parentID);
+        TestComponent& component = AddComponent(*object, label);
+        for (const GameMessageBase* prototype : heard)
+        {
+            component.Listen(*prototype);
+        }
+        components[id] = &component;
+        return Enter(std::move(object), parentID);
+    }
+
+    bool Send(GameMsgWrapperBase& wrapper)
+    {
+        return table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+    }
+
+    std::vector<std::string> events;
+    KYNInterfaceTable table;
+    RecordingInterface config, resources, physics, level, network, script, ui;
+    WorldTestInterface iface;
+    std::map<KYNOBJID, TestComponent*> components;
+};

@@ -1,0 +1,242 @@
+#include "GameObjWorldFixture.h"
+
+#include "gamemessages/AddedtoWorld.h"
+#include "gamemessages/ChildDetached.h"
+#include "gamemessages/ChildLoaded.h"
+#include "gamemessages/GetChildObjects.h"
+#include "gamemessages/ParentEnteredScope.h"
+#include "gamemessages/ParentLeftScope.h"
+#include "gamemessages/ParentRemoved.h"
+#include "gamemessages/SetParentObj.h"
+
+#include <functional>
+
+namespace
+{
+// A component that follows a game message of another object; what it does on each call is the case's.
+class ListeningComponent : public KYNComponent
+{
+public:
+    ListeningComponent(std::string label, std::vector<std::string>& events)
+        : mLabel(std::move(label)), mEvents(events)
+    {
+    }
+    bool Heard(KYNOBJID handlerID, GameMessageBase& message)
+    {
+        mEvents.push_back(mLabel + ":" + std::to_string(handlerID) + ":" + std::to_string(message.messageID));
+        if (onHeard)
+        {
+            onHeard(*this);
+        }
+        return true;
+    }
+    bool Other(KYNOBJID, GameMessageBase&) { return false; }
+    KYNNotificationDelegate Delegate()
+    {
+        return KYNNotificationDelegate::Make(this, &ListeningComponent::Heard);
+    }
+
+    std::function<void(ListeningComponent&)> onHeard;
+
+private:
+    std::string mLabel;
+    std::vector<std::string>& mEvents;
+};
+
+class RelationsTest : public GameObjWorldTest
+{
+protected:
+    RelationsTest()
+    {
+        target = Enter(2, "target");
+        auto object = Make(1);
+        for (ListeningComponent** listener : {&first, &second})
+        {
+            auto owned =
+                std::make_unique<ListeningComponent>(listener == &first ? "first" : "second", events);
+            *listener = owned.get();
+            object->AddComponent(std::move(owned));
+            object->StartComponent(*listener);
+        }
+        requester = Enter(std::move(object));
+    }
+
+    void TargetHandles(int32_t id)
+    {
+        TestGameMessage message(0x40, id);
+        target->iSendMessage(message);
+    }
+
+    KYNGameObject* requester = nullptr;
+    KYNGameObject* target = nullptr;
+    ListeningComponent* first = nullptr;
+    ListeningComponent* second = nullptr;
+};
+
+TEST_F(RelationsTest, TwoComponentsFollowingOneMessageAreCalledInRequestOrder)
+{
+    requester->sendNotificationRequest(2, 1000, second->Delegate());
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    requester->sendNotificationRequest(2, 1001, first->Delegate());
+    EXPECT_EQ(target->GetNotificationsReceived().count(1000), 2u);
+    EXPECT_EQ(requester->GetNotificationRequests().size(), 3u);
+    events.clear();
+
+    TargetHandles(1000);
+    EXPECT_EQ(events, (std::vector<std::string>{"second:2:1000", "first:2:1000"}));
+    TestGameMessage message(0x40, 1000);
+    EXPECT_EQ(target->DispatchToNotificationListeners(message), 2);
+}
+
+TEST_F(RelationsTest, ADelegateThatCancelsItselfIsCalledForTheCurrentMessageOnly)
+{
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    requester->sendNotificationRequest(2, 1000, second->Delegate());
+    first->onHeard = [this](ListeningComponent& self)
+    { requester->sendNotificationCancel(2, 1000, self.Delegate()); };
+    events.clear();
+
+    TargetHandles(1000);
+    TargetHandles(1000);
+    EXPECT_EQ(events, (std::vector<std::string>{"first:2:1000", "second:2:1000", "second:2:1000"}));
+    EXPECT_EQ(requester->GetNotificationRequests().size(), 1u);
+}
+
+TEST_F(RelationsTest, ADuplicateRequestIsRefusedWithAWarningAndRecordedOnce)
+{
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    EXPECT_EQ(target->GetNotificationsReceived().size(), 1u);
+    EXPECT_EQ(requester->GetNotificationRequests().size(), 1u);
+    EXPECT_TRUE(LogCapture::Get().Contains(
+        u"Object 2 received duplicate notification request for message 1000 from object 1", 3));
+
+    // Same receiver, another member: a separate delegate.
+    requester->sendNotificationRequest(2, 1000,
+                                       KYNNotificationDelegate::Make(first, &ListeningComponent::Other));
+    EXPECT_EQ(target->GetNotificationsReceived().size(), 2u);
+}
+
+TEST_F(RelationsTest, RequestsAndCancelsForMissingObjectsAreRefusedWithTheFullMessageId)
+{
+    requester->sendNotificationRequest(77, -5, first->Delegate());
+    EXPECT_TRUE(requester->GetNotificationRequests().empty());
+    EXPECT_TRUE(LogCapture::Get().Contains(
+        u"Object 1 tried to make notification request for message -5 from invalid object 77", 4));
+
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    DeleteObjectMsg remove;
+    remove.objectID = 2;
+    iface.iSendMessage(&remove);
+    target = nullptr;
+    requester->sendNotificationCancel(2, 1000, first->Delegate());
+    EXPECT_TRUE(requester->GetNotificationRequests().empty());
+    EXPECT_TRUE(LogCapture::Get().Contains(
+        u"Object 1 tried to cancel notification for message 1000 from invalid object 2", 4));
+}
+
+TEST_F(RelationsTest, LeavingScopeUndoesTheRelationsOnBothSides)
+{
+    // 1 follows 2, and 3 follows 1.
+    auto object = Make(3);
+    auto owned = std::make_unique<ListeningComponent>("third", events);
+    ListeningComponent* third = owned.get();
+    object->AddComponent(std::move(owned));
+    object->StartComponent(third);
+    KYNGameObject* follower = Enter(std::move(object));
+    requester->sendNotificationRequest(2, 1000, first->Delegate());
+    follower->sendNotificationRequest(1, 1001, third->Delegate());
+    ASSERT_EQ(requester->GetNotificationsReceived().size(), 1u);
+
+    requester->OnLeaveScope();
+    EXPECT_TRUE(requester->GetNotificationRequests().empty());
+    EXPECT_TRUE(requester->GetNotificationsReceived().empty());
+    EXPECT_TRUE(target->GetNotificationsReceived().empty());
+    EXPECT_TRUE(follower->GetNotificationRequests().empty());
+}
+
+class ParentTest : public GameObjWorldTest
+{
+protected:
+    ParentTest()
+    {
+        for (KYNOBJID id : {10, 20})
+        {
+            Enter(id, "parent" + std::to_string(id), {&childLoaded, &childDetached});
+        }
+        child = Enter(5, "child", {&parentRemoved, &parentLeft, &parentEntered}, 10);
+    }
+
+    ChildLoaded childLoaded;
+    ChildDetached childDetached;
+    ParentRemoved parentRemoved;
+    ParentLeftScope parentLeft;
+    ParentEnteredScope parentEntered;
+    KYNGameObject* child = nullptr;
+};
+
+TEST_F(ParentTest, SetParentObjMovesTheChildBetweenParents)
+{
+    struct Case
+    {
+        const char* what;
+        bool toSelf;
+        KYNOBJID parent;
+        KYNOBJID parentAfter;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"the current parent", false, 10, 10, {}},
+        {"another parent", false, 20, 20, {"parent10:got554", "parent20:got552"}},
+        {"itself", true, 0, 5, {"parent20:got554"}},
+        {"itself again", true, 0, 5, {}},
+        {"no parent", false, 0, 0, {}},
+    };
+    ASSERT_EQ(iface.GetWorldObjects().at(10)->GetChildren(), (std::set<KYNOBJID>{5}));
+    for (const Case& c : cases)
+    {
+        events.clear();
+        GameMsgWrapper<SetParentObj> set(5);
+        set.msg.bSetToSelf = c.toSelf;
+        set.msg.objIDParent = c.parent;
+        Send(set);
+        EXPECT_EQ(child->GetParentID(), c.parentAfter) << c.what;
+        EXPECT_EQ(events, c.sent) << c.what;
+    }
+    EXPECT_TRUE(iface.GetWorldObjects().at(10)->GetChildren().empty());
+    EXPECT_TRUE(iface.GetWorldObjects().at(20)->GetChildren().empty());
+}
+
+TEST_F(ParentTest, ADeletedParentTellsEachChildOnce)
+{
+    KYNGameObject& parent = *iface.GetWorldObjects().at(10);
+    Enter(6, "child6", {&parentRemoved}, 10);
+    ASSERT_EQ(parent.GetChildren(), (std::set<KYNOBJID>{5, 6}));
+    events.clear();
+
+    parent.OnEnterScope();
+    parent.OnLeaveScope();
+    EXPECT_EQ(events, (std::vector<std::string>{"child:got551", "child:got550"}));
+    events.clear();
+    parent.PrepareForDeletion();
+    parent.PrepareForDeletion();
+    EXPECT_EQ(events, (std::vector<std::string>{"parent10:pending", "parent10:shutdown", "child:got549",
+                                                "child6:got549", "parent10:pending", "parent10:shutdown"}));
+    EXPECT_TRUE(parent.GetChildren().empty());
+    EXPECT_EQ(child->GetParentID(), 0u);
+}
+
+TEST_F(ParentTest, AChildAnnouncedBeforeItsParentReachesItLater)
+{
+    Enter(7, "early", {}, 30);
+    EXPECT_EQ(iface.GetWorldObjects().count(30), 0u);
+    KYNGameObject* parent = Enter(30, "late");
+    EXPECT_TRUE(parent->GetChildren().empty());
+
+    iface.Run(1000, 0.1f);
+    EXPECT_EQ(parent->GetChildren(), (std::set<KYNOBJID>{7}));
+    GameMsgWrapper<GetChildObjects> children(30);
+    Send(children);
+    EXPECT_EQ(children.msg.childObjects, (std::vector<KYNOBJID>{7}));
+}
+} // namespace
