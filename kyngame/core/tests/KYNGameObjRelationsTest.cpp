@@ -237,6 +237,6 @@ TEST_F(ParentTest, AChildAnnouncedBeforeItsParentReachesItLater)
     EXPECT_EQ(parent->GetChildren(), (std::set<KYNOBJID>{7}));
     GameMsgWrapper<GetChildObjects> children(30);
     Send(children);
-    EXPECT_EQ(children.msg.childObjects, (std::vector<KYNOBJID>{7}));
+    EXPECT_EQ(children.msg.childObjects, (std::set<KYNOBJID>{7}));
 }
 } // namespace
