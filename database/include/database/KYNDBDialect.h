@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// How statements and connection strings are written for one ODBC driver: the server's own driver (brackets,
+// {call} procedures, named parameters), the embedded SQLite driver or the PostgreSQL driver.
+struct KYNDBDialect
+{
+    // Driver name or driver library path, as DRIVER= takes it.
+    std::u16string driver;
+    char16_t quoteOpen = u'[';
+    char16_t quoteClose = u']';
+    // Procedures run as "{call name( ?, ?)}"; without, a procedure request is refused.
+    bool callProcedures = true;
+    // Sets each parameter's "@name" in the parameter descriptor (drivers that do not know names refuse it).
+    bool nameParameters = true;
+    // Text columns the driver describes as narrow come back as wide text (drivers whose narrow text is
+    // UTF-8).
+    bool narrowTextAsWide = false;
+    // Keys of the connection string; an empty server key leaves the server out.
+    std::u16string serverKey = u"SERVER";
+    std::u16string databaseKey = u"DATABASE";
+    // Appended after the keys, e.g. ";CharSet=utf8".
+    std::u16string attributes = u";CharSet=utf8";
+    // The driver reads {braced} values; a driver that does not gets values as they are, and a value that
+    // could end itself (';', '{', '}') is refused.
+    bool bracedValues = true;
+    // Without user or password, log in as the process's own account (Trusted_Connection=yes).
+    bool trustedConnection = true;
+
+    static KYNDBDialect SqlServer();
+    // The embedded default; database is the file path.
+    static KYNDBDialect Sqlite(const std::u16string& driver = u"SQLite3");
+    static KYNDBDialect Postgres(const std::u16string& driver = u"PostgreSQL Unicode");
+
+    // Letters, digits and '_', not starting with a digit, 1 to 128 characters: the only names (tables,
+    // columns) that may enter statement text.
+    static bool IsSafeIdentifier(const std::u16string& name);
+    // A procedure name: one or two safe identifiers joined by '.'.
+    static bool IsSafeProcedureName(const std::u16string& name);
+    std::u16string QuoteIdentifier(const std::u16string& name) const;
+    // One connection-string value in braces with '}' doubled, so that ';' or '}' in a value cannot add keys.
+    static std::u16string QuoteConnectionValue(const std::u16string& value);
+    // Without user or password the trusted form (server driver only: Trusted_Connection=yes).
+    std::u16string BuildConnectionString(const std::u16string& server, const std::u16string& database,
+                                         const std::u16string& user, const std::u16string& password) const;
+};

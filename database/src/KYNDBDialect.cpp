@@ -1,0 +1,113 @@
+#include "database/KYNDBDialect.h"
+
+#include "kynutil/KynLogger.h"
+
+KYNDBDialect KYNDBDialect::SqlServer()
+{
+    KYNDBDialect dialect;
+    dialect.driver = u"SQL Server Native Client 10.0";
+    return dialect;
+}
+
+KYNDBDialect KYNDBDialect::Sqlite(const std::u16string& driver)
+{
+    KYNDBDialect dialect;
+    dialect.driver = driver;
+    dialect.quoteOpen = u'"';
+    dialect.quoteClose = u'"';
+    dialect.nameParameters = false;
+    dialect.narrowTextAsWide = true;
+    dialect.callProcedures = false;
+    dialect.bracedValues = false;
+    dialect.serverKey.clear();
+    dialect.attributes.clear();
+    dialect.trustedConnection = false;
+    return dialect;
+}
+
+KYNDBDialect KYNDBDialect::Postgres(const std::u16string& driver)
+{
+    // Quoting, unnamed parameters and UTF-8 text as the embedded driver; a server with procedures and
+    // braced connection values.
+    KYNDBDialect dialect = Sqlite(driver);
+    dialect.callProcedures = true;
+    dialect.bracedValues = true;
+    dialect.serverKey = u"SERVER";
+    dialect.attributes = u";ClientEncoding=UTF8";
+    return dialect;
+}
+
+bool KYNDBDialect::IsSafeIdentifier(const std::u16string& name)
+{
+    if (name.empty() || name.size() > 128 || (name[0] >= u'0' && name[0] <= u'9'))
+        return false;
+    for (char16_t c : name)
+    {
+        bool ok =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool KYNDBDialect::IsSafeProcedureName(const std::u16string& name)
+{
+    size_t dot = name.find(u'.');
+    if (dot == std::u16string::npos)
+        return IsSafeIdentifier(name);
+    return IsSafeIdentifier(name.substr(0, dot)) && IsSafeIdentifier(name.substr(dot + 1));
+}
+
+std::u16string KYNDBDialect::QuoteIdentifier(const std::u16string& name) const
+{
+    return std::u16string(1, quoteOpen) + name + std::u16string(1, quoteClose);
+}
+
+std::u16string KYNDBDialect::QuoteConnectionValue(const std::u16string& value)
+{
+    std::u16string out = u"{";
+    for (char16_t c : value)
+    {
+        out += c;
+        if (c == u'}')
+            out += u'}';
+    }
+    out += u'}';
+    return out;
+}
+
+std::u16string KYNDBDialect::BuildConnectionString(const std::u16string& server,
+                                                   const std::u16string& database, const std::u16string& user,
+                                                   const std::u16string& password) const
+{
+    bool refused = false;
+    auto value = [&](const std::u16string& v)
+    {
+        if (bracedValues)
+            return QuoteConnectionValue(v);
+        if (v.find_first_of(u";{}") != std::u16string::npos)
+            refused = true;
+        return v;
+    };
+    std::u16string text = u"DRIVER=" + QuoteConnectionValue(driver) + u";";
+    if (user.empty() || password.empty())
+    {
+        if (trustedConnection)
+            text += u"Trusted_Connection=yes;";
+    }
+    else
+    {
+        text += u"UID=" + value(user) + u";PWD=" + value(password) + u";";
+    }
+    text += databaseKey + u"=" + value(database);
+    if (!serverKey.empty())
+        text += u";" + serverKey + u"=" + value(server);
+    text += attributes;
+    if (refused)
+    {
+        GetKynLogger().Log(u"Refused a DB connection value holding ';', '{' or '}'.", 4);
+        return {};
+    }
+    return text;
+}
