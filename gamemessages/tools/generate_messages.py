@@ -48,6 +48,10 @@ HELD_TYPES = {
     "NiScreenElementsPtr": "platform/engine/NiScreenElements.h",
     "GuildData": "gamemessages/GuildData.h",
     "MissionTypeStates": "gamemessages/MissionTypeStates.h",
+    "NiControllerSequencePtr": "platform/engine/NiControllerSequence.h",
+    "StatusEffectList": "gamemessages/StatusEffectList.h",
+    "StatusEffectMultimap": "gamemessages/StatusEffectMultimap.h",
+    "LevelPathList": "gamemessages/LevelPathList.h",
 }
 # Pointees that are language types and need no forward declaration.
 BUILTIN_POINTEES = {"void", "char"}
