@@ -34,6 +34,7 @@
 #include "gamemessages/WSTeamGetLootMsg.h"
 
 #include "GameMessageTestLua.h"
+#include "GameMessageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -251,45 +252,13 @@ const struct
     {412, 33},  {413, 33}, {416, 32},  {417, 32}, {419, 96}, {427, 1},   {428, 64},
 };
 
-std::string Printed(const GameMessageBase& m)
-{
-    std::u16string out;
-    m.toString(out);
-    return std::string(out.begin(), out.end());
-}
-
-std::unique_ptr<GameMsgWrapperBase> Make(int32_t id)
-{
-    const auto* creator = GameMessageRegistry::Instance().FindCreatorByID(id);
-    return creator ? creator->Create(1) : nullptr;
-}
-
-// The first bitCount bits of a stream, as a stream of their own.
-std::unique_ptr<BitStream> Prefix(BitStream& source, uint32_t bitCount)
-{
-    auto out = std::make_unique<BitStream>();
-    source.ResetReadPointer();
-    out->WriteBitStream(source, bitCount);
-    return out;
-}
-
-// Counts the keys that a fromLua looks up in the table on top of the stack.
-int KeysLookedUp(LuaState& lua, GameMessageBase& m)
-{
-    lua.Eval("looked = 0; return setmetatable({}, {__index = function() looked = looked + 1 end})");
-    m.fromLua(lua.L);
-    lua_pop(lua.L, 1);
-    lua_getglobal(lua.L, "looked");
-    const int looked = static_cast<int>(lua_tonumber(lua.L, -1));
-    lua_pop(lua.L, 1);
-    return looked;
-}
-
 KYNOBJID HandleID(lua_State* L, int index)
 {
     return *static_cast<KYNOBJID*>(lua_touserdata(L, index));
 }
 } // namespace
+
+using namespace GameMessageTestSupport;
 
 TEST(GameMessages277To435, EveryClassWithItsFlagWordAndOperations)
 {

@@ -27,6 +27,7 @@
 #include "gamemessages/UseItemOnClient.h"
 
 #include "GameMessageTestLua.h"
+#include "GameMessageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -278,39 +279,9 @@ const struct
     {786, 0},    {787, 0},   {652, 1512},
 };
 
-std::string Printed(const GameMessageBase& m)
-{
-    std::u16string out;
-    m.toString(out);
-    return std::string(out.begin(), out.end());
-}
-
-std::unique_ptr<GameMsgWrapperBase> Make(int32_t id)
-{
-    const auto* creator = GameMessageRegistry::Instance().FindCreatorByID(id);
-    return creator ? creator->Create(1) : nullptr;
-}
-
-std::unique_ptr<BitStream> Prefix(BitStream& source, uint32_t bitCount)
-{
-    auto out = std::make_unique<BitStream>();
-    source.ResetReadPointer();
-    out->WriteBitStream(source, bitCount);
-    return out;
-}
-
-// Counts the keys that a fromLua looks up in the table on top of the stack.
-int KeysLookedUp(LuaState& lua, GameMessageBase& m)
-{
-    lua.Eval("looked = 0; return setmetatable({}, {__index = function() looked = looked + 1 end})");
-    m.fromLua(lua.L);
-    lua_pop(lua.L, 1);
-    lua_getglobal(lua.L, "looked");
-    const int looked = static_cast<int>(lua_tonumber(lua.L, -1));
-    lua_pop(lua.L, 1);
-    return looked;
-}
 } // namespace
+
+using namespace GameMessageTestSupport;
 
 TEST(GameMessages576To787, EveryClassWithItsFlagsAndOperations)
 {
