@@ -31,11 +31,7 @@ bool KYNReplicaWString::Read(BitStream& stream, std::u16string& text)
         stream.SetReadError();
         return false;
     }
-    std::u16string read(count, u'\0');
-    if (!stream.ReadBits(reinterpret_cast<uint8_t*>(read.data()), count * 16, true))
-    {
-        return false;
-    }
-    text = std::move(read);
-    return true;
+    // With the room checked the read cannot fail, so the text is filled in place.
+    text.resize(count);
+    return stream.ReadBits(reinterpret_cast<uint8_t*>(text.data()), count * 16, true);
 }
