@@ -1,6 +1,9 @@
 #include "database/KYNDBConnectionManager.h"
 
+#include "database/KYNDBCallbackRequest.h"
 #include "database/KYNDBQueryBuilder.h"
+#include "database/KYNDBTransactionNotice.h"
+#include "database/KYNDBWorker.h"
 #include "database/KYNODBCSession.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/ScopedCritSection.h"
@@ -19,12 +22,28 @@ KYNDBConnectionManager::KYNDBConnectionManager(const KYNDBConnectSettings& setti
         KYNDBDialect copy = mDialect;
         mSessionFactory = [copy]() { return std::make_unique<KYNODBCSession>(copy); };
     }
+    for (uint8_t i = 0; i < mSessionCount; ++i)
+    {
+        auto worker = std::make_unique<KYNDBWorker>(*this);
+        worker->Start();
+        mWorkers.push_back(std::move(worker));
+    }
     ScopedCritSection lock(&mLockS);
     CreateSessions();
 }
 
 KYNDBConnectionManager::~KYNDBConnectionManager()
 {
+    GetKynLogger().Log(u"Waiting for DB threads to exit.", 1);
+    for (auto& worker : mWorkers)
+        worker->Stop();
+    mWorkers.clear();
+    GetKynLogger().Log(u"DB Threads finished.", 1);
+    // Requests never completed are still the manager's.
+    for (KYNDBRequest* request : mPending)
+        delete request;
+    for (KYNDBRequest* request : mFinished)
+        delete request;
     ScopedCritSection lock(&mLockS);
     for (KYNDBSession* session : mFreeSessions)
     {
@@ -248,4 +267,216 @@ void KYNDBConnectionManager::GetRollbackStats(int32_t& count, double& seconds)
     ScopedCritSection lock(&mLockT);
     count = mRollbackCount;
     seconds = mRollbackSeconds;
+}
+
+void KYNDBConnectionManager::SubmitRequest(KYNDBRequest* request)
+{
+    if (!request)
+        return;
+    request->Reset();
+    if (!request->procedure.empty())
+    {
+        ScopedCritSection lock(&mLockT);
+        mSubmissions[request->procedure] += 1;
+    }
+    QueuePending(request);
+}
+
+int32_t KYNDBConnectionManager::ProcessCompleted()
+{
+    int32_t handled = 0;
+    {
+        ScopedCritSection lock(&mLockF);
+        while (!mFinished.empty())
+        {
+            KYNDBRequest* request = mFinished.front();
+            mFinished.pop_front();
+            if (request->resultCode == KYNDBSession::kTimedOut)
+                GetKynLogger().LogString(
+                    u"DB query failed retry/transaction from server timeout: " + request->procedure, 4);
+            request->OnComplete();
+            if (request->deleteWhenCompleted)
+                delete request;
+            ++handled;
+        }
+    }
+    ScopedCritSection lock(&mLockN);
+    while (!mNotices.empty())
+    {
+        KYNDBTransactionNotice* notice = mNotices.front();
+        mNotices.pop_front();
+        notice->OnTransactionBegun();
+        delete notice;
+        ++handled;
+    }
+    return handled;
+}
+
+void KYNDBConnectionManager::BeginTransactionAsync(KYNDBTransactionNotice* notice)
+{
+    if (!notice)
+        return;
+    auto* request =
+        new KYNDBCallbackRequest(u"", [this](bool, KynNameValue&, void* userData, int64_t id)
+                                 { OnTransactionBegun(static_cast<KYNDBTransactionNotice*>(userData), id); });
+    request->useTransaction = true;
+    request->userData = notice;
+    SubmitRequest(request);
+}
+
+void KYNDBConnectionManager::OnTransactionBegun(KYNDBTransactionNotice* notice, int64_t id)
+{
+    notice->transactionId = id;
+    ScopedCritSection lock(&mLockN);
+    mNotices.push_back(notice);
+}
+
+bool KYNDBConnectionManager::BeginRequestTransaction(KYNDBRequest* request)
+{
+    if (!request || request->transactionId != kNoTransaction)
+        return false;
+    request->transactionId = BeginTransaction();
+    return request->transactionId != kNoTransaction;
+}
+
+bool KYNDBConnectionManager::CommitRequestTransaction(KYNDBRequest* request)
+{
+    return request && request->transactionId != kNoTransaction && CommitTransaction(request->transactionId);
+}
+
+bool KYNDBConnectionManager::RollbackRequestTransaction(KYNDBRequest* request)
+{
+    return request && request->transactionId != kNoTransaction && RollbackTransaction(request->transactionId);
+}
+
+size_t KYNDBConnectionManager::GetPendingCount()
+{
+    ScopedCritSection lock(&mLockP);
+    return mPending.size();
+}
+
+size_t KYNDBConnectionManager::GetFinishedCount()
+{
+    ScopedCritSection lock(&mLockF);
+    return mFinished.size();
+}
+
+bool KYNDBConnectionManager::HasFreeSession()
+{
+    KYNDBSession* session = nullptr;
+    {
+        ScopedCritSection lock(&mLockS);
+        if (mFreeSessions.empty())
+            return false;
+        session = mFreeSessions.front();
+        mFreeSessions.pop_front();
+        mInUse.insert(session);
+    }
+    ReleaseSession(session, true);
+    return true;
+}
+
+void KYNDBConnectionManager::RecordTiming(const std::u16string& procedure, double seconds)
+{
+    if (procedure.empty())
+        return;
+    ScopedCritSection lock(&mLockT);
+    TimingTotal& total = mTimingTotals[procedure];
+    total.runs += 1;
+    total.seconds += seconds;
+    mTimingSamples.emplace_back(std::string(procedure.begin(), procedure.end()), static_cast<float>(seconds));
+}
+
+KYNDBParamList KYNDBConnectionManager::BuildRequestParams(const KynNameValue& params)
+{
+    KYNDBParamList list;
+    for (const auto& [key, value] : params.GetEntries())
+    {
+        KYNDBParam param;
+        param.name = u"@" + key;
+        param.value = value;
+        switch (value.GetTag())
+        {
+        case KynTypedValue::kInt32:
+            param.type = KYNDBParam::VT_INT;
+            break;
+        case KynTypedValue::kFloat:
+            param.type = KYNDBParam::VT_R4;
+            break;
+        case KynTypedValue::kDouble:
+            param.type = KYNDBParam::VT_R8;
+            break;
+        case KynTypedValue::kUInt32:
+            param.type = KYNDBParam::VT_UI4;
+            break;
+        case KynTypedValue::kBool:
+            param.type = KYNDBParam::VT_BOOL;
+            break;
+        case KynTypedValue::kInt64:
+            param.type = KYNDBParam::VT_I8;
+            break;
+        case KynTypedValue::kUInt64:
+            param.type = KYNDBParam::VT_UI8;
+            break;
+        case KynTypedValue::kNone:
+            param.type = KYNDBParam::VT_NULL;
+            break;
+        case KynTypedValue::kBlob:
+            param.type = KYNDBParam::VT_ARRAY_UI1;
+            break;
+        default:
+            param.type = KYNDBParam::VT_BSTR;
+            param.value.SetWString(value.ReadWString());
+            break;
+        }
+        list.push_back(std::move(param));
+    }
+    return list;
+}
+
+KYNDBRequest* KYNDBConnectionManager::TakePending()
+{
+    ScopedCritSection lock(&mLockP);
+    if (mPending.empty())
+        return nullptr;
+    KYNDBRequest* request = mPending.front();
+    mPending.pop_front();
+    return request;
+}
+
+void KYNDBConnectionManager::QueuePending(KYNDBRequest* request)
+{
+    ScopedCritSection lock(&mLockP);
+    mPending.push_back(request);
+}
+
+void KYNDBConnectionManager::QueueFinished(KYNDBRequest* request)
+{
+    ScopedCritSection lock(&mLockF);
+    mFinished.push_back(request);
+}
+
+int32_t KYNDBConnectionManager::TakeTransactionSession(int64_t id, KYNDBSession*& session)
+{
+    ScopedCritSection lock(&mLockS);
+    auto found = mTransactions.find(id);
+    if (found == mTransactions.end())
+        return kTransactionAbsent;
+    if (!found->second)
+        return kTransactionBusy;
+    session = found->second;
+    found->second = nullptr;
+    return kTransactionTaken;
+}
+
+void KYNDBConnectionManager::ReturnTransactionSession(int64_t id, KYNDBSession* session)
+{
+    ScopedCritSection lock(&mLockS);
+    mTransactions[id] = session;
+}
+
+void KYNDBConnectionManager::ForgetTransaction(int64_t id)
+{
+    ScopedCritSection lock(&mLockS);
+    mTransactions.erase(id);
 }

@@ -13,6 +13,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
+
+class KYNDBRequest;
+class KYNDBTransactionNotice;
+class KYNDBWorker;
 
 // The database back end of the game data: a pool of sessions to one database, turning each request into
 // statements on a session and the keyed answers into rows.
@@ -47,19 +53,70 @@ public:
 
     size_t GetFreeSessionCount();
 
+    // Background requests. The manager owns a submitted request until ProcessCompleted completes it.
+    void SubmitRequest(KYNDBRequest* request);
+    // Completes finished requests and transaction notices on the calling thread; answers how many.
+    int32_t ProcessCompleted();
+    void BeginTransactionAsync(KYNDBTransactionNotice* notice);
+    bool BeginRequestTransaction(KYNDBRequest* request);
+    bool CommitRequestTransaction(KYNDBRequest* request);
+    bool RollbackRequestTransaction(KYNDBRequest* request);
+    size_t GetPendingCount();
+    size_t GetFinishedCount();
+    bool HasFreeSession();
+
+    struct TimingTotal
+    {
+        int32_t runs = 0;
+        double seconds = 0.0;
+    };
+    void RecordTiming(const std::u16string& procedure, double seconds);
+    void LockStatistics() { mLockT.Lock(); }
+    void UnlockStatistics() { mLockT.Unlock(); }
+    const std::map<std::u16string, int32_t>& GetSubmissionCounts() const { return mSubmissions; }
+    const std::map<std::u16string, TimingTotal>& GetTimingTotals() const { return mTimingTotals; }
+    const std::vector<std::pair<std::string, float>>& GetTimingSamples() const { return mTimingSamples; }
+
+    // For the workers.
+    enum TransactionState : int32_t
+    {
+        kTransactionTaken = 0,
+        kTransactionBusy = 1,
+        kTransactionAbsent = 2,
+    };
+    static KYNDBParamList BuildRequestParams(const KynNameValue& params);
+    KYNDBRequest* TakePending();
+    void QueuePending(KYNDBRequest* request);
+    void QueueFinished(KYNDBRequest* request);
+    int32_t TakeTransactionSession(int64_t id, KYNDBSession*& session);
+    void ReturnTransactionSession(int64_t id, KYNDBSession* session);
+    void ForgetTransaction(int64_t id);
+
 private:
+    void OnTransactionBegun(KYNDBTransactionNotice* notice, int64_t id);
+
     bool EndTransaction(int64_t id, bool commit);
     void DropSession(KYNDBSession* session, int64_t transactionId);
 
     KYNDBDialect mDialect;
     SessionFactory mSessionFactory;
+    std::deque<KYNDBTransactionNotice*> mNotices;
+    std::deque<KYNDBRequest*> mPending;
+    std::deque<KYNDBRequest*> mFinished;
     std::deque<KYNDBSession*> mFreeSessions;
     std::set<KYNDBSession*> mInUse;
     std::map<int64_t, KYNDBSession*> mTransactions;
     uint8_t mSessionCount = 0;
+    CritSection mLockP;
+    CritSection mLockN;
+    CritSection mLockF;
     CritSection mLockT;
     CritSection mLockS;
+    std::vector<std::unique_ptr<KYNDBWorker>> mWorkers;
     int64_t mNextTransactionId = 0;
+    std::map<std::u16string, int32_t> mSubmissions;
+    std::map<std::u16string, TimingTotal> mTimingTotals;
+    std::vector<std::pair<std::string, float>> mTimingSamples;
     int32_t mCommitCount = 0;
     double mCommitSeconds = 0.0;
     int32_t mRollbackCount = 0;
