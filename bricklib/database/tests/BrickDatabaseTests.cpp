@@ -1,0 +1,269 @@
+#include "BrickDatabaseStart.h"
+
+#include "bricklib/OperationManager.h"
+#include "bricklib/TraceHook.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace BrickDatabaseTest
+{
+namespace
+{
+
+using BRIK::String;
+
+// Trace lines of one hook, with or without its verbose flag.
+struct Trace
+{
+    explicit Trace(bool verbose)
+        : hook(
+              BRIK::TraceHook::kDebuggerOutput | (verbose ? BRIK::TraceHook::kVerbose : 0u), nullptr,
+              [this](const std::string& entry)
+              {
+                  std::lock_guard<std::mutex> hold(lock);
+                  lines.push_back(entry);
+              },
+              String())
+    {
+    }
+    bool Has(const std::string& text)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line)
+                           { return line.find(") " + text + "\r\n") != std::string::npos; });
+    }
+    std::mutex lock;
+    std::vector<std::string> lines;
+    BRIK::TraceHook hook;
+};
+
+BRIK::OperationManager& Manager()
+{
+    static BRIK::OperationManager manager(2);
+    return manager;
+}
+
+TEST(BrickDatabase, LoadsTheSampleArchiveThroughTheStartPath)
+{
+    Trace trace(false);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager()));
+    const BRIK::BrickDatabase& db = *start.database;
+    EXPECT_FALSE(start.deletedWhileMounted);
+    EXPECT_FALSE(db.GetDirectory());
+    EXPECT_EQ(db.GetVersion().major, 2u);
+    EXPECT_EQ(db.GetVersion().minor, 5u);
+    EXPECT_EQ(db.GetVersion().release, 1u);
+    EXPECT_EQ(db.GetVersion().build, 7u);
+
+    // Names: 1234a.xml replaces 1234.xml, abc.xml is design 0, 12.XML counts and 12.xml.bak does not.
+    const auto& ids = db.GetPrimitiveIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1234u), 2);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 12u), 1);
+    EXPECT_EQ(ids.size(), 12u);
+    ASSERT_TRUE(db.GetPrimitive(1234));
+    EXPECT_EQ(db.GetPrimitive(1234)->bounding.maxX, 9.0f);
+    EXPECT_TRUE(db.GetPrimitive(0));
+    EXPECT_TRUE(db.GetPrimitive(12));
+
+    // Assembly 100 (version 5) takes 10 and 11; assembly 101 (version 4) takes 1234 and 30.
+    for (const uint32_t part : {10u, 11u, 1234u, 30u, 7101u, 7102u})
+        EXPECT_FALSE(db.GetBrick(part)) << part;
+    const auto* assembly = db.GetBrick(100);
+    ASSERT_TRUE(assembly);
+    ASSERT_EQ(assembly->parts.size(), 2u);
+    EXPECT_EQ(assembly->parts[0].designID, 11u);
+    EXPECT_EQ(assembly->parts[1].designID, 10u);
+    EXPECT_EQ(assembly->parts[0].transformations[0].m[12], 1.0f);
+    EXPECT_EQ(assembly->defaultCameraLat, 0.25f);
+    EXPECT_EQ(assembly->defaultCameraLon, 2.0f);
+    EXPECT_TRUE(assembly->annotations.at(String("assembly")) == String("100"));
+    const auto* old = db.GetBrick(101);
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->parts.size(), 2u);
+    EXPECT_EQ(old->parts[0].designID, 1234u);
+    EXPECT_TRUE(old->annotations.at(String("source")) == String("1234a"));
+
+    // The missing part leaves no brick; empty and broken files are traced with their path.
+    EXPECT_FALSE(db.GetBrick(102));
+    EXPECT_FALSE(trace.Has("BrickDatabase: Assembly \"102\" is missing part \"99\"."));
+    EXPECT_FALSE(db.GetBrick(103));
+    EXPECT_FALSE(db.GetBrick(104));
+    bool emptyTraced = false;
+    bool brokenTraced = false;
+    for (const std::string& line : trace.lines)
+    {
+        emptyTraced |= line.find("BrickDatabase: Brick \"") != std::string::npos &&
+                       line.find("/Assemblies/103.qbxml\" could not be loaded. Could not open file\r\n") !=
+                           std::string::npos;
+        brokenTraced |= line.find("/Assemblies/104.qbxml\" could not be loaded.\r\n") != std::string::npos;
+    }
+    EXPECT_TRUE(emptyTraced);
+    EXPECT_TRUE(brokenTraced);
+
+    // A flex part of three bones and a one-bone primitive.
+    const auto* flex = db.GetBrick(20);
+    ASSERT_TRUE(flex);
+    ASSERT_EQ(flex->parts.size(), 1u);
+    ASSERT_EQ(flex->parts[0].transformations.size(), 3u);
+    EXPECT_EQ(flex->parts[0].transformations[2].m[13], 2.0f);
+    EXPECT_EQ(flex->defaultCameraLat, 0.5f);
+    EXPECT_FALSE(flex->defaultOrientation.IsIdentity());
+    EXPECT_TRUE(flex->annotations.at(String("colour")) == String(u"gr\u00FCn"));
+    const BRIK::Primitive* flexPrimitive = db.GetPrimitive(20);
+    EXPECT_EQ(flexPrimitive->bones[0].connectionFields.size(), 8u);
+    EXPECT_EQ(flexPrimitive->bones[2].connectionFields.size(), 1u);
+    EXPECT_EQ(flexPrimitive->subMaterialRedirect, (BRIK::BasicArray<uint32_t>{0, 2, 2}));
+    const auto* single = db.GetBrick(21);
+    ASSERT_TRUE(single);
+    ASSERT_EQ(single->parts[0].transformations.size(), 1u);
+    EXPECT_TRUE(single->parts[0].transformations[0].IsIdentity());
+    EXPECT_EQ(single->defaultCameraLat, -0.800467f);
+
+    // Design 40 has an assembly and a primitive: the primitive's one-part brick is stored last.
+    const auto* both = db.GetBrick(40);
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->parts.size(), 1u);
+    EXPECT_EQ(both->parts[0].designID, 40u);
+
+    const auto& decorations = db.GetDecorations();
+    ASSERT_EQ(decorations.size(), 2u);
+    EXPECT_TRUE(decorations.at(17) == String("17.png"));
+    EXPECT_TRUE(decorations.at(5) == String("5.jpg"));
+
+    BRIK::MaterialDescription material;
+    EXPECT_TRUE(db.GetMaterial(1, material));
+    EXPECT_FALSE(db.GetMaterial(30, material));
+}
+
+TEST(BrickDatabase, VerboseTraceNamesTheMissingPart)
+{
+    Trace trace(true);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager()));
+    EXPECT_TRUE(trace.Has("BrickDatabase: Assembly \"102\" is missing part \"99\"."));
+}
+
+TEST(BrickDatabase, FailedStarts)
+{
+    {
+        Trace trace(false);
+        BrickDatabaseStart start;
+        EXPECT_FALSE(start.Start(BrickDatabaseStart::ReadFixture("broken.zip"), &trace.hook, &Manager()));
+        const BRIK::BrickDatabase& db = *start.database;
+        EXPECT_TRUE(trace.Has("BrickDatabase: Could not parse Primitive 52"));
+        EXPECT_TRUE(db.GetPrimitive(50));
+        EXPECT_TRUE(db.GetPrimitive(51));
+        EXPECT_FALSE(db.GetPrimitive(52));
+        EXPECT_TRUE(db.GetBricks().empty());
+        EXPECT_TRUE(db.GetDirectory());
+        EXPECT_EQ(db.GetVersion().major, 0u);
+    }
+    {
+        Trace trace(false);
+        BrickDatabaseStart start;
+        EXPECT_FALSE(
+            start.Start(BrickDatabaseStart::ReadFixture("noprimitives.zip"), &trace.hook, &Manager()));
+        EXPECT_TRUE(trace.Has("BrickDatabase: Could not open Primitives directory."));
+        EXPECT_EQ(start.database->GetVersion().major, 2u);
+    }
+}
+
+BRIK::RefPointer<BRIK::StorageScene2::Part> ModelPart(uint32_t designID, float tx, bool withBone = true)
+{
+    BRIK::RefPointer<BRIK::StorageScene2::Part> part(new BRIK::StorageScene2::Part(designID));
+    if (withBone)
+    {
+        BRIK::RefPointer<BRIK::StorageScene2::Bone> bone(new BRIK::StorageScene2::Bone());
+        bone->transformation.m[12] = tx;
+        part->bones.push_back(bone);
+    }
+    part->decoration = {4, 5, 6};
+    return part;
+}
+
+TEST(BrickDatabase, MatchBrick)
+{
+    Trace trace(false);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager()));
+    BRIK::BrickDatabase& db = *start.database;
+
+    // One part: no database brick needed, the materials sized to the faces (at least one).
+    BRIK::StorageScene2::Brick one(30);
+    one.parts.push_back(ModelPart(30, 0));
+    EXPECT_TRUE(db.MatchBrick(one));
+    EXPECT_EQ(one.parts[0]->materials.size(), 1u);
+    EXPECT_TRUE(one.parts[0]->decoration.empty());
+    BRIK::StorageScene2::Brick missing(99);
+    missing.parts.push_back(ModelPart(99, 0));
+    EXPECT_FALSE(db.MatchBrick(missing));
+
+    // Reordered after the database brick.
+    BRIK::StorageScene2::Brick pair(100);
+    pair.parts.push_back(ModelPart(10, 0));
+    pair.parts.push_back(ModelPart(11, 1));
+    ASSERT_TRUE(db.MatchBrick(pair));
+    EXPECT_EQ(pair.parts[0]->designID, 11u);
+    EXPECT_EQ(pair.parts[1]->designID, 10u);
+    EXPECT_EQ(pair.parts[1]->materials.size(), 1u);
+    EXPECT_EQ(pair.parts[0]->materials.size(), 2u);
+    EXPECT_EQ(pair.parts[0]->decoration.size(), 2u);
+    BRIK::StorageScene2::Brick wrongCount(100);
+    wrongCount.parts.push_back(ModelPart(10, 0));
+    wrongCount.parts.push_back(ModelPart(10, 1));
+    wrongCount.parts.push_back(ModelPart(11, 1));
+    EXPECT_FALSE(db.MatchBrick(wrongCount));
+    BRIK::StorageScene2::Brick wrongDesign(100);
+    wrongDesign.parts.push_back(ModelPart(10, 0));
+    wrongDesign.parts.push_back(ModelPart(10, 1));
+    EXPECT_FALSE(db.MatchBrick(wrongDesign));
+}
+
+TEST(BrickDatabase, MatchBrickGivesEachModelPartToOneDatabasePart)
+{
+    // A database brick holding design 10 twice: the two model parts of design 10 keep both places.
+    Trace trace(false);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager()));
+    BRIK::StorageScene2::Brick brick(7001);
+    brick.parts.push_back(ModelPart(7102, 5));
+    brick.parts.push_back(ModelPart(7101, 0));
+    brick.parts.push_back(ModelPart(7102, 7));
+    // Without the alignment row the default order applies.
+    BrickDatabaseStart plain;
+    BRIK::AlignmentTable none;
+    ASSERT_TRUE(plain.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager(), none));
+    const auto* record = plain.database->GetBrick(7001);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->parts.size(), 3u);
+    ASSERT_TRUE(plain.database->MatchBrick(brick));
+    ASSERT_EQ(brick.parts.size(), 3u);
+    EXPECT_EQ(brick.parts[0]->designID, 7101u);
+    EXPECT_EQ(brick.parts[1]->bones[0]->transformation.m[12], 5.0f);
+    EXPECT_EQ(brick.parts[2]->bones[0]->transformation.m[12], 7.0f);
+}
+
+TEST(BrickDatabase, AlignmentRowA)
+{
+    Trace trace(false);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager()));
+    // The fixture's file lists the turned finger first; the axis test moves it to slot 2.
+    const auto* record = start.database->GetBrick(7001);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->parts.size(), 3u);
+    EXPECT_EQ(record->parts[0].designID, 7101u);
+    EXPECT_EQ(record->parts[1].transformations[0].m[12], 2.0f);
+    EXPECT_EQ(record->parts[2].transformations[0].m[12], 1.0f);
+}
+
+} // namespace
+} // namespace BrickDatabaseTest
