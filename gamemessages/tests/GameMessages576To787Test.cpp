@@ -548,6 +548,20 @@ TEST(GameMessages576To787, ModelListsCheckTheirCountAndKeepCompleteModels)
     EXPECT_EQ(back.models[0].vBoundsMax, NiPoint3(1, 2, 3));
     EXPECT_EQ(back.models[0].iNumberOfBricksInModel, 17);
 
+    // A model whose name runs past the end keeps the members read before it; the list keeps its count.
+    ExhibitModelQueryResponse named;
+    named.models.resize(1);
+    named.models[0].eBuildType = 3;
+    named.models[0].sName = std::u16string(100, u'n');
+    BitStream namedBits;
+    named.serialize(namedBits);
+    auto cutName = Prefix(namedBits, 192 + 1220 + 100);
+    ExhibitModelQueryResponse cutModel;
+    EXPECT_FALSE(cutModel.unserialize(*cutName));
+    ASSERT_EQ(cutModel.models.size(), 1u);
+    EXPECT_EQ(cutModel.models[0].eBuildType, 3);
+    EXPECT_TRUE(cutModel.models[0].sName.empty());
+
     // Two models announced with room for one: refused at the count, before anything is made.
     ExhibitModelQueryResponse empty;
     empty.models.resize(1);

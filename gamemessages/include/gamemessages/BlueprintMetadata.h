@@ -14,6 +14,8 @@ struct BlueprintMetadata
 {
     // Seven empty wide strings: 17 numbers and ids, two bounds points, four bools and seven counts.
     static constexpr uint64_t kMinimumBits = 1220;
+    // A model list is made whole once its count is checked, and a cut model keeps the members that arrived.
+    static constexpr bool kFilledInPlace = true;
 
     KYNOBJID id = 0;
     int32_t eInstanceType = 0;

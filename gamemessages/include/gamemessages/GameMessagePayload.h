@@ -73,8 +73,18 @@ public:
         CountT count = 0;
         if (!s.Read(count) || !HasRoomFor(s, count, MinimumBitsOf<T>()))
             return false;
-        // Records of varying size are appended as they complete, with nothing set aside for a count that
-        // the data may not hold.
+        // Records that ask for it (kFilledInPlace) are made for the whole count, which the check above
+        // bounded, and read in place, so a cut one keeps what arrived; other records of varying size are
+        // appended as they complete, with nothing set aside for a count that the data may not hold.
+        if constexpr (requires { T::kFilledInPlace; })
+        {
+            const size_t start = v.size();
+            v.resize(start + count);
+            for (CountT i = 0; i < count; ++i)
+                if (!ReadElement(s, v[start + i]))
+                    return false;
+            return true;
+        }
         if constexpr (!kSelfEncoded<T>)
             v.reserve(v.size() + count);
         for (CountT i = 0; i < count; ++i)
