@@ -23,6 +23,8 @@ CASES = [
     ("map on the wire", "message 1 A 0x7E41\n    map<i32,i32> m\n    wire m\n", "never travel"),
     ("map of strings", "message 1 A 0x0140\n    map<i32,string> m\n", "maps hold numbers"),
     ("inline number", "message 1 A 0x7900\n    float f inline\n", "only a quaternion"),
+    ("printed number", "message 1 A 0x7900\n    i32 a print=AsNumber\n", "print=Method is for records"),
+    ("UI form of a number", "message 1 A 0x7900\n    i32 a gfx=out\n", "gfx=out is for held values"),
     ("lenient number", "message 1 A 0x7900\n    i32 a fromlua=lenient\n", "fromlua=lenient for bools"),
     ("held value on the wire", "message 1 A 0x7E41\n    held:TMapMappedObjects m\n    wire m\n", "never travel"),
     ("held type without a header", "message 1 A 0x0100\n    held:Widget w\n", "no header known"),
