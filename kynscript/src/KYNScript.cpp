@@ -1,0 +1,315 @@
+#include "kynscript/KYNScript.h"
+
+#include "gamemessages/GameMessageBase.h"
+#include "kynscript/KYNScriptBudget.h"
+#include "kynscript/KYNScriptObject.h"
+#include "kynscript/KYNScriptSystem.h"
+#include "kynutil/KynFormat.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/LuaToString.h"
+
+#include <cstdarg>
+#include <fstream>
+#include <iterator>
+#include <lua.hpp>
+
+extern "C"
+{
+#include "lstate.h"
+}
+
+namespace
+{
+bool ReadWholeFile(const char* name, std::string& out)
+{
+    std::ifstream in(name, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Only the names listed stay in the table at the top of the stack.
+void KeepOnly(lua_State* L, std::initializer_list<const char*> names)
+{
+    lua_newtable(L);
+    for (const char* name : names)
+    {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+}
+
+void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+} // namespace
+
+KYNScript::KYNScript(KYNScriptSystem& system, const char* fileName) : m_system(system)
+{
+    if (fileName != nullptr)
+        Init(fileName);
+    else
+        m_valid = false;
+}
+
+KYNScript::~KYNScript()
+{
+    m_frames.clear();
+    if (m_L != nullptr)
+        lua_close(m_L);
+}
+
+void KYNScript::OpenLibraries()
+{
+    if (m_system.GetFullLibraries())
+    {
+        luaL_openlibs(m_L);
+    }
+    else
+    {
+        OpenLibrary(m_L, luaopen_base, "");
+        OpenLibrary(m_L, luaopen_package, LUA_LOADLIBNAME);
+        OpenLibrary(m_L, luaopen_table, LUA_TABLIBNAME);
+        OpenLibrary(m_L, luaopen_string, LUA_STRLIBNAME);
+        OpenLibrary(m_L, luaopen_math, LUA_MATHLIBNAME);
+        OpenLibrary(m_L, luaopen_os, LUA_OSLIBNAME);
+        lua_getglobal(m_L, LUA_OSLIBNAME);
+        KeepOnly(m_L, {"clock", "date", "time", "difftime"});
+        lua_setglobal(m_L, LUA_OSLIBNAME);
+        lua_pop(m_L, 1);
+        // require finds preloaded modules and Lua files on the search path only: no native modules.
+        lua_getglobal(m_L, LUA_LOADLIBNAME);
+        lua_pushnil(m_L);
+        lua_setfield(m_L, -2, "loadlib");
+        lua_pushstring(m_L, "");
+        lua_setfield(m_L, -2, "cpath");
+        lua_getfield(m_L, -1, "loaders");
+        lua_pushnil(m_L);
+        lua_rawseti(m_L, -2, 4);
+        lua_pushnil(m_L);
+        lua_rawseti(m_L, -2, 3);
+        lua_pop(m_L, 2);
+    }
+    lua_getglobal(m_L, LUA_LOADLIBNAME);
+    lua_pushstring(m_L, "./scripts/?.lua");
+    lua_setfield(m_L, -2, "path");
+    lua_pop(m_L, 1);
+}
+
+bool KYNScript::Init(const char* fileName)
+{
+    m_L = luaL_newstate();
+    if (m_L == nullptr)
+    {
+        m_valid = false;
+        GetKynLogger().Log(u"Cannot create a lua state", 4);
+        return false;
+    }
+    OpenLibraries();
+    KYNScriptObject::CreateUserdataTable(m_L);
+    m_system.RegisterGlobals(m_L);
+    KYNScriptSystem::SetTemplateFileName(m_L, fileName);
+
+    std::string data;
+    if (!ReadWholeFile(fileName, data) || data.empty())
+    {
+        lua_pushstring(m_L, (std::string("Could not load script file ") + fileName).c_str());
+    }
+    else if (luaL_loadbuffer(m_L, data.data(), data.size(), fileName) != 0)
+    {
+        std::string text = LuaToString(m_L, -1) + fileName;
+        lua_pop(m_L, 1);
+        lua_pushlstring(m_L, text.data(), text.size());
+    }
+    else if (lua_pcall(m_L, 0, 0, 0) == 0)
+    {
+        return true;
+    }
+    std::string text = "In KYNScript constructor, error: " + LuaToString(m_L, -1) + "\n";
+    lua_pop(m_L, 1);
+    m_valid = false;
+    ReportError(m_system, this, "%s", text.c_str());
+    GetKynLogger().LogNarrow(text, 3);
+    return false;
+}
+
+bool KYNScript::HasFunction(const char* name) const
+{
+    if (!m_valid || m_L == nullptr)
+        return false;
+    lua_getglobal(m_L, name);
+    bool isFunction = lua_isfunction(m_L, -1);
+    lua_pop(m_L, 1);
+    return isFunction;
+}
+
+bool KYNScript::HasTableFunction(const char* table, const char* name) const
+{
+    if (!m_valid || m_L == nullptr)
+        return false;
+    lua_getglobal(m_L, table);
+    bool found = false;
+    if (lua_istable(m_L, -1))
+    {
+        lua_getfield(m_L, -1, name);
+        found = !lua_isnil(m_L, -1);
+        lua_pop(m_L, 1);
+    }
+    lua_pop(m_L, 1);
+    return found;
+}
+
+void KYNScript::PushFunction(const char* name)
+{
+    if (!m_valid || !HasFunction(name) || !PushCallFrame())
+        return;
+    lua_getglobal(m_L, name);
+}
+
+void KYNScript::PushTableFunction(const char* table, const char* name)
+{
+    if (!m_valid || !HasTableFunction(table, name) || !PushCallFrame())
+        return;
+    lua_getglobal(m_L, table);
+    lua_getfield(m_L, -1, name);
+    lua_remove(m_L, -2);
+}
+
+bool KYNScript::PushCallFrame()
+{
+    if (m_frames.size() < kMaxCallFrames)
+    {
+        m_frames.push_back({lua_gettop(m_L), false});
+        return true;
+    }
+    m_valid = false;
+    ReportError(
+        m_system, this,
+        "Lua call stack limit reached.  Are you in a recursive function?\nCheck that you aren't setting the "
+        "same state over and over inside itself.\n Max call depth is %u",
+        static_cast<unsigned>(kMaxCallFrames));
+    return false;
+}
+
+bool KYNScript::IsReadyToCall() const
+{
+    if (m_frames.empty() || m_frames.back().called)
+        return false;
+    int base = m_frames.back().base;
+    return lua_gettop(m_L) > base && lua_isfunction(m_L, base + 1);
+}
+
+void KYNScript::PushScriptObject(KYNScriptObject* object)
+{
+    if (object != nullptr && m_L != nullptr)
+        object->PushToLua(m_L, true);
+}
+
+void KYNScript::CloseFrame()
+{
+    lua_settop(m_L, m_frames.back().base);
+    m_frames.pop_back();
+}
+
+bool KYNScript::Call(KYNOBJID objectId, KYNScriptBudget* budget, GameMessageBase* result, bool noHook)
+{
+    if (!m_valid || m_frames.empty())
+        return false;
+    m_system.PushContext(objectId, m_L);
+    if (!noHook)
+        lua_sethook(m_L, &KYNScript::InstructionHook, LUA_MASKCOUNT, kInstructionLimit);
+
+    CallFrame& frame = m_frames.back();
+    int argCount = lua_gettop(m_L) - frame.base - 1;
+    bool ok = false;
+    if (argCount >= 0)
+    {
+        ok = lua_pcall(m_L, argCount, LUA_MULTRET, 0) == 0;
+        frame.called = true;
+        if (!ok)
+        {
+            if (m_valid)
+            {
+                m_valid = false;
+                ReportError(m_system, this, "%s", LuaToString(m_L, -1).c_str());
+            }
+            lua_pop(m_L, 1);
+        }
+        else if (result != nullptr)
+        {
+            int results = lua_gettop(m_L) - frame.base;
+            if (results > 0 && (result->flags & GameMessageBase::kHasFromLua) != 0)
+            {
+                lua_settop(m_L, frame.base + 1);
+                result->fromLua(m_L);
+                lua_pop(m_L, 1);
+            }
+            else if (results > 0)
+            {
+                lua_pop(m_L, results);
+            }
+        }
+    }
+    m_system.FlushWarnings();
+    CloseFrame();
+    if (budget != nullptr && budget->IsOverBudget(GetInstructionsUsed()))
+    {
+        m_valid = false;
+        ReportError(m_system, this, "%s", budget->GetBudgetReport().c_str());
+    }
+    m_system.PopContext();
+    return ok;
+}
+
+uint32_t KYNScript::GetInstructionsUsed() const
+{
+    if (m_L == nullptr || lua_gethook(m_L) == nullptr)
+        return 0;
+    return static_cast<uint32_t>(lua_gethookcount(m_L) - m_L->hookcount);
+}
+
+void KYNScript::InstructionHook(lua_State* L, lua_Debug* ar)
+{
+    if (ar->event != LUA_HOOKCOUNT)
+        return;
+    lua_getinfo(L, "Sl", ar);
+    lua_pushfstring(
+        L, "file: %s\nline: %d\nScript too complicated or has infinite loop. Called %d instructions.",
+        ar->short_src, ar->currentline, static_cast<int>(kInstructionLimit));
+    lua_error(L);
+}
+
+std::string KYNScript::DescribeStack(lua_State* L)
+{
+    std::string text;
+    lua_Debug ar;
+    for (int level = 0; lua_getstack(L, level, &ar) != 0; ++level)
+    {
+        lua_getinfo(L, "Sl", &ar);
+        text += "file: ";
+        text += ar.short_src;
+        text += "\nline: " + std::to_string(ar.currentline) + "\n";
+    }
+    return text;
+}
+
+void KYNScript::ReportError(KYNScriptSystem& system, const KYNScript* script, const char* format, ...)
+{
+    lua_State* L = script != nullptr ? script->m_L : nullptr;
+    std::string text = "Template file: " + KYNScriptSystem::GetTemplateFileName(L) + "\n";
+    if (L != nullptr)
+        text += DescribeStack(L);
+    va_list args;
+    va_start(args, format);
+    char message[kMaxReportChars + 1];
+    vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    text += message;
+    if (text.size() > kMaxReportChars)
+        text.resize(kMaxReportChars);
+    system.PrintErrorMsgNoArgs(text);
+}

@@ -1,0 +1,182 @@
+#include "kynscript/KYNScriptSystem.h"
+
+#include "kynscript/KYNScript.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/LuaToString.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <lua.hpp>
+
+namespace
+{
+constexpr const char* kTemplateGlobal = "TEMPLATE_FILE_NAME";
+
+std::string Narrow(const std::u16string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+        out.push_back(static_cast<char>(c & 0xFF));
+    return out;
+}
+} // namespace
+
+KYNScriptSystem::KYNScriptSystem() = default;
+
+KYNScriptSystem::~KYNScriptSystem()
+{
+    DeleteAllScripts();
+}
+
+KYNScript* KYNScriptSystem::GetScript(const std::u16string& fileName, bool reload)
+{
+    auto found = m_scripts.find(fileName);
+    if (found == m_scripts.end())
+    {
+        auto script = std::make_unique<KYNScript>(*this, Narrow(fileName).c_str());
+        if (!script->IsValid())
+            return nullptr;
+        KYNScript* kept = script.get();
+        m_scripts.emplace(fileName, std::move(script));
+        return kept;
+    }
+    if (reload)
+    {
+        m_scripts.erase(found);
+        return GetScript(fileName, false);
+    }
+    return found->second.get();
+}
+
+bool KYNScriptSystem::RunScript(const std::u16string& fileName)
+{
+    KYNScript* script = GetScript(fileName, true);
+    if (script == nullptr || !script->IsValid())
+        return false;
+    script->PushFunction("onStartup");
+    if (!script->IsReadyToCall())
+        return false;
+    return script->Call(0, nullptr, nullptr, true);
+}
+
+void KYNScriptSystem::DeleteAllScripts()
+{
+    m_scripts.clear();
+    m_contexts.clear();
+}
+
+void KYNScriptSystem::PushContext(KYNOBJID objectId, lua_State* L)
+{
+    m_contexts.push_back({objectId, L});
+}
+
+void KYNScriptSystem::PopContext()
+{
+    if (!m_contexts.empty())
+        m_contexts.pop_back();
+}
+
+KYNOBJID KYNScriptSystem::GetCurrentObjectID() const
+{
+    return m_contexts.empty() ? 0 : m_contexts.back().objectId;
+}
+
+lua_State* KYNScriptSystem::GetCurrentLuaState() const
+{
+    return m_contexts.empty() ? nullptr : m_contexts.back().L;
+}
+
+void KYNScriptSystem::RegisterGlobals(lua_State* L)
+{
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, &KYNScriptSystem::l2cPrint, 1);
+    lua_setglobal(L, "print");
+}
+
+void KYNScriptSystem::ReportWarning(const char* format, ...)
+{
+    if (format == nullptr || m_contexts.empty())
+        return;
+    std::string text;
+    if (lua_State* L = GetCurrentLuaState())
+        text = "Template file: " + GetTemplateFileName(L) + "\n" + KYNScript::DescribeStack(L);
+    char message[kMaxWarningChars + 1];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    text += message;
+    m_warnings.push_back(std::move(text));
+}
+
+void KYNScriptSystem::FlushWarnings()
+{
+    if (GetCurrentLuaState() == nullptr)
+        return;
+    m_flushingWarnings = true;
+    while (!m_warnings.empty())
+    {
+        std::string text = std::move(m_warnings.front());
+        m_warnings.pop_front();
+        PrintErrorMsgNoArgs(text);
+    }
+    m_flushingWarnings = false;
+}
+
+void KYNScriptSystem::PrintErrorMsg(const char* format, ...)
+{
+    if (format == nullptr || *format == '\0')
+        return;
+    char message[KYNScript::kMaxReportChars + 1];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    PrintErrorMsgNoArgs(message);
+}
+
+void KYNScriptSystem::PrintErrorMsgNoArgs(const std::string& text)
+{
+    if (text.empty())
+        return;
+    std::string block = m_flushingWarnings ? "SCRIPT WARNING ******************************\n"
+                                           : "SCRIPT ERROR --------------------------------\n";
+    if (KYNOBJID id = GetCurrentObjectID(); id != 0)
+        block += "KYNOBJID: " + std::to_string(static_cast<uint64_t>(id)) + "\n";
+    block += text + "\n";
+    block += m_flushingWarnings ? "*********************************************\n"
+                                : "---------------------------------------------\n";
+    FlushError(block);
+}
+
+void KYNScriptSystem::FlushError(const std::string& text)
+{
+    m_lastError = text;
+    GetKynLogger().LogNarrow(text, 3);
+}
+
+std::string KYNScriptSystem::GetTemplateFileName(lua_State* L)
+{
+    if (L == nullptr)
+        return {};
+    lua_getglobal(L, kTemplateGlobal);
+    std::string name = LuaToString(L, -1);
+    lua_pop(L, 1);
+    return name;
+}
+
+void KYNScriptSystem::SetTemplateFileName(lua_State* L, const char* name)
+{
+    if (L == nullptr || name == nullptr)
+        return;
+    lua_pushstring(L, name);
+    lua_setglobal(L, kTemplateGlobal);
+}
+
+int KYNScriptSystem::l2cPrint(lua_State* L)
+{
+    std::string text = LuaToString(L, -1);
+    GetKynLogger().LogNarrow(text, 1);
+    return 0;
+}

@@ -1,0 +1,1 @@
+error("boom at load")
