@@ -1,0 +1,6 @@
+#include "platform/network/Replica.h"
+
+namespace PlatformNetwork
+{
+Replica::~Replica() = default;
+} // namespace PlatformNetwork
