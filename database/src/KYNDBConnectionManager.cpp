@@ -480,3 +480,9 @@ void KYNDBConnectionManager::ForgetTransaction(int64_t id)
     ScopedCritSection lock(&mLockS);
     mTransactions.erase(id);
 }
+
+KYNDBSourceFactory KYNDBConnectionManager::MakeFactory(KYNDBDialect dialect)
+{
+    return [dialect](const KYNDBConnectSettings& settings) -> std::unique_ptr<KYNDBSource>
+    { return std::make_unique<KYNDBConnectionManager>(settings, dialect); };
+}

@@ -136,6 +136,18 @@ TEST_F(KYNODBCSessionTest, ManagerQueriesTheRealDatabase)
     EXPECT_EQ(manager.Query(none, {{u"Objects", 0}}, hostile, nullptr, -1), 0);
 }
 
+TEST_F(KYNODBCSessionTest, FactoryMakesReadyManagersOrUnreadyOnes)
+{
+    KYNDBSourceFactory factory = KYNDBConnectionManager::MakeFactory(KYNDBDialect::Sqlite());
+    KYNDBConnectSettings settings;
+    settings.database = database;
+    std::unique_ptr<KYNDBSource> source = factory(settings);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->IsReady());
+    settings.database = u"/no/such/folder/game.db";
+    EXPECT_FALSE(factory(settings)->IsReady());
+}
+
 TEST_F(KYNODBCSessionTest, TransactionsCommitAndRollBack)
 {
     KYNDBConnectSettings settings;

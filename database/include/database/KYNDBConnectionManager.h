@@ -35,6 +35,9 @@ public:
                            SessionFactory sessionFactory = nullptr);
     ~KYNDBConnectionManager() override;
 
+    // The game-data cache's factory of database back ends: managers over ODBC in that dialect.
+    static KYNDBSourceFactory MakeFactory(KYNDBDialect dialect);
+
     int32_t Query(TMapMappedObjects& result, const KYNDBTableList& tables,
                   const std::vector<KynNamedValue>& criteria, const char16_t* procedure,
                   int64_t transactionId) override;
