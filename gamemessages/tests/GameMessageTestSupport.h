@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,25 @@ inline std::unique_ptr<BitStream> Prefix(BitStream& source, uint32_t bitCount)
     source.ResetReadPointer();
     out->WriteBitStream(source, bitCount);
     return out;
+}
+
+// The bytes of a written stream as lower-case hex digits.
+inline std::string Hex(const BitStream& s)
+{
+    std::string hex;
+    char digits[3];
+    for (uint32_t i = 0; i < s.GetNumberOfBytesUsed(); ++i)
+    {
+        std::snprintf(digits, sizeof(digits), "%02x", s.GetData()[i]);
+        hex += digits;
+    }
+    return hex;
+}
+
+// The object id of a script handle that the default bridge pushed.
+inline KYNOBJID HandleID(lua_State* L, int index)
+{
+    return *static_cast<KYNOBJID*>(lua_touserdata(L, index));
 }
 
 // Counts the keys that a fromLua looks up in the table on top of the stack.

@@ -252,10 +252,6 @@ const struct
     {412, 33},  {413, 33}, {416, 32},  {417, 32}, {419, 96}, {427, 1},   {428, 64},
 };
 
-KYNOBJID HandleID(lua_State* L, int index)
-{
-    return *static_cast<KYNOBJID*>(lua_touserdata(L, index));
-}
 } // namespace
 
 using namespace GameMessageTestSupport;

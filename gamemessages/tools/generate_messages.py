@@ -55,6 +55,8 @@ HELD_TYPES = {
 }
 # Pointees that are language types and need no forward declaration.
 BUILTIN_POINTEES = {"void", "char"}
+# Integer types that may read a script value without a type check (fromlua=lenient).
+LENIENT_NUMBERS = {"u8", "i16", "u16", "i32", "u32", "i64", "u64"}
 # Id collections, in memory only: type -> (C++ type, printed label, header).
 SET_TYPES = {
     "set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]", "<set>"),
@@ -232,8 +234,10 @@ def check(enums, messages):
             names.add(f.name)
             cpp_type(f, enums)
             if "fromlua" in f.options and (f.options["fromlua"], f.type) not in (("text", "objid"),
-                                                                                ("lenient", "bool")):
-                raise DefinitionError(f"{f.where}: fromlua=text is for object ids, fromlua=lenient for bools")
+                                                                                ("lenient", "bool")) \
+                    and not (f.options["fromlua"] == "lenient" and f.type in LENIENT_NUMBERS):
+                raise DefinitionError(f"{f.where}: fromlua=text is for object ids, fromlua=lenient for bools "
+                                      f"and integers")
             if f.flag("inline") and f.type != "quat":
                 raise DefinitionError(f"{f.where}: only a quaternion can be inline")
             if "print" in f.options and not (f.type.startswith("raw:") and re.fullmatch(r"\w+", str(f.options["print"]))):
@@ -505,6 +509,8 @@ def source_body(m, enums):
                 out.append(f"    GameMessageLua::GetArrayField(L, \"{f.name}\", {f.name});")
             elif f.type == "bool" and f.options.get("fromlua") == "lenient":
                 out.append(f"    GameMessageLua::GetBoolFieldIfBoolean(L, \"{f.name}\", {f.name});")
+            elif f.options.get("fromlua") == "lenient":
+                out.append(f"    GameMessageLua::GetNumberFieldOrZero(L, \"{f.name}\", {f.name});")
             elif f.type == "objid" and f.options.get("fromlua") == "text":
                 out.append(f"    GameMessageLua::GetObjectIDTextField(L, \"{f.name}\", {f.name});")
             elif f.type == "objid":

@@ -113,6 +113,14 @@ public:
     static void GetObjectIDField(lua_State* L, const char* name, KYNOBJID& id);
     // Takes a boolean and leaves the field as it was for any other value, without raising an error.
     static void GetBoolFieldIfBoolean(lua_State* L, const char* name, bool& v);
+    // Takes a number or numeric string; any other value gives 0 instead of raising an error.
+    template <typename T> static void GetNumberFieldOrZero(lua_State* L, const char* name, T& v)
+    {
+        if (!FetchField(L, name))
+            return;
+        v = GameMessageNumber::FromDouble<T>(static_cast<double>(lua_tonumber(L, -1)));
+        lua_pop(L, 1);
+    }
     // An id that scripts hand over as signed decimal text (a number counts as its text); a handle or any
     // other value gives 0.
     static void GetObjectIDTextField(lua_State* L, const char* name, KYNOBJID& id);

@@ -1,0 +1,407 @@
+#include "GameMessageTestSupport.h"
+#include "gamemessages/ApplyAngularImpulse.h"
+#include "gamemessages/ApplyLinearImpulse.h"
+#include "gamemessages/BounceSucceeded.h"
+#include "gamemessages/ChoiceBuildSelectionConfirmed.h"
+#include "gamemessages/GetPlayerZoneStatistic.h"
+#include "gamemessages/GetStoredConfigData.h"
+#include "gamemessages/IsResurrecting.h"
+#include "gamemessages/MiniGameGetTeamPlayers.h"
+#include "gamemessages/MiniGameSetTeamColor.h"
+#include "gamemessages/ModifyPlayerZoneStatistic.h"
+#include "gamemessages/NotifyClientObject.h"
+#include "gamemessages/TransformChangelingBuild.h"
+
+#include <gtest/gtest.h>
+
+#include "kynutil/GFxValue.h"
+
+#include <lua.hpp>
+
+#include <set>
+#include <string>
+
+using namespace GameMessageTestSupport;
+
+namespace
+{
+// The classes of ids 870 to 1209 whose fields are in the table: id, name, flags, the payload bits of a new
+// message (-1: the class has no payload operations) and the printed form of a new message, which pins the
+// fields, their order and their defaults.
+const struct ClassRow
+{
+    int32_t id;
+    const char* name;
+    uint32_t flags;
+    int bits;
+    const char* printed;
+} kClasses[] = {
+    {870, "MiniGameSetTeamColor", 0x7900, -1, "MiniGameSetTeamColor{ color=0; teamID=0;  }"},
+    {871, "MiniGameSetTeamSkills", 0x7900, -1,
+     "MiniGameSetTeamSkills{ skill1=0; skill2=0; skill3=0; skill4=0; skill5=0; teamID=0;  }"},
+    {872, "MiniGameGetTeamSkills", 0x7900, -1,
+     "MiniGameGetTeamSkills{ skill1=0; skill2=0; skill3=0; skill4=0; skill5=0; teamID=0;  }"},
+    {873, "MiniGameSetTeamScore", 0x7900, -1, "MiniGameSetTeamScore{ score=0; scoreType=0; teamID=0;  }"},
+    {874, "MiniGameGetTeamScore", 0x7900, -1, "MiniGameGetTeamScore{ score=0; scoreType=0; teamID=0;  }"},
+    {875, "MiniGameAddTeamScore", 0x7900, -1, "MiniGameAddTeamScore{ score=0; scoreType=0; teamID=0;  }"},
+    {876, "MiniGameSetPlayerScore", 0x7900, -1,
+     "MiniGameSetPlayerScore{ playerID=0; score=0; scoreType=0;  }"},
+    {877, "MiniGameAddPlayerScore", 0x7900, -1,
+     "MiniGameAddPlayerScore{ playerID=0; score=0; scoreType=0;  }"},
+    {878, "MiniGameGetPlayerScore", 0x7900, -1,
+     "MiniGameGetPlayerScore{ playerID=0; score=0; scoreType=0;  }"},
+    {879, "MiniGameSetTeam", 0x7900, -1, "MiniGameSetTeam{ playerID=0; teamID=0;  }"},
+    {880, "MiniGameSwapTeams", 0x7900, -1, "MiniGameSwapTeams{  }"},
+    {881, "MiniGameBalanceTeams", 0x7900, -1, "MiniGameBalanceTeams{  }"},
+    {882, "MiniGameAutoSetTeam", 0x7900, -1, "MiniGameAutoSetTeam{ playerID=0;  }"},
+    {883, "MiniGameGetTeamColor", 0x7900, -1, "MiniGameGetTeamColor{ color=0; teamID=0;  }"},
+    {884, "MiniGameAddPlayer", 0x7900, -1, "MiniGameAddPlayer{ playerID=0; teamID=0;  }"},
+    {885, "MiniGameRemovePlayer", 0x7900, -1, "MiniGameRemovePlayer{ playerID=0;  }"},
+    {886, "MiniGameGetTeamPlayers", 0x1900, -1,
+     "MiniGameGetTeamPlayers{ objects=std::list<KYNOBJID> (]; teamID=0;  }"},
+    {887, "MiniGameUpdateClient", 0x0601, 32, "MiniGameUpdateClient{ data=;  }"},
+    {888, "MiniGameGetTeam", 0x7900, -1, "MiniGameGetTeam{ playerID=0; teamID=0;  }"},
+    {889, "MiniGameGetParameters", 0x7900, -1, "MiniGameGetParameters{ numTeams=0; playersPerTeam=0;  }"},
+    {893, "IsResurrecting", 0x7900, -1, "IsResurrecting{ bResurrecting=false;  }"},
+    {894, "GetItemOwner", 0x7900, -1, "GetItemOwner{ ownerID=0;  }"},
+    {895, "GetStoredConfigData", 0x7900, -1, "GetStoredConfigData{ configData=KYNNameValue (];  }"},
+    {896, "SetStoredConfigData", 0x7900, -1, "SetStoredConfigData{ configData=KYNNameValue (];  }"},
+    {898, "TransformChangelingBuild", 0x7900, -1,
+     "TransformChangelingBuild{ fAdditionalBricksDelay=2; fMaxPositionOffset=10; listenerID=0; mannikID=0; "
+     "newModelZIM=-1;  }"},
+    {899, "ReturnChangelingBuildID", 0x7900, -1, "ReturnChangelingBuildID{ newModelID=0;  }"},
+    {903, "PlayerExit", 0x7940, -1, "PlayerExit{ playerID=0;  }"},
+    {904, "TogglePVPStatus", 0x7940, -1, "TogglePVPStatus{ bOutResult=false;  }"},
+    {905, "SetPVPStatus", 0x7E42, 1, "SetPVPStatus{ bOn=false;  }"},
+    {906, "GetPVPStatus", 0x7940, -1, "GetPVPStatus{ bOn=false;  }"},
+    {907, "IsValidPVPTarget", 0x7940, -1, "IsValidPVPTarget{ bValid=false; targetID=0;  }"},
+    {908, "PVPRenderName", 0x7940, -1, "PVPRenderName{  }"},
+    {909, "AttachObject", 0x1940, -1, "AttachObject{ childID=0; subNodeName=;  }"},
+    {910, "DetachObject", 0x1940, -1, "DetachObject{  }"},
+    {911, "BounceSucceeded", 0x1840, -1, "BounceSucceeded{ bEffectOnlyOnObject=true; targetID=0;  }"},
+    {912, "GetGameObjectPointer", 0x0100, -1, "GetGameObjectPointer{ pGameObj=void* (];  }"},
+    {913, "PhantomHKXLoaded", 0x0100, -1, "PhantomHKXLoaded{ genericID=0; objNode=PeRigidBodyBase* (];  }"},
+    {914, "DelayCreateEffect", 0x7980, -1, "DelayCreateEffect{ bShouldDelay=false;  }"},
+    {915, "ChoiceBuildSelectionConfirmed", 0x1F42, 96, "ChoiceBuildSelectionConfirmed{ index=0; user=0;  }"},
+    {916, "NotifyFadeUpVisComplete", 0x0000, -1, "NotifyFadeUpVisComplete{  }"},
+    {917, "ItemHasNewInfo", 0x0100, -1, "ItemHasNewInfo{ who=0;  }"},
+    {918, "ResetSecondaryAnimation", 0x7940, -1, "ResetSecondaryAnimation{  }"},
+    {919, "GetPickType", 0x7900, -1, "GetPickType{ bIsPickable=false; ePickType=0;  }"},
+    {920, "SetPickType", 0x7900, -1, "SetPickType{ ePickType=0;  }"},
+    {921, "GetPriorityPickListType", 0x1940, -1,
+     "GetPriorityPickListType{ ePickType=-1; fCurrentPickTypePriority=0;  }"},
+    {922, "RequestPickTypeUpdate", 0x1900, -1, "RequestPickTypeUpdate{  }"},
+    {923, "GetOverridePickType", 0x7900, -1, "GetOverridePickType{ ePickType=-1;  }"},
+    {924, "RequestDisplayObjectInfo", 0x0100, -1,
+     "RequestDisplayObjectInfo{ skipServerInfoRequest=false;  }"},
+    {925, "RequestServerObjectInfo", 0x0702, 64, "RequestServerObjectInfo{ clientID=0;  }"},
+    {926, "GetObjectReportInfo", 0x0140, -1, "GetObjectReportInfo{ info=GFxValue* (];  }"},
+    {927, "ObjectReportWindowClosed", 0x7F45, 0, "ObjectReportWindowClosed{  }"},
+    {928, "ClearItemsOwner", 0x7900, -1, "ClearItemsOwner{  }"},
+    {929, "ApplyLinearImpulse", 0x7F44, 97,
+     "ApplyLinearImpulse{ bIgnoreDirtyFlags=false; linImpulse=NiPoint3{ x=0; y=0; z=0;  };  }"},
+    {930, "ApplyAngularImpulse", 0x7F44, 97,
+     "ApplyAngularImpulse{ angImpulse=NiPoint3{ x=0; y=0; z=0;  }; bIgnoreDirtyFlags=false;  }"},
+    {931, "GetContactNormals", 0x0100, -1, "GetContactNormals{ normals=std::vector<NiPoint3> (];  }"},
+    {933, "NotifyClientObject", 0x7F41, 192,
+     "NotifyClientObject{ name=; param1=0; param2=0; paramObj=0; paramStr=;  }"},
+    {934, "DisplayZoneSummary", 0x7E41, 65, "DisplayZoneSummary{ isZoneStart=false; sender=0;  }"},
+    {935, "ZoneSummaryDismissed", 0x7F45, 64, "ZoneSummaryDismissed{ playerID=0;  }"},
+    {936, "GetPlayerZoneStatistic", 0x7F01, 80, "GetPlayerZoneStatistic{ inName=; outValue=0; zoneID=0;  }"},
+    {937, "ModifyPlayerZoneStatistic", 0x7F43, 81,
+     "ModifyPlayerZoneStatistic{ bSet=false; statName=; statValue=0; zoneID=0;  }"},
+    {940, "ApplyExternalForce", 0x7900, -1, "ApplyExternalForce{ niForce=NiPoint3{ x=0; y=0; z=0;  };  }"},
+    {941, "GetAppliedExternalForce", 0x7900, -1,
+     "GetAppliedExternalForce{ niForce=NiPoint3{ x=0; y=0; z=0;  };  }"},
+};
+
+const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
+                                     942,  970,  971,  972,  973,  974,  975,  976,  977,  978,
+                                     979,  980,  981,  990,  991,  992,  1026, 1060, 1061, 1062,
+                                     1082, 1084, 1085, 1140, 1164, 1186, 1189, 1191, 1199};
+
+} // namespace
+
+TEST(Messages870To1209, TheRangeHas301ClassesAndItsGapsYieldNothing)
+{
+    const auto& registry = GameMessageRegistry::Instance();
+    const std::set<int32_t> gaps(std::begin(kIdsWithoutAClass), std::end(kIdsWithoutAClass));
+    ASSERT_EQ(gaps.size(), 39u);
+    int creators = 0;
+    int network = 0;
+    int kinds[6] = {};
+    for (int32_t id = 870; id <= 1209; ++id)
+    {
+        const GameMessageCreatorBase* creator = registry.FindCreatorByID(id);
+        EXPECT_EQ(creator == nullptr, gaps.count(id) == 1) << id;
+        if (creator == nullptr)
+        {
+            BitStream empty;
+            EXPECT_EQ(registry.CreateFromNetwork(id, 0, empty), nullptr) << id;
+            continue;
+        }
+        ++creators;
+        uint32_t flags = 0;
+        creator->GetFlags(flags);
+        network += (flags & 0x600u) == 0x600u;
+        ++kinds[flags & 0x3Fu];
+    }
+    EXPECT_EQ(creators, 301);
+    EXPECT_EQ(network, 94);
+    EXPECT_EQ(kinds[0], 207);
+    EXPECT_EQ(kinds[1], 29);
+    EXPECT_EQ(kinds[2], 25);
+    EXPECT_EQ(kinds[3], 3);
+    EXPECT_EQ(kinds[4], 26);
+    EXPECT_EQ(kinds[5], 11);
+}
+
+TEST(Messages870To1209, EveryClassWithItsFieldsIsMadeByIdAndByItsPublishedName)
+{
+    const auto& registry = GameMessageRegistry::Instance();
+    for (const ClassRow& row : kClasses)
+    {
+        SCOPED_TRACE(row.name);
+        const GameMessageCreatorBase* creator = registry.FindCreatorByID(row.id);
+        ASSERT_NE(creator, nullptr);
+        uint32_t flags = 0;
+        EXPECT_EQ(creator->GetFlags(flags), row.flags);
+        auto wrapper = creator->Create(77);
+        EXPECT_EQ(wrapper->targetID, 77u);
+        const GameMessageBase& m = wrapper->GetGameMessage();
+        EXPECT_EQ(m.messageID, row.id);
+        EXPECT_EQ(m.flags, row.flags);
+        EXPECT_STREQ(m.getName(), row.name);
+        EXPECT_EQ(Printed(m), row.printed);
+        const bool converts = (row.flags & GameMessageBase::kConversionMask) != 0;
+        EXPECT_EQ(registry.FindCreatorByName(row.name), converts ? creator : nullptr);
+        EXPECT_EQ(m.GetRoutingKind() != 0, row.bits >= 0);
+    }
+}
+
+TEST(Messages870To1209, NewMessagesTravelWholeAndEveryShortPrefixIsRefused)
+{
+    for (const ClassRow& row : kClasses)
+    {
+        SCOPED_TRACE(row.name);
+        auto sent = Make(row.id);
+        BitStream stream;
+        sent->GetGameMessage().serialize(stream);
+        EXPECT_EQ(static_cast<int>(stream.GetNumberOfBitsUsed()), row.bits < 0 ? 0 : row.bits);
+
+        auto received = Make(row.id);
+        EXPECT_TRUE(received->GetGameMessage().unserialize(stream));
+        EXPECT_EQ(Printed(received->GetGameMessage()), row.printed);
+        for (int bits = 0; bits < row.bits; ++bits)
+        {
+            auto cut = Prefix(stream, static_cast<uint32_t>(bits));
+            EXPECT_FALSE(Make(row.id)->GetGameMessage().unserialize(*cut)) << bits;
+            EXPECT_TRUE(cut->GetReadError()) << bits;
+        }
+    }
+}
+
+TEST(Messages870To1209, ClassesKeepTheBaseConversionsTheirFlagsLeaveOut)
+{
+    LuaState lua;
+    for (const ClassRow& row : kClasses)
+    {
+        SCOPED_TRACE(row.name);
+        auto wrapper = Make(row.id);
+        GameMessageBase& m = wrapper->GetGameMessage();
+        lua_settop(lua.L, 0);
+        m.toLua(lua.L);
+        EXPECT_EQ(lua_gettop(lua.L), (row.flags & GameMessageBase::kHasToLua) ? 1 : 0);
+        GFxValue out;
+        m.toGFx(out);
+        if (!(row.flags & GameMessageBase::kHasToGFx))
+            EXPECT_EQ(out.GetMemberCount(), 0u);
+        if (!(row.flags & GameMessageBase::kHasFromLua))
+        {
+            lua_settop(lua.L, 0);
+            lua.Eval("return {teamID = 3, score = 4, data = 'x', genericID = 5, index = 2, who = 1, "
+                     "skipServerInfoRequest = true, bEffectOnlyOnObject = false, ePickType = 7}");
+            m.fromLua(lua.L);
+            EXPECT_EQ(Printed(m), row.printed);
+        }
+        if (!(row.flags & GameMessageBase::kHasFromGFx))
+        {
+            GFxValue odd;
+            for (const char* name : {"teamID", "score", "genericID", "index", "ePickType", "param1"})
+                odd.GetOrCreateMember(name).SetNumber(3);
+            odd.GetOrCreateMember("bEffectOnlyOnObject").SetBoolean(false);
+            m.fromGFx(odd);
+            EXPECT_EQ(Printed(m), row.printed);
+        }
+    }
+}
+
+TEST(Messages870To1209, ScriptNumbersAreCutTowardZeroAndToTheFieldWidth)
+{
+    LuaState lua;
+    MiniGameSetTeamColor color;
+    lua.Eval("return {color = 2.9, teamID = -1}");
+    EXPECT_EQ(lua.FromLuaError(color), "");
+    EXPECT_EQ(color.color, 2);
+    EXPECT_EQ(color.teamID, 4294967295u);
+    lua.Eval("return {color = -2.9, teamID = nil}");
+    EXPECT_EQ(lua.FromLuaError(color), "");
+    EXPECT_EQ(color.color, -2);
+    EXPECT_EQ(color.teamID, 4294967295u) << "nil leaves the field";
+
+    const struct
+    {
+        const char* table;
+        uint16_t zoneID;
+    } kZones[] = {
+        {"return {zoneID = 70000}", 4464}, {"return {zoneID = -1}", 65535}, {"return {zoneID = 3.9}", 3}};
+    for (const auto& c : kZones)
+    {
+        GetPlayerZoneStatistic statistic;
+        lua.Eval(c.table);
+        EXPECT_EQ(lua.FromLuaError(statistic), "") << c.table;
+        EXPECT_EQ(statistic.zoneID, c.zoneID) << c.table;
+    }
+    GetPlayerZoneStatistic wrapped;
+    wrapped.zoneID = 65535;
+    EXPECT_EQ(Printed(wrapped), "GetPlayerZoneStatistic{ inName=; outValue=0; zoneID=65535;  }");
+    GFxValue ui;
+    ui.GetOrCreateMember("zoneID").SetNumber(70000);
+    ModifyPlayerZoneStatistic modify;
+    modify.fromGFx(ui);
+    EXPECT_EQ(modify.zoneID, 4464);
+
+    // A number where a boolean belongs is an error; the fields before it in the table keep their values.
+    IsResurrecting resurrecting;
+    lua.Eval("return {bResurrecting = 1}");
+    EXPECT_EQ(lua.FromLuaError(resurrecting),
+              "Invalid type for argument '(*this).bResurrecting', expecting boolean");
+    EXPECT_FALSE(resurrecting.bResurrecting);
+}
+
+TEST(Messages870To1209, DefaultsThatDepartFromZeroSurviveATableWithoutTheirKeys)
+{
+    LuaState lua;
+    lua.Eval("return {}");
+    TransformChangelingBuild build;
+    EXPECT_EQ(lua.FromLuaError(build), "");
+    EXPECT_EQ(build.fAdditionalBricksDelay, 2.0f);
+    EXPECT_EQ(build.fMaxPositionOffset, 10.0f);
+    EXPECT_EQ(build.newModelZIM, -1);
+    lua.Eval("return {targetID = nil}");
+    BounceSucceeded bounce;
+    EXPECT_EQ(lua.FromLuaError(bounce), "");
+    EXPECT_TRUE(bounce.bEffectOnlyOnObject);
+}
+
+TEST(Messages870To1209, TeamMembersGoToScriptsAsHandlesAndTheTeamIsReadWithoutATypeCheck)
+{
+    LuaState lua;
+    MiniGameGetTeamPlayers players;
+    lua.Eval("return {teamID = 'blue', objects = {1, 2}}");
+    EXPECT_EQ(lua.FromLuaError(players), "");
+    EXPECT_EQ(players.teamID, 0u);
+    EXPECT_TRUE(players.objects.empty());
+    lua.Eval("return {teamID = -1}");
+    EXPECT_EQ(lua.FromLuaError(players), "");
+    EXPECT_EQ(players.teamID, 4294967295u);
+    lua.Eval("return {teamID = '12'}");
+    EXPECT_EQ(lua.FromLuaError(players), "");
+    EXPECT_EQ(players.teamID, 12u);
+
+    lua_settop(lua.L, 0);
+    players.objects = {5, 6, 7};
+    players.toLua(lua.L);
+    lua_getfield(lua.L, -1, "teamID");
+    EXPECT_TRUE(lua_isnil(lua.L, -1));
+    lua_pop(lua.L, 1);
+    lua_getfield(lua.L, -1, "objects");
+    ASSERT_EQ(lua_objlen(lua.L, -1), 3u);
+    for (int i = 1; i <= 3; ++i)
+    {
+        lua_rawgeti(lua.L, -1, i);
+        EXPECT_EQ(HandleID(lua.L, -1), static_cast<KYNOBJID>(4 + i));
+        lua_pop(lua.L, 1);
+    }
+    lua_settop(lua.L, 0);
+    players.objects.clear();
+    players.toLua(lua.L);
+    lua_getfield(lua.L, -1, "objects");
+    ASSERT_TRUE(lua_istable(lua.L, -1));
+    EXPECT_EQ(lua_objlen(lua.L, -1), 0u);
+}
+
+TEST(Messages870To1209, StoredConfigurationDataHasNoUIFormAndOneScriptKey)
+{
+    GetStoredConfigData m;
+    GFxValue out;
+    m.toGFx(out);
+    EXPECT_EQ(out.GetMemberCount(), 0u);
+    LuaState lua;
+    m.toLua(lua.L);
+    int keys = 0;
+    lua_pushnil(lua.L);
+    while (lua_next(lua.L, -2))
+    {
+        EXPECT_STREQ(lua_tostring(lua.L, -2), "configData");
+        ++keys;
+        lua_pop(lua.L, 1);
+    }
+    EXPECT_EQ(keys, 1);
+}
+
+TEST(Messages870To1209, PayloadImagesFollowTheNameOrder)
+{
+    // The linear impulse writes its flag first, the angular one its vector first.
+    ApplyLinearImpulse linear;
+    linear.bIgnoreDirtyFlags = true;
+    linear.linImpulse = NiPoint3(1, 2, 3);
+    BitStream a;
+    linear.serialize(a);
+    EXPECT_EQ(a.GetNumberOfBitsUsed(), 97u);
+    EXPECT_EQ(Hex(a), "8000401f800000200000202000");
+    ApplyAngularImpulse angular;
+    angular.bIgnoreDirtyFlags = true;
+    angular.angImpulse = NiPoint3(1, 2, 3);
+    BitStream b;
+    angular.serialize(b);
+    EXPECT_EQ(b.GetNumberOfBitsUsed(), 97u);
+    EXPECT_EQ(Hex(b), "0000803f000000400000404080");
+
+    ChoiceBuildSelectionConfirmed choice;
+    choice.index = 2;
+    choice.user = 0x0102030405060708ull;
+    BitStream c;
+    choice.serialize(c);
+    EXPECT_EQ(Hex(c), "020000000807060504030201");
+
+    NotifyClientObject notify;
+    notify.name = u"go";
+    notify.param1 = -1;
+    notify.param2 = 5;
+    notify.paramObj = 9;
+    notify.paramStr = "\xE9";
+    BitStream d;
+    notify.serialize(d);
+    EXPECT_EQ(Hex(d), "020000006700"
+                      "6f00"
+                      "ffffffff"
+                      "05000000"
+                      "0900000000000000"
+                      "01000000e9");
+    NotifyClientObject back;
+    ASSERT_TRUE(back.unserialize(d));
+    std::u16string printed;
+    back.toString(printed);
+    EXPECT_EQ(printed, u"NotifyClientObject{ name=go; param1=-1; param2=5; paramObj=9; paramStr=\u00e9;  }");
+
+    // Cut inside the third of five fields: the first two are new, the rest keep their old values.
+    NotifyClientObject partial;
+    partial.param2 = 33;
+    partial.paramObj = 44;
+    partial.paramStr = "old";
+    auto cut = Prefix(d, 64 + 32 + 16);
+    EXPECT_FALSE(partial.unserialize(*cut));
+    EXPECT_EQ(Printed(partial),
+              "NotifyClientObject{ name=go; param1=-1; param2=33; paramObj=44; paramStr=old;  }");
+}
