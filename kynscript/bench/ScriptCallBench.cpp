@@ -1,0 +1,62 @@
+#include "kynscript/KYNScript.h"
+#include "kynscript/KYNScriptSystem.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <lua.hpp>
+
+namespace
+{
+const char* kHandler = "function onMessage(self, msg) return msg.amount + 1 end\n";
+
+void PushMessageTable(lua_State* L)
+{
+    lua_createtable(L, 0, 2);
+    lua_pushnumber(L, 12);
+    lua_setfield(L, -2, "amount");
+    lua_pushstring(L, "coins");
+    lua_setfield(L, -2, "kind");
+}
+
+// One guarded call: frame, context, instruction hook, warning flush and the closing of the frame.
+void BM_GuardedCallWithMessageTable(benchmark::State& state)
+{
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "kyn_script_call_bench.lua";
+    std::ofstream(file) << kHandler;
+    KYNScriptSystem system;
+    KYNScript* script = system.GetScript(file.u16string(), false);
+    if (script == nullptr)
+    {
+        state.SkipWithError("script did not load");
+        return;
+    }
+    lua_State* L = script->GetState();
+    for (auto _ : state)
+    {
+        script->PushFunction("onMessage");
+        lua_pushnil(L);
+        PushMessageTable(L);
+        benchmark::DoNotOptimize(script->Call(1, nullptr, nullptr, false));
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_GuardedCallWithMessageTable)->Unit(benchmark::kMicrosecond);
+
+void BM_BarePcallWithMessageTable(benchmark::State& state)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, kHandler);
+    for (auto _ : state)
+    {
+        lua_getglobal(L, "onMessage");
+        lua_pushnil(L);
+        PushMessageTable(L);
+        benchmark::DoNotOptimize(lua_pcall(L, 2, LUA_MULTRET, 0));
+        lua_settop(L, 0);
+    }
+    lua_close(L);
+}
+BENCHMARK(BM_BarePcallWithMessageTable)->Unit(benchmark::kMicrosecond);
+} // namespace
