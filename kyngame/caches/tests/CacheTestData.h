@@ -2,9 +2,11 @@
 
 #include "../../datacache/tests/DataCacheFakes.h"
 
+#include "client/UISendMessage.h"
 #include "kyngame/DataCacheLock.h"
 #include "kyngame/GameDataReader.h"
 #include "kyngame/KYNDataCacheService.h"
+#include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
 #include <memory>
@@ -61,4 +63,27 @@ public:
 
 private:
     std::vector<std::u16string>* mLines;
+};
+
+// The UI interface as the caches see it: keeps every UI message sent to it.
+class RecordingUI : public KYNMainInterface
+{
+public:
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID != UISendMessage::kID)
+        {
+            return false;
+        }
+        messages.push_back(*static_cast<UISendMessage*>(message));
+        return true;
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return KYN_INTERFACE_UI; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    std::vector<UISendMessage> messages;
 };

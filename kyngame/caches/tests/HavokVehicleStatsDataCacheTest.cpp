@@ -10,30 +10,18 @@
 namespace
 {
 
-// The UI interface as the vehicle stats see it: keeps the chat lines.
-class RecordingChat : public KYNMainInterface
+// The chat lines the UI received, each on channel 0.
+std::vector<std::u16string> ChatLines(const RecordingUI& ui)
 {
-public:
-    bool iSendMessage(BaseMessage* message) override
-    {
-        if (message->msgID != UISendMessage::kID)
-        {
-            return false;
-        }
-        auto* chat = static_cast<UISendMessage*>(message);
-        EXPECT_EQ(chat->parameters.GetMember("chatChannel").GetNumber(), 0.0);
-        lines.push_back(chat->parameters.GetMember("chatVal").GetStringW());
-        return true;
-    }
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return KYN_INTERFACE_UI; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
     std::vector<std::u16string> lines;
-};
+    for (const UISendMessage& chat : ui.messages)
+    {
+        EXPECT_STREQ(chat.name.GetString(), "SendChat");
+        EXPECT_EQ(chat.parameters.FindMember("chatChannel")->GetNumber(), 0.0);
+        lines.push_back(chat.parameters.FindMember("chatVal")->GetStringW());
+    }
+    return lines;
+}
 
 class HavokVehicleStatsDataCacheTest : public ::testing::Test
 {
@@ -46,7 +34,7 @@ protected:
     }
 
     CacheTestData data{kFixtureData};
-    RecordingChat chat;
+    RecordingUI chat;
     HavokVehicleStatsDataCache stats{data.reader, &data.table};
     KynNameValue base;
 };
@@ -57,17 +45,19 @@ TEST_F(HavokVehicleStatsDataCacheTest, OneModuleStatRaisesEachPhysicsStatInKeyOr
     EXPECT_FLOAT_EQ(base.GetFloat(u"fEngineTorque"), 6.0f);
     EXPECT_FLOAT_EQ(base.GetFloat(u"fMass"), 11.5f);
     EXPECT_FALSE(base.HasKey(u"")); // the row without a physics stat
-    EXPECT_EQ(chat.lines, (std::vector<std::u16string>{u"speed x 3 results:", u"fEngineTorque: 0 + 3 * 2 = 6",
-                                                       u"fMass: 10 + 3 * 0.5 = 11.5"}));
+    EXPECT_EQ(ChatLines(chat),
+              (std::vector<std::u16string>{u"speed x 3 results:", u"fEngineTorque: 0 + 3 * 2 = 6",
+                                           u"fMass: 10 + 3 * 0.5 = 11.5"}));
 }
 
 TEST_F(HavokVehicleStatsDataCacheTest, TwoModuleStatsOnOnePhysicsStatAddUp)
 {
     stats.applyModifierStatsToBase({{u"handling", 2.0f}, {u"speed", 3.0f}}, base);
     EXPECT_FLOAT_EQ(base.GetFloat(u"fMass"), 13.5f);
-    ASSERT_EQ(chat.lines.size(), 5u);
-    EXPECT_EQ(chat.lines[1], u"fMass: 10 + 2 * 1 = 12");
-    EXPECT_EQ(chat.lines[4], u"fMass: 12 + 3 * 0.5 = 13.5");
+    const std::vector<std::u16string> lines = ChatLines(chat);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], u"fMass: 10 + 2 * 1 = 12");
+    EXPECT_EQ(lines[4], u"fMass: 12 + 3 * 0.5 = 13.5");
 }
 
 } // namespace

@@ -28,34 +28,25 @@ private:
     std::vector<int64_t>& mUpdates;
 };
 
-// The UI interface as missions see it: keeps each message's name and status.
-class RecordingUI : public KYNMainInterface
+// Each UI message as its name, status and whole seconds remaining.
+std::vector<std::string> Lines(const RecordingUI& ui)
 {
-public:
-    bool iSendMessage(BaseMessage* message) override
+    std::vector<std::string> lines;
+    for (const UISendMessage& message : ui.messages)
     {
-        auto* ui = static_cast<UISendMessage*>(message);
-        std::string line = ui->name.GetString();
-        if (const GFxValue* status = ui->parameters.FindMember("status"))
+        std::string line = message.name.GetString();
+        if (const GFxValue* status = message.parameters.FindMember("status"))
         {
             line += std::string(" ") + status->GetString();
         }
-        if (const GFxValue* remaining = ui->parameters.FindMember("timeRemaining"))
+        if (const GFxValue* remaining = message.parameters.FindMember("timeRemaining"))
         {
             line += " " + std::to_string(static_cast<int>(remaining->GetNumber()));
         }
         lines.push_back(line);
-        return true;
     }
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return KYN_INTERFACE_UI; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-    std::vector<std::string> lines;
-};
+    return lines;
+}
 
 class KYNMissionTest : public ::testing::Test
 {
@@ -117,9 +108,9 @@ TEST_F(KYNMissionTest, TimedMissionCountsDownThenRunsOut)
         EXPECT_TRUE(mission.Run(0, 1.0f));
     }
     EXPECT_FALSE(mission.Run(0, 1.0f));
-    EXPECT_EQ(ui.lines, (std::vector<std::string>{"UpdateAchievement time_updated 2",
-                                                  "UpdateAchievement time_updated 1",
-                                                  "UpdateAchievement time_updated 0"}));
+    EXPECT_EQ(Lines(ui), (std::vector<std::string>{"UpdateAchievement time_updated 2",
+                                                   "UpdateAchievement time_updated 1",
+                                                   "UpdateAchievement time_updated 0"}));
 }
 
 TEST_F(KYNMissionTest, CompletionIsNoticedOnceAndTasklessMissionsNeverCountDown)
@@ -128,7 +119,7 @@ TEST_F(KYNMissionTest, CompletionIsNoticedOnceAndTasklessMissionsNeverCountDown)
     taskless.Start(1);
     EXPECT_EQ(taskless.GetState(), 0);
     EXPECT_TRUE(taskless.Run(0, 1.0f));
-    EXPECT_TRUE(ui.lines.empty());
+    EXPECT_TRUE(ui.messages.empty());
 
     KYNMission mission(20, data.reader, Tasks(2), &data.table);
     mission.Start(1);
@@ -138,7 +129,7 @@ TEST_F(KYNMissionTest, CompletionIsNoticedOnceAndTasklessMissionsNeverCountDown)
     EXPECT_EQ(mission.GetState(), 4);
     mission.Run(0, 0.1f);
     mission.Run(0, 0.1f);
-    EXPECT_EQ(ui.lines, (std::vector<std::string>{"UpdateMission complete", "ToggleTooltip"}));
+    EXPECT_EQ(Lines(ui), (std::vector<std::string>{"UpdateMission complete", "ToggleTooltip"}));
 }
 
 TEST_F(KYNMissionTest, TaskMaskSelectsFromBitOne)
