@@ -1,5 +1,6 @@
 #include "kynscript/KYNScriptSystem.h"
 
+#include "kyninterface/KYNInterfaceTable.h"
 #include "kynscript/KYNScript.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/LuaToString.h"
@@ -22,7 +23,10 @@ std::string Narrow(const std::u16string& text)
 }
 } // namespace
 
-KYNScriptSystem::KYNScriptSystem() = default;
+KYNScriptSystem::KYNScriptSystem(KYNInterfaceTable* table)
+    : m_table(table != nullptr ? table : &GetKYNInterfaceTable())
+{
+}
 
 KYNScriptSystem::~KYNScriptSystem()
 {
@@ -89,6 +93,7 @@ lua_State* KYNScriptSystem::GetCurrentLuaState() const
 
 void KYNScriptSystem::RegisterGlobals(lua_State* L)
 {
+    m_table->RegisterScriptFunctionsAll(L);
     lua_pushlightuserdata(L, this);
     lua_pushcclosure(L, &KYNScriptSystem::l2cPrint, 1);
     lua_setglobal(L, "print");

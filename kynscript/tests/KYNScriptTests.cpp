@@ -1,4 +1,6 @@
 #include "gamemessages/GameMessageBase.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kyninterface/KYNNullInterface.h"
 #include "kynscript/KYNScript.h"
 #include "kynscript/KYNScriptBudget.h"
 #include "kynscript/KYNScriptObject.h"
@@ -286,4 +288,35 @@ TEST_F(ScriptFixture, RunScriptLoadsAnewAndRunsStartupWithoutLimit)
     EXPECT_FALSE(system.RunScript(u"scripts/helper.lua"));
     EXPECT_EQ(system.GetCurrentObjectID(), 0u);
     EXPECT_EQ(system.GetCurrentLuaState(), nullptr);
+}
+
+namespace
+{
+// An interface that publishes a table, as the level, camera or game-object interfaces do.
+class PublishingInterface : public KYNNullInterface
+{
+public:
+    int32_t GetInterfaceID() override { return 8; }
+    void RegisterScriptFunctions(lua_State* L) override
+    {
+        lua_newtable(L);
+        lua_pushnumber(L, 8);
+        lua_setfield(L, -2, "id");
+        lua_setglobal(L, "LEVEL");
+    }
+};
+} // namespace
+
+TEST(ScriptSystem, EveryStateGetsTheInterfacesTables)
+{
+    KYNInterfaceTable table;
+    PublishingInterface level;
+    ASSERT_TRUE(table.RegisterInterface(&level));
+    KYNScriptSystem system(&table);
+    KYNScript* script = system.GetScript(u"scripts/guard.lua", false);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(luaL_loadstring(script->GetState(), "assert(LEVEL.id == 8 and type(print) == 'function')"), 0);
+    EXPECT_EQ(lua_pcall(script->GetState(), 0, 0, 0), 0) << lua_tostring(script->GetState(), -1);
+    system.DeleteAllScripts();
+    table.UnregisterInterface(&level);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 struct lua_State;
+class KYNInterfaceTable;
 class KYNScript;
 
 // Owner of every script (one per file name), the stack of running script calls so that errors name their
@@ -17,7 +18,8 @@ class KYNScriptSystem
 public:
     static constexpr size_t kMaxWarningChars = 1023;
 
-    KYNScriptSystem();
+    // Null table: the process's table, whose interfaces publish their script functions into every state.
+    explicit KYNScriptSystem(KYNInterfaceTable* table = nullptr);
     ~KYNScriptSystem();
     KYNScriptSystem(const KYNScriptSystem&) = delete;
     KYNScriptSystem& operator=(const KYNScriptSystem&) = delete;
@@ -64,6 +66,7 @@ private:
 
     static int l2cPrint(lua_State* L);
 
+    KYNInterfaceTable* m_table;
     std::map<std::u16string, std::unique_ptr<KYNScript>> m_scripts;
     std::deque<CallContext> m_contexts;
     std::deque<std::string> m_warnings;
