@@ -113,6 +113,43 @@ const struct ClassRow
     {940, "ApplyExternalForce", 0x7900, -1, "ApplyExternalForce{ niForce=NiPoint3{ x=0; y=0; z=0;  };  }"},
     {941, "GetAppliedExternalForce", 0x7900, -1,
      "GetAppliedExternalForce{ niForce=NiPoint3{ x=0; y=0; z=0;  };  }"},
+    {943, "GetInteractionDistance", 0x7900, -1, "GetInteractionDistance{ fDistance=0;  }"},
+    {944, "SetInteractionDistance", 0x2940, -1,
+     "SetInteractionDistance{ bUseConfigValue=false; fDistance=0;  }"},
+    {945, "ItemEquipped", 0x7940, -1, "ItemEquipped{ bIsEquipped=false; playerID=0;  }"},
+    {946, "ActivityStateChangeRequest", 0x7F42, 160,
+     "ActivityStateChangeRequest{ i64ObjID=0; iNumValue1=0; iNumValue2=0; wsStringValue=;  }"},
+    {947, "OverrideFriction", 0x7940, -1, "OverrideFriction{ bEnableOverride=false; fFriction=0;  }"},
+    {952, "CheckPrecondition", 0x7900, -1,
+     "CheckPrecondition{ FailedReason=; PreconditionID=0; bPass=false; iPreconditionType=-1; requestingID=0; "
+     " }"},
+    {953, "CheckAllPreconditions", 0x0100, -1,
+     "CheckAllPreconditions{ FailedReason=; PreconditionsToCheck=; bPass=false; "
+     "iFailedPreconditionIDs=std::list<int> (]; requestingID=0;  }"},
+    {954, "NotifyClientFailedPrecondition", 0x7E41, 64,
+     "NotifyClientFailedPrecondition{ FailedReason=; PreconditionID=0;  }"},
+    {955, "GetIsItemEquippedByZIM", 0x7840, -1, "GetIsItemEquippedByZIM{ ItemID=-1; bEquipped=false;  }"},
+    {956, "GetObjectDirectionVectors", 0x7900, -1,
+     "GetObjectDirectionVectors{ backward=NiPoint3{ x=0; y=0; z=0;  }; down=NiPoint3{ x=0; y=0; z=0;  }; "
+     "forward=NiPoint3{ x=0; y=0; z=0;  }; "
+     "left=NiPoint3{ x=0; y=0; z=0;  }; right=NiPoint3{ x=0; y=0; z=0;  }; up=NiPoint3{ x=0; y=0; z=0;  };  "
+     "}"},
+    {957, "GetCastableSkills", 0x0100, -1, "GetCastableSkills{ skills=TSkillInfoCnt (];  }"},
+    {959, "GetMissionChat", 0x7900, -1,
+     "GetMissionChat{ bMissionJustAccepted=false; bMissionOfferer=true; missionID=0; missionState=0; "
+     "wsChat=;  }"},
+    {960, "GetMissionAudio", 0x7900, -1,
+     "GetMissionAudio{ m_MissionAudioEventType=0; m_MissionID=0; m_KVAudioEventGUID=;  }"},
+    {982, "SetRegistrationForUIUpdate", 0x7940, -1,
+     "SetRegistrationForUIUpdate{ bRegister=true; eEventType=INVALID; iMinimapObjType=0;  }"},
+    {983, "GoToWaypoint", 0x1940, -1,
+     "GoToWaypoint{ bAllowPathingDirectionChange=true; bStopAtWaypoint=true; iPathIndex=0;  }"},
+    {984, "ArrivedAtDesiredWaypoint", 0x1940, -1, "ArrivedAtDesiredWaypoint{ iPathIndex=0;  }"},
+    {985, "InteractionAttemptFromOutOfRange", 0x7940, -1,
+     "InteractionAttemptFromOutOfRange{ attemptNumber=0; bHandled=false; charID=0;  }"},
+    {986, "CheckWithinBounds", 0x1900, -1,
+     "CheckWithinBounds{ altMessage=; bInBounds=false; point=NiPoint3{ x=0; y=0; z=0;  }; requestingObj=0;  "
+     "}"},
 };
 
 const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
@@ -292,6 +329,54 @@ TEST(Messages870To1209, DefaultsThatDepartFromZeroSurviveATableWithoutTheirKeys)
     BounceSucceeded bounce;
     EXPECT_EQ(lua.FromLuaError(bounce), "");
     EXPECT_TRUE(bounce.bEffectOnlyOnObject);
+    const struct
+    {
+        int32_t id;
+        const char* printed;
+    } kTrueByDefault[] = {
+        {959,
+         "GetMissionChat{ bMissionJustAccepted=false; bMissionOfferer=true; missionID=4; missionState=0; "
+         "wsChat=;  }"},
+        {982, "SetRegistrationForUIUpdate{ bRegister=true; eEventType=INVALID; iMinimapObjType=3;  }"},
+        {983, "GoToWaypoint{ bAllowPathingDirectionChange=true; bStopAtWaypoint=true; iPathIndex=2;  }"},
+    };
+    for (const auto& c : kTrueByDefault)
+    {
+        auto wrapper = Make(c.id);
+        lua.Eval("return {missionID = 4, iPathIndex = 2, iMinimapObjType = 3}");
+        EXPECT_EQ(lua.FromLuaError(wrapper->GetGameMessage()), "") << c.id;
+        EXPECT_EQ(Printed(wrapper->GetGameMessage()), c.printed);
+    }
+}
+
+TEST(Messages870To1209, FailedPreconditionsAndActivityRequestsTravelInNameOrder)
+{
+    auto failed = Make(954);
+    auto* notice = &failed->GetGameMessage();
+    BitStream s;
+    {
+        BitStream in;
+        in.Write(uint32_t{0});
+        in.Write(int32_t{5});
+        ASSERT_TRUE(notice->unserialize(in));
+        notice->serialize(s);
+    }
+    EXPECT_EQ(s.GetNumberOfBitsUsed(), 64u);
+    EXPECT_EQ(Hex(s), "0000000005000000");
+    EXPECT_EQ(Printed(*notice), "NotifyClientFailedPrecondition{ FailedReason=; PreconditionID=5;  }");
+
+    LuaState lua;
+    lua.Eval("return {i64ObjID = nil, iNumValue1 = 1, iNumValue2 = -2, wsStringValue = 'abc'}");
+    auto request = Make(946);
+    ASSERT_EQ(lua.FromLuaError(request->GetGameMessage()), "");
+    BitStream r;
+    request->GetGameMessage().serialize(r);
+    EXPECT_EQ(r.GetNumberOfBitsUsed(), 208u);
+    EXPECT_EQ(Hex(r), "0000000000000000"
+                      "01000000"
+                      "feffffff"
+                      "03000000"
+                      "610062006300");
 }
 
 TEST(Messages870To1209, TeamMembersGoToScriptsAsHandlesAndTheTeamIsReadWithoutATypeCheck)

@@ -61,6 +61,7 @@ LENIENT_NUMBERS = {"u8", "i16", "u16", "i32", "u32", "i64", "u64"}
 SET_TYPES = {
     "set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]", "<set>"),
     "list<objid>": ("std::list<KYNOBJID>", "std::list<KYNOBJID> (]", "<list>"),
+    "list<i32>": ("std::list<int32_t>", "std::list<int> (]", "<list>"),
     "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
 FIELD_OPTIONS = {"count8", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
