@@ -14,6 +14,7 @@
 #include <vector>
 
 class BaseMessage;
+class GFxValue;
 class BitStream;
 class GameMessageBase;
 class KYNComponent;
@@ -138,6 +139,12 @@ public:
         return mNotificationsReceived;
     }
     const std::set<NotificationRecord>& GetNotificationRequests() const { return mNotificationRequests; }
+
+    // The object's own section of the object report, then every component's, which they add on
+    // GetObjectReportInfo.
+    void FillObjectDetailsForObjectReport(GFxValue& root);
+    // "Spawned", "Global", "Local" or "Static", by the high half of the id.
+    static const char* ObjectIDKind(KYNOBJID objectID);
 
     // Replica data that arrives while the object is still being built waits for the last hold's release.
     // True when the data was taken over or dropped.

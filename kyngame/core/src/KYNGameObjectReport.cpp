@@ -1,0 +1,118 @@
+#include "kyngame/KYNGameObject.h"
+
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetName.h"
+#include "gamemessages/GetObjectReportInfo.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/GFxValue.h"
+#include "kynutil/KynTextHelpers.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+// Report labels are narrow: each character keeps its low byte.
+std::string LowBytes(const std::u16string& text)
+{
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (char16_t unit : text)
+    {
+        narrow.push_back(static_cast<char>(unit & 0xFF));
+    }
+    return narrow;
+}
+} // namespace
+
+const char* KYNGameObject::ObjectIDKind(KYNOBJID objectID)
+{
+    const auto high = static_cast<uint32_t>(objectID >> 32);
+    const bool local = (high & 0xFFFFC000u) == 0x04000000u;
+    if ((high & 0xFC000000u) == 0x04000000u && !local)
+    {
+        return "Spawned";
+    }
+    if ((high & 0xF8000000u) != 0)
+    {
+        return "Global";
+    }
+    if (local)
+    {
+        return "Local";
+    }
+    return "Static";
+}
+
+void KYNGameObject::FillObjectDetailsForObjectReport(GFxValue& root)
+{
+    root.SetPairList(true);
+    GFxValue& details = root.GetOrCreateMember("Object Details");
+    details.GetOrCreateMember("Name").SetStringW(mName.c_str());
+    details.GetOrCreateMember("Template ID (ZIM)").SetNumber(mTemplateID);
+    details.GetOrCreateMember("Object ID").SetUInt64AsString(mObjectID);
+    details.GetOrCreateMember("Type").SetStringW(mType.c_str());
+    if (mParentID != 0)
+    {
+        details.GetOrCreateMember("Parent's Object ID").SetUInt64AsString(mParentID);
+    }
+    else
+    {
+        details.GetOrCreateMember("Has a parent object").SetBoolean(false);
+    }
+    if (!mChildren.empty())
+    {
+        GFxValue& children = details.GetOrCreateMember("Child Objects");
+        for (KYNOBJID child : mChildren)
+        {
+            GameMsgWrapper<::GetName> name(child);
+            SendToObject(child, name);
+            std::string label = "Child ID";
+            if (!name.msg.name.empty())
+            {
+                // Longer names are cut to fit the label's 128 characters.
+                char buffer[128];
+                std::snprintf(buffer, sizeof(buffer), "%s, ID", LowBytes(name.msg.name).c_str());
+                label = buffer;
+            }
+            children.GetOrCreateMember(label.c_str()).SetUInt64AsString(child);
+        }
+    }
+    details.GetOrCreateMember("Loads ONLY on client").SetBoolean(mLoadOnClientOnly);
+    details.GetOrCreateMember("Is a human player").SetBoolean(mIsCharacter);
+    details.GetOrCreateMember("Interaction Distance").SetNumber(mInteractionDistance);
+    if (!mGroupNames.empty())
+    {
+        GFxValue& groups = details.GetOrCreateMember("Group Info");
+        std::vector<std::u16string> names;
+        TokenizeWString(names, mGroupNames, u";");
+        for (const std::u16string& name : names)
+        {
+            groups.GetOrCreateMember(LowBytes(name).c_str()).SetString("");
+        }
+    }
+    details.GetOrCreateMember("Object ID Type").SetString(ObjectIDKind(mObjectID));
+    if (mConfigData.HasKey(u"spawnerid"))
+    {
+        const int64_t spawner = mConfigData.GetInt64(u"spawnerid");
+        if (spawner != 0)
+        {
+            details.GetOrCreateMember("Spawner's Object ID")
+                .SetUInt64AsString(static_cast<uint64_t>(spawner));
+        }
+    }
+    details.GetOrCreateMember("Has precondition(s)").SetBoolean(!mPrecondition.empty());
+    if (!mPrecondition.empty())
+    {
+        details.GetOrCreateMember("Precondition").SetStringW(mPrecondition.c_str());
+    }
+    GFxValue& config = details.GetOrCreateMember("Config Data");
+    for (auto entry = mConfigData.GetConstIterator(); !entry.AtEnd(); entry.Next())
+    {
+        config.GetOrCreateMember(LowBytes(entry.GetKey()).c_str())
+            .SetStringW(entry.GetValueText(false).c_str());
+    }
+    GetObjectReportInfo report;
+    report.info = &root;
+    iSendMessage(report);
+}
