@@ -1,8 +1,10 @@
 #include "kynscript/KYNScriptSystem.h"
 
+#include "client/KYNTranslator.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynscript/KYNScript.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
 
 #include <cstdarg>
@@ -97,6 +99,8 @@ void KYNScriptSystem::RegisterGlobals(lua_State* L)
     lua_pushlightuserdata(L, this);
     lua_pushcclosure(L, &KYNScriptSystem::l2cPrint, 1);
     lua_setglobal(L, "print");
+    lua_pushcfunction(L, &KYNScriptSystem::l2cLocalize);
+    lua_setglobal(L, "Localize");
 }
 
 void KYNScriptSystem::ReportWarning(const char* format, ...)
@@ -184,4 +188,16 @@ int KYNScriptSystem::l2cPrint(lua_State* L)
     std::string text = LuaToString(L, -1);
     GetKynLogger().LogNarrow(text, 1);
     return 0;
+}
+
+int KYNScriptSystem::l2cLocalize(lua_State* L)
+{
+    std::string key = LuaToString(L, -1);
+    std::u16string wide(key.begin(), key.end());
+    for (size_t i = 0; i < key.size(); ++i)
+        wide[i] = static_cast<unsigned char>(key[i]);
+    const char16_t* translated = GetKYNTranslator().TranslateWithParams(wide.c_str(), nullptr, nullptr);
+    std::string text = WStringToUTF8(translated != nullptr ? translated : u"");
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
 }

@@ -315,7 +315,10 @@ TEST(ScriptSystem, EveryStateGetsTheInterfacesTables)
     KYNScriptSystem system(&table);
     KYNScript* script = system.GetScript(u"scripts/guard.lua", false);
     ASSERT_NE(script, nullptr);
-    ASSERT_EQ(luaL_loadstring(script->GetState(), "assert(LEVEL.id == 8 and type(print) == 'function')"), 0);
+    ASSERT_EQ(luaL_loadstring(script->GetState(), "assert(LEVEL.id == 8 and type(print) == 'function')"
+                                                  "assert(Localize('UI_UNKNOWN_KEY') == 'UI_UNKNOWN_KEY')"
+                                                  "assert(Localize('caf\\233') == 'caf\\195\\169')"),
+              0);
     EXPECT_EQ(lua_pcall(script->GetState(), 0, 0, 0), 0) << lua_tostring(script->GetState(), -1);
     system.DeleteAllScripts();
     table.UnregisterInterface(&level);

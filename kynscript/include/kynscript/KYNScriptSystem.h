@@ -65,6 +65,7 @@ private:
     };
 
     static int l2cPrint(lua_State* L);
+    static int l2cLocalize(lua_State* L);
 
     KYNInterfaceTable* m_table;
     std::map<std::u16string, std::unique_ptr<KYNScript>> m_scripts;
