@@ -120,6 +120,12 @@ const struct ClassRow
     {946, "ActivityStateChangeRequest", 0x7F42, 160,
      "ActivityStateChangeRequest{ i64ObjID=0; iNumValue1=0; iNumValue2=0; wsStringValue=;  }"},
     {947, "OverrideFriction", 0x7940, -1, "OverrideFriction{ bEnableOverride=false; fFriction=0;  }"},
+    {948, "SetBuildMode", 0x0704, 161,
+     "SetBuildMode{ bStart=false; playerID=0; startPos=NiPoint3{ x=0; y=0; z=0;  };  }"},
+    {949, "ClientUseModuleOn", 0x1140, -1,
+     "ClientUseModuleOn{ dropTarget=0; droppedZIM=-1; droppedObjectID=0; playerID=0;  }"},
+    {950, "SetModelToBuild", 0x5F41, 32, "SetModelToBuild{ templateID=-1;  }"},
+    {951, "SpawnModelBricks", 0x5F41, 128, "SpawnModelBricks{ amount=0; pos=NiPoint3{ x=0; y=0; z=0;  };  }"},
     {952, "CheckPrecondition", 0x7900, -1,
      "CheckPrecondition{ FailedReason=; PreconditionID=0; bPass=false; iPreconditionType=-1; requestingID=0; "
      " }"},
@@ -135,11 +141,27 @@ const struct ClassRow
      "left=NiPoint3{ x=0; y=0; z=0;  }; right=NiPoint3{ x=0; y=0; z=0;  }; up=NiPoint3{ x=0; y=0; z=0;  };  "
      "}"},
     {957, "GetCastableSkills", 0x0100, -1, "GetCastableSkills{ skills=TSkillInfoCnt (];  }"},
+    {958, "ChoicebuildComplete", 0x1940, -1, "ChoicebuildComplete{ index=0; user=0;  }"},
     {959, "GetMissionChat", 0x7900, -1,
      "GetMissionChat{ bMissionJustAccepted=false; bMissionOfferer=true; missionID=0; missionState=0; "
      "wsChat=;  }"},
     {960, "GetMissionAudio", 0x7900, -1,
      "GetMissionAudio{ m_MissionAudioEventType=0; m_MissionID=0; m_KVAudioEventGUID=;  }"},
+    {961, "ModuleEquipped", 0x5040, -1, "ModuleEquipped{ bIsEquipped=false; iPartCode=0;  }"},
+    {962, "ModuleDropped", 0x5605, 160,
+     "ModuleDropped{ iBuildType=0; iPartCode=0; placedPartID=0; templateID=0;  }"},
+    {963, "ModulePickedUp", 0x5601, 224,
+     "ModulePickedUp{ iPartCode=0; moduleID=0; playerPosition=NiPoint3{ x=0; y=0; z=0;  }; templateID=0;  }"},
+    {964, "ModuleInfo", 0x0040, -1,
+     "ModuleInfo{ iBuildType=0; iPartCode=0; qPlacementRot=NiQuaternion{ m_fW=0; m_fX=0; m_fY=0; m_fZ=0;  }; "
+     " }"},
+    {965, "MoveItemBetweenInventoryTypes", 0x0705, 97,
+     "MoveItemBetweenInventoryTypes{ inventoryTypeA=0; inventoryTypeB=0; showFlyingLoot=true; templateID=-1; "
+     " }"},
+    {966, "ModularBuildBegin", 0x0745, 64, "ModularBuildBegin{ zoneObjectID=0;  }"},
+    {967, "ModularBuildEnd", 0x0745, 0, "ModularBuildEnd{  }"},
+    {968, "ModularBuildMoveAndEquip", 0x0702, 32, "ModularBuildMoveAndEquip{ templateID=-1;  }"},
+    {969, "ModularBuildFinish", 0x0702, 8, "ModularBuildFinish{ vModuleTemplateIDs=std::vector<ZIM> (];  }"},
     {982, "SetRegistrationForUIUpdate", 0x7940, -1,
      "SetRegistrationForUIUpdate{ bRegister=true; eEventType=INVALID; iMinimapObjType=0;  }"},
     {983, "GoToWaypoint", 0x1940, -1,
@@ -150,6 +172,9 @@ const struct ClassRow
     {986, "CheckWithinBounds", 0x1900, -1,
      "CheckWithinBounds{ altMessage=; bInBounds=false; point=NiPoint3{ x=0; y=0; z=0;  }; requestingObj=0;  "
      "}"},
+    {987, "AttachToBuildAssembly", 0x5644, 64, "AttachToBuildAssembly{ expectedTotalPieces=0; zimID=-1;  }"},
+    {988, "SetBuildAssembly", 0x5644, 32, "SetBuildAssembly{ tokenizedZIMList=;  }"},
+    {989, "ResetBuildAssembly", 0x5644, 0, "ResetBuildAssembly{  }"},
 };
 
 const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
@@ -489,4 +514,40 @@ TEST(Messages870To1209, PayloadImagesFollowTheNameOrder)
     EXPECT_FALSE(partial.unserialize(*cut));
     EXPECT_EQ(Printed(partial),
               "NotifyClientObject{ name=go; param1=-1; param2=33; paramObj=44; paramStr=old;  }");
+}
+
+TEST(Messages870To1209, ModuleTemplateListsTravelBehindAnEightBitCount)
+{
+    auto finish = Make(969);
+    LuaState lua;
+    BitStream in;
+    in.Write(uint8_t{3});
+    for (int32_t zim : {10, 20, 30})
+        in.Write(zim);
+    ASSERT_TRUE(finish->GetGameMessage().unserialize(in));
+    BitStream out;
+    finish->GetGameMessage().serialize(out);
+    EXPECT_EQ(out.GetNumberOfBitsUsed(), 104u);
+    EXPECT_EQ(Hex(out), "030a000000140000001e000000");
+    for (uint32_t bits = 0; bits < 104; ++bits)
+        EXPECT_FALSE(Make(969)->GetGameMessage().unserialize(*Prefix(out, bits))) << bits;
+
+    // A count no payload can hold is refused before anything is set aside for it.
+    BitStream huge;
+    huge.Write(uint8_t{255});
+    huge.Write(int32_t{1});
+    EXPECT_FALSE(Make(969)->GetGameMessage().unserialize(huge));
+
+    auto items = Make(965);
+    BitStream moved;
+    items->GetGameMessage().serialize(moved);
+    EXPECT_EQ(Hex(moved), "0000000000000000"
+                          "ffffffff"
+                          "80");
+
+    lua.Eval("return {playerID = nil, dropTarget = nil}");
+    auto use = Make(949);
+    EXPECT_EQ(lua.FromLuaError(use->GetGameMessage()), "");
+    EXPECT_EQ(Printed(use->GetGameMessage()),
+              "ClientUseModuleOn{ dropTarget=0; droppedZIM=-1; droppedObjectID=0; playerID=0;  }");
 }
