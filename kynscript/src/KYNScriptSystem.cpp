@@ -1,6 +1,8 @@
 #include "kynscript/KYNScriptSystem.h"
 
 #include "client/KYNTranslator.h"
+#include "client/UISendMessage.h"
+#include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynscript/KYNScript.h"
 #include "kynutil/KynLogger.h"
@@ -163,6 +165,17 @@ void KYNScriptSystem::FlushError(const std::string& text)
 {
     m_lastError = text;
     GetKynLogger().LogNarrow(text, 3);
+    if (m_debugScripts)
+        SendChat(2, text);
+}
+
+void KYNScriptSystem::SendChat(int channel, const std::string& text)
+{
+    UISendMessage chat;
+    chat.name.SetString("SendChat");
+    chat.parameters.GetOrCreateMember("chatChannel").SetNumber(channel);
+    chat.parameters.GetOrCreateMember("chatVal").SetString(text.c_str());
+    m_table->SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 
 std::string KYNScriptSystem::GetTemplateFileName(lua_State* L)
@@ -187,6 +200,7 @@ int KYNScriptSystem::l2cPrint(lua_State* L)
 {
     std::string text = LuaToString(L, -1);
     GetKynLogger().LogNarrow(text, 1);
+    static_cast<KYNScriptSystem*>(lua_touserdata(L, lua_upvalueindex(1)))->SendChat(1, text);
     return 0;
 }
 

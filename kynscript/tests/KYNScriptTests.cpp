@@ -1,4 +1,6 @@
+#include "client/UISendMessage.h"
 #include "gamemessages/GameMessageBase.h"
+#include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyninterface/KYNNullInterface.h"
 #include "kynscript/KYNScript.h"
@@ -322,4 +324,47 @@ TEST(ScriptSystem, EveryStateGetsTheInterfacesTables)
     EXPECT_EQ(lua_pcall(script->GetState(), 0, 0, 0), 0) << lua_tostring(script->GetState(), -1);
     system.DeleteAllScripts();
     table.UnregisterInterface(&level);
+}
+
+namespace
+{
+// Records the chat lines the script side sends to the UI.
+class ChatRecorder : public KYNNullInterface
+{
+public:
+    int32_t GetInterfaceID() override { return KYN_INTERFACE_UI; }
+    bool iSendMessage(BaseMessage* message) override
+    {
+        auto* chat = static_cast<UISendMessage*>(message);
+        if (message->msgID != UISendMessage::kID || std::string(chat->name.GetString()) != "SendChat")
+            return false;
+        lines.push_back({static_cast<int>(chat->parameters.GetMember("chatChannel").GetNumber()),
+                         chat->parameters.GetMember("chatVal").GetString()});
+        return true;
+    }
+    std::vector<std::pair<int, std::string>> lines;
+};
+} // namespace
+
+TEST(ScriptSystem, PrintGoesToChatAndErrorsOnlyWhileDebugging)
+{
+    KYNInterfaceTable table;
+    ChatRecorder ui;
+    ASSERT_TRUE(table.RegisterInterface(&ui));
+    KYNScriptSystem system(&table);
+    KYNScript* script = system.GetScript(u"scripts/guard.lua", false);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(luaL_dostring(script->GetState(), "print('first', 'last %s')"), 0);
+    ASSERT_EQ(ui.lines.size(), 1u);
+    EXPECT_EQ(ui.lines[0], (std::pair<int, std::string>{1, "last %s"}));
+
+    system.PrintErrorMsg("%s", "quiet");
+    EXPECT_EQ(ui.lines.size(), 1u);
+    system.SetDebugScripts(true);
+    system.PrintErrorMsg("%s", "shown");
+    ASSERT_EQ(ui.lines.size(), 2u);
+    EXPECT_EQ(ui.lines[1].first, 2);
+    EXPECT_EQ(ui.lines[1].second, system.GetLastError());
+    system.DeleteAllScripts();
+    table.UnregisterInterface(&ui);
 }

@@ -64,6 +64,7 @@ private:
         lua_State* L;
     };
 
+    void SendChat(int channel, const std::string& text);
     static int l2cPrint(lua_State* L);
     static int l2cLocalize(lua_State* L);
 
