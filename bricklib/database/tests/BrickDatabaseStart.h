@@ -9,6 +9,7 @@
 #include "bricklib/MemoryStorageFactory.h"
 #include "bricklib/ObjectFactory.h"
 #include "bricklib/ObjectRegistry.h"
+#include "bricklib/Path.h"
 #include "bricklib/RootDirectory.h"
 #include "bricklib/ZipStorageDirectory.h"
 #include "bricklib/ZipStorageFactory.h"
@@ -21,8 +22,9 @@ namespace BrickDatabaseTest
 {
 
 // The library's start path over a brick archive held in memory: the factories registered in the start
-// order, the bytes put in a memory file, its full path opened as a directory, the database constructed and
-// loaded, and the wrapped path deleted without force (refused while the archive stays mounted).
+// order, the bytes wrapped as a file of the memory volume and its handle released, its full path opened as a
+// directory, the database constructed and loaded, and the wrapped path deleted without force (refused while
+// the archive stays mounted).
 class BrickDatabaseStart
 {
 public:
@@ -68,23 +70,21 @@ public:
         m_bytes = archive;
         if (!m_registered || m_bytes.size() <= 31)
             return false;
-        BRIK::RefPointer<BRIK::Directory> root = BRIK::GetRootDirectory();
-        BRIK::RefPointer<BRIK::Directory> memory = root->OpenDirectory(BRIK::String(u"memory"), false);
-        if (!memory)
-            return false;
-        const BRIK::String path(u"memory/brickdb.zip");
+        BRIK::Path path;
         {
-            BRIK::RefPointer<BRIK::File> file =
-                root->OpenFile(path, BRIK::File::OpenMode::Make(true, true, false, false), true);
-            if (!file || !file->SetSize(0) || !file->Write(m_bytes.size(), m_bytes.data()))
+            const BRIK::File::WrapArgs wrap(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()), 0);
+            BRIK::RefPointer<BRIK::Object> made =
+                BRIK::ObjectFactory::Instance()->Create(typeid(BRIK::File), wrap);
+            BRIK::File* file = BRIK::CheckedCast<BRIK::File>(made.Get());
+            if (!file || !path.Set(file->GetPath(true)))
                 return false;
         }
-        BRIK::RefPointer<BRIK::Directory> directory = root->OpenDirectory(path, false);
+        BRIK::RefPointer<BRIK::Directory> directory = path.OpenDirectory(false);
         if (!directory)
             return false;
         database = new BRIK::BRIKBrickDatabase(directory.Get(), trace, manager, std::move(alignment));
         const bool loaded = database->Load(true, true);
-        deletedWhileMounted = root->Delete(path, false);
+        deletedWhileMounted = path.Delete(false);
         directory = nullptr;
         return loaded;
     }
