@@ -175,6 +175,37 @@ const struct ClassRow
     {987, "AttachToBuildAssembly", 0x5644, 64, "AttachToBuildAssembly{ expectedTotalPieces=0; zimID=-1;  }"},
     {988, "SetBuildAssembly", 0x5644, 32, "SetBuildAssembly{ tokenizedZIMList=;  }"},
     {989, "ResetBuildAssembly", 0x5644, 0, "ResetBuildAssembly{  }"},
+    {993, "GetInventoryItemInfo", 0x7940, -1,
+     "GetInventoryItemInfo{ eInvType=12; itemCount=0; objID=0; objTemplate=-1; subkey=0;  }"},
+    {994, "GetBuildActivator", 0x7800, -1, "GetBuildActivator{ activatorID=0;  }"},
+    {995, "GetMissionAnimation", 0x7900, -1,
+     "GetMissionAnimation{ bMissionOfferer=true; missionID=0; missionState=0; wsAnim=;  }"},
+    {996, "MissionDialogueCancelled", 0x7F45, 129,
+     "MissionDialogueCancelled{ bIsComplete=false; iMissionState=0; missionID=0; responder=0;  }"},
+    {997, "ModuleAssemblyDBData", 0x0100, -1, "ModuleAssemblyDBData{ assemblyID=0; blob=;  }"},
+    {998, "ModuleAssemblyDBDataForClient", 0x0601, 96,
+     "ModuleAssemblyDBDataForClient{ assemblyID=0; blob=;  }"},
+    {999, "ModuleAssemblyQueryData", 0x0702, 0, "ModuleAssemblyQueryData{  }"},
+    {1000, "ModuleAssemblyHKXLoaded", 0x0100, -1,
+     "ModuleAssemblyHKXLoaded{ resource=ResMgr2GetResource* (];  }"},
+    {1001, "ModuleAssemblyNIFLoaded", 0x0100, -1,
+     "ModuleAssemblyNIFLoaded{ resource=ResMgr2GetResource* (];  }"},
+    {1002, "ModuleAssemblyMainNIFLoaded", 0x0100, -1,
+     "ModuleAssemblyMainNIFLoaded{ resource=ResMgr2GetResource* (];  }"},
+    {1003, "ModuleAssemblyKFMLoaded", 0x0100, -1,
+     "ModuleAssemblyKFMLoaded{ resource=ResMgr2GetResource* (];  }"},
+    {1004, "GetPreconditionInfo", 0x0100, -1,
+     "GetPreconditionInfo{ TargetGroupList=std::list<std::wstring> (]; TargetZimList=std::list<ZIM> (]; "
+     "iPreconditionID=0; iPreconditionType=0; iTargetCount=0;  }"},
+    {1005, "GetModelZIM", 0x7900, -1, "GetModelZIM{ modelZIM=-1;  }"},
+    {1006, "AnimationFinishedPreloading", 0x7940, -1,
+     "AnimationFinishedPreloading{ animObjID=0; animationID=; userData=KYNNameValue (];  }"},
+    {1007, "ChildBuildAssemblyComplete", 0x7940, -1,
+     "ChildBuildAssemblyComplete{ childID=0; childZIM=-1;  }"},
+    {1008, "CharacterUnserialized", 0x7940, -1,
+     "CharacterUnserialized{ charID=0; lastCloneID=0; lastInstanceID=0; lastMapID=0;  }"},
+    {1009, "CharacterNeedsTransition", 0x7900, -1, "CharacterNeedsTransition{ bNeedsTransition=false;  }"},
+    {1010, "SetNeedsTransition", 0x0100, -1, "SetNeedsTransition{ newvalue=false;  }"},
 };
 
 const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
@@ -550,4 +581,22 @@ TEST(Messages870To1209, ModuleTemplateListsTravelBehindAnEightBitCount)
     EXPECT_EQ(lua.FromLuaError(use->GetGameMessage()), "");
     EXPECT_EQ(Printed(use->GetGameMessage()),
               "ClientUseModuleOn{ dropTarget=0; droppedZIM=-1; droppedObjectID=0; playerID=0;  }");
+}
+
+TEST(Messages870To1209, PreloadedAnimationsKeepTheirUserDataOutOfTheUIForm)
+{
+    auto wrapper = Make(1006);
+    GameMessageBase& m = wrapper->GetGameMessage();
+    GFxValue ui;
+    ui.GetOrCreateMember("animationID").SetString("launch");
+    ui.GetOrCreateMember("animObjID").SetString("12345");
+    m.fromGFx(ui);
+    GFxValue back;
+    m.toGFx(back);
+    EXPECT_EQ(back.FindMember("userData"), nullptr);
+    ASSERT_NE(back.FindMember("animObjID"), nullptr);
+    EXPECT_STREQ(back.FindMember("animObjID")->GetString(), "12345");
+    EXPECT_EQ(
+        Printed(m),
+        "AnimationFinishedPreloading{ animObjID=12345; animationID=launch; userData=KYNNameValue (];  }");
 }

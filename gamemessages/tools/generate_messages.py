@@ -62,6 +62,8 @@ SET_TYPES = {
     "set<objid>": ("std::set<KYNOBJID>", "std::set<KYNOBJID> (]", "<set>"),
     "list<objid>": ("std::list<KYNOBJID>", "std::list<KYNOBJID> (]", "<list>"),
     "list<i32>": ("std::list<int32_t>", "std::list<int> (]", "<list>"),
+    "list<zim>": ("std::list<ZIM>", "std::list<ZIM> (]", "<list>"),
+    "list<wstring>": ("std::list<std::u16string>", "std::list<std::wstring> (]", "<list>"),
     "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
 FIELD_OPTIONS = {"count8", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
