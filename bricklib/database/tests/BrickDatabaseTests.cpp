@@ -67,7 +67,7 @@ TEST(BrickDatabase, LoadsTheSampleArchiveThroughTheStartPath)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 1234u), 2);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 1);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 12u), 1);
-    EXPECT_EQ(ids.size(), 12u);
+    EXPECT_EQ(ids.size(), 25u);
     ASSERT_TRUE(db.GetPrimitive(1234));
     EXPECT_EQ(db.GetPrimitive(1234)->bounding.maxX, 9.0f);
     EXPECT_TRUE(db.GetPrimitive(0));
@@ -263,6 +263,42 @@ TEST(BrickDatabase, AlignmentRowA)
     EXPECT_EQ(record->parts[0].designID, 7101u);
     EXPECT_EQ(record->parts[1].transformations[0].m[12], 2.0f);
     EXPECT_EQ(record->parts[2].transformations[0].m[12], 1.0f);
+}
+
+TEST(BrickDatabase, AlignmentRowsBToG)
+{
+    // Each assembly lists its parts out of slot order; x of each part's origin after loading.
+    struct Row
+    {
+        uint32_t designID;
+        std::vector<float> x;
+    };
+    const Row rows[] = {
+        {7002, {0, 1, 3, 2}},                                   // plane test on z swaps the pins
+        {7003, {0, 2, 1}},                                      // axis test moves the turned finger
+        {7004, {0, 1, 2}},                                      // plane test on x swaps the pins
+        {7005, {0, 0.2f, 1, 0.3f, 3, -0.01f, 0.79f, 0.51f, 5}}, // two plane tests, then three near tests
+        {7006, {0, 1, 3}},                                      // plane test at x = 2
+        {7007, {0, 2, 3, 0.1f, 1}},                             // slots filled from a shuffled list
+    };
+    Trace trace(false);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(BrickDatabaseStart::ReadFixture("brickdb.zip"), &trace.hook, &Manager()));
+    const BRIK::AlignmentTable table = BRIK::AlignmentTable::FromCatalogue();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.designID);
+        const BRIK::AlignmentTable::Row* rule = table.Find(row.designID);
+        ASSERT_TRUE(rule);
+        const auto* record = start.database->GetBrick(row.designID);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->parts.size(), row.x.size());
+        for (size_t i = 0; i < row.x.size(); ++i)
+        {
+            EXPECT_EQ(record->parts[i].designID, rule->slotDesigns[i]) << i;
+            EXPECT_EQ(record->parts[i].transformations[0].m[12], row.x[i]) << i;
+        }
+    }
 }
 
 } // namespace
