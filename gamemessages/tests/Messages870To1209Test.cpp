@@ -206,6 +206,26 @@ const struct ClassRow
      "CharacterUnserialized{ charID=0; lastCloneID=0; lastInstanceID=0; lastMapID=0;  }"},
     {1009, "CharacterNeedsTransition", 0x7900, -1, "CharacterNeedsTransition{ bNeedsTransition=false;  }"},
     {1010, "SetNeedsTransition", 0x0100, -1, "SetNeedsTransition{ newvalue=false;  }"},
+    {1011, "EchoSyncSkill", 0x7F41, 96,
+     "EchoSyncSkill{ sBitStream=; uiBehaviorHandle=0; uiSkillHandle=0;  }"},
+    {1012, "SyncSkill", 0x7E42, 96, "SyncSkill{ sBitStream=; uiBehaviorHandle=0; uiSkillHandle=0;  }"},
+    {1013, "GetBehaviorHandle", 0x7940, -1, "GetBehaviorHandle{ uiBehaviorHandle=0;  }"},
+    {1014, "AddOutstandingBehavior", 0x0040, -1,
+     "AddOutstandingBehavior{ action=0; ba=BehaviorArgs* (]; iTemplateID=0; uiBehaviorHandle=0; "
+     "uiWaitTimeMS=0;  }"},
+    {1015, "RequestServerProjectileImpact", 0x0642, 160,
+     "RequestServerProjectileImpact{ i64LocalID=0; i64TargetID=0; sBitStream=;  }"},
+    {1016, "OffWorldImpactRequest", 0x0140, -1, "OffWorldImpactRequest{ i64TargetID=0; sBitStream=;  }"},
+    {1017, "ServerImpactRequest", 0x0140, -1, "ServerImpactRequest{ i64TargetID=0; sBitStream=;  }"},
+    {1018, "DoClientProjectileImpact", 0x0741, 224,
+     "DoClientProjectileImpact{ i64OrgID=0; i64OwnerID=0; i64TargetID=0; sBitStream=;  }"},
+    {1019, "ModuleAssemblyPartInfo", 0x0100, -1,
+     "ModuleAssemblyPartInfo{ blob=; dataReady=false; zims=std::vector<ZIM> (]; poss=std::vector<NiPoint3> "
+     "(]; "
+     "rots=std::vector<NiQuaternion> (];  }"},
+    {1020, "GetBuildType", 0x0100, -1, "GetBuildType{ buildType=0;  }"},
+    {1021, "CheckBuildType", 0x0100, -1, "CheckBuildType{ buildType=0;  }"},
+    {1022, "ModularBuildConvertModel", 0x0702, 64, "ModularBuildConvertModel{ modelID=0;  }"},
 };
 
 const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
@@ -599,4 +619,42 @@ TEST(Messages870To1209, PreloadedAnimationsKeepTheirUserDataOutOfTheUIForm)
     EXPECT_EQ(
         Printed(m),
         "AnimationFinishedPreloading{ animObjID=12345; animationID=launch; userData=KYNNameValue (];  }");
+}
+
+TEST(Messages870To1209, SkillStreamBytesKeepTheirZerosOnTheWireAndInScripts)
+{
+    const std::string bytes("\x01\x00\xff\x00", 4);
+    auto sent = Make(1012);
+    LuaState lua;
+    lua_pushlstring(lua.L, bytes.data(), bytes.size());
+    lua_setglobal(lua.L, "bytes");
+    lua.Eval("return {sBitStream = bytes, uiBehaviorHandle = 7, uiSkillHandle = 9}");
+    ASSERT_EQ(lua.FromLuaError(sent->GetGameMessage()), "");
+    BitStream s;
+    sent->GetGameMessage().serialize(s);
+    EXPECT_EQ(Hex(s), "0400000001"
+                      "00ff00"
+                      "07000000"
+                      "09000000");
+
+    auto echo = Make(1011);
+    ASSERT_TRUE(echo->GetGameMessage().unserialize(s));
+    lua_settop(lua.L, 0);
+    echo->GetGameMessage().toLua(lua.L);
+    lua_getfield(lua.L, -1, "sBitStream");
+    size_t length = 0;
+    const char* back = lua_tolstring(lua.L, -1, &length);
+    EXPECT_EQ(std::string(back, length), bytes);
+
+    // Cut inside the bytes: both handles keep their old values.
+    auto cut = Make(1011);
+    lua.Eval("return {uiBehaviorHandle = 3, uiSkillHandle = 4}");
+    ASSERT_EQ(lua.FromLuaError(cut->GetGameMessage()), "");
+    EXPECT_FALSE(cut->GetGameMessage().unserialize(*Prefix(s, 32 + 16)));
+    EXPECT_EQ(Printed(cut->GetGameMessage()),
+              "EchoSyncSkill{ sBitStream=; uiBehaviorHandle=3; uiSkillHandle=4;  }");
+
+    GFxValue ui;
+    echo->GetGameMessage().toGFx(ui);
+    EXPECT_STREQ(ui.FindMember("sBitStream")->GetString(), "\x01");
 }
