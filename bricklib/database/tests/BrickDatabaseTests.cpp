@@ -301,5 +301,72 @@ TEST(BrickDatabase, AlignmentRowsBToG)
     }
 }
 
+// A memory-volume directory whose files of one name open without read access: present in the listing,
+// never readable.
+class UnreadableMemberDirectory : public BRIK::MemoryDirectory
+{
+public:
+    UnreadableMemberDirectory(BRIK::Directory* parent, BRIK::MemoryDirectoryNode* node, const String& name,
+                              const String& unreadable)
+        : BRIK::MemoryDirectory(parent, node, name), m_unreadable(unreadable)
+    {
+    }
+
+    BRIK::RefPointer<BRIK::Directory> OpenChildDirectory(const String& name) override
+    {
+        BRIK::MemoryDirectoryNode* child = GetNode()->FindChild(name);
+        if (!child || !child->attributes.isDirectory)
+            return nullptr;
+        return BRIK::RefPointer<BRIK::Directory>(
+            new UnreadableMemberDirectory(this, child, name, m_unreadable));
+    }
+
+    BRIK::RefPointer<BRIK::File> OpenChildFile(const String& name, BRIK::File::OpenMode mode, bool create,
+                                               Size size) override
+    {
+        if (name.EqualsNoCase(m_unreadable))
+            mode.read = false;
+        return BRIK::MemoryDirectory::OpenChildFile(name, mode, create, size);
+    }
+
+private:
+    String m_unreadable;
+};
+
+TEST(BrickDatabase, UnreadablePrimitiveIsTraced)
+{
+    Trace trace(false);
+    BrickDatabaseStart start; // mounts the memory volume
+    BRIK::RefPointer<BRIK::Directory> memory =
+        BRIK::GetRootDirectory()->OpenDirectory(String(u"memory"), false);
+    ASSERT_TRUE(memory);
+    const std::string primitive =
+        "<BRIKPrimitive versionMajor=\"1\" versionMinor=\"0\"><Bounding><AABB minX=\"0\" "
+        "minY=\"0\" minZ=\"0\" maxX=\"1\" maxY=\"1\" maxZ=\"1\"/></Bounding></BRIKPrimitive>";
+    ASSERT_TRUE(memory->CreateChildDirectory(String(u"db")));
+    BRIK::RefPointer<BRIK::Directory> db = memory->OpenDirectory(String(u"db"), false);
+    ASSERT_TRUE(db && db->CreateChildDirectory(String(u"Primitives")));
+    const std::pair<const char16_t*, std::string> files[] = {
+        {u"info.xml", "<BrickDatabase><Bricks version=\"2.5.1.7\"/></BrickDatabase>"},
+        {u"Primitives/60.xml", primitive},
+        {u"Primitives/61.xml", primitive},
+    };
+    for (const auto& [name, text] : files)
+    {
+        BRIK::RefPointer<BRIK::File> file =
+            db->OpenFile(String(name), BRIK::File::OpenMode::Make(true, true, false, false), true);
+        ASSERT_TRUE(file && file->Write(text.size(), text.data()));
+    }
+    BRIK::RefPointer<UnreadableMemberDirectory> root(new UnreadableMemberDirectory(
+        memory.Get(), BRIK::CheckedCast<BRIK::MemoryDirectory>(db.Get())->GetNode(), String(u"db"),
+        String(u"61.xml")));
+    BRIK::RefPointer<BRIK::BRIKBrickDatabase> database(
+        new BRIK::BRIKBrickDatabase(root.Get(), &trace.hook, &Manager(), BRIK::AlignmentTable()));
+    EXPECT_FALSE(database->Load(true, true));
+    EXPECT_TRUE(trace.Has("BrickDatabase: Could not load file for Primitive 61"));
+    EXPECT_TRUE(database->GetPrimitive(60));
+    EXPECT_FALSE(database->GetPrimitive(61));
+}
+
 } // namespace
 } // namespace BrickDatabaseTest
