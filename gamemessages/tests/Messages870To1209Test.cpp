@@ -226,6 +226,27 @@ const struct ClassRow
     {1020, "GetBuildType", 0x0100, -1, "GetBuildType{ buildType=0;  }"},
     {1021, "CheckBuildType", 0x0100, -1, "CheckBuildType{ buildType=0;  }"},
     {1022, "ModularBuildConvertModel", 0x0702, 64, "ModularBuildConvertModel{ modelID=0;  }"},
+    {1023, "DoNPCShowcaseModelSubmission", 0x0000, -1,
+     "DoNPCShowcaseModelSubmission{ blueprintObjID=0; missionID=-1; npcObjID=0; playerObjID=0;  }"},
+    {1024, "GetMissionIDsList", 0x0000, -1,
+     "GetMissionIDsList{ missionIDsList=std::vector<int> (]; npcObjID=0;  }"},
+    {1025, "SetShowcaseMissionNPCVals", 0x0702, 96,
+     "SetShowcaseMissionNPCVals{ missionGiverID=0; missionID=-1;  }"},
+    {1027, "SendLuaNotificationRequest", 0x7100, -1,
+     "SendLuaNotificationRequest{ messageName=; requestTarget=0;  }"},
+    {1028, "SendLuaNotificationCancel", 0x7100, -1,
+     "SendLuaNotificationCancel{ messageName=; requestTarget=0;  }"},
+    {1029, "ActivatorToggle", 0x1F41, 1, "ActivatorToggle{ enabled=false;  }"},
+    {1030, "MakePhysics", 0x1900, -1, "MakePhysics{  }"},
+    {1031, "SetRespawnGroup", 0x7E44, 33, "SetRespawnGroup{ findClosest=false; respawnGroup=;  }"},
+    {1032, "SetPlayerAllowedRespawn", 0x7E44, 1, "SetPlayerAllowedRespawn{ dontPromptForRespawn=false;  }"},
+    {1033, "IgnorePositionUpdates", 0x0742, 1, "IgnorePositionUpdates{ ignore=false;  }"},
+    {1034, "GetEnemyPreconditions", 0x7940, -1, "GetEnemyPreconditions{ conditions=;  }"},
+    {1035, "StartModelVisualization", 0x7940, -1,
+     "StartModelVisualization{ width1=0; width2=0; x1=0; x2=0; y1=0; y2=0;  }"},
+    {1036, "SetPickingTarget", 0x7940, -1,
+     "SetPickingTarget{ mouseInteraction=MOUSE_INTERACT_NONE; targetID=0;  }"},
+    {1037, "PlacePropertyModel", 0x7F45, 64, "PlacePropertyModel{ modelID=0;  }"},
 };
 
 const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
@@ -657,4 +678,28 @@ TEST(Messages870To1209, SkillStreamBytesKeepTheirZerosOnTheWireAndInScripts)
     GFxValue ui;
     echo->GetGameMessage().toGFx(ui);
     EXPECT_STREQ(ui.FindMember("sBitStream")->GetString(), "\x01");
+}
+
+TEST(Messages870To1209, PickingTargetsTakeTheInteractionByNameFromScriptsAndTheUI)
+{
+    LuaState lua;
+    lua.Eval("return {mouseInteraction = 'MOUSE_INTERACT_NO_MOUSE'}");
+    auto fromScript = Make(1036);
+    ASSERT_EQ(lua.FromLuaError(fromScript->GetGameMessage()), "");
+    EXPECT_EQ(Printed(fromScript->GetGameMessage()),
+              "SetPickingTarget{ mouseInteraction=MOUSE_INTERACT_NO_MOUSE; targetID=0;  }");
+    lua.Eval("return {mouseInteraction = 'mouse_interact_other'}");
+    EXPECT_EQ(lua.FromLuaError(fromScript->GetGameMessage()), "Unknown enum value: mouse_interact_other");
+
+    GFxValue ui;
+    ui.GetOrCreateMember("mouseInteraction").SetString("MOUSE_INTERACT_NO_MOUSE");
+    auto fromUI = Make(1036);
+    fromUI->GetGameMessage().fromGFx(ui);
+    EXPECT_EQ(Printed(fromUI->GetGameMessage()),
+              "SetPickingTarget{ mouseInteraction=MOUSE_INTERACT_NO_MOUSE; targetID=0;  }");
+
+    auto showcase = Make(1025);
+    BitStream s;
+    showcase->GetGameMessage().serialize(s);
+    EXPECT_EQ(Hex(s), "0000000000000000ffffffff");
 }
