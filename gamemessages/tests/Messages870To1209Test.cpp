@@ -266,6 +266,42 @@ const struct ClassRow
     {1065, "GetActivityID", 0x7900, -1, "GetActivityID{ activityID=-1;  }"},
     {1071, "GetShowcaseModelReady", 0x0040, -1,
      "GetShowcaseModelReady{ isPhysicsInit=false; isRenderInit=false;  }"},
+    {1042, "VehicleGetDebugInfo", 0x0140, -1,
+     "VehicleGetDebugInfo{ angularVelocity=NiPoint3{ x=0; y=0; z=0;  }; bAutoReorientPitchActive=false; "
+     "bAutoReorientRollActive=false; bBoostInputPressed=false; bBoosting=false; "
+     "bCollisionSpinDamping=false; "
+     "bPowerslideInputPressed=false; bPowersliding=false; bReversing=false; cameraRotation=NiQuaternion{ "
+     "m_fW=0; m_fX=0; m_fY=0; m_fZ=0;  }; "
+     "fAudioRPM=0; fAudioThrottle=0; fCurSteeringAngle=0; fCurrentRPM=0; fGameSpeed=0; fLastInputX=0; "
+     "fLastInputY=0; fMaxSpeed=0; fMaxSteeringAngle=0; fMinSteeringAngle=0; fSkidFactor=0; "
+     "forwardVector=NiPoint3{ x=0; y=0; z=0;  }; iCurrentGear=0; iCurrentImagination=0; "
+     "iCurrentSurfaceType=0; "
+     "iMaxImagination=0; linVelocityMagnitude=0; linearVelocity=NiPoint3{ x=0; y=0; z=0;  }; "
+     "targetRotation=NiQuaternion{ m_fW=0; m_fX=0; m_fY=0; m_fZ=0;  }; "
+     "uiNumWheelsSupported=0;  }"},
+    {1043, "VehicleGetMovementInputValues", 0x7900, -1,
+     "VehicleGetMovementInputValues{ bBoost=false; bPowerslide=false; bReset=false; fInputStateX=0; "
+     "fInputStateY=0;  }"},
+    {1049, "GetAttackPriority", 0x7940, -1, "GetAttackPriority{ iPriority=1;  }"},
+    {1052, "SetLoseCoinsOnDeath", 0x7E44, 1, "SetLoseCoinsOnDeath{ bLoseCoinsOnDeath=false;  }"},
+    {1053, "GetPossessor", 0x1940, -1, "GetPossessor{ possessorID=0;  }"},
+    {1059, "SetKeyFrameTransform", 0x0140, -1,
+     "SetKeyFrameTransform{ inverseDeltaTime=0; pos=NiPoint3{ x=0; y=0; z=0;  }; rot=NiQuaternion{ m_fW=0; "
+     "m_fX=0; m_fY=0; m_fZ=0;  };  }"},
+    {1063, "ToggleSkillDebugging", 0x7940, -1, "ToggleSkillDebugging{ bOn=false;  }"},
+    {1066, "RequestSmashPlayer", 0x7E42, 0, "RequestSmashPlayer{  }"},
+    {1067, "GetTimesRequestedSmash", 0x7900, -1, "GetTimesRequestedSmash{ timesRequestedSmashed=0;  }"},
+    {1068, "ResponseSmashPlayer", 0x7E41, 32, "ResponseSmashPlayer{ response=OK;  }"},
+    {1069, "ModifyDamageAbsorption", 0x7940, -1, "ModifyDamageAbsorption{ modifyAmount=0;  }"},
+    {1070, "UncastSkill", 0x0644, 32, "UncastSkill{ skillID=0;  }"},
+    {1072, "IsSkillNeeded", 0x7900, -1, "IsSkillNeeded{ bNeeded=false; optionalTargetID=0; skillID=0;  }"},
+    {1073, "GetComponentData", 0x7900, -1,
+     "GetComponentData{ componentID=-1; componentType=-1; objZIM=-1;  }"},
+    {1074, "VehicleImaginationSetMax", 0x1F44, 32, "VehicleImaginationSetMax{ iMaxImagination=0;  }"},
+    {1075, "VehicleImaginationGetMax", 0x7940, -1, "VehicleImaginationGetMax{ iMaxImagination=0;  }"},
+    {1076, "VehicleImaginationSetCurrent", 0x1F44, 33,
+     "VehicleImaginationSetCurrent{ bIgnoreMax=false; iImagination=0;  }"},
+    {1077, "VehicleImaginationGetCurrent", 0x7940, -1, "VehicleImaginationGetCurrent{ iImagination=0;  }"},
 };
 
 const int32_t kIdsWithoutAClass[] = {890,  891,  892,  897,  900,  901,  902,  932,  938,  939,
@@ -721,4 +757,25 @@ TEST(Messages870To1209, PickingTargetsTakeTheInteractionByNameFromScriptsAndTheU
     BitStream s;
     showcase->GetGameMessage().serialize(s);
     EXPECT_EQ(Hex(s), "0000000000000000ffffffff");
+}
+
+TEST(Messages870To1209, SmashAnswersOutsideTheirListPrintUnknownAndStayOutOfScripts)
+{
+    BitStream in;
+    in.Write(int32_t{7});
+    auto answer = Make(1068);
+    ASSERT_TRUE(answer->GetGameMessage().unserialize(in));
+    EXPECT_EQ(Printed(answer->GetGameMessage()), "ResponseSmashPlayer{ response=???;  }");
+    LuaState lua;
+    answer->GetGameMessage().toLua(lua.L);
+    lua_getfield(lua.L, -1, "response");
+    EXPECT_TRUE(lua_isnil(lua.L, -1));
+
+    lua.Eval("return {bIgnoreMax = true, iImagination = 5}");
+    auto current = Make(1076);
+    ASSERT_EQ(lua.FromLuaError(current->GetGameMessage()), "");
+    BitStream out;
+    current->GetGameMessage().serialize(out);
+    EXPECT_EQ(out.GetNumberOfBitsUsed(), 33u);
+    EXPECT_EQ(Hex(out), "8280000000");
 }
