@@ -30,6 +30,8 @@
 #include "kyngame/KYNMsg5019.h"
 #include "kyngame/KYNMsg5021.h"
 #include "kyngame/KYNMsg5022.h"
+#include "kyngame/KYNMsg5023.h"
+#include "kyngame/KYNMsg5024.h"
 #include "kyngame/KYNMsg5025.h"
 #include "kyngame/KYNMsg5027.h"
 #include "kyngame/KYNMsg5028.h"
@@ -83,6 +85,7 @@
 #include "gamemessages/UIMessageServerToSingleClient.h"
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynscript/KYNGameObjProxy.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynRandom.h"
@@ -351,6 +354,7 @@ void KYNGameObjInterface::DeleteObject(KYNGameObject* raw)
     }
     object->PrepareForDeletion();
     UnregisterObjectGroups(*object);
+    ForgetProxies(id);
     if (mTimer != nullptr)
     {
         mTimer->CancelAllTimers(id);
@@ -364,6 +368,47 @@ void KYNGameObjInterface::DeleteObject(KYNGameObject* raw)
         mZoneControlID = 0;
     }
     PurgeQueuedWrappers(id);
+}
+
+void KYNGameObjInterface::RegisterProxy(KYNGameObjProxy* proxy)
+{
+    if (proxy == nullptr)
+    {
+        return;
+    }
+    if (proxy->GetCurrentID() == 0 || mWorldObjects.count(proxy->GetCurrentID()) == 0)
+    {
+        proxy->MarkGone();
+        return;
+    }
+    mProxies.emplace(proxy->GetCurrentID(), proxy);
+}
+
+void KYNGameObjInterface::UnregisterProxy(KYNGameObjProxy* proxy)
+{
+    if (proxy == nullptr)
+    {
+        return;
+    }
+    auto range = mProxies.equal_range(proxy->GetCurrentID());
+    for (auto entry = range.first; entry != range.second; ++entry)
+    {
+        if (entry->second == proxy)
+        {
+            mProxies.erase(entry);
+            return;
+        }
+    }
+}
+
+void KYNGameObjInterface::ForgetProxies(KYNOBJID objectID)
+{
+    auto range = mProxies.equal_range(objectID);
+    for (auto entry = range.first; entry != range.second; ++entry)
+    {
+        entry->second->OnObjectDeleted();
+    }
+    mProxies.erase(range.first, range.second);
 }
 
 void KYNGameObjInterface::PurgeQueuedWrappers(KYNOBJID objectID)
@@ -977,6 +1022,12 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
         KYNGameObject::GetDisplayName(row.row, query.templateID, query.name);
         return true;
     }
+    case KYNMsg5023::kID:
+        RegisterProxy(static_cast<KYNMsg5023&>(message).proxy);
+        return true;
+    case KYNMsg5024::kID:
+        UnregisterProxy(static_cast<KYNMsg5024&>(message).proxy);
+        return true;
     case KYNMsg5025::kID:
     {
         auto& query = static_cast<KYNMsg5025&>(message);

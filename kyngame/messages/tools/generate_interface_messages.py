@@ -26,8 +26,8 @@ INCLUDES = {
     "TMapTableColumns": '"database/TMapMappedObjects.h"',
     "NiPoint3": '"platform/engine/NiPoint3.h"',
 }
-DECLARED = ["KYNGameObject", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator", "GameMessageBase",
-            "KYNNotificationDelegate"]
+DECLARED = ["KYNGameObject", "KYNGameObjProxy", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator",
+            "GameMessageBase", "KYNNotificationDelegate"]
 
 
 class TableError(Exception):

@@ -13,6 +13,7 @@
 
 class GameMessageBase;
 class GameMsgWrapperBase;
+class KYNGameObjProxy;
 class KYNGameObject;
 class KYNInterfaceTable;
 class KYNObjectIDGenerator;
@@ -69,6 +70,8 @@ public:
     KYNOBJID GetZoneControlID() const { return mZoneControlID; }
     int32_t GetRenderComponentLOD() const { return mRenderComponentLOD; }
     const std::map<std::u16string, std::set<KYNOBJID>>& GetGroups() const { return mGroups; }
+    // Script proxies of live objects; a deleted object's proxies are told and dropped.
+    size_t GetProxyCount() const { return mProxies.size(); }
 
     // Shared by every instance: made by the first Startup, gone with the last Shutdown.
     static KYNObjectIDGenerator* GetObjectIDGenerator();
@@ -91,6 +94,9 @@ private:
     // Takes the object out of the map entry and deletes it; the entry is erased.
     void EraseAndDelete(ObjectMap& map, ObjectMap::iterator entry);
     void PurgeQueuedWrappers(KYNOBJID objectID);
+    void RegisterProxy(KYNGameObjProxy* proxy);
+    void UnregisterProxy(KYNGameObjProxy* proxy);
+    void ForgetProxies(KYNOBJID objectID);
     void RegisterObjectGroups(KYNGameObject& object);
     void UnregisterObjectGroups(KYNGameObject& object);
     bool ComponentsOfTemplate(ZIM templateID, std::map<int32_t, int32_t>& components);
@@ -108,6 +114,7 @@ private:
     KYNOBJID mZoneControlID = 0;
     std::map<std::u16string, std::set<KYNOBJID>> mGroups;
     std::unique_ptr<KYNTimer> mTimer;
+    std::unordered_multimap<KYNOBJID, KYNGameObjProxy*> mProxies;
     bool mRunComponents = true;
     std::unordered_map<KYNOBJID, std::unordered_map<uint64_t, ProjectileRecord>> mProjectiles;
     // The ids of one frame's run, kept to reuse its room: objects may delete others while they run.
