@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/network/NetAddress.h"
+
+#include <cstdint>
+
+namespace PlatformNetwork
+{
+// One connection of a peer, as long as it lasts: the far end's address, which side opened it, and the
+// counters its statistics are made of. The peer owns it.
+class NetConnection
+{
+public:
+    NetConnection(const NetAddress& address, bool incoming, uint32_t openedMs)
+        : mAddress(address), mIncoming(incoming), mOpenedMs(openedMs)
+    {
+    }
+    NetConnection(const NetConnection&) = delete;
+    NetConnection& operator=(const NetConnection&) = delete;
+
+    const NetAddress& GetAddress() const { return mAddress; }
+    bool IsIncoming() const { return mIncoming; }
+    // True once the password was accepted; packets of a connection that is not accepted are dropped.
+    bool IsAccepted() const { return mAccepted; }
+
+private:
+    friend class NetPeer;
+
+    NetAddress mAddress;
+    bool mIncoming;
+    bool mAccepted = false;
+    // Set when the far end refused us or we refused it, so that the transport's own drop is not reported
+    // again.
+    bool mOutcomeReported = false;
+    // Closed with notification: no more sending, and the drop is reported as a notification.
+    bool mClosing = false;
+    uint32_t mOpenedMs;
+    void* mTransportPeer = nullptr;
+
+    uint32_t mMessagesSent = 0;
+    uint32_t mReliableMessagesSent = 0;
+    uint64_t mBytesSent = 0;
+    uint64_t mReliableBytesSent = 0;
+    uint32_t mMessagesReceived = 0;
+    uint32_t mReliableMessagesReceived = 0;
+    uint64_t mBytesReceived = 0;
+    uint64_t mReliableBytesReceived = 0;
+    uint32_t mMessagesDropped = 0;
+    uint32_t mMessagesWaiting = 0;
+};
+} // namespace PlatformNetwork
