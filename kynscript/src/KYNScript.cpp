@@ -46,6 +46,86 @@ void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
     lua_pushstring(L, name);
     lua_call(L, 1, 0);
 }
+
+constexpr const char* kScriptFolder = "./scripts/";
+
+// Precompiled chunks skip the compiler's checks and can corrupt the state, so text built at run time (it
+// may come from the network) is compiled from source only.
+bool IsBinaryChunk(const char* data, size_t size)
+{
+    return size > 0 && data[0] == LUA_SIGNATURE[0];
+}
+
+int LoadSourceBuffer(lua_State* L, const char* data, size_t size, const char* chunkName)
+{
+    if (IsBinaryChunk(data, size))
+    {
+        lua_pushnil(L);
+        lua_pushstring(L, "precompiled chunks are not loaded");
+        return 2;
+    }
+    if (luaL_loadbuffer(L, data, size, chunkName) == 0)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int SandboxLoadString(lua_State* L)
+{
+    size_t size = 0;
+    const char* data = luaL_checklstring(L, 1, &size);
+    return LoadSourceBuffer(L, data, size, luaL_optstring(L, 2, data));
+}
+
+int SandboxLoad(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    const char* chunkName = luaL_optstring(L, 2, "=(load)");
+    std::string data;
+    for (;;)
+    {
+        lua_pushvalue(L, 1);
+        lua_call(L, 0, 1);
+        if (lua_isnil(L, -1))
+            break;
+        if (!lua_isstring(L, -1))
+            return luaL_error(L, "reader function must return a string");
+        size_t size = 0;
+        const char* piece = lua_tolstring(L, -1, &size);
+        if (size == 0)
+            break;
+        data.append(piece, size);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return LoadSourceBuffer(L, data.data(), data.size(), chunkName);
+}
+
+// require's file loader: modules come from the scripts folder whatever package.path a script sets.
+int ScriptFolderLoader(lua_State* L)
+{
+    std::string name = luaL_checkstring(L, 1);
+    for (char& c : name)
+        if (c == '.')
+            c = '/';
+    const std::string path = kScriptFolder + name + ".lua";
+    std::string data;
+    if (!ReadWholeFile(path.c_str(), data))
+    {
+        lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
+        return 1;
+    }
+    const std::string chunkName = "@" + path;
+    if (IsBinaryChunk(data.data(), data.size()) ||
+        luaL_loadbuffer(L, data.data(), data.size(), chunkName.c_str()) != 0)
+    {
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),
+                          path.c_str(),
+                          IsBinaryChunk(data.data(), data.size()) ? "precompiled" : lua_tostring(L, -1));
+    }
+    return 1;
+}
 } // namespace
 
 KYNScript::KYNScript(KYNScriptSystem& system, const char* fileName) : m_system(system)
@@ -72,6 +152,13 @@ void KYNScript::OpenLibraries()
     else
     {
         OpenLibrary(m_L, luaopen_base, "");
+        // No reading of host files beside the scripts folder's modules.
+        lua_pushnil(m_L);
+        lua_setglobal(m_L, "dofile");
+        lua_pushnil(m_L);
+        lua_setglobal(m_L, "loadfile");
+        lua_register(m_L, "loadstring", &SandboxLoadString);
+        lua_register(m_L, "load", &SandboxLoad);
         OpenLibrary(m_L, luaopen_package, LUA_LOADLIBNAME);
         OpenLibrary(m_L, luaopen_table, LUA_TABLIBNAME);
         OpenLibrary(m_L, luaopen_string, LUA_STRLIBNAME);
@@ -92,6 +179,8 @@ void KYNScript::OpenLibraries()
         lua_rawseti(m_L, -2, 4);
         lua_pushnil(m_L);
         lua_rawseti(m_L, -2, 3);
+        lua_pushcfunction(m_L, &ScriptFolderLoader);
+        lua_rawseti(m_L, -2, 2);
         lua_pop(m_L, 2);
     }
     lua_getglobal(m_L, LUA_LOADLIBNAME);

@@ -2,9 +2,15 @@
 
 #include "client/KYNTranslator.h"
 #include "client/UISendMessage.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetName.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetZIM.h"
+#include "kyngame/KYNMsg5018.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynscript/KYNScript.h"
+#include "kynscript/ScriptMsg12004.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
@@ -12,19 +18,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <lua.hpp>
+#include <sstream>
 
 namespace
 {
 constexpr const char* kTemplateGlobal = "TEMPLATE_FILE_NAME";
-
-std::string Narrow(const std::u16string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char16_t c : text)
-        out.push_back(static_cast<char>(c & 0xFF));
-    return out;
-}
 } // namespace
 
 KYNScriptSystem::KYNScriptSystem(KYNInterfaceTable* table)
@@ -37,12 +35,20 @@ KYNScriptSystem::~KYNScriptSystem()
     DeleteAllScripts();
 }
 
+KYNScriptSystem* KYNScriptSystem::GetInstance(KYNInterfaceTable* table)
+{
+    ScriptMsg12004 ask;
+    KYNInterfaceTable& target = table != nullptr ? *table : GetKYNInterfaceTable();
+    target.SendInterfaceMessage(KYN_INTERFACE_SCRIPT, &ask, KYN_MSG_SITE);
+    return ask.system;
+}
+
 KYNScript* KYNScriptSystem::GetScript(const std::u16string& fileName, bool reload)
 {
     auto found = m_scripts.find(fileName);
     if (found == m_scripts.end())
     {
-        auto script = std::make_unique<KYNScript>(*this, Narrow(fileName).c_str());
+        auto script = std::make_unique<KYNScript>(*this, WStringToString(fileName).c_str());
         if (!script->IsValid())
             return nullptr;
         KYNScript* kept = script.get();
@@ -72,6 +78,13 @@ void KYNScriptSystem::DeleteAllScripts()
 {
     m_scripts.clear();
     m_contexts.clear();
+}
+
+void KYNScriptSystem::ReloadScripts()
+{
+    DeleteAllScripts();
+    KYNMsg5018 reload;
+    m_table->SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &reload, KYN_MSG_SITE);
 }
 
 void KYNScriptSystem::PushContext(KYNOBJID objectId, lua_State* L)
@@ -154,11 +167,30 @@ void KYNScriptSystem::PrintErrorMsgNoArgs(const std::string& text)
     std::string block = m_flushingWarnings ? "SCRIPT WARNING ******************************\n"
                                            : "SCRIPT ERROR --------------------------------\n";
     if (KYNOBJID id = GetCurrentObjectID(); id != 0)
+    {
         block += "KYNOBJID: " + std::to_string(static_cast<uint64_t>(id)) + "\n";
+        block += DescribeObject(id);
+    }
     block += text + "\n";
     block += m_flushingWarnings ? "*********************************************\n"
                                 : "---------------------------------------------\n";
     FlushError(block);
+}
+
+std::string KYNScriptSystem::DescribeObject(KYNOBJID id)
+{
+    GameMsgWrapper<GetZIM> zim(id);
+    m_table->SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &zim, KYN_MSG_SITE);
+    GameMsgWrapper<GetName> name(id);
+    m_table->SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &name, KYN_MSG_SITE);
+    GameMsgWrapper<GetPosition> position(id);
+    m_table->SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &position, KYN_MSG_SITE);
+    std::ostringstream out;
+    out << "ZIM: " << zim.msg.objtemplate << "\n";
+    out << "Name: " << (name.msg.name.empty() ? std::string("NONE") : WStringToString(name.msg.name)) << "\n";
+    out << "Position: " << position.msg.pos.x << ", " << position.msg.pos.y << ", " << position.msg.pos.z
+        << "\n";
+    return out.str();
 }
 
 void KYNScriptSystem::FlushError(const std::string& text)

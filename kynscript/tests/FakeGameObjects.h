@@ -2,6 +2,8 @@
 
 #include "database/TMapMappedObjects.h"
 #include "gamemessages/GameMsgWrapperBase.h"
+#include "gamemessages/GetName.h"
+#include "gamemessages/GetPosition.h"
 #include "gamemessages/GetScriptVarsPtr.h"
 #include "gamemessages/GetVotesLeft.h"
 #include "gamemessages/GetZIM.h"
@@ -65,6 +67,8 @@ public:
         KynNameValue networkVars;
         bool hasVars = true;
         ZIM templateID = -1;
+        std::u16string name;
+        NiPoint3 position;
     };
     struct Sent
     {
@@ -86,6 +90,7 @@ public:
 
     bool iSendMessage(BaseMessage* message) override
     {
+        received.push_back(message->msgID);
         switch (message->msgID)
         {
         case KYNMsg5023::kID:
@@ -144,6 +149,7 @@ public:
     std::map<ZIM, std::map<int32_t, int32_t>> templates;
     std::map<std::pair<std::u16string, int32_t>, TMapTableColumns> rows;
     std::vector<Sent> sent;
+    std::vector<uint32_t> received;
     // Extra handling of a delivered game message; true when handled.
     std::function<bool(GameMsgWrapperBase&)> onMessage;
 
@@ -170,6 +176,12 @@ private:
         }
         case GetZIM::kID:
             static_cast<GetZIM&>(message).objtemplate = object.templateID;
+            return true;
+        case GetName::kID:
+            static_cast<GetName&>(message).name = object.name;
+            return true;
+        case GetPosition::kID:
+            static_cast<GetPosition&>(message).pos = object.position;
             return true;
         case GetVotesLeft::kID:
             static_cast<GetVotesLeft&>(message).votesLeft = 7;

@@ -148,8 +148,19 @@ TEST_F(ScriptFixture, ErrorTextIsNeverTakenAsAFormat)
 TEST_F(ScriptFixture, SandboxRefusesFilesProcessesAndNativeModules)
 {
     const char* refused[] = {
-        "io.open('/etc/passwd')", "os.execute('true')", "package.loadlib('libc.so.6', 'puts')",
-        "debug.getinfo(1)",       "os.remove('x')",     "require('no_such_native_module')",
+        "io.open('/etc/passwd')",
+        "os.execute('true')",
+        "package.loadlib('libc.so.6', 'puts')",
+        "debug.getinfo(1)",
+        "os.remove('x')",
+        "require('no_such_native_module')",
+        "dofile('scripts/helper.lua')",
+        "loadfile('scripts/helper.lua')",
+        // Precompiled chunks are refused; a changed search path does not lead out of the scripts folder.
+        "assert(loadstring(string.dump(function() end)))",
+        "local given = false assert(load(function() if given then return nil end given = true "
+        "return string.dump(function() end) end))",
+        "package.path = './?.lua' require('outside')",
     };
     KYNScript* script = Load();
     ASSERT_NE(script, nullptr);
@@ -166,6 +177,9 @@ TEST_F(ScriptFixture, SandboxRefusesFilesProcessesAndNativeModules)
         "assert(os.date('%Y') ~= nil)",
         "assert(os.difftime(os.time(), os.time()) == 0)",
         "assert(require('helper').name == 'helper')",
+        "assert(loadstring('return 1')() == 1)",
+        "local given = false assert(load(function() if given then return nil end given = true return 'return "
+        "2' end)() == 2)",
         "assert(string.format('%d', 3) == '3' and math.floor(2.5) == 2 and table.concat({1, 2}) == '12')"};
     for (const char* code : allowed)
     {

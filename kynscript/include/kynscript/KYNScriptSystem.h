@@ -24,11 +24,17 @@ public:
     KYNScriptSystem(const KYNScriptSystem&) = delete;
     KYNScriptSystem& operator=(const KYNScriptSystem&) = delete;
 
+    // The system of the script interface (interface 11) of the table; null without one. Null table: the
+    // process's table.
+    static KYNScriptSystem* GetInstance(KYNInterfaceTable* table = nullptr);
+
     // Null when the file cannot be loaded or run; with reload set a kept script is loaded anew.
     KYNScript* GetScript(const std::u16string& fileName, bool reload);
     // Loads the script anew and runs its "onStartup" without the instruction limit.
     bool RunScript(const std::u16string& fileName);
     void DeleteAllScripts();
+    // Deletes every script, then lets every game object load its script again.
+    void ReloadScripts();
     size_t GetScriptCount() const { return m_scripts.size(); }
 
     void PushContext(KYNOBJID objectId, lua_State* L);
@@ -65,6 +71,8 @@ private:
     };
 
     void SendChat(int channel, const std::string& text);
+    // "ZIM:", "Name:" and "Position:" lines of the object, as it answers them.
+    std::string DescribeObject(KYNOBJID id);
     static int l2cPrint(lua_State* L);
     static int l2cLocalize(lua_State* L);
 
