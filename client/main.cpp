@@ -12,6 +12,7 @@
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
@@ -81,6 +82,10 @@ int main(int argc, char** argv)
             KYNCFGInterface::Setup setup;
             setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
             return std::make_unique<KYNCFGInterface>(std::move(setup));
+        }
+        if (id == KYN_INTERFACE_RESMGR)
+        {
+            return std::make_unique<KYNResMgr2Interface>();
         }
         if (id == KYN_INTERFACE_GAMEOBJ)
         {

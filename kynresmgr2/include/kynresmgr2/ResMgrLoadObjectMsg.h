@@ -2,11 +2,14 @@
 
 #include "gamemessages/GameIds.h"
 #include "kyninterface/BaseMessage.h"
+#include "kynutil/KynNameValue.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
+#include <memory>
 
-// Asks the resource manager to create a game object of a template, after an optional delay.
+// Asks the resource manager to create a game object of a template: at once, or queued and spread over the
+// following frames after an optional delay.
 class ResMgrLoadObjectMsg final : public BaseMessage
 {
 public:
@@ -22,7 +25,26 @@ public:
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     int32_t designID = 0;
     int32_t materialID = 0;
-    // Set: the resource manager stamps the request with a value of its own before queueing it.
+    // Set: the resource manager stamps the request with the current zone, queues a copy and creates the
+    // object in its sliced creation; clear: the object is created while the message is handled.
     bool stampRequest = false;
+    // A queued object is created only once this many milliseconds have passed since it was queued.
     uint32_t creationDelayMs = 0;
+    // A queued creation older than this is dropped; 0: never.
+    uint32_t expiryMs = 0;
+
+    KYNOBJID spawnerID = 0;
+    float scale = 1.0f;
+    // Error markers use 14.
+    int32_t loadKind = 1;
+    NiPoint3 velocity;
+    bool isLocalPlayer = false;
+    // No ghost component, no controllable physics; handed on to the render component.
+    bool displayOnly = false;
+    KynNameValue configData;
+    // Stamped by the resource manager on queueing.
+    uint64_t zoneID = 0;
 };
+
+// A heap request with the defaults, for callers that post it; null when it cannot be allocated.
+std::unique_ptr<ResMgrLoadObjectMsg> CreateResMgrLoadObjectMsg();

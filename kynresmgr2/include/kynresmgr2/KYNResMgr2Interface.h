@@ -1,0 +1,163 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "kyninterface/KYNMainInterface.h"
+#include "kynresmgr2/ResMgrDownloadKey.h"
+#include "kynresmgr2/ResMgrFileSource.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+class KYNInterfaceTable;
+class ObjectComponentRegistry;
+class ObjectLoader2;
+class ResMgrAssetCache;
+class ResMgrDownloader;
+class ResMgrLoader;
+class ResMgrLoadObjectMsg;
+class ResMgrRequestResourceMsg;
+class ResourceManifest;
+class SystemClock;
+
+// The resource manager (interface 1): a loading thread takes requests from a locked pending list, a download
+// thread fetches the files missing locally, and the main thread's Run hands the completions back and creates
+// the queued game objects, both within the frame's load-slicing budget.
+class KYNResMgr2Interface : public KYNMainInterface
+{
+public:
+    static constexpr double LOAD_SLICING_MAX_ACCEPTABLE_TIME_PER_FRAME = 0.005;
+    static constexpr double LOAD_SLICING_TIME_PER_FRAME_DURING_LOAD_SCREEN = 0.5;
+    static constexpr uint32_t kGarbageCollectionIntervalMs = 5000;
+    static constexpr uint32_t kProgressGraceMs = 3000;
+    static constexpr uint32_t kViewerRefreshMs = 1000;
+    static constexpr float kCompletionPriority = 0.1f;
+
+    struct Setup
+    {
+        // Null: the process's table and clock.
+        KYNInterfaceTable* table = nullptr;
+        const SystemClock* clock = nullptr;
+        const ObjectComponentRegistry* components = nullptr;
+        std::string resourceFolder = ".";
+        std::string versionsFolder = "../../versions/";
+        // What the frame used before this Run, in seconds; none: nothing.
+        std::function<double()> frameTimeUsed;
+        // The physics cache's periodic hook, called first by each garbage collection.
+        std::function<void(uint32_t timeMs, float frameTime)> garbageCollection;
+    };
+
+    KYNResMgr2Interface();
+    explicit KYNResMgr2Interface(Setup setup);
+    ~KYNResMgr2Interface() override;
+
+    bool iSendMessage(BaseMessage* message) override;
+    // Takes no posted messages: a posted load request is carried out as if sent, then every posted message is
+    // deleted at once.
+    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override;
+    void Startup() override;
+    void PostStartup() override {}
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+    void AppendStatusText(std::u16string& status) override;
+    int32_t GetInterfaceID() override { return 1; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    // Loaders are registered before Startup: by resource kind, or by lower-case extension with its dot for
+    // the kind that goes by extension. The owner is the interface.
+    void RegisterLoader(int32_t resourceKind, std::unique_ptr<ResMgrLoader> loader);
+    void RegisterExtensionLoader(const std::string& extension, std::unique_ptr<ResMgrLoader> loader);
+
+    // Blocks until nothing is pending or being loaded or downloaded, or the time ran out.
+    bool WaitUntilIdle(uint32_t timeoutMs);
+    bool IsLoadingScreenUp() const { return m_loadingScreen; }
+    double GetFrameBudget() const;
+    const ResMgrFileSource& GetFileSource() const { return m_files; }
+    ResMgrAssetCache& GetAssetCache() { return *m_cache; }
+
+private:
+    struct Pending
+    {
+        std::unique_ptr<ResMgrRequestResourceMsg> request;
+        bool downloadTried = false;
+    };
+    struct QueuedObject
+    {
+        std::unique_ptr<ResMgrLoadObjectMsg> request;
+        uint64_t queuedAtMs = 0;
+    };
+
+    KYNInterfaceTable& Table() const;
+    void ReadConfiguration();
+    void StartThreads();
+    void StopThreads();
+    void LoadingThread();
+    void DownloadThread();
+    void RunGuarded(void (KYNResMgr2Interface::*work)());
+    void LoadOne(Pending pending);
+    ResMgrLoader& LoaderFor(const ResMgrRequestResourceMsg& request) const;
+    std::unique_ptr<ResMgrRequestResourceMsg> NextDownload(bool& zoneKey);
+    void RefreshViewerPoint();
+
+    bool RequestResource(ResMgrRequestResourceMsg& request);
+    void CancelRequest(int32_t requestID, const void* requester);
+    bool LoadObject(ResMgrLoadObjectMsg& request);
+    void CancelDelayedLoad(KYNOBJID objectID, const BaseMessage& message);
+    void CancelZoneDelayedLoads();
+    void CountPending(BaseMessage& message);
+    float ProgressPercent() const;
+
+    void DrainCompletions(int64_t start, double budget);
+    void Complete(ResMgrRequestResourceMsg& request);
+    void CreateQueuedObjects(int64_t start, double budget);
+    double Elapsed(int64_t start) const;
+
+    Setup m_setup;
+    const SystemClock& m_clock;
+    ResMgrFileSource m_files;
+    std::unique_ptr<ResourceManifest> m_manifest;
+    std::unique_ptr<ResMgrDownloader> m_downloader;
+    std::unique_ptr<ResMgrAssetCache> m_cache;
+    std::unique_ptr<ObjectLoader2> m_objectLoader;
+    std::unique_ptr<ResMgrLoader> m_rawLoader;
+    std::map<int32_t, std::unique_ptr<ResMgrLoader>> m_kindLoaders;
+    std::map<std::string, std::unique_ptr<ResMgrLoader>> m_extensionLoaders;
+
+    // Guards everything the two threads share with the main thread, down to the idle wait.
+    mutable std::mutex m_lock;
+    std::condition_variable m_loadWake;
+    std::condition_variable m_downloadWake;
+    std::condition_variable m_idleWake;
+    std::deque<Pending> m_pending;
+    std::deque<std::unique_ptr<ResMgrRequestResourceMsg>> m_downloads;
+    std::deque<std::unique_ptr<ResMgrRequestResourceMsg>> m_completions;
+    std::set<int32_t> m_cancelledInFlight;
+    int32_t m_loadingID = -1;
+    int32_t m_downloadingID = -1;
+    std::string m_loadingState;
+    bool m_stop = false;
+    std::thread m_loadingThread;
+    std::thread m_downloadThread;
+    uint64_t m_lastViewerRefreshMs = 0;
+    float m_viewerX = 0.0f;
+    float m_viewerZ = 0.0f;
+
+    int32_t m_nextRequestID = 1;
+    std::deque<QueuedObject> m_delayedObjects;
+    std::set<KYNOBJID> m_queuedObjectIDs;
+    uint64_t m_currentZoneID = 0;
+    bool m_loadingScreen = false;
+    uint32_t m_lastGarbageCollectionMs = 0;
+    bool m_garbageCollected = false;
+    uint64_t m_progressStartMs = 0;
+    uint32_t m_progressQueued = 0;
+    uint32_t m_progressCompleted = 0;
+    bool m_started = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class KYNComponent;
+class KYNGameObject;
+class ResMgrLoadObjectMsg;
+
+// Makes the components of new game objects by component type number; each component's module adds the
+// types it builds, and the local player's extra components.
+class ObjectComponentRegistry
+{
+public:
+    // What a creator may read: the object being built, its load request and the registry row's id.
+    struct Context
+    {
+        KYNGameObject& object;
+        const ResMgrLoadObjectMsg& request;
+        int32_t componentID;
+    };
+    // Null when the creator decides the object gets none.
+    using Creator = std::function<std::unique_ptr<KYNComponent>(const Context& context)>;
+
+    // A type may have several creators; they run in the order they were added.
+    void Register(int32_t componentType, Creator creator);
+    void RegisterLocalPlayerExtra(Creator creator);
+    void Clear();
+
+    // Null when no module builds the type.
+    const std::vector<Creator>* Find(int32_t componentType) const;
+    const std::vector<Creator>& GetLocalPlayerExtras() const { return m_localPlayerExtras; }
+
+private:
+    std::map<int32_t, std::vector<Creator>> m_creators;
+    std::vector<Creator> m_localPlayerExtras;
+};
+
+// The process's registry, empty on first use; filled at start-up, before any object loads.
+ObjectComponentRegistry& GetObjectComponentRegistry();

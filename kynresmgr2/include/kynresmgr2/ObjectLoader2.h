@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class KYNComponent;
+class KYNGameObject;
+class KYNInterfaceTable;
+class ObjectComponentRegistry;
+class ResMgrLoadObjectMsg;
+
+// Builds a game object from its template's component rows and hands it to the game-object interface.
+class ObjectLoader2
+{
+public:
+    ObjectLoader2(KYNInterfaceTable& table, const ObjectComponentRegistry& registry);
+
+    // False when the object was given up (no id) or the world refused it.
+    bool LoadObject(const ResMgrLoadObjectMsg& request);
+
+private:
+    void DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
+                               std::vector<std::unique_ptr<KYNComponent>>& components);
+    void HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
+                           std::vector<std::unique_ptr<KYNComponent>>& components);
+
+    KYNInterfaceTable& m_table;
+    const ObjectComponentRegistry& m_registry;
+    // Types already reported as unbuilt; each is logged once.
+    std::set<int32_t> m_reportedTypes;
+};

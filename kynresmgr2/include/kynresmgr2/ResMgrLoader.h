@@ -1,0 +1,20 @@
+#pragma once
+
+#include "kynresmgr2/ResMgrFileData.h"
+#include "platform/engine/NiPointer.h"
+
+class ResMgrRequestResourceMsg;
+
+// Turns one requested file into its loaded asset: Load runs on the loading thread, Complete on the main
+// thread just before the request's completion.
+class ResMgrLoader
+{
+public:
+    virtual ~ResMgrLoader() = default;
+
+    // The file is null when it could not be read; the loader then leaves the results null or puts its
+    // placeholder in.
+    virtual void Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file) = 0;
+    // Skipped for a request that turned main-thread processing off.
+    virtual void Complete(ResMgrRequestResourceMsg&) {}
+};

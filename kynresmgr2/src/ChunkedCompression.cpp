@@ -1,0 +1,99 @@
+#include "kynresmgr2/ChunkedCompression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+void AppendUint32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+uint32_t ReadUint32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// One whole zlib stream that must inflate to at most the chunk input size; appended to out.
+bool InflateChunk(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+    {
+        return false;
+    }
+    const size_t start = out.size();
+    out.resize(start + ChunkedCompression::kChunkInputBytes);
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = count;
+    stream.next_out = out.data() + start;
+    stream.avail_out = static_cast<uInt>(ChunkedCompression::kChunkInputBytes);
+    const int result = inflate(&stream, Z_FINISH);
+    const size_t produced = ChunkedCompression::kChunkInputBytes - stream.avail_out;
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    out.resize(start + produced);
+    return whole;
+}
+} // namespace
+
+bool ChunkedCompression::HasMagic(const uint8_t* bytes, size_t count)
+{
+    return count >= sizeof(kMagic) && std::memcmp(bytes, kMagic, sizeof(kMagic)) == 0;
+}
+
+std::vector<uint8_t> CompressChunked(const uint8_t* bytes, size_t count)
+{
+    using ChunkedCompression::kChunkInputBytes;
+    std::vector<uint8_t> out(std::begin(ChunkedCompression::kMagic), std::end(ChunkedCompression::kMagic));
+    for (size_t offset = 0; offset < count; offset += kChunkInputBytes)
+    {
+        const uLong input = static_cast<uLong>(std::min(kChunkInputBytes, count - offset));
+        uLongf packed = compressBound(input);
+        const size_t lengthAt = out.size();
+        AppendUint32(out, 0);
+        out.resize(lengthAt + 4 + packed);
+        compress2(out.data() + lengthAt + 4, &packed, bytes + offset, input, Z_DEFAULT_COMPRESSION);
+        out.resize(lengthAt + 4 + packed);
+        const uint32_t length = static_cast<uint32_t>(packed);
+        for (int i = 0; i < 4; ++i)
+        {
+            out[lengthAt + i] = static_cast<uint8_t>(length >> (8 * i));
+        }
+    }
+    return out;
+}
+
+bool UncompressChunked(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!ChunkedCompression::HasMagic(bytes, count))
+    {
+        return false;
+    }
+    size_t offset = sizeof(ChunkedCompression::kMagic);
+    while (offset < count)
+    {
+        if (count - offset < 4)
+        {
+            out.clear();
+            return false;
+        }
+        const uint32_t length = ReadUint32(bytes + offset);
+        offset += 4;
+        if (length == 0 || length > count - offset || !InflateChunk(bytes + offset, length, out))
+        {
+            out.clear();
+            return false;
+        }
+        offset += length;
+    }
+    return true;
+}

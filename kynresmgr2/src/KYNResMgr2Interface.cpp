@@ -1,0 +1,692 @@
+#include "kynresmgr2/KYNResMgr2Interface.h"
+
+#include "client/GetCfgDataMsg.h"
+#include "client/SetCfgDataMsg.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetPosition.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoader2.h"
+#include "kynresmgr2/ResMgrAssetCache.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrDownloader.h"
+#include "kynresmgr2/ResMgrDumpAllMsg.h"
+#include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
+#include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
+#include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrLoadRigidBodyHKXMsg.h"
+#include "kynresmgr2/ResMgrLoader.h"
+#include "kynresmgr2/ResMgrMsg11016.h"
+#include "kynresmgr2/ResMgrMsg11021.h"
+#include "kynresmgr2/ResMgrMsg11022.h"
+#include "kynresmgr2/ResMgrMsg11023.h"
+#include "kynresmgr2/ResMgrMsg11025.h"
+#include "kynresmgr2/ResMgrMsg11028.h"
+#include "kynresmgr2/ResMgrMsg11036.h"
+#include "kynresmgr2/ResMgrOpenFileMsg.h"
+#include "kynresmgr2/ResMgrRawFileLoader.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynutil/KynCrashHandler.h"
+#include "kynutil/KynFormat.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/PerfProfiler.h"
+#include "kynutil/ResourceManifest.h"
+#include "platform/system/SystemClock.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+std::unique_ptr<ResMgrLoadObjectMsg> CreateResMgrLoadObjectMsg()
+{
+    return std::unique_ptr<ResMgrLoadObjectMsg>(new (std::nothrow) ResMgrLoadObjectMsg());
+}
+
+namespace
+{
+std::string LowerExtension(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    const size_t slash = fileName.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    {
+        return {};
+    }
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+} // namespace
+
+KYNResMgr2Interface::KYNResMgr2Interface() : KYNResMgr2Interface(Setup{}) {}
+
+KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
+    : m_setup(std::move(setup)), m_clock(m_setup.clock ? *m_setup.clock : SystemClock::Default()),
+      m_files(m_setup.resourceFolder), m_manifest(std::make_unique<ResourceManifest>()),
+      m_cache(std::make_unique<ResMgrAssetCache>()),
+      m_objectLoader(std::make_unique<ObjectLoader2>(
+          Table(), m_setup.components ? *m_setup.components : GetObjectComponentRegistry())),
+      m_rawLoader(std::make_unique<ResMgrRawFileLoader>())
+{
+}
+
+KYNResMgr2Interface::~KYNResMgr2Interface()
+{
+    StopThreads();
+}
+
+KYNInterfaceTable& KYNResMgr2Interface::Table() const
+{
+    return m_setup.table ? *m_setup.table : GetKYNInterfaceTable();
+}
+
+void KYNResMgr2Interface::RegisterLoader(int32_t resourceKind, std::unique_ptr<ResMgrLoader> loader)
+{
+    m_kindLoaders[resourceKind] = std::move(loader);
+}
+
+void KYNResMgr2Interface::RegisterExtensionLoader(const std::string& extension,
+                                                  std::unique_ptr<ResMgrLoader> loader)
+{
+    m_extensionLoaders[extension] = std::move(loader);
+}
+
+ResMgrLoader& KYNResMgr2Interface::LoaderFor(const ResMgrRequestResourceMsg& request) const
+{
+    const auto byKind = m_kindLoaders.find(request.resourceKind);
+    if (byKind != m_kindLoaders.end())
+    {
+        return *byKind->second;
+    }
+    if (request.resourceKind == ResMgrRequestResourceMsg::kKindByExtension)
+    {
+        const auto byExtension = m_extensionLoaders.find(LowerExtension(request.fileName));
+        if (byExtension != m_extensionLoaders.end())
+        {
+            return *byExtension->second;
+        }
+    }
+    return *m_rawLoader;
+}
+
+void KYNResMgr2Interface::ReadConfiguration()
+{
+    GetCfgDataMsg config;
+    config.cfgData.SetWString(u"LOCALE", u"en_US");
+    config.cfgData.SetWString(u"MANIFESTFILE", u"");
+    config.cfgData.SetWString(u"HOTFIXFILE", u"hotfix.txt");
+    config.cfgData.SetWString(u"VERSION", u"");
+    config.cfgData.SetWString(u"RESOURCEDOWNLOADURL", u"");
+    Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &config, KYN_MSG_SITE);
+    m_files.SetLocale(WStringToUTF8(config.cfgData.GetWString(u"LOCALE")));
+
+    const std::string manifestName = WStringToUTF8(config.cfgData.GetWString(u"MANIFESTFILE"));
+    const std::string hotfixName = WStringToUTF8(config.cfgData.GetWString(u"HOTFIXFILE"));
+    if (!manifestName.empty() &&
+        m_manifest->Load(manifestName.c_str(), hotfixName.c_str(), m_setup.versionsFolder.c_str()))
+    {
+        SetCfgDataMsg version;
+        version.cfgData.SetWString(u"VERSION",
+                                   KynFormat(u"%s.%S", config.cfgData.GetWString(u"VERSION").c_str(),
+                                             m_manifest->GetVersionText().c_str()));
+        Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &version, KYN_MSG_SITE);
+    }
+    m_downloader = std::make_unique<ResMgrDownloader>(
+        m_files, m_manifest.get(), WStringToUTF8(config.cfgData.GetWString(u"RESOURCEDOWNLOADURL")));
+}
+
+void KYNResMgr2Interface::Startup()
+{
+    if (m_started)
+    {
+        return;
+    }
+    ReadConfiguration();
+    m_progressStartMs = m_clock.ReadMilliseconds();
+    StartThreads();
+    m_started = true;
+}
+
+void KYNResMgr2Interface::Shutdown()
+{
+    StopThreads();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_pending.clear();
+    m_downloads.clear();
+    m_completions.clear();
+    m_delayedObjects.clear();
+    m_queuedObjectIDs.clear();
+    m_started = false;
+}
+
+void KYNResMgr2Interface::StartThreads()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = false;
+    }
+    m_loadingThread = std::thread([this] { RunGuarded(&KYNResMgr2Interface::LoadingThread); });
+    m_downloadThread = std::thread([this] { RunGuarded(&KYNResMgr2Interface::DownloadThread); });
+}
+
+void KYNResMgr2Interface::StopThreads()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
+    }
+    m_loadWake.notify_all();
+    m_downloadWake.notify_all();
+    if (m_loadingThread.joinable())
+    {
+        m_loadingThread.join();
+    }
+    if (m_downloadThread.joinable())
+    {
+        m_downloadThread.join();
+    }
+}
+
+void KYNResMgr2Interface::RunGuarded(void (KYNResMgr2Interface::*work)())
+{
+    // Faults of these threads are reported like the main thread's.
+    KynCrashHandler::InstallCrashHandler(nullptr);
+    if (!KynCrashHandler::GetSettings().catchExceptions)
+    {
+        (this->*work)();
+        return;
+    }
+    try
+    {
+        (this->*work)();
+    }
+    catch (const std::exception& failure)
+    {
+        KynCrashHandler::ReportCrash(failure.what(), 0, 0, nullptr, false);
+    }
+}
+
+void KYNResMgr2Interface::LoadingThread()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (true)
+    {
+        m_loadWake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+        if (m_stop)
+        {
+            return;
+        }
+        Pending pending = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_loadingID = pending.request->requestID;
+        m_loadingState = pending.request->fileName;
+        lock.unlock();
+        LoadOne(std::move(pending));
+        lock.lock();
+        m_loadingID = -1;
+        m_loadingState.clear();
+        m_idleWake.notify_all();
+    }
+}
+
+void KYNResMgr2Interface::LoadOne(Pending pending)
+{
+    ResMgrRequestResourceMsg& request = *pending.request;
+    std::string resolved;
+    NiPointer<ResMgrFileData> file = m_files.Read(request.fileName, resolved);
+    if (file == nullptr)
+    {
+        std::string relative;
+        const bool inFolder = ResMgrFileSource::NormalisePath(request.fileName, relative);
+        if (inFolder && !pending.downloadTried && m_downloader && m_downloader->IsEnabled())
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_cancelledInFlight.erase(request.requestID) == 0)
+            {
+                m_downloads.push_back(std::move(pending.request));
+                m_downloadWake.notify_one();
+            }
+            return;
+        }
+        GetKynLogger().LogF(3, u"Warning!  File missing [%S]", request.fileName.c_str());
+    }
+    LoaderFor(request).Load(request, file);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_cancelledInFlight.erase(request.requestID) == 0)
+    {
+        m_completions.push_back(std::move(pending.request));
+    }
+}
+
+void KYNResMgr2Interface::DownloadThread()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (true)
+    {
+        m_downloadWake.wait(lock, [this] { return m_stop || !m_downloads.empty(); });
+        if (m_stop)
+        {
+            return;
+        }
+        lock.unlock();
+        RefreshViewerPoint();
+        lock.lock();
+        bool zoneKey = false;
+        std::unique_ptr<ResMgrRequestResourceMsg> request = NextDownload(zoneKey);
+        if (!request)
+        {
+            continue;
+        }
+        m_downloadingID = request->requestID;
+        m_loadingState = request->fileName;
+        lock.unlock();
+        std::string relative;
+        if (ResMgrFileSource::NormalisePath(request->fileName, relative))
+        {
+            m_downloader->Fetch(relative);
+        }
+        lock.lock();
+        m_downloadingID = -1;
+        m_loadingState.clear();
+        // Back to the loading thread, fetched or not: there it is read or reported missing.
+        if (m_cancelledInFlight.erase(request->requestID) == 0)
+        {
+            m_pending.push_back(Pending{std::move(request), true});
+            m_loadWake.notify_one();
+        }
+        m_idleWake.notify_all();
+    }
+}
+
+void KYNResMgr2Interface::RefreshViewerPoint()
+{
+    const uint64_t now = m_clock.ReadMilliseconds();
+    if (m_lastViewerRefreshMs != 0 && now - m_lastViewerRefreshMs <= kViewerRefreshMs)
+    {
+        return;
+    }
+    m_lastViewerRefreshMs = now;
+    KYNMsg5004 player;
+    if (!Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &player, KYN_MSG_SITE) ||
+        player.localCharacterID == 0)
+    {
+        return;
+    }
+    GameMsgWrapper<GetPosition> position(player.localCharacterID);
+    if (Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &position, KYN_MSG_SITE))
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_viewerX = position.msg.pos.x;
+        m_viewerZ = position.msg.pos.z;
+    }
+}
+
+std::unique_ptr<ResMgrRequestResourceMsg> KYNResMgr2Interface::NextDownload(bool& zoneKey)
+{
+    if (m_downloads.empty())
+    {
+        return nullptr;
+    }
+    auto chosen = std::find_if(m_downloads.begin(), m_downloads.end(),
+                               [](const auto& entry) { return entry->downloadKey == DOWNLOAD_KEY_ZONE; });
+    zoneKey = chosen != m_downloads.end();
+    if (!zoneKey)
+    {
+        const auto distance = [this](const ResMgrRequestResourceMsg& entry)
+        { return std::hypot(entry.downloadKey.x - m_viewerX, entry.downloadKey.z - m_viewerZ); };
+        chosen = std::min_element(m_downloads.begin(), m_downloads.end(),
+                                  [&](const auto& a, const auto& b) { return distance(*a) < distance(*b); });
+    }
+    std::unique_ptr<ResMgrRequestResourceMsg> request = std::move(*chosen);
+    m_downloads.erase(chosen);
+    return request;
+}
+
+bool KYNResMgr2Interface::WaitUntilIdle(uint32_t timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_idleWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [this] {
+                                   return m_pending.empty() && m_downloads.empty() && m_loadingID == -1 &&
+                                          m_downloadingID == -1;
+                               });
+}
+
+void KYNResMgr2Interface::PostMessage(float, std::unique_ptr<BaseMessage> message)
+{
+    // A heap load request is posted by design; dropping it would lose the object.
+    if (message && message->msgID == ResMgrLoadObjectMsg::kID)
+    {
+        iSendMessage(message.get());
+    }
+}
+
+bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
+{
+    if (message == nullptr)
+    {
+        return false;
+    }
+    switch (message->msgID)
+    {
+    case ResMgrRequestResourceMsg::kID:
+        return RequestResource(*static_cast<ResMgrRequestResourceMsg*>(message));
+    case ResMgrCancelRequestMsg::kID:
+    {
+        const auto* cancel = static_cast<ResMgrCancelRequestMsg*>(message);
+        CancelRequest(cancel->requestID, cancel->requester);
+        return true;
+    }
+    case ResMgrLoadObjectMsg::kID:
+        return LoadObject(*static_cast<ResMgrLoadObjectMsg*>(message));
+    case ResMgrGetPendingCountMsg::kID:
+        CountPending(*message);
+        return true;
+    case ResMgrOpenFileMsg::kID:
+    {
+        auto* open = static_cast<ResMgrOpenFileMsg*>(message);
+        open->data = m_files.Read(open->fileName, open->resolvedName);
+        if (open->data == nullptr)
+        {
+            GetKynLogger().LogF(3, u"Warning!  File missing [%S]", open->fileName.c_str());
+        }
+        return open->data != nullptr;
+    }
+    case ResMgrFlushCachedAssetMsg::kID:
+    {
+        auto* flush = static_cast<ResMgrFlushCachedAssetMsg*>(message);
+        flush->flushed = m_cache->Flush(flush->fileName);
+        return true;
+    }
+    case ResMgrDumpAllMsg::kID:
+        m_cache->DumpAll(static_cast<ResMgrDumpAllMsg*>(message)->force != 0);
+        return true;
+    case ResMgrMsg11016::kID:
+        // No physics file is cached here yet, so nothing can be removed.
+        static_cast<ResMgrMsg11016*>(message)->removed = false;
+        return true;
+    case ResMgrMsg11021::kID:
+    {
+        auto* exists = static_cast<ResMgrMsg11021*>(message);
+        exists->found = m_files.Resolve(exists->fileName, exists->resolvedName);
+        return true;
+    }
+    case ResMgrMsg11022::kID:
+        CancelDelayedLoad(static_cast<ResMgrMsg11022*>(message)->objectID, *message);
+        return true;
+    case ResMgrMsg11023::kID:
+        CancelZoneDelayedLoads();
+        return true;
+    case ResMgrMsg11025::kID:
+        static_cast<ResMgrMsg11025*>(message)->percentComplete = ProgressPercent();
+        return true;
+    case ResMgrGetLoadingStateMsg::kID:
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        static_cast<ResMgrGetLoadingStateMsg*>(message)->loadingState = m_loadingState;
+        return true;
+    }
+    case ResMgrMsg11028::kID:
+        m_progressStartMs = m_clock.ReadMilliseconds();
+        m_progressQueued = 0;
+        m_progressCompleted = 0;
+        return true;
+    case ResMgrDumpPhysicsResourcesMsg::kID:
+        return true;
+    case ResMgrLoadRigidBodyHKXMsg::kID:
+        // Rigid bodies come from the physics cache, which is not part of this client yet.
+        static_cast<ResMgrLoadRigidBodyHKXMsg*>(message)->rigidBody = nullptr;
+        return true;
+    case ResMgrMsg11036::kID:
+        m_loadingScreen = static_cast<ResMgrMsg11036*>(message)->loadingScreenUp;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KYNResMgr2Interface::RequestResource(ResMgrRequestResourceMsg& request)
+{
+    request.requestID = m_nextRequestID++;
+    if (m_nextRequestID < 1)
+    {
+        m_nextRequestID = 1;
+    }
+    auto copy = std::make_unique<ResMgrRequestResourceMsg>(request);
+    ++m_progressQueued;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pending.push_back(Pending{std::move(copy), false});
+    }
+    m_loadWake.notify_one();
+    return true;
+}
+
+void KYNResMgr2Interface::CancelRequest(int32_t requestID, const void* requester)
+{
+    const auto matches = [&](const ResMgrRequestResourceMsg& request)
+    {
+        return (requestID != -1 && request.requestID == requestID) ||
+               (requester != nullptr && request.completionContext == requester);
+    };
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_pending, [&](const Pending& entry) { return matches(*entry.request); });
+    std::erase_if(m_downloads, [&](const auto& entry) { return matches(*entry); });
+    std::erase_if(m_completions, [&](const auto& entry) { return matches(*entry); });
+    // A request on one of the threads now is dropped when the thread hands it on.
+    if (requestID != -1 && (requestID == m_loadingID || requestID == m_downloadingID))
+    {
+        m_cancelledInFlight.insert(requestID);
+    }
+}
+
+bool KYNResMgr2Interface::LoadObject(ResMgrLoadObjectMsg& request)
+{
+    if (!request.stampRequest)
+    {
+        return m_objectLoader->LoadObject(request);
+    }
+    if (m_queuedObjectIDs.count(request.objectID) != 0)
+    {
+        // A second creation of one object would put two objects under one id into the world.
+        GetKynLogger().LogF(4, u"Object %I64d ZIM: %i in load queue twice.  Crash impending!",
+                            static_cast<int64_t>(request.objectID), request.templateID);
+        return false;
+    }
+    request.zoneID = m_currentZoneID;
+    auto copy = std::make_unique<ResMgrLoadObjectMsg>(request);
+    m_queuedObjectIDs.insert(request.objectID);
+    m_delayedObjects.push_back(QueuedObject{std::move(copy), m_clock.ReadMilliseconds()});
+    return true;
+}
+
+void KYNResMgr2Interface::CancelDelayedLoad(KYNOBJID objectID, const BaseMessage& message)
+{
+    if (objectID == 0)
+    {
+        GetKynLogger().LogF(3,
+                            u"Attempting to cancel delayed load for an KYNOBJID_EMPTY object! [%S][%S][%d]",
+                            message.sourceFile, message.sourceFunction, message.sourceLine);
+        return;
+    }
+    std::erase_if(m_delayedObjects,
+                  [&](const QueuedObject& entry)
+                  {
+                      const bool match =
+                          entry.request->objectID == objectID && entry.request->zoneID == m_currentZoneID;
+                      if (match)
+                      {
+                          m_queuedObjectIDs.erase(objectID);
+                      }
+                      return match;
+                  });
+}
+
+void KYNResMgr2Interface::CancelZoneDelayedLoads()
+{
+    std::erase_if(m_delayedObjects,
+                  [&](const QueuedObject& entry)
+                  {
+                      const bool match = entry.request->zoneID == m_currentZoneID;
+                      if (match)
+                      {
+                          m_queuedObjectIDs.erase(entry.request->objectID);
+                      }
+                      return match;
+                  });
+}
+
+void KYNResMgr2Interface::CountPending(BaseMessage& message)
+{
+    auto& count = static_cast<ResMgrGetPendingCountMsg&>(message);
+    std::lock_guard<std::mutex> guard(m_lock);
+    const uint32_t inFlight = m_loadingID != -1 ? 1 : 0;
+    uint32_t zoneDownloads = 0;
+    for (const auto& entry : m_downloads)
+    {
+        zoneDownloads += entry->downloadKey == DOWNLOAD_KEY_ZONE ? 1 : 0;
+    }
+    count.loadCount = count.selectLoad ? static_cast<uint32_t>(m_pending.size()) + inFlight : 0;
+    count.callbackCount = count.selectCallbacks ? static_cast<uint32_t>(m_completions.size()) : 0;
+    count.delayedLoadCount = count.selectDelayedLoads ? static_cast<uint32_t>(m_delayedObjects.size()) : 0;
+    count.priorityDownloadCount = count.selectPriorityDownloads ? zoneDownloads : 0;
+    count.backgroundDownloadCount =
+        count.selectBackgroundDownloads ? static_cast<uint32_t>(m_downloads.size()) - zoneDownloads : 0;
+    count.total = count.loadCount + count.callbackCount + count.delayedLoadCount +
+                  count.priorityDownloadCount + count.backgroundDownloadCount;
+}
+
+float KYNResMgr2Interface::ProgressPercent() const
+{
+    if (m_clock.ReadMilliseconds() - m_progressStartMs < kProgressGraceMs)
+    {
+        return 0.0f;
+    }
+    if (m_progressQueued == 0)
+    {
+        return 100.0f;
+    }
+    return 100.0f * static_cast<float>(std::min(m_progressCompleted, m_progressQueued)) /
+           static_cast<float>(m_progressQueued);
+}
+
+double KYNResMgr2Interface::GetFrameBudget() const
+{
+    return m_loadingScreen ? LOAD_SLICING_TIME_PER_FRAME_DURING_LOAD_SCREEN
+                           : LOAD_SLICING_MAX_ACCEPTABLE_TIME_PER_FRAME;
+}
+
+double KYNResMgr2Interface::Elapsed(int64_t start) const
+{
+    return static_cast<double>(m_clock.ReadCounter() - start) / static_cast<double>(m_clock.GetFrequency());
+}
+
+void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)
+{
+    const int64_t start = m_clock.ReadCounter();
+    const double used = m_setup.frameTimeUsed ? m_setup.frameTimeUsed() : 0.0;
+    const double limit = GetFrameBudget();
+    DrainCompletions(start, limit * 0.5 - used);
+    CreateQueuedObjects(start, limit - used);
+
+    if (!m_garbageCollected || timeMs - m_lastGarbageCollectionMs >= kGarbageCollectionIntervalMs)
+    {
+        m_garbageCollected = true;
+        m_lastGarbageCollectionMs = timeMs;
+        GetPerfProfiler().PushScope("Garbage Collection");
+        if (m_setup.garbageCollection)
+        {
+            m_setup.garbageCollection(timeMs, frameTime);
+        }
+        GetPerfProfiler().PopScope();
+    }
+}
+
+void KYNResMgr2Interface::DrainCompletions(int64_t start, double budget)
+{
+    // One completion a frame at the least, so that a frame already over its time never stalls loading.
+    bool first = true;
+    while (first || Elapsed(start) < budget)
+    {
+        std::unique_ptr<ResMgrRequestResourceMsg> request;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_completions.empty())
+            {
+                return;
+            }
+            request = std::move(m_completions.front());
+            m_completions.pop_front();
+        }
+        first = false;
+        Complete(*request);
+    }
+}
+
+void KYNResMgr2Interface::Complete(ResMgrRequestResourceMsg& request)
+{
+    ++m_progressCompleted;
+    if (request.mainThreadProcessing)
+    {
+        LoaderFor(request).Complete(request);
+    }
+    if (request.sendCompletionMsg)
+    {
+        Table().PostInterfaceMessage(
+            request.completionInterface, kCompletionPriority,
+            std::make_unique<ResMgrRequestResourceMsg>(request.completionMsgID, request), KYN_MSG_SITE);
+        return;
+    }
+    if (request.completion != nullptr)
+    {
+        request.completion(&request);
+    }
+}
+
+void KYNResMgr2Interface::CreateQueuedObjects(int64_t start, double budget)
+{
+    const uint64_t now = m_clock.ReadMilliseconds();
+    bool first = true;
+    size_t index = 0;
+    while (index < m_delayedObjects.size() && (first || Elapsed(start) < budget))
+    {
+        const ResMgrLoadObjectMsg& request = *m_delayedObjects[index].request;
+        const uint64_t waited = now - m_delayedObjects[index].queuedAtMs;
+        const bool expired = request.expiryMs != 0 && waited > request.expiryMs;
+        if (!expired && waited < request.creationDelayMs)
+        {
+            ++index;
+            continue;
+        }
+        // Out of the queue first: the creation may queue further objects.
+        std::unique_ptr<ResMgrLoadObjectMsg> taken = std::move(m_delayedObjects[index].request);
+        m_delayedObjects.erase(m_delayedObjects.begin() + static_cast<std::ptrdiff_t>(index));
+        m_queuedObjectIDs.erase(taken->objectID);
+        if (expired)
+        {
+            GetKynLogger().LogF(2, u"Queued creation of object %I64d ZIM: %i expired",
+                                static_cast<int64_t>(taken->objectID), taken->templateID);
+            continue;
+        }
+        first = false;
+        m_objectLoader->LoadObject(*taken);
+    }
+}
+
+void KYNResMgr2Interface::AppendStatusText(std::u16string& status)
+{
+    ResMgrGetPendingCountMsg count;
+    CountPending(count);
+    status += KynFormat(u"Resource manager: %u pending (%u loads, %u callbacks, %u objects, %u downloads)\n",
+                        count.total, count.loadCount, count.callbackCount, count.delayedLoadCount,
+                        count.priorityDownloadCount + count.backgroundDownloadCount);
+}

@@ -1,0 +1,30 @@
+#include "kynresmgr2/ObjectComponentRegistry.h"
+
+void ObjectComponentRegistry::Register(int32_t componentType, Creator creator)
+{
+    m_creators[componentType].push_back(std::move(creator));
+}
+
+void ObjectComponentRegistry::RegisterLocalPlayerExtra(Creator creator)
+{
+    m_localPlayerExtras.push_back(std::move(creator));
+}
+
+void ObjectComponentRegistry::Clear()
+{
+    m_creators.clear();
+    m_localPlayerExtras.clear();
+}
+
+const std::vector<ObjectComponentRegistry::Creator>*
+ObjectComponentRegistry::Find(int32_t componentType) const
+{
+    const auto found = m_creators.find(componentType);
+    return found == m_creators.end() ? nullptr : &found->second;
+}
+
+ObjectComponentRegistry& GetObjectComponentRegistry()
+{
+    static ObjectComponentRegistry registry;
+    return registry;
+}

@@ -1,0 +1,100 @@
+#include "kynresmgr2/ObjectLoader2.h"
+
+#include "gamemessages/AddObject.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "kyngame/KYNComponent.h"
+#include "kyngame/KYNGameObject.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynLogger.h"
+
+ObjectLoader2::ObjectLoader2(KYNInterfaceTable& table, const ObjectComponentRegistry& registry)
+    : m_table(table), m_registry(registry)
+{
+}
+
+bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
+{
+    auto object = std::make_unique<KYNGameObject>(request.objectID, request.configData, request.templateID,
+                                                  request.spawnerID, &m_table);
+    if (request.objectID == 0)
+    {
+        GetKynLogger().LogF(3, u"ObjectLoader2: refused an object without an id (ZIM: %i)",
+                            request.templateID);
+        object->PrepareForDeletion();
+        return false;
+    }
+    object->SetIsLocalPlayer(request.isLocalPlayer);
+
+    std::vector<std::unique_ptr<KYNComponent>> components;
+    object->AddLoadHold();
+    DoObjectComponentLoad(*object, request, components);
+    if (request.isLocalPlayer)
+    {
+        HandleLocalPlayer(*object, request, components);
+    }
+
+    KynNameValue configData = object->GetConfigData();
+    for (const std::unique_ptr<KYNComponent>& component : components)
+    {
+        component->PrepareConfigData(configData);
+    }
+    object->LoadConfigData();
+    for (const std::unique_ptr<KYNComponent>& component : components)
+    {
+        component->LoadConfigData(configData);
+    }
+    for (std::unique_ptr<KYNComponent>& component : components)
+    {
+        KYNComponent* started = component.get();
+        object->AddComponent(std::move(component));
+        object->StartComponent(started);
+    }
+    object->ReleaseLoadHold();
+
+    GameMsgWrapper<AddObject> add(request.objectID);
+    add.msg.bLocalChar = request.isLocalPlayer;
+    add.msg.parentID = request.spawnerID;
+    // The game-object interface owns the object from here on, also when it refuses it.
+    add.msg.object = object.release();
+    return m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE);
+}
+
+void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
+                                          std::vector<std::unique_ptr<KYNComponent>>& components)
+{
+    for (const auto& [type, componentID] : object.getRequiredComponentDefinition())
+    {
+        const std::vector<ObjectComponentRegistry::Creator>* creators = m_registry.Find(type);
+        if (creators == nullptr)
+        {
+            if (m_reportedTypes.insert(type).second)
+            {
+                GetKynLogger().LogF(2, u"ObjectLoader2: component type %d is not built yet; skipped", type);
+            }
+            continue;
+        }
+        const ObjectComponentRegistry::Context context{object, request, componentID};
+        for (const ObjectComponentRegistry::Creator& create : *creators)
+        {
+            if (std::unique_ptr<KYNComponent> component = create(context))
+            {
+                components.push_back(std::move(component));
+            }
+        }
+    }
+}
+
+void ObjectLoader2::HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
+                                      std::vector<std::unique_ptr<KYNComponent>>& components)
+{
+    const ObjectComponentRegistry::Context context{object, request, -1};
+    for (const ObjectComponentRegistry::Creator& create : m_registry.GetLocalPlayerExtras())
+    {
+        if (std::unique_ptr<KYNComponent> component = create(context))
+        {
+            components.push_back(std::move(component));
+        }
+    }
+}

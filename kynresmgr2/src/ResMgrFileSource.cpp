@@ -1,0 +1,155 @@
+#include "kynresmgr2/ResMgrFileSource.h"
+
+#include "kynutil/KynLogger.h"
+#include "kynutil/SafeFileWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace
+{
+std::string WithSuffix(const std::string& relative, const std::string& suffix)
+{
+    const size_t slash = relative.rfind('/');
+    const size_t dot = relative.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    {
+        return relative + suffix;
+    }
+    return relative.substr(0, dot) + suffix + relative.substr(dot);
+}
+
+bool IsRegularFile(const std::string& hostPath)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(hostPath, ignored);
+}
+} // namespace
+
+ResMgrFileSource::ResMgrFileSource(std::string resourceFolder, std::string locale)
+    : m_folder(std::move(resourceFolder)), m_locale(std::move(locale))
+{
+}
+
+bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relative)
+{
+    relative.clear();
+    std::string text = path;
+    for (char& c : text)
+    {
+        if (c == '\\')
+        {
+            c = '/';
+        }
+    }
+    const bool absolute = !text.empty() && text[0] == '/';
+    const bool drive = text.size() >= 2 && text[1] == ':';
+    bool escapes = false;
+    size_t start = 0;
+    while (!absolute && !drive && start <= text.size())
+    {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        const std::string part = text.substr(start, end - start);
+        if (part == "..")
+        {
+            escapes = true;
+            break;
+        }
+        if (!part.empty() && part != ".")
+        {
+            relative += relative.empty() ? part : "/" + part;
+        }
+        start = end + 1;
+    }
+    if (absolute || drive || escapes || relative.empty())
+    {
+        GetKynLogger().LogF(3, u"Refused resource path outside the resource folder [%S]", path.c_str());
+        relative.clear();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ResMgrFileSource::Candidates(const std::string& relative) const
+{
+    std::vector<std::string> candidates;
+    if (!m_locale.empty() && m_locale != kDefaultLocale)
+    {
+        candidates.push_back(WithSuffix(relative, "_" + m_locale));
+        const size_t underscore = m_locale.find('_');
+        if (underscore != std::string::npos && underscore > 0)
+        {
+            candidates.push_back(WithSuffix(relative, "_" + m_locale.substr(0, underscore)));
+        }
+    }
+    candidates.push_back(relative);
+    return candidates;
+}
+
+std::string ResMgrFileSource::HostPath(const std::string& relative) const
+{
+    return m_folder.empty() ? relative : m_folder + "/" + relative;
+}
+
+bool ResMgrFileSource::Resolve(const std::string& path, std::string& resolved) const
+{
+    resolved.clear();
+    std::string relative;
+    if (!NormalisePath(path, relative))
+    {
+        return false;
+    }
+    for (const std::string& candidate : Candidates(relative))
+    {
+        if (IsRegularFile(HostPath(candidate)))
+        {
+            resolved = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+NiPointer<ResMgrFileData> ResMgrFileSource::Read(const std::string& path, std::string& resolved) const
+{
+    if (!Resolve(path, resolved))
+    {
+        return nullptr;
+    }
+    std::ifstream file(HostPath(resolved), std::ios::binary);
+    if (!file)
+    {
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+    {
+        return nullptr;
+    }
+    return new ResMgrFileData(std::move(bytes));
+}
+
+bool ResMgrFileSource::Write(const std::string& relative, const std::vector<uint8_t>& bytes) const
+{
+    const std::string hostPath = HostPath(relative);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path(), ignored);
+    SafeFileWriter writer(hostPath, "wb", false);
+    FILE* file = nullptr;
+    if (writer.Open(&file) != 0 || file == nullptr)
+    {
+        return false;
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    {
+        return false;
+    }
+    return writer.Commit();
+}

@@ -1,0 +1,351 @@
+#include "ResMgrTestSupport.h"
+
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrMsg11021.h"
+#include "kynresmgr2/ResMgrMsg11022.h"
+#include "kynresmgr2/ResMgrMsg11025.h"
+#include "kynresmgr2/ResMgrMsg11028.h"
+#include "kynresmgr2/ResMgrMsg11036.h"
+#include "kynresmgr2/ResMgrOpenFileMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// What one completion saw.
+struct Completed
+{
+    int32_t requestID;
+    int32_t callerValue;
+    std::thread::id thread;
+    bool hadData;
+};
+
+struct CompletionLog
+{
+    std::vector<Completed> seen;
+};
+
+void Record(ResMgrRequestResourceMsg* request)
+{
+    static_cast<CompletionLog*>(request->completionContext)
+        ->seen.push_back({request->requestID, request->callerValue, std::this_thread::get_id(),
+                          request->fileData != nullptr});
+}
+
+class ResMgrInterfaceTest : public ::testing::Test
+{
+protected:
+    static constexpr double kCompletionSeconds = 0.0001;
+
+    ResMgrInterfaceTest()
+    {
+        table.RegisterInterface(&config);
+        table.RegisterInterface(&render);
+        KYNResMgr2Interface::Setup setup;
+        setup.table = &table;
+        setup.clock = &clock;
+        setup.resourceFolder = "fixtures/res";
+        setup.frameTimeUsed = [this] { return frameUsed; };
+        resmgr = std::make_unique<KYNResMgr2Interface>(std::move(setup));
+        resmgr->RegisterLoader(TimedTestLoader::kKind,
+                               std::make_unique<TimedTestLoader>(clock, kCompletionSeconds));
+        table.RegisterInterface(resmgr.get());
+        ResMgrLogCapture::Get().Clear();
+    }
+    void Start() { resmgr->Startup(); }
+    ~ResMgrInterfaceTest() override { resmgr->Shutdown(); }
+
+    int32_t Request(const char* fileName, int32_t callerValue, int32_t kind = 0)
+    {
+        ResMgrRequestResourceMsg request;
+        request.fileName = fileName;
+        request.callerValue = callerValue;
+        request.resourceKind = kind;
+        request.completion = Record;
+        request.completionContext = &log;
+        EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE));
+        return request.requestID;
+    }
+    void SetLoadingScreen(bool up)
+    {
+        ResMgrMsg11036 screen;
+        screen.loadingScreenUp = up;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &screen, KYN_MSG_SITE);
+    }
+    void RunUntilDone()
+    {
+        ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+        SetLoadingScreen(true);
+        resmgr->Run(1000, 0.016f);
+        SetLoadingScreen(false);
+    }
+
+    KYNInterfaceTable table;
+    ResMgrTestConfig config;
+    ResMgrPostRecorder render{KYN_INTERFACE_RENDER};
+    ManualClock clock;
+    double frameUsed = 0.0;
+    std::unique_ptr<KYNResMgr2Interface> resmgr;
+    CompletionLog log;
+};
+} // namespace
+
+TEST_F(ResMgrInterfaceTest, CompletionsRunOnTheMainThreadDuringRunInRequestOrder)
+{
+    Start();
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 50; ++i)
+    {
+        ids.push_back(Request(i % 2 ? "scripts/hello.lua" : "ui/login.txt", i));
+    }
+    ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+    EXPECT_TRUE(log.seen.empty());
+    RunUntilDone();
+    ASSERT_EQ(log.seen.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(log.seen[i].requestID, ids[i]);
+        EXPECT_EQ(log.seen[i].callerValue, static_cast<int32_t>(i));
+        EXPECT_EQ(log.seen[i].thread, std::this_thread::get_id());
+        EXPECT_TRUE(log.seen[i].hadData);
+    }
+    // Each request gets a number of its own.
+    EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+TEST_F(ResMgrInterfaceTest, CancelWithdrawsQueuedRequestsByNumberOrRequester)
+{
+    Start();
+    const int32_t first = Request("scripts/hello.lua", 1);
+    const int32_t second = Request("scripts/hello.lua", 2);
+    CompletionLog other;
+    ResMgrRequestResourceMsg theirs;
+    theirs.fileName = "ui/login.txt";
+    theirs.completion = Record;
+    theirs.completionContext = &other;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &theirs, KYN_MSG_SITE);
+    const int32_t third = Request("scripts/hello.lua", 3);
+    ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+
+    ResMgrCancelRequestMsg byNumber;
+    byNumber.requestID = second;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &byNumber, KYN_MSG_SITE);
+    ResMgrCancelRequestMsg byRequester;
+    byRequester.requester = &other;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &byRequester, KYN_MSG_SITE);
+    // A number nobody holds changes nothing.
+    ResMgrCancelRequestMsg unknown;
+    unknown.requestID = 12345;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &unknown, KYN_MSG_SITE);
+
+    RunUntilDone();
+    ASSERT_EQ(log.seen.size(), 2u);
+    EXPECT_EQ(log.seen[0].requestID, first);
+    EXPECT_EQ(log.seen[1].requestID, third);
+    EXPECT_TRUE(other.seen.empty());
+}
+
+TEST_F(ResMgrInterfaceTest, CompletionMessageIsACopyPostedAtPriorityPointOne)
+{
+    Start();
+    ResMgrRequestResourceMsg request;
+    request.fileName = "scripts/hello.lua";
+    request.sendCompletionMsg = 1;
+    request.completionMsgID = 10055;
+    request.completionInterface = KYN_INTERFACE_RENDER;
+    request.callerValue = 77;
+    request.completion = Record;
+    request.completionContext = &log;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    RunUntilDone();
+
+    ASSERT_EQ(render.posted.size(), 1u);
+    EXPECT_FLOAT_EQ(render.priorities[0], 0.1f);
+    const auto& copy = static_cast<const ResMgrRequestResourceMsg&>(*render.posted[0]);
+    EXPECT_EQ(copy.msgID, 10055u);
+    EXPECT_EQ(copy.callerValue, 77);
+    EXPECT_EQ(copy.requestID, request.requestID);
+    ASSERT_NE(copy.fileData, nullptr);
+    EXPECT_EQ(copy.fileData->GetSize(), 15);
+    // The completion function is not called as well.
+    EXPECT_TRUE(log.seen.empty());
+}
+
+TEST_F(ResMgrInterfaceTest, RunKeepsToTheFrameBudgetWithAThousandQueuedRequests)
+{
+    const struct
+    {
+        bool loadingScreen;
+        double frameUsed;
+        size_t completedInFirstRun;
+    } cases[] = {
+        // Half of 0.005 s at 0.0001 s a completion.
+        {false, 0.0, 25},
+        {false, 0.001, 15},
+        // A frame already past its half still hands one completion back.
+        {false, 0.01, 1},
+        // Half of 0.5 s holds all thousand.
+        {true, 0.0, 1000},
+    };
+    Start();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.loadingScreen << " " << c.frameUsed);
+        log.seen.clear();
+        for (int32_t i = 0; i < 1000; ++i)
+        {
+            Request("scripts/hello.lua", i, TimedTestLoader::kKind);
+        }
+        ASSERT_TRUE(resmgr->WaitUntilIdle(10000));
+        SetLoadingScreen(c.loadingScreen);
+        EXPECT_EQ(resmgr->IsLoadingScreenUp(), c.loadingScreen);
+        frameUsed = c.frameUsed;
+        const int64_t before = clock.ReadCounter();
+        resmgr->Run(1000, 0.016f);
+        EXPECT_EQ(log.seen.size(), c.completedInFirstRun);
+        const double spent = static_cast<double>(clock.ReadCounter() - before) / clock.GetFrequency();
+        EXPECT_LE(spent, std::max(resmgr->GetFrameBudget() / 2 - c.frameUsed, kCompletionSeconds) + 1e-9);
+        // The rest come back over the following frames, still in order.
+        frameUsed = 0.0;
+        SetLoadingScreen(true);
+        resmgr->Run(1000, 0.016f);
+        ASSERT_EQ(log.seen.size(), 1000u);
+        for (int32_t i = 0; i < 1000; ++i)
+        {
+            ASSERT_EQ(log.seen[i].callerValue, i);
+        }
+    }
+}
+
+TEST_F(ResMgrInterfaceTest, PendingCountsFollowTheSelectedQueues)
+{
+    Start();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Request("scripts/hello.lua", i);
+    }
+    ResMgrLoadObjectMsg queued;
+    queued.objectID = 500;
+    queued.templateID = 100;
+    queued.stampRequest = true;
+    queued.creationDelayMs = 60000;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &queued, KYN_MSG_SITE);
+    ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+
+    ResMgrGetPendingCountMsg all;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &all, KYN_MSG_SITE);
+    EXPECT_EQ(all.callbackCount, 3u);
+    EXPECT_EQ(all.delayedLoadCount, 1u);
+    EXPECT_EQ(all.loadCount, 0u);
+    EXPECT_EQ(all.total, 4u);
+
+    ResMgrGetPendingCountMsg objectsOnly;
+    objectsOnly.selectCallbacks = 0;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &objectsOnly, KYN_MSG_SITE);
+    EXPECT_EQ(objectsOnly.callbackCount, 0u);
+    EXPECT_EQ(objectsOnly.total, 1u);
+}
+
+TEST_F(ResMgrInterfaceTest, OpenFileReadsWholeFilesAndRefusesPathsOutsideTheFolder)
+{
+    config.stored.SetWString(u"LOCALE", u"de_DE");
+    Start();
+    ResMgrOpenFileMsg open;
+    open.fileName = "ui/login.txt";
+    EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &open, KYN_MSG_SITE));
+    EXPECT_EQ(open.resolvedName, "ui/login_de_DE.txt");
+    ASSERT_NE(open.data, nullptr);
+    EXPECT_EQ(std::string(open.data->GetBytes().begin(), open.data->GetBytes().end()), "deutsch\n");
+
+    ResMgrMsg11021 exists;
+    exists.fileName = "scripts/hello.lua";
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &exists, KYN_MSG_SITE);
+    EXPECT_TRUE(exists.found);
+    EXPECT_EQ(exists.resolvedName, "scripts/hello.lua");
+
+    for (const char* path : {"scripts/none.lua", "../gamedata.xml", "/etc/hostname"})
+    {
+        SCOPED_TRACE(path);
+        ResMgrLogCapture::Get().Clear();
+        ResMgrOpenFileMsg missing;
+        missing.fileName = path;
+        EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &missing, KYN_MSG_SITE));
+        EXPECT_EQ(missing.data, nullptr);
+        EXPECT_EQ(ResMgrLogCapture::Get().Count(
+                      u"Warning!  File missing [" + std::u16string(path, path + strlen(path)) + u"]", 3),
+                  1u);
+        ResMgrMsg11021 found;
+        found.fileName = path;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &found, KYN_MSG_SITE);
+        EXPECT_FALSE(found.found);
+    }
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"outside the resource folder [/etc/hostname]", 3), 2u);
+}
+
+TEST_F(ResMgrInterfaceTest, AMissingFileCompletesWithoutDataAndIsReported)
+{
+    Start();
+    Request("scripts/none.lua", 5);
+    RunUntilDone();
+    ASSERT_EQ(log.seen.size(), 1u);
+    EXPECT_FALSE(log.seen[0].hadData);
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Warning!  File missing [scripts/none.lua]", 3), 1u);
+}
+
+TEST_F(ResMgrInterfaceTest, AnObjectQueuedTwiceIsRefusedWithTheLogLine)
+{
+    Start();
+    ResMgrLoadObjectMsg load;
+    load.objectID = 1234;
+    load.templateID = 100;
+    load.stampRequest = true;
+    load.creationDelayMs = 60000;
+    EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE));
+    EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE));
+    EXPECT_EQ(
+        ResMgrLogCapture::Get().Count(u"Object 1234 ZIM: 100 in load queue twice.  Crash impending!", 4), 1u);
+    ResMgrGetPendingCountMsg count;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &count, KYN_MSG_SITE);
+    EXPECT_EQ(count.delayedLoadCount, 1u);
+
+    // Once withdrawn, the object may be queued again.
+    ResMgrMsg11022 cancel;
+    cancel.objectID = 1234;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
+    EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE));
+
+    ResMgrMsg11022 empty;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &empty, KYN_MSG_SITE);
+    EXPECT_EQ(
+        ResMgrLogCapture::Get().Count(u"Attempting to cancel delayed load for an KYNOBJID_EMPTY object!", 3),
+        1u);
+}
+
+TEST_F(ResMgrInterfaceTest, ProgressReadsZeroForThreeSecondsAfterARestart)
+{
+    Start();
+    ResMgrMsg11028 restart;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &restart, KYN_MSG_SITE);
+    Request("scripts/hello.lua", 1);
+    Request("scripts/hello.lua", 2);
+    ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+    resmgr->Run(1000, 0.016f);
+    ResMgrMsg11025 progress;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &progress, KYN_MSG_SITE);
+    EXPECT_EQ(progress.percentComplete, 0.0f);
+    clock.AdvanceSeconds(3.0);
+    Request("scripts/hello.lua", 3);
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &progress, KYN_MSG_SITE);
+    EXPECT_NEAR(progress.percentComplete, 200.0f / 3.0f, 0.01f);
+}

@@ -1,0 +1,75 @@
+#include "kynresmgr2/ResMgrFileSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ResMgrFileSourceTest, PathsStayInsideTheResourceFolder)
+{
+    const struct
+    {
+        const char* path;
+        bool accepted;
+        const char* relative;
+    } cases[] = {
+        {"scripts/hello.lua", true, "scripts/hello.lua"},
+        {"scripts\\hello.lua", true, "scripts/hello.lua"},
+        {"./scripts//./hello.lua", true, "scripts/hello.lua"},
+        {"../secret.txt", false, ""},
+        {"scripts/../../secret.txt", false, ""},
+        {"scripts\\..\\hello.lua", false, ""},
+        {"/etc/passwd", false, ""},
+        {"\\\\server\\share\\x", false, ""},
+        {"C:\\game\\x.txt", false, ""},
+        {"", false, ""},
+        {".", false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string relative = "stale";
+        EXPECT_EQ(ResMgrFileSource::NormalisePath(c.path, relative), c.accepted);
+        EXPECT_EQ(relative, c.relative);
+    }
+}
+
+TEST(ResMgrFileSourceTest, LocaleVariantsComeFirstAndTheFirstThatExistsWins)
+{
+    const struct
+    {
+        const char* locale;
+        const char* resolved;
+        const char* text;
+    } cases[] = {
+        {"en_US", "ui/login.txt", "english\n"},
+        {"de_DE", "ui/login_de_DE.txt", "deutsch\n"},
+        {"fr_FR", "ui/login_fr.txt", "francais\n"},
+        {"it_IT", "ui/login.txt", "english\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        ResMgrFileSource files("fixtures/res", c.locale);
+        std::string resolved;
+        NiPointer<ResMgrFileData> data = files.Read("ui\\login.txt", resolved);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(resolved, c.resolved);
+        EXPECT_EQ(std::string(data->GetBytes().begin(), data->GetBytes().end()), c.text);
+    }
+    ResMgrFileSource german("fixtures/res", "de_DE");
+    EXPECT_EQ(german.Candidates("a/b"), (std::vector<std::string>{"a/b_de_DE", "a/b_de", "a/b"}));
+    EXPECT_EQ(german.Candidates("a.b/c.txt"),
+              (std::vector<std::string>{"a.b/c_de_DE.txt", "a.b/c_de.txt", "a.b/c.txt"}));
+}
+
+TEST(ResMgrFileSourceTest, MissingAndRefusedFilesReadAsNull)
+{
+    ResMgrFileSource files("fixtures/res");
+    std::string resolved = "stale";
+    EXPECT_EQ(files.Read("scripts/none.lua", resolved), nullptr);
+    EXPECT_TRUE(resolved.empty());
+    // The file exists, one folder up.
+    EXPECT_EQ(files.Read("../gamedata.xml", resolved), nullptr);
+    // A folder is not a file.
+    EXPECT_EQ(files.Read("scripts", resolved), nullptr);
+}
