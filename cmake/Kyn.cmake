@@ -18,10 +18,11 @@ function(kyn_library name)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
 endfunction()
 
-# kyn_tests(name SOURCES ... DEPS ...): a GoogleTest executable whose cases
-# CTest lists one by one. Tests run with their fixtures folder as working dir.
+# kyn_tests(name SOURCES ... DEPS ... [PROPERTIES ...]): a GoogleTest executable whose cases
+# CTest lists one by one, each with the given test properties (e.g. FIXTURES_REQUIRED).
+# Tests run with their fixtures folder as working dir.
 function(kyn_tests name)
-  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   if(NOT KYN_BUILD_TESTS)
     return()
   endif()
@@ -34,7 +35,7 @@ function(kyn_tests name)
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
                        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+                       PROPERTIES ${A_PROPERTIES} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # kyn_benchmark(name SOURCES ... DEPS ...): built with the tree, run by hand.
@@ -48,16 +49,16 @@ function(kyn_benchmark name)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
 endfunction()
 
-# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]): a module
+# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...]): a module
 # folder whose every .cpp outside tests/ and bench/ makes the library and whose
 # tests/*.cpp make <name>_tests. New files need no edit here.
 function(kyn_module name)
-  cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _src EXCLUDE REGEX "/(tests|bench)/")
   kyn_library(${name} SOURCES ${_src} PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_tests)
-    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS})
+    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
   endif()
 endfunction()

@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev libexpat1-dev libtinyxml-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri
   libbullet-dev libenet-dev libopenal-dev libassimp-dev
-  libcurl4-openssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev
+  libcurl4-openssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
 )
 
 SUDO=""

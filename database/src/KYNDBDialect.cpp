@@ -27,13 +27,14 @@ KYNDBDialect KYNDBDialect::Sqlite(const std::u16string& driver)
 
 KYNDBDialect KYNDBDialect::Postgres(const std::u16string& driver)
 {
-    // Quoting, unnamed parameters and UTF-8 text as the embedded driver; a server with procedures and
-    // braced connection values.
+    // Quoting, unnamed parameters, UTF-8 text and unbraced connection values (the driver keeps braces as
+    // part of the value) as the embedded driver; a server with procedures.
     KYNDBDialect dialect = Sqlite(driver);
     dialect.callProcedures = true;
-    dialect.bracedValues = true;
     dialect.serverKey = u"SERVER";
-    dialect.attributes = u";ClientEncoding=UTF8";
+    dialect.likeAsText = true;
+    // Truth values as bits, not as the characters '0' and '1'.
+    dialect.attributes = u";ClientEncoding=UTF8;BoolsAsChar=0";
     return dialect;
 }
 

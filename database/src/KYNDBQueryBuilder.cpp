@@ -75,7 +75,11 @@ std::u16string KYNDBQueryBuilder::BuildSelect(const KYNDBDialect& dialect, const
             GetKynLogger().LogString(u"Refused unsafe column name: " + criteria[i].name, 4);
             return {};
         }
-        text += criteria[i].name + u" LIKE ? " + (i + 1 < criteria.size() ? u"AND " : u" ");
+        if (dialect.likeAsText)
+            text += u"CAST(" + criteria[i].name + u" AS TEXT) LIKE CAST(? AS TEXT) ";
+        else
+            text += criteria[i].name + u" LIKE ? ";
+        text += i + 1 < criteria.size() ? u"AND " : u" ";
     }
     if (text.size() > kMaxStatementChars)
     {

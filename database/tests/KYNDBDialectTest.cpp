@@ -1,4 +1,5 @@
 #include "database/KYNDBDialect.h"
+#include "database/KYNDBQueryBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ TEST(KYNDBDialectTest, ConnectionStringQuotesEveryValue)
     EXPECT_EQ(KYNDBDialect::Sqlite().BuildConnectionString(u"", u"/tmp/a.db;Driver=x", u"", u""), u"");
     EXPECT_EQ(KYNDBDialect::Postgres().BuildConnectionString(u"localhost", u"game", u"u", u"p"),
               u"DRIVER={PostgreSQL "
-              u"Unicode};UID={u};PWD={p};DATABASE={game};SERVER={localhost};ClientEncoding=UTF8");
+              u"Unicode};UID=u;PWD=p;DATABASE=game;SERVER=localhost;ClientEncoding=UTF8;BoolsAsChar=0");
+    // That driver keeps braces as part of a value, so it too refuses a value that could add keys.
+    EXPECT_EQ(KYNDBDialect::Postgres().BuildConnectionString(u"h", u"game", u"u", u"p;Pqopt=x"), u"");
 }
 
 TEST(KYNDBDialectTest, QuotesIdentifiersInTheDriversStyle)
@@ -52,4 +55,8 @@ TEST(KYNDBDialectTest, QuotesIdentifiersInTheDriversStyle)
     EXPECT_EQ(KYNDBDialect::SqlServer().QuoteIdentifier(u"T"), u"[T]");
     EXPECT_EQ(KYNDBDialect::Sqlite().QuoteIdentifier(u"T"), u"\"T\"");
     EXPECT_EQ(KYNDBDialect::Postgres().QuoteIdentifier(u"T"), u"\"T\"");
+    // That server's LIKE takes text only, so both sides are cast.
+    std::vector<KynNamedValue> criteria = {KynNamedValue(u"id", int32_t(5))};
+    EXPECT_EQ(KYNDBQueryBuilder::BuildSelect(KYNDBDialect::Postgres(), u"T", criteria),
+              u"SELECT * from \"T\" WHERE CAST(id AS TEXT) LIKE CAST(? AS TEXT)  ");
 }

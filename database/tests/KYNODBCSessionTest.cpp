@@ -1,50 +1,56 @@
 #include "database/KYNODBCSession.h"
+#include "OdbcTestDatabase.h"
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBRowAccessors.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-// A fresh SQLite database file reached through the SQLite ODBC driver, without a DSN.
-class KYNODBCSessionTest : public ::testing::Test
+// The same cases on each real driver: a fresh SQLite file, and a fresh database on the test run's own
+// PostgreSQL server.
+class KYNODBCSessionTest : public ::testing::TestWithParam<OdbcTestDatabase::Kind>
 {
 protected:
     void SetUp() override
     {
-        path = std::filesystem::temp_directory_path() /
-               ("kyn_odbc_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-        std::filesystem::remove(path);
-        std::string narrow = path.string();
-        database = std::u16string(narrow.begin(), narrow.end());
-        ASSERT_TRUE(session.Connect(u"", database, u"", u"", 5, 20));
-        Run(u"CREATE TABLE Objects (id INTEGER, name TEXT, scale REAL, weight DOUBLE, big BIGINT, data BLOB, "
-            u"flag BIT, stamp TIMESTAMP)");
+        db = std::make_unique<OdbcTestDatabase>(GetParam());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string why = db->FindServer();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(db->Create(name.substr(0, name.find('/'))));
+        database = db->database;
+        session = std::make_unique<KYNODBCSession>(db->dialect);
+        ASSERT_TRUE(session->Connect(db->server, database, db->user, db->password, 5, 20));
+        Run(u"CREATE TABLE \"Objects\" (id INTEGER, name TEXT, scale REAL, weight " +
+            std::u16string(db->DoubleType()) + u", big BIGINT, data " + db->BlobType() + u", flag " +
+            db->BoolType() + u", stamp TIMESTAMP)");
     }
     void TearDown() override
     {
-        session.Disconnect();
-        std::filesystem::remove(path);
+        if (session)
+            session->Disconnect();
+        session.reset();
+        db.reset();
     }
     int32_t Run(const std::u16string& text, const KYNDBParamList& params = {})
     {
         KynNameValue answer;
-        return session.Execute(text, params, answer, KYNDBSession::kStatement);
+        return session->Execute(text, params, answer, KYNDBSession::kStatement);
     }
     static KYNDBParam Param(const char16_t* name, int32_t type, const KynTypedValue& value)
     {
         return KYNDBParam{name, type, value};
     }
+    KYNDBConnectSettings Settings(uint8_t sessionCount) const { return db->Settings(sessionCount); }
 
-    std::filesystem::path path;
+    std::unique_ptr<OdbcTestDatabase> db;
     std::u16string database;
-    KYNODBCSession session{KYNDBDialect::Sqlite()};
+    std::unique_ptr<KYNODBCSession> session;
 };
 
 KynTypedValue Wide(const std::u16string& text)
@@ -55,7 +61,7 @@ KynTypedValue Wide(const std::u16string& text)
 }
 } // namespace
 
-TEST_F(KYNODBCSessionTest, BoundValuesRoundTripWithTheirTypes)
+TEST_P(KYNODBCSessionTest, BoundValuesRoundTripWithTheirTypes)
 {
     std::u16string longText(10000, u'q');
     longText[9999] = u'\u00e9';
@@ -71,21 +77,21 @@ TEST_F(KYNODBCSessionTest, BoundValuesRoundTripWithTheirTypes)
         Param(u"@scale", KYNDBParam::VT_R4, scale), Param(u"@weight", KYNDBParam::VT_R8, weight),
         Param(u"@big", KYNDBParam::VT_UI8, big),    Param(u"@data", KYNDBParam::VT_ARRAY_UI1, blob),
         Param(u"@flag", KYNDBParam::VT_BOOL, flag)};
-    ASSERT_EQ(Run(u"INSERT INTO Objects (id, name, scale, weight, big, data, flag, stamp) VALUES "
+    ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id, name, scale, weight, big, data, flag, stamp) VALUES "
                   u"(?, ?, ?, ?, ?, ?, ?, '2001-02-03 04:05:06.7')",
                   params),
               KYNDBSession::kSuccess);
-    ASSERT_EQ(Run(u"INSERT INTO Objects (id) VALUES (?)", {Param(u"@id", KYNDBParam::VT_INT,
-                                                                 []
-                                                                 {
-                                                                     KynTypedValue v;
-                                                                     v.SetInt32(6);
-                                                                     return v;
-                                                                 }())}),
+    ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id) VALUES (?)", {Param(u"@id", KYNDBParam::VT_INT,
+                                                                     []
+                                                                     {
+                                                                         KynTypedValue v;
+                                                                         v.SetInt32(6);
+                                                                         return v;
+                                                                     }())}),
               KYNDBSession::kSuccess);
 
     KynNameValue answer;
-    ASSERT_EQ(session.Execute(u"Objects", {}, answer, KYNDBSession::kTable), KYNDBSession::kSuccess);
+    ASSERT_EQ(session->Execute(u"Objects", {}, answer, KYNDBSession::kTable), KYNDBSession::kSuccess);
     EXPECT_TRUE(answer.GetBool(u"ADO.Result"));
     EXPECT_EQ(answer.GetInt32(u"Result.Count"), 1);
     EXPECT_EQ(answer.GetInt32(u"Result[0].RowCount"), 2);
@@ -97,28 +103,28 @@ TEST_F(KYNODBCSessionTest, BoundValuesRoundTripWithTheirTypes)
     EXPECT_EQ(answer.GetUInt64(u"Result[0].Row[0].big"), 0xFFFFFFFFFFFFFFFFull);
     EXPECT_EQ(answer.GetBlob(u"Result[0].Row[0].data"), std::vector<uint8_t>(20000, 0xAB));
     EXPECT_EQ(answer.GetInt64(u"Result[0].Row[0].stamp"), 981173106);
+    EXPECT_TRUE(answer.GetBool(u"Result[0].Row[0].flag"));
+    EXPECT_EQ(answer.GetFloat(u"Result[0].Row[0].scale"), 1.5f);
     // Empty columns read back as null.
     EXPECT_EQ(answer.GetValue(u"Result[0].Row[1].name").GetTag(), KynTypedValue::kNone);
 }
 
-TEST_F(KYNODBCSessionTest, ManagerQueriesTheRealDatabase)
+TEST_P(KYNODBCSessionTest, ManagerQueriesTheRealDatabase)
 {
     for (int32_t i = 1; i <= 3; ++i)
     {
         KynTypedValue id;
         id.SetInt32(i);
-        ASSERT_EQ(Run(u"INSERT INTO Objects (id, name) VALUES (?, ?)",
+        ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id, name) VALUES (?, ?)",
                       {Param(u"@id", KYNDBParam::VT_INT, id),
                        Param(u"@n", KYNDBParam::VT_BSTR, Wide(i == 2 ? u"two" : u"x"))}),
                   KYNDBSession::kSuccess);
     }
-    Run(u"CREATE TABLE RenderComponent (id INTEGER, effect TEXT)");
-    Run(u"INSERT INTO RenderComponent (id, effect) VALUES (1, 'glow')");
+    Run(u"CREATE TABLE \"RenderComponent\" (id INTEGER, effect TEXT)");
+    Run(u"INSERT INTO \"RenderComponent\" (id, effect) VALUES (1, 'glow')");
 
-    KYNDBConnectSettings settings;
-    settings.database = database;
-    settings.sessionCount = 2;
-    KYNDBConnectionManager manager(settings, KYNDBDialect::Sqlite());
+    KYNDBConnectSettings settings = Settings(2);
+    KYNDBConnectionManager manager(settings, db->dialect);
     ASSERT_TRUE(manager.IsReady());
     TMapMappedObjects rows;
     EXPECT_EQ(manager.Query(rows, {{u"Objects", 0}, {u"RenderComponent", 0}}, {}, nullptr, -1), 4);
@@ -130,32 +136,54 @@ TEST_F(KYNODBCSessionTest, ManagerQueriesTheRealDatabase)
     EXPECT_EQ(manager.Query(found, {{u"Objects", 0}}, criteria, nullptr, -1), 1);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.begin()->first.value.ReadInt32(), 2);
+    // A number criterion matches the number's text, as a text one does.
+    TMapMappedObjects byNumber;
+    std::vector<KynNamedValue> number = {KynNamedValue(u"id", int32_t(3)), KynNamedValue(u"name", u"x")};
+    EXPECT_EQ(manager.Query(byNumber, {{u"Objects", 0}}, number, nullptr, -1), 1);
     // A value that looks like SQL is only ever a value.
     TMapMappedObjects none;
     std::vector<KynNamedValue> hostile = {KynNamedValue(u"name", u"x' OR '1'='1")};
     EXPECT_EQ(manager.Query(none, {{u"Objects", 0}}, hostile, nullptr, -1), 0);
 }
 
-TEST_F(KYNODBCSessionTest, FactoryMakesReadyManagersOrUnreadyOnes)
+TEST_P(KYNODBCSessionTest, ProceduresRunWhereTheServerHasThem)
 {
-    KYNDBSourceFactory factory = KYNDBConnectionManager::MakeFactory(KYNDBDialect::Sqlite());
-    KYNDBConnectSettings settings;
-    settings.database = database;
+    Run(u"INSERT INTO \"Objects\" (id, name) VALUES (7, 'seven'), (8, 'eight')");
+    bool server = GetParam() == OdbcTestDatabase::kPostgres;
+    if (server)
+        ASSERT_EQ(Run(u"CREATE FUNCTION objects_named(n TEXT) RETURNS SETOF \"Objects\" AS "
+                      u"'SELECT * FROM \"Objects\" WHERE name = n' LANGUAGE SQL"),
+                  KYNDBSession::kSuccess);
+    KYNDBConnectionManager manager(Settings(1), db->dialect);
+    ASSERT_TRUE(manager.IsReady());
+    TMapMappedObjects rows;
+    std::vector<KynNamedValue> params = {KynNamedValue(u"n", u"eight")};
+    // Without tables the rows are filed under the empty table name; the embedded file has no procedures.
+    ASSERT_EQ(manager.Query(rows, {}, params, u"objects_named", -1), server ? 1 : 0);
+    if (!server)
+        return;
+    int32_t id = 0;
+    EXPECT_TRUE(GetDBValueInt32(rows.begin()->second.get(), u"", u"id", id));
+    EXPECT_EQ(id, 8);
+}
+
+TEST_P(KYNODBCSessionTest, FactoryMakesReadyManagersOrUnreadyOnes)
+{
+    KYNDBSourceFactory factory = KYNDBConnectionManager::MakeFactory(db->dialect);
+    KYNDBConnectSettings settings = Settings(1);
     std::unique_ptr<KYNDBSource> source = factory(settings);
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->IsReady());
-    settings.database = u"/no/such/folder/game.db";
+    settings.database = db->MissingDatabase();
     EXPECT_FALSE(factory(settings)->IsReady());
 }
 
-TEST_F(KYNODBCSessionTest, TransactionsCommitAndRollBack)
+TEST_P(KYNODBCSessionTest, TransactionsCommitAndRollBack)
 {
-    KYNDBConnectSettings settings;
-    settings.database = database;
-    settings.sessionCount = 1;
-    KYNDBConnectionManager manager(settings, KYNDBDialect::Sqlite());
+    KYNDBConnectSettings settings = Settings(1);
+    KYNDBConnectionManager manager(settings, db->dialect);
     ASSERT_TRUE(manager.IsReady());
-    session.Disconnect();
+    session->Disconnect();
 
     int64_t kept = manager.BeginTransaction();
     ASSERT_NE(kept, KYNDBSource::kNoTransaction);
@@ -164,14 +192,14 @@ TEST_F(KYNODBCSessionTest, TransactionsCommitAndRollBack)
     EXPECT_TRUE(manager.CommitTransaction(kept));
 
     // Writes through a second session show commit and rollback on disk.
-    KYNODBCSession writer{KYNDBDialect::Sqlite()};
-    ASSERT_TRUE(writer.Connect(u"", database, u"", u"", 5, 20));
+    KYNODBCSession writer{db->dialect};
+    ASSERT_TRUE(writer.Connect(db->server, database, db->user, db->password, 5, 20));
     KynNameValue answer;
     ASSERT_TRUE(writer.BeginTransaction());
-    writer.Execute(u"INSERT INTO Objects (id) VALUES (10)", {}, answer, KYNDBSession::kStatement);
+    writer.Execute(u"INSERT INTO \"Objects\" (id) VALUES (10)", {}, answer, KYNDBSession::kStatement);
     ASSERT_TRUE(writer.Rollback());
     ASSERT_TRUE(writer.BeginTransaction());
-    writer.Execute(u"INSERT INTO Objects (id) VALUES (11)", {}, answer, KYNDBSession::kStatement);
+    writer.Execute(u"INSERT INTO \"Objects\" (id) VALUES (11)", {}, answer, KYNDBSession::kStatement);
     ASSERT_TRUE(writer.Commit());
     writer.Disconnect();
 
@@ -181,7 +209,7 @@ TEST_F(KYNODBCSessionTest, TransactionsCommitAndRollBack)
     EXPECT_EQ(rows.begin()->first.value.ReadInt32(), 11);
 }
 
-TEST_F(KYNODBCSessionTest, StatementTextsAndFailures)
+TEST_P(KYNODBCSessionTest, StatementTextsAndFailures)
 {
     KYNODBCSession server{KYNDBDialect::SqlServer()};
     EXPECT_EQ(server.BuildStatementText(u"Object_Exists", 3, KYNDBSession::kProcedure),
@@ -194,13 +222,18 @@ TEST_F(KYNODBCSessionTest, StatementTextsAndFailures)
     EXPECT_EQ(server.BuildStatementText(u"a b", 0, KYNDBSession::kTable), u"");
 
     KynNameValue answer;
-    EXPECT_EQ(session.Execute(u"SELECT * FROM NoSuchTable", {}, answer, KYNDBSession::kStatement),
+    EXPECT_EQ(session->Execute(u"SELECT * FROM NoSuchTable", {}, answer, KYNDBSession::kStatement),
               KYNDBSession::kFailure);
     EXPECT_FALSE(answer.GetBool(u"ADO.Result"));
-    EXPECT_EQ(session.Execute(u"Objects; DROP TABLE Objects", {}, answer, KYNDBSession::kTable),
+    EXPECT_EQ(session->Execute(u"Objects; DROP TABLE Objects", {}, answer, KYNDBSession::kTable),
               KYNDBSession::kFailure);
-    KYNODBCSession unconnected{KYNDBDialect::Sqlite()};
+    KYNODBCSession unconnected{db->dialect};
     EXPECT_EQ(unconnected.Execute(u"Objects", {}, answer, KYNDBSession::kTable),
               KYNDBSession::kConnectionLost);
     EXPECT_FALSE(unconnected.Commit());
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, KYNODBCSessionTest,
+                         ::testing::Values(OdbcTestDatabase::kSqlite, OdbcTestDatabase::kPostgres),
+                         [](const ::testing::TestParamInfo<OdbcTestDatabase::Kind>& info)
+                         { return info.param == OdbcTestDatabase::kSqlite ? "Sqlite" : "Postgres"; });

@@ -18,6 +18,9 @@ struct KYNDBDialect
     // Text columns the driver describes as narrow come back as wide text (drivers whose narrow text is
     // UTF-8).
     bool narrowTextAsWide = false;
+    // Criteria compare as text on both sides ("CAST(id AS TEXT) LIKE CAST(? AS TEXT)"), for servers whose
+    // LIKE takes text only.
+    bool likeAsText = false;
     // Keys of the connection string; an empty server key leaves the server out.
     std::u16string serverKey = u"SERVER";
     std::u16string databaseKey = u"DATABASE";
