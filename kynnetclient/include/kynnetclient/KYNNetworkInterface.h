@@ -1,0 +1,37 @@
+#pragma once
+
+#include "kyninterface/KYNMainInterface.h"
+
+#include <memory>
+
+class KYNInterfaceTable;
+class KynNetClient;
+class KynNetTransport;
+
+// Interface 10: the network interface, which hands the other subsystems' requests to the network client and
+// lets it take the kit's packets every frame.
+class KYNNetworkInterface : public KYNMainInterface
+{
+public:
+    // Reads the network settings from interface 0; the transport is owned from here on.
+    KYNNetworkInterface(KYNInterfaceTable& table, std::unique_ptr<KynNetTransport> transport);
+    ~KYNNetworkInterface() override;
+
+    bool iSendMessage(BaseMessage* message) override;
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+    void AppendStatusText(std::u16string& status) override;
+    int32_t GetInterfaceID() override;
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    KynNetClient& GetClient() { return *mClient; }
+    // Set by NetworkQuitMsg; the shell ends the program when it sees it.
+    bool IsQuitRequested() const { return mQuitRequested; }
+
+private:
+    std::unique_ptr<KynNetTransport> mTransport;
+    std::unique_ptr<KynNetClient> mClient;
+    bool mQuitRequested = false;
+};

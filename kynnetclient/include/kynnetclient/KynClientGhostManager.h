@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "platform/network/Replica.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class BitStream;
+class KYNInterfaceTable;
+class NetGhostObject;
+
+// The client's replica manager: builds a ghost for every object the server constructs, holds it until the
+// object exists and asks for it, and keeps the ghosts the client has.
+class KynClientGhostManager : public PlatformNetwork::ReplicaManager
+{
+public:
+    // Construction data beyond this is refused as damaged: no object's initial state comes near it.
+    static constexpr uint32_t kMaxConstructionBytes = 1u << 20;
+
+    explicit KynClientGhostManager(KYNInterfaceTable& table);
+    ~KynClientGhostManager() override;
+    KynClientGhostManager(const KynClientGhostManager&) = delete;
+    KynClientGhostManager& operator=(const KynClientGhostManager&) = delete;
+
+    // A construction from the server: the object id (0 refused), the template number (-1 refused) and the
+    // object's initial state up to the end of the stream. Ignored while the world editor is on. False when
+    // nothing was built.
+    bool OnReceiveConstruction(BitStream& construction, int32_t senderNumber);
+    // Hands the waiting ghost to its object: UpdateFromGhost, then OnUnserialize with the initial state.
+    // False when no ghost waits for that object.
+    bool AssignGhost(KYNOBJID objectID);
+    // The template number the server gave a waiting ghost's object, or -1.
+    ZIM GetWaitingTemplate(KYNOBJID objectID) const;
+
+    // Forgets the ghost without deleting it.
+    void Unregister(NetGhostObject* ghost);
+    // ORs non-zero flags into the ghost's dirty flags so that it is serialised.
+    void SetDirty(NetGhostObject* ghost, uint32_t flags);
+    void Dereplicate(PlatformNetwork::Replica* replica) override;
+
+    size_t GetGhostCount() const { return mGhosts.size(); }
+    size_t GetWaitingCount() const { return mWaiting.size(); }
+    // Deletes every ghost (a new world or a log-out).
+    void Clear();
+
+private:
+    struct Waiting
+    {
+        NetGhostObject* ghost = nullptr;
+        ZIM templateID = -1;
+        std::vector<uint8_t> state;
+        uint32_t stateBits = 0;
+    };
+
+    bool IsEditorActive();
+
+    KYNInterfaceTable& mTable;
+    std::set<NetGhostObject*> mGhosts;
+    std::map<KYNOBJID, Waiting> mWaiting;
+};

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "gamemessages/KynZoneID.h"
+#include "kynnetclient/KynCharacterRecord.h"
+#include "kynnetclient/KynLoginSecret.h"
+#include "kynnetclient/KynNetSettings.h"
+#include "kynnetclient/KynNetTransport.h"
+#include "kynnetclient/KynPacketHistory.h"
+#include "kynnetclient/PacketHeader.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BitStream;
+class GameMessageBase;
+class KYNInterfaceTable;
+class KynClientGhostManager;
+class KynNameValue;
+
+// The client side of the game's connections: logs in at the authentication server, reaches the world server,
+// runs the character flow, and turns arriving packets into interface and game messages.
+class KynNetClient
+{
+public:
+    static constexpr int32_t kMaxPacketsPerUpdate = 1024;
+    static constexpr uint32_t kMaxChatChars = 512;
+    static constexpr int kCharacterSlots = 4;
+    // The kit's priorities.
+    static constexpr int32_t kPriorityHigh = 1;
+    static constexpr int32_t kPriorityLow = 3;
+
+    // Where the login stands, as the UI's login feedback shows it.
+    enum LoginFeedback : int32_t
+    {
+        FEEDBACK_CONNECTING_TO_AUTH = 1,
+        FEEDBACK_HANDSHAKING_WITH_AUTH = 2,
+        FEEDBACK_SUBMITTING_USERNAME = 3,
+        FEEDBACK_CONNECTING_TO_WORLD = 4,
+        FEEDBACK_HANDSHAKING_WITH_WORLD = 5,
+        FEEDBACK_WAITING_FOR_CHARACTER_LIST = 6,
+        FEEDBACK_BAD_LOGIN = 7,
+    };
+    // Login errors the UI shows by number.
+    enum LoginError : int32_t
+    {
+        ERROR_AUTH_UNREACHABLE = 0,
+        ERROR_AUTH_LOST = 1,
+        ERROR_WORLD_UNREACHABLE = 2,
+        ERROR_WORLD_TIMEOUT = 3,
+    };
+
+    KynNetClient(KynNetTransport& transport, KYNInterfaceTable& table, KynNetSettings settings);
+    ~KynNetClient();
+    KynNetClient(const KynNetClient&) = delete;
+    KynNetClient& operator=(const KynNetClient&) = delete;
+
+    // Takes up to kMaxPacketsPerUpdate events from the kit and handles each.
+    void Update();
+    // One packet as the kit hands it over, after the packet-kind byte.
+    void HandlePacket(int32_t connection, const uint8_t* data, uint32_t length);
+
+    // The password is sent once the connection stands and is then forgotten; only a salted hash stays.
+    bool ConnectAuth(const std::u16string& loginName, const std::u16string& password);
+    void Logout(int32_t flag);
+    bool RequestCharacterList();
+    bool CreateCharacter(const char16_t* name, const uint32_t values[12]);
+    bool DeleteCharacter(KYNOBJID characterID);
+    bool LoginCharacter(KYNOBJID characterID);
+    bool SetEditorMode(bool on);
+    void ZoneLoaded(const KynZoneID& zoneID, int32_t revision);
+
+    // Frames the message for the object and sends it to the world server.
+    bool SendGameMessage(const GameMessageBase& message, KYNOBJID objectID);
+    // A packet that begins with its header, sent on the connection the header names.
+    bool SendPacket(const uint8_t* packet, uint32_t length);
+    bool SendChat(uint8_t channel, int32_t value, uint16_t receiptKey, const std::u16string& recipient,
+                  const char16_t* text);
+
+    bool PasswordMatches(const std::u16string& text) const { return mSecret.Matches(text); }
+    const std::u16string& GetLoginName() const { return mLoginName; }
+    int32_t GetPing() const;
+    bool GetStatistics(KynNameValue& out) const;
+    void SetDebugFlags(uint8_t recordStatistics, uint8_t detailedHistory);
+    const KynPacketHistory& GetSentHistory() const { return mSentHistory; }
+    const KynPacketHistory& GetReceivedHistory() const { return mReceivedHistory; }
+    KynClientGhostManager& GetGhostManager() { return *mGhostManager; }
+    const std::vector<KynCharacterRecord>& GetCharacters() const { return mCharacters; }
+    const KynZoneID& GetZoneID() const { return mZoneID; }
+    // The packets dropped as damaged or unknown since the start.
+    uint32_t GetDroppedPacketCount() const { return mDroppedPackets; }
+
+    // Handlers of the packets servers send; each gets the body after the header.
+    void Process_Auth_LoginResponse(BitStream& body);
+    void Process_World_CharacterListResponse(BitStream& body);
+    void Process_World_CharacterCreateResponse(BitStream& body);
+    void Process_World_CharacterDeleteResponse(BitStream& body);
+    void Process_World_CharacterRenameResponse(BitStream& body);
+    void Process_World_LoadStaticZone(BitStream& body);
+    void Process_World_GameMsg(const uint8_t* body, uint32_t length);
+    void Process_World_ConstructGhost(BitStream& body);
+    void Process_World_DisconnectNotify(BitStream& body);
+    void Process_Chat_GeneralChatMessage(BitStream& body);
+    void Process_Chat_PropertyVisibilityChanged(BitStream& body);
+
+private:
+    enum class State
+    {
+        Idle,
+        ConnectingAuth,
+        WaitingForAuth,
+        ConnectingWorld,
+        InWorld,
+    };
+
+    void OnConnected(int32_t connection);
+    void OnConnectionDropped_Auth(int32_t reason);
+    void OnConnectionDropped_World(int32_t reason);
+    bool SendOn(int32_t connection, const uint8_t* data, uint32_t length, uint32_t packetID);
+    void SendLoginRequest();
+    void Drop(const char16_t* what, uint32_t connectionType, uint32_t packetID);
+    void ShowLoginFeedback(int32_t code);
+    void showLoginError(int32_t code);
+    void showLoginErrorCustom(const std::u16string& text);
+    void ShowMessageBox(const std::u16string& text);
+    void PostCharacterList();
+    void CloseAll();
+    void WipePendingPassword();
+
+    KynNetTransport& mTransport;
+    KYNInterfaceTable& mTable;
+    KynNetSettings mSettings;
+    State mState = State::Idle;
+    std::u16string mLoginName;
+    std::u16string mPendingPassword;
+    KynLoginSecret mSecret;
+    std::u16string mSessionKey;
+    std::string mWorldHost;
+    uint16_t mWorldPort = 0;
+    std::vector<KynCharacterRecord> mCharacters;
+    uint8_t mFrontIndex = 0;
+    KYNOBJID mLocalCharacter = 0;
+    KynZoneID mZoneID;
+    uint32_t mMapRevision = 0;
+    bool mRecordStatistics = false;
+    bool mDetailedHistory = false;
+    KynPacketHistory mSentHistory;
+    KynPacketHistory mReceivedHistory;
+    std::map<uint16_t, uint32_t> mChatReceipts;
+    std::unique_ptr<KynClientGhostManager> mGhostManager;
+    uint32_t mDroppedPackets = 0;
+    // Reused for every outgoing game message so that sending does not allocate.
+    std::unique_ptr<BitStream> mSendStream;
+};

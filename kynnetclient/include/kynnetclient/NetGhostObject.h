@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kyngame/KYNGhostReplica.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+class KynClientGhostManager;
+
+// The ghost of one game object in the client's replica manager: the replica's call-backs go to the object's
+// ghost component, and the ghost keeps its dirty flags and the viewers that have it in scope.
+class NetGhostObject : public KYNGhostReplica
+{
+public:
+    NetGhostObject(KynClientGhostManager& manager, PlatformNetwork::NetworkIDManager* idManager);
+    // Forgets itself in its ghost manager.
+    ~NetGhostObject() override;
+
+    void AddDirtyFlags(uint32_t flags) { mDirtyFlags |= flags; }
+    uint32_t GetDirtyFlags() const { return mDirtyFlags; }
+    void ClearDirtyFlags() { mDirtyFlags = 0; }
+
+    void AddViewer(const void* viewer) { mViewers.insert(viewer); }
+    void RemoveViewer(const void* viewer) { mViewers.erase(viewer); }
+    size_t GetViewerCount() const { return mViewers.size(); }
+
+private:
+    KynClientGhostManager& mGhostManager;
+    uint32_t mDirtyFlags = 0;
+    std::set<const void*> mViewers;
+};

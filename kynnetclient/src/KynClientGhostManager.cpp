@@ -1,0 +1,138 @@
+#include "kynnetclient/KynClientGhostManager.h"
+
+#include "gamemessages/BitStream.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/OnUnserialize.h"
+#include "gamemessages/UpdateFromGhost.h"
+#include "kyngame/LevelIsQMActiveMsg.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynnetclient/NetGhostObject.h"
+#include "kynutil/KynLogger.h"
+
+KynClientGhostManager::KynClientGhostManager(KYNInterfaceTable& table) : mTable(table) {}
+
+KynClientGhostManager::~KynClientGhostManager()
+{
+    Clear();
+}
+
+bool KynClientGhostManager::OnReceiveConstruction(BitStream& construction, int32_t senderNumber)
+{
+    if (IsEditorActive())
+    {
+        return false;
+    }
+    KYNOBJID objectID = 0;
+    ZIM templateID = -1;
+    if (!construction.Read(objectID) || !construction.Read(templateID))
+    {
+        GetKynLogger().LogF(3, u"Ghost construction from %d is too short", senderNumber);
+        return false;
+    }
+    if (objectID == 0 || templateID == -1)
+    {
+        GetKynLogger().LogF(3, u"Ghost construction refused: object %I64d, template %d",
+                            static_cast<int64_t>(objectID), templateID);
+        return false;
+    }
+    const uint32_t stateBits = construction.GetNumberOfUnreadBits();
+    if (stateBits > kMaxConstructionBytes * 8)
+    {
+        GetKynLogger().LogF(3, u"Ghost construction refused: %u bits of state for object %I64d", stateBits,
+                            static_cast<int64_t>(objectID));
+        return false;
+    }
+    if (mWaiting.count(objectID) != 0)
+    {
+        GetKynLogger().LogF(3, u"Ghost construction refused: object %I64d already has a ghost",
+                            static_cast<int64_t>(objectID));
+        return false;
+    }
+    Waiting waiting;
+    waiting.templateID = templateID;
+    waiting.stateBits = stateBits;
+    waiting.state.resize((stateBits + 7) / 8);
+    if (stateBits > 0)
+    {
+        construction.ReadBits(waiting.state.data(), stateBits, false);
+    }
+    waiting.ghost = new NetGhostObject(*this, nullptr);
+    mGhosts.insert(waiting.ghost);
+    mWaiting.emplace(objectID, std::move(waiting));
+    return true;
+}
+
+bool KynClientGhostManager::AssignGhost(KYNOBJID objectID)
+{
+    auto found = mWaiting.find(objectID);
+    if (found == mWaiting.end())
+    {
+        return false;
+    }
+    Waiting waiting = std::move(found->second);
+    mWaiting.erase(found);
+
+    GameMsgWrapper<UpdateFromGhost> update(objectID);
+    update.msg.pGhost = waiting.ghost;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &update, KYN_MSG_SITE);
+
+    BitStream state(waiting.state.data(), static_cast<uint32_t>(waiting.state.size()), false);
+    state.SetWriteOffset(waiting.stateBits);
+    GameMsgWrapper<OnUnserialize> initial(objectID);
+    initial.msg.bIsInitialUpdate = true;
+    initial.msg.bitstream = &state;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &initial, KYN_MSG_SITE);
+    return true;
+}
+
+ZIM KynClientGhostManager::GetWaitingTemplate(KYNOBJID objectID) const
+{
+    auto found = mWaiting.find(objectID);
+    return found != mWaiting.end() ? found->second.templateID : -1;
+}
+
+void KynClientGhostManager::Unregister(NetGhostObject* ghost)
+{
+    mGhosts.erase(ghost);
+    for (auto it = mWaiting.begin(); it != mWaiting.end(); ++it)
+    {
+        if (it->second.ghost == ghost)
+        {
+            mWaiting.erase(it);
+            break;
+        }
+    }
+}
+
+void KynClientGhostManager::SetDirty(NetGhostObject* ghost, uint32_t flags)
+{
+    if (ghost != nullptr && flags != 0 && mGhosts.count(ghost) != 0)
+    {
+        ghost->AddDirtyFlags(flags);
+    }
+}
+
+void KynClientGhostManager::Dereplicate(PlatformNetwork::Replica* replica)
+{
+    auto* ghost = dynamic_cast<NetGhostObject*>(replica);
+    if (ghost != nullptr)
+    {
+        Unregister(ghost);
+    }
+}
+
+void KynClientGhostManager::Clear()
+{
+    mWaiting.clear();
+    while (!mGhosts.empty())
+    {
+        // The ghost's destructor takes it out of the set.
+        delete *mGhosts.begin();
+    }
+}
+
+bool KynClientGhostManager::IsEditorActive()
+{
+    LevelIsQMActiveMsg editor;
+    return mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editor, KYN_MSG_SITE);
+}

@@ -1,0 +1,447 @@
+#include "NetTestSupport.h"
+
+#include "gamemessages/BitStream.h"
+#include "gamemessages/PlayFXEffect.h"
+#include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/NetworkSendPacketMsg.h"
+#include "kynlevel/LevelUnloadCurrentZoneMsg.h"
+#include "kynnetclient/KYNNetworkInterface.h"
+#include "kynnetclient/KynClientGhostManager.h"
+#include "kynnetclient/KynNetClient.h"
+#include "kynnetclient/NetworkAssignGhostObjectMsg.h"
+#include "kynnetclient/NetworkCharacterLoginMsg.h"
+#include "kynnetclient/NetworkConnectAuthMsg.h"
+#include "kynnetclient/NetworkCreateCharacterMsg.h"
+#include "kynnetclient/NetworkDeleteCharacterMsg.h"
+#include "kynnetclient/NetworkMsg8012.h"
+#include "kynnetclient/NetworkMsg8016.h"
+#include "kynnetclient/NetworkMsg8017.h"
+#include "kynnetclient/NetworkMsg8018.h"
+#include "kynnetclient/NetworkSendChatMsg.h"
+#include "kynnetclient/NetworkZoneLoadedMsg.h"
+#include "kynresmgr2/ResMgrLoadZoneMsg.h"
+#include "kynui/UICharacterList.h"
+#include "kynui/UIIsLoginScreenActive.h"
+#include "kynui/UISetBadNameText.h"
+#include "kynui/UISetLoginError.h"
+#include "kynui/UISetLoginFeedback.h"
+#include "kynui/UIShowMessageBoxMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// The client's interface 10 in a table of recording neighbours, joined in memory to the test server.
+class NetClientFixture : public ::testing::Test
+{
+protected:
+    NetClientFixture()
+    {
+        LogCapture::Lines();
+        auto owned = std::make_unique<LoopbackNet>();
+        net = owned.get();
+        for (RecordingInterface* iface : {&ui, &level, &gameObjects, &resources})
+        {
+            table.RegisterInterface(iface);
+        }
+        network = std::make_unique<KYNNetworkInterface>(table, std::move(owned));
+        table.RegisterInterface(network.get());
+        ui.onPosted = [this](BaseMessage& message)
+        {
+            if (message.msgID == UISetLoginFeedback::kID)
+            {
+                feedback.push_back(static_cast<UISetLoginFeedback&>(message).code);
+            }
+            if (message.msgID == UISetLoginError::kID)
+            {
+                errors.push_back(static_cast<UISetLoginError&>(message).code);
+            }
+            if (message.msgID == UICharacterList::kID)
+            {
+                lists.push_back(static_cast<UICharacterList&>(message));
+            }
+        };
+        ui.answer = [this](BaseMessage& message)
+        {
+            if (message.msgID == UIIsLoginScreenActive::kID)
+            {
+                static_cast<UIIsLoginScreenActive&>(message).answer = loginScreenUp;
+            }
+            if (message.msgID == UIShowMessageBoxMsg::kID)
+            {
+                boxes.push_back(static_cast<UIShowMessageBoxMsg&>(message).text);
+            }
+            if (message.msgID == UISetBadNameText::kID)
+            {
+                badNames.push_back(static_cast<UISetBadNameText&>(message).text);
+            }
+            return true;
+        };
+        level.answer = [this](BaseMessage& message) { return message.msgID == 7033 && editorActive; };
+    }
+
+    ~NetClientFixture() override { table.Reset(); }
+
+    void Pump()
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            network->Run(0, 0.016f);
+        }
+    }
+
+    bool Send(BaseMessage& message)
+    {
+        return table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &message, KYN_MSG_SITE);
+    }
+
+    void LogIn(const std::u16string& password = u"Secret-Pass")
+    {
+        NetworkConnectAuthMsg connect;
+        connect.loginName = u"tester";
+        connect.password = password;
+        Send(connect);
+        Pump();
+    }
+
+    void EnterWorld()
+    {
+        LogIn();
+        NetworkCharacterLoginMsg login;
+        login.characterID = net->server.GetCharacters()[0].objectID;
+        Send(login);
+        Pump();
+        NetworkZoneLoadedMsg loaded;
+        loaded.zoneID = {1000, 0, 0};
+        loaded.revision = 7;
+        Send(loaded);
+        Pump();
+    }
+
+    KYNInterfaceTable table;
+    LoopbackNet* net = nullptr;
+    RecordingInterface ui{KYN_INTERFACE_UI};
+    RecordingInterface level{KYN_INTERFACE_LEVEL};
+    RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
+    RecordingInterface resources{KYN_INTERFACE_RESMGR};
+    std::unique_ptr<KYNNetworkInterface> network;
+    std::vector<int32_t> feedback;
+    std::vector<int32_t> errors;
+    std::vector<UICharacterList> lists;
+    std::vector<std::u16string> boxes;
+    std::vector<std::u16string> badNames;
+    bool loginScreenUp = false;
+    bool editorActive = false;
+};
+
+TEST_F(NetClientFixture, LoginReportsEveryStepAndListsTheFourCharacters)
+{
+    LogIn();
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4, 5, 6}), feedback);
+    ASSERT_EQ(1u, lists.size());
+    const UICharacterList& list = lists[0];
+    ASSERT_EQ(4, list.count);
+    EXPECT_EQ(std::u16string(u"Alpha"), list.records[0].name);
+    EXPECT_EQ(std::u16string(u"Delta"), list.records[3].name);
+    EXPECT_EQ(net->server.GetCharacters()[2].objectID, list.records[2].objectID);
+    EXPECT_EQ((std::vector<ZIM>{4101, 4102}), list.records[1].equipment);
+    EXPECT_EQ(3u, list.records[3].skinColor);
+
+    NetworkMsg8018 name;
+    Send(name);
+    EXPECT_EQ(u"tester", name.loginName);
+    NetworkMsg8012 ping;
+    Send(ping);
+    EXPECT_EQ(1, ping.ping);
+    NetworkMsg8016 statistics;
+    Send(statistics);
+    EXPECT_EQ(1u, statistics.statistics.GetUInt32(u"aa"));
+}
+
+TEST_F(NetClientFixture, WrongPasswordIsRefusedAsBadLogin)
+{
+    LogIn(u"wrong");
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 7}), feedback);
+    EXPECT_EQ(1u, net->server.GetReceived().refusedLogins);
+    EXPECT_TRUE(lists.empty());
+    NetworkMsg8017 check;
+    check.text = u"wrong";
+    Send(check);
+    EXPECT_FALSE(check.matches);
+}
+
+TEST_F(NetClientFixture, ConnectionPasswordMismatchAndUnreachableServerShowLoginErrors)
+{
+    net->serverPassword = "another";
+    LogIn();
+    EXPECT_EQ((std::vector<int32_t>{KynNetClient::ERROR_AUTH_UNREACHABLE}), errors);
+    EXPECT_EQ(0u, net->server.GetReceived().loginAttempts);
+}
+
+TEST_F(NetClientFixture, PasswordIsNeitherPrintedNorKeptButComparesWithoutCase)
+{
+    NetworkConnectAuthMsg connect;
+    connect.loginName = u"tester";
+    connect.password = u"Secret-Pass";
+    std::u16string dump;
+    connect.toString(dump);
+    EXPECT_EQ(std::u16string::npos, dump.find(u"Secret")) << std::string(dump.begin(), dump.end());
+    EXPECT_NE(std::u16string::npos, dump.find(u"tester"));
+    Send(connect);
+    EXPECT_TRUE(connect.password.empty());
+    Pump();
+
+    struct Case
+    {
+        const char16_t* typed;
+        bool matches;
+    } cases[] = {{u"Secret-Pass", true}, {u"sECRET-pASS", true}, {u"Secret-Pas", false}, {u"", false}};
+    for (const Case& c : cases)
+    {
+        NetworkMsg8017 check;
+        check.text = c.typed;
+        Send(check);
+        EXPECT_EQ(c.matches, check.matches) << std::string(check.text.begin(), check.text.end());
+        std::u16string shown;
+        check.toString(shown);
+        EXPECT_TRUE(check.text.empty() || shown.find(check.text) == std::u16string::npos);
+    }
+    for (const std::u16string& line : LogCapture::Lines())
+    {
+        EXPECT_EQ(std::u16string::npos, line.find(u"Secret-Pass"));
+    }
+}
+
+TEST_F(NetClientFixture, CreateDeleteAndLoginReachTheServerAndTheLevelInOrder)
+{
+    LogIn();
+    NetworkDeleteCharacterMsg remove;
+    remove.characterID = lists[0].records[1].objectID;
+    Send(remove);
+    Pump();
+    ASSERT_EQ(2u, lists.size());
+    EXPECT_EQ(3, lists[1].count);
+
+    NetworkCreateCharacterMsg create;
+    create.name = u"A name far longer than thirty-two characters fits";
+    for (uint32_t i = 0; i < 12; ++i)
+    {
+        create.values[i] = 100 + i;
+    }
+    Send(create);
+    Pump();
+    ASSERT_EQ(1u, net->server.GetReceived().createdNames.size());
+    EXPECT_EQ(u"A name far longer than thirty-tw", net->server.GetReceived().createdNames[0]);
+    EXPECT_EQ(111u, net->server.GetReceived().createdValues[11]);
+    ASSERT_EQ(3u, lists.size());
+    EXPECT_EQ(4, lists[2].count);
+
+    create.name = u"Alpha";
+    Send(create);
+    Pump();
+    ASSERT_EQ(1u, badNames.size());
+    EXPECT_EQ(u"FE_CC_NAME_ALREADY_IN_USE", badNames[0]);
+
+    level.seenMessages.clear();
+    NetworkCharacterLoginMsg login;
+    login.characterID = lists[2].records[0].objectID;
+    Send(login);
+    Pump();
+    EXPECT_EQ(login.characterID, net->server.GetReceived().loggedIn);
+    EXPECT_EQ((std::vector<uint32_t>{7033, LevelUnloadCurrentZoneMsg::kID}), level.Ids());
+    EXPECT_NE(std::u16string::npos, gameObjects.seenMessages.back().text.find(u"5000"));
+    ASSERT_EQ(1u, resources.seenMessages.size());
+    EXPECT_EQ(ResMgrLoadZoneMsg::kID, resources.seenMessages[0].id);
+}
+
+TEST_F(NetClientFixture, LoadZoneOrderIsIgnoredWhileTheEditorIsOn)
+{
+    LogIn();
+    editorActive = true;
+    NetworkCharacterLoginMsg login;
+    login.characterID = lists[0].records[0].objectID;
+    Send(login);
+    Pump();
+    EXPECT_EQ((std::vector<uint32_t>{7033}), level.Ids());
+    EXPECT_TRUE(resources.seenMessages.empty());
+}
+
+TEST_F(NetClientFixture, GhostIsConstructedAfterTheZoneLoadsAndAssignedOnce)
+{
+    EnterWorld();
+    EXPECT_EQ(1u, net->server.GetReceived().levelLoadsComplete);
+    KynClientGhostManager& ghosts = network->GetClient().GetGhostManager();
+    const KYNOBJID character = net->server.GetReceived().loggedIn;
+    EXPECT_EQ(1, ghosts.GetWaitingTemplate(character));
+    gameObjects.seenMessages.clear();
+    NetworkAssignGhostObjectMsg assign;
+    assign.objectID = character;
+    EXPECT_TRUE(Send(assign));
+    ASSERT_EQ(2u, gameObjects.seenMessages.size());
+    EXPECT_EQ(138, gameObjects.seenMessages[0].gameMessageID);
+    EXPECT_EQ(711, gameObjects.seenMessages[1].gameMessageID);
+    EXPECT_EQ(character, gameObjects.seenMessages[1].target);
+    EXPECT_FALSE(Send(assign));
+    EXPECT_EQ(1u, ghosts.GetGhostCount());
+}
+
+TEST_F(NetClientFixture, GameMessageGoesOutAndComesBackMarkedAsFromTheNetwork)
+{
+    EnterWorld();
+    PlayFXEffect effect;
+    effect.effectID = 42;
+    effect.name = "sparkle";
+    NetworkSendGameMessageMsg send;
+    send.message = &effect;
+    send.objectID = 77;
+    gameObjects.seenMessages.clear();
+    Send(send);
+    EXPECT_EQ((std::vector<int32_t>{130}), net->server.GetReceived().gameMessages);
+    Pump();
+    ASSERT_EQ(1u, gameObjects.seenMessages.size());
+    const RecordingInterface::Seen& seen = gameObjects.seenMessages[0];
+    EXPECT_EQ(130, seen.gameMessageID);
+    EXPECT_EQ(77u, seen.target);
+    EXPECT_NE(0u, seen.flags & GameMessageBase::kFromNetwork);
+    EXPECT_NE(std::u16string::npos, seen.text.find(u"sparkle"));
+    EXPECT_NE(std::u16string::npos, seen.text.find(u"42"));
+}
+
+TEST_F(NetClientFixture, ChatGoesThroughTheWorldServerAndComesBackAsABubble)
+{
+    EnterWorld();
+    gameObjects.seenMessages.clear();
+    NetworkSendChatMsg chat;
+    chat.text = u"hello there";
+    EXPECT_TRUE(Send(chat));
+    chat.text = u"";
+    EXPECT_FALSE(Send(chat));
+    chat.channel = NetworkSendChatMsg::kChannelWhisper;
+    chat.text = u"psst";
+    EXPECT_FALSE(Send(chat));
+    EXPECT_EQ((std::vector<std::u16string>{u"hello there"}), net->server.GetReceived().chat);
+    Pump();
+    ASSERT_EQ(1u, gameObjects.seenMessages.size());
+    EXPECT_EQ(436, gameObjects.seenMessages[0].gameMessageID);
+    EXPECT_EQ(net->server.GetReceived().loggedIn, gameObjects.seenMessages[0].target);
+    EXPECT_NE(std::u16string::npos, gameObjects.seenMessages[0].text.find(u"hello there"));
+}
+
+TEST_F(NetClientFixture, PositionUpdatesGoUnreliableSequencedAtLowPriority)
+{
+    EnterWorld();
+    uint8_t packet[PacketHeader::kSize + 4] = {};
+    PacketHeader header;
+    header.InitWorldServer(MSG_WORLD_CLIENT_POSITION_UPDATE);
+    header.Write(packet);
+    NetworkSendPacketMsg send;
+    send.packet = packet;
+    send.length = sizeof(packet);
+    Send(send);
+    EXPECT_EQ(KynNetClient::kPriorityLow, net->sends.back().priority);
+    EXPECT_EQ(KynNetTransport::UNRELIABLE_SEQUENCED, net->sends.back().reliability);
+    EXPECT_EQ(0, net->sends.back().channel);
+}
+
+TEST_F(NetClientFixture, DisconnectReasonsReachThePlayer)
+{
+    EnterWorld();
+    net->server.SendDisconnectNotify(KYN_DISCONNECT_KICKED);
+    Pump();
+    EXPECT_EQ((std::vector<std::u16string>{u"NET_DISCONNECT_KICKED"}), boxes);
+    NetworkMsg8012 ping;
+    Send(ping);
+    EXPECT_EQ(-1, ping.ping);
+
+    struct Case
+    {
+        bool loginScreenUp;
+        std::vector<int32_t> errors;
+        std::vector<std::u16string> boxes;
+    } cases[] = {{true, {KynNetClient::ERROR_WORLD_TIMEOUT}, {}},
+                 {false, {}, {u"NET_CONNDROP_WORLD_TIMEOUT"}}};
+    for (const Case& c : cases)
+    {
+        EnterWorld();
+        errors.clear();
+        boxes.clear();
+        loginScreenUp = c.loginScreenUp;
+        net->Drop(KYN_CONN_WORLD, KYN_DROP_TIMED_OUT);
+        Pump();
+        EXPECT_EQ(c.errors, errors);
+        EXPECT_EQ(c.boxes, boxes);
+        EXPECT_EQ(0u, network->GetClient().GetGhostManager().GetGhostCount());
+    }
+}
+
+// Packets a broken or hostile server might send; none may reach another interface.
+TEST_F(NetClientFixture, HostilePacketsAreDroppedWithALogLine)
+{
+    EnterWorld();
+    auto packet = [](uint32_t id, const std::vector<uint8_t>& body)
+    {
+        std::vector<uint8_t> bytes(PacketHeader::kSize);
+        PacketHeader header;
+        header.connectionType = KYN_CONN_CLIENT;
+        header.packetID = id;
+        header.Write(bytes.data());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+    auto gameMsg = [&](uint32_t payloadSize, int32_t messageID, const std::vector<uint8_t>& payload)
+    {
+        BitStream body;
+        body.Write(payloadSize);
+        body.Write(uint64_t(77));
+        body.Write(messageID);
+        body.WriteBytes(payload.data(), static_cast<uint32_t>(payload.size()));
+        return packet(MSG_CLIENT_GAME_MSG,
+                      std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetNumberOfBytesUsed()));
+    };
+    auto ghost = [&](uint32_t claimed, uint64_t id, int32_t templateID)
+    {
+        BitStream body;
+        body.Write(claimed);
+        body.Write(id);
+        body.Write(templateID);
+        return packet(MSG_CLIENT_CONSTRUCT_GHOST,
+                      std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetNumberOfBytesUsed()));
+    };
+    std::vector<uint8_t> truncatedList = packet(MSG_CLIENT_CHARACTER_LIST_RESPONSE, {1, 0, 1, 2, 3});
+    std::vector<uint8_t> tooManyCharacters = packet(MSG_CLIENT_CHARACTER_LIST_RESPONSE, {5, 0});
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char16_t* logged;
+    } cases[] = {
+        {"shorter than a header", {5, 0, 11, 0}, u"shorter than its header"},
+        {"unknown packet id", packet(999, {}), u"unknown id"},
+        {"game message prefix cut", packet(MSG_CLIENT_GAME_MSG, {1, 2, 3}), u"too short for a game message"},
+        {"payload size beyond the bytes", gameMsg(4000, 130, {1, 2, 3, 4}), u"claims 4000 payload bytes"},
+        {"message id without a class", gameMsg(0, 5000, {}), u"Received Bad message 5000"},
+        {"payload that does not read", gameMsg(1, 130, {0xFF}), u"does not read from its payload"},
+        {"character record cut short", truncatedList, u"cut short"},
+        {"more characters than slots", tooManyCharacters, u"at most 4 fit"},
+        {"ghost count beyond the bytes", ghost(500, 9, 1), u"claims 500 bytes"},
+        {"ghost of object 0", ghost(12, 0, 1), u"object 0, template 1"},
+        {"ghost of template -1", ghost(12, 9, -1), u"template -1"},
+    };
+    for (const Case& c : cases)
+    {
+        gameObjects.seenMessages.clear();
+        ui.seenMessages.clear();
+        const size_t ghostsBefore = network->GetClient().GetGhostManager().GetGhostCount();
+        network->GetClient().HandlePacket(KYN_CONN_WORLD, c.bytes.data(),
+                                          static_cast<uint32_t>(c.bytes.size()));
+        EXPECT_TRUE(gameObjects.seenMessages.empty()) << c.what;
+        EXPECT_TRUE(ui.seenMessages.empty()) << c.what;
+        EXPECT_EQ(ghostsBefore, network->GetClient().GetGhostManager().GetGhostCount()) << c.what;
+        EXPECT_TRUE(LogCapture::Contains(c.logged)) << c.what;
+    }
+    EXPECT_EQ(4u, lists.back().count);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "gamemessages/KynZoneID.h"
+#include "kynnetclient/KynCharacterRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class BitStream;
+class KynTestServerLink;
+
+// A local stand-in for the authentication, world and chat servers that speaks the client's protocol: it knows
+// one account, serves its characters, orders a zone load, echoes game messages and chat, and constructs the
+// player's ghost once the zone is loaded. Tests read what it received and script what it sends.
+class KynTestServer
+{
+public:
+    // Roles are the connection types of the servers.
+    static constexpr int32_t kRoleAuth = 1;
+    static constexpr int32_t kRoleWorld = 4;
+
+    struct Account
+    {
+        std::u16string name;
+        std::u16string password;
+    };
+
+    explicit KynTestServer(KynTestServerLink& link);
+
+    void SetAccount(const std::u16string& name, const std::u16string& password);
+    // Where the login answer sends the client.
+    void SetWorldAddress(const std::u16string& host, uint16_t port);
+    void SetZone(const KynZoneID& zone, uint32_t revision);
+    const std::vector<KynCharacterRecord>& GetCharacters() const { return mCharacters; }
+
+    void OnConnected(int32_t role, int32_t connection);
+    void OnDisconnected(int32_t role, int32_t connection);
+    // One packet after its packet-kind byte.
+    void OnPacket(int32_t role, int32_t connection, const uint8_t* data, uint32_t length);
+
+    // Scripted sends to every validated world client.
+    void SendGameMessage(KYNOBJID target, int32_t messageID, const uint8_t* payload, uint32_t payloadBytes);
+    void SendDisconnectNotify(uint32_t reason);
+    void SendRaw(const uint8_t* data, uint32_t length);
+
+    // What arrived, for the tests.
+    struct Received
+    {
+        uint32_t loginAttempts = 0;
+        uint32_t refusedLogins = 0;
+        uint32_t characterListRequests = 0;
+        std::vector<std::u16string> createdNames;
+        std::vector<uint32_t> createdValues;
+        std::vector<KYNOBJID> deleted;
+        KYNOBJID loggedIn = 0;
+        uint32_t levelLoadsComplete = 0;
+        std::vector<std::u16string> chat;
+        std::vector<int32_t> gameMessages;
+        uint32_t malformed = 0;
+    };
+    const Received& GetReceived() const { return mReceived; }
+
+private:
+    void HandleAuth(int32_t connection, uint32_t packetID, BitStream& body);
+    void HandleWorld(int32_t connection, uint32_t packetID, BitStream& body, const uint8_t* bodyBytes,
+                     uint32_t bodyLength);
+    void HandleChat(int32_t connection, uint32_t packetID, BitStream& body);
+    void SendCharacterList(int32_t connection);
+    void Send(int32_t role, int32_t connection, BitStream& packet);
+    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID);
+
+    KynTestServerLink& mLink;
+    Account mAccount{u"tester", u"Secret-Pass"};
+    std::u16string mWorldHost = u"127.0.0.1";
+    uint16_t mWorldPort = 0;
+    std::u16string mSessionKey = u"session-1";
+    KynZoneID mZone{1000, 0, 0};
+    uint32_t mRevision = 7;
+    std::vector<KynCharacterRecord> mCharacters;
+    KYNOBJID mNextCharacterID = 0x1000000000000101ull;
+    std::map<int32_t, bool> mValidated;
+    Received mReceived;
+};

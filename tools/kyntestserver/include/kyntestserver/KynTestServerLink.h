@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// How the test server's replies leave it: one connection id per connected client of a role.
+class KynTestServerLink
+{
+public:
+    virtual ~KynTestServerLink() = default;
+    // The bytes begin with the packet header; the link puts the packet-kind byte in front.
+    virtual void SendToClient(int32_t role, int32_t connection, const uint8_t* data, uint32_t length) = 0;
+    virtual void CloseClient(int32_t role, int32_t connection) = 0;
+};

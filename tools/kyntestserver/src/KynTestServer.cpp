@@ -1,0 +1,408 @@
+#include "kyntestserver/KynTestServer.h"
+
+#include "gamemessages/BitStream.h"
+#include "kyngame/KYNReplicaWString.h"
+#include "kynnetclient/KynPacketIds.h"
+#include "kynnetclient/PacketHeader.h"
+#include "kyntestserver/KynTestServerLink.h"
+
+#include <cstring>
+
+namespace
+{
+void StartPacket(BitStream& packet, uint32_t packetID)
+{
+    PacketHeader header;
+    header.connectionType = KYN_CONN_CLIENT;
+    header.packetID = packetID;
+    header.Write(packet);
+}
+
+KynCharacterRecord MakeCharacter(KYNOBJID id, const char16_t* name, uint32_t look)
+{
+    KynCharacterRecord record;
+    record.objectID = id;
+    record.SetName(name);
+    record.skinColor = look;
+    record.face = look + 1;
+    record.hairStyle = look + 2;
+    record.lastZoneID = 1000;
+    record.equipment = {4101, 4102};
+    return record;
+}
+} // namespace
+
+KynTestServer::KynTestServer(KynTestServerLink& link) : mLink(link)
+{
+    for (const char16_t* name : {u"Alpha", u"Bravo", u"Charlie", u"Delta"})
+    {
+        mCharacters.push_back(
+            MakeCharacter(mNextCharacterID, name, static_cast<uint32_t>(mCharacters.size())));
+        ++mNextCharacterID;
+    }
+}
+
+void KynTestServer::SetAccount(const std::u16string& name, const std::u16string& password)
+{
+    mAccount = {name, password};
+}
+
+void KynTestServer::SetWorldAddress(const std::u16string& host, uint16_t port)
+{
+    mWorldHost = host;
+    mWorldPort = port;
+}
+
+void KynTestServer::SetZone(const KynZoneID& zone, uint32_t revision)
+{
+    mZone = zone;
+    mRevision = revision;
+}
+
+void KynTestServer::OnConnected(int32_t, int32_t) {}
+
+void KynTestServer::OnDisconnected(int32_t role, int32_t connection)
+{
+    if (role == kRoleWorld)
+    {
+        mValidated.erase(connection);
+    }
+}
+
+void KynTestServer::OnPacket(int32_t role, int32_t connection, const uint8_t* data, uint32_t length)
+{
+    PacketHeader header;
+    if (!header.Read(data, length) || header.connectionType != role)
+    {
+        ++mReceived.malformed;
+        return;
+    }
+    BitStream body(data + PacketHeader::kSize, length - PacketHeader::kSize, false);
+    if (role == kRoleAuth)
+    {
+        HandleAuth(connection, header.packetID, body);
+    }
+    else
+    {
+        HandleWorld(connection, header.packetID, body, data + PacketHeader::kSize,
+                    length - PacketHeader::kSize);
+    }
+    if (body.GetReadError())
+    {
+        ++mReceived.malformed;
+    }
+}
+
+void KynTestServer::HandleAuth(int32_t connection, uint32_t packetID, BitStream& body)
+{
+    if (packetID != MSG_AUTH_LOGIN_REQUEST)
+    {
+        ++mReceived.malformed;
+        return;
+    }
+    std::u16string name;
+    std::u16string password;
+    if (!KYNReplicaWString::Read(body, name) || !KYNReplicaWString::Read(body, password))
+    {
+        return;
+    }
+    ++mReceived.loginAttempts;
+    const bool accepted = name == mAccount.name && password == mAccount.password;
+    BitStream answer;
+    StartPacket(answer, MSG_CLIENT_LOGIN_RESPONSE);
+    answer.Write(static_cast<uint8_t>(accepted ? 0 : 1));
+    KYNReplicaWString::Write(answer, std::u16string());
+    KYNReplicaWString::Write(answer, accepted ? mSessionKey : std::u16string());
+    KYNReplicaWString::Write(answer, accepted ? mWorldHost : std::u16string());
+    answer.Write(static_cast<uint16_t>(accepted ? mWorldPort : 0));
+    if (!accepted)
+    {
+        ++mReceived.refusedLogins;
+    }
+    Send(kRoleAuth, connection, answer);
+}
+
+void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream& body,
+                                const uint8_t* bodyBytes, uint32_t bodyLength)
+{
+    if (packetID == MSG_WORLD_CLIENT_VALIDATION)
+    {
+        std::u16string name;
+        std::u16string key;
+        if (KYNReplicaWString::Read(body, name) && KYNReplicaWString::Read(body, key))
+        {
+            mValidated[connection] = name == mAccount.name && key == mSessionKey;
+            if (!mValidated[connection])
+            {
+                mLink.CloseClient(kRoleWorld, connection);
+            }
+        }
+        return;
+    }
+    if (!mValidated[connection])
+    {
+        ++mReceived.malformed;
+        return;
+    }
+    switch (packetID)
+    {
+    case MSG_WORLD_CLIENT_CHARACTER_LIST_REQUEST:
+        ++mReceived.characterListRequests;
+        SendCharacterList(connection);
+        break;
+    case MSG_WORLD_CLIENT_CHARACTER_CREATE_REQUEST:
+    {
+        uint16_t name[KynCharacterRecord::kNameChars];
+        uint32_t values[12];
+        for (uint16_t& unit : name)
+        {
+            body.Read(unit);
+        }
+        for (uint32_t& value : values)
+        {
+            body.Read(value);
+        }
+        if (body.GetReadError())
+        {
+            return;
+        }
+        std::u16string text;
+        for (uint16_t unit : name)
+        {
+            if (unit == 0)
+            {
+                break;
+            }
+            text.push_back(static_cast<char16_t>(unit));
+        }
+        mReceived.createdNames.push_back(text);
+        mReceived.createdValues.assign(values, values + 12);
+        uint8_t status = 0;
+        for (const KynCharacterRecord& record : mCharacters)
+        {
+            if (text == record.name)
+            {
+                status = 3;
+            }
+        }
+        if (status == 0 && mCharacters.size() >= 4)
+        {
+            status = 1;
+        }
+        if (status == 0)
+        {
+            KynCharacterRecord created = MakeCharacter(mNextCharacterID++, text.c_str(), values[0]);
+            mCharacters.push_back(created);
+        }
+        BitStream answer;
+        StartPacket(answer, MSG_CLIENT_CHARACTER_CREATE_RESPONSE);
+        answer.Write(status);
+        Send(kRoleWorld, connection, answer);
+        if (status == 0)
+        {
+            SendCharacterList(connection);
+        }
+        break;
+    }
+    case MSG_WORLD_CLIENT_CHARACTER_DELETE_REQUEST:
+    {
+        KYNOBJID id = 0;
+        if (!body.Read(id))
+        {
+            return;
+        }
+        mReceived.deleted.push_back(id);
+        uint8_t success = 0;
+        for (auto it = mCharacters.begin(); it != mCharacters.end(); ++it)
+        {
+            if (it->objectID == id)
+            {
+                mCharacters.erase(it);
+                success = 1;
+                break;
+            }
+        }
+        BitStream answer;
+        StartPacket(answer, MSG_CLIENT_CHARACTER_DELETE_RESPONSE);
+        answer.Write(success);
+        Send(kRoleWorld, connection, answer);
+        SendCharacterList(connection);
+        break;
+    }
+    case MSG_WORLD_CLIENT_LOGIN_REQUEST:
+    {
+        KYNOBJID id = 0;
+        if (!body.Read(id))
+        {
+            return;
+        }
+        mReceived.loggedIn = id;
+        BitStream order;
+        StartPacket(order, MSG_CLIENT_LOAD_STATIC_ZONE);
+        order.Write(mZone.mapID);
+        order.Write(mZone.instanceID);
+        order.Write(mZone.cloneID);
+        order.Write(mRevision);
+        Send(kRoleWorld, connection, order);
+        break;
+    }
+    case MSG_WORLD_CLIENT_LEVEL_LOAD_COMPLETE:
+        ++mReceived.levelLoadsComplete;
+        ConstructGhost(connection, mReceived.loggedIn, 1);
+        break;
+    case MSG_WORLD_CLIENT_GAME_MSG:
+    {
+        uint32_t payloadBytes = 0;
+        KYNOBJID target = 0;
+        int32_t messageID = 0;
+        if (!body.Read(payloadBytes) || !body.Read(target) || !body.Read(messageID) ||
+            payloadBytes > bodyLength - 16)
+        {
+            body.SetReadError();
+            return;
+        }
+        mReceived.gameMessages.push_back(messageID);
+        // The echo goes back as it came: the same object, message and payload.
+        BitStream echo;
+        StartPacket(echo, MSG_CLIENT_GAME_MSG);
+        echo.WriteBytes(bodyBytes, 16 + payloadBytes);
+        Send(kRoleWorld, connection, echo);
+        break;
+    }
+    case MSG_WORLD_CLIENT_ROUTE_PACKET:
+    {
+        uint32_t innerLength = 0;
+        if (!body.Read(innerLength) || innerLength > bodyLength - 4)
+        {
+            body.SetReadError();
+            return;
+        }
+        PacketHeader inner;
+        if (!inner.Read(bodyBytes + 4, innerLength) || inner.connectionType != KYN_CONN_CHAT)
+        {
+            ++mReceived.malformed;
+            return;
+        }
+        BitStream chat(bodyBytes + 4 + PacketHeader::kSize, innerLength - PacketHeader::kSize, false);
+        HandleChat(connection, inner.packetID, chat);
+        if (chat.GetReadError())
+        {
+            ++mReceived.malformed;
+        }
+        break;
+    }
+    default:
+        ++mReceived.malformed;
+        break;
+    }
+}
+
+void KynTestServer::HandleChat(int32_t connection, uint32_t packetID, BitStream& body)
+{
+    if (packetID != MSG_CHAT_GENERAL_CHAT_MESSAGE)
+    {
+        ++mReceived.malformed;
+        return;
+    }
+    uint8_t channel = 0;
+    int32_t value = 0;
+    uint16_t key = 0;
+    std::u16string recipient;
+    std::u16string text;
+    if (!body.Read(channel) || !body.Read(value) || !body.Read(key) ||
+        !KYNReplicaWString::Read(body, recipient) || !KYNReplicaWString::Read(body, text))
+    {
+        return;
+    }
+    mReceived.chat.push_back(text);
+    std::u16string speaker = u"?";
+    for (const KynCharacterRecord& record : mCharacters)
+    {
+        if (record.objectID == mReceived.loggedIn)
+        {
+            speaker = record.name;
+        }
+    }
+    BitStream line;
+    StartPacket(line, MSG_CLIENT_GENERAL_CHAT_MESSAGE);
+    line.Write(channel);
+    line.Write(mReceived.loggedIn);
+    KYNReplicaWString::Write(line, speaker);
+    KYNReplicaWString::Write(line, text);
+    Send(kRoleWorld, connection, line);
+}
+
+void KynTestServer::SendCharacterList(int32_t connection)
+{
+    BitStream list;
+    StartPacket(list, MSG_CLIENT_CHARACTER_LIST_RESPONSE);
+    list.Write(static_cast<uint8_t>(mCharacters.size()));
+    list.Write(static_cast<uint8_t>(0));
+    for (const KynCharacterRecord& record : mCharacters)
+    {
+        record.Write(list);
+    }
+    Send(kRoleWorld, connection, list);
+}
+
+void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID)
+{
+    BitStream construction;
+    construction.Write(objectID);
+    construction.Write(templateID);
+    // The initial state the ghost hands its object: one 32-bit value.
+    construction.Write(uint32_t(0xC0FFEE));
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_CONSTRUCT_GHOST);
+    packet.Write(construction.GetNumberOfBytesUsed());
+    packet.WriteBytes(construction.GetData(), construction.GetNumberOfBytesUsed());
+    Send(kRoleWorld, connection, packet);
+}
+
+void KynTestServer::SendGameMessage(KYNOBJID target, int32_t messageID, const uint8_t* payload,
+                                    uint32_t payloadBytes)
+{
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_GAME_MSG);
+    packet.Write(payloadBytes);
+    packet.Write(target);
+    packet.Write(messageID);
+    packet.WriteBytes(payload, payloadBytes);
+    for (const auto& [connection, valid] : mValidated)
+    {
+        if (valid)
+        {
+            Send(kRoleWorld, connection, packet);
+        }
+    }
+}
+
+void KynTestServer::SendDisconnectNotify(uint32_t reason)
+{
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_DISCONNECT_NOTIFY);
+    packet.Write(reason);
+    for (const auto& [connection, valid] : mValidated)
+    {
+        if (valid)
+        {
+            Send(kRoleWorld, connection, packet);
+        }
+    }
+}
+
+void KynTestServer::SendRaw(const uint8_t* data, uint32_t length)
+{
+    for (const auto& [connection, valid] : mValidated)
+    {
+        if (valid)
+        {
+            mLink.SendToClient(kRoleWorld, connection, data, length);
+        }
+    }
+}
+
+void KynTestServer::Send(int32_t role, int32_t connection, BitStream& packet)
+{
+    mLink.SendToClient(role, connection, packet.GetData(), packet.GetNumberOfBytesUsed());
+}
