@@ -41,6 +41,8 @@ HELD_TYPES = {
     "NiMatrix3": "platform/engine/NiMatrix3.h",
     "NiPoint2": "platform/engine/NiPoint2.h",
     "NiColorA": "platform/engine/NiColorA.h",
+    "NiFrustum": "platform/engine/NiFrustum.h",
+    "NiTransform": "platform/engine/NiTransform.h",
     "TeamVector": "gamemessages/TeamMember.h",
     "NiActorManagerPtr": "platform/engine/NiActorManager.h",
     "LOOT_RETURN": "gamemessages/LOOT_RETURN.h",

@@ -1015,11 +1015,16 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
     case KYNMsg5022::kID:
     {
         auto& query = static_cast<KYNMsg5022&>(message);
-        KYNMsg5001 row;
-        row.tableName = u"Objects";
-        row.key = query.templateID;
-        iSendMessage(&row);
-        KYNGameObject::GetDisplayName(row.row, query.templateID, query.name);
+        query.name.clear();
+        // -1 names no template; asked for, the cache would answer with the table's first row.
+        if (query.templateID != -1)
+        {
+            KYNMsg5001 row;
+            row.tableName = u"Objects";
+            row.key = query.templateID;
+            iSendMessage(&row);
+            GetDBValueWString(row.row, u"Objects", u"name", query.name);
+        }
         return true;
     }
     case KYNMsg5023::kID:

@@ -43,6 +43,8 @@
 #include "gamemessages/ParentRemoved.h"
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
+#include "gamemessages/RequestDisplayObjectInfo.h"
 #include "gamemessages/SendReadyForUpdates.h"
 #include "gamemessages/SetConfigData.h"
 #include "gamemessages/SetInteractionDistance.h"
@@ -921,6 +923,13 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         ++count;
         return true;
     }
+    case QMControlsPull::kID:
+        msgQMControlsPull(static_cast<QMControlsPull&>(message));
+        ++count;
+        return true;
+    case RequestDisplayObjectInfo::kID:
+        msgRequestDisplayObjectInfo(static_cast<RequestDisplayObjectInfo&>(message));
+        break;
     case GetStoredConfigData::kID:
         static_cast<GetStoredConfigData&>(message).configData = mConfigData;
         break;

@@ -1,9 +1,15 @@
 #include "kyngame/KYNGameObject.h"
 
+#include "client/UISendMessage.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetObjectReportInfo.h"
+#include "gamemessages/QMControlsPull.h"
+#include "gamemessages/RequestDisplayObjectInfo.h"
+#include "gamemessages/RequestServerObjectInfo.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynTextHelpers.h"
 
@@ -115,4 +121,40 @@ void KYNGameObject::FillObjectDetailsForObjectReport(GFxValue& root)
     GetObjectReportInfo report;
     report.info = &root;
     iSendMessage(report);
+}
+
+void KYNGameObject::msgRequestDisplayObjectInfo(const RequestDisplayObjectInfo& request)
+{
+    UISendMessage debugger;
+    debugger.name.SetString("ToggleObjectDebugger");
+    debugger.parameters.GetOrCreateMember("visible").SetBoolean(true);
+    debugger.parameters.GetOrCreateMember("objectID").SetUInt64AsString(mObjectID);
+    FillObjectDetailsForObjectReport(debugger.parameters.GetOrCreateMember("data"));
+    Table().SendInterfaceMessage(KYN_INTERFACE_UI, &debugger, KYN_MSG_SITE);
+    if (request.skipServerInfoRequest)
+    {
+        return;
+    }
+    KYNMsg5004 localCharacter;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &localCharacter, KYN_MSG_SITE);
+    // Without a local character there is nobody the server could answer.
+    if (localCharacter.localCharacterID != 0)
+    {
+        RequestServerObjectInfo serverInfo;
+        serverInfo.clientID = localCharacter.localCharacterID;
+        iSendMessage(serverInfo);
+    }
+}
+
+void KYNGameObject::msgQMControlsPull(const QMControlsPull& pull)
+{
+    QMControlManager* controls = pull.controls;
+    if (controls == nullptr || controls->HasControlGroup(u"Object"))
+    {
+        return;
+    }
+    controls->AddFloatControl(u"Object", u"interaction_distance", u"Interaction Distance", true, 0.0f, true,
+                              1000.0f);
+    controls->AddBoolControl(u"Object", u"loadOnClientOnly", u"Load on CLIENT Only");
+    controls->AddStringControl(u"Object", u"CheckPrecondition", u"Precondition(s)", 128);
 }

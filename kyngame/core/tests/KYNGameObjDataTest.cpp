@@ -6,6 +6,7 @@
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5022.h"
 #include "kyngame/KYNMsg5025.h"
 
 #include "database/KYNDBRowAccessors.h"
@@ -162,3 +163,19 @@ TEST_F(GameObjDataTest, AnObjectTakesItsNameTypeAndDistanceFromItsTemplate)
     EXPECT_FLOAT_EQ(door.GetInteractionDistance(), 6.0f);
 }
 } // namespace
+
+TEST_F(GameObjDataTest, TemplateNamesComeFromTheObjectsRow)
+{
+    Start(0);
+    // -1 would read the table's first row (the door) if the cache were asked.
+    const std::vector<std::pair<ZIM, std::u16string>> cases = {
+        {2, u"Lamp"}, {1, u"Door"}, {99, u""}, {-1, u""}};
+    for (const auto& [templateID, expected] : cases)
+    {
+        KYNMsg5022 query;
+        query.templateID = templateID;
+        query.name = u"stale";
+        EXPECT_TRUE(iface.iSendMessage(&query));
+        EXPECT_EQ(query.name, expected) << templateID;
+    }
+}

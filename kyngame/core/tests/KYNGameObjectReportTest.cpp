@@ -1,9 +1,14 @@
 #include "GameObjWorldFixture.h"
 
+#include "client/UISendMessage.h"
 #include "gamemessages/ChildLoaded.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetObjectReportInfo.h"
+#include "gamemessages/QMControlsPull.h"
+#include "gamemessages/RequestDisplayObjectInfo.h"
+#include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/SetName.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynutil/GFxValue.h"
 
 namespace
@@ -67,6 +72,69 @@ TEST_F(ObjectReportTest, EntriesComeInOrderAndComponentsAddTheirSectionsAfter)
     EXPECT_STREQ(Value(details, 10).GetString(), "Static");
     EXPECT_STREQ(Value(details, 11).GetString(), "99");
     EXPECT_EQ(Labels(Value(details, 13)), (std::vector<std::string>{"a", "b", "spawnerid"}));
+}
+
+TEST_F(ObjectReportTest, TheDebuggerShowsTheReportAndAsksTheServerOnlyWithALocalCharacter)
+{
+    KYNGameObject* object = Enter(1, "shown");
+    std::vector<std::string> shown;
+    ui.onMessage = [&](BaseMessage& message)
+    {
+        if (message.msgID == UISendMessage::kID)
+        {
+            auto& send = static_cast<UISendMessage&>(message);
+            shown.emplace_back(send.name.GetString());
+            EXPECT_TRUE(send.parameters.FindMember("visible")->GetBool());
+            EXPECT_STREQ(send.parameters.FindMember("objectID")->GetString(), "1");
+            const GFxValue* data = send.parameters.FindMember("data");
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(Labels(*data).front(), "Object Details");
+        }
+    };
+    struct Case
+    {
+        KYNOBJID localCharacter;
+        bool skipServer;
+        size_t serverRequests;
+    };
+    for (const Case& c : {Case{0, false, 0}, Case{7, true, 0}, Case{7, false, 1}})
+    {
+        GameMsgWrapper<SetActiveLocalCharacterID> local(0);
+        local.msg.playerID = c.localCharacter;
+        Send(local);
+        network.sentToServer.clear();
+        RequestDisplayObjectInfo request;
+        request.skipServerInfoRequest = c.skipServer;
+        EXPECT_EQ(object->iSendMessage(request), 1);
+        EXPECT_EQ(network.sentToServer.size(), c.serverRequests) << c.localCharacter << c.skipServer;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>(3, "ToggleObjectDebugger")));
+}
+
+TEST_F(ObjectReportTest, EditorControlsAreAddedOnceAndOnlyToAList)
+{
+    const QMControlsPull heard;
+    KYNGameObject* object = Enter(1, "edited", {&heard});
+    // The components see it too.
+    QMControlsPull none;
+    EXPECT_EQ(object->iSendMessage(none), 2);
+
+    QMControlManager controls;
+    QMControlsPull pull;
+    pull.controls = &controls;
+    object->iSendMessage(pull);
+    ASSERT_TRUE(controls.HasControlGroup(u"Object"));
+    const auto& rows = controls.GetGroups().at(u"Object");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].substr(0, 5), u"FLOAT");
+    EXPECT_NE(rows[0].find(u"1000.00"), std::u16string::npos);
+    EXPECT_EQ(rows[2].substr(rows[2].size() - 3), u"128");
+
+    // A list that already holds the group (another selected object's rows) keeps what it has.
+    controls.RemoveControlGroup(u"Object");
+    controls.AddBoolControl(u"Object", u"mine", u"Mine");
+    object->iSendMessage(pull);
+    EXPECT_EQ(controls.GetGroups().at(u"Object").size(), 1u);
 }
 
 TEST(ObjectIDKindTest, TheHighHalfDecides)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes one header per interface message from a message table.
 
-Usage: generate_interface_messages.py --out DIR [--list] TABLE
+Usage: generate_interface_messages.py --out DIR [--list] TABLE...
 
 Table lines (a '#' starts a comment):
     message <id> <ClassName> <what it is for>
@@ -22,21 +22,27 @@ INCLUDES = {
     "std::set": "<set>",
     "std::vector": "<vector>",
     "std::map": "<map>",
+    "std::array": "<array>",
     "TMapMappedObjects": '"database/TMapMappedObjects.h"',
     "TMapTableColumns": '"database/TMapMappedObjects.h"',
     "NiPoint3": '"platform/engine/NiPoint3.h"',
+    "NiNodePtr": '"platform/engine/NiNode.h"',
+    "NiColorA": '"platform/engine/NiColorA.h"',
+    "NiTransform": '"platform/engine/NiTransform.h"',
+    "NiFrustum": '"platform/engine/NiFrustum.h"',
+    "KynNameValue": '"kynutil/KynNameValue.h"',
 }
 DECLARED = ["KYNGameObject", "KYNGameObjProxy", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator",
-            "GameMessageBase", "KYNNotificationDelegate"]
+            "GameMessageBase", "KYNNotificationDelegate", "KYNStatusEffect"]
 
 
 class TableError(Exception):
     pass
 
 
-def parse(path):
+def parse(path, ids=None):
     messages = []
-    ids = set()
+    ids = set() if ids is None else ids
     with open(path, encoding="utf-8") as table:
         for number, raw in enumerate(table, 1):
             line = raw.split("#", 1)[0].rstrip()
@@ -49,7 +55,8 @@ def parse(path):
                 if mid in ids:
                     raise TableError(f"{where}: id {mid} twice")
                 ids.add(mid)
-                messages.append({"id": mid, "name": head.group(2), "doc": head.group(3).strip(), "fields": []})
+                messages.append({"id": mid, "name": head.group(2), "doc": head.group(3).strip(), "fields": [],
+                                 "table": os.path.basename(path)})
                 continue
             field = re.fullmatch(r"\s+(.+?)\s+(\w+)(?:\s*=\s*(.+))?", line)
             if not field or not messages:
@@ -67,7 +74,7 @@ def header(m):
                 wanted.add(INCLUDES[token])
             if token in DECLARED:
                 declared.add(token)
-    lines = ["// Generated from kyngame/messages/GameObjMessages.table; edit the table, not this file.", "#pragma once", ""]
+    lines = [f"// Generated from kyngame/messages/{m['table']}; edit the table, not this file.", "#pragma once", ""]
     lines += [f"#include {inc}" for inc in sorted(wanted, key=lambda s: (s.startswith("<"), s))]
     if declared:
         lines += [""] + [f"class {name};" for name in sorted(declared)]
@@ -94,10 +101,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
     parser.add_argument("--list", action="store_true")
-    parser.add_argument("table")
+    parser.add_argument("tables", nargs="+")
     args = parser.parse_args()
     try:
-        messages = parse(args.table)
+        # An id is taken once across every table.
+        ids = set()
+        messages = [m for table in args.tables for m in parse(table, ids)]
     except TableError as error:
         print(error, file=sys.stderr)
         return 1

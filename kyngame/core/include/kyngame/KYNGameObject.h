@@ -19,6 +19,8 @@ class BitStream;
 class GameMessageBase;
 class KYNComponent;
 class KYNInterfaceTable;
+class QMControlsPull;
+class RequestDisplayObjectInfo;
 
 // One game object in the client's world: an id, a template and the components that carry its behaviour;
 // it routes the game messages that reach it to the server, to itself and to its components.
@@ -145,6 +147,10 @@ public:
     void FillObjectDetailsForObjectReport(GFxValue& root);
     // "Spawned", "Global", "Local" or "Static", by the high half of the id.
     static const char* ObjectIDKind(KYNOBJID objectID);
+    // Shows the report in the object debugger and, unless told not to, asks the server for its side.
+    void msgRequestDisplayObjectInfo(const RequestDisplayObjectInfo& request);
+    // The world editor's rows for the object's own editable values.
+    void msgQMControlsPull(const QMControlsPull& pull);
 
     // Replica data that arrives while the object is still being built waits for the last hold's release.
     // True when the data was taken over or dropped.

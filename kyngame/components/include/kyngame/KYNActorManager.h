@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/engine/NiActorManager.h"
+#include "platform/engine/NiPointer.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+class KYNActorManager;
+NiSmartPointer(KYNActorManager);
+
+// The engine's actor manager with a table of sequence names read from the model's header text, so that the
+// program names animations instead of numbering them.
+class KYNActorManager : public NiActorManager
+{
+public:
+    static constexpr int32_t kNoSequence = -2;
+
+    // Shared between a manager and its clones.
+    class SequenceNames : public NiRefObject
+    {
+    public:
+        std::map<std::string, int32_t> ids;
+    };
+    // Tells the resource manager's cache that a manager is one of its own.
+    class CacheMarker : public NiRefObject
+    {
+    };
+
+    // Null when the model cannot be loaded. Without files from disk the manager holds no model yet.
+    static KYNActorManager* Create(const std::string& kfmPath, bool cumulativeAnimations = false,
+                                   bool loadFilesFromDisk = true);
+    // A new manager over the same model that shares the name table and the cache marker.
+    KYNActorManager* Clone() const;
+
+    // Always true; reading stops at the first line after the opening brace that is not "NAME = id".
+    bool LoadSequenceNames(const std::string& headerText);
+    // False, with nothing appended, before any header was read.
+    bool GetSequenceNames(std::list<std::string>& names) const;
+    // Names are matched in upper case; kNoSequence for a null or unknown name or without a table.
+    int32_t GetSequenceID(const char* name) const;
+    void AttachCacheMarker();
+
+    const SequenceNames* GetSequenceNameTable() const { return mSequenceNames; }
+    const CacheMarker* GetCacheMarker() const { return mCacheMarker; }
+
+private:
+    KYNActorManager() = default;
+
+    NiPointer<SequenceNames> mSequenceNames;
+    NiPointer<CacheMarker> mCacheMarker;
+    std::string mModelPath;
+    bool mCumulative = false;
+};

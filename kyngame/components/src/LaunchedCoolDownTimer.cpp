@@ -1,0 +1,18 @@
+#include "kyngame/LaunchedCoolDownTimer.h"
+
+#include "ComponentMessages.h"
+
+#include "gamemessages/SetLaunchedState.h"
+
+LaunchedCoolDownTimer::LaunchedCoolDownTimer(KYNOBJID targetID, KYNInterfaceTable* table)
+    : mTargetID(targetID), mTable(table)
+{
+}
+
+int32_t LaunchedCoolDownTimer::timerCall()
+{
+    GameMsgWrapper<SetLaunchedState> launched(mTargetID);
+    launched.msg.bLaunched = false;
+    SendToGameObjects(mTable, launched);
+    return 1;
+}

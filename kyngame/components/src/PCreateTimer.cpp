@@ -1,0 +1,16 @@
+#include "kyngame/PCreateTimer.h"
+
+#include "ComponentMessages.h"
+
+#include "gamemessages/PCreateEffectFinished.h"
+
+PCreateTimer::PCreateTimer(KYNOBJID targetID, KYNInterfaceTable* table) : mTargetID(targetID), mTable(table)
+{
+}
+
+int32_t PCreateTimer::timerCall()
+{
+    GameMsgWrapper<PCreateEffectFinished> finished(mTargetID);
+    SendToGameObjects(mTable, finished);
+    return 1;
+}

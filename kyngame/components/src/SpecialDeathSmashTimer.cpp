@@ -1,0 +1,19 @@
+#include "kyngame/SpecialDeathSmashTimer.h"
+
+#include "ComponentMessages.h"
+
+#include "gamemessages/PerformSpecialDeath.h"
+
+SpecialDeathSmashTimer::SpecialDeathSmashTimer(KYNOBJID targetID, int32_t action, KYNInterfaceTable* table)
+    : KYNTimerCallback(targetID, std::string()), mAction(action), mTable(table)
+{
+}
+
+int32_t SpecialDeathSmashTimer::timerCall()
+{
+    GameMsgWrapper<PerformSpecialDeath> death(objectID);
+    death.msg.ID = objectID;
+    death.msg.action = mAction;
+    SendToGameObjects(mTable, death);
+    return 1;
+}

@@ -1,0 +1,147 @@
+#include "../../core/tests/GameObjWorldFixture.h"
+
+#include "kyngame/LaunchedCoolDownTimer.h"
+#include "kyngame/PCreateTimer.h"
+#include "kyngame/PetIconTimer.h"
+#include "kyngame/PlatformResetCoolDownTimer.h"
+#include "kyngame/SimpleLaunchedCoolDownTimer.h"
+#include "kyngame/SpecialDeathSmashTimer.h"
+#include "kyngame/VehicleInvincibilityTimer.h"
+
+#include "gamemessages/DetachRenderEffect.h"
+#include "gamemessages/GetIconAboveHeadState.h"
+#include "gamemessages/PCreateEffectFinished.h"
+#include "gamemessages/PerformSpecialDeath.h"
+#include "gamemessages/SetCollisionGroup.h"
+#include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetLaunchedState.h"
+#include "gamemessages/SetPlatformRecalcCooldown.h"
+
+#include <functional>
+
+namespace
+{
+// One object whose component records every game message that a timer sends it, with the fields as text.
+class ComponentTimersTest : public GameObjWorldTest
+{
+protected:
+    ComponentTimersTest()
+    {
+        static const SetLaunchedState launched;
+        static const PerformSpecialDeath death;
+        static const PCreateEffectFinished created;
+        static const SetCollisionGroup group;
+        static const DetachRenderEffect detach;
+        static const GetIconAboveHeadState iconState;
+        static const SetIconAboveHead icon;
+        static const SetPlatformRecalcCooldown cooldown;
+        Enter(kTarget, "target",
+              {&launched, &death, &created, &group, &detach, &iconState, &icon, &cooldown});
+        components[kTarget]->onHandle = [this](TestComponent&, GameMessageBase& message)
+        {
+            heard.push_back(Describe(message));
+            return true;
+        };
+    }
+
+    std::string Describe(GameMessageBase& message)
+    {
+        switch (message.messageID)
+        {
+        case SetLaunchedState::kID:
+            return "launched " + std::to_string(static_cast<SetLaunchedState&>(message).bLaunched);
+        case PerformSpecialDeath::kID:
+        {
+            auto& death = static_cast<PerformSpecialDeath&>(message);
+            return "death " + std::to_string(death.ID) + " " + std::to_string(death.action);
+        }
+        case PCreateEffectFinished::kID:
+            return "created";
+        case SetCollisionGroup::kID:
+            return "group " + std::to_string(static_cast<SetCollisionGroup&>(message).colGroup);
+        case DetachRenderEffect::kID:
+        {
+            auto& detach = static_cast<DetachRenderEffect&>(message);
+            return "detach " + std::to_string(detach.effectType) + " " +
+                   std::to_string(detach.bAffectEquipment) + std::to_string(detach.bAffectIcons);
+        }
+        case GetIconAboveHeadState::kID:
+            static_cast<GetIconAboveHeadState&>(message).iIconState = iconShown;
+            return "icon?";
+        case SetIconAboveHead::kID:
+        {
+            auto& icon = static_cast<SetIconAboveHead&>(message);
+            return "icon " + std::to_string(icon.iconType) + " " + std::to_string(icon.overrideIconZIM);
+        }
+        case SetPlatformRecalcCooldown::kID:
+            return "cooldown " +
+                   std::to_string(static_cast<SetPlatformRecalcCooldown&>(message).bCooldownState);
+        default:
+            return "other";
+        }
+    }
+
+    static constexpr KYNOBJID kTarget = 21;
+    std::vector<std::string> heard;
+    int32_t iconShown = 109;
+};
+
+TEST_F(ComponentTimersTest, EachTimerSendsItsMessagesToItsObject)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<KYNTimerCallback>(KYNInterfaceTable*)> make;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"launched",
+         [](auto* t) { return std::make_unique<LaunchedCoolDownTimer>(kTarget, t); },
+         {"launched 0"}},
+        {"simple",
+         [](auto* t) { return std::make_unique<SimpleLaunchedCoolDownTimer>(kTarget, t); },
+         {"launched 0"}},
+        {"simple phys",
+         [](auto* t) { return std::make_unique<NS_SimplePhys::SimpleLaunchedCoolDownTimer>(kTarget, t); },
+         {"launched 0"}},
+        {"death",
+         [](auto* t) { return std::make_unique<SpecialDeathSmashTimer>(kTarget, 3, t); },
+         {"death 21 3"}},
+        {"pcreate", [](auto* t) { return std::make_unique<PCreateTimer>(kTarget, t); }, {"created"}},
+        {"vehicle",
+         [](auto* t) { return std::make_unique<VehicleInvincibilityTimer>(kTarget, 12, t); },
+         {"group 12", "detach 4 00"}},
+        {"pet icon",
+         [](auto* t) { return std::make_unique<PetIconTimer>(kTarget, 109, t); },
+         {"icon?", "icon 0 -1"}},
+        {"platform",
+         [](auto* t) { return std::make_unique<PlatformResetCoolDownTimer>(kTarget, t); },
+         {"cooldown 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        heard.clear();
+        std::unique_ptr<KYNTimerCallback> timer = c.make(&table);
+        EXPECT_EQ(timer->timerCall(), 1) << c.name;
+        EXPECT_EQ(heard, c.expected) << c.name;
+        EXPECT_EQ(timer->timerCancelled(), 1) << c.name;
+    }
+}
+
+TEST_F(ComponentTimersTest, ThePetIconStaysWhenThePlayerChangedIt)
+{
+    iconShown = 7;
+    PetIconTimer timer(kTarget, PetIconTimer::kAnswerIconState, &table);
+    timer.timerCall();
+    EXPECT_EQ(heard, (std::vector<std::string>{"icon?"}));
+}
+
+TEST_F(ComponentTimersTest, OnlyTheDeathTimerIsKnownByItsObjectAndNoneIsNamed)
+{
+    SpecialDeathSmashTimer death(kTarget, 1, &table);
+    PCreateTimer created(kTarget, &table);
+    EXPECT_EQ(death.objectID, kTarget);
+    EXPECT_EQ(created.objectID, 0u);
+    EXPECT_FALSE(death.IsNamed());
+}
+} // namespace

@@ -1,0 +1,63 @@
+#include "kyngame/KYNActorManager.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+namespace
+{
+KYNActorManagerPtr WithHeader(const std::string& header)
+{
+    KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
+    EXPECT_TRUE(manager->LoadSequenceNames(header));
+    return manager;
+}
+} // namespace
+
+TEST(KYNActorManagerTest, HeaderBodyGivesNamesInAnyLetterCase)
+{
+    KYNActorManagerPtr manager = WithHeader(
+        "enum Sequences\r\n    {\r\n        IDLE = 0,\r\n\r\n        WALK = 1,\r\n        IDLE = 7,\r\n"
+        "        walk = 2,\r\n        // comment\r\n        RUN = 3,\r\n    };\r\n");
+    EXPECT_EQ(manager->GetSequenceID("walk"), 1);
+    EXPECT_EQ(manager->GetSequenceID("Idle"), 0);
+    // Lower-case names of the header can never be asked for; a comment ends the body.
+    EXPECT_EQ(manager->GetSequenceID("RUN"), KYNActorManager::kNoSequence);
+    EXPECT_EQ(manager->GetSequenceID(nullptr), KYNActorManager::kNoSequence);
+    std::list<std::string> names;
+    EXPECT_TRUE(manager->GetSequenceNames(names));
+    EXPECT_EQ(names, (std::list<std::string>{"IDLE", "WALK", "walk"}));
+}
+
+TEST(KYNActorManagerTest, WithoutTheOpeningLineTheTableStaysEmpty)
+{
+    for (const char* opening : {"\t{", "   {", "{", "     {"})
+    {
+        KYNActorManagerPtr manager = WithHeader(std::string(opening) + "\n        IDLE = 0,\n");
+        EXPECT_EQ(manager->GetSequenceID("IDLE"), KYNActorManager::kNoSequence) << opening;
+        std::list<std::string> names;
+        EXPECT_TRUE(manager->GetSequenceNames(names));
+        EXPECT_TRUE(names.empty());
+    }
+    // "IDLE= 0" has no blank before the sign, so the body ends there.
+    EXPECT_EQ(WithHeader("    {\n    IDLE= 0\n    WALK = 1\n")->GetSequenceID("WALK"),
+              KYNActorManager::kNoSequence);
+}
+
+TEST(KYNActorManagerTest, ClonesShareTheTableAndTheMarker)
+{
+    KYNActorManagerPtr manager = KYNActorManager::Create("", false, false);
+    std::list<std::string> names;
+    EXPECT_FALSE(manager->GetSequenceNames(names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(manager->GetSequenceID("IDLE"), KYNActorManager::kNoSequence);
+    manager->LoadSequenceNames("    {\n    IDLE = 4\n");
+    manager->AttachCacheMarker();
+    KYNActorManagerPtr clone = manager->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetSequenceNameTable(), manager->GetSequenceNameTable());
+    EXPECT_EQ(clone->GetCacheMarker(), manager->GetCacheMarker());
+    EXPECT_EQ(clone->GetSequenceID("idle"), 4);
+    EXPECT_EQ(KYNActorManager::Create("missing/model.kfm"), nullptr);
+}
