@@ -1,0 +1,236 @@
+#include "ResMgrTestSupport.h"
+
+#include "kyngame/KYNComponent.h"
+#include "kyngame/KYNDeleteAllGameObjects.h"
+#include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/KYNGameObject.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoader2.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrMsg11023.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A component of the fixture set: records each step the loader takes with it.
+class StepComponent : public KYNComponent
+{
+public:
+    StepComponent(std::string label, int32_t componentID, std::vector<std::string>& steps)
+        : KYNComponent(componentID), m_label(std::move(label)), m_steps(steps)
+    {
+    }
+    void PrepareConfigData(KynNameValue& configData) override
+    {
+        m_steps.push_back(m_label + ".prepare");
+        configData.SetBool(u"prepared_by_" + std::u16string(m_label.begin(), m_label.end()), true);
+    }
+    bool LoadConfigData(const KynNameValue& configData) override
+    {
+        m_steps.push_back(m_label + ".config" + (configData.HasKey(u"prepared_by_render") ? "+" : ""));
+        return true;
+    }
+    void Startup(KYNGameObject* owner) override
+    {
+        m_steps.push_back(m_label + ".start" + (owner->GetLoadHolds() > 0 ? " held" : ""));
+        KYNComponent::Startup(owner);
+    }
+    const std::string& GetLabel() const { return m_label; }
+
+private:
+    std::string m_label;
+    std::vector<std::string>& m_steps;
+};
+
+// The game-object interface over fixtures/gamedata.xml with a resource manager whose registry builds types
+// 2 and 7 (7 twice) and one local-player extra; type 99 of template 100 has no component.
+class ObjectLoaderTest : public ::testing::Test
+{
+protected:
+    ObjectLoaderTest()
+    {
+        config.stored.SetWString(u"DBFILE", u"fixtures/gamedata.xml");
+        config.stored.SetBool(u"LOADQVPDB", false);
+        table.RegisterInterface(&config);
+        table.RegisterInterface(&world);
+        world.Startup();
+        Add(2, "render");
+        Add(7, "status");
+        Add(7, "destroyable");
+        registry.RegisterLocalPlayerExtra([this](const ObjectComponentRegistry::Context&)
+                                          { return std::make_unique<StepComponent>("chat", -1, steps); });
+        KYNResMgr2Interface::Setup setup;
+        setup.table = &table;
+        setup.clock = &clock;
+        setup.components = &registry;
+        setup.resourceFolder = "fixtures/res";
+        resmgr = std::make_unique<KYNResMgr2Interface>(std::move(setup));
+        table.RegisterInterface(resmgr.get());
+        resmgr->Startup();
+        ResMgrLogCapture::Get().Clear();
+    }
+    ~ObjectLoaderTest() override
+    {
+        resmgr->Shutdown();
+        KYNDeleteAllGameObjects all;
+        world.iSendMessage(&all);
+        world.Shutdown();
+    }
+    void Add(int32_t type, const std::string& label)
+    {
+        registry.Register(type,
+                          [this, label](const ObjectComponentRegistry::Context& context)
+                          {
+                              EXPECT_EQ(context.request.templateID, context.object.GetTemplateID());
+                              return std::make_unique<StepComponent>(label, context.componentID, steps);
+                          });
+    }
+    KYNGameObject* Find(KYNOBJID id)
+    {
+        const auto found = world.GetWorldObjects().find(id);
+        return found == world.GetWorldObjects().end() ? nullptr : found->second.get();
+    }
+    std::vector<std::string> Labels(KYNGameObject& object)
+    {
+        std::vector<std::string> labels;
+        for (const auto& component : object.GetComponents())
+        {
+            labels.push_back(static_cast<StepComponent&>(*component).GetLabel() + ":" +
+                             std::to_string(component->GetComponentID()));
+        }
+        return labels;
+    }
+    bool Send(ResMgrLoadObjectMsg& load)
+    {
+        return table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
+    }
+
+    KYNInterfaceTable table;
+    ResMgrTestConfig config;
+    KYNGameObjInterface world{&table};
+    ObjectComponentRegistry registry;
+    ManualClock clock;
+    std::unique_ptr<KYNResMgr2Interface> resmgr;
+    std::vector<std::string> steps;
+};
+} // namespace
+
+TEST_F(ObjectLoaderTest, ComponentsAreBuiltByTypeNumberAndTheObjectEntersTheWorld)
+{
+    ResMgrLoadObjectMsg load;
+    load.objectID = 0x0400000000000101ull;
+    load.templateID = 100;
+    EXPECT_TRUE(Send(load));
+    KYNGameObject* object = Find(load.objectID);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->IsAddedToWorld());
+    EXPECT_FALSE(object->IsLocalPlayer());
+    EXPECT_EQ(object->GetLoadHolds(), 0);
+    // Type order from the registry rows; the unbuilt type 99 is left out and named once in the log.
+    EXPECT_EQ(Labels(*object), (std::vector<std::string>{"render:20", "status:70", "destroyable:70"}));
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"component type 99 is not built yet", 2), 1u);
+    // Every component prepares the configuration before any loads it, and all start under the load hold.
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"render.prepare", "status.prepare", "destroyable.prepare",
+                                        "render.config+", "status.config+", "destroyable.config+",
+                                        "render.start held", "status.start held", "destroyable.start held"}));
+
+    ResMgrLoadObjectMsg again;
+    again.objectID = 0x0400000000000102ull;
+    again.templateID = 100;
+    EXPECT_TRUE(Send(again));
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"component type 99 is not built yet", 2), 1u);
+}
+
+TEST_F(ObjectLoaderTest, TheLocalPlayerGetsItsExtraComponentsAndTheFlag)
+{
+    ResMgrLoadObjectMsg load;
+    load.objectID = 0x0400000000000201ull;
+    load.templateID = 101;
+    load.isLocalPlayer = true;
+    EXPECT_TRUE(Send(load));
+    KYNGameObject* object = Find(load.objectID);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->IsLocalPlayer());
+    EXPECT_EQ(Labels(*object), (std::vector<std::string>{"render:21", "chat:-1"}));
+}
+
+TEST_F(ObjectLoaderTest, AnObjectWithoutAnIdIsGivenUp)
+{
+    ResMgrLoadObjectMsg load;
+    load.templateID = 100;
+    EXPECT_FALSE(Send(load));
+    EXPECT_TRUE(world.GetWorldObjects().empty());
+}
+
+TEST_F(ObjectLoaderTest, QueuedCreationWaitsForItsDelayAndDropsExpiredRequests)
+{
+    const struct
+    {
+        KYNOBJID id;
+        uint32_t delayMs;
+        uint32_t expiryMs;
+    } queued[] = {
+        {0x0400000000000301ull, 0, 0}, {0x0400000000000302ull, 500, 0}, {0x0400000000000303ull, 2000, 1000}};
+    for (const auto& q : queued)
+    {
+        ResMgrLoadObjectMsg load;
+        load.objectID = q.id;
+        load.templateID = 101;
+        load.stampRequest = true;
+        load.creationDelayMs = q.delayMs;
+        load.expiryMs = q.expiryMs;
+        EXPECT_TRUE(Send(load));
+        EXPECT_EQ(Find(q.id), nullptr);
+    }
+    resmgr->Run(1000, 0.016f);
+    EXPECT_NE(Find(queued[0].id), nullptr);
+    EXPECT_EQ(Find(queued[1].id), nullptr);
+    clock.AdvanceSeconds(0.5);
+    resmgr->Run(1500, 0.016f);
+    EXPECT_NE(Find(queued[1].id), nullptr);
+    clock.AdvanceSeconds(1.0);
+    resmgr->Run(2500, 0.016f);
+    EXPECT_EQ(Find(queued[2].id), nullptr);
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"expired", 2), 1u);
+    ResMgrGetPendingCountMsg count;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &count, KYN_MSG_SITE);
+    EXPECT_EQ(count.delayedLoadCount, 0u);
+}
+
+TEST_F(ObjectLoaderTest, CancellingTheZonesDelayedLoadsWithdrawsThemAll)
+{
+    for (KYNOBJID id : {0x0400000000000401ull, 0x0400000000000402ull})
+    {
+        ResMgrLoadObjectMsg load;
+        load.objectID = id;
+        load.templateID = 101;
+        load.stampRequest = true;
+        Send(load);
+    }
+    ResMgrMsg11023 cancelAll;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancelAll, KYN_MSG_SITE);
+    resmgr->Run(1000, 0.016f);
+    EXPECT_TRUE(world.GetWorldObjects().empty());
+}
+
+TEST_F(ObjectLoaderTest, APostedLoadRequestIsCarriedOutNotLost)
+{
+    std::unique_ptr<ResMgrLoadObjectMsg> load = CreateResMgrLoadObjectMsg();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->templateID, -1);
+    EXPECT_FLOAT_EQ(load->rotation[3], 1.0f);
+    load->objectID = 0x0400000000000501ull;
+    load->templateID = 101;
+    load->stampRequest = true;
+    table.PostInterfaceMessage(KYN_INTERFACE_RESMGR, 1.0f, std::move(load), KYN_MSG_SITE);
+    EXPECT_EQ(resmgr->GetQueuedCount(), 0u);
+    resmgr->Run(1000, 0.016f);
+    EXPECT_NE(Find(0x0400000000000501ull), nullptr);
+}
