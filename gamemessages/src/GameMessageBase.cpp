@@ -13,7 +13,7 @@ void GameMessageBase::fromLua(lua_State*) {}
 
 void GameMessageBase::toGFx(GFxValue&) const {}
 
-void GameMessageBase::fromGFx(const GFxValue&) {}
+void GameMessageBase::fromGFx(GFxValue&) {}
 
 const char* GameMessageBase::getName() const
 {

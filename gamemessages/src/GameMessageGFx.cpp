@@ -1,6 +1,7 @@
 #include "gamemessages/GameMessageGFx.h"
 
 #include "gamemessages/GameMessageScriptBridge.h"
+#include "gamemessages/Utf8Text.h"
 
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
@@ -11,12 +12,16 @@
 
 namespace
 {
-// Lets a nested read go on over a missing member, every value then reading as 0.
-const GFxValue& MemberOrNone(const GFxValue& source, const char* name)
+// A nested value (point, quaternion) is read from an object member only; anything else reads as all 0.
+GFxValue& NestedOrNone(GFxValue& member, GFxValue& none)
 {
-    static const GFxValue none;
-    const GFxValue* member = source.FindMember(name);
-    return member ? *member : none;
+    return member.GetType() == GFxValue::VT_Object ? member : none;
+}
+
+// The elements of a real array; any other value has none to read.
+uint32_t ElementsOf(const GFxValue& value)
+{
+    return value.GetType() == GFxValue::VT_Array ? value.GetSize() : 0;
 }
 } // namespace
 
@@ -28,6 +33,13 @@ void GameMessageGFx::Set(GFxValue& target, const char* name, const std::string& 
 void GameMessageGFx::Set(GFxValue& target, const char* name, const std::u16string& v)
 {
     target.GetOrCreateMember(name).SetStringW(v.c_str());
+}
+
+void GameMessageGFx::Set(GFxValue& target, const char* name, const NiPoint2& v)
+{
+    GFxValue& member = target.GetOrCreateMember(name);
+    Set(member, "x", v.x);
+    Set(member, "y", v.y);
 }
 
 void GameMessageGFx::Set(GFxValue& target, const char* name, const NiPoint3& v)
@@ -76,55 +88,101 @@ void GameMessageGFx::SetEnum(GFxValue& target, const char* name, int32_t value, 
     target.GetOrCreateMember(name).SetStringW(StringToWString(names[value]).c_str());
 }
 
-void GameMessageGFx::Get(const GFxValue& source, const char* name, bool& v)
+void GameMessageGFx::Get(GFxValue& source, const char* name, bool& v)
 {
-    const GFxValue* member = source.FindMember(name);
-    v = member && member->GetBool();
+    v = Member(source, name).GetBool();
 }
 
-void GameMessageGFx::Get(const GFxValue& source, const char* name, std::string& v)
+void GameMessageGFx::Get(GFxValue& source, const char* name, std::string& v)
 {
-    const GFxValue* member = source.FindMember(name);
-    const char* text = member ? member->GetString() : nullptr;
+    const char* text = Member(source, name).GetString();
     v = text ? text : "";
 }
 
-void GameMessageGFx::Get(const GFxValue& source, const char* name, std::u16string& v)
+void GameMessageGFx::Get(GFxValue& source, const char* name, std::u16string& v)
 {
-    const GFxValue* member = source.FindMember(name);
-    const char* text = member ? member->GetString() : nullptr;
-    v = StringToWString(text ? text : "");
+    const char* text = Member(source, name).GetString();
+    v = Utf8Text::ToUtf16(text ? text : "");
 }
 
-void GameMessageGFx::Get(const GFxValue& source, const char* name, NiPoint3& v)
+void GameMessageGFx::Get(GFxValue& source, const char* name, NiPoint2& v)
 {
-    const GFxValue& from = MemberOrNone(source, name);
+    GFxValue none;
+    GFxValue& from = NestedOrNone(Member(source, name), none);
+    Get(from, "x", v.x);
+    Get(from, "y", v.y);
+}
+
+void GameMessageGFx::Get(GFxValue& source, const char* name, NiPoint3& v)
+{
+    GFxValue none;
+    GFxValue& from = NestedOrNone(Member(source, name), none);
     Get(from, "x", v.x);
     Get(from, "y", v.y);
     Get(from, "z", v.z);
 }
 
-void GameMessageGFx::Get(const GFxValue& source, const char* name, NiQuaternion& v)
+void GameMessageGFx::Get(GFxValue& source, const char* name, NiQuaternion& v)
 {
-    const GFxValue& from = MemberOrNone(source, name);
+    GFxValue none;
+    GFxValue& from = NestedOrNone(Member(source, name), none);
     Get(from, "m_fW", v.m_fW);
     Get(from, "m_fX", v.m_fX);
     Get(from, "m_fY", v.m_fY);
     Get(from, "m_fZ", v.m_fZ);
 }
 
-void GameMessageGFx::Get(const GFxValue& source, const char* name, GFxValue& v)
+void GameMessageGFx::Get(GFxValue& source, const char* name, GFxValue& v)
 {
-    const GFxValue* member = source.FindMember(name);
-    if (member)
-        v = *member;
-    else
-        v.SetUndefined();
+    v = Member(source, name);
 }
 
-void GameMessageGFx::GetObjectID(const GFxValue& source, const char* name, KYNOBJID& v)
+void GameMessageGFx::GetObjectID(GFxValue& source, const char* name, KYNOBJID& v)
 {
-    v = ObjectIDFromGFx(source.FindMember(name));
+    v = ObjectIDFromGFx(&Member(source, name));
+}
+
+void GameMessageGFx::Set(GFxValue& target, const char* name, const std::vector<InventoryGroup>& v)
+{
+    GFxValue& groups = target.GetOrCreateMember(name);
+    // Filled from the last group down, so the array is sized once.
+    for (size_t i = v.size(); i-- > 0;)
+    {
+        const InventoryGroup& group = v[i];
+        GFxValue& element = groups.GetOrCreateElement(static_cast<uint32_t>(i));
+        element.GetOrCreateMember("id").SetString(group.id.c_str());
+        element.GetOrCreateMember("name").SetStringW(group.name.c_str());
+        GFxValue& templates = element.GetOrCreateMember("templateIDs");
+        uint32_t index = static_cast<uint32_t>(group.templateIDs.size());
+        for (int32_t templateID : group.templateIDs)
+            templates.GetOrCreateElement(--index).SetNumber(templateID);
+    }
+}
+
+void GameMessageGFx::Get(GFxValue& source, const char* name, std::vector<InventoryGroup>& v)
+{
+    const GFxValue* groups = &Member(source, name);
+    if (groups->IsEmpty())
+        return;
+    const uint32_t count = ElementsOf(*groups);
+    v.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const GFxValue* element = groups->GetElement(i);
+        InventoryGroup& group = v[i];
+        const bool isObject = element && element->GetType() == GFxValue::VT_Object;
+        const GFxValue* id = isObject ? element->FindMember("id") : nullptr;
+        const GFxValue* groupName = isObject ? element->FindMember("name") : nullptr;
+        const GFxValue* templates = isObject ? element->FindMember("templateIDs") : nullptr;
+        const char* idText = id ? id->GetString() : nullptr;
+        group.id = idText ? idText : "";
+        const char* nameText = groupName ? groupName->GetString() : nullptr;
+        group.name = Utf8Text::ToUtf16(nameText ? nameText : "");
+        const uint32_t templateCount = templates ? ElementsOf(*templates) : 0;
+        for (uint32_t t = 0; t < templateCount; ++t)
+            group.templateIDs.insert(
+                GameMessageNumber::FromDouble<int32_t>(NumberOf(templates->GetElement(t))));
+    }
 }
 
 KYNOBJID GameMessageGFx::ObjectIDFromGFx(const GFxValue* value)

@@ -12,6 +12,13 @@ void GameMessageLua::Push(lua_State* L, const std::u16string& v)
     lua_pushlstring(L, utf8.data(), utf8.size());
 }
 
+void GameMessageLua::Push(lua_State* L, const NiPoint2& v)
+{
+    lua_createtable(L, 0, 0);
+    SetField(L, "x", v.x);
+    SetField(L, "y", v.y);
+}
+
 void GameMessageLua::Push(lua_State* L, const NiPoint3& v)
 {
     lua_createtable(L, 0, 0);
@@ -151,6 +158,14 @@ void GameMessageLua::Take(lua_State* L, const char*, std::u16string& v)
     size_t length = 0;
     const char* text = lua_tolstring(L, -1, &length);
     v = UTF8ToWString(std::string_view(text ? text : "", text ? length : 0));
+}
+
+void GameMessageLua::Take(lua_State* L, const char*, NiPoint2& v)
+{
+    if (!lua_istable(L, -1))
+        return;
+    GetField(L, "x", v.x);
+    GetField(L, "y", v.y);
 }
 
 void GameMessageLua::Take(lua_State* L, const char*, NiPoint3& v)

@@ -13,6 +13,17 @@ bool GameMessagePayload::HasRoomFor(BitStream& s, uint64_t count, uint64_t bitsE
     return false;
 }
 
+void GameMessagePayload::Write(BitStream& s, const NiPoint2& v)
+{
+    s.Write(v.x);
+    s.Write(v.y);
+}
+
+bool GameMessagePayload::Read(BitStream& s, NiPoint2& v)
+{
+    return s.Read(v.x) && s.Read(v.y);
+}
+
 void GameMessagePayload::Write(BitStream& s, const NiPoint3& v)
 {
     s.Write(v.x);

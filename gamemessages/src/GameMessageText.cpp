@@ -48,6 +48,14 @@ void GameMessageText::AppendAscii(std::u16string& out, const char* text)
         out += static_cast<char16_t>(static_cast<unsigned char>(*text++));
 }
 
+void GameMessageText::Append(std::u16string& out, const NiPoint2& v)
+{
+    out += u"NiPoint2{ ";
+    Field(out, u"x", v.x);
+    Field(out, u"y", v.y);
+    out += u" }";
+}
+
 void GameMessageText::Append(std::u16string& out, const NiPoint3& v)
 {
     out += u"NiPoint3{ ";

@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -868,4 +869,39 @@ TEST(GameMessages576To787, UIValues)
     EXPECT_EQ(main->GetMemberName(0), "a");
     EXPECT_EQ(main->FindMember("a")->GetNumber(), 2.0);
     EXPECT_EQ(main->FindMember("b")->GetNumber(), 0.0);
+}
+
+TEST(GameMessages576To787, UIReadsLeaveAnUndefinedMemberForEveryAbsentField)
+{
+    GFxValue value;
+    value.GetOrCreateMember("bForceTeleport").SetBoolean(true);
+    value.GetOrCreateMember("telePos").GetOrCreateMember("x").SetNumber(4);
+    NotifyPetTamingMinigame m;
+    m.PetID = 9;
+    m.petsDestPos = NiPoint3(1, 2, 3);
+    m.notifyType = static_cast<NotifyPetTamingMinigameNotifyType>(1);
+    m.fromGFx(value);
+    EXPECT_EQ(m.PetID, 0u);
+    EXPECT_TRUE(m.bForceTeleport);
+    EXPECT_EQ(m.petsDestPos, NiPoint3(0, 0, 0));
+    EXPECT_EQ(m.telePos, NiPoint3(4, 0, 0));
+    EXPECT_EQ(static_cast<int>(m.notifyType), 1) << "an enumeration stays as it was";
+
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < value.GetMemberCount(); ++i)
+        names.push_back(value.GetMemberName(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"bForceTeleport", "telePos", "PetID", "PlayerTamingID",
+                                               "notifyType", "petsDestPos", "teleRot"}));
+    for (const char* added : {"PetID", "PlayerTamingID", "notifyType", "petsDestPos", "teleRot"})
+        EXPECT_EQ(value.FindMember(added)->GetType(), GFxValue::VT_Undefined) << added;
+    const GFxValue& telePos = *value.FindMember("telePos");
+    ASSERT_EQ(telePos.GetMemberCount(), 3u) << "a point object gains its missing components";
+    EXPECT_EQ(telePos.FindMember("z")->GetType(), GFxValue::VT_Undefined);
+
+    m.fromGFx(value);
+    EXPECT_EQ(value.GetMemberCount(), 7u) << "a second read finds every member";
+
+    GFxValue undefinedValue;
+    m.fromGFx(undefinedValue);
+    EXPECT_EQ(undefinedValue.GetType(), GFxValue::VT_Undefined) << "an unreadable value gains nothing";
 }

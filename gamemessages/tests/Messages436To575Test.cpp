@@ -489,7 +489,8 @@ TEST(Messages436To575, FilledPayloadsMatchTheirBitImagesAndFailOneBitShort)
         auto sent = Make(row.id);
         GameMessageBase& m = sent->GetGameMessage();
         ASSERT_NE(m.GetRoutingKind(), 0u);
-        m.fromGFx(filled);
+        GFxValue source = filled;
+        m.fromGFx(source);
         BitStream stream;
         m.serialize(stream);
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), row.bits);

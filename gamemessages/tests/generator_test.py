@@ -25,6 +25,8 @@ CASES = [
     ("inline number", "message 1 A 0x7900\n    float f inline\n", "only a quaternion"),
     ("printed number", "message 1 A 0x7900\n    i32 a print=AsNumber\n", "print=Method is for records"),
     ("UI form of a number", "message 1 A 0x7900\n    i32 a gfx=out\n", "gfx=out is for held values"),
+    ("filled list of texts", "message 1 A 0x7E41\n    vector<string> v fill\n", "fill is for vectors of numbers"),
+    ("own UI form of a number", "message 1 A 0x7900\n    i32 a gfx=own\n", "gfx=own is for vectors of records"),
     ("lenient float", "message 1 A 0x7900\n    float a fromlua=lenient\n", "fromlua=lenient for bools"),
     ("lenient text", "message 1 A 0x7900\n    string a fromlua=lenient\n", "fromlua=lenient for bools"),
     ("held value on the wire", "message 1 A 0x7E41\n    held:TMapMappedObjects m\n    wire m\n", "never travel"),

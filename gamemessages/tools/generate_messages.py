@@ -28,7 +28,8 @@ ELEMENT_LABELS = {
     "quat": "NiQuaternion", "string": "std::string", "wstring": "std::wstring",
 }
 VALUE_TYPES = {
-    "string": "std::string", "wstring": "std::u16string", "point3": "NiPoint3", "quat": "NiQuaternion",
+    "string": "std::string", "wstring": "std::u16string", "point2": "NiPoint2", "point3": "NiPoint3",
+    "quat": "NiQuaternion",
     "namevalue": "KynNameValue", "gfx": "GFxValue", "itemmap": "TMapItem",
 }
 # Values held in memory only (never on the wire, no script or UI form), with the header that declares them.
@@ -68,7 +69,7 @@ SET_TYPES = {
     "list<wstring>": ("std::list<std::u16string>", "std::list<std::wstring> (]", "<list>"),
     "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
-FIELD_OPTIONS = {"count8", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
+FIELD_OPTIONS = {"count8", "fill", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
                  "print", "gfxname"}
 
 
@@ -247,6 +248,10 @@ def check(enums, messages):
                 raise DefinitionError(f"{f.where}: only a quaternion can be inline")
             if "print" in f.options and not (f.type.startswith("raw:") and re.fullmatch(r"\w+", str(f.options["print"]))):
                 raise DefinitionError(f"{f.where}: print=Method is for records that print as a value")
+            if f.flag("fill") and element_type(f) not in SCALARS:
+                raise DefinitionError(f"{f.where}: fill is for vectors of numbers and ids")
+            if f.options.get("gfx") == "own" and not element_type(f):
+                raise DefinitionError(f"{f.where}: gfx=own is for vectors of records with a UI form of their own")
             if f.options.get("gfx") == "out" and not f.type.startswith("held:"):
                 raise DefinitionError(f"{f.where}: gfx=out is for held values with a UI form")
         for attr in ("order", "wire", "gfxorder"):
@@ -321,7 +326,7 @@ def initializer(f, enums):
         return f" = GFxValue().{setter}({d})"
     if t == "wstring":
         return f" = u{d}"
-    if t in ("point3", "quat") or t.startswith("raw:"):
+    if t in ("point2", "point3", "quat") or t.startswith(("raw:", "held:")):
         return f"{{{d.strip('{}()').replace(';', ',')}}}"
     return f" = {d}"
 
@@ -360,6 +365,8 @@ def includes_for(messages, enums):
             t = f.type
             if t in ("string",) or t == "wstring":
                 wanted.add("<string>")
+            if t == "point2":
+                wanted.add("\"platform/engine/NiPoint2.h\"")
             if t == "point3" or element_type(f) == "point3":
                 wanted.add("\"platform/engine/NiPoint3.h\"")
             if t == "quat" or element_type(f) == "quat":
@@ -422,7 +429,7 @@ def header(m, enums):
     if f & 0x2000:
         out.append("    void toGFx(GFxValue& target) const override;")
     if f & 0x4000:
-        out.append("    void fromGFx(const GFxValue& source) override;")
+        out.append("    void fromGFx(GFxValue& source) override;")
     out += ["    const char* getName() const override { return getStaticName(); }",
             f"    static const char* getStaticName() {{ return \"{m.name}\"; }}",
             "    void toString(std::u16string& out) const override;"]
@@ -449,7 +456,8 @@ def source_body(m, enums):
         element = element_type(f)
         if element:
             count = "uint8_t" if f.flag("count8") else "uint32_t"
-            return f"GameMessagePayload::{verb}Vector<{count}>(stream, {f.name})"
+            filled = "Filled" if verb == "Read" and f.flag("fill") else ""
+            return f"GameMessagePayload::{verb}Vector{filled}<{count}>(stream, {f.name})"
         if f.type.startswith("raw:"):
             return f"GameMessagePayload::{verb}Raw(stream, {f.name})"
         if in_memory_only(f):
@@ -534,7 +542,7 @@ def source_body(m, enums):
     def gfx_convertible(f):
         if f.flag("nogfx"):
             return False
-        if f.options.get("gfx") == "out":
+        if f.options.get("gfx") in ("out", "own"):
             return True
         return label_of(f) is None or f.type == "gfx" or as_array(f, "gfx")
 
@@ -551,7 +559,7 @@ def source_body(m, enums):
     if flags & 0x4000:
         # Sets and held values with a UI form go out only.
         gfx_fields = [f for f in gfx_fields if f.options.get("gfx") != "out" and f.type not in SET_TYPES]
-        out += [f"void {name}::fromGFx(const GFxValue&{' gfxSource' if gfx_fields else ''})", "{"]
+        out += [f"void {name}::fromGFx(GFxValue&{' gfxSource' if gfx_fields else ''})", "{"]
         if gfx_fields:
             out += ["    if (!GameMessageGFx::IsReadable(gfxSource))", "        return;"]
         for f in gfx_fields:
@@ -607,6 +615,8 @@ def gfx_call(f, enums, verb, value):
     key = f.options.get("gfxname", f.name)
     if f.options.get("gfx") == "out":
         return f"    GameMessageGFx::Set({value}, \"{key}\", {f.name});"
+    if f.options.get("gfx") == "own":
+        return f"    GameMessageGFx::{verb}({value}, \"{key}\", {f.name});"
     if as_array(f, "gfx"):
         return f"    GameMessageGFx::{verb}Array({value}, \"{key}\", {f.name});"
     if f.type == "objid":

@@ -39,7 +39,8 @@ public:
     virtual void toLua(lua_State* L) const;
     virtual void fromLua(lua_State* L);
     virtual void toGFx(GFxValue& target) const;
-    virtual void fromGFx(const GFxValue& source);
+    // Members the message reads but the value lacks are added to it as undefined.
+    virtual void fromGFx(GFxValue& source);
     virtual const char* getName() const;
     virtual void toString(std::u16string& out) const;
 

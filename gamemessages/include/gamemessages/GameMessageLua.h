@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 #include "gamemessages/GameMessageNumber.h"
 
+#include "platform/engine/NiPoint2.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
@@ -28,6 +29,7 @@ public:
     }
     static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
     static void Push(lua_State* L, const std::u16string& v);
+    static void Push(lua_State* L, const NiPoint2& v);
     static void Push(lua_State* L, const NiPoint3& v);
     static void Push(lua_State* L, const NiQuaternion& v);
 
@@ -137,6 +139,7 @@ public:
     }
     static void Take(lua_State* L, const char* name, std::string& v);
     static void Take(lua_State* L, const char* name, std::u16string& v);
+    static void Take(lua_State* L, const char* name, NiPoint2& v);
     static void Take(lua_State* L, const char* name, NiPoint3& v);
     static void Take(lua_State* L, const char* name, NiQuaternion& v);
 

@@ -3,6 +3,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/InventoryItem.h"
 
+#include "platform/engine/NiPoint2.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
@@ -36,6 +37,8 @@ public:
         return s.Read(v);
     }
 
+    static void Write(BitStream& s, const NiPoint2& v);
+    static bool Read(BitStream& s, NiPoint2& v);
     static void Write(BitStream& s, const NiPoint3& v);
     static bool Read(BitStream& s, NiPoint3& v);
     static void Write(BitStream& s, const NiQuaternion& v);
@@ -94,6 +97,25 @@ public:
                 return false;
             v.push_back(std::move(element));
         }
+        return true;
+    }
+
+    // A vector of numbers or ids made for its whole count before its elements are read in place: the count
+    // may not pass the unread bits (so a hostile one allocates nothing), and a cut list answers false with
+    // the elements that did not arrive left 0.
+    template <typename CountT, typename T> static bool ReadVectorFilled(BitStream& s, std::vector<T>& v)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        CountT count = 0;
+        if (!s.Read(count) || !HasRoomFor(s, count, 1))
+            return false;
+        v.assign(count, T{});
+        for (CountT i = 0; i < count; ++i)
+            if (!s.Read(v[i]))
+            {
+                v[i] = T{};
+                return false;
+            }
         return true;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/NiPoint2.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
@@ -26,6 +27,7 @@ public:
     // Narrow text is widened byte by byte.
     static void Append(std::u16string& out, const std::string& v);
     static void Append(std::u16string& out, const std::u16string& v) { out += v; }
+    static void Append(std::u16string& out, const NiPoint2& v);
     static void Append(std::u16string& out, const NiPoint3& v);
     static void Append(std::u16string& out, const NiQuaternion& v);
     // An enumeration prints the name of its value, or "???" for a value without one.

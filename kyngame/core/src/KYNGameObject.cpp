@@ -985,7 +985,7 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         break;
     }
     case ::GetObjectWorldState::kID:
-        static_cast<::GetObjectWorldState&>(message).objState = mObjectWorldState;
+        static_cast<::GetObjectWorldState&>(message).objState = static_cast<WorldState>(mObjectWorldState);
         break;
     case AddComponentToObject::kID:
     {
