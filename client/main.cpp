@@ -13,6 +13,7 @@
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynscript/KYNScriptInterface.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
@@ -90,6 +91,10 @@ int main(int argc, char** argv)
         if (id == KYN_INTERFACE_GAMEOBJ)
         {
             return std::make_unique<KYNGameObjInterface>();
+        }
+        if (id == KYN_INTERFACE_SCRIPT)
+        {
+            return std::make_unique<KYNScriptInterface>();
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };
