@@ -10,6 +10,7 @@
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrAssetCache.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrDownloadQueue.h"
 #include "kynresmgr2/ResMgrDownloader.h"
 #include "kynresmgr2/ResMgrDumpAllMsg.h"
 #include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
@@ -161,7 +162,7 @@ void KYNResMgr2Interface::Shutdown()
     StopThreads();
     std::lock_guard<std::mutex> guard(m_lock);
     m_pending.clear();
-    m_downloads.clear();
+    m_downloads.Erase([](const ResMgrRequestResourceMsg&) { return true; });
     m_completions.clear();
     m_delayedObjects.clear();
     m_queuedObjectIDs.clear();
@@ -252,7 +253,7 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
             std::lock_guard<std::mutex> guard(m_lock);
             if (m_cancelledInFlight.erase(request.requestID) == 0)
             {
-                m_downloads.push_back(std::move(pending.request));
+                m_downloads.Push(std::move(pending.request));
                 m_downloadWake.notify_one();
             }
             return;
@@ -272,7 +273,7 @@ void KYNResMgr2Interface::DownloadThread()
     std::unique_lock<std::mutex> lock(m_lock);
     while (true)
     {
-        m_downloadWake.wait(lock, [this] { return m_stop || !m_downloads.empty(); });
+        m_downloadWake.wait(lock, [this] { return m_stop || !m_downloads.IsEmpty(); });
         if (m_stop)
         {
             return;
@@ -280,8 +281,7 @@ void KYNResMgr2Interface::DownloadThread()
         lock.unlock();
         RefreshViewerPoint();
         lock.lock();
-        bool zoneKey = false;
-        std::unique_ptr<ResMgrRequestResourceMsg> request = NextDownload(zoneKey);
+        std::unique_ptr<ResMgrRequestResourceMsg> request = m_downloads.Take(m_viewerX, m_viewerZ);
         if (!request)
         {
             continue;
@@ -330,33 +330,12 @@ void KYNResMgr2Interface::RefreshViewerPoint()
     }
 }
 
-std::unique_ptr<ResMgrRequestResourceMsg> KYNResMgr2Interface::NextDownload(bool& zoneKey)
-{
-    if (m_downloads.empty())
-    {
-        return nullptr;
-    }
-    auto chosen = std::find_if(m_downloads.begin(), m_downloads.end(),
-                               [](const auto& entry) { return entry->downloadKey == DOWNLOAD_KEY_ZONE; });
-    zoneKey = chosen != m_downloads.end();
-    if (!zoneKey)
-    {
-        const auto distance = [this](const ResMgrRequestResourceMsg& entry)
-        { return std::hypot(entry.downloadKey.x - m_viewerX, entry.downloadKey.z - m_viewerZ); };
-        chosen = std::min_element(m_downloads.begin(), m_downloads.end(),
-                                  [&](const auto& a, const auto& b) { return distance(*a) < distance(*b); });
-    }
-    std::unique_ptr<ResMgrRequestResourceMsg> request = std::move(*chosen);
-    m_downloads.erase(chosen);
-    return request;
-}
-
 bool KYNResMgr2Interface::WaitUntilIdle(uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_idleWake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                [this] {
-                                   return m_pending.empty() && m_downloads.empty() && m_loadingID == -1 &&
+                                   return m_pending.empty() && m_downloads.IsEmpty() && m_loadingID == -1 &&
                                           m_downloadingID == -1;
                                });
 }
@@ -480,7 +459,7 @@ void KYNResMgr2Interface::CancelRequest(int32_t requestID, const void* requester
     };
     std::lock_guard<std::mutex> guard(m_lock);
     std::erase_if(m_pending, [&](const Pending& entry) { return matches(*entry.request); });
-    std::erase_if(m_downloads, [&](const auto& entry) { return matches(*entry); });
+    m_downloads.Erase(matches);
     std::erase_if(m_completions, [&](const auto& entry) { return matches(*entry); });
     // A request on one of the threads now is dropped when the thread hands it on.
     if (requestID != -1 && (requestID == m_loadingID || requestID == m_downloadingID))
@@ -550,17 +529,13 @@ void KYNResMgr2Interface::CountPending(BaseMessage& message)
     auto& count = static_cast<ResMgrGetPendingCountMsg&>(message);
     std::lock_guard<std::mutex> guard(m_lock);
     const uint32_t inFlight = m_loadingID != -1 ? 1 : 0;
-    uint32_t zoneDownloads = 0;
-    for (const auto& entry : m_downloads)
-    {
-        zoneDownloads += entry->downloadKey == DOWNLOAD_KEY_ZONE ? 1 : 0;
-    }
+    const uint32_t zoneDownloads = static_cast<uint32_t>(m_downloads.GetZoneCount());
     count.loadCount = count.selectLoad ? static_cast<uint32_t>(m_pending.size()) + inFlight : 0;
     count.callbackCount = count.selectCallbacks ? static_cast<uint32_t>(m_completions.size()) : 0;
     count.delayedLoadCount = count.selectDelayedLoads ? static_cast<uint32_t>(m_delayedObjects.size()) : 0;
     count.priorityDownloadCount = count.selectPriorityDownloads ? zoneDownloads : 0;
     count.backgroundDownloadCount =
-        count.selectBackgroundDownloads ? static_cast<uint32_t>(m_downloads.size()) - zoneDownloads : 0;
+        count.selectBackgroundDownloads ? static_cast<uint32_t>(m_downloads.GetCount()) - zoneDownloads : 0;
     count.total = count.loadCount + count.callbackCount + count.delayedLoadCount +
                   count.priorityDownloadCount + count.backgroundDownloadCount;
 }

@@ -2,7 +2,10 @@
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynresmgr2/ResMgrAssetCache.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrDumpAllMsg.h"
+#include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
@@ -348,4 +351,46 @@ TEST_F(ResMgrInterfaceTest, ProgressReadsZeroForThreeSecondsAfterARestart)
     Request("scripts/hello.lua", 3);
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &progress, KYN_MSG_SITE);
     EXPECT_NEAR(progress.percentComplete, 200.0f / 3.0f, 0.01f);
+}
+
+TEST_F(ResMgrInterfaceTest, GarbageCollectionRunsAtMostEveryFiveSeconds)
+{
+    std::vector<uint32_t> collected;
+    KYNResMgr2Interface::Setup setup;
+    setup.table = &table;
+    setup.clock = &clock;
+    setup.garbageCollection = [&](uint32_t timeMs, float) { collected.push_back(timeMs); };
+    KYNResMgr2Interface own(std::move(setup));
+    for (uint32_t timeMs : {100u, 2000u, 5099u, 5100u, 9000u, 10100u})
+    {
+        own.Run(timeMs, 0.016f);
+    }
+    EXPECT_EQ(collected, (std::vector<uint32_t>{100, 5100, 10100}));
+}
+
+TEST_F(ResMgrInterfaceTest, FlushAndDumpReleaseCachedAssets)
+{
+    Start();
+    ResMgrAssetCache& cache = resmgr->GetAssetCache();
+    NiPointer<ResMgrFileData> held = new ResMgrFileData({1, 2, 3});
+    cache.Add("Textures\\Held.dds", held, 10);
+    cache.Add("textures/free.dds", new ResMgrFileData({4}), 10);
+    cache.Add("textures/other.dds", new ResMgrFileData({5}), 10);
+
+    ResMgrFlushCachedAssetMsg flush;
+    flush.fileName = "TEXTURES/OTHER.DDS";
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &flush, KYN_MSG_SITE);
+    EXPECT_TRUE(flush.flushed);
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &flush, KYN_MSG_SITE);
+    EXPECT_FALSE(flush.flushed);
+
+    // Without force only what nothing else holds goes.
+    ResMgrDumpAllMsg dump;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &dump, KYN_MSG_SITE);
+    EXPECT_EQ(cache.GetCount(), 1u);
+    EXPECT_EQ(cache.Find("textures/held.dds", 20), held.data());
+    dump.force = 1;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &dump, KYN_MSG_SITE);
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(held->GetRefCount(), 1u);
 }

@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 #include "kyninterface/KYNMainInterface.h"
 #include "kynresmgr2/ResMgrDownloadKey.h"
+#include "kynresmgr2/ResMgrDownloadQueue.h"
 #include "kynresmgr2/ResMgrFileSource.h"
 
 #include <condition_variable>
@@ -103,7 +104,6 @@ private:
     void RunGuarded(void (KYNResMgr2Interface::*work)());
     void LoadOne(Pending pending);
     ResMgrLoader& LoaderFor(const ResMgrRequestResourceMsg& request) const;
-    std::unique_ptr<ResMgrRequestResourceMsg> NextDownload(bool& zoneKey);
     void RefreshViewerPoint();
 
     bool RequestResource(ResMgrRequestResourceMsg& request);
@@ -136,7 +136,7 @@ private:
     std::condition_variable m_downloadWake;
     std::condition_variable m_idleWake;
     std::deque<Pending> m_pending;
-    std::deque<std::unique_ptr<ResMgrRequestResourceMsg>> m_downloads;
+    ResMgrDownloadQueue m_downloads;
     std::deque<std::unique_ptr<ResMgrRequestResourceMsg>> m_completions;
     std::set<int32_t> m_cancelledInFlight;
     int32_t m_loadingID = -1;
