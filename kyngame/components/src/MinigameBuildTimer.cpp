@@ -1,0 +1,49 @@
+#include "kyngame/MinigameBuildTimer.h"
+
+#include "ComponentMessages.h"
+#include "kyngame/KYNPlayerPetTamingComponent.h"
+
+#include "gamemessages/NotifyTamingBuildSuccess.h"
+#include "kynscript/KYNGameObjProxy.h"
+
+MinigameBuildTimer::MinigameBuildTimer(KYNPlayerPetTamingComponent* taming, KYNOBJID builtID, bool success,
+                                       ZIM modelTemplateID, const NiPoint3& buildPosition,
+                                       KYNInterfaceTable* table)
+    : mTaming(taming), mProxy(std::make_unique<KYNGameObjProxy>(builtID, nullptr, table)), mBuiltID(builtID),
+      mSuccess(success), mModelTemplateID(modelTemplateID), mBuildPosition(buildPosition), mTable(table)
+{
+}
+
+MinigameBuildTimer::~MinigameBuildTimer() = default;
+
+int32_t MinigameBuildTimer::timerCall()
+{
+    if (mTaming == nullptr || !mActive || mProxy->GetCurrentID() == 0)
+    {
+        return 1;
+    }
+    if (mSuccess)
+    {
+        mTaming->BuildSuccess();
+        GameMsgWrapper<NotifyTamingBuildSuccess> built(mBuiltID);
+        built.msg.ModelZimID = mModelTemplateID;
+        built.msg.BuildPosition = mBuildPosition;
+        SendToGameObjects(mTable, built);
+    }
+    else
+    {
+        mTaming->BuildFailed();
+    }
+    mTaming->SetPendingBuildTimer(nullptr);
+    return 1;
+}
+
+int32_t MinigameBuildTimer::timerCancelled()
+{
+    mActive = false;
+    if (mTaming != nullptr)
+    {
+        mTaming->SetPendingBuildTimer(nullptr);
+    }
+    return 1;
+}

@@ -1,0 +1,240 @@
+#include "../../core/tests/GameObjWorldFixture.h"
+
+#include "kyngame/ImmunityEffect.h"
+#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/RebuildEffectTimer.h"
+#include "kyngame/RenderNodeEffectMsg.h"
+#include "kyngame/RespawnTimer.h"
+
+#include "client/UISendMessage.h"
+#include "gamemessages/AttachRenderEffect.h"
+#include "gamemessages/GetEquippedItems.h"
+#include "gamemessages/GetNode.h"
+#include "gamemessages/SetImmunity.h"
+#include "gamemessages/SetVisible.h"
+
+namespace
+{
+// Interface 15 until the render module exists: it keeps what is posted to it, with the priority.
+class RecordingRender : public RecordingInterface
+{
+public:
+    RecordingRender() : RecordingInterface(KYN_INTERFACE_RENDER) {}
+    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    {
+        priorities.push_back(priority);
+        posted.emplace_back(static_cast<RenderNodeEffectMsg*>(message.release()));
+    }
+    std::vector<float> priorities;
+    std::vector<std::unique_ptr<RenderNodeEffectMsg>> posted;
+};
+
+class RenderEffectsTest : public GameObjWorldTest
+{
+protected:
+    RenderEffectsTest() { table.RegisterInterface(&render); }
+    ~RenderEffectsTest() override { table.RemoveInterfaceAt(KYN_INTERFACE_RENDER); }
+
+    // An object in the world that answers GetNode with a node of its own (or with none).
+    NiNode* WithNode(KYNOBJID id, bool hasNode = true)
+    {
+        static const GetNode asked;
+        static const SetImmunity immunity;
+        static const SetVisible visible;
+        Enter(id, "node" + std::to_string(id), {&asked, &immunity, &visible});
+        NiNodePtr node = hasNode ? NiNodePtr(new NiNode()) : nullptr;
+        nodes[id] = node;
+        components[id]->onHandle = [node](TestComponent&, GameMessageBase& message)
+        {
+            if (message.messageID == GetNode::kID)
+            {
+                static_cast<GetNode&>(message).rnode = node;
+            }
+            return true;
+        };
+        return node;
+    }
+
+    // A render component on an object whose equipment the case gives.
+    KYNBaseRenderComponent& Renderer(KYNOBJID id, std::vector<KYNOBJID> equipped = {})
+    {
+        static const GetEquippedItems asked;
+        auto object = Make(id);
+        auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
+        KYNBaseRenderComponent& renderer = *owned;
+        object->AddComponent(std::move(owned));
+        object->StartComponent(&renderer);
+        TestComponent& inventory = AddComponent(*object, "inventory");
+        inventory.Listen(asked);
+        inventory.onHandle = [equipped](TestComponent&, GameMessageBase& message)
+        {
+            for (size_t i = 0; i < equipped.size(); ++i)
+            {
+                static_cast<GetEquippedItems&>(message)
+                    .equippedList[u"slot" + std::u16string(1, u'a' + i)]
+                    .id = equipped[i];
+            }
+            return true;
+        };
+        Enter(std::move(object));
+        return renderer;
+    }
+
+    std::vector<NiNode*> PostedNodes() const
+    {
+        std::vector<NiNode*> list;
+        for (const auto& effect : render.posted)
+        {
+            list.push_back(effect->node);
+        }
+        return list;
+    }
+
+    RecordingRender render;
+    std::map<KYNOBJID, NiNodePtr> nodes;
+};
+
+TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
+{
+    NiNode* icon = WithNode(50);
+    NiNode* sword = WithNode(51);
+    WithNode(52, false);
+    NiNode* shield = WithNode(53);
+    KYNBaseRenderComponent& renderer = Renderer(1, {51, 52, 53});
+    NiNodePtr main = new NiNode();
+    renderer.SetMainNode(main);
+    renderer.SetOverheadIconID(50);
+    renderer.SetInRenderPipe(true);
+
+    AttachRenderEffect request;
+    request.effectType = 3;
+    request.effectTime = 1.5f;
+    request.fadeEnd = 0.25f;
+    request.color.g = 0.5f;
+    request.trailOrColorCycleID = 6;
+    request.projectedTextureFilename = u"glow.dds";
+    request.args.SetInt32(u"speed", 2);
+    renderer.DoAttachEffect(request);
+    // The missing node of one item is passed over.
+    EXPECT_EQ(PostedNodes(), (std::vector<NiNode*>{main, icon, sword, shield}));
+    for (const auto& effect : render.posted)
+    {
+        EXPECT_EQ(effect->effectType, 3);
+        EXPECT_FLOAT_EQ(effect->effectTime, 1.5f);
+        EXPECT_FLOAT_EQ(effect->fadeEnd, 0.25f);
+        EXPECT_FLOAT_EQ(effect->color.g, 0.5f);
+        EXPECT_EQ(effect->trailOrColorCycleID, 6);
+        EXPECT_EQ(effect->projectedTextureFilename, u"glow.dds");
+        EXPECT_EQ(effect->args.GetInt32(u"speed"), 2);
+        EXPECT_FALSE(effect->stop);
+    }
+    EXPECT_EQ(render.priorities, std::vector<float>(4, 0.65f));
+
+    // The proximity glow and its end touch only the object's own node.
+    render.posted.clear();
+    renderer.AttachProximityEffect();
+    renderer.DoDetachEffect(9, false, false);
+    ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{main, main}));
+    EXPECT_EQ(render.posted[0]->effectType, 9);
+    EXPECT_FLOAT_EQ(render.posted[0]->alpha, 5.0f);
+    EXPECT_FLOAT_EQ(render.posted[0]->fadeEnd, 40.0f);
+    EXPECT_FLOAT_EQ(render.posted[0]->color.a, 0.5f);
+    EXPECT_TRUE(render.posted[1]->stop);
+    EXPECT_EQ(render.posted[1]->effectType, 9);
+}
+
+TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
+{
+    KYNBaseRenderComponent& renderer = Renderer(1);
+    NiNodePtr main = new NiNode();
+    renderer.SetMainNode(main);
+    renderer.SetMappedShaderValue(KYNBaseRenderComponent::kNodeListShaderValue);
+    std::vector<NiNode*> parts;
+    for (int i = 0; i < 3; ++i)
+    {
+        renderer.GetNodeList().push_back(new NiNode());
+        parts.push_back(renderer.GetNodeList().back());
+    }
+    AttachRenderEffect hold;
+    hold.effectType = 2;
+    hold.bAffectIcons = false;
+    hold.bAffectEquipment = false;
+    for (float alpha : {0.3f, 0.7f})
+    {
+        hold.alpha = alpha;
+        renderer.DoAttachEffect(hold);
+    }
+    EXPECT_FLOAT_EQ(renderer.GetRememberedAlpha(), 0.7f);
+    EXPECT_TRUE(render.posted.empty());
+    EXPECT_EQ(renderer.GetPendingEffectCount(), 6u);
+    renderer.SetInRenderPipe(true);
+    EXPECT_EQ(renderer.GetPendingEffectCount(), 0u);
+    std::vector<NiNode*> expected = parts;
+    expected.insert(expected.end(), parts.begin(), parts.end());
+    EXPECT_EQ(PostedNodes(), expected);
+}
+
+TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)
+{
+    EXPECT_EQ(ImmunityEffect(1, 2.5f).durationMs, 2500u);
+    EXPECT_EQ(ImmunityEffect(1, 0.0019f).durationMs, 1u);
+    ImmunityEffect made(7, 1.0f, &table);
+    EXPECT_EQ(made.repeatCount, 1);
+    EXPECT_EQ(made.value, -1);
+    EXPECT_TRUE(made.ownedByComponent);
+
+    NiNode* node = WithNode(7);
+    ImmunityEffect immunity(7, 3.0f, &table);
+    // An end without a begin still ends the glow.
+    immunity.end();
+    immunity.begin();
+    ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{node, node}));
+    EXPECT_TRUE(render.posted[0]->stop);
+    EXPECT_EQ(render.posted[0]->effectType, 4);
+    const RenderNodeEffectMsg& glow = *render.posted[1];
+    EXPECT_FALSE(glow.stop);
+    EXPECT_EQ(glow.effectType, 4);
+    EXPECT_FLOAT_EQ(glow.effectTime, 0.14285715f);
+    EXPECT_FLOAT_EQ(glow.fadeEnd, 0.5f);
+    EXPECT_FLOAT_EQ(glow.color.r + glow.color.g + glow.color.b + glow.color.a, 4.0f);
+
+    WithNode(8, false);
+    ImmunityEffect bare(8, 1.0f, &table);
+    bare.begin();
+    EXPECT_EQ(render.posted.size(), 2u);
+    events.clear();
+    EXPECT_TRUE(bare.apply());
+    EXPECT_TRUE(bare.unapply());
+    EXPECT_EQ(events, (std::vector<std::string>{"node8:got233", "node8:got233"}));
+    EXPECT_FALSE(ImmunityEffect(99, 1.0f, &table).apply());
+}
+
+TEST_F(RenderEffectsTest, ARebuiltObjectShowsAgainAndFadesUp)
+{
+    NiNode* node = WithNode(5);
+    events.clear();
+    RebuildEffectTimer(5, 2.0f, &table).timerCall();
+    EXPECT_EQ(events, (std::vector<std::string>{"node5:got211", "node5:got176"}));
+    ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{node}));
+    EXPECT_EQ(render.posted[0]->effectType, 7);
+    EXPECT_FLOAT_EQ(render.posted[0]->effectTime, 2.0f);
+
+    WithNode(6, false);
+    events.clear();
+    RebuildEffectTimer(6, 2.0f, &table).timerCall();
+    EXPECT_EQ(events, (std::vector<std::string>{"node6:got211"}));
+}
+
+TEST_F(RenderEffectsTest, TheRespawnDialogReplacesTheOptionsMenu)
+{
+    std::vector<std::string> shown;
+    ui.onMessage = [&](BaseMessage& message)
+    {
+        auto& send = static_cast<UISendMessage&>(message);
+        shown.push_back(std::string(send.name.GetString()) + " " +
+                        (send.parameters.FindMember("visible")->GetBool() ? "on" : "off"));
+    };
+    EXPECT_EQ(RespawnTimer(&table).timerCall(), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"ToggleOptionsMenu off", "ToggleRespawnDialog on"}));
+}
+} // namespace
