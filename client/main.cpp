@@ -9,6 +9,7 @@
 #include "client/KYNPlaceholderInterface.h"
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
+#include "database/KYNDBInterface.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -95,6 +96,10 @@ int main(int argc, char** argv)
         if (id == KYN_INTERFACE_SCRIPT)
         {
             return std::make_unique<KYNScriptInterface>();
+        }
+        if (id == KYN_INTERFACE_DATABASE)
+        {
+            return std::make_unique<KYNDBInterface>();
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

@@ -5,14 +5,18 @@
 #include "database/KYNDBTransactionNotice.h"
 #include "database/KYNDBWorker.h"
 #include "database/KYNODBCSession.h"
+#include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/ScopedCritSection.h"
 
 #include <chrono>
 #include <thread>
 
 KYNDBConnectionManager::KYNDBConnectionManager(const KYNDBConnectSettings& settings, KYNDBDialect dialect,
-                                               SessionFactory sessionFactory)
+                                               SessionFactory sessionFactory,
+                                               KYNDBProxyLink::ConnectionFactory proxyFactory,
+                                               KYNInterfaceTable* table)
     : mDialect(std::move(dialect)), mSessionFactory(std::move(sessionFactory)),
       mSessionCount(settings.sessionCount), mUser(settings.user), mPassword(settings.password),
       mServer(settings.server), mDatabase(settings.database)
@@ -28,8 +32,15 @@ KYNDBConnectionManager::KYNDBConnectionManager(const KYNDBConnectSettings& setti
         worker->Start();
         mWorkers.push_back(std::move(worker));
     }
-    ScopedCritSection lock(&mLockS);
-    CreateSessions();
+    {
+        ScopedCritSection lock(&mLockS);
+        CreateSessions();
+    }
+    if (!proxyFactory)
+        proxyFactory = DefaultProxyFactory();
+    if (KYNDBProxyLink::Get().AddManager(table ? *table : GetKYNInterfaceTable(), settings.throughProxy,
+                                         WStringToString(mServer), proxyFactory))
+        mConnected = true;
 }
 
 KYNDBConnectionManager::~KYNDBConnectionManager()
@@ -58,11 +69,12 @@ KYNDBConnectionManager::~KYNDBConnectionManager()
     mFreeSessions.clear();
     mInUse.clear();
     mTransactions.clear();
+    KYNDBProxyLink::Get().RemoveManager();
 }
 
 bool KYNDBConnectionManager::IsReady()
 {
-    return mSessionCount != 0 && !mDatabase.empty() && mConnected;
+    return mSessionCount != 0 && !mDatabase.empty() && (mConnected || KYNDBProxyLink::Get().HasLink());
 }
 
 bool KYNDBConnectionManager::CreateSessions()
@@ -146,10 +158,13 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
     if (procedureName.empty() && tables.empty())
         return 0;
 
+    KYNDBProxyLink& link = KYNDBProxyLink::Get();
+    bool throughProxy = link.HasLink();
+    // While the process has a proxy link every query goes through it, whichever manager asks.
     KYNDBSession* session = nullptr;
-    if (transactionId == kNoTransaction)
+    if (!throughProxy && transactionId == kNoTransaction)
         session = AcquireSession(true);
-    else
+    else if (!throughProxy)
     {
         ScopedCritSection lock(&mLockS);
         auto found = mTransactions.find(transactionId);
@@ -187,6 +202,13 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
             text = table;
 
         KynNameValue answer;
+        if (throughProxy)
+        {
+            if (link.Query(text, params, answer, kind) != KYNDBProxyConnection::kAnswered)
+                return 0;
+            rows += KYNDBQueryBuilder::AddRows(answer, table, result);
+            continue;
+        }
         int32_t code = session->Execute(text, params, answer, kind);
         if (code == KYNDBSession::kConnectionLost)
         {
@@ -197,7 +219,7 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
             GetKynLogger().Log(u"DB query failed retry/transaction from server timeout", 4);
         rows += KYNDBQueryBuilder::AddRows(answer, table, result);
     }
-    if (transactionId == kNoTransaction)
+    if (session && transactionId == kNoTransaction)
         ReleaseSession(session, true);
     return rows;
 }
@@ -479,6 +501,11 @@ void KYNDBConnectionManager::ForgetTransaction(int64_t id)
 {
     ScopedCritSection lock(&mLockS);
     mTransactions.erase(id);
+}
+
+KYNDBProxyLink::ConnectionFactory KYNDBConnectionManager::DefaultProxyFactory()
+{
+    return nullptr;
 }
 
 KYNDBSourceFactory KYNDBConnectionManager::MakeFactory(KYNDBDialect dialect)

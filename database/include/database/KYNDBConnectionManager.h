@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/KYNDBDialect.h"
+#include "database/KYNDBProxyLink.h"
 #include "database/KYNDBSession.h"
 #include "database/KYNDBSource.h"
 #include "database/KYNDBSourceFactory.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class KYNDBRequest;
+class KYNInterfaceTable;
 class KYNDBTransactionNotice;
 class KYNDBWorker;
 
@@ -30,13 +32,18 @@ public:
     static constexpr int32_t kLoginTimeoutSeconds = 5;
     static constexpr int32_t kQueryTimeoutSeconds = 20;
 
-    // sessionFactory null: ODBC sessions in the given dialect.
+    // sessionFactory null: ODBC sessions in the given dialect. proxyFactory null: the network proxy client.
+    // table null: GetKYNInterfaceTable(); its interface 0 answers the proxy's port.
     KYNDBConnectionManager(const KYNDBConnectSettings& settings, KYNDBDialect dialect,
-                           SessionFactory sessionFactory = nullptr);
+                           SessionFactory sessionFactory = nullptr,
+                           KYNDBProxyLink::ConnectionFactory proxyFactory = nullptr,
+                           KYNInterfaceTable* table = nullptr);
     ~KYNDBConnectionManager() override;
 
     // The game-data cache's factory of database back ends: managers over ODBC in that dialect.
     static KYNDBSourceFactory MakeFactory(KYNDBDialect dialect);
+    // Makes the network client of the database proxy.
+    static KYNDBProxyLink::ConnectionFactory DefaultProxyFactory();
 
     int32_t Query(TMapMappedObjects& result, const KYNDBTableList& tables,
                   const std::vector<KynNamedValue>& criteria, const char16_t* procedure,
