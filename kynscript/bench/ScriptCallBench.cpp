@@ -1,14 +1,32 @@
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kyninterface/KYNNullInterface.h"
+#include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynscript/KYNScript.h"
 #include "kynscript/KYNScriptSystem.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <lua.hpp>
 
 namespace
 {
 const char* kHandler = "function onMessage(self, msg) return msg.amount + 1 end\n";
+
+// The resource manager's file read, answering every name with the handler.
+class HandlerResources : public KYNNullInterface
+{
+public:
+    int32_t GetInterfaceID() override { return KYN_INTERFACE_RESMGR; }
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID != ResMgrOpenFileMsg::kID)
+            return false;
+        const auto* text = reinterpret_cast<const uint8_t*>(kHandler);
+        static_cast<ResMgrOpenFileMsg*>(message)->data =
+            new ResMgrFileData(std::vector<uint8_t>(text, text + std::strlen(kHandler)));
+        return true;
+    }
+};
 
 void PushMessageTable(lua_State* L)
 {
@@ -22,10 +40,11 @@ void PushMessageTable(lua_State* L)
 // One guarded call: frame, context, instruction hook, warning flush and the closing of the frame.
 void BM_GuardedCallWithMessageTable(benchmark::State& state)
 {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "kyn_script_call_bench.lua";
-    std::ofstream(file) << kHandler;
-    KYNScriptSystem system;
-    KYNScript* script = system.GetScript(file.u16string(), false);
+    KYNInterfaceTable table;
+    HandlerResources resources;
+    table.RegisterInterface(&resources);
+    KYNScriptSystem system(&table);
+    KYNScript* script = system.GetScript(u"scripts/bench.lua", false);
     if (script == nullptr)
     {
         state.SkipWithError("script did not load");
@@ -39,7 +58,6 @@ void BM_GuardedCallWithMessageTable(benchmark::State& state)
         PushMessageTable(L);
         benchmark::DoNotOptimize(script->Call(1, nullptr, nullptr, false));
     }
-    std::filesystem::remove(file);
 }
 BENCHMARK(BM_GuardedCallWithMessageTable)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,9 @@
 #include "kynscript/KYNScript.h"
 
 #include "gamemessages/GameMessageBase.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynscript/KYNScriptBudget.h"
 #include "kynscript/KYNScriptObject.h"
 #include "kynscript/KYNScriptSystem.h"
@@ -203,12 +206,16 @@ bool KYNScript::Init(const char* fileName)
     m_system.RegisterGlobals(m_L);
     KYNScriptSystem::SetTemplateFileName(m_L, fileName);
 
-    std::string data;
-    if (!ReadWholeFile(fileName, data) || data.empty())
+    ResMgrOpenFileMsg open;
+    open.fileName = fileName;
+    m_system.GetTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &open, KYN_MSG_SITE);
+    const ResMgrFileData* file = open.data;
+    if (file == nullptr || file->GetSize() <= 0 || file->GetData() == nullptr)
     {
         lua_pushstring(m_L, (std::string("Could not load script file ") + fileName).c_str());
     }
-    else if (luaL_loadbuffer(m_L, data.data(), data.size(), fileName) != 0)
+    else if (luaL_loadbuffer(m_L, reinterpret_cast<const char*>(file->GetData()),
+                             static_cast<size_t>(file->GetSize()), fileName) != 0)
     {
         std::string text = LuaToString(m_L, -1) + fileName;
         lua_pop(m_L, 1);

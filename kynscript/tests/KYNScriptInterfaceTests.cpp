@@ -1,3 +1,4 @@
+#include "DiskResources.h"
 #include "FakeGameObjects.h"
 
 #include "kyngame/KYNMsg5018.h"
@@ -20,11 +21,13 @@ struct ScriptInterfaceFixture : ::testing::Test
 {
     KYNInterfaceTable table;
     FakeGameObjects world;
+    DiskResources resources;
     KYNScriptInterface scripts{&table};
 
     ScriptInterfaceFixture()
     {
         table.RegisterInterface(&world);
+        table.RegisterInterface(&resources);
         table.RegisterInterface(&scripts);
         LogLines::Get().Clear();
     }

@@ -1,3 +1,5 @@
+#include "DiskResources.h"
+
 #include "client/UISendMessage.h"
 #include "gamemessages/GameMessageBase.h"
 #include "kyninterface/KYNInterfaceIds.h"
@@ -31,7 +33,15 @@ int CallBack(lua_State* L)
 
 struct ScriptFixture : ::testing::Test
 {
+    DiskResources resources;
     KYNScriptSystem system;
+
+    ScriptFixture() { GetKYNInterfaceTable().RegisterInterface(&resources); }
+    ~ScriptFixture() override
+    {
+        system.DeleteAllScripts();
+        GetKYNInterfaceTable().UnregisterInterface(&resources);
+    }
 
     KYNScript* Load(const char* name = "scripts/guard.lua")
     {
@@ -327,7 +337,9 @@ TEST(ScriptSystem, EveryStateGetsTheInterfacesTables)
 {
     KYNInterfaceTable table;
     PublishingInterface level;
+    DiskResources resources;
     ASSERT_TRUE(table.RegisterInterface(&level));
+    ASSERT_TRUE(table.RegisterInterface(&resources));
     KYNScriptSystem system(&table);
     KYNScript* script = system.GetScript(u"scripts/guard.lua", false);
     ASSERT_NE(script, nullptr);
@@ -364,7 +376,9 @@ TEST(ScriptSystem, PrintGoesToChatAndErrorsOnlyWhileDebugging)
 {
     KYNInterfaceTable table;
     ChatRecorder ui;
+    DiskResources resources;
     ASSERT_TRUE(table.RegisterInterface(&ui));
+    ASSERT_TRUE(table.RegisterInterface(&resources));
     KYNScriptSystem system(&table);
     KYNScript* script = system.GetScript(u"scripts/guard.lua", false);
     ASSERT_NE(script, nullptr);

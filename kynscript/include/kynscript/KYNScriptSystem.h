@@ -42,6 +42,9 @@ public:
     KYNOBJID GetCurrentObjectID() const;
     lua_State* GetCurrentLuaState() const;
 
+    // The table whose interfaces the scripts reach.
+    KYNInterfaceTable& GetTable() const { return *m_table; }
+
     // Publishes the globals every script state gets.
     void RegisterGlobals(lua_State* L);
 
