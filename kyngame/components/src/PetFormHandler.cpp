@@ -1,0 +1,15 @@
+#include "kyngame/PetFormHandler.h"
+
+std::unique_ptr<PetFormHandler> PetFormHandler::Create(int32_t petForm, KYNGameObject* owner,
+                                                       KYNPetComponent* pet)
+{
+    switch (petForm)
+    {
+    case 1:
+        return std::make_unique<PetFormHandler1>(owner, pet);
+    case 2:
+        return std::make_unique<PetFormHandler2>(owner, pet);
+    default:
+        return std::make_unique<PetFormHandlerDefault>(owner, pet);
+    }
+}
