@@ -13,6 +13,10 @@
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynnetclient/KYNNetworkInterface.h"
+#include "kynnetclient/KynNetPeerTransport.h"
+#include "kynnetclient/KynNetSettings.h"
+#include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynutil/KynCrashHandler.h"
@@ -101,6 +105,13 @@ int main(int argc, char** argv)
         {
             return std::make_unique<KYNDBInterface>();
         }
+        if (id == KYN_INTERFACE_NETWORK)
+        {
+            KYNInterfaceTable& interfaces = GetKYNInterfaceTable();
+            auto transport = std::make_unique<KynNetPeerTransport>(
+                KynNetSettings::FromConfiguration(interfaces).timeoutMs);
+            return std::make_unique<KYNNetworkInterface>(interfaces, std::move(transport));
+        }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };
     hooks.createWindow = [&]
@@ -125,6 +136,16 @@ int main(int argc, char** argv)
     // The game data opens with the start-up (from the shipped data file unless USEDB is set); a back end that
     // does not open ends the process.
     GetKYNDataCacheService().CreateDataCache({});
+
+    if (!options.loginName.empty())
+    {
+        // Stands in for the login screen until the front end is in the tree.
+        NetworkConnectAuthMsg connect;
+        connect.loginName = UTF8ToWString(options.loginName);
+        const char* password = std::getenv("KYN_LOGIN_PASSWORD");
+        connect.password = UTF8ToWString(password != nullptr ? password : "");
+        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &connect, KYN_MSG_SITE);
+    }
 
     int result = 0;
     if (windowOpen)

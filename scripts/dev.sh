@@ -21,8 +21,15 @@ fi
 case "${1:-}" in
   run)
     shift
-    cmake --build "$build" --target kynclient -j "$jobs"
-    exec "$build/client/kynclient" "$@"
+    cmake --build "$build" --target kynclient kyntestserver -j "$jobs"
+    # The local test server stands in for the game's servers on 127.0.0.1, and the client logs in to it with
+    # a password made for this run (handed over in the environment, never on a command line).
+    KYN_LOGIN_PASSWORD="$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
+    export KYN_LOGIN_PASSWORD
+    "$build/tools/kyntestserver/kyntestserver" --account tester &
+    server=$!
+    trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+    "$build/client/kynclient" --login tester --frames 20000 "$@"
     ;;
   test)
     cmake --build "$build" -j "$jobs"

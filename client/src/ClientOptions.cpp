@@ -45,6 +45,15 @@ bool ClientOptions::Parse(const std::vector<std::string>& arguments, bool displa
             framesGiven = true;
             ++i;
         }
+        else if (argument == "--login")
+        {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            {
+                error = "--login needs a login name";
+                return false;
+            }
+            options.loginName = arguments[++i];
+        }
         else
         {
             options.otherArguments.push_back(argument);
@@ -70,5 +79,6 @@ const char* ClientOptions::Usage()
 {
     return "usage: kynclient [--headless] [--frames N] [configuration options]\n"
            "  --headless  no window (SDL's dummy video driver); the default when there is no display\n"
-           "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n";
+           "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n"
+           "  --login NAME  log in as NAME at start-up; the password comes from KYN_LOGIN_PASSWORD\n";
 }

@@ -38,6 +38,17 @@ TEST(ClientOptionsTest, HeadlessAndFrameCount)
     }
 }
 
+TEST(ClientOptionsTest, LoginNameNeedsAValue)
+{
+    ClientOptions options;
+    std::string error;
+    ASSERT_TRUE(ClientOptions::Parse({"--login", "tester", "--headless"}, true, options, error));
+    EXPECT_EQ("tester", options.loginName);
+    EXPECT_TRUE(options.headless);
+    EXPECT_FALSE(ClientOptions::Parse({"--login"}, true, options, error));
+    EXPECT_NE(std::string::npos, error.find("--login"));
+}
+
 TEST(ClientOptionsTest, BadFrameCountsAreRefused)
 {
     const std::vector<std::vector<std::string>> cases = {

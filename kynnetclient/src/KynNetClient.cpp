@@ -25,6 +25,7 @@
 #include "kynui/UIShowMessageBoxMsg.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/network/KynNetBase.h"
 
 #include <openssl/crypto.h>
 
@@ -361,7 +362,7 @@ void KynNetClient::OnConnectionDropped_World(int32_t reason)
         return;
     }
     mState = State::Idle;
-    if (reason == KYN_DROP_TIMED_OUT)
+    if (reason == KynNetBase::kDropConnectionLost)
     {
         UIIsLoginScreenActive question;
         mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &question, KYN_MSG_SITE);
@@ -380,8 +381,8 @@ void KynNetClient::OnConnectionDropped_World(int32_t reason)
         showLoginError(ERROR_WORLD_UNREACHABLE);
         return;
     }
-    ShowMessageBox(Translate(reason == KYN_DROP_INVALID_PASSWORD ? u"NET_CONNDROP_INVALID_PASSWORD"
-                                                                 : u"NET_CONNDROP_WORLD"));
+    ShowMessageBox(Translate(reason == KynNetBase::kDropInvalidPassword ? u"NET_CONNDROP_INVALID_PASSWORD"
+                                                                        : u"NET_CONNDROP_WORLD"));
 }
 
 void KynNetClient::Process_World_DisconnectNotify(BitStream& body)

@@ -48,21 +48,7 @@ protected:
         }
         network = std::make_unique<KYNNetworkInterface>(table, std::move(owned));
         table.RegisterInterface(network.get());
-        ui.onPosted = [this](BaseMessage& message)
-        {
-            if (message.msgID == UISetLoginFeedback::kID)
-            {
-                feedback.push_back(static_cast<UISetLoginFeedback&>(message).code);
-            }
-            if (message.msgID == UISetLoginError::kID)
-            {
-                errors.push_back(static_cast<UISetLoginError&>(message).code);
-            }
-            if (message.msgID == UICharacterList::kID)
-            {
-                lists.push_back(static_cast<UICharacterList&>(message));
-            }
-        };
+        loginScreen.Attach(ui);
         ui.answer = [this](BaseMessage& message)
         {
             if (message.msgID == UIIsLoginScreenActive::kID)
@@ -127,9 +113,10 @@ protected:
     RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
     RecordingInterface resources{KYN_INTERFACE_RESMGR};
     std::unique_ptr<KYNNetworkInterface> network;
-    std::vector<int32_t> feedback;
-    std::vector<int32_t> errors;
-    std::vector<UICharacterList> lists;
+    LoginRecord loginScreen;
+    std::vector<int32_t>& feedback = loginScreen.feedback;
+    std::vector<int32_t>& errors = loginScreen.errors;
+    std::vector<UICharacterList>& lists = loginScreen.lists;
     std::vector<std::u16string> boxes;
     std::vector<std::u16string> badNames;
     bool loginScreenUp = false;
@@ -368,7 +355,7 @@ TEST_F(NetClientFixture, DisconnectReasonsReachThePlayer)
         errors.clear();
         boxes.clear();
         loginScreenUp = c.loginScreenUp;
-        net->Drop(KYN_CONN_WORLD, KYN_DROP_TIMED_OUT);
+        net->Drop(KYN_CONN_WORLD, KynNetBase::kDropConnectionLost);
         Pump();
         EXPECT_EQ(c.errors, errors);
         EXPECT_EQ(c.boxes, boxes);

@@ -7,8 +7,12 @@
 #include "kynnetclient/KynPacketIds.h"
 #include "kyntestserver/KynTestServer.h"
 #include "kyntestserver/KynTestServerLink.h"
+#include "kynui/UICharacterList.h"
+#include "kynui/UISetLoginError.h"
+#include "kynui/UISetLoginFeedback.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
+#include "platform/network/KynNetBase.h"
 
 #include <deque>
 #include <functional>
@@ -29,7 +33,8 @@ public:
         if (refuseConnections || password != serverPassword)
         {
             event.kind = EventKind::Dropped;
-            event.reason = refuseConnections ? KYN_DROP_ATTEMPT_FAILED : KYN_DROP_INVALID_PASSWORD;
+            event.reason =
+                refuseConnections ? KynNetBase::kDropAttemptFailed : KynNetBase::kDropInvalidPassword;
             Queue(event, nullptr, 0);
             return true;
         }
@@ -84,7 +89,10 @@ public:
         event.isGamePacket = true;
         Queue(event, data, length);
     }
-    void CloseClient(int32_t role, int32_t) override { Drop(role, KYN_DROP_DISCONNECTED); }
+    void CloseClient(int32_t role, int32_t) override
+    {
+        Drop(role, KynNetBase::kDropDisconnectionNotification);
+    }
 
     void Drop(int32_t role, int32_t reason)
     {
@@ -223,4 +231,31 @@ public:
         Lines().push_back(text);
         return true;
     }
+};
+
+// What the login screen was told: feedback codes, error numbers and character lists, in order.
+struct LoginRecord
+{
+    void Attach(RecordingInterface& ui)
+    {
+        ui.onPosted = [this](BaseMessage& message)
+        {
+            if (message.msgID == UISetLoginFeedback::kID)
+            {
+                feedback.push_back(static_cast<UISetLoginFeedback&>(message).code);
+            }
+            if (message.msgID == UISetLoginError::kID)
+            {
+                errors.push_back(static_cast<UISetLoginError&>(message).code);
+            }
+            if (message.msgID == UICharacterList::kID)
+            {
+                lists.push_back(static_cast<UICharacterList&>(message));
+            }
+        };
+    }
+
+    std::vector<int32_t> feedback;
+    std::vector<int32_t> errors;
+    std::vector<UICharacterList> lists;
 };

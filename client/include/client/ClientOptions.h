@@ -13,6 +13,9 @@ struct ClientOptions
     bool headless = false;
     // 0: run until the window is closed.
     uint32_t frameLimit = 0;
+    // Set: log in with this name at start-up, the password taken from the environment variable
+    // KYN_LOGIN_PASSWORD (never from the command line, where other users of the machine could read it).
+    std::string loginName;
     std::vector<std::string> otherArguments;
 
     // Without a display the client is headless whatever the arguments say. False with a message for a bad

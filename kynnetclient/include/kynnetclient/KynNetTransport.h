@@ -33,7 +33,7 @@ public:
         EventKind kind = EventKind::Packet;
         // The role the client connected with (the connection type of the server).
         int32_t connection = 0;
-        // Why a connection dropped: the kit's reason number.
+        // Why a connection dropped: the network base's reason (KynNetBase::DropReason).
         int32_t reason = 0;
         // The packet after its packet-kind byte.
         const uint8_t* data = nullptr;
@@ -59,17 +59,4 @@ public:
     virtual int32_t GetPing(int32_t connection) const = 0;
     // Adds the connection's figures under their two-letter keys; false without a connection.
     virtual bool GetStatistics(int32_t connection, KynNameValue& out) const = 0;
-};
-
-// Why the kit dropped a connection (the reason of a Dropped event).
-enum KynDropReason : int32_t
-{
-    KYN_DROP_ATTEMPT_FAILED = 1,
-    KYN_DROP_ALREADY_CONNECTED = 2,
-    KYN_DROP_NO_FREE_CONNECTIONS = 3,
-    KYN_DROP_DISCONNECTED = 4,
-    KYN_DROP_TIMED_OUT = 5,
-    KYN_DROP_BANNED = 6,
-    KYN_DROP_INVALID_PASSWORD = 7,
-    KYN_DROP_CLOSED = 8,
 };

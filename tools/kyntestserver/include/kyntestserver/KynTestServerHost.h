@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kyntestserver/KynTestServer.h"
+#include "kyntestserver/KynTestServerLink.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Serves the test server's authentication and world roles over the networking kit, each on a loopback port
+// of its own.
+class KynTestServerHost : public KynTestServerLink
+{
+public:
+    explicit KynTestServerHost(std::string connectionPassword);
+    ~KynTestServerHost() override;
+
+    // Port 0: any free one. False when a role cannot listen.
+    bool Start(uint16_t authPort, uint16_t worldPort, const char* bindHost = "127.0.0.1");
+    uint16_t GetAuthPort() const;
+    uint16_t GetWorldPort() const;
+    // Handles everything that has arrived on both roles.
+    void Poll();
+
+    KynTestServer& GetServer() { return mServer; }
+
+    void SendToClient(int32_t role, int32_t connection, const uint8_t* data, uint32_t length) override;
+    void CloseClient(int32_t role, int32_t connection) override;
+
+private:
+    class Listener;
+
+    std::unique_ptr<Listener> mAuth;
+    std::unique_ptr<Listener> mWorld;
+    KynTestServer mServer;
+};

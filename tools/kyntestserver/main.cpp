@@ -1,0 +1,100 @@
+#include "kyntestserver/KynTestServerHost.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int)
+{
+    gStop = 1;
+}
+
+std::u16string Widen(const char* text)
+{
+    std::u16string out;
+    for (const char* at = text; *at != 0; ++at)
+    {
+        out.push_back(static_cast<unsigned char>(*at));
+    }
+    return out;
+}
+
+const char* kUsage =
+    "usage: kyntestserver [--auth-port N] [--world-port N] [--account NAME] [--seconds N]\n"
+    "  the connection password comes from KYN_CONNECTION_PASSWORD (default \"kynnet\"), the\n"
+    "  account's password from KYN_LOGIN_PASSWORD; neither is taken from the command line\n";
+} // namespace
+
+// The local test server: listens on 127.0.0.1 only, until SIGINT or SIGTERM or the given number of seconds.
+int main(int argc, char** argv)
+{
+    uint16_t authPort = 1001;
+    uint16_t worldPort = 2002;
+    const char* connectionPassword = std::getenv("KYN_CONNECTION_PASSWORD");
+    const std::string password = connectionPassword != nullptr ? connectionPassword : "kynnet";
+    std::string account;
+    long seconds = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--auth-port") == 0 && hasValue)
+        {
+            authPort = static_cast<uint16_t>(std::atoi(argv[++i]));
+        }
+        else if (std::strcmp(argv[i], "--world-port") == 0 && hasValue)
+        {
+            worldPort = static_cast<uint16_t>(std::atoi(argv[++i]));
+        }
+        else if (std::strcmp(argv[i], "--account") == 0 && hasValue)
+        {
+            account = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue)
+        {
+            seconds = std::atol(argv[++i]);
+        }
+        else
+        {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    KynTestServerHost host(password);
+    if (!account.empty())
+    {
+        const char* accountPassword = std::getenv("KYN_LOGIN_PASSWORD");
+        if (accountPassword == nullptr || accountPassword[0] == 0)
+        {
+            std::fputs("kyntestserver: --account needs KYN_LOGIN_PASSWORD\n", stderr);
+            return 2;
+        }
+        host.GetServer().SetAccount(Widen(account.c_str()), Widen(accountPassword));
+    }
+    if (!host.Start(authPort, worldPort))
+    {
+        return 1;
+    }
+    host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("kyntestserver: authentication on 127.0.0.1:%u, world on 127.0.0.1:%u\n",
+                static_cast<unsigned>(host.GetAuthPort()), static_cast<unsigned>(host.GetWorldPort()));
+    std::fflush(stdout);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (gStop == 0 && (seconds <= 0 || std::chrono::steady_clock::now() < end))
+    {
+        host.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::printf("kyntestserver: %u logins, %u refused\n", host.GetServer().GetReceived().loginAttempts,
+                host.GetServer().GetReceived().refusedLogins);
+    return 0;
+}
