@@ -14,6 +14,7 @@
 #include "kynresmgr2/ResMgrDownloader.h"
 #include "kynresmgr2/ResMgrDumpAllMsg.h"
 #include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
+#include "kynresmgr2/ResMgrFileChecker.h"
 #include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
@@ -33,6 +34,7 @@
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynQuickCheckTable.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "kynutil/ResourceManifest.h"
@@ -73,6 +75,7 @@ KYNResMgr2Interface::KYNResMgr2Interface() : KYNResMgr2Interface(Setup{}) {}
 KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     : m_setup(std::move(setup)), m_clock(m_setup.clock ? *m_setup.clock : SystemClock::Default()),
       m_files(m_setup.resourceFolder), m_manifest(std::make_unique<ResourceManifest>()),
+      m_quickCheck(std::make_unique<KynQuickCheckTable>(m_clock, m_setup.versionsFolder)),
       m_cache(std::make_unique<ResMgrAssetCache>()),
       m_objectLoader(std::make_unique<ObjectLoader2>(
           Table(), m_setup.components ? *m_setup.components : GetObjectComponentRegistry())),
@@ -141,8 +144,11 @@ void KYNResMgr2Interface::ReadConfiguration()
                                              m_manifest->GetVersionText().c_str()));
         Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &version, KYN_MSG_SITE);
     }
-    m_downloader = std::make_unique<ResMgrDownloader>(
-        m_files, m_manifest.get(), WStringToUTF8(config.cfgData.GetWString(u"RESOURCEDOWNLOADURL")));
+    m_quickCheck->Load(kQuickCheckFile);
+    m_checker = std::make_unique<ResMgrFileChecker>(m_manifest.get(), *m_quickCheck);
+    m_downloader =
+        std::make_unique<ResMgrDownloader>(m_files, m_manifest.get(), m_checker.get(),
+                                           WStringToUTF8(config.cfgData.GetWString(u"RESOURCEDOWNLOADURL")));
 }
 
 void KYNResMgr2Interface::Startup()
@@ -160,6 +166,10 @@ void KYNResMgr2Interface::Startup()
 void KYNResMgr2Interface::Shutdown()
 {
     StopThreads();
+    if (m_started && m_quickCheck->IsDirty())
+    {
+        m_quickCheck->Save(kQuickCheckFile);
+    }
     std::lock_guard<std::mutex> guard(m_lock);
     m_pending.clear();
     m_downloads.Erase([](const ResMgrRequestResourceMsg&) { return true; });
@@ -244,11 +254,19 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
     ResMgrRequestResourceMsg& request = *pending.request;
     std::string resolved;
     NiPointer<ResMgrFileData> file = m_files.Read(request.fileName, resolved);
+    const bool canDownload = !pending.downloadTried && m_downloader && m_downloader->IsEnabled();
+    if (file != nullptr && canDownload &&
+        !m_checker->IsCurrent(resolved, m_files.HostPath(resolved), file->GetData(), file->GetBytes().size()))
+    {
+        GetKynLogger().LogF(2, u"Resource [%S] is not the listed version; fetching it again",
+                            resolved.c_str());
+        file = nullptr;
+    }
     if (file == nullptr)
     {
         std::string relative;
         const bool inFolder = ResMgrFileSource::NormalisePath(request.fileName, relative);
-        if (inFolder && !pending.downloadTried && m_downloader && m_downloader->IsEnabled())
+        if (inFolder && canDownload)
         {
             std::lock_guard<std::mutex> guard(m_lock);
             if (m_cancelledInFlight.erase(request.requestID) == 0)
@@ -572,6 +590,10 @@ void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)
     const double limit = GetFrameBudget();
     DrainCompletions(start, limit * 0.5 - used);
     CreateQueuedObjects(start, limit - used);
+    if (m_quickCheck->NeedsSave())
+    {
+        m_quickCheck->Save(kQuickCheckFile);
+    }
 
     if (!m_garbageCollected || timeMs - m_lastGarbageCollectionMs >= kGarbageCollectionIntervalMs)
     {

@@ -1,20 +1,19 @@
 #include "kynresmgr2/ResMgrDownloader.h"
 
 #include "kynresmgr2/ChunkedCompression.h"
+#include "kynresmgr2/ResMgrFileChecker.h"
 #include "kynresmgr2/ResMgrFileSource.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNetHelpers.h"
-#include "kynutil/Md5.h"
 #include "kynutil/ResourceManifest.h"
 #include "platform/http/HttpTransport.h"
 
 #include <strings.h>
 
-#include <algorithm>
-
 ResMgrDownloader::ResMgrDownloader(const ResMgrFileSource& files, const ResourceManifest* manifest,
-                                   std::string baseUrl, uint32_t timeoutMs)
-    : m_files(files), m_manifest(manifest), m_baseUrl(std::move(baseUrl)), m_timeoutMs(timeoutMs)
+                                   const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs)
+    : m_files(files), m_manifest(manifest), m_checker(checker), m_baseUrl(std::move(baseUrl)),
+      m_timeoutMs(timeoutMs)
 {
     while (!m_baseUrl.empty() && m_baseUrl.back() == '/')
     {
@@ -50,6 +49,10 @@ bool ResMgrDownloader::Fetch(const std::string& relative) const
         GetKynLogger().LogF(4, u"Downloaded file [%S] could not be stored", relative.c_str());
         return false;
     }
+    if (m_checker != nullptr)
+    {
+        m_checker->Remember(relative, m_files.HostPath(relative), bytes.data(), bytes.size());
+    }
     return true;
 }
 
@@ -78,19 +81,8 @@ bool ResMgrDownloader::Check(const std::string& relative, std::vector<uint8_t>& 
     }
     if (!record->text1.empty())
     {
-        Md5Context context;
-        Md5Init(context);
-        // The digest is taken in steps that fit its signed length.
-        for (size_t offset = 0; offset < bytes.size(); offset += 1u << 30)
-        {
-            const size_t step = std::min<size_t>(bytes.size() - offset, 1u << 30);
-            Md5Update(context, bytes.data() + offset, static_cast<int32_t>(step));
-        }
-        uint8_t digest[16];
-        Md5Final(context, digest);
-        char hex[33] = {};
-        Md5ToHex(digest, hex);
-        if (strcasecmp(hex, record->text1.c_str()) != 0)
+        const std::string hex = ResMgrFileChecker::HashText(bytes.data(), bytes.size());
+        if (strcasecmp(hex.c_str(), record->text1.c_str()) != 0)
         {
             GetKynLogger().LogF(4, u"Downloaded file [%S] does not match its manifest hash; not stored",
                                 relative.c_str());

@@ -86,6 +86,66 @@ void Keep(ResMgrRequestResourceMsg* request)
         fetched->bytes.assign(request->fileData->GetBytes().begin(), request->fileData->GetBytes().end());
     }
 }
+
+// A started resource manager over scratch folders that downloads from a local server answering every
+// request with one status and body; a manifest record is listed when given.
+struct DownloadRig
+{
+    DownloadRig(int answerStatus, std::string answerBody, const std::string& manifestRecord = "",
+                const std::string& urlPath = "")
+        : status(answerStatus), body(std::move(answerBody)),
+          server([this](const LocalHttpServer::Request&, size_t)
+                 { return LocalHttpServer::Answer(status, body); })
+    {
+        EXPECT_TRUE(server.IsListening());
+        config.stored.SetWString(
+            u"RESOURCEDOWNLOADURL",
+            UTF8ToWString("http://127.0.0.1:" + std::to_string(server.GetPort()) + urlPath));
+        config.stored.SetWString(u"VERSION", u"9");
+        if (!manifestRecord.empty())
+        {
+            folders.WriteManifest(manifestRecord);
+            config.stored.SetWString(u"MANIFESTFILE", u"manifest.txt");
+        }
+        table.RegisterInterface(&config);
+        KYNResMgr2Interface::Setup setup;
+        setup.table = &table;
+        setup.resourceFolder = folders.Res();
+        setup.versionsFolder = folders.Versions();
+        resmgr = std::make_unique<KYNResMgr2Interface>(std::move(setup));
+        table.RegisterInterface(resmgr.get());
+    }
+    ~DownloadRig() { resmgr->Shutdown(); }
+
+    void Start()
+    {
+        resmgr->Startup();
+        ResMgrLogCapture::Get().Clear();
+    }
+    void Request(const char* fileName, Fetched& fetched)
+    {
+        ResMgrRequestResourceMsg request;
+        request.fileName = fileName;
+        request.completion = Keep;
+        request.completionContext = &fetched;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    }
+    // Every request handed back, then the threads stopped, which saves the quick-check table.
+    void Finish()
+    {
+        EXPECT_TRUE(resmgr->WaitUntilIdle(10000));
+        resmgr->Run(1000, 0.016f);
+        resmgr->Shutdown();
+    }
+
+    int status;
+    std::string body;
+    ScratchFolders folders;
+    LocalHttpServer server;
+    KYNInterfaceTable table;
+    ResMgrTestConfig config;
+    std::unique_ptr<KYNResMgr2Interface> resmgr;
+};
 } // namespace
 
 TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
@@ -113,57 +173,24 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScratchFolders folders;
-        if (!c.manifestRecord.empty())
-        {
-            folders.WriteManifest(c.manifestRecord);
-        }
-        LocalHttpServer server([&](const LocalHttpServer::Request&, size_t)
-                               { return LocalHttpServer::Answer(c.status, c.body); });
-        ASSERT_TRUE(server.IsListening());
-
-        KYNInterfaceTable table;
-        ResMgrTestConfig config;
-        config.stored.SetWString(
-            u"RESOURCEDOWNLOADURL",
-            UTF8ToWString("http://127.0.0.1:" + std::to_string(server.GetPort()) + "/res/"));
-        if (!c.manifestRecord.empty())
-        {
-            config.stored.SetWString(u"MANIFESTFILE", u"manifest.txt");
-        }
-        config.stored.SetWString(u"VERSION", u"9");
-        table.RegisterInterface(&config);
-        KYNResMgr2Interface::Setup setup;
-        setup.table = &table;
-        setup.resourceFolder = folders.Res();
-        setup.versionsFolder = folders.Versions();
-        KYNResMgr2Interface resmgr(std::move(setup));
-        table.RegisterInterface(&resmgr);
-        resmgr.Startup();
-        ResMgrLogCapture::Get().Clear();
-
+        DownloadRig rig(c.status, c.body, c.manifestRecord, "/res/");
+        rig.Start();
         Fetched fetched;
-        ResMgrRequestResourceMsg request;
-        request.fileName = "scripts\\new.lua";
-        request.completion = Keep;
-        request.completionContext = &fetched;
-        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
-        ASSERT_TRUE(resmgr.WaitUntilIdle(10000));
-        resmgr.Run(1000, 0.016f);
-        resmgr.Shutdown();
+        rig.Request("scripts\\new.lua", fetched);
+        rig.Finish();
 
         ASSERT_TRUE(fetched.done);
-        ASSERT_EQ(server.GetRequests().size(), 1u);
-        EXPECT_EQ(server.GetRequests()[0].target, "/res/scripts/new%2Elua");
+        ASSERT_EQ(rig.server.GetRequests().size(), 1u);
+        EXPECT_EQ(rig.server.GetRequests()[0].target, "/res/scripts/new%2Elua");
         EXPECT_EQ(fetched.hadData, c.stored);
-        EXPECT_EQ(std::filesystem::exists(folders.Res() + "/scripts/new.lua"), c.stored);
+        EXPECT_EQ(std::filesystem::exists(rig.folders.Res() + "/scripts/new.lua"), c.stored);
         if (c.stored)
         {
             EXPECT_EQ(fetched.bytes, kContent);
             // Stored inflated, so a later read needs no download.
             ResMgrOpenFileMsg open;
             open.fileName = "scripts/new.lua";
-            ASSERT_TRUE(resmgr.iSendMessage(&open));
+            ASSERT_TRUE(rig.resmgr->iSendMessage(&open));
             EXPECT_EQ(std::string(open.data->GetBytes().begin(), open.data->GetBytes().end()), kContent);
         }
         else
@@ -174,41 +201,62 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
         if (!c.manifestRecord.empty())
         {
             // The manifest's version text joins the configured version.
-            EXPECT_EQ(config.stored.GetWString(u"VERSION"), u"9.1.2.3");
+            EXPECT_EQ(rig.config.stored.GetWString(u"VERSION"), u"9.1.2.3");
         }
     }
 }
 
 TEST(ResMgrDownloadTest, PathsOutsideTheResourceFolderAreNeverFetched)
 {
-    ScratchFolders folders;
-    LocalHttpServer server([](const LocalHttpServer::Request&, size_t)
-                           { return LocalHttpServer::Answer(200, "x"); });
-    KYNInterfaceTable table;
-    ResMgrTestConfig config;
-    config.stored.SetWString(u"RESOURCEDOWNLOADURL",
-                             UTF8ToWString("http://127.0.0.1:" + std::to_string(server.GetPort())));
-    table.RegisterInterface(&config);
-    KYNResMgr2Interface::Setup setup;
-    setup.table = &table;
-    setup.resourceFolder = folders.Res();
-    KYNResMgr2Interface resmgr(std::move(setup));
-    table.RegisterInterface(&resmgr);
-    resmgr.Startup();
-
+    DownloadRig rig(200, "x");
+    rig.Start();
     Fetched fetched;
-    for (const char* path : {"../escape.txt", "/tmp/escape.txt"})
-    {
-        ResMgrRequestResourceMsg request;
-        request.fileName = path;
-        request.completion = Keep;
-        request.completionContext = &fetched;
-        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
-    }
-    ASSERT_TRUE(resmgr.WaitUntilIdle(10000));
-    resmgr.Run(1000, 0.016f);
-    resmgr.Shutdown();
+    rig.Request("../escape.txt", fetched);
+    rig.Request("/tmp/escape.txt", fetched);
+    rig.Finish();
     EXPECT_TRUE(fetched.done);
     EXPECT_FALSE(fetched.hadData);
-    EXPECT_TRUE(server.GetRequests().empty());
+    EXPECT_TRUE(rig.server.GetRequests().empty());
+}
+
+TEST(ResMgrDownloadTest, ALocalFileThatIsNotTheListedVersionIsFetchedAgain)
+{
+    const std::string record =
+        "client/res/scripts/new.lua," + std::to_string(kContent.size()) + "," + Md5Hex(kContent) + ",0,a,b";
+    const struct
+    {
+        const char* name;
+        std::string local;
+        int status;
+        size_t fetches;
+        std::string read;
+    } cases[] = {
+        {"current", kContent, 200, 0, kContent},
+        {"stale", "-- old\n", 200, 1, kContent},
+        // The old file still serves when the new one cannot be had.
+        {"stale, server down", "-- old\n", 500, 1, "-- old\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DownloadRig rig(c.status, kContent, record);
+        std::filesystem::create_directories(rig.folders.Res() + "/scripts");
+        std::ofstream(rig.folders.Res() + "/scripts/new.lua", std::ios::binary) << c.local;
+        rig.Start();
+        Fetched fetched;
+        rig.Request("scripts/new.lua", fetched);
+        rig.Finish();
+
+        EXPECT_EQ(rig.server.GetRequests().size(), c.fetches);
+        ASSERT_TRUE(fetched.hadData);
+        EXPECT_EQ(fetched.bytes, c.read);
+        // What was hashed is kept for the next run.
+        std::ifstream quickCheck(rig.folders.Versions() + "quickcheck.txt");
+        std::string line;
+        std::getline(quickCheck, line);
+        EXPECT_EQ(
+            line.rfind("client\\res\\scripts\\new.lua," + Md5Hex(c.status == 200 ? kContent : c.local), 0),
+            0u)
+            << line;
+    }
 }

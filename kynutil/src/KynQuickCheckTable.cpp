@@ -43,6 +43,11 @@ KynQuickCheckTable::KynQuickCheckTable(const SystemClock& clock, std::string fol
 
 KynQuickCheckTable::KynQuickCheckTable() : KynQuickCheckTable(SystemClock::Default()) {}
 
+std::string KynQuickCheckTable::WriteTimeText(const std::string& fileName)
+{
+    return FileWriteTimeText(fileName);
+}
+
 std::string KynQuickCheckTable::MakeKey(const std::string& fileName)
 {
     const std::string normal = NormalizePath(fileName, true);

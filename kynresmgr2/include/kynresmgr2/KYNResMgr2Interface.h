@@ -18,10 +18,12 @@
 #include <thread>
 
 class KYNInterfaceTable;
+class KynQuickCheckTable;
 class ObjectComponentRegistry;
 class ObjectLoader2;
 class ResMgrAssetCache;
 class ResMgrDownloader;
+class ResMgrFileChecker;
 class ResMgrLoader;
 class ResMgrLoadObjectMsg;
 class ResMgrRequestResourceMsg;
@@ -40,6 +42,8 @@ public:
     static constexpr uint32_t kProgressGraceMs = 3000;
     static constexpr uint32_t kViewerRefreshMs = 1000;
     static constexpr float kCompletionPriority = 0.1f;
+    // In the versions folder.
+    static constexpr const char* kQuickCheckFile = "quickcheck.txt";
 
     struct Setup
     {
@@ -123,6 +127,8 @@ private:
     const SystemClock& m_clock;
     ResMgrFileSource m_files;
     std::unique_ptr<ResourceManifest> m_manifest;
+    std::unique_ptr<KynQuickCheckTable> m_quickCheck;
+    std::unique_ptr<ResMgrFileChecker> m_checker;
     std::unique_ptr<ResMgrDownloader> m_downloader;
     std::unique_ptr<ResMgrAssetCache> m_cache;
     std::unique_ptr<ObjectLoader2> m_objectLoader;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class ResMgrFileChecker;
 class ResMgrFileSource;
 class ResourceManifest;
 
@@ -12,9 +13,10 @@ class ResourceManifest;
 class ResMgrDownloader
 {
 public:
-    // The manifest may be null (nothing listed, nothing but the transfer to check).
-    ResMgrDownloader(const ResMgrFileSource& files, const ResourceManifest* manifest, std::string baseUrl,
-                     uint32_t timeoutMs = 30000);
+    // The manifest may be null (nothing listed, nothing but the transfer to check); the checker, when given,
+    // remembers every stored file.
+    ResMgrDownloader(const ResMgrFileSource& files, const ResourceManifest* manifest,
+                     const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs = 30000);
 
     bool IsEnabled() const { return !m_baseUrl.empty(); }
     // The relative path as the file source normalised it; true once the checked file is stored.
@@ -25,6 +27,7 @@ public:
 private:
     const ResMgrFileSource& m_files;
     const ResourceManifest* m_manifest;
+    const ResMgrFileChecker* m_checker;
     std::string m_baseUrl;
     uint32_t m_timeoutMs;
 };

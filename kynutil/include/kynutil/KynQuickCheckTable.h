@@ -45,6 +45,10 @@ public:
     bool SetRecordFrom(const Record& record);
     bool Save(const char* fileName);
     bool NeedsSave() const;
+    // Something was set since the last save.
+    bool IsDirty() const { return mDirty; }
+    // The last-write time of a file as the records keep it ("%.6f" seconds since 1970; "0" when unreadable).
+    static std::string WriteTimeText(const std::string& fileName);
 
     size_t GetRecordCount() const;
     // A copy of the record stored under exactly this key; false when none is.
