@@ -67,7 +67,8 @@ void GameMessageLua::GetNameValueField(lua_State* L, const char* name, KynNameVa
 {
     if (!FetchField(L, name))
         return;
-    GameMessageScriptBridge::Get().ReadNameValue(L, v, lua_gettop(L));
+    if (!GameMessageScriptBridge::Get().ReadNameValue(L, v, lua_gettop(L)))
+        lua_error(L);
     lua_pop(L, 1);
 }
 

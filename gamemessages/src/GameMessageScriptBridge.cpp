@@ -64,19 +64,46 @@ void GameMessageScriptBridge::PushNameValue(lua_State* L, const KynNameValue& se
     }
 }
 
-void GameMessageScriptBridge::ReadNameValue(lua_State* L, KynNameValue& set, int index) const
+bool GameMessageScriptBridge::ReadNameValue(lua_State* L, KynNameValue& set, int index) const
 {
-    if (!lua_istable(L, index))
-        return;
-    const int table = index < 0 ? lua_gettop(L) + index + 1 : index;
-    lua_pushnil(L);
-    while (lua_next(L, table) != 0)
+    const int list = index < 0 ? lua_gettop(L) + index + 1 : index;
+    const int count = lua_istable(L, list) ? static_cast<int>(lua_objlen(L, list)) : 0;
+    if (count == 0 && lua_istable(L, list))
     {
-        lua_pushvalue(L, -2);
-        const std::string key = LuaToString(L, -1);
-        lua_pop(L, 1);
-        if (!key.empty())
-            set.StoreFromLua(L, StringToWString(key));
+        // A table keyed by name, as a set goes out to scripts, comes back the same way (an empty set too).
+        lua_pushnil(L);
+        while (lua_next(L, list) != 0)
+        {
+            lua_pushvalue(L, -2);
+            const std::string key = LuaToString(L, -1);
+            lua_pop(L, 1);
+            if (!key.empty())
+                set.StoreFromLua(L, StringToWString(key));
+            lua_pop(L, 1);
+        }
+        return true;
+    }
+    bool read = count > 0;
+    for (int i = 1; read && i <= count; ++i)
+    {
+        lua_rawgeti(L, list, i);
+        read = lua_istable(L, -1) && lua_objlen(L, -1) == 2;
+        if (read)
+        {
+            lua_rawgeti(L, -1, 1);
+            read = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER;
+            if (read)
+            {
+                const std::string name = LuaToString(L, -1);
+                lua_rawgeti(L, -2, 2);
+                set.StoreFromLua(L, StringToWString(name));
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
         lua_pop(L, 1);
     }
+    if (!read)
+        lua_pushstring(L, kConfigDataError);
+    return read;
 }

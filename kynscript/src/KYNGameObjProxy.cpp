@@ -1,5 +1,6 @@
 #include "kynscript/KYNGameObjProxy.h"
 
+#include "gamemessages/GameMessageLuaOwner.h"
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetScriptVarsPtr.h"
@@ -241,10 +242,13 @@ int KYNGameObjProxy::l2cFunc(lua_State* L)
         GetKynLogger().LogNarrow("Message '" + std::to_string(id) + "' does not exist!", 3);
         return 0;
     }
-    std::unique_ptr<GameMsgWrapperBase> wrapper = creator->Create(proxy->mCurrentID);
-    GameMessageBase& message = wrapper->GetGameMessage();
     // Without a table of fields the message goes with its defaults.
-    if (lua_gettop(L) >= 2 && lua_istable(L, -1))
+    const bool withFields = lua_gettop(L) >= 2 && lua_istable(L, -1);
+    // The state owns the message until the call ends, so a script error while it is filled frees it.
+    GameMsgWrapperBase* wrapper = GameMessageLuaOwner::PushNew(L, *creator, proxy->mCurrentID);
+    lua_insert(L, 1);
+    GameMessageBase& message = wrapper->GetGameMessage();
+    if (withFields)
     {
         const KYNOBJID rerouteID = ProxyField(L, "rerouteID");
         const KYNOBJID ignoreID = ProxyField(L, "ignoreID");
@@ -254,11 +258,15 @@ int KYNGameObjProxy::l2cFunc(lua_State* L)
         if (ignoreID != 0)
             message.ignoreID = ignoreID;
     }
-    proxy->mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, wrapper.get(), KYN_MSG_SITE);
-    if ((message.flags & GameMessageBase::kHasToLua) == 0)
-        return 0;
-    message.toLua(L);
-    return 1;
+    proxy->mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, wrapper, KYN_MSG_SITE);
+    int results = 0;
+    if ((message.flags & GameMessageBase::kHasToLua) != 0)
+    {
+        message.toLua(L);
+        results = 1;
+    }
+    GameMessageLuaOwner::Delete(L, 1);
+    return results;
 }
 
 int KYNGameObjProxy::l2cGetVar(lua_State* L)

@@ -1,6 +1,7 @@
 #include "kynscript/KYNScript.h"
 
 #include "gamemessages/GameMessageBase.h"
+#include "gamemessages/GameMessageLuaOwner.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
@@ -341,7 +342,10 @@ bool KYNScript::Call(KYNOBJID objectId, KYNScriptBudget* budget, GameMessageBase
             if (results > 0 && (result->flags & GameMessageBase::kHasFromLua) != 0)
             {
                 lua_settop(m_L, frame.base + 1);
-                result->fromLua(m_L);
+                // A returned value that does not convert raises outside the call's own protection.
+                std::string error;
+                if (!GameMessageLuaOwner::ProtectedFromLua(m_L, *result, error))
+                    ReportError(m_system, this, "%s", error.c_str());
                 lua_pop(m_L, 1);
             }
             else if (results > 0)

@@ -118,6 +118,26 @@ TEST_F(ProxyFixture, MessageMethodsAreThoseScriptsMaySendAndAnswerOnlyWhenTheyWr
     EXPECT_EQ(world.sent.back().target, 0u);
 }
 
+TEST_F(ProxyFixture, AMessageWhoseTableRaisesAnErrorIsNeitherSentNorKept)
+{
+    world.Add(5);
+    SetProxy("obj", 5);
+    EXPECT_EQ(
+        Run("obj:AddCameraEffect({configData = 5})"),
+        "Error getting config data from Lua.  Make sure the configData is set as such:\nlocal config = { "
+        "{\"Var1\", someValue} , {\"Var2\", otherVal} }");
+    EXPECT_NE(Run("obj:AddCameraEffect({configData = {{'speed'}}})"), "");
+    EXPECT_NE(
+        Run("obj:RacingPlayerClientEvent({clientEventType = 'invalid'})").find("Unknown enum value: invalid"),
+        std::string::npos);
+    EXPECT_TRUE(world.sent.empty());
+    EXPECT_EQ(Run("obj:AddCameraEffect({configData = {{'speed', 3}}, duration = 2})"), "");
+    ASSERT_EQ(world.sent.size(), 1u);
+    EXPECT_EQ(world.sent[0].name, "AddCameraEffect");
+    Run("collectgarbage() collectgarbage()");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(ProxyFixture, VariablesAreTheObjectsAndFallBackToItsTemplate)
 {
     FakeGameObjects::Object& object = world.Add(5);

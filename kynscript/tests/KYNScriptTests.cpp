@@ -252,6 +252,21 @@ TEST_F(ScriptFixture, ResultMessageReadsTheFirstResultOnlyWhenItCan)
     EXPECT_EQ(lua_gettop(script->GetState()), 0);
 }
 
+TEST_F(ScriptFixture, AResultThatRaisesWhileItIsReadEndsTheCallCleanly)
+{
+    struct RaisingMessage : GameMessageBase
+    {
+        RaisingMessage() : GameMessageBase(1, GameMessageBase::kHasFromLua) {}
+        void fromLua(lua_State* L) override { luaL_error(L, "no such value"); }
+    };
+    KYNScript* script = Load();
+    ASSERT_NE(script, nullptr);
+    RaisingMessage raising;
+    script->PushFunction("answer");
+    EXPECT_TRUE(script->Call(0, nullptr, &raising, false)) << "the handler itself ran";
+    EXPECT_EQ(lua_gettop(script->GetState()), 0);
+}
+
 TEST_F(ScriptFixture, PassingTheBudgetDisablesTheScript)
 {
     KYNScript* script = Load();

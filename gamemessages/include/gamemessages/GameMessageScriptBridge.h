@@ -25,8 +25,11 @@ public:
 
     // Pushes the set as a table keyed by name (entries without a script form left out).
     virtual void PushNameValue(lua_State* L, const KynNameValue& set) const;
-    // Merges the name/value table at the index into the set; any other value leaves the set alone.
-    virtual void ReadNameValue(lua_State* L, KynNameValue& set, int index) const;
+    // Stores the list of {name, value} pairs at the index into the set, pair by pair, or a table keyed by name
+    // as sets go out to scripts (an empty one stores nothing). Anything else (not a table, or a list with an
+    // element that is no pair) answers false with kConfigDataError pushed (pairs before the faulty one stay
+    // stored), which the caller raises in the script.
+    virtual bool ReadNameValue(lua_State* L, KynNameValue& set, int index) const;
     // Adds to the table at the top of the stack what scripts learn about a path and one of its waypoints when
     // an object arrives there ("pathName", "isLastPoint", "actions"); paths belong to the level side, so the
     // default adds nothing.
@@ -38,4 +41,7 @@ public:
     static void Install(std::unique_ptr<GameMessageScriptBridge> bridge);
 
     static constexpr const char* kProxyTypeName = "KYNGameObjProxy";
+    static constexpr const char* kConfigDataError =
+        "Error getting config data from Lua.  Make sure the configData is set as such:\nlocal config = { "
+        "{\"Var1\", someValue} , {\"Var2\", otherVal} }";
 };
