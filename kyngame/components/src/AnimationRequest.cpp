@@ -1,0 +1,63 @@
+#include "kyngame/AnimationRequest.h"
+
+AnimationRequest::AnimationRequest()
+{
+    Reset();
+    currentSequence = kNoSequence;
+    untouched = -1.0f;
+}
+
+bool AnimationRequest::NeedsChange() const
+{
+    if (firstWanted == kNoSequence && currentSequence != kNoSequence)
+    {
+        return true;
+    }
+    if (exclusive != 0)
+    {
+        return currentSequence != secondWanted;
+    }
+    if ((secondWanted != kNoSequence && secondWanted == currentSequence) || firstWanted == currentSequence)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool AnimationRequest::IsPlaying() const
+{
+    return (firstWanted != kNoSequence && firstWanted == currentSequence) ||
+           (secondWanted != kNoSequence && secondWanted == currentSequence);
+}
+
+void AnimationRequest::Reset()
+{
+    sequenceEntry = SequenceEntry();
+    sequenceName.clear();
+    queuedName.clear();
+    blendValue = 0.0f;
+    further[0] = further[1] = further[2] = 0.0f;
+    flag = false;
+    counter = 0;
+    exclusive = 0;
+    firstWanted = kNoSequence;
+    secondWanted = kNoSequence;
+    flag1 = false;
+    flag2 = false;
+}
+
+void AnimationRequest::Set(const SequenceEntry& entry, float blend, const std::u16string& name, bool newFlag)
+{
+    sequenceEntry = entry;
+    blendValue = blend;
+    sequenceName = name;
+    flag = newFlag;
+    firstWanted = kNoSequence;
+    secondWanted = kNoSequence;
+    flag1 = false;
+    flag2 = false;
+    exclusive = 0;
+    counter = 0;
+    further[0] = further[1] = further[2] = 0.0f;
+    queuedName.clear();
+}
