@@ -17,6 +17,7 @@
 #include "kynnetclient/KynNetPeerTransport.h"
 #include "kynnetclient/KynNetSettings.h"
 #include "kynnetclient/NetworkConnectAuthMsg.h"
+#include "kynphysics/KYNPhysicsInterface.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynutil/KynCrashHandler.h"
@@ -111,6 +112,10 @@ int main(int argc, char** argv)
             auto transport = std::make_unique<KynNetPeerTransport>(
                 KynNetSettings::FromConfiguration(interfaces).timeoutMs);
             return std::make_unique<KYNNetworkInterface>(interfaces, std::move(transport));
+        }
+        if (id == KYN_INTERFACE_PHYSICS)
+        {
+            return std::make_unique<KYNPhysicsInterface>();
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kyninterface/KYNMainInterface.h"
+#include "kynscript/KYNScriptObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class PeNavMesh;
+class PeWorld;
+struct lua_State;
+struct luaL_Reg;
+
+// The physics layer's interface (id 4): owns the game's physics world, steps it every frame, answers the
+// physics messages, sets the world's step per zone and gives scripts PHYSICS:SetCanCollide.
+class KYNPhysicsInterface : public KYNMainInterface, public KYNScriptObject
+{
+public:
+    static constexpr int32_t kWorldSlots = 2;
+    static constexpr float kDefaultGravity = 31.36f;
+    static constexpr float kDefaultBroadPhaseSize = 10000.0f;
+    static constexpr float kReloadGravity = 9.8f;
+
+    KYNPhysicsInterface();
+    ~KYNPhysicsInterface() override;
+
+    bool iSendMessage(BaseMessage* message) override;
+    void Startup() override;
+    void PostStartup() override;
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+    void AppendStatusText(std::u16string&) override {}
+    void RegisterScriptFunctions(lua_State* state) override;
+    int32_t GetInterfaceID() override { return m_interfaceId; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    const char* GetTypeName() const override { return "KYNPhysicsInterface"; }
+    const luaL_Reg* GetMethodTable() const override;
+
+    static void InitPhysicsKit();
+    static void QuitPhysicsKit();
+    static int32_t GetInterfaceUseCount();
+    static int32_t GetKitUseCount();
+
+    void reloadWorldConfig();
+    void setFixedWorldTimestepForMap(uint32_t mapId, uint32_t worldIndex);
+
+    // Null for an empty slot and for any index past the two slots.
+    PeWorld* GetWorld(uint32_t worldIndex) const;
+    bool IsStarted() const { return m_started; }
+    PeNavMesh* GetNavMesh() const { return m_navMesh.get(); }
+    // Run when the last user shuts down, to let go of every cached physics file.
+    void SetPhysicsFileReleaseHook(std::function<void()> hook) { m_releasePhysicsFiles = std::move(hook); }
+
+    static int l2cSetCanCollide(lua_State* L);
+
+private:
+    bool HandleWorldMessage(BaseMessage& message);
+    bool HandleDebuggerMessage(BaseMessage& message);
+
+    bool m_debugTextEnabled = false;
+    int32_t m_interfaceId = 4;
+    std::unique_ptr<PeWorld> m_worlds[kWorldSlots];
+    bool m_started = false;
+    std::unique_ptr<PeNavMesh> m_navMesh;
+    std::function<void()> m_releasePhysicsFiles;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/engine/NiPoint3.h"
+
+#include <cstdint>
+
+class hkpPhysicsContext;
+class hkpWorld;
+class hkVisualDebugger;
+class PeGroupFilter;
+
+// The physics world of the layer: one kit world advanced from the frame loop in fixed steps taken from an
+// accumulator (at most 0.1 s of simulation per frame), with the kit's visual debugger beside it when the
+// developer setting asks for one.
+class PeWorld
+{
+public:
+    static constexpr float kDefaultFixedStep = 1.0f / 30.0f;
+    static constexpr float kMaxFrameTime = 0.1f;
+    static constexpr int32_t kVisualDebuggerPort = 25002;
+    // Developer setting: the visual debugger serves (on the loopback address only) when this is true.
+    static constexpr const char16_t* kVisualDebuggerSetting = u"PHYSICS_VISUAL_DEBUGGER";
+
+    // Reads FIXED_PHYSICS_TIMESTEP and the visual-debugger setting from the configuration (interface 0).
+    PeWorld();
+    virtual ~PeWorld() = 0;
+    PeWorld(const PeWorld&) = delete;
+    PeWorld& operator=(const PeWorld&) = delete;
+
+    virtual void init(float gravity, float broadPhaseSize) = 0;
+    virtual void run(float frameTime);
+    virtual void shutdown();
+    virtual hkpWorld* getWorld() { return m_kitWorld; }
+
+    void StartVisualDebugger();
+    void StopVisualDebugger();
+    // Message 9014: nothing written without a kit world.
+    void GetGravity(NiPoint3& gravity) const;
+    // Message 9018: inside the broad-phase cube, its faces included.
+    bool IsPositionInBounds(const NiPoint3& point) const;
+
+    // The world's collision filter, or null without a kit world.
+    PeGroupFilter* GetGroupFilter() const;
+    // The zone's step (1/60, 1/30 or 1/15 s); the fixed/variable choice stays.
+    void SetFixedStep(float step) { m_fixedStep = step; }
+    float GetFixedStep() const { return m_fixedStep; }
+    bool IsUsingFixedStep() const { return m_useFixedStep; }
+    float GetAccumulator() const { return m_accumulator; }
+    float GetBroadPhaseSize() const { return m_broadPhaseSize; }
+    int32_t GetVisualDebuggerClientsSeen() const { return m_vdbClientsSeen; }
+    int32_t GetVisualDebuggerPort() const { return m_vdbPort; }
+    hkVisualDebugger* GetVisualDebugger() const { return m_visualDebugger; }
+    hkpPhysicsContext* GetPhysicsContext() const { return m_physicsContext; }
+
+protected:
+    void StepKitWorld(float step);
+    void stepVisualDebugger();
+
+    hkpWorld* m_kitWorld = nullptr;
+    hkpPhysicsContext* m_physicsContext = nullptr;
+    float m_broadPhaseSize = 0.0f;
+
+private:
+    bool m_useFixedStep = true;
+    float m_accumulator = 0.0f;
+    float m_fixedStep = kDefaultFixedStep;
+    int32_t m_vdbClientsSeen = 0;
+    hkVisualDebugger* m_visualDebugger = nullptr;
+    int32_t m_vdbPort = 0;
+    bool m_visualDebuggerAllowed = false;
+};

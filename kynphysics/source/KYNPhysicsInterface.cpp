@@ -1,0 +1,365 @@
+#include "kynphysics/KYNPhysicsInterface.h"
+
+#include "database/KYNDBRowAccessors.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PeGroupFilter.h"
+#include "kynphysics/PeNavMesh.h"
+#include "kynphysics/PhysicsDebugTextMsg.h"
+#include "kynphysics/PhysicsGetCollisionMaskMsg.h"
+#include "kynphysics/PhysicsGetGravityMsg.h"
+#include "kynphysics/PhysicsGetVisualDebugTextMsg.h"
+#include "kynphysics/PhysicsGetWorldMsg.h"
+#include "kynphysics/PhysicsIsCollisionEnabledMsg.h"
+#include "kynphysics/PhysicsIsPositionInBoundsMsg.h"
+#include "kynphysics/PhysicsIsVisualDebuggerConnectedMsg.h"
+#include "kynphysics/PhysicsQueryNavmeshMsg.h"
+#include "kynphysics/PhysicsReloadWorldConfigMsg.h"
+#include "kynphysics/PhysicsSetCanCollideMsg.h"
+#include "kynphysics/PhysicsSetDebugColorMsg.h"
+#include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
+#include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
+#include "kynphysics/PhysicsUpdateDebugCameraMsg.h"
+#include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynTextHelpers.h"
+#include "kynutil/PerfProfiler.h"
+#include "platform/physics/hkBaseSystem.h"
+#include "platform/physics/hkVisualDebugger.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <algorithm>
+#include <lua.hpp>
+
+namespace
+{
+// Both counters belong to the whole layer: several interfaces (and tools) may share one kit.
+int32_t g_interfaceUses = 0;
+int32_t g_kitUses = 0;
+
+const luaL_Reg kMethods[] = {{"SetCanCollide", &KYNPhysicsInterface::l2cSetCanCollide}, {nullptr, nullptr}};
+
+const TMapTableColumns* QueryRow(const char16_t* table, const char16_t* keyColumn, int32_t key, bool reload)
+{
+    KYNMsg5001 query;
+    query.tableName = table;
+    query.keyColumn = keyColumn;
+    query.key = key;
+    query.reload = reload;
+    if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE))
+        return nullptr;
+    return query.row;
+}
+
+hkVector4 ToKit(const NiPoint3& p)
+{
+    return hkVector4(p.x, p.y, p.z);
+}
+
+uint32_t PackColor(int32_t red, int32_t blue, int32_t green, int32_t alpha)
+{
+    const auto channel = [](int32_t value) { return static_cast<uint32_t>(std::clamp(value, 0, 255)); };
+    return channel(alpha) << 24 | channel(red) << 16 | channel(green) << 8 | channel(blue);
+}
+} // namespace
+
+KYNPhysicsInterface::KYNPhysicsInterface() = default;
+
+KYNPhysicsInterface::~KYNPhysicsInterface() = default;
+
+const luaL_Reg* KYNPhysicsInterface::GetMethodTable() const
+{
+    return kMethods;
+}
+
+void KYNPhysicsInterface::InitPhysicsKit()
+{
+    if (g_kitUses++ == 0)
+        hkBaseSystem::init([](uint32_t, const char*) {});
+}
+
+void KYNPhysicsInterface::QuitPhysicsKit()
+{
+    if (g_kitUses == 0)
+        return;
+    if (--g_kitUses == 0)
+        hkBaseSystem::quit();
+}
+
+int32_t KYNPhysicsInterface::GetInterfaceUseCount()
+{
+    return g_interfaceUses;
+}
+
+int32_t KYNPhysicsInterface::GetKitUseCount()
+{
+    return g_kitUses;
+}
+
+void KYNPhysicsInterface::Startup()
+{
+    if (g_interfaceUses++ == 0)
+        InitPhysicsKit();
+}
+
+void KYNPhysicsInterface::PostStartup()
+{
+    float gravity = kDefaultGravity;
+    float broadPhaseSize = kDefaultBroadPhaseSize;
+    const TMapTableColumns* row = QueryRow(u"WorldConfig", u"id", -1, false);
+    GetDBValueFloat(row, u"WorldConfig", u"pegravityvalue", gravity);
+    GetDBValueFloat(row, u"WorldConfig", u"pebroadphaseworldsize", broadPhaseSize);
+    auto world = std::make_unique<PeGameWorld>();
+    world->init(gravity, broadPhaseSize);
+    m_worlds[0] = std::move(world);
+    m_navMesh = std::make_unique<PeNavMesh>();
+    m_navMesh->AttachToWorld(m_worlds[0].get());
+    m_started = true;
+}
+
+void KYNPhysicsInterface::Run(uint32_t, float frameTime)
+{
+    PerfProfiler& profiler = GetPerfProfiler();
+    profiler.PushScope("KYNPhysicsInterface::Run");
+    for (auto& world : m_worlds)
+    {
+        if (world != nullptr)
+            world->run(frameTime);
+    }
+    if (m_navMesh != nullptr)
+        m_navMesh->Step(frameTime);
+    profiler.PopScope();
+}
+
+void KYNPhysicsInterface::Shutdown()
+{
+    m_started = false;
+    for (auto& world : m_worlds)
+    {
+        if (world == nullptr)
+            continue;
+        world->shutdown();
+        world.reset();
+    }
+    m_navMesh.reset();
+    if (g_interfaceUses > 0 && --g_interfaceUses == 0)
+    {
+        ResMgrDumpPhysicsResourcesMsg dump;
+        GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &dump, KYN_MSG_SITE);
+        if (m_releasePhysicsFiles)
+            m_releasePhysicsFiles();
+        QuitPhysicsKit();
+    }
+}
+
+PeWorld* KYNPhysicsInterface::GetWorld(uint32_t worldIndex) const
+{
+    // Senders never name a slot past the two; one that does finds an empty slot, not memory beyond them.
+    return worldIndex < kWorldSlots ? m_worlds[worldIndex].get() : nullptr;
+}
+
+void KYNPhysicsInterface::RegisterScriptFunctions(lua_State* state)
+{
+    if (!RegisterType(state, GetTypeName(), GetMethodTable()))
+        return;
+    SetAsGlobal(state, "PHYSICS");
+}
+
+int KYNPhysicsInterface::l2cSetCanCollide(lua_State* L)
+{
+    PhysicsSetCanCollideMsg message;
+    message.worldIndex = 0;
+    message.groupA = static_cast<int32_t>(luaL_checkinteger(L, 2));
+    message.groupB = static_cast<int32_t>(luaL_checkinteger(L, 3));
+    luaL_checktype(L, 4, LUA_TBOOLEAN);
+    message.canCollide = lua_toboolean(L, 4) != 0;
+    const bool sent =
+        GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &message, KYN_MSG_SITE);
+    lua_pushboolean(L, sent ? 1 : 0);
+    return 1;
+}
+
+void KYNPhysicsInterface::reloadWorldConfig()
+{
+    const TMapTableColumns* row = QueryRow(u"WorldConfig", u"id", -1, true);
+    if (row == nullptr)
+        return;
+    // A row without the column keeps the present gravity rather than falling back to a different default.
+    float gravity = kReloadGravity;
+    if (!GetDBValueFloat(row, u"WorldConfig", u"pegravityvalue", gravity))
+        return;
+    PeWorld* world = GetWorld(0);
+    if (world != nullptr && world->getWorld() != nullptr)
+        world->getWorld()->setGravity(hkVector4(0.0f, -gravity, 0.0f));
+}
+
+void KYNPhysicsInterface::setFixedWorldTimestepForMap(uint32_t mapId, uint32_t worldIndex)
+{
+    PeWorld* world = GetWorld(worldIndex);
+    if (world == nullptr)
+    {
+        GetKynLogger().Log(u"Attempting to setFixedWorldTimestepForMap without a valid world", 3);
+        return;
+    }
+    if (mapId == 0)
+    {
+        GetKynLogger().Log(u"Attempting to setFixedWorldTimestepForMap with KYNMAPID_INVALID", 3);
+        return;
+    }
+    std::u16string rate;
+    const TMapTableColumns* row = QueryRow(u"ZoneTable", u"zoneID", static_cast<int32_t>(mapId), false);
+    if (row != nullptr)
+        GetDBValueWString(row, u"ZoneTable", u"clientPhysicsFramerate", rate);
+    else
+        GetKynLogger().LogF(3, u"setFixedWorldTimestepForMap could not find data for map %u", mapId);
+    if (rate.empty())
+        return;
+    rate = ToLowerAsciiW(TrimW(rate));
+    if (rate == u"high")
+        world->SetFixedStep(1.0f / 60.0f);
+    else if (rate == u"low")
+        world->SetFixedStep(1.0f / 15.0f);
+    else
+        world->SetFixedStep(1.0f / 30.0f);
+}
+
+bool KYNPhysicsInterface::iSendMessage(BaseMessage* message)
+{
+    if (!m_started)
+        return false;
+    switch (message->msgID)
+    {
+    case PhysicsGetWorldMsg::kID:
+    {
+        auto& get = static_cast<PhysicsGetWorldMsg&>(*message);
+        get.world = GetWorld(get.worldIndex);
+        return true;
+    }
+    case PhysicsReloadWorldConfigMsg::kID:
+        reloadWorldConfig();
+        return true;
+    case PhysicsSetFixedTimestepForMapMsg::kID:
+    {
+        auto& set = static_cast<PhysicsSetFixedTimestepForMapMsg&>(*message);
+        setFixedWorldTimestepForMap(set.mapId, set.worldIndex);
+        return true;
+    }
+    case PhysicsGetVisualDebugTextMsg::kID:
+        static_cast<PhysicsGetVisualDebugTextMsg&>(*message).enabled = m_debugTextEnabled;
+        return true;
+    case PhysicsSetVisualDebugTextMsg::kID:
+        m_debugTextEnabled = static_cast<PhysicsSetVisualDebugTextMsg&>(*message).enabled;
+        return true;
+    case PhysicsQueryNavmeshMsg::kID:
+    {
+        auto& query = static_cast<PhysicsQueryNavmeshMsg&>(*message);
+        if (m_navMesh != nullptr)
+            query.status = m_navMesh->QueryPath(query.start, query.goal, query.width, query.path);
+        return true;
+    }
+    case PhysicsUpdateDebugCameraMsg::kID:
+    case PhysicsSetDebugColorMsg::kID:
+    case PhysicsDebugTextMsg::kID:
+        return HandleDebuggerMessage(*message);
+    default:
+        return HandleWorldMessage(*message);
+    }
+}
+
+bool KYNPhysicsInterface::HandleWorldMessage(BaseMessage& message)
+{
+    // Ids outside the block are not physics messages: nothing to read, nothing to do.
+    if (message.msgID < PhysicsGetWorldMsg::kID || message.msgID > PhysicsQueryNavmeshMsg::kID)
+        return true;
+    const uint32_t index = static_cast<PhysicsMsgBase&>(message).worldIndex;
+    PeWorld* world = GetWorld(index);
+    PeGroupFilter* filter = index == 0 && world != nullptr ? world->GetGroupFilter() : nullptr;
+    switch (message.msgID)
+    {
+    case PhysicsGetGravityMsg::kID:
+        if (world != nullptr)
+            world->GetGravity(static_cast<PhysicsGetGravityMsg&>(message).gravity);
+        return true;
+    case PhysicsIsPositionInBoundsMsg::kID:
+        return world != nullptr &&
+               world->IsPositionInBounds(static_cast<PhysicsIsPositionInBoundsMsg&>(message).position);
+    case PhysicsIsCollisionEnabledMsg::kID:
+    {
+        auto& query = static_cast<PhysicsIsCollisionEnabledMsg&>(message);
+        if (filter != nullptr)
+            query.enabled = filter->IsCollisionEnabled(query.infoA, query.infoB);
+        return true;
+    }
+    case PhysicsGetCollisionMaskMsg::kID:
+    {
+        auto& query = static_cast<PhysicsGetCollisionMaskMsg&>(message);
+        if (filter != nullptr)
+            query.mask = filter->GetGroupRow(static_cast<int32_t>(query.index));
+        return true;
+    }
+    case PhysicsSetCanCollideMsg::kID:
+    {
+        auto& set = static_cast<PhysicsSetCanCollideMsg&>(message);
+        if (filter == nullptr)
+            return true;
+        hkpWorld* kit = world->getWorld();
+        kit->lock();
+        if (set.canCollide)
+            filter->EnableGroupPair(set.groupA, set.groupB);
+        else
+            filter->DisableGroupPair(set.groupA, set.groupB);
+        kit->unlock();
+        return true;
+    }
+    case PhysicsIsVisualDebuggerConnectedMsg::kID:
+    {
+        auto& query = static_cast<PhysicsIsVisualDebuggerConnectedMsg&>(message);
+        if (world != nullptr)
+            query.connected = world->GetVisualDebuggerClientsSeen() != 0;
+        return true;
+    }
+    default:
+        // The other physics requests are answered by the parts of the layer that serve them.
+        return true;
+    }
+}
+
+bool KYNPhysicsInterface::HandleDebuggerMessage(BaseMessage& message)
+{
+    for (auto& world : m_worlds)
+    {
+        hkVisualDebugger* debugger = world != nullptr ? world->GetVisualDebugger() : nullptr;
+        if (debugger == nullptr)
+            continue;
+        if (message.msgID == PhysicsUpdateDebugCameraMsg::kID)
+        {
+            const auto& camera = static_cast<const PhysicsUpdateDebugCameraMsg&>(message);
+            hkVisualDebugger::Camera view;
+            view.from = ToKit(camera.from);
+            view.to = ToKit(camera.to);
+            view.up = ToKit(camera.up);
+            view.nearPlane = camera.nearPlane;
+            view.farPlane = camera.farPlane;
+            view.fieldOfView = camera.fieldOfView;
+            view.name = camera.name;
+            debugger->updateCamera(view);
+        }
+        else if (message.msgID == PhysicsSetDebugColorMsg::kID)
+        {
+            const auto& color = static_cast<const PhysicsSetDebugColorMsg&>(message);
+            debugger->setGeometryColor(PackColor(color.red, color.blue, color.green, color.alpha),
+                                       color.geometryId, 0);
+        }
+        else
+        {
+            const auto& text = static_cast<const PhysicsDebugTextMsg&>(message);
+            hkVisualDebugger::Text shown;
+            shown.text = text.text;
+            shown.position = ToKit(text.position);
+            shown.color = PackColor(text.red, text.blue, text.green, text.alpha);
+            debugger->displayText(shown);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#include "kynphysics/PeGameWorld.h"
+
+#include "kynphysics/PeGroupFilter.h"
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpPhysicsContext.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpWorld.h"
+
+PeGameWorld::~PeGameWorld()
+{
+    shutdown();
+}
+
+void PeGameWorld::init(float gravity, float broadPhaseSize)
+{
+    hkpWorldCinfo info;
+    info.setupSolverInfo(hkpWorldCinfo::SOLVER_TYPE_4ITERS_MEDIUM);
+    info.m_solverIterations = 4;
+    info.setBroadPhaseWorldSize(broadPhaseSize);
+    m_broadPhaseSize = broadPhaseSize;
+    info.m_broadPhaseBorderBehaviour = hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY;
+    info.m_gravity.set(0.0f, -gravity, 0.0f);
+    info.m_collisionTolerance = 0.3f;
+    info.m_expectedMaxLinearVelocity = 300.0f;
+    PeGroupFilter* filter = PeGroupFilter::CreateDefault();
+    info.m_collisionFilter = filter;
+    m_kitWorld = new hkpWorld(info);
+    filter->removeReference();
+
+    m_kitWorld->lock();
+    m_kitWorld->registerAllCollisionAgents();
+    m_kitWorld->unlock();
+
+    m_physicsContext = new hkpPhysicsContext();
+    m_physicsContext->registerAllPhysicsViewers();
+    m_physicsContext->addWorld(m_kitWorld);
+    StartVisualDebugger();
+    CreateBoundaryBoxes();
+}
+
+void PeGameWorld::CreateBoundaryBoxes()
+{
+    const float s = m_broadPhaseSize / 2.0f - kBoundaryInset;
+    const float t = kBoundaryHalfThickness;
+    struct Box
+    {
+        hkVector4 halfExtents;
+        hkVector4 position;
+    };
+    const Box boxes[] = {
+        {hkVector4(s, t, s), hkVector4(0.0f, -s, 0.0f)}, {hkVector4(s, s, t), hkVector4(0.0f, 0.0f, -s)},
+        {hkVector4(s, s, t), hkVector4(0.0f, 0.0f, s)},  {hkVector4(t, s, s), hkVector4(-s, 0.0f, 0.0f)},
+        {hkVector4(t, s, s), hkVector4(s, 0.0f, 0.0f)},
+    };
+    m_kitWorld->lock();
+    for (const Box& box : boxes)
+    {
+        hkpBoxShape* shape = new hkpBoxShape(box.halfExtents, hkConvexShapeDefaultRadius);
+        hkpRigidBodyCinfo info;
+        info.m_shape = shape;
+        info.m_motionType = hkpMotion::MOTION_FIXED;
+        info.m_restitution = kBoundaryRestitution;
+        info.m_collisionFilterInfo = kTerrainInfo;
+        info.m_position = box.position;
+        hkpRigidBody* body = new hkpRigidBody(info);
+        shape->removeReference();
+        m_kitWorld->addEntity(body);
+        body->removeReference();
+    }
+    m_kitWorld->unlock();
+}

@@ -1,0 +1,330 @@
+#include "kynphysics/KYNPhysicsInterface.h"
+#include "PhysicsTestInterfaces.h"
+#include "kynphysics/PeGroupFilter.h"
+#include "kynphysics/PeWorld.h"
+#include "kynphysics/PhysicsDebugTextMsg.h"
+#include "kynphysics/PhysicsGetCollisionMaskMsg.h"
+#include "kynphysics/PhysicsGetGravityMsg.h"
+#include "kynphysics/PhysicsGetVisualDebugTextMsg.h"
+#include "kynphysics/PhysicsGetWorldMsg.h"
+#include "kynphysics/PhysicsIsCollisionEnabledMsg.h"
+#include "kynphysics/PhysicsIsPositionInBoundsMsg.h"
+#include "kynphysics/PhysicsIsVisualDebuggerConnectedMsg.h"
+#include "kynphysics/PhysicsQueryNavmeshMsg.h"
+#include "kynphysics/PhysicsReloadWorldConfigMsg.h"
+#include "kynphysics/PhysicsSetCanCollideMsg.h"
+#include "kynphysics/PhysicsSetDebugColorMsg.h"
+#include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
+#include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
+#include "kynphysics/PhysicsUpdateDebugCameraMsg.h"
+#include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
+#include "platform/physics/hkBaseSystem.h"
+#include "platform/physics/hkVisualDebugger.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+
+namespace
+{
+struct InterfaceFixture : ::testing::Test
+{
+    void SetUp() override { GetKYNInterfaceTable().RegisterInterface(&physics); }
+    void TearDown() override
+    {
+        if (physics.IsStarted())
+            physics.Shutdown();
+    }
+    void Start()
+    {
+        physics.Startup();
+        physics.PostStartup();
+    }
+    bool Send(BaseMessage& message)
+    {
+        return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &message, KYN_MSG_SITE);
+    }
+    float GravityY()
+    {
+        PhysicsGetGravityMsg gravity;
+        EXPECT_TRUE(Send(gravity));
+        return gravity.gravity.y;
+    }
+
+    PhysicsNeighbours neighbours;
+    KYNPhysicsInterface physics;
+};
+} // namespace
+
+TEST_F(InterfaceFixture, KitStartsWithTheFirstUserAndStopsWithTheLast)
+{
+    physics.Startup();
+    physics.Startup();
+    EXPECT_EQ(KYNPhysicsInterface::GetInterfaceUseCount(), 2);
+    EXPECT_EQ(KYNPhysicsInterface::GetKitUseCount(), 1);
+    EXPECT_TRUE(hkBaseSystem::isInitialized());
+    int released = 0;
+    physics.SetPhysicsFileReleaseHook([&released] { ++released; });
+    physics.Shutdown();
+    EXPECT_TRUE(hkBaseSystem::isInitialized());
+    EXPECT_EQ(neighbours.resources.Count(ResMgrDumpPhysicsResourcesMsg::kID), 0u);
+    physics.Shutdown();
+    EXPECT_FALSE(hkBaseSystem::isInitialized());
+    EXPECT_EQ(neighbours.resources.Count(ResMgrDumpPhysicsResourcesMsg::kID), 1u);
+    EXPECT_EQ(released, 1);
+    physics.Shutdown();
+    EXPECT_EQ(KYNPhysicsInterface::GetInterfaceUseCount(), 0);
+    EXPECT_EQ(neighbours.resources.Count(ResMgrDumpPhysicsResourcesMsg::kID), 1u);
+
+    KYNPhysicsInterface::InitPhysicsKit();
+    KYNPhysicsInterface::InitPhysicsKit();
+    KYNPhysicsInterface::QuitPhysicsKit();
+    EXPECT_TRUE(hkBaseSystem::isInitialized());
+    KYNPhysicsInterface::QuitPhysicsKit();
+    EXPECT_FALSE(hkBaseSystem::isInitialized());
+    KYNPhysicsInterface::QuitPhysicsKit();
+    EXPECT_EQ(KYNPhysicsInterface::GetKitUseCount(), 0);
+}
+
+TEST_F(InterfaceFixture, MessagesAreRefusedOutsideTheStartedSpan)
+{
+    PhysicsQueryNavmeshMsg query;
+    EXPECT_FALSE(Send(query));
+    EXPECT_EQ(query.status, 0);
+    physics.Startup();
+    EXPECT_FALSE(Send(query));
+    physics.PostStartup();
+    EXPECT_TRUE(Send(query));
+    EXPECT_EQ(query.status, 3);
+    EXPECT_TRUE(query.path.empty());
+
+    BaseMessage outside(9043);
+    EXPECT_TRUE(Send(outside));
+    BaseMessage unusedId(9031);
+    EXPECT_TRUE(Send(unusedId));
+
+    physics.Shutdown();
+    PhysicsGetWorldMsg get;
+    EXPECT_FALSE(Send(get));
+    EXPECT_EQ(get.world, nullptr);
+}
+
+TEST_F(InterfaceFixture, WorldSlotsPastTheTwoAreEmpty)
+{
+    Start();
+    PhysicsGetWorldMsg get;
+    EXPECT_TRUE(Send(get));
+    ASSERT_NE(get.world, nullptr);
+    for (uint32_t index : {1u, 2u, 7u, 0xFFFFFFFFu})
+    {
+        PhysicsGetWorldMsg other;
+        other.worldIndex = index;
+        EXPECT_TRUE(Send(other));
+        EXPECT_EQ(other.world, nullptr) << index;
+        PhysicsIsPositionInBoundsMsg inside;
+        inside.worldIndex = index;
+        EXPECT_FALSE(Send(inside));
+        PhysicsSetFixedTimestepForMapMsg step;
+        step.worldIndex = index;
+        step.mapId = 1000;
+        EXPECT_TRUE(Send(step));
+    }
+}
+
+TEST_F(InterfaceFixture, WorldSettingsComeFromWorldConfigWithDefaults)
+{
+    Start();
+    EXPECT_FLOAT_EQ(GravityY(), -31.36f);
+    PhysicsGetWorldMsg get;
+    Send(get);
+    EXPECT_FLOAT_EQ(get.world->GetBroadPhaseSize(), 10000.0f);
+    physics.Shutdown();
+
+    neighbours.objects.SetFloat(u"WorldConfig", -1, u"pegravityvalue", 20.0f);
+    neighbours.objects.SetFloat(u"WorldConfig", -1, u"pebroadphaseworldsize", 4000.0f);
+    Start();
+    EXPECT_FLOAT_EQ(GravityY(), -20.0f);
+    Send(get);
+    EXPECT_FLOAT_EQ(get.world->GetBroadPhaseSize(), 4000.0f);
+    PhysicsIsPositionInBoundsMsg inside;
+    inside.position = NiPoint3(0, 2000, 0);
+    EXPECT_TRUE(Send(inside));
+    inside.position = NiPoint3(0, 2001, 0);
+    EXPECT_FALSE(Send(inside));
+}
+
+TEST_F(InterfaceFixture, ReloadKeepsTheGravityWhenTheColumnIsMissing)
+{
+    Start();
+    PhysicsReloadWorldConfigMsg reload;
+    // No row at all: nothing changes.
+    EXPECT_TRUE(Send(reload));
+    EXPECT_FLOAT_EQ(GravityY(), -31.36f);
+    // A row without the column: the gravity stays what it was (not 9.8).
+    neighbours.objects.SetFloat(u"WorldConfig", -1, u"pebroadphaseworldsize", 10000.0f);
+    EXPECT_TRUE(Send(reload));
+    EXPECT_FLOAT_EQ(GravityY(), -31.36f);
+    neighbours.objects.SetFloat(u"WorldConfig", -1, u"pegravityvalue", 9.0f);
+    EXPECT_TRUE(Send(reload));
+    EXPECT_FLOAT_EQ(GravityY(), -9.0f);
+    EXPECT_EQ(neighbours.objects.queries.back(), u"WorldConfig/id/r");
+}
+
+TEST_F(InterfaceFixture, ZoneRateSetsTheFixedStep)
+{
+    neighbours.objects.SetText(u"ZoneTable", 1000, u"clientPhysicsFramerate", u" High ");
+    neighbours.objects.SetText(u"ZoneTable", 1001, u"clientPhysicsFramerate", u"low");
+    neighbours.objects.SetText(u"ZoneTable", 1002, u"clientPhysicsFramerate", u"medium");
+    neighbours.objects.SetText(u"ZoneTable", 1003, u"clientPhysicsFramerate", u"");
+    neighbours.objects.SetText(u"ZoneTable", 1004, u"zoneName", u"no rate");
+    Start();
+    PhysicsGetWorldMsg get;
+    Send(get);
+    struct Case
+    {
+        uint32_t map;
+        float step;
+    };
+    const Case cases[] = {
+        {1000, 1.0f / 60.0f}, {1001, 1.0f / 15.0f}, {1002, 1.0f / 30.0f}, {1000, 1.0f / 60.0f},
+        {1003, 1.0f / 60.0f}, {1004, 1.0f / 60.0f}, {1999, 1.0f / 60.0f}, {0, 1.0f / 60.0f},
+    };
+    for (const Case& c : cases)
+    {
+        PhysicsSetFixedTimestepForMapMsg step;
+        step.mapId = c.map;
+        EXPECT_TRUE(Send(step));
+        EXPECT_EQ(get.world->GetFixedStep(), c.step) << c.map;
+        EXPECT_TRUE(get.world->IsUsingFixedStep());
+    }
+    EXPECT_EQ(neighbours.objects.queries.back(), u"ZoneTable/zoneID/-");
+}
+
+TEST_F(InterfaceFixture, FilterMessagesReachWorldZeroOnly)
+{
+    Start();
+    PhysicsIsCollisionEnabledMsg query;
+    query.infoA = 7;
+    query.infoB = 7;
+    EXPECT_TRUE(Send(query));
+    EXPECT_TRUE(query.enabled);
+    PhysicsGetCollisionMaskMsg mask;
+    mask.index = 8;
+    EXPECT_TRUE(Send(mask));
+    EXPECT_EQ(mask.mask, 1u << 4);
+
+    PhysicsSetCanCollideMsg set;
+    set.groupA = 3;
+    set.groupB = 12;
+    set.canCollide = true;
+    EXPECT_TRUE(Send(set));
+    query.infoA = 12;
+    query.infoB = 3;
+    EXPECT_TRUE(Send(query));
+    EXPECT_TRUE(query.enabled);
+
+    PhysicsIsCollisionEnabledMsg elsewhere;
+    elsewhere.worldIndex = 1;
+    elsewhere.infoA = 7;
+    elsewhere.infoB = 7;
+    EXPECT_TRUE(Send(elsewhere));
+    EXPECT_FALSE(elsewhere.enabled);
+}
+
+TEST_F(InterfaceFixture, ScriptSetCanCollideDisablesBothWays)
+{
+    Start();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    KYNScriptObject::CreateUserdataTable(L);
+    physics.RegisterScriptFunctions(L);
+    PhysicsSetCanCollideMsg enable;
+    enable.groupA = 3;
+    enable.groupB = 12;
+    enable.canCollide = true;
+    Send(enable);
+
+    ASSERT_EQ(luaL_dostring(L, "return PHYSICS:SetCanCollide(3, 12, false)"), 0) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_settop(L, 0);
+    PhysicsIsCollisionEnabledMsg query;
+    for (auto [a, b] : {std::pair<uint32_t, uint32_t>{3, 12}, {12, 3}})
+    {
+        query.infoA = a;
+        query.infoB = b;
+        Send(query);
+        EXPECT_FALSE(query.enabled) << a << " " << b;
+    }
+
+    const char* refused[] = {
+        "PHYSICS:SetCanCollide({}, 12, false)",
+        "PHYSICS:SetCanCollide(3, 'twelve', false)",
+        "PHYSICS:SetCanCollide(3, 12, 1)",
+        "PHYSICS:SetCanCollide(3, 12)",
+    };
+    for (const char* code : refused)
+    {
+        EXPECT_NE(luaL_dostring(L, code), 0) << code;
+        lua_settop(L, 0);
+    }
+    // Numeric text reads as an integer, as luaL_checkinteger reads it.
+    ASSERT_EQ(luaL_dostring(L, "return PHYSICS:SetCanCollide('3', 12.0, true)"), 0) << lua_tostring(L, -1);
+    query.infoA = 3;
+    query.infoB = 12;
+    Send(query);
+    EXPECT_TRUE(query.enabled);
+    lua_close(L);
+}
+
+TEST_F(InterfaceFixture, DebuggerMessagesWithTheDebuggerOn)
+{
+    neighbours.config.bools[PeWorld::kVisualDebuggerSetting] = true;
+    Start();
+    PhysicsGetWorldMsg get;
+    Send(get);
+    hkVisualDebugger* debugger = get.world->GetVisualDebugger();
+    ASSERT_NE(debugger, nullptr);
+
+    PhysicsIsVisualDebuggerConnectedMsg connected;
+    EXPECT_TRUE(Send(connected));
+    EXPECT_FALSE(connected.connected);
+    debugger->setNumClients(1);
+    physics.Run(0, 0.05f);
+    EXPECT_TRUE(Send(connected));
+    EXPECT_TRUE(connected.connected);
+
+    PhysicsSetDebugColorMsg color;
+    color.red = 300;
+    color.blue = -5;
+    color.green = 128;
+    color.alpha = 255;
+    color.geometryId = 77;
+    EXPECT_TRUE(Send(color));
+    EXPECT_EQ(debugger->getGeometryColor(77), 0xFFFF8000u);
+
+    PhysicsDebugTextMsg text;
+    text.red = 10;
+    text.text = "hello";
+    text.position = NiPoint3(1, 2, 3);
+    EXPECT_TRUE(Send(text));
+    ASSERT_EQ(debugger->getTexts().size(), 1u);
+    EXPECT_EQ(debugger->getTexts().back().text, "hello");
+    EXPECT_EQ(debugger->getTexts().back().color, 0x000A0000u);
+
+    PhysicsUpdateDebugCameraMsg camera;
+    camera.from = NiPoint3(0, 5, 0);
+    EXPECT_TRUE(Send(camera));
+    EXPECT_EQ(debugger->getCamera().name, "defaultUserCam");
+    EXPECT_EQ(debugger->getCamera().from, hkVector4(0, 5, 0));
+    EXPECT_FLOAT_EQ(debugger->getCamera().farPlane, 1000.0f);
+
+    PhysicsSetVisualDebugTextMsg setText;
+    setText.enabled = true;
+    setText.worldIndex = 9;
+    EXPECT_TRUE(Send(setText));
+    PhysicsGetVisualDebugTextMsg getText;
+    EXPECT_TRUE(Send(getText));
+    EXPECT_TRUE(getText.enabled);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/physics/hkAabb.h"
+#include "platform/physics/hkTransform.h"
+#include "platform/physics/hkpRigidBodyCinfo.h"
+#include "platform/physics/hkpWorldObject.h"
+
+#include <memory>
+
+class btRigidBody;
+
+// A rigid body over a Bullet body: motion type, quality, mass, material, damping, gravity factor and velocity
+// limits; placement and velocities.
+class hkpRigidBody : public hkpWorldObject
+{
+public:
+    explicit hkpRigidBody(const hkpRigidBodyCinfo& info);
+
+    hkpMotion::MotionType getMotionType() const { return m_motionType; }
+    void setMotionType(hkpMotion::MotionType type);
+    hkpCollidableQualityType getQualityType() const { return m_qualityType; }
+    void setQualityType(hkpCollidableQualityType quality);
+    bool isFixed() const { return m_motionType == hkpMotion::MOTION_FIXED; }
+
+    float getMass() const { return m_mass; }
+    void setMass(float mass);
+    const hkVector4& getInertiaDiagonal() const { return m_inertiaDiagonal; }
+    const hkVector4& getCenterOfMassLocal() const { return m_centerOfMass; }
+
+    float getFriction() const;
+    void setFriction(float friction);
+    float getRestitution() const;
+    void setRestitution(float restitution);
+    float getLinearDamping() const;
+    float getAngularDamping() const;
+    void setLinearDamping(float damping);
+    void setAngularDamping(float damping);
+    float getGravityFactor() const { return m_gravityFactor; }
+    void setGravityFactor(float factor);
+    float getMaxLinearVelocity() const { return m_maxLinearVelocity; }
+    float getMaxAngularVelocity() const { return m_maxAngularVelocity; }
+    void setMaxLinearVelocity(float limit) { m_maxLinearVelocity = limit; }
+    void setMaxAngularVelocity(float limit) { m_maxAngularVelocity = limit; }
+
+    hkVector4 getPosition() const;
+    hkQuaternion getRotation() const;
+    hkTransform getTransform() const;
+    void setPosition(const hkVector4& position);
+    void setRotation(const hkQuaternion& rotation);
+    void setTransform(const hkTransform& transform);
+    hkVector4 getLinearVelocity() const;
+    hkVector4 getAngularVelocity() const;
+    void setLinearVelocity(const hkVector4& velocity);
+    void setAngularVelocity(const hkVector4& velocity);
+    void applyLinearImpulse(const hkVector4& impulse);
+    void applyPointImpulse(const hkVector4& impulse, const hkVector4& point);
+
+    void activate();
+    bool isActive() const;
+    // The body's shape bounds at its placement, the convex radius included.
+    void getAabb(hkAabb& out) const;
+
+    // Inside the stand-in only.
+    btRigidBody* getBulletBody() const { return m_body.get(); }
+    // Velocity limits and gravity, applied by the world around its Bullet step.
+    void applyVelocityLimits();
+    void applyGravity(const hkVector4& worldGravity);
+
+protected:
+    ~hkpRigidBody() override;
+
+private:
+    void applyMassAndInertia();
+
+    std::unique_ptr<btRigidBody> m_body;
+    hkpMotion::MotionType m_motionType;
+    hkpCollidableQualityType m_qualityType;
+    float m_mass;
+    hkVector4 m_inertiaDiagonal;
+    hkVector4 m_centerOfMass;
+    float m_gravityFactor;
+    float m_maxLinearVelocity;
+    float m_maxAngularVelocity;
+    hkVector4 m_worldGravity;
+};

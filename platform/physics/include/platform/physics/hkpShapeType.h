@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The kinds of collision shape, as shape code switches on them.
+enum class hkpShapeType : int32_t
+{
+    SPHERE,
+    CYLINDER,
+    CAPSULE,
+    BOX,
+    CONVEX_VERTICES,
+    LIST,
+    CONVEX_LIST,
+    TRANSFORM,
+    CONVEX_TRANSFORM,
+    CONVEX_TRANSLATE,
+    TRIANGLE_MESH,
+    MOPP,
+};
+
+// The convex radius a shape gets when its maker names none.
+inline constexpr float hkConvexShapeDefaultRadius = 0.05f;

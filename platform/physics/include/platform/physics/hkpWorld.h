@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/physics/hkReferencedObject.h"
+#include "platform/physics/hkpWorldCinfo.h"
+#include "platform/physics/hkpWorldRayCastInput.h"
+#include "platform/physics/hkpWorldRayCastOutput.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+class hkpCollisionFilter;
+class hkpRigidBody;
+class hkpWorldObject;
+
+// The simulated world over a Bullet world. Its lock is re-entrant on the thread that holds it, so code that
+// sends messages under it may be called back into physics. Additions, removals and re-filtering asked for
+// while a step runs (from a filter or another callback) wait until the step ends.
+class hkpWorld : public hkReferencedObject
+{
+public:
+    explicit hkpWorld(const hkpWorldCinfo& info);
+
+    void lock();
+    void unlock();
+    // The depth of the calling thread's nested locks; 0 when another thread or nobody holds the lock.
+    int32_t getLockDepth() const;
+
+    // The collision agents of every shape pair; Bullet's dispatcher carries them all from the start.
+    void registerAllCollisionAgents() { m_agentsRegistered = true; }
+    bool areCollisionAgentsRegistered() const { return m_agentsRegistered; }
+
+    // The world takes a reference to the body.
+    void addEntity(hkpRigidBody* body);
+    // The world releases its reference.
+    void removeEntity(hkpRigidBody* body);
+    int32_t getNumEntities() const { return static_cast<int32_t>(m_bodies.size()); }
+    const std::vector<hkpRigidBody*>& getEntities() const { return m_bodies; }
+
+    hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
+    // Takes a reference to the new filter and releases the old one; re-filters everything when asked.
+    void setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWorld = true);
+    void updateCollisionFilterOnEntity(hkpRigidBody* body);
+    void updateCollisionFilterOnWorld();
+
+    hkVector4 getGravity() const { return m_gravity; }
+    void setGravity(const hkVector4& gravity);
+
+    const hkAabb& getBroadPhaseAabb() const { return m_info.m_broadPhaseWorldAabb; }
+    const hkpWorldCinfo& getInfo() const { return m_info; }
+
+    // One Bullet step of exactly this time.
+    void stepDeltaTime(float deltaTime);
+    bool isSimulating() const { return m_simulating; }
+    uint64_t getStepCount() const { return m_stepCount; }
+
+    // The closest hit the filter allows.
+    void castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const;
+
+    // Inside the stand-in only: what the filter and ray code hand to Bullet.
+    btDiscreteDynamicsWorld* getBulletWorld() const;
+    bool filterPair(const hkpWorldObject& a, const hkpWorldObject& b) const;
+    // A body changing between fixed and moving leaves Bullet's world and comes back.
+    void detachBody(hkpRigidBody* body);
+    void attachBody(hkpRigidBody* body);
+
+protected:
+    ~hkpWorld() override;
+
+private:
+    class BulletParts;
+
+    void applyBorderBehaviour();
+    void runDeferred();
+
+    hkpWorldCinfo m_info;
+    std::unique_ptr<BulletParts> m_bullet;
+    hkpCollisionFilter* m_filter = nullptr;
+    hkVector4 m_gravity;
+    std::vector<hkpRigidBody*> m_bodies;
+    std::vector<std::function<void()>> m_deferred;
+    mutable std::recursive_mutex m_lock;
+    std::thread::id m_owner;
+    int32_t m_lockDepth = 0;
+    bool m_simulating = false;
+    bool m_agentsRegistered = false;
+    uint64_t m_stepCount = 0;
+};

@@ -1,0 +1,264 @@
+#include "platform/physics/hkpRigidBody.h"
+
+#include "BulletConvert.h"
+#include "platform/physics/hkpMassProperties.h"
+#include "platform/physics/hkpShape.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+
+namespace
+{
+bool IsDynamic(hkpMotion::MotionType type)
+{
+    return type == hkpMotion::MOTION_DYNAMIC || type == hkpMotion::MOTION_SPHERE_INERTIA ||
+           type == hkpMotion::MOTION_BOX_INERTIA;
+}
+} // namespace
+
+hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
+    : hkpWorldObject(info.m_shape, info.m_collisionFilterInfo), m_motionType(info.m_motionType),
+      m_qualityType(info.m_qualityType), m_mass(info.m_mass), m_inertiaDiagonal(info.m_inertiaDiagonal),
+      m_centerOfMass(info.m_centerOfMass), m_gravityFactor(info.m_gravityFactor),
+      m_maxLinearVelocity(info.m_maxLinearVelocity), m_maxAngularVelocity(info.m_maxAngularVelocity)
+{
+    if (m_inertiaDiagonal.lengthSquared3() == 0.0f && IsDynamic(m_motionType) && info.m_shape != nullptr)
+        m_inertiaDiagonal =
+            hkpMassProperties::computeShapeMassProperties(info.m_shape, m_mass).m_inertiaDiagonal;
+    btRigidBody::btRigidBodyConstructionInfo construction(0.0f, nullptr, info.m_shape->getBulletShape());
+    construction.m_startWorldTransform = btTransform(ToBullet(info.m_rotation), ToBullet(info.m_position));
+    construction.m_friction = info.m_friction;
+    construction.m_restitution = info.m_restitution;
+    construction.m_linearDamping = info.m_linearDamping;
+    construction.m_angularDamping = info.m_angularDamping;
+    m_body = std::make_unique<btRigidBody>(construction);
+    m_body->setUserPointer(static_cast<hkpWorldObject*>(this));
+    // Gravity is the world's times the body's factor, set by the world.
+    m_body->setFlags(m_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // Bullet's own sleeping thresholds stand for the kit's deactivation.
+    applyMassAndInertia();
+    m_body->setLinearVelocity(ToBullet(info.m_linearVelocity));
+    m_body->setAngularVelocity(ToBullet(info.m_angularVelocity));
+    setQualityType(m_qualityType);
+}
+
+hkpRigidBody::~hkpRigidBody() = default;
+
+void hkpRigidBody::applyMassAndInertia()
+{
+    int flags = m_body->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (m_motionType == hkpMotion::MOTION_FIXED)
+    {
+        m_body->setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        m_body->setLinearVelocity(btVector3(0, 0, 0));
+        m_body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    else if (m_motionType == hkpMotion::MOTION_KEYFRAMED)
+    {
+        m_body->setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        m_body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    else
+    {
+        btVector3 inertia = ToBullet(m_inertiaDiagonal);
+        if (m_motionType == hkpMotion::MOTION_SPHERE_INERTIA)
+        {
+            const float largest = std::max({inertia.x(), inertia.y(), inertia.z()});
+            inertia.setValue(largest, largest, largest);
+        }
+        m_body->setMassProps(m_mass, inertia);
+    }
+    m_body->setCollisionFlags(flags);
+    m_body->updateInertiaTensor();
+    applyGravity(m_worldGravity);
+}
+
+void hkpRigidBody::setMotionType(hkpMotion::MotionType type)
+{
+    if (type == m_motionType)
+        return;
+    if (IsDynamic(type) && m_inertiaDiagonal.lengthSquared3() == 0.0f && getShape() != nullptr)
+        m_inertiaDiagonal =
+            hkpMassProperties::computeShapeMassProperties(getShape(), m_mass).m_inertiaDiagonal;
+    hkpWorld* world = getWorld();
+    // Bullet sorts static and moving bodies into different broad-phase sets: the body goes out and back in.
+    if (world != nullptr)
+        world->detachBody(this);
+    m_motionType = type;
+    applyMassAndInertia();
+    if (world != nullptr)
+        world->attachBody(this);
+}
+
+void hkpRigidBody::setQualityType(hkpCollidableQualityType quality)
+{
+    m_qualityType = quality;
+    // Fast qualities sweep their motion, as the kit's continuous collision does.
+    if (quality == HK_COLLIDABLE_QUALITY_BULLET || quality == HK_COLLIDABLE_QUALITY_CRITICAL)
+    {
+        hkAabb box;
+        getShape()->getAabb(hkTransform::getIdentity(), 0.0f, box);
+        const hkVector4 size = box.m_max - box.m_min;
+        const float smallest = std::min({size.x, size.y, size.z}) * 0.5f;
+        m_body->setCcdMotionThreshold(smallest);
+        m_body->setCcdSweptSphereRadius(smallest * 0.5f);
+    }
+    else
+    {
+        m_body->setCcdMotionThreshold(0.0f);
+    }
+}
+
+void hkpRigidBody::setMass(float mass)
+{
+    if (mass > 0.0f && getShape() != nullptr)
+        m_inertiaDiagonal = m_inertiaDiagonal * (mass / (m_mass > 0.0f ? m_mass : mass));
+    m_mass = mass;
+    applyMassAndInertia();
+}
+
+float hkpRigidBody::getFriction() const
+{
+    return m_body->getFriction();
+}
+
+void hkpRigidBody::setFriction(float friction)
+{
+    m_body->setFriction(friction);
+}
+
+float hkpRigidBody::getRestitution() const
+{
+    return m_body->getRestitution();
+}
+
+void hkpRigidBody::setRestitution(float restitution)
+{
+    m_body->setRestitution(restitution);
+}
+
+float hkpRigidBody::getLinearDamping() const
+{
+    return m_body->getLinearDamping();
+}
+
+float hkpRigidBody::getAngularDamping() const
+{
+    return m_body->getAngularDamping();
+}
+
+void hkpRigidBody::setLinearDamping(float damping)
+{
+    m_body->setDamping(damping, m_body->getAngularDamping());
+}
+
+void hkpRigidBody::setAngularDamping(float damping)
+{
+    m_body->setDamping(m_body->getLinearDamping(), damping);
+}
+
+void hkpRigidBody::setGravityFactor(float factor)
+{
+    m_gravityFactor = factor;
+    applyGravity(m_worldGravity);
+}
+
+void hkpRigidBody::applyGravity(const hkVector4& worldGravity)
+{
+    m_worldGravity = worldGravity;
+    m_body->setGravity(ToBullet(worldGravity) * m_gravityFactor);
+}
+
+hkVector4 hkpRigidBody::getPosition() const
+{
+    return FromBullet(m_body->getWorldTransform().getOrigin());
+}
+
+hkQuaternion hkpRigidBody::getRotation() const
+{
+    const btQuaternion q = m_body->getWorldTransform().getRotation();
+    return hkQuaternion(q.x(), q.y(), q.z(), q.w());
+}
+
+hkTransform hkpRigidBody::getTransform() const
+{
+    return FromBullet(m_body->getWorldTransform());
+}
+
+void hkpRigidBody::setPosition(const hkVector4& position)
+{
+    m_body->getWorldTransform().setOrigin(ToBullet(position));
+    m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+}
+
+void hkpRigidBody::setRotation(const hkQuaternion& rotation)
+{
+    m_body->getWorldTransform().setRotation(ToBullet(rotation));
+    m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+}
+
+void hkpRigidBody::setTransform(const hkTransform& transform)
+{
+    m_body->setWorldTransform(ToBullet(transform));
+    m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+}
+
+hkVector4 hkpRigidBody::getLinearVelocity() const
+{
+    return FromBullet(m_body->getLinearVelocity());
+}
+
+hkVector4 hkpRigidBody::getAngularVelocity() const
+{
+    return FromBullet(m_body->getAngularVelocity());
+}
+
+void hkpRigidBody::setLinearVelocity(const hkVector4& velocity)
+{
+    m_body->setLinearVelocity(ToBullet(velocity));
+}
+
+void hkpRigidBody::setAngularVelocity(const hkVector4& velocity)
+{
+    m_body->setAngularVelocity(ToBullet(velocity));
+}
+
+void hkpRigidBody::applyLinearImpulse(const hkVector4& impulse)
+{
+    m_body->applyCentralImpulse(ToBullet(impulse));
+}
+
+void hkpRigidBody::applyPointImpulse(const hkVector4& impulse, const hkVector4& point)
+{
+    m_body->applyImpulse(ToBullet(impulse), ToBullet(point) - m_body->getWorldTransform().getOrigin());
+}
+
+void hkpRigidBody::activate()
+{
+    m_body->activate(true);
+}
+
+bool hkpRigidBody::isActive() const
+{
+    return !isFixed() && m_body->isActive();
+}
+
+void hkpRigidBody::getAabb(hkAabb& out) const
+{
+    getShape()->getAabb(getTransform(), 0.0f, out);
+}
+
+void hkpRigidBody::applyVelocityLimits()
+{
+    const btVector3 linear = m_body->getLinearVelocity();
+    if (linear.length2() > m_maxLinearVelocity * m_maxLinearVelocity)
+        m_body->setLinearVelocity(linear * (m_maxLinearVelocity / linear.length()));
+    const btVector3 angular = m_body->getAngularVelocity();
+    if (angular.length2() > m_maxAngularVelocity * m_maxAngularVelocity)
+        m_body->setAngularVelocity(angular * (m_maxAngularVelocity / angular.length()));
+}

@@ -1,0 +1,338 @@
+#include "platform/physics/hkpWorld.h"
+
+#include "BulletConvert.h"
+#include "platform/physics/hkpCollisionFilter.h"
+#include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpShapeCollection.h"
+#include "platform/physics/hkpWorldObject.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include <algorithm>
+
+namespace
+{
+const hkpWorldObject* OwnerOf(const btCollisionObject* object)
+{
+    return static_cast<const hkpWorldObject*>(object->getUserPointer());
+}
+
+// The collection a shape's children are keyed in, when it has any.
+const hkpShapeCollection* CollectionOf(const hkpShape* shape)
+{
+    if (shape == nullptr)
+        return nullptr;
+    if (shape->getType() == hkpShapeType::MOPP)
+        shape = static_cast<const hkpMoppBvTreeShape*>(shape)->getShapeCollection();
+    if (shape->getType() == hkpShapeType::LIST || shape->getType() == hkpShapeType::CONVEX_LIST)
+        return static_cast<const hkpShapeCollection*>(shape);
+    return nullptr;
+}
+
+// Bullet asks before it pairs two objects' bounds; the kit's filter answers.
+class PairFilter : public btOverlapFilterCallback
+{
+public:
+    explicit PairFilter(const hkpWorld& world) : m_world(world) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+        if (objectA->isStaticOrKinematicObject() && objectB->isStaticOrKinematicObject())
+            return false;
+        return m_world.filterPair(*OwnerOf(objectA), *OwnerOf(objectB));
+    }
+
+private:
+    const hkpWorld& m_world;
+};
+
+// The closest hit that the filter lets the ray see, the collection child it hit included.
+class FilteredRay : public btCollisionWorld::RayResultCallback
+{
+public:
+    FilteredRay(const hkpWorldRayCastInput& input, const hkpCollisionFilter* filter)
+        : m_input(input), m_filter(filter)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (m_filter == nullptr)
+            return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return m_filter->isCollisionEnabled(m_input, *OwnerOf(object)->getCollidable());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
+    {
+        const hkpWorldObject* owner = OwnerOf(result.m_collisionObject);
+        const int32_t key =
+            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const hkpShapeCollection* collection = CollectionOf(owner->getShape());
+        if (m_filter != nullptr && collection != nullptr && key >= 0 &&
+            key < collection->getNumChildShapes() && !m_filter->isCollisionEnabled(m_input, *collection, key))
+            return m_closestHitFraction;
+        if (result.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        m_key = key;
+        m_normal = normalInWorld
+                       ? result.m_hitNormalLocal
+                       : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+
+    int32_t m_key = -1;
+    btVector3 m_normal{0, 0, 0};
+
+private:
+    const hkpWorldRayCastInput& m_input;
+    const hkpCollisionFilter* m_filter;
+};
+} // namespace
+
+class hkpWorld::BulletParts
+{
+public:
+    explicit BulletParts(const hkpWorld& world)
+        : dispatcher(&configuration), filter(world),
+          dynamics(&dispatcher, &broadphase, &solver, &configuration)
+    {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    btDiscreteDynamicsWorld dynamics;
+};
+
+hkpWorld::hkpWorld(const hkpWorldCinfo& info)
+    : m_info(info), m_bullet(std::make_unique<BulletParts>(*this)), m_filter(info.m_collisionFilter)
+{
+    if (m_filter != nullptr)
+        m_filter->addReference();
+    m_info.m_collisionFilter = nullptr;
+    btContactSolverInfo& solver = m_bullet->dynamics.getSolverInfo();
+    solver.m_numIterations = std::max(1, info.m_solverIterations);
+    // Softness as error reduction: soft pulls bodies apart gently, hard at once.
+    const int32_t softness = info.m_solverType == hkpWorldCinfo::SOLVER_TYPE_INVALID
+                                 ? 1
+                                 : (static_cast<int32_t>(info.m_solverType) - 1) % 3;
+    solver.m_erp = softness == 0 ? 0.1f : softness == 1 ? 0.2f : 0.4f;
+    setGravity(info.m_gravity);
+}
+
+hkpWorld::~hkpWorld()
+{
+    for (hkpRigidBody* body : m_bodies)
+    {
+        m_bullet->dynamics.removeRigidBody(body->getBulletBody());
+        body->m_world = nullptr;
+        body->removeReference();
+    }
+    m_bodies.clear();
+    if (m_filter != nullptr)
+        m_filter->removeReference();
+}
+
+void hkpWorld::lock()
+{
+    m_lock.lock();
+    m_owner = std::this_thread::get_id();
+    ++m_lockDepth;
+}
+
+void hkpWorld::unlock()
+{
+    if (--m_lockDepth == 0)
+        m_owner = std::thread::id();
+    m_lock.unlock();
+}
+
+int32_t hkpWorld::getLockDepth() const
+{
+    return m_owner == std::this_thread::get_id() ? m_lockDepth : 0;
+}
+
+btDiscreteDynamicsWorld* hkpWorld::getBulletWorld() const
+{
+    return &m_bullet->dynamics;
+}
+
+bool hkpWorld::filterPair(const hkpWorldObject& a, const hkpWorldObject& b) const
+{
+    return m_filter == nullptr || m_filter->isCollisionEnabled(*a.getCollidable(), *b.getCollidable());
+}
+
+void hkpWorld::attachBody(hkpRigidBody* body)
+{
+    body->applyGravity(m_gravity);
+    m_bullet->dynamics.addRigidBody(body->getBulletBody());
+}
+
+void hkpWorld::detachBody(hkpRigidBody* body)
+{
+    m_bullet->dynamics.removeRigidBody(body->getBulletBody());
+}
+
+void hkpWorld::addEntity(hkpRigidBody* body)
+{
+    body->addReference();
+    if (m_simulating)
+    {
+        m_deferred.push_back(
+            [this, body]
+            {
+                addEntity(body);
+                body->removeReference();
+            });
+        return;
+    }
+    if (body->m_world != nullptr)
+    {
+        body->removeReference();
+        return;
+    }
+    body->m_world = this;
+    m_bodies.push_back(body);
+    attachBody(body);
+    body->activate();
+}
+
+void hkpWorld::removeEntity(hkpRigidBody* body)
+{
+    if (m_simulating)
+    {
+        body->addReference();
+        m_deferred.push_back(
+            [this, body]
+            {
+                removeEntity(body);
+                body->removeReference();
+            });
+        return;
+    }
+    const auto found = std::find(m_bodies.begin(), m_bodies.end(), body);
+    if (found == m_bodies.end())
+        return;
+    m_bodies.erase(found);
+    detachBody(body);
+    body->m_world = nullptr;
+    body->removeReference();
+}
+
+void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWorld)
+{
+    if (filter != nullptr)
+        filter->addReference();
+    if (m_filter != nullptr)
+        m_filter->removeReference();
+    m_filter = filter;
+    if (updateFromWorld)
+        updateCollisionFilterOnWorld();
+}
+
+void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body)
+{
+    if (m_simulating)
+    {
+        body->addReference();
+        m_deferred.push_back(
+            [this, body]
+            {
+                updateCollisionFilterOnEntity(body);
+                body->removeReference();
+            });
+        return;
+    }
+    if (body->m_world != this)
+        return;
+    // Bullet keeps the pairs it has found; a fresh proxy asks the filter again.
+    const bool active = body->getBulletBody()->isActive();
+    detachBody(body);
+    attachBody(body);
+    if (active)
+        body->activate();
+}
+
+void hkpWorld::updateCollisionFilterOnWorld()
+{
+    const std::vector<hkpRigidBody*> bodies = m_bodies;
+    for (hkpRigidBody* body : bodies)
+        updateCollisionFilterOnEntity(body);
+}
+
+void hkpWorld::setGravity(const hkVector4& gravity)
+{
+    m_gravity = gravity;
+    m_bullet->dynamics.setGravity(ToBullet(gravity));
+    for (hkpRigidBody* body : m_bodies)
+        body->applyGravity(gravity);
+}
+
+void hkpWorld::stepDeltaTime(float deltaTime)
+{
+    lock();
+    m_simulating = true;
+    m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
+    for (hkpRigidBody* body : m_bodies)
+        body->applyVelocityLimits();
+    m_simulating = false;
+    ++m_stepCount;
+    applyBorderBehaviour();
+    runDeferred();
+    unlock();
+}
+
+void hkpWorld::applyBorderBehaviour()
+{
+    if (m_info.m_broadPhaseBorderBehaviour != hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY &&
+        m_info.m_broadPhaseBorderBehaviour != hkpWorldCinfo::BROADPHASE_BORDER_REMOVE_ENTITY)
+        return;
+    const std::vector<hkpRigidBody*> bodies = m_bodies;
+    for (hkpRigidBody* body : bodies)
+    {
+        if (body->isFixed())
+            continue;
+        hkAabb box;
+        body->getAabb(box);
+        if (m_info.m_broadPhaseWorldAabb.containsAabb(box))
+            continue;
+        if (m_info.m_broadPhaseBorderBehaviour == hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY)
+            body->setMotionType(hkpMotion::MOTION_FIXED);
+        else
+            removeEntity(body);
+    }
+}
+
+void hkpWorld::runDeferred()
+{
+    while (!m_deferred.empty())
+    {
+        std::vector<std::function<void()>> pending;
+        pending.swap(m_deferred);
+        for (auto& change : pending)
+            change();
+    }
+}
+
+void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const
+{
+    output.reset();
+    FilteredRay ray(input, m_filter);
+    m_bullet->dynamics.rayTest(ToBullet(input.m_from), ToBullet(input.m_to), ray);
+    if (ray.m_collisionObject == nullptr)
+        return;
+    output.m_hitFraction = ray.m_closestHitFraction;
+    output.m_normal = FromBullet(ray.m_normal.normalized());
+    output.m_rootCollidable = OwnerOf(ray.m_collisionObject)->getCollidable();
+    output.m_shapeKey = ray.m_key;
+}

@@ -1,0 +1,195 @@
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCollidable.h"
+#include "platform/physics/hkpCollisionFilter.h"
+#include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpShapeCollection.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+// Collides everything except words that share a non-zero value; rays skip list children keyed 0 when asked,
+// and a body may be marked to be removed from inside the step.
+class TestFilter : public hkpCollisionFilter
+{
+public:
+    bool isCollisionEnabled(const hkpCollidable& a, const hkpCollidable& b) const override
+    {
+        ++pairCalls;
+        if (removeDuringStep != nullptr)
+        {
+            world->removeEntity(removeDuringStep);
+            removeDuringStep = nullptr;
+            removedInside = world->getNumEntities();
+        }
+        return a.getCollisionFilterInfo() == 0 || a.getCollisionFilterInfo() != b.getCollisionFilterInfo();
+    }
+    bool isCollisionEnabled(const hkpCollidable&, const hkpShapeCollection&, int32_t) const override
+    {
+        return true;
+    }
+    bool isCollisionEnabled(const hkpShapeCollection&, int32_t, const hkpShapeCollection&,
+                            int32_t) const override
+    {
+        return true;
+    }
+    bool isCollisionEnabled(const hkpWorldRayCastInput&, const hkpShapeCollection&,
+                            int32_t key) const override
+    {
+        return !(skipChildZero && key == 0);
+    }
+    bool isCollisionEnabled(const hkpWorldRayCastInput& ray, const hkpCollidable& c) const override
+    {
+        return ray.m_filterInfo == 0 || ray.m_filterInfo != c.getCollisionFilterInfo();
+    }
+
+    mutable int pairCalls = 0;
+    mutable hkpRigidBody* removeDuringStep = nullptr;
+    mutable int32_t removedInside = -1;
+    hkpWorld* world = nullptr;
+    bool skipChildZero = false;
+};
+
+struct WorldFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        filter = new TestFilter();
+        hkpWorldCinfo info;
+        info.setBroadPhaseWorldSize(1000.0f);
+        info.m_gravity.set(0, -10, 0);
+        info.m_collisionFilter = filter;
+        world = new hkpWorld(info);
+        filter->world = world;
+        filter->removeReference();
+    }
+    void TearDown() override { world->removeReference(); }
+
+    hkpRigidBody* Add(const hkpShape* shape, const hkVector4& at, uint32_t info, bool fixed)
+    {
+        hkpRigidBodyCinfo cinfo;
+        cinfo.m_shape = shape;
+        cinfo.m_position = at;
+        cinfo.m_collisionFilterInfo = info;
+        cinfo.m_motionType = fixed ? hkpMotion::MOTION_FIXED : hkpMotion::MOTION_DYNAMIC;
+        hkpRigidBody* body = new hkpRigidBody(cinfo);
+        world->addEntity(body);
+        body->removeReference();
+        return body;
+    }
+
+    TestFilter* filter = nullptr;
+    hkpWorld* world = nullptr;
+};
+} // namespace
+
+TEST_F(WorldFixture, FilterDecidesWhetherABoxLandsOrFallsThrough)
+{
+    hkpBoxShape* floorShape = new hkpBoxShape(hkVector4(10, 1, 10));
+    hkpBoxShape* boxShape = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
+    Add(floorShape, hkVector4(0, -1, 0), 1, true);
+    hkpRigidBody* lands = Add(boxShape, hkVector4(0, 1, 0), 2, false);
+    hkpRigidBody* falls = Add(boxShape, hkVector4(5, 1, 0), 1, false);
+    floorShape->removeReference();
+    boxShape->removeReference();
+    for (int i = 0; i < 120; ++i)
+        world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_NEAR(lands->getPosition().y, 0.6f, 0.05f);
+    EXPECT_LT(falls->getPosition().y, -5.0f);
+    EXPECT_GT(filter->pairCalls, 0);
+    EXPECT_EQ(world->getStepCount(), 120u);
+
+    // Re-filtered with a new word, the falling box is caught again by nothing below it: it keeps falling,
+    // but a box re-filtered to collide now rests where the other one does.
+    falls->setCollisionFilterInfo(3);
+    falls->setPosition(hkVector4(5, 1, 0));
+    falls->setLinearVelocity(hkVector4(0, 0, 0));
+    world->updateCollisionFilterOnEntity(falls);
+    for (int i = 0; i < 120; ++i)
+        world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_NEAR(falls->getPosition().y, 0.6f, 0.05f);
+}
+
+TEST_F(WorldFixture, RaysSeeWhatTheFilterAllowsWithTheChildKey)
+{
+    hkpBoxShape* box = new hkpBoxShape(hkVector4(1, 1, 1), 0.0f);
+    const hkpShape* children[] = {box, box};
+    hkpListShape* list = new hkpListShape(children, 2);
+    box->removeReference();
+    Add(list, hkVector4(0, 0, 0), 5, true);
+    list->removeReference();
+
+    hkpWorldRayCastInput ray;
+    ray.m_from.set(0, 10, 0);
+    ray.m_to.set(0, -10, 0);
+    hkpWorldRayCastOutput out;
+    world->castRay(ray, out);
+    ASSERT_TRUE(out.hasHit());
+    EXPECT_NEAR(out.m_hitFraction, 0.45f, 1e-4f);
+    EXPECT_NEAR(out.m_normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(out.m_rootCollidable->getCollisionFilterInfo(), 5u);
+    EXPECT_GE(out.m_shapeKey, 0);
+
+    filter->skipChildZero = true;
+    world->castRay(ray, out);
+    ASSERT_TRUE(out.hasHit());
+    EXPECT_EQ(out.m_shapeKey, 1);
+
+    ray.m_filterInfo = 5;
+    world->castRay(ray, out);
+    EXPECT_FALSE(out.hasHit());
+    EXPECT_EQ(out.m_hitFraction, 1.0f);
+}
+
+TEST_F(WorldFixture, ChangesFromInsideAStepWaitUntilItEnds)
+{
+    hkpBoxShape* shape = new hkpBoxShape(hkVector4(1, 1, 1));
+    Add(shape, hkVector4(0, 0, 0), 0, true);
+    hkpRigidBody* victim = Add(shape, hkVector4(0, 1.5f, 0), 0, false);
+    shape->removeReference();
+    victim->addReference();
+    filter->removeDuringStep = victim;
+    world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(filter->removedInside, 2);
+    EXPECT_EQ(world->getNumEntities(), 1);
+    EXPECT_EQ(victim->getWorld(), nullptr);
+    EXPECT_EQ(victim->getReferenceCount(), 1);
+    victim->removeReference();
+}
+
+TEST_F(WorldFixture, LockIsReentrantOnItsThreadOnly)
+{
+    world->lock();
+    world->lock();
+    EXPECT_EQ(world->getLockDepth(), 2);
+    int seenElsewhere = -1;
+    std::thread other([&] { seenElsewhere = world->getLockDepth(); });
+    other.join();
+    EXPECT_EQ(seenElsewhere, 0);
+    // A step under the caller's lock takes it once more.
+    world->stepDeltaTime(0.01f);
+    world->unlock();
+    world->unlock();
+    EXPECT_EQ(world->getLockDepth(), 0);
+}
+
+TEST_F(WorldFixture, GravityFactorAndVelocityLimit)
+{
+    hkpBoxShape* shape = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
+    hkpRigidBody* half = Add(shape, hkVector4(0, 100, 0), 0, false);
+    hkpRigidBody* capped = Add(shape, hkVector4(20, 100, 0), 0, false);
+    shape->removeReference();
+    half->setGravityFactor(0.5f);
+    capped->setMaxLinearVelocity(3.0f);
+    capped->setLinearVelocity(hkVector4(100, 0, 0));
+    world->stepDeltaTime(0.1f);
+    EXPECT_NEAR(half->getLinearVelocity().y, -0.5f, 1e-4f);
+    EXPECT_NEAR(capped->getLinearVelocity().length3(), 3.0f, 1e-4f);
+    world->setGravity(hkVector4(0, -20, 0));
+    world->stepDeltaTime(0.1f);
+    EXPECT_NEAR(half->getLinearVelocity().y, -1.5f, 1e-4f);
+}
