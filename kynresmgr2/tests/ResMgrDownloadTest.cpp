@@ -1,8 +1,13 @@
 #include "ResMgrTestSupport.h"
 
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetPosition.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ChunkedCompression.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynStringConvert.h"
@@ -13,9 +18,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -87,15 +97,20 @@ void Keep(ResMgrRequestResourceMsg* request)
     }
 }
 
-// A started resource manager over scratch folders that downloads from a local server answering every
-// request with one status and body; a manifest record is listed when given.
+// Every request answered with one status and body.
+LocalHttpServer::Handler Answering(int status, std::string body)
+{
+    return [status, body](const LocalHttpServer::Request&, size_t)
+    { return LocalHttpServer::Answer(status, body); };
+}
+
+// A resource manager over scratch folders that downloads from a local server; a manifest record is listed
+// when given.
 struct DownloadRig
 {
-    DownloadRig(int answerStatus, std::string answerBody, const std::string& manifestRecord = "",
+    DownloadRig(LocalHttpServer::Handler handler, const std::string& manifestRecord = "",
                 const std::string& urlPath = "")
-        : status(answerStatus), body(std::move(answerBody)),
-          server([this](const LocalHttpServer::Request&, size_t)
-                 { return LocalHttpServer::Answer(status, body); })
+        : server(std::move(handler))
     {
         EXPECT_TRUE(server.IsListening());
         config.stored.SetWString(
@@ -138,8 +153,6 @@ struct DownloadRig
         resmgr->Shutdown();
     }
 
-    int status;
-    std::string body;
     ScratchFolders folders;
     LocalHttpServer server;
     KYNInterfaceTable table;
@@ -173,7 +186,7 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        DownloadRig rig(c.status, c.body, c.manifestRecord, "/res/");
+        DownloadRig rig(Answering(c.status, c.body), c.manifestRecord, "/res/");
         rig.Start();
         Fetched fetched;
         rig.Request("scripts\\new.lua", fetched);
@@ -208,7 +221,7 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
 
 TEST(ResMgrDownloadTest, PathsOutsideTheResourceFolderAreNeverFetched)
 {
-    DownloadRig rig(200, "x");
+    DownloadRig rig(Answering(200, "x"));
     rig.Start();
     Fetched fetched;
     rig.Request("../escape.txt", fetched);
@@ -239,7 +252,7 @@ TEST(ResMgrDownloadTest, ALocalFileThatIsNotTheListedVersionIsFetchedAgain)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        DownloadRig rig(c.status, kContent, record);
+        DownloadRig rig(Answering(c.status, kContent), record);
         std::filesystem::create_directories(rig.folders.Res() + "/scripts");
         std::ofstream(rig.folders.Res() + "/scripts/new.lua", std::ios::binary) << c.local;
         rig.Start();
@@ -259,4 +272,118 @@ TEST(ResMgrDownloadTest, ALocalFileThatIsNotTheListedVersionIsFetchedAgain)
             0u)
             << line;
     }
+}
+
+namespace
+{
+// Interface 5 as the download thread asks it: the local player and where it stands, with the asking thread.
+class ViewerWorld : public KYNMainInterface
+{
+public:
+    bool iSendMessage(BaseMessage* message) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        threads.insert(std::this_thread::get_id());
+        if (message->msgID == KYNMsg5004::kID)
+        {
+            static_cast<KYNMsg5004*>(message)->localCharacterID = 77;
+            return true;
+        }
+        auto* wrapper = static_cast<GameMsgWrapperBase*>(message);
+        if (message->msgID == 5003 && wrapper->targetID == 77 &&
+            wrapper->GetGameMessage().messageID == GetPosition().messageID)
+        {
+            static_cast<GetPosition&>(wrapper->GetGameMessage()).pos = NiPoint3(10.0f, 0.0f, 10.0f);
+            return true;
+        }
+        return false;
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return KYN_INTERFACE_GAMEOBJ; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+};
+} // namespace
+
+TEST(ResMgrDownloadTest, TheDownloadThreadTakesTheZonesFilesFirstThenTheNearest)
+{
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    DownloadRig rig(
+        [&](const LocalHttpServer::Request&, size_t index)
+        {
+            if (index == 0)
+            {
+                std::unique_lock<std::mutex> hold(gate);
+                opened.wait_for(hold, std::chrono::seconds(10), [&] { return open; });
+            }
+            return LocalHttpServer::Answer(404, "");
+        });
+    ViewerWorld world;
+    rig.table.RegisterInterface(&world);
+    rig.Start();
+
+    Fetched fetched;
+    rig.Request("first.txt", fetched);
+    // The first download holds the thread while the others queue up behind it.
+    std::string state;
+    for (int tries = 0; tries < 1000 && state != "first.txt"; ++tries)
+    {
+        ResMgrGetLoadingStateMsg loading;
+        rig.table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &loading, KYN_MSG_SITE);
+        state = loading.loadingState;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(state, "first.txt");
+
+    const struct
+    {
+        const char* name;
+        ResMgrDownloadKey key;
+    } queued[] = {{"far.txt", {0.1f, 100.0f, 0.0f, 100.0f, -1, -1}},
+                  {"near.txt", {0.1f, 12.0f, 0.0f, 12.0f, -1, -1}},
+                  {"zone.txt", DOWNLOAD_KEY_ZONE},
+                  {"origin.txt", DOWNLOAD_KEY_DEFAULT}};
+    for (const auto& q : queued)
+    {
+        ResMgrRequestResourceMsg request;
+        request.fileName = q.name;
+        request.downloadKey = q.key;
+        rig.table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    }
+    for (int tries = 0; tries < 1000; ++tries)
+    {
+        ResMgrGetPendingCountMsg count;
+        rig.table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &count, KYN_MSG_SITE);
+        if (count.priorityDownloadCount + count.backgroundDownloadCount == 4)
+        {
+            EXPECT_EQ(count.priorityDownloadCount, 1u);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    {
+        std::lock_guard<std::mutex> hold(gate);
+        open = true;
+    }
+    opened.notify_all();
+    rig.Finish();
+
+    std::vector<std::string> order;
+    for (const LocalHttpServer::Request& request : rig.server.GetRequests())
+    {
+        order.push_back(request.target);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"/first%2Etxt", "/zone%2Etxt", "/near%2Etxt", "/origin%2Etxt",
+                                               "/far%2Etxt"}));
+    // The viewer point was asked from the download thread, never from this one.
+    std::lock_guard<std::mutex> guard(world.lock);
+    EXPECT_FALSE(world.threads.empty());
+    EXPECT_EQ(world.threads.count(std::this_thread::get_id()), 0u);
 }
