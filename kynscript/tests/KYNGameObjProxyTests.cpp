@@ -1,4 +1,5 @@
 #include "FakeGameObjects.h"
+#include "LuaChunk.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -33,27 +34,8 @@ struct ProxyFixture : ::testing::Test
         KYNGameObjProxy::PushNew(L, id, &table);
         lua_setglobal(L, global);
     }
-    // Runs the chunk; the error text, or empty when it ran.
-    std::string Run(const char* chunk)
-    {
-        if (luaL_dostring(L, chunk) == 0)
-            return {};
-        std::string error = LuaToString(L, -1);
-        lua_pop(L, 1);
-        return error;
-    }
-    std::string Text(const char* chunk)
-    {
-        std::string error = Run(chunk);
-        if (!error.empty())
-            return "error: " + error;
-        lua_getglobal(L, "result");
-        std::string text = lua_isnil(L, -1)       ? "nil"
-                           : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-                                                  : LuaToString(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
+    std::string Run(const char* chunk) { return RunChunk(L, chunk); }
+    std::string Text(const char* chunk) { return ChunkResult(L, chunk); }
 };
 } // namespace
 

@@ -237,7 +237,7 @@ void KYNGameObjInterface::Startup()
         shared.idGenerator = std::make_unique<KYNObjectIDGenerator>();
         ReseedRandomGenerator();
     }
-    mTimer = std::make_unique<KYNTimer>();
+    mTimer = std::make_unique<KYNTimer>(mTable);
     GetCfgDataMsg config;
     config.cfgData.SetInt32(u"R_RENDER_COMPONENT_LOD", 0);
     Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &config, KYN_MSG_SITE);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+KYNTimer::KYNTimer(KYNInterfaceTable* table) : mTable(table) {}
+
 KYNTimer::~KYNTimer()
 {
     ClearAllTimers();

@@ -2,6 +2,7 @@
 
 #include "gamemessages/GameIds.h"
 #include "kyninterface/KYNMainInterface.h"
+#include "kynscript/KYNScriptObject.h"
 
 #include <cstdint>
 #include <map>
@@ -20,8 +21,9 @@ class KYNObjectIDGenerator;
 class KYNTimer;
 
 // Interface 5: owns every game object of the client, runs them each frame, delivers game messages to them,
-// deletes them at once or after a grace period, and answers the interface messages 5000 to 5047.
-class KYNGameObjInterface : public KYNMainInterface
+// deletes them at once or after a grace period, and answers the interface messages 5000 to 5047. Scripts
+// reach it as the shared table "GAMEOBJ".
+class KYNGameObjInterface : public KYNMainInterface, public KYNScriptObject
 {
 public:
     using ObjectMap = std::unordered_map<KYNOBJID, std::unique_ptr<KYNGameObject>>;
@@ -47,6 +49,10 @@ public:
     void Shutdown() override;
     void AppendStatusText(std::u16string& status) override;
     int32_t GetInterfaceID() override { return kInterfaceID; }
+    // The metatables of the timer manager, of proxies and of this interface, then "GAMEOBJ".
+    void RegisterScriptFunctions(lua_State* L) override;
+    const char* GetTypeName() const override { return "KYNGameObjInterface"; }
+    const luaL_Reg* GetMethodTable() const override;
     void ReloadFromDataCache(int64_t objectID, int32_t templateID) override;
     // Opens the process's game-data cache; called by the first Startup.
     virtual void CreateDataCache();
@@ -86,6 +92,19 @@ private:
     };
 
     KYNInterfaceTable& Table() const;
+
+    static int l2cGetObjectByID(lua_State* L);
+    static int l2cGetControlledID(lua_State* L);
+    static int l2cGetZoneControlID(lua_State* L);
+    static int l2cGetDBTable(lua_State* L);
+    static int l2cGetTimer(lua_State* L);
+    static int l2cGetLocalCharID(lua_State* L);
+    static int l2cGetSystemTime(lua_State* L);
+    static int l2cDeleteObject(lua_State* L);
+    static int l2cGenerateSpawnedID(lua_State* L);
+    static int l2cRollLoot(lua_State* L);
+    static int l2cRollCurrency(lua_State* L);
+    static int l2cGetObjectsByProximity(lua_State* L);
     bool HandleInterfaceMessage(BaseMessage& message);
     bool AddObject(GameMsgWrapperBase& wrapper);
     bool DeleteByID(KYNOBJID objectID, BaseMessage& request);

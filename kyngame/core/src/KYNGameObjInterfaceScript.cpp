@@ -1,0 +1,278 @@
+#include "kyngame/KYNGameObjInterface.h"
+
+#include "kyngame/DeleteObjectMsg.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNMsg5002.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyngame/KYNMsg5005.h"
+#include "kyngame/KYNMsg5006.h"
+#include "kyngame/KYNMsg5021.h"
+#include "kyngame/KYNTimer.h"
+
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetDataCacheObjects.h"
+#include "gamemessages/RollCurrency.h"
+#include "gamemessages/RollLoot.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynscript/KYNGameObjProxy.h"
+#include "kynscript/KYNLuaConvert.h"
+#include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/LuaToString.h"
+
+#include <cstdlib>
+#include <lua.hpp>
+
+namespace
+{
+KYNGameObjInterface& Self(lua_State* L)
+{
+    auto* self = static_cast<KYNGameObjInterface*>(KYNScriptObject::CheckObject(L, 1, "KYNGameObjInterface"));
+    if (self == nullptr)
+        luaL_error(L, "GAMEOBJ is no longer there");
+    return *self;
+}
+
+void PushText(lua_State* L, const std::string& text)
+{
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+// A column as scripts see it; false for the kinds they do not get.
+bool PushColumn(lua_State* L, const KynTypedValue& value)
+{
+    switch (value.GetTag())
+    {
+    case KynTypedValue::kUnset:
+        lua_pushnil(L);
+        return true;
+    case KynTypedValue::kBool:
+        lua_pushboolean(L, value.ReadBool() ? 1 : 0);
+        return true;
+    case KynTypedValue::kInt32:
+        lua_pushnumber(L, static_cast<lua_Number>(value.ReadInt32()));
+        return true;
+    case KynTypedValue::kInt64:
+        lua_pushnumber(L, static_cast<lua_Number>(value.ReadInt64()));
+        return true;
+    case KynTypedValue::kUInt64:
+        lua_pushnumber(L, static_cast<lua_Number>(value.ReadUInt64()));
+        return true;
+    case KynTypedValue::kFloat:
+        lua_pushnumber(L, static_cast<lua_Number>(value.ReadFloat()));
+        return true;
+    case KynTypedValue::kNarrow:
+    {
+        const char* text = nullptr;
+        value.GetNarrowData(text);
+        PushText(L, text != nullptr ? text : "");
+        return true;
+    }
+    case KynTypedValue::kWide:
+        PushText(L, WStringToUTF8(value.ReadWString()));
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+const luaL_Reg* KYNGameObjInterface::GetMethodTable() const
+{
+    static const luaL_Reg kFunctions[] = {
+        {"GetObjectByID", &KYNGameObjInterface::l2cGetObjectByID},
+        {"GetControlledID", &KYNGameObjInterface::l2cGetControlledID},
+        {"GetZoneControlID", &KYNGameObjInterface::l2cGetZoneControlID},
+        {"GetDBTable", &KYNGameObjInterface::l2cGetDBTable},
+        {"GetTimer", &KYNGameObjInterface::l2cGetTimer},
+        {"GetLocalCharID", &KYNGameObjInterface::l2cGetLocalCharID},
+        {"GetSystemTime", &KYNGameObjInterface::l2cGetSystemTime},
+        {"DeleteObject", &KYNGameObjInterface::l2cDeleteObject},
+        {"GenerateSpawnedID", &KYNGameObjInterface::l2cGenerateSpawnedID},
+        {"RollLoot", &KYNGameObjInterface::l2cRollLoot},
+        {"RollCurrency", &KYNGameObjInterface::l2cRollCurrency},
+        {"GetObjectsByProximity", &KYNGameObjInterface::l2cGetObjectsByProximity},
+        {nullptr, nullptr},
+    };
+    return kFunctions;
+}
+
+void KYNGameObjInterface::RegisterScriptFunctions(lua_State* L)
+{
+    if (!KYNScriptObject::RegisterType(L, KYNTimer::kTypeName, KYNTimer::GetScriptMethods()) ||
+        !KYNGameObjProxy::RegisterType(L) ||
+        !KYNScriptObject::RegisterType(L, GetTypeName(), GetMethodTable()))
+    {
+        return;
+    }
+    SetAsGlobal(L, "GAMEOBJ");
+}
+
+int KYNGameObjInterface::l2cGetObjectByID(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    const std::string text = LuaToString(L, 2);
+    KYNGameObjProxy::PushNew(L, static_cast<KYNOBJID>(std::strtoll(text.c_str(), nullptr, 10)),
+                             &self.Table());
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetControlledID(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    KYNMsg5006 ask;
+    self.iSendMessage(&ask);
+    KYNGameObjProxy::PushNew(L, ask.controlledID, &self.Table());
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetZoneControlID(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    KYNMsg5005 ask;
+    self.iSendMessage(&ask);
+    KYNGameObjProxy::PushNew(L, ask.zoneControlID, &self.Table());
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetDBTable(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    GameMsgWrapper<GetDataCacheObjects> query(0);
+    if (lua_istable(L, 2))
+    {
+        lua_getfield(L, 2, "table");
+        if (!lua_isnil(L, -1))
+            query.msg.type = StringToWString(LuaToString(L, -1));
+        lua_getfield(L, 2, "keyname");
+        if (!lua_isnil(L, -1))
+            query.msg.keyname = StringToWString(LuaToString(L, -1));
+        lua_getfield(L, 2, "key");
+        if (!lua_isnil(L, -1))
+            query.msg.key = static_cast<int32_t>(lua_tonumber(L, -1));
+        lua_pop(L, 3);
+    }
+    self.iSendMessage(&query);
+    const auto rows = static_cast<int>(query.msg.objects.size());
+    // Every row is one result; a query that answers more rows than the stack holds is a script error.
+    if (query.msg.objects.size() > static_cast<size_t>(LUAI_MAXCSTACK) || !lua_checkstack(L, rows + 3))
+        return luaL_error(L, "GetDBTable: %d rows of %s do not fit on the script stack", rows,
+                          WStringToString(query.msg.type).c_str());
+    for (const auto& entry : query.msg.objects)
+    {
+        lua_newtable(L);
+        if (entry.second == nullptr)
+            continue;
+        auto columns = entry.second->find(query.msg.type);
+        if (columns == entry.second->end())
+            continue;
+        for (const auto& column : columns->second)
+        {
+            if (column.second.GetTag() == KynTypedValue::kUnset)
+                continue;
+            PushText(L, WStringToUTF8(column.first));
+            if (PushColumn(L, column.second))
+                lua_settable(L, -3);
+            else
+                lua_pop(L, 1);
+        }
+    }
+    return rows;
+}
+
+int KYNGameObjInterface::l2cGetTimer(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    KYNMsg5021 ask;
+    self.iSendMessage(&ask);
+    if (ask.timer == nullptr)
+        lua_pushnil(L);
+    else
+        ask.timer->PushToLua(L, false);
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetLocalCharID(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    KYNMsg5004 ask;
+    self.iSendMessage(&ask);
+    PushText(L, std::to_string(static_cast<uint64_t>(ask.localCharacterID)));
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetSystemTime(lua_State* L)
+{
+    const KynFrameTimer& frameTimer = GetKynFrameTimer();
+    lua_pushnumber(L, static_cast<lua_Number>(frameTimer.GetTimeMs()));
+    lua_pushnumber(L, static_cast<lua_Number>(frameTimer.GetElapsed(0)));
+    return 2;
+}
+
+int KYNGameObjInterface::l2cDeleteObject(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    const KYNOBJID id = KYNGameObjProxy::GetObjectID(L, 2);
+    if (id == 0)
+        return 0;
+    auto remove = std::make_unique<DeleteObjectMsg>();
+    remove->objectID = id;
+    self.Table().PostInterfaceMessage(KYN_INTERFACE_GAMEOBJ, 1.0f, std::move(remove), KYN_MSG_SITE);
+    return 0;
+}
+
+int KYNGameObjInterface::l2cGenerateSpawnedID(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    KYNGetNewObjectIDMsg ask;
+    ask.kind = 1;
+    self.iSendMessage(&ask);
+    PushText(L, std::to_string(static_cast<int64_t>(ask.newID)));
+    return 1;
+}
+
+int KYNGameObjInterface::l2cRollLoot(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    GameMsgWrapper<RollLoot> roll(0);
+    roll.msg.table = static_cast<int32_t>(luaL_checknumber(L, 2));
+    roll.msg.looterID = KYNGameObjProxy::GetObjectID(L, 3);
+    self.iSendMessage(&roll);
+    KynNameValue items;
+    for (const auto& item : roll.msg.items)
+        items.SetInt32(StringToWString(std::to_string(item.first)), item.second);
+    PushKynNameValueToLua(L, items);
+    return 1;
+}
+
+int KYNGameObjInterface::l2cRollCurrency(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    GameMsgWrapper<RollCurrency> roll(0);
+    roll.msg.iTable = static_cast<int32_t>(luaL_checknumber(L, 2));
+    roll.msg.iLevel = static_cast<int32_t>(luaL_checknumber(L, 3));
+    self.iSendMessage(&roll);
+    lua_pushnumber(L, static_cast<lua_Number>(roll.msg.iCurrency));
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetObjectsByProximity(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    KYNMsg5002 query;
+    query.radius = static_cast<float>(luaL_checknumber(L, 2));
+    luaL_checktype(L, 3, LUA_TTABLE);
+    query.position = ReadVectorFromLua(L, 3);
+    luaL_checktype(L, 4, LUA_TBOOLEAN);
+    query.secondMask = lua_toboolean(L, 4) != 0;
+    self.iSendMessage(&query);
+    lua_createtable(L, static_cast<int>(query.objectIDs.size()), 0);
+    int key = 0;
+    for (KYNOBJID id : query.objectIDs)
+    {
+        KYNGameObjProxy::PushNew(L, id, &self.Table());
+        lua_rawseti(L, -2, key++);
+    }
+    return 1;
+}
