@@ -1,17 +1,28 @@
 #include "kyngame/KYNMission.h"
 
+#include "client/KYNTranslator.h"
 #include "client/UISendMessage.h"
 #include "database/KYNDBRowAccessors.h"
+#include "gamemessages/CanPickup.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetMissionState.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
+#include "platform/system/SystemClock.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
 {
 
 constexpr const char16_t* kMissions = u"Missions";
+constexpr const char16_t* kMissionText = u"MissionText";
+constexpr int32_t kDeliveryTask = 13;
+constexpr int32_t kAvailableBit = 1;
+constexpr uint32_t kNoRoomTooltipMs = 3000;
 
 struct CapacityColumn
 {
@@ -49,8 +60,8 @@ void ReadItems(const TMapTableColumns* row, const char16_t* suffix, const char16
 } // namespace
 
 KYNMission::KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks,
-                       KYNInterfaceTable* table, uint32_t tooltipTimeMs)
-    : mMissionID(missionID), mTable(table), mTooltipTimeMs(tooltipTimeMs)
+                       KYNInterfaceTable* table, uint32_t tooltipTimeMs, KYNTranslator* translator)
+    : mMissionID(missionID), mReader(reader), mTable(table), mTooltipTimeMs(tooltipTimeMs)
 {
     if (tasks)
     {
@@ -71,10 +82,66 @@ KYNMission::KYNMission(int32_t missionID, const GameDataReader& reader, const Ta
         int32_t iconID = 0;
         GetDBValueInt32(row.get(), kMissions, u"missionIconID", iconID);
         const auto icon = reader.ReadRow(u"Icons", u"IconID", iconID);
-        GetDBValueWString(icon.get(), u"Icons", u"IconPath", mIconPath);
+        GetDBValueWString(icon.get(), u"Icons", u"IconPath", mTexts.iconPath);
     }
-    const auto text = reader.ReadRow(u"MissionText", u"id", missionID);
-    GetDBValueWString(text.get(), u"MissionText", u"completion_succeed_tip", mSuccessTip);
+    const auto text = reader.ReadRow(kMissionText, u"id", missionID);
+    if (text != nullptr)
+    {
+        ReadTexts(text.get(), translator != nullptr ? *translator : GetKYNTranslator());
+    }
+    mLastUpdate = Now();
+}
+
+uint32_t KYNMission::Now()
+{
+    return static_cast<uint32_t>(SystemClock::Default().ReadMilliseconds());
+}
+
+void KYNMission::ReadTexts(const TMapTableColumns* row, KYNTranslator& translator)
+{
+    // The translator reads the row's own texts when game-data texts are not localised.
+    KynNameValue columns;
+    const auto found = row->find(kMissionText);
+    if (found != row->end())
+    {
+        for (const auto& [column, value] : found->second)
+        {
+            columns.SetValue(column, value);
+        }
+    }
+    const auto localised = [&](const char16_t* column, std::u16string& out)
+    { translator.LocalizeOrEmpty(kMissionText, column, mMissionID, out, &columns); };
+    localised(u"description", mTexts.description);
+    GetDBValueWString(row, kMissionText, u"story_icon", mTexts.storyIcon);
+    localised(u"offer", mTexts.offer);
+    localised(u"offer_repeatable", mTexts.repeatOffer);
+    localised(u"in_progress", mTexts.inProgress);
+    localised(u"ready_to_complete", mTexts.readyToComplete);
+    localised(u"completion_fail_tip", mTexts.failureTip);
+    localised(u"completion_succeed_tip", mTexts.successTip);
+    GetDBValueWString(row, kMissionText, u"offerNPCIcon", mTexts.offererIcon);
+    localised(u"accept_chat_bubble", mTexts.acceptChatBubble);
+    const char16_t* chat[] = {u"chat_state_1", u"chat_state_2", u"chat_state_3", u"chat_state_4"};
+    for (size_t i = 0; i < mTexts.chat.size(); ++i)
+    {
+        localised(chat[i], mTexts.chat[i]);
+    }
+    localised(u"chat_state_3_turnin", mTexts.turnInChat3);
+    localised(u"chat_state_4_turnin", mTexts.turnInChat4);
+    const char16_t* animations[] = {u"state_1_anim", u"state_2_anim",        u"state_3_anim",
+                                    u"state_4_anim", u"state_3_turnin_anim", u"state_4_turnin_anim"};
+    for (size_t i = 0; i < mTexts.animations.size(); ++i)
+    {
+        localised(animations[i], mTexts.animations[i]);
+    }
+    const char16_t* audio[] = {u"AudioEventGUID_Interact",  u"AudioEventGUID_OfferAccept",
+                               u"AudioEventGUID_OfferDeny", u"AudioEventGUID_Progress",
+                               u"AudioEventGUID_Completed", u"AudioEventGUID_Failed",
+                               u"AudioEventGUID_TurnIn"};
+    for (size_t i = 0; i < mTexts.audioEvents.size(); ++i)
+    {
+        GetDBValueString(row, kMissionText, audio[i], mTexts.audioEvents[i]);
+    }
 }
 
 void KYNMission::ReadMissionRow(const TMapTableColumns* row)
@@ -89,7 +156,7 @@ void KYNMission::ReadMissionRow(const TMapTableColumns* row)
     GetDBValueInt32(row, kMissions, u"BrikScore", mScore);
     GetDBValueInt64(row, kMissions, u"reward_reputation", mReputation);
     GetDBValueBool(row, kMissions, u"isChoiceReward", mChoiceReward);
-    GetDBValueWString(row, kMissions, u"name", mName);
+    GetDBValueWString(row, kMissions, u"name", mTexts.name);
 
     ReadItems(row, u"", u"_count", mRewards);
     ReadItems(row, u"_repeatable", u"_repeat_count", mRepeatRewards);
@@ -124,8 +191,8 @@ void KYNMission::ReadMissionRow(const TMapTableColumns* row)
     {
         mRewards.resize(kMaxRewards);
     }
-    GetDBValueString(row, kMissions, u"defined_type", mDefinedType);
-    GetDBValueString(row, kMissions, u"defined_subtype", mDefinedSubtype);
+    GetDBValueString(row, kMissions, u"defined_type", mTexts.definedType);
+    GetDBValueString(row, kMissions, u"defined_subtype", mTexts.definedSubtype);
 }
 
 int32_t KYNMission::GetState() const
@@ -183,10 +250,10 @@ bool KYNMission::Run(int32_t, float frameTime)
     if (state == 4 && !mCompletionNoticed)
     {
         mCompletionNoticed = true;
-        SendUpdate("complete", "text", 0.0, &mSuccessTip);
+        SendUpdate("complete", "text", 0.0, &mTexts.successTip);
         UISendMessage tooltip;
         tooltip.name.SetString("ToggleTooltip");
-        tooltip.parameters.GetOrCreateMember("strDialogText").SetStringW(mSuccessTip.c_str());
+        tooltip.parameters.GetOrCreateMember("strDialogText").SetStringW(mTexts.successTip.c_str());
         tooltip.parameters.GetOrCreateMember("iTime").SetNumber(mTooltipTimeMs);
         tooltip.parameters.GetOrCreateMember("bShow").SetBoolean(true);
         KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
@@ -203,6 +270,7 @@ void KYNMission::Start(uint64_t player)
         task->Start(player);
     }
     mCompletionNoticed = GetState() == 4 && IsAchievement();
+    mLastUpdate = Now();
 }
 
 void KYNMission::Complete()
@@ -254,6 +322,144 @@ void KYNMission::UpdateTasks(uint8_t taskMask, int64_t id, int32_t amount)
     for (size_t i = 0; i < mTasks.size(); ++i)
     {
         const bool selected = i + 1 < 8 && (taskMask & (1u << (i + 1))) != 0;
-        mTasks[i]->Update(selected ? id : 0, selected ? amount : 0);
+        if (mTasks[i]->Update(selected ? id : 0, selected ? amount : 0))
+        {
+            mLastUpdate = Now();
+        }
     }
+}
+
+void KYNMission::SaveTaskProgress(KynNameValue& values) const
+{
+    for (const auto& task : mTasks)
+    {
+        task->SaveProgress(values);
+    }
+}
+
+void KYNMission::LoadTaskProgress(const KynNameValue& values)
+{
+    for (const auto& task : mTasks)
+    {
+        task->LoadProgress(values);
+    }
+}
+
+bool KYNMission::MissionUsesObject(int64_t rerouteID, int64_t objectID) const
+{
+    for (const auto& task : mTasks)
+    {
+        if (task->MissionUsesObject(rerouteID, objectID))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KYNMission::NeedsZIM(int64_t rerouteID, int32_t itemZIM) const
+{
+    for (const auto& task : mTasks)
+    {
+        if (task->NeedsZIM(rerouteID, itemZIM))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void KYNMission::GetProgressData(MissionProgressData& record, bool flag) const
+{
+    record.description = mTexts.description;
+    record.achievement = IsAchievement();
+    for (const auto& task : mTasks)
+    {
+        KynNameValue entry;
+        task->GetProgressEntry(entry, flag);
+        record.tasks.push_back(std::move(entry));
+    }
+}
+
+const std::vector<int32_t>& KYNMission::GetLinkedMissions()
+{
+    if (!mLinkedMissions.empty() || mLinkedMissionsBuilt)
+    {
+        return mLinkedMissions;
+    }
+    const auto row = mReader.ReadRow(kMissions, u"id", mMissionID);
+    int32_t required = 0;
+    GetDBValueInt32(row.get(), kMissions, u"requirement_mission", required);
+    if (required != 0)
+    {
+        int32_t linked = 0;
+        GetDBValueInt32(row.get(), kMissions, u"id", linked);
+        if (linked != 0 && linked != mMissionID &&
+            std::find(mLinkedMissions.begin(), mLinkedMissions.end(), linked) == mLinkedMissions.end())
+        {
+            mLinkedMissions.push_back(linked);
+        }
+    }
+    mLinkedMissionsBuilt = true;
+    return mLinkedMissions;
+}
+
+bool KYNMission::IsMissionOfferCriteriaMet(int32_t missionID, bool showTooltip, const GameDataReader& reader,
+                                           KYNInterfaceTable* table, KYNTranslator* translator)
+{
+    TMapMappedObjects rows;
+    reader.ReadRows(u"MissionTasks", u"id", missionID, rows);
+    KYNInterfaceTable& interfaces = table != nullptr ? *table : GetKYNInterfaceTable();
+    for (const auto& [key, row] : rows)
+    {
+        int32_t type = -1;
+        GetDBValueInt32(row.get(), u"MissionTasks", u"taskType", type);
+        if (type != kDeliveryTask)
+        {
+            continue;
+        }
+        KYNMsg5004 player;
+        interfaces.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &player, KYN_MSG_SITE);
+        GameMsgWrapper<GetMissionState> state(player.localCharacterID);
+        state.msg.missionID = missionID;
+        interfaces.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &state, KYN_MSG_SITE);
+        if ((state.msg.missionState & kAvailableBit) == 0)
+        {
+            continue;
+        }
+        int32_t item = -1;
+        GetDBValueInt32(row.get(), u"MissionTasks", u"target", item);
+        GameMsgWrapper<CanPickup> pickup(player.localCharacterID);
+        pickup.msg.items.push_back(ItemReward{item, 1});
+        if (interfaces.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &pickup, KYN_MSG_SITE))
+        {
+            continue;
+        }
+        if (showTooltip)
+        {
+            KYNTranslator& phrases = translator != nullptr ? *translator : GetKYNTranslator();
+            const std::u16string text = phrases.Translate(u"TOOLTIP_INV_NOT_ENOUGH_ROOM_FOR_MISSION_ITEM");
+            UISendMessage tooltip;
+            tooltip.name.SetString("ToggleTooltip");
+            tooltip.parameters.GetOrCreateMember("strDialogText").SetStringW(text.c_str());
+            tooltip.parameters.GetOrCreateMember("iTime").SetNumber(kNoRoomTooltipMs);
+            tooltip.parameters.GetOrCreateMember("bShow").SetBoolean(true);
+            interfaces.SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
+        }
+        return false;
+    }
+    return true;
+}
+
+int32_t KYNMission::GetMissionOfferer(int32_t missionID, const GameDataReader& reader)
+{
+    const auto row = reader.ReadRow(kMissions, u"id", missionID);
+    if (row == nullptr)
+    {
+        GetKynLogger().LogF(3, u"No data found for mission ID (%d)", missionID);
+        return -1;
+    }
+    int32_t offerer = -1;
+    GetDBValueInt32(row.get(), kMissions, u"offer_objectID", offerer);
+    return offerer;
 }

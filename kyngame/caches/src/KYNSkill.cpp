@@ -184,6 +184,8 @@ KYNSkill::TacArc KYNSkill::ComputeTacArc(int32_t behaviorID, std::vector<int32_t
 
 void KYNSkill::FillSkillInfo(SkillInfo& entry) const
 {
+    entry.name = mName;
     entry.imaginationCost = mImaginationCost;
     entry.cooldownGroup = mCooldownGroup;
+    entry.cooldown = mCooldown;
 }

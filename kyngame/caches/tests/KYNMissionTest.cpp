@@ -1,7 +1,12 @@
 #include "CacheTestData.h"
 
+#include "client/KYNTranslator.h"
 #include "client/UISendMessage.h"
+#include "gamemessages/CanPickup.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetMissionState.h"
 #include "kyngame/KYNMission.h"
+#include "kyngame/KYNMsg5004.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +27,75 @@ public:
         mUpdates.push_back(id);
         return id != 0;
     }
+    bool MissionUsesObject(int64_t rerouteID, int64_t objectID) const override
+    {
+        ++asked;
+        return rerouteID == 1 && objectID == usesObject;
+    }
+    bool NeedsZIM(int64_t, int32_t itemZIM) const override { return itemZIM == needsItem; }
+    void SaveProgress(KynNameValue& values) const override { values.SetInt32(key, progress); }
+    void LoadProgress(const KynNameValue& values) override { progress = values.GetInt32(key); }
+    void GetProgressEntry(KynNameValue& entry, bool flag) const override
+    {
+        entry.SetInt32(u"progress", progress);
+        entry.SetBool(u"flag", flag);
+    }
     bool complete = false;
+    int64_t usesObject = -1;
+    int32_t needsItem = -1;
+    std::u16string key = u"task";
+    int32_t progress = 0;
+    mutable int asked = 0;
 
 private:
     std::vector<int64_t>& mUpdates;
+};
+
+// The game-object interface as the offer check sees it: the local player, the player's state of each
+// mission, and whether an item fits into the inventory.
+class FakePlayer : public KYNMainInterface
+{
+public:
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID == KYNMsg5004::kID)
+        {
+            static_cast<KYNMsg5004*>(message)->localCharacterID = kPlayer;
+            return true;
+        }
+        if (message->msgID != GameMsgWrapperBase::kMessageID)
+        {
+            return false;
+        }
+        auto* wrapper = static_cast<GameMsgWrapperBase*>(message);
+        EXPECT_EQ(wrapper->targetID, kPlayer);
+        GameMessageBase& game = wrapper->GetGameMessage();
+        if (game.messageID == GetMissionState::kID)
+        {
+            static_cast<GetMissionState&>(game).missionState = missionState;
+            return true;
+        }
+        if (game.messageID == CanPickup::kID)
+        {
+            for (const ItemReward& item : static_cast<CanPickup&>(game).items)
+            {
+                asked.push_back(item.templateID);
+            }
+            return room;
+        }
+        return false;
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return 5; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    static constexpr KYNOBJID kPlayer = 0x1234;
+    int32_t missionState = 0;
+    bool room = true;
+    std::vector<int32_t> asked;
 };
 
 // Each UI message as its name, status and whole seconds remaining.
@@ -74,6 +144,7 @@ protected:
 
     CacheTestData data{kFixtureData};
     RecordingUI ui;
+    KYNTranslator translator{&data.table};
     std::vector<int64_t> updates;
     std::vector<FakeTask*> made;
 };
@@ -150,6 +221,140 @@ TEST_F(KYNMissionTest, TaskMaskSelectsFromBitOne)
         mission.UpdateTasks(c.mask, 9, 1);
         EXPECT_EQ(updates, c.ids) << int(c.mask);
     }
+}
+
+TEST_F(KYNMissionTest, TextsAreLocalisedOrReadAsStored)
+{
+    ASSERT_TRUE(translator.LoadLocaleFile(u"fixtures/locale.xml", u"en_US"));
+    KYNMission mission(20, data.reader, Tasks(0), &data.table, 0, &translator);
+    const MissionTexts& texts = mission.GetTexts();
+    EXPECT_EQ(texts.offer, u"Bring me four bricks");
+    // Localised texts without a phrase are empty; icons and audio events are the row's own.
+    EXPECT_EQ(texts.description, u"");
+    EXPECT_EQ(texts.turnInChat4, u"");
+    EXPECT_EQ(texts.storyIcon, u"icons\\story.dds");
+    EXPECT_EQ(texts.audioEvents[6], "{0A1B}");
+
+    translator.SetLocalizeDbStrings(false);
+    KYNMission stored(20, data.reader, Tasks(0), &data.table, 0, &translator);
+    EXPECT_EQ(stored.GetTexts().offer, u"Stored offer");
+    EXPECT_EQ(stored.GetTexts().description, u"Stored description");
+    EXPECT_EQ(stored.GetTexts().turnInChat4, u"Thanks");
+
+    // Without a text row every text stays empty, without a log line; the mission row still gives its type.
+    const size_t mark = LogCapture::Lines().size();
+    KYNMission plain(21, data.reader, Tasks(0), &data.table, 0, &translator);
+    EXPECT_EQ(LogCapture::Lines().size(), mark);
+    EXPECT_TRUE(plain.GetTexts().offer.empty());
+    EXPECT_EQ(plain.GetTexts().definedType, "Achievement");
+}
+
+TEST_F(KYNMissionTest, OfferNeedsRoomForTheDeliveredItemOfAnAvailableMission)
+{
+    ASSERT_TRUE(translator.LoadLocaleFile(u"fixtures/locale.xml", u"en_US"));
+    FakePlayer player;
+    data.table.RegisterInterface(&player);
+    const struct
+    {
+        int32_t mission;
+        int32_t state;
+        bool room;
+        bool tooltip;
+        bool met;
+        std::vector<int32_t> asked;
+        size_t uiMessages;
+    } cases[] = {
+        {30, 1, true, true, true, {55}, 0},
+        {30, 1, false, true, false, {55}, 1},
+        {30, 1, false, false, false, {55}, 0},
+        // Not available to the player: no question about room.
+        {30, 8, false, true, true, {}, 0},
+        // No tasks at all.
+        {31, 1, false, true, true, {}, 0},
+        // The first delivery without room ends the check.
+        {32, 1, false, false, false, {56}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        player.missionState = c.state;
+        player.room = c.room;
+        player.asked.clear();
+        ui.messages.clear();
+        EXPECT_EQ(KYNMission::IsMissionOfferCriteriaMet(c.mission, c.tooltip, data.reader, &data.table,
+                                                        &translator),
+                  c.met)
+            << c.mission << " " << c.state;
+        EXPECT_EQ(player.asked, c.asked) << c.mission;
+        ASSERT_EQ(ui.messages.size(), c.uiMessages);
+        if (c.uiMessages == 1)
+        {
+            const UISendMessage& tooltip = ui.messages[0];
+            EXPECT_EQ(tooltip.name.GetString(), std::string("ToggleTooltip"));
+            EXPECT_EQ(std::u16string(tooltip.parameters.FindMember("strDialogText")->GetStringW()),
+                      u"No room for the mission item");
+            EXPECT_EQ(tooltip.parameters.FindMember("iTime")->GetNumber(), 3000);
+        }
+    }
+    data.table.UnregisterInterface(&player);
+}
+
+TEST_F(KYNMissionTest, OffererOfAMissionRow)
+{
+    EXPECT_EQ(KYNMission::GetMissionOfferer(20, data.reader), 5);
+    EXPECT_EQ(KYNMission::GetMissionOfferer(10, data.reader), -1); // no column
+    const size_t mark = LogCapture::Lines().size();
+    EXPECT_EQ(KYNMission::GetMissionOfferer(404, data.reader), -1);
+    EXPECT_EQ(LogCapture::Lines().at(mark), u"No data found for mission ID (404)");
+
+    CacheTestData sample(kSampleData);
+    ASSERT_TRUE(sample.created);
+    EXPECT_EQ(KYNMission::GetMissionOfferer(1, sample.reader), 4);
+    KYNMission smash(1, sample.reader, nullptr, &sample.table, 0, &translator);
+    EXPECT_EQ(smash.GetName(), u"Smash the Dummy");
+    EXPECT_EQ(smash.GetTexts().offererIcon, u"icons\\captain.dds");
+    EXPECT_EQ(smash.GetTexts().definedSubtype, "Combat");
+}
+
+TEST_F(KYNMissionTest, TaskQueriesProgressAndLinkedMissions)
+{
+    KYNMission mission(22, data.reader, Tasks(3), &data.table);
+    made[1]->usesObject = 99;
+    made[2]->usesObject = 99;
+    made[2]->needsItem = 55;
+    EXPECT_TRUE(mission.MissionUsesObject(1, 99));
+    // Asked in order up to the first task that uses it.
+    EXPECT_EQ(made[2]->asked, 0);
+    EXPECT_FALSE(mission.MissionUsesObject(2, 99));
+    EXPECT_TRUE(mission.NeedsZIM(1, 55));
+    EXPECT_FALSE(mission.NeedsZIM(1, 56));
+
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        made[i]->key = u"task" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        made[i]->progress = static_cast<int32_t>(i) + 10;
+    }
+    KynNameValue saved;
+    mission.SaveTaskProgress(saved);
+    EXPECT_EQ(saved.GetInt32(u"task2"), 12);
+    KYNMission loaded(22, data.reader, Tasks(3), &data.table);
+    for (size_t i = 3; i < made.size(); ++i)
+    {
+        made[i]->key = made[i - 3]->key;
+    }
+    loaded.LoadTaskProgress(saved);
+    EXPECT_EQ(made[5]->progress, 12);
+
+    MissionProgressData record;
+    loaded.GetProgressData(record, true);
+    EXPECT_FALSE(record.achievement);
+    ASSERT_EQ(record.tasks.size(), 3u);
+    EXPECT_EQ(record.tasks[1].GetInt32(u"progress"), 11);
+    EXPECT_TRUE(record.tasks[1].GetBool(u"flag"));
+
+    // A mission with a required mission: its own row names only itself, so nothing is linked.
+    EXPECT_EQ(mission.GetRequirementMission(), 20);
+    EXPECT_TRUE(mission.GetLinkedMissions().empty());
+    EXPECT_TRUE(mission.GetLinkedMissions().empty());
 }
 
 } // namespace

@@ -124,6 +124,9 @@ TEST_F(KYNSkillTest, ReadsTheRowAndItsIcon)
     skill.FillSkillInfo(info);
     EXPECT_EQ(info.imaginationCost, 5);
     EXPECT_EQ(info.cooldownGroup, 2);
+    EXPECT_FALSE(info.name.empty());
+    EXPECT_EQ(info.name, skill.GetName());
+    EXPECT_FLOAT_EQ(info.cooldown, 1.5f);
 
     KYNSkill missing(20, data.reader, behaviors, caster, &translator);
     EXPECT_FALSE(missing.LoadDataFromTemplate());

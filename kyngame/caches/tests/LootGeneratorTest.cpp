@@ -81,6 +81,23 @@ TEST_F(LootGeneratorTest, RollsByMatrixEntry)
     }
 }
 
+TEST_F(LootGeneratorTest, PercentOneFailsOnlyOnTheTopDraw)
+{
+    // This seed's 1,092nd draw is the generator's largest value, which reads as exactly 1.0.
+    constexpr uint32_t kSeed = 573778;
+    constexpr int kDrawsBefore = 1091;
+    for (int skipped : {kDrawsBefore, kDrawsBefore - 1})
+    {
+        KynRandom::Get().Seed(kSeed);
+        for (int i = 0; i < skipped; ++i)
+        {
+            KynRandom::Get().Draw();
+        }
+        const LOOT_RETURN expected = skipped == kDrawsBefore ? LOOT_RETURN{} : LOOT_RETURN{{30, 3}};
+        EXPECT_EQ(loot.rollLoot(1, 0, -1), expected) << skipped;
+    }
+}
+
 TEST_F(LootGeneratorTest, InvertedCountRangeIsRefusedWithALogLine)
 {
     const size_t mark = LogCapture::Lines().size();

@@ -83,6 +83,7 @@
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UIMessageServerToSingleClient.h"
+#include "kyngame/ResettableCacheRegistry.h"
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynscript/KYNGameObjProxy.h"
@@ -1263,6 +1264,8 @@ void KYNGameObjInterface::ReloadFromDataCache(int64_t objectID, int32_t template
     if (objectID == 0 && templateID == -1)
     {
         GetKYNDataCacheService().ReloadAll();
+        // The typed caches read the reloaded data on their next use.
+        ResettableCacheRegistry::ResetAll();
         return;
     }
     if (objectID != 0)

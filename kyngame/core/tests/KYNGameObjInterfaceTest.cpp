@@ -27,6 +27,7 @@
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
+#include "kyngame/ResettableCache.h"
 
 #include "client/UISendMessage.h"
 #include "gamemessages/AddObject.h"
@@ -635,3 +636,24 @@ TEST_F(GameObjInterfaceTest, MessagesForTheUIAndForEveryObject)
     EXPECT_EQ(events, (std::vector<std::string>{"a:got742", "b:got742"}));
 }
 } // namespace
+
+namespace
+{
+// A typed game-data cache that counts how often it is emptied.
+class CountingCache : public ResettableCache
+{
+public:
+    void Clear() override { ++cleared; }
+    int cleared = 0;
+};
+} // namespace
+
+TEST_F(GameObjInterfaceTest, OnlyTheReloadOfAllGameDataEmptiesTheTypedCaches)
+{
+    CountingCache cache;
+    iface.ReloadFromDataCache(5, -1);
+    iface.ReloadFromDataCache(0, 7);
+    EXPECT_EQ(cache.cleared, 0);
+    iface.ReloadFromDataCache(0, -1);
+    EXPECT_EQ(cache.cleared, 1);
+}

@@ -2,6 +2,8 @@
 
 #include "kyngame/GameDataReader.h"
 #include "kyngame/KYNMissionTask.h"
+#include "kyngame/MissionProgressData.h"
+#include "kyngame/MissionTexts.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 class KYNInterfaceTable;
+class KYNTranslator;
 
 struct MissionReward
 {
@@ -43,9 +46,11 @@ public:
     static constexpr size_t kMaxTasks = 8;
     static constexpr size_t kMaxRewards = 4;
 
-    // Null table: the process's, whose UI interface shows the mission notices.
+    // Null table: the process's, whose UI interface shows the mission notices and whose game-object
+    // interface answers the player's questions. Null translator: the process's.
     KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks,
-               KYNInterfaceTable* table = nullptr, uint32_t tooltipTimeMs = 0);
+               KYNInterfaceTable* table = nullptr, uint32_t tooltipTimeMs = 0,
+               KYNTranslator* translator = nullptr);
 
     int32_t GetState() const;
     bool Run(int32_t timeMs, float frameTime);
@@ -54,22 +59,49 @@ public:
     void Fail();
     void Clear();
     void UpdateTasks(uint8_t taskMask, int64_t id, int32_t amount);
+    void SaveTaskProgress(KynNameValue& values) const;
+    void LoadTaskProgress(const KynNameValue& values);
+    // Whether any task uses the object; asks the tasks in order up to the first that does.
+    bool MissionUsesObject(int64_t rerouteID, int64_t objectID) const;
+    // Whether any task needs items of the template.
+    bool NeedsZIM(int64_t rerouteID, int32_t itemZIM) const;
+    void GetProgressData(MissionProgressData& record, bool flag) const;
     bool IsAchievement() const;
     int32_t GetRequirementMission() const { return mRequiredMission; }
+    // Built once, on the first call: the mission's own row names itself, so the list stays empty.
+    const std::vector<int32_t>& GetLinkedMissions();
+
+    // Whether the player may be offered the mission: a delivery task of a mission available to the player
+    // needs room for its item in the player's inventory; without room, optionally a tooltip says so.
+    static bool IsMissionOfferCriteriaMet(int32_t missionID, bool showTooltip, const GameDataReader& reader,
+                                          KYNInterfaceTable* table = nullptr,
+                                          KYNTranslator* translator = nullptr);
+    // The template of the object that offers the mission; -1 (with a log line when there is no row).
+    static int32_t GetMissionOfferer(int32_t missionID, const GameDataReader& reader);
 
     int32_t GetMissionID() const { return mMissionID; }
+    int32_t GetTimeLimit() const { return mTimeLimit; }
     float GetTimeRemaining() const { return mTimeRemaining; }
     int64_t GetCurrency() const { return mCurrency; }
     int64_t GetRepeatCurrency() const { return mRepeatCurrency; }
     const std::vector<MissionReward>& GetRewards() const { return mRewards; }
     const std::vector<MissionReward>& GetRepeatRewards() const { return mRepeatRewards; }
+    int32_t GetScore() const { return mScore; }
+    int64_t GetReputation() const { return mReputation; }
+    bool IsChoiceReward() const { return mChoiceReward; }
     bool IsRepeatable() const { return mRepeatable; }
-    const std::u16string& GetIconPath() const { return mIconPath; }
-    const std::u16string& GetName() const { return mName; }
+    int32_t GetOffererTemplate() const { return mOffererTemplate; }
+    int32_t GetTargetTemplate() const { return mTargetTemplate; }
+    uint32_t GetLastUpdate() const { return mLastUpdate; }
+    const MissionTexts& GetTexts() const { return mTexts; }
+    const std::u16string& GetIconPath() const { return mTexts.iconPath; }
+    const std::u16string& GetName() const { return mTexts.name; }
 
 private:
     void ReadMissionRow(const TMapTableColumns* row);
+    void ReadTexts(const TMapTableColumns* row, KYNTranslator& translator);
     void SendUpdate(const char* status, const char* member, double number, const std::u16string* text);
+    static uint32_t Now();
 
     int32_t mMissionID;
     int32_t mTimeLimit = 0;
@@ -83,16 +115,16 @@ private:
     int64_t mReputation = 0;
     bool mChoiceReward = false;
     int32_t mRequiredMission = 0;
+    std::vector<int32_t> mLinkedMissions;
+    bool mLinkedMissionsBuilt = false;
     bool mRepeatable = false;
     bool mCompletionNoticed = false;
     int32_t mOffererTemplate = -1;
     int32_t mTargetTemplate = -1;
-    std::string mDefinedType;
-    std::string mDefinedSubtype;
-    std::u16string mIconPath;
-    std::u16string mName;
-    std::u16string mSuccessTip;
+    uint32_t mLastUpdate = 0;
+    MissionTexts mTexts;
 
+    GameDataReader mReader;
     KYNInterfaceTable* mTable;
     uint32_t mTooltipTimeMs;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kynutil/KynNameValue.h"
+
 #include <cstdint>
 
 // One task of a mission as the mission drives it; the task types fill in what they track.
@@ -16,4 +18,12 @@ public:
     virtual void OnFail() {}
     virtual void OnCancel() {}
     virtual void ResetProgress() {}
+    // The mission-uses-object query: whether the task counts that object (reached through rerouteID).
+    virtual bool MissionUsesObject(int64_t /*rerouteID*/, int64_t /*objectID*/) const { return false; }
+    // The template query: whether the task needs items of that template.
+    virtual bool NeedsZIM(int64_t /*rerouteID*/, int32_t /*itemZIM*/) const { return false; }
+    virtual void SaveProgress(KynNameValue& /*values*/) const {}
+    virtual void LoadProgress(const KynNameValue& /*values*/) {}
+    // The task's own progress record.
+    virtual void GetProgressEntry(KynNameValue& /*entry*/, bool /*flag*/) const {}
 };
