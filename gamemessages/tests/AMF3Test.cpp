@@ -3,11 +3,13 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/SendPicoMessageToServer.h"
 #include "gamemessages/UIMessageServerToAllClients.h"
+#include "gamemessages/UIMessageServerToSingleClient.h"
 
 #include "kynutil/GFxValue.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -320,4 +322,111 @@ TEST(AMF3, RecordedEntriesSurviveTheGrowthOfTheirParent)
     const GFxValue* last = back.FindMember("a39");
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->IsEqual(*back.FindMember("a0")));
+}
+
+namespace
+{
+// A tree of the kinds that compare equal once read back (narrow strings, no null or undefined).
+GFxValue SampleTree()
+{
+    GFxValue tree;
+    tree.GetOrCreateMember("name").SetString("caf\xC3\xA9");
+    tree.GetOrCreateMember("count").SetNumber(-2.5);
+    tree.GetOrCreateMember("on").SetBoolean(true);
+    GFxValue& list = tree.GetOrCreateMember("list");
+    list.GetOrCreateElement(0).SetString("name");
+    list.GetOrCreateElement(1) = Object("inner", GFxValue::FromString("caf\xC3\xA9"));
+    list.GetOrCreateElement(2).SetNumber(1e300);
+    return tree;
+}
+
+// Random bytes drawn mostly from the markers and small U29 values, so that they often look like values.
+Bytes RandomBytes(std::mt19937& random)
+{
+    static const uint8_t kLikely[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x09, 0x01, 0x03,
+                                      0x05, 0x00, 0x02, 0x61, 0x80, 0xFF, 0x7F, 0x0A, 0x07, 0x08};
+    Bytes bytes(random() % 48);
+    for (uint8_t& b : bytes)
+        b = random() % 3 == 0 ? static_cast<uint8_t>(random()) : kLikely[random() % std::size(kLikely)];
+    return bytes;
+}
+} // namespace
+
+TEST(AMF3, ServerUIMessagesWriteTheirArgumentsBeforeTheName)
+{
+    UIMessageServerToSingleClient fresh;
+    BitStream a;
+    fresh.serialize(a);
+    EXPECT_EQ(Bytes(a.GetData(), a.GetData() + a.GetNumberOfBytesUsed()), (Bytes{0x02, 0, 0, 0, 0}));
+
+    UIMessageServerToSingleClient m;
+    m.args = Object("a", GFxValue::FromString("a"));
+    m.strMessageName = "ui";
+    BitStream b;
+    m.serialize(b);
+    EXPECT_EQ(Bytes(b.GetData(), b.GetData() + b.GetNumberOfBytesUsed()),
+              (Bytes{0x09, 0x01, 0x03, 0x61, 0x06, 0x00, 0x01, 0x02, 0, 0, 0, 0x75, 0x69}));
+}
+
+TEST(AMF3, ServerUIMessagesCutAtEveryByteFailWithTheReadErrorSet)
+{
+    UIMessageServerToAllClients m;
+    m.args = SampleTree();
+    m.strMessageName = "showTooltip";
+    BitStream whole;
+    m.serialize(whole);
+    UIMessageServerToAllClients back;
+    ASSERT_TRUE(back.unserialize(whole));
+    EXPECT_TRUE(back.args.IsEqual(m.args));
+    EXPECT_EQ(back.strMessageName, "showTooltip");
+
+    const uint32_t bytes = whole.GetNumberOfBytesUsed();
+    for (uint32_t cut = 0; cut < bytes; ++cut)
+    {
+        BitStream part(whole.GetData(), cut, true);
+        UIMessageServerToAllClients partial;
+        EXPECT_FALSE(partial.unserialize(part)) << cut;
+        EXPECT_TRUE(part.GetReadError()) << cut;
+        EXPECT_LE(part.GetReadOffset(), cut * 8) << cut;
+    }
+}
+
+TEST(AMF3, RandomAndCutInputNeverReadsPastTheStream)
+{
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 3000; ++round)
+    {
+        const Bytes bytes = RandomBytes(random);
+        BitStream s(bytes.data(), uint32_t(bytes.size()), true);
+        UIMessageServerToSingleClient m;
+        const bool read = m.unserialize(s);
+        EXPECT_LE(s.GetReadOffset(), uint32_t(bytes.size()) * 8) << round;
+        if (read)
+        {
+            // Whatever was read writes out and reads back as the same tree.
+            BitStream again;
+            m.serialize(again);
+            UIMessageServerToSingleClient back;
+            EXPECT_TRUE(back.unserialize(again)) << round;
+            EXPECT_EQ(back.strMessageName, m.strMessageName) << round;
+        }
+    }
+
+    // Valid payloads with random cuts and one flipped byte.
+    UIMessageServerToSingleClient sample;
+    sample.args = SampleTree();
+    sample.strMessageName = "x";
+    BitStream whole;
+    sample.serialize(whole);
+    const Bytes good(whole.GetData(), whole.GetData() + whole.GetNumberOfBytesUsed());
+    for (int round = 0; round < 2000; ++round)
+    {
+        Bytes bytes(good.begin(), good.begin() + random() % (good.size() + 1));
+        if (!bytes.empty())
+            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+        BitStream s(bytes.data(), uint32_t(bytes.size()), true);
+        UIMessageServerToSingleClient m;
+        m.unserialize(s);
+        EXPECT_LE(s.GetReadOffset(), uint32_t(bytes.size()) * 8) << round;
+    }
 }
