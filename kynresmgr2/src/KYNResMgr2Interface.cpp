@@ -31,6 +31,7 @@
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynresmgr2/ResMgrRawFileLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynresmgr2/ResMgrTextureLoader.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
@@ -81,6 +82,10 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
           Table(), m_setup.components ? *m_setup.components : GetObjectComponentRegistry())),
       m_rawLoader(std::make_unique<ResMgrRawFileLoader>())
 {
+    for (const char* extension : ResMgrTextureLoader::kExtensions)
+    {
+        m_extensionLoaders[extension] = std::make_unique<ResMgrTextureLoader>();
+    }
 }
 
 KYNResMgr2Interface::~KYNResMgr2Interface()

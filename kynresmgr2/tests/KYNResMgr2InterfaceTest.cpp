@@ -394,3 +394,60 @@ TEST_F(ResMgrInterfaceTest, FlushAndDumpReleaseCachedAssets)
     EXPECT_EQ(cache.GetCount(), 0u);
     EXPECT_EQ(held->GetRefCount(), 1u);
 }
+
+namespace
+{
+// What a texture completion was handed.
+struct TextureSeen
+{
+    NiPointer<NiTexturingProperty> property;
+    NiPointer<NiTexture> texture;
+};
+
+void KeepTexture(ResMgrRequestResourceMsg* request)
+{
+    auto* seen = static_cast<TextureSeen*>(request->completionContext);
+    seen->property = request->texturingProperty;
+    seen->texture = request->texture;
+}
+} // namespace
+
+TEST_F(ResMgrInterfaceTest, TexturesArriveAsPropertyOrTextureWithAPlaceholderForAFailedLoad)
+{
+    const struct
+    {
+        const char* file;
+        uint8_t asProperty;
+        unsigned int width;
+        const char16_t* logged;
+    } cases[] = {
+        {"textures/red.png", 1, 2, nullptr},
+        {"textures/red.png", 0, 2, nullptr},
+        {"textures/broken.png", 1, 1, u"texture property was NULL for file: textures/broken.png"},
+        {"textures/none.dds", 0, 1, u"texture was NULL for file: textures/none.dds"},
+    };
+    Start();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.file << " " << int(c.asProperty));
+        ResMgrLogCapture::Get().Clear();
+        TextureSeen seen;
+        ResMgrRequestResourceMsg request;
+        request.fileName = c.file;
+        request.loadAsTexturingProperty = c.asProperty;
+        request.completion = KeepTexture;
+        request.completionContext = &seen;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+        RunUntilDone();
+        NiTexture* texture =
+            c.asProperty ? (seen.property ? seen.property->GetBaseTexture() : nullptr) : seen.texture.data();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(c.asProperty ? seen.texture.data() : nullptr, nullptr);
+        EXPECT_EQ(c.asProperty ? nullptr : seen.property.data(), nullptr);
+        EXPECT_EQ(texture->GetWidth(), c.width);
+        if (c.logged != nullptr)
+        {
+            EXPECT_EQ(ResMgrLogCapture::Get().Count(c.logged, 3), 1u);
+        }
+    }
+}
