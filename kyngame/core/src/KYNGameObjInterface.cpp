@@ -222,10 +222,17 @@ void KYNGameObjInterface::CreateDataCache()
     GetKYNDataCacheService().CreateDataCache(environment);
 }
 
+namespace
+{
+constexpr size_t kRandomStateWords = 200000;
+} // namespace
+
 void KYNGameObjInterface::ReseedRandomGenerator()
 {
     const uint64_t counter = static_cast<uint64_t>(SystemClock::Default().ReadCounter());
     const uint64_t now = static_cast<uint64_t>(std::time(nullptr));
+    // The game's draws run over a far longer state than the generator starts with.
+    KynRandom::Get().SetStateSize(kRandomStateWords);
     KynRandom::Get().Seed(static_cast<uint32_t>(now ^ counter ^ (counter >> 32)));
 }
 

@@ -45,6 +45,7 @@
 #include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UpdateFromGhost.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,27 @@ protected:
     TestGameObjInterface iface;
     std::map<KYNOBJID, TestComponent*> components;
 };
+
+TEST_F(GameObjInterfaceTest, ReseedingGivesTheGeneratorItsLargeStateFromTheClock)
+{
+    KynRandom& random = KynRandom::Get();
+    iface.ReseedRandomGenerator();
+    EXPECT_EQ(random.GetStateSize(), 200000u);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 8; ++i)
+    {
+        first.push_back(random.Draw());
+    }
+    // The clock moved on, so the seed did too.
+    iface.ReseedRandomGenerator();
+    std::vector<uint32_t> second;
+    for (int i = 0; i < 8; ++i)
+    {
+        second.push_back(random.Draw());
+    }
+    EXPECT_NE(first, second);
+    random.SetStateSize(KynRandom::kDefaultStateWords);
+}
 
 TEST_F(GameObjInterfaceTest, RunOrderOfAFrame)
 {

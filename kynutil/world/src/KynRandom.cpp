@@ -9,7 +9,7 @@ KynRandom& KynRandom::Get()
     return generator;
 }
 
-KynRandom::KynRandom()
+KynRandom::KynRandom() : mState(kDefaultStateWords), mIndex(kDefaultStateWords + 1)
 {
     const uint64_t wall = static_cast<uint64_t>(std::time(nullptr));
     const uint64_t clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -17,7 +17,54 @@ KynRandom::KynRandom()
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
-    mEngine.seed(static_cast<uint32_t>(h ^ (h >> 32)));
+    Seed(static_cast<uint32_t>(h ^ (h >> 32)));
+}
+
+void KynRandom::SetStateSize(size_t words)
+{
+    mState.assign(words < 2 ? 2 : words, 0);
+    mIndex = mState.size() + 1;
+}
+
+void KynRandom::Seed(uint32_t seed)
+{
+    mState[0] = seed;
+    for (size_t i = 1; i < mState.size(); ++i)
+    {
+        mState[i] = 1812433253u * (mState[i - 1] ^ (mState[i - 1] >> 30)) + static_cast<uint32_t>(i);
+    }
+    mIndex = mState.size();
+}
+
+void KynRandom::Twist()
+{
+    constexpr size_t kMiddle = 397;
+    const size_t n = mState.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint32_t y = (mState[i] & 0x80000000u) | (mState[(i + 1) % n] & 0x7FFFFFFFu);
+        mState[i] = mState[(i + kMiddle) % n] ^ (y >> 1) ^ ((y & 1u) != 0 ? 0x9908B0DFu : 0u);
+    }
+    mIndex = 0;
+}
+
+uint32_t KynRandom::Draw()
+{
+    if (mIndex >= mState.size())
+    {
+        // A state that was never seeded starts from the classic default seed.
+        if (mIndex > mState.size())
+        {
+            Seed(5489u);
+        }
+        Twist();
+    }
+    uint32_t y = mState[mIndex++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
 }
 
 uint32_t KynRandom::RandInt(uint32_t n)
