@@ -72,6 +72,8 @@ const char16_t* ClientPacketName(uint32_t id)
         return u"MSG_CLIENT_CHARACTER_CREATE_RESPONSE";
     case MSG_CLIENT_CHARACTER_RENAME_RESPONSE:
         return u"MSG_CLIENT_CHARACTER_RENAME_RESPONSE";
+    case MSG_CLIENT_CHAT_CONNECT_RESPONSE:
+        return u"MSG_CLIENT_CHAT_CONNECT_RESPONSE";
     case MSG_CLIENT_GAME_MSG:
         return u"MSG_CLIENT_GAME_MSG";
     case MSG_CLIENT_DISCONNECT_NOTIFY:
@@ -214,9 +216,23 @@ void KynNetClient::HandlePacket(int32_t connection, const uint8_t* data, uint32_
     case MSG_CLIENT_PROPERTY_VISIBILITY_CHANGED:
         Process_Chat_PropertyVisibilityChanged(body);
         break;
+    case MSG_CLIENT_BLUEPRINT_SAVE_RESPONSE:
+    case MSG_CLIENT_BLUEPRINT_LOAD_RESPONSE_QBXML:
+    case MSG_CLIENT_BLUEPRINT_LOAD_RESPONSE_ITEMID:
+    case MSG_CLIENT_BLUEPRINT_MODERATE_RESPONSE:
+    case MSG_CLIENT_BLUEPRINT_FREEZE_RESPONSE:
+    case MSG_CLIENT_BLUEPRINT_PUBLISH_RESPONSE:
+    case MSG_CLIENT_BLUEPRINT_VOTE_RESPONSE:
+    case MSG_CLIENT_BLUEPRINT_SELECT_RESPONSE:
+        Process_World_BlueprintResponse(header.packetID, data, length);
+        break;
     default:
-        Drop(u"of an unknown id", header.connectionType, header.packetID);
-        return;
+        if (!HandleSocialPacket(header.packetID, body))
+        {
+            Drop(u"of an unknown id", header.connectionType, header.packetID);
+            return;
+        }
+        break;
     }
     if (body.GetReadError())
     {

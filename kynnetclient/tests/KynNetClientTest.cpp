@@ -1,4 +1,4 @@
-#include "NetTestSupport.h"
+#include "NetClientFixture.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/PlayFXEffect.h"
@@ -33,96 +33,6 @@
 
 namespace
 {
-// The client's interface 10 in a table of recording neighbours, joined in memory to the test server.
-class NetClientFixture : public ::testing::Test
-{
-protected:
-    NetClientFixture()
-    {
-        LogCapture::Lines();
-        auto owned = std::make_unique<LoopbackNet>();
-        net = owned.get();
-        for (RecordingInterface* iface : {&ui, &level, &gameObjects, &resources})
-        {
-            table.RegisterInterface(iface);
-        }
-        network = std::make_unique<KYNNetworkInterface>(table, std::move(owned));
-        table.RegisterInterface(network.get());
-        loginScreen.Attach(ui);
-        ui.answer = [this](BaseMessage& message)
-        {
-            if (message.msgID == UIIsLoginScreenActive::kID)
-            {
-                static_cast<UIIsLoginScreenActive&>(message).answer = loginScreenUp;
-            }
-            if (message.msgID == UIShowMessageBoxMsg::kID)
-            {
-                boxes.push_back(static_cast<UIShowMessageBoxMsg&>(message).text);
-            }
-            if (message.msgID == UISetBadNameText::kID)
-            {
-                badNames.push_back(static_cast<UISetBadNameText&>(message).text);
-            }
-            return true;
-        };
-        level.answer = [this](BaseMessage& message) { return message.msgID == 7033 && editorActive; };
-    }
-
-    ~NetClientFixture() override { table.Reset(); }
-
-    void Pump()
-    {
-        for (int i = 0; i < 8; ++i)
-        {
-            network->Run(0, 0.016f);
-        }
-    }
-
-    bool Send(BaseMessage& message)
-    {
-        return table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &message, KYN_MSG_SITE);
-    }
-
-    void LogIn(const std::u16string& password = u"Secret-Pass")
-    {
-        NetworkConnectAuthMsg connect;
-        connect.loginName = u"tester";
-        connect.password = password;
-        Send(connect);
-        Pump();
-    }
-
-    void EnterWorld()
-    {
-        LogIn();
-        NetworkCharacterLoginMsg login;
-        login.characterID = net->server.GetCharacters()[0].objectID;
-        Send(login);
-        Pump();
-        NetworkZoneLoadedMsg loaded;
-        loaded.zoneID = {1000, 0, 0};
-        loaded.revision = 7;
-        Send(loaded);
-        Pump();
-    }
-
-    KYNInterfaceTable table;
-    LoopbackNet* net = nullptr;
-    RecordingInterface ui{KYN_INTERFACE_UI};
-    RecordingInterface level{KYN_INTERFACE_LEVEL};
-    RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
-    RecordingInterface resources{KYN_INTERFACE_RESMGR};
-    std::unique_ptr<KYNNetworkInterface> network;
-    LoginRecord loginScreen;
-    std::vector<int32_t>& feedback = loginScreen.feedback;
-    std::vector<int32_t>& errors = loginScreen.errors;
-    std::vector<UICharacterList>& lists = loginScreen.lists;
-    std::vector<std::u16string> boxes;
-    std::vector<std::u16string> badNames;
-    bool loginScreenUp = false;
-    bool editorActive = false;
-};
-
 TEST_F(NetClientFixture, LoginReportsEveryStepAndListsTheFourCharacters)
 {
     LogIn();

@@ -105,6 +105,29 @@ public:
     void Process_World_DisconnectNotify(BitStream& body);
     void Process_Chat_GeneralChatMessage(BitStream& body);
     void Process_Chat_PropertyVisibilityChanged(BitStream& body);
+    // The chat server's friends, ignore, team and guild packets; their game messages go to the local player.
+    void Process_Chat_FriendsPacket(uint32_t packetID, BitStream& body);
+    void Process_Chat_IgnorePacket(uint32_t packetID, BitStream& body);
+    void Process_Chat_TeamInvite(BitStream& body);
+    void Process_Chat_TeamInviteInitialResponse(BitStream& body);
+    void Process_Chat_TeamInviteFinalResponse(BitStream& body);
+    void Process_Chat_TeamInviteConfirm(BitStream& body);
+    void Process_Chat_TeamGetStatus(BitStream& body);
+    void Process_Chat_TeamAddPlayer(BitStream& body);
+    void Process_Chat_TeamRemovePlayer(BitStream& body);
+    void Process_Chat_TeamSetLeader(BitStream& body);
+    void Process_Chat_TeamSetLoot(BitStream& body);
+    void Process_Chat_GuildInvite(BitStream& body);
+    void Process_Chat_GuildAddPlayer(BitStream& body);
+    void Process_Chat_GuildRemovePlayer(BitStream& body);
+    void Process_Chat_GuildLoginLogout(BitStream& body);
+    void Process_Chat_GuildData(BitStream& body);
+    void Process_Chat_GuildCreateReponse(BitStream& body);
+    void Process_Chat_GuildInviteConfirm(BitStream& body);
+    void Process_Chat_UpdateCharacterName(BitStream& body);
+    void Process_Chat_ConnectResponse(BitStream& body);
+    // packet points at the header; the build mode reads the answer during the send.
+    void Process_World_BlueprintResponse(uint32_t packetID, const uint8_t* packet, uint32_t length);
 
 private:
     enum class State
@@ -116,6 +139,13 @@ private:
         InWorld,
     };
 
+    // False for an id that is none of the social packets.
+    bool HandleSocialPacket(uint32_t packetID, BitStream& body);
+    // A line in the chat box, the phrase's %(name) filled in.
+    void ChatLine(const char16_t* key, const std::u16string& name);
+    void AddTeamPlayer(bool leader, KYNOBJID id, const std::u16string& name);
+    void SetTeamLoot(uint8_t loot);
+    uint32_t GetLocalTeamSize();
     void OnConnected(int32_t connection);
     void OnConnectionDropped_Auth(int32_t reason);
     void OnConnectionDropped_World(int32_t reason);

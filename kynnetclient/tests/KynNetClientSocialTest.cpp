@@ -1,0 +1,348 @@
+#include "NetClientFixture.h"
+
+#include "client/UISendMessage.h"
+#include "gamemessages/BitStream.h"
+#include "gamemessages/GetName.h"
+#include "gamemessages/GuildMemberList.h"
+#include "gamemessages/IsPlayerInIgnoreListMsg.h"
+#include "gamemessages/PopulateGuild.h"
+#include "gamemessages/RepopulateFriendsListMsg.h"
+#include "gamemessages/TeamGetSizeMsg.h"
+#include "kyngame/KYNReplicaWString.h"
+#include "kynnetclient/KynNetClient.h"
+#include "kynnetclient/PacketHeader.h"
+#include "kynruzadezoreru/BBBMsg2024.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The world entered, and a packet builder for what the chat server sends the client.
+class SocialFixture : public NetClientFixture
+{
+protected:
+    SocialFixture()
+    {
+        EnterWorld();
+        local = net->server.GetReceived().loggedIn;
+        gameObjects.answer = [this](BaseMessage& message)
+        {
+            if (message.msgID != GameMsgWrapperBase::kMessageID)
+            {
+                return false;
+            }
+            GameMessageBase& game = static_cast<GameMsgWrapperBase&>(message).GetGameMessage();
+            switch (game.messageID)
+            {
+            case IsPlayerInIgnoreListMsg::kID:
+                static_cast<IsPlayerInIgnoreListMsg&>(game).bIsIgnored =
+                    static_cast<IsPlayerInIgnoreListMsg&>(game).wsName == ignoredName;
+                return true;
+            case TeamGetSizeMsg::kID:
+                static_cast<TeamGetSizeMsg&>(game).size = teamSize;
+                return true;
+            case GetName::kID:
+                static_cast<GetName&>(game).name = u"Alpha";
+                return true;
+            case PopulateGuild::kID:
+                guildMembers = static_cast<PopulateGuild&>(game).uiNumMembers;
+                guildBuffer = static_cast<PopulateGuild&>(game).pGuildBuffer;
+                return true;
+            default:
+                return true;
+            }
+        };
+        gameObjects.seenMessages.clear();
+        ui.seenMessages.clear();
+    }
+
+    struct Packet
+    {
+        explicit Packet(uint32_t id)
+        {
+            PacketHeader header;
+            header.connectionType = KYN_CONN_CLIENT;
+            header.packetID = id;
+            header.Write(stream);
+        }
+        template <typename T> Packet& Add(T value)
+        {
+            stream.Write(value);
+            return *this;
+        }
+        Packet& Text(const std::u16string& text)
+        {
+            KYNReplicaWString::Write(stream, text);
+            return *this;
+        }
+        Packet& Bytes(uint32_t count)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                stream.Write(static_cast<uint8_t>(i));
+            }
+            return *this;
+        }
+        BitStream stream;
+    };
+
+    void Deliver(Packet& packet)
+    {
+        network->GetClient().HandlePacket(KYN_CONN_WORLD, packet.stream.GetData(),
+                                          packet.stream.GetNumberOfBytesUsed());
+    }
+    // The game messages the local player got, in order, without the questions the client asked it.
+    std::vector<int32_t> ToLocalPlayer() const
+    {
+        std::vector<int32_t> ids;
+        for (const RecordingInterface::Seen& seen : gameObjects.seenMessages)
+        {
+            const bool question = seen.gameMessageID == IsPlayerInIgnoreListMsg::kID ||
+                                  seen.gameMessageID == TeamGetSizeMsg::kID ||
+                                  seen.gameMessageID == GetName::kID;
+            if (!question && seen.target == local)
+            {
+                ids.push_back(seen.gameMessageID);
+            }
+        }
+        return ids;
+    }
+    size_t ChatLines() const
+    {
+        size_t count = 0;
+        for (const RecordingInterface::Seen& seen : ui.seenMessages)
+        {
+            count += seen.id == UISendMessage::kID ? 1 : 0;
+        }
+        return count;
+    }
+
+    KYNOBJID local = 0;
+    std::u16string ignoredName;
+    uint32_t teamSize = 0;
+    uint32_t guildMembers = 0;
+    const char* guildBuffer = nullptr;
+};
+
+TEST_F(SocialFixture, FriendAndIgnoreRepliesBecomeGameMessagesOrChatLines)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Packet&)> body;
+        uint32_t packetID;
+        std::vector<int32_t> messages;
+        size_t chatLines;
+    } cases[] = {
+        {"friends list",
+         [](Packet& p) { p.Add(uint8_t(0)).Add(uint16_t(2)).Bytes(20); },
+         MSG_CLIENT_GET_FRIENDS_LIST_RESPONSE,
+         {252},
+         0},
+        {"empty friends list",
+         [](Packet& p) { p.Add(uint8_t(0)).Add(uint16_t(0)); },
+         MSG_CLIENT_GET_FRIENDS_LIST_RESPONSE,
+         {},
+         0},
+        {"friends list error",
+         [](Packet& p) { p.Add(uint8_t(3)).Add(uint16_t(2)); },
+         MSG_CLIENT_GET_FRIENDS_LIST_RESPONSE,
+         {},
+         1},
+        {"friend added",
+         [](Packet& p) { p.Add(uint8_t(0)).Add(uint8_t(1)).Text(u"Bob").Text(u"Zone"); },
+         MSG_CLIENT_ADD_FRIEND_RESPONSE,
+         {247},
+         0},
+        {"friend not added",
+         [](Packet& p) { p.Add(uint8_t(2)).Add(uint8_t(0)).Text(u"Bob").Text(u""); },
+         MSG_CLIENT_ADD_FRIEND_RESPONSE,
+         {},
+         1},
+        {"friend removed",
+         [](Packet& p) { p.Add(uint8_t(0)).Text(u"Bob"); },
+         MSG_CLIENT_REMOVE_FRIEND_RESPONSE,
+         {248},
+         0},
+        {"friend update",
+         [](Packet& p) { p.Add(uint8_t(1)).Text(u"Bob").Text(u"Zone"); },
+         MSG_CLIENT_UPDATE_FRIEND_NOTIFY,
+         {266},
+         0},
+        {"ignore list",
+         [](Packet& p) { p.Add(uint8_t(0)).Add(uint16_t(1)).Bytes(8); },
+         MSG_CLIENT_GET_IGNORE_LIST_RESPONSE,
+         {262},
+         0},
+        {"ignore added",
+         [](Packet& p) { p.Add(uint8_t(0)).Text(u"Eve").Text(u"Zone"); },
+         MSG_CLIENT_ADD_IGNORE_RESPONSE,
+         {254},
+         0},
+        {"ignore removed",
+         [](Packet& p) { p.Add(uint8_t(0)).Text(u"Eve"); },
+         MSG_CLIENT_REMOVE_IGNORE_RESPONSE,
+         {255},
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        gameObjects.seenMessages.clear();
+        ui.seenMessages.clear();
+        Packet packet(c.packetID);
+        c.body(packet);
+        Deliver(packet);
+        EXPECT_EQ(c.messages, ToLocalPlayer()) << c.what;
+        EXPECT_EQ(c.chatLines, ChatLines()) << c.what;
+    }
+}
+
+TEST_F(SocialFixture, TeamPacketsBuildTheLocalTeam)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string ignored;
+        uint32_t teamSize;
+        std::function<void(Packet&)> body;
+        uint32_t packetID;
+        std::vector<int32_t> messages;
+        size_t chatLines;
+    } cases[] = {
+        {"invite",
+         u"",
+         0,
+         [](Packet& p) { p.Text(u"Carl").Add(uint64_t(5)); },
+         MSG_CLIENT_TEAM_INVITE,
+         {294},
+         1},
+        {"invite from an ignored player",
+         u"Carl",
+         0,
+         [](Packet& p) { p.Text(u"Carl").Add(uint64_t(5)); },
+         MSG_CLIENT_TEAM_INVITE,
+         {294},
+         0},
+        {"accepted with no team yet",
+         u"",
+         0,
+         [](Packet& p) { p.Add(uint8_t(0)).Text(u"Carl").Add(uint64_t(5)); },
+         MSG_CLIENT_TEAM_INVITE_FINAL_RESPONSE,
+         {298, 298, 296},
+         1},
+        {"accepted into a team",
+         u"",
+         2,
+         [](Packet& p) { p.Add(uint8_t(0)).Text(u"Carl").Add(uint64_t(5)); },
+         MSG_CLIENT_TEAM_INVITE_FINAL_RESPONSE,
+         {298},
+         1},
+        {"declined",
+         u"",
+         0,
+         [](Packet& p) { p.Add(uint8_t(1)).Text(u"Carl").Add(uint64_t(5)); },
+         MSG_CLIENT_TEAM_INVITE_FINAL_RESPONSE,
+         {},
+         1},
+        {"admitted with one more member",
+         u"",
+         0,
+         [](Packet& p)
+         {
+             p.Add(uint8_t(1))
+                 .Add(uint8_t(1))
+                 .Add(uint64_t(5))
+                 .Text(u"Lead")
+                 .Add(uint8_t(1))
+                 .Add(uint64_t(6))
+                 .Text(u"M");
+         },
+         MSG_CLIENT_TEAM_INVITE_CONFIRM,
+         {298, 298, 298, 296},
+         1},
+        {"member count beyond the bytes",
+         u"",
+         0,
+         [](Packet& p)
+         { p.Add(uint8_t(1)).Add(uint8_t(1)).Add(uint64_t(5)).Text(u"Lead").Add(uint8_t(200)); },
+         MSG_CLIENT_TEAM_INVITE_CONFIRM,
+         {},
+         0},
+        {"another player kicked",
+         u"",
+         2,
+         [](Packet& p)
+         { p.Add(uint8_t(0)).Add(uint8_t(1)).Add(uint64_t(6)).Text(u"M").Add(uint64_t(5)).Text(u"Lead"); },
+         MSG_CLIENT_TEAM_REMOVE_PLAYER,
+         {299, 297},
+         1},
+        {"team disbanded",
+         u"",
+         2,
+         [](Packet& p)
+         { p.Add(uint8_t(1)).Add(uint8_t(0)).Add(uint64_t(6)).Text(u"M").Add(uint64_t(5)).Text(u"Lead"); },
+         MSG_CLIENT_TEAM_REMOVE_PLAYER,
+         {301},
+         2},
+        {"loot set", u"", 2, [](Packet& p) { p.Add(uint8_t(1)); }, MSG_CLIENT_TEAM_SET_LOOT, {}, 1},
+        {"status with no local team",
+         u"",
+         0,
+         [](Packet& p) { p.Add(uint8_t(1)).Add(uint8_t(0)).Add(uint64_t(5)).Text(u"Lead").Add(uint8_t(0)); },
+         MSG_CLIENT_TEAM_GET_STATUS,
+         {298, 296},
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        gameObjects.seenMessages.clear();
+        ui.seenMessages.clear();
+        ignoredName = c.ignored;
+        teamSize = c.teamSize;
+        Packet packet(c.packetID);
+        c.body(packet);
+        Deliver(packet);
+        EXPECT_EQ(c.messages, ToLocalPlayer()) << c.what;
+        EXPECT_EQ(c.chatLines, ChatLines()) << c.what;
+    }
+}
+
+TEST_F(SocialFixture, GuildDataPointsIntoThePacketOnlyWhenEveryMemberIsThere)
+{
+    for (uint32_t claimed : {2u, 3u})
+    {
+        gameObjects.seenMessages.clear();
+        guildBuffer = nullptr;
+        Packet packet(MSG_CLIENT_GUILD_DATA);
+        packet.Add(int32_t(10)).Text(u"Guild").Text(u"2026-01-01").Text(u"2025-01-01").Add(claimed);
+        packet.Bytes(2 * GuildMemberList::kEntryBytes);
+        Deliver(packet);
+        if (claimed == 2)
+        {
+            EXPECT_EQ((std::vector<int32_t>{535}), ToLocalPlayer());
+            EXPECT_EQ(2u, guildMembers);
+            EXPECT_EQ(reinterpret_cast<const char*>(packet.stream.GetData()) +
+                          packet.stream.GetNumberOfBytesUsed() - 2 * GuildMemberList::kEntryBytes,
+                      guildBuffer);
+        }
+        else
+        {
+            EXPECT_TRUE(ToLocalPlayer().empty());
+            EXPECT_TRUE(LogCapture::Contains(u"Guild data claims 3 members"));
+        }
+    }
+    Packet created(MSG_CLIENT_GUILD_CREATE_RESPONSE);
+    created.Add(uint8_t(0));
+    gameObjects.seenMessages.clear();
+    Deliver(created);
+    EXPECT_EQ((std::vector<int32_t>{534}), ToLocalPlayer());
+}
+
+TEST_F(SocialFixture, BlueprintAnswersReachTheBuildModeAsTheyArrived)
+{
+    Packet answer(MSG_CLIENT_BLUEPRINT_LOAD_RESPONSE_QBXML);
+    answer.Bytes(5);
+    Deliver(answer);
+    ASSERT_EQ((std::vector<uint32_t>{BBBMsg2024::kID}), buildMode.Ids());
+}
+} // namespace
