@@ -1,6 +1,7 @@
 #include "database/KYNDBConnectionManager.h"
 
 #include "database/KYNDBCallbackRequest.h"
+#include "database/KYNDBProxyClientConnection.h"
 #include "database/KYNDBQueryBuilder.h"
 #include "database/KYNDBTransactionNotice.h"
 #include "database/KYNDBWorker.h"
@@ -505,7 +506,8 @@ void KYNDBConnectionManager::ForgetTransaction(int64_t id)
 
 KYNDBProxyLink::ConnectionFactory KYNDBConnectionManager::DefaultProxyFactory()
 {
-    return nullptr;
+    return [](const std::string& password) -> std::unique_ptr<KYNDBProxyConnection>
+    { return std::make_unique<KYNDBProxyClientConnection>(password); };
 }
 
 KYNDBSourceFactory KYNDBConnectionManager::MakeFactory(KYNDBDialect dialect)

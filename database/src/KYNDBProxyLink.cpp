@@ -19,11 +19,13 @@ bool KYNDBProxyLink::AddManager(KYNInterfaceTable& table, bool useProxy, const s
     {
         GetCfgDataMsg settings;
         settings.cfgData.SetInt32(u"PROXYPORT", kDefaultPort);
+        settings.cfgData.SetString(u"NET_CONNECTION_PASSWORD", kDefaultConnectionPassword);
         table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
         mPort = settings.cfgData.GetInt32(u"PROXYPORT");
         if (useProxy && !mConnection)
         {
-            std::unique_ptr<KYNDBProxyConnection> connection = factory ? factory() : nullptr;
+            std::unique_ptr<KYNDBProxyConnection> connection =
+                factory ? factory(settings.cfgData.GetString(u"NET_CONNECTION_PASSWORD")) : nullptr;
             if (connection)
             {
                 mConnection = std::move(connection);

@@ -1,4 +1,9 @@
 #include "database/KYNDBProxyLink.h"
+#include "database/KYNDBRowAccessors.h"
+#include "database/KYNODBCSession.h"
+
+#include "OdbcTestDatabase.h"
+#include "TestDBProxy.h"
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBInterface.h"
 
@@ -27,6 +32,8 @@ public:
             ++asked;
             if (port != 0)
                 request->cfgData.SetInt32(u"PROXYPORT", port);
+            if (!password.empty())
+                request->cfgData.SetString(u"NET_CONNECTION_PASSWORD", password);
         }
         return true;
     }
@@ -38,12 +45,14 @@ public:
     void ReloadFromDataCache(int64_t, int32_t) override {}
 
     int32_t port = 0;
+    std::string password;
     int32_t asked = 0;
 };
 
 struct ProxyRecord
 {
     std::vector<std::pair<std::string, int32_t>> connects;
+    std::vector<std::string> passwords;
     std::vector<std::pair<std::u16string, int32_t>> queries;
     std::vector<KYNDBParamList> params;
     std::vector<KynNameValue> answers;
@@ -131,7 +140,12 @@ protected:
         settings.throughProxy = throughProxy;
         return std::make_unique<KYNDBConnectionManager>(
             settings, KYNDBDialect::SqlServer(), [] { return std::make_unique<DeadSession>(); },
-            [this] { return std::make_unique<FakeProxy>(record); }, &table);
+            [this](const std::string& password)
+            {
+                record.passwords.push_back(password);
+                return std::make_unique<FakeProxy>(record);
+            },
+            &table);
     }
 
     KYNInterfaceTable table;
@@ -143,10 +157,12 @@ protected:
 TEST_F(KYNDBProxyLinkTest, FirstManagerMakesTheLinkEveryManagerUsesItTheLastDestroysIt)
 {
     config.port = 2345;
+    config.password = "s3cret";
     record.answers = {Rows({4, 5}), Rows({6})};
     auto first = Make(true);
     ASSERT_EQ(record.connects.size(), 1u);
     EXPECT_EQ(record.connects[0], (std::pair<std::string, int32_t>("proxy.host", 2345)));
+    EXPECT_EQ(record.passwords, std::vector<std::string>{"s3cret"});
     EXPECT_EQ(config.asked, 1);
     // No session reaches the server, yet the link makes the manager ready.
     EXPECT_TRUE(first->IsReady());
@@ -193,11 +209,51 @@ TEST_F(KYNDBProxyLinkTest, UnreachableProxyKeepsTheLinkAndTheDefaultPort)
     auto manager = Make(true);
     ASSERT_EQ(record.connects.size(), 1u);
     EXPECT_EQ(record.connects[0].second, KYNDBProxyLink::kDefaultPort);
+    EXPECT_EQ(record.passwords, std::vector<std::string>{"kynnet"});
     EXPECT_TRUE(manager->IsReady());
     TMapMappedObjects rows;
     EXPECT_EQ(manager->Query(rows, {{u"Objects", 0}}, {}, nullptr, -1), 0);
     EXPECT_EQ(record.queries.size(), 1u);
     EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(KYNDBProxyLinkTest, ManagersReadTheGameDataThroughTheNetworkProxy)
+{
+    OdbcTestDatabase db(OdbcTestDatabase::kSqlite);
+    ASSERT_TRUE(db.Create("proxy_link"));
+    KYNODBCSession session(db.dialect);
+    ASSERT_TRUE(session.Connect(db.server, db.database, db.user, db.password, 5, 20));
+    KynNameValue ignored;
+    ASSERT_EQ(session.Execute(u"CREATE TABLE \"Objects\" (id INTEGER, name TEXT)", {}, ignored,
+                              KYNDBSession::kStatement),
+              KYNDBSession::kSuccess);
+    ASSERT_EQ(session.Execute(u"INSERT INTO \"Objects\" VALUES (1, 'brick'), (2, 'plate')", {}, ignored,
+                              KYNDBSession::kStatement),
+              KYNDBSession::kSuccess);
+    TestDBProxy proxy("link-password", session);
+    ASSERT_TRUE(proxy.Start({}));
+    config.port = proxy.GetPort();
+    config.password = "link-password";
+
+    KYNDBConnectSettings settings;
+    settings.server = u"127.0.0.1";
+    settings.database = u"gamedata";
+    settings.throughProxy = true;
+    {
+        KYNDBConnectionManager manager(
+            settings, KYNDBDialect::SqlServer(), [] { return std::make_unique<DeadSession>(); }, nullptr,
+            &table);
+        ASSERT_TRUE(manager.IsReady());
+        TMapMappedObjects rows;
+        EXPECT_EQ(manager.Query(rows, {{u"Objects", 0}}, {}, nullptr, -1), 2);
+        int32_t id = 0;
+        ASSERT_FALSE(rows.empty());
+        EXPECT_TRUE(GetDBValueInt32(rows.rbegin()->second.get(), u"Objects", u"id", id));
+        EXPECT_EQ(id, 2);
+    }
+    EXPECT_FALSE(KYNDBProxyLink::Get().HasLink());
+    proxy.Stop();
+    session.Disconnect();
 }
 
 TEST(KYNDBInterfaceTest, TakesEveryMessageAtSlotThree)
