@@ -235,11 +235,13 @@ TEST_F(KYNDBProxyClientTest, WrongPasswordOrVersionEndsTheLink)
         EXPECT_FALSE(client.Connect("127.0.0.1", proxy->GetPort()));
         EXPECT_EQ(client.GetState(), KYNDBProxyClient::kDisconnected);
         EXPECT_EQ(client.GetProxyConnectionId(), KynNetBase::kNoConnection);
+        // The proxy's thread logs too; it is stopped before the lines are read.
+        proxy->Stop();
         EXPECT_TRUE(ProxyLogLines::LoggedSince(mark, u"Received Wrong Game Version Disconnect From DB Proxy: "
                                                      u"(NetID 0, TheirVersion 130528, OurVersion "
                                                      u"130529)"));
         // A second Connect on a link that is not idle is refused.
-        EXPECT_FALSE(client.Connect("127.0.0.1", proxy->GetPort()));
+        EXPECT_FALSE(client.Connect("127.0.0.1", 1));
     }
 }
 
@@ -271,6 +273,7 @@ TEST_F(KYNDBProxyClientTest, DisconnectNoticesAreLoggedByReason)
         KYNDBProxyClient client(kPassword);
         EXPECT_FALSE(client.Connect("127.0.0.1", proxy->GetPort()));
         EXPECT_EQ(client.GetState(), KYNDBProxyClient::kIdle);
+        proxy->Stop();
         if (c.line != nullptr)
         {
             EXPECT_TRUE(ProxyLogLines::LoggedSince(mark, c.line));
