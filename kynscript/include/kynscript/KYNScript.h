@@ -31,6 +31,7 @@ public:
     bool Init(const char* fileName);
     bool IsValid() const { return m_valid; }
     lua_State* GetState() const { return m_L; }
+    KYNScriptSystem& GetSystem() const { return m_system; }
 
     bool HasFunction(const char* name) const;
     bool HasTableFunction(const char* table, const char* name) const;
