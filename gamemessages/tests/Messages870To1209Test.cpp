@@ -3,6 +3,7 @@
 #include "gamemessages/ApplyLinearImpulse.h"
 #include "gamemessages/BounceSucceeded.h"
 #include "gamemessages/ChoiceBuildSelectionConfirmed.h"
+#include "gamemessages/GameMessageScriptBridge.h"
 #include "gamemessages/GetPlayerZoneStatistic.h"
 #include "gamemessages/GetStoredConfigData.h"
 #include "gamemessages/IsResurrecting.h"
@@ -18,6 +19,7 @@
 
 #include <lua.hpp>
 
+#include <random>
 #include <set>
 #include <string>
 
@@ -971,4 +973,156 @@ TEST(Messages870To1209, SmashAnswersOutsideTheirListPrintUnknownAndStayOutOfScri
     current->GetGameMessage().serialize(out);
     EXPECT_EQ(out.GetNumberOfBitsUsed(), 33u);
     EXPECT_EQ(Hex(out), "8280000000");
+}
+
+namespace
+{
+std::string RandomText(std::mt19937& random)
+{
+    std::string text(1 + random() % 6, 'a');
+    for (char& c : text)
+        c = static_cast<char>('a' + random() % 26);
+    return text;
+}
+
+void PushRandomLike(lua_State* L, int index, std::mt19937& random)
+{
+    const int source = index < 0 ? lua_gettop(L) + index + 1 : index;
+    switch (lua_type(L, source))
+    {
+    case LUA_TBOOLEAN:
+        lua_pushboolean(L, static_cast<int>(random() % 2));
+        break;
+    case LUA_TNUMBER:
+        lua_pushnumber(L, static_cast<double>(static_cast<int32_t>(random() % 2000001) - 1000000) / 4);
+        break;
+    case LUA_TSTRING:
+        lua_pushstring(L, RandomText(random).c_str());
+        break;
+    case LUA_TUSERDATA:
+        GameMessageScriptBridge::Get().PushObjectID(L, (static_cast<KYNOBJID>(random()) << 32) | random());
+        break;
+    case LUA_TTABLE:
+    {
+        lua_createtable(L, 0, 0);
+        lua_pushnil(L);
+        while (lua_next(L, source) != 0)
+        {
+            lua_pushvalue(L, -2);
+            PushRandomLike(L, -2, random);
+            lua_settable(L, -5);
+            lua_pop(L, 1);
+        }
+        break;
+    }
+    default:
+        lua_pushnil(L);
+    }
+}
+
+void RandomizeLike(GFxValue& value, std::mt19937& random)
+{
+    switch (value.GetType())
+    {
+    case GFxValue::VT_Boolean:
+        value.SetBoolean(random() % 2 == 1);
+        break;
+    case GFxValue::VT_Number:
+        value.SetNumber(static_cast<double>(static_cast<int32_t>(random() % 2000001) - 1000000) / 4);
+        break;
+    case GFxValue::VT_String:
+    {
+        // Object ids go out as decimal text; other texts get letters.
+        const std::string text = value.GetString();
+        const bool digits = !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
+        value.SetString(digits ? std::to_string(1 + random() % 1000000000).c_str()
+                               : RandomText(random).c_str());
+        break;
+    }
+    case GFxValue::VT_StringW:
+        value.SetString(RandomText(random).c_str());
+        break;
+    case GFxValue::VT_Object:
+        for (uint32_t i = 0; i < value.GetMemberCount(); ++i)
+            RandomizeLike(value.GetMemberValue(i), random);
+        break;
+    default:
+        break;
+    }
+}
+
+// Gives the fields random values through the forms that reach them: every key of the message's own script
+// table, one at a time (a key whose random value does not convert keeps its value), and every member of its
+// UI value.
+void FillAtRandom(GameMessageBase& m, LuaState& lua, std::mt19937& random)
+{
+    lua_State* L = lua.L;
+    if ((m.flags & GameMessageBase::kHasToLua) && (m.flags & GameMessageBase::kHasFromLua))
+    {
+        lua_settop(L, 0);
+        m.toLua(L);
+        lua_pushnil(L);
+        while (lua_next(L, 1) != 0)
+        {
+            lua_createtable(L, 0, 0);
+            lua_pushvalue(L, -3);
+            PushRandomLike(L, -3, random);
+            lua_settable(L, -3);
+            lua.FromLuaError(m);
+            lua_pop(L, 1);
+        }
+        lua_settop(L, 0);
+    }
+    if ((m.flags & GameMessageBase::kHasToGFx) && (m.flags & GameMessageBase::kHasFromGFx))
+    {
+        GFxValue value;
+        m.toGFx(value);
+        RandomizeLike(value, random);
+        m.fromGFx(value);
+    }
+}
+} // namespace
+
+TEST(Messages870To1209, NetworkClassesWithRandomValuesTravelWhole)
+{
+    LuaState lua;
+    std::mt19937 random(1209);
+    int network = 0;
+    for (const ClassRow& row : kClasses)
+    {
+        if (row.bits < 0)
+            continue;
+        SCOPED_TRACE(row.name);
+        ++network;
+        for (int round = 0; round < 4; ++round)
+        {
+            auto sent = Make(row.id);
+            GameMessageBase& m = sent->GetGameMessage();
+            FillAtRandom(m, lua, random);
+            BitStream stream;
+            m.serialize(stream);
+            auto received = Make(row.id);
+            ASSERT_TRUE(received->GetGameMessage().unserialize(stream));
+            EXPECT_EQ(stream.GetReadOffset(), stream.GetNumberOfBitsUsed());
+            EXPECT_EQ(Printed(received->GetGameMessage()), Printed(m));
+            BitStream again;
+            received->GetGameMessage().serialize(again);
+            EXPECT_EQ(Hex(again), Hex(stream));
+        }
+
+        // Random bits of a payload's size read and write back bit for bit, unless they hold a count that the
+        // rest cannot satisfy.
+        BitStream bits;
+        for (int i = 0; i < row.bits; ++i)
+            bits.Write(random() % 2 == 1);
+        auto fromBits = Make(row.id);
+        if (fromBits->GetGameMessage().unserialize(bits) &&
+            bits.GetReadOffset() == bits.GetNumberOfBitsUsed())
+        {
+            BitStream back;
+            fromBits->GetGameMessage().serialize(back);
+            EXPECT_EQ(Hex(back), Hex(bits));
+        }
+    }
+    EXPECT_EQ(network, 94);
 }
