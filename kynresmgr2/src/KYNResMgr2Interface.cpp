@@ -8,7 +8,6 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
-#include "kynresmgr2/ResMgrAssetCache.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrDownloadQueue.h"
 #include "kynresmgr2/ResMgrDownloader.h"
@@ -32,6 +31,7 @@
 #include "kynresmgr2/ResMgrRawFileLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResMgrTextureLoader.h"
+#include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
@@ -77,14 +77,14 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     : m_setup(std::move(setup)), m_clock(m_setup.clock ? *m_setup.clock : SystemClock::Default()),
       m_files(m_setup.resourceFolder), m_manifest(std::make_unique<ResourceManifest>()),
       m_quickCheck(std::make_unique<KynQuickCheckTable>(m_clock, m_setup.versionsFolder)),
-      m_cache(std::make_unique<ResMgrAssetCache>()),
+      m_cache(std::make_unique<ResourceManager2>()),
       m_objectLoader(std::make_unique<ObjectLoader2>(
           Table(), m_setup.components ? *m_setup.components : GetObjectComponentRegistry())),
       m_rawLoader(std::make_unique<ResMgrRawFileLoader>())
 {
     for (const char* extension : ResMgrTextureLoader::kExtensions)
     {
-        m_extensionLoaders[extension] = std::make_unique<ResMgrTextureLoader>();
+        m_extensionLoaders[extension] = std::make_unique<ResMgrTextureLoader>(*m_cache, m_clock);
     }
 }
 
@@ -257,6 +257,16 @@ void KYNResMgr2Interface::LoadingThread()
 void KYNResMgr2Interface::LoadOne(Pending pending)
 {
     ResMgrRequestResourceMsg& request = *pending.request;
+    ResMgrLoader& loader = LoaderFor(request);
+    if (loader.TakeFromCache(request))
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_cancelledInFlight.erase(request.requestID) == 0)
+        {
+            m_completions.push_back(std::move(pending.request));
+        }
+        return;
+    }
     std::string resolved;
     NiPointer<ResMgrFileData> file = m_files.Read(request.fileName, resolved);
     const bool canDownload = !pending.downloadTried && m_downloader && m_downloader->IsEnabled();
@@ -283,7 +293,7 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
         }
         GetKynLogger().LogF(3, u"Warning!  File missing [%S]", request.fileName.c_str());
     }
-    LoaderFor(request).Load(request, file);
+    loader.Load(request, file);
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_cancelledInFlight.erase(request.requestID) == 0)
     {
@@ -406,7 +416,7 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
     case ResMgrFlushCachedAssetMsg::kID:
     {
         auto* flush = static_cast<ResMgrFlushCachedAssetMsg*>(message);
-        flush->flushed = m_cache->Flush(flush->fileName);
+        flush->flushed = m_cache->FlushCachedAsset(flush->fileName);
         return true;
     }
     case ResMgrDumpAllMsg::kID:
@@ -443,6 +453,7 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
         m_progressCompleted = 0;
         return true;
     case ResMgrDumpPhysicsResourcesMsg::kID:
+        m_cache->DumpPhysicsResources();
         return true;
     case ResMgrLoadRigidBodyHKXMsg::kID:
         // Rigid bodies come from the physics cache, which is not part of this client yet.

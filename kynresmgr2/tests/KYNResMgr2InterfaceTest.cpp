@@ -2,7 +2,6 @@
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
-#include "kynresmgr2/ResMgrAssetCache.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrDumpAllMsg.h"
 #include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
@@ -15,6 +14,7 @@
 #include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynresmgr2/ResourceManager2.h"
 
 #include <gtest/gtest.h>
 
@@ -371,14 +371,21 @@ TEST_F(ResMgrInterfaceTest, GarbageCollectionRunsAtMostEveryFiveSeconds)
 TEST_F(ResMgrInterfaceTest, FlushAndDumpReleaseCachedAssets)
 {
     Start();
-    ResMgrAssetCache& cache = resmgr->GetAssetCache();
+    ResourceManager2& caches = resmgr->GetResourceManager();
     NiPointer<ResMgrFileData> held = new ResMgrFileData({1, 2, 3});
-    cache.Add("Textures\\Held.dds", held, 10);
-    cache.Add("textures/free.dds", new ResMgrFileData({4}), 10);
-    cache.Add("textures/other.dds", new ResMgrFileData({5}), 10);
+    caches.Add(ResourceManager2::kModelCache, "models/Held.nif", held, 10);
+    caches.Add(ResourceManager2::kTextureCache, "textures//free.dds", new ResMgrFileData({4}), 10);
+    caches.Add(ResourceManager2::kPhysicsCache, "physics/shared.hkx", new ResMgrFileData({5}), 10);
+    caches.Add(ResourceManager2::kSequenceCache, "physics\\shared.hkx", new ResMgrFileData({6}), 10);
 
+    // The first cache in order that holds the name gives it up; names match once normalised.
     ResMgrFlushCachedAssetMsg flush;
-    flush.fileName = "TEXTURES/OTHER.DDS";
+    flush.fileName = "physics/shared.hkx";
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &flush, KYN_MSG_SITE);
+    EXPECT_TRUE(flush.flushed);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kPhysicsCache), 0u);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kSequenceCache), 1u);
+    flush.fileName = "textures\\free.dds";
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &flush, KYN_MSG_SITE);
     EXPECT_TRUE(flush.flushed);
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &flush, KYN_MSG_SITE);
@@ -387,11 +394,11 @@ TEST_F(ResMgrInterfaceTest, FlushAndDumpReleaseCachedAssets)
     // Without force only what nothing else holds goes.
     ResMgrDumpAllMsg dump;
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &dump, KYN_MSG_SITE);
-    EXPECT_EQ(cache.GetCount(), 1u);
-    EXPECT_EQ(cache.Find("textures/held.dds", 20), held.data());
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kSequenceCache), 0u);
+    EXPECT_EQ(caches.Find(ResourceManager2::kModelCache, "models\\Held.nif", 20).data(), held.data());
     dump.force = 1;
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &dump, KYN_MSG_SITE);
-    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
     EXPECT_EQ(held->GetRefCount(), 1u);
 }
 
@@ -450,4 +457,33 @@ TEST_F(ResMgrInterfaceTest, TexturesArriveAsPropertyOrTextureWithAPlaceholderFor
             EXPECT_EQ(ResMgrLogCapture::Get().Count(c.logged, 3), 1u);
         }
     }
+}
+
+TEST_F(ResMgrInterfaceTest, ALoadedTextureIsReusedFromTheCache)
+{
+    Start();
+    TextureSeen first, second, bare;
+    for (auto [seen, asProperty] : {std::pair{&first, 1}, std::pair{&second, 1}, std::pair{&bare, 0}})
+    {
+        ResMgrRequestResourceMsg request;
+        request.fileName = "textures/red.png";
+        request.loadAsTexturingProperty = static_cast<uint8_t>(asProperty);
+        request.completion = KeepTexture;
+        request.completionContext = seen;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+        RunUntilDone();
+    }
+    ASSERT_NE(first.property, nullptr);
+    EXPECT_EQ(second.property.data(), first.property.data());
+    EXPECT_EQ(bare.texture.data(), first.property->GetBaseTexture());
+    // A placeholder is never kept: the file may appear later.
+    TextureSeen missing;
+    ResMgrRequestResourceMsg request;
+    request.fileName = "textures/none.png";
+    request.completion = KeepTexture;
+    request.completionContext = &missing;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    RunUntilDone();
+    EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTexturingPropertyCache), 1u);
+    EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTextureCache), 1u);
 }

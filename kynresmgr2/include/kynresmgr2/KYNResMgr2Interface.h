@@ -21,12 +21,12 @@ class KYNInterfaceTable;
 class KynQuickCheckTable;
 class ObjectComponentRegistry;
 class ObjectLoader2;
-class ResMgrAssetCache;
 class ResMgrDownloader;
 class ResMgrFileChecker;
 class ResMgrLoader;
 class ResMgrLoadObjectMsg;
 class ResMgrRequestResourceMsg;
+class ResourceManager2;
 class ResourceManifest;
 class SystemClock;
 
@@ -85,7 +85,7 @@ public:
     bool IsLoadingScreenUp() const { return m_loadingScreen; }
     double GetFrameBudget() const;
     const ResMgrFileSource& GetFileSource() const { return m_files; }
-    ResMgrAssetCache& GetAssetCache() { return *m_cache; }
+    ResourceManager2& GetResourceManager() { return *m_cache; }
 
 private:
     struct Pending
@@ -130,7 +130,7 @@ private:
     std::unique_ptr<KynQuickCheckTable> m_quickCheck;
     std::unique_ptr<ResMgrFileChecker> m_checker;
     std::unique_ptr<ResMgrDownloader> m_downloader;
-    std::unique_ptr<ResMgrAssetCache> m_cache;
+    std::unique_ptr<ResourceManager2> m_cache;
     std::unique_ptr<ObjectLoader2> m_objectLoader;
     std::unique_ptr<ResMgrLoader> m_rawLoader;
     std::map<int32_t, std::unique_ptr<ResMgrLoader>> m_kindLoaders;

@@ -15,6 +15,8 @@ public:
     // The file is null when it could not be read; the loader then leaves the results null or puts its
     // placeholder in.
     virtual void Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file) = 0;
+    // Loading thread, before the file is read: true when the request was answered from a cache.
+    virtual bool TakeFromCache(ResMgrRequestResourceMsg&) { return false; }
     // Skipped for a request that turned main-thread processing off.
     virtual void Complete(ResMgrRequestResourceMsg&) {}
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/engine/NiPointer.h"
+#include "platform/engine/NiRefObject.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+// The loaded assets kept for reuse, one cache per kind keyed by the normalised file name, each entry with the
+// time of its last use; shared by the loading thread and the main thread.
+class ResourceManager2
+{
+public:
+    // In the order a flush looks through them.
+    enum Cache
+    {
+        kPhysicsCache,
+        kAnimationModelCache,
+        kModelCache,
+        kTexturingPropertyCache,
+        kTextureCache,
+        kSequenceCache,
+        kCacheCount,
+    };
+
+    // Every "/" becomes "\" and every doubled "\" one.
+    static std::string NormaliseName(const std::string& fileName);
+
+    void Add(Cache cache, const std::string& fileName, NiRefObject* asset, uint32_t nowMs);
+    // Null when absent; a hit stamps the entry's use time.
+    NiPointer<NiRefObject> Find(Cache cache, const std::string& fileName, uint32_t nowMs);
+    // Removes the name from the first cache that holds it; false when none does.
+    bool FlushCachedAsset(const std::string& fileName);
+    // Logs one line per entry, then releases every entry with force, else those nothing else holds; the
+    // number released.
+    size_t DumpAll(bool force);
+    size_t DumpPhysicsResources();
+    size_t GetCount(Cache cache) const;
+
+private:
+    struct Entry
+    {
+        NiPointer<NiRefObject> asset;
+        uint32_t lastUseMs = 0;
+    };
+
+    mutable std::mutex m_lock;
+    std::map<std::string, Entry> m_caches[kCacheCount];
+};
