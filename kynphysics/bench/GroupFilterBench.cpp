@@ -1,5 +1,5 @@
-// The pair rule of the collision filter against the plainest filter there is (a group bit and a mask), over
-// the same pseudo-random mix of plain, tagged and set-form words.
+// The pair rule of the collision filter against Bullet's plain group-and-mask test, over the same
+// pseudo-random words.
 #include "kynphysics/PeGroupFilter.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 
 namespace
 {
+// Words as the broad phase pairs them: mostly plain groups, some tagged, a few zero and set-form words.
 std::vector<uint32_t> Words()
 {
     std::vector<uint32_t> words;
@@ -17,8 +18,8 @@ std::vector<uint32_t> Words()
     {
         seed = seed * 1664525u + 1013904223u;
         const uint32_t group = 1 + (seed >> 8) % 26;
-        const uint32_t kind = (seed >> 24) % 8;
-        words.push_back(kind == 0 ? 0x4000449u : kind == 1 ? group | 0x8000000u : group);
+        const uint32_t kind = (seed >> 24) % 32;
+        words.push_back(kind == 0 ? 0u : kind == 1 ? 0x4000449u : kind < 6 ? group | 0x8000000u : group);
     }
     return words;
 }
@@ -37,20 +38,28 @@ void GroupFilterPairRule(benchmark::State& state)
 }
 BENCHMARK(GroupFilterPairRule);
 
+// Bullet's own broad-phase test: each word carries a group bit and the mask of groups it collides with.
 void GroupAndMaskTest(benchmark::State& state)
 {
-    uint32_t masks[32];
+    struct GroupMask
+    {
+        uint32_t group;
+        uint32_t mask;
+    };
     PeGroupFilter* filter = PeGroupFilter::CreateDefault();
-    for (int g = 0; g < 32; ++g)
-        masks[g] = filter->GetGroupRow(g);
+    std::vector<GroupMask> words;
+    for (uint32_t word : Words())
+    {
+        const uint32_t group = (word & PeGroupFilter::kGroupBits) - 1u;
+        words.push_back({1u << (group & 31u), filter->GetGroupRow(static_cast<int32_t>(group))});
+    }
     filter->removeReference();
-    const std::vector<uint32_t> words = Words();
     size_t i = 0;
     for (auto _ : state)
     {
-        const uint32_t a = words[i & 1023];
-        const uint32_t b = words[(i + 7) & 1023];
-        benchmark::DoNotOptimize((masks[(a - 1) & 31] & (1u << ((b - 1) & 31))) != 0);
+        const GroupMask& a = words[i & 1023];
+        const GroupMask& b = words[(i + 7) & 1023];
+        benchmark::DoNotOptimize((a.group & b.mask) != 0 && (b.group & a.mask) != 0);
         ++i;
     }
 }

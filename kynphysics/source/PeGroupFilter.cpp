@@ -28,6 +28,11 @@ bool RefuseGroup(int32_t group)
 }
 } // namespace
 
+PeGroupFilter::PeGroupFilter()
+{
+    UpdatePairs();
+}
+
 PeGroupFilter* PeGroupFilter::CreateDefault()
 {
     auto* filter = new PeGroupFilter();
@@ -46,6 +51,7 @@ bool PeGroupFilter::EnableGroupMask(int32_t group, uint32_t mask)
         if ((mask & (1u << i)) != 0)
             m_table[i] |= 1u << (group - 1);
     }
+    UpdatePairs();
     return true;
 }
 
@@ -59,6 +65,7 @@ bool PeGroupFilter::DisableGroupMask(int32_t group, uint32_t mask)
         if ((mask & (1u << i)) != 0)
             m_table[i] &= ~(1u << (group - 1));
     }
+    UpdatePairs();
     return true;
 }
 
@@ -70,6 +77,7 @@ bool PeGroupFilter::EnableGroupPair(int32_t groupA, int32_t groupB)
         return RefuseGroup(groupB);
     m_table[groupA - 1] |= 1u << (groupB - 1);
     m_table[groupB - 1] |= 1u << (groupA - 1);
+    UpdatePairs();
     return true;
 }
 
@@ -81,7 +89,14 @@ bool PeGroupFilter::DisableGroupPair(int32_t groupA, int32_t groupB)
         return RefuseGroup(groupB);
     m_table[groupA - 1] &= ~(1u << (groupB - 1));
     m_table[groupB - 1] &= ~(1u << (groupA - 1));
+    UpdatePairs();
     return true;
+}
+
+void PeGroupFilter::UpdatePairs()
+{
+    for (int32_t row = 0; row < kGroupCount; ++row)
+        m_pairs[row] = m_table[row] & ((1u << kGroupCount) - 1u);
 }
 
 uint32_t PeGroupFilter::GetGroupRow(int32_t index) const
@@ -89,15 +104,37 @@ uint32_t PeGroupFilter::GetGroupRow(int32_t index) const
     return index >= 0 && index < kGroupCount ? m_table[index] : 0;
 }
 
-bool PeGroupFilter::TagTest(uint32_t x, uint32_t y)
-{
-    return !((x & kGroupBits) == (y & kGroupBits) && ((x | y) & kTagBits) != 0 &&
-             (x & kTagBits) == (y & kTagBits));
-}
-
 bool PeGroupFilter::SetHas(uint32_t set, uint32_t info)
 {
     return info == 0 || (set & (1u << (((info & kGroupBits) - 1u) & 31u))) != 0;
+}
+
+bool PeGroupFilter::IsCollisionEnabledSlow(uint32_t a, uint32_t b) const
+{
+    const bool sidedA = (a & kOneSided) != 0;
+    const bool sidedB = (b & kOneSided) != 0;
+    if (sidedA && sidedB)
+        return false;
+    if (sidedA)
+        a &= ~kOneSided;
+    else if (sidedB)
+        b &= ~kOneSided;
+    if (a == 0 || b == 0)
+        return true;
+    const bool setA = (a & kMaskForm) != 0;
+    const bool setB = (b & kMaskForm) != 0;
+    if (setA && setB)
+        return false;
+    if (setA)
+        return SetHas(a, b) && TagTest(a, b);
+    if (setB)
+        return SetHas(b, a) && TagTest(b, a);
+    // A plain word names a row; one outside the table collides with nothing.
+    const uint32_t groupA = (a & kGroupBits) - 1u;
+    const uint32_t groupB = (b & kGroupBits) - 1u;
+    if (groupA >= kGroupCount || groupB >= kGroupCount)
+        return false;
+    return (m_table[groupA] & (1u << groupB)) != 0 && TagTest(a, b);
 }
 
 bool PeGroupFilter::IsRayEnabled(uint32_t ray, uint32_t info) const

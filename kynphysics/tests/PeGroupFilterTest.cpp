@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -148,4 +149,26 @@ TEST(PeGroupFilter, GroupsOutsideTheTableChangeNothing)
     EXPECT_FALSE(filter->EnableGroupMask(100, 0xFFFFFFFF));
     for (int i = 0; i < 26; ++i)
         EXPECT_EQ(filter->GetGroupRow(i), before[i]);
+}
+
+// Every word kind against every other, both ways: the rule is symmetric, whichever road a pair takes.
+TEST(PeGroupFilter, EveryWordKindPairsSymmetrically)
+{
+    std::vector<uint32_t> words = {0,  0x8000000, 0x40000000, 0x4000449, 0x4000000 | Groups({3, 12}),
+                                   33, 64,        65};
+    for (uint32_t group = 1; group <= 27; ++group)
+    {
+        words.push_back(group);
+        words.push_back(group | 0x8000000);
+        words.push_back(group | 0x10000000);
+        words.push_back(group | 0x40000000);
+    }
+    const FilterPtr filter = DefaultFilter();
+    for (uint32_t a : words)
+    {
+        for (uint32_t b : words)
+            ASSERT_EQ(filter->IsCollisionEnabled(a, b), filter->IsCollisionEnabled(b, a))
+                << std::hex << a << " " << b;
+        EXPECT_TRUE(filter->IsCollisionEnabled(a, 0));
+    }
 }

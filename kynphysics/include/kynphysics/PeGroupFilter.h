@@ -15,7 +15,7 @@ public:
     static constexpr uint32_t kGroupBits = 0x7FFFFFFu;
     static constexpr uint32_t kTagBits = 0xF8000000u;
 
-    PeGroupFilter() = default;
+    PeGroupFilter();
 
     // A new filter with the game's table; the caller holds its creation reference.
     static PeGroupFilter* CreateDefault();
@@ -28,34 +28,27 @@ public:
     // Row 0 belongs to group 1; 0 for an index outside the table.
     uint32_t GetGroupRow(int32_t index) const;
 
-    // Asked for every pair the broad phase finds, so it is written without branches on the word kinds.
+    // Asked for every pair the broad phase finds: plain words of two groups (tagged or not) take the short
+    // road, every other form the full rule.
     bool IsCollisionEnabled(uint32_t infoA, uint32_t infoB) const
     {
-        const uint32_t bothSided = infoA & infoB & kOneSided;
-        // With one side marked, the mark is dropped (clearing it on both changes nothing on the other).
-        const uint32_t a = infoA & ~kOneSided;
-        const uint32_t b = infoB & ~kOneSided;
-        const uint32_t anyZero = static_cast<uint32_t>(a == 0) | static_cast<uint32_t>(b == 0);
-        const uint32_t setA = (a >> 26) & 1u;
-        const uint32_t setB = (b >> 26) & 1u;
-        // Set form: the set word must hold the other word's group.
-        const uint32_t set = setA ? a : b;
-        const uint32_t other = setA ? b : a;
-        const uint32_t setHas = (set >> (((other & kGroupBits) - 1u) & 31u)) & 1u;
-        // Plain form: the table row of A must hold B's group; groups outside the table collide with nothing.
-        const uint32_t groupA = (a & kGroupBits) - 1u;
-        const uint32_t groupB = (b & kGroupBits) - 1u;
-        const uint32_t inTable =
-            static_cast<uint32_t>(groupA < kGroupCount) & static_cast<uint32_t>(groupB < kGroupCount);
-        const uint32_t row = m_table[inTable ? groupA : 0u];
-        const uint32_t plainHas = inTable & (row >> (groupB & 31u));
-        const uint32_t tagOk = static_cast<uint32_t>(((a ^ b) & (kGroupBits | kTagBits)) != 0) |
-                               static_cast<uint32_t>(((a | b) & kTagBits) == 0);
-        const uint32_t pair = (setA | setB) ? (setHas & ~(setA & setB)) : plainHas;
-        return ((anyZero | (pair & tagOk)) & 1u & static_cast<uint32_t>(bothSided == 0)) != 0;
+        // Row g - 1 of group g; info 0 and a tag without a group wrap past 63, with the set forms, the
+        // one-sided words and group numbers past 64: the rare cases take the full rule.
+        const uint32_t rowA = (infoA - 1u) & kGroupBits;
+        const uint32_t rowB = (infoB - 1u) & kGroupBits;
+        if ((((infoA | infoB) & (kMaskForm | kOneSided)) | ((rowA | rowB) & ~63u)) != 0)
+            return IsCollisionEnabledSlow(infoA, infoB);
+        const bool pair = ((m_pairs[rowA] >> rowB) & 1u) != 0;
+        // Both words are plain here, so the tag test reduces to: different words, or neither tagged.
+        return pair & ((infoA != infoB) | (((infoA | infoB) & kTagBits) == 0));
     }
+
     bool IsRayEnabled(uint32_t rayInfo, uint32_t info) const;
-    static bool TagTest(uint32_t x, uint32_t y);
+    // False only for two words of the same group and the same non-zero tag.
+    static bool TagTest(uint32_t x, uint32_t y)
+    {
+        return ((x ^ y) & (kGroupBits | kTagBits)) != 0 || ((x | y) & kTagBits) == 0;
+    }
 
     bool isCollisionEnabled(const hkpCollidable& a, const hkpCollidable& b) const override;
     bool isCollisionEnabled(const hkpCollidable& body, const hkpShapeCollection& collection,
@@ -67,8 +60,14 @@ public:
     bool isCollisionEnabled(const hkpWorldRayCastInput& ray, const hkpCollidable& collidable) const override;
 
 private:
+    bool IsCollisionEnabledSlow(uint32_t infoA, uint32_t infoB) const;
     static bool IsGroup(int32_t group) { return group >= 1 && group <= kGroupCount; }
     static bool SetHas(uint32_t set, uint32_t info);
 
+    void UpdatePairs();
+
     uint32_t m_table[kGroupCount] = {};
+    // The table's group bits by row, padded with empty rows so that groups 27 to 64 need no test of their
+    // own.
+    uint64_t m_pairs[64] = {};
 };
