@@ -9,6 +9,7 @@
 #include "client/KYNPlaceholderInterface.h"
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
+#include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBInterface.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -138,9 +139,11 @@ int main(int argc, char** argv)
     shell.CreateClient();
 
     client.Startup();
-    // The game data opens with the start-up (from the shipped data file unless USEDB is set); a back end that
-    // does not open ends the process.
-    GetKYNDataCacheService().CreateDataCache({});
+    // The game data opens with the start-up (from the shipped data file unless USEDB is set, then from the
+    // database server); a back end that does not open ends the process.
+    KYNDataCacheService::Environment dataEnvironment;
+    dataEnvironment.databaseFactory = KYNDBConnectionManager::MakeFactory(KYNDBDialect::Postgres());
+    GetKYNDataCacheService().CreateDataCache(dataEnvironment);
 
     if (!options.loginName.empty())
     {

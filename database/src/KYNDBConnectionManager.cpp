@@ -213,8 +213,9 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
         int32_t code = session->Execute(text, params, answer, kind);
         if (code == KYNDBSession::kConnectionLost)
         {
+            // Rows of earlier passes stay in the result, but the query as a whole failed.
             DropSession(session, transactionId);
-            return rows;
+            return 0;
         }
         if (code == KYNDBSession::kTimedOut)
             GetKynLogger().Log(u"DB query failed retry/transaction from server timeout", 4);

@@ -214,6 +214,13 @@ TEST_F(KYNDBConnectionManagerTest, LostConnectionDropsTheSessionAndUnknownTransa
     EXPECT_EQ(manager->Query(result, {{u"T", 0}}, {}, nullptr, -1), 0);
     EXPECT_EQ(shared.calls.size(), 2u);
     EXPECT_EQ(manager->Query(result, {{u"T", 0}}, {}, nullptr, 42), -1);
+
+    // Lost on the second pass: the query fails, the first pass's rows stay in the result.
+    shared.answers = {KynNameValue(), KynNameValue(), KeyedResult({1, 2})};
+    shared.codes = {KYNDBSession::kConnectionLost, KYNDBSession::kSuccess, KYNDBSession::kSuccess,
+                    KYNDBSession::kConnectionLost};
+    EXPECT_EQ(manager->Query(result, {{u"A", 0}, {u"B", 0}}, {}, nullptr, -1), 0);
+    EXPECT_EQ(result.size(), 2u);
 }
 
 TEST_F(KYNDBConnectionManagerTest, TransactionsCommitRollbackAndRefuseBusyOrUnknownIds)

@@ -1,6 +1,7 @@
 #include "kyngame/KYNGameObjInterface.h"
 
 #include "GameObjProfileScope.h"
+#include "database/KYNDBConnectionManager.h"
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNGameObject.h"
@@ -219,6 +220,8 @@ void KYNGameObjInterface::CreateDataCache()
 {
     KYNDataCacheService::Environment environment;
     environment.table = &Table();
+    // With USEDB the game data comes from the database server over the PostgreSQL driver.
+    environment.databaseFactory = KYNDBConnectionManager::MakeFactory(KYNDBDialect::Postgres());
     GetKYNDataCacheService().CreateDataCache(environment);
 }
 
