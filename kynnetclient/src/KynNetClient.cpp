@@ -13,6 +13,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynnetclient/KynClientGhostManager.h"
+#include "kynnetclient/KynClientMailManager.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynui/UICharacterList.h"
@@ -112,7 +113,7 @@ const char16_t* DisconnectReasonKey(uint32_t reason)
 KynNetClient::KynNetClient(KynNetTransport& transport, KYNInterfaceTable& table, KynNetSettings settings)
     : mTransport(transport), mTable(table), mSettings(std::move(settings)),
       mGhostManager(std::make_unique<KynClientGhostManager>(table)),
-      mSendStream(std::make_unique<BitStream>())
+      mMailManager(std::make_unique<KynClientMailManager>(table)), mSendStream(std::make_unique<BitStream>())
 {
 }
 

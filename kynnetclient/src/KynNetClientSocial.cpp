@@ -34,6 +34,8 @@
 #include "gamemessages/UpdateFriendMsg.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynnetclient/KynChatLine.h"
+#include "kynnetclient/KynClientMailManager.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynruzadezoreru/BBBMsg2023.h"
 #include "kynruzadezoreru/BBBMsg2024.h"
@@ -43,6 +45,7 @@
 #include "kynruzadezoreru/BBBMsg2028.h"
 #include "kynruzadezoreru/BBBMsg2029.h"
 #include "kynruzadezoreru/BBBMsg2030.h"
+#include "kynui/UIMsg14023.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 
@@ -95,12 +98,7 @@ void KynNetClient::ChatLine(const char16_t* key, const std::u16string& name)
 {
     KynNameValue params;
     params.SetWString(u"name", name);
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.parameters.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.parameters.GetOrCreateMember("chatVal").SetStringW(
-        GetKYNTranslator().TranslateWithParams(key, &params, nullptr));
-    mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
+    KynChatLine::Show(mTable, GetKYNTranslator().TranslateWithParams(key, &params, nullptr));
 }
 
 bool KynNetClient::HandleSocialPacket(uint32_t packetID, BitStream& body)
@@ -171,6 +169,19 @@ bool KynNetClient::HandleSocialPacket(uint32_t packetID, BitStream& body)
         return true;
     case MSG_CLIENT_CHAT_CONNECT_RESPONSE:
         Process_Chat_ConnectResponse(body);
+        return true;
+    case MSG_CLIENT_MAIL:
+        mMailManager->HandlePacket(body);
+        return true;
+    case MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE:
+    case MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE_PRIVATE:
+        Process_Chat_MinimumChatModeResponse(packetID == MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE_PRIVATE, body);
+        return true;
+    case MSG_CLIENT_STRING_CHECK_RESPONSE:
+        Process_World_StringCheckResponse(body);
+        return true;
+    case MSG_CLIENT_BLUEPRINT_GET_ALL_DATA_RESPONSE:
+        Process_World_BlueprintGetAllDataResponse(body);
         return true;
     default:
         return false;
@@ -656,6 +667,80 @@ void KynNetClient::Process_Chat_ConnectResponse(BitStream& body)
     }
     SendTo<ChatConnectionUpdate>(mTable, mLocalCharacter,
                                  [&](ChatConnectionUpdate& msg) { msg.bIsConnected = connected != 0; });
+}
+
+void KynNetClient::Process_Chat_MinimumChatModeResponse(bool isPrivate, BitStream& body)
+{
+    uint8_t mode = 0;
+    uint8_t channel = 0;
+    std::u16string recipient;
+    if (!body.Read(mode) || !body.Read(channel) || (isPrivate && !KYNReplicaWString::Read(body, recipient)))
+    {
+        return;
+    }
+    auto answer = std::make_unique<UISendMessage>();
+    answer->name.SetString("MinimumChatModeResponse");
+    answer->parameters.GetOrCreateMember("ucChatMode").SetNumber(mode);
+    answer->parameters.GetOrCreateMember("ucChatChannel").SetNumber(channel);
+    if (isPrivate)
+    {
+        answer->parameters.GetOrCreateMember("wsRecipient").SetStringW(recipient.c_str());
+    }
+    mTable.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(answer), KYN_MSG_SITE);
+}
+
+void KynNetClient::Process_World_StringCheckResponse(BitStream& body)
+{
+    uint8_t acceptable = 0;
+    uint8_t mode = 0;
+    uint8_t channel = 0;
+    std::u16string whisperName;
+    uint16_t count = 0;
+    if (!body.Read(acceptable) || !body.Read(mode) || !body.Read(channel) ||
+        !KYNReplicaWString::Read(body, whisperName) || !body.Read(count) ||
+        uint32_t(count) * 4 > body.GetNumberOfUnreadBits() / 8)
+    {
+        body.SetReadError();
+        return;
+    }
+    auto answer = std::make_unique<UISendMessage>();
+    answer->name.SetString("StringAcceptableResponse");
+    GFxValue& words = answer->parameters.GetOrCreateMember("words");
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        std::u16string word;
+        if (!KYNReplicaWString::Read(body, word))
+        {
+            return;
+        }
+        words.GetOrCreateElement(i).SetStringW(word.c_str());
+    }
+    answer->parameters.GetOrCreateMember("ucChatMode").SetNumber(mode);
+    answer->parameters.GetOrCreateMember("ucChatChannel").SetNumber(channel);
+    answer->parameters.GetOrCreateMember("wsWhisperName").SetStringW(whisperName.c_str());
+    answer->parameters.GetOrCreateMember("bAcceptable").SetBoolean(acceptable != 0);
+    mTable.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(answer), KYN_MSG_SITE);
+}
+
+void KynNetClient::Process_World_BlueprintGetAllDataResponse(BitStream& body)
+{
+    uint32_t count = 0;
+    // A model id and an empty name: the least a model takes.
+    if (!body.Read(count) || uint64_t(count) * 12 > body.GetNumberOfUnreadBits() / 8)
+    {
+        body.SetReadError();
+        return;
+    }
+    UIMsg14023 models;
+    models.models.resize(count);
+    for (auto& [id, name] : models.models)
+    {
+        if (!body.Read(id) || !KYNReplicaWString::Read(body, name))
+        {
+            return;
+        }
+    }
+    mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &models, KYN_MSG_SITE);
 }
 
 void KynNetClient::Process_World_BlueprintResponse(uint32_t packetID, const uint8_t* packet, uint32_t length)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // The world entered, and a packet builder for what the chat server sends the client.
@@ -344,5 +346,96 @@ TEST_F(SocialFixture, BlueprintAnswersReachTheBuildModeAsTheyArrived)
     answer.Bytes(5);
     Deliver(answer);
     ASSERT_EQ((std::vector<uint32_t>{BBBMsg2024::kID}), buildMode.Ids());
+}
+} // namespace
+
+namespace
+{
+TEST_F(SocialFixture, MailChatModeAndModelAnswersReachThePlayer)
+{
+    // Every wide text in the UI messages' arguments, array elements included.
+    std::vector<std::u16string> shown;
+    ui.answer = [&shown](BaseMessage& message)
+    {
+        if (message.msgID != UISendMessage::kID)
+        {
+            return true;
+        }
+        const GFxValue& parameters = static_cast<UISendMessage&>(message).parameters;
+        for (uint32_t i = 0; i < parameters.GetMemberCount(); ++i)
+        {
+            const GFxValue& value = parameters.GetMemberValue(i);
+            if (value.GetStringW() != nullptr)
+            {
+                shown.push_back(value.GetStringW());
+            }
+            for (uint32_t e = 0; value.GetElement(e) != nullptr; ++e)
+            {
+                if (value.GetElement(e)->GetStringW() != nullptr)
+                {
+                    shown.push_back(value.GetElement(e)->GetStringW());
+                }
+            }
+        }
+        return true;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Packet&)> body;
+        uint32_t packetID;
+        std::vector<uint32_t> uiMessages;
+        const char16_t* shown;
+    } cases[] = {
+        {"mailbox of two",
+         [](Packet& p)
+         {
+             p.Add(uint32_t(4)).Add(uint32_t(2));
+             p.Add(int64_t(11)).Text(u"Bob").Text(u"Hi").Text(u"Hello there");
+             p.Add(int64_t(12)).Text(u"Eve").Text(u"Re").Text(u"Bye");
+         },
+         MSG_CLIENT_MAIL,
+         {UISendMessage::kID, UISendMessage::kID, UISendMessage::kID},
+         u"Mail 11 from Bob: Hi - Hello there"},
+        {"mailbox count beyond the bytes",
+         [](Packet& p) { p.Add(uint32_t(4)).Add(uint32_t(200)); },
+         MSG_CLIENT_MAIL,
+         {},
+         nullptr},
+        {"mail delete result",
+         [](Packet& p) { p.Add(uint32_t(8)).Add(uint32_t(0)); },
+         MSG_CLIENT_MAIL,
+         {UISendMessage::kID},
+         u"Mail delete result: 0"},
+        {"whisper chat mode",
+         [](Packet& p) { p.Add(uint8_t(2)).Add(uint8_t(7)).Text(u"Bob"); },
+         MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE_PRIVATE,
+         {UISendMessage::kID},
+         u"Bob"},
+        {"rejected line",
+         [](Packet& p)
+         { p.Add(uint8_t(0)).Add(uint8_t(1)).Add(uint8_t(4)).Text(u"").Add(uint16_t(1)).Text(u"bad"); },
+         MSG_CLIENT_STRING_CHECK_RESPONSE,
+         {UISendMessage::kID},
+         u"bad"},
+        {"models",
+         [](Packet& p) { p.Add(uint32_t(1)).Add(uint64_t(99)).Text(u"Rocket"); },
+         MSG_CLIENT_BLUEPRINT_GET_ALL_DATA_RESPONSE,
+         {14023},
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ui.seenMessages.clear();
+        shown.clear();
+        Packet packet(c.packetID);
+        c.body(packet);
+        Deliver(packet);
+        EXPECT_EQ(c.uiMessages, ui.Ids()) << c.what;
+        if (c.shown != nullptr)
+        {
+            EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), std::u16string(c.shown))) << c.what;
+        }
+    }
 }
 } // namespace

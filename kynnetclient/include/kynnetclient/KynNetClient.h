@@ -19,6 +19,7 @@ class BitStream;
 class GameMessageBase;
 class KYNInterfaceTable;
 class KynClientGhostManager;
+class KynClientMailManager;
 class KynNameValue;
 
 // The client side of the game's connections: logs in at the authentication server, reaches the world server,
@@ -126,6 +127,9 @@ public:
     void Process_Chat_GuildInviteConfirm(BitStream& body);
     void Process_Chat_UpdateCharacterName(BitStream& body);
     void Process_Chat_ConnectResponse(BitStream& body);
+    void Process_Chat_MinimumChatModeResponse(bool isPrivate, BitStream& body);
+    void Process_World_StringCheckResponse(BitStream& body);
+    void Process_World_BlueprintGetAllDataResponse(BitStream& body);
     // packet points at the header; the build mode reads the answer during the send.
     void Process_World_BlueprintResponse(uint32_t packetID, const uint8_t* packet, uint32_t length);
 
@@ -181,6 +185,7 @@ private:
     KynPacketHistory mReceivedHistory;
     std::map<uint16_t, uint32_t> mChatReceipts;
     std::unique_ptr<KynClientGhostManager> mGhostManager;
+    std::unique_ptr<KynClientMailManager> mMailManager;
     uint32_t mDroppedPackets = 0;
     // Reused for every outgoing game message so that sending does not allocate.
     std::unique_ptr<BitStream> mSendStream;
