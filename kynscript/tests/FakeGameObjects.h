@@ -8,6 +8,8 @@
 #include "gamemessages/GetVotesLeft.h"
 #include "gamemessages/GetZIM.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyngame/KYNMsg5005.h"
 #include "kyngame/KYNMsg5023.h"
 #include "kyngame/KYNMsg5024.h"
 #include "kyngame/KYNMsg5025.h"
@@ -114,6 +116,12 @@ public:
                 }
             return true;
         }
+        case KYNMsg5004::kID:
+            static_cast<KYNMsg5004*>(message)->localCharacterID = localCharacter;
+            return true;
+        case KYNMsg5005::kID:
+            static_cast<KYNMsg5005*>(message)->zoneControlID = zoneControl;
+            return true;
         case KYNMsg5025::kID:
         {
             auto& query = static_cast<KYNMsg5025&>(*message);
@@ -145,6 +153,8 @@ public:
     void ReloadFromDataCache(int64_t, int32_t) override {}
 
     std::map<KYNOBJID, Object> objects;
+    KYNOBJID localCharacter = 0;
+    KYNOBJID zoneControl = 0;
     std::unordered_multimap<KYNOBJID, KYNGameObjProxy*> proxies;
     std::map<ZIM, std::map<int32_t, int32_t>> templates;
     std::map<std::pair<std::u16string, int32_t>, TMapTableColumns> rows;
