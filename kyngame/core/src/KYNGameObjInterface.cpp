@@ -20,6 +20,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5005.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kyngame/KYNMsg5007.h"
 #include "kyngame/KYNMsg5008.h"
 #include "kyngame/KYNMsg5009.h"
 #include "kyngame/KYNMsg5010.h"
@@ -69,6 +70,7 @@
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/ChildRemoved.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetBoundingInfo.h"
 #include "gamemessages/GetComponentData.h"
 #include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/GetName.h"
@@ -87,6 +89,8 @@
 #include "kyngame/ResettableCacheRegistry.h"
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
@@ -945,6 +949,9 @@ bool KYNGameObjInterface::HandleInterfaceMessage(BaseMessage& message)
     case KYNMsg5005::kID:
         static_cast<KYNMsg5005&>(message).zoneControlID = mZoneControlID;
         return true;
+    case KYNMsg5007::kID:
+        GetObjectsInsideTacArc(static_cast<KYNMsg5007&>(message));
+        return true;
     case KYNMsg5006::kID:
         return ControlledObject(static_cast<KYNMsg5006&>(message).controlledID);
     case KYNMsg5008::kID:
@@ -1294,6 +1301,52 @@ void KYNGameObjInterface::ReloadFromDataCache(int64_t objectID, int32_t template
         {
             entry.second->LoadDataFromTemplate(false, reload);
             reload = false;
+        }
+    }
+}
+
+void KYNGameObjInterface::GetObjectsInsideTacArc(KYNMsg5007& query)
+{
+    PhysicsGetWorldMsg getWorld;
+    Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &getWorld, KYN_MSG_SITE);
+    auto* world = dynamic_cast<PeGameWorld*>(getWorld.world);
+    if (world == nullptr)
+    {
+        return;
+    }
+    world->GetObjectsInArea(query.origin, query.maxDistance, query.candidates, 0,
+                            KYNGameObject::kGameQueryCollisionInfo);
+    for (auto candidate = query.candidates.begin(); candidate != query.candidates.end();)
+    {
+        GameMsgWrapper<GetPosition> position(*candidate);
+        internalSendMessage(position);
+        GameMsgWrapper<GetBoundingInfo> bounds(*candidate);
+        internalSendMessage(bounds);
+        NiPoint3 target = position.msg.pos;
+        const float bottom = target.y;
+        const float top = target.y + bounds.msg.height;
+        if (query.flat)
+        {
+            target.y += bounds.msg.radius;
+        }
+        float angle = 0.0f;
+        float spare = 0.0f;
+        float distance = 0.0f;
+        const bool outsideHeights = query.checkHeight && (query.minTop > top || bottom > query.maxBottom);
+        if (!outsideHeights)
+        {
+            distance = world->GetDistanceInViewCone(
+                query.origin, target, query.direction, query.distanceOffset, bounds.msg.radius, query.arc,
+                query.minDistance, query.maxDistance, query.flat, angle, spare);
+        }
+        if (distance > 0.0f)
+        {
+            query.results[*candidate] = {angle, distance};
+            ++candidate;
+        }
+        else
+        {
+            candidate = query.candidates.erase(candidate);
         }
     }
 }

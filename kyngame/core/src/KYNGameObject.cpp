@@ -37,6 +37,7 @@
 #include "gamemessages/IsCharacter.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsNameLocalized.h"
+#include "gamemessages/IsObjectInFOV.h"
 #include "gamemessages/OnUnserialize.h"
 #include "gamemessages/ParentEnteredScope.h"
 #include "gamemessages/ParentLeftScope.h"
@@ -923,6 +924,9 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         ++count;
         return true;
     }
+    case ::IsObjectInFOV::kID:
+        CheckObjectInFOV(static_cast<::IsObjectInFOV&>(message));
+        break;
     case QMControlsPull::kID:
         msgQMControlsPull(static_cast<QMControlsPull&>(message));
         ++count;

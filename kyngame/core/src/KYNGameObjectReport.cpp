@@ -1,17 +1,26 @@
 #include "kyngame/KYNGameObject.h"
 
+#include "GameObjProfileScope.h"
 #include "client/UISendMessage.h"
+
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetBoundingInfo.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetObjectReportInfo.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetRotation.h"
+#include "gamemessages/IsObjectInFOV.h"
 #include "gamemessages/QMControlsPull.h"
 #include "gamemessages/RequestDisplayObjectInfo.h"
 #include "gamemessages/RequestServerObjectInfo.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/QMControlManager.h"
+#include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynTextHelpers.h"
+#include "platform/engine/NiQuaternion.h"
 
 #include <cstdio>
 #include <vector>
@@ -157,4 +166,45 @@ void KYNGameObject::msgQMControlsPull(const QMControlsPull& pull)
                               1000.0f);
     controls->AddBoolControl(u"Object", u"loadOnClientOnly", u"Load on CLIENT Only");
     controls->AddStringControl(u"Object", u"CheckPrecondition", u"Precondition(s)", 128);
+}
+
+void KYNGameObject::CheckObjectInFOV(IsObjectInFOV& request)
+{
+    GameObjProfileScope scope("KYNGameObject::CheckObjectInFOV");
+    GameMsgWrapper<GetPosition> position(mObjectID);
+    SendToObject(mObjectID, position);
+    GameMsgWrapper<GetRotation> rotation(mObjectID);
+    SendToObject(mObjectID, rotation);
+    const NiQuaternion facing(rotation.msg.w, rotation.msg.x, rotation.msg.y, rotation.msg.z);
+    const NiPoint3 forward = facing.Rotate(NiPoint3(0.0f, 0.0f, 1.0f));
+    const float angle = request.radius * 3.1415927f / 180.0f;
+
+    PhysicsGetWorldMsg getWorld;
+    Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &getWorld, KYN_MSG_SITE);
+    auto* world = dynamic_cast<PeGameWorld*>(getWorld.world);
+    if (world == nullptr)
+    {
+        return;
+    }
+    std::set<KYNOBJID> nearby;
+    world->GetObjectsInArea(position.msg.pos, request.maxRange, nearby, 0, kGameQueryCollisionInfo);
+    if (nearby.count(request.target) == 0)
+    {
+        return;
+    }
+    GameMsgWrapper<GetPosition> targetPosition(request.target);
+    SendToObject(request.target, targetPosition);
+    GameMsgWrapper<GetBoundingInfo> bounds(request.target);
+    bounds.msg.bGetRadius = true;
+    bounds.msg.bGetHeight = false;
+    bounds.msg.bGetCorners = false;
+    SendToObject(request.target, bounds);
+    float degrees = 0.0f;
+    float spare = 0.0f;
+    if (world->GetDistanceInViewCone(position.msg.pos, targetPosition.msg.pos, forward, 0.0f,
+                                     bounds.msg.radius, angle, request.minRange, request.maxRange, true,
+                                     degrees, spare) != 0.0f)
+    {
+        request.result = true;
+    }
 }

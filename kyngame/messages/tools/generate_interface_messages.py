@@ -23,6 +23,7 @@ INCLUDES = {
     "std::vector": "<vector>",
     "std::map": "<map>",
     "std::array": "<array>",
+    "std::pair": "<utility>",
     "TMapMappedObjects": '"database/TMapMappedObjects.h"',
     "TMapTableColumns": '"database/TMapMappedObjects.h"',
     "NiPoint3": '"platform/engine/NiPoint3.h"',

@@ -17,6 +17,7 @@ class GameMsgWrapperBase;
 class KYNGameObjProxy;
 class KYNGameObject;
 class KYNInterfaceTable;
+class KYNMsg5007;
 class KYNObjectIDGenerator;
 class KYNTimer;
 
@@ -116,6 +117,8 @@ private:
     void RegisterProxy(KYNGameObjProxy* proxy);
     void UnregisterProxy(KYNGameObjProxy* proxy);
     void ForgetProxies(KYNOBJID objectID);
+    // Keeps the candidates inside the arc and within its heights, each with its angle and distance.
+    void GetObjectsInsideTacArc(KYNMsg5007& query);
     void RegisterObjectGroups(KYNGameObject& object);
     void UnregisterObjectGroups(KYNGameObject& object);
     bool ComponentsOfTemplate(ZIM templateID, std::map<int32_t, int32_t>& components);

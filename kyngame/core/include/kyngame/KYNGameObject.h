@@ -19,6 +19,7 @@ class BitStream;
 class GameMessageBase;
 class KYNComponent;
 class KYNInterfaceTable;
+class IsObjectInFOV;
 class QMControlsPull;
 class RequestDisplayObjectInfo;
 
@@ -28,6 +29,8 @@ class KYNGameObject
 {
 public:
     static constexpr float kDefaultInteractionDistance = 16.0f;
+    // The collision info of the game's own area queries: every collidable not marked one-sided.
+    static constexpr uint32_t kGameQueryCollisionInfo = 0x40000000u;
 
     // The table is where the object asks the game-object interface (5) and reaches the network (10) and the
     // level interface (8); null: the process's table.
@@ -149,6 +152,8 @@ public:
     static const char* ObjectIDKind(KYNOBJID objectID);
     // Shows the report in the object debugger and, unless told not to, asks the server for its side.
     void msgRequestDisplayObjectInfo(const RequestDisplayObjectInfo& request);
+    // Whether the request's target lies in this object's view cone and range; false without a physics world.
+    void CheckObjectInFOV(IsObjectInFOV& request);
     // The world editor's rows for the object's own editable values.
     void msgQMControlsPull(const QMControlsPull& pull);
 
