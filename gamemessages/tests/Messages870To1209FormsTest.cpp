@@ -1,8 +1,10 @@
 #include "GameMessageTestSupport.h"
 #include "gamemessages/AddStatTrigger.h"
 #include "gamemessages/AttachFlytoScreenPos.h"
+#include "gamemessages/GameMessageScriptBridge.h"
 #include "gamemessages/GetInventoryGroups.h"
 #include "gamemessages/GetModelsOnProperty.h"
+#include "gamemessages/GetPropertyEditValid.h"
 #include "gamemessages/GetRotationOfSpawner.h"
 #include "gamemessages/IsFriendMsg.h"
 #include "gamemessages/MatchUpdate.h"
@@ -13,12 +15,14 @@
 #include "gamemessages/WordCheckResponse.h"
 
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -364,4 +368,73 @@ TEST(Messages870To1209Forms, UITextReachesWideFieldsDecodedFromUtf8)
         m.fromGFx(ui);
         EXPECT_EQ(m.wsName, c.wide) << c.narrow;
     }
+}
+
+namespace
+{
+// The game-object side's names for the UI, as the script host answers them.
+class NamingBridge final : public GameMessageScriptBridge
+{
+public:
+    KYNOBJID ResolveObjectName(const char* name) const override
+    {
+        if (std::string(name) == "localCharacter")
+            return 0x1000000000000001ull;
+        return std::string(name) == "zoneControl" ? 70 : 0;
+    }
+};
+
+// Keeps the log lines at or above level 3 while it is alive.
+class LogLines final : public KynLogger::Reporter
+{
+public:
+    LogLines() : Reporter(3) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        Captured().push_back(text);
+        return true;
+    }
+    static std::vector<std::u16string>& Captured()
+    {
+        static std::vector<std::u16string> lines;
+        return lines;
+    }
+};
+} // namespace
+
+TEST(Messages870To1209Forms, UIObjectIdsAreDecimalTextOrTheNamesTheGameObjectSideKnows)
+{
+    static const bool installed = []
+    {
+        GetKynLogger().AddReporter(std::make_unique<LogLines>());
+        return true;
+    }();
+    (void)installed;
+    GameMessageScriptBridge::Install(std::make_unique<NamingBridge>());
+    const struct
+    {
+        const char* text;
+        KYNOBJID id;
+        bool logged;
+    } cases[] = {
+        {"localCharacter", 0x1000000000000001ull, false},
+        {"zoneControl", 70, false},
+        {"12345", 12345, false},
+        {"-1", ~KYNOBJID(0), false},
+        {"abc", 0, true},
+        {"", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LogLines::Captured().clear();
+        GFxValue ui;
+        ui.GetOrCreateMember("playerID").SetString(c.text);
+        GetPropertyEditValid m;
+        m.playerID = 5;
+        m.fromGFx(ui);
+        EXPECT_EQ(m.playerID, c.id);
+        EXPECT_EQ(LogLines::Captured().size(), c.logged ? 1u : 0u);
+    }
+    GameMessageScriptBridge::Install(std::make_unique<GameMessageScriptBridge>());
 }

@@ -19,6 +19,7 @@
 
 #include <lua.hpp>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -1125,4 +1126,29 @@ TEST(Messages870To1209, NetworkClassesWithRandomValuesTravelWhole)
         }
     }
     EXPECT_EQ(network, 94);
+}
+
+TEST(Messages870To1209, FlagWordsOccurAsOftenAsTheRangeHasThem)
+{
+    const std::map<uint32_t, int> expected = {
+        {0x7940, 57}, {0x7900, 55}, {0x100, 24}, {0x140, 24}, {0x702, 8},  {0x1940, 8}, {0x7E41, 6},
+        {0x7E42, 6},  {0x0, 5},     {0x1900, 5}, {0x1F44, 5}, {0x7800, 5}, {0x7840, 5}, {0x7E44, 5},
+        {0x7F44, 5},  {0x7F45, 5},  {0x40, 4},   {0x601, 4},  {0x641, 4},  {0x742, 4},  {0x642, 3},
+        {0x745, 3},   {0x2940, 3},  {0x5644, 3}, {0x7F41, 3}, {0x644, 2},  {0x701, 2},  {0x704, 2},
+        {0x741, 2},   {0x5F41, 2},  {0x7100, 2}, {0x7E43, 2}, {0x7F01, 2}, {0x7F42, 2}, {0x180, 1},
+        {0x705, 1},   {0x744, 1},   {0x800, 1},  {0x940, 1},  {0x1000, 1}, {0x1140, 1}, {0x1840, 1},
+        {0x1980, 1},  {0x1F41, 1},  {0x1F42, 1}, {0x2F44, 1}, {0x5040, 1}, {0x5601, 1}, {0x5605, 1},
+        {0x6000, 1},  {0x6641, 1},  {0x6702, 1}, {0x6741, 1}, {0x7645, 1}, {0x7980, 1}, {0x7E04, 1},
+        {0x7F04, 1},  {0x7F43, 1},
+    };
+    std::map<uint32_t, int> counted;
+    for (int32_t id = 870; id <= 1209; ++id)
+    {
+        if (const GameMessageCreatorBase* creator = GameMessageRegistry::Instance().FindCreatorByID(id))
+        {
+            uint32_t flags = 0;
+            ++counted[creator->GetFlags(flags)];
+        }
+    }
+    EXPECT_EQ(counted, expected);
 }
