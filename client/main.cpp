@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     bool windowOpen = false;
 
     KYNClientShell::Hooks hooks;
-    hooks.createInterface = [](int32_t id) -> std::unique_ptr<KYNMainInterface>
+    hooks.createInterface = [&frameTimer](int32_t id) -> std::unique_ptr<KYNMainInterface>
     {
         if (id == KYN_INTERFACE_CONFIG)
         {
@@ -93,7 +93,10 @@ int main(int argc, char** argv)
         }
         if (id == KYN_INTERFACE_RESMGR)
         {
-            return std::make_unique<KYNResMgr2Interface>();
+            KYNResMgr2Interface::Setup setup;
+            // The frame slot starts just before the interfaces run, so this is what they used before it.
+            setup.frameTimeUsed = [&frameTimer] { return frameTimer.GetRunningSeconds(0); };
+            return std::make_unique<KYNResMgr2Interface>(std::move(setup));
         }
         if (id == KYN_INTERFACE_GAMEOBJ)
         {

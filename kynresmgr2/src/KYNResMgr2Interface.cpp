@@ -244,11 +244,13 @@ void KYNResMgr2Interface::LoadingThread()
         Pending pending = std::move(m_pending.front());
         m_pending.pop_front();
         m_loadingID = pending.request->requestID;
+        m_loadingContext = pending.request->completionContext;
         m_loadingState = pending.request->fileName;
         lock.unlock();
         LoadOne(std::move(pending));
         lock.lock();
         m_loadingID = -1;
+        m_loadingContext = nullptr;
         m_loadingState.clear();
         m_idleWake.notify_all();
     }
@@ -320,6 +322,7 @@ void KYNResMgr2Interface::DownloadThread()
             continue;
         }
         m_downloadingID = request->requestID;
+        m_downloadingContext = request->completionContext;
         m_loadingState = request->fileName;
         lock.unlock();
         std::string relative;
@@ -329,6 +332,7 @@ void KYNResMgr2Interface::DownloadThread()
         }
         lock.lock();
         m_downloadingID = -1;
+        m_downloadingContext = nullptr;
         m_loadingState.clear();
         // Back to the loading thread, fetched or not: there it is read or reported missing.
         if (m_cancelledInFlight.erase(request->requestID) == 0)
@@ -496,9 +500,15 @@ void KYNResMgr2Interface::CancelRequest(int32_t requestID, const void* requester
     m_downloads.Erase(matches);
     std::erase_if(m_completions, [&](const auto& entry) { return matches(*entry); });
     // A request on one of the threads now is dropped when the thread hands it on.
-    if (requestID != -1 && (requestID == m_loadingID || requestID == m_downloadingID))
+    if (m_loadingID != -1 &&
+        ((requestID == m_loadingID) || (requester != nullptr && requester == m_loadingContext)))
     {
-        m_cancelledInFlight.insert(requestID);
+        m_cancelledInFlight.insert(m_loadingID);
+    }
+    if (m_downloadingID != -1 &&
+        ((requestID == m_downloadingID) || (requester != nullptr && requester == m_downloadingContext)))
+    {
+        m_cancelledInFlight.insert(m_downloadingID);
     }
 }
 

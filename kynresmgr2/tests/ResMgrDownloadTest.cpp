@@ -6,6 +6,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ChunkedCompression.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
@@ -341,6 +342,10 @@ TEST(ResMgrDownloadTest, TheDownloadThreadTakesTheZonesFilesFirstThenTheNearest)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(state, "first.txt");
+    // Withdrawn while it downloads: its completion never runs.
+    ResMgrCancelRequestMsg cancel;
+    cancel.requester = &fetched;
+    rig.table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
 
     const struct
     {
@@ -382,6 +387,7 @@ TEST(ResMgrDownloadTest, TheDownloadThreadTakesTheZonesFilesFirstThenTheNearest)
     }
     EXPECT_EQ(order, (std::vector<std::string>{"/first%2Etxt", "/zone%2Etxt", "/near%2Etxt", "/origin%2Etxt",
                                                "/far%2Etxt"}));
+    EXPECT_FALSE(fetched.done);
     // The viewer point was asked from the download thread, never from this one.
     std::lock_guard<std::mutex> guard(world.lock);
     EXPECT_FALSE(world.threads.empty());

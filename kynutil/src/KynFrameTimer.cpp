@@ -115,6 +115,16 @@ float KynFrameTimer::GetElapsed(int slot) const
     return ValidSlot(slot) ? m_elapsed[slot] : 0.0f;
 }
 
+double KynFrameTimer::GetRunningSeconds(int slot) const
+{
+    if (!ValidSlot(slot) || m_nesting[slot] == 0 || m_frequency == 0)
+    {
+        return 0.0;
+    }
+    return static_cast<double>(m_clock->ReadCounter() - m_startCount[slot]) /
+           static_cast<double>(m_frequency);
+}
+
 float KynFrameTimer::GetRate(int slot) const
 {
     const float elapsed = GetElapsed(slot);

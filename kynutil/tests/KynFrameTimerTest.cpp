@@ -60,6 +60,21 @@ TEST_F(KynFrameTimerTest, NestedStartsMeasureFromTheOutermost)
     EXPECT_FLOAT_EQ(timer.GetMin(2), 0.0001f);
 }
 
+TEST_F(KynFrameTimerTest, RunningSecondsCountFromTheOutermostStartUntilTheStop)
+{
+    KynFrameTimer timer(1, clock);
+    EXPECT_EQ(timer.GetRunningSeconds(2), 0.0);
+    timer.Start(2);
+    clock.Advance(1500);
+    timer.Start(2);
+    clock.Advance(500);
+    EXPECT_DOUBLE_EQ(timer.GetRunningSeconds(2), 0.002);
+    timer.Stop(2);
+    timer.Stop(2);
+    EXPECT_EQ(timer.GetRunningSeconds(2), 0.0);
+    EXPECT_EQ(timer.GetRunningSeconds(KynFrameTimer::kSlotCount), 0.0);
+}
+
 TEST_F(KynFrameTimerTest, AveragesAppearOncePerPeriod)
 {
     KynFrameTimer timer(3, clock);

@@ -147,6 +147,8 @@ private:
     std::set<int32_t> m_cancelledInFlight;
     int32_t m_loadingID = -1;
     int32_t m_downloadingID = -1;
+    const void* m_loadingContext = nullptr;
+    const void* m_downloadingContext = nullptr;
     std::string m_loadingState;
     bool m_stop = false;
     std::thread m_loadingThread;

@@ -45,6 +45,8 @@ public:
     void SetTimeSeconds(float seconds);
 
     float GetElapsed(int slot) const;
+    // Seconds since the slot's outermost Start while it runs; 0 when it is stopped.
+    double GetRunningSeconds(int slot) const;
     float GetRate(int slot) const;
     float GetAverage(int slot) const;
     float GetAverageRate(int slot) const;
