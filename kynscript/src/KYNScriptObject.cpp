@@ -4,6 +4,14 @@
 
 namespace
 {
+// A userdata holds the object and whether the Lua side owns it. The collector reads the flag here, not in
+// the object: a shared object may be gone before a state it was pushed into is closed.
+struct Block
+{
+    KYNScriptObject* object;
+    int32_t owned;
+};
+
 void PushAddressKey(lua_State* L, const KYNScriptObject* object)
 {
     lua_pushlstring(L, reinterpret_cast<const char*>(&object), sizeof(object));
@@ -32,12 +40,14 @@ void KYNScriptObject::PushToLua(lua_State* L, bool owned)
     m_owned = owned ? 1 : 0;
     m_L = L;
     PushScriptObjectUserdata(L, this);
+    static_cast<Block*>(lua_touserdata(L, -1))->owned = m_owned;
 }
 
 void KYNScriptObject::RegisterMetatable(lua_State* L)
 {
-    auto** block = static_cast<KYNScriptObject**>(lua_newuserdata(L, sizeof(KYNScriptObject*)));
-    *block = this;
+    auto* block = static_cast<Block*>(lua_newuserdata(L, sizeof(Block)));
+    block->object = this;
+    block->owned = 0;
     luaL_getmetatable(L, GetTypeName());
     lua_setmetatable(L, -2);
 }
@@ -45,6 +55,7 @@ void KYNScriptObject::RegisterMetatable(lua_State* L)
 void KYNScriptObject::SetAsGlobal(lua_State* L, const char* name)
 {
     PushScriptObjectUserdata(L, this);
+    static_cast<Block*>(lua_touserdata(L, -1))->owned = 0;
     m_L = nullptr;
     m_owned = 0;
     lua_setglobal(L, name);
@@ -78,8 +89,8 @@ void KYNScriptObject::DetachScriptObjectUserdata(lua_State* L, KYNScriptObject* 
         return;
     PushAddressKey(L, object);
     lua_rawget(L, -2);
-    if (auto** block = static_cast<KYNScriptObject**>(lua_touserdata(L, -1)))
-        *block = nullptr;
+    if (auto* block = static_cast<Block*>(lua_touserdata(L, -1)))
+        block->object = nullptr;
     lua_pop(L, 1);
     // A later object at the same address must get a userdata of its own, not the detached one.
     PushAddressKey(L, object);
@@ -117,18 +128,17 @@ bool KYNScriptObject::RegisterType(lua_State* L, const char* typeName, const lua
 
 KYNScriptObject* KYNScriptObject::CheckObject(lua_State* L, int index, const char* typeName)
 {
-    auto** block = static_cast<KYNScriptObject**>(luaL_checkudata(L, index, typeName));
-    return *block;
+    return static_cast<Block*>(luaL_checkudata(L, index, typeName))->object;
 }
 
 int KYNScriptObject::Collect(lua_State* L)
 {
-    auto** block =
-        static_cast<KYNScriptObject**>(luaL_checkudata(L, 1, lua_tostring(L, lua_upvalueindex(1))));
-    if (*block != nullptr && (*block)->m_owned != 0)
+    auto* block = static_cast<Block*>(luaL_checkudata(L, 1, lua_tostring(L, lua_upvalueindex(1))));
+    if (block->object != nullptr && block->owned != 0)
     {
-        delete *block;
-        *block = nullptr;
+        KYNScriptObject* object = block->object;
+        block->object = nullptr;
+        delete object;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -104,4 +105,31 @@ TEST_F(StateFixture, MethodsRefuseAnotherType)
     EXPECT_FALSE(shared.IsOwned());
     EXPECT_TRUE(Run("assert(shared:Alive())"));
     EXPECT_TRUE(Run("local ok, err = pcall(shared.Alive, {}) assert(not ok and err:find('Probe expected'))"));
+}
+
+TEST_F(StateFixture, ClosingAStateLeavesASharedObjectThatIsAlreadyGoneAlone)
+{
+    // The published object goes first (the timer manager goes with the game-object interface, before the
+    // scripts are deleted); by then its address may hold an object another state owns.
+    alignas(Probe) unsigned char room[sizeof(Probe)];
+    auto* gone = new (room) Probe;
+    gone->SetAsGlobal(L, "gone");
+    gone->~Probe();
+    lua_State* other = luaL_newstate();
+    KYNScriptObject::CreateUserdataTable(other);
+    ASSERT_TRUE(KYNScriptObject::RegisterType(other, "Probe", Probe::kMethods));
+    auto* reused = new (room) Probe;
+    reused->PushToLua(other, true);
+    lua_pop(other, 1);
+
+    const int deleted = g_deleted;
+    lua_close(L);
+    L = luaL_newstate();
+    EXPECT_EQ(g_deleted, deleted);
+
+    // Back to the program before its state goes, so that closing it leaves the object alone too.
+    reused->PushToLua(other, false);
+    lua_pop(other, 1);
+    reused->~Probe();
+    lua_close(other);
 }
