@@ -240,6 +240,8 @@ TEST_F(InterfaceFixture, ScriptSetCanCollideDisablesBothWays)
     luaL_openlibs(L);
     KYNScriptObject::CreateUserdataTable(L);
     physics.RegisterScriptFunctions(L);
+    PhysicsGetWorldMsg get;
+    Send(get);
     PhysicsSetCanCollideMsg enable;
     enable.groupA = 3;
     enable.groupB = 12;
@@ -269,6 +271,15 @@ TEST_F(InterfaceFixture, ScriptSetCanCollideDisablesBothWays)
         EXPECT_NE(luaL_dostring(L, code), 0) << code;
         lua_settop(L, 0);
     }
+    // Groups outside the table are refused by the filter; the script still learns the message was sent.
+    uint32_t rows[26];
+    for (int i = 0; i < 26; ++i)
+        rows[i] = get.world->GetGroupFilter()->GetGroupRow(i);
+    ASSERT_EQ(luaL_dostring(L, "return PHYSICS:SetCanCollide(0, 99, true)"), 0) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_settop(L, 0);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(get.world->GetGroupFilter()->GetGroupRow(i), rows[i]);
     // Numeric text reads as an integer, as luaL_checkinteger reads it.
     ASSERT_EQ(luaL_dostring(L, "return PHYSICS:SetCanCollide('3', 12.0, true)"), 0) << lua_tostring(L, -1);
     query.infoA = 3;

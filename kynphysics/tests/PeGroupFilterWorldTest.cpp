@@ -1,7 +1,9 @@
 #include "kynphysics/PeGroupFilter.h"
 #include "platform/physics/hkBaseSystem.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpListShape.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpTransformShape.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +120,41 @@ TEST_F(BaseSystem, RaysHitTheGroupsOfTheirSet)
     }
     EXPECT_FALSE(hits(0x4000449, 60));
     EXPECT_TRUE(hits(0x4000449 | 0x40000000, 60));
+}
+
+TEST_F(BaseSystem, ListChildrenAreFilteredOneByOne)
+{
+    FilterWorld w;
+    // A floor of two slabs in one list: the left slab is a wall only for enemies (group 12 against 4),
+    // the right one terrain.
+    hkpBoxShape* slab = new hkpBoxShape(hkVector4(2, 0.5f, 2));
+    hkpTransformShape* left =
+        new hkpTransformShape(slab, hkTransform(hkRotation::getIdentity(), hkVector4(-3, 0, 0)));
+    hkpTransformShape* right =
+        new hkpTransformShape(slab, hkTransform(hkRotation::getIdentity(), hkVector4(3, 0, 0)));
+    slab->removeReference();
+    const hkpShape* children[] = {left, right};
+    hkpListShape* list = new hkpListShape(children, 2);
+    left->removeReference();
+    right->removeReference();
+    list->setCollisionFilterInfo(0, 4);
+    list->setCollisionFilterInfo(1, 11);
+    hkpRigidBodyCinfo floorInfo;
+    floorInfo.m_shape = list;
+    floorInfo.m_motionType = hkpMotion::MOTION_FIXED;
+    floorInfo.m_position.set(0, -0.5f, 0);
+    hkpRigidBody* floor = new hkpRigidBody(floorInfo);
+    list->removeReference();
+    w.world->addEntity(floor);
+    floor->removeReference();
+
+    // Walkable (7) meets terrain but not a blocking volume; an enemy (12) meets both.
+    hkpRigidBody* walkerLeft = w.Add(hkVector4(0.4f, 0.4f, 0.4f), hkVector4(-3, 1, 0), 7, false);
+    hkpRigidBody* walkerRight = w.Add(hkVector4(0.4f, 0.4f, 0.4f), hkVector4(3, 1, 0), 7, false);
+    hkpRigidBody* enemyLeft = w.Add(hkVector4(0.4f, 0.4f, 0.4f), hkVector4(-3.5f, 1, 1), 12, false);
+    for (int i = 0; i < 60; ++i)
+        w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_LT(walkerLeft->getPosition().y, -1.0f);
+    EXPECT_GT(walkerRight->getPosition().y, 0.0f);
+    EXPECT_GT(enemyLeft->getPosition().y, 0.0f);
 }

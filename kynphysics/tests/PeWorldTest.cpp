@@ -80,8 +80,8 @@ TEST_F(WorldFixture, FixedStepAccumulatesInSinglePrecision)
     Make();
     world->SetFixedStep(1.0f / 60.0f);
     Frame(0.5f);
-    EXPECT_GT(world->GetAccumulator(), 0.0f);
-    EXPECT_LT(world->GetAccumulator(), 1e-8f);
+    // A few billionths stay behind: 0.1 is not six float32 sixtieths.
+    EXPECT_FLOAT_EQ(world->GetAccumulator(), 3.7252903e-9f);
     Make();
     world->SetFixedStep(1.0f / 30.0f);
     Frame(0.5f);

@@ -9,6 +9,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -32,6 +34,76 @@ const hkpShapeCollection* CollectionOf(const hkpShape* shape)
     if (shape->getType() == hkpShapeType::LIST || shape->getType() == hkpShapeType::CONVEX_LIST)
         return static_cast<const hkpShapeCollection*>(shape);
     return nullptr;
+}
+
+// The pair whose contacts Bullet is computing on this thread: its child-shape callbacks name shapes only.
+struct NarrowPhasePair
+{
+    const hkpCollisionFilter* filter = nullptr;
+    const hkpWorldObject* a = nullptr;
+    const hkpWorldObject* b = nullptr;
+};
+thread_local NarrowPhasePair t_pair;
+
+// The key of a child shape inside an object's collection, or -1.
+int32_t ChildKey(const hkpWorldObject* owner, const btCollisionShape* child,
+                 const hkpShapeCollection*& collection)
+{
+    collection = CollectionOf(owner->getShape());
+    if (collection == nullptr)
+        return -1;
+    for (int32_t key = 0; key < collection->getNumChildShapes(); ++key)
+    {
+        if (collection->getChildShape(key)->getBulletShape() == child)
+            return key;
+    }
+    return -1;
+}
+
+// Bullet names the two shapes it is about to collide inside a pair: a child of either object's list meets the
+// other object (or a child of its list), in whichever order Bullet passes them.
+bool FilterChildShapes(const btCollisionShape* first, const btCollisionShape* second)
+{
+    const NarrowPhasePair& pair = t_pair;
+    if (pair.filter == nullptr)
+        return true;
+    const hkpShapeCollection* collectionA = nullptr;
+    const hkpShapeCollection* collectionB = nullptr;
+    int32_t keyA = ChildKey(pair.a, first, collectionA);
+    int32_t keyB = ChildKey(pair.b, second, collectionB);
+    if (keyA < 0 || keyB < 0)
+    {
+        const hkpShapeCollection* swappedA = nullptr;
+        const hkpShapeCollection* swappedB = nullptr;
+        const int32_t otherA = ChildKey(pair.a, second, swappedA);
+        const int32_t otherB = ChildKey(pair.b, first, swappedB);
+        if ((otherA >= 0 && otherB >= 0) || (keyA < 0 && keyB < 0))
+        {
+            keyA = otherA;
+            keyB = otherB;
+            collectionA = swappedA;
+            collectionB = swappedB;
+        }
+    }
+    if (keyA >= 0 && keyB >= 0)
+        return pair.filter->isCollisionEnabled(*collectionA, keyA, *collectionB, keyB);
+    if (keyA >= 0)
+        return pair.filter->isCollisionEnabled(*pair.b->getCollidable(), *collectionA, keyA);
+    if (keyB >= 0)
+        return pair.filter->isCollisionEnabled(*pair.a->getCollidable(), *collectionB, keyB);
+    return true;
+}
+
+void FilteredNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                          const btDispatcherInfo& info)
+{
+    const auto* objectA = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    t_pair.a = OwnerOf(objectA);
+    t_pair.b = OwnerOf(objectB);
+    t_pair.filter = t_pair.a->getWorld() != nullptr ? t_pair.a->getWorld()->getCollisionFilter() : nullptr;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    t_pair = NarrowPhasePair();
 }
 
 // Bullet asks before it pairs two objects' bounds; the kit's filter answers.
@@ -104,6 +176,11 @@ public:
           dynamics(&dispatcher, &broadphase, &solver, &configuration)
     {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Children of lists are filtered one by one as Bullet reaches them; the callbacks are Bullet's
+        // process-wide hooks and act only inside a pair this dispatcher is computing.
+        dispatcher.setNearCallback(&FilteredNearCallback);
+        gCompoundChildShapePairCallback = &FilterChildShapes;
+        gCompoundCompoundChildShapePairCallback = &FilterChildShapes;
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -302,8 +379,13 @@ void hkpWorld::applyBorderBehaviour()
     {
         if (body->isFixed())
             continue;
+        // The bounds the broad phase itself holds for the body, as Bullet updated them in the step.
+        const btBroadphaseProxy* proxy = body->getBulletBody()->getBroadphaseHandle();
+        if (proxy == nullptr)
+            continue;
         hkAabb box;
-        body->getAabb(box);
+        box.m_min = FromBullet(proxy->m_aabbMin);
+        box.m_max = FromBullet(proxy->m_aabbMax);
         if (m_info.m_broadPhaseWorldAabb.containsAabb(box))
             continue;
         if (m_info.m_broadPhaseBorderBehaviour == hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY)
