@@ -211,6 +211,14 @@ int32_t KYNMannikColors::GetColorIndex(int32_t colourID, int32_t bodyPart) const
     return PositionOf(GetColourSet(1, bodyPart).colourIDs, colourID);
 }
 
+int32_t KYNMannikColors::GetPaletteIDAt(int32_t characterKind, int32_t bodyPart, int32_t position) const
+{
+    const std::vector<int32_t>& palette = GetColourSet(characterKind, bodyPart).paletteIDs;
+    return position >= 0 && static_cast<size_t>(position) < palette.size()
+               ? palette[static_cast<size_t>(position)]
+               : 1;
+}
+
 int32_t KYNMannikColors::GetDecalIndex(int32_t decalID, int32_t decalKind) const
 {
     if (decalKind < 0 || decalKind >= kDecalKinds)

@@ -50,6 +50,10 @@ TEST_F(KYNMannikColorsTest, LookupsAndTheirFallbacks)
     EXPECT_EQ(colours.GetPaletteIDByColorID(99), 10);
     EXPECT_EQ(colours.GetColorIndex(1, 1), 0);
     EXPECT_EQ(colours.GetColorIndex(2, 1), 1); // not allowed on the torso: the list's length
+    // The hair colours of kind 1 hold colour 2 only; the position of the set's length answers 1.
+    EXPECT_EQ(colours.GetPaletteIDAt(1, 3, 0), colours.GetPaletteIDByColorID(2));
+    EXPECT_EQ(colours.GetPaletteIDAt(1, 3, 1), 1);
+    EXPECT_EQ(colours.GetPaletteIDAt(0, 3, 0), 1);
     EXPECT_EQ(colours.GetDecalIndex(4, 0), 2);
     EXPECT_EQ(colours.GetDecalIndex(3, 0), 0); // not valid for creation, the same as the first decal
 }

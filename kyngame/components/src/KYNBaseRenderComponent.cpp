@@ -5,12 +5,50 @@
 #include "kyngame/RenderNodeEffectMsg.h"
 
 #include "gamemessages/AttachRenderEffect.h"
+#include "gamemessages/DetachRenderEffect.h"
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetNode.h"
+#include "gamemessages/SetVisible.h"
 
 KYNBaseRenderComponent::KYNBaseRenderComponent(KYNInterfaceTable* table) : mTable(table) {}
 
 KYNBaseRenderComponent::~KYNBaseRenderComponent() = default;
+
+void KYNBaseRenderComponent::Startup(KYNGameObject* owner)
+{
+    KYNComponent::Startup(owner);
+    static const AttachRenderEffect attach;
+    static const DetachRenderEffect detach;
+    static const SetVisible visible;
+    RegisterMessage(attach, &KYNBaseRenderComponent::msgAttachRenderEffect);
+    RegisterMessage(detach, &KYNBaseRenderComponent::msgDetachRenderEffect);
+    RegisterMessage(visible, &KYNBaseRenderComponent::msgSetVisible);
+}
+
+bool KYNBaseRenderComponent::msgAttachRenderEffect(GameMessageBase& message)
+{
+    DoAttachEffect(static_cast<AttachRenderEffect&>(message));
+    return true;
+}
+
+bool KYNBaseRenderComponent::msgDetachRenderEffect(GameMessageBase& message)
+{
+    const auto& detach = static_cast<DetachRenderEffect&>(message);
+    DoDetachEffect(detach.effectType, detach.bAffectIcons, detach.bAffectEquipment);
+    return true;
+}
+
+bool KYNBaseRenderComponent::msgSetVisible(GameMessageBase& message)
+{
+    mHidden = !static_cast<SetVisible&>(message).visible;
+    return true;
+}
+
+bool KYNBaseRenderComponent::IsShown() const
+{
+    const bool removedFromWorld = GetOwner() != nullptr && GetOwner()->GetObjectWorldState() == 2;
+    return !mHidden && !mBeyondDrawDistance && !mOutOfScope && !removedFromWorld;
+}
 
 void KYNBaseRenderComponent::Deliver(const RenderNodeEffectMsg& effect, NiNode* node)
 {

@@ -3,6 +3,7 @@
 #include "kyngame/GuildInviteAnswerPacket.h"
 #include "kyngame/LootSourceName.h"
 #include "kyngame/NpcIconRecord.h"
+#include "kyngame/TamingPieceChoiceRecord.h"
 #include "kyngame/TamingPuzzleRecord.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,14 @@ TEST(ComponentRecordsTest, AnAnimationRequestComparesWhatIsWantedWithWhatPlays)
     EXPECT_EQ(request.currentSequence, 8);
     EXPECT_TRUE(request.sequenceName.empty());
     EXPECT_EQ(request.sequenceEntry, AnimationRequest::SequenceEntry());
+}
+
+TEST(ComponentRecordsTest, APieceChoiceStartsWithoutAPieceAtTheOrigin)
+{
+    const TamingPieceChoiceRecord choice;
+    EXPECT_EQ(choice.pieceID, -1);
+    EXPECT_EQ(choice.secondID, -1);
+    EXPECT_EQ(choice.placement.value, 10);
+    EXPECT_EQ(choice.placement.position, NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(choice.placement.rotation, NiQuaternion::IDENTITY);
 }

@@ -55,6 +55,9 @@ public:
     int32_t GetPaletteIDByColorID(int32_t colourID) const;
     bool IsColorValid(int32_t characterKind, int32_t bodyPart, int32_t colourID) const;
     int32_t GetColorIndex(int32_t colourID, int32_t bodyPart) const;
+    // The palette id at a position of a character kind's colours for a body part (1 torso, 2 legs, 3 hair);
+    // 1 past the end. Callers refuse a negative position themselves.
+    int32_t GetPaletteIDAt(int32_t characterKind, int32_t bodyPart, int32_t position) const;
     int32_t GetDecalIndex(int32_t decalID, int32_t decalKind) const;
 
     // Out-of-range indexes answer an empty set, record or list.

@@ -25,6 +25,13 @@ public:
     explicit KYNBaseRenderComponent(KYNInterfaceTable* table = nullptr);
     ~KYNBaseRenderComponent() override;
 
+    // Registers the effect requests and SetVisible.
+    void Startup(KYNGameObject* owner) override;
+
+    bool msgAttachRenderEffect(GameMessageBase& message);
+    bool msgDetachRenderEffect(GameMessageBase& message);
+    bool msgSetVisible(GameMessageBase& message);
+
     void DoAttachEffect(const AttachRenderEffect& request);
     void DoDetachEffect(int32_t effectType, bool affectIcons, bool affectEquipment);
     // The glow of an interactive object the local player comes near.
@@ -40,6 +47,12 @@ public:
     size_t GetPendingEffectCount() const { return mPendingEffects.size(); }
     float GetRememberedAlpha() const { return mRememberedAlpha; }
 
+    // Shown unless hidden, beyond its draw distance, out of scope or in object world state 2.
+    bool IsShown() const;
+    void SetBeyondDrawDistance(bool beyond) { mBeyondDrawDistance = beyond; }
+    void OnEnterScope() override { mOutOfScope = false; }
+    void OnLeaveScope() override { mOutOfScope = true; }
+
 private:
     void Deliver(const RenderNodeEffectMsg& effect, NiNode* node);
     // Sends the same template to the object's own nodes, its icon and its equipped items as asked.
@@ -54,4 +67,7 @@ private:
     std::vector<std::unique_ptr<RenderNodeEffectMsg>> mPendingEffects;
     float mRememberedAlpha = 0.0f;
     KYNOBJID mOverheadIconID = 0;
+    bool mHidden = false;
+    bool mBeyondDrawDistance = false;
+    bool mOutOfScope = false;
 };
