@@ -61,6 +61,8 @@ public:
     bool Receive(Event&) override { return false; }
     int32_t GetPing(int32_t) const override { return -1; }
     bool GetStatistics(int32_t, KynNameValue&) const override { return false; }
+    void SetConstructionHandler(PlatformNetwork::ReplicaConstructionHandler*) override {}
+    int32_t GetConnectionRole(const PlatformNetwork::NetConnection*) const override { return -1; }
 };
 
 std::vector<uint8_t> EffectPacket(KYNOBJID target)

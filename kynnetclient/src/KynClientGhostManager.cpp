@@ -16,37 +16,38 @@ KynClientGhostManager::~KynClientGhostManager()
     Clear();
 }
 
-bool KynClientGhostManager::OnReceiveConstruction(BitStream& construction, int32_t senderNumber)
+NetGhostObject* KynClientGhostManager::OnReceiveConstruction(BitStream& construction, int32_t senderNumber,
+                                                             PlatformNetwork::ReplicaManager* replicaManager)
 {
     if (IsEditorActive())
     {
-        return false;
+        return nullptr;
     }
     KYNOBJID objectID = 0;
     ZIM templateID = -1;
     if (!construction.Read(objectID) || !construction.Read(templateID))
     {
         GetKynLogger().LogF(3, u"Ghost construction from %d is too short", senderNumber);
-        return false;
+        return nullptr;
     }
     if (objectID == 0 || templateID == -1)
     {
         GetKynLogger().LogF(3, u"Ghost construction refused: object %I64d, template %d",
                             static_cast<int64_t>(objectID), templateID);
-        return false;
+        return nullptr;
     }
     const uint32_t stateBits = construction.GetNumberOfUnreadBits();
     if (stateBits > kMaxConstructionBytes * 8)
     {
         GetKynLogger().LogF(3, u"Ghost construction refused: %u bits of state for object %I64d", stateBits,
                             static_cast<int64_t>(objectID));
-        return false;
+        return nullptr;
     }
     if (mWaiting.count(objectID) != 0)
     {
         GetKynLogger().LogF(3, u"Ghost construction refused: object %I64d already has a ghost",
                             static_cast<int64_t>(objectID));
-        return false;
+        return nullptr;
     }
     Waiting waiting;
     waiting.templateID = templateID;
@@ -56,10 +57,12 @@ bool KynClientGhostManager::OnReceiveConstruction(BitStream& construction, int32
     {
         construction.ReadBits(waiting.state.data(), stateBits, false);
     }
-    waiting.ghost = new NetGhostObject(*this, nullptr);
-    mGhosts.insert(waiting.ghost);
+    NetGhostObject* ghost =
+        new NetGhostObject(*this, replicaManager != nullptr ? replicaManager : this, nullptr);
+    waiting.ghost = ghost;
+    mGhosts.insert(ghost);
     mWaiting.emplace(objectID, std::move(waiting));
-    return true;
+    return ghost;
 }
 
 bool KynClientGhostManager::AssignGhost(KYNOBJID objectID)
@@ -126,8 +129,11 @@ void KynClientGhostManager::Clear()
     mWaiting.clear();
     while (!mGhosts.empty())
     {
-        // The ghost's destructor takes it out of the set.
-        delete *mGhosts.begin();
+        NetGhostObject* ghost = *mGhosts.begin();
+        // The kit must not call a deleted ghost; the ghost's destructor takes it out of the set.
+        ghost->GetReplicaManager()->Dereplicate(ghost);
+        mGhosts.erase(ghost);
+        delete ghost;
     }
 }
 

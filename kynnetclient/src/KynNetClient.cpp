@@ -15,6 +15,7 @@
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/KynClientMailManager.h"
 #include "kynnetclient/KynPacketIds.h"
+#include "kynnetclient/KynReplicaConstructionHandler.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICharacterRenameResponse.h"
@@ -83,8 +84,6 @@ const char16_t* ClientPacketName(uint32_t id)
         return u"MSG_CLIENT_CHARACTER_DELETE_RESPONSE";
     case MSG_CLIENT_GENERAL_CHAT_MESSAGE:
         return u"MSG_CLIENT_GENERAL_CHAT_MESSAGE";
-    case MSG_CLIENT_CONSTRUCT_GHOST:
-        return u"MSG_CLIENT_CONSTRUCT_GHOST";
     case MSG_CLIENT_PROPERTY_VISIBILITY_CHANGED:
         return u"MSG_CLIENT_PROPERTY_VISIBILITY_CHANGED";
     default:
@@ -113,12 +112,18 @@ const char16_t* DisconnectReasonKey(uint32_t reason)
 KynNetClient::KynNetClient(KynNetTransport& transport, KYNInterfaceTable& table, KynNetSettings settings)
     : mTransport(transport), mTable(table), mSettings(std::move(settings)),
       mGhostManager(std::make_unique<KynClientGhostManager>(table)),
-      mMailManager(std::make_unique<KynClientMailManager>(table)), mSendStream(std::make_unique<BitStream>())
+      mMailManager(std::make_unique<KynClientMailManager>(table)),
+      mConstructionHandler(std::make_unique<KynReplicaConstructionHandler>(*mGhostManager, transport)),
+      mSendStream(std::make_unique<BitStream>())
 {
+    mTransport.SetConstructionHandler(mConstructionHandler.get());
 }
 
 KynNetClient::~KynNetClient()
 {
+    mTransport.SetConstructionHandler(nullptr);
+    // The kit must not call the ghosts once the client is gone.
+    mGhostManager->Clear();
     WipePendingPassword();
 }
 
@@ -210,9 +215,6 @@ void KynNetClient::HandlePacket(int32_t connection, const uint8_t* data, uint32_
         break;
     case MSG_CLIENT_GENERAL_CHAT_MESSAGE:
         Process_Chat_GeneralChatMessage(body);
-        break;
-    case MSG_CLIENT_CONSTRUCT_GHOST:
-        Process_World_ConstructGhost(body);
         break;
     case MSG_CLIENT_PROPERTY_VISIBILITY_CHANGED:
         Process_Chat_PropertyVisibilityChanged(body);
@@ -766,24 +768,6 @@ void KynNetClient::Process_Chat_PropertyVisibilityChanged(BitStream& body)
     }
     changed.targetID = target;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &changed, KYN_MSG_SITE);
-}
-
-void KynNetClient::Process_World_ConstructGhost(BitStream& body)
-{
-    uint32_t bytes = 0;
-    if (!body.Read(bytes))
-    {
-        return;
-    }
-    if (bytes > body.GetNumberOfUnreadBits() / 8 || bytes > KynClientGhostManager::kMaxConstructionBytes)
-    {
-        GetKynLogger().LogF(3, u"Ghost construction claims %u bytes, %u are there", bytes,
-                            body.GetNumberOfUnreadBits() / 8);
-        body.SetReadError();
-        return;
-    }
-    BitStream construction(body.GetData() + body.GetReadOffset() / 8, bytes, false);
-    mGhostManager->OnReceiveConstruction(construction, KYN_CONN_WORLD);
 }
 
 bool KynNetClient::SetEditorMode(bool on)

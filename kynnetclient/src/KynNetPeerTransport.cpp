@@ -3,6 +3,8 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/network/KynNetBase.h"
+#include "platform/network/NetConnection.h"
+#include "platform/network/NetReplicaManager.h"
 #include "platform/network/NetStatistics.h"
 #include "platform/network/NetTypes.h"
 
@@ -36,7 +38,10 @@ constexpr uint16_t kMaxConnections = 4;
 
 KynNetPeerTransport::KynNetPeerTransport(uint32_t timeoutMs) : mTimeoutMs(timeoutMs) {}
 
-KynNetPeerTransport::~KynNetPeerTransport() = default;
+KynNetPeerTransport::~KynNetPeerTransport()
+{
+    mReplicas.reset();
+}
 
 bool KynNetPeerTransport::Connect(int32_t connection, const std::string& host, uint16_t port,
                                   const std::string& password)
@@ -53,6 +58,7 @@ bool KynNetPeerTransport::Connect(int32_t connection, const std::string& host, u
     if (mBase == nullptr || password != mPassword)
     {
         mLinks.clear();
+        mReplicas.reset();
         mBase.reset();
         mPassword = password;
         mBase = std::make_unique<Base>(*this, password, mTimeoutMs);
@@ -62,6 +68,9 @@ bool KynNetPeerTransport::Connect(int32_t connection, const std::string& host, u
             mBase.reset();
             return false;
         }
+        mReplicas = std::make_unique<PlatformNetwork::NetReplicaManager>(mBase->GetPeer(),
+                                                                         mBase->GetNetworkIDManager());
+        mReplicas->SetConstructionHandler(mConstructionHandler);
     }
     if (!mBase->Connect(host.c_str(), port))
     {
@@ -231,4 +240,29 @@ void KynNetPeerTransport::OnDropped(const PlatformNetwork::NetAddress& address, 
             return;
         }
     }
+}
+
+void KynNetPeerTransport::SetConstructionHandler(PlatformNetwork::ReplicaConstructionHandler* handler)
+{
+    mConstructionHandler = handler;
+    if (mReplicas != nullptr)
+    {
+        mReplicas->SetConstructionHandler(handler);
+    }
+}
+
+int32_t KynNetPeerTransport::GetConnectionRole(const PlatformNetwork::NetConnection* sender) const
+{
+    if (sender == nullptr)
+    {
+        return -1;
+    }
+    for (const auto& [role, link] : mLinks)
+    {
+        if (link.open && link.address == sender->GetAddress())
+        {
+            return role;
+        }
+    }
+    return -1;
 }

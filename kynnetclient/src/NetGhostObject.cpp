@@ -2,8 +2,9 @@
 
 #include "kynnetclient/KynClientGhostManager.h"
 
-NetGhostObject::NetGhostObject(KynClientGhostManager& manager, PlatformNetwork::NetworkIDManager* idManager)
-    : KYNGhostReplica(idManager, &manager), mGhostManager(manager)
+NetGhostObject::NetGhostObject(KynClientGhostManager& ghosts, PlatformNetwork::ReplicaManager* replicaManager,
+                               PlatformNetwork::NetworkIDManager* idManager)
+    : KYNGhostReplica(idManager, replicaManager), mGhostManager(ghosts)
 {
 }
 

@@ -8,6 +8,7 @@
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/KynNetClient.h"
+#include "kynnetclient/NetGhostObject.h"
 #include "kynnetclient/NetworkAssignGhostObjectMsg.h"
 #include "kynnetclient/NetworkCharacterLoginMsg.h"
 #include "kynnetclient/NetworkConnectAuthMsg.h"
@@ -273,6 +274,61 @@ TEST_F(NetClientFixture, DisconnectReasonsReachThePlayer)
     }
 }
 
+// Constructions a broken or hostile server might send; none becomes a ghost.
+TEST_F(NetClientFixture, GhostConstructionDataIsCheckedBeforeUse)
+{
+    KynClientGhostManager& ghosts = network->GetClient().GetGhostManager();
+    struct Case
+    {
+        const char* what;
+        uint64_t objectID;
+        int32_t templateID;
+        bool cut;
+        bool editorOn;
+        const char16_t* logged;
+    } cases[] = {
+        {"object 0", 0, 1, false, false, u"object 0, template 1"},
+        {"template -1", 9, -1, false, false, u"object 9, template -1"},
+        {"cut before the template", 9, 1, true, false, u"is too short"},
+        {"while the editor is on", 9, 1, false, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        editorActive = c.editorOn;
+        BitStream construction;
+        construction.Write(c.objectID);
+        if (!c.cut)
+        {
+            construction.Write(c.templateID);
+        }
+        EXPECT_EQ(nullptr, ghosts.OnReceiveConstruction(construction, KYN_CONN_WORLD)) << c.what;
+        EXPECT_EQ(0u, ghosts.GetGhostCount()) << c.what;
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(LogCapture::Contains(c.logged)) << c.what;
+        }
+    }
+    editorActive = false;
+    BitStream good;
+    good.Write(uint64_t(9));
+    good.Write(int32_t(1));
+    NetGhostObject* ghost = ghosts.OnReceiveConstruction(good, KYN_CONN_WORLD);
+    ASSERT_NE(nullptr, ghost);
+    BitStream again;
+    again.Write(uint64_t(9));
+    again.Write(int32_t(1));
+    EXPECT_EQ(nullptr, ghosts.OnReceiveConstruction(again, KYN_CONN_WORLD));
+    ghosts.SetDirty(ghost, 0x4);
+    ghosts.SetDirty(ghost, 0);
+    EXPECT_EQ(0x4u, ghost->GetDirtyFlags());
+    EXPECT_EQ(0, ghost->GetSortPriority(nullptr, 5));
+    // A destruction from the server deletes the ghost, which leaves its manager.
+    BitStream none;
+    ghost->ReceiveDestruction(none, nullptr, 0);
+    EXPECT_EQ(0u, ghosts.GetGhostCount());
+    EXPECT_EQ(0u, ghosts.GetWaitingCount());
+}
+
 // Packets a broken or hostile server might send; none may reach another interface.
 TEST_F(NetClientFixture, HostilePacketsAreDroppedWithALogLine)
 {
@@ -297,15 +353,6 @@ TEST_F(NetClientFixture, HostilePacketsAreDroppedWithALogLine)
         return packet(MSG_CLIENT_GAME_MSG,
                       std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetNumberOfBytesUsed()));
     };
-    auto ghost = [&](uint32_t claimed, uint64_t id, int32_t templateID)
-    {
-        BitStream body;
-        body.Write(claimed);
-        body.Write(id);
-        body.Write(templateID);
-        return packet(MSG_CLIENT_CONSTRUCT_GHOST,
-                      std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetNumberOfBytesUsed()));
-    };
     std::vector<uint8_t> truncatedList = packet(MSG_CLIENT_CHARACTER_LIST_RESPONSE, {1, 0, 1, 2, 3});
     std::vector<uint8_t> tooManyCharacters = packet(MSG_CLIENT_CHARACTER_LIST_RESPONSE, {5, 0});
     struct Case
@@ -325,20 +372,15 @@ TEST_F(NetClientFixture, HostilePacketsAreDroppedWithALogLine)
          u"does not read from its payload"},
         {"character record cut short", truncatedList, u"cut short"},
         {"more characters than slots", tooManyCharacters, u"at most 4 fit"},
-        {"ghost count beyond the bytes", ghost(500, 9, 1), u"claims 500 bytes"},
-        {"ghost of object 0", ghost(12, 0, 1), u"object 0, template 1"},
-        {"ghost of template -1", ghost(12, 9, -1), u"template -1"},
     };
     for (const Case& c : cases)
     {
         gameObjects.seenMessages.clear();
         ui.seenMessages.clear();
-        const size_t ghostsBefore = network->GetClient().GetGhostManager().GetGhostCount();
         network->GetClient().HandlePacket(KYN_CONN_WORLD, c.bytes.data(),
                                           static_cast<uint32_t>(c.bytes.size()));
         EXPECT_TRUE(gameObjects.seenMessages.empty()) << c.what;
         EXPECT_TRUE(ui.seenMessages.empty()) << c.what;
-        EXPECT_EQ(ghostsBefore, network->GetClient().GetGhostManager().GetGhostCount()) << c.what;
         EXPECT_TRUE(LogCapture::Contains(c.logged)) << c.what;
     }
     EXPECT_EQ(4u, lists.back().count);

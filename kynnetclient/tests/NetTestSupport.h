@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamemessages/BitStream.h"
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyninterface/KYNMainInterface.h"
@@ -13,6 +14,10 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/network/KynNetBase.h"
+#include "platform/network/NetPeer.h"
+#include "platform/network/NetReplicaManager.h"
+#include "platform/network/NetworkIDManager.h"
+#include "platform/network/ReplicaConstructionHandler.h"
 
 #include <deque>
 #include <functional>
@@ -93,6 +98,20 @@ public:
     {
         Drop(role, KynNetBase::kDropDisconnectionNotification);
     }
+    // As the kit's replica manager would on the client's side.
+    void ConstructGhost(int32_t, const uint8_t* construction, uint32_t length) override
+    {
+        if (handler != nullptr)
+        {
+            BitStream stream(construction, length, false);
+            handler->ReceiveConstruction(stream, 0, nullptr, replicas);
+        }
+    }
+    void SetConstructionHandler(PlatformNetwork::ReplicaConstructionHandler* constructionHandler) override
+    {
+        handler = constructionHandler;
+    }
+    int32_t GetConnectionRole(const PlatformNetwork::NetConnection*) const override { return KYN_CONN_WORLD; }
 
     void Drop(int32_t role, int32_t reason)
     {
@@ -112,6 +131,11 @@ public:
         int32_t channel;
     };
 
+    // A replica manager on a peer that never starts: the ghosts' kit side.
+    PlatformNetwork::NetPeer peer;
+    PlatformNetwork::NetworkIDManager ids;
+    PlatformNetwork::NetReplicaManager replicas{peer, ids};
+    PlatformNetwork::ReplicaConstructionHandler* handler = nullptr;
     KynTestServer server;
     std::string serverPassword = "kynnet";
     bool refuseConnections = false;

@@ -28,8 +28,9 @@ public:
 
     // A construction from the server: the object id (0 refused), the template number (-1 refused) and the
     // object's initial state up to the end of the stream. Ignored while the world editor is on. False when
-    // nothing was built.
-    bool OnReceiveConstruction(BitStream& construction, int32_t senderNumber);
+    // nothing was built. The kit's replica manager (null: this one) is the ghost's.
+    NetGhostObject* OnReceiveConstruction(BitStream& construction, int32_t senderNumber,
+                                          PlatformNetwork::ReplicaManager* replicaManager = nullptr);
     // Hands the waiting ghost to its object: UpdateFromGhost, then OnUnserialize with the initial state.
     // False when no ghost waits for that object.
     bool AssignGhost(KYNOBJID objectID);
@@ -44,7 +45,7 @@ public:
 
     size_t GetGhostCount() const { return mGhosts.size(); }
     size_t GetWaitingCount() const { return mWaiting.size(); }
-    // Deletes every ghost (a new world or a log-out).
+    // Deletes every ghost (a new world or a log-out), each forgotten by its replica manager first.
     void Clear();
 
 private:

@@ -20,6 +20,7 @@ class GameMessageBase;
 class KYNInterfaceTable;
 class KynClientGhostManager;
 class KynClientMailManager;
+class KynReplicaConstructionHandler;
 class KynNameValue;
 
 // The client side of the game's connections: logs in at the authentication server, reaches the world server,
@@ -102,7 +103,6 @@ public:
     void Process_World_CharacterRenameResponse(BitStream& body);
     void Process_World_LoadStaticZone(BitStream& body);
     void Process_World_GameMsg(const uint8_t* body, uint32_t length);
-    void Process_World_ConstructGhost(BitStream& body);
     void Process_World_DisconnectNotify(BitStream& body);
     void Process_Chat_GeneralChatMessage(BitStream& body);
     void Process_Chat_PropertyVisibilityChanged(BitStream& body);
@@ -186,6 +186,7 @@ private:
     std::map<uint16_t, uint32_t> mChatReceipts;
     std::unique_ptr<KynClientGhostManager> mGhostManager;
     std::unique_ptr<KynClientMailManager> mMailManager;
+    std::unique_ptr<KynReplicaConstructionHandler> mConstructionHandler;
     uint32_t mDroppedPackets = 0;
     // Reused for every outgoing game message so that sending does not allocate.
     std::unique_ptr<BitStream> mSendStream;

@@ -10,6 +10,11 @@
 #include <memory>
 #include <string>
 
+namespace PlatformNetwork
+{
+class NetReplicaManager;
+} // namespace PlatformNetwork
+
 // The network client's transport over the networking kit: one network base whose peer holds a connection per
 // server role.
 class KynNetPeerTransport : public KynNetTransport
@@ -27,6 +32,8 @@ public:
     bool Receive(Event& event) override;
     int32_t GetPing(int32_t connection) const override;
     bool GetStatistics(int32_t connection, KynNameValue& out) const override;
+    void SetConstructionHandler(PlatformNetwork::ReplicaConstructionHandler* handler) override;
+    int32_t GetConnectionRole(const PlatformNetwork::NetConnection* sender) const override;
 
 private:
     class Base;
@@ -44,6 +51,9 @@ private:
     uint32_t mTimeoutMs;
     std::string mPassword;
     std::unique_ptr<Base> mBase;
+    // Goes before the base whose peer it is attached to.
+    std::unique_ptr<PlatformNetwork::NetReplicaManager> mReplicas;
+    PlatformNetwork::ReplicaConstructionHandler* mConstructionHandler = nullptr;
     std::map<int32_t, Link> mLinks;
     std::deque<Event> mEvents;
     KynNetPacket mCurrent;

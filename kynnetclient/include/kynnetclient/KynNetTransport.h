@@ -5,6 +5,12 @@
 
 class KynNameValue;
 
+namespace PlatformNetwork
+{
+class NetConnection;
+class ReplicaConstructionHandler;
+} // namespace PlatformNetwork
+
 // What the network client needs of the networking kit: one connection per server role, packets of the game
 // with the packet-kind byte taken care of, connection events, ping and statistics.
 class KynNetTransport
@@ -59,4 +65,8 @@ public:
     virtual int32_t GetPing(int32_t connection) const = 0;
     // Adds the connection's figures under their two-letter keys; false without a connection.
     virtual bool GetStatistics(int32_t connection, KynNameValue& out) const = 0;
+    // Not owned; every replica a server constructs goes to it (null: constructions are refused).
+    virtual void SetConstructionHandler(PlatformNetwork::ReplicaConstructionHandler* handler) = 0;
+    // The role of the connection a replica arrived over, or -1.
+    virtual int32_t GetConnectionRole(const PlatformNetwork::NetConnection* sender) const = 0;
 };

@@ -13,7 +13,9 @@ class KynClientGhostManager;
 class NetGhostObject : public KYNGhostReplica
 {
 public:
-    NetGhostObject(KynClientGhostManager& manager, PlatformNetwork::NetworkIDManager* idManager);
+    // replicaManager: the kit's, which forgets the ghost when it is dereplicated.
+    NetGhostObject(KynClientGhostManager& ghosts, PlatformNetwork::ReplicaManager* replicaManager,
+                   PlatformNetwork::NetworkIDManager* idManager);
     // Forgets itself in its ghost manager.
     ~NetGhostObject() override;
 

@@ -352,11 +352,7 @@ void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM te
     construction.Write(templateID);
     // The initial state the ghost hands its object: one 32-bit value.
     construction.Write(uint32_t(0xC0FFEE));
-    BitStream packet;
-    StartPacket(packet, MSG_CLIENT_CONSTRUCT_GHOST);
-    packet.Write(construction.GetNumberOfBytesUsed());
-    packet.WriteBytes(construction.GetData(), construction.GetNumberOfBytesUsed());
-    Send(kRoleWorld, connection, packet);
+    mLink.ConstructGhost(connection, construction.GetData(), construction.GetNumberOfBytesUsed());
 }
 
 void KynTestServer::SendGameMessage(KYNOBJID target, int32_t messageID, const uint8_t* payload,

@@ -1,9 +1,12 @@
 #include "kyntestserver/KynTestServerHost.h"
 
+#include "gamemessages/BitStream.h"
 #include "platform/network/KynNetBase.h"
+#include "platform/network/NetReplicaManager.h"
 #include "platform/network/NetTypes.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -27,8 +30,10 @@ public:
         }
         GetPeer().SetIncomingPassword(mPassword);
         GetPeer().SetMaximumIncomingConnections(kClientsPerRole);
+        mReplicas = std::make_unique<PlatformNetwork::NetReplicaManager>(GetPeer(), GetNetworkIDManager());
         return true;
     }
+    PlatformNetwork::NetReplicaManager* GetReplicas() { return mReplicas.get(); }
     void OnConnectionAcquired(const PlatformNetwork::NetAddress&, int32_t connectionId) override
     {
         mServer.OnConnected(mRole, connectionId);
@@ -55,6 +60,34 @@ private:
     KynTestServer& mServer;
     int32_t mRole;
     std::string mPassword;
+    std::unique_ptr<PlatformNetwork::NetReplicaManager> mReplicas;
+};
+
+// The server's side of a constructed object: it sends the construction data it was given and nothing after.
+class KynTestServerHost::ServerGhost : public PlatformNetwork::Replica
+{
+public:
+    ServerGhost(PlatformNetwork::ReplicaManager* manager, const uint8_t* data, uint32_t length)
+        : Replica(nullptr, manager, -1), mData(data, data + length)
+    {
+    }
+    void SendConstruction(uint32_t, PlatformNetwork::NetConnection*, uint32_t&, BitStream& out,
+                          bool&) override
+    {
+        out.WriteBytes(mData.data(), static_cast<uint32_t>(mData.size()));
+    }
+    void SendDestruction(BitStream&, PlatformNetwork::NetConnection*, bool&) override {}
+    void ReceiveDestruction(BitStream&, PlatformNetwork::NetConnection*, uint32_t) override {}
+    bool Serialize(bool&, uint32_t, BitStream&, uint32_t, int32_t&, int32_t&, uint32_t,
+                   PlatformNetwork::NetConnection*, uint32_t&) override
+    {
+        return false;
+    }
+    void Deserialize(BitStream&, uint32_t, uint32_t, PlatformNetwork::NetConnection*) override {}
+    int32_t GetSortPriority(PlatformNetwork::Replica*, int32_t) override { return 0; }
+
+private:
+    std::vector<uint8_t> mData;
 };
 
 KynTestServerHost::KynTestServerHost(std::string connectionPassword)
@@ -64,7 +97,11 @@ KynTestServerHost::KynTestServerHost(std::string connectionPassword)
 {
 }
 
-KynTestServerHost::~KynTestServerHost() = default;
+KynTestServerHost::~KynTestServerHost()
+{
+    mAuth.reset();
+    mWorld.reset();
+}
 
 bool KynTestServerHost::Start(uint16_t authPort, uint16_t worldPort, const char* bindHost)
 {
@@ -104,4 +141,16 @@ void KynTestServerHost::CloseClient(int32_t role, int32_t connection)
 {
     Listener& listener = role == KynTestServer::kRoleAuth ? *mAuth : *mWorld;
     listener.CloseConnection(connection, true);
+}
+
+void KynTestServerHost::ConstructGhost(int32_t connection, const uint8_t* construction, uint32_t length)
+{
+    PlatformNetwork::NetAddress address;
+    PlatformNetwork::NetReplicaManager* replicas = mWorld->GetReplicas();
+    if (replicas == nullptr || !mWorld->GetConnectionAddress(connection, address))
+    {
+        return;
+    }
+    mGhosts.push_back(std::make_unique<ServerGhost>(replicas, construction, length));
+    replicas->Construct(mGhosts.back().get(), address);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Serves the test server's authentication and world roles over the networking kit, each on a loopback port
 // of its own.
@@ -26,10 +27,14 @@ public:
 
     void SendToClient(int32_t role, int32_t connection, const uint8_t* data, uint32_t length) override;
     void CloseClient(int32_t role, int32_t connection) override;
+    void ConstructGhost(int32_t connection, const uint8_t* construction, uint32_t length) override;
 
 private:
     class Listener;
+    class ServerGhost;
 
+    // The ghosts outlive the listeners' replica managers, which keep pointers to them.
+    std::vector<std::unique_ptr<ServerGhost>> mGhosts;
     std::unique_ptr<Listener> mAuth;
     std::unique_ptr<Listener> mWorld;
     KynTestServer mServer;

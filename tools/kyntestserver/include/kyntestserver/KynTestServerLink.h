@@ -10,4 +10,7 @@ public:
     // The bytes begin with the packet header; the link puts the packet-kind byte in front.
     virtual void SendToClient(int32_t role, int32_t connection, const uint8_t* data, uint32_t length) = 0;
     virtual void CloseClient(int32_t role, int32_t connection) = 0;
+    // Constructs a replica of an object on the client's world connection; the bytes are its construction
+    // data.
+    virtual void ConstructGhost(int32_t connection, const uint8_t* construction, uint32_t length) = 0;
 };
