@@ -2,8 +2,10 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "client/SetCfgDataMsg.h"
+#include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetPosition.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
@@ -17,6 +19,7 @@
 #include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadRigidBodyHKXMsg.h"
 #include "kynresmgr2/ResMgrLoader.h"
@@ -463,6 +466,9 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
         // Rigid bodies come from the physics cache, which is not part of this client yet.
         static_cast<ResMgrLoadRigidBodyHKXMsg*>(message)->rigidBody = nullptr;
         return true;
+    case ResMgrGetZoneFilenameMsg::kID:
+        GetZoneFilename(*static_cast<ResMgrGetZoneFilenameMsg*>(message));
+        return true;
     case ResMgrMsg11036::kID:
         m_loadingScreen = static_cast<ResMgrMsg11036*>(message)->loadingScreenUp;
         return true;
@@ -566,6 +572,28 @@ void KYNResMgr2Interface::CancelZoneDelayedLoads()
                       }
                       return match;
                   });
+}
+
+void KYNResMgr2Interface::GetZoneFilename(ResMgrGetZoneFilenameMsg& request)
+{
+    request.fileName.clear();
+    KYNMsg5001 query;
+    query.tableName = u"ZoneTable";
+    query.keyColumn = u"zoneID";
+    query.key = request.zoneID.mapID;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
+    if (query.row == nullptr)
+    {
+        GetKynLogger().LogF(3, u"Unable to find Zone (ID %d) in Database!", int32_t{request.zoneID.mapID});
+        return;
+    }
+    std::string name;
+    if (!GetDBValueString(query.row, u"ZoneTable", u"zoneName", name) || name.empty())
+    {
+        GetKynLogger().LogF(3, u"Zone (ID %d) has invalid name in Database!", int32_t{request.zoneID.mapID});
+        return;
+    }
+    request.fileName = request.withFolder ? "maps/" + name : name;
 }
 
 void KYNResMgr2Interface::CountPending(BaseMessage& message)

@@ -8,6 +8,7 @@
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11023.h"
 
@@ -233,4 +234,36 @@ TEST_F(ObjectLoaderTest, APostedLoadRequestIsCarriedOutNotLost)
     EXPECT_EQ(resmgr->GetQueuedCount(), 0u);
     resmgr->Run(1000, 0.016f);
     EXPECT_NE(Find(0x0400000000000501ull), nullptr);
+}
+
+TEST_F(ObjectLoaderTest, ZoneFileNamesComeFromTheZoneTable)
+{
+    const struct
+    {
+        uint16_t mapID;
+        bool withFolder;
+        const char* fileName;
+        const char16_t* logged;
+    } cases[] = {
+        {1000, false, "nimbus/nimbus.luz", nullptr},
+        {1000, true, "maps/nimbus/nimbus.luz", nullptr},
+        {1001, true, "", u"Zone (ID 1001) has invalid name in Database!"},
+        {1002, true, "", u"Unable to find Zone (ID 1002) in Database!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mapID);
+        ResMgrLogCapture::Get().Clear();
+        ResMgrGetZoneFilenameMsg request;
+        request.zoneID.mapID = c.mapID;
+        request.zoneID.cloneID = 7;
+        request.withFolder = c.withFolder;
+        request.fileName = "stale";
+        EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE));
+        EXPECT_EQ(request.fileName, c.fileName);
+        if (c.logged != nullptr)
+        {
+            EXPECT_EQ(ResMgrLogCapture::Get().Count(c.logged, 3), 1u);
+        }
+    }
 }

@@ -24,6 +24,7 @@ class ObjectLoader2;
 class ResMgrDownloader;
 class ResMgrFileChecker;
 class ResMgrLoader;
+class ResMgrGetZoneFilenameMsg;
 class ResMgrLoadObjectMsg;
 class ResMgrRequestResourceMsg;
 class ResourceManager2;
@@ -116,6 +117,7 @@ private:
     void CancelDelayedLoad(KYNOBJID objectID, const BaseMessage& message);
     void CancelZoneDelayedLoads();
     void CountPending(BaseMessage& message);
+    void GetZoneFilename(ResMgrGetZoneFilenameMsg& request);
     float ProgressPercent() const;
 
     void DrainCompletions(int64_t start, double budget);
