@@ -7,6 +7,11 @@
 #include <lua.hpp>
 #include <new>
 
+extern "C"
+{
+#include "lstate.h"
+}
+
 namespace
 {
 constexpr const char* kAliveKey = "KYNStateAlive";
@@ -43,7 +48,9 @@ AliveFlag StateAliveFlag(lua_State* L)
 }
 } // namespace
 
-KYNScriptValue::KYNScriptValue(lua_State* L, int index, KYNInterfaceTable* table) : mL(L)
+// A value kept from inside a coroutine is still called on the state's main thread: the coroutine may be
+// suspended or collected by the time the program pushes the value.
+KYNScriptValue::KYNScriptValue(lua_State* L, int index, KYNInterfaceTable* table) : mL(G(L)->mainthread)
 {
     if (index < 0 && index > LUA_REGISTRYINDEX)
         index = lua_gettop(L) + index + 1;

@@ -216,3 +216,20 @@ TEST_F(GameObjScriptTest, DelayedCallsOfAClosedStateAreDroppedUnseen)
     EXPECT_EQ(iface.GetTimer()->GetPendingCount(), 0u);
     EXPECT_FALSE(LogCapture::Get().Contains(u"must not run", 3));
 }
+
+TEST_F(GameObjScriptTest, ADelayedCallFromACoroutineRunsOnTheMainThread)
+{
+    // The coroutine waits, suspended, while the timer fires, and finishes its own work afterwards.
+    EXPECT_EQ(Run("fired = false "
+                  "waiting = coroutine.create(function() "
+                  "  GAMEOBJ:GetTimer():AddTimerWithDelay(0.5, function() fired = true end) "
+                  "  local a, b = coroutine.yield(1) return a + b end) "
+                  "assert(select(2, coroutine.resume(waiting)) == 1)"),
+              "");
+    iface.Run(0, 0.1f);
+    iface.Run(1000, 0.1f);
+    EXPECT_EQ(Text("result = tostring(fired) .. ',' .. coroutine.status(waiting)"), "true,suspended");
+    EXPECT_EQ(
+        Text("local ok, sum = coroutine.resume(waiting, 2, 3) result = tostring(ok) .. ',' .. tostring(sum)"),
+        "true,5");
+}
