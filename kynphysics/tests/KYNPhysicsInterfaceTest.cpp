@@ -18,6 +18,7 @@
 #include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
 #include "kynphysics/PhysicsUpdateDebugCameraMsg.h"
 #include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
+#include "kynutil/KynLogger.h"
 #include "platform/physics/hkBaseSystem.h"
 #include "platform/physics/hkVisualDebugger.h"
 #include "platform/physics/hkpWorld.h"
@@ -25,10 +26,31 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
+// Keeps the texts logged at warning level; the logger keeps the reporter, the test shares its lines.
+class WarningRecorder : public KynLogger::Reporter
+{
+public:
+    explicit WarningRecorder(std::shared_ptr<std::vector<std::u16string>> lines)
+        : Reporter(3), m_lines(std::move(lines))
+    {
+    }
+    bool Log(const char16_t* text, int32_t) override
+    {
+        m_lines->emplace_back(text);
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::vector<std::u16string>> m_lines;
+};
+
 struct InterfaceFixture : ::testing::Test
 {
     void SetUp() override { GetKYNInterfaceTable().RegisterInterface(&physics); }
@@ -200,6 +222,45 @@ TEST_F(InterfaceFixture, ZoneRateSetsTheFixedStep)
         EXPECT_TRUE(get.world->IsUsingFixedStep());
     }
     EXPECT_EQ(neighbours.objects.queries.back(), u"ZoneTable/zoneID/-");
+}
+
+TEST_F(InterfaceFixture, ZoneRateWithoutWorldMapOrRowSaysWhy)
+{
+    auto lines = std::make_shared<std::vector<std::u16string>>();
+    GetKynLogger().AddReporter(std::make_unique<WarningRecorder>(lines));
+    const std::vector<std::u16string>& warnings = *lines;
+    Start();
+    const auto logged = [&warnings](const std::u16string& text)
+    { return std::find(warnings.begin(), warnings.end(), text) != warnings.end(); };
+    PhysicsSetFixedTimestepForMapMsg step;
+    step.worldIndex = 1;
+    step.mapId = 1000;
+    Send(step);
+    EXPECT_TRUE(logged(u"Attempting to setFixedWorldTimestepForMap without a valid world"));
+    step.worldIndex = 0;
+    step.mapId = 0;
+    Send(step);
+    EXPECT_TRUE(logged(u"Attempting to setFixedWorldTimestepForMap with KYNMAPID_INVALID"));
+    step.mapId = 4242;
+    Send(step);
+    EXPECT_TRUE(logged(u"setFixedWorldTimestepForMap could not find data for map 4242"));
+}
+
+TEST_F(InterfaceFixture, MessagesUnderTheWorldLockReachPhysicsAgain)
+{
+    Start();
+    PhysicsGetWorldMsg get;
+    Send(get);
+    hkpWorld* kit = get.world->getWorld();
+    kit->lock();
+    PhysicsSetCanCollideMsg set;
+    set.groupA = 2;
+    set.groupB = 9;
+    set.canCollide = true;
+    EXPECT_TRUE(Send(set));
+    EXPECT_EQ(kit->getLockDepth(), 1);
+    kit->unlock();
+    EXPECT_TRUE(get.world->GetGroupFilter()->IsCollisionEnabled(9, 2));
 }
 
 TEST_F(InterfaceFixture, FilterMessagesReachWorldZeroOnly)

@@ -5,6 +5,7 @@
 #include "platform/physics/hkpWorldRayCastInput.h"
 #include "platform/physics/hkpWorldRayCastOutput.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,7 +85,8 @@ private:
     std::vector<hkpRigidBody*> m_bodies;
     std::vector<std::function<void()>> m_deferred;
     mutable std::recursive_mutex m_lock;
-    std::thread::id m_owner;
+    // Read by any thread asking for its own depth; written by the holder only.
+    std::atomic<std::thread::id> m_owner{};
     int32_t m_lockDepth = 0;
     bool m_simulating = false;
     bool m_agentsRegistered = false;
