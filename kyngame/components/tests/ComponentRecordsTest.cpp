@@ -1,4 +1,5 @@
 #include "kyngame/AnimationRequest.h"
+#include "kyngame/BehaviorContext.h"
 #include "kyngame/DeletionRestrictionRecord.h"
 #include "kyngame/GuildInviteAnswerPacket.h"
 #include "kyngame/LootSourceName.h"
@@ -32,6 +33,10 @@ TEST(ComponentRecordsTest, RecordsStartWithTheirRowDefaults)
     EXPECT_EQ(icon.ZIM, -1);
     EXPECT_EQ(icon.valid, 0);
     EXPECT_EQ(DeletionRestrictionRecord().checkType, 5);
+    const BehaviorContext cast;
+    EXPECT_TRUE(cast.changeOwnCooldown);
+    EXPECT_EQ(cast.cooldown, 0.0f);
+    EXPECT_EQ(cast.casterID + cast.skillHandle, 0u);
     const TamingPuzzleRecord puzzle;
     EXPECT_EQ(puzzle.PuzzleModelZim, -1);
     EXPECT_EQ(puzzle.NPCZim, -1);

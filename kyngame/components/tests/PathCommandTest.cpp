@@ -1,3 +1,7 @@
+#include "../../core/tests/GameObjTestFakes.h"
+
+#include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNPetComponent.h"
 #include "kyngame/PathEvadeTargets.h"
 #include "kyngame/PathGoToLocation.h"
 #include "kyngame/PetFormHandler.h"
@@ -10,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "database/TMapMappedObjects.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -111,4 +120,68 @@ TEST(PetFormHandlerTest, OnlyFormsOneAndTwoHaveKindsOfTheirOwn)
     auto second = PetFormHandler::Create(2, kOwner, nullptr);
     EXPECT_NE(dynamic_cast<PetFormHandler2*>(second.get()), nullptr);
     EXPECT_EQ(second->GetOwner(), kOwner);
+}
+
+namespace
+{
+// The game-data rows of pet components by component id, answered where the game-object interface would.
+class PetRows : public ::testing::Test
+{
+protected:
+    PetRows()
+    {
+        table.RegisterInterface(&gameObjects);
+        gameObjects.onMessage = [this](BaseMessage& message)
+        {
+            if (message.msgID != KYNMsg5001::kID)
+            {
+                return;
+            }
+            auto& query = static_cast<KYNMsg5001&>(message);
+            auto found = rows.find(query.key);
+            query.row = found == rows.end() ? nullptr : &found->second;
+        };
+    }
+    ~PetRows() override { table.RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ); }
+
+    void AddRow(int32_t componentID, std::optional<int32_t> petForm)
+    {
+        THashColumnValues& columns = rows[componentID][u"PetComponent"];
+        columns[u"id"].SetInt32(componentID);
+        if (petForm)
+        {
+            columns[u"petForm"].SetInt32(*petForm);
+        }
+    }
+
+    KYNInterfaceTable table;
+    RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
+    std::map<int32_t, TMapTableColumns> rows;
+};
+} // namespace
+
+TEST_F(PetRows, APetTakesItsFormFromItsRowAndWithoutAComponentIdHasNone)
+{
+    AddRow(1, 1);
+    AddRow(2, 2);
+    AddRow(3, 3);
+    AddRow(4, std::nullopt);
+    KYNPetComponent none(-1, &table);
+    none.LoadDataFromTemplate(false);
+    EXPECT_EQ(none.GetFormHandler(), nullptr);
+    const std::vector<std::pair<int32_t, const char*>> cases = {
+        {1, "1"}, {2, "2"}, {3, "default"}, {4, "default"}, {9, "default"}};
+    for (const auto& [componentID, kind] : cases)
+    {
+        KYNPetComponent pet(componentID, &table);
+        pet.LoadDataFromTemplate(false);
+        PetFormHandler* form = pet.GetFormHandler();
+        ASSERT_NE(form, nullptr) << componentID;
+        const char* made = dynamic_cast<PetFormHandler1*>(form)         ? "1"
+                           : dynamic_cast<PetFormHandler2*>(form)       ? "2"
+                           : dynamic_cast<PetFormHandlerDefault*>(form) ? "default"
+                                                                        : "?";
+        EXPECT_STREQ(made, kind) << componentID;
+        EXPECT_EQ(form->GetPetComponent(), &pet);
+    }
 }

@@ -10,4 +10,8 @@ struct BehaviorContext
     uint64_t skillHandle = 0;
     // Whether the caster must have enough imagination for the cast.
     bool checkCost = true;
+    // A cooldown-changing behaviour changes this value of the cast while the flag is set, instead of telling
+    // the object.
+    float cooldown = 0.0f;
+    bool changeOwnCooldown = true;
 };
