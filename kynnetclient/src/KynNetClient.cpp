@@ -1,5 +1,6 @@
 #include "kynnetclient/KynNetClient.h"
 
+#include "client/KYNClientShell.h"
 #include "client/KYNTranslator.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/DisplayChatBubble.h"
@@ -12,6 +13,7 @@
 #include "kyngame/LevelIsQMActiveMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
+#include "kynnetclient/KynChatLine.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/KynClientMailManager.h"
 #include "kynnetclient/KynPacketIds.h"
@@ -28,6 +30,8 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/network/KynNetBase.h"
+#include "platform/network/NetAddress.h"
+#include "platform/network/NetPeer.h"
 
 #include <openssl/crypto.h>
 
@@ -218,6 +222,12 @@ void KynNetClient::HandlePacket(int32_t connection, const uint8_t* data, uint32_
         break;
     case MSG_CLIENT_PROPERTY_VISIBILITY_CHANGED:
         Process_Chat_PropertyVisibilityChanged(body);
+        break;
+    case MSG_CLIENT_CHAT_RECEIPT:
+        Process_Chat_Receipt(body);
+        break;
+    case MSG_CLIENT_HTTP_MONITOR_INFO_RESPONSE:
+        Process_World_HttpMonitorInfoResponse(body);
         break;
     case MSG_CLIENT_BLUEPRINT_SAVE_RESPONSE:
     case MSG_CLIENT_BLUEPRINT_LOAD_RESPONSE_QBXML:
@@ -734,7 +744,11 @@ bool KynNetClient::SendChat(uint8_t channel, int32_t value, uint16_t receiptKey,
     packet.stream.Write(receiptKey);
     KYNReplicaWString::Write(packet.stream, recipient);
     KYNReplicaWString::Write(packet.stream, line);
-    mChatReceipts[receiptKey] = 0;
+    if (mChatReceipts.size() >= kMaxChatReceipts)
+    {
+        mChatReceipts.erase(mChatReceipts.begin());
+    }
+    mChatReceipts[receiptKey] = PlatformNetwork::NetPeer::GetTimeMs();
     return SendPacket(packet.stream.GetData(), packet.stream.GetNumberOfBytesUsed());
 }
 
@@ -768,6 +782,62 @@ void KynNetClient::Process_Chat_PropertyVisibilityChanged(BitStream& body)
     }
     changed.targetID = target;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &changed, KYN_MSG_SITE);
+}
+
+void KynNetClient::Process_Chat_Receipt(BitStream& body)
+{
+    uint16_t key = 0;
+    if (!body.Read(key))
+    {
+        return;
+    }
+    auto found = mChatReceipts.find(key);
+    if (found != mChatReceipts.end())
+    {
+        GetKynLogger().LogF(1, u"Chat line %u reached the server after %u ms", uint32_t(key),
+                            PlatformNetwork::NetPeer::GetTimeMs() - found->second);
+        mChatReceipts.erase(found);
+    }
+}
+
+void KynNetClient::Process_World_HttpMonitorInfoResponse(BitStream& body)
+{
+    uint16_t port = 0;
+    uint8_t flags[5] = {};
+    if (!body.Read(port))
+    {
+        return;
+    }
+    for (uint8_t& flag : flags)
+    {
+        if (!body.Read(flag))
+        {
+            return;
+        }
+    }
+    PlatformNetwork::NetAddress world;
+    const std::u16string address = PlatformNetwork::NetAddress::Resolve(mWorldHost.c_str(), mWorldPort, world)
+                                       ? UTF8ToWString(world.ToString())
+                                       : UTF8ToWString(mWorldHost);
+    KynChatLine::Show(mTable, u"Current World Server IP: " + address);
+    KynChatLine::Show(mTable, u"Server Http Monitor Port: " + UTF8ToWString(std::to_string(port)));
+    std::u16string pages = u"Supported pages: ";
+    static const char16_t* const kPages[] = {u"sum, ", u"detail, ", u"who, ", u"objects"};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (flags[1 + i] != 0)
+        {
+            pages += kPages[i];
+        }
+    }
+    KynChatLine::Show(mTable, pages);
+    if (flags[0] != 0)
+    {
+        // Built from our own connection's address and a number: nothing of the server's text reaches the
+        // opener.
+        KYNClientShell::OpenUrlWithDesktop(u"http://" + address + u":" + UTF8ToWString(std::to_string(port)) +
+                                           u"/sum");
+    }
 }
 
 bool KynNetClient::SetEditorMode(bool on)

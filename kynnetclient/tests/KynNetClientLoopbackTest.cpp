@@ -30,11 +30,11 @@ namespace
 class NetClientLoopback : public ::testing::Test
 {
 protected:
-    void Start(const std::string& clientPassword)
+    void Start(const std::string& clientPassword, const std::u16string& autoLoginCharacter = u"")
     {
         ASSERT_TRUE(host.Start(0, 0));
         host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
-        config.answer = [this, clientPassword](BaseMessage& message)
+        config.answer = [this, clientPassword, autoLoginCharacter](BaseMessage& message)
         {
             if (message.msgID != GetCfgDataMsg::kID)
             {
@@ -43,6 +43,7 @@ protected:
             KynNameValue& values = static_cast<GetCfgDataMsg&>(message).cfgData;
             values.SetUInt32(u"AUTHSERVERPORT", static_cast<uint32_t>(host.GetAuthPort()));
             values.SetString(u"NET_CONNECTION_PASSWORD", clientPassword);
+            values.SetWString(u"AUTOLOGIN_CHARACTERNAME", autoLoginCharacter);
             return true;
         };
         loginScreen.Attach(ui);
@@ -160,6 +161,15 @@ TEST_F(NetClientLoopback, LogsInPlaysAndTalksOverTheKit)
     host.GetServer().SendDisconnectNotify(KYN_DISCONNECT_SERVER_SHUTDOWN);
     ASSERT_TRUE(
         PumpUntil([this] { return ui.seenMessages.size() > 0 && ui.seenMessages.back().id == 14071; }));
+}
+
+TEST_F(NetClientLoopback, AutomaticLoginPlaysTheNamedCharacterWithoutTheList)
+{
+    Start("loopback-pass", u"Charlie");
+    LogIn(u"Secret-Pass");
+    ASSERT_TRUE(PumpUntil([this] { return !resources.seenMessages.empty(); }));
+    EXPECT_TRUE(lists.empty());
+    EXPECT_EQ(host.GetServer().GetCharacters()[2].objectID, host.GetServer().GetReceived().loggedIn);
 }
 
 TEST_F(NetClientLoopback, ConnectionPasswordMismatchIsRefusedByTheKit)

@@ -1,5 +1,6 @@
 #include "NetClientFixture.h"
 
+#include "client/UISendMessage.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
@@ -220,7 +221,9 @@ TEST_F(NetClientFixture, ChatGoesThroughTheWorldServerAndComesBackAsABubble)
     chat.text = u"psst";
     EXPECT_FALSE(Send(chat));
     EXPECT_EQ((std::vector<std::u16string>{u"hello there"}), net->server.GetReceived().chat);
+    EXPECT_EQ(1u, network->GetClient().GetPendingChatReceipts());
     Pump();
+    EXPECT_EQ(0u, network->GetClient().GetPendingChatReceipts());
     ASSERT_EQ(1u, gameObjects.seenMessages.size());
     EXPECT_EQ(436, gameObjects.seenMessages[0].gameMessageID);
     EXPECT_EQ(net->server.GetReceived().loggedIn, gameObjects.seenMessages[0].target);
@@ -318,6 +321,10 @@ TEST_F(NetClientFixture, GhostConstructionDataIsCheckedBeforeUse)
     again.Write(uint64_t(9));
     again.Write(int32_t(1));
     EXPECT_EQ(nullptr, ghosts.OnReceiveConstruction(again, KYN_CONN_WORLD));
+    int viewer = 0;
+    ghost->AddViewer(&viewer);
+    ghost->AddViewer(&viewer);
+    EXPECT_EQ(1u, ghost->GetViewerCount());
     ghosts.SetDirty(ghost, 0x4);
     ghosts.SetDirty(ghost, 0);
     EXPECT_EQ(0x4u, ghost->GetDirtyFlags());
@@ -327,6 +334,37 @@ TEST_F(NetClientFixture, GhostConstructionDataIsCheckedBeforeUse)
     ghost->ReceiveDestruction(none, nullptr, 0);
     EXPECT_EQ(0u, ghosts.GetGhostCount());
     EXPECT_EQ(0u, ghosts.GetWaitingCount());
+}
+
+TEST_F(NetClientFixture, HttpMonitorAnswerIsShownAsThreeChatLines)
+{
+    EnterWorld();
+    ui.seenMessages.clear();
+    BitStream body;
+    PacketHeader header;
+    header.connectionType = KYN_CONN_CLIENT;
+    header.packetID = MSG_CLIENT_HTTP_MONITOR_INFO_RESPONSE;
+    header.Write(body);
+    body.Write(uint16_t(8080));
+    for (uint8_t flag : {0, 1, 0, 1, 1})
+    {
+        body.Write(flag);
+    }
+    std::vector<std::u16string> lines;
+    ui.answer = [&lines](BaseMessage& message)
+    {
+        if (message.msgID == UISendMessage::kID)
+        {
+            lines.push_back(
+                static_cast<UISendMessage&>(message).parameters.FindMember("chatVal")->GetStringW());
+        }
+        return true;
+    };
+    network->GetClient().HandlePacket(KYN_CONN_WORLD, body.GetData(), body.GetNumberOfBytesUsed());
+    EXPECT_EQ(
+        (std::vector<std::u16string>{u"Current World Server IP: 127.0.0.1", u"Server Http Monitor Port: 8080",
+                                     u"Supported pages: sum, who, objects"}),
+        lines);
 }
 
 // Packets a broken or hostile server might send; none may reach another interface.

@@ -31,6 +31,8 @@ public:
     static constexpr int32_t kMaxPacketsPerUpdate = 1024;
     static constexpr uint32_t kMaxChatChars = 512;
     static constexpr int kCharacterSlots = 4;
+    // Receipts a server never sends must not pile up.
+    static constexpr size_t kMaxChatReceipts = 256;
     // The kit's priorities.
     static constexpr int32_t kPriorityHigh = 1;
     static constexpr int32_t kPriorityLow = 3;
@@ -92,6 +94,8 @@ public:
     KynClientGhostManager& GetGhostManager() { return *mGhostManager; }
     const std::vector<KynCharacterRecord>& GetCharacters() const { return mCharacters; }
     const KynZoneID& GetZoneID() const { return mZoneID; }
+    // Chat lines sent whose receipt has not come yet.
+    size_t GetPendingChatReceipts() const { return mChatReceipts.size(); }
     // The packets dropped as damaged or unknown since the start.
     uint32_t GetDroppedPacketCount() const { return mDroppedPackets; }
 
@@ -106,6 +110,8 @@ public:
     void Process_World_DisconnectNotify(BitStream& body);
     void Process_Chat_GeneralChatMessage(BitStream& body);
     void Process_Chat_PropertyVisibilityChanged(BitStream& body);
+    void Process_Chat_Receipt(BitStream& body);
+    void Process_World_HttpMonitorInfoResponse(BitStream& body);
     // The chat server's friends, ignore, team and guild packets; their game messages go to the local player.
     void Process_Chat_FriendsPacket(uint32_t packetID, BitStream& body);
     void Process_Chat_IgnorePacket(uint32_t packetID, BitStream& body);

@@ -330,6 +330,10 @@ void KynTestServer::HandleChat(int32_t connection, uint32_t packetID, BitStream&
     KYNReplicaWString::Write(line, speaker);
     KYNReplicaWString::Write(line, text);
     Send(kRoleWorld, connection, line);
+    BitStream receipt;
+    StartPacket(receipt, MSG_CLIENT_CHAT_RECEIPT);
+    receipt.Write(key);
+    Send(kRoleWorld, connection, receipt);
 }
 
 void KynTestServer::SendCharacterList(int32_t connection)
