@@ -30,9 +30,6 @@ void SetNumberField(lua_State* L, const char* name, float value)
     lua_setfield(L, -2, name);
 }
 
-constexpr const char* kConfigDataError =
-    "Error getting config data from Lua.  Make sure the configData is set as such:\n"
-    "local config = { {\"Var1\", someValue} , {\"Var2\", otherVal} }";
 constexpr const char* kGfxNotATable =
     "GfxValue::get - Provided data was not a table.\nMake sure the table is set as such:\n"
     "local myData = { {\"Var1\", someValue} , {\"Var2\", otherVal} }";
@@ -170,7 +167,7 @@ bool ReadConfigDataFromLua(lua_State* L, KynNameValue& set, int index)
     }
     if (read)
         return true;
-    lua_pushstring(L, kConfigDataError);
+    lua_pushstring(L, GameMessageScriptBridge::kConfigDataError);
     return false;
 }
 
