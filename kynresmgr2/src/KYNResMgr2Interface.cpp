@@ -193,8 +193,12 @@ void KYNResMgr2Interface::StartThreads()
         std::lock_guard<std::mutex> guard(m_lock);
         m_stop = false;
     }
-    m_loadingThread = std::thread([this] { RunGuarded(&KYNResMgr2Interface::LoadingThread); });
-    m_downloadThread = std::thread([this] { RunGuarded(&KYNResMgr2Interface::DownloadThread); });
+    // Read here: the settings belong to the main thread.
+    const bool catchExceptions = KynCrashHandler::GetSettings().catchExceptions;
+    m_loadingThread = std::thread([this, catchExceptions]
+                                  { RunGuarded(&KYNResMgr2Interface::LoadingThread, catchExceptions); });
+    m_downloadThread = std::thread([this, catchExceptions]
+                                   { RunGuarded(&KYNResMgr2Interface::DownloadThread, catchExceptions); });
 }
 
 void KYNResMgr2Interface::StopThreads()
@@ -215,11 +219,12 @@ void KYNResMgr2Interface::StopThreads()
     }
 }
 
-void KYNResMgr2Interface::RunGuarded(void (KYNResMgr2Interface::*work)())
+void KYNResMgr2Interface::RunGuarded(void (KYNResMgr2Interface::*work)(), bool catchExceptions)
 {
-    // Faults of these threads are reported like the main thread's.
-    KynCrashHandler::InstallCrashHandler(nullptr);
-    if (!KynCrashHandler::GetSettings().catchExceptions)
+    // Faults of these threads are reported like the main thread's, with the interfaces' status the main
+    // thread installed.
+    KynCrashHandler::InstallThreadHandler();
+    if (!catchExceptions)
     {
         (this->*work)();
         return;

@@ -15,6 +15,7 @@
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
+#include "kynutil/KynCrashHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -486,4 +487,18 @@ TEST_F(ResMgrInterfaceTest, ALoadedTextureIsReusedFromTheCache)
     RunUntilDone();
     EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTexturingPropertyCache), 1u);
     EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTextureCache), 1u);
+}
+
+TEST_F(ResMgrInterfaceTest, TheThreadsKeepTheCrashReportsInterfaceStatus)
+{
+    KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
+    const auto saved = settings.statusCallback;
+    settings.statusCallback = [] { return std::u16string(u"status of every interface"); };
+    Start();
+    Request("scripts/hello.lua", 1);
+    ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+    resmgr->Shutdown();
+    ASSERT_TRUE(settings.statusCallback);
+    EXPECT_EQ(settings.statusCallback(), u"status of every interface");
+    settings.statusCallback = saved;
 }

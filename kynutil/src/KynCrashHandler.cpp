@@ -261,29 +261,36 @@ KynCrashHandler::Settings& KynCrashHandler::GetSettings()
     return State().settings;
 }
 
+void KynCrashHandler::InstallThreadHandler()
+{
+    if (t_alternateStack.memory != nullptr)
+    {
+        return;
+    }
+    void* memory =
+        mmap(nullptr, kPrivateStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+    {
+        return;
+    }
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = kPrivateStackBytes;
+    if (sigaltstack(&stack, nullptr) == 0)
+    {
+        t_alternateStack.memory = memory;
+    }
+    else
+    {
+        munmap(memory, kPrivateStackBytes);
+    }
+}
+
 void KynCrashHandler::InstallCrashHandler(std::function<std::u16string()> statusCallback)
 {
     CrashState& crash = State();
     crash.settings.statusCallback = std::move(statusCallback);
-    if (t_alternateStack.memory == nullptr)
-    {
-        void* memory =
-            mmap(nullptr, kPrivateStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory != MAP_FAILED)
-        {
-            stack_t stack{};
-            stack.ss_sp = memory;
-            stack.ss_size = kPrivateStackBytes;
-            if (sigaltstack(&stack, nullptr) == 0)
-            {
-                t_alternateStack.memory = memory;
-            }
-            else
-            {
-                munmap(memory, kPrivateStackBytes);
-            }
-        }
-    }
+    InstallThreadHandler();
     EnableCrashHandlers(crash.settings.catchExceptions);
     if (crash.report.capacity() < kReportReserveChars)
     {

@@ -106,7 +106,7 @@ private:
     void StopThreads();
     void LoadingThread();
     void DownloadThread();
-    void RunGuarded(void (KYNResMgr2Interface::*work)());
+    void RunGuarded(void (KYNResMgr2Interface::*work)(), bool catchExceptions);
     void LoadOne(Pending pending);
     ResMgrLoader& LoaderFor(const ResMgrRequestResourceMsg& request) const;
     void RefreshViewerPoint();

@@ -55,6 +55,9 @@ public:
     // Per thread: sets the status callback (a worker passes none), gives the thread its alternate signal
     // stack, then EnableCrashHandlers(catchExceptions); reserves the report text and the emergency memory.
     static void InstallCrashHandler(std::function<std::u16string()> statusCallback);
+    // The calling thread's own part of the install, its alternate signal stack, for threads started once the
+    // handler is in place; the process-wide settings are left as they are.
+    static void InstallThreadHandler();
     // On: the fault signals and failed allocations are reported; off: they take their default course.
     static void EnableCrashHandlers(bool on);
 
