@@ -1,5 +1,9 @@
 #include "kyngame/PetFormHandler.h"
 
+#include "kyngame/PetFormHandler1.h"
+#include "kyngame/PetFormHandler2.h"
+#include "kyngame/PetFormHandlerDefault.h"
+
 std::unique_ptr<PetFormHandler> PetFormHandler::Create(int32_t petForm, KYNGameObject* owner,
                                                        KYNPetComponent* pet)
 {

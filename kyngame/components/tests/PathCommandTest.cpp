@@ -4,7 +4,9 @@
 #include "kyngame/KYNPetComponent.h"
 #include "kyngame/PathEvadeTargets.h"
 #include "kyngame/PathGoToLocation.h"
-#include "kyngame/PetFormHandler.h"
+#include "kyngame/PetFormHandler1.h"
+#include "kyngame/PetFormHandler2.h"
+#include "kyngame/PetFormHandlerDefault.h"
 
 #include "gamemessages/EvadeTarget.h"
 #include "gamemessages/GetMovementInputValues.h"

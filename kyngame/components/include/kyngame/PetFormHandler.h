@@ -33,24 +33,3 @@ private:
     KYNPetComponent* mPet;
     KYNGameObject* mOwner;
 };
-
-// The pet form of "petForm" 1.
-class PetFormHandler1 : public PetFormHandler
-{
-public:
-    using PetFormHandler::PetFormHandler;
-};
-
-// The pet form of "petForm" 2.
-class PetFormHandler2 : public PetFormHandler
-{
-public:
-    using PetFormHandler::PetFormHandler;
-};
-
-// The pet form of every other "petForm".
-class PetFormHandlerDefault : public PetFormHandler
-{
-public:
-    using PetFormHandler::PetFormHandler;
-};

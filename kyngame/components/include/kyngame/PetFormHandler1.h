@@ -1,0 +1,10 @@
+#pragma once
+
+#include "kyngame/PetFormHandler.h"
+
+// The pet form of "petForm" 1.
+class PetFormHandler1 : public PetFormHandler
+{
+public:
+    using PetFormHandler::PetFormHandler;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "kyngame/PetFormHandler.h"
+
+// The pet form of "petForm" 2.
+class PetFormHandler2 : public PetFormHandler
+{
+public:
+    using PetFormHandler::PetFormHandler;
+};
