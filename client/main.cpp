@@ -155,6 +155,8 @@ int main(int argc, char** argv)
         connect.loginName = UTF8ToWString(options.loginName);
         const char* password = std::getenv("KYN_LOGIN_PASSWORD");
         connect.password = UTF8ToWString(password != nullptr ? password : "");
+        // Nothing started later by this process needs it.
+        unsetenv("KYN_LOGIN_PASSWORD");
         table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &connect, KYN_MSG_SITE);
     }
 
