@@ -1,9 +1,11 @@
 #include "DiskResources.h"
 #include "FakeGameObjects.h"
 
+#include "gamemessages/GameMessageScriptBridge.h"
 #include "kyngame/KYNMsg5018.h"
 #include "kyngame/ScriptMsg12002.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynscript/KYNGameObjProxy.h"
 #include "kynscript/KYNScript.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynscript/KYNScriptSystem.h"
@@ -123,4 +125,22 @@ TEST_F(ScriptInterfaceFixture, ErrorBlocksNameTheObjectOfTheCall)
         EXPECT_EQ(block.rfind(c.expected, 0), 0u) << block;
         EXPECT_NE(block.find("broken\n---------------------------------------------\n"), std::string::npos);
     }
+}
+
+TEST_F(ScriptInterfaceFixture, ObjectIdsInGameMessagesReachScriptsAsProxies)
+{
+    world.Add(77);
+    KYNScript* script = scripts.GetSystem().GetScript(u"scripts/guard.lua", false);
+    ASSERT_NE(script, nullptr);
+    lua_State* L = script->GetState();
+    KYNGameObjProxy::RegisterType(L);
+    const GameMessageScriptBridge& bridge = GameMessageScriptBridge::Get();
+    bridge.PushObjectID(L, 77);
+    lua_setglobal(L, "obj");
+    ASSERT_EQ(luaL_dostring(L, "assert(obj:Exists() and obj:GetID() == '77')"), 0) << lua_tostring(L, -1);
+    lua_getglobal(L, "obj");
+    EXPECT_EQ(bridge.CheckObjectID(L, -1), 77u);
+    lua_pop(L, 1);
+    world.zoneControl = 88;
+    EXPECT_EQ(bridge.ResolveObjectName("zoneControl"), 88u);
 }
