@@ -11,6 +11,7 @@
 #include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11023.h"
+#include "kynresmgr2/ResMgrMsg11036.h"
 
 #include <gtest/gtest.h>
 
@@ -265,5 +266,37 @@ TEST_F(ObjectLoaderTest, ZoneFileNamesComeFromTheZoneTable)
         {
             EXPECT_EQ(ResMgrLogCapture::Get().Count(c.logged, 3), 1u);
         }
+    }
+}
+
+TEST_F(ObjectLoaderTest, QueuedCreationUsesTheRestOfTheFrameBudget)
+{
+    // Each object of template 101 costs a millisecond to build.
+    registry.Register(2,
+                      [this](const ObjectComponentRegistry::Context&)
+                      {
+                          clock.AdvanceSeconds(0.001);
+                          return nullptr;
+                      });
+    for (KYNOBJID i = 0; i < 20; ++i)
+    {
+        ResMgrLoadObjectMsg load;
+        load.objectID = 0x0400000000000600ull + i;
+        load.templateID = 101;
+        load.stampRequest = true;
+        ASSERT_TRUE(Send(load));
+    }
+    const struct
+    {
+        bool loadingScreen;
+        size_t worldCount;
+    } frames[] = {{false, 5}, {false, 10}, {true, 20}};
+    for (const auto& frame : frames)
+    {
+        ResMgrMsg11036 screen;
+        screen.loadingScreenUp = frame.loadingScreen;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &screen, KYN_MSG_SITE);
+        resmgr->Run(1000, 0.016f);
+        EXPECT_EQ(world.GetWorldObjects().size(), frame.worldCount);
     }
 }
