@@ -1,14 +1,18 @@
 #include "../../core/tests/GameObjWorldFixture.h"
 
+#include "kyngame/ComponentTimers.h"
+#include "kyngame/KYNTimer.h"
 #include "kyngame/LaunchedCoolDownTimer.h"
 #include "kyngame/PCreateTimer.h"
 #include "kyngame/PetIconTimer.h"
 #include "kyngame/PlatformResetCoolDownTimer.h"
+#include "kyngame/RespawnTimer.h"
 #include "kyngame/SimpleLaunchedCoolDownTimer.h"
 #include "kyngame/SpecialDeathSmashTimer.h"
 #include "kyngame/VehicleInvincibilityTimer.h"
 
 #include "gamemessages/DetachRenderEffect.h"
+#include "gamemessages/GetAnimationTime.h"
 #include "gamemessages/GetIconAboveHeadState.h"
 #include "gamemessages/PCreateEffectFinished.h"
 #include "gamemessages/PerformSpecialDeath.h"
@@ -143,5 +147,51 @@ TEST_F(ComponentTimersTest, OnlyTheDeathTimerIsKnownByItsObjectAndNoneIsNamed)
     EXPECT_EQ(death.objectID, kTarget);
     EXPECT_EQ(created.objectID, 0u);
     EXPECT_FALSE(death.IsNamed());
+}
+} // namespace
+
+namespace
+{
+class CountingCallback : public KYNTimerCallback
+{
+public:
+    explicit CountingCallback(int& fired) : mFired(fired) {}
+    int32_t timerCall() override
+    {
+        ++mFired;
+        return 1;
+    }
+
+private:
+    int& mFired;
+};
+
+TEST_F(ComponentTimersTest, AStartedTimerFiresOnceItsDelayHasPassed)
+{
+    int fired = 0;
+    EXPECT_TRUE(ComponentTimers::Start(0.25f, std::make_unique<CountingCallback>(fired), &table));
+    iface.GetTimer()->Run(100);
+    EXPECT_EQ(fired, 0);
+    iface.GetTimer()->Run(400);
+    EXPECT_EQ(fired, 1);
+
+    KYNInterfaceTable empty;
+    EXPECT_FALSE(ComponentTimers::Start(0.25f, std::make_unique<CountingCallback>(fired), &empty));
+}
+
+TEST_F(ComponentTimersTest, TheRespawnDelayIsTheDeathAnimationsLengthOrFourSeconds)
+{
+    static const GetAnimationTime asked;
+    Enter(22, "animated", {&asked});
+    components[22]->onHandle = [](TestComponent&, GameMessageBase& message)
+    {
+        auto& length = static_cast<GetAnimationTime&>(message);
+        length.time = length.animationID == u"death" ? 2.5f : 0.0f;
+        return true;
+    };
+    EXPECT_FLOAT_EQ(ComponentTimers::AnimationLength(22, u"death", RespawnTimer::kDefaultDelay, &table),
+                    2.5f);
+    EXPECT_FLOAT_EQ(ComponentTimers::AnimationLength(23, u"death", RespawnTimer::kDefaultDelay, &table),
+                    4.0f);
 }
 } // namespace
