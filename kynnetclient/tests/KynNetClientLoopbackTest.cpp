@@ -181,3 +181,121 @@ TEST_F(NetClientLoopback, ConnectionPasswordMismatchIsRefusedByTheKit)
     EXPECT_EQ(0u, host.GetServer().GetReceived().loginAttempts);
 }
 } // namespace
+
+#include "gamemessages/AddObject.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/RemoveSkill.h"
+#include "kyngame/KYNComponent.h"
+#include "kyngame/KYNDeleteAllGameObjects.h"
+#include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/KYNGameObject.h"
+
+namespace
+{
+// The game-object interface without the process's game data.
+class WorldObjects : public KYNGameObjInterface
+{
+public:
+    using KYNGameObjInterface::KYNGameObjInterface;
+    void CreateDataCache() override {}
+};
+
+// Notes every RemoveSkill its object receives, with the message's flags.
+class SkillComponent : public KYNComponent
+{
+public:
+    void Startup(KYNGameObject* owner) override
+    {
+        KYNComponent::Startup(owner);
+        RegisterMessage(RemoveSkill(), &SkillComponent::OnRemoveSkill);
+    }
+    bool OnRemoveSkill(GameMessageBase& message)
+    {
+        received.push_back({static_cast<RemoveSkill&>(message).skillID, message.flags});
+        return true;
+    }
+    std::vector<std::pair<int32_t, uint32_t>> received;
+};
+
+// A message that the game sends both to its object and to the server goes out through interface 10, comes
+// back from the test server marked as from the network, reaches the component's handler through interface 5,
+// and is not sent again.
+TEST(NetClientWorld, GameMessageTravelsBothWaysThroughTheGameObjectInterface)
+{
+    KynTestServerHost host("loopback-pass");
+    ASSERT_TRUE(host.Start(0, 0));
+    host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
+    KYNInterfaceTable table;
+    RecordingInterface config{KYN_INTERFACE_CONFIG};
+    config.answer = [&host](BaseMessage& message)
+    {
+        if (message.msgID != GetCfgDataMsg::kID)
+        {
+            return false;
+        }
+        KynNameValue& values = static_cast<GetCfgDataMsg&>(message).cfgData;
+        values.SetUInt32(u"AUTHSERVERPORT", static_cast<uint32_t>(host.GetAuthPort()));
+        values.SetString(u"NET_CONNECTION_PASSWORD", "loopback-pass");
+        values.SetWString(u"AUTOLOGIN_CHARACTERNAME", u"Alpha");
+        return true;
+    };
+    RecordingInterface ui{KYN_INTERFACE_UI};
+    RecordingInterface level{KYN_INTERFACE_LEVEL};
+    WorldObjects objects(&table);
+    table.RegisterInterface(&config);
+    table.RegisterInterface(&ui);
+    table.RegisterInterface(&level);
+    table.RegisterInterface(&objects);
+    objects.Startup();
+    KYNNetworkInterface network(table, std::make_unique<KynNetPeerTransport>(2000));
+    table.RegisterInterface(&network);
+
+    NetworkConnectAuthMsg connect;
+    connect.loginName = u"tester";
+    connect.password = u"Secret-Pass";
+    table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &connect, KYN_MSG_SITE);
+    auto pumpUntil = [&](const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            host.Poll();
+            network.Run(0, 0.016f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    // The zone-load order that answers the login deletes every object; the player's comes after it.
+    ASSERT_TRUE(
+        pumpUntil([&] { return !level.seenMessages.empty() && level.seenMessages.back().id == 7184; }));
+    const KYNOBJID id = 4242;
+    auto object = std::make_unique<KYNGameObject>(id, KynNameValue(), -1, 0, &table);
+    auto component = std::make_unique<SkillComponent>();
+    SkillComponent* skills = component.get();
+    object->AddComponent(std::move(component));
+    object->StartComponent(skills);
+    GameMsgWrapper<AddObject> add(id);
+    add.msg.object = object.release();
+    objects.iSendMessage(&add);
+
+    GameMsgWrapper<RemoveSkill> remove(id);
+    remove.msg.skillID = 77;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &remove, KYN_MSG_SITE);
+    ASSERT_TRUE(pumpUntil([&] { return skills->received.size() == 2; }))
+        << skills->received.size() << " " << host.GetServer().GetReceived().gameMessages.size();
+    EXPECT_EQ(77, skills->received[0].first);
+    EXPECT_EQ(0u, skills->received[0].second & GameMessageBase::kFromNetwork);
+    EXPECT_EQ(77, skills->received[1].first);
+    EXPECT_NE(0u, skills->received[1].second & GameMessageBase::kFromNetwork);
+    // Give a wrongly re-sent echo the time to come back.
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    pumpUntil([&] { return std::chrono::steady_clock::now() > settle; });
+    EXPECT_EQ((std::vector<int32_t>{RemoveSkill::kID}), host.GetServer().GetReceived().gameMessages);
+    EXPECT_EQ(2u, skills->received.size());
+
+    KYNDeleteAllGameObjects all;
+    objects.iSendMessage(&all);
+    objects.Shutdown();
+    table.Reset();
+}
+} // namespace
