@@ -277,10 +277,13 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
         }
         return;
     }
+    std::string relative;
+    const bool inFolder = ResMgrFileSource::NormalisePath(request.fileName, relative);
     std::string resolved;
-    NiPointer<ResMgrFileData> file = m_files.Read(request.fileName, resolved);
-    const bool canDownload = !pending.downloadTried && m_downloader && m_downloader->IsEnabled();
-    if (file != nullptr && canDownload &&
+    NiPointer<ResMgrFileData> file = inFolder ? m_files.Read(relative, resolved) : nullptr;
+    const bool canDownload = inFolder && !pending.downloadTried && m_downloader && m_downloader->IsEnabled();
+    // A locale variant is not what a download would fetch again, so only the file as named is checked.
+    if (file != nullptr && canDownload && resolved == relative &&
         !m_checker->IsCurrent(resolved, m_files.HostPath(resolved), file->GetData(), file->GetBytes().size()))
     {
         GetKynLogger().LogF(2, u"Resource [%S] is not the listed version; fetching it again",
@@ -289,9 +292,7 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
     }
     if (file == nullptr)
     {
-        std::string relative;
-        const bool inFolder = ResMgrFileSource::NormalisePath(request.fileName, relative);
-        if (inFolder && canDownload)
+        if (canDownload)
         {
             std::lock_guard<std::mutex> guard(m_lock);
             if (m_cancelledInFlight.erase(request.requestID) == 0)

@@ -231,6 +231,8 @@ TEST(ResMgrDownloadTest, PathsOutsideTheResourceFolderAreNeverFetched)
     EXPECT_TRUE(fetched.done);
     EXPECT_FALSE(fetched.hadData);
     EXPECT_TRUE(rig.server.GetRequests().empty());
+    // One refusal line per request.
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"outside the resource folder [../escape.txt]", 3), 1u);
 }
 
 TEST(ResMgrDownloadTest, ALocalFileThatIsNotTheListedVersionIsFetchedAgain)
