@@ -1,10 +1,11 @@
 #include "kynnetclient/KynLoginSecret.h"
 
+#include "kynutil/KynTextHelpers.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cwctype>
 #include <vector>
 
 void KynLoginSecret::Set(const std::u16string& password)
@@ -37,14 +38,16 @@ bool KynLoginSecret::Matches(const std::u16string& text) const
 
 std::array<uint8_t, 32> KynLoginSecret::Hash(const std::u16string& text) const
 {
+    // Only the Latin letters fold, so the comparison does not depend on the process's locale.
+    std::u16string lower = ToLowerAsciiW(text);
     std::vector<uint8_t> folded;
-    folded.reserve(text.size() * 2);
-    for (char16_t unit : text)
+    folded.reserve(lower.size() * 2);
+    for (char16_t unit : lower)
     {
-        const auto lower = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
-        folded.push_back(static_cast<uint8_t>(lower));
-        folded.push_back(static_cast<uint8_t>(lower >> 8));
+        folded.push_back(static_cast<uint8_t>(unit));
+        folded.push_back(static_cast<uint8_t>(unit >> 8));
     }
+    OPENSSL_cleanse(lower.data(), lower.size() * sizeof(char16_t));
     std::array<uint8_t, 32> digest{};
     unsigned int length = 0;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
