@@ -95,6 +95,7 @@ void KynNetPeerTransport::Close(int32_t connection)
     mLinks.erase(found);
     if (mBase != nullptr && link.open)
     {
+        // Without notice, so that the same server can be connected again at once; it sees the connection lost.
         mBase->CloseConnection(link.connectionId, false);
     }
 }
