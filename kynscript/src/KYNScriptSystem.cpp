@@ -201,6 +201,18 @@ void KYNScriptSystem::FlushError(const std::string& text)
         SendChat(2, text);
 }
 
+void KYNScriptSystem::FlushErrorF(const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    char text[KYNScript::kMaxReportChars + 1];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    FlushError(text);
+}
+
 void KYNScriptSystem::SendChat(int channel, const std::string& text)
 {
     UISendMessage chat;

@@ -408,6 +408,8 @@ TEST(ScriptSystem, PrintGoesToChatAndErrorsOnlyWhileDebugging)
     ASSERT_EQ(ui.lines.size(), 2u);
     EXPECT_EQ(ui.lines[1].first, 2);
     EXPECT_EQ(ui.lines[1].second, system.GetLastError());
+    system.FlushErrorF("%s of %d", "line", 3);
+    EXPECT_EQ(system.GetLastError(), "line of 3");
     system.DeleteAllScripts();
     table.UnregisterInterface(&ui);
 }

@@ -53,6 +53,9 @@ public:
     void PrintErrorMsg(const char* format, ...);
     void PrintErrorMsgNoArgs(const std::string& text);
     void FlushError(const std::string& text);
+    // FlushError of the text formatted from the arguments, cut to 1,022 characters. Texts that come from
+    // scripts go to FlushError itself, never here as the format.
+    void FlushErrorF(const char* format, ...);
 
     static std::string GetTemplateFileName(lua_State* L);
     static void SetTemplateFileName(lua_State* L, const char* name);
