@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <netdb.h>
 #include <new>
 #include <sys/mman.h>
@@ -41,6 +42,8 @@ struct CrashState
     void* reserve = nullptr;
     std::atomic<uint32_t> reportingThread{0};
     std::atomic<bool> allocationHook{false};
+    // Worker threads install the handler as they start, several at once.
+    std::mutex installLock;
 };
 
 CrashState& State()
@@ -289,8 +292,9 @@ void KynCrashHandler::InstallThreadHandler()
 void KynCrashHandler::InstallCrashHandler(std::function<std::u16string()> statusCallback)
 {
     CrashState& crash = State();
-    crash.settings.statusCallback = std::move(statusCallback);
     InstallThreadHandler();
+    std::lock_guard<std::mutex> guard(crash.installLock);
+    crash.settings.statusCallback = std::move(statusCallback);
     EnableCrashHandlers(crash.settings.catchExceptions);
     if (crash.report.capacity() < kReportReserveChars)
     {
