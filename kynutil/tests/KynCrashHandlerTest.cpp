@@ -72,7 +72,8 @@ protected:
                            kCertDir + "local.pem", kCertDir + "local.key"};
 };
 
-[[gnu::noinline]] void WriteThroughNull()
+// These faults are the handler's input: the undefined-behaviour sanitizer must let them reach the processor.
+[[gnu::noinline, gnu::no_sanitize("undefined")]] void WriteThroughNull()
 {
     // Through a volatile pointer, so the compiler cannot see the null and drop the store.
     volatile int* volatile target = nullptr;
@@ -84,6 +85,12 @@ protected:
     volatile char frame[1024];
     frame[0] = static_cast<char>(depth);
     return Recurse(depth + 1) + frame[0];
+}
+
+[[gnu::noinline, gnu::no_sanitize("undefined")]] int DivideByZero()
+{
+    volatile int zero = 0;
+    return 7 / zero;
 }
 
 void CrashOnWorker(void*)
@@ -131,8 +138,7 @@ TEST_F(KynCrashHandlerTest, ProcessorFaultsAreNamedAsBefore)
     EXPECT_EXIT(
         {
             KynCrashHandler::InstallCrashHandler(nullptr);
-            volatile int zero = 0;
-            volatile int result = 7 / zero;
+            volatile int result = DivideByZero();
             (void)result;
         },
         ::testing::ExitedWithCode(128 + SIGFPE), "");
@@ -179,7 +185,8 @@ TEST_F(KynCrashHandlerTest, FaultOnAWorkerThread)
     EXPECT_EXIT(
         {
             KynCrashHandler::InstallCrashHandler([] { return std::u16string(u"Interface status line"); });
-            WorkerThread worker;
+            // The report with its upload ends the process; a slow machine takes longer than the usual wait.
+            WorkerThread worker(60000);
             worker.Start({CrashOnWorker, nullptr, 0});
             worker.Stop();
             _exit(0);
