@@ -269,10 +269,14 @@ bool KYNPhysicsInterface::iSendMessage(BaseMessage* message)
 
 bool KYNPhysicsInterface::HandleWorldMessage(BaseMessage& message)
 {
-    // Ids outside the block are not physics messages: nothing to read, nothing to do.
+    // Ids outside the block are not physics messages, nor is a plain message under an unused id of the
+    // block: nothing to read, nothing to do.
     if (message.msgID < PhysicsGetWorldMsg::kID || message.msgID > PhysicsQueryNavmeshMsg::kID)
         return true;
-    const uint32_t index = static_cast<PhysicsMsgBase&>(message).worldIndex;
+    const auto* physics = dynamic_cast<const PhysicsMsgBase*>(&message);
+    if (physics == nullptr)
+        return true;
+    const uint32_t index = physics->worldIndex;
     PeWorld* world = GetWorld(index);
     PeGroupFilter* filter = index == 0 && world != nullptr ? world->GetGroupFilter() : nullptr;
     switch (message.msgID)
