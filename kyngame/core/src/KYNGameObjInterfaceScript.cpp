@@ -136,9 +136,11 @@ int KYNGameObjInterface::l2cGetZoneControlID(lua_State* L)
     return 1;
 }
 
-int KYNGameObjInterface::l2cGetDBTable(lua_State* L)
+namespace
 {
-    KYNGameObjInterface& self = Self(L);
+// The rows of GetDBTable pushed as one table each; -1 with the error message pushed when they do not fit.
+int PushDBTableRows(lua_State* L, KYNGameObjInterface& self)
+{
     GameMsgWrapper<GetDataCacheObjects> query(0);
     if (lua_istable(L, 2))
     {
@@ -157,8 +159,13 @@ int KYNGameObjInterface::l2cGetDBTable(lua_State* L)
     const auto rows = static_cast<int>(query.msg.objects.size());
     // Every row is one result; a query that answers more rows than the stack holds is a script error.
     if (query.msg.objects.size() > static_cast<size_t>(LUAI_MAXCSTACK) || !lua_checkstack(L, rows + 3))
-        return luaL_error(L, "GetDBTable: %d rows of %s do not fit on the script stack", rows,
-                          WStringToString(query.msg.type).c_str());
+    {
+        luaL_where(L, 1);
+        lua_pushfstring(L, "GetDBTable: %d rows of %s do not fit on the script stack", rows,
+                        WStringToString(query.msg.type).c_str());
+        lua_concat(L, 2);
+        return -1;
+    }
     for (const auto& entry : query.msg.objects)
     {
         lua_newtable(L);
@@ -178,6 +185,17 @@ int KYNGameObjInterface::l2cGetDBTable(lua_State* L)
                 lua_pop(L, 1);
         }
     }
+    return rows;
+}
+} // namespace
+
+int KYNGameObjInterface::l2cGetDBTable(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    // A script error unwinds past C++ destructors, so it is raised only once the query's rows are freed.
+    const int rows = PushDBTableRows(L, self);
+    if (rows < 0)
+        return lua_error(L);
     return rows;
 }
 
