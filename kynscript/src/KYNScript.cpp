@@ -86,7 +86,9 @@ int SandboxLoad(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TFUNCTION);
     const char* chunkName = luaL_optstring(L, 2, "=(load)");
-    std::string data;
+    // The pieces gather in a Lua buffer: the reader may raise an error, which unwinds past C++ destructors.
+    luaL_Buffer data;
+    luaL_buffinit(L, &data);
     for (;;)
     {
         lua_pushvalue(L, 1);
@@ -95,19 +97,19 @@ int SandboxLoad(lua_State* L)
             break;
         if (!lua_isstring(L, -1))
             return luaL_error(L, "reader function must return a string");
-        size_t size = 0;
-        const char* piece = lua_tolstring(L, -1, &size);
-        if (size == 0)
+        if (lua_objlen(L, -1) == 0)
             break;
-        data.append(piece, size);
-        lua_pop(L, 1);
+        luaL_addvalue(&data);
     }
     lua_pop(L, 1);
-    return LoadSourceBuffer(L, data.data(), data.size(), chunkName);
+    luaL_pushresult(&data);
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    return LoadSourceBuffer(L, text, size, chunkName);
 }
 
-// require's file loader: modules come from the scripts folder whatever package.path a script sets.
-int ScriptFolderLoader(lua_State* L)
+// The module's chunk, or its "no file" line; false with the error message pushed when it does not compile.
+bool LoadScriptModule(lua_State* L)
 {
     std::string name = luaL_checkstring(L, 1);
     for (char& c : name)
@@ -118,16 +120,28 @@ int ScriptFolderLoader(lua_State* L)
     if (!ReadWholeFile(path.c_str(), data))
     {
         lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
-        return 1;
+        return true;
     }
     const std::string chunkName = "@" + path;
     if (IsBinaryChunk(data.data(), data.size()) ||
         luaL_loadbuffer(L, data.data(), data.size(), chunkName.c_str()) != 0)
     {
-        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),
-                          path.c_str(),
-                          IsBinaryChunk(data.data(), data.size()) ? "precompiled" : lua_tostring(L, -1));
+        luaL_where(L, 1);
+        lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),
+                        path.c_str(),
+                        IsBinaryChunk(data.data(), data.size()) ? "precompiled" : lua_tostring(L, -2));
+        lua_concat(L, 2);
+        return false;
     }
+    return true;
+}
+
+// require's file loader: modules come from the scripts folder whatever package.path a script sets.
+int ScriptFolderLoader(lua_State* L)
+{
+    // A script error unwinds past C++ destructors, so it is raised only once the module's text is freed.
+    if (!LoadScriptModule(L))
+        return lua_error(L);
     return 1;
 }
 } // namespace

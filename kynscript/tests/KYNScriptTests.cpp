@@ -206,6 +206,35 @@ TEST_F(ScriptFixture, SandboxRefusesFilesProcessesAndNativeModules)
     EXPECT_EQ(lua_pcall(full->GetState(), 0, 0, 0), 0);
 }
 
+// Errors raised while a module or a reader's text is being gathered: the script sees them, and nothing of the
+// gathered text is left behind (which the address sanitizer's leak check shows).
+TEST_F(ScriptFixture, LoadingErrorsReachTheScriptAndLeaveNothingBehind)
+{
+    struct Case
+    {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"require('syntax')", "error loading module 'syntax' from file './scripts/syntax.lua':"},
+        {"local given = false load(function() if given then error('reader failed') end given = true "
+         "return string.rep('-', 64) end)",
+         "reader failed"},
+        {"load(function() return {} end)", "reader function must return a string"},
+    };
+    KYNScript* script = Load();
+    ASSERT_NE(script, nullptr);
+    lua_State* L = script->GetState();
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(luaL_loadstring(L, c.code), 0) << c.code;
+        ASSERT_NE(lua_pcall(L, 0, 0, 0), 0) << c.code;
+        const std::string error = lua_tostring(L, -1);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        lua_settop(L, 0);
+    }
+}
+
 namespace
 {
 struct AnswerMessage : GameMessageBase
