@@ -16,6 +16,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
 
+#include <cstdio>
 #include <lua.hpp>
 #include <sstream>
 
@@ -155,7 +156,10 @@ void KYNGameObjProxy::PushNew(lua_State* L, KYNOBJID id, KYNInterfaceTable* tabl
 {
     if (!lua_checkstack(L, 4))
     {
-        luaL_error(L, "No room on the stack for an object of id %s", std::to_string(id).c_str());
+        // The id's text is kept on this frame: the error unwinds past C++ destructors.
+        char text[24];
+        std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(id));
+        luaL_error(L, "No room on the stack for an object of id %s", text);
         return;
     }
     // A state without the game-object table still gets proxies its collector deletes.

@@ -181,3 +181,19 @@ TEST_F(ProxyFixture, AProxyTheProgramDeletedIsANullHandle)
     // Another type in the proxy's place is an argument error.
     EXPECT_NE(Run("held.GetID({})"), "");
 }
+
+// With the stack full, a new proxy is a script error naming the whole id, and nothing is left behind.
+TEST_F(ProxyFixture, AProxyThatFindsNoRoomOnTheStackIsAScriptError)
+{
+    lua_pushcfunction(L,
+                      [](lua_State* state)
+                      {
+                          while (lua_checkstack(state, 4))
+                              lua_pushnil(state);
+                          KYNGameObjProxy::PushNew(state, 18446744073709551615ull, nullptr);
+                          return 1;
+                      });
+    ASSERT_NE(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "No room on the stack for an object of id 18446744073709551615");
+    lua_pop(L, 1);
+}
