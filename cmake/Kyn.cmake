@@ -33,9 +33,14 @@ function(kyn_tests name)
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
+  set(_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(KYN_SANITIZE)
+    # Undefined behaviour fails the test that meets it instead of only printing a line.
+    list(APPEND _env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
                        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${A_PROPERTIES} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+                       PROPERTIES ${A_PROPERTIES} ENVIRONMENT "${_env}")
 endfunction()
 
 # kyn_benchmark(name SOURCES ... DEPS ...): built with the tree, run by hand.
