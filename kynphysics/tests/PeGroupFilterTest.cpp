@@ -101,6 +101,34 @@ TEST(PeGroupFilter, PairRule)
             << c.why << std::hex << " 0x" << c.a << " 0x" << c.b;
 }
 
+// Words at the edges of the plain range and of the tag bits, where a short road could wrap or miss a form.
+TEST(PeGroupFilter, PairRuleAtTheEdgesOfThePlainRange)
+{
+    struct Case
+    {
+        uint32_t a;
+        uint32_t b;
+        bool collide;
+    };
+    const Case cases[] = {
+        {65, 1, false},
+        {1, 65, false},
+        {64, 64, false},
+        {64, 0, true},
+        {0x80000001, 0x80000001, false},
+        {0xB8000001, 0xB8000001, false},
+        {0x80000001, 0x8000001, true},
+        {0x80000000, 1, false},
+        {0x80000000, 0, true},
+        {0x4000000, 1, false},
+        {0x40000000, 1, true},
+        {0x40000000, 0x40000000, false},
+    };
+    const FilterPtr filter = DefaultFilter();
+    for (const Case& c : cases)
+        EXPECT_EQ(filter->IsCollisionEnabled(c.a, c.b), c.collide) << std::hex << "0x" << c.a << " 0x" << c.b;
+}
+
 TEST(PeGroupFilter, RayRule)
 {
     const FilterPtr filter = DefaultFilter();

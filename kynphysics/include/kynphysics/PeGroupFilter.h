@@ -28,19 +28,20 @@ public:
     // Row 0 belongs to group 1; 0 for an index outside the table.
     uint32_t GetGroupRow(int32_t index) const;
 
-    // Asked for every pair the broad phase finds: plain words of two groups (tagged or not) take the short
-    // road, every other form the full rule.
+    // Asked for every pair the broad phase finds: plain words of groups 1 to 64 (tagged or not) take the
+    // short road, every other form the full rule.
     bool IsCollisionEnabled(uint32_t infoA, uint32_t infoB) const
     {
-        // Row g - 1 of group g; info 0 and a tag without a group wrap past 63, with the set forms, the
-        // one-sided words and group numbers past 64: the rare cases take the full rule.
-        const uint32_t rowA = (infoA - 1u) & kGroupBits;
-        const uint32_t rowB = (infoB - 1u) & kGroupBits;
-        if ((((infoA | infoB) & (kMaskForm | kOneSided)) | ((rowA | rowB) & ~63u)) != 0)
+        // One test on the words less one: a plain word keeps only its tag and the six low bits of its row;
+        // info 0, a tag without a group, the set forms, the one-sided bit and groups past 64 all leave a bit
+        // of kLongRoad set.
+        const uint32_t rowA = infoA - 1u;
+        const uint32_t rowB = infoB - 1u;
+        if (((rowA | rowB) & kLongRoad) != 0)
             return IsCollisionEnabledSlow(infoA, infoB);
-        const bool pair = ((m_pairs[rowA] >> rowB) & 1u) != 0;
-        // Both words are plain here, so the tag test reduces to: different words, or neither tagged.
-        return pair & ((infoA != infoB) | (((infoA | infoB) & kTagBits) == 0));
+        const bool pair = ((m_pairs[rowA & 63u] >> (rowB & 63u)) & 1u) != 0;
+        // Both words are plain here, so the tag test reduces to: different words, or an untagged one.
+        return pair & ((infoA != infoB) | (infoA <= kGroupBits));
     }
 
     bool IsRayEnabled(uint32_t rayInfo, uint32_t info) const;
@@ -65,6 +66,9 @@ private:
     static bool SetHas(uint32_t set, uint32_t info);
 
     void UpdatePairs();
+
+    // Bits that a plain word of group 1 to 64 never has once 1 is taken from it.
+    static constexpr uint32_t kLongRoad = ~(kTagBits & ~kOneSided) & ~63u;
 
     uint32_t m_table[kGroupCount] = {};
     // The table's group bits by row, padded with empty rows so that groups 27 to 64 need no test of their
