@@ -32,6 +32,7 @@ INCLUDES = {
     "NiTransform": '"platform/engine/NiTransform.h"',
     "NiFrustum": '"platform/engine/NiFrustum.h"',
     "KynNameValue": '"kynutil/KynNameValue.h"',
+    "Guid": '"kynutil/Guid.h"',
 }
 DECLARED = ["KYNGameObject", "KYNGameObjProxy", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator",
             "GameMessageBase", "KYNNotificationDelegate", "KYNStatusEffect"]
