@@ -97,6 +97,9 @@ TEST_F(ZoneDispatchTest, SelectingCreatesStartsAndReusesHandlers)
     dispatch.PostMessage(1.0f, std::make_unique<CountedMessage>(7002, &deletions));
     EXPECT_EQ(0, deletions);
     EXPECT_EQ(1u, handler->GetQueuedCount()) << "posted to the zone's own queue";
+    // The handlers go with their queues while the count is still in scope.
+    dispatch.Shutdown();
+    EXPECT_EQ(1, deletions);
 }
 
 TEST_F(ZoneDispatchTest, RunReloadAndShutdownGoZoneByZoneAndLeaveNoneSelected)
