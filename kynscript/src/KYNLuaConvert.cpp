@@ -2,6 +2,7 @@
 
 #include "gamemessages/GameMessageScriptBridge.h"
 #include "kynscript/KYNGameObjProxy.h"
+#include "kynscript/KYNScriptObject.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
@@ -79,7 +80,9 @@ bool TakeMember(lua_State* L, GFxValue& member, const std::string& name)
         return true;
     }
     case LUA_TUSERDATA:
-        if (KYNGameObjProxy* proxy = KYNGameObjProxy::Check(L, lua_gettop(L)))
+        // Checked by the caller before any C++ text of the element exists.
+        if (auto* proxy = static_cast<KYNGameObjProxy*>(
+                KYNScriptObject::CheckObject(L, lua_gettop(L), KYNGameObjProxy::kTypeName)))
             member.SetUInt64AsString(proxy->GetCurrentID());
         return true;
     case LUA_TTABLE:
@@ -223,6 +226,9 @@ bool GfxValue::get(lua_State* L, GFxValue& object, int index)
             lua_pushstring(L, kGfxBadFormat);
             return false;
         }
+        // Any userdata but a proxy raises a script error, which skips the destructors of what follows.
+        if (lua_type(L, -1) == LUA_TUSERDATA)
+            KYNGameObjProxy::Check(L, lua_gettop(L));
         const std::string name = LuaToString(L, -2);
         if (!TakeMember(L, object.GetOrCreateMember(name.c_str()), name))
             return false;

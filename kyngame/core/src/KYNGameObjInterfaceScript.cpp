@@ -112,8 +112,9 @@ void KYNGameObjInterface::RegisterScriptFunctions(lua_State* L)
 int KYNGameObjInterface::l2cGetObjectByID(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
-    const std::string text = LuaToString(L, 2);
-    KYNGameObjProxy::PushNew(L, static_cast<KYNOBJID>(std::strtoll(text.c_str(), nullptr, 10)),
+    // A Lua string, not a C++ one: making the proxy may raise a script error, which skips destructors.
+    const char* text = lua_tostring(L, 2);
+    KYNGameObjProxy::PushNew(L, static_cast<KYNOBJID>(std::strtoll(text != nullptr ? text : "", nullptr, 10)),
                              &self.Table());
     return 1;
 }
@@ -253,9 +254,12 @@ int KYNGameObjInterface::l2cGenerateSpawnedID(lua_State* L)
 int KYNGameObjInterface::l2cRollLoot(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
+    // Arguments are checked before any message exists: a wrong one raises a script error past destructors.
+    const auto lootTable = static_cast<int32_t>(luaL_checknumber(L, 2));
+    const KYNOBJID looterID = KYNGameObjProxy::GetObjectID(L, 3);
     GameMsgWrapper<RollLoot> roll(0);
-    roll.msg.table = static_cast<int32_t>(luaL_checknumber(L, 2));
-    roll.msg.looterID = KYNGameObjProxy::GetObjectID(L, 3);
+    roll.msg.table = lootTable;
+    roll.msg.looterID = looterID;
     self.iSendMessage(&roll);
     KynNameValue items;
     for (const auto& item : roll.msg.items)
@@ -267,9 +271,11 @@ int KYNGameObjInterface::l2cRollLoot(lua_State* L)
 int KYNGameObjInterface::l2cRollCurrency(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
+    const auto currencyTable = static_cast<int32_t>(luaL_checknumber(L, 2));
+    const auto level = static_cast<int32_t>(luaL_checknumber(L, 3));
     GameMsgWrapper<RollCurrency> roll(0);
-    roll.msg.iTable = static_cast<int32_t>(luaL_checknumber(L, 2));
-    roll.msg.iLevel = static_cast<int32_t>(luaL_checknumber(L, 3));
+    roll.msg.iTable = currencyTable;
+    roll.msg.iLevel = level;
     self.iSendMessage(&roll);
     lua_pushnumber(L, static_cast<lua_Number>(roll.msg.iCurrency));
     return 1;
@@ -278,12 +284,18 @@ int KYNGameObjInterface::l2cRollCurrency(lua_State* L)
 int KYNGameObjInterface::l2cGetObjectsByProximity(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
-    KYNMsg5002 query;
-    query.radius = static_cast<float>(luaL_checknumber(L, 2));
+    const auto radius = static_cast<float>(luaL_checknumber(L, 2));
     luaL_checktype(L, 3, LUA_TTABLE);
-    query.position = ReadVectorFromLua(L, 3);
+    const NiPoint3 position = ReadVectorFromLua(L, 3);
     luaL_checktype(L, 4, LUA_TBOOLEAN);
-    query.secondMask = lua_toboolean(L, 4) != 0;
+    const bool secondMask = lua_toboolean(L, 4) != 0;
+    // Room for the answer table and one proxy at a time, so that no push raises while the query's ids live.
+    if (!lua_checkstack(L, 8))
+        return luaL_error(L, "No room on the stack for the objects near a position");
+    KYNMsg5002 query;
+    query.radius = radius;
+    query.position = position;
+    query.secondMask = secondMask;
     self.iSendMessage(&query);
     lua_createtable(L, static_cast<int>(query.objectIDs.size()), 0);
     int key = 0;
