@@ -16,6 +16,9 @@ void KynLogger::AddReporter(std::unique_ptr<Reporter> reporter)
     if (!reporter)
         return;
     std::lock_guard<std::recursive_mutex> hold(mLock);
+    if (mFirstMessageReporter != nullptr && reporter->GetStream() != nullptr &&
+        reporter->GetStream() == mFirstMessageReporter->GetStream())
+        mFirstMessageReporterSilent = true;
     mReporters.push_back(std::move(reporter));
 }
 
@@ -25,7 +28,11 @@ bool KynLogger::Log(const char16_t* text, int32_t level)
     if (mShutDown)
         return false;
     if (mReporters.empty())
+    {
         mReporters.push_back(std::make_unique<DebugReporter>(0));
+        mFirstMessageReporter = mReporters.back().get();
+        mFirstMessageReporterSilent = false;
+    }
     if (text == nullptr)
         text = u"";
     bool allLogged = true;
@@ -33,6 +40,8 @@ bool KynLogger::Log(const char16_t* text, int32_t level)
     for (size_t i = 0; i < mReporters.size(); ++i)
     {
         Reporter* reporter = mReporters[i].get();
+        if (reporter == mFirstMessageReporter && mFirstMessageReporterSilent)
+            continue;
         if (reporter->GetThreshold() <= level && !reporter->Log(text, level))
             allLogged = false;
     }
@@ -78,6 +87,7 @@ void KynLogger::Shutdown()
     std::lock_guard<std::recursive_mutex> hold(mLock);
     mShutDown = true;
     mReporters.clear();
+    mFirstMessageReporter = nullptr;
 }
 
 size_t KynLogger::GetReporterCount() const

@@ -107,7 +107,7 @@ TEST_F(ShippedGameDataTest, ASkillAMissionLootAnEmoteAndAProperty)
 
 TEST(ShippedDefaultConfiguration, HoldsTheGameDataLogin)
 {
-    std::ifstream file("../../../res/kyn.cfg.default");
+    std::ifstream file("../../../kyn.cfg.default");
     ASSERT_TRUE(file.good());
     KynNameValue settings;
     std::string line;

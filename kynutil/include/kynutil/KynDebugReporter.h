@@ -14,6 +14,7 @@ public:
     {
     }
     bool Log(const char16_t* text, int32_t level) override;
+    const void* GetStream() const override { return mOutput; }
 
 private:
     std::FILE* mOutput;
