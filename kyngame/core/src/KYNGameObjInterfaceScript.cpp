@@ -22,6 +22,7 @@
 #include "kynutil/LuaToString.h"
 
 #include <cstdlib>
+#include <limits>
 #include <lua.hpp>
 
 namespace
@@ -32,6 +33,15 @@ KYNGameObjInterface& Self(lua_State* L)
     if (self == nullptr)
         luaL_error(L, "GAMEOBJ is no longer there");
     return *self;
+}
+
+// A script's number as a 32-bit key: truncated toward zero, and one out of range (or NaN) is the processor's
+// "indefinite integer" a plain conversion gives here, without the conversion's undefined behaviour.
+int32_t ScriptInt32(lua_Number number)
+{
+    if (!(number >= -2147483648.0f && number < 2147483648.0f))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(number);
 }
 
 void PushText(lua_State* L, const std::string& text)
@@ -153,7 +163,7 @@ int PushDBTableRows(lua_State* L, KYNGameObjInterface& self)
             query.msg.keyname = StringToWString(LuaToString(L, -1));
         lua_getfield(L, 2, "key");
         if (!lua_isnil(L, -1))
-            query.msg.key = static_cast<int32_t>(lua_tonumber(L, -1));
+            query.msg.key = ScriptInt32(lua_tonumber(L, -1));
         lua_pop(L, 3);
     }
     self.iSendMessage(&query);
@@ -255,7 +265,7 @@ int KYNGameObjInterface::l2cRollLoot(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
     // Arguments are checked before any message exists: a wrong one raises a script error past destructors.
-    const auto lootTable = static_cast<int32_t>(luaL_checknumber(L, 2));
+    const int32_t lootTable = ScriptInt32(luaL_checknumber(L, 2));
     const KYNOBJID looterID = KYNGameObjProxy::GetObjectID(L, 3);
     GameMsgWrapper<RollLoot> roll(0);
     roll.msg.table = lootTable;
@@ -271,8 +281,8 @@ int KYNGameObjInterface::l2cRollLoot(lua_State* L)
 int KYNGameObjInterface::l2cRollCurrency(lua_State* L)
 {
     KYNGameObjInterface& self = Self(L);
-    const auto currencyTable = static_cast<int32_t>(luaL_checknumber(L, 2));
-    const auto level = static_cast<int32_t>(luaL_checknumber(L, 3));
+    const int32_t currencyTable = ScriptInt32(luaL_checknumber(L, 2));
+    const int32_t level = ScriptInt32(luaL_checknumber(L, 3));
     GameMsgWrapper<RollCurrency> roll(0);
     roll.msg.iTable = currencyTable;
     roll.msg.iLevel = level;

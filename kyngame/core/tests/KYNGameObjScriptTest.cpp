@@ -94,6 +94,9 @@ TEST_F(GameObjScriptTest, ObjectsAreFoundAsProxiesAndIdsAsTexts)
         {"local ms, frame = GAMEOBJ:GetSystemTime() result = type(ms) .. type(frame)", "numbernumber"},
         {"result = type(GAMEOBJ:RollLoot(4, GAMEOBJ:GetObjectByID('123')))", "table"},
         {"result = GAMEOBJ:RollCurrency(1, 2)", "0"},
+        // Numbers beyond the 32 bits of a table id or level name no table.
+        {"result = type(GAMEOBJ:RollLoot(1e20, GAMEOBJ:GetObjectByID('123')))", "table"},
+        {"result = GAMEOBJ:RollCurrency(1e20, -1e20)", "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(c.chunk), c.result) << c.chunk;
@@ -145,6 +148,8 @@ TEST_F(GameObjScriptTest, GetDBTableGivesOneTablePerRowAndRefusesWhatDoesNotFit)
     EXPECT_EQ(Text("result = select('#', GAMEOBJ:GetDBTable({table = 'Loot', keyname = 'id', key = 5}))"),
               "0");
     EXPECT_EQ(Text("result = select('#', GAMEOBJ:GetDBTable({table = 'Loot'}))"), "3");
+    EXPECT_EQ(Text("result = select('#', GAMEOBJ:GetDBTable({table = 'Loot', keyname = 'id', key = 1e20}))"),
+              "0");
     const std::string error = Run("GAMEOBJ:GetDBTable({table = 'Many', keyname = 'id', key = 7})");
     EXPECT_NE(error.find("2100 rows of Many do not fit"), std::string::npos) << error;
     EXPECT_EQ(lua_gettop(L), 0);
