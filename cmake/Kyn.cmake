@@ -3,6 +3,10 @@
 include(GoogleTest)
 
 set(KYN_WARNINGS -Wall -Wextra)
+if(KYN_SANITIZE)
+  # A number from a script or a file converted beyond an integer's range is undefined behaviour too.
+  add_compile_options(-fsanitize=float-cast-overflow)
+endif()
 
 # kyn_library(name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE dir...])
 function(kyn_library name)
