@@ -259,7 +259,11 @@ void KYNResMgr2Interface::LoadingThread()
         lock.lock();
         m_loadingID = -1;
         m_loadingContext = nullptr;
-        m_loadingState.clear();
+        // The download thread may have named its file meanwhile; it stays named while it downloads.
+        if (m_downloadingID == -1)
+        {
+            m_loadingState.clear();
+        }
         m_idleWake.notify_all();
     }
 }
@@ -342,7 +346,10 @@ void KYNResMgr2Interface::DownloadThread()
         lock.lock();
         m_downloadingID = -1;
         m_downloadingContext = nullptr;
-        m_loadingState.clear();
+        if (m_loadingID == -1)
+        {
+            m_loadingState.clear();
+        }
         // Back to the loading thread, fetched or not: there it is read or reported missing.
         if (m_cancelledInFlight.erase(request->requestID) == 0)
         {
