@@ -33,6 +33,15 @@ bool RemoveKeys(KynNameValue& set, const KynNameValue& values)
     }
     return removed;
 }
+
+// Settings that hold a password or key. The shipped defaults carry some of them, and the user file must not
+// end up with a copy in clear merely because it is saved as the full set in force.
+const char16_t* const kSecretKeys[] = {
+    u"DATACACHEPASSWORD",
+    u"NET_CONNECTION_PASSWORD",
+    u"CDNKEY",
+    u"CDNTICKET",
+};
 } // namespace
 
 KYNConfigStore::KYNConfigStore(std::string userFolder, std::string workingFolder)
@@ -128,6 +137,15 @@ void KYNConfigStore::LoadConfigFiles()
         scratch.CopyInto(activeConfig);
         userConfig.Clear();
         activeConfig.CopyInto(userConfig);
+        defaultSecrets.Clear();
+        for (const char16_t* key : kSecretKeys)
+        {
+            const KynTypedValue* value = nullptr;
+            if (!scratch.HasKey(key) && defaults.Find(key, value))
+            {
+                defaultSecrets.SetValue(key, *value);
+            }
+        }
         // Always rewritten after a load, so the first start creates the file and upgrades reach the disk.
         userConfigDirty = true;
     }
@@ -261,6 +279,19 @@ bool KYNConfigStore::WriteConfig(const std::string& path, const KynNameValue& se
     return false;
 }
 
+void KYNConfigStore::LeaveOutDefaultSecrets(KynNameValue& user) const
+{
+    // A secret written since the load with a value of its own is the user's and is kept.
+    for (KynNameValue::ConstIterator it = defaultSecrets.GetConstIterator(); !it.AtEnd(); it.Next())
+    {
+        const std::u16string& key = it.GetKey();
+        if (user.HasKey(key) && user.GetValueText(key, true) == defaultSecrets.GetValueText(key, true))
+        {
+            user.Remove(key);
+        }
+    }
+}
+
 bool KYNConfigStore::SaveConfigs(bool onlyDirty)
 {
     // The sets are copied under the lock and written without it (see LoadConfigFiles). A file whose write
@@ -277,6 +308,7 @@ bool KYNConfigStore::SaveConfigs(bool onlyDirty)
         if (writeUser)
         {
             userConfig.CopyInto(user);
+            LeaveOutDefaultSecrets(user);
             userConfigDirty = false;
         }
         if (writeCharacter)

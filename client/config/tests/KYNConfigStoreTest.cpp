@@ -179,6 +179,81 @@ TEST_F(KYNConfigStoreTest, OlderUserFilesAreUpgraded)
     }
 }
 
+TEST_F(KYNConfigStoreTest, SecretsFromTheShippedDefaultsStayOutOfTheUserFile)
+{
+    // The shipped defaults hold two secrets and an ordinary setting; each case starts from its own user file.
+    struct Case
+    {
+        const char* label;
+        const char* userFile;    // text form of the user's values; empty for no user file
+        const char16_t* written; // a value written for all characters after the load, or null
+        std::vector<std::pair<const char16_t*, const char16_t*>> saved; // key, expected value text
+        std::vector<const char16_t*> absent;
+    };
+    const Case cases[] = {
+        {"first start",
+         "",
+         nullptr,
+         {{u"WIDTH", u"5:1024"}},
+         {u"DATACACHEPASSWORD", u"NET_CONNECTION_PASSWORD"}},
+        {"the user file held one secret",
+         "CONFIG_VERSION=5:30,DATACACHEPASSWORD=0:mine,WIDTH=5:1280",
+         nullptr,
+         {{u"DATACACHEPASSWORD", u"0:mine"}, {u"WIDTH", u"5:1280"}},
+         {u"NET_CONNECTION_PASSWORD"}},
+        {"the user file held the default value itself",
+         "CONFIG_VERSION=5:30,NET_CONNECTION_PASSWORD=0:shipped-net",
+         nullptr,
+         {{u"NET_CONNECTION_PASSWORD", u"0:shipped-net"}, {u"WIDTH", u"5:1024"}},
+         {u"DATACACHEPASSWORD"}},
+        {"a value written since the load",
+         "CONFIG_VERSION=5:30",
+         u"typed",
+         {{u"DATACACHEPASSWORD", u"0:typed"}},
+         {u"NET_CONNECTION_PASSWORD"}},
+        {"the default written back unchanged",
+         "CONFIG_VERSION=5:30",
+         u"shipped-db",
+         {{u"WIDTH", u"5:1024"}},
+         {u"DATACACHEPASSWORD", u"NET_CONNECTION_PASSWORD"}},
+    };
+    temp.Write("game/run/kyn.cfg.default",
+               "DATACACHEPASSWORD=0:shipped-db\nNET_CONNECTION_PASSWORD=0:shipped-net\nWIDTH=5:1024");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(temp.path / "user/kyn.xml");
+        if (*c.userFile != 0)
+        {
+            temp.Write("user/kyn.cfg", c.userFile);
+        }
+        auto store = MakeStore();
+        store->LoadConfigFiles();
+        if (c.written != nullptr)
+        {
+            KynNameValue write;
+            write.SetWString(u"DATACACHEPASSWORD", c.written);
+            store->SetValues(write, false, false, false);
+        }
+        ASSERT_TRUE(store->SaveDirtyConfigs());
+        KynNameValue saved;
+        ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(temp.Folder("user") + "kyn.xml", saved));
+        for (const auto& [key, text] : c.saved)
+        {
+            EXPECT_EQ(text, saved.GetValueText(key, true));
+        }
+        for (const char16_t* key : c.absent)
+        {
+            EXPECT_FALSE(saved.HasKey(key));
+        }
+        // Left out of the file, the secrets are still in force.
+        KynNameValue request;
+        request.SetWString(u"NET_CONNECTION_PASSWORD", u"");
+        store->GetValues(request);
+        EXPECT_EQ(u"shipped-net", request.GetWString(u"NET_CONNECTION_PASSWORD"));
+    }
+}
+
 TEST_F(KYNConfigStoreTest, WritesFollowTheirThreeFlags)
 {
     // KEY=2 written with the flags; "held" cases first store KEY=1 for all characters.

@@ -32,7 +32,8 @@ public:
     void GetValues(KynNameValue& request) const;
     void SetValues(const KynNameValue& values, bool create, bool characterSpecific, bool systemOnly);
     // The save point: writes the files marked dirty; true when one was written. A file that cannot be written
-    // stays dirty and is tried again at the next save point.
+    // stays dirty and is tried again at the next save point. A password or key setting that only the shipped
+    // defaults gave is left out of the user file.
     bool SaveDirtyConfigs();
     // Writes the user file, and the character file once a character is named, whether dirty or not.
     void SaveAllConfigs();
@@ -62,12 +63,15 @@ private:
     bool ReadTextConfigTwoPlaces(const char* name, KynNameValue& set);
     bool WriteConfig(const std::string& path, const KynNameValue& set, bool& failureLogged);
     bool SaveConfigs(bool onlyDirty);
+    void LeaveOutDefaultSecrets(KynNameValue& user) const;
 
     mutable std::recursive_mutex lock;
     KynNameValue bootConfig;
     KynNameValue activeConfig;
     KynNameValue userConfig;
     KynNameValue characterConfig;
+    // The secret settings that came from the shipped defaults alone, with their default values.
+    KynNameValue defaultSecrets;
     bool userConfigDirty = false;
     bool characterConfigDirty = false;
     // A file that keeps failing is reported once, not at every frame's save point.
