@@ -9,9 +9,7 @@
 #include "client/KYNPlaceholderInterface.h"
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
-#include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBInterface.h"
-#include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynnetclient/KYNNetworkInterface.h"
@@ -141,12 +139,8 @@ int main(int argc, char** argv)
     KYNClientShell shell(table, hooks);
     shell.CreateClient();
 
+    // The game-object interface opens the game data with its start-up and closes it when it shuts down.
     client.Startup();
-    // The game data opens with the start-up (from the shipped data file unless USEDB is set, then from the
-    // database server); a back end that does not open ends the process.
-    KYNDataCacheService::Environment dataEnvironment;
-    dataEnvironment.databaseFactory = KYNDBConnectionManager::MakeFactory(KYNDBDialect::Postgres());
-    GetKYNDataCacheService().CreateDataCache(dataEnvironment);
 
     if (!options.loginName.empty())
     {
@@ -174,7 +168,6 @@ int main(int argc, char** argv)
         result = client.Run(pump);
     }
     shell.Shutdown();
-    GetKYNDataCacheService().DeleteDataCache();
     shell.DestroyClient();
     window.Destroy();
 
