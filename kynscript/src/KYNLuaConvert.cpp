@@ -1,13 +1,16 @@
 #include "kynscript/KYNLuaConvert.h"
 
 #include "gamemessages/GameMessageScriptBridge.h"
+#include "kynlevel/LevelPath.h"
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynscript/KYNScriptObject.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynTextHelpers.h"
 #include "kynutil/LuaToString.h"
 
+#include <cstdlib>
 #include <lua.hpp>
 
 namespace
@@ -29,6 +32,30 @@ void SetNumberField(lua_State* L, const char* name, float value)
 {
     lua_pushnumber(L, static_cast<lua_Number>(value));
     lua_setfield(L, -2, name);
+}
+
+void RawSetText(lua_State* L, const char* key, const std::string& text)
+{
+    lua_pushstring(L, key);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_rawset(L, -3);
+}
+
+// An action's value as scripts read it: numbers and booleans by their text, nil for no text.
+void PushActionValue(lua_State* L, const std::u16string& value)
+{
+    if (value.empty())
+    {
+        lua_pushnil(L);
+        return;
+    }
+    const std::string text = WStringToString(value);
+    if (ClassifyNumberText(value) != kNotANumber)
+        lua_pushnumber(L, static_cast<lua_Number>(std::strtod(text.c_str(), nullptr)));
+    else if (value == u"true" || value == u"false")
+        lua_pushboolean(L, value == u"true" ? 1 : 0);
+    else
+        lua_pushlstring(L, text.data(), text.size());
 }
 
 constexpr const char* kGfxNotATable =
@@ -116,6 +143,37 @@ void PushVectorToLua(lua_State* L, const NiPoint3& vector)
     SetNumberField(L, "x", vector.x);
     SetNumberField(L, "y", vector.y);
     SetNumberField(L, "z", vector.z);
+}
+
+void PushPathWaypointToLua(lua_State* L, const LevelPath& path, uint32_t index)
+{
+    if (L == nullptr)
+        return;
+    const LevelPathWaypoint* waypoint = path.GetWaypoint(index);
+    if (waypoint == nullptr)
+        return;
+    // The table, a key, a list, an action table, its key and its value.
+    if (!lua_checkstack(L, 5))
+        return;
+    lua_pushstring(L, "isLastPoint");
+    lua_pushboolean(L, index + 1 == path.GetWaypointCount() ? 1 : 0);
+    lua_rawset(L, -3);
+    const auto& actions = waypoint->GetActions();
+    if (actions.empty())
+        return;
+    lua_pushstring(L, "actions");
+    lua_createtable(L, static_cast<int>(actions.size()), 0);
+    int key = 1;
+    for (const LevelPathWaypoint::Action& action : actions)
+    {
+        lua_createtable(L, 0, 2);
+        RawSetText(L, "name", WStringToString(action.name));
+        lua_pushstring(L, "value");
+        PushActionValue(L, action.value);
+        lua_rawset(L, -3);
+        lua_rawseti(L, -2, key++);
+    }
+    lua_rawset(L, -3);
 }
 
 NiQuaternion ReadQuaternionFromLua(lua_State* L, int index)

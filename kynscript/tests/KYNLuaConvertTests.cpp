@@ -1,6 +1,7 @@
 #include "FakeGameObjects.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelPath.h"
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynscript/KYNLuaConvert.h"
 #include "kynscript/KYNScriptObject.h"
@@ -154,4 +155,52 @@ TEST_F(ConvertFixture, UIValuesFromAndToTables)
               "true3cratecaf\xe9nil");
     lua_close(L);
     L = luaL_newstate();
+}
+
+TEST_F(ConvertFixture, PathWaypointsTellTheLastPointAndTheirActions)
+{
+    LevelPath path;
+    path.SetName(u"ridge");
+    path.AddWaypoint({1, 2, 3});
+    LevelPathWaypoint& middle = path.AddWaypoint({4, 5, 6});
+    middle.AddAction(u"wait", u"2.5");
+    middle.AddAction(u"comma", u"1,5");
+    middle.AddAction(u"signed", u"-3");
+    middle.AddAction(u"run", u"true");
+    middle.AddAction(u"Run", u"True");
+    middle.AddAction(u"emote", u"");
+    path.AddWaypoint({7, 8, 9});
+
+    const struct
+    {
+        uint32_t index;
+        const char* expression;
+        const char* result;
+    } cases[] = {
+        {0, "t.isLastPoint", "false"},
+        {0, "t.actions", "nil"},
+        {2, "t.isLastPoint", "true"},
+        {3, "next(t)", "nil"},
+        {1, "#t.actions", "6"},
+        {1, "t.actions[1].name .. '=' .. t.actions[1].value .. type(t.actions[1].value)", "wait=2.5number"},
+        {1, "t.actions[2].value", "1"},
+        {1, "type(t.actions[3].value)", "string"},
+        {1, "t.actions[4].value == true", "true"},
+        {1, "t.actions[5].value", "True"},
+        {1, "t.actions[6].name .. tostring(t.actions[6].value)", "emotenil"},
+    };
+    for (const auto& c : cases)
+    {
+        lua_newtable(L);
+        PushPathWaypointToLua(L, path, c.index);
+        EXPECT_EQ(Eval(c.expression), c.result) << c.index << ": " << c.expression;
+    }
+
+    // Fields go in raw: a table that refuses new keys still gets them.
+    Push("setmetatable({}, {__newindex = function() error('refused') end})");
+    PushPathWaypointToLua(L, path, 1);
+    EXPECT_EQ(Eval("rawget(t, 'isLastPoint')"), "false");
+    const int top = lua_gettop(L);
+    PushPathWaypointToLua(nullptr, path, 0);
+    EXPECT_EQ(lua_gettop(L), top);
 }

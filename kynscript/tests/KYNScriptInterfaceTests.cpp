@@ -1,10 +1,12 @@
 #include "DiskResources.h"
 #include "FakeGameObjects.h"
 
+#include "gamemessages/Arrived.h"
 #include "gamemessages/GameMessageScriptBridge.h"
 #include "kyngame/KYNMsg5018.h"
 #include "kyngame/ScriptMsg12002.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelPath.h"
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynscript/KYNScript.h"
 #include "kynscript/KYNScriptInterface.h"
@@ -143,4 +145,37 @@ TEST_F(ScriptInterfaceFixture, ObjectIdsInGameMessagesReachScriptsAsProxies)
     lua_pop(L, 1);
     world.zoneControl = 88;
     EXPECT_EQ(bridge.ResolveObjectName("zoneControl"), 88u);
+}
+
+TEST_F(ScriptInterfaceFixture, ArrivalsNameThePathAndTellTheLastPoint)
+{
+    LevelPath path;
+    path.SetName(u"ridge");
+    for (int i = 0; i < 3; ++i)
+        path.AddWaypoint({0, 0, 0});
+    path.GetWaypoint(2)->AddAction(u"turn", u"90");
+    lua_State* L = luaL_newstate();
+    const struct
+    {
+        uint32_t wayPoint;
+        const char* check;
+    } cases[] = {
+        {2,
+         "return t.pathName == 'ridge' and t.wayPoint == 2 and t.isLastPoint and t.actions[1].value == 90"},
+        {1, "return t.pathName == 'ridge' and t.isLastPoint == false and t.actions == nil"},
+        {3, "return t.pathName == 'ridge' and t.wayPoint == 3 and t.isLastPoint == nil"},
+    };
+    for (const auto& c : cases)
+    {
+        Arrived arrived;
+        arrived.pathType = u"npc";
+        arrived.wayPoint = c.wayPoint;
+        arrived.wayPointPath = &path;
+        arrived.toLua(L);
+        lua_setglobal(L, "t");
+        ASSERT_EQ(luaL_dostring(L, c.check), 0) << lua_tostring(L, -1);
+        EXPECT_TRUE(lua_toboolean(L, -1)) << c.check;
+        lua_settop(L, 0);
+    }
+    lua_close(L);
 }

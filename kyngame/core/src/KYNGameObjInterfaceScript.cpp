@@ -13,7 +13,10 @@
 #include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/RollCurrency.h"
 #include "gamemessages/RollLoot.h"
+#include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelPath.h"
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynscript/KYNLuaConvert.h"
 #include "kynutil/KynFrameTimer.h"
@@ -98,6 +101,7 @@ const luaL_Reg* KYNGameObjInterface::GetMethodTable() const
         {"GetTimer", &KYNGameObjInterface::l2cGetTimer},
         {"GetLocalCharID", &KYNGameObjInterface::l2cGetLocalCharID},
         {"GetSystemTime", &KYNGameObjInterface::l2cGetSystemTime},
+        {"GetWaypointPos", &KYNGameObjInterface::l2cGetWaypointLoc},
         {"DeleteObject", &KYNGameObjInterface::l2cDeleteObject},
         {"GenerateSpawnedID", &KYNGameObjInterface::l2cGenerateSpawnedID},
         {"RollLoot", &KYNGameObjInterface::l2cRollLoot},
@@ -275,6 +279,40 @@ int KYNGameObjInterface::l2cRollLoot(lua_State* L)
     for (const auto& item : roll.msg.items)
         items.SetInt32(StringToWString(std::to_string(item.first)), item.second);
     PushKynNameValueToLua(L, items);
+    return 1;
+}
+
+int KYNGameObjInterface::l2cGetWaypointLoc(lua_State* L)
+{
+    KYNGameObjInterface& self = Self(L);
+    const char* name = lua_tostring(L, 2);
+    // Waypoints count from 1 for scripts.
+    const auto number = static_cast<int64_t>(luaL_checkinteger(L, 3));
+    if (number < 1 || name == nullptr || *name == '\0')
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    NiPoint3 position;
+    bool found = false;
+    {
+        LevelGetPathByNameMsg ask;
+        ask.name = StringToWString(name);
+        self.Table().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &ask, KYN_MSG_SITE);
+        const LevelPathWaypoint* waypoint = ask.path != nullptr && number <= ask.path->GetWaypointCount()
+                                                ? ask.path->GetWaypoint(static_cast<uint32_t>(number - 1))
+                                                : nullptr;
+        if (waypoint != nullptr)
+        {
+            position = waypoint->GetPosition();
+            found = true;
+        }
+    }
+    // Pushed once the request is gone: a failed push raises past its destructor.
+    if (!found)
+        lua_pushnil(L);
+    else
+        PushVectorToLua(L, position);
     return 1;
 }
 

@@ -7,6 +7,8 @@
 
 #include "gamemessages/TimerDone.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelPath.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynscript/KYNScriptObject.h"
 #include "kynscript/KYNScriptSystem.h"
@@ -237,4 +239,54 @@ TEST_F(GameObjScriptTest, ADelayedCallFromACoroutineRunsOnTheMainThread)
     EXPECT_EQ(
         Text("local ok, sum = coroutine.resume(waiting, 2, 3) result = tostring(ok) .. ',' .. tostring(sum)"),
         "true,5");
+}
+
+TEST_F(GameObjScriptTest, WaypointPositionsCountFromOneAndEndWithThePath)
+{
+    LevelPath ridge;
+    ridge.SetName(u"ridge");
+    ridge.AddWaypoint({1, 2, 3});
+    ridge.AddWaypoint({4, 5, 6});
+    ridge.AddWaypoint({7, 8.5f, -9});
+    std::vector<std::u16string> asked;
+    level.onMessage = [&](BaseMessage& message)
+    {
+        if (message.msgID != LevelGetPathByNameMsg::kID)
+            return;
+        auto& ask = static_cast<LevelGetPathByNameMsg&>(message);
+        asked.push_back(ask.name);
+        ask.path = ask.name == ridge.GetName() ? &ridge : nullptr;
+    };
+
+    const struct
+    {
+        const char* call;
+        const char* result;
+        size_t asks;
+    } cases[] = {
+        {"GAMEOBJ:GetWaypointPos('ridge', 1)", "1,2,3", 1},
+        {"GAMEOBJ:GetWaypointPos('ridge', 3)", "7,8.5,-9", 1},
+        {"GAMEOBJ:GetWaypointPos('ridge', 2.9)", "4,5,6", 1},
+        {"GAMEOBJ:GetWaypointPos('ridge', 4)", "nil", 1},
+        {"GAMEOBJ:GetWaypointPos('ridge', 0)", "nil", 0},
+        {"GAMEOBJ:GetWaypointPos('ridge', -1)", "nil", 0},
+        {"GAMEOBJ:GetWaypointPos('', 1)", "nil", 0},
+        {"GAMEOBJ:GetWaypointPos('valley', 1)", "nil", 1},
+    };
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        const std::string chunk =
+            std::string("local p = ") + c.call + " result = p and (p.x .. ',' .. p.y .. ',' .. p.z) or nil";
+        EXPECT_EQ(Text(chunk), c.result) << c.call;
+        EXPECT_EQ(asked.size(), c.asks) << c.call;
+    }
+    asked.clear();
+    EXPECT_EQ(Text("result = GAMEOBJ:GetWaypointPos('ridge', 1) and 1"), "1");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"ridge");
+
+    for (const char* refused :
+         {"GAMEOBJ:GetWaypointPos('ridge', 'first')", "GAMEOBJ:GetWaypointPos('ridge')"})
+        EXPECT_NE(Run(refused), "") << refused;
 }

@@ -4,8 +4,11 @@
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
+#include <cstdint>
+
 class GFxValue;
 class KynNameValue;
+class LevelPath;
 struct lua_State;
 
 // Moving program values to and from the Lua stack: vectors and quaternions as tables with named fields,
@@ -18,6 +21,12 @@ void PushVectorToLua(lua_State* L, const NiPoint3& vector);
 // Fields "x", "y", "z", "w".
 NiQuaternion ReadQuaternionFromLua(lua_State* L, int index);
 void PushQuaternionToLua(lua_State* L, const NiQuaternion& quaternion);
+
+// Adds to the table on top of the stack whether the waypoint at the 0-based index is the path's last one
+// ("isLastPoint") and, when it has any, its actions as a list of {name, value} ("actions"), each value a
+// number, boolean or string as its text reads, nil when the text is empty. An index past the path adds
+// nothing.
+void PushPathWaypointToLua(lua_State* L, const LevelPath& path, uint32_t index);
 
 // The current id of the proxy at the index (a Lua argument error for any other value); 0 once the program
 // deleted the proxy.

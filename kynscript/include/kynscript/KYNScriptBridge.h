@@ -15,6 +15,8 @@ public:
 
     void PushObjectID(lua_State* L, KYNOBJID id) const override;
     KYNOBJID CheckObjectID(lua_State* L, int index) const override;
+    // The path's name, then the waypoint's extras.
+    void AddPathFields(lua_State* L, const LevelPath& path, uint32_t wayPoint) const override;
     KYNOBJID ResolveObjectName(const char* name) const override;
 
 private:

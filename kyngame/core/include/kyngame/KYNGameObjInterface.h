@@ -101,6 +101,7 @@ private:
     static int l2cGetTimer(lua_State* L);
     static int l2cGetLocalCharID(lua_State* L);
     static int l2cGetSystemTime(lua_State* L);
+    static int l2cGetWaypointLoc(lua_State* L);
     static int l2cDeleteObject(lua_State* L);
     static int l2cGenerateSpawnedID(lua_State* L);
     static int l2cRollLoot(lua_State* L);
