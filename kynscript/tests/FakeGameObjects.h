@@ -17,6 +17,7 @@
 #include "kynscript/KYNGameObjProxy.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <functional>
 #include <map>
@@ -26,37 +27,7 @@
 #include <vector>
 
 // Level-tagged log lines of the process's logger, from the moment of the first use on.
-class LogLines : public KynLogger::Reporter
-{
-public:
-    static LogLines& Get()
-    {
-        static LogLines* lines = []
-        {
-            auto owned = std::make_unique<LogLines>();
-            LogLines* raw = owned.get();
-            GetKynLogger().AddReporter(std::move(owned));
-            return raw;
-        }();
-        return *lines;
-    }
-    LogLines() : Reporter(0) {}
-    bool Log(const char16_t* text, int32_t level) override
-    {
-        lines.emplace_back(level, text);
-        return true;
-    }
-    bool Contains(const std::u16string& part, int32_t level) const
-    {
-        for (const auto& line : lines)
-            if (line.first == level && line.second.find(part) != std::u16string::npos)
-                return true;
-        return false;
-    }
-    void Clear() { lines.clear(); }
-
-    std::vector<std::pair<int32_t, std::u16string>> lines;
-};
+using LogLines = KynLogCapture;
 
 // A game-object interface of a few objects: each has script variables, network variables and a template; it
 // keeps a proxy registry and records the game messages it was sent.

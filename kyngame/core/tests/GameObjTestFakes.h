@@ -8,6 +8,7 @@
 #include "gamemessages/GameMessageBase.h"
 #include "kyninterface/KYNMainInterface.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <functional>
 #include <memory>
@@ -157,39 +158,5 @@ private:
     std::vector<std::string>& mEvents;
 };
 
-// Keeps every logged line of the process since the last Clear.
-class LogCapture : public KynLogger::Reporter
-{
-public:
-    static LogCapture& Get()
-    {
-        static LogCapture* capture = []
-        {
-            auto owned = std::make_unique<LogCapture>();
-            LogCapture* raw = owned.get();
-            GetKynLogger().AddReporter(std::move(owned));
-            return raw;
-        }();
-        return *capture;
-    }
-    LogCapture() : Reporter(0) {}
-    bool Log(const char16_t* text, int32_t level) override
-    {
-        lines.emplace_back(level, text);
-        return true;
-    }
-    bool Contains(const std::u16string& part, int32_t level) const
-    {
-        for (const auto& line : lines)
-        {
-            if (line.first == level && line.second.find(part) != std::u16string::npos)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-    void Clear() { lines.clear(); }
-
-    std::vector<std::pair<int32_t, std::u16string>> lines;
-};
+// The process logger's lines since the last Clear.
+using LogCapture = KynLogCapture;
