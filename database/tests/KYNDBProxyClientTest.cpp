@@ -6,6 +6,7 @@
 #include "database/KYNODBCSession.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/testing/KynLogTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +18,8 @@ namespace
 {
 const std::string kPassword = "proxy-link-password";
 
-// Lines logged from the first use on; tests read those after a mark. The logger serialises its reporters.
-class ProxyLogLines : public KynLogger::Reporter
-{
-public:
-    static std::vector<std::u16string>& Lines()
-    {
-        static std::vector<std::u16string>* lines = []
-        {
-            auto* kept = new std::vector<std::u16string>();
-            GetKynLogger().AddReporter(std::make_unique<ProxyLogLines>(kept));
-            return kept;
-        }();
-        return *lines;
-    }
-    static bool LoggedSince(size_t mark, const std::u16string& line)
-    {
-        const auto& lines = Lines();
-        return std::find(lines.begin() + static_cast<std::ptrdiff_t>(mark), lines.end(), line) != lines.end();
-    }
-    explicit ProxyLogLines(std::vector<std::u16string>* lines) : Reporter(0), mLines(lines) {}
-    bool Log(const char16_t* text, int32_t) override
-    {
-        mLines->push_back(text);
-        return true;
-    }
-
-private:
-    std::vector<std::u16string>* mLines;
-};
+// Lines logged from the first use on; tests read those after a mark.
+using ProxyLogLines = KynLogTexts;
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values)
 {

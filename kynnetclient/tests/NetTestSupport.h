@@ -13,6 +13,7 @@
 #include "kynui/UISetLoginFeedback.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/testing/KynLogTexts.h"
 #include "platform/network/KynNetBase.h"
 #include "platform/network/NetPeer.h"
 #include "platform/network/NetReplicaManager.h"
@@ -223,39 +224,8 @@ private:
     int32_t mID;
 };
 
-// Every log line from the moment it is installed; the logger keeps the reporter, so the lines live on.
-class LogCapture : public KynLogger::Reporter
-{
-public:
-    static std::vector<std::u16string>& Lines()
-    {
-        static std::vector<std::u16string> lines;
-        static bool installed = false;
-        if (!installed)
-        {
-            installed = true;
-            GetKynLogger().AddReporter(std::make_unique<LogCapture>());
-        }
-        return lines;
-    }
-    static bool Contains(const std::u16string& part)
-    {
-        for (const std::u16string& line : Lines())
-        {
-            if (line.find(part) != std::u16string::npos)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-    LogCapture() : Reporter(0) {}
-    bool Log(const char16_t* text, int32_t) override
-    {
-        Lines().push_back(text);
-        return true;
-    }
-};
+// Every log line from the moment it is installed.
+using LogCapture = KynLogTexts;
 
 // What the login screen was told: feedback codes, error numbers and character lists, in order.
 struct LoginRecord

@@ -8,6 +8,7 @@
 #include "kyngame/KYNDataCacheService.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/testing/KynLogTexts.h"
 
 #include <memory>
 #include <string>
@@ -39,31 +40,8 @@ public:
 constexpr const char16_t* kFixtureData = u"fixtures/gamedata.xml";
 constexpr const char16_t* kSampleData = u"../../../res/zorvtest.xml";
 
-// The lines the process logs from the first use on; the reporter stays with the logger, so tests read the
-// lines added after a mark.
-class LogCapture : public KynLogger::Reporter
-{
-public:
-    static std::vector<std::u16string>& Lines()
-    {
-        static std::vector<std::u16string>* lines = []
-        {
-            auto* kept = new std::vector<std::u16string>();
-            GetKynLogger().AddReporter(std::make_unique<LogCapture>(kept));
-            return kept;
-        }();
-        return *lines;
-    }
-    explicit LogCapture(std::vector<std::u16string>* lines) : Reporter(0), mLines(lines) {}
-    bool Log(const char16_t* text, int32_t) override
-    {
-        mLines->push_back(text);
-        return true;
-    }
-
-private:
-    std::vector<std::u16string>* mLines;
-};
+// The lines the process logs from the first use on; tests read the lines added after a mark.
+using LogCapture = KynLogTexts;
 
 // The UI interface as the caches see it: keeps every UI message sent to it.
 class RecordingUI : public KYNMainInterface
