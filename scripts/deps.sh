@@ -9,8 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev libtinyxml-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri
-  libbullet-dev libenet-dev libopenal-dev libassimp-dev
-  libcurl4-openssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
+  libbullet-dev libenet-dev libopenal-dev libassimp-dev libstb-dev
+  libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
 )
 
 SUDO=""
