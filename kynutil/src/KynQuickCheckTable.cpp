@@ -5,9 +5,11 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/SafeFileWriter.h"
 #include "kynutil/ScopedCritSection.h"
 #include "platform/system/SystemClock.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -21,6 +23,22 @@ constexpr const char* kResourcePrefix = "client\\res\\";
 bool IsEmpty(const char* text)
 {
     return text == nullptr || *text == '\0';
+}
+
+// A line of the saved table is "name,hash,size,time": a field holding a separator would load as other fields
+// or other lines, so such a record is never stored.
+bool FitsOneField(const std::string& text)
+{
+    return text.find_first_of(",\r\n") == std::string::npos;
+}
+
+bool FitsTheLineForm(const std::string& name, const std::string& hash, const std::string& time)
+{
+    if (FitsOneField(name) && FitsOneField(hash) && FitsOneField(time))
+        return true;
+    GetKynLogger().LogF(3, u"Quick-check table: refusing the record of %S, a field holds a separator",
+                        name.c_str());
+    return false;
 }
 
 std::string FileWriteTimeText(const std::string& fileName)
@@ -114,35 +132,34 @@ bool KynQuickCheckTable::SetRecord(const char* fileName, const char* hash, uint3
     const std::string key = MakeKey(fileName);
     const std::string time =
         modifiedTime != nullptr ? std::string(modifiedTime) : FileWriteTimeText(fileName);
-    {
-        ScopedCritSection hold(&mLock);
-        Record& record = mRecords[key];
-        record.name = key;
-        record.hash = hash;
-        record.size = size;
-        record.modifiedTime = time;
-    }
+    if (!FitsTheLineForm(key, hash, time))
+        return false;
+    ScopedCritSection hold(&mLock);
+    Record& record = mRecords[key];
+    record.name = key;
+    record.hash = hash;
+    record.size = size;
+    record.modifiedTime = time;
     mDirty = true;
     return true;
 }
 
 bool KynQuickCheckTable::SetRecordFrom(const Record& record)
 {
-    if (record.name.empty() || record.modifiedTime.empty())
+    if (record.name.empty() || record.modifiedTime.empty() ||
+        !FitsTheLineForm(record.name, record.hash, record.modifiedTime))
         return false;
+    ScopedCritSection hold(&mLock);
+    const auto found = mRecords.find(NormalizePath(record.name, true));
+    if (found != mRecords.end())
     {
-        ScopedCritSection hold(&mLock);
-        const auto found = mRecords.find(NormalizePath(record.name, true));
-        if (found != mRecords.end())
-        {
-            found->second.hash = record.hash;
-            found->second.size = record.size;
-            found->second.modifiedTime = record.modifiedTime;
-        }
-        else
-        {
-            mRecords[record.name] = record;
-        }
+        found->second.hash = record.hash;
+        found->second.size = record.size;
+        found->second.modifiedTime = record.modifiedTime;
+    }
+    else
+    {
+        mRecords[record.name] = record;
     }
     mDirty = true;
     return true;
@@ -152,24 +169,30 @@ bool KynQuickCheckTable::Save(const char* fileName)
 {
     if (IsEmpty(fileName))
         return false;
-    std::ofstream file(FullPath(fileName), std::ios::trunc);
-    if (!file)
-    {
-        GetKynLogger().LogF(3, u"Quick-check table: cannot write %S", fileName);
-        return false;
-    }
+    // The lines are taken and the flag cleared in one step, so a record the download thread sets while the
+    // file is written marks the table dirty again and goes into the next save.
+    std::string lines;
     {
         ScopedCritSection hold(&mLock);
         for (const auto& [key, record] : mRecords)
-        {
-            file << KynFormatA("%s,%s,%u,%s\n", record.name.c_str(), record.hash.c_str(), record.size,
-                               record.modifiedTime.c_str());
-            file.flush();
-        }
+            lines += KynFormatA("%s,%s,%u,%s\n", record.name.c_str(), record.hash.c_str(), record.size,
+                                record.modifiedTime.c_str());
+        mDirty = false;
     }
-    file.close();
     mLastSaveTick = NowTick();
-    mDirty = false;
+
+    // The table is written beside the live file and renamed over it only when complete, so a full disk or
+    // an interrupted save leaves the last table whole.
+    SafeFileWriter writer(FullPath(fileName), "wb", false);
+    FILE* file = nullptr;
+    const bool written = writer.Open(&file) == 0 && file != nullptr &&
+                         std::fwrite(lines.data(), 1, lines.size(), file) == lines.size() && writer.Commit();
+    if (!written)
+    {
+        GetKynLogger().LogF(3, u"Quick-check table: cannot write %S", fileName);
+        mDirty = true;
+        return false;
+    }
     return true;
 }
 

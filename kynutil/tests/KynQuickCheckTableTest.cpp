@@ -3,7 +3,13 @@
 #include "TempFolder.h"
 #include "platform/system/ManualClock.h"
 
+#include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -133,4 +139,100 @@ TEST_F(QuickCheckTableTest, SavesOnlyWhenChangedAndTheIntervalHasPassed)
     EXPECT_FALSE(mTable.NeedsSave()) << "exactly the interval is not more than it";
     mClock.Advance(1);
     EXPECT_TRUE(mTable.NeedsSave());
+}
+
+TEST_F(QuickCheckTableTest, RefusesFieldsTheSavedLinesCannotCarry)
+{
+    const struct
+    {
+        const char* name;
+        const char* hash;
+        const char* time;
+    } cases[] = {
+        {"a,b.dds", "h", "1"},  {"a.dds", "h,2", "1"}, {"a.dds", "h", "1,5"},
+        {"a\nb.dds", "h", "1"}, {"a.dds", "h\r", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(mTable.SetRecord(c.name, c.hash, 1, c.time)) << c.name << " " << c.hash << " " << c.time;
+        EXPECT_FALSE(mTable.SetRecordFrom({c.name, c.hash, 1, c.time})) << c.name << " " << c.hash;
+    }
+    EXPECT_EQ(0u, mTable.GetRecordCount());
+    EXPECT_FALSE(mTable.IsDirty());
+}
+
+namespace
+{
+
+// Runs the call in a child process without the superuser's rights (permissions do not bind root), answering
+// what the call answered.
+bool RunUnprivileged(const std::function<bool()>& call)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(call() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return true;
+    EXPECT_NE(2, WEXITSTATUS(status)) << "could not drop the superuser's rights";
+    return WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST_F(QuickCheckTableTest, FailedSaveAnswersFalseAndKeepsTheOldFileWhole)
+{
+    const std::string old = "client\\res\\old.dds,h0,1,1.0\n";
+    mFolder.Write("quickcheck.txt", old);
+    ASSERT_TRUE(mTable.SetRecord("a.dds", "h1", 1, "1"));
+
+    // A full disk: the bytes go to a device that takes none.
+    std::filesystem::create_symlink("/dev/full", mFolder.Prefix() + "quickcheck.txt~");
+    EXPECT_FALSE(mTable.Save("quickcheck.txt"));
+    EXPECT_EQ(old, mFolder.Read("quickcheck.txt"));
+    EXPECT_TRUE(mTable.IsDirty()) << "the records are still to be saved";
+    std::filesystem::remove(mFolder.Prefix() + "quickcheck.txt~");
+
+    // A folder the client may not write into.
+    std::filesystem::permissions(mFolder.Prefix(), std::filesystem::perms(0555));
+    EXPECT_FALSE(RunUnprivileged([this] { return mTable.Save("quickcheck.txt"); }));
+    std::filesystem::permissions(mFolder.Prefix(), std::filesystem::perms(0755));
+    EXPECT_EQ(old, mFolder.Read("quickcheck.txt"));
+    EXPECT_FALSE(std::filesystem::exists(mFolder.Prefix() + "quickcheck.txt~"));
+
+    ASSERT_TRUE(mTable.Save("quickcheck.txt"));
+    EXPECT_FALSE(mTable.IsDirty());
+    EXPECT_EQ("client\\res\\a.dds,h1,1,1\n", mFolder.Read("quickcheck.txt"));
+}
+
+TEST_F(QuickCheckTableTest, ARecordSetDuringASaveStaysForTheNext)
+{
+    // Whenever the table says it is clean, the file holds every record: a record the download thread set
+    // while a save was writing is never marked saved by it.
+    for (int round = 0; round < 50; ++round)
+    {
+        std::thread download(
+            [this, round]
+            {
+                for (int i = 0; i < 20; ++i)
+                    mTable.SetRecord(("r" + std::to_string(round) + "_" + std::to_string(i)).c_str(), "h", 1,
+                                     "1");
+            });
+        while (mTable.GetRecordCount() < size_t(round + 1) * 20)
+            mTable.Save("quickcheck.txt");
+        download.join();
+        if (!mTable.IsDirty())
+        {
+            KynQuickCheckTable reloaded(mClock, mFolder.Prefix());
+            ASSERT_TRUE(reloaded.Load("quickcheck.txt"));
+            ASSERT_EQ(mTable.GetRecordCount(), reloaded.GetRecordCount()) << "round " << round;
+        }
+    }
+    ASSERT_TRUE(mTable.Save("quickcheck.txt"));
+    EXPECT_FALSE(mTable.IsDirty());
 }

@@ -40,9 +40,12 @@ public:
     // Adds the file's records to the table (keys normalised, without the "client\res\" rule).
     bool Load(const char* fileName);
     bool GetHash(const char* fileName, std::string& hash) const;
-    // Without a time text the file's own last-write time is stored.
+    // Without a time text the file's own last-write time is stored. A name, hash or time holding a separator
+    // of the saved lines (",", a line end) is refused.
     bool SetRecord(const char* fileName, const char* hash, uint32_t size, const char* modifiedTime);
     bool SetRecordFrom(const Record& record);
+    // Replaces the file only once the whole table is written; false (the old file whole, the table still
+    // dirty) when any write fails.
     bool Save(const char* fileName);
     bool NeedsSave() const;
     // Something was set since the last save.
@@ -62,7 +65,7 @@ private:
     std::string mFolder;
     mutable CritSection mLock;
     std::map<std::string, Record> mRecords;
-    // Read by NeedsSave on the main thread while the download thread may set a record.
+    // Set and cleared under mLock with the records; read without it by NeedsSave on the main thread.
     std::atomic<bool> mDirty = false;
     std::atomic<uint32_t> mLastSaveTick = 0;
     uint32_t mSaveInterval = kSaveIntervalMs;
