@@ -73,30 +73,34 @@ void WriteEntries(const KynNameValue& set, PlainWriter& w)
         w.Byte(code < 0 ? 255 : static_cast<uint8_t>(code));
         switch (value.GetTag())
         {
+        // Strings go out with every stored character, also past a zero one, as the reader takes them back:
+        // the converting getters stop at the first zero and would change the set on its way through.
         case KynTypedValue::kWide:
         {
-            const std::u16string text = value.ReadWString();
-            size_t count = text.size();
+            const char16_t* text = nullptr;
+            value.GetWideData(text);
+            size_t count = value.SizeInBytes() / 2;
             if (count > KynNameValueBinary::kMaxStringUnits)
             {
                 count = KynNameValueBinary::kMaxStringUnits;
                 w.MarkCut();
             }
             w.U16(static_cast<uint16_t>(count));
-            w.Wide(text.data(), count);
+            w.Wide(text, count);
             break;
         }
         case KynTypedValue::kNarrow:
         {
-            const std::string text = value.ReadString();
-            size_t count = text.size();
+            const char* text = nullptr;
+            value.GetNarrowData(text);
+            size_t count = value.SizeInBytes();
             if (count > KynNameValueBinary::kMaxStringUnits)
             {
                 count = KynNameValueBinary::kMaxStringUnits;
                 w.MarkCut();
             }
             w.U16(static_cast<uint16_t>(count));
-            w.Raw(text.data(), count);
+            w.Raw(text, count);
             break;
         }
         case KynTypedValue::kInt32:

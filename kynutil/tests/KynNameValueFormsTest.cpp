@@ -99,6 +99,28 @@ TEST(KynNameValueBinary, RoundTripsPlainAndCompressed)
     EXPECT_EQ(plain.size(), consumed);
 }
 
+TEST(KynNameValueBinary, StringsKeepTheirCharactersPastAZero)
+{
+    KynNameValue set;
+    set.SetWString(u"wide", std::u16string(u"a\0b\u4E2D", 4));
+    set.SetWString(u"leading", std::u16string(u"\0z", 2));
+    set.SetString(u"narrow", std::string("x\0y", 3));
+    for (bool compress : {false, true})
+    {
+        const auto bytes = Serialize(set, compress);
+        KynNameValue back;
+        ASSERT_TRUE(back.DeserializeBinary(bytes.data(), bytes.size())) << compress;
+        EXPECT_EQ(set.BinarySize(), Serialize(back, false).size());
+        for (const char16_t* key : {u"wide", u"leading", u"narrow"})
+            EXPECT_TRUE(set.GetValue(key) == back.GetValue(key)) << compress;
+        const char16_t* wide = nullptr;
+        ASSERT_TRUE(back.GetValue(u"wide").GetWideData(wide));
+        EXPECT_TRUE(std::u16string(wide, 4) == std::u16string(u"a\0b\u4E2D", 4));
+        EXPECT_EQ(8u, back.GetValue(u"wide").SizeInBytes());
+        EXPECT_EQ(3u, back.GetValue(u"narrow").SizeInBytes());
+    }
+}
+
 TEST(KynNameValueBinary, BoundedReaderRefusesBrokenInput)
 {
     const auto plain = Serialize(Sample(), false);
