@@ -3,15 +3,23 @@
 namespace BRIK
 {
 
-void EncodeBase64(const void* bytes, uint32_t count, AString& out)
+uint64_t Base64EncodedLength(uint64_t count)
+{
+    return count / 3 * 4 + (count % 3 != 0 ? 4 : 0);
+}
+
+bool EncodeBase64(const void* bytes, uint32_t count, AString& out)
 {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     out.Clear();
     if (count == 0)
-        return;
+        return true;
+    const uint64_t length = Base64EncodedLength(count);
+    // The largest length a byte string holds; its end marker is the value above.
+    if (length >= AString::kToEnd)
+        return false;
     const auto* in = static_cast<const uint8_t*>(bytes);
-    const uint32_t length = (count + 2) / 3 * 4;
-    out.Reserve(length);
+    out.Reserve(static_cast<uint32_t>(length));
     char* text = out.GetWritableBuffer();
     uint32_t written = 0;
     for (uint32_t i = 0; i < count; i += 3)
@@ -24,6 +32,7 @@ void EncodeBase64(const void* bytes, uint32_t count, AString& out)
         text[written++] = left > 2 ? kAlphabet[group & 63] : '=';
     }
     out.SetLength(written);
+    return true;
 }
 
 } // namespace BRIK

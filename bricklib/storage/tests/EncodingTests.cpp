@@ -110,8 +110,31 @@ TEST(Base64Test, PaddingForZeroToFourBytes)
     for (const auto& [input, expected] : cases)
     {
         BRIK::AString out("stale");
-        BRIK::EncodeBase64(input.data(), static_cast<uint32_t>(input.size()), out);
+        EXPECT_TRUE(BRIK::EncodeBase64(input.data(), static_cast<uint32_t>(input.size()), out));
         EXPECT_EQ(expected, Bytes(out));
+        EXPECT_EQ(expected.size(), BRIK::Base64EncodedLength(input.size()));
+    }
+}
+
+TEST(Base64Test, SizesBeyondFourGiBAreComputedAndRefused)
+{
+    const uint64_t kGiB = 1024ull * 1024 * 1024;
+    const std::pair<uint64_t, uint64_t> sizes[] = {
+        {3 * kGiB + kGiB / 2, 5010795180ull}, // 3.5 GiB
+        {3221225469ull, 4294967292ull},       // the largest input whose text a byte string holds
+        {3221225470ull, 4294967296ull},       // one more byte wraps a 32-bit size to 0
+        {0xFFFFFFFFull, 5726623060ull},
+    };
+    for (const auto& [count, length] : sizes)
+        EXPECT_EQ(length, BRIK::Base64EncodedLength(count)) << count;
+
+    // Refused before any byte is read, so a one-byte buffer stands in for the gigabytes.
+    const char one = 'x';
+    for (uint32_t count : {3221225470u, static_cast<uint32_t>(3 * kGiB + kGiB / 2), 0xFFFFFFFFu})
+    {
+        BRIK::AString out("stale");
+        EXPECT_FALSE(BRIK::EncodeBase64(&one, count, out)) << count;
+        EXPECT_EQ(0u, out.GetLength());
     }
 }
 
