@@ -75,10 +75,13 @@ std::u16string KYNDBQueryBuilder::BuildSelect(const KYNDBDialect& dialect, const
             GetKynLogger().LogString(u"Refused unsafe column name: " + criteria[i].name, 4);
             return {};
         }
+        // Quoted like the table: a column may be named like a keyword ("group"), and a server that folds
+        // unquoted names would not find a mixed-case one.
+        const std::u16string column = dialect.QuoteIdentifier(criteria[i].name);
         if (dialect.likeAsText)
-            text += u"CAST(" + criteria[i].name + u" AS TEXT) LIKE CAST(? AS TEXT) ";
+            text += u"CAST(" + column + u" AS TEXT) LIKE CAST(? AS TEXT) ";
         else
-            text += criteria[i].name + u" LIKE ? ";
+            text += column + u" LIKE ? ";
         text += i + 1 < criteria.size() ? u"AND " : u" ";
     }
     if (text.size() > kMaxStatementChars)

@@ -3,6 +3,7 @@
 #include "kynutil/KynLogger.h"
 #include "platform/odbc/OdbcHandle.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -458,6 +459,8 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
         SQLUSMALLINT number;
         std::u16string name;
         SQLSMALLINT type;
+        // A value of this integer column has been kept beyond 32 bits (and said so).
+        bool widened = false;
     };
     std::vector<Column> columns;
     SQLSMALLINT count = 0;
@@ -481,7 +484,7 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
     do
     {
         std::string rowPrefix = ".Row[" + std::to_string(row) + "].";
-        for (const Column& column : columns)
+        for (Column& column : columns)
         {
             std::u16string key =
                 ResultKey(n, std::u16string(rowPrefix.begin(), rowPrefix.end()).c_str()) + column.name;
@@ -493,9 +496,10 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
                 cType = SQL_C_CHAR, terminator = 1;
             else if (IsBinary(column.type) || column.type == SQL_GUID)
                 cType = SQL_C_BINARY;
-            else if (column.type == SQL_INTEGER || column.type == SQL_SMALLINT || column.type == SQL_TINYINT)
-                cType = SQL_C_SLONG;
-            else if (column.type == SQL_BIGINT)
+            // Integers are fetched in 64 bits: a driver may describe a 64-bit column (SQLite's INTEGER) as a
+            // 32-bit one, and a 32-bit fetch would keep only the low bits of a larger value.
+            else if (column.type == SQL_INTEGER || column.type == SQL_SMALLINT ||
+                     column.type == SQL_TINYINT || column.type == SQL_BIGINT)
                 cType = SQL_C_SBIGINT;
             else if (column.type == SQL_BIT)
                 cType = SQL_C_BIT;
@@ -562,17 +566,28 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
             }
             else if (cType == SQL_C_BINARY)
                 result.SetBlob(key, value);
-            else if (cType == SQL_C_SLONG)
-            {
-                int32_t v = 0;
-                std::memcpy(&v, piece, sizeof(v));
-                result.SetInt32(key, v);
-            }
             else if (cType == SQL_C_SBIGINT)
             {
                 int64_t v = 0;
                 std::memcpy(&v, piece, sizeof(v));
-                result.SetInt64(key, v);
+                if (column.type == SQL_BIGINT)
+                {
+                    result.SetInt64(key, v);
+                }
+                else if (v >= INT32_MIN && v <= INT32_MAX)
+                {
+                    // A value of a 32-bit column keeps the 32-bit type its readers expect.
+                    result.SetInt32(key, static_cast<int32_t>(v));
+                }
+                else
+                {
+                    if (!column.widened)
+                        GetKynLogger().LogF(
+                            3, u"DB column %s holds integers beyond 32 bits; kept as 64-bit values",
+                            column.name.c_str());
+                    column.widened = true;
+                    result.SetInt64(key, v);
+                }
             }
             else if (cType == SQL_C_BIT)
                 result.SetBool(key, piece[0] != 0);

@@ -127,9 +127,8 @@ TEST_F(KYNDBConnectionManagerTest, CriteriaBecomeLikeClausesWithTypedParameters)
     manager->Query(result, {{u"T", 0}}, criteria, nullptr, KYNDBSource::kNoTransaction);
     ASSERT_EQ(shared.calls.size(), 1u);
     EXPECT_EQ(shared.calls[0].kind, KYNDBSession::kStatement);
-    EXPECT_EQ(
-        shared.calls[0].text,
-        u"SELECT * from [T] WHERE id LIKE ? AND name LIKE ? AND d LIKE ? AND u LIKE ? AND big LIKE ?  ");
+    EXPECT_EQ(shared.calls[0].text, u"SELECT * from [T] WHERE [id] LIKE ? AND [name] LIKE ? AND [d] LIKE ? "
+                                    u"AND [u] LIKE ? AND [big] LIKE ?  ");
     const KYNDBParamList& p = shared.calls[0].params;
     ASSERT_EQ(p.size(), 5u);
     struct Expected

@@ -58,5 +58,5 @@ TEST(KYNDBDialectTest, QuotesIdentifiersInTheDriversStyle)
     // That server's LIKE takes text only, so both sides are cast.
     std::vector<KynNamedValue> criteria = {KynNamedValue(u"id", int32_t(5))};
     EXPECT_EQ(KYNDBQueryBuilder::BuildSelect(KYNDBDialect::Postgres(), u"T", criteria),
-              u"SELECT * from \"T\" WHERE CAST(id AS TEXT) LIKE CAST(? AS TEXT)  ");
+              u"SELECT * from \"T\" WHERE CAST(\"id\" AS TEXT) LIKE CAST(? AS TEXT)  ");
 }

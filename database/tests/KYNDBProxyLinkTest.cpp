@@ -182,7 +182,7 @@ TEST_F(KYNDBProxyLinkTest, FirstManagerMakesTheLinkEveryManagerUsesItTheLastDest
     ASSERT_EQ(record.queries.size(), 2u);
     EXPECT_EQ(record.queries[0], (std::pair<std::u16string, int32_t>(u"Objects", KYNDBSession::kTable)));
     EXPECT_EQ(record.queries[1],
-              (std::pair<std::u16string, int32_t>(u"SELECT * from [Objects] WHERE id LIKE ?  ",
+              (std::pair<std::u16string, int32_t>(u"SELECT * from [Objects] WHERE [id] LIKE ?  ",
                                                   KYNDBSession::kStatement)));
     ASSERT_EQ(record.params[1].size(), 1u);
     EXPECT_EQ(record.params[1][0].name, u"@id");

@@ -2,9 +2,12 @@
 #include "OdbcTestDatabase.h"
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBRowAccessors.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -107,6 +110,77 @@ TEST_P(KYNODBCSessionTest, BoundValuesRoundTripWithTheirTypes)
     EXPECT_EQ(answer.GetFloat(u"Result[0].Row[0].scale"), 1.5f);
     // Empty columns read back as null.
     EXPECT_EQ(answer.GetValue(u"Result[0].Row[1].name").GetTag(), KynTypedValue::kNone);
+}
+
+TEST_P(KYNODBCSessionTest, IntegerColumnsKeepValuesBeyond32Bits)
+{
+    if (GetParam() != OdbcTestDatabase::kSqlite)
+        GTEST_SKIP() << "this server's INTEGER holds 32 bits";
+    // SQLite's INTEGER holds 64 bits while its driver describes the column as a 32-bit one.
+    ASSERT_EQ(Run(u"CREATE TABLE \"Numbers\" (pos INTEGER, n INTEGER)"), KYNDBSession::kSuccess);
+    const struct
+    {
+        int64_t value;
+        int32_t tag;
+    } cases[] = {
+        {INT32_MAX, KynTypedValue::kInt32},
+        {INT32_MIN, KynTypedValue::kInt32},
+        {int64_t(INT32_MAX) + 1, KynTypedValue::kInt64},
+        {(int64_t(1) << 32) + 7, KynTypedValue::kInt64},
+        {1099511627783LL, KynTypedValue::kInt64},
+        {std::numeric_limits<int64_t>::min(), KynTypedValue::kInt64},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        KynTypedValue pos, value;
+        pos.SetInt32(static_cast<int32_t>(i));
+        value.SetInt64(cases[i].value);
+        ASSERT_EQ(Run(u"INSERT INTO \"Numbers\" (pos, n) VALUES (?, ?)",
+                      {Param(u"@pos", KYNDBParam::VT_INT, pos), Param(u"@n", KYNDBParam::VT_I8, value)}),
+                  KYNDBSession::kSuccess);
+    }
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    KynNameValue answer;
+    ASSERT_EQ(
+        session->Execute(u"SELECT * FROM \"Numbers\" ORDER BY pos", {}, answer, KYNDBSession::kStatement),
+        KYNDBSession::kSuccess);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const std::string row = "Result[0].Row[" + std::to_string(i) + "].n";
+        const KynTypedValue& read = answer.GetValue(std::u16string(row.begin(), row.end()));
+        EXPECT_EQ(read.GetTag(), cases[i].tag) << cases[i].value;
+        EXPECT_EQ(read.ReadInt64(), cases[i].value);
+    }
+    size_t widened = 0;
+    for (const auto& [level, text] : log.lines)
+        widened += text.find(u"DB column n holds integers beyond 32 bits") != std::u16string::npos;
+    EXPECT_EQ(widened, 1u) << "once for the column, not once per value";
+}
+
+TEST_P(KYNODBCSessionTest, CriteriaNameColumnsLikeKeywordsAndInMixedCase)
+{
+    ASSERT_EQ(Run(u"CREATE TABLE \"Groups\" (\"group\" INTEGER, \"ObjId\" INTEGER, name TEXT)"),
+              KYNDBSession::kSuccess);
+    ASSERT_EQ(Run(u"INSERT INTO \"Groups\" (\"group\", \"ObjId\", name) VALUES (1, 10, 'a'), (2, 20, 'b')"),
+              KYNDBSession::kSuccess);
+    KYNDBConnectionManager manager(Settings(1), db->dialect);
+    ASSERT_TRUE(manager.IsReady());
+    const struct
+    {
+        const char16_t* column;
+        int32_t value;
+        const char16_t* name;
+    } cases[] = {{u"group", 2, u"b"}, {u"ObjId", 10, u"a"}};
+    for (const auto& c : cases)
+    {
+        TMapMappedObjects rows;
+        std::vector<KynNamedValue> criteria = {KynNamedValue(c.column, c.value)};
+        ASSERT_EQ(manager.Query(rows, {{u"Groups", 0}}, criteria, nullptr, -1), 1);
+        std::u16string name;
+        EXPECT_TRUE(GetDBValueWString(rows.begin()->second.get(), u"Groups", u"name", name));
+        EXPECT_TRUE(name == c.name);
+    }
 }
 
 TEST_P(KYNODBCSessionTest, ManagerQueriesTheRealDatabase)
