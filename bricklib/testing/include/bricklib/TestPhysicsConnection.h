@@ -1,0 +1,126 @@
+#pragma once
+
+#include "bricklib/PhysicsBallConnection.h"
+#include "bricklib/PhysicsHingeConnection.h"
+#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/PhysicsSlideHingeConnection.h"
+#include "bricklib/PhysicsSliderConnection.h"
+#include "bricklib/TestPhysicsCounted.h"
+#include "bricklib/Vector3.h"
+
+namespace BRIK::Testing
+{
+
+// The joint data every joint of the physics double keeps: both sides' bodies and frames as last given.
+struct TestJointFrames
+{
+    PhysicsRigidElement* a = nullptr;
+    PhysicsRigidElement* b = nullptr;
+    Vector3 axisA{0, 0, 0}, perpendicularA{0, 0, 0}, pivotA{0, 0, 0};
+    Vector3 axisB{0, 0, 0}, perpendicularB{0, 0, 0}, pivotB{0, 0, 0};
+
+    void Set(PhysicsRigidElement* a_, const Vector3* axisA_, const Vector3* perpendicularA_,
+             const Vector3* pivotA_, PhysicsRigidElement* b_, const Vector3* axisB_,
+             const Vector3* perpendicularB_, const Vector3* pivotB_)
+    {
+        a = a_;
+        b = b_;
+        axisA = *axisA_;
+        perpendicularA = *perpendicularA_;
+        pivotA = *pivotA_;
+        axisB = *axisB_;
+        perpendicularB = *perpendicularB_;
+        pivotB = *pivotB_;
+    }
+};
+
+// A joint of the physics double of one kind: it keeps its frames and counts the turns asked of it, and moves
+// nothing.
+template <class Interface> class TestPhysicsConnection : public TestPhysicsCounted<Interface>
+{
+public:
+    TestPhysicsConnection(std::shared_ptr<int32_t> ledger, int32_t kind_, const InterfaceId& kindId,
+                          const TestJointFrames& frames_)
+        : TestPhysicsCounted<Interface>(std::move(ledger), {&PhysicsConnectionInterfaceId(), &kindId}),
+          kind(kind_), frames(frames_)
+    {
+    }
+
+    int32_t GetKind() override { return kind; }
+    PhysicsRigidElement* GetRigidElement(bool first) override { return first ? frames.a : frames.b; }
+    void GetLocalFrame(bool first, Vector3* axis, Vector3* perpendicular, Vector3* pivot) override
+    {
+        Copy(axis, first ? frames.axisA : frames.axisB);
+        Copy(perpendicular, first ? frames.perpendicularA : frames.perpendicularB);
+        Copy(pivot, first ? frames.pivotA : frames.pivotB);
+    }
+    // The double's bodies do not move, so side A's frame is read as the scene's.
+    void GetWorldFrame(Vector3* axis, Vector3* perpendicular, Vector3* pivot) override
+    {
+        GetLocalFrame(true, axis, perpendicular, pivot);
+    }
+    void Reattach(PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA,
+                  const Vector3* pivotA, PhysicsRigidElement* b, const Vector3* axisB,
+                  const Vector3* perpendicularB, const Vector3* pivotB) override
+    {
+        frames.Set(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
+        ++reattachCount;
+    }
+    int32_t AddSpring(const Vector3 (&)[8]) override
+    {
+        if (kind != PhysicsConnection::kBall)
+            return 0;
+        springs.push_back(++nextSpringId);
+        return nextSpringId;
+    }
+    void RemoveSpring(int32_t id) override { std::erase(springs, id); }
+
+    const int32_t kind;
+    TestJointFrames frames;
+    int32_t reattachCount = 0;
+    int32_t turnCount = 0;
+    std::vector<int32_t> springs;
+
+protected:
+    static void Copy(Vector3* out, const Vector3& value)
+    {
+        if (out)
+            *out = value;
+    }
+
+private:
+    int32_t nextSpringId = 0;
+};
+
+class TestPhysicsHingeConnection : public TestPhysicsConnection<PhysicsHingeConnection>
+{
+public:
+    using TestPhysicsConnection::TestPhysicsConnection;
+    bool RotateTo(bool, float) override { return ++turnCount, true; }
+    bool RotateBy(bool, float) override { return ++turnCount, true; }
+    bool RotateBySimulation(bool, float) override { return ++turnCount, true; }
+    float GetAngle() override { return 0.0f; }
+};
+
+class TestPhysicsBallConnection : public TestPhysicsConnection<PhysicsBallConnection>
+{
+public:
+    using TestPhysicsConnection::TestPhysicsConnection;
+    bool RotateTo(bool, float, const Vector3&) override { return false; }
+    bool RotateBy(bool, float, const Vector3&) override { return ++turnCount, true; }
+    bool RotateBySimulation(bool, float, const Vector3&) override { return ++turnCount, true; }
+};
+
+class TestPhysicsSliderConnection : public TestPhysicsConnection<PhysicsSliderConnection>
+{
+public:
+    using TestPhysicsConnection::TestPhysicsConnection;
+    bool MoveTo(float) override { return false; }
+    bool MoveBy(bool, float distance) override { return distance < 0.025f && distance > -0.025f; }
+    float GetPosition() override { return 0.0f; }
+    float GetLimit(bool) override { return 0.0f; }
+};
+
+using TestPhysicsSlideHingeConnection = TestPhysicsConnection<PhysicsSlideHingeConnection>;
+
+} // namespace BRIK::Testing

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/Object.h"
+#include "bricklib/PhysicsScene.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/TestPhysicsCounted.h"
+
+namespace BRIK::Testing
+{
+
+class TestPhysicsPrimitiveElement;
+class TestPhysicsRigidElement;
+
+// The world object the physics double hands out as the kit world; scenes made on one world share it.
+class TestPhysicsWorld : public Object
+{
+public:
+    explicit TestPhysicsWorld(int32_t id_) : id(id_) {}
+    const int32_t id;
+};
+
+// A physics scene of the physics double. It keeps its bodies and the depth of its modify brackets; its
+// placement tests report the contacts a test lists in `contacts` to the callback, skipping switched-off
+// solids and paired elements. Moves and dynamics do nothing.
+class TestPhysicsScene : public TestPhysicsCounted<PhysicsScene>
+{
+public:
+    struct Contact
+    {
+        TestPhysicsPrimitiveElement* elementA = nullptr;
+        uint32_t shapeA = 0;
+        TestPhysicsPrimitiveElement* elementB = nullptr;
+        uint32_t shapeB = 0;
+    };
+
+    TestPhysicsScene(std::shared_ptr<int32_t> ledger, TestPhysicsWorld* world);
+    ~TestPhysicsScene() override;
+
+    void* GetNativeWorld() override { return world.Get(); }
+    void* ReservedQuery() override { return nullptr; }
+    void BeginModify() override;
+    void EndModify() override;
+    void AddRigidElement(PhysicsRigidElement* element, const Matrix3D& transform) override;
+    void RemoveRigidElement(PhysicsRigidElement* element) override;
+    bool TestInsertPrimitiveElements(uint32_t count, PhysicsPrimitiveElement* const* elements,
+                                     const Matrix3D* const* transforms, PhysicsCollisionCallback* collision,
+                                     PhysicsProgressCallback* progress) override;
+    bool TestSceneCollision(PhysicsScene* other, const Matrix3D& transform,
+                            PhysicsCollisionCallback* collision) override;
+    bool CreateProbe(PhysicsScene* other) override;
+    bool HitTest(const Matrix3D& transform, PhysicsCollisionCallback* collision) override;
+    bool DestroyProbe() override;
+    bool CastToTerrain(const Matrix3D&, const Vector3&, float&, bool) override { return false; }
+    bool CastPrimitiveElement(PhysicsPrimitiveElement* element, const Vector3& target,
+                              PhysicsCollisionCallback* collision) override;
+    void ReservedOperationA(void*, void*, void*) override {}
+    void ReservedOperationB(void*, void*, void*, void*, void*) override {}
+    PhysicsSnapshot* CreateSnapshot(PhysicsRigidElement* const*, uint32_t) override { return nullptr; }
+    void RestoreSnapshot(PhysicsSnapshot*) override {}
+    bool StartMoveTogether(PhysicsRigidElement*, const Vector3&, const Vector3*, const Vector3&,
+                           PhysicsRigidElement*, const Vector3&, const Vector3*, const Vector3&,
+                           PhysicsCollisionCallback*, const PhysicsGeometryIdentifier*, uint32_t,
+                           bool) override
+    {
+        return false;
+    }
+    int32_t StepMove() override { return 3; }
+    void StopMove() override {}
+    bool StartDynamics(PhysicsRigidElement* const*, uint32_t) override { return true; }
+    bool StepDynamics(float) override { return true; }
+    bool StopDynamics() override { return true; }
+    void SetGravity(const Vector3&) override {}
+    void SetEnvironmentSystem(void* system) override { environmentSystem = system; }
+    void* GetEnvironmentSystem() override { return environmentSystem; }
+    void SetTerrainSystem(void* system) override { terrainSystem = system; }
+    void* GetTerrainSystem() override { return terrainSystem; }
+
+    bool HasBody(const PhysicsRigidElement* element) const;
+
+    RefPointer<TestPhysicsWorld> world;
+    BasicArray<TestPhysicsRigidElement*> bodies;
+    int32_t modifyDepth = 0;
+    // Completed outermost modify brackets.
+    int32_t modifyBrackets = 0;
+    BasicArray<Contact> contacts;
+    bool hasProbe = false;
+    void* environmentSystem = nullptr;
+    void* terrainSystem = nullptr;
+
+private:
+    // Reports the listed contacts that touch one of the elements; false at the first that counts.
+    bool ReportContacts(const BasicArray<TestPhysicsPrimitiveElement*>& tested,
+                        PhysicsCollisionCallback* collision) const;
+};
+
+} // namespace BRIK::Testing
