@@ -71,3 +71,28 @@ function(kyn_module name)
     kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
   endif()
 endfunction()
+
+# kyn_interface_messages(name INCLUDE folder TABLES ...): an interface library of the message headers that the
+# one interface-message generator writes from the tables at build time, included as <folder>/<Class>.h;
+# nothing generated is committed.
+function(kyn_interface_messages name)
+  cmake_parse_arguments(A "" "INCLUDE" "TABLES" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(_generator ${CMAKE_SOURCE_DIR}/kyngame/messages/tools/generate_interface_messages.py)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_generator} ${A_TABLES})
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${_generator} --out ${_out} --include ${A_INCLUDE} --list ${A_TABLES}
+                  OUTPUT_VARIABLE _headers OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _result)
+  if(NOT _result EQUAL 0)
+    message(FATAL_ERROR "the message tables of ${name} do not parse (see above)")
+  endif()
+  string(REPLACE "\n" ";" _headers "${_headers}")
+  add_custom_command(OUTPUT ${_out}/generated.stamp BYPRODUCTS ${_headers}
+                     COMMAND ${Python3_EXECUTABLE} ${_generator} --out ${_out} --include ${A_INCLUDE} ${A_TABLES}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${_out}/generated.stamp
+                     DEPENDS ${_generator} ${A_TABLES} COMMENT "Generating the interface messages of ${name}" VERBATIM)
+  add_custom_target(${name}_generated DEPENDS ${_out}/generated.stamp)
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${_out}/include)
+  add_dependencies(${name} ${name}_generated)
+endfunction()

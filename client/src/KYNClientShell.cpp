@@ -1,9 +1,9 @@
 #include "client/KYNClientShell.h"
 
-#include "client/DeactivateQMMsg.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNMainStateMachine.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/DeactivateQMMsg.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
@@ -75,7 +75,7 @@ void KYNClientShell::Shutdown()
     BaseMessage dumpAll(kRenderDumpAllMsgId);
     m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &dumpAll, KYN_MSG_SITE);
     DeactivateQMMsg deactivate;
-    deactivate.deactivate = true;
+    deactivate.quitting = true;
     m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &deactivate, KYN_MSG_SITE);
     // The only frame with a time of exactly 0: the interfaces' signal that the program ends.
     const uint32_t now = m_hooks.timeMs ? m_hooks.timeMs() : 0;

@@ -4,7 +4,6 @@
 #include "client/CameraGetBaseFOVMsg.h"
 #include "client/InputEventMsg.h"
 #include "client/KYNClient.h"
-#include "client/LevelTerrainDirty.h"
 #include "client/ResizeScreenMsg.h"
 #include "client/SendWMCharMsg.h"
 #include "client/SetCursorMsg.h"
@@ -15,6 +14,7 @@
 #include "client/UIPasteText.h"
 #include "client/UpdateCursorLockMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelTerrainDirty.h"
 
 namespace
 {
@@ -173,8 +173,8 @@ void KYNClientWindowProc::UpdateRenderParams()
         m_clientSize(width, height);
     }
     LevelTerrainDirty terrain;
-    terrain.wholeTerrain = 1;
-    terrain.chunkRefresh[2] = 1;
+    terrain.allChunks = true;
+    terrain.blendMapChanged = true;
     m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &terrain, KYN_MSG_SITE);
     ResizeScreenMsg resize;
     resize.width = static_cast<uint16_t>(width);

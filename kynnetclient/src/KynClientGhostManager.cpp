@@ -4,7 +4,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/OnUnserialize.h"
 #include "gamemessages/UpdateFromGhost.h"
-#include "kyngame/LevelIsQMActiveMsg.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynutil/KynLogger.h"

@@ -10,8 +10,8 @@
 #include "gamemessages/PropertyVisibilityChanged.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNReplicaWString.h"
-#include "kyngame/LevelIsQMActiveMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynnetclient/KynChatLine.h"
 #include "kynnetclient/KynClientGhostManager.h"
@@ -588,7 +588,8 @@ void KynNetClient::Process_World_LoadStaticZone(BitStream& body)
     KYNDeleteAllGameObjects deleteAll;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &deleteAll, KYN_MSG_SITE);
     LevelUnloadCurrentZoneMsg unload;
-    unload.mode = LevelUnloadCurrentZoneMsg::kModeUnload;
+    // Mode 2 unloads; the other modes leave the zone.
+    unload.mode = 2;
     mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &unload, KYN_MSG_SITE);
     ResMgrLoadZoneMsg load;
     load.zoneID = zone;

@@ -12,7 +12,7 @@
 #include "client/KYNSystemHardwareSource.h"
 #include "client/KYNTranslator.h"
 #include "client/KYNUserFolder.h"
-#include "client/LevelConfigurationChangedMsg.h"
+#include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "client/LoadConfigFilesMsg.h"
 #include "client/RenderConfigurationChangedMsg.h"
 #include "client/RenderGetNumValidDisplayModes.h"

@@ -11,7 +11,7 @@
 #include "client/KYNHardwareSource.h"
 #include "client/KYNReporter.h"
 #include "client/KYNTranslator.h"
-#include "client/LevelConfigurationChangedMsg.h"
+#include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "client/LoadConfigFilesMsg.h"
 #include "client/RenderConfigurationChangedMsg.h"
 #include "client/RenderGetNumValidDisplayModes.h"

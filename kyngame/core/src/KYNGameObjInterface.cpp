@@ -53,7 +53,7 @@
 #include "kyngame/KYNMsg5046.h"
 #include "kyngame/KYNMsg5047.h"
 #include "kyngame/KYNObjectExistsMsg.h"
-#include "kyngame/LevelIsQMActiveMsg.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"

@@ -9,7 +9,7 @@
 #include "kyngame/KYNMsg5040.h"
 #include "kyngame/KYNMsg5041.h"
 #include "kyngame/KYNObjectExistsMsg.h"
-#include "kyngame/LevelIsQMActiveMsg.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 
 #include "client/KYNTranslator.h"

@@ -1,0 +1,8 @@
+#pragma once
+
+// The program-wide questions put to the level interface.
+namespace KYNLevel
+{
+// Whether the world editor is on; false while no level interface is registered. Safe from the loading thread.
+bool IsQMActive();
+} // namespace KYNLevel
