@@ -2,40 +2,16 @@
 
 #include "platform/engine/NiDDSReader.h"
 #include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiImageDecoder.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <stb_image.h>
 #include <vector>
 
 namespace
 {
 constexpr size_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
-constexpr int MAX_DIMENSION = 16384;
-
-NiPixelDataPtr DecodeWithStb(const uint8_t* pucData, size_t uiSize)
-{
-    if (uiSize > static_cast<size_t>(INT32_MAX))
-    {
-        return nullptr;
-    }
-    int iW = 0, iH = 0, iChannels = 0;
-    if (!stbi_info_from_memory(pucData, static_cast<int>(uiSize), &iW, &iH, &iChannels) || iW <= 0 ||
-        iH <= 0 || iW > MAX_DIMENSION || iH > MAX_DIMENSION)
-    {
-        return nullptr;
-    }
-    stbi_uc* pucPixels = stbi_load_from_memory(pucData, static_cast<int>(uiSize), &iW, &iH, &iChannels, 4);
-    if (pucPixels == nullptr)
-    {
-        return nullptr;
-    }
-    NiPixelDataPtr spPixels = new NiPixelData(static_cast<unsigned int>(iW), static_cast<unsigned int>(iH));
-    std::memcpy(spPixels->GetPixels(), pucPixels, spPixels->GetSizeInBytes());
-    stbi_image_free(pucPixels);
-    return spPixels;
-}
 } // namespace
 
 NiSourceTexture* NiSourceTexture::Create(NiPixelData* pkPixels)
@@ -51,11 +27,13 @@ NiSourceTexture* NiSourceTexture::CreateFromMemory(const uint8_t* pucData, size_
         NiEngineLog("texture %s: no data", kName.c_str());
         return nullptr;
     }
-    NiPixelDataPtr spPixels = NiDDSReader::IsDDS(pucData, uiSize) ? NiDDSReader::Read(pucData, uiSize)
-                                                                  : DecodeWithStb(pucData, uiSize);
+    const char* pcWhy = "not a DDS image it can read";
+    NiPixelDataPtr spPixels = NiDDSReader::IsDDS(pucData, uiSize)
+                                  ? NiDDSReader::Read(pucData, uiSize)
+                                  : NiImageDecoder::Decode(pucData, uiSize, pcWhy);
     if (!spPixels)
     {
-        NiEngineLog("texture %s: cannot be decoded", kName.c_str());
+        NiEngineLog("texture %s: cannot be decoded (%s)", kName.c_str(), pcWhy);
         return nullptr;
     }
     auto* pkTexture = new NiSourceTexture(spPixels);

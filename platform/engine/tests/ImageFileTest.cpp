@@ -4,9 +4,48 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace
+{
+// The texels of a saved file as RGBA: through the texture reader, or for PPM, which the client never reads
+// as a texture, from its "P6" header and RGB bytes (alpha read as opaque).
+std::vector<uint8_t> ReadBack(const std::string& kPath, unsigned int& uiWidth)
+{
+    uiWidth = 0;
+    if (kPath.size() < 4 || kPath.compare(kPath.size() - 4, 4, ".ppm") != 0)
+    {
+        NiSourceTexturePtr spBack = NiSourceTexture::Create(kPath);
+        if (!spBack)
+        {
+            return {};
+        }
+        uiWidth = spBack->GetWidth();
+        const NiPixelData& kPixels = *spBack->GetSourcePixelData();
+        return std::vector<uint8_t>(kPixels.GetPixels(), kPixels.GetPixels() + kPixels.GetSizeInBytes());
+    }
+    std::ifstream kFile(kPath, std::ios::binary);
+    std::string kMagic;
+    unsigned int uiHeight = 0, uiMax = 0;
+    kFile >> kMagic >> uiWidth >> uiHeight >> uiMax;
+    kFile.get();
+    std::vector<uint8_t> kRGB{std::istreambuf_iterator<char>(kFile), std::istreambuf_iterator<char>()};
+    if (kMagic != "P6" || uiMax != 255 || kRGB.size() != size_t(uiWidth) * uiHeight * 3)
+    {
+        return {};
+    }
+    std::vector<uint8_t> kRGBA;
+    for (size_t ui = 0; ui < kRGB.size(); ui += 3)
+    {
+        kRGBA.insert(kRGBA.end(), {kRGB[ui], kRGB[ui + 1], kRGB[ui + 2], 255});
+    }
+    return kRGBA;
+}
+} // namespace
 
 TEST(ImageFile, SavedImagesReadBackAsTheyWereWritten)
 {
@@ -30,10 +69,11 @@ TEST(ImageFile, SavedImagesReadBackAsTheyWereWritten)
     {
         std::string kPath = (kDir / k.pcName).string();
         ASSERT_TRUE(NiImageFile::Save(kPath, k.iFormat, 3, 2, kPixels)) << k.pcName;
-        NiSourceTexturePtr spBack = NiSourceTexture::Create(kPath);
-        ASSERT_NE(spBack, nullptr) << k.pcName;
-        ASSERT_EQ(spBack->GetWidth(), 3u);
-        const uint8_t* puc = spBack->GetSourcePixelData()->GetPixels();
+        unsigned int uiWidth = 0;
+        const std::vector<uint8_t> kBack = ReadBack(kPath, uiWidth);
+        ASSERT_EQ(kBack.size(), kPixels.size()) << k.pcName;
+        ASSERT_EQ(uiWidth, 3u);
+        const uint8_t* puc = kBack.data();
         for (size_t ui = 0; ui < kPixels.size(); ++ui)
         {
             if (ui % 4 == 3 && !k.bAlpha)
@@ -44,6 +84,12 @@ TEST(ImageFile, SavedImagesReadBackAsTheyWereWritten)
         }
     }
     EXPECT_TRUE(NiImageFile::Save((kDir / "shot.jpg").string(), NiImageFile::FORMAT_JPG, 3, 2, kPixels));
+    // JPEG is lossy: the size and the colour of a texel come back, not its exact bytes.
+    NiSourceTexturePtr spJpeg = NiSourceTexture::Create((kDir / "shot.jpg").string());
+    ASSERT_NE(spJpeg, nullptr);
+    EXPECT_EQ(spJpeg->GetWidth(), 3u);
+    EXPECT_EQ(spJpeg->GetHeight(), 2u);
+    EXPECT_GT(spJpeg->GetSourcePixelData()->GetTexel(0, 1)[0], 200);
     EXPECT_TRUE(NiImageFile::Save((kDir / "shot.hdr").string(), NiImageFile::FORMAT_HDR, 3, 2, kPixels));
     EXPECT_TRUE(NiImageFile::Save((kDir / "shot.pfm").string(), NiImageFile::FORMAT_PFM, 3, 2, kPixels));
     EXPECT_EQ(fs::file_size(kDir / "shot.pfm"), std::string("PF\n3 2\n-1.0\n").size() + 3 * 2 * 3 * 4);

@@ -1,10 +1,13 @@
 #include "platform/engine/NiDDSReader.h"
 #include "platform/engine/NiDynamicTexture.h"
+#include "platform/engine/NiImageDecoder.h"
 #include "platform/engine/NiSourceTexture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -95,6 +98,58 @@ TEST(Texture, BadFilesAreRefused)
     EXPECT_EQ(NiDDSReader::Read(kOdd.data(), kOdd.size()), nullptr);
     const uint8_t aucJunk[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(NiSourceTexture::CreateFromMemory(aucJunk, sizeof(aucJunk), "junk"), nullptr);
+}
+
+TEST(Texture, ImagesOutsideTheReadFormatsOrTheirOwnSizesAreRefused)
+{
+    const std::vector<uint8_t> kTga = ReadFile("fixtures/tex.tga");
+    const std::vector<uint8_t> kBmp = ReadFile("fixtures/tex.bmp");
+    const std::vector<uint8_t> kPng = ReadFile("fixtures/tex.png");
+    ASSERT_EQ(kTga.size(), 18u + 16u);
+    ASSERT_EQ(kBmp.size(), 14u + 40u + 16u);
+    auto Patched = [](std::vector<uint8_t> k, size_t uiAt, std::vector<uint8_t> kBytes)
+    {
+        std::copy(kBytes.begin(), kBytes.end(), k.begin() + static_cast<std::ptrdiff_t>(uiAt));
+        return k;
+    };
+    struct Case
+    {
+        const char* pcWhat;
+        std::vector<uint8_t> kBytes;
+        const char* pcWhy;
+    };
+    const Case akCases[] = {
+        {"15-byte 16-bit grey map", ReadFile("fixtures/grey16.pgm"), "not a PNG, TGA, JPEG or BMP image"},
+        {"GIF", ReadFile("fixtures/tex.gif"), "not a PNG, TGA, JPEG or BMP image"},
+        {"TGA one byte short", std::vector<uint8_t>(kTga.begin(), kTga.end() - 1),
+         "image claims more texels than the file holds"},
+        {"TGA claiming 4096x4096", Patched(kTga, 12, {0, 16, 0, 16}),
+         "image claims more texels than the file holds"},
+        {"run-length TGA claiming 4096x4096", Patched(Patched(kTga, 12, {0, 16, 0, 16}), 2, {10}),
+         "image claims more texels than the file holds"},
+        {"BMP one row short", std::vector<uint8_t>(kBmp.begin(), kBmp.end() - 8),
+         "image claims more texels than the file holds"},
+        {"BMP claiming 8000x8000", Patched(kBmp, 18, {0x40, 0x1f, 0, 0, 0x40, 0x1f, 0, 0}),
+         "image claims more texels than the file holds"},
+        {"PNG claiming 20000 columns", Patched(kPng, 16, {0, 0, 0x4e, 0x20}), "image size beyond the limits"},
+        {"PNG claiming 9000x9000", Patched(kPng, 16, {0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28}),
+         "image size beyond the limits"},
+    };
+    for (const Case& k : akCases)
+    {
+        ASSERT_FALSE(k.kBytes.empty()) << k.pcWhat;
+        const char* pcWhy = nullptr;
+        EXPECT_EQ(NiImageDecoder::Decode(k.kBytes.data(), k.kBytes.size(), pcWhy), nullptr) << k.pcWhat;
+        EXPECT_STREQ(pcWhy, k.pcWhy) << k.pcWhat;
+        EXPECT_EQ(NiSourceTexture::CreateFromMemory(k.kBytes.data(), k.kBytes.size(), k.pcWhat), nullptr);
+    }
+    // The texel data itself broken where the sizes agree (the compressed stream's method byte, right after
+    // the signature, the image header and the data chunk's length and name): the decoder refuses it.
+    std::vector<uint8_t> kBadZlib = kPng;
+    ASSERT_EQ(kBadZlib[8 + 25 + 4], 'I');
+    kBadZlib[8 + 25 + 8] = 0;
+    const char* pcWhy = nullptr;
+    EXPECT_EQ(NiImageDecoder::Decode(kBadZlib.data(), kBadZlib.size(), pcWhy), nullptr);
 }
 
 TEST(Texture, DynamicTextureLocksOnceAndMarksChanges)
