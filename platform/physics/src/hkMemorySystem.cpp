@@ -1,5 +1,9 @@
 #include "platform/physics/hkMemorySystem.h"
 
+#include "platform/physics/hkStreamWriter.h"
+
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -43,6 +47,18 @@ hkMemorySystem::Statistics hkMemorySystem::getStatistics() const
     s.inUse = m_inUse;
     s.available = m_allocated - m_inUse;
     return s;
+}
+
+void hkMemorySystem::printStatistics(hkStreamWriter& writer) const
+{
+    const Statistics s = getStatistics();
+    char text[256];
+    const int length = std::snprintf(text, sizeof(text),
+                                     "Physics memory\nAllocated:\t%" PRIu64 "\nIn use:\t%" PRIu64
+                                     "\nAvailable:\t%" PRIu64 "\n",
+                                     s.allocated, s.inUse, s.available);
+    if (length > 0)
+        writer.write(text, static_cast<size_t>(length));
 }
 
 void hkMemorySystem::start()

@@ -5,6 +5,7 @@
 #include "platform/physics/hkpShape.h"
 #include "platform/physics/hkpWorld.h"
 
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
     if (m_inertiaDiagonal.lengthSquared3() == 0.0f && IsDynamic(m_motionType) && info.m_shape != nullptr)
         m_inertiaDiagonal =
             hkpMassProperties::computeShapeMassProperties(info.m_shape, m_mass).m_inertiaDiagonal;
-    btRigidBody::btRigidBodyConstructionInfo construction(0.0f, nullptr, info.m_shape->getBulletShape());
+    btRigidBody::btRigidBodyConstructionInfo construction(0.0f, nullptr, bulletShapeOf(info.m_shape));
     construction.m_startWorldTransform = btTransform(ToBullet(info.m_rotation), ToBullet(info.m_position));
     construction.m_friction = info.m_friction;
     construction.m_restitution = info.m_restitution;
@@ -45,6 +46,61 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
 }
 
 hkpRigidBody::~hkpRigidBody() = default;
+
+btCollisionShape* hkpRigidBody::bulletShapeOf(const hkpShape* shape)
+{
+    if (shape != nullptr)
+        return shape->getBulletShape();
+    if (m_emptyShape == nullptr)
+        m_emptyShape = std::make_unique<btEmptyShape>();
+    return m_emptyShape.get();
+}
+
+void hkpRigidBody::getCinfo(hkpRigidBodyCinfo& info) const
+{
+    info = hkpRigidBodyCinfo();
+    info.m_shape = getShape();
+    info.m_motionType = m_motionType;
+    info.m_qualityType = m_qualityType;
+    info.m_collisionFilterInfo = getCollisionFilterInfo();
+    info.m_position = getPosition();
+    info.m_rotation = getRotation();
+    info.m_linearVelocity = getLinearVelocity();
+    info.m_angularVelocity = getAngularVelocity();
+    info.m_mass = m_mass;
+    info.m_inertiaDiagonal = m_inertiaDiagonal;
+    info.m_centerOfMass = m_centerOfMass;
+    info.m_friction = getFriction();
+    info.m_restitution = getRestitution();
+    info.m_linearDamping = getLinearDamping();
+    info.m_angularDamping = getAngularDamping();
+    info.m_gravityFactor = m_gravityFactor;
+    info.m_maxLinearVelocity = m_maxLinearVelocity;
+    info.m_maxAngularVelocity = m_maxAngularVelocity;
+}
+
+hkpRigidBody* hkpRigidBody::clone() const
+{
+    hkpRigidBodyCinfo info;
+    getCinfo(info);
+    auto* twin = new hkpRigidBody(info);
+    // The matrix itself, so the copy sits exactly where this body does (a quaternion would round).
+    twin->setTransform(getTransform());
+    for (const auto& [key, value] : getProperties())
+        twin->addProperty(key, value);
+    return twin;
+}
+
+void hkpRigidBody::setShape(const hkpShape* shape)
+{
+    hkpWorld* world = getWorld();
+    if (world != nullptr)
+        world->detachBody(this);
+    replaceShape(shape);
+    m_body->setCollisionShape(bulletShapeOf(shape));
+    if (world != nullptr)
+        world->attachBody(this);
+}
 
 void hkpRigidBody::applyMassAndInertia()
 {
@@ -99,7 +155,8 @@ void hkpRigidBody::setQualityType(hkpCollidableQualityType quality)
 {
     m_qualityType = quality;
     // Fast qualities sweep their motion, as the kit's continuous collision does.
-    if (quality == HK_COLLIDABLE_QUALITY_BULLET || quality == HK_COLLIDABLE_QUALITY_CRITICAL)
+    if (getShape() != nullptr &&
+        (quality == HK_COLLIDABLE_QUALITY_BULLET || quality == HK_COLLIDABLE_QUALITY_CRITICAL))
     {
         hkAabb box;
         getShape()->getAabb(hkTransform::getIdentity(), 0.0f, box);
@@ -250,6 +307,11 @@ bool hkpRigidBody::isActive() const
 
 void hkpRigidBody::getAabb(hkAabb& out) const
 {
+    if (getShape() == nullptr)
+    {
+        out.m_min = out.m_max = getPosition();
+        return;
+    }
     getShape()->getAabb(getTransform(), 0.0f, out);
 }
 

@@ -3,6 +3,7 @@
 #include "BulletConvert.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpWorldObject.h"
@@ -304,6 +305,34 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
     detachBody(body);
     body->m_world = nullptr;
     body->removeReference();
+}
+
+void hkpWorld::addPhysicsSystem(const hkpPhysicsSystem* system)
+{
+    if (system == nullptr)
+        return;
+    lock();
+    for (hkpRigidBody* body : system->getRigidBodies())
+        addEntity(body);
+    unlock();
+}
+
+void hkpWorld::removePhysicsSystem(const hkpPhysicsSystem* system)
+{
+    if (system == nullptr)
+        return;
+    lock();
+    for (hkpRigidBody* body : system->getRigidBodies())
+        removeEntity(body);
+    unlock();
+}
+
+hkpPhysicsSystem* hkpWorld::getWorldAsOneSystem() const
+{
+    auto* system = new hkpPhysicsSystem();
+    for (hkpRigidBody* body : m_bodies)
+        system->addRigidBody(body);
+    return system;
 }
 
 void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWorld)

@@ -21,3 +21,12 @@ uint64_t hkpWorldObject::getProperty(uint32_t key) const
     const auto found = m_properties.find(key);
     return found == m_properties.end() ? 0 : found->second;
 }
+
+void hkpWorldObject::replaceShape(const hkpShape* shape)
+{
+    if (shape != nullptr)
+        shape->addReference();
+    if (m_collidable.m_shape != nullptr)
+        m_collidable.m_shape->removeReference();
+    m_collidable.m_shape = shape;
+}

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+class hkStreamWriter;
+
 // The kit's memory: every kit object comes from here, so its figures show what the physics layer holds.
 // Freed blocks stay with the system (a free list), so "allocated" only grows while the system lives.
 class hkMemorySystem
@@ -19,6 +21,8 @@ public:
     void* allocate(size_t bytes);
     void deallocate(void* block);
     Statistics getStatistics() const;
+    // The figures as lines of text.
+    void printStatistics(hkStreamWriter& writer) const;
 
     // Started and stopped by hkBaseSystem; blocks freed after the stop still come back correctly.
     void start();

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class btCollisionShape;
 class btRigidBody;
 
 // A rigid body over a Bullet body: motion type, quality, mass, material, damping, gravity factor and velocity
@@ -14,7 +15,16 @@ class btRigidBody;
 class hkpRigidBody : public hkpWorldObject
 {
 public:
+    // A body without a shape collides with nothing; it keeps its place, motion and properties.
     explicit hkpRigidBody(const hkpRigidBodyCinfo& info);
+
+    // A new body with this one's placement, motion, material, filter info and properties, sharing the
+    // shape; user data and world membership are not copied.
+    hkpRigidBody* clone() const;
+    // The construction record that makes a body like this one (placement as a quaternion).
+    void getCinfo(hkpRigidBodyCinfo& info) const;
+    // Sets the shape again or anew; a body in a world leaves Bullet's world and comes back.
+    void setShape(const hkpShape* shape);
 
     hkpMotion::MotionType getMotionType() const { return m_motionType; }
     void setMotionType(hkpMotion::MotionType type);
@@ -72,7 +82,11 @@ protected:
 private:
     void applyMassAndInertia();
 
+    btCollisionShape* bulletShapeOf(const hkpShape* shape);
+
     std::unique_ptr<btRigidBody> m_body;
+    // What Bullet collides for a body without a shape.
+    std::unique_ptr<btCollisionShape> m_emptyShape;
     hkpMotion::MotionType m_motionType;
     hkpCollidableQualityType m_qualityType;
     float m_mass;

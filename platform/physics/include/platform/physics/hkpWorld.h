@@ -15,6 +15,7 @@
 
 class btDiscreteDynamicsWorld;
 class hkpCollisionFilter;
+class hkpPhysicsSystem;
 class hkpRigidBody;
 class hkpWorldObject;
 
@@ -39,6 +40,11 @@ public:
     void addEntity(hkpRigidBody* body);
     // The world releases its reference.
     void removeEntity(hkpRigidBody* body);
+    // Every body of the system, as one change under the world's lock.
+    void addPhysicsSystem(const hkpPhysicsSystem* system);
+    void removePhysicsSystem(const hkpPhysicsSystem* system);
+    // A new system holding every body of the world (the caller owns its one reference).
+    hkpPhysicsSystem* getWorldAsOneSystem() const;
     int32_t getNumEntities() const { return static_cast<int32_t>(m_bodies.size()); }
     const std::vector<hkpRigidBody*>& getEntities() const { return m_bodies; }
 

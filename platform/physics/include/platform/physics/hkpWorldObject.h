@@ -28,12 +28,15 @@ public:
     // 0 when the object has no such property.
     uint64_t getProperty(uint32_t key) const;
     void removeProperty(uint32_t key) { m_properties.erase(key); }
+    const std::map<uint32_t, uint64_t>& getProperties() const { return m_properties; }
 
     hkpWorld* getWorld() const { return m_world; }
 
 protected:
     hkpWorldObject(const hkpShape* shape, uint32_t filterInfo);
     ~hkpWorldObject() override;
+    // Takes a reference to the new shape before it lets go of the old one (they may be the same).
+    void replaceShape(const hkpShape* shape);
 
 private:
     friend class hkpWorld;

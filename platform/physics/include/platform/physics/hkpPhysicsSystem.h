@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/physics/hkReferencedObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class hkTransform;
+class hkpRigidBody;
+
+// A set of rigid bodies that are placed, cloned and put into a world together. It holds one reference to each
+// body; phantoms and constraints join it later, each kind in a list of its own.
+class hkpPhysicsSystem : public hkReferencedObject
+{
+public:
+    hkpPhysicsSystem() = default;
+
+    // Takes a reference to the body; a body already in the system is not added twice.
+    void addRigidBody(hkpRigidBody* body);
+    // Releases the system's reference; nothing for a body the system does not hold.
+    void removeRigidBody(hkpRigidBody* body);
+    const std::vector<hkpRigidBody*>& getRigidBodies() const { return m_rigidBodies; }
+
+    uint64_t getUserData() const { return m_userData; }
+    void setUserData(uint64_t data) { m_userData = data; }
+
+    // New bodies with the same placement, motion, material and properties, sharing the shapes; user data is
+    // not copied. The caller owns the one reference of the clone.
+    hkpPhysicsSystem* clone() const;
+    // Every body is placed by transform x its own placement.
+    void transform(const hkTransform& transform);
+
+protected:
+    ~hkpPhysicsSystem() override;
+
+private:
+    std::vector<hkpRigidBody*> m_rigidBodies;
+    uint64_t m_userData = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/physics/hkpShapeType.h"
+
+#include <cstdint>
+
+// The numbers of the physics file container (FORMAT.md beside the headers), shared by its reader and writer.
+namespace PackfileFormat
+{
+inline constexpr uint8_t kMagic[8] = {'K', 'Y', 'N', 'H', 'K', 'X', '\r', '\n'};
+inline constexpr uint16_t kMajorVersion = 1;
+// 1.1: triangle meshes carry their welding data.
+inline constexpr uint16_t kMinorVersion = 1;
+inline constexpr uint16_t kFirstWeldingMinor = 1;
+inline constexpr uint32_t kHeaderSize = 16;
+inline constexpr uint32_t kChunkHeaderSize = 8;
+inline constexpr uint32_t kNoShape = 0xFFFFFFFFu;
+
+constexpr uint32_t Tag(const char (&text)[5])
+{
+    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
+           uint32_t(uint8_t(text[3])) << 24;
+}
+
+inline constexpr uint32_t kTagClass = Tag("CLAS");
+inline constexpr uint32_t kTagRoot = Tag("ROOT");
+inline constexpr uint32_t kTagVariant = Tag("VARI");
+inline constexpr uint32_t kTagName = Tag("NAME");
+inline constexpr uint32_t kTagObject = Tag("OBJT");
+inline constexpr uint32_t kTagShapes = Tag("SHPS");
+inline constexpr uint32_t kTagShape = Tag("SHAP");
+inline constexpr uint32_t kTagSystem = Tag("SYST");
+inline constexpr uint32_t kTagBody = Tag("BODY");
+inline constexpr uint32_t kTagBodyData = Tag("BDAT");
+inline constexpr uint32_t kTagProperties = Tag("PROP");
+
+// Shape kinds as the file numbers them; fixed for good, whatever the stand-in's enumeration does later.
+enum ShapeKind : uint32_t
+{
+    kSphere = 0,
+    kCylinder = 1,
+    kCapsule = 2,
+    kBox = 3,
+    kConvexVertices = 4,
+    kList = 5,
+    kConvexList = 6,
+    kTransform = 7,
+    kConvexTransform = 8,
+    kConvexTranslate = 9,
+    kTriangleMesh = 10,
+    kMopp = 11,
+};
+static_assert(uint32_t(hkpShapeType::MOPP) == kMopp && uint32_t(hkpShapeType::SPHERE) == kSphere &&
+                  uint32_t(hkpShapeType::TRIANGLE_MESH) == kTriangleMesh,
+              "file kinds are the shape types' numbers");
+
+// What a reader accepts; each count is also checked against the bytes left.
+inline constexpr uint32_t kMaxNameLength = 1024;
+inline constexpr uint32_t kMaxShapes = 1u << 20;
+inline constexpr uint32_t kMaxSystems = 1u << 16;
+inline constexpr uint32_t kMaxBodiesPerSystem = 1u << 20;
+inline constexpr uint32_t kMaxChildren = 1u << 16;
+inline constexpr uint32_t kMaxConvexVertices = 1u << 16;
+inline constexpr uint32_t kMaxMeshVertices = 1u << 22;
+inline constexpr uint32_t kMaxProperties = 1u << 16;
+// A shape's reference count is 16 bits wide: uses in one file stay far below it.
+inline constexpr uint32_t kMaxShapeUses = 1u << 14;
+inline constexpr float kMaxMagnitude = 1.0e7f;
+inline constexpr float kRotationTolerance = 0.01f;
+inline constexpr uint32_t kBodyDataSize = 120;
+} // namespace PackfileFormat

@@ -1,0 +1,589 @@
+#include "platform/physics/hkBinaryPackfileReader.h"
+
+#include "PackfileFormat.h"
+#include "platform/physics/hkPackfileData.h"
+#include "platform/physics/hkRootLevelContainer.h"
+#include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCapsuleShape.h"
+#include "platform/physics/hkpConvexListShape.h"
+#include "platform/physics/hkpConvexTransformShape.h"
+#include "platform/physics/hkpConvexTranslateShape.h"
+#include "platform/physics/hkpConvexVerticesShape.h"
+#include "platform/physics/hkpCylinderShape.h"
+#include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpPhysicsData.h"
+#include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpSimpleMeshShape.h"
+#include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpTransformShape.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace PackfileFormat;
+
+namespace
+{
+// The first fault found in the bytes; it ends the read.
+struct Refusal
+{
+    std::string reason;
+};
+
+[[noreturn]] void Refuse(const std::string& reason)
+{
+    throw Refusal{reason};
+}
+
+// A bounded view of the bytes: nothing is read past its end.
+class Cursor
+{
+public:
+    Cursor() = default;
+    Cursor(const uint8_t* data, size_t size) : m_data(data), m_left(size) {}
+
+    size_t Left() const { return m_left; }
+    bool AtEnd() const { return m_left == 0; }
+
+    Cursor Take(size_t bytes, const char* what)
+    {
+        if (bytes > m_left)
+            Refuse(std::string(what) + " runs past the bytes it sits in");
+        Cursor part(m_data, bytes);
+        m_data += bytes;
+        m_left -= bytes;
+        return part;
+    }
+    uint64_t Unsigned(int bytes, const char* what)
+    {
+        Cursor field = Take(static_cast<size_t>(bytes), what);
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= uint64_t(field.m_data[i]) << (8 * i);
+        return v;
+    }
+    uint16_t U16(const char* what) { return static_cast<uint16_t>(Unsigned(2, what)); }
+    uint32_t U32(const char* what) { return static_cast<uint32_t>(Unsigned(4, what)); }
+    uint64_t U64(const char* what) { return Unsigned(8, what); }
+    int32_t I32(const char* what) { return static_cast<int32_t>(U32(what)); }
+    float F32(const char* what)
+    {
+        const float v = Finite(what);
+        if (std::fabs(v) > kMaxMagnitude)
+            Refuse(std::string(what) + " is not a sane number");
+        return v;
+    }
+    // Any finite number: inertia grows with the square of the size, beyond the limit of places and sizes.
+    float Finite(const char* what)
+    {
+        const uint32_t bits = U32(what);
+        float v;
+        std::memcpy(&v, &bits, sizeof(v));
+        if (!std::isfinite(v))
+            Refuse(std::string(what) + " is not a number");
+        return v;
+    }
+    float NonNegative(const char* what)
+    {
+        const float v = F32(what);
+        if (v < 0.0f)
+            Refuse(std::string(what) + " is negative");
+        return v;
+    }
+    hkVector4 Vector3(const char* what)
+    {
+        const float x = F32(what);
+        const float y = F32(what);
+        const float z = F32(what);
+        return hkVector4(x, y, z);
+    }
+    // A count whose elements must fit in the bytes left.
+    uint32_t Count(size_t elementBytes, uint32_t limit, const char* what)
+    {
+        const uint32_t n = U32(what);
+        if (n > limit || uint64_t(n) * elementBytes > m_left)
+            Refuse(std::string(what) + " is larger than the file allows");
+        return n;
+    }
+    const uint8_t* Data() const { return m_data; }
+
+private:
+    const uint8_t* m_data = nullptr;
+    size_t m_left = 0;
+};
+
+// The next chunk of a sequence; false at the end of it.
+bool NextChunk(Cursor& sequence, uint32_t& tag, Cursor& payload)
+{
+    if (sequence.AtEnd())
+        return false;
+    tag = sequence.U32("chunk tag");
+    const uint32_t size = sequence.U32("chunk size");
+    payload = sequence.Take(size, "chunk");
+    return true;
+}
+
+std::string ReadText(Cursor payload, const char* what)
+{
+    if (payload.Left() > kMaxNameLength)
+        Refuse(std::string(what) + " is too long");
+    return std::string(reinterpret_cast<const char*>(payload.Data()), payload.Left());
+}
+
+hkRotation ReadRotation(Cursor& in, const char* what)
+{
+    hkRotation r;
+    for (hkVector4& column : r.col)
+        column = in.Vector3(what);
+    if (!r.isOrthonormal(kRotationTolerance))
+        Refuse(std::string(what) + " is not a rotation");
+    return r;
+}
+
+bool IsPlainConvex(const hkpShape* shape)
+{
+    switch (shape->getType())
+    {
+    case hkpShapeType::SPHERE:
+    case hkpShapeType::CYLINDER:
+    case hkpShapeType::CAPSULE:
+    case hkpShapeType::BOX:
+    case hkpShapeType::CONVEX_VERTICES:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Builds the objects of one file into its packfile data, which owns each as soon as it exists.
+class FileReader
+{
+public:
+    FileReader(hkPackfileData& data, uint16_t minor) : m_data(data), m_minor(minor) {}
+
+    hkRootLevelContainer* ReadRoot(Cursor root)
+    {
+        auto* container = new hkRootLevelContainer();
+        m_data.addObject(container);
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(root, tag, chunk))
+        {
+            if (tag == kTagVariant)
+                ReadVariant(chunk, *container);
+        }
+        return container;
+    }
+
+private:
+    template <typename Shape> Shape* Keep(Shape* object)
+    {
+        m_data.addObject(object);
+        return object;
+    }
+
+    void ReadVariant(Cursor variant, hkRootLevelContainer& container)
+    {
+        std::string name;
+        std::string className;
+        bool named = false;
+        bool classed = false;
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(variant, tag, chunk))
+        {
+            if (tag == kTagName)
+            {
+                name = ReadText(chunk, "variant name");
+                named = true;
+            }
+            else if (tag == kTagClass)
+            {
+                className = ReadText(chunk, "variant class");
+                classed = true;
+            }
+            else if (tag == kTagObject)
+            {
+                if (!named || !classed)
+                    Refuse("a variant's object comes before its name and class");
+                // Objects of classes this version does not know are passed over.
+                if (className == hkpPhysicsData::kClassName)
+                    container.addNamedVariant(name, className, ReadPhysicsData(chunk));
+            }
+        }
+    }
+
+    hkpPhysicsData* ReadPhysicsData(Cursor object)
+    {
+        auto* data = Keep(new hkpPhysicsData());
+        m_shapes.clear();
+        m_uses.clear();
+        bool shapesRead = false;
+        uint32_t systems = 0;
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(object, tag, chunk))
+        {
+            if (tag == kTagShapes)
+            {
+                if (shapesRead || systems != 0)
+                    Refuse("the shape table is not the first and only one");
+                shapesRead = true;
+                ReadShapes(chunk);
+            }
+            else if (tag == kTagSystem)
+            {
+                if (++systems > kMaxSystems)
+                    Refuse("too many physics systems");
+                data->addPhysicsSystem(ReadSystem(chunk));
+            }
+        }
+        return data;
+    }
+
+    void ReadShapes(Cursor table)
+    {
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(table, tag, chunk))
+        {
+            if (tag != kTagShape)
+                continue;
+            if (m_shapes.size() >= kMaxShapes)
+                Refuse("too many shapes");
+            m_shapes.push_back(ReadShape(chunk));
+            m_uses.push_back(0);
+        }
+    }
+
+    // A shape read before the one being read (so no shape can reach itself).
+    const hkpShape* Earlier(Cursor& in, const char* what) { return Use(in.U32(what), what); }
+
+    const hkpShape* Use(uint32_t index, const char* what)
+    {
+        if (index >= m_shapes.size())
+            Refuse(std::string(what) + " names no earlier shape");
+        if (++m_uses[index] > kMaxShapeUses)
+            Refuse(std::string(what) + " names one shape too often");
+        return m_shapes[index];
+    }
+
+    const hkpShape* ReadShape(Cursor in)
+    {
+        const uint32_t kind = in.U32("shape kind");
+        switch (kind)
+        {
+        case kSphere:
+            return Keep(new hkpSphereShape(in.NonNegative("sphere radius")));
+        case kCylinder:
+        {
+            const hkVector4 a = in.Vector3("cylinder end");
+            const hkVector4 b = in.Vector3("cylinder end");
+            const float radius = in.NonNegative("cylinder radius");
+            return Keep(new hkpCylinderShape(a, b, radius, in.NonNegative("convex radius")));
+        }
+        case kCapsule:
+        {
+            const hkVector4 a = in.Vector3("capsule end");
+            const hkVector4 b = in.Vector3("capsule end");
+            return Keep(new hkpCapsuleShape(a, b, in.NonNegative("capsule radius")));
+        }
+        case kBox:
+        {
+            const hkVector4 half = in.Vector3("box half extents");
+            if (half.x < 0.0f || half.y < 0.0f || half.z < 0.0f)
+                Refuse("box half extents are negative");
+            return Keep(new hkpBoxShape(half, in.NonNegative("convex radius")));
+        }
+        case kConvexVertices:
+        {
+            const float radius = in.NonNegative("convex radius");
+            const uint32_t count = in.Count(12, kMaxConvexVertices, "hull vertex count");
+            if (count == 0)
+                Refuse("a hull without vertices");
+            std::vector<hkVector4> vertices(count);
+            for (hkVector4& v : vertices)
+                v = in.Vector3("hull vertex");
+            std::vector<hkVector4> planes(in.Count(16, kMaxConvexVertices, "hull plane count"));
+            for (hkVector4& plane : planes)
+            {
+                plane = in.Vector3("hull plane");
+                plane.w = in.F32("hull plane");
+            }
+            return Keep(new hkpConvexVerticesShape(vertices, planes, radius));
+        }
+        case kList:
+        case kConvexList:
+        {
+            const uint32_t count = in.Count(8, kMaxChildren, "list child count");
+            if (count == 0)
+                Refuse("a list without children");
+            std::vector<const hkpShape*> children(count);
+            std::vector<uint32_t> infos(count);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                children[i] = Earlier(in, "list child");
+                infos[i] = in.U32("list child filter info");
+            }
+            hkpShapeCollection* list =
+                kind == kList
+                    ? static_cast<hkpShapeCollection*>(new hkpListShape(children.data(), int32_t(count)))
+                    : new hkpConvexListShape(children.data(), int32_t(count));
+            Keep(list);
+            for (uint32_t i = 0; i < count; ++i)
+                list->setCollisionFilterInfo(int32_t(i), infos[i]);
+            return list;
+        }
+        case kTransform:
+        case kConvexTransform:
+        {
+            const hkpShape* child = Earlier(in, "transformed child");
+            const hkRotation rotation = ReadRotation(in, "shape rotation");
+            const hkTransform placement(rotation, in.Vector3("shape translation"));
+            if (kind == kTransform)
+                return Keep(new hkpTransformShape(child, placement));
+            if (!IsPlainConvex(child))
+                Refuse("a convex transform of a shape that is not convex");
+            return Keep(new hkpConvexTransformShape(static_cast<const hkpConvexShape*>(child), placement));
+        }
+        case kConvexTranslate:
+        {
+            const hkpShape* child = Earlier(in, "translated child");
+            if (!IsPlainConvex(child))
+                Refuse("a convex translate of a shape that is not convex");
+            return Keep(new hkpConvexTranslateShape(static_cast<const hkpConvexShape*>(child),
+                                                    in.Vector3("shape translation")));
+        }
+        case kTriangleMesh:
+            return ReadMesh(in);
+        case kMopp:
+        {
+            const hkpShape* collection = Earlier(in, "tree collection");
+            const hkpShapeType type = collection->getType();
+            if (type != hkpShapeType::LIST && type != hkpShapeType::CONVEX_LIST &&
+                type != hkpShapeType::TRIANGLE_MESH)
+                Refuse("a tree over a shape that is neither a list nor a mesh");
+            std::vector<hkAabb> leaves(in.Count(24, kMaxMeshVertices, "tree leaf count"));
+            for (hkAabb& leaf : leaves)
+            {
+                leaf.m_min = in.Vector3("tree leaf");
+                leaf.m_max = in.Vector3("tree leaf");
+            }
+            auto* code = new hkpMoppCode(std::move(leaves));
+            auto* tree = Keep(new hkpMoppBvTreeShape(collection, code));
+            code->removeReference();
+            return tree;
+        }
+        default:
+            Refuse("unknown shape kind " + std::to_string(kind));
+        }
+    }
+
+    const hkpShape* ReadMesh(Cursor& in)
+    {
+        const float radius = in.NonNegative("mesh radius");
+        const uint32_t vertexCount = in.Count(12, kMaxMeshVertices, "mesh vertex count");
+        std::vector<hkVector4> vertices(vertexCount);
+        for (hkVector4& v : vertices)
+            v = in.Vector3("mesh vertex");
+        const uint32_t triangleCount = in.Count(12, kMaxMeshVertices, "mesh triangle count");
+        if (triangleCount == 0)
+            Refuse("a mesh without triangles");
+        std::vector<std::array<int32_t, 3>> triangles(triangleCount);
+        for (auto& triangle : triangles)
+        {
+            for (int32_t& index : triangle)
+            {
+                const uint32_t raw = in.U32("mesh triangle");
+                if (raw >= vertexCount)
+                    Refuse("a mesh triangle names a vertex it does not have");
+                index = static_cast<int32_t>(raw);
+            }
+        }
+        auto* mesh = Keep(new hkpSimpleMeshShape(vertices, triangles, radius));
+        // Meshes of files before the welding data are read as unwelded.
+        if (m_minor < kFirstWeldingMinor)
+            return mesh;
+        const int32_t type = in.I32("welding type");
+        if (type != hkpSimpleMeshShape::WELDING_TYPE_ANTICLOCKWISE &&
+            type != hkpSimpleMeshShape::WELDING_TYPE_CLOCKWISE &&
+            type != hkpSimpleMeshShape::WELDING_TYPE_TWO_SIDED &&
+            type != hkpSimpleMeshShape::WELDING_TYPE_NONE)
+            Refuse("unknown welding type");
+        mesh->setWeldingType(static_cast<hkpSimpleMeshShape::WeldingType>(type));
+        std::vector<hkpSimpleMeshShape::WeldingInfo> info(in.Count(16, kMaxMeshVertices, "welding count"));
+        if (!info.empty() && info.size() != triangles.size())
+            Refuse("welding data for another number of triangles");
+        for (hkpSimpleMeshShape::WeldingInfo& record : info)
+        {
+            record.flags = in.I32("welding flags");
+            for (float& angle : record.edgeAngles)
+                angle = in.F32("welding angle");
+        }
+        mesh->setWeldingInfo(std::move(info));
+        return mesh;
+    }
+
+    hkpPhysicsSystem* ReadSystem(Cursor system)
+    {
+        auto* out = Keep(new hkpPhysicsSystem());
+        uint32_t bodies = 0;
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(system, tag, chunk))
+        {
+            if (tag != kTagBody)
+                continue;
+            if (++bodies > kMaxBodiesPerSystem)
+                Refuse("too many bodies in one system");
+            out->addRigidBody(ReadBody(chunk));
+        }
+        return out;
+    }
+
+    hkpRigidBody* ReadBody(Cursor body)
+    {
+        hkpRigidBody* out = nullptr;
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(body, tag, chunk))
+        {
+            if (tag == kTagBodyData)
+            {
+                if (out != nullptr)
+                    Refuse("a body with two records");
+                out = ReadBodyData(chunk);
+            }
+            else if (tag == kTagProperties)
+            {
+                if (out == nullptr)
+                    Refuse("a body's properties come before its record");
+                const uint32_t count = chunk.Count(12, kMaxProperties, "property count");
+                for (uint32_t i = 0; i < count; ++i)
+                {
+                    const uint32_t key = chunk.U32("property key");
+                    out->addProperty(key, chunk.U64("property value"));
+                }
+            }
+        }
+        if (out == nullptr)
+            Refuse("a body without its record");
+        return out;
+    }
+
+    hkpRigidBody* ReadBodyData(Cursor in)
+    {
+        if (in.Left() < kBodyDataSize)
+            Refuse("a body record is too short");
+        hkpRigidBodyCinfo info;
+        const uint32_t shape = in.U32("body shape");
+        if (shape != kNoShape)
+            info.m_shape = Use(shape, "body shape");
+        const hkRotation rotation = ReadRotation(in, "body rotation");
+        const hkTransform placement(rotation, in.Vector3("body position"));
+        const int32_t motion = in.I32("motion type");
+        if (motion < hkpMotion::MOTION_DYNAMIC || motion > hkpMotion::MOTION_FIXED)
+            Refuse("unknown motion type");
+        info.m_motionType = static_cast<hkpMotion::MotionType>(motion);
+        const int32_t quality = in.I32("quality");
+        if (quality < HK_COLLIDABLE_QUALITY_INVALID || quality > HK_COLLIDABLE_QUALITY_KEYFRAMED_REPORTING)
+            Refuse("unknown quality");
+        info.m_qualityType = static_cast<hkpCollidableQualityType>(quality);
+        info.m_collisionFilterInfo = in.U32("filter info");
+        info.m_mass = in.NonNegative("mass");
+        const float ix = in.Finite("inertia");
+        const float iy = in.Finite("inertia");
+        info.m_inertiaDiagonal = hkVector4(ix, iy, in.Finite("inertia"));
+        info.m_centerOfMass = in.Vector3("centre of mass");
+        info.m_friction = in.NonNegative("friction");
+        info.m_restitution = in.NonNegative("restitution");
+        info.m_linearDamping = in.NonNegative("linear damping");
+        info.m_angularDamping = in.NonNegative("angular damping");
+        info.m_gravityFactor = in.F32("gravity factor");
+        info.m_maxLinearVelocity = in.NonNegative("velocity limit");
+        info.m_maxAngularVelocity = in.NonNegative("velocity limit");
+        auto* out = Keep(new hkpRigidBody(info));
+        // The matrix as written, so the body sits exactly where it was saved.
+        out->setTransform(placement);
+        return out;
+    }
+
+    hkPackfileData& m_data;
+    uint16_t m_minor;
+    std::vector<const hkpShape*> m_shapes;
+    std::vector<uint32_t> m_uses;
+};
+} // namespace
+
+hkBinaryPackfileReader::~hkBinaryPackfileReader()
+{
+    if (m_data != nullptr)
+        m_data->removeReference();
+}
+
+hkReferencedObject* hkBinaryPackfileReader::getContents(const char* className) const
+{
+    return m_contents != nullptr && m_contentsClass == className ? m_contents : nullptr;
+}
+
+bool hkBinaryPackfileReader::loadEntireFile(const hkMemoryStreamReader& stream)
+{
+    if (m_data != nullptr)
+        m_data->removeReference();
+    m_data = nullptr;
+    m_contents = nullptr;
+    m_contentsClass.clear();
+    m_error.clear();
+    if (!stream.isOk())
+    {
+        m_error = "no bytes";
+        return false;
+    }
+    auto* data = new hkPackfileData();
+    try
+    {
+        Cursor file(stream.getData(), stream.getSize());
+        Cursor magic = file.Take(sizeof(kMagic), "header");
+        if (std::memcmp(magic.Data(), kMagic, sizeof(kMagic)) != 0)
+            Refuse("not a physics file");
+        const uint16_t major = file.U16("header");
+        m_minorVersion = file.U16("header");
+        const uint32_t length = file.U32("header");
+        if (major != kMajorVersion)
+            Refuse("major version " + std::to_string(major) + " is not " + std::to_string(kMajorVersion));
+        if (length != stream.getSize())
+            Refuse("the file is " + std::to_string(stream.getSize()) + " bytes, its header says " +
+                   std::to_string(length));
+        FileReader reader(*data, m_minorVersion);
+        bool rootRead = false;
+        uint32_t tag;
+        Cursor chunk;
+        while (NextChunk(file, tag, chunk))
+        {
+            if (tag == kTagClass)
+                m_contentsClass = ReadText(chunk, "contents class");
+            else if (tag == kTagRoot)
+            {
+                if (rootRead)
+                    Refuse("two root containers");
+                rootRead = true;
+                m_contents = reader.ReadRoot(chunk);
+            }
+        }
+    }
+    catch (const Refusal& refusal)
+    {
+        data->removeReference();
+        m_contents = nullptr;
+        m_contentsClass.clear();
+        m_error = refusal.reason;
+        return false;
+    }
+    m_data = data;
+    return true;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/physics/hkBinaryPackfileWriter.h"
+#include "platform/physics/hkRootLevelContainer.h"
+#include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCapsuleShape.h"
+#include "platform/physics/hkpConvexListShape.h"
+#include "platform/physics/hkpConvexTransformShape.h"
+#include "platform/physics/hkpConvexTranslateShape.h"
+#include "platform/physics/hkpConvexVerticesShape.h"
+#include "platform/physics/hkpCylinderShape.h"
+#include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpPhysicsData.h"
+#include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpSimpleMeshShape.h"
+#include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpTransformShape.h"
+
+#include <cstdint>
+#include <vector>
+
+// Physics files made by the writer for the tests: shapes of every kind, shared, on bodies of every motion
+// type with properties.
+namespace PackfileSamples
+{
+inline hkpRigidBody* Body(const hkpShape* shape, hkpMotion::MotionType motion, const hkVector4& position)
+{
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape;
+    info.m_motionType = motion;
+    info.m_position = position;
+    info.m_rotation = hkQuaternion(0.0f, 0.38268343f, 0.0f, 0.92387953f);
+    info.m_friction = 1.5f;
+    info.m_collisionFilterInfo = 0x00030007u;
+    return new hkpRigidBody(info);
+}
+
+// Hands the caller's references over to the system.
+inline void Add(hkpPhysicsSystem& system, hkpRigidBody* body)
+{
+    system.addRigidBody(body);
+    body->removeReference();
+}
+
+inline hkpSimpleMeshShape* Ramp()
+{
+    const std::vector<hkVector4> vertices = {hkVector4(0, 0, 0), hkVector4(4, 0, 0), hkVector4(4, 1, 4),
+                                             hkVector4(0, 1, 4)};
+    return new hkpSimpleMeshShape(vertices, {{0, 1, 2}, {0, 2, 3}}, 0.01f);
+}
+
+// One system holding a body for each shape kind; the box is shared by a list, a transform and a body.
+inline hkpPhysicsSystem* EveryKindSystem()
+{
+    std::vector<const hkReferencedObject*> made;
+    const auto keep = [&made](auto* object)
+    {
+        made.push_back(object);
+        return object;
+    };
+    auto* system = new hkpPhysicsSystem();
+    auto* box = keep(new hkpBoxShape(hkVector4(0.5f, 1.0f, 1.5f), 0.05f));
+    auto* sphere = keep(new hkpSphereShape(0.75f));
+    auto* cylinder = keep(new hkpCylinderShape(hkVector4(0, 0, 0), hkVector4(0, 2, 0), 0.5f, 0.0005f));
+    auto* capsule = keep(new hkpCapsuleShape(hkVector4(0, 0, 0), hkVector4(0, 3, 0), 0.4f));
+    auto* hull = keep(new hkpConvexVerticesShape(
+        {hkVector4(0, 0, 0), hkVector4(1, 0, 0), hkVector4(0, 1, 0), hkVector4(0, 0, 1)}, 0.02f));
+    const hkpShape* pair[] = {box, sphere};
+    auto* list = keep(new hkpListShape(pair, 2));
+    list->setCollisionFilterInfo(1, 9);
+    const hkpShape* convexPair[] = {sphere, capsule};
+    auto* convexList = keep(new hkpConvexListShape(convexPair, 2));
+    const hkTransform turn(hkQuaternion(0.0f, 0.0f, 0.70710677f, 0.70710677f), hkVector4(1, 2, 3));
+    auto* transform = keep(new hkpTransformShape(box, turn));
+    auto* convexTransform = keep(new hkpConvexTransformShape(cylinder, turn));
+    auto* translate = keep(new hkpConvexTranslateShape(hull, hkVector4(0, 5, 0)));
+    hkpSimpleMeshShape* mesh = keep(Ramp());
+    mesh->computeWeldingInfo();
+    mesh->setWeldingType(hkpSimpleMeshShape::WELDING_TYPE_ANTICLOCKWISE);
+    auto* meshTree = keep(new hkpMoppBvTreeShape(mesh, keep(hkpMoppCode::build(mesh))));
+    auto* listTree = keep(new hkpMoppBvTreeShape(list, keep(hkpMoppCode::build(list))));
+
+    const hkpShape* shapes[] = {box,       sphere,          cylinder,  capsule, hull,     list,    convexList,
+                                transform, convexTransform, translate, mesh,    meshTree, listTree};
+    const hkpMotion::MotionType motions[] = {hkpMotion::MOTION_DYNAMIC, hkpMotion::MOTION_KEYFRAMED,
+                                             hkpMotion::MOTION_FIXED, hkpMotion::MOTION_BOX_INERTIA,
+                                             hkpMotion::MOTION_SPHERE_INERTIA};
+    int i = 0;
+    for (const hkpShape* shape : shapes)
+    {
+        hkpRigidBody* body = Body(shape, motions[i % 5], hkVector4(float(i) * 3.0f, 1.0f, -2.0f));
+        body->addProperty(2000, 0x1122334455667788ull + uint64_t(i));
+        if (i % 2 == 0)
+            body->addProperty(2001, uint64_t(i));
+        Add(*system, body);
+        ++i;
+    }
+    for (const hkReferencedObject* object : made)
+        object->removeReference();
+    return system;
+}
+
+// The systems as one physics file.
+inline std::vector<uint8_t> Write(const std::vector<hkpPhysicsSystem*>& systems,
+                                  uint16_t minor = hkBinaryPackfileWriter::Options().m_minorVersion)
+{
+    auto* data = new hkpPhysicsData();
+    for (hkpPhysicsSystem* system : systems)
+        data->addPhysicsSystem(system);
+    auto* root = new hkRootLevelContainer();
+    root->addNamedVariant("Physics Data", hkpPhysicsData::kClassName, data);
+    hkBinaryPackfileWriter writer;
+    writer.setContents(root, hkRootLevelContainer::kClassName);
+    hkBinaryPackfileWriter::Options options;
+    options.m_minorVersion = minor;
+    std::vector<uint8_t> bytes;
+    hkArrayStreamWriter stream(bytes);
+    const bool saved = writer.save(stream, options);
+    root->removeReference();
+    data->removeReference();
+    return saved ? bytes : std::vector<uint8_t>();
+}
+
+inline std::vector<uint8_t> EveryKindFile(uint16_t minor = hkBinaryPackfileWriter::Options().m_minorVersion)
+{
+    hkpPhysicsSystem* system = EveryKindSystem();
+    std::vector<uint8_t> bytes = Write({system}, minor);
+    system->removeReference();
+    return bytes;
+}
+
+// A file of one fixed box body: small enough to truncate at every length.
+inline std::vector<uint8_t> OneBoxFile()
+{
+    auto* system = new hkpPhysicsSystem();
+    auto* box = new hkpBoxShape(hkVector4(1, 1, 1), 0.0f);
+    Add(*system, Body(box, hkpMotion::MOTION_FIXED, hkVector4(0, 0, 0)));
+    box->removeReference();
+    std::vector<uint8_t> bytes = Write({system});
+    system->removeReference();
+    return bytes;
+}
+} // namespace PackfileSamples

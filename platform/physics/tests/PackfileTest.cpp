@@ -1,0 +1,314 @@
+#include "PackfileSamples.h"
+
+#include "platform/physics/hkBinaryPackfileReader.h"
+#include "platform/physics/hkPackfileData.h"
+#include "platform/physics/hkpMeshWeldingUtility.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+hkpPhysicsData* PhysicsDataOf(const hkBinaryPackfileReader& reader)
+{
+    auto* root = static_cast<hkRootLevelContainer*>(reader.getContents(hkRootLevelContainer::kClassName));
+    return root == nullptr ? nullptr
+                           : static_cast<hkpPhysicsData*>(root->findObjectByType(hkpPhysicsData::kClassName));
+}
+
+// What the reader's objects write back as.
+Bytes Rewrite(const Bytes& bytes)
+{
+    hkBinaryPackfileReader reader;
+    if (!reader.loadEntireFile(hkMemoryStreamReader(bytes.data(), bytes.size())))
+        return {};
+    hkpPhysicsData* data = PhysicsDataOf(reader);
+    return data == nullptr ? Bytes() : PackfileSamples::Write(data->getPhysicsSystems());
+}
+
+bool Loads(const Bytes& bytes, std::string* error = nullptr)
+{
+    hkBinaryPackfileReader reader;
+    const bool loaded = reader.loadEntireFile(hkMemoryStreamReader(bytes.data(), bytes.size()));
+    if (error != nullptr)
+        *error = reader.getError();
+    EXPECT_EQ(loaded, reader.getPackfileData() != nullptr);
+    return loaded;
+}
+
+// The offset of the n-th chunk with the tag (its tag bytes), or npos.
+size_t FindChunk(const Bytes& bytes, const char* tag, int nth = 0)
+{
+    for (size_t at = 16; at + 4 <= bytes.size(); ++at)
+    {
+        if (std::memcmp(&bytes[at], tag, 4) == 0 && nth-- == 0)
+            return at;
+    }
+    return std::string::npos;
+}
+
+void Put32(Bytes& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t Get32(const Bytes& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(bytes[at + i]) << (8 * i);
+    return v;
+}
+} // namespace
+
+TEST(Packfile, WriteReadWriteGivesTheSameBytesForEveryShapeKind)
+{
+    const Bytes first = PackfileSamples::EveryKindFile();
+    ASSERT_FALSE(first.empty());
+    const Bytes second = Rewrite(first);
+    EXPECT_EQ(first, second);
+
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(first.data(), first.size())));
+    EXPECT_EQ(reader.getContentsClassName(), hkRootLevelContainer::kClassName);
+    hkpPhysicsData* data = PhysicsDataOf(reader);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->getPhysicsSystems().size(), 1u);
+    const std::vector<hkpRigidBody*>& bodies = data->getPhysicsSystems()[0]->getRigidBodies();
+    ASSERT_EQ(bodies.size(), 13u);
+    // The box of body 0 is the list's first child and the transform's child: stored once, shared again.
+    const auto* list = static_cast<const hkpShapeCollection*>(bodies[5]->getShape());
+    EXPECT_EQ(list->getChildShape(0), bodies[0]->getShape());
+    EXPECT_EQ(static_cast<const hkpPlacedChildShape*>(bodies[7]->getShape())->getChildShape(),
+              bodies[0]->getShape());
+    EXPECT_EQ(list->getCollisionFilterInfo(1), 9u);
+    EXPECT_EQ(bodies[1]->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    EXPECT_EQ(bodies[2]->getMotionType(), hkpMotion::MOTION_FIXED);
+    EXPECT_EQ(bodies[4]->getProperty(2000), 0x1122334455667788ull + 4);
+    EXPECT_EQ(bodies[4]->getProperty(2001), 4u);
+    EXPECT_FALSE(bodies[3]->hasProperty(2001));
+    EXPECT_FLOAT_EQ(bodies[0]->getFriction(), 1.5f);
+    EXPECT_EQ(bodies[0]->getCollisionFilterInfo(), 0x00030007u);
+    const auto* mesh = static_cast<const hkpSimpleMeshShape*>(bodies[10]->getShape());
+    EXPECT_EQ(mesh->getWeldingType(), hkpSimpleMeshShape::WELDING_TYPE_ANTICLOCKWISE);
+    EXPECT_EQ(mesh->getWeldingInfo().size(), 2u);
+    EXPECT_EQ(static_cast<const hkpMoppBvTreeShape*>(bodies[11]->getShape())->getShapeCollection(), mesh);
+}
+
+TEST(Packfile, EverythingReadBelongsToThePackfileData)
+{
+    const Bytes bytes = PackfileSamples::EveryKindFile();
+    hkpRigidBody* kept = nullptr;
+    hkPackfileData* data = nullptr;
+    {
+        hkBinaryPackfileReader reader;
+        ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(bytes.data(), bytes.size())));
+        data = reader.getPackfileData();
+        data->addReference();
+        kept = PhysicsDataOf(reader)->getPhysicsSystems()[0]->getRigidBodies()[0];
+    }
+    // The reader is gone; the objects live on through the data block alone.
+    EXPECT_EQ(data->getReferenceCount(), 1);
+    EXPECT_EQ(kept->getMotionType(), hkpMotion::MOTION_DYNAMIC);
+    data->removeReference();
+}
+
+TEST(Packfile, OlderMinorIsUpgradedAndUnknownChunksAreSkipped)
+{
+    const Bytes old = PackfileSamples::EveryKindFile(0);
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(old.data(), old.size())));
+    EXPECT_EQ(reader.getFileMinorVersion(), 0);
+    const auto* mesh = static_cast<const hkpSimpleMeshShape*>(
+        PhysicsDataOf(reader)->getPhysicsSystems()[0]->getRigidBodies()[10]->getShape());
+    EXPECT_EQ(mesh->getWeldingType(), hkpSimpleMeshShape::WELDING_TYPE_NONE);
+    EXPECT_TRUE(mesh->getWeldingInfo().empty());
+
+    // A later minor's chunk inside a system, and a newer minor number: read as far as known.
+    Bytes newer = PackfileSamples::OneBoxFile();
+    const size_t system = FindChunk(newer, "SYST");
+    ASSERT_NE(system, std::string::npos);
+    const uint8_t extra[] = {'P', 'H', 'A', 'N', 4, 0, 0, 0, 1, 2, 3, 4};
+    newer.insert(newer.begin() + static_cast<std::ptrdiff_t>(system + 8), std::begin(extra), std::end(extra));
+    Put32(newer, system + 4, Get32(newer, system + 4) + sizeof(extra));
+    for (const char* parent : {"OBJT", "VARI", "ROOT"})
+    {
+        const size_t at = FindChunk(newer, parent);
+        Put32(newer, at + 4, Get32(newer, at + 4) + sizeof(extra));
+    }
+    Put32(newer, 12, static_cast<uint32_t>(newer.size()));
+    newer[10] = 7;
+    EXPECT_TRUE(Loads(newer));
+    EXPECT_EQ(Rewrite(newer), PackfileSamples::OneBoxFile());
+}
+
+TEST(Packfile, EveryTruncationIsRefused)
+{
+    const Bytes whole = PackfileSamples::OneBoxFile();
+    ASSERT_TRUE(Loads(whole));
+    for (size_t size = 1; size < whole.size(); ++size)
+    {
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_FALSE(Loads(cut)) << size;
+    }
+    EXPECT_FALSE(hkMemoryStreamReader(nullptr, 10).isOk());
+    EXPECT_FALSE(hkMemoryStreamReader(whole.data(), 0).isOk());
+}
+
+TEST(Packfile, HostileFieldsAreRefused)
+{
+    const Bytes every = PackfileSamples::EveryKindFile();
+    const Bytes box = PackfileSamples::OneBoxFile();
+    // Shape chunks of the every-kind file in table order: box 0, sphere 1, cylinder 2, capsule 3, hull 4,
+    // list 5, convex list 6, transform 7, convex transform 8, translate 9, mesh 10, trees 11 and 12.
+    const auto shape = [&every](int index) { return FindChunk(every, "SHAP", index) + 8; };
+    struct Case
+    {
+        const char* what;
+        const Bytes* file;
+        size_t at;
+        uint32_t value;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    uint32_t nanBits;
+    std::memcpy(&nanBits, &nan, 4);
+    const Case cases[] = {
+        {"magic", &box, 0, 0x21212121},
+        {"newer major", &box, 8, 0x00010002},
+        {"length", &box, 12, static_cast<uint32_t>(box.size() + 1)},
+        {"root larger than the file", &box, FindChunk(box, "ROOT") + 4, 100000},
+        {"shape table larger than its object", &box, FindChunk(box, "SHPS") + 4,
+         Get32(box, FindChunk(box, "SHPS") + 4) + 1},
+        {"body record cut short", &box, FindChunk(box, "BDAT") + 4, 40},
+        {"shape kind", &box, FindChunk(box, "SHAP") + 8, 99},
+        {"box extent NaN", &box, FindChunk(box, "SHAP") + 12, nanBits},
+        {"box extent negative", &box, FindChunk(box, "SHAP") + 12, 0xBF800000u},
+        {"body shape past the table", &box, FindChunk(box, "BDAT") + 8, 1},
+        {"body rotation scaled", &box, FindChunk(box, "BDAT") + 12, 0x40000000u},
+        {"motion type", &box, FindChunk(box, "BDAT") + 60, 9},
+        {"mass negative", &box, FindChunk(box, "BDAT") + 72, 0xBF800000u},
+        {"hull vertex count", &every, shape(4) + 8, 0xFFFFFFFFu},
+        {"hull without vertices", &every, shape(4) + 8, 0},
+        {"list child count", &every, shape(5) + 4, 0x7FFFFFFFu},
+        {"list child names itself", &every, shape(5) + 8, 5},
+        {"list child names a later shape", &every, shape(5) + 8, 9},
+        {"convex translate of a list", &every, shape(9) + 4, 5},
+        {"mesh vertex count", &every, shape(10) + 8, 0x10000000u},
+        {"mesh triangle count", &every, shape(10) + 12 + 4 * 12, 0xFFFFFFF0u},
+        {"mesh triangle index", &every, shape(10) + 16 + 4 * 12, 4},
+        {"welding type", &every, shape(10) + 16 + 4 * 12 + 2 * 12, 3},
+        {"welding count", &every, shape(10) + 20 + 4 * 12 + 2 * 12, 1},
+        {"tree over a box", &every, shape(11) + 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes altered = *c.file;
+        ASSERT_LT(c.at + 4, altered.size()) << c.what;
+        Put32(altered, c.at, c.value);
+        std::string error;
+        EXPECT_FALSE(Loads(altered, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(Packfile, ContentsOfAnotherClassOrNoPhysicsData)
+{
+    auto* root = new hkRootLevelContainer();
+    hkBinaryPackfileWriter writer;
+    writer.setContents(root, hkRootLevelContainer::kClassName);
+    Bytes bytes;
+    hkArrayStreamWriter stream(bytes);
+    ASSERT_TRUE(writer.save(stream, hkBinaryPackfileWriter::Options()));
+    root->removeReference();
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(bytes.data(), bytes.size())));
+    ASSERT_NE(reader.getContents(hkRootLevelContainer::kClassName), nullptr);
+    EXPECT_EQ(PhysicsDataOf(reader), nullptr);
+    EXPECT_EQ(reader.getContents("hkxScene"), nullptr);
+
+    // The writer refuses what the format cannot hold.
+    hkBinaryPackfileWriter wrong;
+    Bytes none;
+    hkArrayStreamWriter noneStream(none);
+    EXPECT_FALSE(wrong.save(noneStream, hkBinaryPackfileWriter::Options()));
+    auto* data = new hkpPhysicsData();
+    wrong.setContents(data, hkpPhysicsData::kClassName);
+    EXPECT_FALSE(wrong.save(noneStream, hkBinaryPackfileWriter::Options()));
+    data->removeReference();
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(PhysicsSystem, CloneSharesShapesTransformMovesEveryBodyAndTheWorldTakesItAsOne)
+{
+    hkpPhysicsSystem* system = PackfileSamples::EveryKindSystem();
+    hkpPhysicsSystem* copy = system->clone();
+    ASSERT_EQ(copy->getRigidBodies().size(), system->getRigidBodies().size());
+    for (size_t i = 0; i < copy->getRigidBodies().size(); ++i)
+    {
+        EXPECT_NE(copy->getRigidBodies()[i], system->getRigidBodies()[i]);
+        EXPECT_EQ(copy->getRigidBodies()[i]->getShape(), system->getRigidBodies()[i]->getShape());
+        EXPECT_EQ(copy->getRigidBodies()[i]->getProperties(), system->getRigidBodies()[i]->getProperties());
+    }
+    EXPECT_EQ(PackfileSamples::Write({copy}), PackfileSamples::Write({system}));
+
+    copy->transform(hkTransform(hkRotation::getIdentity(), hkVector4(0, 10, 0)));
+    EXPECT_FLOAT_EQ(copy->getRigidBodies()[3]->getPosition().y,
+                    system->getRigidBodies()[3]->getPosition().y + 10);
+
+    hkpWorldCinfo info;
+    auto* world = new hkpWorld(info);
+    world->addPhysicsSystem(copy);
+    EXPECT_EQ(world->getNumEntities(), 13);
+    hkpPhysicsSystem* whole = world->getWorldAsOneSystem();
+    EXPECT_EQ(whole->getRigidBodies().size(), 13u);
+    world->removePhysicsSystem(copy);
+    EXPECT_EQ(world->getNumEntities(), 0);
+    whole->removeReference();
+    world->removeReference();
+    copy->removeReference();
+    system->removeReference();
+}
+
+TEST(MeshWelding, ComputedForTreesOverMeshesOnly)
+{
+    hkpSimpleMeshShape* mesh = PackfileSamples::Ramp();
+    hkpMoppCode* code = hkpMoppCode::build(mesh);
+    auto* tree = new hkpMoppBvTreeShape(mesh, code);
+    EXPECT_TRUE(hkpMeshWeldingUtility::computeWeldingInfo(hkTransform::getIdentity(), tree));
+    ASSERT_EQ(mesh->getWeldingInfo().size(), 2u);
+    // The two triangles share one edge: each has it marked with the angle across it.
+    EXPECT_NE(mesh->getWeldingInfo()[0], hkpSimpleMeshShape::WeldingInfo());
+    EXPECT_FALSE(mesh->setWeldingInfo({hkpSimpleMeshShape::WeldingInfo()}));
+    EXPECT_EQ(mesh->getWeldingInfo().size(), 2u);
+
+    const hkpShape* children[] = {mesh};
+    auto* list = new hkpListShape(children, 1);
+    hkpMoppCode* listCode = hkpMoppCode::build(list);
+    auto* listTree = new hkpMoppBvTreeShape(list, listCode);
+    EXPECT_FALSE(hkpMeshWeldingUtility::computeWeldingInfo(hkTransform::getIdentity(), listTree));
+    for (const hkReferencedObject* object :
+         {static_cast<const hkReferencedObject*>(listTree), static_cast<const hkReferencedObject*>(listCode),
+          static_cast<const hkReferencedObject*>(list), static_cast<const hkReferencedObject*>(tree),
+          static_cast<const hkReferencedObject*>(code), static_cast<const hkReferencedObject*>(mesh)})
+        object->removeReference();
+}
+
+TEST(KitBodies, ABodyWithoutAShapeKeepsItsPlace)
+{
+    hkpRigidBodyCinfo info;
+    info.m_position = hkVector4(1, 2, 3);
+    auto* body = new hkpRigidBody(info);
+    hkAabb box;
+    body->getAabb(box);
+    EXPECT_EQ(box.m_min, hkVector4(1, 2, 3));
+    hkpRigidBody* twin = body->clone();
+    EXPECT_EQ(twin->getShape(), nullptr);
+    twin->removeReference();
+    body->removeReference();
+}
