@@ -3,6 +3,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/KynXmlFile.h"
 
 #include <tinyxml.h>
 
@@ -34,7 +35,7 @@ KYNDBXMLFile::~KYNDBXMLFile() = default;
 bool KYNDBXMLFile::LoadFile(const std::u16string& path)
 {
     mDocument = std::make_unique<TiXmlDocument>();
-    mLoaded = mDocument->LoadFile(KynHostPath::Resolve(path).c_str(), TIXML_DEFAULT_ENCODING);
+    mLoaded = LoadXmlFile(*mDocument, KynHostPath::Resolve(path), TIXML_DEFAULT_ENCODING);
     return mLoaded;
 }
 

@@ -160,7 +160,8 @@ TEST(KYNDBXMLFile, TextKeysOrderShorterFirst)
 
 TEST(KYNDBXMLFile, UnreadableFilesLeaveTheBackEndNotReady)
 {
-    for (const std::u16string path : {u"fixtures/broken.xml", u"fixtures/absent.xml", u""})
+    for (const std::u16string path :
+         {u"fixtures/broken.xml", u"fixtures/cut-utf8.xml", u"fixtures/absent.xml", u""})
     {
         KYNDBXMLFile file(path);
         EXPECT_FALSE(file.IsReady());

@@ -519,15 +519,29 @@ bool BitStream::ReadBitStream(BitStream& destination)
     return true;
 }
 
-bool BitStream::ReadCString(char* output)
+bool BitStream::ReadCString(char* output, size_t outputSize)
 {
+    if (outputSize == 0)
+    {
+        readError = true;
+        return false;
+    }
+    output[0] = 0;
     uint16_t count = 0;
-    bool ok = Read(count);
-    if (ok && count != 0)
-        ok = ReadAlignedBytes(output, count);
-    if (!ok)
+    if (!Read(count))
+        return false;
+    if (count >= outputSize)
+    {
+        readError = true;
+        return false;
+    }
+    if (count != 0 && !ReadAlignedBytes(output, count))
+    {
         output[0] = 0;
-    return ok;
+        return false;
+    }
+    output[count] = 0;
+    return true;
 }
 
 void BitStream::AlignReadToByteBoundary()

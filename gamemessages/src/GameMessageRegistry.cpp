@@ -45,12 +45,19 @@ const GameMessageCreatorBase* GameMessageRegistry::FindCreatorByName(const std::
     return it == m_creatorsByName.end() ? nullptr : it->second;
 }
 
+bool GameMessageRegistry::HasWireForm(int32_t id) const
+{
+    const GameMessageCreatorBase* creator = FindCreatorByID(id);
+    uint32_t flags = 0;
+    return creator != nullptr && (creator->GetFlags(flags) & GameMessageBase::kHasUnserialize) != 0;
+}
+
 std::unique_ptr<GameMsgWrapperBase> GameMessageRegistry::CreateFromNetwork(int32_t id, KYNOBJID target,
                                                                            BitStream& payload) const
 {
-    const GameMessageCreatorBase* creator = FindCreatorByID(id);
-    if (!creator)
+    if (!HasWireForm(id))
         return nullptr;
+    const GameMessageCreatorBase* creator = FindCreatorByID(id);
     auto wrapper = creator->Create(target);
     GameMessageBase& message = wrapper->GetGameMessage();
     if (!message.unserialize(payload))

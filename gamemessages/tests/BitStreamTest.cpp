@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -275,13 +276,34 @@ TEST(BitStream, CountedCString)
     s.Write(uint16_t(3));
     s.WriteBytes("abc", 3);
     std::vector<char> out(65535, 'x');
-    ASSERT_TRUE(s.ReadCString(out.data()));
-    EXPECT_EQ(std::string(out.data(), 3), "abc");
+    ASSERT_TRUE(s.ReadCString(out.data(), out.size()));
+    EXPECT_STREQ(out.data(), "abc") << "always terminated";
 
     BitStream shortStream;
     shortStream.Write(uint16_t(10));
-    EXPECT_FALSE(shortStream.ReadCString(out.data()));
+    EXPECT_FALSE(shortStream.ReadCString(out.data(), out.size()));
     EXPECT_EQ(out[0], 0);
+
+    // The count names more than the buffer holds (with its terminator): nothing is written past it.
+    const struct
+    {
+        uint16_t count;
+        size_t size;
+        bool read;
+    } cases[] = {{3, 4, true}, {3, 3, false}, {0, 1, true}, {0, 0, false}, {65535, 16, false}};
+    for (const auto& c : cases)
+    {
+        BitStream counted;
+        counted.Write(c.count);
+        counted.WriteBytes(std::string(c.count, 'a').data(), c.count);
+        std::vector<char> buffer(c.size + 8, 'x');
+        EXPECT_EQ(counted.ReadCString(buffer.data(), c.size), c.read) << c.count << " into " << c.size;
+        EXPECT_EQ(counted.GetReadError(), !c.read) << c.count << " into " << c.size;
+        for (size_t i = c.size; i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], 'x') << c.count << " into " << c.size << " wrote at " << i;
+        if (c.size > 0)
+            EXPECT_EQ(std::string(buffer.data()), c.read ? std::string(c.count, 'a') : std::string());
+    }
 }
 
 TEST(BitStream, UnalignedByteRunsMatchBitByBitWrites)

@@ -259,4 +259,24 @@ TEST(GameMessageRegistry, NetworkMessagesThatDoNotReadAreNotHandedOut)
     EXPECT_TRUE(cut.GetReadError());
     BitStream any(full.GetData(), 4, false);
     EXPECT_EQ(registry.CreateFromNetwork(11, 12, any), nullptr) << "no class for id 11";
+
+    // Classes without a wire form never come from the network, whatever the payload: their base reading
+    // would answer true for an empty one.
+    int wire = 0;
+    for (int32_t id = 0; id < GameMessageRegistry::kSlotCount; ++id)
+    {
+        const GameMessageCreatorBase* creator = registry.FindCreatorByID(id);
+        const bool reads = creator != nullptr && (FlagsOf(*creator) & GameMessageBase::kHasUnserialize) != 0;
+        EXPECT_EQ(registry.HasWireForm(id), reads) << id;
+        wire += reads;
+        if (creator != nullptr && !reads)
+        {
+            BitStream empty;
+            EXPECT_EQ(registry.CreateFromNetwork(id, 12, empty), nullptr) << id;
+        }
+    }
+    EXPECT_EQ(wire, 386);
+    EXPECT_FALSE(registry.HasWireForm(144)) << "MoveToDeleteQueue lives in the client only";
+    EXPECT_FALSE(registry.HasWireForm(-1));
+    EXPECT_FALSE(registry.HasWireForm(GameMessageRegistry::kSlotCount));
 }

@@ -639,6 +639,13 @@ void KynNetClient::Process_World_GameMsg(const uint8_t* body, uint32_t length)
         ++mDroppedPackets;
         return;
     }
+    if (!GameMessageRegistry::Instance().HasWireForm(messageID))
+    {
+        GetKynLogger().LogF(3, u"Game message %d for object %I64d has no wire form; dropped", messageID,
+                            static_cast<int64_t>(target));
+        ++mDroppedPackets;
+        return;
+    }
     BitStream payload(body + kGameMsgPrefix, payloadBytes, false);
     std::unique_ptr<GameMsgWrapperBase> wrapper =
         GameMessageRegistry::Instance().CreateFromNetwork(messageID, target, payload);

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -206,6 +207,46 @@ TEST_F(NetClientFixture, GameMessageGoesOutAndComesBackMarkedAsFromTheNetwork)
     EXPECT_NE(0u, seen.flags & GameMessageBase::kFromNetwork);
     EXPECT_NE(std::u16string::npos, seen.text.find(u"sparkle"));
     EXPECT_NE(std::u16string::npos, seen.text.find(u"42"));
+}
+
+// 23 bytes naming MoveToDeleteQueue, which only the client itself sends to an object, with an empty payload:
+// delivered, it would take the object out of the world. A message that does travel reaches the same object.
+TEST_F(NetClientFixture, LocalOnlyMessagesFromTheNetworkAreDroppedAndWireMessagesArrive)
+{
+    EnterWorld();
+    auto gameMsg = [](const BitStream& payload, int32_t id)
+    {
+        BitStream body;
+        PacketHeader header;
+        header.connectionType = KYN_CONN_CLIENT;
+        header.packetID = MSG_CLIENT_GAME_MSG;
+        header.Write(body);
+        body.Write(payload.GetNumberOfBytesUsed());
+        body.Write(KYNOBJID(77));
+        body.Write(id);
+        body.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
+        return std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetNumberOfBytesUsed());
+    };
+    PlayFXEffect effect;
+    effect.name = "sparkle";
+    BitStream effectPayload;
+    effect.serialize(effectPayload);
+    const std::vector<uint8_t> deleteMove = gameMsg(BitStream(), 144);
+    ASSERT_EQ(23u, deleteMove.size());
+    const std::vector<uint8_t> wire = gameMsg(effectPayload, PlayFXEffect::kID);
+    gameObjects.seenMessages.clear();
+    const size_t mark = LogCapture::Lines().size();
+    for (const std::vector<uint8_t>* bytes : {&deleteMove, &wire})
+        network->GetClient().HandlePacket(KYN_CONN_WORLD, bytes->data(),
+                                          static_cast<uint32_t>(bytes->size()));
+    ASSERT_EQ(1u, gameObjects.seenMessages.size());
+    EXPECT_EQ(PlayFXEffect::kID, gameObjects.seenMessages[0].gameMessageID);
+    EXPECT_EQ(77u, gameObjects.seenMessages[0].target);
+    const auto& lines = LogCapture::Lines();
+    EXPECT_TRUE(
+        std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(mark), lines.end(),
+                    [](const std::u16string& line)
+                    { return line.find(u"Game message 144 for object 77 has no wire form") != line.npos; }));
 }
 
 TEST_F(NetClientFixture, ChatGoesThroughTheWorldServerAndComesBackAsABubble)
@@ -406,6 +447,7 @@ TEST_F(NetClientFixture, HostilePacketsAreDroppedWithALogLine)
         {"message id without a class", gameMsg(0, 5000, {}), u"Received Bad message 5000"},
         {"payload that does not read", gameMsg(1, 130, {0xFF}), u"does not read from its payload"},
         {"message id in a gap of a range", gameMsg(0, 1140, {}), u"Received Bad message 1140"},
+        {"local-only message", gameMsg(0, 144, {}), u"Game message 144 for object 77 has no wire form"},
         {"model list one id short", gameMsg(12, 1173, {2, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}),
          u"does not read from its payload"},
         {"character record cut short", truncatedList, u"cut short"},

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -21,26 +22,41 @@ uint32_t ReadUint32(const uint8_t* bytes)
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// One whole zlib stream that must inflate to at most the chunk input size; appended to out.
-bool InflateChunk(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out)
+enum class Inflated
+{
+    Whole,
+    Corrupt,
+    PastRoom,
+};
+
+// One whole zlib stream that must inflate to at most the chunk input size and to at most room bytes;
+// appended to out.
+Inflated InflateChunk(const uint8_t* bytes, uint32_t count, size_t room, std::vector<uint8_t>& out)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
     {
-        return false;
+        return Inflated::Corrupt;
     }
+    // One byte more than may come tells a stream that does not fit from one that fills the room exactly.
+    const bool roomBinds = room < ChunkedCompression::kChunkInputBytes;
+    const size_t space = roomBinds ? room + 1 : ChunkedCompression::kChunkInputBytes;
     const size_t start = out.size();
-    out.resize(start + ChunkedCompression::kChunkInputBytes);
+    out.resize(start + space);
     stream.next_in = const_cast<Bytef*>(bytes);
     stream.avail_in = count;
     stream.next_out = out.data() + start;
-    stream.avail_out = static_cast<uInt>(ChunkedCompression::kChunkInputBytes);
+    stream.avail_out = static_cast<uInt>(space);
     const int result = inflate(&stream, Z_FINISH);
-    const size_t produced = ChunkedCompression::kChunkInputBytes - stream.avail_out;
+    const size_t produced = space - stream.avail_out;
     const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
     out.resize(start + produced);
-    return whole;
+    if (produced > room)
+    {
+        return Inflated::PastRoom;
+    }
+    return whole ? Inflated::Whole : Inflated::Corrupt;
 }
 } // namespace
 
@@ -71,26 +87,47 @@ std::vector<uint8_t> CompressChunked(const uint8_t* bytes, size_t count)
     return out;
 }
 
-bool UncompressChunked(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out)
+bool UncompressChunked(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out, size_t maxBytes,
+                       bool* tooLarge)
 {
     out.clear();
+    if (tooLarge != nullptr)
+    {
+        *tooLarge = false;
+    }
     if (!ChunkedCompression::HasMagic(bytes, count))
     {
         return false;
     }
-    size_t offset = sizeof(ChunkedCompression::kMagic);
-    while (offset < count)
+    // The chunk lengths first: a file cut or padded is refused before anything inflates, and the chunk count
+    // bounds the output, so it is reserved once instead of growing by doubling past the cap.
+    size_t chunks = 0;
+    for (size_t offset = sizeof(ChunkedCompression::kMagic); offset < count; ++chunks)
     {
-        if (count - offset < 4)
+        const uint32_t length = count - offset < 4 ? 0 : ReadUint32(bytes + offset);
+        if (length == 0 || length > count - offset - 4)
         {
-            out.clear();
             return false;
         }
+        offset += 4 + length;
+    }
+    const size_t mostOut = chunks > SIZE_MAX / ChunkedCompression::kChunkInputBytes
+                               ? SIZE_MAX
+                               : chunks * ChunkedCompression::kChunkInputBytes;
+    out.reserve(std::min(mostOut, maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes));
+    for (size_t offset = sizeof(ChunkedCompression::kMagic); offset < count;)
+    {
         const uint32_t length = ReadUint32(bytes + offset);
         offset += 4;
-        if (length == 0 || length > count - offset || !InflateChunk(bytes + offset, length, out))
+        const Inflated inflated = InflateChunk(bytes + offset, length, maxBytes - out.size(), out);
+        if (inflated != Inflated::Whole)
         {
+            if (tooLarge != nullptr)
+            {
+                *tooLarge = inflated == Inflated::PastRoom;
+            }
             out.clear();
+            out.shrink_to_fit();
             return false;
         }
         offset += length;

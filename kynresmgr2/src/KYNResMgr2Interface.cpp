@@ -138,6 +138,8 @@ void KYNResMgr2Interface::ReadConfiguration()
     config.cfgData.SetWString(u"HOTFIXFILE", u"hotfix.txt");
     config.cfgData.SetWString(u"VERSION", u"");
     config.cfgData.SetWString(u"RESOURCEDOWNLOADURL", u"");
+    config.cfgData.SetInt32(u"RESOURCEDOWNLOADMAXBYTES",
+                            static_cast<int>(ResMgrDownloader::kDefaultMaxInflatedBytes));
     Table().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &config, KYN_MSG_SITE);
     m_files.SetLocale(WStringToUTF8(config.cfgData.GetWString(u"LOCALE")));
 
@@ -154,9 +156,11 @@ void KYNResMgr2Interface::ReadConfiguration()
     }
     m_quickCheck->Load(kQuickCheckFile);
     m_checker = std::make_unique<ResMgrFileChecker>(m_manifest.get(), *m_quickCheck);
-    m_downloader =
-        std::make_unique<ResMgrDownloader>(m_files, m_manifest.get(), m_checker.get(),
-                                           WStringToUTF8(config.cfgData.GetWString(u"RESOURCEDOWNLOADURL")));
+    const int32_t maxInflated = config.cfgData.GetInt32(u"RESOURCEDOWNLOADMAXBYTES");
+    m_downloader = std::make_unique<ResMgrDownloader>(
+        m_files, m_manifest.get(), m_checker.get(),
+        WStringToUTF8(config.cfgData.GetWString(u"RESOURCEDOWNLOADURL")), 30000,
+        maxInflated > 0 ? static_cast<size_t>(maxInflated) : ResMgrDownloader::kDefaultMaxInflatedBytes);
 }
 
 void KYNResMgr2Interface::Startup()

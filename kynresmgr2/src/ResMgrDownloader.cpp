@@ -11,9 +11,10 @@
 #include <strings.h>
 
 ResMgrDownloader::ResMgrDownloader(const ResMgrFileSource& files, const ResourceManifest* manifest,
-                                   const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs)
+                                   const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs,
+                                   size_t maxInflatedBytes)
     : m_files(files), m_manifest(manifest), m_checker(checker), m_baseUrl(std::move(baseUrl)),
-      m_timeoutMs(timeoutMs)
+      m_timeoutMs(timeoutMs), m_maxInflatedBytes(maxInflatedBytes)
 {
     while (!m_baseUrl.empty() && m_baseUrl.back() == '/')
     {
@@ -58,17 +59,32 @@ bool ResMgrDownloader::Fetch(const std::string& relative) const
 
 bool ResMgrDownloader::Check(const std::string& relative, std::vector<uint8_t>& bytes) const
 {
+    const ResourceManifest::Record* record = m_manifest ? m_manifest->Find(relative.c_str()) : nullptr;
     if (ChunkedCompression::HasMagic(bytes.data(), bytes.size()))
     {
+        // The listed size when the manifest gives one (more fails it anyway), else the configured cap.
+        const size_t expected = record != nullptr && record->number1 > 0
+                                    ? static_cast<size_t>(record->number1)
+                                    : m_maxInflatedBytes;
         std::vector<uint8_t> inflated;
-        if (!UncompressChunked(bytes.data(), bytes.size(), inflated))
+        bool tooLarge = false;
+        if (!UncompressChunked(bytes.data(), bytes.size(), inflated, expected, &tooLarge))
         {
-            GetKynLogger().LogF(4, u"Downloaded file [%S] is corrupt and was not stored", relative.c_str());
+            if (tooLarge)
+            {
+                GetKynLogger().LogF(4,
+                                    u"Downloaded file [%S] inflates past the %u bytes expected; not stored",
+                                    relative.c_str(), static_cast<uint32_t>(expected));
+            }
+            else
+            {
+                GetKynLogger().LogF(4, u"Downloaded file [%S] is corrupt and was not stored",
+                                    relative.c_str());
+            }
             return false;
         }
         bytes.swap(inflated);
     }
-    const ResourceManifest::Record* record = m_manifest ? m_manifest->Find(relative.c_str()) : nullptr;
     if (record == nullptr)
     {
         return true;

@@ -1,8 +1,11 @@
 #include "kynresmgr2/ChunkedCompression.h"
 
+#include "kynutil/testing/KynPeakMemory.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,8 +59,16 @@ TEST(ChunkedCompressionTest, RoundTripKeepsEveryByteAcrossChunkBoundaries)
         const std::vector<uint8_t> packed = CompressChunked(input.data(), input.size());
         ASSERT_TRUE(ChunkedCompression::HasMagic(packed.data(), packed.size()));
         std::vector<uint8_t> output;
-        ASSERT_TRUE(UncompressChunked(packed.data(), packed.size(), output));
+        ASSERT_TRUE(UncompressChunked(packed.data(), packed.size(), output, input.size()));
         EXPECT_EQ(output, input);
+        if (size > 0)
+        {
+            bool tooLarge = false;
+            EXPECT_FALSE(
+                UncompressChunked(packed.data(), packed.size(), output, input.size() - 1, &tooLarge));
+            EXPECT_TRUE(tooLarge) << "one byte more than expected";
+            EXPECT_TRUE(output.empty());
+        }
     }
 }
 
@@ -118,7 +129,51 @@ TEST(ChunkedCompressionTest, CorruptInputIsRefusedAndLeavesNothing)
     {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> output{9, 9};
-        EXPECT_FALSE(UncompressChunked(c.bytes.data(), c.bytes.size(), output));
+        bool tooLarge = true;
+        EXPECT_FALSE(UncompressChunked(c.bytes.data(), c.bytes.size(), output, SIZE_MAX, &tooLarge));
         EXPECT_TRUE(output.empty());
+        EXPECT_FALSE(tooLarge);
     }
+}
+
+// About 1 MiB of 277-byte chunks that each inflate to a whole chunk input: 933 MiB if nothing bounds it. The
+// output stops at what the caller expects, and the program never holds much more than that.
+TEST(ChunkedCompressionTest, InflationPastWhatTheCallerExpectsIsRefusedWithinTheExpectedMemory)
+{
+    const std::vector<uint8_t> zeros(ChunkedCompression::kChunkInputBytes, 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    std::vector<uint8_t> chunk(packedSize);
+    compress2(chunk.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), Z_BEST_COMPRESSION);
+    chunk.resize(packedSize);
+    std::vector<uint8_t> bomb = Magic();
+    while (bomb.size() < (size_t{1} << 20))
+    {
+        AppendChunk(bomb, chunk);
+    }
+    const size_t chunks = (bomb.size() - sizeof(ChunkedCompression::kMagic)) / (chunk.size() + 4);
+    ASSERT_GT(chunks * ChunkedCompression::kChunkInputBytes, size_t{900} << 20);
+
+    const size_t expected = size_t{16} << 20;
+    const KynPeakMemory::Result refused = KynPeakMemory::Measure(
+        [&]
+        {
+            std::vector<uint8_t> output;
+            bool tooLarge = false;
+            const bool read = UncompressChunked(bomb.data(), bomb.size(), output, expected, &tooLarge);
+            return !read && tooLarge && output.empty();
+        });
+    ASSERT_TRUE(refused.measured);
+    EXPECT_TRUE(refused.answer) << "refused as too large, nothing kept";
+    EXPECT_LT(refused.peakBytes, 2 * expected) << "held " << refused.peakBytes << " bytes";
+    EXPECT_GT(refused.peakBytes, expected / 2) << "the measure sees the expected bytes inflated";
+
+    // The same chunks, as many as the caller expects, read whole.
+    std::vector<uint8_t> output;
+    std::vector<uint8_t> fits = Magic();
+    for (int i = 0; i < 64; ++i)
+    {
+        AppendChunk(fits, chunk);
+    }
+    ASSERT_TRUE(UncompressChunked(fits.data(), fits.size(), output, expected));
+    EXPECT_EQ(output.size(), expected);
 }

@@ -11,6 +11,7 @@
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynutil/KynFormat.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/Md5.h"
 #include "platform/http/LocalHttpServer.h"
@@ -182,6 +183,8 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
          u"does not match its manifest hash"},
         {"size mismatch", 200, kContent, lua + ",5,,0,a,b", false, u"the manifest lists 5"},
         {"corrupt chunks", 200, Sd0(kContent).substr(0, 12), "", false, u"is corrupt"},
+        {"chunks past the listed size", 200, Sd0(kContent), lua + ",5,,0,a,b", false,
+         u"inflates past the 5 bytes expected"},
         {"not on the server", 404, "gone", "", false, u"status 404"},
     };
     for (const auto& c : cases)
@@ -217,6 +220,27 @@ TEST(ResMgrDownloadTest, AMissingFileIsFetchedCheckedStoredAndThenRead)
             // The manifest's version text joins the configured version.
             EXPECT_EQ(rig.config.stored.GetWString(u"VERSION"), u"9.1.2.3");
         }
+    }
+}
+
+// Without a manifest size, chunks inflate to at most the configured cap.
+TEST(ResMgrDownloadTest, ChunksPastTheConfiguredCapAreNotStored)
+{
+    for (const int32_t cap : {int32_t(kContent.size()) - 1, int32_t(kContent.size())})
+    {
+        SCOPED_TRACE(cap);
+        DownloadRig rig(Answering(200, Sd0(kContent)));
+        rig.config.stored.SetInt32(u"RESOURCEDOWNLOADMAXBYTES", cap);
+        rig.Start();
+        Fetched fetched;
+        rig.Request("scripts/new.lua", fetched);
+        rig.Finish();
+        ASSERT_TRUE(fetched.done);
+        const bool fits = cap == int32_t(kContent.size());
+        EXPECT_EQ(fetched.hadData, fits);
+        EXPECT_EQ(ResMgrLogCapture::Get().Count(
+                      KynFormat(u"inflates past the %d bytes expected; not stored", cap), 4),
+                  fits ? 0u : 1u);
     }
 }
 

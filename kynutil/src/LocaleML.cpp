@@ -1,5 +1,6 @@
 #include "kynutil/LocaleML.h"
 
+#include "kynutil/KynXmlFile.h"
 #include <tinyxml.h>
 
 namespace
@@ -54,7 +55,7 @@ void WritePhraseList(TiXmlElement& root, const char* name, const std::vector<Loc
 bool ReadLocaleML(const std::string& path, LocaleMLImport& import)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str(), TIXML_ENCODING_UTF8))
+    if (!LoadXmlFile(document, path, TIXML_ENCODING_UTF8))
     {
         import.Error("TinyXML failed to load locale file.");
         return false;

@@ -239,10 +239,25 @@ void LocaleTranslator::GetFontLibPath(std::u16string&) {}
 
 bool LocaleTranslator::SubstitutePhrases(std::u16string& text, const char16_t* locale)
 {
-    return Substitute(text, locale, 0);
+    const std::u16string given = text;
+    Work work;
+    const bool substituted = Substitute(text, locale, 0, work);
+    if (work.exceeded)
+    {
+        GetKynLogger().LogF(3,
+                            u"Locale phrases expand past %u references or %u characters; left unexpanded: %s",
+                            kMaxPhraseSteps, static_cast<uint32_t>(kMaxExpandedLength), given.c_str());
+        text = given;
+    }
+    else if (work.tooDeep)
+    {
+        GetKynLogger().LogF(3, u"Locale phrases nested deeper than %d levels; left unexpanded: %s",
+                            kMaxPhraseDepth, work.deepText.c_str());
+    }
+    return substituted;
 }
 
-bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, int depth)
+bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, int depth, Work& work)
 {
     if (GetLocale(locale) == nullptr)
     {
@@ -251,8 +266,11 @@ bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, 
     if (depth >= kMaxPhraseDepth)
     {
         // A phrase that names itself, directly or through others, would otherwise expand for ever.
-        GetKynLogger().LogF(3, u"Locale phrases nested deeper than %d levels; left unexpanded: %s",
-                            kMaxPhraseDepth, text.c_str());
+        if (!work.tooDeep)
+        {
+            work.tooDeep = true;
+            work.deepText = text;
+        }
         return true;
     }
     size_t pos = 0;
@@ -262,6 +280,11 @@ bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, 
         {
             ++pos;
             continue;
+        }
+        if (work.exceeded || ++work.steps > kMaxPhraseSteps)
+        {
+            work.exceeded = true;
+            return true;
         }
         size_t close = FindClosingBracket(text, pos + 1);
         size_t comma = text.find(u',', pos);
@@ -279,7 +302,7 @@ bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, 
             TranslateTo(key, lookup.c_str(), locale);
         }
         size_t constructLength = close < text.size() ? close - pos + 1 : npos;
-        if (key.empty() || !Substitute(key, locale, depth + 1))
+        if (key.empty() || !Substitute(key, locale, depth + 1, work))
         {
             // The next construct may start right where this one was; look there again.
             text.erase(pos, constructLength);
@@ -292,7 +315,7 @@ bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, 
             {
                 value = value.substr(1, value.size() - 2);
             }
-            if (!Substitute(value, locale, depth + 1))
+            if (!Substitute(value, locale, depth + 1, work))
             {
                 continue;
             }
@@ -303,7 +326,17 @@ bool LocaleTranslator::Substitute(std::u16string& text, const char16_t* locale, 
                 key.replace(at, token.size(), value);
             }
         }
+        if (work.exceeded || key.size() > kMaxExpandedLength)
+        {
+            work.exceeded = true;
+            return true;
+        }
         text.replace(pos, constructLength, key);
+        if (text.size() > kMaxExpandedLength)
+        {
+            work.exceeded = true;
+            return true;
+        }
         pos += key.size();
     }
     return true;

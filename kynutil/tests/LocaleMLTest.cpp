@@ -105,6 +105,7 @@ TEST_F(LocaleMLFiles, VersionAndRootChecks)
         {"<localization/>", false, "Malformed LocaleML, failed to parse version."},
         {"<other version=\"1.2\"/>", false, "Malformed LocaleML, localization tag not present."},
         {"<localization version=\"1.2\">", false, "TinyXML failed to load locale file."},
+        {"<localization version=\"1.2\" b=\"\xF2", false, "TinyXML failed to load locale file."},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,12 @@
 #include "kynutil/LocaleTranslator.h"
 
+#include "TempFolder.h"
+#include "kynutil/testing/KynLogTexts.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
@@ -142,3 +148,37 @@ TEST(LocaleKeys, FindsLocaleSourceFiles)
     EXPECT_FALSE(FindLocalizationFiles(u"fixtures/no-such-folder/", u"sources/"));
 }
 } // namespace
+
+// 17 phrases of 24 characters, each naming the next four times: 4^16 expansions unbounded. One lookup stops
+// at its bound and keeps the text it was given.
+TEST(LocaleTranslatorWork, PhrasesThatMultiplyAreLeftAsGiven)
+{
+    TempFolder temp;
+    std::string phrases;
+    for (int i = 0; i < 17; ++i)
+    {
+        const std::string next = "%[P" + std::to_string(i + 1) + "]";
+        phrases += "<phrase id=\"P" + std::to_string(i) + "\"><translation locale=\"en_US\">" +
+                   (i == 16 ? std::string("x") : next + next + next + next) + "</translation></phrase>";
+    }
+    const std::string path = temp.Write(
+        "bomb.xml", "<localization version=\"1.2\"><locales count=\"1\"><locale>en_US</locale></locales>"
+                    "<phrases>" +
+                        phrases + "</phrases></localization>");
+    LocaleTranslator translator;
+    ASSERT_TRUE(translator.LoadLocaleFile(std::u16string(path.begin(), path.end()).c_str(), u"en_US"));
+    const size_t mark = KynLogTexts::Lines().size();
+    std::u16string text = translator.Translate(u"P0");
+    EXPECT_EQ(u"%[P1]%[P1]%[P1]%[P1]", text);
+    EXPECT_TRUE(translator.SubstitutePhrases(text));
+    EXPECT_EQ(u"%[P1]%[P1]%[P1]%[P1]", text) << "the phrase's own text";
+    const auto& lines = KynLogTexts::Lines();
+    EXPECT_EQ(1, std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(mark), lines.end(),
+                               [](const std::u16string& line)
+                               { return line.find(u"left unexpanded: %[P1]%[P1]") != line.npos; }));
+
+    // Within the bounds the same phrases expand in full: P12 names P16 256 times.
+    std::u16string small = u"%[P12]";
+    EXPECT_TRUE(translator.SubstitutePhrases(small));
+    EXPECT_EQ(std::u16string(256, u'x'), small);
+}

@@ -3,6 +3,7 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynXmlFile.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -113,7 +114,7 @@ bool KYNConfigFile::WriteTextConfig(const std::string& path, const KynNameValue*
 bool KYNConfigFile::ReadXMLConfig(const std::string& path, KynNameValue& set)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str()))
+    if (!LoadXmlFile(document, path))
     {
         return false;
     }
@@ -152,7 +153,7 @@ bool KYNConfigFile::ReadXMLConfig(const std::string& path, KynNameValue& set)
 bool KYNConfigFile::WriteXMLConfig(const std::string& path, const KynNameValue& set)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str()))
+    if (!LoadXmlFile(document, path))
     {
         document = TiXmlDocument();
         document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));

@@ -101,6 +101,10 @@ TEST(KYNConfigFile, XmlOptionsJoinValueSetsAndValues)
     KynNameValue empty;
     EXPECT_TRUE(KYNConfigFile::ReadXMLConfig(temp.Write("bare.xml", "<CharacterSettings/>"), empty));
     EXPECT_FALSE(KYNConfigFile::ReadXMLConfig(temp.Write("broken.xml", "<CharacterSettings>"), empty));
+    EXPECT_FALSE(KYNConfigFile::ReadXMLConfig(
+        temp.Write("cut.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CharacterSettings a=\"\xF2"),
+        empty))
+        << "a file that ends inside a UTF-8 sequence";
     EXPECT_FALSE(KYNConfigFile::ReadXMLConfig(temp.Folder() + "absent.xml", empty));
     EXPECT_EQ(0u, empty.Size());
 }

@@ -97,7 +97,9 @@ public:
     }
     bool ReadBitStream(BitStream& destination, uint32_t bitCount);
     bool ReadBitStream(BitStream& destination);
-    bool ReadCString(char* output);
+    // A 16-bit count, then that many bytes, into a buffer of outputSize bytes that always ends terminated.
+    // A count that leaves no room for the terminator fails with the read-error flag set, the bytes unread.
+    bool ReadCString(char* output, size_t outputSize);
     void AlignReadToByteBoundary();
     void IgnoreBits(uint32_t bitCount) { readOffset += bitCount; }
     void IgnoreBytes(uint32_t byteCount) { readOffset += byteCount * 8; }

@@ -22,9 +22,15 @@ public:
     const GameMessageCreatorBase* FindCreatorByID(int32_t id) const;
     const GameMessageCreatorBase* FindCreatorByName(const std::string& name) const;
 
+    // Whether the class of the id reads from a payload (its flags give it unserialize). The others live only
+    // inside the client: their payload-less base reading answers true, so a packet naming one would deliver a
+    // default-made message (a delete-queue move, say) that no server can send.
+    bool HasWireForm(int32_t id) const;
+
     // The message of an incoming packet: made by id for the target, read from the payload and marked as
-    // received from the network. Null when the id has no class or the payload does not read in full, so that
-    // a damaged message is dropped rather than delivered half read; the caller logs which of the two it was.
+    // received from the network. Null when the id has no class, the class has no wire form or the payload
+    // does not read in full, so that a damaged message is dropped rather than delivered half read; the caller
+    // logs which of the three it was.
     std::unique_ptr<GameMsgWrapperBase> CreateFromNetwork(int32_t id, KYNOBJID target,
                                                           BitStream& payload) const;
 

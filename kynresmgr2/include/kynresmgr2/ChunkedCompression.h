@@ -16,6 +16,9 @@ bool HasMagic(const uint8_t* bytes, size_t count);
 } // namespace ChunkedCompression
 
 std::vector<uint8_t> CompressChunked(const uint8_t* bytes, size_t count);
-// False for bytes without the magic, a chunk length past the end, a chunk that does not inflate or one that
-// inflates to more than a chunk's input; out is then empty.
-bool UncompressChunked(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out);
+// False for bytes without the magic, a chunk length past the end, a chunk that does not inflate, one that
+// inflates to more than a chunk's input, or chunks that together inflate to more than maxBytes (then
+// *tooLarge, when given, is set); out is then empty. A few hundred bytes of a chunk can stand for a whole
+// chunk input, so maxBytes is what the caller expects, never what the chunks claim.
+bool UncompressChunked(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out, size_t maxBytes,
+                       bool* tooLarge = nullptr);

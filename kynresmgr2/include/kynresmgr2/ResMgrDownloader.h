@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,10 +14,15 @@ class ResourceManifest;
 class ResMgrDownloader
 {
 public:
+    // The default of the setting RESOURCEDOWNLOADMAXBYTES.
+    static constexpr size_t kDefaultMaxInflatedBytes = size_t{256} << 20;
+
     // The manifest may be null (nothing listed, nothing but the transfer to check); the checker, when given,
-    // remembers every stored file.
+    // remembers every stored file. A chunked compressed file the manifest does not size may inflate to at
+    // most maxInflatedBytes.
     ResMgrDownloader(const ResMgrFileSource& files, const ResourceManifest* manifest,
-                     const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs = 30000);
+                     const ResMgrFileChecker* checker, std::string baseUrl, uint32_t timeoutMs = 30000,
+                     size_t maxInflatedBytes = kDefaultMaxInflatedBytes);
 
     bool IsEnabled() const { return !m_baseUrl.empty(); }
     // The relative path as the file source normalised it; true once the checked file is stored.
@@ -30,4 +36,5 @@ private:
     const ResMgrFileChecker* m_checker;
     std::string m_baseUrl;
     uint32_t m_timeoutMs;
+    size_t m_maxInflatedBytes;
 };

@@ -19,6 +19,11 @@ public:
     // Phrases that refer to phrases are expanded at most this deep; a phrase that refers to itself stops
     // here.
     static constexpr int kMaxPhraseDepth = 16;
+    // One substitution expands at most this many references and grows its text to at most this many units;
+    // past either, phrases that name each other several times would take exponential time, and the text is
+    // left as it was given.
+    static constexpr uint32_t kMaxPhraseSteps = 4096;
+    static constexpr size_t kMaxExpandedLength = 65536;
 
     virtual ~LocaleTranslator() = default;
 
@@ -38,7 +43,8 @@ public:
     bool SetLocale(const std::u16string& name);
     bool TranslateFont(std::u16string& out, const char16_t* key, const char16_t* locale = nullptr);
 
-    // Replaces every %[...] construct of text; false, text unchanged, only when there is no locale.
+    // Replaces every %[...] construct of text; false, text unchanged, only when there is no locale. Past the
+    // bounds of the work above the text stays as given (logged), and the answer is true.
     bool SubstitutePhrases(std::u16string& text, const char16_t* locale = nullptr);
     // Phrase references in format first, then the printf-style arguments; false, out unchanged, without a
     // locale.
@@ -52,7 +58,17 @@ public:
     void EnumeratePhrases(const char16_t* locale, const PhraseVisitor& visitor) const;
 
 private:
-    bool Substitute(std::u16string& text, const char16_t* locale, int depth);
+    // What one substitution has spent so far.
+    struct Work
+    {
+        uint32_t steps = 0;
+        bool exceeded = false;
+        // The first text met at the depth bound, logged once for the whole substitution.
+        bool tooDeep = false;
+        std::u16string deepText;
+    };
+
+    bool Substitute(std::u16string& text, const char16_t* locale, int depth, Work& work);
 
     std::vector<LocaleEntry> locales;
     const LocaleEntry* currentLocale = nullptr;

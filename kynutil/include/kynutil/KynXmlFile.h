@@ -1,0 +1,11 @@
+#pragma once
+
+#include <tinyxml.h>
+
+#include <string>
+
+// Reads an XML file into a TinyXML document as TiXmlDocument::LoadFile does (the same line-end folding, the
+// same errors), but parses a copy that ends in zero bytes: TinyXML skips a whole UTF-8 sequence by its lead
+// byte, and a file that ends inside one would otherwise be read past its end.
+bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
+                 TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
