@@ -47,7 +47,8 @@ function(kyn_tests name)
                        PROPERTIES ${A_PROPERTIES} ENVIRONMENT "${_env}")
 endfunction()
 
-# kyn_benchmark(name SOURCES ... DEPS ...): built with the tree, run by hand.
+# kyn_benchmark(name SOURCES ... DEPS ...): built with the tree, run by hand, one by one or all of them
+# through the target run_benchmarks (kyn_benchmark_runner).
 function(kyn_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT KYN_BUILD_BENCHMARKS)
@@ -56,6 +57,24 @@ function(kyn_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
+  set_property(GLOBAL APPEND PROPERTY KYN_BENCHMARKS ${name})
+endfunction()
+
+# kyn_benchmark_runner(): the target run_benchmarks, which builds every benchmark program and runs them one
+# after the other (each from its module's folder, as its tests run, and with SDL's dummy drivers).
+function(kyn_benchmark_runner)
+  get_property(_benchmarks GLOBAL PROPERTY KYN_BENCHMARKS)
+  if(NOT _benchmarks)
+    return()
+  endif()
+  set(_commands)
+  foreach(_benchmark ${_benchmarks})
+    get_target_property(_folder ${_benchmark} SOURCE_DIR)
+    list(APPEND _commands COMMAND ${CMAKE_COMMAND} -E echo "== ${_benchmark}"
+         COMMAND ${CMAKE_COMMAND} -E chdir ${_folder} ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy
+                 SDL_AUDIODRIVER=dummy $<TARGET_FILE:${_benchmark}>)
+  endforeach()
+  add_custom_target(run_benchmarks ${_commands} DEPENDS ${_benchmarks} USES_TERMINAL VERBATIM)
 endfunction()
 
 # kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...]): a module

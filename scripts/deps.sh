@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the client builds against and fetches the Lua 5.1
 # source package that cmake/Lua51.cmake builds. Safe to run again: it only acts
-# on what is missing.
+# on what is missing. "deps.sh --list" prints the packages and does nothing else
+# (scripts/audit_deps.py checks the build's findings against them).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,7 +12,13 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri
   libbullet-dev libenet-dev libopenal-dev libassimp-dev libstb-dev
   libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
+  clang libclang-rt-dev llvm lld
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

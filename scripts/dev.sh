@@ -32,6 +32,8 @@ case "${1:-}" in
     "$build/client/kynclient" --login tester --frames 20000 "$@"
     ;;
   test)
+    # Whatever configure found under /usr must come from deps.sh, so the next fresh machine builds too.
+    python3 scripts/audit_deps.py "$build/CMakeCache.txt"
     cmake --build "$build" -j "$jobs"
     ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
     ;;

@@ -5,6 +5,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
+#include "kynutil/KynSanitizer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SSLConnection.h"
 #include "kynutil/SmtpMailer.h"
@@ -236,9 +237,11 @@ void SignalHandler(int signal, siginfo_t* info, void* rawContext)
 }
 } // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Every plain allocation of the program comes here, so a failed one can be reported with its size.
-void* operator new(size_t size)
+#if !KYN_ADDRESS_SANITIZER
+// Every plain allocation of the program comes here, so a failed one can be reported with its size. Weak, so
+// that a sanitizer runtime linked in whole (clang's ThreadSanitizer, beside this library built without it)
+// keeps its own allocator.
+__attribute__((weak)) void* operator new(size_t size)
 {
     for (;;)
     {

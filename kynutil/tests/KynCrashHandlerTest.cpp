@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "kynutil/KynBase64.h"
 #include "kynutil/KynCrashPayload.h"
+#include "kynutil/KynSanitizer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/WorkerThread.h"
 #include "platform/http/LocalHttpServer.h"
@@ -158,14 +159,16 @@ TEST_F(KynCrashHandlerTest, StackOverflowIsReportedFromTheAlternateStack)
 
 TEST_F(KynCrashHandlerTest, FailedAllocationIsReportedWithItsSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if KYN_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer takes failed allocations itself";
 #endif
     EXPECT_EXIT(
         {
             KynCrashHandler::InstallCrashHandler(nullptr);
             volatile size_t huge = size_t(1) << 46;
-            char* memory = new char[huge];
+            // Kept where the compiler must assume it is read, or clang leaves out the allocation altogether.
+            static char* volatile memory;
+            memory = new char[huge];
             memory[0] = 1;
         },
         ::testing::ExitedWithCode(KynCrashHandler::kAbortExitCode), "");

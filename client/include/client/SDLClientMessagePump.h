@@ -1,13 +1,13 @@
 #pragma once
 
 #include "client/ClientMessagePump.h"
+#include "platform/window/WindowMessage.h"
 
 #include <cstdint>
 #include <vector>
 
 class KYNClientWindowProc;
 class SDLWindow;
-struct WindowMessage;
 
 // The message pump of the windowed client: hands every waiting window message to the window procedure, and
 // reports the quit once the window was closed (or after a set number of frames).
