@@ -1,0 +1,26 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/Element.h"
+#include "bricklib/RefPointer.h"
+
+namespace BRIK
+{
+
+class RigidElement;
+
+// One connected assembly: rigid elements joined by joints that are not rigid.
+class HingedElement : public Element
+{
+public:
+    HingedElement() = default;
+
+    // World coordinates either way.
+    void GetBoundingBox(BoundingBox& out, bool recompute) override;
+    Scene* GetScene() override { return scene; }
+
+    Scene* scene = nullptr;
+    BasicArray<RefPointer<RigidElement>> rigidElements;
+};
+
+} // namespace BRIK

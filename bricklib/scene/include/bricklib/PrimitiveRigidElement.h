@@ -1,0 +1,44 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/BasicMap.h"
+#include "bricklib/BoundingBox.h"
+#include "bricklib/Element.h"
+#include "bricklib/Matrix3D.h"
+#include "bricklib/PrimitiveRigidConnection.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/Sphere.h"
+
+namespace BRIK
+{
+
+class PrimitiveElement;
+class RigidElement;
+
+// Primitive elements joined rigidly, placed inside their rigid element; its box and sphere are cached in the
+// rigid element's coordinates.
+class PrimitiveRigidElement : public Element
+{
+public:
+    using ConnectionMap = BasicMap<PrimitiveRigidElement*, RefPointer<PrimitiveRigidConnection>,
+                                   CreationOrderLess<PrimitiveRigidElement>>;
+
+    explicit PrimitiveRigidElement(const Matrix3D& transformation_);
+
+    // Without recompute the cache; with it the members' boxes (the cache is not written).
+    void GetBoundingBox(BoundingBox& out, bool recompute) override;
+    Scene* GetScene() override;
+    // The members go before the element's own destructor runs.
+    void FinalRelease() override;
+
+    void UpdateBounds();
+
+    Matrix3D transformation;
+    RigidElement* rigidElement = nullptr;
+    BoundingBox box{0, 0, 0, 0, 0, 0};
+    Sphere sphere{Vector3(0, 0, 0), 1.0f};
+    BasicArray<RefPointer<PrimitiveElement>> primitiveElements;
+    ConnectionMap connections;
+};
+
+} // namespace BRIK

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/BasicMap.h"
+#include "bricklib/BoundingBox.h"
+#include "bricklib/Element.h"
+#include "bricklib/PhysicsRigidElement.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/RigidConnection.h"
+#include "bricklib/Sphere.h"
+
+namespace BRIK
+{
+
+class HingedElement;
+class Matrix3D;
+class PrimitiveRigidElement;
+
+// Primitive rigid elements that move as one physics body; the body's transform is the element's world
+// transform, and the cached box and sphere are in the body's coordinates.
+class RigidElement : public Element
+{
+public:
+    using ConnectionMap =
+        BasicMap<RigidElement*, RefPointer<RigidConnection>, CreationOrderLess<RigidElement>>;
+
+    // Destruction releases the body first, then the connections, then the primitive rigid elements.
+    RigidElement() = default;
+
+    void GetBoundingBox(BoundingBox& out, bool recompute) override;
+    Scene* GetScene() override;
+    // The primitive rigid elements go before the body and the connections.
+    void FinalRelease() override;
+
+    void UpdateBounds();
+    // The body's transform; the identity without a body.
+    void GetWorldTransform(Matrix3D& out) const;
+
+    HingedElement* hingedElement = nullptr;
+    BoundingBox box{0, 0, 0, 0, 0, 0};
+    Sphere sphere{Vector3(0, 0, 0), 1.0f};
+    BasicArray<RefPointer<PrimitiveRigidElement>> primitiveRigidElements;
+    ConnectionMap connections;
+    RefPointer<PhysicsRigidElement> body;
+    bool mark = false;
+};
+
+} // namespace BRIK
