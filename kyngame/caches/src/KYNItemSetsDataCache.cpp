@@ -22,7 +22,7 @@ KYNItemSetsDataCache& KYNItemSetsDataCache::Get()
     return cache;
 }
 
-void KYNItemSetsDataCache::Clear()
+void KYNItemSetsDataCache::ClearCache()
 {
     mSets.clear();
     mSetsOfItem.clear();

@@ -3,7 +3,7 @@
 #include "client/KYNTranslator.h"
 #include "kyngame/EffectsDataCache.h"
 #include "kyngame/EmoteDataCache.h"
-#include "kyngame/ResettableCacheRegistry.h"
+#include "kyngame/DataCacheRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(EffectsSampleTest, SampleEffectAndClearOnReload)
     ASSERT_EQ(effects.getEffects(1).count(u"onhit"), 1u);
     EXPECT_EQ(effects.getEffects(1).find(u"onhit")->second.effectName, u"punch");
     EXPECT_TRUE(effects.getEffects(1).find(u"onhit")->second.attachToObject);
-    ResettableCacheRegistry::ResetAll();
+    GetDataCacheRegistry().ClearAll();
     data.service.DeleteDataCache();
     EXPECT_TRUE(effects.getEffects(1).empty());
 }

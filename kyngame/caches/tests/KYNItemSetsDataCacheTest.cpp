@@ -73,7 +73,7 @@ TEST_F(KYNItemSetsDataCacheTest, SkillsByItemsWorn)
 
 TEST_F(KYNItemSetsDataCacheTest, ClearReadsAgainOnTheNextQuery)
 {
-    sets.Clear();
+    sets.ClearCache();
     EXPECT_EQ(sets.GetSetsForItem(10).size(), 2u);
 }
 

@@ -1,7 +1,7 @@
 #include "CacheTestData.h"
 
 #include "kyngame/MissionOfferDataCache.h"
-#include "kyngame/ResettableCacheRegistry.h"
+#include "kyngame/DataCacheRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(MissionOfferDataCacheTest, ReloadReadsTheTableAgain)
     ASSERT_TRUE(data.created);
     MissionOfferDataCache offers(data.reader);
     EXPECT_EQ(MissionIDs(offers.GetMissions(4)), (std::vector<int32_t>{1}));
-    ResettableCacheRegistry::ResetAll();
+    GetDataCacheRegistry().ClearAll();
     data.service.DeleteDataCache();
     // With no game data a lookup answers nothing and tries again next time.
     EXPECT_TRUE(offers.GetMissions(4).empty());

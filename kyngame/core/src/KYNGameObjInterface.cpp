@@ -86,7 +86,7 @@
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UIMessageServerToSingleClient.h"
-#include "kyngame/ResettableCacheRegistry.h"
+#include "kyngame/DataCacheRegistry.h"
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeGameWorld.h"
@@ -1282,7 +1282,7 @@ void KYNGameObjInterface::ReloadFromDataCache(int64_t objectID, int32_t template
     {
         GetKYNDataCacheService().ReloadAll();
         // The typed caches read the reloaded data on their next use.
-        ResettableCacheRegistry::ResetAll();
+        GetDataCacheRegistry().ClearAll();
         return;
     }
     if (objectID != 0)

@@ -27,7 +27,7 @@
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/ResettableCache.h"
+#include "kyngame/DataCacheBase.h"
 
 #include "client/UISendMessage.h"
 #include "gamemessages/AddObject.h"
@@ -662,10 +662,10 @@ TEST_F(GameObjInterfaceTest, MessagesForTheUIAndForEveryObject)
 namespace
 {
 // A typed game-data cache that counts how often it is emptied.
-class CountingCache : public ResettableCache
+class CountingCache : public DataCacheBase
 {
 public:
-    void Clear() override { ++cleared; }
+    void ClearCache() override { ++cleared; }
     int cleared = 0;
 };
 } // namespace

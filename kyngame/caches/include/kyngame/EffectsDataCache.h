@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/GameDataReader.h"
-#include "kyngame/ResettableCache.h"
+#include "kyngame/DataCacheBase.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
@@ -51,7 +51,7 @@ struct EffectEntry
 
 // The behaviour effects of an effect id, by effect type (code-unit order; equal types in row order), with the
 // motion, render and shader values they point to; each id is read on its first request.
-class EffectsDataCache : public ResettableCache
+class EffectsDataCache : public DataCacheBase
 {
 public:
     using EffectList = std::multimap<std::u16string, EffectEntry>;
@@ -64,7 +64,7 @@ public:
     static EffectsDataCache& Get();
 
     const EffectList& getEffects(int32_t effectID);
-    void Clear() override { mEffects.clear(); }
+    void ClearCache() override { mEffects.clear(); }
 
 private:
     EffectEntry ReadEntry(const TMapTableColumns* row) const;

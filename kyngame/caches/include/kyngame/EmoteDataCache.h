@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/GameDataReader.h"
-#include "kyngame/ResettableCache.h"
+#include "kyngame/DataCacheBase.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ struct EmoteEntry
 };
 
 // Every emote with its localised output text, read whole on the first lookup.
-class EmoteDataCache : public ResettableCache
+class EmoteDataCache : public DataCacheBase
 {
 public:
     // Null translator: the process's.
@@ -37,7 +37,7 @@ public:
 
     bool GetEmote(int32_t emoteID, EmoteEntry& entry);
     void LoadCache();
-    void Clear() override { mEmotes.clear(); }
+    void ClearCache() override { mEmotes.clear(); }
 
 private:
     const GameDataReader mReader;

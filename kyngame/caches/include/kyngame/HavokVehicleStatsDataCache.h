@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/GameDataReader.h"
-#include "kyngame/ResettableCache.h"
+#include "kyngame/DataCacheBase.h"
 #include "kynutil/KynNameValue.h"
 
 #include <map>
@@ -11,7 +11,7 @@ class KYNInterfaceTable;
 
 // Turns the summed stats of a built vehicle's modules into raised physics tuning values, from the table of
 // how much one point of each module stat adds to each physics stat; every step is written to the chat.
-class HavokVehicleStatsDataCache : public ResettableCache
+class HavokVehicleStatsDataCache : public DataCacheBase
 {
 public:
     // Null table: the process's table, whose UI interface shows the chat lines.
@@ -24,7 +24,7 @@ public:
     void applyModifierStatsToBase(const std::map<std::u16string, float>& modifierStats,
                                   KynNameValue& baseStats);
     void applySpecificStatToBase(const KynNameValue& changes, float value, KynNameValue& baseStats);
-    void Clear() override { mChanges.clear(); }
+    void ClearCache() override { mChanges.clear(); }
 
 private:
     void SendChat(const std::u16string& line);

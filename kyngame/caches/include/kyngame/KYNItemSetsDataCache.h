@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/GameDataReader.h"
-#include "kyngame/ResettableCache.h"
+#include "kyngame/DataCacheBase.h"
 
 #include <array>
 #include <cstdint>
@@ -27,7 +27,7 @@ struct KYNItemSet
 
 // Which items belong to which item set and which skills a set grants for two to six of its items worn, read
 // on first use.
-class KYNItemSetsDataCache : public ResettableCache
+class KYNItemSetsDataCache : public DataCacheBase
 {
 public:
     explicit KYNItemSetsDataCache(const GameDataReader& reader = GameDataReader()) : mReader(reader) {}
@@ -40,7 +40,7 @@ public:
     bool IsItemInSet(int32_t itemTemplate);
     std::u16string GetSetDisplayName(int32_t setID);
     const std::vector<ItemSetSkill>& GetSetSkills(int32_t setID, uint32_t itemsWorn);
-    void Clear() override;
+    void ClearCache() override;
 
 private:
     void LoadWhenEmpty();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/GameDataReader.h"
-#include "kyngame/ResettableCache.h"
+#include "kyngame/DataCacheBase.h"
 
 #include <cstdint>
 #include <map>
@@ -16,7 +16,7 @@ struct MissionOfferEntry
 
 // Which missions are offered or turned in at objects of a template, read whole from the missions table on
 // first use.
-class MissionOfferDataCache : public ResettableCache
+class MissionOfferDataCache : public DataCacheBase
 {
 public:
     explicit MissionOfferDataCache(const GameDataReader& reader = GameDataReader()) : mReader(reader) {}
@@ -25,7 +25,7 @@ public:
 
     const std::vector<MissionOfferEntry>& GetMissions(int32_t templateID);
     const MissionOfferEntry* GetOfferEntry(int32_t missionID, int32_t templateID);
-    void Clear() override { mOffers.clear(); }
+    void ClearCache() override { mOffers.clear(); }
     void LoadData();
 
 private:
