@@ -8,13 +8,14 @@
 #include "client/SendWMCharMsg.h"
 #include "client/SetCursorMsg.h"
 #include "client/SetDoubleClickMsg.h"
-#include "client/SetMouseOverGameMsg.h"
 #include "client/SetWindowHasFocusMsg.h"
-#include "client/UIOnResize.h"
-#include "client/UIPasteText.h"
 #include "client/UpdateCursorLockMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelTerrainDirty.h"
+#include "kynui/SetMouseOverGameMsg.h"
+#include "kynui/UIOnResize.h"
+#include "kynui/UIPasteText.h"
+#include "kynutil/KynStringConvert.h"
 
 namespace
 {
@@ -114,8 +115,10 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
     case WindowMessage::kDrawClipboard:
         if (!message.text.empty())
         {
+            // The movies take UTF-8 text.
+            const std::string text = WStringToUTF8(message.text);
             UIPasteText paste;
-            paste.text = message.text.c_str();
+            paste.text = text.c_str();
             m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &paste, KYN_MSG_SITE);
         }
         return;

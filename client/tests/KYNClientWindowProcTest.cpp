@@ -7,10 +7,10 @@
 #include "client/SendWMCharMsg.h"
 #include "client/SetCursorMsg.h"
 #include "client/SetDoubleClickMsg.h"
-#include "client/SetMouseOverGameMsg.h"
-#include "client/UIOnResize.h"
-#include "client/UIPasteText.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/SetMouseOverGameMsg.h"
+#include "kynui/UIOnResize.h"
+#include "kynui/UIPasteText.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/system/ManualClock.h"
@@ -74,8 +74,8 @@ struct WindowProcFixture
                                   (static_cast<SetMouseOverGameMsg&>(m).mouseOver ? "1" : "0"));
             if (m.msgID == UIPasteText::kID)
             {
-                const char16_t* text = static_cast<UIPasteText&>(m).text;
-                details.push_back("paste " + std::to_string(std::u16string(text).size()));
+                const char* text = static_cast<UIPasteText&>(m).text;
+                details.push_back("paste " + std::string(text));
             }
             if (m.msgID == UIOnResize::kID)
                 details.push_back("ui size " + std::to_string(static_cast<UIOnResize&>(m).width));
@@ -211,9 +211,10 @@ TEST(KYNClientWindowProcTest, FocusPointerClicksAndClipboard)
     WindowMessage clipboard;
     clipboard.message = WindowMessage::kDrawClipboard;
     f.proc.Handle(clipboard);
-    clipboard.text = u"copied";
+    clipboard.text = u"copied \u00e9";
     f.proc.Handle(clipboard);
-    EXPECT_EQ((std::vector<std::string>{"paste 6"}), f.details);
+    // The UI gets the text as UTF-8.
+    EXPECT_EQ((std::vector<std::string>{"paste copied \xc3\xa9"}), f.details);
 }
 
 // The size kinds keep the loop's state; maximising, and restoring from maximised, recompute the render

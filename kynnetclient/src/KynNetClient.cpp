@@ -477,8 +477,8 @@ void KynNetClient::PostCharacterList()
 {
     auto list = std::make_unique<UICharacterList>();
     list->count = static_cast<uint8_t>(mCharacters.size());
-    list->frontIndex = mFrontIndex;
-    std::copy(mCharacters.begin(), mCharacters.end(), list->records);
+    list->selectedSlot = mFrontIndex;
+    std::copy(mCharacters.begin(), mCharacters.end(), list->records.begin());
     mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kCharacterListPriority, std::move(list), KYN_MSG_SITE);
 }
 
@@ -913,14 +913,14 @@ void KynNetClient::showLoginError(int32_t code)
 void KynNetClient::showLoginErrorCustom(const std::u16string& text)
 {
     auto error = std::make_unique<UISetLoginErrorCustom>();
-    error->text = text;
+    error->message = text;
     mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kFeedbackPriority, std::move(error), KYN_MSG_SITE);
 }
 
 void KynNetClient::ShowMessageBox(const std::u16string& text)
 {
+    // The network client's boxes carry no title; the popup shows the text alone.
     UIShowMessageBoxMsg box;
     box.text = text;
-    box.buttonLabel = u"Ok";
     mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &box, KYN_MSG_SITE);
 }

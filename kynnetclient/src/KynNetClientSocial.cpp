@@ -3,7 +3,6 @@
 #include "kynnetclient/KynNetClient.h"
 
 #include "client/KYNTranslator.h"
-#include "client/UISendMessage.h"
 #include "gamemessages/AddFriendResponseMsg.h"
 #include "gamemessages/AddIgnoreResponseMsg.h"
 #include "gamemessages/BitStream.h"
@@ -34,6 +33,7 @@
 #include "gamemessages/UpdateFriendMsg.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynnetclient/KynBlueprintList.h"
 #include "kynnetclient/KynChatLine.h"
 #include "kynnetclient/KynClientMailManager.h"
 #include "kynnetclient/KynPacketIds.h"
@@ -45,7 +45,8 @@
 #include "kynruzadezoreru/BBBMsg2028.h"
 #include "kynruzadezoreru/BBBMsg2029.h"
 #include "kynruzadezoreru/BBBMsg2030.h"
-#include "kynui/UIMsg14023.h"
+#include "kynui/UIPalettePopulateBBBObjects.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 
@@ -680,11 +681,11 @@ void KynNetClient::Process_Chat_MinimumChatModeResponse(bool isPrivate, BitStrea
     }
     auto answer = std::make_unique<UISendMessage>();
     answer->name.SetString("MinimumChatModeResponse");
-    answer->parameters.GetOrCreateMember("ucChatMode").SetNumber(mode);
-    answer->parameters.GetOrCreateMember("ucChatChannel").SetNumber(channel);
+    answer->args.GetOrCreateMember("ucChatMode").SetNumber(mode);
+    answer->args.GetOrCreateMember("ucChatChannel").SetNumber(channel);
     if (isPrivate)
     {
-        answer->parameters.GetOrCreateMember("wsRecipient").SetStringW(recipient.c_str());
+        answer->args.GetOrCreateMember("wsRecipient").SetStringW(recipient.c_str());
     }
     mTable.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(answer), KYN_MSG_SITE);
 }
@@ -705,7 +706,7 @@ void KynNetClient::Process_World_StringCheckResponse(BitStream& body)
     }
     auto answer = std::make_unique<UISendMessage>();
     answer->name.SetString("StringAcceptableResponse");
-    GFxValue& words = answer->parameters.GetOrCreateMember("words");
+    GFxValue& words = answer->args.GetOrCreateMember("words");
     for (uint16_t i = 0; i < count; ++i)
     {
         std::u16string word;
@@ -715,10 +716,10 @@ void KynNetClient::Process_World_StringCheckResponse(BitStream& body)
         }
         words.GetOrCreateElement(i).SetStringW(word.c_str());
     }
-    answer->parameters.GetOrCreateMember("ucChatMode").SetNumber(mode);
-    answer->parameters.GetOrCreateMember("ucChatChannel").SetNumber(channel);
-    answer->parameters.GetOrCreateMember("wsWhisperName").SetStringW(whisperName.c_str());
-    answer->parameters.GetOrCreateMember("bAcceptable").SetBoolean(acceptable != 0);
+    answer->args.GetOrCreateMember("ucChatMode").SetNumber(mode);
+    answer->args.GetOrCreateMember("ucChatChannel").SetNumber(channel);
+    answer->args.GetOrCreateMember("wsWhisperName").SetStringW(whisperName.c_str());
+    answer->args.GetOrCreateMember("bAcceptable").SetBoolean(acceptable != 0);
     mTable.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(answer), KYN_MSG_SITE);
 }
 
@@ -731,15 +732,18 @@ void KynNetClient::Process_World_BlueprintGetAllDataResponse(BitStream& body)
         body.SetReadError();
         return;
     }
-    UIMsg14023 models;
-    models.models.resize(count);
-    for (auto& [id, name] : models.models)
+    KynBlueprintList list;
+    list.models.resize(count);
+    for (auto& [id, name] : list.models)
     {
         if (!body.Read(id) || !KYNReplicaWString::Read(body, name))
         {
             return;
         }
     }
+    // The palette reads the list during the send only.
+    UIPalettePopulateBBBObjects models;
+    models.blueprints = &list;
     mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &models, KYN_MSG_SITE);
 }
 

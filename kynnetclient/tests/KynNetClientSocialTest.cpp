@@ -1,6 +1,5 @@
 #include "NetClientFixture.h"
 
-#include "client/UISendMessage.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GuildMemberList.h"
@@ -12,6 +11,7 @@
 #include "kynnetclient/KynNetClient.h"
 #include "kynnetclient/PacketHeader.h"
 #include "kynruzadezoreru/BBBMsg2024.h"
+#include "kynui/UISendMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -366,7 +366,7 @@ TEST_F(SocialFixture, MailChatModeAndModelAnswersReachThePlayer)
         {
             return true;
         }
-        const GFxValue& parameters = static_cast<UISendMessage&>(message).parameters;
+        const GFxValue& parameters = static_cast<UISendMessage&>(message).args;
         for (uint32_t i = 0; i < parameters.GetMemberCount(); ++i)
         {
             const GFxValue& value = parameters.GetMemberValue(i);

@@ -1,6 +1,5 @@
 #include "NetClientFixture.h"
 
-#include "client/UISendMessage.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
@@ -24,6 +23,7 @@
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UIIsLoginScreenActive.h"
+#include "kynui/UISendMessage.h"
 #include "kynui/UISetBadNameText.h"
 #include "kynui/UISetLoginError.h"
 #include "kynui/UISetLoginFeedback.h"
@@ -396,8 +396,7 @@ TEST_F(NetClientFixture, HttpMonitorAnswerIsShownAsThreeChatLines)
     {
         if (message.msgID == UISendMessage::kID)
         {
-            lines.push_back(
-                static_cast<UISendMessage&>(message).parameters.FindMember("chatVal")->GetStringW());
+            lines.push_back(static_cast<UISendMessage&>(message).args.FindMember("chatVal")->GetStringW());
         }
         return true;
     };

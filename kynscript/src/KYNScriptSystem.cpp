@@ -1,7 +1,6 @@
 #include "kynscript/KYNScriptSystem.h"
 
 #include "client/KYNTranslator.h"
-#include "client/UISendMessage.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetPosition.h"
@@ -11,6 +10,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynscript/KYNScript.h"
 #include "kynscript/ScriptMsg12004.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/LuaToString.h"
@@ -217,8 +217,8 @@ void KYNScriptSystem::SendChat(int channel, const std::string& text)
 {
     UISendMessage chat;
     chat.name.SetString("SendChat");
-    chat.parameters.GetOrCreateMember("chatChannel").SetNumber(channel);
-    chat.parameters.GetOrCreateMember("chatVal").SetString(text.c_str());
+    chat.args.GetOrCreateMember("chatChannel").SetNumber(channel);
+    chat.args.GetOrCreateMember("chatVal").SetString(text.c_str());
     m_table->SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }
 

@@ -1,6 +1,5 @@
 #include "DiskResources.h"
 
-#include "client/UISendMessage.h"
 #include "gamemessages/GameMessageBase.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -9,6 +8,7 @@
 #include "kynscript/KYNScriptBudget.h"
 #include "kynscript/KYNScriptObject.h"
 #include "kynscript/KYNScriptSystem.h"
+#include "kynui/UISendMessage.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -408,8 +408,8 @@ public:
         auto* chat = static_cast<UISendMessage*>(message);
         if (message->msgID != UISendMessage::kID || std::string(chat->name.GetString()) != "SendChat")
             return false;
-        lines.push_back({static_cast<int>(chat->parameters.GetMember("chatChannel").GetNumber()),
-                         chat->parameters.GetMember("chatVal").GetString()});
+        lines.push_back({static_cast<int>(chat->args.GetMember("chatChannel").GetNumber()),
+                         chat->args.GetMember("chatVal").GetString()});
         return true;
     }
     std::vector<std::pair<int, std::string>> lines;

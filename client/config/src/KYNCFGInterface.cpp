@@ -19,8 +19,8 @@
 #include "client/RenderGetValidDisplayMode.h"
 #include "client/SaveConfigFilesMsg.h"
 #include "client/SetCfgDataMsg.h"
-#include "client/UIRegisterServiceHandler.h"
-#include "client/UIUnregisterServiceHandler.h"
+#include "kynui/UIRegisterServiceHandler.h"
+#include "kynui/UIUnregisterServiceHandler.h"
 
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -309,11 +309,9 @@ bool KYNCFGInterface::RegisterUIServices()
     for (const Service& service : kServices)
     {
         UIRegisterServiceHandler request;
-        request.serviceName = service.name;
-        auto handler = service.handler;
-        request.handler = [this, handler](const GFxValue& arguments, GFxValue& result)
-        { (this->*handler)(arguments, result); };
-        if (!table->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE) || !request.registered)
+        request.name = service.name;
+        request.delegate = UIDelegate(this, service.handler);
+        if (!table->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE) || !request.result)
         {
             return false;
         }
@@ -326,8 +324,9 @@ bool KYNCFGInterface::UnregisterUIServices()
     for (const Service& service : kServices)
     {
         UIUnregisterServiceHandler request;
-        request.serviceName = service.name;
-        if (!table->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE) || !request.registered)
+        request.name = service.name;
+        request.delegate = UIDelegate(this, service.handler);
+        if (!table->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE) || !request.result)
         {
             return false;
         }

@@ -2,7 +2,7 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNMessageBox.h"
-#include "client/UISendMessage.h"
+#include "kynui/UISendMessage.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFormat.h"
@@ -68,8 +68,8 @@ bool KYNReporter::Log(const char16_t* text, int32_t /*level*/)
     }
     UISendMessage chat;
     chat.name.SetString("SendChat");
-    chat.parameters.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.parameters.GetOrCreateMember("chatVal").SetStringW(text);
+    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
+    chat.args.GetOrCreateMember("chatVal").SetStringW(text);
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
     return true;
 }

@@ -18,8 +18,8 @@
 #include "client/RenderGetValidDisplayMode.h"
 #include "client/SaveConfigFilesMsg.h"
 #include "client/SetCfgDataMsg.h"
-#include "client/UIRegisterServiceHandler.h"
-#include "client/UIUnregisterServiceHandler.h"
+#include "kynui/UIRegisterServiceHandler.h"
+#include "kynui/UIUnregisterServiceHandler.h"
 
 #include "ConfigTestSupport.h"
 
@@ -78,17 +78,23 @@ protected:
         case UIRegisterServiceHandler::kID:
         {
             auto& request = static_cast<UIRegisterServiceHandler&>(message);
-            request.registered = request.serviceName != refusedService;
-            if (request.registered)
+            request.result = request.name != refusedService && !request.delegate.IsNull();
+            if (request.result)
             {
-                services[request.serviceName] = request.handler;
+                services[request.name] = request.delegate;
             }
             return true;
         }
         case UIUnregisterServiceHandler::kID:
         {
             auto& request = static_cast<UIUnregisterServiceHandler&>(message);
-            request.registered = services.erase(request.serviceName) == 1;
+            // Only the object and function that registered the name may withdraw it.
+            const auto found = services.find(request.name);
+            request.result = found != services.end() && found->second == request.delegate;
+            if (request.result)
+            {
+                services.erase(found);
+            }
             return true;
         }
         case RenderGetNumValidDisplayModes::kID:
@@ -160,7 +166,7 @@ protected:
     KYNInterfaceTable table;
     std::vector<std::unique_ptr<FakeInterface>> fakes;
     std::vector<std::string> journal;
-    std::map<std::string, UIServiceHandler> services;
+    std::map<std::string, UIDelegate> services;
     std::string refusedService;
     std::vector<std::pair<uint32_t, uint32_t>> modes;
     KynNameValue notified;
@@ -339,7 +345,7 @@ TEST_F(KYNCFGInterfaceTest, SetCFGValueConvertsByTheStoredType)
         arguments.GetOrCreateMember("value") = value;
         arguments.GetOrCreateMember("characterSpecific") = specific;
         GFxValue result;
-        services["SetCFGValue"](arguments, result);
+        services["SetCFGValue"].Invoke(arguments, result);
         const GFxValue* success = result.FindMember("success");
         return success != nullptr && success->GetBool();
     };
@@ -397,18 +403,18 @@ TEST_F(KYNCFGInterfaceTest, PathAndResolutionServices)
     cfg->Run(0, 0.016f);
     GFxValue none;
     GFxValue paths;
-    services["GetConfigPaths"](none, paths);
+    services["GetConfigPaths"].Invoke(none, paths);
     EXPECT_EQ(temp.Folder("appdata") + "Korvane/Tessar/kyn.xml",
               paths.FindMember("system_config")->GetString());
     EXPECT_STREQ("", paths.FindMember("character_config")->GetString());
 
     GFxValue empty;
-    services["GetValidResolutions"](none, empty);
+    services["GetValidResolutions"].Invoke(none, empty);
     EXPECT_EQ(nullptr, empty.FindMember("resolutions"));
 
     modes = {{800, 600}, {1920, 1080}};
     GFxValue listed;
-    services["GetValidResolutions"](none, listed);
+    services["GetValidResolutions"].Invoke(none, listed);
     const GFxValue* resolutions = listed.FindMember("resolutions");
     ASSERT_NE(nullptr, resolutions);
     ASSERT_EQ(2u, resolutions->GetSize());
@@ -416,9 +422,9 @@ TEST_F(KYNCFGInterfaceTest, PathAndResolutionServices)
     EXPECT_EQ(1080.0, resolutions->GetElement(1)->FindMember("height")->GetNumber());
 
     journal.clear();
-    services["ForceSaveConfigs"](none, empty);
+    services["ForceSaveConfigs"].Invoke(none, empty);
     EXPECT_EQ(1u, Journal(10069).size());
-    services["ForceLoadConfigs"](none, empty);
+    services["ForceLoadConfigs"].Invoke(none, empty);
     EXPECT_EQ(1u, Journal(13003).size());
 }
 

@@ -2,7 +2,7 @@
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNCFGInterface.h"
 #include "client/KYNMessageBox.h"
-#include "client/UISendMessage.h"
+#include "kynui/UISendMessage.h"
 
 #include "ConfigTestSupport.h"
 
@@ -48,7 +48,7 @@ protected:
              {
                  if (m.msgID != UISendMessage::kID)
                      return false;
-                 chat.push_back(static_cast<UISendMessage&>(m).parameters);
+                 chat.push_back(static_cast<UISendMessage&>(m).args);
                  chatNames.push_back(static_cast<UISendMessage&>(m).name.GetString());
                  return true;
              })

@@ -1,9 +1,9 @@
 #include "kyngame/HavokVehicleStatsDataCache.h"
 
-#include "client/UISendMessage.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
 
 #include <sstream>
 
@@ -88,8 +88,8 @@ void HavokVehicleStatsDataCache::SendChat(const std::u16string& line)
 {
     UISendMessage chat;
     chat.name.SetString("SendChat");
-    chat.parameters.GetOrCreateMember("chatChannel").SetNumber(0.0);
-    chat.parameters.GetOrCreateMember("chatVal").SetStringW(line.c_str());
+    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
+    chat.args.GetOrCreateMember("chatVal").SetStringW(line.c_str());
     KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
 }

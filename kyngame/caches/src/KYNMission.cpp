@@ -1,7 +1,6 @@
 #include "kyngame/KYNMission.h"
 
 #include "client/KYNTranslator.h"
-#include "client/UISendMessage.h"
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/CanPickup.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -9,6 +8,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/KynLogger.h"
 #include "platform/system/SystemClock.h"
 
@@ -221,15 +221,15 @@ void KYNMission::SendUpdate(const char* status, const char* member, double numbe
 {
     UISendMessage update;
     update.name.SetString(IsAchievement() ? "UpdateAchievement" : "UpdateMission");
-    update.parameters.GetOrCreateMember("id").SetNumber(mMissionID);
-    update.parameters.GetOrCreateMember("status").SetString(status);
+    update.args.GetOrCreateMember("id").SetNumber(mMissionID);
+    update.args.GetOrCreateMember("status").SetString(status);
     if (text != nullptr)
     {
-        update.parameters.GetOrCreateMember(member).SetStringW(text->c_str());
+        update.args.GetOrCreateMember(member).SetStringW(text->c_str());
     }
     else
     {
-        update.parameters.GetOrCreateMember(member).SetNumber(number);
+        update.args.GetOrCreateMember(member).SetNumber(number);
     }
     KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &update, KYN_MSG_SITE);
@@ -253,9 +253,9 @@ bool KYNMission::Run(int32_t, float frameTime)
         SendUpdate("complete", "text", 0.0, &mTexts.successTip);
         UISendMessage tooltip;
         tooltip.name.SetString("ToggleTooltip");
-        tooltip.parameters.GetOrCreateMember("strDialogText").SetStringW(mTexts.successTip.c_str());
-        tooltip.parameters.GetOrCreateMember("iTime").SetNumber(mTooltipTimeMs);
-        tooltip.parameters.GetOrCreateMember("bShow").SetBoolean(true);
+        tooltip.args.GetOrCreateMember("strDialogText").SetStringW(mTexts.successTip.c_str());
+        tooltip.args.GetOrCreateMember("iTime").SetNumber(mTooltipTimeMs);
+        tooltip.args.GetOrCreateMember("bShow").SetBoolean(true);
         KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
         table.SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
     }
@@ -441,9 +441,9 @@ bool KYNMission::IsMissionOfferCriteriaMet(int32_t missionID, bool showTooltip, 
             const std::u16string text = phrases.Translate(u"TOOLTIP_INV_NOT_ENOUGH_ROOM_FOR_MISSION_ITEM");
             UISendMessage tooltip;
             tooltip.name.SetString("ToggleTooltip");
-            tooltip.parameters.GetOrCreateMember("strDialogText").SetStringW(text.c_str());
-            tooltip.parameters.GetOrCreateMember("iTime").SetNumber(kNoRoomTooltipMs);
-            tooltip.parameters.GetOrCreateMember("bShow").SetBoolean(true);
+            tooltip.args.GetOrCreateMember("strDialogText").SetStringW(text.c_str());
+            tooltip.args.GetOrCreateMember("iTime").SetNumber(kNoRoomTooltipMs);
+            tooltip.args.GetOrCreateMember("bShow").SetBoolean(true);
             interfaces.SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
         }
         return false;

@@ -2,12 +2,12 @@
 
 #include "../../datacache/tests/DataCacheFakes.h"
 
-#include "client/UISendMessage.h"
 #include "kyngame/DataCacheLock.h"
 #include "kyngame/GameDataReader.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/testing/KynLogTexts.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "CacheTestData.h"
 
-#include "client/UISendMessage.h"
 #include "kyngame/HavokVehicleStatsDataCache.h"
+#include "kynui/UISendMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ std::vector<std::u16string> ChatLines(const RecordingUI& ui)
     for (const UISendMessage& chat : ui.messages)
     {
         EXPECT_STREQ(chat.name.GetString(), "SendChat");
-        EXPECT_EQ(chat.parameters.FindMember("chatChannel")->GetNumber(), 0.0);
-        lines.push_back(chat.parameters.FindMember("chatVal")->GetStringW());
+        EXPECT_EQ(chat.args.FindMember("chatChannel")->GetNumber(), 0.0);
+        lines.push_back(chat.args.FindMember("chatVal")->GetStringW());
     }
     return lines;
 }

@@ -1,12 +1,12 @@
 #include "CacheTestData.h"
 
 #include "client/KYNTranslator.h"
-#include "client/UISendMessage.h"
 #include "gamemessages/CanPickup.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetMissionState.h"
 #include "kyngame/KYNMission.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kynui/UISendMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +105,11 @@ std::vector<std::string> Lines(const RecordingUI& ui)
     for (const UISendMessage& message : ui.messages)
     {
         std::string line = message.name.GetString();
-        if (const GFxValue* status = message.parameters.FindMember("status"))
+        if (const GFxValue* status = message.args.FindMember("status"))
         {
             line += std::string(" ") + status->GetString();
         }
-        if (const GFxValue* remaining = message.parameters.FindMember("timeRemaining"))
+        if (const GFxValue* remaining = message.args.FindMember("timeRemaining"))
         {
             line += " " + std::to_string(static_cast<int>(remaining->GetNumber()));
         }
@@ -290,9 +290,9 @@ TEST_F(KYNMissionTest, OfferNeedsRoomForTheDeliveredItemOfAnAvailableMission)
         {
             const UISendMessage& tooltip = ui.messages[0];
             EXPECT_EQ(tooltip.name.GetString(), std::string("ToggleTooltip"));
-            EXPECT_EQ(std::u16string(tooltip.parameters.FindMember("strDialogText")->GetStringW()),
+            EXPECT_EQ(std::u16string(tooltip.args.FindMember("strDialogText")->GetStringW()),
                       u"No room for the mission item");
-            EXPECT_EQ(tooltip.parameters.FindMember("iTime")->GetNumber(), 3000);
+            EXPECT_EQ(tooltip.args.FindMember("iTime")->GetNumber(), 3000);
         }
     }
     data.table.UnregisterInterface(&player);

@@ -2,7 +2,7 @@
 
 #include "ComponentMessages.h"
 
-#include "client/UISendMessage.h"
+#include "kynui/UISendMessage.h"
 
 namespace
 {
@@ -10,7 +10,7 @@ void Toggle(KYNInterfaceTable& table, const char* name, bool visible)
 {
     UISendMessage toggle;
     toggle.name.SetString(name);
-    toggle.parameters.GetOrCreateMember("visible").SetBoolean(visible);
+    toggle.args.GetOrCreateMember("visible").SetBoolean(visible);
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &toggle, KYN_MSG_SITE);
 }
 } // namespace

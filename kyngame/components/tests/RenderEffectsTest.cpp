@@ -6,12 +6,12 @@
 #include "kyngame/RenderNodeEffectMsg.h"
 #include "kyngame/RespawnTimer.h"
 
-#include "client/UISendMessage.h"
 #include "gamemessages/AttachRenderEffect.h"
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/SetImmunity.h"
 #include "gamemessages/SetVisible.h"
+#include "kynui/UISendMessage.h"
 
 namespace
 {
@@ -232,7 +232,7 @@ TEST_F(RenderEffectsTest, TheRespawnDialogReplacesTheOptionsMenu)
     {
         auto& send = static_cast<UISendMessage&>(message);
         shown.push_back(std::string(send.name.GetString()) + " " +
-                        (send.parameters.FindMember("visible")->GetBool() ? "on" : "off"));
+                        (send.args.FindMember("visible")->GetBool() ? "on" : "off"));
     };
     EXPECT_EQ(RespawnTimer(&table).timerCall(), 1);
     EXPECT_EQ(shown, (std::vector<std::string>{"ToggleOptionsMenu off", "ToggleRespawnDialog on"}));

@@ -60,10 +60,9 @@
 #include "kyngame/ResMgrMsg11022.h"
 #include "kyngame/ResMgrMsg11023.h"
 #include "kyngame/ScriptMsg12002.h"
-#include "kyngame/UILocalCharacterAddedToWorld.h"
+#include "kynui/UISetLocalCharacter.h"
 
 #include "client/GetCfgDataMsg.h"
-#include "client/UISendMessage.h"
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddObject.h"
 #include "gamemessages/AddObjectToGroup.h"
@@ -92,6 +91,7 @@
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynscript/KYNGameObjProxy.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynRandom.h"
@@ -524,8 +524,8 @@ bool KYNGameObjInterface::AddObject(GameMsgWrapperBase& wrapper)
     mWorldObjects.emplace(id, std::move(object));
     if (add.bLocalChar)
     {
-        UILocalCharacterAddedToWorld local;
-        local.localCharacterID = mLocalCharacterID;
+        UISetLocalCharacter local;
+        local.objectID = mLocalCharacterID;
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &local, KYN_MSG_SITE);
     }
     if (added.GetObjectID() == kZoneControlID)
@@ -657,13 +657,13 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
         {
             auto& server = static_cast<UIMessageServerToSingleClient&>(message);
             ui.name.SetString(server.strMessageName.c_str());
-            ui.parameters = server.args;
+            ui.args = server.args;
         }
         else
         {
             auto& server = static_cast<UIMessageServerToAllClients&>(message);
             ui.name.SetString(server.strMessageName.c_str());
-            ui.parameters = server.args;
+            ui.args = server.args;
         }
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &ui, KYN_MSG_SITE);
         return true;

@@ -1,7 +1,7 @@
 #include "kyngame/KYNGameObject.h"
 
 #include "GameObjProfileScope.h"
-#include "client/UISendMessage.h"
+#include "kynui/UISendMessage.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetBoundingInfo.h"
@@ -136,9 +136,9 @@ void KYNGameObject::msgRequestDisplayObjectInfo(const RequestDisplayObjectInfo& 
 {
     UISendMessage debugger;
     debugger.name.SetString("ToggleObjectDebugger");
-    debugger.parameters.GetOrCreateMember("visible").SetBoolean(true);
-    debugger.parameters.GetOrCreateMember("objectID").SetUInt64AsString(mObjectID);
-    FillObjectDetailsForObjectReport(debugger.parameters.GetOrCreateMember("data"));
+    debugger.args.GetOrCreateMember("visible").SetBoolean(true);
+    debugger.args.GetOrCreateMember("objectID").SetUInt64AsString(mObjectID);
+    FillObjectDetailsForObjectReport(debugger.args.GetOrCreateMember("data"));
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &debugger, KYN_MSG_SITE);
     if (request.skipServerInfoRequest)
     {

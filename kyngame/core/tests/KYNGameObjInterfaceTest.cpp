@@ -29,7 +29,6 @@
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kyngame/DataCacheBase.h"
 
-#include "client/UISendMessage.h"
 #include "gamemessages/AddObject.h"
 #include "gamemessages/AddObjectToGroup.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -45,6 +44,7 @@
 #include "gamemessages/UIMessageServerToAllClients.h"
 #include "gamemessages/UpdateFromGhost.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/KynRandom.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "GameObjWorldFixture.h"
 
-#include "client/UISendMessage.h"
 #include "gamemessages/ChildLoaded.h"
 #include "gamemessages/GetName.h"
 #include "gamemessages/GetObjectReportInfo.h"
@@ -9,6 +8,7 @@
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/SetName.h"
 #include "kynlevel/QMControlManager.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/GFxValue.h"
 
 namespace
@@ -84,9 +84,9 @@ TEST_F(ObjectReportTest, TheDebuggerShowsTheReportAndAsksTheServerOnlyWithALocal
         {
             auto& send = static_cast<UISendMessage&>(message);
             shown.emplace_back(send.name.GetString());
-            EXPECT_TRUE(send.parameters.FindMember("visible")->GetBool());
-            EXPECT_STREQ(send.parameters.FindMember("objectID")->GetString(), "1");
-            const GFxValue* data = send.parameters.FindMember("data");
+            EXPECT_TRUE(send.args.FindMember("visible")->GetBool());
+            EXPECT_STREQ(send.args.FindMember("objectID")->GetString(), "1");
+            const GFxValue* data = send.args.FindMember("data");
             ASSERT_NE(data, nullptr);
             EXPECT_EQ(Labels(*data).front(), "Object Details");
         }

@@ -32,7 +32,10 @@ else:
 
 for table_text, where in (("message 9001 A One.\nmessage 9001 B Two.\n", "t.table:2"),
                           ("message 9001 A One.\nnot a line\n", "t.table:2"),
-                          ("    int32_t orphan\n", "t.table:1")):
+                          ("    int32_t orphan\n", "t.table:1"),
+                          ("message 9001 A : Unknown One.\n", "t.table:1"),
+                          ("message 9001 A One.\n    int32_t x\n    print y\n", "t.table:3"),
+                          ("message 9001 A One.\n    create CreateA y\n", "t.table:2")):
     code, stderr, _ = run(table_text)
     if code == 0 or where not in stderr:
         failures.append(f"{table_text!r} was not refused at {where}: {stderr!r}")
@@ -55,6 +58,25 @@ with tempfile.TemporaryDirectory() as out:
     held = os.path.join(out, "include", "kynlevel", "KYNMsg9002.h")
     if not os.path.exists(held) or "Create()" in open(held, encoding="utf-8").read():
         failures.append("a message that is only sent got a creation function, or no header")
+
+# Table-declared types and bases, fixed buffers, printed fields and free allocating functions.
+with tempfile.TemporaryDirectory() as out:
+    table = os.path.join(out, "t.table")
+    with open(table, "w", encoding="utf-8") as f:
+        f.write("include Pair \"mod/Pair.h\"\ndeclare Movie\n"
+                "message 9002 Named : Pair Has a base.\n    Movie* movie\n    char[8] path\n"
+                "    const char* secret\n    int32_t code = -1\n    print code,secret:hidden\n"
+                "    create CreateNamed path,code\n")
+    result = subprocess.run([sys.executable, generator, "--out", out, "--include", "mod", table],
+                            capture_output=True, text=True)
+    header = os.path.join(out, "include", "mod", "Named.h")
+    text = open(header, encoding="utf-8").read() if os.path.exists(header) else ""
+    for part in ('#include "mod/Pair.h"', "class Movie;", "class Named final : public Pair",
+                 "Named() : Pair(kID) {}", "char path[8] = {};", "void SetPath(std::string_view text)",
+                 "text.size() < 7 ? text.size() : 7", 'out += u"Args:";', 'u"(not shown)"',
+                 "CreateNamed(std::string_view path, int32_t code)", "message->SetPath(path);"):
+        if part not in text:
+            failures.append(f"the header with a base lacks {part!r}: {result.stderr!r}")
 
 if failures:
     print("\n".join(failures))

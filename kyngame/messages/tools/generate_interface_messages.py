@@ -4,9 +4,18 @@
 Usage: generate_interface_messages.py --out DIR [--include NAME] [--list] TABLE...
 
 Table lines (a '#' starts a comment):
-    message <id> <ClassName> [(posted)] [@<editor part>] <what it is for>
+    include <Type> <header>          a type the table's fields or bases use, and the header that declares it
+    declare <Type>                   a class that travels as a pointer only, forward-declared
+    message <id> <ClassName> [: <Base>] [(posted)] [@<editor part>] <what it is for>
         <C++ type> <field> [= <initial value>]
-A field's type is written as C++; the types the generator knows how to include are in INCLUDES, the messages
+        print <field>[,<field>...]   toString appends "Args:" and these fields, separated by ","; <field>:hidden
+                                     prints a placeholder instead of the value
+        create <Function> [<field>,...]
+                                     a free allocating function that returns the message on the heap with the
+                                     listed fields as its parameters, in that order
+A base class (from an include line) is constructed with the id and takes any further constructor arguments it
+offers. A field typed char[N] or char16_t[N] is a fixed, zero-terminated buffer with a Set<Field> writer that
+truncates to N - 1 characters. A field's type is written as C++; the types the generator knows how to include are in INCLUDES, the messages
 of the same tables are included from their own headers, and the class names in DECLARED are forward-declared
 (they travel as pointers only). A posted message gets a creation function, Create, that allocates it with its
 defaults. Each editor part names a part of the world editor that takes the message, in order; they are kept with the row.
@@ -52,6 +61,8 @@ INCLUDES = {
 DECLARED = ["KYNGameObject", "KYNGameObjProxy", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator",
             "GameMessageBase", "KYNNotificationDelegate", "KYNStatusEffect", "LevelPath", "KYNTrigger",
             "QMBaseObject", "NiObject", "ResMgrLoadObjectMsg", "RenderPlayParticleEffectMsg"]
+NUMBER = r"(KYNOBJID|ZIM|u?int\d+_t|float|double)"
+BUFFER = r"(char|char16_t)\[(\d+)\]"
 # The tables' path names are given from the repository's root.
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
@@ -66,70 +77,188 @@ def TablePath(path):
     return full if inside.startswith("..") else inside
 
 
-def parse(path, ids=None):
+def parse(path, ids=None, kinds=None):
     messages = []
     ids = set() if ids is None else ids
+    kinds = {"includes": {}, "declared": set()} if kinds is None else kinds
     with open(path, encoding="utf-8") as table:
         for number, raw in enumerate(table, 1):
             line = raw.split("#", 1)[0].rstrip()
             if not line:
                 continue
             where = f"{path}:{number}"
-            head = re.fullmatch(r"message\s+(\d+)\s+(\w+)((?:\s+(?:\(posted\)|@[\w-]+))*)\s+(.+)", line)
+            include = re.fullmatch(r"include\s+([\w:]+)\s+(\"[\w/.]+\"|<[\w/.]+>)", line)
+            if include:
+                kinds["includes"][include.group(1)] = include.group(2)
+                continue
+            declare = re.fullmatch(r"declare\s+(\w+)", line)
+            if declare:
+                kinds["declared"].add(declare.group(1))
+                continue
+            head = re.fullmatch(r"message\s+(\d+)\s+(\w+)(?:\s*:\s*(\w+))?((?:\s+(?:\(posted\)|@[\w-]+))*)\s+(.+)",
+                                line)
             if head:
                 mid = int(head.group(1))
                 if mid in ids:
                     raise TableError(f"{where}: id {mid} twice")
                 ids.add(mid)
-                marks = head.group(3).split()
+                base = head.group(3)
+                if base is not None and base not in kinds["includes"]:
+                    raise TableError(f"{where}: base {base} has no include line")
+                marks = head.group(4).split()
                 routes = [mark[1:] for mark in marks if mark.startswith("@")]
-                messages.append({"id": mid, "name": head.group(2), "doc": head.group(4).strip(), "fields": [],
-                                 "table": TablePath(path), "posted": "(posted)" in marks,
-                                 "routes": routes})
+                messages.append({"id": mid, "name": head.group(2), "base": base, "doc": head.group(5).strip(),
+                                 "fields": [], "print": [], "create": [], "table": TablePath(path),
+                                 "posted": "(posted)" in marks, "routes": routes, "kinds": kinds})
+                continue
+            if not messages:
+                raise TableError(f"{where}: neither a message nor a field line")
+            m = messages[-1]
+            names = {f[1] for f in m["fields"]}
+            shown = re.fullmatch(r"\s+print\s+([\w:,]+)", line)
+            if shown:
+                for item in shown.group(1).split(","):
+                    field, _, how = item.partition(":")
+                    if field not in names or how not in ("", "hidden"):
+                        raise TableError(f"{where}: cannot print {item}")
+                    m["print"].append((field, how))
+                continue
+            create = re.fullmatch(r"\s+create\s+(\w+)((?:\s+[\w,]+)?)", line)
+            if create:
+                params = [p for p in create.group(2).strip().split(",") if p]
+                for p in params:
+                    if p not in names:
+                        raise TableError(f"{where}: {create.group(1)} takes no field {p}")
+                m["create"].append((create.group(1), params))
                 continue
             field = re.fullmatch(r"\s+(.+?)\s+(\w+)(?:\s*=\s*(.+))?", line)
-            if not field or not messages:
+            if not field:
                 raise TableError(f"{where}: neither a message nor a field line")
-            messages[-1]["fields"].append((field.group(1), field.group(2), field.group(3)))
+            m["fields"].append((field.group(1), field.group(2), field.group(3)))
     return messages
 
 
+def setter(fname):
+    return "Set" + fname[0].upper() + fname[1:]
+
+
+def field_lines(ftype, fname, default):
+    buffer = re.fullmatch(BUFFER, ftype)
+    if buffer:
+        char, size = buffer.group(1), int(buffer.group(2))
+        view = "std::string_view" if char == "char" else "std::u16string_view"
+        return [f"    {char} {fname}[{size}] = {{}};",
+                f"    // Keeps at most {size - 1} characters and the terminator.",
+                f"    void {setter(fname)}({view} text)",
+                "    {",
+                f"        const size_t count = text.size() < {size - 1} ? text.size() : {size - 1};",
+                f"        text.copy({fname}, count);",
+                f"        {fname}[count] = 0;",
+                "    }"]
+    if default is not None:
+        return [f"    {ftype} {fname} = {default};"]
+    if ftype.endswith("*"):
+        return [f"    {ftype} {fname} = nullptr;"]
+    if ftype == "bool":
+        return [f"    {ftype} {fname} = false;"]
+    if re.fullmatch(NUMBER, ftype):
+        return [f"    {ftype} {fname} = 0;"]
+    return [f"    {ftype} {fname};"]
+
+
+def printed(ftype, fname):
+    if ftype == "std::u16string":
+        return fname
+    if ftype == "std::string":
+        return f"StringToWString({fname})"
+    if ftype == "const char*":
+        return f'({fname} != nullptr ? StringToWString({fname}) : std::u16string(u"(null)"))'
+    if re.fullmatch(r"(u?int(8|16|32)_t|ZIM)", ftype):
+        return f"KynFormat(u\"%d\", static_cast<int>({fname}))"
+    if re.fullmatch(r"(KYNOBJID|u?int64_t)", ftype):
+        return f"KynFormat(u\"%llu\", static_cast<unsigned long long>({fname}))"
+    if ftype == "bool":
+        return f'std::u16string({fname} ? u"true" : u"false")'
+    if ftype in ("float", "double"):
+        return f"KynFormat(u\"%f\", static_cast<double>({fname}))"
+    raise TableError(f"cannot print a field of type {ftype}")
+
+
+def create_function(m, function, params):
+    types = {f[1]: f[0] for f in m["fields"]}
+    args = []
+    for p in params:
+        ftype = types[p]
+        buffer = re.fullmatch(BUFFER, ftype)
+        if buffer:
+            args.append(("std::string_view" if buffer.group(1) == "char" else "std::u16string_view") + " " + p)
+        elif ftype.startswith("std::") or ftype[:1].isupper() and not ftype.endswith("*"):
+            args.append(f"const {ftype}& {p}")
+        else:
+            args.append(f"{ftype} {p}")
+    lines = [f"// A heap {m['name']} for posting.",
+             f"inline std::unique_ptr<{m['name']}> {function}({', '.join(args)})", "{",
+             f"    auto message = std::make_unique<{m['name']}>();"]
+    for p in params:
+        lines.append(f"    message->{setter(p)}({p});" if re.fullmatch(BUFFER, types[p]) else f"    message->{p} = {p};")
+    return lines + ["    return message;", "}", ""]
+
+
 def header(m, include, names):
-    wanted = {'"kyninterface/BaseMessage.h"', "<cstdint>"}
-    if m["posted"]:
+    kinds = m["kinds"]
+    includes = dict(INCLUDES, **kinds["includes"])
+    declared_names = set(DECLARED) | kinds["declared"]
+    base = m["base"] or "BaseMessage"
+    wanted = {includes[base] if m["base"] else '"kyninterface/BaseMessage.h"', "<cstdint>"}
+    if m["posted"] or m["create"]:
         wanted.add("<memory>")
+    if m["base"]:
+        wanted |= {"<type_traits>", "<utility>"}
+    if m["print"]:
+        wanted |= {"<string>", '"kynutil/KynFormat.h"', '"kynutil/KynStringConvert.h"'}
     declared = set()
     for ftype, _, _ in m["fields"]:
+        if re.fullmatch(BUFFER, ftype):
+            wanted |= {"<cstddef>", "<string_view>"}
         for token in re.findall(r"[A-Za-z_:][\w:]*", ftype):
-            if token in INCLUDES:
-                wanted.add(INCLUDES[token])
+            if token in includes:
+                wanted.add(includes[token])
             elif token in names:
                 wanted.add(f'"{include}/{token}.h"')
-            elif token in DECLARED:
+            elif token in declared_names:
                 declared.add(token)
     lines = [f"// Generated from {m['table']}; edit the table, not this file.", "#pragma once", ""]
     lines += [f"#include {inc}" for inc in sorted(wanted, key=lambda s: (s.startswith("<"), s))]
     if declared:
         lines += [""] + [f"class {name};" for name in sorted(declared)]
-    lines += ["", f"// {m['doc']}", f"class {m['name']} final : public BaseMessage", "{", "public:",
-              f"    static constexpr uint32_t kID = {m['id']};", f"    {m['name']}() : BaseMessage(kID) {{}}"]
+    lines += ["", f"// {m['doc']}", f"class {m['name']} final : public {base}", "{", "public:",
+              f"    static constexpr uint32_t kID = {m['id']};", f"    {m['name']}() : {base}(kID) {{}}"]
+    if m["base"]:
+        lines += ["    template <typename First, typename... Rest>",
+                  f"        requires std::is_constructible_v<{base}, uint32_t, First, Rest...>",
+                  f"    explicit {m['name']}(First&& first, Rest&&... rest)",
+                  f"        : {base}(kID, std::forward<First>(first), std::forward<Rest>(rest)...)",
+                  "    {", "    }"]
     if m["posted"]:
         lines += ["    // Posted: the receiver owns it from the post on.",
                   f"    static std::unique_ptr<{m['name']}> Create() {{ return std::make_unique<{m['name']}>(); }}"]
+    if m["print"]:
+        types = {f[1]: f[0] for f in m["fields"]}
+        lines += ["", "    void toString(std::u16string& out) const override", "    {",
+                  f"        {base}::toString(out);", '        out += u"Args:";']
+        for index, (fname, how) in enumerate(m["print"]):
+            if index:
+                lines.append('        out += u",";')
+            shown = 'std::u16string(u"(not shown)")' if how == "hidden" else printed(types[fname], fname)
+            lines.append(f"        out += {shown};")
+        lines += ['        out += u"\\n";', "    }"]
     if m["fields"]:
         lines.append("")
     for ftype, fname, default in m["fields"]:
-        if default is not None:
-            lines.append(f"    {ftype} {fname} = {default};")
-        elif ftype.endswith("*"):
-            lines.append(f"    {ftype} {fname} = nullptr;")
-        elif ftype in ("bool",):
-            lines.append(f"    {ftype} {fname} = false;")
-        elif re.fullmatch(r"(KYNOBJID|ZIM|u?int\d+_t|float|double)", ftype):
-            lines.append(f"    {ftype} {fname} = 0;")
-        else:
-            lines.append(f"    {ftype} {fname};")
+        lines += field_lines(ftype, fname, default)
     lines += ["};", ""]
+    for function, params in m["create"]:
+        lines += create_function(m, function, params)
     return "\n".join(lines)
 
 
@@ -141,21 +270,22 @@ def main():
     parser.add_argument("tables", nargs="+")
     args = parser.parse_args()
     try:
-        # An id is taken once across every table.
+        # An id is taken once across every table; include and declare lines serve every table of the run.
         ids = set()
-        messages = [m for table in args.tables for m in parse(table, ids)]
+        kinds = {"includes": {}, "declared": set()}
+        messages = [m for table in args.tables for m in parse(table, ids, kinds)]
+        names = {m["name"] for m in messages}
+        texts = [header(m, args.include, names) for m in messages]
     except TableError as error:
         print(error, file=sys.stderr)
         return 1
     folder = os.path.join(args.out, "include", args.include)
-    names = {m["name"] for m in messages}
     paths = [os.path.join(folder, m["name"] + ".h") for m in messages]
     if args.list:
         print("\n".join(paths))
         return 0
     os.makedirs(folder, exist_ok=True)
-    for m, path in zip(messages, paths):
-        text = header(m, args.include, names)
+    for text, path in zip(texts, paths):
         if os.path.exists(path):
             with open(path, encoding="utf-8") as old:
                 if old.read() == text:

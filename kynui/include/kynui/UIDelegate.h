@@ -1,0 +1,87 @@
+#pragma once
+
+#include "kynutil/GFxValue.h"
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+
+// An object and one of its member functions, called as a UI message listener (arguments) or a UI service
+// handler (arguments, reply). Two delegates are equal when both the object and the member function are, so
+// the UI's handler tables can refuse a second registration and remove exactly the one that was added.
+class UIDelegate
+{
+public:
+    UIDelegate() = default;
+
+    template <typename T>
+    UIDelegate(T* object, void (T::*listener)(const GFxValue& arguments))
+        : mObject(object), mCall(&CallListener<T>)
+    {
+        Store(listener);
+    }
+
+    template <typename T>
+    UIDelegate(T* object, void (T::*service)(const GFxValue& arguments, GFxValue& reply))
+        : mObject(object), mCall(&CallService<T>)
+    {
+        Store(service);
+    }
+
+    bool IsNull() const { return mObject == nullptr || mCall == nullptr; }
+    void* GetObject() const { return mObject; }
+
+    // A listener ignores the reply; a service called without one answers into a value nobody reads.
+    void Invoke(const GFxValue& arguments) const
+    {
+        GFxValue unread;
+        Invoke(arguments, unread);
+    }
+    void Invoke(const GFxValue& arguments, GFxValue& reply) const
+    {
+        if (!IsNull())
+        {
+            mCall(mObject, mMember, arguments, reply);
+        }
+    }
+
+    bool operator==(const UIDelegate& other) const
+    {
+        return mObject == other.mObject && mCall == other.mCall && mMember == other.mMember;
+    }
+    bool operator!=(const UIDelegate& other) const { return !(*this == other); }
+
+private:
+    // Large enough for a member function pointer of any class without virtual bases.
+    using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+    using Call = void (*)(void* object, const MemberBytes& member, const GFxValue& arguments,
+                          GFxValue& reply);
+
+    template <typename M> void Store(M member)
+    {
+        static_assert(sizeof(M) <= sizeof(MemberBytes) && std::is_trivially_copyable_v<M>);
+        std::memcpy(mMember.data(), &member, sizeof(M));
+    }
+    template <typename M> static M Load(const MemberBytes& bytes)
+    {
+        M member;
+        std::memcpy(&member, bytes.data(), sizeof(M));
+        return member;
+    }
+
+    template <typename T>
+    static void CallListener(void* object, const MemberBytes& member, const GFxValue& arguments, GFxValue&)
+    {
+        (static_cast<T*>(object)->*Load<void (T::*)(const GFxValue&)>(member))(arguments);
+    }
+    template <typename T>
+    static void CallService(void* object, const MemberBytes& member, const GFxValue& arguments,
+                            GFxValue& reply)
+    {
+        (static_cast<T*>(object)->*Load<void (T::*)(const GFxValue&, GFxValue&)>(member))(arguments, reply);
+    }
+
+    void* mObject = nullptr;
+    Call mCall = nullptr;
+    MemberBytes mMember = {};
+};
