@@ -18,6 +18,8 @@ Part::Part(Primitive* definition_)
 {
 }
 
+Part::~Part() = default;
+
 void Part::GetBoundingBox(BoundingBox& out, bool)
 {
     out.SetEmpty();

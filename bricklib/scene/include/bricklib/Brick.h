@@ -3,6 +3,7 @@
 #include "bricklib/AbstractBrick.h"
 #include "bricklib/BasicArray.h"
 #include "bricklib/BehaviorElement.h"
+#include "bricklib/Part.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/String.h"
 

@@ -3,6 +3,7 @@
 #include "bricklib/BasicArray.h"
 #include "bricklib/BehaviorElement.h"
 #include "bricklib/Matrix3D.h"
+#include "bricklib/Part.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/String.h"
 #include "bricklib/Vector3.h"

@@ -3,6 +3,7 @@
 #include "bricklib/BasicArray.h"
 #include "bricklib/Element.h"
 #include "bricklib/RefPointer.h"
+#include "bricklib/RigidElement.h"
 
 namespace BRIK
 {

@@ -24,6 +24,7 @@ public:
 
     // The definition must not be null.
     explicit Part(Primitive* definition_);
+    ~Part() override;
 
     // Always in world coordinates.
     void GetBoundingBox(BoundingBox& out, bool recompute) override;

@@ -5,6 +5,7 @@
 #include "bricklib/BoundingBox.h"
 #include "bricklib/Element.h"
 #include "bricklib/Matrix3D.h"
+#include "bricklib/PrimitiveElement.h"
 #include "bricklib/PrimitiveRigidConnection.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/Sphere.h"

@@ -5,6 +5,7 @@
 #include "bricklib/BoundingBox.h"
 #include "bricklib/Element.h"
 #include "bricklib/PhysicsRigidElement.h"
+#include "bricklib/PrimitiveRigidElement.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/RigidConnection.h"
 #include "bricklib/Sphere.h"
