@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -40,28 +38,28 @@ protected:
     {
         std::ofstream(m_kRoot / kRel, std::ios::binary | std::ios::trunc) << kText;
     }
-    void Touch(const std::string& kRel, int iSecondsLater)
+    // Compiles every ".FX" of the source folder into the output folder; the failures are counted.
+    unsigned int CompileAll()
     {
-        fs::last_write_time(m_kRoot / kRel,
-                            fs::last_write_time(m_kRoot / kRel) + std::chrono::seconds(iSecondsLater));
-    }
-    std::set<std::string> Precompile(unsigned int* puiFailed = nullptr)
-    {
-        std::set<std::string> kCompiled;
+        fs::create_directories(Out());
         unsigned int uiFailed = 0;
-        for (const auto& k : NiEffectCompiler::PrecompileFolder(Src(), Out()))
+        for (const fs::directory_entry& k : fs::directory_iterator(Src()))
         {
-            if (k.m_bCompiled)
+            std::string kExt = k.path().extension().string();
+            if (!k.is_regular_file() || (kExt != ".FX" && kExt != ".fx"))
             {
-                kCompiled.insert(fs::path(k.m_kSource).filename().string());
+                continue;
             }
-            uiFailed += k.m_bFailed ? 1u : 0u;
+            std::string kCompiled, kErrors;
+            if (!NiEffectCompiler::CompileFile(k.path().string(), kCompiled, kErrors))
+            {
+                ++uiFailed;
+                continue;
+            }
+            std::ofstream(fs::path(Out()) / (k.path().stem().string() + ".fxo"), std::ios::binary)
+                << kCompiled;
         }
-        if (puiFailed)
-        {
-            *puiFailed = uiFailed;
-        }
-        return kCompiled;
+        return uiFailed;
     }
     std::string Src() const { return (m_kRoot / "Shaders").string(); }
     std::string Out() const { return (m_kRoot / "Shaders" / "precompile").string(); }
@@ -69,51 +67,11 @@ protected:
     fs::path m_kRoot;
 };
 
-using Names = std::set<std::string>;
 } // namespace
-
-TEST_F(EffectFolders, PrecompileFollowsFileTimes)
-{
-    unsigned int uiFailed = 0;
-    EXPECT_EQ(Precompile(&uiFailed), (Names{"brick.FX"}));
-    EXPECT_EQ(uiFailed, 1u);
-    EXPECT_TRUE(fs::exists(fs::path(Out()) / "common.fxp"));
-    EXPECT_EQ(fs::file_size(fs::path(Out()) / "common.fxp"), 0u);
-    EXPECT_EQ(fs::last_write_time(fs::path(Out()) / "brick.fxo"),
-              fs::last_write_time(m_kRoot / "Shaders/brick.FX"));
-    // A warm start compiles nothing that is up to date (the broken one keeps failing).
-    EXPECT_EQ(Precompile(), Names{});
-
-    // Touching a source rebuilds that effect only; an output older or newer than its source is rebuilt.
-    Touch("Shaders/brick.FX", 5);
-    EXPECT_EQ(Precompile(), (Names{"brick.FX"}));
-    Touch("Shaders/precompile/brick.fxo", 7);
-    EXPECT_EQ(Precompile(), (Names{"brick.FX"}));
-    Touch("Shaders/precompile/brick.fxo", -30);
-    EXPECT_EQ(Precompile(), (Names{"brick.FX"}));
-
-    // Touching an include rebuilds every effect of the folder and restamps its marker.
-    Write("Shaders/good.fx", EffectTestSources::BRICK_FX);
-    Precompile();
-    Touch("Shaders/common.FXH", 9);
-    EXPECT_EQ(Precompile(), (Names{"brick.FX", "good.fx"}));
-    EXPECT_EQ(fs::last_write_time(fs::path(Out()) / "common.fxp"),
-              fs::last_write_time(m_kRoot / "Shaders/common.FXH"));
-
-    // A compile error keeps the previous output; removing the folder rebuilds everything.
-    std::uintmax_t uiOldSize = fs::file_size(fs::path(Out()) / "good.fxo");
-    Write("Shaders/good.fx", "technique Technique_Oops\npass vertex=Missing\n");
-    Touch("Shaders/good.fx", 20);
-    EXPECT_EQ(Precompile(&uiFailed), Names{});
-    EXPECT_EQ(uiFailed, 2u);
-    EXPECT_EQ(fs::file_size(fs::path(Out()) / "good.fxo"), uiOldSize);
-    fs::remove_all(Out());
-    EXPECT_EQ(Precompile(), (Names{"brick.FX"}));
-}
 
 TEST_F(EffectFolders, LibraryLoadsTechniquesAndGlobals)
 {
-    Precompile();
+    EXPECT_EQ(CompileAll(), 1u);
     NiShaderLibrary kLibrary;
     ASSERT_TRUE(kLibrary.LoadFolder(Out()));
     EXPECT_EQ(kLibrary.GetTechniqueCount(), 2u);

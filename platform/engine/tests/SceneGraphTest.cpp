@@ -195,3 +195,24 @@ TEST(SceneGraph, LodNodePicksChildByAdjustedDistance)
     ASSERT_EQ(kVisible.GetCount(), 1u);
     EXPECT_EQ(kVisible.GetAt(0).GetName(), "far");
 }
+
+TEST(SceneGraph, RenderRecordSlotHoldsOneRecordAndClonesStartWithout)
+{
+    NiNodePtr spNode = new NiNode;
+    NiExtraDataPtr spFirst = new NiExtraData("first");
+    spNode->SetRenderRecord(spFirst);
+    EXPECT_EQ(spFirst->GetRefCount(), 2u);
+    spNode->SetRenderRecord(new NiExtraData("second"));
+    EXPECT_EQ(spFirst->GetRefCount(), 1u);
+    EXPECT_EQ(spNode->GetRenderRecord()->GetName(), "second");
+    EXPECT_EQ(spNode->GetExtraDataSize(), 0u);
+
+    spNode->SetSeparatelySubmitted(true);
+    spNode->SetAttachedObjectRoot(true);
+    NiObjectPtr spCopy = spNode->Clone();
+    auto* pkCopy = NiDynamicCast<NiNode>(spCopy.data());
+    ASSERT_NE(pkCopy, nullptr);
+    EXPECT_EQ(pkCopy->GetRenderRecord(), nullptr);
+    EXPECT_FALSE(pkCopy->GetSeparatelySubmitted());
+    EXPECT_FALSE(pkCopy->GetAttachedObjectRoot());
+}

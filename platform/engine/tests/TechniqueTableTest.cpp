@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <unistd.h>
 
@@ -58,9 +59,12 @@ protected:
             fs::temp_directory_path() / ("engine-techniques-" + std::to_string(::getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_kOut);
-        auto kOutcomes = NiEffectCompiler::PrecompileFolder(KYN_ENGINE_SHADER_FOLDER, m_kOut.string());
-        ASSERT_EQ(kOutcomes.size(), 1u);
-        ASSERT_TRUE(kOutcomes[0].m_bCompiled) << kOutcomes[0].m_kErrors;
+        fs::create_directories(m_kOut);
+        std::string kCompiled, kErrors;
+        ASSERT_TRUE(NiEffectCompiler::CompileFile(std::string(KYN_ENGINE_SHADER_FOLDER) + "/Techniques.FX",
+                                                  kCompiled, kErrors))
+            << kErrors;
+        std::ofstream(m_kOut / "Techniques.fxo", std::ios::binary) << kCompiled;
         ASSERT_TRUE(m_kLibrary.LoadFolder(m_kOut.string()));
     }
     void TearDown() override { fs::remove_all(m_kOut); }

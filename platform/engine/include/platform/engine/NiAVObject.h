@@ -58,6 +58,17 @@ public:
     bool GetAppCulled() const { return m_bAppCulled; }
     void SetAppCulled(bool b) { m_bAppCulled = b; }
 
+    // The render record the program attaches to an object it renders; setting a new one releases the old.
+    // Copies start without one: the record belongs to the object that was submitted.
+    NiExtraData* GetRenderRecord() const { return m_spRenderRecord; }
+    void SetRenderRecord(NiExtraData* pkRecord) { m_spRenderRecord = pkRecord; }
+    // A child submitted to the renderer on its own: walks that put a parent's look on its tree stop there.
+    bool GetSeparatelySubmitted() const { return m_bSeparatelySubmitted; }
+    void SetSeparatelySubmitted(bool b) { m_bSeparatelySubmitted = b; }
+    // The root of an object attached to another object's tree (a held item, a worn part).
+    bool GetAttachedObjectRoot() const { return m_bAttachedObjectRoot; }
+    void SetAttachedObjectRoot(bool b) { m_bAttachedObjectRoot = b; }
+
     // A property replaces any attached property of the same type.
     void AttachProperty(NiProperty* pkProperty);
     NiPropertyPtr DetachProperty(NiProperty* pkProperty);
@@ -96,4 +107,7 @@ protected:
     NiBound m_kWorldBound;
     std::vector<NiPropertyPtr> m_kProperties;
     bool m_bAppCulled = false;
+    NiExtraDataPtr m_spRenderRecord;
+    bool m_bSeparatelySubmitted = false;
+    bool m_bAttachedObjectRoot = false;
 };

@@ -53,6 +53,10 @@ public:
     bool IsMaterialApplied(const NiMaterial* pkMaterial) const;
     bool RemoveMaterial(const NiMaterial* pkMaterial);
     unsigned int GetMaterialCount() const { return static_cast<unsigned int>(m_kMaterials.size()); }
+    NiMaterial* GetMaterialAt(unsigned int ui) const
+    {
+        return ui < m_kMaterials.size() ? m_kMaterials[ui].data() : nullptr;
+    }
 
     void UpdateWorldBound() override;
     void UpdatePropertiesDownward(const NiPropertyState& kParentState) override;

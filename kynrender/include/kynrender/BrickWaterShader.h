@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kynrender/ShaderSimple.h"
+
+// Water built of bricks, reflecting the front end or the world.
+class BrickWaterShader final : public ShaderSimple
+{
+public:
+    explicit BrickWaterShader(const ShaderKindRow& kRow) : ShaderSimple(kRow) { RunInitializeHooks(); }
+
+    void InitializeTextures() override;
+    void InitializeProperties() override;
+
+    // Animation state, advanced by the kind's frame step.
+    float u = 0.0f;
+    float v = 0.0f;
+};

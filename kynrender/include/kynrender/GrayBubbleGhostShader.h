@@ -1,0 +1,10 @@
+#pragma once
+
+#include "kynrender/ShaderSimple.h"
+
+// The ghost of the gray bubble, drawn in the custom pass.
+class GrayBubbleGhostShader final : public ShaderSimple
+{
+public:
+    explicit GrayBubbleGhostShader(const ShaderKindRow& kRow) : ShaderSimple(kRow) { RunInitializeHooks(); }
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kynrender/ShaderSimple.h"
+
+// The lake surface, whose normal map leaves an object's own in place.
+class LakeShader final : public ShaderSimple
+{
+public:
+    explicit LakeShader(const ShaderKindRow& kRow) : ShaderSimple(kRow) { RunInitializeHooks(); }
+
+    void InitializeTextures() override;
+    void InitializeProperties() override;
+
+    // Animation state, advanced by the kind's frame step.
+    float u = 0.0f;
+    float v = 0.0f;
+};

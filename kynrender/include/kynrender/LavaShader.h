@@ -1,0 +1,16 @@
+#pragma once
+
+#include "kynrender/ShaderSimple.h"
+
+// The animated lava surface.
+class LavaShader final : public ShaderSimple
+{
+public:
+    explicit LavaShader(const ShaderKindRow& kRow) : ShaderSimple(kRow) { RunInitializeHooks(); }
+
+    void InitializeTextures() override;
+    void InitializeProperties() override;
+
+    // Animation state, advanced by the kind's frame step.
+    float time = 0.0f;
+};

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "kynrender/SubmittedRoot.h"
+#include "kynrender/TextureSetEntry.h"
+
+#include "platform/engine/NiExtraData.h"
+#include "platform/engine/NiGeometry.h"
+#include "platform/engine/NiMaterial.h"
+#include "platform/engine/NiProperty.h"
+#include "platform/engine/NiVisibleArray.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class NiCamera;
+class NiCullingProcess;
+class NiTexturingProperty;
+class ResMgrRequestResourceMsg;
+
+// Base of every shader kind: its techniques as level-of-detail materials, the roots submitted to it per
+// render environment, the look it puts on their geometry (material, textures, properties, attributes), and
+// the per-frame culling, pass sorting and drawing of that geometry.
+class ShaderCommon
+{
+public:
+    // Pass bits.
+    static constexpr int32_t PASS_OPAQUE = 1;
+    static constexpr int32_t PASS_ALPHA_TEST = 2;
+    static constexpr int32_t PASS_FORCED_4 = 4;
+    static constexpr int32_t PASS_FORCED_8 = 8;
+    static constexpr int32_t PASS_TRANSLUCENT = 16;
+    static constexpr int32_t PASS_FORCED_32 = 32;
+    static constexpr int32_t PASS_TECHNIQUE = 64;
+    static constexpr int32_t PASS_CUSTOM = 128;
+    static constexpr int32_t PASS_SCREEN_ELEMENTS = 0x100000;
+    static constexpr int32_t PASS_TECHNIQUE_OPAQUE = 0x1000000;
+    static constexpr int32_t PASS_TECHNIQUE_ALT = 0x40000000;
+    static constexpr int32_t PASS_FORCED = static_cast<int32_t>(0x80000000u);
+    static constexpr int32_t kDefaultSupportedPasses = 63;
+    static constexpr int32_t kDefaultEnabledPasses = 191;
+    // The six drawn passes, in list order.
+    static constexpr std::array<int32_t, 6> kDrawnPasses = {1, 2, 4, 8, 16, 32};
+    static constexpr int kLevelCount = 4;
+    static constexpr int kPassListCount = 7;
+    static constexpr const char* kFadeAttribute = "attr_fadeEffectAlphaValue";
+
+    struct VisibleRoot
+    {
+        NiNodePtr root;
+        uint32_t geometryCount = 0;
+        uint32_t vertexCount = 0;
+        uint32_t triangleCount = 0;
+    };
+    struct PassCandidate
+    {
+        int32_t groupKey = 0;
+        NiGeometry* geometry = nullptr;
+    };
+    struct SortEntry
+    {
+        NiGeometry* geometry = nullptr;
+        float distance = 0.0f;
+    };
+    using RootList = std::vector<std::unique_ptr<SubmittedRoot>>;
+    using GeometrySet = std::set<NiGeometryPtr, std::less<>>;
+
+    ShaderCommon();
+    virtual ~ShaderCommon();
+    ShaderCommon(const ShaderCommon&) = delete;
+    ShaderCommon& operator=(const ShaderCommon&) = delete;
+
+    // Pass bit to its list index: 1 0, 2 1, 4 2, 8 3, 16 4, 32 5, 64 6, 128 7, 0x100000 8, others 0.
+    static int PassIndex(int32_t iPassBit);
+
+    virtual void InitializeDefaults() {}
+    virtual void InitializeTextures() {}
+    virtual void InitializeAttributes() {}
+    virtual void InitializeProperties() {}
+    virtual void InitializePassProperties() {}
+    virtual void SubmitObjectToShader(NiNode* pkShadedRoot, NiNode* pkDisplayNode, int32_t iKindNumber,
+                                      int32_t iEnvironmentId);
+    // Takes the kind's look off every root; the roots stay submitted.
+    virtual void StripAllObjects();
+    virtual void ApplyToObject(NiNode* pkNode);
+    virtual void ReapplyAllObjects();
+    virtual void OnScreenResize(unsigned int, unsigned int) {}
+    virtual void PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, bool bCountStatistics,
+                                  bool bRecordVisibleRoots);
+    virtual void RenderPass(int32_t iPassBit, NiCamera* pkCamera);
+    virtual void RenderPassWithTechnique(int32_t iPassBit, NiCamera* pkCamera, int32_t iTechniqueKind,
+                                         const std::vector<NiExtraDataPtr>* pkAttributes,
+                                         NiTexturingProperty* pkTexturing);
+    virtual void ReservedHook() {}
+    virtual void RenderObjectsWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray,
+                                            const std::vector<NiExtraDataPtr>* pkAttributes,
+                                            NiTexturingProperty* pkTexturing);
+    virtual void UpdateFrame(float fFrameTime);
+    virtual void UpdateEnv(float fNearRadius, float fFarRadius, float fThirdRadius, int32_t iEnvironmentId,
+                           NiCamera* pkCamera);
+    virtual bool RemoveObject(NiNode* pkNode);
+    virtual void SetCuller(NiCullingProcess* pkCuller) { culler = pkCuller; }
+    virtual void SetVisibleArray(NiVisibleArray* pkArray) { visibleArray = pkArray; }
+    // Forgets every root without taking the look off.
+    virtual void ClearAllObjects();
+    virtual SubmittedRoot* FindObject(NiNode* pkNode);
+    virtual void RenderCustomPass(NiCamera*, int32_t) {}
+    virtual void UpdateEnv_SortArray(float fNearRadius, float fFarRadius, float fThirdRadius,
+                                     const NiPoint3& kCameraPosition, std::vector<PassCandidate>& kCandidates,
+                                     std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays,
+                                     const std::vector<NiPropertyPtr>& kPassProperties, bool bFarthestFirst);
+    void UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadius, float fThirdRadius,
+                                    const NiPoint3& kCameraPosition, std::vector<PassCandidate>& kCandidates,
+                                    std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays,
+                                    const std::vector<NiPropertyPtr>& kPassProperties, bool bFarthestFirst);
+    virtual void OnTextureSetLoaded();
+    virtual void SwapMaterialRecursively(NiNode* pkNode, NiMaterial* pkMaterial, int32_t iGroupKey,
+                                         int32_t iEnvironmentId);
+    virtual void SwapMaterialRecursively_Shadowed(NiNode* pkNode, NiMaterial* pkMaterial,
+                                                  NiTexture* pkShadowMap, int32_t iGroupKey,
+                                                  int32_t iEnvironmentId);
+    virtual void SetShaderMapRecursively(NiNode* pkNode, NiTexture* pkTexture);
+    virtual void OnGeometryAttached(NiGeometry&) {}
+    virtual void OnGeometryVisible(NiGeometry&) {}
+    virtual int32_t GetRenderPass(NiGeometry& kGeometry);
+    virtual void ApplyPassProperties(NiGeometry& kGeometry, const std::vector<NiPropertyPtr>& kProperties);
+    virtual void RemoveObjectRecursively(NiNode* pkNode);
+
+    void AddTexture(const std::string& kFileName, int32_t iMapIndex, int32_t iEnvironmentId,
+                    bool bLoadThroughRenderer, bool bReplaceMap);
+    // The first value of a name stays.
+    void AddDefaultAttribute(const std::string& kName, NiExtraData* pkValue);
+    void AddPassProperty(int32_t iPassBit, NiProperty* pkProperty);
+    void RequestResources();
+    static void ResMgrCallback_LoadTextureSet(ResMgrRequestResourceMsg* pkRequest);
+    void ApplyDefaults(NiGeometry& kGeometry);
+    void CreateRenderLists(unsigned int uiLodCount);
+    void ReleaseRenderLists();
+    NiMaterial* GetMaterial(int iLevel, bool bShadowed) const;
+    void InitCleanUp();
+    void CullRoot(NiNode* pkNode, NiCamera* pkCamera, bool bCountStatistics, bool bRecordVisibleRoots);
+    void RecordVisibleRoot(NiNode* pkRoot, const NiVisibleArray& kArray, unsigned int uiStart,
+                           bool bCountStatistics);
+    // The pass a visible geometry goes to this frame, 0 for none.
+    int32_t ChoosePass(NiGeometry& kGeometry);
+    // Switches this kind's wireframe, making or dropping the shared wireframe property.
+    void SetWireframe(bool bOn);
+
+    // Render effects of a submitted root.
+    void AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect> pkEffect);
+    bool RemoveEffectsOfType(SubmittedRoot& kEntry, int32_t iType);
+    void UpdateEffects(SubmittedRoot& kEntry, float fFrameTime);
+    void ApplyEffects(SubmittedRoot& kEntry);
+
+    int32_t kindIndex = -1;
+    std::map<int32_t, RootList> rootsByEnv;
+    std::map<int32_t, std::map<int32_t, GeometrySet>> geometryByEnv;
+    std::array<std::string, kLevelCount> techniqueNames;
+    std::array<std::string, kLevelCount> shadowedTechniqueNames;
+    std::array<NiMaterialPtr, kLevelCount> materials;
+    std::array<NiMaterialPtr, kLevelCount> shadowedMaterials;
+    NiCullingProcess* culler = nullptr;
+    NiVisibleArray* visibleArray = nullptr;
+    std::vector<VisibleRoot> visibleRoots;
+    std::array<std::vector<PassCandidate>, 6> passCandidates;
+    std::array<std::vector<std::unique_ptr<NiVisibleArray>>, 6> passLodArrays;
+    std::vector<std::vector<SortEntry>> sortScratch;
+    bool hasVisibleRoots = false;
+    bool enabled = true;
+    bool wireframe = false;
+    bool dynamicShadows = false;
+    bool restrictedMode = false;
+    int32_t supportedPasses = kDefaultSupportedPasses;
+    int32_t enabledPasses = kDefaultEnabledPasses;
+    float lodDistanceSkew = 1.0f;
+    bool resourcesRequested = false;
+    bool texturesReady = true;
+    std::vector<std::unique_ptr<TextureSetEntry>> textureSet;
+    std::map<std::string, NiExtraDataPtr> defaultAttributes;
+    std::array<NiPropertyPtr, NiProperty::MAX_TYPES> defaultProperties;
+    std::array<std::vector<NiPropertyPtr>, kPassListCount> passProperties;
+
+protected:
+    // Swaps the kind's first-level material (or its shadowed one) onto the tree of one root.
+    void SwapOntoRoot(NiNode* pkShadedRoot, int32_t iEnvironmentId);
+    void SwapOntoAllRoots();
+    // Requests the next unrequested texture; false when none is left.
+    bool RequestNextTexture();
+    void DrawPass(int iListIndex, NiCamera* pkCamera);
+    void DrawWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray, int32_t iTechniqueKind,
+                           const std::vector<NiExtraDataPtr>* pkAttributes, NiTexturingProperty* pkTexturing);
+    void DrawScreenElements();
+
+private:
+    bool DrawnByAnotherKind(const NiNode& kNode) const;
+    void SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, NiTexture* pkShadowMap, bool bShadowed,
+                      int32_t iGroupKey, int32_t iEnvironmentId);
+    void SwapMaterialWalk(NiNode* pkNode, NiMaterial* pkMaterial, NiTexture* pkShadowMap, bool bShadowed,
+                          int32_t iGroupKey, int32_t iEnvironmentId);
+
+    // A texture request is out; its completion would find this kind through the request's context.
+    bool m_bTextureRequestOut = false;
+};

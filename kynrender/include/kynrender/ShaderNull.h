@@ -1,0 +1,18 @@
+#pragma once
+
+#include "kynrender/ShaderCommon.h"
+#include "kynrender/ShaderKindRow.h"
+
+// The kind of a slot no module has filled yet: it takes roots but neither dresses, prepares nor animates
+// them.
+class ShaderNull final : public ShaderCommon
+{
+public:
+    explicit ShaderNull(int32_t iKindIndex) { kindIndex = iKindIndex; }
+    explicit ShaderNull(const ShaderKindRow& kRow) : ShaderNull(kRow.kindIndex) {}
+
+    void SubmitObjectToShader(NiNode*, NiNode*, int32_t, int32_t) override {}
+    void ReapplyAllObjects() override {}
+    void PrepareForRender(int32_t, NiCamera*, bool, bool) override {}
+    void UpdateFrame(float) override {}
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "platform/engine/NiExtraData.h"
+
+#include <cstdint>
+
+class NiAVObject;
+
+// The render record of a scene node the shader manager renders: its owner, environment, kinds, cull mode
+// and flags. It sits in the node's render-record slot and lives as long as the node.
+class ShaderObjectData final : public NiExtraData
+{
+    NiDeclareRTTI(ShaderObjectData, NiExtraData);
+
+public:
+    enum CullMode : uint8_t
+    {
+        CULL_NOT_DRAWN = 0,
+        // Every geometry below the node is taken without a frustum test.
+        CULL_ALL = 1,
+        CULL_FRUSTUM = 2,
+    };
+    // Bits of m_ucFlags.
+    static constexpr uint8_t kCullModeMask = 0x03;
+    static constexpr uint8_t kSubmittedBefore = 0x10;
+    static constexpr uint8_t kCulledThisFrame = 0x40;
+    // Bits of m_ucFlags2.
+    static constexpr uint8_t kFlags2Initial = 0x04;
+    static constexpr uint8_t kExcludedInRestrictedMode = 0x08;
+
+    // The node's record, or null.
+    static ShaderObjectData* Get(const NiAVObject* pkNode);
+
+    CullMode GetCullMode() const { return static_cast<CullMode>(m_ucFlags & kCullModeMask); }
+    void SetCullMode(CullMode e) { m_ucFlags = static_cast<uint8_t>((m_ucFlags & ~kCullModeMask) | e); }
+    bool GetSubmittedBefore() const { return (m_ucFlags & kSubmittedBefore) != 0; }
+    void SetSubmittedBefore(bool b) { SetBit(m_ucFlags, kSubmittedBefore, b); }
+    bool GetCulledThisFrame() const { return (m_ucFlags & kCulledThisFrame) != 0; }
+    void SetCulledThisFrame(bool b) { SetBit(m_ucFlags, kCulledThisFrame, b); }
+    bool GetExcludedInRestrictedMode() const { return (m_ucFlags2 & kExcludedInRestrictedMode) != 0; }
+    void SetExcludedInRestrictedMode(bool b) { SetBit(m_ucFlags2, kExcludedInRestrictedMode, b); }
+
+    KYNOBJID m_gameObjectId = 0;
+    int32_t m_iEnvironmentId = 0;
+    int32_t m_iRequestedKind = 0;
+    // Differs from the requested kind while a render effect draws the node with another kind.
+    int32_t m_iCurrentKind = 0;
+    // The fade value a fade effect writes.
+    float m_fFade = 1.0f;
+    uint8_t m_ucFlags = CULL_FRUSTUM;
+    uint8_t m_ucFlags2 = kFlags2Initial | kExcludedInRestrictedMode;
+
+protected:
+    NiObject* CreateClone() const override { return new ShaderObjectData(*this); }
+
+private:
+    static void SetBit(uint8_t& ucFlags, uint8_t ucBit, bool b)
+    {
+        ucFlags = static_cast<uint8_t>(b ? (ucFlags | ucBit) : (ucFlags & ~ucBit));
+    }
+};

@@ -1,0 +1,9 @@
+#include "kynrender/KVCuller.h"
+
+#include "RenderProfileScope.h"
+
+void KVCuller::Process(const NiCamera* pkCamera, NiAVObject* pkScene, NiVisibleArray* pkVisibleSet)
+{
+    RenderProfileScope kScope("KVCuller::Process");
+    NiCullingProcess::Process(pkCamera, pkScene, pkVisibleSet);
+}

@@ -1,0 +1,14 @@
+#include "kynrender/LakeShader.h"
+
+#include "kynrender/ShaderKindDefaults.h"
+#include "kynrender/ShaderPropertyRecipes.h"
+
+void LakeShader::InitializeTextures()
+{
+    ShaderKindDefaults::AddLakeSet(*this);
+}
+
+void LakeShader::InitializeProperties()
+{
+    ShaderPropertyRecipes::SetBlended(*this);
+}

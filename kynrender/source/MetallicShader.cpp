@@ -1,0 +1,8 @@
+#include "kynrender/MetallicShader.h"
+
+#include "kynrender/ShaderPropertyRecipes.h"
+
+void MetallicShader::InitializeProperties()
+{
+    ShaderPropertyRecipes::SetOpaque(*this);
+}

@@ -1,0 +1,8 @@
+#include "kynrender/OceanDistortNoDepthShader.h"
+
+#include "kynrender/ShaderPropertyRecipes.h"
+
+void OceanDistortNoDepthShader::InitializePassProperties()
+{
+    ShaderPropertyRecipes::InitializeNoDepthWritePassProperties(*this);
+}

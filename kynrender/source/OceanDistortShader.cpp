@@ -1,0 +1,8 @@
+#include "kynrender/OceanDistortShader.h"
+
+#include "kynrender/ShaderPropertyRecipes.h"
+
+void OceanDistortShader::InitializePassProperties()
+{
+    ShaderPropertyRecipes::InitializeStandardPassProperties(*this);
+}

@@ -1,0 +1,1232 @@
+#include "kynrender/ShaderCommon.h"
+
+#include "kynrender/ShaderManager.h"
+#include "kynrender/ShaderObjectData.h"
+
+#include "RenderProfileScope.h"
+
+#include "client/GetCfgDataMsg.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiScreenElements.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiTriShape.h"
+#include "platform/engine/NiTriStrips.h"
+
+#include <algorithm>
+
+namespace
+{
+// Shadow-receiving materials need the shadow map, which exists only above this setting.
+constexpr float kDynamicShadowThreshold = 0.1f;
+constexpr unsigned int kLodArrayGrowth = 32;
+constexpr size_t kScratchRoom = 128;
+constexpr size_t kScratchRoomPerFrame = 32;
+
+// Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
+void AppendAllGeometry(NiAVObject* pkObject, NiVisibleArray& kArray)
+{
+    if (pkObject == nullptr || pkObject->GetAppCulled())
+    {
+        return;
+    }
+    if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkObject))
+    {
+        kArray.Add(*pkGeometry);
+        return;
+    }
+    if (auto* pkNode = NiDynamicCast<NiNode>(pkObject))
+    {
+        for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
+        {
+            AppendAllGeometry(pkNode->GetAt(ui), kArray);
+        }
+    }
+}
+
+bool IsHardwareSkinned(const NiGeometry& kGeometry)
+{
+    return kGeometry.GetSkinInstance() != nullptr;
+}
+
+// Only kinds 2 to 96 can draw a node; an effect naming no such kind leaves the node in its own.
+bool MovesToKind(const RenderEffect& kEffect)
+{
+    return kEffect.switchesShader && GetShaderKind(kEffect.GetShaderID()) != nullptr;
+}
+
+bool HidesRoot(const SubmittedRoot& kEntry)
+{
+    return kEntry.displayNode && kEntry.displayNode->GetAppCulled();
+}
+} // namespace
+
+SubmittedRoot::~SubmittedRoot()
+{
+    for (std::unique_ptr<RenderEffect>& pkEffect : effects)
+    {
+        if (pkEffect->switchesShader)
+        {
+            RestoreObjectTree(shadedRoot);
+        }
+        pkEffect->Shutdown();
+        pkEffect.reset();
+    }
+}
+
+ShaderCommon::ShaderCommon()
+{
+    GetCfgDataMsg kMsg;
+    kMsg.cfgData.SetFloat(u"R_USE_DYNAMIC_SHADOW", 0.0f);
+    kMsg.cfgData.SetFloat(u"R_LOD_DISTANCE_SKEW", 1.0f);
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &kMsg, KYN_MSG_SITE);
+    dynamicShadows = kMsg.cfgData.GetFloat(u"R_USE_DYNAMIC_SHADOW") > kDynamicShadowThreshold;
+    lodDistanceSkew = kMsg.cfgData.GetFloat(u"R_LOD_DISTANCE_SKEW");
+}
+
+ShaderCommon::~ShaderCommon()
+{
+    // A completion arriving after the kind is gone would call into freed memory.
+    if (m_bTextureRequestOut)
+    {
+        ResMgrCancelRequestMsg kCancel;
+        kCancel.requester = this;
+        GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &kCancel, KYN_MSG_SITE);
+    }
+    // Roots go first: their effects may still restore trees through the other kinds.
+    std::map<int32_t, RootList> kRoots;
+    kRoots.swap(rootsByEnv);
+    kRoots.clear();
+    ReleaseRenderLists();
+}
+
+int ShaderCommon::PassIndex(int32_t iPassBit)
+{
+    switch (iPassBit)
+    {
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 4:
+        return 2;
+    case 8:
+        return 3;
+    case 16:
+        return 4;
+    case 32:
+        return 5;
+    case 64:
+        return 6;
+    case 128:
+        return 7;
+    case 0x100000:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+void ShaderCommon::AddTexture(const std::string& kFileName, int32_t iMapIndex, int32_t iEnvironmentId,
+                              bool bLoadThroughRenderer, bool bReplaceMap)
+{
+    auto pkEntry = std::make_unique<TextureSetEntry>();
+    pkEntry->fileName = kFileName;
+    pkEntry->mapIndex = iMapIndex;
+    pkEntry->environmentId = iEnvironmentId;
+    pkEntry->loadThroughRenderer = bLoadThroughRenderer;
+    pkEntry->replaceMap = bReplaceMap;
+    textureSet.push_back(std::move(pkEntry));
+}
+
+void ShaderCommon::AddDefaultAttribute(const std::string& kName, NiExtraData* pkValue)
+{
+    NiExtraDataPtr spKeep = pkValue;
+    if (pkValue)
+    {
+        defaultAttributes.emplace(kName, pkValue);
+    }
+}
+
+void ShaderCommon::AddPassProperty(int32_t iPassBit, NiProperty* pkProperty)
+{
+    if (pkProperty)
+    {
+        passProperties[static_cast<size_t>(PassIndex(iPassBit))].emplace_back(pkProperty);
+    }
+}
+
+bool ShaderCommon::RequestNextTexture()
+{
+    for (const std::unique_ptr<TextureSetEntry>& pkEntry : textureSet)
+    {
+        if (pkEntry->requested)
+        {
+            continue;
+        }
+        ResMgrRequestResourceMsg kRequest;
+        kRequest.fileName = pkEntry->fileName;
+        kRequest.completion = &ShaderCommon::ResMgrCallback_LoadTextureSet;
+        kRequest.completionContext = this;
+        kRequest.loadThroughRenderer = pkEntry->loadThroughRenderer ? 1 : 0;
+        kRequest.loadAsTexturingProperty = 0;
+        pkEntry->requested = true;
+        texturesReady = false;
+        m_bTextureRequestOut = true;
+        GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &kRequest, KYN_MSG_SITE);
+        return true;
+    }
+    return false;
+}
+
+void ShaderCommon::RequestResources()
+{
+    if (resourcesRequested)
+    {
+        return;
+    }
+    // Set first: a resource manager that completes at once re-enters through the callback.
+    resourcesRequested = true;
+    RequestNextTexture();
+}
+
+void ShaderCommon::ResMgrCallback_LoadTextureSet(ResMgrRequestResourceMsg* pkRequest)
+{
+    if (pkRequest == nullptr || pkRequest->completionContext == nullptr)
+    {
+        return;
+    }
+    RenderProfileScope kScope("LoadTextureSetCallback");
+    auto* pkKind = static_cast<ShaderCommon*>(pkRequest->completionContext);
+    pkKind->m_bTextureRequestOut = false;
+    for (const std::unique_ptr<TextureSetEntry>& pkEntry : pkKind->textureSet)
+    {
+        if (!pkEntry->loaded && pkEntry->fileName == pkRequest->fileName)
+        {
+            pkEntry->loaded = true;
+            if (pkRequest->texture)
+            {
+                pkRequest->texture->SetName(pkRequest->fileName);
+                pkEntry->texture = pkRequest->texture;
+            }
+            break;
+        }
+    }
+    if (!pkKind->RequestNextTexture())
+    {
+        pkKind->texturesReady = true;
+        pkKind->OnTextureSetLoaded();
+    }
+}
+
+void ShaderCommon::SwapOntoRoot(NiNode* pkShadedRoot, int32_t iEnvironmentId)
+{
+    if (dynamicShadows && shadowedMaterials[0])
+    {
+        SwapMaterialRecursively_Shadowed(pkShadedRoot, shadowedMaterials[0], nullptr, 0, iEnvironmentId);
+    }
+    else if (materials[0])
+    {
+        SwapMaterialRecursively(pkShadedRoot, materials[0], 0, iEnvironmentId);
+    }
+}
+
+void ShaderCommon::SwapOntoAllRoots()
+{
+    for (auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        for (size_t i = 0; i < kRoots.size(); ++i)
+        {
+            SwapOntoRoot(kRoots[i]->shadedRoot, iEnv);
+        }
+    }
+}
+
+void ShaderCommon::SubmitObjectToShader(NiNode* pkShadedRoot, NiNode* pkDisplayNode, int32_t,
+                                        int32_t iEnvironmentId)
+{
+    if (pkShadedRoot == nullptr)
+    {
+        return;
+    }
+    RequestResources();
+    rootsByEnv[iEnvironmentId].push_back(std::make_unique<SubmittedRoot>(pkDisplayNode, pkShadedRoot));
+    // While textures are outstanding the swap waits for the last one.
+    if (texturesReady)
+    {
+        SwapOntoRoot(pkShadedRoot, iEnvironmentId);
+    }
+}
+
+void ShaderCommon::StripAllObjects()
+{
+    for (auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        for (const std::unique_ptr<SubmittedRoot>& pkRoot : kRoots)
+        {
+            RemoveObjectRecursively(pkRoot->shadedRoot);
+        }
+    }
+}
+
+void ShaderCommon::ApplyToObject(NiNode* pkNode)
+{
+    ShaderObjectData* pkRecord = ShaderObjectData::Get(pkNode);
+    if (pkRecord == nullptr)
+    {
+        return;
+    }
+    SwapOntoRoot(pkNode, pkRecord->m_iEnvironmentId);
+}
+
+void ShaderCommon::ReapplyAllObjects()
+{
+    geometryByEnv.clear();
+    SwapOntoAllRoots();
+}
+
+void ShaderCommon::OnTextureSetLoaded()
+{
+    SwapOntoAllRoots();
+}
+
+void ShaderCommon::SwapMaterialRecursively(NiNode* pkNode, NiMaterial* pkMaterial, int32_t iGroupKey,
+                                           int32_t iEnvironmentId)
+{
+    SwapMaterialWalk(pkNode, pkMaterial, nullptr, false, iGroupKey, iEnvironmentId);
+}
+
+void ShaderCommon::SwapMaterialRecursively_Shadowed(NiNode* pkNode, NiMaterial* pkMaterial,
+                                                    NiTexture* pkShadowMap, int32_t iGroupKey,
+                                                    int32_t iEnvironmentId)
+{
+    SwapMaterialWalk(pkNode, pkMaterial, pkShadowMap, true, iGroupKey, iEnvironmentId);
+}
+
+bool ShaderCommon::DrawnByAnotherKind(const NiNode& kNode) const
+{
+    // A node that another kind draws at present is left to that kind.
+    const ShaderObjectData* pkRecord = ShaderObjectData::Get(&kNode);
+    return pkRecord && pkRecord->m_iCurrentKind != kindIndex;
+}
+
+void ShaderCommon::SwapMaterialWalk(NiNode* pkNode, NiMaterial* pkMaterial, NiTexture* pkShadowMap,
+                                    bool bShadowed, int32_t iGroupKey, int32_t iEnvironmentId)
+{
+    if (pkNode == nullptr || DrawnByAnotherKind(*pkNode))
+    {
+        return;
+    }
+    for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
+    {
+        NiAVObject* pkChild = pkNode->GetAt(ui);
+        if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkChild))
+        {
+            SwapGeometry(*pkGeometry, pkMaterial, pkShadowMap, bShadowed, iGroupKey, iEnvironmentId);
+        }
+        else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
+        {
+            if (pkChildNode->GetSeparatelySubmitted())
+            {
+                continue;
+            }
+            if (bShadowed)
+            {
+                SwapMaterialRecursively_Shadowed(pkChildNode, pkMaterial, pkShadowMap, iGroupKey,
+                                                 iEnvironmentId);
+            }
+            else
+            {
+                SwapMaterialRecursively(pkChildNode, pkMaterial, iGroupKey, iEnvironmentId);
+            }
+        }
+    }
+}
+
+void ShaderCommon::SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, NiTexture* pkShadowMap,
+                                bool bShadowed, int32_t iGroupKey, int32_t iEnvironmentId)
+{
+    kGeometry.ApplyAndSetActiveMaterial(pkMaterial);
+    auto* pkTexturing = static_cast<NiTexturingProperty*>(kGeometry.GetProperty(NiProperty::TEXTURING));
+    for (const std::unique_ptr<TextureSetEntry>& pkEntry : textureSet)
+    {
+        if (!pkEntry->texture || !pkEntry->loaded || pkEntry->environmentId != iEnvironmentId)
+        {
+            continue;
+        }
+        if (pkTexturing == nullptr)
+        {
+            pkTexturing = new NiTexturingProperty;
+            kGeometry.AttachProperty(pkTexturing);
+        }
+        auto uiSlot = static_cast<unsigned int>(pkEntry->mapIndex);
+        if (pkEntry->replaceMap || pkTexturing->GetMap(uiSlot) == nullptr)
+        {
+            pkTexturing->SetMap(uiSlot, std::make_unique<NiTexturingProperty::Map>(
+                                            pkEntry->texture, 0, NiTexturingProperty::WRAP_S_WRAP_T,
+                                            NiTexturingProperty::FILTER_BILERP));
+        }
+    }
+    if (bShadowed && pkShadowMap && pkTexturing)
+    {
+        pkTexturing->SetShaderMap(
+            0, std::make_unique<NiTexturingProperty::Map>(pkShadowMap, 0, NiTexturingProperty::WRAP_S_WRAP_T,
+                                                          NiTexturingProperty::FILTER_BILERP));
+    }
+    ApplyDefaults(kGeometry);
+    OnGeometryAttached(kGeometry);
+    kGeometry.UpdateProperties();
+    geometryByEnv[iEnvironmentId][iGroupKey].insert(NiGeometryPtr(&kGeometry));
+}
+
+void ShaderCommon::ApplyDefaults(NiGeometry& kGeometry)
+{
+    for (const NiPropertyPtr& spProperty : defaultProperties)
+    {
+        if (!spProperty)
+        {
+            continue;
+        }
+        if (NiProperty* pkOld = kGeometry.GetProperty(spProperty->Type()))
+        {
+            kGeometry.DetachProperty(pkOld);
+        }
+        kGeometry.AttachProperty(spProperty);
+    }
+    kGeometry.UpdateProperties();
+    if (kGeometry.GetExtraData(kFadeAttribute) == nullptr)
+    {
+        kGeometry.AddExtraData(kFadeAttribute, new NiFloatExtraData(1.0f));
+    }
+    for (const auto& [kName, spDefault] : defaultAttributes)
+    {
+        if (kGeometry.GetExtraData(kName) != nullptr)
+        {
+            continue;
+        }
+        NiObjectPtr spCopy = spDefault->Clone();
+        if (auto* pkCopy = NiDynamicCast<NiExtraData>(spCopy.data()))
+        {
+            kGeometry.AddExtraData(kName, pkCopy);
+        }
+    }
+}
+
+void ShaderCommon::SetShaderMapRecursively(NiNode* pkNode, NiTexture* pkTexture)
+{
+    if (pkNode == nullptr || DrawnByAnotherKind(*pkNode))
+    {
+        return;
+    }
+    for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
+    {
+        NiAVObject* pkChild = pkNode->GetAt(ui);
+        if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkChild))
+        {
+            auto* pkTexturing =
+                static_cast<NiTexturingProperty*>(pkGeometry->GetProperty(NiProperty::TEXTURING));
+            if (pkTexturing && pkTexture)
+            {
+                pkTexturing->SetShaderMap(0, std::make_unique<NiTexturingProperty::Map>(
+                                                 pkTexture, 0, NiTexturingProperty::WRAP_S_WRAP_T,
+                                                 NiTexturingProperty::FILTER_BILERP));
+            }
+            pkGeometry->UpdateProperties();
+        }
+        else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
+        {
+            if (!pkChildNode->GetSeparatelySubmitted())
+            {
+                SetShaderMapRecursively(pkChildNode, pkTexture);
+            }
+        }
+    }
+}
+
+bool ShaderCommon::RemoveObject(NiNode* pkNode)
+{
+    ShaderObjectData* pkRecord = ShaderObjectData::Get(pkNode);
+    if (pkRecord == nullptr)
+    {
+        return false;
+    }
+    auto itEnv = rootsByEnv.find(pkRecord->m_iEnvironmentId);
+    if (itEnv == rootsByEnv.end())
+    {
+        return false;
+    }
+    RootList& kRoots = itEnv->second;
+    for (auto it = kRoots.begin(); it != kRoots.end(); ++it)
+    {
+        if ((*it)->shadedRoot != pkNode)
+        {
+            continue;
+        }
+        RemoveObjectRecursively(pkNode);
+        // Out of the list before its effects end: their restore may come back into this kind.
+        std::unique_ptr<SubmittedRoot> pkTaken = std::move(*it);
+        kRoots.erase(it);
+        pkTaken.reset();
+        return true;
+    }
+    return false;
+}
+
+void ShaderCommon::RemoveObjectRecursively(NiNode* pkNode)
+{
+    if (pkNode == nullptr)
+    {
+        return;
+    }
+    for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
+    {
+        NiAVObject* pkChild = pkNode->GetAt(ui);
+        if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkChild))
+        {
+            for (auto& [iEnv, kGroups] : geometryByEnv)
+            {
+                for (auto& [iKey, kSet] : kGroups)
+                {
+                    auto it = kSet.find(pkGeometry);
+                    if (it == kSet.end())
+                    {
+                        continue;
+                    }
+                    // Held until the materials are off: the set may hold the last reference.
+                    NiGeometryPtr spKeep = *it;
+                    kSet.erase(it);
+                    pkGeometry->RemoveMaterial(pkGeometry->GetActiveMaterial());
+                    while (pkGeometry->GetMaterialCount() > 0)
+                    {
+                        pkGeometry->RemoveMaterial(pkGeometry->GetMaterialAt(0));
+                    }
+                }
+            }
+        }
+        else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
+        {
+            if (!pkChildNode->GetSeparatelySubmitted())
+            {
+                RemoveObjectRecursively(pkChildNode);
+            }
+        }
+    }
+}
+
+void ShaderCommon::ClearAllObjects()
+{
+    // Emptied before the entries go, so that their effects' restores find nothing of this kind to edit.
+    std::map<int32_t, RootList> kRoots;
+    kRoots.swap(rootsByEnv);
+    geometryByEnv.clear();
+    visibleRoots.clear();
+    kRoots.clear();
+}
+
+SubmittedRoot* ShaderCommon::FindObject(NiNode* pkNode)
+{
+    for (auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        for (const std::unique_ptr<SubmittedRoot>& pkRoot : kRoots)
+        {
+            if (pkRoot->shadedRoot == pkNode)
+            {
+                return pkRoot.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+NiMaterial* ShaderCommon::GetMaterial(int iLevel, bool bShadowed) const
+{
+    const auto& kList = bShadowed ? shadowedMaterials : materials;
+    for (int i = std::min(iLevel, kLevelCount - 1); i >= 0; --i)
+    {
+        if (kList[static_cast<size_t>(i)])
+        {
+            return kList[static_cast<size_t>(i)];
+        }
+    }
+    return nullptr;
+}
+
+void ShaderCommon::SetWireframe(bool bOn)
+{
+    wireframe = bOn;
+    if (bOn)
+    {
+        ShaderManager::CreateSharedWireframeProperty();
+    }
+    else
+    {
+        ShaderManager::ReleaseSharedWireframeProperty();
+    }
+}
+
+// Render effects -------------------------------------------------------------------------------------------
+
+void ShaderCommon::AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect> pkEffect)
+{
+    if (!pkEffect)
+    {
+        return;
+    }
+    if (pkEffect->switchesShader)
+    {
+        for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
+        {
+            if ((*it)->switchesShader)
+            {
+                kEntry.effectActive = false;
+                RestoreObjectTree(kEntry.shadedRoot);
+                break;
+            }
+        }
+    }
+    const int32_t iType = pkEffect->GetType();
+    for (auto it = kEntry.effects.begin(); it != kEntry.effects.end();)
+    {
+        if ((*it)->GetType() == iType)
+        {
+            std::unique_ptr<RenderEffect> pkOld = std::move(*it);
+            it = kEntry.effects.erase(it);
+            pkOld->Shutdown();
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    kEntry.effects.push_back(std::move(pkEffect));
+    const RenderEffect& kAdded = *kEntry.effects.back();
+    if (MovesToKind(kAdded))
+    {
+        kEntry.effectActive = true;
+        SwitchObjectShader(kEntry.shadedRoot, kAdded);
+    }
+}
+
+bool ShaderCommon::RemoveEffectsOfType(SubmittedRoot& kEntry, int32_t iType)
+{
+    bool bRestored = false;
+    for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
+    {
+        if ((*it)->GetType() == iType && (*it)->switchesShader)
+        {
+            kEntry.effectActive = false;
+            RestoreObjectTree(kEntry.shadedRoot);
+            bRestored = true;
+            break;
+        }
+    }
+    bool bErased = false;
+    for (auto it = kEntry.effects.begin(); it != kEntry.effects.end();)
+    {
+        if ((*it)->GetType() == iType)
+        {
+            std::unique_ptr<RenderEffect> pkOld = std::move(*it);
+            it = kEntry.effects.erase(it);
+            pkOld->Shutdown();
+            bErased = true;
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    if (bRestored)
+    {
+        for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
+        {
+            if (MovesToKind(**it))
+            {
+                kEntry.effectActive = true;
+                SwitchObjectShader(kEntry.shadedRoot, **it);
+                break;
+            }
+        }
+    }
+    return bErased;
+}
+
+void ShaderCommon::UpdateEffects(SubmittedRoot& kEntry, float fFrameTime)
+{
+    for (size_t i = 0; i < kEntry.effects.size();)
+    {
+        if (!kEntry.effects[i]->IsActive())
+        {
+            RemoveEffectsOfType(kEntry, kEntry.effects[i]->GetType());
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    for (const std::unique_ptr<RenderEffect>& pkEffect : kEntry.effects)
+    {
+        pkEffect->Run(fFrameTime);
+    }
+}
+
+void ShaderCommon::ApplyEffects(SubmittedRoot& kEntry)
+{
+    for (const std::unique_ptr<RenderEffect>& pkEffect : kEntry.effects)
+    {
+        pkEffect->PreProcess();
+    }
+}
+
+// Per frame
+// --------------------------------------------------------------------------------------------------
+
+void ShaderCommon::CreateRenderLists(unsigned int uiLodCount)
+{
+    ReleaseRenderLists();
+    for (size_t i = 0; i < kDrawnPasses.size(); ++i)
+    {
+        if ((supportedPasses & kDrawnPasses[i]) == 0)
+        {
+            continue;
+        }
+        for (unsigned int ui = 0; ui < uiLodCount; ++ui)
+        {
+            auto pkArray = std::make_unique<NiVisibleArray>(kLodArrayGrowth);
+            passLodArrays[i].push_back(std::move(pkArray));
+        }
+    }
+    sortScratch.resize(uiLodCount);
+    for (std::vector<SortEntry>& kScratch : sortScratch)
+    {
+        kScratch.reserve(kScratchRoom);
+    }
+}
+
+void ShaderCommon::ReleaseRenderLists()
+{
+    for (size_t i = 0; i < passLodArrays.size(); ++i)
+    {
+        passLodArrays[i].clear();
+        passCandidates[i].clear();
+    }
+}
+
+void ShaderCommon::InitCleanUp()
+{
+    RenderProfileScope kScope("InitCleanUp");
+    if (visibleArray)
+    {
+        visibleArray->RemoveAll();
+    }
+    visibleRoots.clear();
+    for (size_t i = 0; i < passCandidates.size(); ++i)
+    {
+        passCandidates[i].clear();
+        for (const std::unique_ptr<NiVisibleArray>& pkArray : passLodArrays[i])
+        {
+            pkArray->RemoveAll();
+        }
+    }
+    for (std::vector<SortEntry>& kScratch : sortScratch)
+    {
+        kScratch.clear();
+        kScratch.reserve(kScratchRoomPerFrame);
+    }
+}
+
+void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, bool bCountStatistics,
+                                    bool bRecordVisibleRoots)
+{
+    if (!enabled || visibleArray == nullptr)
+    {
+        return;
+    }
+    RenderProfileScope kScope("ShaderCommon::PrepareForRender");
+    if (pkCamera)
+    {
+        pkCamera->SetLODAdjust(lodDistanceSkew);
+    }
+    auto itRoots = rootsByEnv.find(iEnvironmentId);
+    if (itRoots != rootsByEnv.end())
+    {
+        RenderProfileScope kCulling("Culling");
+        for (const std::unique_ptr<SubmittedRoot>& pkRoot : itRoots->second)
+        {
+            if (HidesRoot(*pkRoot) && pkRoot->effectActive)
+            {
+                continue;
+            }
+            CullRoot(pkRoot->shadedRoot, pkCamera, bCountStatistics, bRecordVisibleRoots);
+        }
+    }
+    auto itGeometry = geometryByEnv.find(iEnvironmentId);
+    if (itGeometry != geometryByEnv.end())
+    {
+        RenderProfileScope kComparing("Comparing");
+        for (unsigned int ui = 0; ui < visibleArray->GetCount(); ++ui)
+        {
+            NiGeometry& kGeometry = visibleArray->GetAt(ui);
+            for (const auto& [iKey, kSet] : itGeometry->second)
+            {
+                if (kSet.find(&kGeometry) == kSet.end())
+                {
+                    continue;
+                }
+                OnGeometryVisible(kGeometry);
+                int32_t iPass = ChoosePass(kGeometry);
+                if (iPass != 0)
+                {
+                    passCandidates[static_cast<size_t>(PassIndex(iPass))].push_back({iKey, &kGeometry});
+                }
+                break;
+            }
+        }
+    }
+    visibleArray->RemoveAll();
+}
+
+void ShaderCommon::CullRoot(NiNode* pkNode, NiCamera* pkCamera, bool bCountStatistics,
+                            bool bRecordVisibleRoots)
+{
+    ShaderObjectData* pkRecord = ShaderObjectData::Get(pkNode);
+    if (pkRecord == nullptr || pkRecord->m_iCurrentKind != kindIndex || visibleArray == nullptr)
+    {
+        return;
+    }
+    if (restrictedMode && pkRecord->GetExcludedInRestrictedMode())
+    {
+        return;
+    }
+    const unsigned int uiBefore = visibleArray->GetCount();
+    switch (pkRecord->GetCullMode())
+    {
+    case ShaderObjectData::CULL_ALL:
+        AppendAllGeometry(pkNode, *visibleArray);
+        break;
+    case ShaderObjectData::CULL_FRUSTUM:
+        if (culler && NiRenderer::GetRenderer())
+        {
+            culler->Process(pkCamera, pkNode, visibleArray);
+        }
+        break;
+    default:
+        break;
+    }
+    const unsigned int uiAdded = visibleArray->GetCount() - uiBefore;
+    pkRecord->SetCulledThisFrame(uiAdded > 0);
+    if (bRecordVisibleRoots && uiAdded > 0)
+    {
+        RecordVisibleRoot(pkNode, *visibleArray, uiBefore, bCountStatistics);
+    }
+}
+
+void ShaderCommon::RecordVisibleRoot(NiNode* pkRoot, const NiVisibleArray& kArray, unsigned int uiStart,
+                                     bool bCountStatistics)
+{
+    VisibleRoot kEntry;
+    kEntry.root = pkRoot;
+    if (bCountStatistics)
+    {
+        kEntry.geometryCount = kArray.GetCount() - uiStart;
+        for (unsigned int ui = uiStart; ui < kArray.GetCount(); ++ui)
+        {
+            NiGeometry& kGeometry = kArray.GetAt(ui);
+            kEntry.vertexCount += kGeometry.GetVertexCount();
+            if (NiIsKindOf<NiTriShape>(&kGeometry) || NiIsKindOf<NiTriStrips>(&kGeometry))
+            {
+                kEntry.triangleCount += static_cast<NiTriBasedGeom&>(kGeometry).GetTriangleCount();
+            }
+        }
+    }
+    visibleRoots.push_back(std::move(kEntry));
+}
+
+int32_t ShaderCommon::GetRenderPass(NiGeometry& kGeometry)
+{
+    float fFade = 1.0f;
+    if (auto* pkFade = NiDynamicCast<NiFloatExtraData>(kGeometry.GetExtraData(kFadeAttribute)))
+    {
+        fFade = pkFade->GetValue();
+    }
+    // The geometry's own alpha property: the drawn state also carries this frame's pass properties.
+    auto* pkAlpha = static_cast<NiAlphaProperty*>(kGeometry.GetProperty(NiProperty::ALPHA));
+    if (pkAlpha && pkAlpha->GetAlphaTesting() && fFade == 1.0f)
+    {
+        return PASS_ALPHA_TEST;
+    }
+    auto* pkMaterial = static_cast<NiMaterialProperty*>(kGeometry.GetProperty(NiProperty::MATERIAL));
+    if (pkMaterial == nullptr && kGeometry.GetPropertyState())
+    {
+        pkMaterial = kGeometry.GetPropertyState()->GetMaterial();
+    }
+    if (pkMaterial && pkMaterial->GetAlpha() != 1.0f)
+    {
+        return PASS_TRANSLUCENT;
+    }
+    return fFade != 1.0f ? PASS_TRANSLUCENT : PASS_OPAQUE;
+}
+
+int32_t ShaderCommon::ChoosePass(NiGeometry& kGeometry)
+{
+    if (supportedPasses >= 0)
+    {
+        const int32_t iPass = GetRenderPass(kGeometry);
+        if (iPass == PASS_OPAQUE && (supportedPasses & PASS_OPAQUE))
+        {
+            return (enabledPasses & PASS_OPAQUE) ? PASS_OPAQUE : 0;
+        }
+        if (iPass == PASS_TRANSLUCENT && (supportedPasses & PASS_TRANSLUCENT))
+        {
+            return (enabledPasses & PASS_TRANSLUCENT) ? PASS_TRANSLUCENT : 0;
+        }
+        if (iPass == PASS_ALPHA_TEST && (supportedPasses & PASS_ALPHA_TEST) &&
+            (enabledPasses & PASS_ALPHA_TEST))
+        {
+            return PASS_ALPHA_TEST;
+        }
+        return 0;
+    }
+    for (int32_t iBit : kDrawnPasses)
+    {
+        if ((supportedPasses & (PASS_FORCED | iBit)) == supportedPasses)
+        {
+            return (enabledPasses & iBit) ? iBit : 0;
+        }
+    }
+    return 0;
+}
+
+void ShaderCommon::UpdateEnv(float fNearRadius, float fFarRadius, float fThirdRadius, int32_t,
+                             NiCamera* pkCamera)
+{
+    if (!enabled || pkCamera == nullptr)
+    {
+        return;
+    }
+    RenderProfileScope kScope("UpdateEnv");
+    const NiPoint3 kCameraPosition = pkCamera->GetWorldTranslate();
+    for (size_t i = 0; i < kDrawnPasses.size(); ++i)
+    {
+        if (passCandidates[i].empty())
+        {
+            continue;
+        }
+        const int32_t iBit = kDrawnPasses[i];
+        UpdateEnv_SortArray(fNearRadius, fFarRadius, fThirdRadius, kCameraPosition, passCandidates[i],
+                            passLodArrays[i], passProperties[i], iBit == 8 || iBit == 16 || iBit == 32);
+        for (std::vector<SortEntry>& kScratch : sortScratch)
+        {
+            kScratch.clear();
+        }
+        // Sorted once: with several environments a frame prepares this kind again, and candidates kept
+        // here would be sorted into the arrays a second time (translucent geometry blended twice).
+        passCandidates[i].clear();
+    }
+}
+
+void ShaderCommon::UpdateEnv_SortArray(float fNearRadius, float fFarRadius, float fThirdRadius,
+                                       const NiPoint3& kCameraPosition,
+                                       std::vector<PassCandidate>& kCandidates,
+                                       std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays,
+                                       const std::vector<NiPropertyPtr>& kPassProperties, bool bFarthestFirst)
+{
+    UpdateEnv_SortArrayDefault(fNearRadius, fFarRadius, fThirdRadius, kCameraPosition, kCandidates,
+                               kLodArrays, kPassProperties, bFarthestFirst);
+}
+
+void ShaderCommon::UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadius, float,
+                                              const NiPoint3& kCameraPosition,
+                                              std::vector<PassCandidate>& kCandidates,
+                                              std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays,
+                                              const std::vector<NiPropertyPtr>& kPassProperties,
+                                              bool bFarthestFirst)
+{
+    RenderProfileScope kScope("UpdateEnv_SortArray");
+    if (sortScratch.empty())
+    {
+        return;
+    }
+    for (const PassCandidate& kCandidate : kCandidates)
+    {
+        NiGeometry& kGeometry = *kCandidate.geometry;
+        const float fDistance = (kGeometry.GetWorldTranslate() - kCameraPosition).Length() -
+                                kGeometry.GetWorldBound().GetRadius();
+        size_t uiLod = 0;
+        if (fDistance >= fFarRadius && materials[2])
+        {
+            uiLod = 2;
+        }
+        else if (fDistance >= fNearRadius && materials[1])
+        {
+            uiLod = 1;
+        }
+        uiLod = std::min(uiLod, sortScratch.size() - 1);
+        NiMaterial* pkMaterial = materials[uiLod];
+        if (pkMaterial && kGeometry.GetActiveMaterial() != pkMaterial)
+        {
+            kGeometry.ApplyAndSetActiveMaterial(pkMaterial);
+        }
+        sortScratch[uiLod].push_back({&kGeometry, fDistance});
+        ApplyPassProperties(kGeometry, kPassProperties);
+    }
+    RenderProfileScope kSort("SortBuffer");
+    for (size_t uiLod = 0; uiLod < sortScratch.size() && uiLod < kLodArrays.size(); ++uiLod)
+    {
+        std::vector<SortEntry>& kScratch = sortScratch[uiLod];
+        if (bFarthestFirst)
+        {
+            std::sort(kScratch.begin(), kScratch.end(),
+                      [](const SortEntry& a, const SortEntry& b) { return a.distance > b.distance; });
+        }
+        else
+        {
+            std::sort(kScratch.begin(), kScratch.end(),
+                      [](const SortEntry& a, const SortEntry& b) { return a.distance < b.distance; });
+        }
+        for (const SortEntry& kEntry : kScratch)
+        {
+            kLodArrays[uiLod]->Add(*kEntry.geometry);
+        }
+    }
+}
+
+void ShaderCommon::ApplyPassProperties(NiGeometry& kGeometry, const std::vector<NiPropertyPtr>& kProperties)
+{
+    NiPropertyState* pkState = kGeometry.GetPropertyState();
+    if (pkState == nullptr)
+    {
+        return;
+    }
+    for (const NiPropertyPtr& spProperty : kProperties)
+    {
+        pkState->Set(spProperty);
+    }
+    if (wireframe && ShaderManager::GetSharedWireframeProperty())
+    {
+        pkState->Set(ShaderManager::GetSharedWireframeProperty());
+    }
+    if (ShaderManager::GetSharedOverdrawProperty())
+    {
+        pkState->Set(ShaderManager::GetSharedOverdrawProperty());
+    }
+}
+
+void ShaderCommon::DrawPass(int iListIndex, NiCamera* pkCamera)
+{
+    RenderProfileScope kScope("Drawing");
+    for (const std::unique_ptr<NiVisibleArray>& pkArray : passLodArrays[static_cast<size_t>(iListIndex)])
+    {
+        if (pkArray->GetCount() == 0)
+        {
+            continue;
+        }
+        RenderProfileScope kDraw(IsHardwareSkinned(pkArray->GetAt(0)) ? "Draw_Skinned" : "Draw_Unskinned");
+        NiDrawVisibleArray(pkCamera, *pkArray);
+    }
+}
+
+void ShaderCommon::RenderPass(int32_t iPassBit, NiCamera* pkCamera)
+{
+    if (!enabled)
+    {
+        return;
+    }
+    if (supportedPasses < 0 && ((iPassBit | PASS_FORCED) & supportedPasses) != supportedPasses)
+    {
+        return;
+    }
+    if (iPassBit == PASS_CUSTOM)
+    {
+        RenderCustomPass(pkCamera, iPassBit);
+    }
+    else if (iPassBit == PASS_SCREEN_ELEMENTS)
+    {
+        DrawScreenElements();
+    }
+    else if (iPassBit >= 1 && iPassBit <= 32 && (iPassBit & (iPassBit - 1)) == 0)
+    {
+        DrawPass(PassIndex(iPassBit), pkCamera);
+    }
+}
+
+void ShaderCommon::RenderPassWithTechnique(int32_t iPassBit, NiCamera* pkCamera, int32_t iTechniqueKind,
+                                           const std::vector<NiExtraDataPtr>* pkAttributes,
+                                           NiTexturingProperty* pkTexturing)
+{
+    if (!enabled)
+    {
+        return;
+    }
+    if (iPassBit == PASS_TECHNIQUE || iPassBit == PASS_TECHNIQUE_ALT)
+    {
+        for (int iList : {0, 1, 4})
+        {
+            for (const std::unique_ptr<NiVisibleArray>& pkArray : passLodArrays[static_cast<size_t>(iList)])
+            {
+                if (pkArray->GetCount() > 0)
+                {
+                    DrawWithTechnique(pkCamera, *pkArray, iTechniqueKind, pkAttributes, pkTexturing);
+                }
+            }
+        }
+    }
+    else if (iPassBit == PASS_TECHNIQUE_OPAQUE)
+    {
+        for (const std::unique_ptr<NiVisibleArray>& pkArray : passLodArrays[0])
+        {
+            if (pkArray->GetCount() > 0)
+            {
+                DrawWithTechnique(pkCamera, *pkArray, iTechniqueKind, pkAttributes, nullptr);
+            }
+        }
+    }
+    else if (iPassBit == PASS_SCREEN_ELEMENTS)
+    {
+        DrawScreenElements();
+    }
+    else if (iPassBit >= 1 && iPassBit <= 32 && (iPassBit & (iPassBit - 1)) == 0)
+    {
+        DrawPass(PassIndex(iPassBit), pkCamera);
+    }
+}
+
+void ShaderCommon::RenderObjectsWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray,
+                                              const std::vector<NiExtraDataPtr>* pkAttributes,
+                                              NiTexturingProperty* pkTexturing)
+{
+    if (enabled)
+    {
+        DrawWithTechnique(pkCamera, kArray, kindIndex, pkAttributes, pkTexturing);
+    }
+}
+
+void ShaderCommon::DrawWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray, int32_t iTechniqueKind,
+                                     const std::vector<NiExtraDataPtr>* pkAttributes,
+                                     NiTexturingProperty* pkTexturing)
+{
+    struct Kept
+    {
+        NiMaterialPtr active;
+        NiMaterialPtr technique;
+        NiPropertyPtr texturing;
+    };
+    std::vector<Kept> kKept(kArray.GetCount());
+    for (unsigned int ui = 0; ui < kArray.GetCount(); ++ui)
+    {
+        NiGeometry& kGeometry = kArray.GetAt(ui);
+        if (pkAttributes)
+        {
+            for (const NiExtraDataPtr& spData : *pkAttributes)
+            {
+                if (spData)
+                {
+                    kGeometry.AddExtraData(spData->GetName(), spData);
+                }
+            }
+        }
+        if (pkTexturing)
+        {
+            if (NiProperty* pkOwn = kGeometry.GetProperty(NiProperty::TEXTURING))
+            {
+                kKept[ui].texturing = kGeometry.DetachProperty(pkOwn);
+            }
+            kGeometry.AttachProperty(pkTexturing);
+            kGeometry.UpdateProperties();
+        }
+        kKept[ui].active = kGeometry.GetActiveMaterial();
+        ShaderCommon* pkKind = GetShaderKind(SelectSkinnedVariant(iTechniqueKind, kGeometry));
+        if (pkKind && pkKind->materials[0])
+        {
+            kKept[ui].technique = pkKind->materials[0];
+            kGeometry.ApplyAndSetActiveMaterial(pkKind->materials[0]);
+        }
+    }
+    NiDrawVisibleArray(pkCamera, kArray);
+    for (unsigned int ui = 0; ui < kArray.GetCount(); ++ui)
+    {
+        NiGeometry& kGeometry = kArray.GetAt(ui);
+        Kept& kOld = kKept[ui];
+        if (kOld.technique && kOld.technique != kOld.active)
+        {
+            kGeometry.SetActiveMaterial(kOld.active);
+            kGeometry.RemoveMaterial(kOld.technique);
+        }
+        if (pkAttributes)
+        {
+            for (const NiExtraDataPtr& spData : *pkAttributes)
+            {
+                if (spData)
+                {
+                    kGeometry.RemoveExtraData(spData->GetName());
+                }
+            }
+        }
+        if (pkTexturing)
+        {
+            kGeometry.DetachProperty(pkTexturing);
+            if (kOld.texturing)
+            {
+                kGeometry.AttachProperty(kOld.texturing);
+            }
+            kGeometry.UpdateProperties();
+        }
+    }
+}
+
+void ShaderCommon::DrawScreenElements()
+{
+    NiRenderer* pkRenderer = NiRenderer::GetRenderer();
+    if (!enabled || pkRenderer == nullptr)
+    {
+        return;
+    }
+    for (auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        for (const std::unique_ptr<SubmittedRoot>& pkRoot : kRoots)
+        {
+            NiNode* pkShaded = pkRoot->shadedRoot;
+            if (pkShaded == nullptr || pkShaded->GetAppCulled())
+            {
+                continue;
+            }
+            for (unsigned int ui = 0; ui < pkShaded->GetArrayCount(); ++ui)
+            {
+                if (auto* pkElements = NiDynamicCast<NiScreenElements>(pkShaded->GetAt(ui)))
+                {
+                    pkRenderer->SetScreenSpaceCameraData();
+                    pkRenderer->RenderImmediate(pkElements);
+                }
+            }
+        }
+    }
+}
+
+void ShaderCommon::UpdateFrame(float fFrameTime)
+{
+    if (!enabled)
+    {
+        return;
+    }
+    bool bAny = false;
+    for (auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        // By index: an effect's switch may submit roots to this very kind.
+        for (size_t i = 0; i < kRoots.size(); ++i)
+        {
+            SubmittedRoot& kEntry = *kRoots[i];
+            UpdateEffects(kEntry, fFrameTime);
+            if (!HidesRoot(kEntry))
+            {
+                ApplyEffects(kEntry);
+                bAny = true;
+            }
+        }
+    }
+    hasVisibleRoots = bAny;
+}

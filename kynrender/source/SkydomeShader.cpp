@@ -1,0 +1,8 @@
+#include "kynrender/SkydomeShader.h"
+
+#include "kynrender/ShaderPropertyRecipes.h"
+
+void SkydomeShader::InitializePassProperties()
+{
+    ShaderPropertyRecipes::InitializeSkydomePassProperties(*this);
+}
