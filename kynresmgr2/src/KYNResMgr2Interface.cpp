@@ -16,6 +16,7 @@
 #include "kynresmgr2/ResMgrDumpAllMsg.h"
 #include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
 #include "kynresmgr2/ResMgrFileChecker.h"
+#include "kynresmgr2/ResMgrFileSource.h"
 #include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
@@ -54,25 +55,6 @@ std::unique_ptr<ResMgrLoadObjectMsg> CreateResMgrLoadObjectMsg()
 {
     return std::unique_ptr<ResMgrLoadObjectMsg>(new (std::nothrow) ResMgrLoadObjectMsg());
 }
-
-namespace
-{
-std::string LowerExtension(const std::string& fileName)
-{
-    const size_t dot = fileName.rfind('.');
-    const size_t slash = fileName.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    {
-        return {};
-    }
-    std::string extension = fileName.substr(dot);
-    for (char& c : extension)
-    {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return extension;
-}
-} // namespace
 
 KYNResMgr2Interface::KYNResMgr2Interface() : KYNResMgr2Interface(Setup{}) {}
 
@@ -121,7 +103,7 @@ ResMgrLoader& KYNResMgr2Interface::LoaderFor(const ResMgrRequestResourceMsg& req
     }
     if (request.resourceKind == ResMgrRequestResourceMsg::kKindByExtension)
     {
-        const auto byExtension = m_extensionLoaders.find(LowerExtension(request.fileName));
+        const auto byExtension = m_extensionLoaders.find(ResMgrFileSource::LowerExtension(request.fileName));
         if (byExtension != m_extensionLoaders.end())
         {
             return *byExtension->second;

@@ -3,6 +3,7 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/SafeFileWriter.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,22 @@ bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relat
     return true;
 }
 
+std::string ResMgrFileSource::LowerExtension(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    const size_t slash = fileName.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    {
+        return {};
+    }
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+
 std::vector<std::string> ResMgrFileSource::Candidates(const std::string& relative) const
 {
     std::vector<std::string> candidates;
@@ -90,6 +107,16 @@ std::vector<std::string> ResMgrFileSource::Candidates(const std::string& relativ
         }
     }
     candidates.push_back(relative);
+    // A Flash movie plays as the Lua script movie of its base name where there is no binary movie.
+    const std::string extension = ResMgrFileSource::LowerExtension(relative);
+    if (extension == ".gfx" || extension == ".swf")
+    {
+        const size_t count = candidates.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            candidates.push_back(candidates[i].substr(0, candidates[i].size() - extension.size()) + ".lua");
+        }
+    }
     return candidates;
 }
 

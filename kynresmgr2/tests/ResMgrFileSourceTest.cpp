@@ -60,6 +60,14 @@ TEST(ResMgrFileSourceTest, LocaleVariantsComeFirstAndTheFirstThatExistsWins)
     EXPECT_EQ(german.Candidates("a/b"), (std::vector<std::string>{"a/b_de_DE", "a/b_de", "a/b"}));
     EXPECT_EQ(german.Candidates("a.b/c.txt"),
               (std::vector<std::string>{"a.b/c_de_DE.txt", "a.b/c_de.txt", "a.b/c.txt"}));
+    // A Flash movie that is not there plays as its script movie, the binary movie and the locale first.
+    EXPECT_EQ(german.Candidates("ui/Login.GFX"),
+              (std::vector<std::string>{"ui/Login_de_DE.GFX", "ui/Login_de.GFX", "ui/Login.GFX",
+                                        "ui/Login_de_DE.lua", "ui/Login_de.lua", "ui/Login.lua"}));
+    EXPECT_EQ(ResMgrFileSource("fixtures/res").Candidates("hud.swf"),
+              (std::vector<std::string>{"hud.swf", "hud.lua"}));
+    EXPECT_EQ(ResMgrFileSource("fixtures/res").Candidates("ui.gfx/hud"),
+              (std::vector<std::string>{"ui.gfx/hud"}));
 }
 
 TEST(ResMgrFileSourceTest, MissingAndRefusedFilesReadAsNull)

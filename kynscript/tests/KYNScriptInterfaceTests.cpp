@@ -1,5 +1,5 @@
-#include "DiskResources.h"
 #include "FakeGameObjects.h"
+#include "kynresmgr2/testing/ResMgrFileDouble.h"
 
 #include "gamemessages/Arrived.h"
 #include "gamemessages/GameMessageScriptBridge.h"
@@ -25,7 +25,7 @@ struct ScriptInterfaceFixture : ::testing::Test
 {
     KYNInterfaceTable table;
     FakeGameObjects world;
-    DiskResources resources;
+    ResMgrFileDouble resources;
     KYNScriptInterface scripts{&table};
 
     ScriptInterfaceFixture()

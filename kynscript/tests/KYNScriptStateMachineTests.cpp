@@ -1,5 +1,5 @@
-#include "DiskResources.h"
 #include "FakeGameObjects.h"
+#include "kynresmgr2/testing/ResMgrFileDouble.h"
 
 #include "gamemessages/AddState.h"
 #include "gamemessages/AddSubState.h"
@@ -38,7 +38,7 @@ struct StateMachineFixture : ::testing::Test
 {
     KYNInterfaceTable table;
     FakeGameObjects world;
-    DiskResources resources;
+    ResMgrFileDouble resources;
     KYNScriptSystem system{&table};
     TestOwner owner;
     KYNScript* script = nullptr;

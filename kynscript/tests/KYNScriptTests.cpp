@@ -1,4 +1,4 @@
-#include "DiskResources.h"
+#include "kynresmgr2/testing/ResMgrFileDouble.h"
 
 #include "gamemessages/GameMessageBase.h"
 #include "kyninterface/KYNInterfaceIds.h"
@@ -33,7 +33,7 @@ int CallBack(lua_State* L)
 
 struct ScriptFixture : ::testing::Test
 {
-    DiskResources resources;
+    ResMgrFileDouble resources;
     KYNScriptSystem system;
 
     ScriptFixture() { GetKYNInterfaceTable().RegisterInterface(&resources); }
@@ -381,7 +381,7 @@ TEST(ScriptSystem, EveryStateGetsTheInterfacesTables)
 {
     KYNInterfaceTable table;
     PublishingInterface level;
-    DiskResources resources;
+    ResMgrFileDouble resources;
     ASSERT_TRUE(table.RegisterInterface(&level));
     ASSERT_TRUE(table.RegisterInterface(&resources));
     KYNScriptSystem system(&table);
@@ -420,7 +420,7 @@ TEST(ScriptSystem, PrintGoesToChatAndErrorsOnlyWhileDebugging)
 {
     KYNInterfaceTable table;
     ChatRecorder ui;
-    DiskResources resources;
+    ResMgrFileDouble resources;
     ASSERT_TRUE(table.RegisterInterface(&ui));
     ASSERT_TRUE(table.RegisterInterface(&resources));
     KYNScriptSystem system(&table);

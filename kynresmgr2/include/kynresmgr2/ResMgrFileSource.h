@@ -10,7 +10,8 @@
 // The files of the resource folder: every requested path is resolved under that folder only, and for a
 // player whose locale is not "en_US" its locale variants are tried first. A variant puts "_" and the locale
 // before the extension, then "_" and the language alone: "ui/login.gfx" for "de_DE" is tried as
-// "ui/login_de_DE.gfx", then "ui/login_de.gfx", then as named.
+// "ui/login_de_DE.gfx", then "ui/login_de.gfx", then as named. A ".gfx" or ".swf" movie is then tried as the
+// script movie of its base name (".lua"), in the same order, since the movie layer plays script movies.
 class ResMgrFileSource
 {
 public:
@@ -25,6 +26,8 @@ public:
     // The path with "/" separators and no "." parts; false (with a log line) for an empty or absolute path,
     // a drive letter or a ".." part, which would leave the resource folder.
     static bool NormalisePath(const std::string& path, std::string& relative);
+    // The extension of the last part of the path with its dot, in lower case; empty when it has none.
+    static std::string LowerExtension(const std::string& fileName);
     // The relative paths to try, in order.
     std::vector<std::string> Candidates(const std::string& relative) const;
     // The first candidate that exists as a regular file; false when none does or the path is refused.
