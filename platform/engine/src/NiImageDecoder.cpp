@@ -45,6 +45,29 @@ bool IsBMP(const uint8_t* pucData, size_t uiSize)
     return uiSize >= 2 && pucData[0] == 'B' && pucData[1] == 'M';
 }
 
+// Every chunk up to the end marker lies inside the file, and no image data chunk is empty (the decoder
+// copies an empty one into a buffer it has not made yet).
+bool PNGHoldsItsChunks(const uint8_t* pucData, size_t uiSize)
+{
+    size_t uiAt = 8;
+    while (uiAt + 12 <= uiSize)
+    {
+        const uint64_t uiLength = (uint64_t(pucData[uiAt]) << 24) | (uint64_t(pucData[uiAt + 1]) << 16) |
+                                  (uint64_t(pucData[uiAt + 2]) << 8) | pucData[uiAt + 3];
+        const uint8_t* pucType = pucData + uiAt + 4;
+        if (uiLength > uiSize - uiAt - 12 || (uiLength == 0 && std::memcmp(pucType, "IDAT", 4) == 0))
+        {
+            return false;
+        }
+        if (std::memcmp(pucType, "IEND", 4) == 0)
+        {
+            return true;
+        }
+        uiAt += 12 + static_cast<size_t>(uiLength);
+    }
+    return false;
+}
+
 // Uncompressed rows (BI_RGB or bit fields), each padded to four bytes, after the headers.
 bool BMPHoldsItsRows(const uint8_t* pucData, size_t uiSize)
 {
@@ -121,10 +144,11 @@ NiPixelDataPtr NiImageDecoder::Decode(const uint8_t* pucData, size_t uiSize, con
         return nullptr;
     }
     const bool bPNG = IsPNG(pucData, uiSize), bJPEG = IsJPEG(pucData, uiSize);
-    if ((!bPNG && !bJPEG && IsBMP(pucData, uiSize) && !BMPHoldsItsRows(pucData, uiSize)) ||
-        (!bPNG && !bJPEG && !IsBMP(pucData, uiSize) && !TGAHoldsItsTexels(pucData, uiSize)))
+    const bool bBMP = !bPNG && !bJPEG && IsBMP(pucData, uiSize), bTGA = !bPNG && !bJPEG && !bBMP;
+    if ((bPNG && !PNGHoldsItsChunks(pucData, uiSize)) || (bBMP && !BMPHoldsItsRows(pucData, uiSize)) ||
+        (bTGA && !TGAHoldsItsTexels(pucData, uiSize)))
     {
-        pcWhy = "image claims more texels than the file holds";
+        pcWhy = "image data missing or shorter than its headers claim";
         return nullptr;
     }
     int iDecodedW = 0, iDecodedH = 0;

@@ -97,6 +97,49 @@ TEST(Model, MissingOrForeignFilesAreRefused)
     EXPECT_EQ(spBend->GetName(), "Bend");
 }
 
+TEST(Model, BrokenFilesAreRefusedWhole)
+{
+    // Each file is broken in one way that a reader could otherwise follow out of its bounds or without end.
+    const char* const apcFiles[] = {
+        "fixtures/bad_text.glb",        // 13 bytes of text
+        "fixtures/bad_json_length.glb", // a JSON chunk longer than the file
+        "fixtures/bad_bin_length.glb",  // a BIN chunk counting its own header as data
+        "fixtures/bad_deep.glb",        // extras nested a hundred deep
+        "fixtures/bad_cycle.glb",       // two nodes each the other's child
+        "fixtures/bad_image_view.glb",  // an image view past its buffer
+        "fixtures/bad_external.glb",    // a buffer in a file outside the model
+    };
+    for (const char* pcFile : apcFiles)
+    {
+        EXPECT_EQ(NiModelLoader::LoadModel(pcFile), nullptr) << pcFile;
+    }
+    NiModelLoader::Scene kScene;
+    const uint8_t aucHeader[12] = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 12, 0, 0, 0};
+    EXPECT_FALSE(NiModelLoader::LoadFromMemory(aucHeader, sizeof(aucHeader), "header.glb", kScene));
+    EXPECT_FALSE(NiModelLoader::LoadFromMemory(nullptr, 0, "none.glb", kScene));
+    EXPECT_EQ(kScene.m_spRoot, nullptr);
+}
+
+TEST(Model, BrokenPartsAreLeftOutOfTheModel)
+{
+    // Positions counted beyond their view: the mesh is left out, the node stays.
+    NiNodePtr spPositions = NiModelLoader::LoadModel("fixtures/bad_positions.glb");
+    ASSERT_NE(spPositions, nullptr);
+    EXPECT_EQ(spPositions->GetName(), "QuadNode");
+    EXPECT_EQ(spPositions->GetObjectByName("Quad"), nullptr);
+
+    // One index beyond the four vertices drops its triangle; normals whose stride runs past their view and
+    // texture coordinates at an offset near 2^64 are left out.
+    NiNodePtr spIndices = NiModelLoader::LoadModel("fixtures/bad_indices.glb");
+    ASSERT_NE(spIndices, nullptr);
+    auto* pkShape = NiDynamicCast<NiTriShape>(spIndices->GetObjectByName("Quad"));
+    ASSERT_NE(pkShape, nullptr);
+    EXPECT_EQ(pkShape->GetVertexCount(), 4u);
+    EXPECT_EQ(pkShape->GetTriangleCount(), 1u);
+    EXPECT_EQ(pkShape->GetNormals(), nullptr);
+    EXPECT_EQ(pkShape->GetTextures(), nullptr);
+}
+
 TEST(Model, SkinnedActorBendsAndDeliversTextKeysAtTheirTimes)
 {
     NiActorManagerPtr spActor = NiActorManager::Create("fixtures/skinned.kfm");

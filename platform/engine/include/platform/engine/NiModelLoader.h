@@ -3,11 +3,14 @@
 #include "platform/engine/NiControllerSequence.h"
 #include "platform/engine/NiNode.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // Loads models and animations from glTF 2.0 binary files (".glb") in place of the engine's own formats:
-// a ".nif", ".kfm" or ".kf" name resolves to the ".glb" of the same base name.
+// a ".nif", ".kfm" or ".kf" name resolves to the ".glb" of the same base name. Nothing but a glTF binary is
+// read, and every index, count and accessor range of the file is checked before it is used.
 class NiModelLoader
 {
 public:
@@ -21,6 +24,9 @@ public:
     static std::string ResolvePath(const std::string& kPath);
     // Null root (and a log line) when the file is missing or not a model.
     static bool Load(const std::string& kPath, Scene& kScene);
+    // The same from the file's bytes; kPath names it in log lines and locates image files beside it.
+    static bool LoadFromMemory(const uint8_t* pucData, size_t uiSize, const std::string& kPath,
+                               Scene& kScene);
     static NiNodePtr LoadModel(const std::string& kPath);
     // The file's animation of that name, or its first one when the name is empty.
     static NiControllerSequencePtr LoadSequence(const std::string& kPath, const std::string& kName = {});
