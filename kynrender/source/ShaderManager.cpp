@@ -362,7 +362,7 @@ bool ShaderManager::AddObject(ShaderAddObjectRequest* pkRequest)
     {
         auto pkNotice = std::make_unique<UIObjectAppearanceChangedMsg>();
         pkNotice->objectID = pkRecord->m_gameObjectId;
-        pkNotice->change = "pipeline_added";
+        pkNotice->text = "pipeline_added";
         GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(pkNotice),
                                                     KYN_MSG_SITE);
     }

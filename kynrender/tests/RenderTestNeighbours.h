@@ -72,7 +72,7 @@ public:
         if (message->msgID == UIObjectAppearanceChangedMsg::kID)
         {
             auto& notice = static_cast<UIObjectAppearanceChangedMsg&>(*message);
-            notices.push_back(notice.change);
+            notices.push_back(notice.text);
             priorities.push_back(priority);
         }
     }
