@@ -488,6 +488,8 @@ void ShaderManager::RenderKindWithTechnique(int32_t iKind, int32_t iEnvironmentI
     }
     pkKind->InitCleanUp();
     pkKind->PrepareForRender(iEnvironmentId, pkCamera, recordStatistics, false);
+    // Preparing only gathers candidates; the pass arrays the technique draws are filled by the sort.
+    pkKind->UpdateEnv(nearRadius, farRadius, fogDistance, iEnvironmentId, pkCamera);
     pkKind->RenderPassWithTechnique(iPassBit, pkCamera, iTechniqueKind, pkAttributes, pkTexturing);
 }
 

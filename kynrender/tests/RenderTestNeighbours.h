@@ -166,7 +166,9 @@ protected:
         manager.reset();
         manager = std::make_unique<ShaderManager>(&culler, &visible, BuildLibrarySettings());
     }
-    // A square of side 1 at x with its properties and bounds up to date.
+
+public:
+    // A square of side 1 at x.
     static NiTriShapePtr MakeSquare(const char* name, float x = 5.0f)
     {
         const NiPoint3 verts[4] = {{0, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}};
@@ -186,6 +188,8 @@ protected:
         camera->Update(0.0f);
         return camera;
     }
+
+protected:
     static void Refresh(NiNode* node)
     {
         node->UpdateProperties();

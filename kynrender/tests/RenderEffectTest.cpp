@@ -1,0 +1,240 @@
+#include "RenderTestNeighbours.h"
+
+#include "kynrender/EffectEmpty.h"
+#include "kynrender/EffectFixedShader.h"
+#include "kynrender/EffectShaderSwitch.h"
+#include "kynrender/ShaderObjectData.h"
+
+#include <gtest/gtest.h>
+
+using RenderEffects = ShaderFixture;
+
+namespace
+{
+// What a test effect saw, kept beyond its life.
+struct EffectLog
+{
+    int runs = 0;
+    int preProcesses = 0;
+    int shutdowns = 0;
+    int deleted = 0;
+};
+
+class TestEffect final : public RenderEffect
+{
+public:
+    TestEffect(NiNode* node, EffectLog& log, int32_t type, int32_t shaderID = -1)
+        : RenderEffect(node), m_log(log), m_type(type), m_shaderID(shaderID)
+    {
+        switchesShader = shaderID >= 0;
+    }
+    ~TestEffect() override { ++m_log.deleted; }
+    void Run(float frameTime) override
+    {
+        ++m_log.runs;
+        RenderEffect::Run(frameTime);
+    }
+    void PreProcess() override
+    {
+        ++m_log.preProcesses;
+        if (endInPreProcess)
+            active = false;
+    }
+    void Shutdown() override { ++m_log.shutdowns; }
+    int32_t GetType() const override { return m_type; }
+    int32_t GetShaderID() const override { return m_shaderID; }
+
+    bool endInPreProcess = false;
+
+private:
+    EffectLog& m_log;
+    int32_t m_type;
+    int32_t m_shaderID;
+};
+
+constexpr int32_t kBase = 38;
+} // namespace
+
+class RenderEffectRoot : public RenderEffects
+{
+protected:
+    void SetUp() override
+    {
+        RenderEffects::SetUp();
+        root->AttachChild(piece);
+        Refresh(root);
+        Add(root, kBase, 1, display);
+    }
+    SubmittedRoot& Entry() { return *manager->GetKind(kBase)->FindObject(root); }
+    ShaderCommon& Base() { return *manager->GetKind(kBase); }
+    int32_t CurrentKind() { return ShaderObjectData::Get(root)->m_iCurrentKind; }
+    std::string Technique()
+    {
+        return piece->GetActiveMaterial() ? piece->GetActiveMaterial()->GetName() : "";
+    }
+
+    NiNodePtr display = new NiNode;
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr piece = MakeSquare("piece", 5);
+};
+
+TEST_F(RenderEffectRoot, ASecondEffectOfATypeReplacesTheFirst)
+{
+    EffectLog first, second;
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, first, 3));
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, second, 3));
+    EXPECT_EQ(first.shutdowns, 1);
+    EXPECT_EQ(first.deleted, 1);
+    EXPECT_EQ(second.deleted, 0);
+    ASSERT_EQ(Entry().effects.size(), 1u);
+    EXPECT_TRUE(Base().RemoveEffectsOfType(Entry(), 3));
+    EXPECT_FALSE(Base().RemoveEffectsOfType(Entry(), 3));
+    EXPECT_EQ(second.deleted, 1);
+}
+
+TEST_F(RenderEffectRoot, ASwitchMovesTheTreeAndItsRemovalRestoresIt)
+{
+    NiNodePtr part = new NiNode;
+    NiTriShapePtr partPiece = MakeSquare("part", 6);
+    part->AttachChild(partPiece);
+    part->SetSeparatelySubmitted(true);
+    root->AttachChild(part);
+    Add(part, kBase);
+
+    Base().AddEffect(Entry(), std::make_unique<EffectShaderSwitch>(root, 55));
+    EXPECT_EQ(CurrentKind(), 55);
+    EXPECT_EQ(ShaderObjectData::Get(part)->m_iCurrentKind, 55);
+    EXPECT_TRUE(Entry().effectActive);
+    EXPECT_NE(manager->GetKind(55)->FindObject(root), nullptr);
+    EXPECT_NE(manager->GetKind(55)->FindObject(part), nullptr);
+    // Kind 55 draws the same technique with other passes; its own look is on the geometry now.
+    EXPECT_EQ(piece->GetProperty(NiProperty::ALPHA),
+              manager->GetKind(55)->defaultProperties[NiProperty::ALPHA]);
+
+    EXPECT_TRUE(Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_SHADER_SWITCH));
+    EXPECT_EQ(CurrentKind(), kBase);
+    EXPECT_EQ(ShaderObjectData::Get(part)->m_iCurrentKind, kBase);
+    EXPECT_FALSE(Entry().effectActive);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(part), nullptr);
+    EXPECT_EQ(Technique(), "Technique_Basic_Lighting_VertColor");
+
+    // A fixed-shader effect routes to kind 29; its base kind answers 29 too.
+    EffectFixedShader fixed(root);
+    EXPECT_EQ(fixed.GetShaderID(), 29);
+    EXPECT_EQ(fixed.GetType(), 15);
+    EXPECT_TRUE(fixed.switchesShader);
+}
+
+TEST_F(RenderEffectRoot, TheLaterOfTwoSwitchesWinsAndTheEarlierReturnsAfterIt)
+{
+    EffectLog a, b;
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, a, 4, 55));
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, b, 7, 56));
+    EXPECT_EQ(CurrentKind(), 56);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
+    Base().RemoveEffectsOfType(Entry(), 7);
+    EXPECT_EQ(CurrentKind(), 55);
+    EXPECT_EQ(manager->GetKind(56)->FindObject(root), nullptr);
+}
+
+TEST_F(RenderEffects, AGlowOnKind31DrawsWithKind48)
+{
+    EXPECT_EQ(SubstituteShaderID(31, 27), 48);
+    EXPECT_EQ(SubstituteShaderID(30, 27), 27);
+    EXPECT_EQ(SubstituteShaderID(31, 28), 28);
+
+    NiNodePtr root = new NiNode;
+    Add(root, 31);
+    // The brick kinds hold no roots yet, so the effect list is driven on an entry of its own.
+    SubmittedRoot entry(nullptr, root);
+    EffectLog log;
+    manager->GetKind(31)->AddEffect(entry, std::make_unique<TestEffect>(root, log, 4, 27));
+    EXPECT_EQ(ShaderObjectData::Get(root)->m_iCurrentKind, 48);
+}
+
+TEST_F(RenderEffectRoot, InactiveEffectsGoAtTheNextFrameAndHiddenRootsSkipPreProcess)
+{
+    EffectLog log;
+    auto effect = std::make_unique<TestEffect>(root, log, 4, 55);
+    TestEffect* raw = effect.get();
+    raw->endInPreProcess = true;
+    Base().AddEffect(Entry(), std::move(effect));
+    manager->Update(3.5f);
+    // A stalled frame counts one second.
+    EXPECT_FLOAT_EQ(raw->elapsed, 1.0f);
+    EXPECT_EQ(log.preProcesses, 1);
+    EXPECT_FALSE(raw->IsActive());
+    ASSERT_EQ(Entry().effects.size(), 1u);
+    EXPECT_TRUE(Base().hasVisibleRoots);
+
+    manager->Update(0.1f);
+    EXPECT_TRUE(Entry().effects.empty());
+    EXPECT_EQ(log.deleted, 1);
+    EXPECT_EQ(CurrentKind(), kBase);
+
+    // While the display node is hidden the effects run but are not applied.
+    EffectLog hidden;
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, hidden, 2));
+    display->SetAppCulled(true);
+    manager->Update(0.1f);
+    EXPECT_EQ(hidden.runs, 1);
+    EXPECT_EQ(hidden.preProcesses, 0);
+    EXPECT_FALSE(Base().hasVisibleRoots);
+}
+
+TEST_F(RenderEffectRoot, AHiddenRootWithAKindChangeIsNotCulled)
+{
+    NiCameraPtr camera = MakeCamera();
+    display->SetAppCulled(true);
+    DrawKind(kBase, {1}, {1}, camera);
+    EXPECT_EQ(recorder->GetDraws().size(), 1u);
+    Entry().effectActive = true;
+    recorder->ClearTrace();
+    DrawKind(kBase, {1}, {1}, camera);
+    EXPECT_TRUE(recorder->GetDraws().empty());
+}
+
+TEST_F(RenderEffectRoot, AnEmptyEffectLeavesTheObjectInItsOwnKindAndDrawn)
+{
+    NiCameraPtr camera = MakeCamera();
+    Base().AddEffect(Entry(), std::make_unique<EffectShaderSwitch>(root, 55));
+    EXPECT_EQ(CurrentKind(), 55);
+    // Adding it puts the object back into its own kind; nothing moves it to a kind that does not exist.
+    Base().AddEffect(Entry(), std::make_unique<EffectEmpty>(root));
+    EXPECT_EQ(CurrentKind(), kBase);
+    EXPECT_FALSE(Entry().effectActive);
+    DrawKind(kBase, {1}, {1}, camera);
+    EXPECT_EQ(recorder->GetDraws().size(), 1u);
+
+    // Removing it changes nothing more for the object than the switch that is still there asks for.
+    Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_SHADER_SWITCH);
+    Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_EMPTY);
+    EXPECT_EQ(CurrentKind(), kBase);
+    recorder->ClearTrace();
+    DrawKind(kBase, {1}, {1}, camera);
+    EXPECT_EQ(recorder->GetDraws().size(), 1u);
+}
+
+TEST_F(RenderEffectRoot, RemovingARootEndsItsEffectsAndRestoresItsTree)
+{
+    EffectLog log;
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, log, 4, 55));
+    EXPECT_EQ(CurrentKind(), 55);
+    manager->RemoveObject(root);
+    EXPECT_EQ(log.shutdowns, 1);
+    EXPECT_EQ(log.deleted, 1);
+    EXPECT_EQ(CurrentKind(), kBase);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
+    EXPECT_EQ(Base().FindObject(root), nullptr);
+
+    // Clearing every kind with effects still in force, and destroying the manager, stays safe.
+    Add(root, kBase);
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, log, 4, 55));
+    manager->ClearAllObjects();
+    EXPECT_EQ(log.deleted, 2);
+    Add(root, kBase);
+    Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, log, 4, 55));
+    manager.reset();
+    EXPECT_EQ(log.deleted, 3);
+}

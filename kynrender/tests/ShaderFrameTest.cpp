@@ -1,0 +1,306 @@
+#include "RenderTestNeighbours.h"
+
+#include "kynrender/ShaderObjectData.h"
+
+#include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiSkinInstance.h"
+#include "platform/engine/NiTexturingProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using ShaderFrame = ShaderFixture;
+
+namespace
+{
+constexpr int32_t kPlain = 38;
+
+// How often each geometry was drawn, by name.
+std::map<std::string, int> DrawCounts(const NiRecordingBackend& recorder)
+{
+    std::map<std::string, int> counts;
+    for (const NiRecordingBackend::Call* call : recorder.GetDraws())
+        ++counts[static_cast<const NiGeometry*>(call->m_pkGeometry)->GetName()];
+    return counts;
+}
+
+std::vector<std::string> DrawOrder(const NiRecordingBackend& recorder)
+{
+    std::vector<std::string> order;
+    for (const NiRecordingBackend::Call* call : recorder.GetDraws())
+        order.push_back(call->m_pkGeometry->GetName());
+    return order;
+}
+
+void SetFade(NiGeometry& geometry, float fade)
+{
+    static_cast<NiFloatExtraData*>(geometry.GetExtraData("attr_fadeEffectAlphaValue"))->SetValue(fade);
+}
+} // namespace
+
+TEST_F(ShaderFrame, CullModesRestrictedModeAndTheCulledBit)
+{
+    NiCameraPtr camera = MakeCamera();
+    struct Root
+    {
+        const char* name;
+        ShaderObjectData::CullMode mode;
+        float x;
+        bool drawn;
+    };
+    // Behind the camera, only the mode that skips the frustum test takes the geometry.
+    const Root roots[] = {{"none", ShaderObjectData::CULL_NOT_DRAWN, 5, false},
+                          {"all", ShaderObjectData::CULL_ALL, -5, true},
+                          {"frustum", ShaderObjectData::CULL_FRUSTUM, 6, true},
+                          {"behind", ShaderObjectData::CULL_FRUSTUM, -6, false}};
+    std::vector<NiNodePtr> nodes;
+    for (const Root& r : roots)
+    {
+        NiNodePtr node = new NiNode;
+        node->AttachChild(MakeSquare(r.name, r.x));
+        Refresh(node);
+        Add(node, kPlain);
+        ShaderObjectData::Get(node)->SetCullMode(r.mode);
+        ShaderObjectData::Get(node)->SetExcludedInRestrictedMode(false);
+        nodes.push_back(node);
+    }
+    DrawKind(kPlain, {1}, {1}, camera);
+    std::map<std::string, int> counts = DrawCounts(*recorder);
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        EXPECT_EQ(counts[roots[i].name], roots[i].drawn ? 1 : 0) << roots[i].name;
+        EXPECT_EQ(ShaderObjectData::Get(nodes[i])->GetCulledThisFrame(), roots[i].drawn) << roots[i].name;
+    }
+    EXPECT_EQ(manager->GetVisibleRoots(kPlain)->size(), 2u);
+    EXPECT_EQ(visible.GetCount(), 0u);
+
+    // Restricted mode leaves out the roots marked for it.
+    ShaderObjectData::Get(nodes[2])->SetExcludedInRestrictedMode(true);
+    recorder->ClearTrace();
+    manager->GetKind(kPlain)->restrictedMode = true;
+    DrawKind(kPlain, {1}, {1}, camera);
+    counts = DrawCounts(*recorder);
+    EXPECT_EQ(counts["frustum"], 0);
+    EXPECT_EQ(counts["all"], 1);
+}
+
+TEST_F(ShaderFrame, PassChoiceAndForcedMasks)
+{
+    ShaderCommon& kind = *manager->GetKind(kPlain);
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr plain = MakeSquare("plain"), tested = MakeSquare("tested"), faded = MakeSquare("faded"),
+                  glassy = MakeSquare("glassy");
+    for (NiTriShape* s : {plain.data(), tested.data(), faded.data(), glassy.data()})
+        root->AttachChild(s);
+    auto* alphaTest = new NiAlphaProperty;
+    alphaTest->SetAlphaTesting(true);
+    tested->AttachProperty(alphaTest);
+    faded->AttachProperty(alphaTest);
+    auto* material = new NiMaterialProperty;
+    material->SetAlpha(0.8f);
+    glassy->AttachProperty(material);
+    Add(root, kPlain);
+    SetFade(*faded, 0.5f);
+    Refresh(root);
+
+    EXPECT_EQ(kind.GetRenderPass(*plain), 1);
+    EXPECT_EQ(kind.GetRenderPass(*tested), 2);
+    EXPECT_EQ(kind.GetRenderPass(*faded), 16);
+    EXPECT_EQ(kind.GetRenderPass(*glassy), 16);
+
+    struct Case
+    {
+        uint32_t supported;
+        uint32_t enabled;
+        int32_t plain, tested, glassy;
+    };
+    const Case cases[] = {
+        {63, 191, 1, 2, 16},
+        {0x80000008u, 0x80000008u, 8, 8, 8},
+        {0x80000000u, 191, 1, 1, 1},
+        {0x80000000u, 0x80000000u, 0, 0, 0},
+        {16, 16, 0, 0, 16},
+        {63, 190, 0, 2, 16},
+        {0x80000010u, 0x80000000u, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        kind.supportedPasses = static_cast<int32_t>(c.supported);
+        kind.enabledPasses = static_cast<int32_t>(c.enabled);
+        EXPECT_EQ(kind.ChoosePass(*plain), c.plain) << std::hex << c.supported;
+        EXPECT_EQ(kind.ChoosePass(*tested), c.tested) << std::hex << c.supported;
+        EXPECT_EQ(kind.ChoosePass(*glassy), c.glassy) << std::hex << c.supported;
+    }
+}
+
+TEST_F(ShaderFrame, AForcedKindDrawsOnlyInItsPassSortedFarthestFirst)
+{
+    // Kind 90 is forced to pass 8.
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("near", 5));
+    root->AttachChild(MakeSquare("far", 20));
+    root->AttachChild(MakeSquare("middle", 10));
+    Refresh(root);
+    Add(root, 90);
+    DrawKind(90, {1}, {1, 2, 16, 8}, camera);
+    EXPECT_EQ(DrawOrder(*recorder), (std::vector<std::string>{"far", "middle", "near"}));
+    for (const NiRecordingBackend::Call* call : recorder->GetDraws())
+    {
+        EXPECT_EQ(std::string(call->m_pcTechnique), "Technique_Ocean_Distort_FX_3Layers");
+        // The pass-8 list: blended, depth written no more.
+        EXPECT_TRUE(call->m_kState.m_bAlphaBlend);
+        EXPECT_FALSE(call->m_kState.m_bZWrite);
+    }
+}
+
+TEST_F(ShaderFrame, SortOrderByPassAndLevelsOfDetailByDistance)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr pieces[6] = {MakeSquare("o10", 10), MakeSquare("o5", 5), MakeSquare("o20", 20),
+                               MakeSquare("t10", 11), MakeSquare("t5", 6), MakeSquare("t20", 21)};
+    for (NiTriShape* piece : pieces)
+        root->AttachChild(piece);
+    Add(root, kPlain);
+    for (int i = 3; i < 6; ++i)
+        SetFade(*pieces[i], 0.5f);
+    Refresh(root);
+    DrawKind(kPlain, {1}, {1, 16}, camera);
+    EXPECT_EQ(DrawOrder(*recorder), (std::vector<std::string>{"o5", "o10", "o20", "t20", "t10", "t5"}));
+    for (const NiRecordingBackend::Call* call : recorder->GetDraws())
+        EXPECT_EQ(call->m_kState.m_bZWrite, call->m_pkGeometry->GetName()[0] == 'o');
+
+    // At 200 units from its bound the level-1 material draws where the kind has one, level 0 elsewhere.
+    for (int32_t kind : {2, 3})
+    {
+        NiNodePtr distant = new NiNode;
+        NiTriShapePtr piece = MakeSquare("distant", 200.0f + 0.7072f);
+        distant->AttachChild(piece);
+        Refresh(distant);
+        Add(distant, kind);
+        recorder->ClearTrace();
+        DrawKind(kind, {1}, {1}, camera);
+        ASSERT_EQ(recorder->GetDraws().size(), 1u) << kind;
+        EXPECT_EQ(std::string(recorder->GetDraws()[0]->m_pcTechnique),
+                  kind == 2 ? "Technique_TerrainMeshLighting_nospec" : "Technique_TerrainMeshLighting_Rim");
+    }
+}
+
+TEST_F(ShaderFrame, TwoEnvironmentsDrawEachTranslucentGeometryOnce)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr world = new NiNode, front = new NiNode;
+    NiTriShapePtr worldPiece = MakeSquare("world", 5), frontPiece = MakeSquare("front", 8);
+    world->AttachChild(worldPiece);
+    front->AttachChild(frontPiece);
+    Add(world, kPlain, 1);
+    Add(front, kPlain, 3);
+    SetFade(*worldPiece, 0.5f);
+    SetFade(*frontPiece, 0.5f);
+    Refresh(world);
+    Refresh(front);
+    DrawKind(kPlain, {1, 3}, {1, 16}, camera);
+    EXPECT_EQ(DrawOrder(*recorder), (std::vector<std::string>{"world", "front"}));
+}
+
+TEST_F(ShaderFrame, DrawingWithAnotherKindsTechniqueRestoresTheGeometry)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr plain = MakeSquare("plain", 5), skinned = MakeSquare("skinned", 7);
+    skinned->SetSkinInstance(new NiSkinInstance);
+    auto* ownTexturing = new NiTexturingProperty(NiSourceTexture::Create(new NiPixelData(1, 1)));
+    plain->AttachProperty(ownTexturing);
+    root->AttachChild(plain);
+    root->AttachChild(skinned);
+    Refresh(root);
+    Add(root, kPlain);
+    NiMaterial* before = plain->GetActiveMaterial();
+    ASSERT_NE(before, nullptr);
+
+    NiTexturingPropertyPtr given = new NiTexturingProperty(NiSourceTexture::Create(new NiPixelData(2, 2)));
+    std::vector<NiExtraDataPtr> attributes{new NiFloatExtraData(0.25f, "attr_depthBias")};
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    manager->RenderKindWithTechnique(kPlain, 1, ShaderCommon::PASS_TECHNIQUE, camera, 44, &attributes, given);
+    renderer->EndFrame();
+    renderer->DisplayFrame();
+
+    std::map<std::string, std::string> techniques;
+    for (const NiRecordingBackend::Call* call : recorder->GetDraws())
+    {
+        techniques[call->m_pkGeometry->GetName()] = call->m_pcTechnique;
+        EXPECT_EQ(call->m_kState.m_pkBaseTexture, given->GetBaseTexture());
+    }
+    EXPECT_EQ(techniques["plain"], "Technique_ShadowMapping_Depth");
+    EXPECT_EQ(techniques["skinned"], "Technique_ShadowMapping_Depth_Skinned");
+    EXPECT_EQ(plain->GetActiveMaterial(), before);
+    EXPECT_EQ(plain->GetMaterialCount(), 1u);
+    EXPECT_EQ(skinned->GetMaterialCount(), 1u);
+    EXPECT_EQ(plain->GetExtraData("attr_depthBias"), nullptr);
+    EXPECT_EQ(plain->GetProperty(NiProperty::TEXTURING), ownTexturing);
+    EXPECT_EQ(skinned->GetProperty(NiProperty::TEXTURING), nullptr);
+    EXPECT_EQ(plain->GetPropertyState()->GetTexturing(), ownTexturing);
+}
+
+TEST_F(ShaderFrame, WireframeAndOverdrawReachTheDrawnState)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("piece", 5));
+    Refresh(root);
+    Add(root, kPlain);
+    manager->SetWireframe(true);
+    manager->SetOverdrawCounting(true);
+    DrawKind(kPlain, {1}, {1}, camera);
+    ASSERT_EQ(recorder->GetDraws().size(), 1u);
+    EXPECT_TRUE(recorder->GetDraws()[0]->m_kState.m_bWireframe);
+    EXPECT_TRUE(recorder->GetDraws()[0]->m_kState.m_bStencil);
+    manager->SetWireframe(false);
+    manager->SetOverdrawCounting(false);
+}
+
+TEST_F(ShaderFrame, ADisabledKindLeavesTheVisibleArrayAlone)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("piece", 5));
+    Refresh(root);
+    Add(root, kPlain);
+    manager->SetKindEnabled(kPlain, false);
+    visible.Add(*MakeSquare("other"));
+    DrawKind(kPlain, {1}, {1}, camera);
+    EXPECT_TRUE(recorder->GetDraws().empty());
+    // The per-frame reset still empties the shared array.
+    EXPECT_EQ(visible.GetCount(), 0u);
+}
+
+TEST_F(ShaderFrame, TheCullerTakesNothingWithoutCameraOrRoot)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("piece", 5));
+    Refresh(root);
+    culler.Process(nullptr, root, &visible);
+    culler.Process(camera, nullptr, &visible);
+    EXPECT_EQ(visible.GetCount(), 0u);
+    culler.Process(camera, root, &visible);
+    EXPECT_EQ(visible.GetCount(), 1u);
+    visible.RemoveAll();
+}
+
+TEST_F(ShaderFrame, UpdatePublishesTheShaderTime)
+{
+    NiShaderLibrary& library = manager->GetLibrary();
+    unsigned int count = 0;
+    const float* time = library.GetGlobalConstant("g_time", count);
+    manager->Update(0.25f);
+    manager->Update(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetShaderTime(), 0.75f);
+    if (time)
+        EXPECT_FLOAT_EQ(library.GetGlobalConstant("g_time", count)[0], 0.75f);
+}
