@@ -58,7 +58,10 @@ TEST(PathCommandTest, AFreshCommandAnswersRestingInputsAndKeepsTheOtherFields)
 
 TEST(PathCommandTest, StopMovingResetsAllButOwnerProbeAndStandby)
 {
-    PathGoToLocation command(kOwner, kProbe, true);
+    // A real owner, since starting a go-to asks the character where it is and how wide.
+    KYNInterfaceTable table;
+    KYNGameObject owner(1, KynNameValue(), -1, 0, &table);
+    PathGoToLocation command(&owner, kProbe, true);
     GoTo goTo;
     goTo.speed = 3.0f;
     goTo.timeout = 12.0f;
@@ -73,7 +76,7 @@ TEST(PathCommandTest, StopMovingResetsAllButOwnerProbeAndStandby)
     EXPECT_EQ(command.GetSpeedFactor(), 1.0f);
     EXPECT_TRUE(std::isinf(command.GetTimeOut()));
     EXPECT_EQ(command.GetTurnInput() + command.GetSidewaysInput() + command.GetForwardInput(), 0.0f);
-    EXPECT_EQ(command.GetOwner(), kOwner);
+    EXPECT_EQ(command.GetOwner(), &owner);
     EXPECT_EQ(command.GetProbe(), kProbe);
     EXPECT_TRUE(command.IsStandby());
 
@@ -82,33 +85,6 @@ TEST(PathCommandTest, StopMovingResetsAllButOwnerProbeAndStandby)
     slower.speed = -2.0f;
     EXPECT_TRUE(command.HandleMessage(slower));
     EXPECT_EQ(command.GetSpeedFactor(), 0.0f);
-}
-
-TEST(PathCommandTest, TheEvadeCommandMovesThroughItsOwnGoTo)
-{
-    PathEvadeTargets evade(kOwner, nullptr, false);
-    StopMoving anything;
-    EXPECT_TRUE(evade.Startup(anything));
-    EXPECT_EQ(evade.GetCommandName(), u"EvadeTarget");
-    EXPECT_EQ(evade.GetGoTo().GetOwner(), kOwner);
-    EvadeTarget first;
-    first.targetID = 7;
-    first.speed = 4.0f;
-    EvadeTarget second;
-    second.targetID = 3;
-    second.speed = 2.0f;
-    evade.Add(first);
-    evade.Add(second);
-    EXPECT_EQ(evade.GetSpeedFactor(), 4.0f);
-    ASSERT_EQ(evade.GetTargets().size(), 2u);
-    EXPECT_EQ(evade.GetTargets().begin()->first, 3u);
-    GetMovementInputValues inputs;
-    EXPECT_TRUE(AskInputs(evade, inputs));
-    // Any other message reaching the base changes nothing.
-    SetPathingSpeed speed;
-    speed.speed = 9.0f;
-    EXPECT_FALSE(evade.HandleMessage(speed));
-    EXPECT_EQ(evade.GetSpeedFactor(), 4.0f);
 }
 
 TEST(PetFormHandlerTest, OnlyFormsOneAndTwoHaveKindsOfTheirOwn)

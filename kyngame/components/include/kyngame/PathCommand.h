@@ -1,19 +1,39 @@
 #pragma once
 
+#include "platform/engine/NiPoint3.h"
+
+#include "gamemessages/GameIds.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 
+class BaseMessage;
 class GameMessageBase;
+class GameMsgWrapperBase;
 class KYNGameObject;
+class KYNInterfaceTable;
 class KYNPathfindingControlComponent;
 class PeLookAhead;
 
 // Base of the commands that steer a non-player character along a path: each step a command writes three
-// movement inputs here, and the character's movement request is answered with them.
+// movement inputs here, and the character's movement request is answered with them. A command never moves
+// the character itself, apart from the snaps onto a reached goal.
 class PathCommand
 {
 public:
+    // What Run answers, and so what the pathfinding control component does next.
+    enum Result : int32_t
+    {
+        kArrived = 0,         // finished: Arrived is sent
+        kFailed = 1,          // the character or the target is dead or gone: Cancelled is sent
+        kRunning = 2,         // nothing to do
+        kRunningTethered = 3, // running; the component checks the tether
+        kNotMoving = 4,       // should move but does not: PathStuck after 2 s of it
+        kFinishedQuietly = 5, // finished without notice
+        kStoppedEvading = 6,  // StoppedEvading is sent
+    };
+
     // The probe belongs to the pathfinding control component that made the command; none for waypoints.
     PathCommand(KYNGameObject* owner, PeLookAhead* probe, bool standby);
     virtual ~PathCommand() = default;
@@ -26,10 +46,13 @@ public:
     // Answers the movement request; StopMoving resets the command and answers false.
     virtual bool HandleMessage(GameMessageBase& message);
     virtual int32_t Run(uint32_t timeMs, float frameTime) = 0;
+    // The instant flag: only the rotate command turns in one step while it is set.
     virtual void SetStandby(bool standby) { mStandby = standby; }
     virtual void Reset();
     virtual std::u16string GetCommandName() const = 0;
+    // Called just before the component deletes the command to start another or on StopPathing.
     virtual void OnStop(KYNPathfindingControlComponent* component);
+    // A further GoTo for a running command named "GoTo".
     virtual void Update(GameMessageBase& message);
 
     void TracePose(const float position[3], const float rotation[4]);
@@ -43,15 +66,44 @@ public:
     float GetTurnInput() const { return mTurnInput; }
     float GetSidewaysInput() const { return mSidewaysInput; }
     float GetForwardInput() const { return mForwardInput; }
+    // The point the command is heading for.
+    NiPoint3 GetGoal() const;
+
+    // A character's facing: its rotation (w, x, y, z) applied to (0, 0, 1).
+    static NiPoint3 FacingOf(float w, float x, float y, float z);
+    // The signed angle from the facing to the direction, negative when side . facing < 0; all three are
+    // normalised first.
+    static float SignedYaw(NiPoint3 facing, NiPoint3 direction, NiPoint3 side);
+    // The side vector D x (0, 1, 0) of the face command.
+    static NiPoint3 CrossUp(const NiPoint3& direction);
+    // The side vector of the walking commands: D turned a quarter turn about the vertical axis, clockwise
+    // seen from above, which is the face command's side too, so all commands turn the same way.
+    static NiPoint3 QuarterTurn(const NiPoint3& direction);
 
 protected:
     void SetInputs(float turn, float sideways, float forward);
     void SetSpeedFactor(float speed) { mSpeedFactor = speed; }
     void SetTimeOut(float seconds) { mTimeOut = seconds; }
     void SetHasGoal(bool hasGoal) { mHasGoal = hasGoal; }
+    void SetGoal(const NiPoint3& goal);
 
-    // The concrete commands keep their own state here; the go-to and face-target commands their target point.
-    int32_t mCommandState[6];
+    // The character's own queries go to it directly; false when nobody answers.
+    bool AskOwner(GameMessageBase& message) const;
+    bool OwnerPosition(NiPoint3& position) const;
+    // False when the rotation is not answered; the facing is (0, 0, 1) then.
+    bool OwnerFacing(NiPoint3& facing) const;
+    float OwnerRotationSpeed() const;
+    bool OwnerIsDead() const;
+    // Other objects are reached through the game-object interface, interfaces through the table.
+    bool SendToObject(GameMsgWrapperBase& wrapper) const;
+    bool SendToInterface(int32_t interfaceID, BaseMessage& message) const;
+    // Whether a ray of the physics world between the points hits an object (collision info 0x04000009).
+    bool RayHitsObject(const NiPoint3& from, const NiPoint3& to) const;
+    // The owner's table, or the process's without an owner.
+    KYNInterfaceTable& Table() const;
+
+    // The concrete commands keep their own state here; the go-to and face-target commands their goal.
+    int32_t mCommandState[6] = {};
 
 private:
     int32_t mFirstWord = 0;

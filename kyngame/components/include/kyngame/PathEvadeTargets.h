@@ -9,13 +9,15 @@
 
 class EvadeTarget;
 
-// The command that keeps a character away from the targets entered into it, moving through its own go-to
-// command.
+// Keeps a character away from the targets entered into it, until it is outside each one's radius; it moves
+// through its own go-to command.
 class PathEvadeTargets : public PathCommand
 {
 public:
     struct EvadeRecord
     {
+        // Where the target was when entered, later the last flight point worked out for it.
+        NiPoint3 point;
         float moveDistance = 0.0f;
         float radius = 0.0f;
         float speed = 0.0f;
@@ -27,16 +29,19 @@ public:
     // The targets come through Add; the message that made the command says nothing more.
     bool Startup(GameMessageBase&) override { return true; }
     bool HandleMessage(GameMessageBase& message) override;
-    // Choosing where to go is the path-following module's; until it is here the go-to command stays put.
     int32_t Run(uint32_t timeMs, float frameTime) override;
     void Reset() override { mGoTo.Reset(); }
     std::u16string GetCommandName() const override { return u"EvadeTarget"; }
 
-    void Add(const EvadeTarget& target);
+    // A target already entered keeps its entry, though a larger speed still raises the command's; false for
+    // id 0 or a target that cannot tell its position.
+    bool Add(const EvadeTarget& target);
     const std::map<KYNOBJID, EvadeRecord>& GetTargets() const { return mTargets; }
     const PathGoToLocation& GetGoTo() const { return mGoTo; }
 
 private:
+    void FleeTo(const NiPoint3& point, uint32_t timeMs, float frameTime);
+
     PathGoToLocation mGoTo;
     std::map<KYNOBJID, EvadeRecord> mTargets;
 };

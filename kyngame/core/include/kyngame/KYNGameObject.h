@@ -171,6 +171,8 @@ public:
     bool IsDead();
     // True when this is the object the local player controls.
     bool isControlledObject() const;
+    // The interface table the object sends through: the one it was made with, else the process's.
+    KYNInterfaceTable& GetInterfaceTable() const { return Table(); }
 
     // The display name of a template from its Objects row: true when it came from the localisation service.
     static bool GetDisplayName(const TMapTableColumns* objectsRow, ZIM templateID, std::u16string& name);
