@@ -17,6 +17,7 @@
 #include "kynnetclient/KynNetSettings.h"
 #include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynphysics/KYNPhysicsInterface.h"
+#include "kynphysics/PeRigidBodyCache.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynutil/KynCrashHandler.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
             KYNResMgr2Interface::Setup setup;
             // The frame slot starts just before the interfaces run, so this is what they used before it.
             setup.frameTimeUsed = [&frameTimer] { return frameTimer.GetRunningSeconds(0); };
+            setup.garbageCollection = &PeRigidBodyCache::PeriodicUpdate;
             return std::make_unique<KYNResMgr2Interface>(std::move(setup));
         }
         if (id == KYN_INTERFACE_GAMEOBJ)
@@ -117,7 +119,9 @@ int main(int argc, char** argv)
         }
         if (id == KYN_INTERFACE_PHYSICS)
         {
-            return std::make_unique<KYNPhysicsInterface>();
+            auto physics = std::make_unique<KYNPhysicsInterface>();
+            physics->SetPhysicsFileReleaseHook(&PeRigidBodyCache::ReleaseAllCachedHKX);
+            return physics;
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

@@ -5,9 +5,15 @@
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetPosition.h"
+#include "gamemessages/HKXLoaded.h"
+#include "gamemessages/PhantomHKXLoaded.h"
+#include "gamemessages/PhysicsSystemLoaded.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PePhysicsSystemBase.h"
+#include "kynphysics/PeRigidBodyBase.h"
+#include "kynphysics/PeRigidBodyCache.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
@@ -21,6 +27,7 @@
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
+#include "kynresmgr2/ResMgrHKXLoader.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadRigidBodyHKXMsg.h"
 #include "kynresmgr2/ResMgrLoader.h"
@@ -56,6 +63,20 @@ std::unique_ptr<ResMgrLoadObjectMsg> CreateResMgrLoadObjectMsg()
     return std::unique_ptr<ResMgrLoadObjectMsg>(new (std::nothrow) ResMgrLoadObjectMsg());
 }
 
+template <typename Message, typename Object>
+void KYNResMgr2Interface::AnnounceLoaded(KYNOBJID owner, int32_t genericID, std::unique_ptr<Object> object,
+                                         Object* Message::*field)
+{
+    GameMsgWrapper<Message> loaded(owner);
+    loaded.msg.*field = object.get();
+    loaded.msg.genericID = genericID;
+    // The component that handles the message owns the object from then on; unhandled, it goes here.
+    if (Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &loaded, KYN_MSG_SITE))
+    {
+        object.release();
+    }
+}
+
 KYNResMgr2Interface::KYNResMgr2Interface() : KYNResMgr2Interface(Setup{}) {}
 
 KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
@@ -71,11 +92,17 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     {
         m_extensionLoaders[extension] = std::make_unique<ResMgrTextureLoader>(*m_cache, m_clock);
     }
+    const auto physicsFile = [this](ResMgrRequestResourceMsg& request)
+    { MainThread_HandleHKXLoaded(request); };
+    m_extensionLoaders[".hkx"] = std::make_unique<ResMgrHKXLoader>(physicsFile);
+    m_kindLoaders[ResMgrRequestResourceMsg::kKindPhantomPhysics] =
+        std::make_unique<ResMgrHKXLoader>(physicsFile);
 }
 
 KYNResMgr2Interface::~KYNResMgr2Interface()
 {
     StopThreads();
+    PeRigidBodyCache::ReleaseAllCachedHKX();
 }
 
 KYNInterfaceTable& KYNResMgr2Interface::Table() const
@@ -429,9 +456,11 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
         m_cache->DumpAll(static_cast<ResMgrDumpAllMsg*>(message)->force != 0);
         return true;
     case ResMgrMsg11016::kID:
-        // No physics file is cached here yet, so nothing can be removed.
-        static_cast<ResMgrMsg11016*>(message)->removed = false;
+    {
+        auto* flush = static_cast<ResMgrMsg11016*>(message);
+        flush->removed = PeRigidBodyCache::FlushCachedHKX(flush->fileName);
         return true;
+    }
     case ResMgrMsg11021::kID:
     {
         auto* exists = static_cast<ResMgrMsg11021*>(message);
@@ -462,9 +491,17 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
         m_cache->DumpPhysicsResources();
         return true;
     case ResMgrLoadRigidBodyHKXMsg::kID:
-        // Rigid bodies come from the physics cache, which is not part of this client yet.
-        static_cast<ResMgrLoadRigidBodyHKXMsg*>(message)->rigidBody = nullptr;
+    {
+        auto* load = static_cast<ResMgrLoadRigidBodyHKXMsg*>(message);
+        if (load->parameters != nullptr)
+        {
+            load->rigidBody =
+                PeRigidBodyCache::LoadRigidBodyHKX(load->ownerID, load->fileName, load->fileBuffer,
+                                                   load->fileSize, *load->parameters)
+                    .release();
+        }
         return true;
+    }
     case ResMgrGetZoneFilenameMsg::kID:
         GetZoneFilename(*static_cast<ResMgrGetZoneFilenameMsg*>(message));
         return true;
@@ -700,6 +737,55 @@ void KYNResMgr2Interface::Complete(ResMgrRequestResourceMsg& request)
     {
         request.completion(&request);
     }
+}
+
+void KYNResMgr2Interface::MainThread_HandleHKXLoaded(ResMgrRequestResourceMsg& request)
+{
+    const uint8_t* buffer = request.fileData != nullptr ? request.fileData->GetData() : nullptr;
+    const int32_t size =
+        request.fileData != nullptr ? request.fileData->GetSize() : PeRigidBodyCache::kNoFile;
+    const KYNOBJID owner = request.requesterID;
+    const int64_t ownerNumber = static_cast<int64_t>(owner);
+    PerfProfiler& profiler = GetPerfProfiler();
+    if (request.physics.fileKind == ResMgrMsg11005::kPhysicsSystemFile)
+    {
+        profiler.PushScope("HKX_PHYSICS_SYSTEM");
+        std::unique_ptr<PePhysicsSystemBase> system =
+            PeRigidBodyCache::LoadPhysicsSystemHKX(owner, request.fileName, buffer, size, request.physics);
+        if (system == nullptr)
+        {
+            GetKynLogger().LogF(3, u"Failed to LoadPhysicsSystemHKX for objectID %I64d resource %S",
+                                ownerNumber, request.fileName.c_str());
+        }
+        else
+        {
+            AnnounceLoaded(owner, request.genericID, std::move(system), &PhysicsSystemLoaded::physSystem);
+        }
+        profiler.PopScope();
+        return;
+    }
+    if (request.physics.fileKind != ResMgrMsg11005::kRigidBodyFile)
+    {
+        GetKynLogger().LogF(3, u"Unknown physics type in HandleHKXLoaded, Type: %i, File: %S",
+                            request.physics.fileKind, request.fileName.c_str());
+    }
+    profiler.PushScope("HKX_RIGID_BODY");
+    std::unique_ptr<PeRigidBodyBase> body =
+        PeRigidBodyCache::LoadRigidBodyHKX(owner, request.fileName, buffer, size, request.physics);
+    if (body == nullptr)
+    {
+        GetKynLogger().LogF(3, u"Failed to LoadRigidBodyHKX for objectID %I64d resource %S", ownerNumber,
+                            request.fileName.c_str());
+    }
+    else if (request.resourceKind == ResMgrRequestResourceMsg::kKindPhantomPhysics)
+    {
+        AnnounceLoaded(owner, request.genericID, std::move(body), &PhantomHKXLoaded::objNode);
+    }
+    else
+    {
+        AnnounceLoaded(owner, request.genericID, std::move(body), &HKXLoaded::objNode);
+    }
+    profiler.PopScope();
 }
 
 void KYNResMgr2Interface::CreateQueuedObjects(int64_t start, double budget)

@@ -87,6 +87,9 @@ public:
     double GetFrameBudget() const;
     const ResMgrFileSource& GetFileSource() const { return m_files; }
     ResourceManager2& GetResourceManager() { return *m_cache; }
+    // Main thread: a physics file read by the loading thread becomes the requester's physics object, by the
+    // request's physics kind, announced to the object with a game message (and deleted when nobody takes it).
+    void MainThread_HandleHKXLoaded(ResMgrRequestResourceMsg& request);
 
 private:
     struct Pending
@@ -120,6 +123,9 @@ private:
     void GetZoneFilename(ResMgrGetZoneFilenameMsg& request);
     float ProgressPercent() const;
 
+    template <typename Message, typename Object>
+    void AnnounceLoaded(KYNOBJID owner, int32_t genericID, std::unique_ptr<Object> object,
+                        Object* Message::*field);
     void DrainCompletions(int64_t start, double budget);
     void Complete(ResMgrRequestResourceMsg& request);
     void CreateQueuedObjects(int64_t start, double budget);

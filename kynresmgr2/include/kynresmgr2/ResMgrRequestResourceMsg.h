@@ -27,6 +27,8 @@ public:
     static constexpr int32_t kKindRawFile = 1;
     // A player-made file, fetched first when it is not on the local disk.
     static constexpr int32_t kKindUserFile = 2;
+    // A phantom's physics file, answered by PhantomHKXLoaded in place of HKXLoaded.
+    static constexpr int32_t kKindPhantomPhysics = 17;
 
     using Completion = void (*)(ResMgrRequestResourceMsg* request);
 
