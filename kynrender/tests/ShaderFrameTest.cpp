@@ -2,9 +2,11 @@
 
 #include "kynrender/ShaderObjectData.h"
 
+#include "kynutil/PerfProfiler.h"
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiSkinInstance.h"
 #include "platform/engine/NiTexturingProperty.h"
 
@@ -303,4 +305,43 @@ TEST_F(ShaderFrame, UpdatePublishesTheShaderTime)
     EXPECT_FLOAT_EQ(manager->GetShaderTime(), 0.75f);
     if (time)
         EXPECT_FLOAT_EQ(library.GetGlobalConstant("g_time", count)[0], 0.75f);
+}
+
+TEST_F(ShaderFrame, ScreenElementKindsDrawOnlyTheirScreenElements)
+{
+    // Kind 15 is forced to the screen-element pass.
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr overlay = new NiNode, hidden = new NiNode;
+    NiScreenElementsPtr quad = new NiScreenElements(new NiScreenElementsData);
+    quad->SetName("quad");
+    quad->SetRectangle(quad->Insert(4), 0.1f, 0.1f, 0.2f, 0.2f);
+    overlay->AttachChild(quad);
+    overlay->AttachChild(MakeSquare("square", 5));
+    NiScreenElementsPtr other = new NiScreenElements(new NiScreenElementsData);
+    other->SetName("hiddenQuad");
+    other->SetRectangle(other->Insert(4), 0.5f, 0.5f, 0.2f, 0.2f);
+    hidden->AttachChild(other);
+    hidden->SetAppCulled(true);
+    Refresh(overlay);
+    Refresh(hidden);
+    Add(overlay, 15);
+    Add(hidden, 15);
+    DrawKind(15, {1}, {1, 2, 16, ShaderCommon::PASS_SCREEN_ELEMENTS}, camera);
+    EXPECT_EQ(DrawOrder(*recorder), std::vector<std::string>{"quad"});
+}
+
+TEST_F(ShaderFrame, TheCullerTimesItselfUnderItsOwnScope)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("piece", 5));
+    Refresh(root);
+    PerfProfiler& profiler = GetPerfProfiler();
+    profiler.SetEnabled(true);
+    profiler.BeginFrame();
+    culler.Process(camera, root, &visible);
+    EXPECT_NE(FindPerfNode(profiler.GetRoot(), "KVCuller::Process", false), nullptr);
+    profiler.SetEnabled(false);
+    profiler.BeginFrame();
+    visible.RemoveAll();
 }
