@@ -44,6 +44,20 @@ void KYNScriptStateMachine::Error(const char* format, ...)
     KYNScript::ReportError(mScript.GetSystem(), &mScript, "%s", text);
 }
 
+int32_t KYNScriptStateMachine::GetStateEntryCount(const std::string& state) const
+{
+    const auto found = mStates.find(state);
+    return found == mStates.end() ? 0 : found->second.entryCount;
+}
+
+int32_t KYNScriptStateMachine::GetSubStateEntryCount(const std::string& subState) const
+{
+    if (mCurrentState == nullptr)
+        return 0;
+    const auto found = mCurrentState->subStates.find(subState);
+    return found == mCurrentState->subStates.end() ? 0 : found->second.entryCount;
+}
+
 bool KYNScriptStateMachine::HandleMessage(GameMessageBase& message)
 {
     switch (message.messageID)
@@ -145,7 +159,7 @@ void KYNScriptStateMachine::EnterState(State& state)
     if (mLogging)
         GetKynLogger().LogNarrow("***Set State to " + state.name + " ***", 1);
     CallHandler(state.name.c_str(), "onEnter", nullptr);
-    ++mStateChanges;
+    state.entryCount = ++mStateChanges;
 }
 
 void KYNScriptStateMachine::EnterSubState(SubState& subState)
@@ -153,6 +167,7 @@ void KYNScriptStateMachine::EnterSubState(SubState& subState)
     if (mCurrentState->currentSubState != nullptr)
         CallHandler(mCurrentState->currentSubState->name.c_str(), "onExit", nullptr);
     mCurrentState->currentSubState = &subState;
+    subState.entryCount = ++mSubStateChanges;
     if (mLogging)
         GetKynLogger().LogNarrow("---Set SUB-State to " + subState.name + " ---", 1);
     CallHandler(subState.name.c_str(), "onEnter", nullptr);

@@ -222,3 +222,26 @@ TEST_F(StateMachineFixture, AStateThatEntersItselfStopsAtTheCallDepthLimit)
     EXPECT_NE(system.GetLastError().find("Max call depth is 10"), std::string::npos) << system.GetLastError();
     EXPECT_FALSE(script->IsValid());
 }
+
+TEST_F(StateMachineFixture, EachEnteredStateAndSubStateKeepsTheChangeCountOfItsEntry)
+{
+    ASSERT_NE(machine, nullptr);
+    Add(u"Idle", u"IdleHandlers");
+    Add(u"Walk", u"WalkHandlers");
+    AddSub(u"Fast", u"FastHandlers");
+    machine->SetBegun(true);
+    EXPECT_EQ(machine->GetStateEntryCount("Idle"), 0);
+    EXPECT_TRUE(Set(u"Idle"));
+    EXPECT_TRUE(Set(u"Walk"));
+    EXPECT_TRUE(Set(u"Idle"));
+    EXPECT_EQ(machine->GetStateChangeCount(), 3);
+    EXPECT_EQ(machine->GetStateEntryCount("Idle"), 3);
+    EXPECT_EQ(machine->GetStateEntryCount("Walk"), 2);
+    EXPECT_TRUE(Set(u"Walk"));
+    EXPECT_TRUE(SetSub(u"Fast"));
+    EXPECT_TRUE(SetSub(u"Fast"));
+    EXPECT_EQ(machine->GetSubStateChangeCount(), 2);
+    EXPECT_EQ(machine->GetSubStateEntryCount("Fast"), 2);
+    EXPECT_EQ(machine->GetStateEntryCount("Nowhere"), 0);
+    EXPECT_TRUE(machine->GetPending().empty());
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -28,12 +30,22 @@ public:
     const std::string* GetCurrentStateName() const;
     const std::string* GetCurrentSubStateName() const;
     const std::string& GetCurrentHandlerName() const { return mHandlerName; }
+    int32_t GetStateChangeCount() const { return mStateChanges; }
+    int32_t GetSubStateChangeCount() const { return mSubStateChanges; }
+    // The change count at which the named state (or sub-state of the current state) was last entered; 0
+    // when it never was or does not exist.
+    int32_t GetStateEntryCount(const std::string& state) const;
+    int32_t GetSubStateEntryCount(const std::string& subState) const;
+    // Entries of four integers, queued at the back.
+    using PendingEntry = std::array<int32_t, 4>;
+    const std::deque<PendingEntry>& GetPending() const { return mPending; }
 
 private:
     struct SubState
     {
         std::string name;
         std::string handlerTable;
+        int32_t entryCount = 0;
     };
     struct State
     {
@@ -41,6 +53,7 @@ private:
         std::string handlerTable;
         std::map<std::string, SubState> subStates;
         SubState* currentSubState = nullptr;
+        int32_t entryCount = 0;
     };
 
     void AddState(const std::string& name, const std::string& handlerTable);
@@ -56,10 +69,13 @@ private:
     KYNScript& mScript;
     KYNScriptStateOwner& mOwner;
     KYNInterfaceTable* mTable;
+    // Declared so that the record goes in this order: the handler name, the pending entries, the states.
     std::map<std::string, State> mStates;
     State* mCurrentState = nullptr;
     bool mLogging = false;
     bool mBegun = false;
+    std::deque<PendingEntry> mPending;
     int32_t mStateChanges = 0;
+    int32_t mSubStateChanges = 0;
     std::string mHandlerName;
 };
