@@ -583,7 +583,7 @@ void ShaderCommon::AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect
     {
         for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
         {
-            if ((*it)->switchesShader)
+            if (MovesToKind(**it))
             {
                 kEntry.effectActive = false;
                 RestoreObjectTree(kEntry.shadedRoot);
@@ -619,7 +619,8 @@ bool ShaderCommon::RemoveEffectsOfType(SubmittedRoot& kEntry, int32_t iType)
     bool bRestored = false;
     for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
     {
-        if ((*it)->GetType() == iType && (*it)->switchesShader)
+        // An effect that moved nothing (the empty one) has nothing to undo.
+        if ((*it)->GetType() == iType && MovesToKind(**it))
         {
             kEntry.effectActive = false;
             RestoreObjectTree(kEntry.shadedRoot);

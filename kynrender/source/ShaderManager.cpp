@@ -16,7 +16,6 @@
 #include "platform/engine/NiRenderer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -180,11 +179,7 @@ bool ShaderManager::PrecompileLibrary(uint32_t uiFolderCount, const std::string*
                 continue;
             }
             SetFileReadOnly(kMarker, false);
-            int iFile = ::open(kMarker.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-            if (iFile >= 0)
-            {
-                ::close(iFile);
-            }
+            WriteWholeFile(kMarker, {});
             CopyFileTimes(kInclude.string(), kMarker);
             bIncludeChanged = true;
         }

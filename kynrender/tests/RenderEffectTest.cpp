@@ -207,9 +207,11 @@ TEST_F(RenderEffectRoot, AnEmptyEffectLeavesTheObjectInItsOwnKindAndDrawn)
     DrawKind(kBase, {1}, {1}, camera);
     EXPECT_EQ(recorder->GetDraws().size(), 1u);
 
-    // Removing it changes nothing more for the object than the switch that is still there asks for.
+    // Removing it changes nothing more: the object stays in its own kind.
+    EXPECT_TRUE(Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_EMPTY));
+    EXPECT_EQ(CurrentKind(), kBase);
+    EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
     Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_SHADER_SWITCH);
-    Base().RemoveEffectsOfType(Entry(), RENDER_EFFECT_EMPTY);
     EXPECT_EQ(CurrentKind(), kBase);
     recorder->ClearTrace();
     DrawKind(kBase, {1}, {1}, camera);

@@ -2,6 +2,8 @@
 
 #include "kynrender/ShaderObjectData.h"
 
+#include "kynutil/testing/KynLogCapture.h"
+
 #include "platform/engine/NiMetricsLayer.h"
 #include "platform/engine/NiMetricsOutput.h"
 #include "platform/engine/NiSkinInstance.h"
@@ -225,4 +227,41 @@ TEST_F(ShaderManagerObjects, AssetStatisticsGoToTheMetricsLayer)
                                                                  {"DrawAsset:Unknown object", 1.0f},
                                                                  {"AssetTri:Unknown object", 2.0f}};
     EXPECT_EQ(collector.values, expected);
+}
+
+TEST_F(ShaderManagerObjects, AVisibleRootWithoutStatisticsCountsNothing)
+{
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("a"));
+    Refresh(root);
+    Add(root, 38);
+    NiCameraPtr camera = MakeCamera();
+    manager->PrepareKind(38, {1}, camera);
+    const auto* roots = manager->GetVisibleRoots(38);
+    ASSERT_EQ(roots->size(), 1u);
+    EXPECT_EQ((*roots)[0].root, root);
+    EXPECT_EQ((*roots)[0].geometryCount, 0u);
+    EXPECT_EQ((*roots)[0].vertexCount, 0u);
+    EXPECT_EQ((*roots)[0].triangleCount, 0u);
+    EXPECT_TRUE(manager->KindHasVisibleRoots(38) == false);
+    manager->Update(0.0f);
+    EXPECT_TRUE(manager->KindHasVisibleRoots(38));
+}
+
+TEST_F(ShaderManagerObjects, ALibraryThatLoadsNothingIsLoggedAndTheStartGoesOn)
+{
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("kynrender-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    ShaderManager::LibrarySettings settings;
+    settings.sourceFolder = empty.string();
+    settings.precompiledFolder = (empty / "precompile").string();
+    KynLogCapture::Get().Clear();
+    manager.reset();
+    manager = std::make_unique<ShaderManager>(&culler, &visible, settings);
+    EXPECT_TRUE(KynLogCapture::Get().Contains(u"FX shader library failed to load any shaders!", 4));
+    EXPECT_TRUE(std::filesystem::is_directory(empty / "precompile"));
+    EXPECT_NE(manager->GetKind(38)->materials[0], nullptr);
+    manager.reset();
+    std::filesystem::remove_all(empty);
 }
