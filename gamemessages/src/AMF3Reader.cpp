@@ -2,11 +2,20 @@
 
 #include "gamemessages/BitStream.h"
 
-#include "kynutil/GFxValue.h"
+#include "kynutil/KynLogger.h"
 
 #include <cstring>
 
-AMF3Reader::AMF3Reader(BitStream& stream) : mStream(stream) {}
+namespace
+{
+const std::string kNoString;
+} // namespace
+
+AMF3Reader::AMF3Reader(BitStream& stream)
+    : mStream(stream), mDecodedBudget(kDecodedBytesFloor +
+                                      kDecodedBytesPerInputByte * ((stream.GetNumberOfUnreadBits() + 7) / 8))
+{
+}
 
 AMF3Reader::~AMF3Reader() = default;
 
@@ -20,6 +29,19 @@ void AMF3Reader::Refuse()
 bool AMF3Reader::CanRead(uint64_t bytes) const
 {
     return bytes * 8 <= mStream.GetNumberOfUnreadBits();
+}
+
+bool AMF3Reader::Spend(uint64_t bytes)
+{
+    if (bytes > mDecodedBudget - mDecodedBytes)
+    {
+        GetKynLogger().LogF(3, u"AMF3 value refused: it decodes to more than %I64u bytes of text",
+                            static_cast<uint64_t>(mDecodedBudget));
+        Refuse();
+        return false;
+    }
+    mDecodedBytes += bytes;
+    return true;
 }
 
 uint8_t AMF3Reader::ReadByte()
@@ -45,32 +67,37 @@ uint32_t AMF3Reader::ReadU29()
 
 std::string AMF3Reader::ReadString()
 {
+    return ReadStringEntry();
+}
+
+const std::string& AMF3Reader::ReadStringEntry()
+{
     const uint32_t u29 = ReadU29();
     if (mRefused)
-        return std::string();
+        return kNoString;
     if (!(u29 & 1))
     {
         const uint32_t index = u29 >> 1;
         if (index >= mStrings.size())
         {
             Refuse();
-            return std::string();
+            return kNoString;
         }
         return mStrings[index];
     }
     const uint32_t length = u29 >> 1;
     if (length == 0)
-        return std::string();
+        return kNoString;
     if (!CanRead(length))
     {
         Refuse();
-        return std::string();
+        return kNoString;
     }
     std::string bytes(length, '\0');
     mStream.ReadBytes(bytes.data(), length);
     bytes.resize(std::strlen(bytes.c_str()));
-    mStrings.push_back(bytes);
-    return bytes;
+    mStrings.push_back(std::move(bytes));
+    return mStrings.back();
 }
 
 void AMF3Reader::ReadValue(GFxValue& target)
@@ -127,8 +154,8 @@ void AMF3Reader::ReadValueAt(GFxValue& target, int depth)
     }
     case 0x06:
     {
-        const std::string text = ReadString();
-        if (!mRefused)
+        const std::string& text = ReadStringEntry();
+        if (!mRefused && Spend(text.size()))
             target.SetString(text.c_str());
         break;
     }
@@ -138,6 +165,39 @@ void AMF3Reader::ReadValueAt(GFxValue& target, int depth)
     default:
         // Markers without meaning here: the target stays as it was and nothing more is read.
         break;
+    }
+}
+
+bool AMF3Reader::CountHeld(const GFxValue& value, uint32_t& values, uint64_t& bytes)
+{
+    // Walking what a target held is work the input asks for too, so it counts against the same bound.
+    if (++mValuesCounted > kMaxValues)
+    {
+        Refuse();
+        return false;
+    }
+    ++values;
+    switch (value.GetType())
+    {
+    case GFxValue::VT_String:
+    case GFxValue::VT_StringW:
+        bytes += value.GetSize();
+        return true;
+    case GFxValue::VT_Object:
+        for (uint32_t i = 0; i < value.GetMemberCount(); ++i)
+        {
+            bytes += value.GetMemberName(i).size();
+            if (!CountHeld(value.GetMemberValue(i), values, bytes))
+                return false;
+        }
+        return true;
+    case GFxValue::VT_Array:
+        for (uint32_t i = 0; i < value.GetSize(); ++i)
+            if (!CountHeld(*value.GetElement(i), values, bytes))
+                return false;
+        return true;
+    default:
+        return true;
     }
 }
 
@@ -155,20 +215,34 @@ void AMF3Reader::ReadArrayAt(GFxValue& target, int depth)
     {
         // A reference: only to an array or object whose reading has finished, so no value can contain itself.
         const uint32_t index = u29 >> 1;
-        if (index >= mObjects.size() || !mObjects[index].finished ||
+        if (index >= mObjects.size() || !mObjects[index].isFinished ||
             mValuesMade + mObjects[index].values > kMaxValues)
         {
             Refuse();
             return;
         }
+        if (!Spend(mObjects[index].bytes))
+            return;
         mValuesMade += mObjects[index].values;
-        target = *mObjects[index].finished;
+        target = mObjects[index].finished.SharedCopy();
         return;
     }
     const uint32_t denseCount = u29 >> 1;
     const size_t entry = mObjects.size();
     mObjects.emplace_back();
+    uint32_t heldValues = 0;
+    uint64_t heldBytes = 0;
+    // A fresh target holds nothing; one read into twice (a member named again) keeps what it had, and so does
+    // the entry that stands for it.
+    if (target.GetType() == GFxValue::VT_Object || target.GetType() == GFxValue::VT_Array)
+    {
+        if (!CountHeld(target, heldValues, heldBytes))
+            return;
+        // The target itself is no value the entry adds.
+        --heldValues;
+    }
     const uint32_t valuesBefore = mValuesMade;
+    const uint64_t bytesBefore = mDecodedBytes;
 
     for (;;)
     {
@@ -178,11 +252,13 @@ void AMF3Reader::ReadArrayAt(GFxValue& target, int depth)
             Refuse();
             return;
         }
-        const std::string name = ReadString();
+        const std::string& name = ReadStringEntry();
         if (mRefused)
             return;
         if (name.empty())
             break;
+        if (!Spend(name.size()))
+            return;
         ReadValueAt(target.GetOrCreateMember(name.c_str()), depth);
         if (mRefused)
             return;
@@ -199,7 +275,11 @@ void AMF3Reader::ReadArrayAt(GFxValue& target, int depth)
         if (mRefused)
             return;
     }
-    // The table keeps its own copy, so later growth of the tree around the target cannot invalidate it.
-    mObjects[entry].values = mValuesMade - valuesBefore;
-    mObjects[entry].finished = std::make_unique<GFxValue>(target);
+    // The table shares the target's members and elements; when the tree around the target grows or the target
+    // is read into again, the table's copy stays as it was.
+    Entry& finished = mObjects[entry];
+    finished.values = mValuesMade - valuesBefore + heldValues;
+    finished.bytes = mDecodedBytes - bytesBefore + heldBytes;
+    finished.finished = target.SharedCopy();
+    finished.isFinished = true;
 }

@@ -21,6 +21,17 @@ struct GFxValue::Elements
     std::vector<GFxValue> items;
 };
 
+namespace
+{
+// A level taken from shared members or elements: each child shares its own below, modes and all.
+GFxValue SharedChild(const GFxValue& child)
+{
+    GFxValue copy = child.SharedCopy();
+    copy.SetPairList(child.IsPairList());
+    return copy;
+}
+} // namespace
+
 GFxValue::GFxValue() = default;
 
 GFxValue::GFxValue(const GFxValue& other)
@@ -71,15 +82,15 @@ void GFxValue::CopyFrom(const GFxValue& other)
     {
     case VT_Object:
     {
-        auto members = std::make_unique<Members>();
-        members->entries = std::get<std::unique_ptr<Members>>(other.mValue)->entries;
+        auto members = std::make_shared<Members>();
+        members->entries = std::get<std::shared_ptr<Members>>(other.mValue)->entries;
         mValue = std::move(members);
         break;
     }
     case VT_Array:
     {
-        auto elements = std::make_unique<Elements>();
-        elements->items = std::get<std::unique_ptr<Elements>>(other.mValue)->items;
+        auto elements = std::make_shared<Elements>();
+        elements->items = std::get<std::shared_ptr<Elements>>(other.mValue)->items;
         mValue = std::move(elements);
         break;
     }
@@ -101,12 +112,48 @@ void GFxValue::CopyFrom(const GFxValue& other)
     }
 }
 
+GFxValue GFxValue::SharedCopy() const
+{
+    GFxValue copy;
+    copy.mType = mType;
+    copy.mValue = mValue;
+    return copy;
+}
+
+GFxValue::Members& GFxValue::OwnMembers()
+{
+    auto& members = std::get<std::shared_ptr<Members>>(mValue);
+    if (members.use_count() > 1)
+    {
+        auto own = std::make_shared<Members>();
+        own->entries.reserve(members->entries.size());
+        for (const auto& entry : members->entries)
+            own->entries.emplace_back(entry.first, SharedChild(entry.second));
+        members = std::move(own);
+    }
+    return *members;
+}
+
+GFxValue::Elements& GFxValue::OwnElements()
+{
+    auto& elements = std::get<std::shared_ptr<Elements>>(mValue);
+    if (elements.use_count() > 1)
+    {
+        auto own = std::make_shared<Elements>();
+        own->items.reserve(elements->items.size());
+        for (const GFxValue& item : elements->items)
+            own->items.push_back(SharedChild(item));
+        elements = std::move(own);
+    }
+    return *elements;
+}
+
 void GFxValue::SetUndefined()
 {
-    if (mType == VT_Array)
+    if (mType == VT_Array && std::get<std::shared_ptr<Elements>>(mValue).use_count() == 1)
     {
-        // Elements go from the last to the first.
-        auto& items = std::get<std::unique_ptr<Elements>>(mValue)->items;
+        // Elements go from the last to the first; shared ones stay with the other holder.
+        auto& items = std::get<std::shared_ptr<Elements>>(mValue)->items;
         while (!items.empty())
             items.pop_back();
     }
@@ -241,9 +288,9 @@ uint32_t GFxValue::GetSize() const
     case VT_StringW:
         return static_cast<uint32_t>(std::get<std::u16string>(mValue).size());
     case VT_Object:
-        return static_cast<uint32_t>(std::get<std::unique_ptr<Members>>(mValue)->entries.size());
+        return static_cast<uint32_t>(std::get<std::shared_ptr<Members>>(mValue)->entries.size());
     case VT_Array:
-        return static_cast<uint32_t>(std::get<std::unique_ptr<Elements>>(mValue)->items.size());
+        return static_cast<uint32_t>(std::get<std::shared_ptr<Elements>>(mValue)->items.size());
     default:
         return 0;
     }
@@ -270,9 +317,9 @@ GFxValue::Members& GFxValue::EnsureObject()
     {
         SetUndefined();
         mType = VT_Object;
-        mValue = std::make_unique<Members>();
+        mValue = std::make_shared<Members>();
     }
-    return *std::get<std::unique_ptr<Members>>(mValue);
+    return OwnMembers();
 }
 
 GFxValue::Elements& GFxValue::EnsureArray()
@@ -281,9 +328,9 @@ GFxValue::Elements& GFxValue::EnsureArray()
     {
         SetUndefined();
         mType = VT_Array;
-        mValue = std::make_unique<Elements>();
+        mValue = std::make_shared<Elements>();
     }
-    return *std::get<std::unique_ptr<Elements>>(mValue);
+    return OwnElements();
 }
 
 GFxValue& GFxValue::GetOrCreateMember(const char* name)
@@ -319,7 +366,7 @@ const GFxValue* GFxValue::FindMember(const char* name) const
 {
     if (mType != VT_Object || name == nullptr)
         return nullptr;
-    return std::get<std::unique_ptr<Members>>(mValue)->Find(name);
+    return std::get<std::shared_ptr<Members>>(mValue)->Find(name);
 }
 
 uint32_t GFxValue::GetMemberCount() const
@@ -329,17 +376,17 @@ uint32_t GFxValue::GetMemberCount() const
 
 const std::string& GFxValue::GetMemberName(uint32_t index) const
 {
-    return std::get<std::unique_ptr<Members>>(mValue)->entries.at(index).first;
+    return std::get<std::shared_ptr<Members>>(mValue)->entries.at(index).first;
 }
 
 const GFxValue& GFxValue::GetMemberValue(uint32_t index) const
 {
-    return std::get<std::unique_ptr<Members>>(mValue)->entries.at(index).second;
+    return std::get<std::shared_ptr<Members>>(mValue)->entries.at(index).second;
 }
 
 GFxValue& GFxValue::GetMemberValue(uint32_t index)
 {
-    return std::get<std::unique_ptr<Members>>(mValue)->entries.at(index).second;
+    return OwnMembers().entries.at(index).second;
 }
 
 GFxValue& GFxValue::GetOrCreateElement(uint32_t index)
@@ -354,7 +401,7 @@ const GFxValue* GFxValue::GetElement(uint32_t index) const
 {
     if (mType != VT_Array)
         return nullptr;
-    const auto& items = std::get<std::unique_ptr<Elements>>(mValue)->items;
+    const auto& items = std::get<std::shared_ptr<Elements>>(mValue)->items;
     return index < items.size() ? &items[index] : nullptr;
 }
 
@@ -374,8 +421,8 @@ bool GFxValue::IsEqual(const GFxValue& other) const
         return std::get<std::u16string>(mValue) == std::get<std::u16string>(other.mValue);
     case VT_Array:
     {
-        const auto& a = std::get<std::unique_ptr<Elements>>(mValue)->items;
-        const auto& b = std::get<std::unique_ptr<Elements>>(other.mValue)->items;
+        const auto& a = std::get<std::shared_ptr<Elements>>(mValue)->items;
+        const auto& b = std::get<std::shared_ptr<Elements>>(other.mValue)->items;
         if (a.size() != b.size())
             return false;
         for (size_t i = 0; i < a.size(); ++i)
@@ -385,8 +432,8 @@ bool GFxValue::IsEqual(const GFxValue& other) const
     }
     case VT_Object:
     {
-        const auto& a = std::get<std::unique_ptr<Members>>(mValue)->entries;
-        auto& b = *std::get<std::unique_ptr<Members>>(other.mValue);
+        const auto& a = std::get<std::shared_ptr<Members>>(mValue)->entries;
+        auto& b = *std::get<std::shared_ptr<Members>>(other.mValue);
         if (a.size() != b.entries.size())
             return false;
         for (const auto& entry : a)

@@ -200,3 +200,34 @@ TEST(GFxValue, IsEqual)
 }
 
 } // namespace
+
+TEST(GFxValue, SharedCopiesReadAsDeepCopiesAndPartOnChange)
+{
+    GFxValue tree;
+    tree.GetOrCreateMember("list").GetOrCreateElement(0).GetOrCreateMember("name").SetString("first");
+    tree.GetOrCreateMember("list").GetOrCreateElement(1).SetNumber(2);
+    tree.GetOrCreateMember("count").SetNumber(1);
+    const GFxValue deep = tree;
+
+    GFxValue shared = tree.SharedCopy();
+    EXPECT_TRUE(shared.IsEqual(deep));
+    // A change at any depth of either side stays on that side.
+    shared.GetOrCreateMember("list").GetOrCreateElement(0).GetOrCreateMember("name").SetString("changed");
+    EXPECT_STREQ("first", tree.FindMember("list")->GetElement(0)->FindMember("name")->GetString());
+    tree.GetMemberValue(1).SetNumber(5);
+    EXPECT_EQ(1.0, shared.FindMember("count")->GetNumber());
+    EXPECT_EQ(5.0, tree.FindMember("count")->GetNumber());
+
+    GFxValue again = tree.SharedCopy();
+    again.GetOrCreateMember("list").SetUndefined();
+    EXPECT_EQ(2u, tree.FindMember("list")->GetSize()) << "emptying a shared array leaves the other holder's";
+    GFxValue third = tree.SharedCopy();
+    tree = GFxValue();
+    EXPECT_EQ(2u, third.FindMember("list")->GetSize()) << "the last holder keeps the tree";
+    EXPECT_STREQ("first", third.FindMember("list")->GetElement(0)->FindMember("name")->GetString());
+
+    // Deep copies of a shared value are deep.
+    GFxValue copy = third;
+    third.GetOrCreateMember("list").GetOrCreateElement(1).SetNumber(9);
+    EXPECT_EQ(2.0, copy.FindMember("list")->GetElement(1)->GetNumber());
+}

@@ -7,7 +7,9 @@
 
 // The program's UI value tree: a tagged value that owns its strings, its named members (kept in insertion
 // order, so every encoding of a tree is deterministic) and its elements. 64-bit ids travel as decimal narrow
-// strings.
+// strings. Copies are deep; a shared copy (SharedCopy) holds the same members and elements until one of the
+// two is changed, when the changed one takes its own copy of the level it changes, so readers of data that
+// names a subtree many times keep one copy of it.
 class GFxValue
 {
 public:
@@ -30,6 +32,9 @@ public:
     // Deep copy; the target keeps its own pair-list mode.
     GFxValue& operator=(const GFxValue& other);
     GFxValue& operator=(GFxValue&& other) noexcept;
+    // Reads as a deep copy does, in constant time and memory: the members and elements are shared (and keep
+    // their pair-list modes) until either side changes them.
+    GFxValue SharedCopy() const;
 
     ValueType GetType() const { return mType; }
     bool IsPairList() const { return mPairList; }
@@ -90,12 +95,15 @@ private:
     struct Elements;
 
     void CopyFrom(const GFxValue& other);
+    // The members or elements of this value alone, taken from the shared ones first when they are shared.
+    Members& OwnMembers();
+    Elements& OwnElements();
     Members& EnsureObject();
     Elements& EnsureArray();
 
     ValueType mType = VT_Undefined;
-    std::variant<std::monostate, bool, double, std::string, std::u16string, std::unique_ptr<Members>,
-                 std::unique_ptr<Elements>>
+    std::variant<std::monostate, bool, double, std::string, std::u16string, std::shared_ptr<Members>,
+                 std::shared_ptr<Elements>>
         mValue;
     bool mPairList = false;
 };

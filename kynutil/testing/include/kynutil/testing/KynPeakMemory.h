@@ -1,15 +1,17 @@
 #pragma once
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 // How much memory a piece of work makes the program hold at its peak: the work runs in a child process (the
-// program's own operator new is taken, and the peak of a process only grows), whose resident size at the
+// program's own operator new is taken, so allocations cannot be counted there), whose resident size at the
 // start is compared with the most it held. Tests show with it that hostile input is refused before it makes
 // the program grow.
 class KynPeakMemory
@@ -35,13 +37,21 @@ public:
         if (child == 0)
         {
             ::close(channel[0]);
-            const uint64_t start = ResidentBytes();
+            // Free memory the parent left resident would be reused unseen: it goes back first, and the peak
+            // starts again from what is resident then.
+            ::malloc_trim(0);
+            bool cleared = false;
+            if (FILE* clearRefs = std::fopen("/proc/self/clear_refs", "w"))
+            {
+                cleared = std::fputs("5", clearRefs) >= 0;
+                cleared = std::fclose(clearRefs) == 0 && cleared;
+            }
+            const uint64_t start = StatusBytes("VmRSS:");
             const bool answer = work();
-            rusage usage{};
-            ::getrusage(RUSAGE_SELF, &usage);
-            const uint64_t peak = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+            const uint64_t peak = StatusBytes("VmHWM:");
             const uint64_t report[2] = {answer ? 1u : 0u, peak > start ? peak - start : 0};
             const bool written =
+                cleared && start > 0 &&
                 ::write(channel[1], report, sizeof report) == static_cast<ssize_t>(sizeof report);
             ::_exit(written ? 0 : 1);
         }
@@ -60,16 +70,24 @@ public:
     }
 
 private:
-    static uint64_t ResidentBytes()
+    // A size line of /proc/self/status, in bytes; 0 when it cannot be read.
+    static uint64_t StatusBytes(const char* name)
     {
-        unsigned long long pages = 0;
-        unsigned long long resident = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r"))
+        uint64_t kib = 0;
+        if (FILE* status = std::fopen("/proc/self/status", "r"))
         {
-            if (std::fscanf(statm, "%llu %llu", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose(statm);
+            char line[256];
+            const size_t length = std::strlen(name);
+            while (std::fgets(line, sizeof line, status) != nullptr)
+            {
+                if (std::strncmp(line, name, length) == 0)
+                {
+                    kib = std::strtoull(line + length, nullptr, 10);
+                    break;
+                }
+            }
+            std::fclose(status);
         }
-        return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+        return kib * 1024;
     }
 };
