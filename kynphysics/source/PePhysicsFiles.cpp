@@ -1,6 +1,8 @@
 #include "kynphysics/PePhysicsFiles.h"
 
+#include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 #include "platform/physics/hkBinaryPackfileReader.h"
 #include "platform/physics/hkBinaryPackfileWriter.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -48,13 +51,6 @@ bool WriteWholeFile(const std::u16string& path, const std::vector<uint8_t>& byte
     if (std::fwrite(bytes.data(), 1, bytes.size(), handle) != bytes.size())
         return false;
     return file.Commit();
-}
-
-bool SaveSystemToFile(const std::u16string& fileName, hkpPhysicsSystem* system)
-{
-    std::vector<uint8_t> bytes;
-    hkArrayStreamWriter stream(bytes);
-    return SaveSystem(stream, system) && WriteWholeFile(PhysicsFileName(fileName), bytes);
 }
 
 uint32_t Figure(uint64_t bytes)
@@ -143,12 +139,49 @@ bool SaveRigidBodyHKX(const std::u16string& fileName, const hkpRigidBody* body)
 
 bool SaveWorldHKX(const std::u16string& fileName, const hkpWorld* world)
 {
+    return SavePhysicsSnapshot(PhysicsFileName(fileName), world);
+}
+
+bool SavePhysicsSnapshot(const std::u16string& path, const hkpWorld* world)
+{
     if (world == nullptr)
         return false;
     hkpPhysicsSystem* system = world->getWorldAsOneSystem();
-    const bool saved = SaveSystemToFile(fileName, system);
+    std::vector<uint8_t> bytes;
+    hkArrayStreamWriter stream(bytes);
+    const bool saved = SaveSystem(stream, system) && WriteWholeFile(path, bytes);
     system->removeReference();
     return saved;
+}
+
+size_t ReadWholeFile(const std::u16string& path, const std::u16string& mode, std::string& out)
+{
+    out.clear();
+    const std::string host = KynHostPath::Resolve(path);
+    std::error_code error;
+    // Only a plain file has a length to read; a folder or a device under the name is no file.
+    FILE* file = std::filesystem::is_regular_file(host, error)
+                     ? std::fopen(host.c_str(), WStringToUTF8(mode).c_str())
+                     : nullptr;
+    if (file == nullptr)
+    {
+        GetKynLogger().LogF(3,
+                            u"Could not open: %S (either its not there, open by another program, or may be "
+                            u"read-only)",
+                            WStringToUTF8(path).c_str());
+        return 0;
+    }
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    if (length > 0)
+    {
+        out.resize(static_cast<size_t>(length));
+        out.resize(std::fread(out.data(), 1, out.size(), file));
+    }
+    std::fclose(file);
+    return out.size();
 }
 
 bool WritePhysicsMemoryLog()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class PeNavMesh;
+class PeRigidBodyBase;
 class PeWorld;
 struct lua_State;
 struct luaL_Reg;
@@ -21,6 +22,10 @@ public:
     static constexpr float kDefaultGravity = 31.36f;
     static constexpr float kDefaultBroadPhaseSize = 10000.0f;
     static constexpr float kReloadGravity = 9.8f;
+    static constexpr const char16_t* kBadHKXReport = u"BadHKXFiles.txt";
+    // The file list joins folder and name with a separator of its own.
+    static constexpr const char16_t* kPhysicsFolder = u"physics";
+    static constexpr const char16_t* kSnapshotFile = u"physics\\HavokSnapshot";
 
     KYNPhysicsInterface();
     ~KYNPhysicsInterface() override;
@@ -54,6 +59,15 @@ public:
     void SetPhysicsFileReleaseHook(std::function<void()> hook) { m_releasePhysicsFiles = std::move(hook); }
 
     static int l2cSetCanCollide(lua_State* L);
+
+    // Developer tools. Re-welds the meshes of every physics file below "physics\" and reports the files
+    // that yield no body in "BadHKXFiles.txt".
+    void FindBadHKX();
+    // World slot 0 as one physics file, "physics\HavokSnapshot" (no extension).
+    void HavokSnapshot();
+    // Computes the welding data of the body's meshes and writes the body back to its file once per mesh;
+    // true when there was no mesh to weld.
+    static bool WeldBody(PeRigidBodyBase& wrapper, const std::u16string& path);
 
 private:
     bool HandleWorldMessage(BaseMessage& message);

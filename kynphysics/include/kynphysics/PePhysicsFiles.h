@@ -31,6 +31,10 @@ bool SavePhysicsSystemToStream(hkStreamWriter& stream, const hkpPhysicsSystem* s
 bool SaveRigidBodyHKX(const std::u16string& fileName, const hkpRigidBody* body);
 // Every body of the world, as one system (build mode's physics snapshot).
 bool SaveWorldHKX(const std::u16string& fileName, const hkpWorld* world);
+// The same under exactly the path given (no extension added).
+bool SavePhysicsSnapshot(const std::u16string& path, const hkpWorld* world);
+// The whole file into out; the number of bytes read, 0 when it cannot be opened (with a log line).
+size_t ReadWholeFile(const std::u16string& path, const std::u16string& mode, std::string& out);
 // The name a physics file is written under.
 std::u16string PhysicsFileName(const std::u16string& fileName);
 

@@ -20,6 +20,7 @@
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpTransformShape.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -59,31 +60,22 @@ public:
         m_left -= bytes;
         return part;
     }
-    uint64_t Unsigned(int bytes, const char* what)
-    {
-        Cursor field = Take(static_cast<size_t>(bytes), what);
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v |= uint64_t(field.m_data[i]) << (8 * i);
-        return v;
-    }
-    uint16_t U16(const char* what) { return static_cast<uint16_t>(Unsigned(2, what)); }
-    uint32_t U32(const char* what) { return static_cast<uint32_t>(Unsigned(4, what)); }
-    uint64_t U64(const char* what) { return Unsigned(8, what); }
+    uint16_t U16(const char* what) { return Fixed<uint16_t>(what); }
+    uint32_t U32(const char* what) { return Fixed<uint32_t>(what); }
+    uint64_t U64(const char* what) { return Fixed<uint64_t>(what); }
     int32_t I32(const char* what) { return static_cast<int32_t>(U32(what)); }
     float F32(const char* what)
     {
-        const float v = Finite(what);
-        if (std::fabs(v) > kMaxMagnitude)
+        const float v = Raw32(what);
+        // One comparison refuses NaN, the infinities and numbers beyond the limit alike.
+        if (!(std::fabs(v) <= kMaxMagnitude))
             Refuse(std::string(what) + " is not a sane number");
         return v;
     }
     // Any finite number: inertia grows with the square of the size, beyond the limit of places and sizes.
     float Finite(const char* what)
     {
-        const uint32_t bits = U32(what);
-        float v;
-        std::memcpy(&v, &bits, sizeof(v));
+        const float v = Raw32(what);
         if (!std::isfinite(v))
             Refuse(std::string(what) + " is not a number");
         return v;
@@ -113,6 +105,32 @@ public:
     const uint8_t* Data() const { return m_data; }
 
 private:
+    template <typename Value> Value Fixed(const char* what)
+    {
+        if (sizeof(Value) > m_left)
+            Refuse(std::string(what) + " runs past the bytes it sits in");
+        Value v = 0;
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            std::memcpy(&v, m_data, sizeof(Value));
+        }
+        else
+        {
+            for (size_t i = 0; i < sizeof(Value); ++i)
+                v |= static_cast<Value>(static_cast<Value>(m_data[i]) << (8 * i));
+        }
+        m_data += sizeof(Value);
+        m_left -= sizeof(Value);
+        return v;
+    }
+    float Raw32(const char* what)
+    {
+        const uint32_t bits = U32(what);
+        float v;
+        std::memcpy(&v, &bits, sizeof(v));
+        return v;
+    }
+
     const uint8_t* m_data = nullptr;
     size_t m_left = 0;
 };

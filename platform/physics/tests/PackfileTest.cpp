@@ -280,8 +280,10 @@ TEST(MeshWelding, ComputedForTreesOverMeshesOnly)
     hkpSimpleMeshShape* mesh = PackfileSamples::Ramp();
     hkpMoppCode* code = hkpMoppCode::build(mesh);
     auto* tree = new hkpMoppBvTreeShape(mesh, code);
-    EXPECT_TRUE(hkpMeshWeldingUtility::computeWeldingInfo(hkTransform::getIdentity(), tree));
+    EXPECT_TRUE(hkpMeshWeldingUtility::computeWeldingInfo(hkTransform::getIdentity(), tree,
+                                                          hkpSimpleMeshShape::WELDING_TYPE_TWO_SIDED));
     ASSERT_EQ(mesh->getWeldingInfo().size(), 2u);
+    EXPECT_EQ(mesh->getWeldingType(), hkpSimpleMeshShape::WELDING_TYPE_TWO_SIDED);
     // The two triangles share one edge: each has it marked with the angle across it.
     EXPECT_NE(mesh->getWeldingInfo()[0], hkpSimpleMeshShape::WeldingInfo());
     EXPECT_FALSE(mesh->setWeldingInfo({hkpSimpleMeshShape::WeldingInfo()}));
@@ -291,7 +293,8 @@ TEST(MeshWelding, ComputedForTreesOverMeshesOnly)
     auto* list = new hkpListShape(children, 1);
     hkpMoppCode* listCode = hkpMoppCode::build(list);
     auto* listTree = new hkpMoppBvTreeShape(list, listCode);
-    EXPECT_FALSE(hkpMeshWeldingUtility::computeWeldingInfo(hkTransform::getIdentity(), listTree));
+    EXPECT_FALSE(hkpMeshWeldingUtility::computeWeldingInfo(hkTransform::getIdentity(), listTree,
+                                                           hkpSimpleMeshShape::WELDING_TYPE_TWO_SIDED));
     for (const hkReferencedObject* object :
          {static_cast<const hkReferencedObject*>(listTree), static_cast<const hkReferencedObject*>(listCode),
           static_cast<const hkReferencedObject*>(list), static_cast<const hkReferencedObject*>(tree),

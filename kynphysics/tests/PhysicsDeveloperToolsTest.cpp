@@ -1,0 +1,140 @@
+#include "PhysicsFileTestWorld.h"
+#include "kynphysics/KYNPhysicsInterface.h"
+#include "kynphysics/PePhysicsFiles.h"
+#include "kynutil/testing/KynLogCapture.h"
+#include "platform/physics/hkPackfileData.h"
+#include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpSimpleMeshShape.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+// The physics interface working in a folder of its own, with "physics\" below it.
+struct ToolsFixture : PhysicsFileFixture
+{
+    void SetUp() override
+    {
+        PhysicsFileFixture::SetUp();
+        GetKYNInterfaceTable().RegisterInterface(&physics);
+        before = std::filesystem::current_path();
+        std::filesystem::create_directories(folder.path / "physics" / "sub");
+        std::filesystem::current_path(folder.path);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(before);
+        if (physics.IsStarted())
+            physics.Shutdown();
+        PhysicsFileFixture::TearDown();
+    }
+    static void Save(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // A fixed body whose shape is a tree over a two-triangle ramp, unwelded.
+    static std::vector<uint8_t> RampFile()
+    {
+        auto* mesh = new hkpSimpleMeshShape(
+            {hkVector4(0, 0, 0), hkVector4(4, 0, 0), hkVector4(4, 1, 4), hkVector4(0, 1, 4)},
+            {{0, 1, 2}, {0, 2, 3}}, 0.01f);
+        hkpMoppCode* code = hkpMoppCode::build(mesh);
+        auto* tree = new hkpMoppBvTreeShape(mesh, code);
+        auto* system = new hkpPhysicsSystem();
+        hkpRigidBody* body = Body(tree, hkVector4(0, 0, 0));
+        system->addRigidBody(body);
+        body->removeReference();
+        tree->removeReference();
+        code->removeReference();
+        mesh->removeReference();
+        std::vector<uint8_t> bytes = File({system});
+        system->removeReference();
+        return bytes;
+    }
+    std::string Text(const std::filesystem::path& name) const
+    {
+        std::ifstream in(folder.path / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    TempFolder folder;
+    std::filesystem::path before;
+    KYNPhysicsInterface physics;
+};
+} // namespace
+
+TEST_F(ToolsFixture, BadFilesAreTheOnesThatYieldNoBodyAndMeshesAreWelded)
+{
+    hkpPhysicsSystem* box = Boxes({hkVector4(0, 0, 0)});
+    hkpPhysicsSystem* other = Boxes({hkVector4(0, 2, 0)});
+    Save("physics/ramp.hkx", RampFile());
+    Save("physics/plain.hkx", File({box}));
+    Save("physics/sub/two.hkx", File({box, other}));
+    Save("physics/empty.hkx", {});
+    Save("physics/corrupt.hkx", {'K', 'Y', 'N', 'H', 'K', 'X', '\r', '\n', 1, 0});
+    std::filesystem::create_symlink(folder.path / "nowhere.hkx", folder.path / "physics" / "gone.hkx");
+    Save("physics/notes.txt", {'x'});
+    box->removeReference();
+    other->removeReference();
+
+    physics.FindBadHKX();
+    const std::string report = Text("BadHKXFiles.txt");
+    EXPECT_EQ(report.rfind("\n\tphysics directory\n", 0), 0u) << report;
+    EXPECT_NE(report.find("\nNumber of bad files:\t4\n\n\n\n"), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.size() - 4), "\n\n\n\n");
+    for (const char* bad : {"empty.hkx", "corrupt.hkx", "gone.hkx", "sub\\two.hkx"})
+        EXPECT_NE(report.find(std::string("\nCannot create instance:  physics\\") + bad + "\n"),
+                  std::string::npos)
+            << bad << report;
+    for (const char* good : {"ramp.hkx", "plain.hkx"})
+    {
+        const size_t at = report.find(good);
+        ASSERT_NE(at, std::string::npos) << good;
+        EXPECT_EQ(report.compare(report.rfind('\n', at) + 1, 8, "physics\\"), 0) << good << report;
+    }
+    EXPECT_EQ(report.find("notes.txt"), std::string::npos);
+
+    // The ramp was written back with its welding data.
+    const std::string welded = Text("physics/ramp.hkx");
+    const PeLoadedPackfile loaded = LoadPhysicsPackfile(welded.data(), static_cast<int32_t>(welded.size()));
+    ASSERT_NE(loaded.physicsData, nullptr);
+    const hkpShape* shape = loaded.physicsData->getPhysicsSystems()[0]->getRigidBodies()[0]->getShape();
+    ASSERT_EQ(shape->getType(), hkpShapeType::MOPP);
+    const auto* mesh = static_cast<const hkpSimpleMeshShape*>(
+        static_cast<const hkpMoppBvTreeShape*>(shape)->getShapeCollection());
+    EXPECT_EQ(mesh->getWeldingType(), hkpSimpleMeshShape::WELDING_TYPE_ANTICLOCKWISE);
+    EXPECT_EQ(mesh->getWeldingInfo().size(), 2u);
+    loaded.allocatedData->removeReference();
+}
+
+TEST_F(ToolsFixture, TheSnapshotHoldsWorldSlotZero)
+{
+    physics.HavokSnapshot();
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "physics" / "HavokSnapshot"));
+    physics.Startup();
+    physics.PostStartup();
+    physics.HavokSnapshot();
+    const std::string snapshot = Text("physics/HavokSnapshot");
+    const PeLoadedPackfile loaded =
+        LoadPhysicsPackfile(snapshot.data(), static_cast<int32_t>(snapshot.size()));
+    ASSERT_NE(loaded.physicsData, nullptr);
+    EXPECT_EQ(loaded.physicsData->getPhysicsSystems()[0]->getRigidBodies().size(), 5u);
+    loaded.allocatedData->removeReference();
+}
+
+TEST_F(ToolsFixture, ReadWholeFileAnswersTheBytesOrZero)
+{
+    Save("physics/bytes.hkx", {1, 2, 3, 4, 5});
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(u"physics\\bytes.hkx", u"rb", bytes), 5u);
+    EXPECT_EQ(bytes, std::string("\1\2\3\4\5"));
+    KynLogCapture::Get().Clear();
+    EXPECT_EQ(ReadWholeFile(u"physics\\missing.hkx", u"rb", bytes), 0u);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(
+        KynLogCapture::Get().Contains(u"Could not open: physics\\missing.hkx (either its not there", 3));
+    EXPECT_EQ(ReadWholeFile(u"physics", u"rb", bytes), 0u);
+}
