@@ -63,6 +63,40 @@ TEST(BasicArrayTest, GrowsByHalfItsCapacity)
     EXPECT_EQ(9u, a.capacity());
 }
 
+// Adding an element of the array itself while the storage grows copies it before the old storage goes.
+TEST(BasicArrayTest, AddsItsOwnElementsWhileGrowing)
+{
+    using Strings = BRIK::BasicArray<std::vector<int>>;
+    const std::vector<int> first{1, 2, 3};
+    for (int operation = 0; operation < 5; ++operation)
+    {
+        SCOPED_TRACE(operation);
+        Strings a{first};
+        ASSERT_EQ(a.size(), a.capacity());
+        switch (operation)
+        {
+        case 0:
+            a.push_back(a[0]);
+            break;
+        case 1:
+            a.emplace_back(a[0]);
+            break;
+        case 2:
+            a.insert(a.begin(), a[0]);
+            break;
+        case 3:
+            a.insert(a.end(), a.begin(), a.end());
+            break;
+        case 4:
+            a.resize(2, a[0]);
+            break;
+        }
+        ASSERT_EQ(a.size(), 2u);
+        EXPECT_EQ(a[0], first);
+        EXPECT_EQ(a[1], first);
+    }
+}
+
 TEST(StringCaseInsensitiveLessTest, OrdersIgnoringCaseWithAProperPrefixFirst)
 {
     const BRIK::StringCaseInsensitiveLess less;

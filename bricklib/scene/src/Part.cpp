@@ -53,6 +53,8 @@ void Part::SetBrick(Brick* newBrick)
 {
     if (newBrick == brick)
         return;
+    // The old brick's list may hold the last reference to this part.
+    const RefPointer<Part> hold(this);
     if (newBrick)
         newBrick->AddPart(this);
     if (brick)
@@ -79,6 +81,8 @@ void Part::SetGroup(BrickGroup* newGroup)
 {
     if (newGroup == group)
         return;
+    // The old group's list may hold the last reference to this part.
+    const RefPointer<Part> hold(this);
     if (group)
         group->RemovePart(this);
     group = newGroup;

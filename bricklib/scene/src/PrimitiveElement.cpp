@@ -202,6 +202,8 @@ void PrimitiveElement::SetPart(Part* newPart)
 {
     if (newPart == part)
         return;
+    // The old part's slot may hold the last reference to this element.
+    const RefPointer<PrimitiveElement> hold(this);
     Part* oldPart = part;
     if (newPart)
         newPart->SetPrimitiveElement(this);

@@ -28,37 +28,57 @@ public:
     BasicArray& operator=(const BasicArray&) = default;
     BasicArray& operator=(BasicArray&&) noexcept = default;
 
+    // A value may be an element of this array: it is copied before the storage grows, as std::vector does.
     void push_back(const T& value)
     {
+        if (!IsFull())
+            return Base::push_back(value);
+        T copy(value);
         GrowFor(Base::size() + 1);
-        Base::push_back(value);
+        Base::push_back(std::move(copy));
     }
     void push_back(T&& value)
     {
+        if (!IsFull())
+            return Base::push_back(std::move(value));
+        T moved(std::move(value));
         GrowFor(Base::size() + 1);
-        Base::push_back(std::move(value));
+        Base::push_back(std::move(moved));
     }
     template <class... Args> T& emplace_back(Args&&... args)
     {
+        if (!IsFull())
+            return Base::emplace_back(std::forward<Args>(args)...);
+        T made(std::forward<Args>(args)...);
         GrowFor(Base::size() + 1);
-        return Base::emplace_back(std::forward<Args>(args)...);
+        return Base::emplace_back(std::move(made));
     }
     iterator insert(const_iterator pos, const T& value)
     {
         const auto index = pos - Base::cbegin();
+        if (!IsFull())
+            return Base::insert(Base::cbegin() + index, value);
+        T copy(value);
         GrowFor(Base::size() + 1);
-        return Base::insert(Base::cbegin() + index, value);
+        return Base::insert(Base::cbegin() + index, std::move(copy));
     }
     template <class It> iterator insert(const_iterator pos, It first, It last)
     {
         const auto index = pos - Base::cbegin();
-        GrowFor(Base::size() + static_cast<size_type>(std::distance(first, last)));
-        return Base::insert(Base::cbegin() + index, first, last);
+        const size_type count = static_cast<size_type>(std::distance(first, last));
+        if (Base::size() + count <= Base::capacity())
+            return Base::insert(Base::cbegin() + index, first, last);
+        const std::vector<T> copies(first, last);
+        GrowFor(Base::size() + count);
+        return Base::insert(Base::cbegin() + index, copies.begin(), copies.end());
     }
     void resize(size_type count, const T& value = T())
     {
+        if (count <= Base::capacity())
+            return Base::resize(count, value);
+        T copy(value);
         GrowFor(count);
-        Base::resize(count, value);
+        Base::resize(count, copy);
     }
 
     iterator Find(const T& value) { return std::find(Base::begin(), Base::end(), value); }
@@ -95,6 +115,7 @@ public:
     }
 
 private:
+    bool IsFull() const { return Base::size() == Base::capacity(); }
     void GrowFor(size_type needed)
     {
         if (needed <= Base::capacity())
