@@ -340,6 +340,27 @@ TEST(BrickGroupOperations, CopyGroupsChainsParentsAndReusesCopies)
     EXPECT_EQ(g.scene->GetGroups().size(), 2u);
 }
 
+TEST(BrickGroupOperations, AttachGroupsTakesAWholeTreeOverFromAnotherScene)
+{
+    GroupScene g;
+    RefPointer<Scene> other = g.f.NewScene();
+    other->BeginUpdate();
+    BrickGroup* top = other->CreateBrickGroup(nullptr, {});
+    BrickGroup* child = other->CreateBrickGroup(top, {});
+    other->EndUpdate();
+    const RefPointer<BrickGroup> tree(top);
+    other->groups.clear();
+    g.scene->BeginUpdate();
+    g.scene->AttachGroups({tree});
+    g.scene->EndUpdate();
+    EXPECT_EQ(top->scene, g.scene.Get());
+    EXPECT_EQ(child->scene, g.scene.Get());
+    EXPECT_TRUE(g.scene->GetGroups() == BasicArray<RefPointer<BrickGroup>>{tree});
+    EXPECT_EQ(g.observer->lastGroups[0].size(), 2u);
+    // The scene the groups came from reports them removed at its next flush.
+    EXPECT_EQ(other->groupsRemoved.size(), 2u);
+}
+
 TEST(Behaviors, ASecondOwnerTakesTheBehaviour)
 {
     GroupScene g;
@@ -356,6 +377,13 @@ TEST(Behaviors, ASecondOwnerTakesTheBehaviour)
     EXPECT_EQ(g.scene->GetBehaviorCount(), 1u);
     behavior->Detach();
     EXPECT_EQ(g.scene->GetBehaviorCount(), 0u);
+    RefPointer<BrickGroup> loose(new BrickGroup(nullptr));
+    behavior->SetOwner(loose.Get());
+    EXPECT_EQ(g.scene->GetBehaviorCount(), 0u);
+    g.scene->BeginUpdate();
+    g.scene->AddBrickGroup(loose.Get(), nullptr, {}, {});
+    g.scene->EndUpdate();
+    EXPECT_EQ(g.scene->GetBehaviorCount(), 1u);
 
     BasicArray<RefPointer<Behavior>> made;
     StorageScene2::Behavior stored;
