@@ -56,6 +56,7 @@ int KYNClient::Run(ClientMessagePump& pump)
             m_services.table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &updateInput, KYN_MSG_SITE);
         }
         FrameStep();
+        pump.PresentFrame();
     }
 }
 

@@ -31,3 +31,8 @@ bool SDLClientMessagePump::DrainMessages(int& result)
     ++m_passes;
     return true;
 }
+
+void SDLClientMessagePump::PresentFrame()
+{
+    m_window.Present();
+}

@@ -94,9 +94,13 @@ public:
         }
         return true;
     }
+    void PresentFrame() override { presentedAfterFrame.push_back(framesSoFar ? framesSoFar() : 0); }
 
     std::function<void(int)> onPass;
     int passes = 0;
+    // The client's frame count at each present.
+    std::function<uint64_t()> framesSoFar;
+    std::vector<uint64_t> presentedAfterFrame;
 
 private:
     int m_quitAtPass;
@@ -230,9 +234,12 @@ TEST_F(KYNClientTest, RunSendsInputUpdateOnlyWithFocusAndQuitEndsBeforeTheFrame)
     KYNClient client(Services());
     ScriptedPump pump(5, 0);
     pump.onPass = [&](int pass) { client.SetHasFocus(pass >= 3); };
+    pump.framesSoFar = [&client] { return client.GetFrameCount(); };
     EXPECT_EQ(client.Run(pump), 0);
     EXPECT_EQ(pump.passes, 5);
     EXPECT_EQ(client.GetFrameCount(), 4u) << "the pass that met the quit runs no frame";
+    EXPECT_EQ(pump.presentedAfterFrame, (std::vector<uint64_t>{1, 2, 3, 4}))
+        << "each frame ends with one present";
     EXPECT_EQ(gameObjects.times.size(), 4u);
     EXPECT_EQ(input.sent, (std::vector<uint32_t>{6000, 6000}));
     EXPECT_TRUE(gameObjects.sent.empty());

@@ -17,6 +17,7 @@ public:
     SDLClientMessagePump(SDLWindow& window, KYNClientWindowProc& windowProc, uint32_t frameLimit);
 
     bool DrainMessages(int& result) override;
+    void PresentFrame() override;
 
 private:
     SDLWindow& m_window;

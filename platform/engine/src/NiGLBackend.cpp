@@ -15,6 +15,7 @@
 #include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTriShape.h"
+#include "platform/window/SDLGLPresenter.h"
 
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
@@ -786,12 +787,7 @@ std::unique_ptr<NiGLBackend> NiGLBackend::CreateForWindow(void* pvWindow, void* 
     pkImpl->m_pkContext = static_cast<SDL_GLContext>(pvContext);
     if (pkImpl->m_pkContext == nullptr)
     {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDLGLPresenter::RequestContextAttributes();
         pkImpl->m_pkContext = SDL_GL_CreateContext(pkImpl->m_pkWindow);
         if (pkImpl->m_pkContext == nullptr)
         {
@@ -842,12 +838,7 @@ std::unique_ptr<NiGLBackend> NiGLBackend::CreateOffscreen(unsigned int uiWidth, 
         }
         bOwnsVideo = true;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDLGLPresenter::RequestContextAttributes();
     SDL_Window* pkWindow = SDL_CreateWindow(
         "engine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(std::max(1u, uiWidth)),
         static_cast<int>(std::max(1u, uiHeight)), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -1,8 +1,12 @@
 #include "platform/window/SDLWindow.h"
 
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/window/SDLGLPresenter.h"
 
 #include <SDL2/SDL.h>
+
+SDLWindow::SDLWindow() = default;
 
 SDLWindow::~SDLWindow()
 {
@@ -45,7 +49,24 @@ bool SDLWindow::Create(const std::string& title, const Geometry& geometry, int32
     flags |= geometry.style == Style::Framed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
     const int x = geometry.centred ? SDL_WINDOWPOS_UNDEFINED : geometry.x;
     const int y = geometry.centred ? SDL_WINDOWPOS_UNDEFINED : geometry.y;
-    m_window = SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags);
+    SDLGLPresenter::RequestContextAttributes();
+    m_window =
+        SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags | SDL_WINDOW_OPENGL);
+    m_presenter = SDLGLPresenter::Create(m_window);
+    if (m_window != nullptr && !m_presenter)
+    {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_window == nullptr)
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::string(driver) != "dummy")
+        {
+            GetKynLogger().LogF(3, u"Main window: no OpenGL (%S); frames are not paced", SDL_GetError());
+        }
+        m_window = SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags);
+    }
     if (m_window == nullptr)
     {
         return false;
@@ -57,11 +78,27 @@ bool SDLWindow::Create(const std::string& title, const Geometry& geometry, int32
 
 void SDLWindow::Destroy()
 {
+    m_presenter.reset();
     if (m_window != nullptr)
     {
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
     }
+}
+
+bool SDLWindow::Present()
+{
+    return m_presenter && m_presenter->Present();
+}
+
+int SDLWindow::GetSwapInterval() const
+{
+    return m_presenter ? m_presenter->GetSwapInterval() : 0;
+}
+
+void* SDLWindow::GetGLContext() const
+{
+    return m_presenter ? m_presenter->GetContext() : nullptr;
 }
 
 void SDLWindow::GetClientSize(int32_t& width, int32_t& height) const
@@ -94,6 +131,14 @@ std::string SDLWindow::GetTitle() const
 
 bool SDLWindow::ShowSplashBitmap(const std::string& bmpPath)
 {
+    if (m_presenter)
+    {
+        SDL_Surface* bitmap = SDL_LoadBMP(bmpPath.c_str());
+        const bool drawn = m_presenter->SetSplash(bitmap);
+        SDL_FreeSurface(bitmap);
+        m_presenter->Present();
+        return drawn;
+    }
     SDL_Surface* surface = m_window != nullptr ? SDL_GetWindowSurface(m_window) : nullptr;
     if (surface == nullptr)
     {
@@ -113,6 +158,10 @@ bool SDLWindow::ShowSplashBitmap(const std::string& bmpPath)
 
 uint32_t SDLWindow::ReadPixel(int32_t x, int32_t y) const
 {
+    if (m_presenter)
+    {
+        return m_presenter->ReadPixel(x, y);
+    }
     SDL_Surface* surface = m_window != nullptr ? SDL_GetWindowSurface(m_window) : nullptr;
     if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
     {

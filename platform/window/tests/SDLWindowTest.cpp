@@ -1,11 +1,15 @@
 #include "platform/window/SDLWindow.h"
 #include "platform/window/SDLEventTranslator.h"
+#include "platform/window/SDLGLPresenter.h"
 #include "platform/window/ScanCodes.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -186,4 +190,83 @@ TEST_F(SDLWindowTest, WindowEventsAndClipboard)
     {
         EXPECT_EQ(u"pasted \u00e9", SDLWindow::GetClipboardText());
     }
+}
+
+// The driver is asked for adaptive synchronisation first, then for every refresh; a driver that takes
+// neither leaves the frames unpaced and says why.
+TEST(SDLGLPresenterTest, SwapIntervalAdaptiveElseEveryRefreshElseUnpaced)
+{
+    const struct
+    {
+        const char* name;
+        bool adaptive;
+        bool everyRefresh;
+        int chosen;
+        std::vector<int> asked;
+    } cases[] = {
+        {"adaptive", true, true, -1, {-1}},
+        {"every refresh", false, true, 1, {-1, 1}},
+        {"refused", false, false, 0, {-1, 1, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int> asked;
+        auto driver = [&](int interval)
+        {
+            asked.push_back(interval);
+            const bool taken =
+                interval == 0 || (interval == -1 && c.adaptive) || (interval == 1 && c.everyRefresh);
+            return taken ? 0 : SDL_SetError("swap interval %d not supported", interval);
+        };
+        std::string refusal = "stale";
+        EXPECT_EQ(c.chosen, SDLGLPresenter::ChooseSwapInterval(driver, refusal)) << c.name;
+        EXPECT_EQ(c.asked, asked) << c.name;
+        EXPECT_EQ(c.chosen == 0 ? "swap interval 1 not supported" : "", refusal) << c.name;
+    }
+}
+
+// With a driver that has OpenGL (SDL's offscreen one, through EGL and Mesa), the main window gets a context,
+// its frames are presented at the display's interval, and the splash is drawn on the GPU.
+TEST(SDLGLPresenterTest, OpenGLWindowPresentsAtTheDisplaysInterval)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(red, nullptr);
+    SDL_FillRect(red, nullptr, SDL_MapRGB(red->format, 255, 0, 0));
+    const std::string splash = "/tmp/sdlwindow-splash-" + std::to_string(::getpid()) + ".bmp";
+    ASSERT_EQ(0, SDL_SaveBMP(red, splash.c_str()));
+    SDL_FreeSurface(red);
+
+    SDLWindow window;
+    SDLWindow::Geometry geometry;
+    geometry.width = 64;
+    geometry.height = 32;
+    ASSERT_TRUE(window.Create("paced", geometry, 8, 8));
+    ASSERT_NE(nullptr, window.GetGLContext()) << SDL_GetError();
+    // EGL offers no adaptive synchronisation; it takes one swap a refresh.
+    EXPECT_EQ(1, window.GetSwapInterval());
+    EXPECT_EQ(1, SDL_GL_GetSwapInterval());
+    EXPECT_TRUE(window.ShowSplashBitmap(splash));
+    EXPECT_TRUE(window.Present());
+    EXPECT_EQ(0xFFFFFFu, window.ReadPixel(0, 0));
+    EXPECT_EQ(0xFF0000u, window.ReadPixel(32 - 2, 16 - 1));
+    EXPECT_EQ(0xFF0000u, window.ReadPixel(32 + 1, 16));
+    EXPECT_EQ(0xFFFFFFu, window.ReadPixel(32 - 3, 16 - 1));
+    EXPECT_EQ(0xFFFFFFu, window.ReadPixel(32 - 2, 16 + 1));
+    window.Destroy();
+    std::remove(splash.c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Under the dummy driver of headless runs there is no OpenGL: a plain window whose frames are not paced.
+TEST_F(SDLWindowTest, WithoutOpenGLFramesAreNotPaced)
+{
+    SDLWindow window;
+    ASSERT_TRUE(window.Create("headless", SDLWindow::Geometry{}, 8, 8));
+    EXPECT_EQ(nullptr, window.GetGLContext());
+    EXPECT_EQ(0, window.GetSwapInterval());
+    EXPECT_FALSE(window.Present());
 }

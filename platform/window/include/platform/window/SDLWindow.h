@@ -4,13 +4,16 @@
 #include "platform/window/WindowMessage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
+class SDLGLPresenter;
 
 // The client's main window over SDL2: created framed, borderless over the desktop or borderless at the top
-// left; paints the splash; reads its events as window messages; reads the clipboard.
+// left; paints the splash; presents its frames at the display's interval; reads its events as window
+// messages; reads the clipboard.
 class SDLWindow
 {
 public:
@@ -31,7 +34,7 @@ public:
         bool centred = false;
     };
 
-    SDLWindow() = default;
+    SDLWindow();
     ~SDLWindow();
     SDLWindow(const SDLWindow&) = delete;
     SDLWindow& operator=(const SDLWindow&) = delete;
@@ -41,6 +44,8 @@ public:
     // Size of the desktop of the first display, 0 x 0 when unknown.
     static void GetDesktopSize(int32_t& width, int32_t& height);
 
+    // An OpenGL window where the video driver has OpenGL (its frames then wait for the display), else a plain
+    // one whose frames are not paced (SDL's dummy driver of headless runs).
     bool Create(const std::string& title, const Geometry& geometry, int32_t minWidth, int32_t minHeight);
     bool IsOpen() const { return m_window != nullptr; }
     void GetClientSize(int32_t& width, int32_t& height) const;
@@ -53,6 +58,13 @@ public:
     uint32_t ReadPixel(int32_t x, int32_t y) const;
     // Every waiting event as window messages; no waiting.
     void PollMessages(std::vector<WindowMessage>& out);
+    // Shows the frame; with OpenGL it waits for the display's next refresh, so the loop runs at its rate.
+    // False (returning at once) for a window without OpenGL.
+    bool Present();
+    // The swap interval frames are presented at: -1 adaptive, 1 every refresh, 0 unpaced.
+    int GetSwapInterval() const;
+    // The window's OpenGL context, null without one.
+    void* GetGLContext() const;
     void Destroy();
 
     static std::u16string GetClipboardText();
@@ -62,5 +74,6 @@ public:
 
 private:
     SDL_Window* m_window = nullptr;
+    std::unique_ptr<SDLGLPresenter> m_presenter;
     SDLEventTranslator m_translator;
 };
