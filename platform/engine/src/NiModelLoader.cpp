@@ -570,11 +570,13 @@ NiTriShapePtr SceneBuilder::BuildPrimitive(const tinygltf::Primitive& kPrimitive
         PendingSkin kSkin{spShape, iSkin, {}, {}};
         kSkin.m_kJoints.assign(usVertices, {0, 0, 0, 0});
         kSkin.m_kWeights.assign(usVertices, {0.0f, 0.0f, 0.0f, 0.0f});
+        const size_t uiJointCount = m_kModel.skins[static_cast<size_t>(iSkin)].joints.size();
         NiGltfAccessor kJoints, kWeights;
-        for (int iSet = 0; OpenAttribute(kPrimitive, "JOINTS_" + std::to_string(iSet), NiGltfAccessor::VEC4,
-                                         true, uiVertices, kJoints, kName) &&
-                           OpenAttribute(kPrimitive, "WEIGHTS_" + std::to_string(iSet), NiGltfAccessor::VEC4,
-                                         false, uiVertices, kWeights, kName);
+        int iSet = 0;
+        for (; OpenAttribute(kPrimitive, "JOINTS_" + std::to_string(iSet), NiGltfAccessor::VEC4, true,
+                             uiVertices, kJoints, kName) &&
+               OpenAttribute(kPrimitive, "WEIGHTS_" + std::to_string(iSet), NiGltfAccessor::VEC4, false,
+                             uiVertices, kWeights, kName);
              ++iSet)
         {
             // Keep the four largest weights of each vertex.
@@ -582,19 +584,24 @@ NiTriShapePtr SceneBuilder::BuildPrimitive(const tinygltf::Primitive& kPrimitive
             {
                 for (unsigned int uiC = 0; uiC < 4; ++uiC)
                 {
+                    // A weight on a joint the skin does not have is dropped.
                     const float fWeight = kWeights.ReadFloat(us, uiC);
+                    const uint32_t uiJoint = kJoints.ReadUInt(us, uiC);
                     std::array<float, 4>& afSlots = kSkin.m_kWeights[us];
                     const auto itSmallest = std::min_element(afSlots.begin(), afSlots.end());
-                    if (std::isfinite(fWeight) && fWeight > *itSmallest)
+                    if (uiJoint < uiJointCount && std::isfinite(fWeight) && fWeight > *itSmallest)
                     {
                         *itSmallest = fWeight;
-                        kSkin.m_kJoints[us][static_cast<size_t>(itSmallest - afSlots.begin())] =
-                            kJoints.ReadUInt(us, uiC);
+                        kSkin.m_kJoints[us][static_cast<size_t>(itSmallest - afSlots.begin())] = uiJoint;
                     }
                 }
             }
         }
-        m_kSkins.push_back(std::move(kSkin));
+        // Without joints or weights the mesh is drawn as it stands.
+        if (iSet > 0 && uiJointCount > 0)
+        {
+            m_kSkins.push_back(std::move(kSkin));
+        }
     }
     return spShape;
 }
@@ -768,8 +775,7 @@ void SceneBuilder::BindSkins()
         {
             for (size_t uiSlot = 0; uiSlot < 4; ++uiSlot)
             {
-                // A weight on a joint the skin does not have is dropped.
-                if (k.m_kWeights[ui][uiSlot] > 0.0f && k.m_kJoints[ui][uiSlot] < kSkin.joints.size())
+                if (k.m_kWeights[ui][uiSlot] > 0.0f)
                 {
                     kWeights[ui].m_afWeights[uiSlot] = k.m_kWeights[ui][uiSlot];
                     kWeights[ui].m_aucBones[uiSlot] = static_cast<unsigned char>(k.m_kJoints[ui][uiSlot]);

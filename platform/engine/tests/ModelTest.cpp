@@ -140,6 +140,35 @@ TEST(Model, BrokenPartsAreLeftOutOfTheModel)
     EXPECT_EQ(pkShape->GetTextures(), nullptr);
 }
 
+TEST(Model, WeightsOnJointsASkinLacksAreDropped)
+{
+    NiNodePtr spRoot = NiModelLoader::LoadModel("fixtures/bad_joints.glb");
+    ASSERT_NE(spRoot, nullptr);
+    auto* pkLeg = NiDynamicCast<NiTriShape>(spRoot->GetObjectByName("Leg"));
+    ASSERT_NE(pkLeg, nullptr);
+    ASSERT_NE(pkLeg->GetSkinInstance(), nullptr);
+    EXPECT_EQ(pkLeg->GetSkinInstance()->GetBoneCount(), 2u);
+    const auto& kWeights = pkLeg->GetSkinInstance()->GetVertexWeights();
+    ASSERT_EQ(kWeights.size(), 4u);
+    // Joint 7 does not exist: its half is gone, the half on an existing joint stays.
+    for (size_t ui = 0; ui < kWeights.size(); ++ui)
+    {
+        float fTotal = 0.0f;
+        for (int iSlot = 0; iSlot < 4; ++iSlot)
+        {
+            fTotal += kWeights[ui].m_afWeights[iSlot];
+            if (kWeights[ui].m_afWeights[iSlot] > 0.0f)
+            {
+                EXPECT_EQ(kWeights[ui].m_aucBones[iSlot], ui < 2 ? 0 : 1) << ui;
+            }
+        }
+        EXPECT_FLOAT_EQ(fTotal, 0.5f) << ui;
+    }
+    auto* pkLoose = NiDynamicCast<NiTriShape>(spRoot->GetObjectByName("LooseLegMesh"));
+    ASSERT_NE(pkLoose, nullptr);
+    EXPECT_EQ(pkLoose->GetSkinInstance(), nullptr);
+}
+
 TEST(Model, SkinnedActorBendsAndDeliversTextKeysAtTheirTimes)
 {
     NiActorManagerPtr spActor = NiActorManager::Create("fixtures/skinned.kfm");
