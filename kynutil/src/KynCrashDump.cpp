@@ -1,5 +1,9 @@
 #include "kynutil/KynCrashDump.h"
 
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
+
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -8,18 +12,12 @@
 
 namespace
 {
-void Put(int file, const void* bytes, size_t count)
+// Once a write failed the rest is not tried.
+void Put(std::FILE* file, const void* bytes, size_t count, bool& ok)
 {
-    const char* data = static_cast<const char*>(bytes);
-    while (count > 0)
+    if (ok && count > 0)
     {
-        const ssize_t written = ::write(file, data, count);
-        if (written <= 0)
-        {
-            return;
-        }
-        data += written;
-        count -= static_cast<size_t>(written);
+        ok = std::fwrite(bytes, 1, count, file) == count;
     }
 }
 
@@ -54,24 +52,32 @@ uint32_t CopyStack(uint64_t from, char* out, uint32_t size)
 
 bool KynCrashDump::Write(const char* hostPath, const State& state)
 {
-    const int file = ::open(hostPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0)
+    // The dump replaces an earlier one only when complete, so a second fault or a kill while writing never
+    // leaves a cut file behind.
+    SafeFileWriter writer(UTF8ToWString(hostPath), u"wb", false);
+    std::FILE* file = nullptr;
+    if (writer.Open(&file) != 0)
     {
         return false;
     }
-    Put(file, "KYNDMP01", 8);
-    Put(file, &state.signal, 4);
-    Put(file, &state.code, 4);
-    Put(file, &state.faultAddress, 8);
-    Put(file, &state.instructionPointer, 8);
-    Put(file, &state.threadId, 4);
+    bool ok = true;
+    Put(file, "KYNDMP01", 8, ok);
+    Put(file, &state.signal, 4, ok);
+    Put(file, &state.code, 4, ok);
+    Put(file, &state.faultAddress, 8, ok);
+    Put(file, &state.instructionPointer, 8, ok);
+    Put(file, &state.threadId, 4, ok);
     const uint32_t registers = state.registerCount < kMaxRegisters ? state.registerCount : kMaxRegisters;
-    Put(file, &registers, 4);
-    Put(file, state.registers, registers * sizeof(uint64_t));
+    Put(file, &registers, 4, ok);
+    Put(file, state.registers, registers * sizeof(uint64_t), ok);
     static char stack[kMaxStackBytes];
     const uint32_t stackBytes = CopyStack(state.stackPointer, stack, kMaxStackBytes);
-    Put(file, &stackBytes, 4);
-    Put(file, stack, stackBytes);
-    ::close(file);
-    return true;
+    Put(file, &stackBytes, 4, ok);
+    Put(file, stack, stackBytes, ok);
+    if (!ok)
+    {
+        writer.Discard();
+        return false;
+    }
+    return writer.Commit();
 }

@@ -8,10 +8,12 @@
 #include "kynutil/KynSanitizer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SSLConnection.h"
+#include "kynutil/SafeFileWriter.h"
 #include "kynutil/SmtpMailer.h"
 #include "platform/system/SystemThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -307,6 +309,7 @@ void KynCrashHandler::InstallCrashHandler(std::function<std::u16string()> status
     {
         crash.reserve = std::malloc(kEmergencyReserveBytes);
     }
+    RemoveStaleReportPages();
 }
 
 void KynCrashHandler::EnableCrashHandlers(bool on)
@@ -490,15 +493,20 @@ bool KynCrashHandler::WriteReportTextFile(const std::u16string& report)
     std::u16string path = settings.timeStampedNames ? settings.reportBaseName + u"_" + crash.dateText + u"_" +
                                                           crash.timeText + settings.reportExtension
                                                     : settings.reportBaseName + settings.reportExtension;
-    FILE* file = std::fopen(KynHostPath::Resolve(path.substr(0, 259)).c_str(), "wb");
-    if (file == nullptr)
+    // The report replaces an earlier one of the same name only when complete.
+    SafeFileWriter writer(path.substr(0, 259), u"wb", false);
+    FILE* file = nullptr;
+    if (writer.Open(&file) != 0)
     {
         return false;
     }
     const std::string bytes = WStringToString(report);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    {
+        writer.Discard();
+        return false;
+    }
+    return writer.Commit();
 }
 
 void KynCrashHandler::UploadCrashReport(const std::u16string& report)
@@ -583,60 +591,108 @@ const char16_t* const KynCrashHandler::kMailQuestion =
     u"personal "
     u"information will be included.\n\nWill you send error report to BRIK?\n";
 
+std::string KynCrashHandler::ReportPageFolder()
+{
+    const Settings& settings = State().settings;
+    if (!settings.tempFolder.empty())
+    {
+        return settings.tempFolder;
+    }
+    const char* temp = std::getenv("TMPDIR");
+    return temp != nullptr && temp[0] != '\0' ? temp : "/tmp";
+}
+
 std::string KynCrashHandler::WriteReportPage(std::u16string& report, bool bugReport)
 {
     const Settings& settings = State().settings;
-    std::string folder = settings.tempFolder;
-    if (folder.empty())
+    // The page's template, from the current folder: the bug form, or the crash form in its place.
+    std::string page;
+    for (const char* name : {bugReport ? "bugsubmit.inc" : "crashsubmit.inc", "crashsubmit.inc"})
     {
-        const char* temp = std::getenv("TMPDIR");
-        folder = temp != nullptr && temp[0] != '\0' ? temp : "/tmp";
+        std::ifstream in(name, std::ios::binary);
+        if (in)
+        {
+            page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            break;
+        }
     }
-    std::string path = folder + "/KYNXXXXXX";
-    const int handle = mkstemp(path.data());
-    if (handle < 0)
+    if (page.empty())
     {
+        // A page without its form cannot be sent: no page is shown instead of an empty one.
+        GetKynLogger().Log(u"No report page template (bugsubmit.inc or crashsubmit.inc)", 4);
         return {};
     }
-    ::close(handle);
-    std::error_code error;
-    std::filesystem::copy_file(bugReport ? "bugsubmit.inc" : "crashsubmit.inc", path,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-    {
-        std::filesystem::copy_file("crashsubmit.inc", path, std::filesystem::copy_options::overwrite_existing,
-                                   error);
-    }
-    std::string text;
+    page += "<div class='hidden'><textarea name='hidden_crashlog'>";
     for (char16_t c : report)
     {
         // The page's own rules for the text, then HTML's: the report holds names and texts from outside.
         const char16_t kept = c == u'\'' ? u' ' : c == u'\\' ? u'/' : c;
         if (kept == u'<')
-            text += "&lt;";
+            page += "&lt;";
         else if (kept == u'>')
-            text += "&gt;";
+            page += "&gt;";
         else if (kept == u'&')
-            text += "&amp;";
+            page += "&amp;";
         else
-            text += static_cast<char>(kept & 0xFF);
+            page += static_cast<char>(kept & 0xFF);
     }
     report.clear();
+
+    // A unique name, taken by an empty file until the whole page replaces it.
+    std::string path = ReportPageFolder() + "/" + kReportPagePrefix + "XXXXXX.html";
+    const int handle = mkstemps(path.data(), 5);
+    if (handle < 0)
     {
-        std::ofstream page(path, std::ios::binary | std::ios::app);
-        page << "<div class='hidden'><textarea name='hidden_crashlog'>" << text;
+        return {};
     }
-    const std::string finalPath = path + ".html";
-    std::filesystem::rename(path, finalPath, error);
-    if (error)
+    ::close(handle);
+    SafeFileWriter writer(UTF8ToWString(path), u"wb", false);
+    FILE* file = nullptr;
+    if (writer.Open(&file) != 0)
     {
+        std::remove(path.c_str());
+        return {};
+    }
+    if (std::fwrite(page.data(), 1, page.size(), file) != page.size())
+    {
+        writer.Discard();
+        std::remove(path.c_str());
+        return {};
+    }
+    if (!writer.Commit())
+    {
+        std::remove(path.c_str());
         return {};
     }
     if (settings.showReport && settings.showFile)
     {
-        settings.showFile(finalPath);
+        settings.showFile(path);
     }
-    return finalPath;
+    return path;
+}
+
+void KynCrashHandler::RemoveStaleReportPages(std::chrono::seconds minimumAge)
+{
+    // What a process killed while writing its page left: the page's temporary file, and the empty file
+    // that held its name.
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(ReportPageFolder(), error))
+    {
+        const std::string name = entry.path().filename().string();
+        const bool ours =
+            name.rfind(kReportPagePrefix, 0) == 0 && name.size() >= 14 && name.compare(9, 5, ".html") == 0;
+        if (!ours || !entry.is_regular_file(error))
+        {
+            continue;
+        }
+        const bool leftover = name.size() == 15 && name.back() == '~';
+        const bool empty = name.size() == 14 && entry.file_size(error) == 0;
+        if ((leftover || empty) && now - entry.last_write_time(error) >= minimumAge)
+        {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 bool KynCrashHandler::MailCrashReport(const char* server, const char* sender, const char* recipients,

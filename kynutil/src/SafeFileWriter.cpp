@@ -32,8 +32,9 @@ bool HostExists(const std::string& hostPath)
     return std::filesystem::exists(hostPath, error);
 }
 
-// A rename is only durable once the folder that holds the names is on disk too.
-void SyncFolderOf(const std::string& hostPath)
+} // namespace
+
+void SafeFileWriter::SyncFolderOf(const std::string& hostPath)
 {
     std::string folder = std::filesystem::path(hostPath).parent_path().string();
     const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -43,7 +44,6 @@ void SyncFolderOf(const std::string& hostPath)
         ::close(handle);
     }
 }
-} // namespace
 
 SafeFileWriter::SafeFileWriter(const std::u16string& path, const std::u16string& mode, bool keepBackup)
     : m_mode(mode), m_path(path), m_tempPath(path + u"~"), m_isRead(IsReadMode(mode)),
@@ -66,6 +66,22 @@ SafeFileWriter::~SafeFileWriter()
             std::fclose(file);
         }
     }
+}
+
+void SafeFileWriter::Discard()
+{
+    if (m_isRead || !m_opened)
+    {
+        return;
+    }
+    if (m_writeFile != nullptr)
+    {
+        std::fclose(m_writeFile);
+        m_writeFile = nullptr;
+    }
+    std::error_code error;
+    std::filesystem::remove(KynHostPath::Resolve(m_tempPath), error);
+    m_opened = false;
 }
 
 bool SafeFileWriter::TempExists() const
@@ -136,13 +152,18 @@ bool SafeFileWriter::CommitWrite()
     const std::string targetHost = KynHostPath::Resolve(m_path);
     if (m_writeFile != nullptr)
     {
-        const bool flushed = std::fflush(m_writeFile) == 0 && ::fsync(fileno(m_writeFile)) == 0;
+        // A write the caller did not check (a full disk) leaves the stream's error flag: that content is
+        // never committed.
+        const bool written = std::ferror(m_writeFile) == 0;
+        const bool flushed = written && std::fflush(m_writeFile) == 0 && ::fsync(fileno(m_writeFile)) == 0;
         const bool closed = std::fclose(m_writeFile) == 0;
         m_writeFile = nullptr;
         if (!flushed || !closed)
         {
-            // The data may not all be on disk: the old target stays, and the temporary file is not used.
+            // The data may not all be on disk: the old target stays, and the temporary file goes.
             GetKynLogger().LogF(4, u"Failed to write temp file for %s", m_path.c_str());
+            std::error_code error;
+            std::filesystem::remove(tempHost, error);
             m_opened = false;
             return false;
         }

@@ -4,6 +4,7 @@
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynXmlFile.h"
+#include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -199,5 +200,7 @@ bool KYNConfigFile::ReplaceFile(const std::string& path, const std::string& text
         std::remove(temporary.c_str());
         return false;
     }
+    // Without the folder on disk a power loss could keep neither name.
+    SafeFileWriter::SyncFolderOf(path);
     return true;
 }

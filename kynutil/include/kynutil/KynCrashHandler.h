@@ -2,6 +2,7 @@
 
 #include "kynutil/KynCrashDump.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -75,9 +76,15 @@ public:
     // reportBaseName (+ "_" date "_" time) + reportExtension.
     static bool WriteReportTextFile(const std::u16string& report);
     // The HTML page delivery: the template "bugsubmit.inc" or "crashsubmit.inc" of the working folder with
-    // the report in a hidden text area, renamed to ".html"; answers the page's path (empty on failure). The
-    // report text is emptied.
+    // the report in a hidden text area, written whole under a unique name; answers the page's path (empty
+    // on failure, also without a template). The report text is emptied.
     static std::string WriteReportPage(std::u16string& report, bool bugReport);
+    // Report pages are "KYNxxxxxx.html" in this folder (the setting, else TMPDIR, else /tmp).
+    static std::string ReportPageFolder();
+    static constexpr const char* kReportPagePrefix = "KYN";
+    // Removes what writing a page left when the process was killed on the way, once it is older than the
+    // age (a running client may be writing a younger one); run at installation.
+    static void RemoveStaleReportPages(std::chrono::seconds minimumAge = std::chrono::minutes(1));
     // The two mail deliveries over the process's mailer; false when nothing was sent.
     static bool MailCrashReport(const char* server, const char* sender, const char* recipients,
                                 const std::u16string& report);

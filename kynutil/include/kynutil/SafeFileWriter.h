@@ -20,10 +20,18 @@ public:
 
     // The C library's error number of the open, 0 on success (then *file is the stream to use).
     int Open(FILE** file);
-    // Read: closes and removes a leftover temporary file. Write: flush, sync, rename over the target, sync
-    // the folder; on failure the target keeps its old content and a later Commit tries again.
+    // Read: closes and removes a leftover temporary file. Write: a stream that met a write error, or whose
+    // flush, sync or close fails, is thrown away with its temporary file and answers false; else the
+    // temporary file is renamed over the target and the folder synced. The target keeps its old content
+    // whenever the answer is false.
     bool Commit();
     bool TempExists() const;
+    // Write: gives up an unfinished write, closing and removing the temporary file; the target stays.
+    void Discard();
+
+    // A rename is durable only once the folder holding the names is on disk too: syncs the folder of the
+    // host path. For writers that rename files of their own.
+    static void SyncFolderOf(const std::string& hostPath);
 
     const std::u16string& GetPath() const { return m_path; }
     const std::u16string& GetTempPath() const { return m_tempPath; }
