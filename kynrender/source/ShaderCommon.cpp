@@ -1142,9 +1142,13 @@ void ShaderCommon::DrawWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray,
         }
         kKept[ui].active = kGeometry.GetActiveMaterial();
         ShaderCommon* pkKind = GetShaderKind(SelectSkinnedVariant(iTechniqueKind, kGeometry));
-        if (pkKind && pkKind->materials[0])
+        // A technique the geometry already carries (its own kind's, say) is its own and stays on it.
+        if (pkKind && pkKind->materials[0] && !kGeometry.IsMaterialApplied(pkKind->materials[0]))
         {
             kKept[ui].technique = pkKind->materials[0];
+        }
+        if (pkKind && pkKind->materials[0])
+        {
             kGeometry.ApplyAndSetActiveMaterial(pkKind->materials[0]);
         }
     }
@@ -1153,9 +1157,9 @@ void ShaderCommon::DrawWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray,
     {
         NiGeometry& kGeometry = kArray.GetAt(ui);
         Kept& kOld = kKept[ui];
-        if (kOld.technique && kOld.technique != kOld.active)
+        kGeometry.SetActiveMaterial(kOld.active);
+        if (kOld.technique)
         {
-            kGeometry.SetActiveMaterial(kOld.active);
             kGeometry.RemoveMaterial(kOld.technique);
         }
         if (pkAttributes)

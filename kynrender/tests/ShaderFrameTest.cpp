@@ -247,6 +247,17 @@ TEST_F(ShaderFrame, DrawingWithAnotherKindsTechniqueRestoresTheGeometry)
     EXPECT_EQ(plain->GetProperty(NiProperty::TEXTURING), ownTexturing);
     EXPECT_EQ(skinned->GetProperty(NiProperty::TEXTURING), nullptr);
     EXPECT_EQ(plain->GetPropertyState()->GetTexturing(), ownTexturing);
+
+    // Drawn with its own kind's technique, a geometry keeps the material it already carried.
+    NiVisibleArray own;
+    own.Add(*plain);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    manager->GetKind(kPlain)->RenderObjectsWithTechnique(camera, own, nullptr, nullptr);
+    renderer->EndFrame();
+    renderer->DisplayFrame();
+    EXPECT_EQ(plain->GetActiveMaterial(), before);
+    EXPECT_EQ(plain->GetMaterialCount(), 1u);
 }
 
 TEST_F(ShaderFrame, WireframeAndOverdrawReachTheDrawnState)
