@@ -73,6 +73,8 @@ protected:
         return piece->GetActiveMaterial() ? piece->GetActiveMaterial()->GetName() : "";
     }
 
+    // Logs outlive the manager, which ends the effects still listed when the test is over.
+    EffectLog a, b, hidden;
     NiNodePtr display = new NiNode;
     NiNodePtr root = new NiNode;
     NiTriShapePtr piece = MakeSquare("piece", 5);
@@ -128,7 +130,6 @@ TEST_F(RenderEffectRoot, ASwitchMovesTheTreeAndItsRemovalRestoresIt)
 
 TEST_F(RenderEffectRoot, TheLaterOfTwoSwitchesWinsAndTheEarlierReturnsAfterIt)
 {
-    EffectLog a, b;
     Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, a, 4, 55));
     Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, b, 7, 56));
     EXPECT_EQ(CurrentKind(), 56);
@@ -174,7 +175,6 @@ TEST_F(RenderEffectRoot, InactiveEffectsGoAtTheNextFrameAndHiddenRootsSkipPrePro
     EXPECT_EQ(CurrentKind(), kBase);
 
     // While the display node is hidden the effects run but are not applied.
-    EffectLog hidden;
     Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, hidden, 2));
     display->SetAppCulled(true);
     manager->Update(0.1f);
