@@ -469,11 +469,12 @@ bool ShaderCommon::RemoveObject(NiNode* pkNode)
         {
             continue;
         }
-        RemoveObjectRecursively(pkNode);
-        // Out of the list before its effects end: their restore may come back into this kind.
+        // Out of the list before its effects end: their restore may come back into this kind. They end before
+        // the strip, since a restore puts this kind's look back on the tree.
         std::unique_ptr<SubmittedRoot> pkTaken = std::move(*it);
         kRoots.erase(it);
         pkTaken.reset();
+        RemoveObjectRecursively(pkNode);
         return true;
     }
     return false;

@@ -229,6 +229,12 @@ TEST_F(RenderEffectRoot, RemovingARootEndsItsEffectsAndRestoresItsTree)
     EXPECT_EQ(CurrentKind(), kBase);
     EXPECT_EQ(manager->GetKind(55)->FindObject(root), nullptr);
     EXPECT_EQ(Base().FindObject(root), nullptr);
+    // The restored tree is stripped too: neither kind keeps its geometry or leaves a material on it.
+    EXPECT_EQ(piece->GetMaterialCount(), 0u);
+    for (int32_t kind : {kBase, 55})
+        for (const auto& [environment, groups] : manager->GetKind(kind)->geometryByEnv)
+            for (const auto& [key, set] : groups)
+                EXPECT_EQ(set.count(piece), 0u) << kind;
 
     // Clearing every kind with effects still in force, and destroying the manager, stays safe.
     Add(root, kBase);

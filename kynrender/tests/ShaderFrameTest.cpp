@@ -309,13 +309,18 @@ TEST_F(ShaderFrame, TheCullerTakesNothingWithoutCameraOrRoot)
 TEST_F(ShaderFrame, UpdatePublishesTheShaderTime)
 {
     NiShaderLibrary& library = manager->GetLibrary();
-    unsigned int count = 0;
-    const float* time = library.GetGlobalConstant("g_time", count);
+    // The build's effects declare no g_time: the name stays unset until an effect declares it.
     manager->Update(0.25f);
+    unsigned int count = 0;
+    EXPECT_EQ(library.GetGlobalConstant("g_time", count), nullptr);
+    ASSERT_TRUE(library.LoadEffectText("global g_time float\nprogram V vertex\nend\nprogram F fragment\nend\n"
+                                       "technique Technique_Clock\npass vertex=V fragment=F\nend\n",
+                                       "clock"));
     manager->Update(0.5f);
     EXPECT_FLOAT_EQ(manager->GetShaderTime(), 0.75f);
-    if (time)
-        EXPECT_FLOAT_EQ(library.GetGlobalConstant("g_time", count)[0], 0.75f);
+    ASSERT_NE(library.GetGlobalConstant("g_time", count), nullptr);
+    EXPECT_EQ(count, 1u);
+    EXPECT_FLOAT_EQ(library.GetGlobalConstant("g_time", count)[0], 0.75f);
 }
 
 TEST_F(ShaderFrame, ScreenElementKindsDrawOnlyTheirScreenElements)
