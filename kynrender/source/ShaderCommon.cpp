@@ -62,6 +62,13 @@ bool MovesToKind(const RenderEffect& kEffect)
     return kEffect.switchesShader && GetShaderKind(kEffect.GetShaderID()) != nullptr;
 }
 
+// Made once: the name is longer than a short string, and every visible geometry looks it up each frame.
+const std::string& FadeAttributeName()
+{
+    static const std::string s_kName(ShaderCommon::kFadeAttribute);
+    return s_kName;
+}
+
 bool HidesRoot(const SubmittedRoot& kEntry)
 {
     return kEntry.displayNode && kEntry.displayNode->GetAppCulled();
@@ -401,9 +408,9 @@ void ShaderCommon::ApplyDefaults(NiGeometry& kGeometry)
         kGeometry.AttachProperty(spProperty);
     }
     kGeometry.UpdateProperties();
-    if (kGeometry.GetExtraData(kFadeAttribute) == nullptr)
+    if (kGeometry.GetExtraData(FadeAttributeName()) == nullptr)
     {
-        kGeometry.AddExtraData(kFadeAttribute, new NiFloatExtraData(1.0f));
+        kGeometry.AddExtraData(FadeAttributeName(), new NiFloatExtraData(1.0f));
     }
     for (const auto& [kName, spDefault] : defaultAttributes)
     {
@@ -852,7 +859,7 @@ void ShaderCommon::RecordVisibleRoot(NiNode* pkRoot, const NiVisibleArray& kArra
 int32_t ShaderCommon::GetRenderPass(NiGeometry& kGeometry)
 {
     float fFade = 1.0f;
-    if (auto* pkFade = NiDynamicCast<NiFloatExtraData>(kGeometry.GetExtraData(kFadeAttribute)))
+    if (auto* pkFade = NiDynamicCast<NiFloatExtraData>(kGeometry.GetExtraData(FadeAttributeName())))
     {
         fFade = pkFade->GetValue();
     }
