@@ -3,8 +3,8 @@
 #include "kynrender/ShaderCommon.h"
 #include "kynrender/ShaderKindRow.h"
 
-// The kind of a slot no module has filled yet: it takes roots but neither dresses, prepares nor animates
-// them.
+// The kind of a slot no module has filled yet: submitting, re-applying, preparing and the frame step do
+// nothing, so every index holds a valid kind.
 class ShaderNull final : public ShaderCommon
 {
 public:
