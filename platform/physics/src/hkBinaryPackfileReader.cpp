@@ -163,21 +163,6 @@ hkRotation ReadRotation(Cursor& in, const char* what)
     return r;
 }
 
-bool IsPlainConvex(const hkpShape* shape)
-{
-    switch (shape->getType())
-    {
-    case hkpShapeType::SPHERE:
-    case hkpShapeType::CYLINDER:
-    case hkpShapeType::CAPSULE:
-    case hkpShapeType::BOX:
-    case hkpShapeType::CONVEX_VERTICES:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Builds the objects of one file into its packfile data, which owns each as soon as it exists.
 class FileReader
 {
@@ -365,14 +350,14 @@ private:
             const hkTransform placement(rotation, in.Vector3("shape translation"));
             if (kind == kTransform)
                 return Keep(new hkpTransformShape(child, placement));
-            if (!IsPlainConvex(child))
+            if (!hkpIsConvexShapeType(child->getType()))
                 Refuse("a convex transform of a shape that is not convex");
             return Keep(new hkpConvexTransformShape(static_cast<const hkpConvexShape*>(child), placement));
         }
         case kConvexTranslate:
         {
             const hkpShape* child = Earlier(in, "translated child");
-            if (!IsPlainConvex(child))
+            if (!hkpIsConvexShapeType(child->getType()))
                 Refuse("a convex translate of a shape that is not convex");
             return Keep(new hkpConvexTranslateShape(static_cast<const hkpConvexShape*>(child),
                                                     in.Vector3("shape translation")));

@@ -285,7 +285,7 @@ void WriteBody(ByteWriter& out, const ShapeTable& table, const hkpRigidBody& bod
     out.Close(chunk);
 }
 
-void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t minor)
+ShapeTable TableOf(const hkpPhysicsData& data)
 {
     ShapeTable table;
     for (const hkpPhysicsSystem* system : data.getPhysicsSystems())
@@ -293,6 +293,12 @@ void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t mino
         for (const hkpRigidBody* body : system->getRigidBodies())
             table.Add(body->getShape());
     }
+    return table;
+}
+
+void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t minor)
+{
+    const ShapeTable table = TableOf(data);
     const size_t shapes = out.Open(kTagShapes);
     for (const hkpShape* shape : table.Order())
     {
@@ -312,6 +318,11 @@ void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t mino
 } // namespace
 
 hkBinaryPackfileWriter::Options::Options() : m_minorVersion(kMinorVersion) {}
+
+std::vector<const hkpShape*> hkBinaryPackfileWriter::getShapeTable(const hkpPhysicsData& data)
+{
+    return TableOf(data).Order();
+}
 
 void hkBinaryPackfileWriter::setContents(const hkReferencedObject* contents, const char* className)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class hkReferencedObject;
 class hkStreamWriter;
+class hkpPhysicsData;
+class hkpShape;
 
 // Writes a root-level container and everything it reaches as a physics file (FORMAT.md): each shape once,
 // children before the shapes that use them.
@@ -22,6 +25,8 @@ public:
     // False when the contents cannot be written (none, another class, a variant of a class the format does
     // not hold) or the stream refused the bytes.
     bool save(hkStreamWriter& stream, const Options& options) const;
+    // The shapes the data's bodies reach, in the order a file stores them.
+    static std::vector<const hkpShape*> getShapeTable(const hkpPhysicsData& data);
 
 private:
     const hkReferencedObject* m_contents = nullptr;

@@ -21,3 +21,10 @@ enum class hkpShapeType : int32_t
 
 // The convex radius a shape gets when its maker names none.
 inline constexpr float hkConvexShapeDefaultRadius = 0.05f;
+
+// The kinds that are convex shapes themselves (what convex wrappers and convex lists take as children).
+inline constexpr bool hkpIsConvexShapeType(hkpShapeType type)
+{
+    return type == hkpShapeType::SPHERE || type == hkpShapeType::CYLINDER || type == hkpShapeType::CAPSULE ||
+           type == hkpShapeType::BOX || type == hkpShapeType::CONVEX_VERTICES;
+}
