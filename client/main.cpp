@@ -12,6 +12,7 @@
 #include "database/KYNDBInterface.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/KYNLevelInterface.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynNetPeerTransport.h"
 #include "kynnetclient/KynNetSettings.h"
@@ -122,6 +123,10 @@ int main(int argc, char** argv)
             auto physics = std::make_unique<KYNPhysicsInterface>();
             physics->SetPhysicsFileReleaseHook(&PeRigidBodyCache::ReleaseAllCachedHKX);
             return physics;
+        }
+        if (id == KYN_INTERFACE_LEVEL)
+        {
+            return std::make_unique<KYNLevelInterface>(GetKYNInterfaceTable());
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

@@ -99,10 +99,17 @@ size_t InterfaceMsgQueue::DiscardMessages(const std::function<bool(const BaseMes
 
 std::unique_ptr<BaseMessage> InterfaceMsgQueue::GetNextMessage()
 {
+    float priority = 0.0f;
+    return TakeNextMessage(priority);
+}
+
+std::unique_ptr<BaseMessage> InterfaceMsgQueue::TakeNextMessage(float& priority)
+{
     if (m_entries.empty())
     {
         return nullptr;
     }
+    priority = m_entries.front().priority;
     std::unique_ptr<BaseMessage> message = std::move(m_entries.front().message);
     if (m_entries.size() > 1)
     {

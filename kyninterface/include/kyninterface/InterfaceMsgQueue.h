@@ -26,6 +26,9 @@ public:
     size_t GetQueuedCount() const { return m_entries.size(); }
 
 protected:
+    // GetNextMessage with the priority the message was queued with; the priority is left alone when the queue
+    // is empty.
+    std::unique_ptr<BaseMessage> TakeNextMessage(float& priority);
     // Does not allocate while the array has room.
     void QueueMessage(float priority, std::unique_ptr<BaseMessage> message);
     // Deletes, unhandled, every queued message that discard picks; the others keep their priorities, stamps
