@@ -90,7 +90,6 @@
 #include "kynrender/RenderMsg10034.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
-#include "kynui/UIMsg14059.h"
 #include "kynui/UIUnloadScene.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/PerfProfiler.h"
@@ -921,9 +920,8 @@ void LevelManager::DeactivateQuillmark(const DeactivateQMMsg& message)
     m_editorActive.store(false, std::memory_order_release);
     for (const char* scene : kEditorUIScenes)
     {
-        std::unique_ptr<UIUnloadScene> unload = UIUnloadScene::Create();
-        unload->sceneName = scene;
-        m_table.PostInterfaceMessage(KYN_INTERFACE_UI, kEditorPostPriority, std::move(unload), KYN_MSG_SITE);
+        m_table.PostInterfaceMessage(KYN_INTERFACE_UI, kEditorPostPriority, CreateUIQueueSceneUnloadMsg(scene),
+                                     KYN_MSG_SITE);
     }
     RenderSetImposterParamsMsg imposters;
     imposters.impostersOn = 1;
