@@ -721,9 +721,9 @@ bool LevelManager::FindRespawnPoint(LevelMsg7070& message)
     {
         GameMsgWrapper<GetStoredConfigData> config(objectID);
         m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &config, KYN_MSG_SITE);
-        const KynNameValue& settings = config.msg.configData;
-        if (settings.GetType(u"respawnname") != KynTypedValue::kWide ||
-            settings.GetWString(u"respawnname") != message.name)
+        const KynTypedValue* name = nullptr;
+        if (!config.msg.configData.Find(u"respawnname", name) || name->GetTag() != KynTypedValue::kWide ||
+            config.msg.configData.GetWString(u"respawnname") != message.name)
         {
             continue;
         }
@@ -920,8 +920,8 @@ void LevelManager::DeactivateQuillmark(const DeactivateQMMsg& message)
     m_editorActive.store(false, std::memory_order_release);
     for (const char* scene : kEditorUIScenes)
     {
-        m_table.PostInterfaceMessage(KYN_INTERFACE_UI, kEditorPostPriority, CreateUIQueueSceneUnloadMsg(scene),
-                                     KYN_MSG_SITE);
+        m_table.PostInterfaceMessage(KYN_INTERFACE_UI, kEditorPostPriority,
+                                     CreateUIQueueSceneUnloadMsg(scene), KYN_MSG_SITE);
     }
     RenderSetImposterParamsMsg imposters;
     imposters.impostersOn = 1;
