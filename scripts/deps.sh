@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config dpkg-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev libtinyxml-dev
-  libsdl2-dev libgl-dev libgl1-mesa-dri
+  libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libbullet-dev libenet-dev libopenal-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
   clang libclang-rt-dev llvm lld

@@ -67,6 +67,9 @@ public:
     uint32_t GetSize() const;
     // Undefined, null, and objects or arrays without content.
     bool IsEmpty() const;
+    // Makes the value an object or an array without content (a value that is one already keeps it).
+    void SetObject() { EnsureObject(); }
+    void SetArray() { EnsureArray(); }
 
     // The named member, created undefined when missing (the value becomes an empty object first when it is
     // not one). In pair-list mode every call appends a record {name, value} to an array instead and returns

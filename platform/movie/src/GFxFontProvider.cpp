@@ -1,0 +1,46 @@
+#include "platform/movie/GFxFontProvider.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <strings.h>
+
+namespace
+{
+// The file fontconfig matches for the family, and whether the match is that family at all.
+std::string Match(const std::string& family, bool& exact)
+{
+    exact = false;
+    std::string file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (pattern == nullptr)
+        return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match != nullptr)
+    {
+        FcChar8* path = nullptr;
+        FcChar8* matched = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
+            file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch && matched != nullptr)
+            exact = strcasecmp(reinterpret_cast<const char*>(matched), family.c_str()) == 0;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+} // namespace
+
+const std::string& GFxFontProvider::GetFontFile(const std::string& family)
+{
+    const auto known = m_files.find(family);
+    if (known != m_files.end())
+        return known->second;
+    bool exact = false;
+    std::string file = family.empty() ? std::string() : Match(family, exact);
+    if (!exact)
+        file = Match(kFallbackFamily, exact);
+    return m_files[family] = file;
+}

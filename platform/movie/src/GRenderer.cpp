@@ -1,0 +1,159 @@
+#include "platform/movie/GRenderer.h"
+
+#include "MovieGlyphCache.h"
+
+#include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiScreenElements.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/movie/GFxFontProvider.h"
+#include "platform/movie/GFxMovieView.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+NiColorA ColorOf(uint32_t rgb, float alpha)
+{
+    return NiColorA(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                    static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+                    std::clamp(alpha, 0.0f, 1.0f));
+}
+
+// The characters of a UTF-16 text; a lone surrogate is shown as the replacement character.
+std::vector<char32_t> Characters(const std::u16string& text)
+{
+    std::vector<char32_t> characters;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+        {
+            characters.push_back(0x10000 + ((char32_t(unit) - 0xD800) << 10) +
+                                 (char32_t(text[i + 1]) - 0xDC00));
+            ++i;
+        }
+        else
+        {
+            characters.push_back(unit >= 0xD800 && unit < 0xE000 ? char32_t(0xFFFD) : char32_t(unit));
+        }
+    }
+    return characters;
+}
+
+// One run of quads of the same kind, drawn with one call.
+struct Batch
+{
+    bool textured = false;
+    NiScreenElementsPtr quads;
+};
+} // namespace
+
+GRenderer::GRenderer(NiRenderer& renderer)
+    : m_renderer(renderer), m_fonts(new GFxFontProvider), m_glyphs(std::make_unique<MovieGlyphCache>())
+{
+}
+
+GRenderer::~GRenderer() = default;
+
+void GRenderer::ResetVideoMode()
+{
+    m_glyphs->Clear();
+}
+
+void GRenderer::Draw(const GFxMovieView& view)
+{
+    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+    view.GetViewport(vx, vy, vw, vh);
+    const float bufferWidth = static_cast<float>(view.GetBufferWidth());
+    const float bufferHeight = static_cast<float>(view.GetBufferHeight());
+    const GFxMovieInfo& info = view.GetMovieInfo();
+    if (bufferWidth <= 0 || bufferHeight <= 0 || vw <= 0 || vh <= 0 || info.width <= 0 || info.height <= 0)
+        return;
+    const float scaleX = static_cast<float>(vw) / static_cast<float>(info.width);
+    const float scaleY = static_cast<float>(vh) / static_cast<float>(info.height);
+    // Movie pixels to the screen-space camera's 0..1 of the target.
+    auto left = [&](float x) { return (static_cast<float>(vx) + x * scaleX) / bufferWidth; };
+    auto top = [&](float y) { return (static_cast<float>(vy) + y * scaleY) / bufferHeight; };
+
+    std::vector<Batch> batches;
+    auto batchFor = [&](bool textured) -> NiScreenElements&
+    {
+        if (batches.empty() || batches.back().textured != textured ||
+            batches.back().quads->GetScreenData()->GetNumPolygons() > 10000)
+        {
+            batches.push_back(
+                {textured, new NiScreenElements(new NiScreenElementsData(false, true, textured ? 1 : 0))});
+        }
+        return *batches.back().quads;
+    };
+    auto quad =
+        [&](NiScreenElements& into, float x, float y, float width, float height, const NiColorA& color)
+    {
+        const int polygon = into.Insert(4);
+        if (polygon < 0)
+            return -1;
+        into.SetRectangle(polygon, left(x), top(y), width * scaleX / bufferWidth,
+                          height * scaleY / bufferHeight);
+        into.SetColors(polygon, color);
+        return polygon;
+    };
+
+    if ((view.GetViewportFlags() & GFxMovieView::kTransparent) == 0 && view.GetBackgroundAlpha() > 0.0f)
+        quad(batchFor(false), 0, 0, static_cast<float>(info.width), static_cast<float>(info.height),
+             ColorOf(info.background, view.GetBackgroundAlpha()));
+    for (const GFxDisplayElement& element : view.GetDisplayList())
+    {
+        if (!element.visible || element.alpha <= 0.0f)
+            continue;
+        const NiColorA color = ColorOf(element.color, element.alpha);
+        if (element.kind == GFxDisplayElement::Rect)
+        {
+            quad(batchFor(false), element.x, element.y, element.width, element.height, color);
+            continue;
+        }
+        if (element.kind != GFxDisplayElement::Text || element.text.empty())
+            continue;
+        const std::string& file = m_fonts->GetFontFile(element.font);
+        const uint32_t size = static_cast<uint32_t>(std::clamp(element.size, 1.0f, 256.0f));
+        const float baseline = element.y + m_glyphs->GetAscender(file, size);
+        float pen = element.x;
+        for (char32_t character : Characters(element.text))
+        {
+            const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
+            if (glyph == nullptr)
+                continue;
+            if (glyph->width > 0 && glyph->height > 0)
+            {
+                NiScreenElements& into = batchFor(true);
+                const int polygon = quad(
+                    into, pen + static_cast<float>(glyph->left), baseline - static_cast<float>(glyph->top),
+                    static_cast<float>(glyph->width), static_cast<float>(glyph->height), color);
+                if (polygon >= 0)
+                    into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
+            }
+            pen += glyph->advance;
+        }
+    }
+    if (batches.empty())
+        return;
+    m_renderer.SetScreenSpaceCameraData();
+    const unsigned int draws = m_renderer.GetDrawCount();
+    const unsigned int triangles = m_renderer.GetTriangleCount();
+    NiAlphaPropertyPtr blend = new NiAlphaProperty;
+    blend->SetAlphaBlending(true);
+    NiTexturingPropertyPtr atlas = new NiTexturingProperty(m_glyphs->GetAtlas());
+    for (Batch& batch : batches)
+    {
+        batch.quads->AttachProperty(blend);
+        if (batch.textured)
+            batch.quads->AttachProperty(atlas);
+        batch.quads->UpdateProperties();
+        batch.quads->Update(0.0f);
+        m_renderer.RenderImmediate(batch.quads);
+    }
+    if (m_stats != nullptr)
+        m_stats->Add(m_renderer.GetDrawCount() - draws, m_renderer.GetTriangleCount() - triangles, 0);
+}

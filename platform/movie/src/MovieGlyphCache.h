@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/engine/NiDynamicTexture.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+// Glyphs of the fonts the movies show, rendered by FreeType into one atlas texture (white, the coverage in
+// alpha), so a text draws as textured quads tinted by its colour.
+class MovieGlyphCache
+{
+public:
+    static constexpr unsigned int kAtlasSize = 512;
+
+    struct Glyph
+    {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        int32_t width = 0, height = 0;
+        int32_t left = 0, top = 0;
+        float advance = 0;
+    };
+
+    MovieGlyphCache();
+    ~MovieGlyphCache();
+    MovieGlyphCache(const MovieGlyphCache&) = delete;
+    MovieGlyphCache& operator=(const MovieGlyphCache&) = delete;
+
+    // Null when the font file cannot be read or has no such character (its missing-glyph box is used then).
+    const Glyph* GetGlyph(const std::string& fontFile, uint32_t pixelSize, char32_t character);
+    // The distance from a line's top to its baseline.
+    float GetAscender(const std::string& fontFile, uint32_t pixelSize);
+    NiDynamicTexture* GetAtlas() const { return m_atlas; }
+    // Starts the atlas again.
+    void Clear();
+
+private:
+    FT_FaceRec_* Face(const std::string& fontFile, uint32_t pixelSize);
+    bool Place(int32_t width, int32_t height, int32_t& x, int32_t& y);
+
+    FT_LibraryRec_* m_library = nullptr;
+    std::map<std::string, FT_FaceRec_*> m_faces;
+    std::map<std::tuple<std::string, uint32_t, char32_t>, Glyph> m_glyphs;
+    NiDynamicTexturePtr m_atlas;
+    int32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+};
