@@ -50,17 +50,9 @@ INCLUDES = {
     "NiQuaternion": '"platform/engine/NiQuaternion.h"',
     "NiTexturingPropertyPtr": '"platform/engine/NiTexturingProperty.h"',
     "KynZoneID": '"gamemessages/KynZoneID.h"',
-    "EnvironmentRange": '"kynlevel/EnvironmentRange.h"',
-    "CullingGroupCutoff": '"kynlevel/CullingGroupCutoff.h"',
-    "KYNTriggerSetPtr": '"kynlevel/KYNTriggerSet.h"',
-    "QMMessageBoxCallback": '"kynlevel/QMMessageBoxCallback.h"',
-    "SceneFileRecord": '"kynlevel/SceneFileRecord.h"',
-    "QMTextEntry": '"kynlevel/QMTextEntry.h"',
-    "LevelZoneData": '"kynlevel/LevelZoneData.h"',
 }
 DECLARED = ["KYNGameObject", "KYNGameObjProxy", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator",
-            "GameMessageBase", "KYNNotificationDelegate", "KYNStatusEffect", "LevelPath", "KYNTrigger",
-            "QMBaseObject", "NiObject", "ResMgrLoadObjectMsg", "RenderPlayParticleEffectMsg"]
+            "GameMessageBase", "KYNNotificationDelegate", "KYNStatusEffect"]
 NUMBER = r"(KYNOBJID|ZIM|u?int\d+_t|float|double)"
 BUFFER = r"(char|char16_t)\[(\d+)\]"
 # The tables' path names are given from the repository's root.
