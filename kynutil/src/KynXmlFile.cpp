@@ -4,12 +4,6 @@
 #include <iterator>
 #include <vector>
 
-namespace
-{
-// More than the longest sequence a lead byte can announce, and what TinyXML peeks beyond it.
-constexpr size_t kZeroTail = 16;
-} // namespace
-
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding)
 {
     document.Clear();
@@ -29,7 +23,7 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding
     }
     // Carriage returns become line feeds, a CR LF pair one line feed; the text ends at the first zero byte.
     std::vector<char> text;
-    text.reserve(bytes.size() + kZeroTail);
+    text.reserve(bytes.size() + kXmlZeroTail);
     for (size_t i = 0; i < bytes.size() && bytes[i] != 0; ++i)
     {
         if (bytes[i] != '\r')
@@ -41,7 +35,7 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding
         if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
     }
-    text.insert(text.end(), kZeroTail, '\0');
+    text.insert(text.end(), kXmlZeroTail, '\0');
     document.Parse(text.data(), nullptr, encoding);
     return !document.Error();
 }

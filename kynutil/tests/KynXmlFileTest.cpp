@@ -3,6 +3,10 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 
@@ -41,6 +45,42 @@ TEST(KynXmlFile, FilesEndingInsideAUtf8SequenceAreRefused)
         EXPECT_FALSE(LoadXmlFile(document, temp.Write("cut.xml", c.bytes), c.encoding)) << c.what;
         EXPECT_TRUE(document.Error()) << c.what;
     }
+}
+
+// TinyXML itself, on texts placed against an unreadable page: with the one terminating zero its own file
+// reading gives them it reads past the end; with the tail LoadXmlFile gives them it stops inside the tail.
+TEST(KynXmlFileDeathTest, TheZeroTailKeepsTinyXmlInsideTheBuffer)
+{
+    const char* const texts[] = {"<a b=\"\xF2",
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a b=\"\xF2",
+                                 "\xEF\xBB\xBF<a b=\"\xF2",
+                                 "<a>\xF4",
+                                 "<\xF0",
+                                 "<a b='\xF2",
+                                 "<!-- \xF2",
+                                 "<a><![CDATA[\xF2",
+                                 "<a \xF2"};
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    auto parseAgainstGuard = [page](const char* text, size_t zeros, TiXmlEncoding encoding)
+    {
+        void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        char* guard = static_cast<char*>(mapped) + page;
+        ASSERT_EQ(::mprotect(guard, page, PROT_NONE), 0);
+        const size_t length = std::strlen(text);
+        char* start = guard - length - zeros;
+        std::memcpy(start, text, length);
+        std::memset(start + length, 0, zeros);
+        TiXmlDocument document;
+        document.Parse(start, nullptr, encoding);
+        ::munmap(mapped, 2 * page);
+    };
+    for (const char* text : texts)
+    {
+        for (TiXmlEncoding encoding : {TIXML_DEFAULT_ENCODING, TIXML_ENCODING_UTF8})
+            parseAgainstGuard(text, kXmlZeroTail, encoding);
+    }
+    EXPECT_DEATH(parseAgainstGuard(texts[0], 1, TIXML_ENCODING_UTF8), "");
 }
 
 TEST(KynXmlFile, ReadsAsTinyXmlReadsTheFile)

@@ -2,10 +2,15 @@
 
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <string>
 
 // Reads an XML file into a TinyXML document as TiXmlDocument::LoadFile does (the same line-end folding, the
 // same errors), but parses a copy that ends in zero bytes: TinyXML skips a whole UTF-8 sequence by its lead
 // byte, and a file that ends inside one would otherwise be read past its end.
+// The zero bytes after the text: more than the longest sequence a lead byte can announce, and what TinyXML
+// peeks beyond it.
+inline constexpr size_t kXmlZeroTail = 16;
+
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
                  TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
