@@ -1,6 +1,7 @@
-// MD5 throughput of our digest against the system's md5sum on the same 32 MiB file (bytes/second in each
-// row).
+// MD5 throughput of our digest against the system's md5sum on the same 256 MiB file (bytes/second in each
+// row, and the ratio of the two times at the end).
 #include "kynutil/Md5.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,7 @@
 namespace
 {
 
-constexpr size_t kFileBytes = 32u << 20;
+constexpr size_t kFileBytes = 256u << 20;
 
 // One file shared by every row, written once and removed at exit.
 const std::string& BenchFile()
@@ -117,3 +118,8 @@ void BM_Md5Buffer4K(benchmark::State& state)
 BENCHMARK(BM_Md5Buffer4K);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv, {{"BM_Md5OwnDigest", "BM_Md5SystemMd5sum"}});
+}

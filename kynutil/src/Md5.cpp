@@ -15,12 +15,33 @@ constexpr uint32_t kSine[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
-constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 inline uint32_t RotateLeft(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
 }
+
+// The round functions in the forms that need one operation fewer than their textbook ones.
+inline uint32_t F(uint32_t b, uint32_t c, uint32_t d)
+{
+    return d ^ (b & (c ^ d));
+}
+inline uint32_t G(uint32_t b, uint32_t c, uint32_t d)
+{
+    return c ^ (d & (b ^ c));
+}
+inline uint32_t H(uint32_t b, uint32_t c, uint32_t d)
+{
+    return b ^ c ^ d;
+}
+inline uint32_t I(uint32_t b, uint32_t c, uint32_t d)
+{
+    return c ^ (b | ~d);
+}
+
+// The 64 steps written out: each its own word, constant and shift, with no table look-up or register
+// rotation at run time.
+#define KYN_MD5_STEP(f, a, b, c, d, word, sine, shift)                                                       \
+    a = b + RotateLeft(a + f(b, c, d) + (word) + (sine), shift)
 
 void Transform(uint32_t state[4], const uint8_t block[64])
 {
@@ -29,28 +50,82 @@ void Transform(uint32_t state[4], const uint8_t block[64])
         x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
                uint32_t(block[i * 4 + 3]) << 24;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    // One loop per round keeps the round function out of the inner branch.
-    auto step = [&](uint32_t f, int i, int g, int shift)
-    {
-        const uint32_t next = b + RotateLeft(a + f + kSine[i] + x[g], shift);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    };
-    for (int i = 0; i < 16; ++i)
-        step((b & c) | (~b & d), i, i, kShift[0][i % 4]);
-    for (int i = 16; i < 32; ++i)
-        step((d & b) | (~d & c), i, (5 * i + 1) % 16, kShift[1][i % 4]);
-    for (int i = 32; i < 48; ++i)
-        step(b ^ c ^ d, i, (3 * i + 5) % 16, kShift[2][i % 4]);
-    for (int i = 48; i < 64; ++i)
-        step(c ^ (b | ~d), i, (7 * i) % 16, kShift[3][i % 4]);
+
+    KYN_MD5_STEP(F, a, b, c, d, x[0], kSine[0], 7);
+    KYN_MD5_STEP(F, d, a, b, c, x[1], kSine[1], 12);
+    KYN_MD5_STEP(F, c, d, a, b, x[2], kSine[2], 17);
+    KYN_MD5_STEP(F, b, c, d, a, x[3], kSine[3], 22);
+    KYN_MD5_STEP(F, a, b, c, d, x[4], kSine[4], 7);
+    KYN_MD5_STEP(F, d, a, b, c, x[5], kSine[5], 12);
+    KYN_MD5_STEP(F, c, d, a, b, x[6], kSine[6], 17);
+    KYN_MD5_STEP(F, b, c, d, a, x[7], kSine[7], 22);
+    KYN_MD5_STEP(F, a, b, c, d, x[8], kSine[8], 7);
+    KYN_MD5_STEP(F, d, a, b, c, x[9], kSine[9], 12);
+    KYN_MD5_STEP(F, c, d, a, b, x[10], kSine[10], 17);
+    KYN_MD5_STEP(F, b, c, d, a, x[11], kSine[11], 22);
+    KYN_MD5_STEP(F, a, b, c, d, x[12], kSine[12], 7);
+    KYN_MD5_STEP(F, d, a, b, c, x[13], kSine[13], 12);
+    KYN_MD5_STEP(F, c, d, a, b, x[14], kSine[14], 17);
+    KYN_MD5_STEP(F, b, c, d, a, x[15], kSine[15], 22);
+
+    KYN_MD5_STEP(G, a, b, c, d, x[1], kSine[16], 5);
+    KYN_MD5_STEP(G, d, a, b, c, x[6], kSine[17], 9);
+    KYN_MD5_STEP(G, c, d, a, b, x[11], kSine[18], 14);
+    KYN_MD5_STEP(G, b, c, d, a, x[0], kSine[19], 20);
+    KYN_MD5_STEP(G, a, b, c, d, x[5], kSine[20], 5);
+    KYN_MD5_STEP(G, d, a, b, c, x[10], kSine[21], 9);
+    KYN_MD5_STEP(G, c, d, a, b, x[15], kSine[22], 14);
+    KYN_MD5_STEP(G, b, c, d, a, x[4], kSine[23], 20);
+    KYN_MD5_STEP(G, a, b, c, d, x[9], kSine[24], 5);
+    KYN_MD5_STEP(G, d, a, b, c, x[14], kSine[25], 9);
+    KYN_MD5_STEP(G, c, d, a, b, x[3], kSine[26], 14);
+    KYN_MD5_STEP(G, b, c, d, a, x[8], kSine[27], 20);
+    KYN_MD5_STEP(G, a, b, c, d, x[13], kSine[28], 5);
+    KYN_MD5_STEP(G, d, a, b, c, x[2], kSine[29], 9);
+    KYN_MD5_STEP(G, c, d, a, b, x[7], kSine[30], 14);
+    KYN_MD5_STEP(G, b, c, d, a, x[12], kSine[31], 20);
+
+    KYN_MD5_STEP(H, a, b, c, d, x[5], kSine[32], 4);
+    KYN_MD5_STEP(H, d, a, b, c, x[8], kSine[33], 11);
+    KYN_MD5_STEP(H, c, d, a, b, x[11], kSine[34], 16);
+    KYN_MD5_STEP(H, b, c, d, a, x[14], kSine[35], 23);
+    KYN_MD5_STEP(H, a, b, c, d, x[1], kSine[36], 4);
+    KYN_MD5_STEP(H, d, a, b, c, x[4], kSine[37], 11);
+    KYN_MD5_STEP(H, c, d, a, b, x[7], kSine[38], 16);
+    KYN_MD5_STEP(H, b, c, d, a, x[10], kSine[39], 23);
+    KYN_MD5_STEP(H, a, b, c, d, x[13], kSine[40], 4);
+    KYN_MD5_STEP(H, d, a, b, c, x[0], kSine[41], 11);
+    KYN_MD5_STEP(H, c, d, a, b, x[3], kSine[42], 16);
+    KYN_MD5_STEP(H, b, c, d, a, x[6], kSine[43], 23);
+    KYN_MD5_STEP(H, a, b, c, d, x[9], kSine[44], 4);
+    KYN_MD5_STEP(H, d, a, b, c, x[12], kSine[45], 11);
+    KYN_MD5_STEP(H, c, d, a, b, x[15], kSine[46], 16);
+    KYN_MD5_STEP(H, b, c, d, a, x[2], kSine[47], 23);
+
+    KYN_MD5_STEP(I, a, b, c, d, x[0], kSine[48], 6);
+    KYN_MD5_STEP(I, d, a, b, c, x[7], kSine[49], 10);
+    KYN_MD5_STEP(I, c, d, a, b, x[14], kSine[50], 15);
+    KYN_MD5_STEP(I, b, c, d, a, x[5], kSine[51], 21);
+    KYN_MD5_STEP(I, a, b, c, d, x[12], kSine[52], 6);
+    KYN_MD5_STEP(I, d, a, b, c, x[3], kSine[53], 10);
+    KYN_MD5_STEP(I, c, d, a, b, x[10], kSine[54], 15);
+    KYN_MD5_STEP(I, b, c, d, a, x[1], kSine[55], 21);
+    KYN_MD5_STEP(I, a, b, c, d, x[8], kSine[56], 6);
+    KYN_MD5_STEP(I, d, a, b, c, x[15], kSine[57], 10);
+    KYN_MD5_STEP(I, c, d, a, b, x[6], kSine[58], 15);
+    KYN_MD5_STEP(I, b, c, d, a, x[13], kSine[59], 21);
+    KYN_MD5_STEP(I, a, b, c, d, x[4], kSine[60], 6);
+    KYN_MD5_STEP(I, d, a, b, c, x[11], kSine[61], 10);
+    KYN_MD5_STEP(I, c, d, a, b, x[2], kSine[62], 15);
+    KYN_MD5_STEP(I, b, c, d, a, x[9], kSine[63], 21);
+
     state[0] += a;
     state[1] += b;
     state[2] += c;
     state[3] += d;
 }
+
+#undef KYN_MD5_STEP
 
 } // namespace
 
