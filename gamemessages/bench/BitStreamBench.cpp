@@ -1,4 +1,5 @@
 #include "gamemessages/BitStream.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +18,46 @@ std::vector<uint8_t> Payload()
     return bytes;
 }
 
+// The reference: the same bytes copied by memcpy in runs of the case's length, there and back, as a stream
+// writes them and reads them again.
 void BM_Memcpy(benchmark::State& state)
 {
     const auto in = Payload();
+    const uint32_t run = uint32_t(state.range(0));
+    std::vector<uint8_t> middle(kBlock);
     std::vector<uint8_t> out(kBlock);
     for (auto _ : state)
     {
-        std::memcpy(out.data(), in.data(), kBlock);
+        for (uint32_t at = 0; at + run <= kBlock; at += run)
+            std::memcpy(middle.data() + at, in.data() + at, run);
+        benchmark::ClobberMemory();
+        for (uint32_t at = 0; at + run <= kBlock; at += run)
+            std::memcpy(out.data() + at, middle.data() + at, run);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBlock);
+}
+
+// Runs of the case's length, written then read back at bit offset 3: the shifting path of both sides.
+void BM_UnalignedRuns(benchmark::State& state)
+{
+    const auto in = Payload();
+    const uint32_t run = uint32_t(state.range(0));
+    std::vector<uint8_t> out(kBlock);
+    BitStream s;
+    for (auto _ : state)
+    {
+        s.Reset();
+        s.Write1();
+        s.Write1();
+        s.Write1();
+        for (uint32_t at = 0; at + run <= kBlock; at += run)
+            s.WriteBytes(in.data() + at, run);
+        s.SetReadOffset(3);
+        for (uint32_t at = 0; at + run <= kBlock; at += run)
+            s.ReadBytes(out.data() + at, run);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBlock);
 }
@@ -88,7 +120,16 @@ void BM_SmallFields(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_Memcpy)->Arg(8)->Arg(64)->Arg(4096);
+BENCHMARK(BM_UnalignedRuns)->Arg(8)->Arg(64)->Arg(4096);
 BENCHMARK(BM_WriteBytes)->Arg(0)->Arg(3);
 BENCHMARK(BM_ReadBytes)->Arg(0)->Arg(3);
 BENCHMARK(BM_SmallFields);
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_UnalignedRuns/8", "BM_Memcpy/8"},
+                                 {"BM_UnalignedRuns/64", "BM_Memcpy/64"},
+                                 {"BM_UnalignedRuns/4096", "BM_Memcpy/4096"}});
+}

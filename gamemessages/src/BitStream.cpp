@@ -190,23 +190,27 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAli
         return;
     }
     uint32_t remaining = bitCount;
-    if (k != 0)
+    if (k != 0 && remaining >= 64)
     {
-        // Eight bytes at a time: one big-endian word whose top bits complete the current byte and whose rest
-        // fills the next eight.
-        while (remaining >= 64)
+        // Eight bytes at a time, each run stored whole: the bits already in the current byte ride at the
+        // top of the first word, and the low k bits of each word wait at the top of the next. Locals only
+        // inside the loop, since the byte stores could otherwise alias the stream's own fields.
+        uint64_t carry = uint64_t(*out >> (8 - k)) << (64 - k);
+        const uint32_t words = remaining / 64;
+        for (uint32_t i = 0; i < words; ++i)
         {
             uint64_t word;
-            std::memcpy(&word, input, 8);
+            std::memcpy(&word, input + i * 8, 8);
             word = __builtin_bswap64(word);
-            *out |= uint8_t(word >> (56 + k));
-            const uint64_t rest = __builtin_bswap64(word << (8 - k));
-            std::memcpy(out + 1, &rest, 8);
-            input += 8;
-            out += 8;
-            numberOfBitsUsed += 64;
-            remaining -= 64;
+            const uint64_t stored = __builtin_bswap64(carry | (word >> k));
+            std::memcpy(out + i * 8, &stored, 8);
+            carry = word << (64 - k);
         }
+        input += words * 8;
+        out += words * 8;
+        numberOfBitsUsed += words * 64;
+        remaining -= words * 64;
+        *out = uint8_t(carry >> 56);
     }
     while (remaining > 0)
     {
@@ -355,24 +359,25 @@ bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount, bool alignRight)
         readOffset += bitCount;
         return true;
     }
-    std::memset(output, 0, (bitCount + 7) / 8);
+    // Every output byte below is stored whole, so nothing needs clearing first.
     uint32_t remaining = bitCount;
     if (k != 0)
     {
         // Eight bytes at a time; the ninth source byte holds the last k bits and lies within the written
-        // bits.
-        while (remaining >= 64)
+        // bits. Locals only inside the loop, since the byte stores could otherwise alias the stream's fields.
+        const uint8_t* src = data + (readOffset >> 3);
+        const uint32_t words = remaining / 64;
+        for (uint32_t i = 0; i < words; ++i)
         {
-            const uint8_t* src = data + (readOffset >> 3);
             uint64_t word;
-            std::memcpy(&word, src, 8);
-            word = (__builtin_bswap64(word) << k) | (src[8] >> (8 - k));
+            std::memcpy(&word, src + i * 8, 8);
+            word = (__builtin_bswap64(word) << k) | (src[i * 8 + 8] >> (8 - k));
             word = __builtin_bswap64(word);
-            std::memcpy(output, &word, 8);
-            output += 8;
-            readOffset += 64;
-            remaining -= 64;
+            std::memcpy(output + i * 8, &word, 8);
         }
+        output += words * 8;
+        readOffset += words * 64;
+        remaining -= words * 64;
     }
     while (remaining > 0)
     {

@@ -385,3 +385,43 @@ TEST(BitStream, ByteOrderHelpers)
     EXPECT_EQ(buf[0], 4);
     EXPECT_EQ(buf[3], 1);
 }
+
+// The word-at-a-time runs at an unaligned offset must put down and take up exactly the bits that writing and
+// reading one bit at a time does, whatever the offset, the length and the bits already around them.
+TEST(BitStreamRuns, WordRunsMatchBitByBitAtEveryOffset)
+{
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (uint32_t offset = 0; offset < 8; ++offset)
+    {
+        for (uint32_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 200u})
+        {
+            std::vector<uint8_t> bytes(length);
+            for (uint8_t& b : bytes)
+                b = uint8_t(next() >> 24);
+            BitStream runs;
+            BitStream bits;
+            for (uint32_t i = 0; i < offset; ++i)
+            {
+                const bool bit = (next() >> 31) != 0;
+                runs.Write(bit);
+                bits.Write(bit);
+            }
+            runs.WriteBytes(bytes.data(), length);
+            for (uint8_t b : bytes)
+                for (int i = 7; i >= 0; --i)
+                    bits.Write(((b >> i) & 1) != 0);
+            runs.Write1();
+            bits.Write1();
+            ASSERT_EQ(runs.GetNumberOfBitsUsed(), bits.GetNumberOfBitsUsed());
+            EXPECT_EQ(0, std::memcmp(runs.GetData(), bits.GetData(), runs.GetNumberOfBytesUsed()))
+                << offset << " " << length;
+
+            std::vector<uint8_t> back(length, 0xAA);
+            bits.SetReadOffset(offset);
+            ASSERT_TRUE(bits.ReadBytes(back.data(), length));
+            EXPECT_EQ(back, bytes) << offset << " " << length;
+            EXPECT_TRUE(bits.ReadBit());
+        }
+    }
+}

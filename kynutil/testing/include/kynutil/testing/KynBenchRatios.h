@@ -19,7 +19,14 @@ public:
         {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
             {
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                // By the full name ("BM_Case/64/real_time") and by the case's own ("BM_Case/64").
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty())
+                {
+                    name += "/" + run.run_name.args;
+                }
+                m_times.emplace(name, run.GetAdjustedRealTime());
             }
         }
         ConsoleReporter::ReportRuns(runs);
