@@ -51,16 +51,30 @@ struct Batch
 };
 } // namespace
 
-GRenderer::GRenderer(NiRenderer& renderer)
-    : m_renderer(renderer), m_fonts(new GFxFontProvider), m_glyphs(std::make_unique<MovieGlyphCache>())
+GRenderer::GRenderer() : m_fonts(new GFxFontProvider), m_glyphs(std::make_unique<MovieGlyphCache>()) {}
+
+GRenderer::GRenderer(NiRenderer& renderer) : GRenderer()
 {
+    m_renderer = &renderer;
 }
 
 GRenderer::~GRenderer() = default;
 
+bool GRenderer::SetDependentVideoMode(NiRenderer* renderer)
+{
+    m_renderer = renderer;
+    return renderer != nullptr;
+}
+
 void GRenderer::ResetVideoMode()
 {
+    m_renderer = nullptr;
     m_glyphs->Clear();
+}
+
+void GRenderer::ReleaseResources()
+{
+    ResetVideoMode();
 }
 
 void GRenderer::Draw(const GFxMovieView& view)
@@ -70,7 +84,8 @@ void GRenderer::Draw(const GFxMovieView& view)
     const float bufferWidth = static_cast<float>(view.GetBufferWidth());
     const float bufferHeight = static_cast<float>(view.GetBufferHeight());
     const GFxMovieInfo& info = view.GetMovieInfo();
-    if (bufferWidth <= 0 || bufferHeight <= 0 || vw <= 0 || vh <= 0 || info.width <= 0 || info.height <= 0)
+    if (m_renderer == nullptr || bufferWidth <= 0 || bufferHeight <= 0 || vw <= 0 || vh <= 0 ||
+        info.width <= 0 || info.height <= 0)
         return;
     const float scaleX = static_cast<float>(vw) / static_cast<float>(info.width);
     const float scaleY = static_cast<float>(vh) / static_cast<float>(info.height);
@@ -139,9 +154,9 @@ void GRenderer::Draw(const GFxMovieView& view)
     }
     if (batches.empty())
         return;
-    m_renderer.SetScreenSpaceCameraData();
-    const unsigned int draws = m_renderer.GetDrawCount();
-    const unsigned int triangles = m_renderer.GetTriangleCount();
+    m_renderer->SetScreenSpaceCameraData();
+    const unsigned int draws = m_renderer->GetDrawCount();
+    const unsigned int triangles = m_renderer->GetTriangleCount();
     NiAlphaPropertyPtr blend = new NiAlphaProperty;
     blend->SetAlphaBlending(true);
     NiTexturingPropertyPtr atlas = new NiTexturingProperty(m_glyphs->GetAtlas());
@@ -152,8 +167,8 @@ void GRenderer::Draw(const GFxMovieView& view)
             batch.quads->AttachProperty(atlas);
         batch.quads->UpdateProperties();
         batch.quads->Update(0.0f);
-        m_renderer.RenderImmediate(batch.quads);
+        m_renderer->RenderImmediate(batch.quads);
     }
     if (m_stats != nullptr)
-        m_stats->Add(m_renderer.GetDrawCount() - draws, m_renderer.GetTriangleCount() - triangles, 0);
+        m_stats->Add(m_renderer->GetDrawCount() - draws, m_renderer->GetTriangleCount() - triangles, 0);
 }

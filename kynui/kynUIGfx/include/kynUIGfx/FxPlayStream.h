@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/engine/NiRenderTargetGroup.h"
+#include "platform/engine/NiRenderedTexture.h"
+#include "platform/movie/GFxLoader.h"
+#include "platform/system/SystemClock.h"
+
+#include <cstdint>
+#include <string>
+
+class GRenderer;
+class NiRenderer;
+
+// One playing movie with its viewport on the screen or the texture it draws into. Its name is the whole path
+// it was loaded from: the profiler label and the key by which scenes find their streams.
+class FxPlayStream : public NiRefObject
+{
+public:
+    FxPlayStream(GFxLoader& loader, const char* path, const SystemClock& clock);
+
+    bool HasMovie() const { return m_movie != nullptr; }
+    const std::string& GetName() const { return m_name; }
+    GFxMovieView* GetMovie() const { return m_movie; }
+    const GFxMovieInfo& GetMovieInfo() const { return m_info; }
+
+    void SetRenderer(GRenderer* kitRenderer, NiRenderer* engineRenderer);
+    void SetRenderConfig(GFxRenderConfigPtr config) { m_renderConfig = std::move(config); }
+    const GFxRenderConfigPtr& GetRenderConfig() const { return m_renderConfig; }
+    // Draws to the screen; a width or height of 0 or less takes the movie's native size. Drops any texture.
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent);
+    // Draws into a new texture of that size; false (and no texture) when it cannot be made.
+    bool SetRenderTexture(int32_t width, int32_t height, bool flag, bool transparent);
+    // Draws into the other stream's texture at (x, y).
+    bool ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent);
+    void DropTexture();
+
+    // Advances the movie when at least advanceInterval of its frame has passed since the last advance; the
+    // time is the clock's milliseconds, or -1 to read the clock.
+    bool Advance(int64_t now);
+    // Draws the movie; with onlyIfNeeded a texture stream whose movie has not changed is skipped.
+    void Render(bool onlyIfNeeded, bool saveDeviceState);
+    // A texture stream draws again after a device reset.
+    bool OnDeviceEvent(bool lost);
+    // The mouse as the movie gets it on its next advance.
+    void SetMouseState(int32_t x, int32_t y, int32_t buttons);
+
+    bool RendersToTexture() const { return m_rendersToTexture; }
+    bool IsDirty() const { return m_dirty; }
+    NiRenderedTexture* GetRenderTexture() const { return m_renderTexture; }
+    NiRenderTargetGroup* GetRenderTarget() const { return m_renderTarget; }
+    int32_t GetFrameCount() const { return m_frameCount; }
+    void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
+
+    float speed = 1.0f;
+    float advanceInterval = 0.8f;
+    bool advanceEnabled = true;
+    bool displayEnabled = true;
+    bool textureEnabled = true;
+
+private:
+    GRenderer* m_kitRenderer = nullptr;
+    NiRenderer* m_engineRenderer = nullptr;
+    const SystemClock& m_clock;
+    GFxRenderConfigPtr m_renderConfig;
+    NiRenderedTexturePtr m_renderTexture;
+    NiRenderTargetGroupPtr m_renderTarget;
+    std::string m_name;
+    GFxMovieInfo m_info;
+    GFxMovieDefPtr m_definition;
+    GFxMovieViewPtr m_movie;
+    int32_t m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    bool m_transparent = false;
+    bool m_rendersToTexture = false;
+    bool m_textureFlag = false;
+    bool m_sharesTexture = false;
+    int32_t m_sharedWidth = 0, m_sharedHeight = 0;
+    bool m_dirty = true;
+    int32_t m_mouseX = -1000, m_mouseY = -1000, m_mouseButtons = 0;
+    bool m_mousePending = false;
+    uint32_t m_lastAdvanceTime = 0;
+    uint32_t m_nextAdvanceTime = 0;
+    int32_t m_frameCount = 0;
+};
+using FxPlayStreamPtr = NiPointer<FxPlayStream>;

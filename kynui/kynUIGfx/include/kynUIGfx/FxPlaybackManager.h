@@ -1,0 +1,75 @@
+#pragma once
+
+#include "kynUIGfx/FxPlayStream.h"
+
+#include "platform/movie/GFxLoader.h"
+#include "platform/movie/GRenderer.h"
+#include "platform/system/SystemClock.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KYNInterfaceTable;
+class NiRenderer;
+
+// The program's movie player over the movie layer: it configures the loader once, ties the kit renderer to
+// the engine's renderer, creates a play stream per loaded movie, advances the streams it keeps, survives
+// device resets and reports what the movies drew.
+class FxPlaybackManager
+{
+public:
+    // Draw calls, triangles and lines since the last call, and the movie heap's footprint and bytes in use.
+    struct RenderStats
+    {
+        uint32_t drawCalls = 0;
+        uint32_t triangles = 0;
+        uint32_t lines = 0;
+        uint32_t heapFootprint = 0;
+        uint32_t heapUsed = 0;
+    };
+
+    // Builds the loader with the program's states, in order: file opener, translator, image loader (with the
+    // UI's image set), render statistics, font map, font movies, system fonts, text clipboard and log.
+    explicit FxPlaybackManager(KYNInterfaceTable& table, const SystemClock& clock = SystemClock::Default());
+    ~FxPlaybackManager();
+    FxPlaybackManager(const FxPlaybackManager&) = delete;
+    FxPlaybackManager& operator=(const FxPlaybackManager&) = delete;
+
+    // False when already initialised or without a renderer.
+    bool Init(NiRenderer* renderer, void* window);
+    bool IsInitialised() const { return m_initialised; }
+    // A stream of the movie, kept (advanced and texture-rendered by the player) when keep is set; null when
+    // the movie cannot be loaded.
+    FxPlayStreamPtr CreatePlayStream(const char* path, bool antialias, bool keep);
+    void RemoveStream(FxPlayStream* stream);
+    // Advances every kept stream; -1 reads the clock.
+    void AdvanceAll(int64_t now);
+    RenderStats GetRenderStats();
+    // Registered with the renderer: before a reset (lost) and after it.
+    void OnDeviceEvent(bool lost);
+    void Shutdown();
+
+    GFxLoader& GetLoader() { return m_loader; }
+    GRenderer& GetKitRenderer() { return *m_kitRenderer; }
+    const std::vector<FxPlayStreamPtr>& GetStreams() const { return m_streams; }
+    const GFxRenderConfigPtr& GetRenderConfig(bool antialias) const
+    {
+        return antialias ? m_renderConfigAA : m_renderConfig;
+    }
+
+private:
+    static bool DeviceReset(bool beforeReset, void* self);
+
+    KYNInterfaceTable& m_table;
+    const SystemClock& m_clock;
+    NiRenderer* m_engineRenderer = nullptr;
+    void* m_window = nullptr;
+    GFxLoader m_loader;
+    std::unique_ptr<GRenderer> m_kitRenderer;
+    GFxRenderConfigPtr m_renderConfig;
+    GFxRenderConfigPtr m_renderConfigAA;
+    GFxRenderStatsPtr m_renderStats;
+    std::vector<FxPlayStreamPtr> m_streams;
+    bool m_initialised = false;
+};

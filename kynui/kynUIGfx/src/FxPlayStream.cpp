@@ -1,0 +1,181 @@
+#include "kynUIGfx/FxPlayStream.h"
+
+#include "platform/engine/NiRenderer.h"
+#include "platform/movie/GRenderer.h"
+
+FxPlayStream::FxPlayStream(GFxLoader& loader, const char* path, const SystemClock& clock)
+    : m_clock(clock), m_name(path != nullptr ? path : "")
+{
+    m_definition = loader.CreateMovie(m_name.c_str());
+    if (m_definition == nullptr)
+        return;
+    m_info = m_definition->GetMovieInfo();
+    m_movie = loader.CreateInstance(*m_definition);
+    if (m_movie == nullptr)
+        return;
+    m_width = m_info.width;
+    m_height = m_info.height;
+    m_lastAdvanceTime = static_cast<uint32_t>(m_clock.ReadMilliseconds());
+}
+
+void FxPlayStream::SetRenderer(GRenderer* kitRenderer, NiRenderer* engineRenderer)
+{
+    m_kitRenderer = kitRenderer;
+    m_engineRenderer = engineRenderer;
+}
+
+void FxPlayStream::DropTexture()
+{
+    m_renderTarget = nullptr;
+    m_renderTexture = nullptr;
+}
+
+void FxPlayStream::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent)
+{
+    m_x = x;
+    m_y = y;
+    m_width = width > 0 ? width : m_info.width;
+    m_height = height > 0 ? height : m_info.height;
+    m_transparent = transparent;
+    DropTexture();
+    m_rendersToTexture = false;
+    m_sharesTexture = false;
+}
+
+void FxPlayStream::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const
+{
+    x = m_x;
+    y = m_y;
+    width = m_width;
+    height = m_height;
+}
+
+bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bool transparent)
+{
+    if (m_movie == nullptr || m_kitRenderer == nullptr || width <= 0 || height <= 0)
+        return false;
+    DropTexture();
+    m_rendersToTexture = true;
+    m_sharesTexture = false;
+    m_textureFlag = flag;
+    m_x = 0;
+    m_y = 0;
+    m_width = width;
+    m_height = height;
+    m_transparent = transparent;
+    m_renderTexture = NiRenderedTexture::Create(static_cast<unsigned int>(width),
+                                                static_cast<unsigned int>(height), m_engineRenderer);
+    m_renderTarget =
+        m_renderTexture != nullptr ? NiRenderTargetGroup::Create(m_renderTexture, m_engineRenderer) : nullptr;
+    if (m_renderTarget == nullptr)
+    {
+        DropTexture();
+        return false;
+    }
+    m_dirty = true;
+    return true;
+}
+
+bool FxPlayStream::ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent)
+{
+    if (m_movie == nullptr || m_kitRenderer == nullptr || other.m_renderTarget == nullptr)
+        return false;
+    DropTexture();
+    m_rendersToTexture = true;
+    m_sharesTexture = true;
+    m_textureFlag = flag;
+    m_transparent = transparent;
+    m_renderTexture = other.m_renderTexture;
+    m_renderTarget = other.m_renderTarget;
+    m_sharedWidth = other.m_width;
+    m_sharedHeight = other.m_height;
+    m_x = x;
+    m_y = y;
+    m_width = m_info.width;
+    m_height = m_info.height;
+    m_dirty = true;
+    return true;
+}
+
+void FxPlayStream::SetMouseState(int32_t x, int32_t y, int32_t buttons)
+{
+    m_mouseX = x;
+    m_mouseY = y;
+    m_mouseButtons = buttons;
+    m_mousePending = true;
+}
+
+bool FxPlayStream::Advance(int64_t now)
+{
+    if (m_movie == nullptr)
+        return false;
+    uint32_t time = static_cast<uint32_t>(now);
+    if (now < 0 || time < m_lastAdvanceTime)
+        time = static_cast<uint32_t>(m_clock.ReadMilliseconds());
+    if (m_nextAdvanceTime >= time)
+        return false;
+    m_nextAdvanceTime = time + static_cast<uint32_t>(advanceInterval * 1000.0f / m_info.frameRate);
+    const float elapsed = static_cast<float>(time - m_lastAdvanceTime) / 1000.0f;
+    m_lastAdvanceTime = time;
+    if (m_mousePending)
+    {
+        m_movie->HandleEvent({GFxEvent::MouseMove, static_cast<float>(m_mouseX), static_cast<float>(m_mouseY),
+                              m_mouseButtons});
+        m_mousePending = false;
+    }
+    ++m_frameCount;
+    if (m_movie->Advance(speed * elapsed))
+        m_dirty = true;
+    return true;
+}
+
+void FxPlayStream::Render(bool onlyIfNeeded, bool /*saveDeviceState*/)
+{
+    if (m_movie == nullptr || m_kitRenderer == nullptr || m_engineRenderer == nullptr)
+        return;
+    if (onlyIfNeeded && m_rendersToTexture && !m_dirty)
+        return;
+    NiRenderer& renderer = *m_engineRenderer;
+    NiRenderTargetGroup* previous = renderer.GetCurrentRenderTargetGroup();
+    int32_t bufferWidth = 0, bufferHeight = 0;
+    if (m_rendersToTexture && m_renderTarget != nullptr)
+    {
+        if (previous != nullptr)
+            renderer.EndUsingRenderTargetGroup();
+        // A transparent stream starts from a clear texture unless it draws into another stream's.
+        renderer.SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+        renderer.BeginUsingRenderTargetGroup(m_renderTarget, m_transparent && !m_sharesTexture
+                                                                 ? NiRenderer::CLEAR_ALL
+                                                                 : NiRenderer::CLEAR_NONE);
+        bufferWidth = static_cast<int32_t>(m_renderTarget->GetWidth());
+        bufferHeight = static_cast<int32_t>(m_renderTarget->GetHeight());
+    }
+    else
+    {
+        NiRenderTargetGroup* target = previous != nullptr ? previous : renderer.GetDefaultRenderTargetGroup();
+        bufferWidth = target != nullptr ? static_cast<int32_t>(target->GetWidth()) : m_width;
+        bufferHeight = target != nullptr ? static_cast<int32_t>(target->GetHeight()) : m_height;
+    }
+    uint32_t flags = 0;
+    if (m_rendersToTexture)
+        flags |= GFxMovieView::kRenderTexture;
+    if (m_transparent)
+        flags |= GFxMovieView::kTransparent;
+    m_movie->SetViewport(bufferWidth, bufferHeight, m_x, m_y, m_width, m_height, flags);
+    m_movie->SetBackgroundAlpha(m_transparent ? 0.0f : 1.0f);
+    m_movie->Display(*m_kitRenderer);
+    if (m_rendersToTexture && m_renderTarget != nullptr)
+    {
+        renderer.EndUsingRenderTargetGroup();
+        if (previous != nullptr)
+            renderer.BeginUsingRenderTargetGroup(previous, NiRenderer::CLEAR_NONE);
+    }
+    m_dirty = false;
+}
+
+bool FxPlayStream::OnDeviceEvent(bool)
+{
+    if (m_rendersToTexture)
+        m_dirty = true;
+    return true;
+}

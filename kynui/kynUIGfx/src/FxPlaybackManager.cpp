@@ -1,0 +1,209 @@
+#include "kynUIGfx/FxPlaybackManager.h"
+
+#include "kynUIGfx/kynGFxFileOpener.h"
+#include "kynUIGfx/kynGFxImageLoader.h"
+
+#include "client/KYNTranslator.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UIGetImageManager.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/LocaleFontMap.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/window/SDLWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// The kit's messages in the process log: errors (types 0 and 1) as warnings, warnings (2) as level 2, the
+// rest as level 1.
+class KitLog : public GFxLog
+{
+public:
+    static constexpr size_t kMaxText = 16384;
+
+    void LogMessageVarg(int32_t type, const char* format, va_list args) override
+    {
+        char text[kMaxText];
+        const int written = std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", args);
+        if (written <= 0)
+            return;
+        // The kit ends its messages with a line break, which the logger adds itself.
+        const size_t length = std::min(static_cast<size_t>(written), kMaxText - 1);
+        std::string line(text, length - 1);
+        const int32_t channel = type & 0xF;
+        const int32_t level = channel <= 1 ? 3 : (channel == 2 ? 2 : 1);
+        GetKynLogger().Log(UTF8ToWString(line).c_str(), level);
+    }
+};
+
+class KitTranslator : public GFxTranslator
+{
+public:
+    bool Translate(std::u16string& text) override { return GetKYNTranslator().TranslateMovieText(text); }
+};
+
+// The translator's font aliases into the loader's font map.
+class KitFontMap : public LocaleFontMap
+{
+public:
+    explicit KitFontMap(GFxFontMap& map) : m_map(map) {}
+    void MapFont(const std::u16string& alias, const std::u16string& fontName, int flags, float scale) override
+    {
+        const GFxFontMap::MapFontFlags style = flags == 1   ? GFxFontMap::MFF_Italic
+                                               : flags == 2 ? GFxFontMap::MFF_Bold
+                                                            : GFxFontMap::MFF_Normal;
+        m_map.MapFont(WStringToUTF8(alias), WStringToUTF8(fontName), style, scale);
+    }
+
+private:
+    GFxFontMap& m_map;
+};
+
+// Text a movie copies goes to the system clipboard.
+class KitClipboard : public GFxTextClipboard
+{
+protected:
+    void OnTextStore(const std::u16string& text) override { SDLWindow::SetClipboardText(text); }
+};
+
+std::string WithExtension(const std::string& path, const char* extension)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.find_last_of("/\\");
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+} // namespace
+
+FxPlaybackManager::FxPlaybackManager(KYNInterfaceTable& table, const SystemClock& clock)
+    : m_table(table), m_clock(clock), m_kitRenderer(std::make_unique<GRenderer>())
+{
+    GFxFileOpenerPtr opener = new kynGFxFileOpener(table);
+    m_loader.SetFileOpener(opener);
+    m_loader.SetTranslator(new KitTranslator);
+    UIGetImageManager images;
+    table.SendInterfaceMessage(KYN_INTERFACE_UI, &images, KYN_MSG_SITE);
+    m_loader.SetImageLoader(new kynGFxImageLoader(opener, m_kitRenderer.get(), images.answer));
+    m_renderStats = new GFxRenderStats;
+    m_loader.SetRenderStats(m_renderStats);
+    m_kitRenderer->SetRenderStats(m_renderStats);
+    GFxFontMapPtr fonts = new GFxFontMap;
+    KitFontMap aliases(*fonts);
+    KYNTranslator& translator = GetKYNTranslator();
+    translator.SetupFonts(&aliases);
+    fonts->MapFont("Times New Roman", "Arial Rounded MT Bold", GFxFontMap::MFF_Normal, 1.0f);
+    fonts->MapFont("_sans", "Arial Rounded MT Bold", GFxFontMap::MFF_Normal, 1.0f);
+    m_loader.SetFontMap(fonts);
+    std::u16string fontMovie;
+    translator.GetFontLibPath(fontMovie);
+    if (!fontMovie.empty())
+    {
+        const std::string path = WStringToUTF8(fontMovie);
+        GFxMovieDefPtr library = m_loader.CreateMovie(WithExtension(path, ".gfx").c_str());
+        if (library == nullptr)
+            library = m_loader.CreateMovie(WithExtension(path, ".swf").c_str());
+        if (library != nullptr)
+            m_loader.AddFontMovie(library);
+    }
+    m_loader.SetFontProvider(new GFxFontProvider);
+    m_kitRenderer->SetFontProvider(m_loader.GetFontProvider());
+    m_loader.SetTextClipboard(new KitClipboard);
+    m_loader.SetLog(new KitLog);
+}
+
+FxPlaybackManager::~FxPlaybackManager()
+{
+    Shutdown();
+    m_streams.clear();
+}
+
+bool FxPlaybackManager::Init(NiRenderer* renderer, void* window)
+{
+    if (m_initialised || m_kitRenderer == nullptr || renderer == nullptr)
+        return false;
+    if (!m_kitRenderer->SetDependentVideoMode(renderer))
+        return false;
+    m_window = window;
+    m_engineRenderer = renderer;
+    renderer->AddResetNotificationFunc(&FxPlaybackManager::DeviceReset, this);
+    m_initialised = true;
+    m_renderConfig = new GFxRenderConfig(33, 2.0f);
+    m_loader.SetRenderConfig(m_renderConfig);
+    m_renderConfigAA = new GFxRenderConfig(33 | GFxRenderConfig::RF_EdgeAA, 2.0f);
+    return true;
+}
+
+FxPlayStreamPtr FxPlaybackManager::CreatePlayStream(const char* path, bool antialias, bool keep)
+{
+    FxPlayStreamPtr stream = new FxPlayStream(m_loader, path, m_clock);
+    if (!stream->HasMovie())
+        return nullptr;
+    stream->SetRenderer(m_kitRenderer.get(), m_engineRenderer);
+    stream->SetRenderConfig(antialias && m_renderConfigAA != nullptr ? m_renderConfigAA : m_renderConfig);
+    if (keep)
+        m_streams.push_back(stream);
+    return stream;
+}
+
+void FxPlaybackManager::RemoveStream(FxPlayStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    stream->DropTexture();
+    m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), FxPlayStreamPtr(stream)),
+                    m_streams.end());
+}
+
+void FxPlaybackManager::AdvanceAll(int64_t now)
+{
+    if (now == -1)
+        now = static_cast<int64_t>(static_cast<uint32_t>(m_clock.ReadMilliseconds()));
+    // A stream advanced here may remove another from the list.
+    const std::vector<FxPlayStreamPtr> streams = m_streams;
+    for (const FxPlayStreamPtr& stream : streams)
+        stream->Advance(now);
+}
+
+FxPlaybackManager::RenderStats FxPlaybackManager::GetRenderStats()
+{
+    RenderStats stats;
+    m_renderStats->Take(stats.drawCalls, stats.triangles, stats.lines);
+    const MovieHeap& heap = MovieHeap::Global();
+    stats.heapFootprint = static_cast<uint32_t>(std::min<size_t>(heap.GetFootprint(), UINT32_MAX));
+    stats.heapUsed = static_cast<uint32_t>(std::min<size_t>(heap.GetUsed(), UINT32_MAX));
+    return stats;
+}
+
+bool FxPlaybackManager::DeviceReset(bool beforeReset, void* self)
+{
+    static_cast<FxPlaybackManager*>(self)->OnDeviceEvent(beforeReset);
+    return true;
+}
+
+void FxPlaybackManager::OnDeviceEvent(bool lost)
+{
+    if (lost)
+        m_kitRenderer->ResetVideoMode();
+    else
+        m_kitRenderer->SetDependentVideoMode(m_engineRenderer);
+    for (const FxPlayStreamPtr& stream : m_streams)
+        stream->OnDeviceEvent(lost);
+}
+
+void FxPlaybackManager::Shutdown()
+{
+    if (!m_initialised)
+        return;
+    m_kitRenderer->ReleaseResources();
+    for (const FxPlayStreamPtr& stream : m_streams)
+        stream->DropTexture();
+    if (m_engineRenderer != nullptr)
+        m_engineRenderer->RemoveResetNotificationFunc(&FxPlaybackManager::DeviceReset, this);
+    m_engineRenderer = nullptr;
+    m_window = nullptr;
+    m_initialised = false;
+}

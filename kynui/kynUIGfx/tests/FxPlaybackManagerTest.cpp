@@ -1,0 +1,183 @@
+// The movie player: loader states, streams advancing at their movie's rate with an injected clock, drawing to
+// the screen and into textures only when needed, device resets and the kit's log levels.
+#include "kynUIGfx/FxPlaybackManager.h"
+
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/testing/ResMgrFileDouble.h"
+#include "kynutil/testing/KynLogCapture.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/system/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Player : ::testing::Test
+{
+    Player()
+    {
+        table.RegisterInterface(&resources);
+        renderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>(640, 480));
+        clock.SetCounter(1000);
+        manager = std::make_unique<FxPlaybackManager>(table, clock);
+    }
+    ~Player() override
+    {
+        manager.reset();
+        table.Reset();
+    }
+    // Draw calls of one frame in which every stream renders once.
+    unsigned int DrawFrame(const std::vector<FxPlayStreamPtr>& streams, bool onlyIfNeeded)
+    {
+        renderer->BeginFrame();
+        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        const unsigned int before = renderer->GetDrawCount();
+        for (const FxPlayStreamPtr& stream : streams)
+            stream->Render(onlyIfNeeded, true);
+        const unsigned int draws = renderer->GetDrawCount() - before;
+        renderer->EndUsingRenderTargetGroup();
+        renderer->EndFrame();
+        renderer->DisplayFrame();
+        return draws;
+    }
+
+    KYNInterfaceTable table;
+    ResMgrFileDouble resources{"fixtures/"};
+    ManualClock clock{1000, 0};
+    std::unique_ptr<NiRenderer> renderer;
+    std::unique_ptr<FxPlaybackManager> manager;
+};
+} // namespace
+
+TEST_F(Player, InitTiesTheRendererOnceWithBothRenderConfigurations)
+{
+    EXPECT_FALSE(manager->Init(nullptr, nullptr));
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    EXPECT_FALSE(manager->Init(renderer.get(), nullptr));
+    EXPECT_EQ(33u, manager->GetRenderConfig(false)->GetRenderFlags());
+    EXPECT_EQ(33u + 16u, manager->GetRenderConfig(true)->GetRenderFlags());
+    EXPECT_EQ(2.0f, manager->GetRenderConfig(true)->GetMaxCurvePixelError());
+    FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", true, true);
+    ASSERT_NE(nullptr, hud);
+    EXPECT_EQ(manager->GetRenderConfig(true), hud->GetRenderConfig());
+    EXPECT_EQ(nullptr, manager->CreatePlayStream("ui/missing.lua", false, true));
+    EXPECT_EQ(1u, manager->GetStreams().size());
+    EXPECT_NE(nullptr, manager->CreatePlayStream("ui/sign.lua", false, false));
+    EXPECT_EQ(1u, manager->GetStreams().size());
+    manager->RemoveStream(hud);
+    EXPECT_TRUE(manager->GetStreams().empty());
+}
+
+TEST_F(Player, AThirtyFrameMovieAdvancesOnlyAfterTwentySixMilliseconds)
+{
+    FxPlayStreamPtr stream = manager->CreatePlayStream("ui/hud.lua", false, true);
+    ASSERT_NE(nullptr, stream);
+    const int64_t start = 5000;
+    ASSERT_TRUE(stream->Advance(start));
+    EXPECT_EQ(1, stream->GetFrameCount());
+    for (int64_t now = start; now <= start + 26; ++now)
+    {
+        EXPECT_FALSE(stream->Advance(now)) << now;
+        EXPECT_EQ(1, stream->GetFrameCount());
+    }
+    EXPECT_TRUE(stream->Advance(start + 27));
+    EXPECT_EQ(2, stream->GetFrameCount());
+    // A time before the last advance, or -1, reads the clock instead.
+    clock.SetCounter(start + 100);
+    EXPECT_TRUE(stream->Advance(10));
+    clock.SetCounter(start + 200);
+    EXPECT_TRUE(stream->Advance(-1));
+    manager->AdvanceAll(start + 300);
+    EXPECT_EQ(5, stream->GetFrameCount());
+}
+
+TEST_F(Player, ViewportsTakeTheNativeSizeAndTheNameKeepsTheWholePath)
+{
+    FxPlayStreamPtr stream = manager->CreatePlayStream("ui/hud.lua", false, false);
+    ASSERT_NE(nullptr, stream);
+    int32_t x, y, width, height;
+    stream->GetViewport(x, y, width, height);
+    EXPECT_EQ(320, width);
+    EXPECT_EQ(240, height);
+    stream->SetViewport(5, 6, 0, 0, false);
+    stream->GetViewport(x, y, width, height);
+    EXPECT_EQ((std::vector<int32_t>{5, 6, 320, 240}), (std::vector<int32_t>{x, y, width, height}));
+    stream->SetViewport(0, 0, 640, -3, true);
+    stream->GetViewport(x, y, width, height);
+    EXPECT_EQ(640, width);
+    EXPECT_EQ(240, height);
+
+    const std::string path = "ui/" + std::string(300, 'a') + ".lua";
+    resources.files[path] = "movie = {width = 4, height = 4}";
+    FxPlayStreamPtr longName = manager->CreatePlayStream(path.c_str(), false, false);
+    ASSERT_NE(nullptr, longName);
+    EXPECT_EQ(path, longName->GetName());
+}
+
+TEST_F(Player, TextureStreamsDrawOnlyWhenChangedAndAgainAfterADeviceReset)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", false, true);
+    FxPlayStreamPtr sign = manager->CreatePlayStream("ui/sign.lua", false, true);
+    ASSERT_NE(nullptr, sign);
+    ASSERT_TRUE(sign->SetRenderTexture(256, 128, false, true));
+    ASSERT_NE(nullptr, sign->GetRenderTexture());
+    EXPECT_EQ(256u, sign->GetRenderTexture()->GetWidth());
+
+    EXPECT_GT(DrawFrame({sign}, true), 0u);
+    EXPECT_FALSE(sign->IsDirty());
+    EXPECT_EQ(0u, DrawFrame({sign}, true));
+    // A screen stream draws every frame.
+    const unsigned int hudDraws = DrawFrame({hud}, true);
+    EXPECT_GT(hudDraws, 0u);
+    EXPECT_EQ(hudDraws, DrawFrame({hud}, true));
+    // The first advance reports the display list the movie built at its start; after that an advance without
+    // a change of the movie leaves the texture clean.
+    manager->AdvanceAll(2000);
+    EXPECT_GT(DrawFrame({sign}, true), 0u);
+    manager->AdvanceAll(2500);
+    EXPECT_EQ(0u, DrawFrame({sign}, true));
+    ASSERT_TRUE(sign->GetMovie()->Invoke("move", nullptr, "%s", "64"));
+    manager->AdvanceAll(3000);
+    EXPECT_GT(DrawFrame({sign}, true), 0u);
+    EXPECT_EQ(0u, DrawFrame({sign}, true));
+
+    // The renderer's reset tells the player before and after; the texture is drawn once more.
+    ASSERT_TRUE(renderer->Recreate(800, 600));
+    EXPECT_TRUE(sign->IsDirty());
+    EXPECT_FALSE(hud->IsDirty() && hud->RendersToTexture());
+    EXPECT_GT(DrawFrame({sign}, true), 0u);
+    EXPECT_EQ(0u, DrawFrame({sign}, true));
+    // Without onlyIfNeeded the texture draws anyway.
+    EXPECT_GT(DrawFrame({sign}, false), 0u);
+
+    const FxPlaybackManager::RenderStats stats = manager->GetRenderStats();
+    EXPECT_GT(stats.drawCalls, 0u);
+    EXPECT_GT(stats.triangles, 0u);
+    EXPECT_GT(stats.heapUsed, 0u);
+    EXPECT_GE(stats.heapFootprint, stats.heapUsed);
+    EXPECT_EQ(0u, manager->GetRenderStats().drawCalls);
+}
+
+TEST_F(Player, KitMessagesReachTheLogAtTheLevelOfTheirType)
+{
+    KynLogCapture& log = KynLogCapture::Get();
+    struct Case
+    {
+        int32_t type;
+        int32_t level;
+    };
+    for (const Case c :
+         {Case{0, 3}, Case{1, 3}, Case{2, 2}, Case{3, 1}, Case{7, 1}, Case{0x12, 2}, Case{0x20, 3}})
+    {
+        SCOPED_TRACE(c.type);
+        log.Clear();
+        manager->GetLoader().GetLog()->LogMessage(c.type, "kit says %d\n", c.type);
+        ASSERT_EQ(1u, log.lines.size());
+        EXPECT_EQ(c.level, log.lines[0].first);
+        // The kit's closing line break is left to the logger.
+        const std::string number = std::to_string(c.type);
+        EXPECT_EQ(u"kit says " + std::u16string(number.begin(), number.end()), log.lines[0].second);
+    }
+}
