@@ -78,6 +78,15 @@ with tempfile.TemporaryDirectory() as out:
         if part not in text:
             failures.append(f"the header with a base lacks {part!r}: {result.stderr!r}")
 
+# Answer fields are marked; an answer line naming no field of its message is refused.
+code, _, text = run("message 9001 KYNMsg9001 Asks.\n    int32_t asked = 0\n    float height = 0.0f\n    answer height\n")
+if code != 0 or text is None or "// Answer: the receiver writes it.\n    float height" not in text \
+        or "// Answer: the receiver writes it.\n    int32_t asked" in text:
+    failures.append("the answer field is not marked, or the wrong one is")
+code, stderr, _ = run("message 9001 KYNMsg9001 Asks.\n    float height = 0.0f\n    answer depth\n")
+if code == 0 or "t.table:3" not in stderr:
+    failures.append(f"an answer of no field was not refused: {stderr!r}")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -10,6 +10,7 @@ Table lines (a '#' starts a comment):
         <C++ type> <field> [= <initial value>]
         print <field>[,<field>...]   toString appends "Args:" and these fields, separated by ","; <field>:hidden
                                      prints a placeholder instead of the value
+        answer <field>[,<field>...]  the fields the receiver writes its answer into
         create <Function> [<field>,...]
                                      a free allocating function that returns the message on the heap with the
                                      listed fields as its parameters, in that order
@@ -100,7 +101,8 @@ def parse(path, ids=None, kinds=None):
                 marks = head.group(4).split()
                 routes = [mark[1:] for mark in marks if mark.startswith("@")]
                 messages.append({"id": mid, "name": head.group(2), "base": base, "doc": head.group(5).strip(),
-                                 "fields": [], "print": [], "create": [], "table": TablePath(path),
+                                 "fields": [], "print": [], "create": [], "answers": set(),
+                                 "table": TablePath(path),
                                  "posted": "(posted)" in marks, "routes": routes, "kinds": kinds})
                 continue
             if not messages:
@@ -114,6 +116,13 @@ def parse(path, ids=None, kinds=None):
                     if field not in names or how not in ("", "hidden"):
                         raise TableError(f"{where}: cannot print {item}")
                     m["print"].append((field, how))
+                continue
+            answer = re.fullmatch(r"\s+answer\s+([\w,]+)", line)
+            if answer:
+                for item in answer.group(1).split(","):
+                    if item not in names:
+                        raise TableError(f"{where}: no field {item} to answer in")
+                    m["answers"].add(item)
                 continue
             create = re.fullmatch(r"\s+create\s+(\w+)((?:\s+[\w,]+)?)", line)
             if create:
@@ -247,6 +256,8 @@ def header(m, include, names):
     if m["fields"]:
         lines.append("")
     for ftype, fname, default in m["fields"]:
+        if fname in m["answers"]:
+            lines.append("    // Answer: the receiver writes it.")
         lines += field_lines(ftype, fname, default)
     lines += ["};", ""]
     for function, params in m["create"]:
