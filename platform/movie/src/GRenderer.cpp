@@ -6,6 +6,7 @@
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiZBufferProperty.h"
 #include "platform/movie/GFxFontProvider.h"
 #include "platform/movie/GFxMovieView.h"
 
@@ -159,10 +160,15 @@ void GRenderer::Draw(const GFxMovieView& view)
     const unsigned int triangles = m_renderer->GetTriangleCount();
     NiAlphaPropertyPtr blend = new NiAlphaProperty;
     blend->SetAlphaBlending(true);
+    // The UI lies over whatever the target holds, whatever its depth buffer says.
+    NiZBufferPropertyPtr noDepth = new NiZBufferProperty;
+    noDepth->SetZBufferTest(false);
+    noDepth->SetZBufferWrite(false);
     NiTexturingPropertyPtr atlas = new NiTexturingProperty(m_glyphs->GetAtlas());
     for (Batch& batch : batches)
     {
         batch.quads->AttachProperty(blend);
+        batch.quads->AttachProperty(noDepth);
         if (batch.textured)
             batch.quads->AttachProperty(atlas);
         batch.quads->UpdateProperties();

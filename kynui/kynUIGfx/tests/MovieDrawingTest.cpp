@@ -1,0 +1,153 @@
+// What the movie layer draws, read back from Mesa: a rectangle and DejaVu text, a texture movie's texture,
+// and a movie in the frame presented on a window made as the shell makes its main window.
+#include "kynUIGfx/FxPlaybackManager.h"
+
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/testing/ResMgrFileDouble.h"
+#include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiImageDecoder.h"
+#include "platform/engine/NiImageFile.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/system/ManualClock.h"
+#include "platform/window/SDLWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+struct Pixel
+{
+    int r, g, b;
+};
+
+Pixel At(const std::vector<uint8_t>& pixels, unsigned int width, unsigned int x, unsigned int y)
+{
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+// Pixels of the text's area that are bright: the glyphs were drawn.
+int BrightPixels(const std::vector<uint8_t>& pixels, unsigned int width, unsigned int left,
+                 unsigned int right, unsigned int height)
+{
+    int bright = 0;
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = left; x < right; ++x)
+            bright += At(pixels, width, x, y).r > 200 && At(pixels, width, x, y).g > 200 ? 1 : 0;
+    return bright;
+}
+
+struct Drawing : ::testing::Test
+{
+    Drawing() { table.RegisterInterface(&resources); }
+    ~Drawing() override { table.Reset(); }
+
+    void DrawScreenMovie(NiRenderer& renderer, FxPlaybackManager& player, const char* path)
+    {
+        FxPlayStreamPtr stream = player.CreatePlayStream(path, false, true);
+        ASSERT_NE(nullptr, stream);
+        renderer.SetBackgroundColor(NiColorA(0, 0, 1, 1));
+        ASSERT_TRUE(renderer.BeginFrame());
+        renderer.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        stream->Render(false, true);
+        renderer.EndUsingRenderTargetGroup();
+        renderer.EndFrame();
+    }
+
+    KYNInterfaceTable table;
+    ResMgrFileDouble resources{"fixtures/"};
+    ManualClock clock{1000, 0};
+};
+} // namespace
+
+TEST_F(Drawing, ARectangleAndDejaVuTextReadBack)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/label.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    const Pixel red = At(pixels, 64, 8, 16);
+    EXPECT_EQ(255, red.r);
+    EXPECT_EQ(0, red.g);
+    // The movie's black background covers the target's blue clear.
+    const Pixel background = At(pixels, 64, 62, 30);
+    EXPECT_EQ(0, background.b);
+    // An unknown family is drawn with DejaVu Sans: "HI" at 28 pixels lights a good part of its area.
+    EXPECT_GT(BrightPixels(pixels, 64, 20, 64, 32), 60);
+    EXPECT_LT(BrightPixels(pixels, 64, 20, 64, 32), 44 * 32 / 2);
+}
+
+TEST_F(Drawing, TheTextureMovieReadsBackFromItsTexture)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(32, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    FxPlayStreamPtr sign = player.CreatePlayStream("ui/sign.lua", false, true);
+    ASSERT_NE(nullptr, sign);
+    ASSERT_TRUE(sign->SetRenderTexture(256, 128, false, false));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    sign->Render(true, true);
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(sign->GetRenderTarget(), pixels));
+    renderer->DisplayFrame();
+    ASSERT_EQ(256u * 128u * 4u, pixels.size());
+    const Pixel square = At(pixels, 256, 64, 64);
+    const Pixel rest = At(pixels, 256, 192, 64);
+    EXPECT_EQ(255, square.r);
+    EXPECT_EQ(0, square.g);
+    EXPECT_EQ(0, rest.r);
+    EXPECT_EQ(255, rest.g);
+}
+
+TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)
+{
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    {
+        SDLWindow window;
+        SDLWindow::Geometry geometry;
+        geometry.width = 64;
+        geometry.height = 32;
+        ASSERT_TRUE(window.Create("Tessar", geometry, 32, 16));
+        std::unique_ptr<NiGLBackend> backend =
+            NiGLBackend::CreateForWindow(window.GetSdlWindow(), window.GetGLContext());
+        ASSERT_NE(nullptr, backend);
+        std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+        FxPlaybackManager player(table, clock);
+        ASSERT_TRUE(player.Init(renderer.get(), window.GetSdlWindow()));
+        DrawScreenMovie(*renderer, player, "ui/label.lua");
+        ASSERT_TRUE(renderer->DisplayFrame());
+        std::vector<uint8_t> presented;
+        ASSERT_TRUE(renderer->ReadFrontBuffer(presented));
+        ASSERT_EQ(64u * 32u * 4u, presented.size());
+        const std::string png = ::testing::TempDir() + "movie_frame.png";
+        ASSERT_TRUE(NiImageFile::Save(png, NiImageFile::FORMAT_PNG, 64, 32, presented));
+        std::ifstream in(png, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        const char* why = nullptr;
+        NiPixelDataPtr image = NiImageDecoder::Decode(bytes.data(), bytes.size(), why);
+        ASSERT_NE(nullptr, image) << (why != nullptr ? why : "");
+        const std::vector<uint8_t> saved(image->GetPixels(), image->GetPixels() + image->GetSizeInBytes());
+        EXPECT_EQ(255, At(saved, 64, 8, 16).r);
+        EXPECT_EQ(0, At(saved, 64, 8, 16).g);
+        EXPECT_GT(BrightPixels(saved, 64, 20, 64, 32), 60);
+        player.Shutdown();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
