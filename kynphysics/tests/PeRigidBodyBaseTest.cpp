@@ -185,6 +185,18 @@ TEST_F(RigidBodyFixture, WorldMembershipLayersMotionAndProperties)
     body->removeReference();
 }
 
+TEST_F(RigidBodyFixture, ABodyTheWorldDroppedLeavesNoMarkForTheNextOne)
+{
+    PeRigidBodyBase wrapper;
+    wrapper.Init(&world, 1);
+    ASSERT_TRUE(wrapper.createBox(1.0f, NiPoint3(0, 0, 0), 0, false, true, NiQuaternion::IDENTITY));
+    // Taken out by the world itself, as past the border.
+    world.getWorld()->removeEntity(wrapper.GetBody());
+    ASSERT_TRUE(wrapper.createBox(1.0f, NiPoint3(0, 0, 0), 0, false, true, NiQuaternion::IDENTITY));
+    EXPECT_TRUE(wrapper.IsInWorld());
+    EXPECT_EQ(world.getWorld()->getNumEntities(), 1);
+}
+
 TEST_F(RigidBodyFixture, FromAPhysicsFile)
 {
     const PeLoadedPackfile one = Load({Boxes({hkVector4(0, 0, 0), hkVector4(2, 0, 0)})});

@@ -59,12 +59,11 @@ inline constexpr uint32_t kMaxNameLength = 1024;
 inline constexpr uint32_t kMaxShapes = 1u << 20;
 inline constexpr uint32_t kMaxSystems = 1u << 16;
 inline constexpr uint32_t kMaxBodiesPerSystem = 1u << 20;
-inline constexpr uint32_t kMaxChildren = 1u << 16;
+// Bullet's tree over a list grows quadratically with children of one size; real lists are far smaller.
+inline constexpr uint32_t kMaxChildren = 1u << 12;
 inline constexpr uint32_t kMaxConvexVertices = 1u << 16;
 inline constexpr uint32_t kMaxMeshVertices = 1u << 22;
 inline constexpr uint32_t kMaxProperties = 1u << 16;
-// A shape's reference count is 16 bits wide: uses in one file stay far below it.
-inline constexpr uint32_t kMaxShapeUses = 1u << 14;
 inline constexpr float kMaxMagnitude = 1.0e7f;
 inline constexpr float kRotationTolerance = 0.01f;
 inline constexpr uint32_t kBodyDataSize = 120;

@@ -225,7 +225,6 @@ private:
     {
         auto* data = Keep(new hkpPhysicsData());
         m_shapes.clear();
-        m_uses.clear();
         bool shapesRead = false;
         uint32_t systems = 0;
         uint32_t tag;
@@ -260,7 +259,6 @@ private:
             if (m_shapes.size() >= kMaxShapes)
                 Refuse("too many shapes");
             m_shapes.push_back(ReadShape(chunk));
-            m_uses.push_back(0);
         }
     }
 
@@ -271,8 +269,6 @@ private:
     {
         if (index >= m_shapes.size())
             Refuse(std::string(what) + " names no earlier shape");
-        if (++m_uses[index] > kMaxShapeUses)
-            Refuse(std::string(what) + " names one shape too often");
         return m_shapes[index];
     }
 
@@ -519,7 +515,6 @@ private:
     hkPackfileData& m_data;
     uint16_t m_minor;
     std::vector<const hkpShape*> m_shapes;
-    std::vector<uint32_t> m_uses;
 };
 } // namespace
 

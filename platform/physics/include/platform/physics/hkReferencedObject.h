@@ -15,7 +15,7 @@ public:
     void addReference() const;
     // Deletes the object when this was the last reference.
     void removeReference() const;
-    int32_t getReferenceCount() const { return m_referenceCount; }
+    int32_t getReferenceCount() const { return static_cast<int32_t>(m_referenceCount); }
 
     static void* operator new(size_t bytes);
     static void operator delete(void* block);
@@ -24,5 +24,6 @@ protected:
     virtual ~hkReferencedObject() = default;
 
 private:
-    mutable uint16_t m_referenceCount = 1;
+    // 32 bits: a shape shared by every body of a large file and of its clones must not wrap its count.
+    mutable uint32_t m_referenceCount = 1;
 };
