@@ -74,9 +74,24 @@ KYNODBCSession::~KYNODBCSession()
     mEnvironment.reset();
 }
 
+int32_t KYNODBCSession::ClassifySQLState(const std::u16string& state)
+{
+    // Class 08 is the standard's connection exceptions (08S01 link failure, 08003 no connection, 08006 a
+    // connection that failed while in use); 57P01 and 57P02 are a server that ended the session by command
+    // or by its own crash. Each leaves the session unusable, so the manager must let it go.
+    if (state.size() == 5 && state.compare(0, 2, u"08") == 0)
+        return kConnectionLost;
+    if (state == u"57P01" || state == u"57P02")
+        return kConnectionLost;
+    // The driver's own query timeout, and a server that cancelled the statement at its statement timeout.
+    if (state == u"HYT00" || state == u"57014")
+        return kTimedOut;
+    return kFailure;
+}
+
 int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle)
 {
-    int32_t errorClass = 1;
+    int32_t errorClass = kFailure;
     for (SQLSMALLINT record = 1; record < 20; ++record)
     {
         SQLWCHAR state[6] = {};
@@ -89,11 +104,10 @@ int32_t KYNODBCSession::ReportODBCDiagnostics(int16_t handleType, void* handle)
         const char16_t* stateText = reinterpret_cast<const char16_t*>(state);
         GetKynLogger().LogF(4, u"[%s][%d] %s\n", stateText, static_cast<int>(native),
                             reinterpret_cast<const char16_t*>(message));
-        std::u16string code(stateText);
-        if (code == u"08S01")
-            errorClass = 2;
-        else if (code == u"HYT00")
-            errorClass = 3;
+        // A later record that says more than a plain failure overrides an earlier one.
+        int32_t recordClass = ClassifySQLState(stateText);
+        if (recordClass != kFailure)
+            errorClass = recordClass;
     }
     return errorClass;
 }
@@ -432,27 +446,62 @@ int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList
         code == SQL_NEED_DATA ? SendDataAtExecution(statement.Get(), code) : OdbcHandle::Succeeded(code);
     if (!ran)
         return ReportODBCDiagnostics(SQL_HANDLE_STMT, statement.Get());
-    result.SetBool(u"ADO.Result", true);
     int32_t n = 0;
-    do
+    for (;;)
     {
-        if (FetchResultSet(statement.Get(), result, n))
+        bool counted = false;
+        int32_t fetched = FetchResultSet(statement.Get(), result, n, counted);
+        if (fetched != kSuccess)
+            return DropResultSets(result, n, fetched);
+        if (counted)
             ++n;
-    } while (OdbcHandle::Succeeded(SQLMoreResults(statement.Get())));
+        SQLRETURN more = SQLMoreResults(statement.Get());
+        if (more == SQL_NO_DATA)
+            break;
+        if (!OdbcHandle::Succeeded(more))
+        {
+            int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement.Get());
+            GetKynLogger().LogF(4, u"DB statement failed after %d result sets", static_cast<int>(n));
+            return DropResultSets(result, n, errorClass);
+        }
+    }
+    result.SetBool(u"ADO.Result", true);
     result.SetInt32(u"Result.Count", n);
     return kSuccess;
 }
 
-bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32_t n)
+int32_t KYNODBCSession::DropResultSets(KynNameValue& result, int32_t readCount, int32_t errorClass)
 {
+    // A statement that failed part-way answers no rows at all: rows of a set cut short, or of sets before
+    // it, would pass for the statement's whole answer.
+    for (int32_t i = 0; i <= readCount; ++i)
+        result.RemovePrefix(ResultKey(i, u"."));
+    return errorClass;
+}
+
+int32_t KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32_t n, bool& counted)
+{
+    counted = false;
+    SQLSMALLINT count = 0;
+    // A statement without a result set (an insert, an update) has nothing to fetch and is not counted.
+    if (!OdbcHandle::Succeeded(SQLNumResultCols(statement, &count)) || count <= 0)
+        return kSuccess;
     SQLRETURN code = SQLFetch(statement);
     if (code == SQL_NO_DATA)
     {
         result.SetInt32(ResultKey(n, u".RowCount"), 0);
-        return true;
+        counted = true;
+        return kSuccess;
     }
+    auto failed = [&](uint32_t rowsRead)
+    {
+        int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement);
+        GetKynLogger().LogF(4, u"DB fetch failed after %u rows of result set %d; the statement failed",
+                            static_cast<unsigned>(rowsRead), static_cast<int>(n));
+        return errorClass;
+    };
     if (!OdbcHandle::Succeeded(code))
-        return false;
+        return failed(0);
 
     struct Column
     {
@@ -463,8 +512,6 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
         bool widened = false;
     };
     std::vector<Column> columns;
-    SQLSMALLINT count = 0;
-    SQLNumResultCols(statement, &count);
     for (SQLUSMALLINT i = 1; i <= count; ++i)
     {
         SQLWCHAR name[256] = {};
@@ -524,10 +571,7 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
                 if (code == SQL_NO_DATA)
                     break;
                 if (!OdbcHandle::Succeeded(code))
-                {
-                    ReportODBCDiagnostics(SQL_HANDLE_STMT, statement);
-                    return false;
-                }
+                    return failed(row);
                 if (indicator == SQL_NULL_DATA)
                 {
                     isNull = true;
@@ -615,6 +659,9 @@ bool KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32
         ++row;
         code = SQLFetch(statement);
     } while (OdbcHandle::Succeeded(code));
+    if (code != SQL_NO_DATA)
+        return failed(row);
     result.SetInt32(ResultKey(n, u".RowCount"), static_cast<int32_t>(row));
-    return true;
+    counted = true;
+    return kSuccess;
 }

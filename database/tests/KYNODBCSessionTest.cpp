@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -307,7 +310,142 @@ TEST_P(KYNODBCSessionTest, StatementTextsAndFailures)
     EXPECT_FALSE(unconnected.Commit());
 }
 
+TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)
+{
+    // The server's driver is told to fetch through a cursor two rows at a time, so the rows before the
+    // division by zero reach the client and a later fetch fails. (SQLite's driver runs a statement to its
+    // end at execution, so its failures never come part-way.)
+    if (GetParam() != OdbcTestDatabase::kPostgres)
+        GTEST_SKIP() << "needs a driver that fetches through a cursor";
+    KYNDBDialect dialect = db->dialect;
+    dialect.attributes += u";UseDeclareFetch=1;Fetch=2";
+    const std::u16string text = u"SELECT 10 / (n - 5) AS v FROM generate_series(1, 10) AS n";
+    KYNODBCSession cursor(dialect);
+    ASSERT_TRUE(cursor.Connect(db->server, database, db->user, db->password, 5, 20));
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    KynNameValue answer;
+    EXPECT_EQ(cursor.Execute(text, {}, answer, KYNDBSession::kStatement), KYNDBSession::kFailure);
+    EXPECT_FALSE(answer.GetBool(u"ADO.Result"));
+    EXPECT_FALSE(answer.HasKey(u"Result[0].Row[0].v")) << "the rows read before the failure are dropped";
+    EXPECT_FALSE(answer.HasKey(u"Result[0].RowCount"));
+    EXPECT_FALSE(answer.HasKey(u"Result.Count"));
+    bool logged = false;
+    for (const auto& [level, line] : log.lines)
+        logged |= line.find(u"DB fetch failed after 4 rows") != std::u16string::npos;
+    EXPECT_TRUE(logged);
+    // The session stays usable for the next statement.
+    KynNameValue next;
+    EXPECT_EQ(cursor.Execute(u"SELECT 1 AS one", {}, next, KYNDBSession::kStatement), KYNDBSession::kSuccess);
+    EXPECT_EQ(next.GetInt32(u"Result[0].Row[0].one"), 1);
+}
+
+TEST_P(KYNODBCSessionTest, ABackendEndedMidQueryIsALostConnectionAndThePoolGoesOn)
+{
+    if (GetParam() != OdbcTestDatabase::kPostgres)
+        GTEST_SKIP() << "needs a server that a second session can end";
+    Run(u"INSERT INTO \"Objects\" (id, name) VALUES (1, 'one')");
+    ASSERT_EQ(Run(u"CREATE FUNCTION slow_objects() RETURNS SETOF \"Objects\" AS "
+                  u"'SELECT pg_sleep(30); SELECT * FROM \"Objects\"' LANGUAGE SQL"),
+              KYNDBSession::kSuccess);
+    KYNDBConnectionManager manager(Settings(1), db->dialect);
+    ASSERT_TRUE(manager.IsReady());
+
+    // The administrator's session ends the pool's backend while it sleeps inside the query (57P01).
+    std::atomic<bool> ended{false};
+    std::thread admin(
+        [&]
+        {
+            for (int attempt = 0; attempt < 200 && !ended; ++attempt)
+            {
+                KynNameValue answer;
+                session->Execute(u"SELECT pg_terminate_backend(pid) AS t FROM pg_stat_activity WHERE "
+                                 u"datname = current_database() AND pid <> pg_backend_pid() AND "
+                                 u"query LIKE '%slow_objects%' AND state = 'active'",
+                                 {}, answer, KYNDBSession::kStatement);
+                ended = answer.GetInt32(u"Result[0].RowCount") > 0;
+                if (!ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    TMapMappedObjects lost;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.Query(lost, {}, {}, u"slow_objects", -1), 0);
+    admin.join();
+    ASSERT_TRUE(ended);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    bool said = false;
+    for (const auto& [level, line] : log.lines)
+        said |= line.find(u"[57P01]") != std::u16string::npos;
+    EXPECT_TRUE(said);
+
+    // The dead session left the pool; the next query runs on a new one.
+    TMapMappedObjects rows;
+    EXPECT_EQ(manager.Query(rows, {{u"Objects", 0}}, {}, nullptr, -1), 1);
+    EXPECT_EQ(manager.GetFreeSessionCount(), 1u);
+}
+
+TEST_P(KYNODBCSessionTest, AStatementPastItsTimeoutTimesOut)
+{
+    if (GetParam() != OdbcTestDatabase::kPostgres)
+        GTEST_SKIP() << "needs a server that can sleep";
+    const struct
+    {
+        const char16_t* setup;
+        int32_t queryTimeout;
+    } cases[] = {
+        {nullptr, 1},                         // the session's own query timeout
+        {u"SET statement_timeout = 300", 20}, // the server's statement timeout (57014)
+    };
+    for (const auto& c : cases)
+    {
+        KYNODBCSession slow(db->dialect);
+        ASSERT_TRUE(slow.Connect(db->server, database, db->user, db->password, 5, c.queryTimeout));
+        KynNameValue answer;
+        if (c.setup)
+        {
+            ASSERT_EQ(slow.Execute(c.setup, {}, answer, KYNDBSession::kStatement), KYNDBSession::kSuccess);
+        }
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(slow.Execute(u"SELECT pg_sleep(5)", {}, answer, KYNDBSession::kStatement),
+                  KYNDBSession::kTimedOut)
+            << c.queryTimeout;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+        // A timed-out statement leaves the session usable.
+        KynNameValue next;
+        EXPECT_EQ(slow.Execute(u"SELECT 1 AS one", {}, next, KYNDBSession::kStatement),
+                  KYNDBSession::kSuccess);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, KYNODBCSessionTest,
                          ::testing::Values(OdbcTestDatabase::kSqlite, OdbcTestDatabase::kPostgres),
                          [](const ::testing::TestParamInfo<OdbcTestDatabase::Kind>& info)
                          { return info.param == OdbcTestDatabase::kSqlite ? "Sqlite" : "Postgres"; });
+
+TEST(KYNODBCSessionDiagnostics, SQLStatesClassAsTheResultTheCallerActsOn)
+{
+    const struct
+    {
+        const char16_t* state;
+        int32_t result;
+    } cases[] = {
+        {u"08S01", KYNDBSession::kConnectionLost}, // communication link failure
+        {u"08003", KYNDBSession::kConnectionLost}, // connection does not exist
+        {u"08006", KYNDBSession::kConnectionLost}, // connection failure
+        {u"57P01", KYNDBSession::kConnectionLost}, // the server ended the session (administrator)
+        {u"57P02", KYNDBSession::kConnectionLost}, // the server ended the session (crash)
+        {u"HYT00", KYNDBSession::kTimedOut},       // the driver's query timeout
+        {u"57014", KYNDBSession::kTimedOut},       // the server's statement timeout
+        {u"42P01", KYNDBSession::kFailure},        // no such table
+        {u"23505", KYNDBSession::kFailure},        // unique key
+        {u"HY000", KYNDBSession::kFailure},
+        {u"08", KYNDBSession::kFailure},
+        {u"", KYNDBSession::kFailure},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KYNODBCSession::ClassifySQLState(c.state), c.result)
+            << std::string(c.state, c.state + std::char_traits<char16_t>::length(c.state));
+}
