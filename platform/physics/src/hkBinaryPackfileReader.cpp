@@ -146,6 +146,19 @@ bool NextChunk(Cursor& sequence, uint32_t& tag, Cursor& payload)
     return true;
 }
 
+// A chunk of the format inside a container it does not belong to: the nesting is broken, not a later
+// addition.
+void RefuseMisplaced(uint32_t tag, const char* container)
+{
+    for (const uint32_t known : {kTagClass, kTagRoot, kTagVariant, kTagName, kTagObject, kTagShapes,
+                                 kTagShape, kTagSystem, kTagBody, kTagBodyData, kTagProperties})
+    {
+        if (tag == known)
+            Refuse(std::string(reinterpret_cast<const char*>(&tag), 4) + " chunk out of place in " +
+                   container);
+    }
+}
+
 std::string ReadText(Cursor payload, const char* what)
 {
     if (payload.Left() > kMaxNameLength)
@@ -179,6 +192,8 @@ public:
         {
             if (tag == kTagVariant)
                 ReadVariant(chunk, *container);
+            else
+                RefuseMisplaced(tag, "the root");
         }
         return container;
     }
@@ -218,6 +233,10 @@ private:
                 if (className == hkpPhysicsData::kClassName)
                     container.addNamedVariant(name, className, ReadPhysicsData(chunk));
             }
+            else
+            {
+                RefuseMisplaced(tag, "a variant");
+            }
         }
     }
 
@@ -244,6 +263,10 @@ private:
                     Refuse("too many physics systems");
                 data->addPhysicsSystem(ReadSystem(chunk));
             }
+            else
+            {
+                RefuseMisplaced(tag, "the physics data");
+            }
         }
         return data;
     }
@@ -255,7 +278,10 @@ private:
         while (NextChunk(table, tag, chunk))
         {
             if (tag != kTagShape)
+            {
+                RefuseMisplaced(tag, "the shape table");
                 continue;
+            }
             if (m_shapes.size() >= kMaxShapes)
                 Refuse("too many shapes");
             m_shapes.push_back(ReadShape(chunk));
@@ -437,7 +463,10 @@ private:
         while (NextChunk(system, tag, chunk))
         {
             if (tag != kTagBody)
+            {
+                RefuseMisplaced(tag, "a system");
                 continue;
+            }
             if (++bodies > kMaxBodiesPerSystem)
                 Refuse("too many bodies in one system");
             out->addRigidBody(ReadBody(chunk));
@@ -468,6 +497,10 @@ private:
                     const uint32_t key = chunk.U32("property key");
                     out->addProperty(key, chunk.U64("property value"));
                 }
+            }
+            else
+            {
+                RefuseMisplaced(tag, "a body");
             }
         }
         if (out == nullptr)
@@ -571,6 +604,10 @@ bool hkBinaryPackfileReader::loadEntireFile(const hkMemoryStreamReader& stream)
                     Refuse("two root containers");
                 rootRead = true;
                 m_contents = reader.ReadRoot(chunk);
+            }
+            else
+            {
+                RefuseMisplaced(tag, "the file");
             }
         }
     }

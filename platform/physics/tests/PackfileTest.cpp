@@ -58,6 +58,12 @@ void Put32(Bytes& bytes, size_t at, uint32_t v)
         bytes[at + i] = uint8_t(v >> (8 * i));
 }
 
+uint32_t Tag(const char (&text)[5])
+{
+    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
+           uint32_t(uint8_t(text[3])) << 24;
+}
+
 uint32_t Get32(const Bytes& bytes, size_t at)
 {
     uint32_t v = 0;
@@ -205,6 +211,11 @@ TEST(Packfile, HostileFieldsAreRefused)
         {"welding type", &every, shape(10) + 16 + 4 * 12 + 2 * 12, 3},
         {"welding count", &every, shape(10) + 20 + 4 * 12 + 2 * 12, 1},
         {"tree over a box", &every, shape(11) + 4, 0},
+        {"a system inside a system", &box, FindChunk(box, "BODY"), Tag("SYST")},
+        {"a body inside a body", &box, FindChunk(box, "BDAT"), Tag("BODY")},
+        {"a shape among the systems", &box, FindChunk(box, "SYST"), Tag("SHAP")},
+        {"a root inside the root", &box, FindChunk(box, "VARI"), Tag("ROOT")},
+        {"a shape table inside a variant", &box, FindChunk(box, "OBJT"), Tag("SHPS")},
     };
     for (const Case& c : cases)
     {
