@@ -39,6 +39,7 @@
 #include "kynresmgr2/ResMgrMsg11028.h"
 #include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
+#include "kynresmgr2/ResMgrParticleLoader.h"
 #include "kynresmgr2/ResMgrRawFileLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResMgrTextureLoader.h"
@@ -97,6 +98,7 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     m_extensionLoaders[".hkx"] = std::make_unique<ResMgrHKXLoader>(physicsFile);
     m_kindLoaders[ResMgrRequestResourceMsg::kKindPhantomPhysics] =
         std::make_unique<ResMgrHKXLoader>(physicsFile);
+    m_kindLoaders[ResMgrRequestResourceMsg::kKindParticleEffect] = std::make_unique<ResMgrParticleLoader>(m_files);
 }
 
 KYNResMgr2Interface::~KYNResMgr2Interface()
@@ -285,7 +287,7 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
 {
     ResMgrRequestResourceMsg& request = *pending.request;
     ResMgrLoader& loader = LoaderFor(request);
-    if (loader.TakeFromCache(request))
+    if (loader.TakeFromCache(request) || loader.LoadWithoutFile(request))
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_cancelledInFlight.erase(request.requestID) == 0)

@@ -17,6 +17,9 @@ public:
     virtual void Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file) = 0;
     // Loading thread, before the file is read: true when the request was answered from a cache.
     virtual bool TakeFromCache(ResMgrRequestResourceMsg&) { return false; }
+    // Loading thread, before the file is read: true when the request names no file of its own and the loader
+    // has read what it needs itself.
+    virtual bool LoadWithoutFile(ResMgrRequestResourceMsg&) { return false; }
     // Skipped for a request that turned main-thread processing off.
     virtual void Complete(ResMgrRequestResourceMsg&) {}
 };

@@ -5,6 +5,7 @@
 #include "kynresmgr2/ResMgrDownloadKey.h"
 #include "kynresmgr2/ResMgrFileData.h"
 #include "kynresmgr2/ResMgrMsg11005.h"
+#include "kynresmgr2/ResMgrParticleFiles.h"
 #include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiObject.h"
 #include "platform/engine/NiPointer.h"
@@ -28,6 +29,8 @@ public:
     // A player-made file, fetched first when it is not on the local disk.
     static constexpr int32_t kKindUserFile = 2;
     // A phantom's physics file, answered by PhantomHKXLoaded in place of HKXLoaded.
+    // A particle effect: the path is the effect name, the answer its files in particleFiles.
+    static constexpr int32_t kKindParticleEffect = 16;
     static constexpr int32_t kKindPhantomPhysics = 17;
 
     using Completion = void (*)(ResMgrRequestResourceMsg* request);
@@ -61,6 +64,8 @@ public:
     NiPointer<NiTexturingProperty> texturingProperty;
     NiPointer<NiTexture> texture;
     NiPointer<ResMgrFileData> fileData;
+    // The files of a particle effect in load order; null for every other kind.
+    NiPointer<ResMgrParticleFiles> particleFiles;
 
     // The answer of the send.
     int32_t requestID = -1;
