@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-// Four floats worked on together; positions, velocities and colours keep a spare fourth component.
-struct alignas(16) ParticleVector4
+// Four floats worked on together; positions, velocities and colours keep a spare fourth component. Not
+// aligned beyond a float, so that a 128-byte particle record holds all its values in their order.
+struct ParticleVector4
 {
     float x = 0, y = 0, z = 0, w = 0;
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/particles/ParticleVector4.h"
+
+#include <cstdint>
+
+class Emitter;
+struct Particle;
+
+// The camera an emitter draws for: axis 0 the view direction, axis 1 up, axis 2 right, and its world
+// position.
+struct ParticleCamera
+{
+    ParticleVector4 axis[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    ParticleVector4 position;
+};
+
+// Where emitters find their texture sheets and hand over each living particle once a frame; the quad
+// generation into the submit buffers fills it.
+class ParticleDrawSink
+{
+public:
+    virtual ~ParticleDrawSink() = default;
+    // The sheet of a texture name as the emitter description gives it.
+    virtual uint8_t GetTextureSheetID(const char* textureName) = 0;
+    virtual void DrawParticle(const Emitter& emitter, const Particle& particle,
+                              const ParticleCamera& camera) = 0;
+};
