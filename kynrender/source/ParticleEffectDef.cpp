@@ -53,11 +53,14 @@ ParticleEffectDef ParticleEffectDef::Build(const std::string& effectName,
     return effect;
 }
 
-const ParticleEmitterPair* ParticleEffectDef::FindEmitter(const std::string& emitterName) const
+const ParticleEmitterPair* ParticleEffectDef::FindEmitter(std::string_view emitterName) const
 {
-    std::string lower = ParticleEffectText::LowerAscii(emitterName);
+    // Compared letter by letter, so that starting a sub-emitter per particle builds no string.
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (const ParticleEmitterPair& pair : emitters)
-        if (pair.name == lower)
+        if (pair.name.size() == emitterName.size() &&
+            std::equal(pair.name.begin(), pair.name.end(), emitterName.begin(),
+                       [&](char a, char b) { return a == lower(b); }))
             return &pair;
     return nullptr;
 }

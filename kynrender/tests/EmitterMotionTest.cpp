@@ -423,3 +423,36 @@ TEST(ParticleEffectInstance, RestartsAFadedOutEmitterOrRemovesIt)
     rig.Frame(plain, 0.125f);
     EXPECT_GT(plain.liveCount, 0);
 }
+
+TEST(Emitter, WobbleCirclesInTheChosenPlane)
+{
+    struct Case
+    {
+        uint32_t plane;
+        int still; // the axis that keeps 0
+    } cases[] = {{Emitter::kWobbleXY, 2}, {Emitter::kWobbleXZ, 1}, {Emitter::kWobbleYZ, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.plane);
+        ParticleTestRig rig;
+        PsbFile file = ParticleTestRig::Description();
+        file.description.flags = Emitter::kTravelPath | Emitter::kWobble | c.plane;
+        file.description.pathFlags = 2;
+        file.description.pathSpeed = 1;
+        file.description.jitterMax = 2;
+        file.hasPath = true;
+        file.path.length = 1;
+        file.points = {{0, 0, 0}, {0, 0, 0}};
+        file.segments = {{0, 0, 0}, {0, 0, 0}};
+        rig.AddEmitter("wobble", file);
+        Emitter& e = rig.Start();
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            rig.Frame(e, 0.3f);
+            const ParticleVector4& o = e.GetOffset();
+            const float axes[3] = {o.x, o.y, o.z};
+            EXPECT_EQ(axes[c.still], 0.0f);
+            EXPECT_NEAR(o.Length3(), 2.0f, 1e-4f);
+        }
+    }
+}

@@ -40,6 +40,8 @@ struct ParticleTestRig
                              int32_t emitterCapacity = EmitterPool::kCapacity)
         : particles(particleCapacity), emitters(emitterCapacity), random(7, 11)
     {
+        // Emitters point into the effect's pairs: adding one later must not move the others.
+        effect.emitters.reserve(8);
     }
 
     // A description that emits several particles per sub-step of 1/120 s and keeps them for ten seconds.

@@ -5,6 +5,7 @@
 #include "platform/particles/PsbFile.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One emitter of an effect: its definition, the lower-case name of its file, its own copy of the file's bytes
@@ -28,7 +29,7 @@ public:
                                    const std::vector<ResMgrParticleFile>& files);
 
     // The pair of an emitter name, ignoring case; null for none.
-    const ParticleEmitterPair* FindEmitter(const std::string& name) const;
+    const ParticleEmitterPair* FindEmitter(std::string_view name) const;
 
     std::string name;
     std::vector<ParticleEmitterPair> emitters;
