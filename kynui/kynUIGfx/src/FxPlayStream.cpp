@@ -129,14 +129,18 @@ bool FxPlayStream::Advance(int64_t now)
     return true;
 }
 
-void FxPlayStream::Render(bool onlyIfNeeded, bool /*saveDeviceState*/)
+void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
 {
     if (m_movie == nullptr || m_kitRenderer == nullptr || m_engineRenderer == nullptr)
         return;
     if (onlyIfNeeded && m_rendersToTexture && !m_dirty)
         return;
     NiRenderer& renderer = *m_engineRenderer;
+    // The movie draws with state of its own; what the frame had set goes back afterwards.
+    const NiRenderer::DeviceState saved =
+        saveDeviceState ? renderer.CaptureDeviceState() : NiRenderer::DeviceState();
     NiRenderTargetGroup* previous = renderer.GetCurrentRenderTargetGroup();
+    const NiColorA background = renderer.GetBackgroundColor();
     int32_t bufferWidth = 0, bufferHeight = 0;
     if (m_rendersToTexture && m_renderTarget != nullptr)
     {
@@ -147,6 +151,7 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool /*saveDeviceState*/)
         renderer.BeginUsingRenderTargetGroup(m_renderTarget, m_transparent && !m_sharesTexture
                                                                  ? NiRenderer::CLEAR_ALL
                                                                  : NiRenderer::CLEAR_NONE);
+        renderer.SetBackgroundColor(background);
         bufferWidth = static_cast<int32_t>(m_renderTarget->GetWidth());
         bufferHeight = static_cast<int32_t>(m_renderTarget->GetHeight());
     }
@@ -165,11 +170,11 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool /*saveDeviceState*/)
     m_movie->SetBackgroundAlpha(m_transparent ? 0.0f : 1.0f);
     m_movie->Display(*m_kitRenderer);
     if (m_rendersToTexture && m_renderTarget != nullptr)
-    {
         renderer.EndUsingRenderTargetGroup();
-        if (previous != nullptr)
-            renderer.BeginUsingRenderTargetGroup(previous, NiRenderer::CLEAR_NONE);
-    }
+    if (saveDeviceState)
+        renderer.RestoreDeviceState(saved);
+    else if (m_rendersToTexture && previous != nullptr)
+        renderer.BeginUsingRenderTargetGroup(previous, NiRenderer::CLEAR_NONE);
     m_dirty = false;
 }
 

@@ -5,6 +5,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/testing/ResMgrFileDouble.h"
 #include "kynutil/testing/KynLogCapture.h"
+#include "platform/engine/NiCamera.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/system/ManualClock.h"
@@ -180,4 +181,32 @@ TEST_F(Player, KitMessagesReachTheLogAtTheLevelOfTheirType)
         const std::string number = std::to_string(c.type);
         EXPECT_EQ(u"kit says " + std::u16string(number.begin(), number.end()), log.lines[0].second);
     }
+}
+
+TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", false, true);
+    FxPlayStreamPtr sign = manager->CreatePlayStream("ui/sign.lua", false, true);
+    ASSERT_TRUE(sign->SetRenderTexture(256, 128, false, true));
+    NiCameraPtr camera = new NiCamera;
+    renderer->BeginFrame();
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    ASSERT_TRUE(renderer->SetCameraData(camera));
+    renderer->SetFillMode(NiRenderer::FILL_WIREFRAME);
+    renderer->SetBackgroundColor(NiColorA(0.1f, 0.2f, 0.3f, 1.0f));
+    for (const FxPlayStreamPtr& stream : {hud, sign})
+    {
+        stream->Render(false, true);
+        EXPECT_EQ(camera, renderer->GetCurrentCamera());
+        EXPECT_EQ(NiRenderer::FILL_WIREFRAME, renderer->GetFillMode());
+        EXPECT_EQ(0.2f, renderer->GetBackgroundColor().g);
+        EXPECT_EQ(renderer->GetDefaultRenderTargetGroup(), renderer->GetCurrentRenderTargetGroup());
+    }
+    // Without saving, the movie's screen-space camera stays.
+    hud->Render(false, false);
+    EXPECT_EQ(nullptr, renderer->GetCurrentCamera());
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+    renderer->DisplayFrame();
 }

@@ -160,6 +160,50 @@ bool NiRenderer::SetCameraData(const NiCamera* pkCamera)
         return false;
     }
     m_pkBackend->SetCamera(pkCamera, pkCamera->GetViewPort());
+    m_pkCamera = pkCamera;
+    m_kCameraViewport = pkCamera->GetViewPort();
+    m_bCameraSet = true;
+    return true;
+}
+
+NiRenderer::DeviceState NiRenderer::CaptureDeviceState() const
+{
+    DeviceState kState;
+    kState.m_spTarget = m_pkCurrentTarget;
+    kState.m_pkCamera = m_pkCamera;
+    kState.m_kViewport = m_kCameraViewport;
+    kState.m_bCameraSet = m_bCameraSet;
+    kState.m_kBackground = m_kBackground;
+    kState.m_fDepthClear = m_fDepthClear;
+    kState.m_uiStencilClear = m_uiStencilClear;
+    kState.m_eFillMode = m_eFillMode;
+    return kState;
+}
+
+bool NiRenderer::RestoreDeviceState(const DeviceState& kState)
+{
+    m_kBackground = kState.m_kBackground;
+    m_fDepthClear = kState.m_fDepthClear;
+    m_uiStencilClear = kState.m_uiStencilClear;
+    m_eFillMode = kState.m_eFillMode;
+    if (m_pkCurrentTarget != kState.m_spTarget)
+    {
+        if (m_pkCurrentTarget != nullptr)
+        {
+            EndUsingRenderTargetGroup();
+        }
+        if (kState.m_spTarget != nullptr && !BeginUsingRenderTargetGroup(kState.m_spTarget, CLEAR_NONE))
+        {
+            return false;
+        }
+    }
+    if (m_pkCurrentTarget != nullptr && kState.m_bCameraSet)
+    {
+        m_pkBackend->SetCamera(kState.m_pkCamera, kState.m_kViewport);
+    }
+    m_pkCamera = kState.m_pkCamera;
+    m_kCameraViewport = kState.m_kViewport;
+    m_bCameraSet = kState.m_bCameraSet;
     return true;
 }
 
@@ -169,7 +213,10 @@ bool NiRenderer::SetScreenSpaceCameraData(const NiRect<float>* pkViewport)
     {
         return false;
     }
-    m_pkBackend->SetCamera(nullptr, pkViewport ? *pkViewport : NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f));
+    m_kCameraViewport = pkViewport ? *pkViewport : NiRect<float>(0.0f, 1.0f, 1.0f, 0.0f);
+    m_pkBackend->SetCamera(nullptr, m_kCameraViewport);
+    m_pkCamera = nullptr;
+    m_bCameraSet = true;
     return true;
 }
 

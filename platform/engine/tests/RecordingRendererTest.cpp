@@ -348,3 +348,33 @@ TEST(RecordingRenderer, RenderClickUsesItsTargetAndClear)
     EXPECT_EQ(kTrace[4].m_pkTarget, spGroup.data());
     EXPECT_EQ(spClick->GetNumObjectsDrawn(), 1u);
 }
+
+TEST(RecordingRenderer, ADeviceStateBlockPutsTargetCameraAndClearValuesBack)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiCameraPtr spCamera = MakeCamera(0.5f, 10.0f);
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(16, 16, &r);
+    NiRenderTargetGroupPtr spTarget = NiRenderTargetGroup::Create(spTexture, &r);
+    ASSERT_TRUE(r.BeginFrame());
+    ASSERT_TRUE(r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    ASSERT_TRUE(r.SetCameraData(spCamera));
+    r.SetBackgroundColor(NiColorA(0.25f, 0.5f, 0.75f, 1.0f));
+    const NiRenderer::DeviceState kSaved = r.CaptureDeviceState();
+    // A pass of its own: another target, the screen-space camera, wireframe and another clear colour.
+    r.EndUsingRenderTargetGroup();
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spTarget, NiRenderer::CLEAR_NONE));
+    ASSERT_TRUE(r.SetScreenSpaceCameraData());
+    r.SetFillMode(NiRenderer::FILL_WIREFRAME);
+    r.SetBackgroundColor(NiColorA(0, 0, 0, 0));
+    ASSERT_TRUE(r.RestoreDeviceState(kSaved));
+    EXPECT_EQ(r.GetDefaultRenderTargetGroup(), r.GetCurrentRenderTargetGroup());
+    EXPECT_EQ(spCamera, r.GetCurrentCamera());
+    EXPECT_EQ(NiRenderer::FILL_SOLID, r.GetFillMode());
+    EXPECT_EQ(0.5f, r.GetBackgroundColor().g);
+    r.EndUsingRenderTargetGroup();
+    r.EndFrame();
+    // Outside a frame the saved target cannot be made current again.
+    EXPECT_FALSE(r.RestoreDeviceState(kSaved));
+    r.DisplayFrame();
+}

@@ -84,6 +84,26 @@ public:
     void SetFillMode(FillMode e) { m_eFillMode = e; }
     FillMode GetFillMode() const { return m_eFillMode; }
 
+    // What a pass that draws with its own state (the UI) saves before and puts back after: the target, the
+    // camera or screen-space viewport, fill mode and clear values. The backend takes every other state with
+    // each draw, so these are all the state a later draw would inherit.
+    struct DeviceState
+    {
+        NiRenderTargetGroupPtr m_spTarget;
+        const NiCamera* m_pkCamera = nullptr;
+        NiRect<float> m_kViewport;
+        bool m_bCameraSet = false;
+        NiColorA m_kBackground;
+        float m_fDepthClear = 1.0f;
+        unsigned int m_uiStencilClear = 0;
+        FillMode m_eFillMode = FILL_SOLID;
+    };
+    DeviceState CaptureDeviceState() const;
+    // False when the saved target cannot be made current again (outside a frame).
+    bool RestoreDeviceState(const DeviceState& kState);
+    // The camera of the last SetCameraData, null after SetScreenSpaceCameraData.
+    const NiCamera* GetCurrentCamera() const { return m_pkCamera; }
+
     bool SetCameraData(const NiCamera* pkCamera);
     // Screen-space drawing: positions 0..1, origin top left, within the viewport (whole target when null).
     bool SetScreenSpaceCameraData(const NiRect<float>* pkViewport = nullptr);
@@ -134,6 +154,9 @@ private:
     unsigned int m_uiFrameID = 0;
     NiColorA m_kBackground{0.0f, 0.0f, 0.0f, 1.0f};
     float m_fDepthClear = 1.0f;
+    const NiCamera* m_pkCamera = nullptr;
+    NiRect<float> m_kCameraViewport;
+    bool m_bCameraSet = false;
     unsigned int m_uiStencilClear = 0;
     FillMode m_eFillMode = FILL_SOLID;
     const NiShaderLibrary* m_pkLibrary = nullptr;
