@@ -132,11 +132,14 @@ TEST(Emitter, EmitsAtItsRateCarryingTheRemainderWithinItsMaximumAndThePool)
     Emitter& b = shortage.Start();
     shortage.Frame(b, 0.25f);
     EXPECT_EQ(b.liveCount, 2);
+    EXPECT_EQ(b.emissionRemainder, 0.5f);
     shortage.Frame(b, 0.25f); // three asked, two free
     EXPECT_EQ(b.liveCount, 2);
     EXPECT_EQ(shortage.particles.GetInUseCount(), 2);
+    EXPECT_EQ(b.emissionRemainder, 0.0f);
     shortage.Frame(b, 0.25f);
     EXPECT_EQ(b.liveCount, 4);
+    EXPECT_EQ(b.emissionRemainder, 0.5f); // the fraction goes on being carried
 }
 
 TEST(Emitter, ColourSizeAndLifeFollowTheirKeys)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -133,4 +134,36 @@ TEST(ParticleEffectDef, PairsFilesByLowerCaseNameAndDropsWhatDoesNotRead)
     for (const auto& line : log.lines)
         refusals += line.second.find(u"Fire2 is refused") != std::u16string::npos;
     EXPECT_EQ(refusals, 1);
+}
+
+TEST(ParticleEffectDef, AHostileEmitterFileGivesNoEmitterAndOneLine)
+{
+    PsbFile file;
+    file.layers.resize(1);
+    const std::vector<uint8_t> good = PsbWriter::Write(file);
+    auto spoiled = [&](size_t offset, uint32_t value)
+    {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + offset, &value, sizeof value);
+        return bytes;
+    };
+    std::vector<uint8_t> unterminated = good;
+    uint32_t layers;
+    std::memcpy(&layers, good.data() + 0x12c, 4);
+    std::memset(unterminated.data() + layers + 4, 'x', 40);
+    const std::vector<std::vector<uint8_t>> hostile = {
+        std::vector<uint8_t>(good.begin(), good.begin() + 0x19b), spoiled(0x12c, 0xfffffff0u),
+        spoiled(0x124, 0x7fffffffu), spoiled(0x124, 0xffffffffu), unterminated};
+    KynLogCapture& log = KynLogCapture::Get();
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        log.Clear();
+        ParticleEffectDef effect = ParticleEffectDef::Build("bad", {File("E0", "bad", hostile[i])});
+        EXPECT_TRUE(effect.emitters.empty());
+        int lines = 0;
+        for (const auto& line : log.lines)
+            lines += line.second.find(u"emitter file bad is refused") != std::u16string::npos;
+        EXPECT_EQ(lines, 1);
+    }
 }
