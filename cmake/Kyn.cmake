@@ -3,9 +3,31 @@
 include(GoogleTest)
 
 set(KYN_WARNINGS -Wall -Wextra)
+# What every test program runs with; in a sanitizer build undefined behaviour fails the test that meets it
+# instead of only printing a line.
+set(KYN_TEST_ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+set(KYN_GL_TEST_ENVIRONMENT)
 if(KYN_SANITIZE)
   # A number from a script or a file converted beyond an integer's range is undefined behaviour too.
   add_compile_options(-fsanitize=float-cast-overflow)
+  list(APPEND KYN_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # Test programs that open GL keep the GL driver loaded until they end: Mesa's EGL vendor library and its DRI
+  # driver (one file under every driver's name). SDL unloads both when its video ends; LeakSanitizer, which
+  # looks at exit, then finds the blocks the driver keeps for itself unreachable, and as the frames that made
+  # them belong to no loaded module no suppression can name them. Kept loaded, those blocks stay reachable
+  # from the driver, so every leak report left is one of ours.
+  find_file(KYN_GL_EGL_VENDOR libEGL_mesa.so.0 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
+  find_file(KYN_GL_DRI_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
+  if(KYN_GL_EGL_VENDOR AND KYN_GL_DRI_DRIVER)
+    set(_preload ${KYN_GL_EGL_VENDOR}:${KYN_GL_DRI_DRIVER})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC's shared sanitizer runtime must come first of all libraries.
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE _asan
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      set(_preload ${_asan}:${_preload})
+    endif()
+    set(KYN_GL_TEST_ENVIRONMENT "LD_PRELOAD=${_preload}")
+  endif()
 endif()
 
 # kyn_library(name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE dir...])
@@ -22,11 +44,11 @@ function(kyn_library name)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
 endfunction()
 
-# kyn_tests(name SOURCES ... DEPS ... [PROPERTIES ...]): a GoogleTest executable whose cases
-# CTest lists one by one, each with the given test properties (e.g. FIXTURES_REQUIRED).
-# Tests run with their fixtures folder as working dir.
+# kyn_tests(name SOURCES ... DEPS ... [PROPERTIES ...] [OPENS_GL]): a GoogleTest executable whose cases
+# CTest lists one by one, each with the given test properties (e.g. FIXTURES_REQUIRED). Tests run with their
+# fixtures folder as working dir; OPENS_GL for a program whose tests open GL.
 function(kyn_tests name)
-  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "OPENS_GL" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   if(NOT KYN_BUILD_TESTS)
     return()
   endif()
@@ -37,14 +59,15 @@ function(kyn_tests name)
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
-  set(_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-  if(KYN_SANITIZE)
-    # Undefined behaviour fails the test that meets it instead of only printing a line.
-    list(APPEND _env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(_env ${KYN_TEST_ENVIRONMENT})
+  if(A_OPENS_GL)
+    list(APPEND _env ${KYN_GL_TEST_ENVIRONMENT})
   endif()
+  # Every case runs through "cmake -E env" with the variables: tests discovered at test time get their
+  # properties as one flat list, in which an ENVIRONMENT of several variables kept only the first.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${_env}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
-                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${A_PROPERTIES} ENVIRONMENT "${_env}")
+                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})
 endfunction()
 
 # kyn_benchmark(name SOURCES ... DEPS ...): built with the tree, run by hand, one by one or all of them
@@ -77,17 +100,21 @@ function(kyn_benchmark_runner)
   add_custom_target(run_benchmarks ${_commands} DEPENDS ${_benchmarks} USES_TERMINAL VERBATIM)
 endfunction()
 
-# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...]): a module
-# folder whose every .cpp outside tests/ and bench/ makes the library and whose
+# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...] [TESTS_OPEN_GL]):
+# a module folder whose every .cpp outside tests/, bench/ and fuzz/ makes the library and whose
 # tests/*.cpp make <name>_tests. New files need no edit here.
 function(kyn_module name)
-  cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "TESTS_OPEN_GL" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER _src EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER _src EXCLUDE REGEX "/(tests|bench|fuzz)/")
   kyn_library(${name} SOURCES ${_src} PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_tests)
-    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
+    set(_gl)
+    if(A_TESTS_OPEN_GL)
+      set(_gl OPENS_GL)
+    endif()
+    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES} ${_gl})
   endif()
 endfunction()
 
@@ -114,4 +141,49 @@ function(kyn_interface_messages name)
   add_library(${name} INTERFACE)
   target_include_directories(${name} INTERFACE ${_out}/include)
   add_dependencies(${name} ${name}_generated)
+endfunction()
+
+# kyn_fuzz_target(name SOURCES ... DEPS ... CORPUS dir... [MAX_LEN bytes]): a reader of outside input under a
+# fuzz target (LLVMFuzzerTestOneInput in SOURCES; tools/fuzz/ on the include path). Every build with tests
+# replays the seed corpus folders under CTest (Fuzz.<name>, through tools/fuzz/FuzzReplayMain.cpp); with
+# KYN_FUZZ=ON it is also the libFuzzer program <name>_fuzz, which scripts/fuzz.sh runs over the corpus and then
+# for a while. MAX_LEN bounds the inputs the fuzzer makes (4096 bytes unless given). PENDING names a fault the
+# fuzzer finds in the reader that a fix under way mends: scripts/fuzz.sh then reports what it finds without
+# failing the run (the seeds must still pass), until the fix lands and the line goes.
+function(kyn_fuzz_target name)
+  cmake_parse_arguments(A "" "MAX_LEN;PENDING" "SOURCES;DEPS;CORPUS" ${ARGN})
+  if(NOT KYN_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT A_MAX_LEN)
+    set(A_MAX_LEN 4096)
+  endif()
+  add_executable(${name}_replay ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tools/fuzz/FuzzReplayMain.cpp)
+  set(_programs ${name}_replay)
+  if(KYN_FUZZ)
+    add_executable(${name}_fuzz ${A_SOURCES})
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    list(APPEND _programs ${name}_fuzz)
+    list(JOIN A_CORPUS "\t" _corpus)
+    if(NOT A_PENDING)
+      set(A_PENDING "-")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY KYN_FUZZ_TARGETS
+                 "${name}\t$<TARGET_FILE:${name}_fuzz>\t${A_MAX_LEN}\t${A_PENDING}\t${_corpus}")
+  endif()
+  foreach(_program ${_programs})
+    target_link_libraries(${_program} PRIVATE ${A_DEPS})
+    target_include_directories(${_program} PRIVATE ${CMAKE_SOURCE_DIR}/tools/fuzz)
+    target_compile_options(${_program} PRIVATE ${KYN_WARNINGS})
+  endforeach()
+  add_test(NAME Fuzz.${name} COMMAND ${name}_replay ${A_CORPUS})
+  set_tests_properties(Fuzz.${name} PROPERTIES ENVIRONMENT "${KYN_TEST_ENVIRONMENT}")
+endfunction()
+
+# kyn_fuzz_list(): fuzz-targets.tsv in the build folder, one line per libFuzzer program (name, program, input
+# bound, the pending fault or "-", then the seed corpus folders) for scripts/fuzz.sh.
+function(kyn_fuzz_list)
+  get_property(_targets GLOBAL PROPERTY KYN_FUZZ_TARGETS)
+  string(REPLACE ";" "\n" _lines "${_targets}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.tsv CONTENT "${_lines}\n")
 endfunction()

@@ -57,5 +57,11 @@ target_include_directories(lua51 SYSTEM INTERFACE "${_lua_gen}")
 target_compile_definitions(lua51 PRIVATE LUA_USE_POSIX)
 set_target_properties(lua51 PROPERTIES C_STANDARD 99 POSITION_INDEPENDENT_CODE ON)
 target_compile_options(lua51 PRIVATE -w)
+if(KYN_SANITIZE)
+  # Lua 5.1 tells an integral number key apart by converting it to int and back (ltable.c), which for a key
+  # beyond int's range is the out-of-range conversion the sanitizer build otherwise stops at; the source is
+  # Debian's as it stands, and on this processor the conversion gives a value that fails the comparison.
+  target_compile_options(lua51 PRIVATE -fno-sanitize=float-cast-overflow)
+endif()
 target_link_libraries(lua51 PUBLIC m)
 add_library(Kyn::Lua ALIAS lua51)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The two set-up commands of the README:
-#   scripts/dev.sh run   installs what is missing, builds, starts the client
-#   scripts/dev.sh test  installs what is missing, builds, runs every test
+# The set-up commands of the README:
+#   scripts/dev.sh run    installs what is missing, builds, starts the client
+#   scripts/dev.sh test   installs what is missing, builds, runs every test
+#   scripts/dev.sh check  the same with clang, the address and undefined-behaviour sanitizers and libFuzzer
+#                         (in build-check/), then every fuzz target over its seeds and for 15 seconds
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,7 +16,12 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
-if [ ! -f "$build/build.ninja" ]; then
+if [ "${1:-}" = check ]; then
+  build="${KYN_CHECK_BUILD_DIR:-$root/build-check}"
+  if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYN_FUZZ=ON
+  fi
+elif [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja
 fi
 
@@ -31,14 +38,20 @@ case "${1:-}" in
     trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
     "$build/client/kynclient" --login tester --frames 20000 "$@"
     ;;
-  test)
+  test | check)
     # Whatever configure found under /usr must come from deps.sh, so the next fresh machine builds too.
     python3 scripts/audit_deps.py "$build/CMakeCache.txt"
     cmake --build "$build" -j "$jobs"
-    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
+    # The sanitizers slow a test down several times over.
+    timeout=300
+    [ "$1" = test ] || timeout=900
+    ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout "$timeout"
+    if [ "$1" = check ]; then
+      bash scripts/fuzz.sh "$build" 15
+    fi
     ;;
   *)
-    echo "usage: scripts/dev.sh run [client options] | test" >&2
+    echo "usage: scripts/dev.sh run [client options] | test | check" >&2
     exit 2
     ;;
 esac

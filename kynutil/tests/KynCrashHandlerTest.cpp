@@ -73,8 +73,9 @@ protected:
                            kCertDir + "local.pem", kCertDir + "local.key"};
 };
 
-// These faults are the handler's input: the undefined-behaviour sanitizer must let them reach the processor.
-[[gnu::noinline, gnu::no_sanitize("undefined")]] void WriteThroughNull()
+// These faults are the handler's input: the undefined-behaviour sanitizer must let them reach the processor
+// (the attribute spelling both GCC and clang honour).
+__attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull()
 {
     // Through a volatile pointer, so the compiler cannot see the null and drop the store.
     volatile int* volatile target = nullptr;
@@ -88,7 +89,7 @@ protected:
     return Recurse(depth + 1) + frame[0];
 }
 
-[[gnu::noinline, gnu::no_sanitize("undefined")]] int DivideByZero()
+__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero()
 {
     volatile int zero = 0;
     return 7 / zero;

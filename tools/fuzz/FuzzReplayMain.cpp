@@ -1,5 +1,5 @@
-// Runs a fuzz target over every file of the folders given, as CTest does with the seed corpus when the
-// compiler has no libFuzzer.
+// Runs a fuzz target once over every file of the folders (or the files) given, so that CTest replays each
+// seed corpus with any compiler; a seed that crashes or trips a sanitizer fails the test.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Writes the committed seed corpus of the fuzz targets whose readers take bytes of their own form (the others
+use their tests' fixture folders): a few small valid inputs each, for the fuzzer to start from. Run from the
+repository's root; the files are committed, so this runs only when a form changes."""
+
+import os
+import struct
+import zlib
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data.encode() if isinstance(data, str) else data)
+
+
+def u29(value):
+    if value < 0x80:
+        return bytes([value])
+    if value < 0x4000:
+        return bytes([0x80 | (value >> 7), value & 0x7F])
+    return bytes([0x80 | (value >> 14), 0x80 | ((value >> 7) & 0x7F), value & 0x7F])
+
+
+def amf_string(text):
+    raw = text.encode()
+    return u29(len(raw) << 1 | 1) + raw
+
+
+# The bit stream: a count of read choices, the choices, then the stream.
+bits = "gamemessages/fuzz/corpus/bitstream"
+write(bits, "every-read", bytes([12]) + bytes(range(0, 144, 12)) + bytes(range(64)))
+write(bits, "counted", bytes([4, 4, 5, 8, 9]) + struct.pack("<I", 3) + b"abc" + struct.pack("<H", 2) + b"hi" +
+      bytes(16))
+write(bits, "bits", bytes([3, 1, 13, 25]) + bytes([0xA5, 0x5A, 0xFF, 0x00, 0x81]))
+
+# Game messages by id (two bytes), then a payload of the size their fields take.
+messages = "gamemessages/fuzz/corpus/message"
+for message_id, payload in [
+        (15, bytes([0x80]) + struct.pack("<7f", 1, 2, 3, 1, 0, 0, 0)),  # Teleport
+        (22, struct.pack("<BI", 0, 7)),  # SetPlayerControlScheme
+        (31, bytes([0x80]) + struct.pack("<I", 2) + "hi".encode("utf-16-le") + bytes(24)),  # Die
+        (37, struct.pack("<I", 1) + "a".encode("utf-16-le") + bytes(20)),  # PreloadAnimation
+        (43, bytes([0x06]) + amf_string("x") + bytes(12)),  # SendPicoMessageToServer
+        (113, struct.pack("<q", 1 << 40)),  # SetMaxCurrency
+        (224, struct.pack("<iiI", 1, 2, 2) + struct.pack("<2f", 0.5, 1.5)),  # NotifyMissionTask
+        (265, bytes(24)),  # InventorySynch
+        (652, bytes(64)),  # DownloadPropertyData
+        (969, struct.pack("<I", 1) + bytes(16)),  # ModularBuildFinish
+]:
+    write(messages, f"{message_id}", struct.pack("<H", message_id) + payload)
+
+# AMF3 values as servers send them for the UI.
+amf = "gamemessages/fuzz/corpus/amf3"
+write(amf, "scalars", bytes([0x09]) + u29(4 << 1 | 1) + b"\x01" + b"\x02\x03\x04" + u29(300) + b"\x05" +
+      struct.pack(">d", 2.5))
+write(amf, "strings", bytes([0x09]) + u29(3 << 1 | 1) + b"\x01" + b"\x06" + amf_string("phrase") + b"\x06" +
+      u29(0 << 1) + b"\x06" + amf_string(""))
+write(amf, "associative", bytes([0x09]) + u29(1 << 1 | 1) + amf_string("name") + b"\x06" + amf_string("value") +
+      b"\x01" + b"\x01")
+write(amf, "nested", bytes([0x09]) + u29(2 << 1 | 1) + b"\x01" + b"\x09" + u29(1 << 1 | 1) + b"\x01\x03" +
+      b"\x09" + u29(1 << 1))
+
+# The name/value binary form: plain (flag 0) and compressed (flag 1).
+def entry(key, code, value):
+    raw = key.encode("utf-16-le")
+    return bytes([len(raw)]) + raw + bytes([code]) + value
+
+
+body = (struct.pack("<I", 4) + entry("name", 0, struct.pack("<H", 3) + "abc".encode("utf-16-le")) +
+        entry("count", 1, struct.pack("<i", -5)) + entry("scale", 3, struct.pack("<f", 0.25)) +
+        entry("stamp", 4, struct.pack("<d", 1.5)))
+nvb = "kynutil/fuzz/corpus/namevalue-binary"
+write(nvb, "plain", b"\x00" + body)
+packed = zlib.compress(body)
+write(nvb, "compressed", b"\x01" + struct.pack("<II", len(body), len(packed)) + packed)
+write(nvb, "empty", b"\x00" + struct.pack("<I", 0))
+
+write("kynutil/fuzz/corpus/namevalue-text", "settings",
+      "NAME=0:tester\nCOUNT=1:12,SCALE=3:0.5\nFLAG=7:1\nWIDE=0:gr\u00fc\u00dfe\nnoequals\n")
+write("kynutil/fuzz/corpus/manifest", "trunk.txt", "[version]\n42,1.0.7\n[files]\n"
+      "Client/Res/Foo.TXT,10,aaa,5,bbb,ccc\nclient\\res\\gap.txt,,a,x,b,c\r\nTextures/A.dds,1,a,2,b,c\n")
+write("kynutil/fuzz/corpus/quickcheck", "quickcheck.txt",
+      "textures/Foo.DDS,abc,10,1.5\na,b,c,d,e\nClient\\Res\\Bar.txt,def,20,2.5\r\nshort,line\n")
+write("kynutil/fuzz/corpus/wordlist", "chatplus_en_US.txt", "walk/DGRS\nhappy/PU\ndo/AG\r\n\n/S\nNew York\n")
+
+# The configuration files: a first byte of 0 for the text form, 1 for the XML document.
+config = "client/config/fuzz/corpus"
+write(config, "text.cfg", "\x00# comment\nWIDTH=1:800\nWINDOWED=7:1\nLOCALE=0:en_US\nSCALE=3:1.5\n")
+write(config, "settings.xml", "\x01<?xml version=\"1.0\"?>\n<CharacterSettings>\n"
+      "<ConfigurableOption Name=\"WIDTH\" Type=\"1\"><ValueSet><Value>800</Value></ValueSet>"
+      "</ConfigurableOption>\n</CharacterSettings>\n")
+
+# ".sd0": the magic, then chunks of a length and one zlib stream.
+sd0 = "kynresmgr2/fuzz/corpus"
+magic = b"sd0\x01\xff"
+chunk = zlib.compress(b"resource bytes " * 20)
+write(sd0, "one-chunk.sd0", magic + struct.pack("<I", len(chunk)) + chunk)
+second = zlib.compress(b"\x00" * 300)
+write(sd0, "two-chunks.sd0", magic + struct.pack("<I", len(chunk)) + chunk + struct.pack("<I", len(second)) +
+      second)
+write(sd0, "magic-only.sd0", magic)
+
+# Server packets: the connection (0 authentication, 1 chat, 2 world), then the header (connection type 5,
+# packet id, padding) and the body.
+packets = "kynnetclient/fuzz/corpus"
+
+
+def packet(connection, packet_id, body):
+    return bytes([connection]) + struct.pack("<HIB", 5, packet_id, 0) + body
+
+
+write(packets, "login-response", packet(0, 0, bytes([1]) + bytes(40)))
+write(packets, "load-static-zone", packet(2, 2, struct.pack("<HHI", 1000, 0, 0) + bytes(16)))
+write(packets, "character-list", packet(2, 6, bytes([1, 0]) + bytes(32)))
+write(packets, "game-message", packet(2, 11, struct.pack("<QH", 0x1234, 22) + struct.pack("<BI", 0, 7)))
+write(packets, "chat-message", packet(1, 17, bytes(12) + struct.pack("<I", 2) + "hi".encode("utf-16-le")))
+write(packets, "disconnect", packet(2, 15, struct.pack("<I", 4)))
+write(packets, "friends-list", packet(1, 32, bytes([0]) + struct.pack("<H", 1) + bytes(24)))
