@@ -147,9 +147,10 @@ TEST_F(RenderEffects, AGlowOnKind31DrawsWithKind48)
 
     NiNodePtr root = new NiNode;
     Add(root, 31);
+    // The effect's log outlives the entry, whose end shuts the effect down.
+    EffectLog log;
     // The brick kinds hold no roots yet, so the effect list is driven on an entry of its own.
     SubmittedRoot entry(nullptr, root);
-    EffectLog log;
     manager->GetKind(31)->AddEffect(entry, std::make_unique<TestEffect>(root, log, 4, 27));
     EXPECT_EQ(ShaderObjectData::Get(root)->m_iCurrentKind, 48);
 }

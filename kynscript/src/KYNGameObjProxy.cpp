@@ -147,6 +147,16 @@ bool KYNGameObjProxy::RegisterType(lua_State* L)
     return true;
 }
 
+void KYNGameObjProxy::EnsureTypeRegistered(lua_State* L)
+{
+    // A state without the game-object table still gets proxies its collector deletes.
+    luaL_getmetatable(L, kTypeName);
+    const bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!registered)
+        RegisterType(L);
+}
+
 KYNGameObjProxy* KYNGameObjProxy::Check(lua_State* L, int index)
 {
     return static_cast<KYNGameObjProxy*>(KYNScriptObject::CheckObject(L, index, kTypeName));
@@ -162,12 +172,7 @@ void KYNGameObjProxy::PushNew(lua_State* L, KYNOBJID id, KYNInterfaceTable* tabl
         luaL_error(L, "No room on the stack for an object of id %s", text);
         return;
     }
-    // A state without the game-object table still gets proxies its collector deletes.
-    luaL_getmetatable(L, kTypeName);
-    const bool registered = lua_istable(L, -1);
-    lua_pop(L, 1);
-    if (!registered)
-        RegisterType(L);
+    EnsureTypeRegistered(L);
     auto* proxy = new KYNGameObjProxy(id, nullptr, table);
     proxy->PushToLua(L, true);
 }

@@ -202,6 +202,7 @@ bool KYNScriptStateMachine::CallHandler(const char* table, const std::string& fu
     if (!mScript.IsReadyToCall())
         return false;
     lua_State* L = mScript.GetState();
+    KYNGameObjProxy::EnsureTypeRegistered(L);
     mScript.PushScriptObject(new KYNGameObjProxy(mOwner.GetOwnerID(), mOwner.GetScriptVars(), mTable));
     if (message != nullptr)
         message->toLua(L);

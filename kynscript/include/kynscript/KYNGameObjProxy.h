@@ -43,6 +43,8 @@ public:
     // message, then GetVar, SetVar, GetID, Exists, RefreshProxy and GetNetworkVar. False when the stack has
     // no room.
     static bool RegisterType(lua_State* L);
+    // Registers the type unless the state has it: a proxy pushed without its metatable is never collected.
+    static void EnsureTypeRegistered(lua_State* L);
     // The proxy of the userdata at the index (a Lua argument error for any other value); null once the
     // program has deleted the proxy.
     static KYNGameObjProxy* Check(lua_State* L, int index);
