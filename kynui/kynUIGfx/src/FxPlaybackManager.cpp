@@ -88,6 +88,7 @@ FxPlaybackManager::FxPlaybackManager(KYNInterfaceTable& table, const SystemClock
     UIGetImageManager images;
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &images, KYN_MSG_SITE);
     m_loader.SetImageLoader(new kynGFxImageLoader(opener, m_kitRenderer.get(), images.answer));
+    m_kitRenderer->SetImageLoader(m_loader.GetImageLoader());
     m_renderStats = new GFxRenderStats;
     m_loader.SetRenderStats(m_renderStats);
     m_kitRenderer->SetRenderStats(m_renderStats);
@@ -98,6 +99,7 @@ FxPlaybackManager::FxPlaybackManager(KYNInterfaceTable& table, const SystemClock
     fonts->MapFont("Times New Roman", "Arial Rounded MT Bold", GFxFontMap::MFF_Normal, 1.0f);
     fonts->MapFont("_sans", "Arial Rounded MT Bold", GFxFontMap::MFF_Normal, 1.0f);
     m_loader.SetFontMap(fonts);
+    m_kitRenderer->SetFontMap(fonts);
     std::u16string fontMovie;
     translator.GetFontLibPath(fontMovie);
     if (!fontMovie.empty())

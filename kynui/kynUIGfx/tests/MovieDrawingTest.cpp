@@ -86,6 +86,28 @@ TEST_F(Drawing, ARectangleAndDejaVuTextReadBack)
     EXPECT_LT(BrightPixels(pixels, 64, 20, 64, 32), 44 * 32 / 2);
 }
 
+TEST_F(Drawing, AnImageOfTheDisplayListShowsItsFile)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/picture.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    // The fixture's 2 x 2 texels (red, green over blue, white), filtered as they are stretched: red leads at
+    // the top left, green at the top right; the right half keeps the black background.
+    const Pixel topLeft = At(pixels, 64, 3, 3);
+    const Pixel topRight = At(pixels, 64, 28, 3);
+    EXPECT_GT(topLeft.r, topLeft.g + 40);
+    EXPECT_GT(topLeft.r, topLeft.b + 40);
+    EXPECT_GT(topRight.g, topRight.r + 40);
+    const Pixel outside = At(pixels, 64, 48, 16);
+    EXPECT_EQ(0, outside.r + outside.g + outside.b);
+}
+
 TEST_F(Drawing, TheTextureMovieReadsBackFromItsTexture)
 {
     std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(32, 32);

@@ -3,6 +3,7 @@
 #include "MovieGlyphCache.h"
 
 #include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiTexturingProperty.h"
@@ -44,12 +45,28 @@ std::vector<char32_t> Characters(const std::u16string& text)
     return characters;
 }
 
-// One run of quads of the same kind, drawn with one call.
+// One run of quads with the same texture (none for plain shapes), drawn with one call.
 struct Batch
 {
-    bool textured = false;
+    NiTexture* texture = nullptr;
     NiScreenElementsPtr quads;
 };
+
+// Decoded pixels as a texture the renderer uploads.
+NiTexturePtr TextureOf(const NiPixelData& image)
+{
+    NiDynamicTexturePtr texture = NiDynamicTexture::Create(image.GetWidth(), image.GetHeight());
+    int pitch = 0;
+    uint8_t* pixels = texture != nullptr ? texture->Lock(pitch) : nullptr;
+    if (pixels == nullptr)
+        return nullptr;
+    const size_t row = static_cast<size_t>(image.GetWidth()) * 4;
+    for (unsigned int y = 0; y < image.GetHeight(); ++y)
+        std::copy_n(image.GetPixels() + y * row, row,
+                    pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+    texture->UnLock();
+    return NiTexturePtr(texture.data());
+}
 } // namespace
 
 GRenderer::GRenderer() : m_fonts(new GFxFontProvider), m_glyphs(std::make_unique<MovieGlyphCache>()) {}
@@ -71,6 +88,21 @@ void GRenderer::ResetVideoMode()
 {
     m_renderer = nullptr;
     m_glyphs->Clear();
+    m_images.clear();
+}
+
+NiTexture* GRenderer::ImageTexture(const std::string& url)
+{
+    const auto known = m_images.find(url);
+    if (known != m_images.end())
+        return known->second;
+    NiTexturePtr texture;
+    GFxImageResourcePtr image = m_imageLoader != nullptr ? m_imageLoader->LoadImage(url.c_str()) : nullptr;
+    if (image != nullptr && image->GetTexture() != nullptr)
+        texture = image->GetTexture();
+    else if (image != nullptr && image->GetImage() != nullptr)
+        texture = TextureOf(*image->GetImage());
+    return m_images[url] = texture;
 }
 
 void GRenderer::ReleaseResources()
@@ -95,13 +127,13 @@ void GRenderer::Draw(const GFxMovieView& view)
     auto top = [&](float y) { return (static_cast<float>(vy) + y * scaleY) / bufferHeight; };
 
     std::vector<Batch> batches;
-    auto batchFor = [&](bool textured) -> NiScreenElements&
+    auto batchFor = [&](NiTexture* texture) -> NiScreenElements&
     {
-        if (batches.empty() || batches.back().textured != textured ||
+        if (batches.empty() || batches.back().texture != texture ||
             batches.back().quads->GetScreenData()->GetNumPolygons() > 10000)
         {
-            batches.push_back(
-                {textured, new NiScreenElements(new NiScreenElementsData(false, true, textured ? 1 : 0))});
+            batches.push_back({texture, new NiScreenElements(new NiScreenElementsData(
+                                            false, true, texture != nullptr ? 1 : 0))});
         }
         return *batches.back().quads;
     };
@@ -118,7 +150,7 @@ void GRenderer::Draw(const GFxMovieView& view)
     };
 
     if ((view.GetViewportFlags() & GFxMovieView::kTransparent) == 0 && view.GetBackgroundAlpha() > 0.0f)
-        quad(batchFor(false), 0, 0, static_cast<float>(info.width), static_cast<float>(info.height),
+        quad(batchFor(nullptr), 0, 0, static_cast<float>(info.width), static_cast<float>(info.height),
              ColorOf(info.background, view.GetBackgroundAlpha()));
     for (const GFxDisplayElement& element : view.GetDisplayList())
     {
@@ -127,12 +159,25 @@ void GRenderer::Draw(const GFxMovieView& view)
         const NiColorA color = ColorOf(element.color, element.alpha);
         if (element.kind == GFxDisplayElement::Rect)
         {
-            quad(batchFor(false), element.x, element.y, element.width, element.height, color);
+            quad(batchFor(nullptr), element.x, element.y, element.width, element.height, color);
             continue;
         }
-        if (element.kind != GFxDisplayElement::Text || element.text.empty())
+        if (element.kind == GFxDisplayElement::Image)
+        {
+            NiTexture* texture = element.image.empty() ? nullptr : ImageTexture(element.image);
+            if (texture == nullptr)
+                continue;
+            NiScreenElements& into = batchFor(texture);
+            const int polygon = quad(into, element.x, element.y, element.width, element.height, color);
+            if (polygon >= 0)
+                into.SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
             continue;
-        const std::string& file = m_fonts->GetFontFile(element.font);
+        }
+        if (element.text.empty())
+            continue;
+        const GFxFontMap::MapEntry* mapped =
+            m_fontMap != nullptr ? m_fontMap->GetFontMapping(element.font) : nullptr;
+        const std::string& file = m_fonts->GetFontFile(mapped != nullptr ? mapped->font : element.font);
         const uint32_t size = static_cast<uint32_t>(std::clamp(element.size, 1.0f, 256.0f));
         const float baseline = element.y + m_glyphs->GetAscender(file, size);
         float pen = element.x;
@@ -143,7 +188,7 @@ void GRenderer::Draw(const GFxMovieView& view)
                 continue;
             if (glyph->width > 0 && glyph->height > 0)
             {
-                NiScreenElements& into = batchFor(true);
+                NiScreenElements& into = batchFor(m_glyphs->GetAtlas());
                 const int polygon = quad(
                     into, pen + static_cast<float>(glyph->left), baseline - static_cast<float>(glyph->top),
                     static_cast<float>(glyph->width), static_cast<float>(glyph->height), color);
@@ -164,13 +209,12 @@ void GRenderer::Draw(const GFxMovieView& view)
     NiZBufferPropertyPtr noDepth = new NiZBufferProperty;
     noDepth->SetZBufferTest(false);
     noDepth->SetZBufferWrite(false);
-    NiTexturingPropertyPtr atlas = new NiTexturingProperty(m_glyphs->GetAtlas());
     for (Batch& batch : batches)
     {
         batch.quads->AttachProperty(blend);
         batch.quads->AttachProperty(noDepth);
-        if (batch.textured)
-            batch.quads->AttachProperty(atlas);
+        if (batch.texture != nullptr)
+            batch.quads->AttachProperty(new NiTexturingProperty(batch.texture));
         batch.quads->UpdateProperties();
         batch.quads->Update(0.0f);
         m_renderer->RenderImmediate(batch.quads);

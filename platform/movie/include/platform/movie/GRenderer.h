@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/engine/NiTexture.h"
+#include "platform/movie/GFxFontMap.h"
 #include "platform/movie/GFxFontProvider.h"
+#include "platform/movie/GFxImageLoader.h"
 #include "platform/movie/GFxRenderStats.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 class GFxMovieView;
 class NiRenderer;
@@ -27,8 +32,11 @@ public:
     // Draw calls, triangles and lines of every movie drawn go here as well.
     void SetRenderStats(GFxRenderStatsPtr stats) { m_stats = std::move(stats); }
 
-    // The system fonts the texts are drawn with.
+    // The system fonts the texts are drawn with, and the names that stand for other fonts.
     void SetFontProvider(GFxFontProviderPtr fonts) { m_fonts = std::move(fonts); }
+    void SetFontMap(GFxFontMapPtr map) { m_fontMap = std::move(map); }
+    // Where the images of the display list come from; each URL is loaded once.
+    void SetImageLoader(GFxImageLoaderPtr loader) { m_imageLoader = std::move(loader); }
 
     void Draw(const GFxMovieView& view);
     // Forgets the device and what was uploaded to it (a device loss); nothing draws until it is tied again.
@@ -39,6 +47,11 @@ public:
 private:
     NiRenderer* m_renderer = nullptr;
     GFxRenderStatsPtr m_stats;
+    NiTexture* ImageTexture(const std::string& url);
+
     GFxFontProviderPtr m_fonts;
+    GFxFontMapPtr m_fontMap;
+    GFxImageLoaderPtr m_imageLoader;
+    std::map<std::string, NiTexturePtr> m_images;
     std::unique_ptr<MovieGlyphCache> m_glyphs;
 };
