@@ -1,5 +1,7 @@
 #include "client/KYNClient.h"
 
+#include "kyninput/UpdateInputMsg.h"
+
 #include "client/ClientMessagePump.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFrameTimer.h"
@@ -15,7 +17,6 @@
 namespace
 {
 // The input interface polls its devices on this message; it has no fields.
-constexpr uint32_t kUpdateInputMsgId = 6000;
 constexpr int kFrameSlot = 0;
 } // namespace
 
@@ -40,7 +41,7 @@ void KYNClient::Startup()
 
 int KYNClient::Run(ClientMessagePump& pump)
 {
-    BaseMessage updateInput(kUpdateInputMsgId);
+    UpdateInputMsg updateInput;
     for (;;)
     {
         m_services.profiler.BeginFrame();

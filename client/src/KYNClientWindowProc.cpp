@@ -2,14 +2,14 @@
 
 #include "client/CameraCalcAspectAndFOV.h"
 #include "client/CameraGetBaseFOVMsg.h"
-#include "client/InputEventMsg.h"
+#include "kyninput/InputEventMsg.h"
 #include "client/KYNClient.h"
 #include "client/ResizeScreenMsg.h"
-#include "client/SendWMCharMsg.h"
-#include "client/SetCursorMsg.h"
-#include "client/SetDoubleClickMsg.h"
-#include "client/SetWindowHasFocusMsg.h"
-#include "client/UpdateCursorLockMsg.h"
+#include "kyninput/SendWMCharMsg.h"
+#include "kyninput/SetCursorMsg.h"
+#include "kyninput/SetDoubleClickMsg.h"
+#include "kyninput/SetWindowHasFocusMsg.h"
+#include "kyninput/UpdateCursorLockMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelTerrainDirty.h"
 #include "kynui/SetMouseOverGameMsg.h"
@@ -73,8 +73,7 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
     case WindowMessage::kChar:
     {
         SendWMCharMsg character;
-        character.character = static_cast<uint32_t>(message.wparam);
-        character.flag = true;
+        character.character = static_cast<int32_t>(message.wparam);
         character.repeatCount = static_cast<uint16_t>(message.lparam & 0xFFFF);
         character.scanCode = static_cast<uint8_t>((message.lparam >> 16) & 0xFF);
         m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &character, KYN_MSG_SITE);
@@ -83,8 +82,8 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
     case WindowMessage::kHotKey:
     {
         InputEventMsg hotKey;
-        hotKey.eventKind = kHotKeyKind;
-        hotKey.key = static_cast<uint8_t>(message.wparam);
+        hotKey.eventType = kHotKeyKind;
+        hotKey.code = static_cast<uint8_t>(message.wparam);
         m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &hotKey, KYN_MSG_SITE);
         return;
     }
@@ -106,7 +105,7 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
     case WindowMessage::kMButtonDblClk:
     {
         SetDoubleClickMsg click;
-        click.button = message.message == WindowMessage::kLButtonDblClk   ? kLeftDoubleClick
+        click.code = message.message == WindowMessage::kLButtonDblClk   ? kLeftDoubleClick
                        : message.message == WindowMessage::kRButtonDblClk ? kRightDoubleClick
                                                                           : kMiddleDoubleClick;
         m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &click, KYN_MSG_SITE);
@@ -130,11 +129,11 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
 void KYNClientWindowProc::SendKey(const WindowMessage& message, int32_t eventKind)
 {
     InputEventMsg key;
-    key.eventKind = eventKind;
+    key.eventType = eventKind;
     const uint32_t scanCode = static_cast<uint32_t>((message.lparam >> 16) & 0x7F);
     const uint32_t extended = static_cast<uint32_t>((message.lparam >> 24) & 1);
-    key.key = static_cast<uint8_t>(scanCode + 128 * extended);
-    key.previousState = static_cast<uint8_t>((message.lparam >> 30) & 1);
+    key.code = static_cast<uint8_t>(scanCode + 128 * extended);
+    key.isRepeat = ((message.lparam >> 30) & 1) != 0;
     const uint32_t repeats = static_cast<uint32_t>(message.lparam & 0xFFFF);
     for (uint32_t i = 0; i < repeats; ++i)
     {
@@ -159,7 +158,7 @@ void KYNClientWindowProc::SendMouseOver(bool over)
 void KYNClientWindowProc::SetWindowFocus(bool focus)
 {
     SetWindowHasFocusMsg hasFocus;
-    hasFocus.hasFocus = focus;
+    hasFocus.bHasFocus = focus;
     m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &hasFocus, KYN_MSG_SITE);
     UpdateCursorLockMsg cursorLock;
     m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &cursorLock, KYN_MSG_SITE);

@@ -1,12 +1,12 @@
 #include "client/KYNClientWindowProc.h"
 #include "client/CameraCalcAspectAndFOV.h"
 #include "client/CameraGetBaseFOVMsg.h"
-#include "client/InputEventMsg.h"
+#include "kyninput/InputEventMsg.h"
 #include "client/KYNClient.h"
 #include "client/ResizeScreenMsg.h"
-#include "client/SendWMCharMsg.h"
-#include "client/SetCursorMsg.h"
-#include "client/SetDoubleClickMsg.h"
+#include "kyninput/SendWMCharMsg.h"
+#include "kyninput/SetCursorMsg.h"
+#include "kyninput/SetDoubleClickMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIOnResize.h"
@@ -57,13 +57,12 @@ struct WindowProcFixture
             if (m.msgID == SetCursorMsg::kID)
                 details.push_back("cursor " + std::to_string(static_cast<SetCursorMsg&>(m).cursor));
             if (m.msgID == SetDoubleClickMsg::kID)
-                details.push_back("double " + std::to_string(static_cast<SetDoubleClickMsg&>(m).button));
+                details.push_back("double " + std::to_string(static_cast<SetDoubleClickMsg&>(m).code));
             if (m.msgID == SendWMCharMsg::kID)
             {
                 auto& c = static_cast<SendWMCharMsg&>(m);
                 details.push_back("char " + std::to_string(c.character) + " " +
-                                  std::to_string(c.repeatCount) + " " + std::to_string(c.scanCode) +
-                                  (c.flag ? " flag" : ""));
+                                  std::to_string(c.repeatCount) + " " + std::to_string(c.scanCode));
             }
             return true;
         };
@@ -167,21 +166,21 @@ TEST(KYNClientWindowProcTest, KeysBecomeInputEvents)
     } expected[] = {{0, 0x9D, 0}, {0, 0x9D, 1}, {1, 0x9D, 1}, {0, 0x44, 0}, {8, 53, 0}};
     for (size_t i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(expected[i].kind, f.keys[i].eventKind) << i;
-        EXPECT_EQ(expected[i].key, f.keys[i].key) << i;
-        EXPECT_EQ(expected[i].previous, f.keys[i].previousState) << i;
+        EXPECT_EQ(expected[i].kind, f.keys[i].eventType) << i;
+        EXPECT_EQ(expected[i].key, f.keys[i].code) << i;
+        EXPECT_EQ(expected[i].previous, f.keys[i].isRepeat) << i;
     }
     // A message with a repeat count of 3 sends three events; a count of 0 sends none.
     f.keys.clear();
     f.proc.Handle(KeyMessage(WindowMessage::kKeyDown, 0x001E0003));
     f.proc.Handle(KeyMessage(WindowMessage::kSysKeyUp, 0xC0380000));
     ASSERT_EQ(3u, f.keys.size());
-    EXPECT_EQ(0x1E, f.keys[2].key);
+    EXPECT_EQ(0x1E, f.keys[2].code);
     f.proc.Handle(KeyMessage(WindowMessage::kChar, 0x00200002));
     WindowMessage character = KeyMessage(WindowMessage::kChar, 0x001E0001);
     character.wparam = u'a';
     f.proc.Handle(character);
-    EXPECT_EQ((std::vector<std::string>{"char 0 2 32 flag", "char 97 1 30 flag"}), f.details);
+    EXPECT_EQ((std::vector<std::string>{"char 0 2 32", "char 97 1 30"}), f.details);
 }
 
 TEST(KYNClientWindowProcTest, FocusPointerClicksAndClipboard)

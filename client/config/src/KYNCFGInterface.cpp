@@ -7,7 +7,7 @@
 #include "client/GetCPUSpeedMsg.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/GetTotalRAMMsg.h"
-#include "client/InputConfigurationChangedMsg.h"
+#include "kyninput/InputConfigurationChangedMsg.h"
 #include "client/KYNReporter.h"
 #include "client/KYNSystemHardwareSource.h"
 #include "client/KYNTranslator.h"
@@ -341,7 +341,7 @@ void KYNCFGInterface::SendConfigChangeNotifications()
     merged.CopyInto(render.cfgData);
     table->SendInterfaceMessage(KYN_INTERFACE_RENDER, &render, KYN_MSG_SITE);
     InputConfigurationChangedMsg input;
-    merged.CopyInto(input.cfgData);
+    merged.CopyInto(input.configuration);
     table->SendInterfaceMessage(KYN_INTERFACE_INPUT, &input, KYN_MSG_SITE);
     LevelConfigurationChangedMsg level;
     merged.CopyInto(level.cfgData);

@@ -6,7 +6,7 @@
 #include "client/GetCPUSpeedMsg.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/GetTotalRAMMsg.h"
-#include "client/InputConfigurationChangedMsg.h"
+#include "kyninput/InputConfigurationChangedMsg.h"
 #include "client/KYNConfigFile.h"
 #include "client/KYNHardwareSource.h"
 #include "client/KYNReporter.h"
