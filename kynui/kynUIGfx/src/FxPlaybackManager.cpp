@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -70,6 +71,16 @@ protected:
     void OnTextStore(const std::u16string& text) override { SDLWindow::SetClipboardText(text); }
 };
 
+// The translator names the font movie on the host; the resource manager takes paths below the folder the
+// client runs in (its resource folder) only.
+std::string ResourcePath(const std::string& hostPath)
+{
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).generic_string() + "/";
+    return !error && hostPath.compare(0, folder.size(), folder) == 0 ? hostPath.substr(folder.size())
+                                                                     : hostPath;
+}
+
 std::string WithExtension(const std::string& path, const char* extension)
 {
     const size_t dot = path.rfind('.');
@@ -104,7 +115,7 @@ FxPlaybackManager::FxPlaybackManager(KYNInterfaceTable& table, const SystemClock
     translator.GetFontLibPath(fontMovie);
     if (!fontMovie.empty())
     {
-        const std::string path = WStringToUTF8(fontMovie);
+        const std::string path = ResourcePath(WStringToUTF8(fontMovie));
         GFxMovieDefPtr library = m_loader.CreateMovie(WithExtension(path, ".gfx").c_str());
         if (library == nullptr)
             library = m_loader.CreateMovie(WithExtension(path, ".swf").c_str());

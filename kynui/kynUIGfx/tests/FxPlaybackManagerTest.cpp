@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace
 {
 struct Player : ::testing::Test
@@ -209,4 +212,26 @@ TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)
     renderer->EndUsingRenderTargetGroup();
     renderer->EndFrame();
     renderer->DisplayFrame();
+}
+
+TEST_F(Player, TheLocalesFontMovieJoinsTheFontLibraryAndFontNamesAreMapped)
+{
+    // The translator names "fonts_en.swf" below the folder the client runs in; it loads as ".gfx" first, and
+    // a
+    // ".gfx" movie plays as the script movie of its base name.
+    std::ifstream in("fixtures/fontlibs/fonts_en.lua");
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    resources.files["res/ui/fontlibs/fonts_en.gfx"] = script;
+    FxPlaybackManager player(table, clock);
+    ASSERT_EQ(1u, player.GetLoader().GetFontMovies().size());
+    EXPECT_EQ("res/ui/fontlibs/fonts_en.gfx", player.GetLoader().GetFontMovies()[0]->GetFileURL());
+    const GFxFontMap::MapEntry* sans = player.GetLoader().GetFontMap()->GetFontMapping("_sans");
+    ASSERT_NE(nullptr, sans);
+    EXPECT_EQ("Arial Rounded MT Bold", sans->font);
+    ASSERT_NE(nullptr, player.GetLoader().GetFontMap()->GetFontMapping("Times New Roman"));
+    // Neither font movie name there: no font movie, and the player still starts.
+    resources.files.clear();
+    FxPlaybackManager without(table, clock);
+    EXPECT_TRUE(without.GetLoader().GetFontMovies().empty());
 }
