@@ -324,3 +324,29 @@ TEST_F(Movies, EachViewHasAStateOfItsOwn)
     EXPECT_EQ(this, first->GetUserData());
     EXPECT_EQ(nullptr, second->GetUserData());
 }
+
+TEST_F(Movies, TextsPassThroughTheTranslatorBeforeTheyAreShown)
+{
+    class Phrases : public GFxTranslator
+    {
+    public:
+        bool Translate(std::u16string& text) override
+        {
+            if (text.empty() || text[0] != u'%')
+                return false;
+            text = u"[" + text.substr(1) + u"]";
+            return true;
+        }
+    };
+    loader.SetTranslator(new Phrases);
+    GFxMovieViewPtr view = Recorder();
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(view->Invoke("setLoginFeedback", nullptr, "%s", "%FE_LOGIN"));
+    std::u16string shown;
+    for (const GFxDisplayElement& element : view->GetDisplayList())
+    {
+        if (element.name == "title")
+            shown = element.text;
+    }
+    EXPECT_EQ(u"[FE_LOGIN]", shown);
+}
