@@ -456,3 +456,32 @@ TEST(Emitter, WobbleCirclesInTheChosenPlane)
         }
     }
 }
+
+TEST(Emitter, WorldSpaceParticlesTurnWithTheAnchorAndFollowersTakeTheOffsetsMove)
+{
+    const float h = 0.1f;
+    PsbFile file = StillParticle();
+    file.description.speedMin = file.description.speedMax = 1;
+
+    ParticleTestRig world;
+    world.AddEmitter("world", file);
+    Emitter& w = world.Start();
+    world.Frame(w, h);
+    ASSERT_EQ(w.liveCount, 1);
+    w.particles->flags |= Particle::kWorldSpace;
+    w.anchorRotation.row[0] = {0, -1, 0, 0};
+    w.anchorRotation.row[1] = {1, 0, 0, 0}; // up becomes x
+    world.Frame(w, h);
+    EXPECT_FLOAT_EQ(w.particles->position.x, h);
+    EXPECT_FLOAT_EQ(w.particles->position.y, h);
+
+    ParticleTestRig follow;
+    file.description.flags = Emitter::kFollowOffset;
+    follow.AddEmitter("follow", file);
+    Emitter& f = follow.Start();
+    follow.Frame(f, h);
+    f.transform.row[3] = {5, 0, 0, 1};
+    follow.Frame(f, h);
+    EXPECT_FLOAT_EQ(f.particles->position.x, 5);
+    EXPECT_FLOAT_EQ(f.particles->position.y, 2 * h);
+}
