@@ -40,6 +40,10 @@ void FxPlayStream::SetViewport(int32_t x, int32_t y, int32_t width, int32_t heig
     DropTexture();
     m_rendersToTexture = false;
     m_sharesTexture = false;
+    // Mouse events take the new place at once; the target's size is known when the stream draws.
+    if (m_movie != nullptr)
+        m_movie->SetViewport(m_x + m_width, m_y + m_height, m_x, m_y, m_width, m_height,
+                             transparent ? GFxMovieView::kTransparent : 0);
 }
 
 void FxPlayStream::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const

@@ -235,3 +235,21 @@ TEST_F(Player, TheLocalesFontMovieJoinsTheFontLibraryAndFontNamesAreMapped)
     FxPlaybackManager without(table, clock);
     EXPECT_TRUE(without.GetLoader().GetFontMovies().empty());
 }
+
+TEST_F(Player, APendingMouseStateReachesTheMovieOnItsNextAdvanceOnly)
+{
+    FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", false, true);
+    ASSERT_NE(nullptr, hud);
+    hud->SetViewport(0, 0, 640, 480, false);
+    hud->SetMouseState(64, 48, 1);
+    GFxValue mouse;
+    EXPECT_FALSE(hud->GetMovie()->GetVariable(&mouse, "mouse"));
+    ASSERT_TRUE(hud->Advance(2000));
+    ASSERT_TRUE(hud->GetMovie()->GetVariable(&mouse, "mouse"));
+    // Viewport pixels at twice the movie's size: (64, 48) is the movie's (32, 24).
+    EXPECT_STREQ("32,24,1", mouse.GetString());
+    hud->GetMovie()->SetVariable("mouse", GFxValue::FromString("taken"));
+    ASSERT_TRUE(hud->Advance(3000));
+    ASSERT_TRUE(hud->GetMovie()->GetVariable(&mouse, "mouse"));
+    EXPECT_STREQ("taken", mouse.GetString());
+}
