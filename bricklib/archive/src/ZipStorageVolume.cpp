@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace BRIK
 {
@@ -96,44 +97,6 @@ bool ZipStorageVolume::ReadArchive(uint32_t position, uint32_t count, void* buff
     return m_archive->ReadAt(static_cast<uint64_t>(m_baseOffset) + position, count, buffer);
 }
 
-bool ZipStorageVolume::WriteArchive(uint32_t position, uint32_t count, const void* data)
-{
-    if (m_archive->WriteAt(static_cast<uint64_t>(m_baseOffset) + position, count, data))
-        return true;
-    m_damaged = true;
-    return false;
-}
-
-bool ZipStorageVolume::WriteArchiveUInt16(uint32_t position, uint16_t value)
-{
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    return WriteArchive(position, 2, bytes);
-}
-
-bool ZipStorageVolume::WriteArchiveUInt32(uint32_t position, uint32_t value)
-{
-    uint8_t bytes[4];
-    Stream(bytes, 4, false).WriteUInt32(value);
-    return WriteArchive(position, 4, bytes);
-}
-
-bool ZipStorageVolume::MoveArchive(uint32_t from, uint32_t to, uint32_t count)
-{
-    if (m_archive->MoveData(static_cast<uint64_t>(m_baseOffset) + from,
-                            static_cast<uint64_t>(m_baseOffset) + to, count))
-        return true;
-    m_damaged = true;
-    return false;
-}
-
-bool ZipStorageVolume::SetArchiveSize(uint64_t size)
-{
-    if (size <= kArchiveLimit && m_archive->SetSize(size))
-        return true;
-    m_damaged = true;
-    return false;
-}
-
 bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* parentDirectory)
 {
     FileSystemLock::Hold hold;
@@ -159,8 +122,55 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
     }
     uint32_t endPosition = 0;
     uint8_t record[kEndRecordSize];
-    if (!FindEndRecord(size, endPosition, record))
-        return false;
+    const bool found = FindEndRecord(size, endPosition, record);
+    if (!found || !MountFrom(endPosition, record, true))
+    {
+        // An edit cut short (a kill, a full disk) leaves its new records past the last complete end record;
+        // the archive as it stood before that edit is still whole below them.
+        const uint32_t archiveSize = static_cast<uint32_t>(size);
+        // Candidates start below limit and leave room for a whole end record.
+        uint32_t limit = archiveSize < kEndRecordSize ? 0 : archiveSize - kEndRecordSize + 1;
+        if (found)
+            limit = std::min(limit, endPosition);
+        bool mounted = false;
+        uint8_t block[kSearchBlock];
+        while (!mounted && limit > 0)
+        {
+            const uint32_t blockEnd = std::min(limit + 3, archiveSize);
+            const uint32_t blockStart = blockEnd - std::min(blockEnd, kSearchBlock);
+            if (blockEnd - blockStart < 4 || !ReadArchive(blockStart, blockEnd - blockStart, block))
+                break;
+            for (uint32_t p = blockEnd - 4 + 1; p-- > blockStart && !mounted;)
+            {
+                if (p >= limit || std::memcmp(block + (p - blockStart), kEndSignature, 4) != 0 ||
+                    !ReadArchive(p, kEndRecordSize, record))
+                    continue;
+                Stream end(record + 12, 8, false);
+                uint32_t directorySize = 0, directoryOffset = 0;
+                end.ReadUInt32(directorySize);
+                end.ReadUInt32(directoryOffset);
+                // Only an end record with bytes past its comment, as an edit cut short leaves them; an
+                // archive whose own comment ends in a signature stays refused.
+                const uint32_t commentLength = static_cast<uint32_t>(record[20] | (record[21] << 8));
+                mounted = static_cast<uint64_t>(directoryOffset) + directorySize == p &&
+                          static_cast<uint64_t>(p) + kEndRecordSize + commentLength < archiveSize &&
+                          MountFrom(p, record, false);
+            }
+            limit = blockStart;
+        }
+        if (!mounted)
+            return false;
+        TraceHook::Instance().Trace(String(u"Zip archive mounted from its last complete central directory"),
+                                    true);
+    }
+    const String name = ArchiveLocation::MountName(archiveName, u".zip");
+    m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
+    m_rootDirectory->AddAlias(ArchiveLocation::AliasName(name, u".zip"));
+    return true;
+}
+
+bool ZipStorageVolume::MountFrom(uint32_t endPosition, const uint8_t* record, bool report)
+{
     Stream end(record + 4, kEndRecordSize - 4, false);
     uint16_t disk = 0, directoryDisk = 0, entriesHere = 0, entriesTotal = 0;
     uint32_t directorySize = 0, directoryOffset = 0;
@@ -172,17 +182,20 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
     end.ReadUInt32(directoryOffset);
     if (disk != 0 || directoryDisk != 0 || entriesHere != entriesTotal)
     {
-        Refuse("multi-disk archive");
+        if (report)
+            Refuse("multi-disk archive");
         return false;
     }
     if (HasZip64Locator(endPosition) || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
     {
-        Refuse("ZIP64 end record");
+        if (report)
+            Refuse("ZIP64 end record");
         return false;
     }
     if (static_cast<uint64_t>(directoryOffset) + directorySize != endPosition)
     {
-        Refuse("central directory does not end at the end record");
+        if (report)
+            Refuse("central directory does not end at the end record");
         return false;
     }
     m_entryCount = entriesHere;
@@ -191,6 +204,8 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
     m_endRecordOffset = endPosition;
     m_baseOffset = 0;
     m_directoryEnd = endPosition;
+    m_localDataEnd = 0;
+    m_headers.clear();
     m_rootNode = new ZipTreeNode(String(), nullptr);
     if (!ReadCentralDirectory() || !CheckRecordsApart())
     {
@@ -198,9 +213,6 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
         m_rootNode = nullptr;
         return false;
     }
-    const String name = ArchiveLocation::MountName(archiveName, u".zip");
-    m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
-    m_rootDirectory->AddAlias(ArchiveLocation::AliasName(name, u".zip"));
     return true;
 }
 
@@ -585,41 +597,60 @@ bool ZipStorageVolume::Commit(ZipFileHeader& header)
             deflateEnd(&stream);
         }
     }
-    if (!ResizeEntryData(header, compressed))
+    // The member's new record, header and data, takes the place of its old one; the descriptor goes, as
+    // the header now holds the sizes.
+    uint32_t oldRecordSize = 0;
+    if (!LocalRecordSize(header, oldRecordSize))
         return false;
-    if (method == ZipFileHeader::kMethodDeflated)
-    {
-        if (!WriteArchive(header.dataOffset, compressed, packed.get()))
-            return false;
-    }
-    else
-    {
-        uint32_t written = 0;
-        for (const ZipFileHeader::FileDataSegment& segment : header.segments)
-        {
-            if (written == size)
-                break;
-            const uint32_t take = std::min(segment.length, size - written);
-            if (!WriteArchive(header.dataOffset + written, take, segment.data.get()))
-                return false;
-            written += take;
-        }
-    }
-    if (method != header.method)
-    {
-        if (!WriteArchiveUInt16(header.localHeaderOffset + 8, method) ||
-            !WriteArchiveUInt16(header.directoryEntryOffset + 10, method))
-            return false;
-        header.method = method;
-    }
-    uint8_t sizes[12];
-    Stream out(sizes, sizeof(sizes), false);
+    uint8_t fixed[kLocalHeaderSize];
+    if (!ReadArchive(header.localHeaderOffset, kLocalHeaderSize, fixed))
+        return false;
+    const uint32_t namesLength =
+        static_cast<uint32_t>(fixed[26] | (fixed[27] << 8)) + (fixed[28] | (fixed[29] << 8));
+    BasicArray<uint8_t> local(kLocalHeaderSize + namesLength);
+    if (!ReadArchive(header.localHeaderOffset, kLocalHeaderSize + namesLength, local.data()))
+        return false;
+    TailEdit edit;
+    edit.from = header.localHeaderOffset;
+    edit.keepFrom = header.localHeaderOffset + oldRecordSize;
+    edit.placed = &header;
+    edit.dataStart = kLocalHeaderSize + namesLength;
+    edit.flags = static_cast<uint16_t>(header.flags & ~ZipFileHeader::kFlagDescriptor);
+    edit.method = method;
+    edit.crc = crc;
+    edit.compressed = compressed;
+    edit.uncompressed = size;
+    Stream out(local.data() + 6, 20, false);
+    out.WriteUInt16(edit.flags);
+    out.WriteUInt16(method);
+    out.SetPosition(8);
     out.WriteUInt32(crc);
     out.WriteUInt32(compressed);
     out.WriteUInt32(size);
-    if (!WriteArchive(header.localHeaderOffset + 14, 12, sizes) ||
-        !WriteArchive(header.directoryEntryOffset + 16, 12, sizes))
+    edit.pieceData.push_back(local.data());
+    edit.pieceLengths.push_back(local.size());
+    if (method == ZipFileHeader::kMethodDeflated)
+    {
+        edit.pieceData.push_back(packed.get());
+        edit.pieceLengths.push_back(compressed);
+    }
+    else
+    {
+        uint32_t given = 0;
+        for (const ZipFileHeader::FileDataSegment& segment : header.segments)
+        {
+            if (given == size)
+                break;
+            const uint32_t take = std::min(segment.length, size - given);
+            edit.pieceData.push_back(segment.data.get());
+            edit.pieceLengths.push_back(take);
+            given += take;
+        }
+    }
+    if (!RewriteTail(edit))
         return false;
+    header.flags = edit.flags;
+    header.method = method;
     header.crc32 = crc;
     header.compressedSize = compressed;
     header.archivedSize = size;
@@ -627,70 +658,231 @@ bool ZipStorageVolume::Commit(ZipFileHeader& header)
     return true;
 }
 
-bool ZipStorageVolume::ResizeEntryData(ZipFileHeader& header, uint32_t newSize)
+bool ZipStorageVolume::CentralEntrySize(const ZipFileHeader& header, uint32_t& size)
 {
-    const bool descriptor = header.flags & ZipFileHeader::kFlagDescriptor;
-    const uint64_t oldSize =
-        static_cast<uint64_t>(header.compressedSize) + (descriptor ? kDescriptorSize : 0);
-    if (oldSize != newSize)
-    {
-        const int64_t delta = static_cast<int64_t>(newSize) - static_cast<int64_t>(oldSize);
-        const uint64_t archiveSize = m_archive->GetSize();
-        const uint64_t oldEnd = header.dataOffset + oldSize;
-        if (oldEnd > archiveSize ||
-            static_cast<int64_t>(archiveSize) + delta > static_cast<int64_t>(kArchiveLimit))
-            return false;
-        if (delta > 0 && !SetArchiveSize(archiveSize + static_cast<uint64_t>(delta)))
-            return false;
-        if (!MoveArchive(static_cast<uint32_t>(oldEnd), header.dataOffset + newSize,
-                         static_cast<uint32_t>(archiveSize - oldEnd)))
-            return false;
-        if (delta < 0 && !SetArchiveSize(archiveSize - static_cast<uint64_t>(-delta)))
-            return false;
-        const uint32_t shift = static_cast<uint32_t>(delta);
-        m_directoryOffset += shift;
-        m_directoryEnd += shift;
-        m_endRecordOffset += shift;
-        if (m_localDataEnd)
-            m_localDataEnd += shift;
-        header.compressedSize = newSize;
-        for (const RefPointer<ZipFileHeader>& other : m_headers)
-        {
-            other->directoryEntryOffset += shift;
-            if (other->localHeaderOffset <= header.localHeaderOffset)
-                continue;
-            other->localHeaderOffset += shift;
-            if (other->dataOffset)
-                other->dataOffset += shift;
-            if (!WriteArchiveUInt32(other->directoryEntryOffset + 42, other->localHeaderOffset))
-                return false;
-        }
-        if (!WriteEndRecord())
-            return false;
-    }
-    else
-    {
-        header.compressedSize = descriptor ? static_cast<uint32_t>(newSize) : header.compressedSize;
-    }
-    if (descriptor)
-    {
-        header.flags &= static_cast<uint16_t>(~ZipFileHeader::kFlagDescriptor);
-        if (!WriteArchiveUInt16(header.localHeaderOffset + 6, header.flags) ||
-            !WriteArchiveUInt16(header.directoryEntryOffset + 8, header.flags))
-            return false;
-    }
-    return true;
+    uint8_t entry[kCentralEntrySize];
+    if (!ReadArchive(header.directoryEntryOffset, kCentralEntrySize, entry))
+        return false;
+    Stream in(entry, kCentralEntrySize, false);
+    uint32_t signature = 0;
+    uint16_t nameLength = 0, extraLength = 0, commentLength = 0;
+    in.ReadUInt32(signature);
+    in.SetPosition(28);
+    in.ReadUInt16(nameLength);
+    in.ReadUInt16(extraLength);
+    in.ReadUInt16(commentLength);
+    size = kCentralEntrySize + nameLength + extraLength + commentLength;
+    return signature == kCentralSignature && header.directoryEntryOffset + size <= m_directoryEnd;
 }
 
-bool ZipStorageVolume::WriteEndRecord()
+bool ZipStorageVolume::RewriteTail(const TailEdit& edit)
 {
-    uint8_t bytes[12];
-    Stream out(bytes, sizeof(bytes), false);
-    out.WriteUInt16(m_entryCount);
-    out.WriteUInt16(m_entryCount);
-    out.WriteUInt32(m_directorySize);
-    out.WriteUInt32(m_directoryOffset);
-    return WriteArchive(m_endRecordOffset + 8, sizeof(bytes), bytes);
+    // Every moment of an edit leaves a complete archive, the old one or the new one. The new tail is
+    // first written whole past the live end record (records, then the directory, then the end record,
+    // each synced): until its end record is down, the mount finds the old one below it. Only then is the
+    // tail copied to its place, with the staged copy still live at the end of the file, and the file cut
+    // after it. A failure while staging cuts the file back to where it was, so nothing changed.
+    const uint64_t fileSize = m_archive->GetSize();
+    uint8_t endRecord[kEndRecordSize];
+    if (m_endRecordOffset + static_cast<uint64_t>(kEndRecordSize) > fileSize ||
+        !ReadArchive(m_endRecordOffset, kEndRecordSize, endRecord))
+        return false;
+    const uint32_t commentLength =
+        std::min<uint32_t>(static_cast<uint32_t>(endRecord[20] | (endRecord[21] << 8)),
+                           static_cast<uint32_t>(fileSize - m_endRecordOffset - kEndRecordSize));
+    const uint64_t liveEnd = static_cast<uint64_t>(m_endRecordOffset) + kEndRecordSize + commentLength;
+    std::vector<uint8_t> end(kEndRecordSize + commentLength);
+    if (!ReadArchive(m_endRecordOffset, static_cast<uint32_t>(end.size()), end.data()))
+        return false;
+    end[20] = static_cast<uint8_t>(commentLength);
+    end[21] = static_cast<uint8_t>(commentLength >> 8);
+
+    if (edit.from > edit.keepFrom || edit.keepFrom > m_directoryOffset)
+        return false;
+    // Bytes between the record before the edit and the edit belong to no member (an edit cut short
+    // leaves them); the tail closes up on that record.
+    const ZipFileHeader* before = nullptr;
+    for (const RefPointer<ZipFileHeader>& header : m_headers)
+        if (header->localHeaderOffset < edit.from &&
+            (!before || header->localHeaderOffset > before->localHeaderOffset))
+            before = header.Get();
+    uint32_t from = 0;
+    if (before && !LocalRecordSize(*before, from))
+        return false;
+    from += before ? before->localHeaderOffset : 0;
+    if (from > edit.from)
+        return false;
+    // A tail left above a gap by an edit cut short while moving it into place is first moved down onto the
+    // record before it (a copy that overlaps nothing live), so that gaps do not add up over such edits.
+    ZipFileHeader* anchor = edit.placed && !edit.createdEntry ? edit.placed : edit.removed;
+    if (anchor && from < edit.from && liveEnd - edit.from <= edit.from - from)
+    {
+        TailEdit closeUp;
+        closeUp.from = edit.from;
+        closeUp.keepFrom = edit.from;
+        const uint32_t before = anchor->localHeaderOffset;
+        if (!RewriteTail(closeUp))
+            return false;
+        const uint32_t shift = before - anchor->localHeaderOffset;
+        if (shift != 0)
+        {
+            TailEdit moved = edit;
+            moved.from -= shift;
+            moved.keepFrom -= shift;
+            return RewriteTail(moved);
+        }
+    }
+    uint64_t piecesLength = 0;
+    for (uint32_t length : edit.pieceLengths)
+        piecesLength += length;
+    const uint64_t recordsLength = piecesLength + (m_directoryOffset - edit.keepFrom);
+
+    // The directory in its order, each entry's local header offset given relative to the tail's start
+    // when its record lies in the tail.
+    struct Entry
+    {
+        ZipFileHeader* header;
+        uint32_t at;
+        bool inTail;
+        uint32_t local;
+        int64_t dataDelta;
+    };
+    std::vector<ZipFileHeader*> order;
+    for (const RefPointer<ZipFileHeader>& header : m_headers)
+        if (header.Get() != edit.removed)
+            order.push_back(header.Get());
+    std::sort(order.begin(), order.end(),
+              [](const ZipFileHeader* a, const ZipFileHeader* b)
+              { return a->directoryEntryOffset < b->directoryEntryOffset; });
+    const bool created = edit.createdEntry != nullptr;
+    if (created)
+        order.push_back(edit.placed);
+    std::vector<uint8_t> directory;
+    std::vector<Entry> entries;
+    for (ZipFileHeader* header : order)
+    {
+        Entry entry{header, static_cast<uint32_t>(directory.size()), true, 0, 0};
+        if (created && header == edit.placed)
+        {
+            directory.insert(directory.end(), edit.createdEntry->begin(), edit.createdEntry->end());
+        }
+        else
+        {
+            uint32_t size = 0;
+            if (!CentralEntrySize(*header, size))
+                return false;
+            directory.resize(directory.size() + size);
+            if (!ReadArchive(header->directoryEntryOffset, size, directory.data() + entry.at))
+                return false;
+        }
+        if (header == edit.placed)
+        {
+            entry.local = 0;
+            entry.dataDelta = edit.dataStart;
+            Stream out(directory.data() + entry.at + 8, 20, false);
+            out.WriteUInt16(edit.flags);
+            out.WriteUInt16(edit.method);
+            out.SetPosition(8);
+            out.WriteUInt32(edit.crc);
+            out.WriteUInt32(edit.compressed);
+            out.WriteUInt32(edit.uncompressed);
+        }
+        else if (header->localHeaderOffset >= edit.keepFrom)
+        {
+            entry.local = static_cast<uint32_t>(piecesLength + (header->localHeaderOffset - edit.keepFrom));
+            entry.dataDelta = header->dataOffset
+                                  ? static_cast<int64_t>(header->dataOffset) - header->localHeaderOffset
+                                  : -1;
+        }
+        else if (header->localHeaderOffset >= from)
+        {
+            return false;
+        }
+        else
+        {
+            entry.inTail = false;
+        }
+        entries.push_back(entry);
+    }
+    if (entries.size() > kMaxEntries)
+        return false;
+    const uint64_t length = recordsLength + directory.size() + end.size();
+    // A tail that already stands clear of its place (no new bytes, nothing removed) is its own staged copy.
+    const bool closeUp =
+        edit.pieceData.empty() && !edit.placed && !edit.removed && edit.keepFrom >= from + length;
+    const uint64_t stage = closeUp ? edit.keepFrom : std::max<uint64_t>(liveEnd, from + length);
+    if (stage + length > kArchiveLimit)
+        return false;
+
+    auto writeTailAt = [&](uint64_t base) -> bool
+    {
+        std::vector<uint8_t> placedDirectory = directory;
+        for (const Entry& entry : entries)
+            if (entry.inTail)
+                Stream(placedDirectory.data() + entry.at + 42, 4, false)
+                    .WriteUInt32(static_cast<uint32_t>(base + entry.local));
+        std::vector<uint8_t> placedEnd = end;
+        Stream out(placedEnd.data() + 8, 12, false);
+        out.WriteUInt16(static_cast<uint16_t>(entries.size()));
+        out.WriteUInt16(static_cast<uint16_t>(entries.size()));
+        out.WriteUInt32(static_cast<uint32_t>(directory.size()));
+        out.WriteUInt32(static_cast<uint32_t>(base + recordsLength));
+        return (placedDirectory.empty() ||
+                m_archive->WriteAt(base + recordsLength, placedDirectory.size(), placedDirectory.data())) &&
+               m_archive->Sync() &&
+               m_archive->WriteAt(base + recordsLength + directory.size(), placedEnd.size(),
+                                  placedEnd.data()) &&
+               m_archive->Sync();
+    };
+    auto takeLayout = [&](uint64_t base)
+    {
+        for (const Entry& entry : entries)
+        {
+            entry.header->directoryEntryOffset = static_cast<uint32_t>(base + recordsLength + entry.at);
+            if (!entry.inTail)
+                continue;
+            entry.header->localHeaderOffset = static_cast<uint32_t>(base + entry.local);
+            entry.header->dataOffset =
+                entry.dataDelta < 0 ? 0 : static_cast<uint32_t>(base + entry.local + entry.dataDelta);
+        }
+        m_directoryOffset = static_cast<uint32_t>(base + recordsLength);
+        m_directorySize = static_cast<uint32_t>(directory.size());
+        m_directoryEnd = m_directoryOffset + m_directorySize;
+        m_endRecordOffset = m_directoryEnd;
+        m_entryCount = static_cast<uint16_t>(entries.size());
+        m_localDataEnd = 0;
+    };
+
+    // Staging: nothing below the live end is touched, so a failure only has to cut the file back. The file
+    // takes its new size first (files of some volumes cannot be written past their end).
+    const bool inPlace = closeUp;
+    bool staged = inPlace || ((fileSize <= liveEnd || m_archive->SetSize(liveEnd)) &&
+                              m_archive->SetSize(stage + length));
+    uint64_t at = stage;
+    for (size_t i = 0; staged && i < edit.pieceData.size(); ++i)
+    {
+        staged = edit.pieceLengths[i] == 0 || m_archive->WriteAt(at, edit.pieceLengths[i], edit.pieceData[i]);
+        at += edit.pieceLengths[i];
+    }
+    staged =
+        inPlace || (staged && m_archive->MoveData(edit.keepFrom, at, m_directoryOffset - edit.keepFrom) &&
+                    m_archive->Sync() && writeTailAt(stage));
+    if (!staged)
+    {
+        if (m_archive->GetSize() != liveEnd && !m_archive->SetSize(liveEnd))
+            m_damaged = true;
+        TraceHook::Instance().Trace(String(u"Zip archive edit failed; the archive is left as it was"), true);
+        return false;
+    }
+    // The edit stands from here on; should the copy to its place fail, the staged tail stays the live one.
+    takeLayout(stage);
+    if (m_archive->MoveData(stage, from, recordsLength) && writeTailAt(from) &&
+        m_archive->SetSize(from + length))
+    {
+        takeLayout(from);
+        m_archive->Sync();
+    }
+    return true;
 }
 
 bool ZipStorageVolume::LocalRecordSize(const ZipFileHeader& header, uint32_t& size)
@@ -795,33 +987,20 @@ ZipTreeNode* ZipStorageVolume::CreateEntry(const String& name, bool isDirectory,
     ce.WriteUInt32(header->localHeaderOffset);
     std::memcpy(central.data() + kCentralEntrySize, encoded.GetBuffer(), n);
 
-    if (!SetArchiveSize(archiveSize + localSize + centralSize) ||
-        !MoveArchive(header->localHeaderOffset, header->localHeaderOffset + localSize,
-                     static_cast<uint32_t>(archiveSize - header->localHeaderOffset)) ||
-        !WriteArchive(header->localHeaderOffset, localSize, local.data()))
+    TailEdit edit;
+    edit.from = m_localDataEnd;
+    // Whatever lies between the last record and the directory belongs to no member.
+    edit.keepFrom = m_directoryOffset;
+    edit.pieceData.push_back(local.data());
+    edit.pieceLengths.push_back(localSize);
+    edit.placed = header.Get();
+    edit.dataStart = isDirectory ? -1 : localSize;
+    edit.flags = flags;
+    edit.createdEntry = &central;
+    if (!RewriteTail(edit))
         return nullptr;
-    for (const RefPointer<ZipFileHeader>& other : m_headers)
-        other->directoryEntryOffset += localSize;
-    m_directoryOffset += localSize;
-    m_directoryEnd += localSize;
-    m_endRecordOffset += localSize;
-    m_localDataEnd += localSize;
-
-    header->directoryEntryOffset = m_directoryEnd;
-    const uint32_t grownEnd = static_cast<uint32_t>(archiveSize + localSize);
-    if (!MoveArchive(m_directoryEnd, m_directoryEnd + centralSize, grownEnd - m_directoryEnd) ||
-        !WriteArchive(m_directoryEnd, centralSize, central.data()))
-        return nullptr;
-    m_directoryEnd += centralSize;
-    m_endRecordOffset += centralSize;
-    m_directorySize += centralSize;
-    ++m_entryCount;
-    if (!WriteEndRecord())
-        return nullptr;
-    m_headers.push_back(header);
     // A new member's data follows its local header; the file opened on it next finds it there.
-    if (!isDirectory)
-        header->dataOffset = header->localHeaderOffset + localSize;
+    m_headers.push_back(header);
     ZipTreeNode* node = parent->FindOrAddChild(name);
     node->header = header;
     return node;
@@ -857,55 +1036,16 @@ bool ZipStorageVolume::DeleteEntry(ZipTreeNode* node)
 {
     RefPointer<ZipFileHeader> header = node->header;
     uint32_t localSize = 0;
-    if (!LocalRecordSize(*header, localSize))
+    uint32_t centralSize = 0;
+    if (!LocalRecordSize(*header, localSize) || !CentralEntrySize(*header, centralSize))
         return false;
-    uint8_t entry[kCentralEntrySize];
-    if (!ReadArchive(header->directoryEntryOffset, kCentralEntrySize, entry))
+    TailEdit edit;
+    edit.from = header->localHeaderOffset;
+    edit.keepFrom = header->localHeaderOffset + localSize;
+    edit.removed = header.Get();
+    if (!RewriteTail(edit))
         return false;
-    Stream in(entry, kCentralEntrySize, false);
-    uint32_t signature = 0;
-    uint16_t nameLength = 0, extraLength = 0, commentLength = 0;
-    in.ReadUInt32(signature);
-    in.SetPosition(28);
-    in.ReadUInt16(nameLength);
-    in.ReadUInt16(extraLength);
-    in.ReadUInt16(commentLength);
-    const uint32_t centralSize = kCentralEntrySize + nameLength + extraLength + commentLength;
-    if (signature != kCentralSignature || header->directoryEntryOffset + centralSize > m_directoryEnd)
-        return false;
-    const uint32_t local = header->localHeaderOffset;
-    const uint32_t central = header->directoryEntryOffset;
-    const uint32_t archiveSize = static_cast<uint32_t>(m_archive->GetSize());
-
     m_headers.EraseValue(header);
-    for (const RefPointer<ZipFileHeader>& other : m_headers)
-    {
-        if (other->localHeaderOffset <= local)
-            continue;
-        other->localHeaderOffset -= localSize;
-        if (other->dataOffset)
-            other->dataOffset -= localSize;
-        if (!WriteArchiveUInt32(other->directoryEntryOffset + 42, other->localHeaderOffset))
-            return false;
-    }
-    if (!MoveArchive(central + centralSize, central, archiveSize - (central + centralSize)) ||
-        !MoveArchive(local + localSize, local, archiveSize - centralSize - (local + localSize)) ||
-        !SetArchiveSize(archiveSize - localSize - centralSize))
-        return false;
-    for (const RefPointer<ZipFileHeader>& other : m_headers)
-    {
-        const bool after = other->directoryEntryOffset > central;
-        other->directoryEntryOffset -= localSize + (after ? centralSize : 0);
-    }
-    if (m_localDataEnd)
-        m_localDataEnd -= localSize;
-    m_directoryOffset -= localSize;
-    m_directorySize -= centralSize;
-    m_directoryEnd -= localSize + centralSize;
-    m_endRecordOffset -= localSize + centralSize;
-    --m_entryCount;
-    if (!WriteEndRecord())
-        return false;
     if (node->parent)
         node->parent->EraseChild(node->name);
     else

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +84,26 @@ inline uint32_t Crc(const std::string& data)
 {
     return static_cast<uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// Bytes that neither deflate nor repeat, the same for the same seed.
+inline std::string Noise(size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(random());
+    return out;
+}
+
+// A member's bytes read through a file of the directory, or what stopped the read.
+inline std::string ReadChild(Directory* directory, const char* name)
+{
+    RefPointer<File> file = directory->OpenChildFile(String(name), Mode(true, false, true, true), false, {});
+    if (!file)
+        return "<missing>";
+    std::string bytes(static_cast<size_t>(file->GetSize()), '\0');
+    return file->Read(bytes.size(), bytes.data()) ? bytes : "<unread>";
 }
 
 // One member of a hand-made zip archive.

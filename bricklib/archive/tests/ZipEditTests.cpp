@@ -21,15 +21,6 @@ ZipFileHeader* HeaderOf(Directory* archive, const char* name)
     return node ? node->header.Get() : nullptr;
 }
 
-std::string Noise(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string out(size, '\0');
-    for (char& c : out)
-        c = static_cast<char>(random());
-    return out;
-}
-
 // The local header of the n-th member in local order, found by walking the records of a plain archive.
 size_t LocalHeaderAt(const std::string& zip, int index)
 {

@@ -116,6 +116,15 @@ TEST_F(ZipMount, AnEditThatFailsPartWayLeavesADamagedVolumeThatRefusesChanges)
             ok = BRIK::CheckedCast<BRIK::ZipStorageFile>(member.Get())->Commit();
         }
         ok = ok && archive->DeleteChild(String(u"b.txt"), false);
+        // Whatever failed, the bytes left behind mount, each member with its old or its new content.
+        RefPointer<ArchiveExercise::BufferFile> left(new ArchiveExercise::BufferFile(file->Bytes()));
+        RefPointer<BRIK::ZipStorageVolume> again(new BRIK::ZipStorageVolume(left.Get()));
+        ASSERT_TRUE(again->Open(false, String(u"input.zip"), nullptr));
+        RefPointer<Directory> remounted(again->GetRootDirectory());
+        const std::string a = ReadChild(remounted.Get(), "a.txt");
+        EXPECT_TRUE(a == std::string(1000, 'a') || a == "12345" + std::string(995, 'a')) << a.substr(0, 8);
+        const std::string b = ReadChild(remounted.Get(), "b.txt");
+        EXPECT_TRUE(b == "bbb" || (ok && b == "<missing>")) << b;
         if (ok)
         {
             EXPECT_FALSE(volume->IsDamaged());

@@ -76,6 +76,12 @@ uint64_t File::GetPosition()
     return DoGetPosition();
 }
 
+bool File::Sync()
+{
+    FileSystemLock::Hold hold;
+    return DoSync();
+}
+
 bool File::MoveData(uint64_t from, uint64_t to, uint64_t count)
 {
     FileSystemLock::Hold hold;

@@ -44,7 +44,7 @@ public:
 
     // Writable: the archive file was opened with write and no edit has failed part-way.
     bool IsWritable() const;
-    // An edit stopped part-way: the archive may no longer match the tree, so changes are refused.
+    // An edit failed and its file could not be cut back to the archive it held: changes are refused.
     bool IsDamaged() const { return m_damaged; }
     uint16_t GetEntryCount() const { return m_entryCount; }
 
@@ -68,19 +68,36 @@ private:
     bool CheckRecordsApart() const;
     bool LocateData(ZipFileHeader& header);
     bool LoadData(ZipFileHeader& header);
-    bool ResizeEntryData(ZipFileHeader& header, uint32_t newSize);
     bool LocalRecordSize(const ZipFileHeader& header, uint32_t& size);
     bool DeleteEntry(ZipTreeNode* node);
     bool RemoveRecursive(ZipTreeNode* node, bool force);
-    bool WriteEndRecord();
     void InsertByLocalOffset(const RefPointer<ZipFileHeader>& header);
 
-    // Archive edits; a failure marks the volume damaged.
-    bool WriteArchive(uint32_t position, uint32_t count, const void* data);
-    bool WriteArchiveUInt16(uint32_t position, uint16_t value);
-    bool WriteArchiveUInt32(uint32_t position, uint32_t value);
-    bool MoveArchive(uint32_t from, uint32_t to, uint32_t count);
-    bool SetArchiveSize(uint64_t size);
+    // One edit of the archive from a position on: new bytes there, then the local records kept from a later
+    // position up to the central directory, then the rebuilt directory and end record.
+    struct TailEdit
+    {
+        uint32_t from = 0;
+        uint32_t keepFrom = 0;
+        BasicArray<const uint8_t*> pieceData;
+        BasicArray<uint32_t> pieceLengths;
+        // The member whose record the new bytes start with (edited or created) and the central entry
+        // fields it takes: flags, method, CRC-32, compressed and uncompressed size.
+        ZipFileHeader* placed = nullptr;
+        // Where the placed member's data starts within the new bytes; negative without data.
+        int64_t dataStart = -1;
+        uint16_t flags = 0;
+        uint16_t method = 0;
+        uint32_t crc = 0;
+        uint32_t compressed = 0;
+        uint32_t uncompressed = 0;
+        // A created member's central entry, or the member whose records go.
+        const BasicArray<uint8_t>* createdEntry = nullptr;
+        ZipFileHeader* removed = nullptr;
+    };
+    bool RewriteTail(const TailEdit& edit);
+    bool CentralEntrySize(const ZipFileHeader& header, uint32_t& size);
+    bool MountFrom(uint32_t endPosition, const uint8_t* record, bool report);
 
     ZipStorageDirectory* m_rootDirectory = nullptr;
     // Every header read or created, ascending by local header offset.

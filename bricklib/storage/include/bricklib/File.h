@@ -61,6 +61,9 @@ public:
     // Moves a byte range inside the file in blocks, backwards when to > from so that overlaps survive;
     // extends the file when the target runs past its end.
     bool MoveData(uint64_t from, uint64_t to, uint64_t count);
+    // Asks that everything written so far reach the storage below before what is written next; a volume
+    // without such storage (memory) has nothing to do.
+    bool Sync();
 
     OpenMode GetMode() const { return m_mode; }
 
@@ -72,6 +75,7 @@ protected:
     virtual uint64_t DoGetSize() = 0;
     virtual bool DoSeek(uint64_t position) = 0;
     virtual uint64_t DoGetPosition() = 0;
+    virtual bool DoSync() { return true; }
 
     OpenMode m_mode;
 };
