@@ -1,0 +1,103 @@
+#include "kyninput/InputBindings.h"
+
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynNameValue.h"
+
+void InputBindings::BuildTables()
+{
+    m_actionIds.clear();
+    m_keyCodes.clear();
+#define KYN_INPUT_ACTION(name, id) m_actionIds.emplace(u"" #name, id);
+#include "source/InputActions.def"
+#undef KYN_INPUT_ACTION
+#define KYN_INPUT_KEY(name, code) m_keyCodes.emplace(u"" #name, code);
+#include "source/InputKeyNames.def"
+#undef KYN_INPUT_KEY
+}
+
+void InputBindings::ParseBindingValue(const std::u16string& value,
+                                      const std::map<std::u16string, int32_t>& keyCodes, Alternatives& chords)
+{
+    size_t alternativeStart = 0;
+    // A trailing "|" ends the last alternative; it does not start an empty one.
+    while (alternativeStart < value.size())
+    {
+        size_t alternativeEnd = value.find(u'|', alternativeStart);
+        if (alternativeEnd == std::u16string::npos)
+        {
+            alternativeEnd = value.size();
+        }
+        Chord chord;
+        size_t nameStart = alternativeStart;
+        while (nameStart <= alternativeEnd)
+        {
+            size_t nameEnd = value.find(u'+', nameStart);
+            if (nameEnd == std::u16string::npos || nameEnd > alternativeEnd)
+            {
+                nameEnd = alternativeEnd;
+            }
+            const auto key = keyCodes.find(value.substr(nameStart, nameEnd - nameStart));
+            if (key != keyCodes.end())
+            {
+                chord.push_back(key->second);
+            }
+            nameStart = nameEnd + 1;
+        }
+        if (!chord.empty())
+        {
+            chords.push_back(std::move(chord));
+        }
+        alternativeStart = alternativeEnd + 1;
+    }
+}
+
+void InputBindings::ApplyConfiguration(const KynNameValue& configuration)
+{
+    for (const auto& [name, id] : m_actionIds)
+    {
+        const std::u16string value = configuration.GetWString(name);
+        Alternatives chords;
+        ParseBindingValue(value, m_keyCodes, chords);
+        if (!chords.empty())
+        {
+            m_actionBindings[id] = std::move(chords);
+        }
+        else if (!value.empty())
+        {
+            GetKynLogger().LogF(3, u"Binding of %s names no known key; the action keeps its keys",
+                                name.c_str());
+        }
+    }
+    RebuildCodeIndex();
+}
+
+void InputBindings::RebuildCodeIndex()
+{
+    for (auto& actions : m_actionsByCode)
+    {
+        actions.clear();
+    }
+    for (const auto& [id, chords] : m_actionBindings)
+    {
+        for (const Chord& chord : chords)
+        {
+            for (const int32_t code : chord)
+            {
+                if (code >= 0 && code < static_cast<int32_t>(m_actionsByCode.size()))
+                {
+                    m_actionsByCode[static_cast<size_t>(code)].push_back(id);
+                }
+            }
+        }
+    }
+}
+
+void InputBindings::FindActionsForCode(int32_t code, std::vector<int32_t>& actions) const
+{
+    if (code < 0 || code >= static_cast<int32_t>(m_actionsByCode.size()))
+    {
+        return;
+    }
+    const std::vector<int32_t>& bound = m_actionsByCode[static_cast<size_t>(code)];
+    actions.insert(actions.end(), bound.begin(), bound.end());
+}
