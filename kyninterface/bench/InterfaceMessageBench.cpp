@@ -2,8 +2,12 @@
 
 #include "AllocationCounter.h"
 
+#include "kynutil/testing/KynBenchRatios.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <queue>
+#include <vector>
 
 namespace
 {
@@ -69,4 +73,53 @@ void BM_PostAndDrain(benchmark::State& state)
     benchmark::DoNotOptimize(receiver.handled);
 }
 BENCHMARK(BM_PostAndDrain)->Arg(1)->Arg(100)->Arg(10000);
+
+// The same posts and handling through a std::priority_queue of the same entries with a plain order (priority,
+// then posting order): the floor the interface queue is measured against.
+void BM_PostAndDrainPriorityQueue(benchmark::State& state)
+{
+    struct Entry
+    {
+        float priority;
+        uint64_t sequence;
+        std::unique_ptr<BaseMessage> message;
+        bool operator<(const Entry& other) const
+        {
+            return priority != other.priority ? priority < other.priority : sequence > other.sequence;
+        }
+    };
+    const int64_t count = state.range(0);
+    AnsweringInterface receiver;
+    KYNMainInterface* handler = &receiver;
+    benchmark::DoNotOptimize(handler);
+    std::vector<Entry> storage;
+    storage.reserve(16);
+    std::priority_queue<Entry> queue(std::less<Entry>(), std::move(storage));
+    const float priorities[] = {1.0f, 0.5f, 1.1f, 1.0f, 0.0f};
+    uint64_t sequence = 0;
+    for (auto _ : state)
+    {
+        for (int64_t i = 0; i < count; ++i)
+        {
+            queue.push(Entry{priorities[i % 5], sequence++, std::make_unique<BaseMessage>(5004)});
+        }
+        while (!queue.empty())
+        {
+            std::unique_ptr<BaseMessage> message = std::move(const_cast<Entry&>(queue.top()).message);
+            queue.pop();
+            handler->iSendMessage(message.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(receiver.handled);
+}
+BENCHMARK(BM_PostAndDrainPriorityQueue)->Arg(1)->Arg(100)->Arg(10000);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_PostAndDrain/1", "BM_PostAndDrainPriorityQueue/1"},
+                                 {"BM_PostAndDrain/100", "BM_PostAndDrainPriorityQueue/100"},
+                                 {"BM_PostAndDrain/10000", "BM_PostAndDrainPriorityQueue/10000"}});
+}

@@ -30,25 +30,66 @@ protected:
     // is empty.
     std::unique_ptr<BaseMessage> TakeNextMessage(float& priority);
     // Does not allocate while the array has room.
-    void QueueMessage(float priority, std::unique_ptr<BaseMessage> message);
+    void QueueMessage(float priority, std::unique_ptr<BaseMessage>&& message)
+    {
+        if (!message)
+        {
+            return;
+        }
+        if (!m_entries.empty())
+        {
+            QueueBehind(priority, std::move(message));
+            return;
+        }
+        // An empty queue keeps its levels, all free.
+        m_levels[0] = Level{priority, 1};
+        m_entries.push_back(Entry{priority, 0, m_nextSequence++, std::move(message)});
+    }
     // Deletes, unhandled, every queued message that discard picks; the others keep their priorities, stamps
     // and order. Answers how many went.
     size_t DiscardMessages(const std::function<bool(const BaseMessage&)>& discard);
 
 private:
+    // The distinct priorities queued while every two of them are at least the tolerance apart, at most this
+    // many: interfaces post at a few fixed priorities.
+    static constexpr size_t kMaxLevels = 8;
+    static constexpr uint8_t kNoLevel = 0xff;
+
+    // The posting order stands in for the time of posting: the two are taken together on every post and the
+    // counter never goes backwards, so they order any two entries alike, and the order needs no clock read.
     struct Entry
     {
         float priority;
-        int64_t posted;
-        // Breaks ties between posts that read the same counter value.
+        // Which of m_levels the priority is; kNoLevel once the levels are no longer kept.
+        uint8_t level;
         uint64_t sequence;
         std::unique_ptr<BaseMessage> message;
     };
 
+    struct Level
+    {
+        float priority;
+        uint32_t count;
+    };
+
     static bool ServedBefore(const Entry& b, const Entry& a);
-    void SiftUp(size_t index);
-    void SiftDown(size_t index);
+    // Each places the entry on a path from the hole at index, moving every entry it passes once.
+    // SiftUp climbs no higher than top.
+    void SiftUp(size_t index, Entry entry, size_t top = 0);
+    void SiftDown(size_t index, Entry entry);
+    // SiftDown by the shorter road that is only sound while the order is transitive (see the source).
+    void SiftDownToLeafAndBack(size_t index, Entry entry);
+    uint8_t CountLevel(float priority);
+    void ForgetLevel(uint8_t level);
+    void KeepLevelsAgain();
+    void QueueBehind(float priority, std::unique_ptr<BaseMessage>&& message);
+    std::unique_ptr<BaseMessage> Take(float& priority);
+    // Moves the last entry into the emptied front and sifts it into place.
+    void RefillFront(uint8_t level);
 
     std::vector<Entry> m_entries;
     uint64_t m_nextSequence = 0;
+    Level m_levels[kMaxLevels] = {};
+    // Every queued priority is one of m_levels, each counting its entries.
+    bool m_levelsKept = true;
 };
