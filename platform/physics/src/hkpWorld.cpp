@@ -3,6 +3,7 @@
 #include "BulletConvert.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapeCollection.h"
@@ -210,6 +211,12 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 
 hkpWorld::~hkpWorld()
 {
+    for (hkpPhantom* phantom : m_phantoms)
+    {
+        phantom->m_world = nullptr;
+        phantom->removeReference();
+    }
+    m_phantoms.clear();
     for (hkpRigidBody* body : m_bodies)
     {
         m_bullet->dynamics.removeRigidBody(body->getBulletBody());
@@ -263,48 +270,41 @@ void hkpWorld::detachBody(hkpRigidBody* body)
 
 void hkpWorld::addEntity(hkpRigidBody* body)
 {
-    body->addReference();
-    if (m_simulating)
+    if (isBusy())
     {
-        m_deferred.push_back(
-            [this, body]
-            {
-                addEntity(body);
-                body->removeReference();
-            });
+        defer(body, [this, body] { addEntity(body); });
         return;
     }
     if (body->m_world != nullptr)
-    {
-        body->removeReference();
         return;
-    }
+    body->addReference();
     body->m_world = this;
     m_bodies.push_back(body);
     attachBody(body);
     body->activate();
+    refreshAllPhantoms();
+    runDeferred();
 }
 
 void hkpWorld::removeEntity(hkpRigidBody* body)
 {
-    if (m_simulating)
+    if (isBusy())
     {
-        body->addReference();
-        m_deferred.push_back(
-            [this, body]
-            {
-                removeEntity(body);
-                body->removeReference();
-            });
+        defer(body, [this, body] { removeEntity(body); });
         return;
     }
-    const auto found = std::find(m_bodies.begin(), m_bodies.end(), body);
-    if (found == m_bodies.end())
+    if (std::find(m_bodies.begin(), m_bodies.end(), body) == m_bodies.end())
         return;
-    m_bodies.erase(found);
+    // The phantoms see the body go while it is still in the world.
+    ++m_phantomCallbackDepth;
+    endOverlapsWith(body->getCollidable());
+    --m_phantomCallbackDepth;
+    m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
     detachBody(body);
     body->m_world = nullptr;
     body->removeReference();
+    if (!m_simulating)
+        runDeferred();
 }
 
 void hkpWorld::addPhysicsSystem(const hkpPhysicsSystem* system)
@@ -348,15 +348,9 @@ void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWor
 
 void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body)
 {
-    if (m_simulating)
+    if (isBusy())
     {
-        body->addReference();
-        m_deferred.push_back(
-            [this, body]
-            {
-                updateCollisionFilterOnEntity(body);
-                body->removeReference();
-            });
+        defer(body, [this, body] { updateCollisionFilterOnEntity(body); });
         return;
     }
     if (body->m_world != this)
@@ -367,6 +361,8 @@ void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body)
     attachBody(body);
     if (active)
         body->activate();
+    refreshAllPhantoms();
+    runDeferred();
 }
 
 void hkpWorld::updateCollisionFilterOnWorld()
@@ -391,6 +387,8 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();
+    // Phantoms hear of what moved inside the step.
+    refreshAllPhantoms();
     m_simulating = false;
     ++m_stepCount;
     applyBorderBehaviour();

@@ -15,6 +15,7 @@
 
 class btDiscreteDynamicsWorld;
 class hkpCollisionFilter;
+class hkpPhantom;
 class hkpPhysicsSystem;
 class hkpRigidBody;
 class hkpWorldObject;
@@ -47,6 +48,16 @@ public:
     hkpPhysicsSystem* getWorldAsOneSystem() const;
     int32_t getNumEntities() const { return static_cast<int32_t>(m_bodies.size()); }
     const std::vector<hkpRigidBody*>& getEntities() const { return m_bodies; }
+
+    // The world takes a reference to the phantom and tells it what it overlaps at once.
+    void addPhantom(hkpPhantom* phantom);
+    // Every overlap of the phantom ends (both ways) before the world releases its reference.
+    void removePhantom(hkpPhantom* phantom);
+    const std::vector<hkpPhantom*>& getPhantoms() const { return m_phantoms; }
+    // Finds the overlaps of the phantom that began and ended since it last moved or was re-filtered.
+    void updatePhantomOverlaps(hkpPhantom* phantom);
+    // Re-asks the filter about the phantom's overlaps (shape collections are not looked into).
+    void updateCollisionFilterOnPhantom(hkpPhantom* phantom);
 
     hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
     // Takes a reference to the new filter and releases the old one; re-filters everything when asked.
@@ -82,6 +93,13 @@ private:
     class BulletParts;
 
     void applyBorderBehaviour();
+    // Changes asked for while a step or an overlap callback runs wait for it to end.
+    bool isBusy() const { return m_simulating || m_phantomCallbackDepth > 0; }
+    void defer(hkReferencedObject* object, std::function<void()> change);
+    void refreshAllPhantoms();
+    void syncPhantom(hkpPhantom* phantom);
+    void syncPair(hkpPhantom* phantom, const hkpCollidable* other, bool overlapping);
+    void endOverlapsWith(const hkpCollidable* collidable);
     void runDeferred();
 
     hkpWorldCinfo m_info;
@@ -89,6 +107,8 @@ private:
     hkpCollisionFilter* m_filter = nullptr;
     hkVector4 m_gravity;
     std::vector<hkpRigidBody*> m_bodies;
+    std::vector<hkpPhantom*> m_phantoms;
+    int32_t m_phantomCallbackDepth = 0;
     std::vector<std::function<void()>> m_deferred;
     mutable std::recursive_mutex m_lock;
     // Read by any thread asking for its own depth; written by the holder only.

@@ -9,7 +9,7 @@
 class hkpShape;
 class hkpWorld;
 
-// Base of everything that lives in a world (bodies, and later phantoms): collidable, user-data word and
+// Base of everything that lives in a world (bodies and phantoms): collidable, user-data word and
 // properties (32-bit key, 64-bit value). It holds a reference to its shape.
 class hkpWorldObject : public hkReferencedObject
 {

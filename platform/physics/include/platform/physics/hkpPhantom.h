@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/physics/hkAabb.h"
+#include "platform/physics/hkpWorldObject.h"
+
+#include <vector>
+
+// A sensor volume in a world: it takes part in no collision response; the world tells it each collidable
+// whose bounds begin or stop overlapping its own (bodies and other phantoms the world's filter lets it meet).
+// Subclasses decide what they keep of those overlaps.
+class hkpPhantom : public hkpWorldObject
+{
+public:
+    virtual void getAabb(hkAabb& out) const = 0;
+    // The world's calls as an overlap begins and ends.
+    virtual void addOverlappingCollidable(const hkpCollidable* collidable) = 0;
+    virtual void removeOverlappingCollidable(const hkpCollidable* collidable) = 0;
+
+    // What the world last found overlapping (its own bookkeeping, whatever the subclass keeps).
+    const std::vector<const hkpCollidable*>& getBroadPhaseOverlaps() const { return m_broadPhaseOverlaps; }
+
+protected:
+    hkpPhantom(const hkpShape* shape, uint32_t filterInfo) : hkpWorldObject(shape, filterInfo) {}
+    // After the bounds changed: the world finds the overlaps that began and ended.
+    void updateBroadPhase();
+
+private:
+    friend class hkpWorld;
+    std::vector<const hkpCollidable*> m_broadPhaseOverlaps;
+};

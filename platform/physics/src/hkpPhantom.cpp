@@ -1,0 +1,121 @@
+#include "platform/physics/hkpPhantom.h"
+
+#include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
+#include "platform/physics/hkpPhantomOverlapListener.h"
+#include "platform/physics/hkpShape.h"
+#include "platform/physics/hkpShapePhantom.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Erase(std::vector<const hkpCollidable*>& list, const hkpCollidable* collidable)
+{
+    const auto found = std::find(list.begin(), list.end(), collidable);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+void Insert(std::vector<const hkpCollidable*>& list, const hkpCollidable* collidable)
+{
+    if (std::find(list.begin(), list.end(), collidable) == list.end())
+        list.push_back(collidable);
+}
+} // namespace
+
+void hkpPhantom::updateBroadPhase()
+{
+    if (getWorld() != nullptr)
+        getWorld()->updatePhantomOverlaps(this);
+}
+
+void hkpAabbPhantom::setAabb(const hkAabb& aabb)
+{
+    m_aabb = aabb;
+    updateBroadPhase();
+}
+
+void hkpAabbPhantom::addOverlappingCollidable(const hkpCollidable* collidable)
+{
+    Insert(m_overlapping, collidable);
+}
+
+void hkpAabbPhantom::removeOverlappingCollidable(const hkpCollidable* collidable)
+{
+    Erase(m_overlapping, collidable);
+}
+
+void hkpShapePhantom::setPosition(const hkVector4& position, float extraTolerance)
+{
+    m_transform.translation = position;
+    m_extraTolerance = extraTolerance;
+    updateBroadPhase();
+}
+
+void hkpShapePhantom::setTransform(const hkTransform& transform)
+{
+    m_transform = transform;
+    updateBroadPhase();
+}
+
+void hkpShapePhantom::getAabb(hkAabb& out) const
+{
+    if (getShape() == nullptr)
+    {
+        out.m_min = out.m_max = m_transform.translation;
+        return;
+    }
+    getShape()->getAabb(m_transform, m_extraTolerance, out);
+}
+
+void hkpSimpleShapePhantom::addOverlappingCollidable(const hkpCollidable* collidable)
+{
+    Insert(m_overlapping, collidable);
+}
+
+void hkpSimpleShapePhantom::removeOverlappingCollidable(const hkpCollidable* collidable)
+{
+    Erase(m_overlapping, collidable);
+}
+
+void hkpCachingShapePhantom::addPhantomOverlapListener(hkpPhantomOverlapListener* listener)
+{
+    if (listener != nullptr &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void hkpCachingShapePhantom::removePhantomOverlapListener(hkpPhantomOverlapListener* listener)
+{
+    const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (found != m_listeners.end())
+        m_listeners.erase(found);
+}
+
+void hkpCachingShapePhantom::addOverlappingCollidable(const hkpCollidable* collidable)
+{
+    hkpCollidableAddedEvent event;
+    event.m_phantom = this;
+    event.m_collidable = collidable;
+    // A listener may remove itself or another one from inside its call.
+    const std::vector<hkpPhantomOverlapListener*> listeners = m_listeners;
+    for (hkpPhantomOverlapListener* listener : listeners)
+        listener->collidableAddedCallback(event);
+    if (event.m_collidableAccept == hkpCollidableAccept::HK_COLLIDABLE_ACCEPT)
+        Insert(m_overlapping, collidable);
+}
+
+void hkpCachingShapePhantom::removeOverlappingCollidable(const hkpCollidable* collidable)
+{
+    hkpCollidableRemovedEvent event;
+    event.m_phantom = this;
+    event.m_collidable = collidable;
+    event.m_collidableWasAdded = Erase(m_overlapping, collidable);
+    const std::vector<hkpPhantomOverlapListener*> listeners = m_listeners;
+    for (hkpPhantomOverlapListener* listener : listeners)
+        listener->collidableRemovedCallback(event);
+}

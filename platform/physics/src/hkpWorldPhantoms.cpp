@@ -1,0 +1,172 @@
+#include "platform/physics/hkpPhantom.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <algorithm>
+
+// The world's broad phase for phantoms: bounds against bounds, with the world's filter. Phantoms never reach
+// Bullet's world, so nothing collides with them and rays pass through them.
+
+namespace
+{
+bool Overlap(const hkAabb& a, const hkAabb& b)
+{
+    return a.m_min.x <= b.m_max.x && a.m_max.x >= b.m_min.x && a.m_min.y <= b.m_max.y &&
+           a.m_max.y >= b.m_min.y && a.m_min.z <= b.m_max.z && a.m_max.z >= b.m_min.z;
+}
+
+bool Contains(const std::vector<const hkpCollidable*>& list, const hkpCollidable* collidable)
+{
+    return std::find(list.begin(), list.end(), collidable) != list.end();
+}
+
+hkAabb BoundsOf(const hkpWorldObject& object)
+{
+    hkAabb box;
+    if (const auto* phantom = dynamic_cast<const hkpPhantom*>(&object))
+        phantom->getAabb(box);
+    else
+        static_cast<const hkpRigidBody&>(object).getAabb(box);
+    return box;
+}
+} // namespace
+
+void hkpWorld::defer(hkReferencedObject* object, std::function<void()> change)
+{
+    object->addReference();
+    m_deferred.push_back(
+        [object, change = std::move(change)]
+        {
+            change();
+            object->removeReference();
+        });
+}
+
+void hkpWorld::addPhantom(hkpPhantom* phantom)
+{
+    if (isBusy())
+    {
+        defer(phantom, [this, phantom] { addPhantom(phantom); });
+        return;
+    }
+    if (phantom->m_world != nullptr)
+        return;
+    phantom->addReference();
+    phantom->m_world = this;
+    m_phantoms.push_back(phantom);
+    updatePhantomOverlaps(phantom);
+}
+
+void hkpWorld::removePhantom(hkpPhantom* phantom)
+{
+    if (isBusy())
+    {
+        defer(phantom, [this, phantom] { removePhantom(phantom); });
+        return;
+    }
+    const auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
+    if (found == m_phantoms.end())
+        return;
+    ++m_phantomCallbackDepth;
+    const std::vector<const hkpCollidable*> overlaps = phantom->m_broadPhaseOverlaps;
+    for (const hkpCollidable* other : overlaps)
+        syncPair(phantom, other, false);
+    endOverlapsWith(phantom->getCollidable());
+    --m_phantomCallbackDepth;
+    m_phantoms.erase(std::find(m_phantoms.begin(), m_phantoms.end(), phantom));
+    phantom->m_world = nullptr;
+    phantom->removeReference();
+    if (!m_simulating)
+        runDeferred();
+}
+
+void hkpWorld::updatePhantomOverlaps(hkpPhantom* phantom)
+{
+    if (isBusy())
+    {
+        defer(phantom, [this, phantom] { updatePhantomOverlaps(phantom); });
+        return;
+    }
+    if (phantom->m_world != this)
+        return;
+    ++m_phantomCallbackDepth;
+    syncPhantom(phantom);
+    // The other phantoms see this one come and go as well.
+    const hkAabb box = BoundsOf(*phantom);
+    const std::vector<hkpPhantom*> phantoms = m_phantoms;
+    for (hkpPhantom* other : phantoms)
+    {
+        if (other != phantom)
+            syncPair(other, phantom->getCollidable(),
+                     Overlap(BoundsOf(*other), box) && filterPair(*other, *phantom));
+    }
+    --m_phantomCallbackDepth;
+    if (!m_simulating)
+        runDeferred();
+}
+
+void hkpWorld::updateCollisionFilterOnPhantom(hkpPhantom* phantom)
+{
+    updatePhantomOverlaps(phantom);
+}
+
+void hkpWorld::syncPhantom(hkpPhantom* phantom)
+{
+    const hkAabb box = BoundsOf(*phantom);
+    std::vector<const hkpCollidable*> now;
+    for (const hkpRigidBody* body : m_bodies)
+    {
+        if (body->getShape() != nullptr && Overlap(BoundsOf(*body), box) && filterPair(*phantom, *body))
+            now.push_back(body->getCollidable());
+    }
+    for (const hkpPhantom* other : m_phantoms)
+    {
+        if (other != phantom && Overlap(BoundsOf(*other), box) && filterPair(*phantom, *other))
+            now.push_back(other->getCollidable());
+    }
+    // Ends first, so a collidable's record is never told twice of one overlap.
+    const std::vector<const hkpCollidable*> before = phantom->m_broadPhaseOverlaps;
+    for (const hkpCollidable* collidable : before)
+    {
+        if (!Contains(now, collidable))
+            syncPair(phantom, collidable, false);
+    }
+    for (const hkpCollidable* collidable : now)
+        syncPair(phantom, collidable, true);
+}
+
+void hkpWorld::syncPair(hkpPhantom* phantom, const hkpCollidable* other, bool overlapping)
+{
+    std::vector<const hkpCollidable*>& list = phantom->m_broadPhaseOverlaps;
+    const auto found = std::find(list.begin(), list.end(), other);
+    if (overlapping == (found != list.end()))
+        return;
+    if (overlapping)
+    {
+        list.push_back(other);
+        phantom->addOverlappingCollidable(other);
+    }
+    else
+    {
+        list.erase(found);
+        phantom->removeOverlappingCollidable(other);
+    }
+}
+
+void hkpWorld::endOverlapsWith(const hkpCollidable* collidable)
+{
+    const std::vector<hkpPhantom*> phantoms = m_phantoms;
+    for (hkpPhantom* phantom : phantoms)
+        syncPair(phantom, collidable, false);
+}
+
+void hkpWorld::refreshAllPhantoms()
+{
+    if (m_phantoms.empty())
+        return;
+    ++m_phantomCallbackDepth;
+    const std::vector<hkpPhantom*> phantoms = m_phantoms;
+    for (hkpPhantom* phantom : phantoms)
+        syncPhantom(phantom);
+    --m_phantomCallbackDepth;
+}

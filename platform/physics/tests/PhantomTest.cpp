@@ -1,0 +1,184 @@
+#include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
+#include "platform/physics/hkpCollidable.h"
+#include "platform/physics/hkpCollisionFilter.h"
+#include "platform/physics/hkpPhantomOverlapListener.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Words that are equal and non-zero never meet.
+class SameWordFilter : public hkpCollisionFilter
+{
+public:
+    bool isCollisionEnabled(const hkpCollidable& a, const hkpCollidable& b) const override
+    {
+        return a.getCollisionFilterInfo() == 0 || a.getCollisionFilterInfo() != b.getCollisionFilterInfo();
+    }
+    bool isCollisionEnabled(const hkpCollidable&, const hkpShapeCollection&, int32_t) const override
+    {
+        return true;
+    }
+    bool isCollisionEnabled(const hkpShapeCollection&, int32_t, const hkpShapeCollection&,
+                            int32_t) const override
+    {
+        return true;
+    }
+    bool isCollisionEnabled(const hkpWorldRayCastInput&, const hkpShapeCollection&, int32_t) const override
+    {
+        return true;
+    }
+    bool isCollisionEnabled(const hkpWorldRayCastInput&, const hkpCollidable&) const override { return true; }
+};
+
+// Notes each call as "+info" or "-info" (with "!" for a remove of a collidable it had rejected), and
+// rejects the words it is told to.
+class NotingListener : public hkpPhantomOverlapListener
+{
+public:
+    void collidableAddedCallback(const hkpCollidableAddedEvent& event) override
+    {
+        const uint32_t info = event.m_collidable->getCollisionFilterInfo();
+        calls.push_back("+" + std::to_string(info));
+        if (info == reject)
+            event.m_collidableAccept = hkpCollidableAccept::HK_COLLIDABLE_REJECT;
+    }
+    void collidableRemovedCallback(const hkpCollidableRemovedEvent& event) override
+    {
+        calls.push_back((event.m_collidableWasAdded ? "-" : "!") +
+                        std::to_string(event.m_collidable->getCollisionFilterInfo()));
+    }
+
+    std::vector<std::string> calls;
+    uint32_t reject = 0xffffffff;
+};
+
+struct PhantomFixture : ::testing::Test
+{
+    PhantomFixture()
+    {
+        auto* filter = new SameWordFilter();
+        hkpWorldCinfo info;
+        info.setBroadPhaseWorldSize(1000.0f);
+        info.m_gravity.set(0, 0, 0);
+        info.m_collisionFilter = filter;
+        world = new hkpWorld(info);
+        filter->removeReference();
+        box = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f), 0.0f);
+    }
+    ~PhantomFixture() override
+    {
+        box->removeReference();
+        world->removeReference();
+    }
+    hkpRigidBody* Add(const hkVector4& at, uint32_t info)
+    {
+        hkpRigidBodyCinfo cinfo;
+        cinfo.m_shape = box;
+        cinfo.m_position = at;
+        cinfo.m_collisionFilterInfo = info;
+        cinfo.m_motionType = hkpMotion::MOTION_FIXED;
+        auto* body = new hkpRigidBody(cinfo);
+        world->addEntity(body);
+        body->removeReference();
+        return body;
+    }
+
+    hkpWorld* world = nullptr;
+    hkpBoxShape* box = nullptr;
+};
+} // namespace
+
+TEST_F(PhantomFixture, CachingPhantomListsWhatItOverlapsAndListenersMayReject)
+{
+    Add(hkVector4(0, 0, 0), 1);
+    Add(hkVector4(0.5f, 0, 0), 2);
+    Add(hkVector4(0, 0.5f, 0), 5); // the phantom's own word: the filter keeps them apart
+    Add(hkVector4(10, 0, 0), 3);
+    NotingListener listener;
+    listener.reject = 2;
+    auto* phantom = new hkpCachingShapePhantom(box, hkTransform::getIdentity(), 5);
+    phantom->addPhantomOverlapListener(&listener);
+    world->addPhantom(phantom);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+1", "+2"}));
+    ASSERT_EQ(phantom->getOverlappingCollidables().size(), 1u);
+    EXPECT_EQ(phantom->getOverlappingCollidables()[0]->getCollisionFilterInfo(), 1u);
+
+    // Moving over the far body: the near ones end (the rejected one marked), the far one begins.
+    listener.calls.clear();
+    phantom->setPosition(hkVector4(10, 0, 0));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"-1", "!2", "+3"}));
+    // The extra tolerance grows the bounds the world tests.
+    listener.calls.clear();
+    phantom->setPosition(hkVector4(11.5f, 0, 0), 0.6f);
+    EXPECT_TRUE(listener.calls.empty());
+    phantom->setPosition(hkVector4(11.5f, 0, 0), 0.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"-3"}));
+
+    listener.calls.clear();
+    phantom->setPosition(hkVector4(10, 0, 0));
+    world->removePhantom(phantom);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+3", "-3"}));
+    EXPECT_EQ(phantom->getWorld(), nullptr);
+    phantom->removeReference();
+}
+
+TEST_F(PhantomFixture, PhantomsSeeEachOtherAndBodiesThatMoveComeOrGo)
+{
+    auto* aabb = new hkpAabbPhantom(hkAabb{hkVector4(-1, -1, -1), hkVector4(1, 1, 1)}, 7);
+    world->addPhantom(aabb);
+    NotingListener listener;
+    auto* caching = new hkpCachingShapePhantom(box, hkTransform::getIdentity(), 4);
+    caching->addPhantomOverlapListener(&listener);
+    world->addPhantom(caching);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+7"}));
+    ASSERT_EQ(aabb->getOverlappingCollidables().size(), 1u);
+    EXPECT_EQ(aabb->getOverlappingCollidables()[0], caching->getCollidable());
+
+    // A body arriving and one moving in during a step; a body removed ends its overlaps.
+    hkpRigidBody* arriving = Add(hkVector4(0, 0, 0), 1);
+    hkpRigidBodyCinfo cinfo;
+    cinfo.m_shape = box;
+    cinfo.m_position.set(0, 5, 0);
+    cinfo.m_linearVelocity.set(0, -60, 0);
+    cinfo.m_collisionFilterInfo = 9;
+    auto* mover = new hkpRigidBody(cinfo);
+    world->addEntity(mover);
+    mover->removeReference();
+    EXPECT_EQ(aabb->getOverlappingCollidables().size(), 2u);
+    world->stepDeltaTime(1.0f / 15.0f);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+7", "+1", "+9"}));
+    world->removeEntity(arriving);
+    EXPECT_EQ(listener.calls.back(), "-1");
+    EXPECT_EQ(aabb->getOverlappingCollidables().size(), 2u);
+
+    // The phantom that leaves ends its overlaps in the other one too.
+    world->removePhantom(caching);
+    ASSERT_EQ(aabb->getOverlappingCollidables().size(), 1u);
+    EXPECT_EQ(aabb->getOverlappingCollidables()[0]->getCollisionFilterInfo(), 9u);
+    caching->removeReference();
+    aabb->removeReference();
+}
+
+TEST_F(PhantomFixture, RefilteringAPhantomAsksTheFilterAgain)
+{
+    Add(hkVector4(0, 0, 0), 1);
+    NotingListener listener;
+    auto* phantom = new hkpCachingShapePhantom(box, hkTransform::getIdentity(), 1);
+    phantom->addPhantomOverlapListener(&listener);
+    world->addPhantom(phantom);
+    EXPECT_TRUE(listener.calls.empty());
+    phantom->setCollisionFilterInfo(2);
+    EXPECT_TRUE(listener.calls.empty());
+    world->updateCollisionFilterOnPhantom(phantom);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+1"}));
+    phantom->removeReference(); // the world still holds it and lets go of it when it goes
+}
