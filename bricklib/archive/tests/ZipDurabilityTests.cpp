@@ -12,13 +12,15 @@ namespace ArchiveTest
 namespace
 {
 
-// An archive file on disk, so that what a killed process wrote is still there to mount.
+// An archive file on disk, so that what a killed process wrote is still there to mount. With a budget it
+// is a disk that fills up: sizes are granted (as a file system hands out a hole), and writes fail once the
+// budget of bytes is spent.
 class HostFile : public File
 {
 public:
-    explicit HostFile(const std::string& path)
+    explicit HostFile(const std::string& path, int64_t writeBudget = -1)
         : File(String(u"host.zip"), nullptr, OpenMode::Make(true, true, false, false)),
-          m_descriptor(::open(path.c_str(), O_RDWR))
+          m_descriptor(::open(path.c_str(), O_RDWR)), m_writeBudget(writeBudget)
     {
     }
     ~HostFile() override
@@ -36,10 +38,19 @@ protected:
     }
     bool DoWrite(uint64_t count, const void* buffer, uint64_t& done) override
     {
-        return Transfer(
-            count, done,
-            [&](uint64_t at, uint64_t n)
-            { return ::pwrite(m_descriptor, static_cast<const char*>(buffer) + at, n, Offset(at)); });
+        return Transfer(count, done,
+                        [&](uint64_t at, uint64_t n) -> ssize_t
+                        {
+                            if (m_writeBudget >= 0)
+                                n = std::min<uint64_t>(n, static_cast<uint64_t>(m_writeBudget));
+                            const ssize_t written =
+                                n == 0 ? -1
+                                       : ::pwrite(m_descriptor, static_cast<const char*>(buffer) + at, n,
+                                                  Offset(at));
+                            if (m_writeBudget >= 0 && written > 0)
+                                m_writeBudget -= written;
+                            return written;
+                        });
     }
     bool DoSetSize(uint64_t size) override
     {
@@ -78,6 +89,7 @@ private:
     }
 
     int m_descriptor;
+    int64_t m_writeBudget;
     uint64_t m_position = 0;
 };
 
@@ -113,10 +125,10 @@ protected:
         RefPointer<BRIK::ZipStorageVolume> volume;
         RefPointer<Directory> root;
     };
-    Mounted MountHost() const
+    Mounted MountHost(int64_t writeBudget = -1) const
     {
         Mounted m;
-        m.file = new HostFile(path);
+        m.file = new HostFile(path, writeBudget);
         m.volume = new BRIK::ZipStorageVolume(m.file.Get());
         if (m.volume->Open(false, String(u"host.zip"), nullptr))
             m.root = m.volume->GetRootDirectory();
@@ -124,9 +136,9 @@ protected:
     }
 
     // One save: the document takes the version, and a note comes (version 0) or goes (version 1).
-    bool Save(int version) const
+    bool Save(int version, int64_t writeBudget = -1) const
     {
-        Mounted m = MountHost();
+        Mounted m = MountHost(writeBudget);
         if (!m.root)
             return false;
         RefPointer<File> member = m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {});
@@ -187,12 +199,8 @@ TEST_F(ZipDurability, EveryKillLeavesAMountableArchiveOfTheOldOrTheNewMember)
 
 TEST_F(ZipDurability, AFullDiskUndoesTheGrowAndLeavesTheArchiveAsItWas)
 {
-    // Room for less than the staged tail, and for hardly anything past the archive.
-    for (const size_t room : {size_t(100), Version(0).size() / 2})
+    auto expectOriginal = [this]
     {
-        SCOPED_TRACE(room);
-        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk([this](int version) { return Save(version); }, 0,
-                                                    static_cast<rlim_t>(original.size() + room)));
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(original, bytes) << "the failed grow is rolled back to the very bytes";
@@ -200,7 +208,28 @@ TEST_F(ZipDurability, AFullDiskUndoesTheGrowAndLeavesTheArchiveAsItWas)
         ASSERT_TRUE(m.root);
         EXPECT_EQ("ORIGINAL", ReadChild(m.root.Get(), "doc.bin"));
         EXPECT_EQ(Noise(5000, 3), ReadChild(m.root.Get(), "last.bin"));
+    };
+    // A file size limit: room for less than the staged tail, and for hardly anything past the archive.
+    for (const size_t room : {size_t(100), Version(0).size() / 2})
+    {
+        SCOPED_TRACE(room);
+        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk([this](int version) { return Save(version); }, 0,
+                                                    static_cast<rlim_t>(original.size() + room)));
+        expectOriginal();
+    }
+    // A disk that fills while the file grows: the new size is granted, the writes into it fail.
+    for (const int64_t budget : {int64_t(0), int64_t(4096), static_cast<int64_t>(Version(0).size() / 2)})
+    {
+        SCOPED_TRACE(budget);
+        Mounted m = MountHost(budget);
+        ASSERT_TRUE(m.root);
+        RefPointer<File> member = m.root->OpenChildFile(String(u"doc.bin"), Mode(true, true), false, {});
+        const std::string text = Version(0);
+        ASSERT_TRUE(member && member->SetSize(0) && member->Write(text.size(), text.data()));
+        EXPECT_FALSE(BRIK::CheckedCast<BRIK::ZipStorageFile>(member.Get())->Commit());
+        // The volume that failed goes on: the archive under it is the one it mounted.
         EXPECT_TRUE(m.volume->IsWritable());
+        expectOriginal();
     }
     ASSERT_TRUE(Save(0));
     EXPECT_EQ("", Check());
