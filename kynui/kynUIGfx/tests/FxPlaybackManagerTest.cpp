@@ -230,10 +230,47 @@ TEST_F(Player, TheLocalesFontMovieJoinsTheFontLibraryAndFontNamesAreMapped)
     ASSERT_NE(nullptr, sans);
     EXPECT_EQ("Arial Rounded MT Bold", sans->font);
     ASSERT_NE(nullptr, player.GetLoader().GetFontMap()->GetFontMapping("Times New Roman"));
+    // The carried face is missing: the system fonts serve its name.
+    EXPECT_EQ(nullptr, player.GetLoader().GetFontProvider()->GetFace("Kyn Carried Face").data);
     // Neither font movie name there: no font movie, and the player still starts.
     resources.files.clear();
     FxPlaybackManager without(table, clock);
     EXPECT_TRUE(without.GetLoader().GetFontMovies().empty());
+}
+
+TEST_F(Player, AFaceTheFontMovieCarriesIsTakenForItsNameBeforeTheSystemFonts)
+{
+    std::ifstream in("fixtures/fontlibs/fonts_en.lua");
+    std::ifstream mono("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string face((std::istreambuf_iterator<char>(mono)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(face.empty());
+    resources.files["res/ui/fontlibs/fonts_en.gfx"] = script;
+    resources.files["res/ui/fontlibs/carried.ttf"] = face;
+    resources.files["ui/carried.lua"] = "movie = {width = 64, height = 32}\n"
+                                        "ui.text{text = \"MM\", size = 20, font = \"Kyn Carried Face\"}\n";
+    FxPlaybackManager player(table, clock);
+    const GFxFontProviderPtr& fonts = player.GetLoader().GetFontProvider();
+    const GFxFontProvider::Face& carried = fonts->GetFace("Kyn Carried Face");
+    ASSERT_NE(nullptr, carried.data);
+    EXPECT_EQ(face, *carried.data);
+    EXPECT_EQ("res/ui/fontlibs/carried.ttf", carried.file);
+    // A file outside the movie's folder is refused; a name the movie does not carry is a system font.
+    EXPECT_EQ(nullptr, fonts->GetFace("Kyn Escaping Face").data);
+    EXPECT_EQ(nullptr, fonts->GetFace("DejaVu Sans").data);
+    // FreeType reads the carried bytes: the background and both glyphs are drawn.
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    FxPlayStreamPtr stream = player.CreatePlayStream("ui/carried.lua", false, true);
+    ASSERT_NE(nullptr, stream);
+    stream->SetViewport(0, 0, 64, 32, false);
+    stream->Advance(2000);
+    renderer->BeginFrame();
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    const unsigned int triangles = renderer->GetTriangleCount();
+    stream->Render(false, false);
+    EXPECT_EQ(2u + 4u, renderer->GetTriangleCount() - triangles);
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
 }
 
 TEST_F(Player, APendingMouseStateReachesTheMovieOnItsNextAdvanceOnly)

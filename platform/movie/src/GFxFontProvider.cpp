@@ -33,14 +33,25 @@ std::string Match(const std::string& family, bool& exact)
 }
 } // namespace
 
-const std::string& GFxFontProvider::GetFontFile(const std::string& family)
+void GFxFontProvider::AddMovieFace(const std::string& family, Face face)
 {
-    const auto known = m_files.find(family);
-    if (known != m_files.end())
+    if (family.empty() || face.data == nullptr || m_movieFaces.count(family) != 0)
+        return;
+    m_movieFaces.emplace(family, std::move(face));
+    m_faces.erase(family);
+}
+
+const GFxFontProvider::Face& GFxFontProvider::GetFace(const std::string& family)
+{
+    const auto known = m_faces.find(family);
+    if (known != m_faces.end())
         return known->second;
+    const auto carried = m_movieFaces.find(family);
+    if (carried != m_movieFaces.end())
+        return m_faces[family] = carried->second;
     bool exact = false;
     std::string file = family.empty() ? std::string() : Match(family, exact);
     if (!exact)
         file = Match(kFallbackFamily, exact);
-    return m_files[family] = file;
+    return m_faces[family] = Face{file, nullptr};
 }

@@ -177,7 +177,9 @@ void GRenderer::Draw(const GFxMovieView& view)
             continue;
         const GFxFontMap::MapEntry* mapped =
             m_fontMap != nullptr ? m_fontMap->GetFontMapping(element.font) : nullptr;
-        const std::string& file = m_fonts->GetFontFile(mapped != nullptr ? mapped->font : element.font);
+        const GFxFontProvider::Face& face = m_fonts->GetFace(mapped != nullptr ? mapped->font : element.font);
+        const std::string& file = face.file;
+        m_glyphs->SetFontData(file, face.data);
         const uint32_t size = static_cast<uint32_t>(std::clamp(element.size, 1.0f, 256.0f));
         const float baseline = element.y + m_glyphs->GetAscender(file, size);
         float pen = element.x;

@@ -45,6 +45,12 @@ void MovieGlyphCache::Clear()
     }
 }
 
+void MovieGlyphCache::SetFontData(const std::string& fontFile, std::shared_ptr<const std::string> data)
+{
+    if (data != nullptr && m_fontData.count(fontFile) == 0)
+        m_fontData.emplace(fontFile, std::move(data));
+}
+
 FT_FaceRec_* MovieGlyphCache::Face(const std::string& fontFile, uint32_t pixelSize)
 {
     if (m_library == nullptr || fontFile.empty())
@@ -53,7 +59,13 @@ FT_FaceRec_* MovieGlyphCache::Face(const std::string& fontFile, uint32_t pixelSi
     if (found == m_faces.end())
     {
         FT_Face face = nullptr;
-        if (FT_New_Face(m_library, fontFile.c_str(), 0, &face) != 0)
+        const auto data = m_fontData.find(fontFile);
+        const FT_Error error =
+            data != m_fontData.end()
+                ? FT_New_Memory_Face(m_library, reinterpret_cast<const FT_Byte*>(data->second->data()),
+                                     static_cast<FT_Long>(data->second->size()), 0, &face)
+                : FT_New_Face(m_library, fontFile.c_str(), 0, &face);
+        if (error != 0)
             face = nullptr;
         found = m_faces.emplace(fontFile, face).first;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -30,6 +31,9 @@ public:
     MovieGlyphCache(const MovieGlyphCache&) = delete;
     MovieGlyphCache& operator=(const MovieGlyphCache&) = delete;
 
+    // The bytes a face of that name is read from in place of a file (a font movie's face); kept while the
+    // cache lives, since FreeType reads them for as long as the face is open.
+    void SetFontData(const std::string& fontFile, std::shared_ptr<const std::string> data);
     // Null when the font file cannot be read or has no such character (its missing-glyph box is used then).
     const Glyph* GetGlyph(const std::string& fontFile, uint32_t pixelSize, char32_t character);
     // The distance from a line's top to its baseline.
@@ -44,6 +48,7 @@ private:
 
     FT_LibraryRec_* m_library = nullptr;
     std::map<std::string, FT_FaceRec_*> m_faces;
+    std::map<std::string, std::shared_ptr<const std::string>> m_fontData;
     std::map<std::tuple<std::string, uint32_t, char32_t>, Glyph> m_glyphs;
     NiDynamicTexturePtr m_atlas;
     int32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;

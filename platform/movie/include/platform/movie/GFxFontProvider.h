@@ -4,19 +4,31 @@
 #include "platform/engine/NiRefObject.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
-// The system fonts, found by fontconfig: a family name gives a font file; a family the system does not hold
-// gives DejaVu Sans.
+// The fonts texts are drawn with: the faces font movies carry, then the system fonts found by fontconfig; a
+// family neither holds gives DejaVu Sans.
 class GFxFontProvider : public NiRefObject
 {
 public:
     static constexpr const char* kFallbackFamily = "DejaVu Sans";
 
-    // The font file for the family (empty when not even the fallback is installed).
-    const std::string& GetFontFile(const std::string& family);
+    // A font file, or the bytes of a face a font movie carries (then `file` only names it).
+    struct Face
+    {
+        std::string file;
+        std::shared_ptr<const std::string> data;
+    };
+
+    // A face of a font movie, taken for the family before any system font; the first movie to name a family
+    // keeps it.
+    void AddMovieFace(const std::string& family, Face face);
+    // The face for the family (an empty file when not even the fallback is installed).
+    const Face& GetFace(const std::string& family);
 
 private:
-    std::map<std::string, std::string> m_files;
+    std::map<std::string, Face> m_movieFaces;
+    std::map<std::string, Face> m_faces;
 };
 using GFxFontProviderPtr = NiPointer<GFxFontProvider>;

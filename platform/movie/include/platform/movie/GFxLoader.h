@@ -32,10 +32,13 @@ public:
     const GFxRenderStatsPtr& GetRenderStats() const { return m_renderStats; }
     void SetFontMap(GFxFontMapPtr map) { m_fontMap = std::move(map); }
     const GFxFontMapPtr& GetFontMap() const { return m_fontMap; }
-    void SetFontProvider(GFxFontProviderPtr provider) { m_fontProvider = std::move(provider); }
+    // The fonts texts are drawn with; the faces of the font movies added so far join it.
+    void SetFontProvider(GFxFontProviderPtr provider);
     const GFxFontProviderPtr& GetFontProvider() const { return m_fontProvider; }
-    // Font movies whose fonts every movie may use.
-    void AddFontMovie(GFxMovieDefPtr fonts) { m_fontMovies.push_back(std::move(fonts)); }
+    // A font movie whose fonts every movie may use: each entry of its `fonts` list that names a font file
+    // beside it ({name = "Face", file = "face.ttf"}) is read through the file opener and taken for that face
+    // name before the system fonts (see MOVIES.md).
+    void AddFontMovie(GFxMovieDefPtr fonts);
     const std::vector<GFxMovieDefPtr>& GetFontMovies() const { return m_fontMovies; }
     void SetTextClipboard(GFxTextClipboardPtr clipboard) { m_clipboard = std::move(clipboard); }
     const GFxTextClipboardPtr& GetTextClipboard() const { return m_clipboard; }
@@ -56,6 +59,7 @@ public:
 
 private:
     void Log(int32_t type, const std::string& text) const;
+    void AddFaces(const GFxMovieDef& fonts);
 
     GFxFileOpenerPtr m_opener;
     GFxTranslatorPtr m_translator;
