@@ -11,6 +11,7 @@
 #include "client/SDLClientMessagePump.h"
 #include "database/KYNDBInterface.h"
 #include "kyngame/KYNGameObjInterface.h"
+#include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNLevelInterface.h"
 #include "kynnetclient/KYNNetworkInterface.h"
@@ -123,6 +124,11 @@ int main(int argc, char** argv)
             auto physics = std::make_unique<KYNPhysicsInterface>();
             physics->SetPhysicsFileReleaseHook(&PeRigidBodyCache::ReleaseAllCachedHKX);
             return physics;
+        }
+        if (id == KYN_INTERFACE_INPUT)
+        {
+            return std::make_unique<KYNInputInterface>(GetKYNInterfaceTable(),
+                                                       [] { SDLWindow::RequestQuit(); });
         }
         if (id == KYN_INTERFACE_LEVEL)
         {

@@ -186,6 +186,13 @@ void SDLWindow::PollMessages(std::vector<WindowMessage>& out)
     }
 }
 
+bool SDLWindow::RequestQuit()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    return SDL_PushEvent(&quit) == 1;
+}
+
 std::u16string SDLWindow::GetClipboardText()
 {
     if (SDL_HasClipboardText() != SDL_TRUE)

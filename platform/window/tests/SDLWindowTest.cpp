@@ -176,9 +176,7 @@ TEST_F(SDLWindowTest, WindowEventsAndClipboard)
     window.PollMessages(drained);
     SDL_Event key = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RCTRL);
     ASSERT_EQ(1, SDL_PushEvent(&key));
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(1, SDL_PushEvent(&quit));
+    ASSERT_TRUE(SDLWindow::RequestQuit());
     std::vector<WindowMessage> out;
     window.PollMessages(out);
     ASSERT_EQ(2u, out.size());

@@ -67,6 +67,9 @@ public:
     void* GetGLContext() const;
     void Destroy();
 
+    // Queues a quit, which the next PollMessages reads as the window's close; false when SDL has no events.
+    static bool RequestQuit();
+
     static std::u16string GetClipboardText();
     static bool SetClipboardText(const std::u16string& text);
 

@@ -1,0 +1,362 @@
+#include "kyninput/KYNInputInterface.h"
+
+#include "kyninput/InputConfigurationChangedMsg.h"
+#include "kyninput/InputEvent.h"
+#include "kyninput/InputEventMsg.h"
+#include "kyninput/InputMsg6006.h"
+#include "kyninput/InputMsg6007.h"
+#include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6018.h"
+#include "kyninput/InputMsg6020.h"
+#include "kyninput/InputMsg6025.h"
+#include "kyninput/InputMsg6026.h"
+#include "kyninput/InputMsg6027.h"
+#include "kyninput/InputMsg6031.h"
+#include "kyninput/InputMsg6034.h"
+#include "kyninput/OverrideCursorMsg.h"
+#include "kyninput/ResumeAllInputMsg.h"
+#include "kyninput/SendWMCharMsg.h"
+#include "kyninput/SetWindowHasFocusMsg.h"
+#include "kyninput/SuspendAllInputMsg.h"
+#include "kyninput/UnregisterInputListenerMsg.h"
+
+#include "kynaudio/SoundMsg13033.h"
+#include "kynaudio/SoundMsg13034.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+constexpr uint8_t kLeftAlt = 56;
+constexpr uint8_t kRightAlt = 184;
+constexpr uint8_t kF4 = 62;
+} // namespace
+
+KYNInputInterface::KYNInputInterface(KYNInterfaceTable& table, std::function<void()> requestQuit)
+    : m_table(table), m_requestQuit(std::move(requestQuit))
+{
+}
+
+KYNInputInterface::~KYNInputInterface() = default;
+
+void KYNInputInterface::Startup()
+{
+    m_hasFocus = true;
+    m_inputSuspended = false;
+    m_stopRequested = false;
+    m_bindings.BuildTables();
+    m_sinks.clear();
+}
+
+void KYNInputInterface::Run(uint32_t, float)
+{
+    m_hoverInRange = false;
+    m_pickHandled = false;
+    m_objectUnderCursor = 0;
+}
+
+void KYNInputInterface::Shutdown()
+{
+    m_sinks.clear();
+}
+
+std::vector<InputEvent*> KYNInputInterface::GetSinks() const
+{
+    std::vector<InputEvent*> sinks;
+    for (InputEvent* sink : m_sinks)
+    {
+        if (sink != nullptr)
+        {
+            sinks.push_back(sink);
+        }
+    }
+    return sinks;
+}
+
+void KYNInputInterface::RegisterSink(InputEvent* sink)
+{
+    if (sink == nullptr)
+    {
+        return;
+    }
+    if (sink->IsExclusive())
+    {
+        InterruptAllInput();
+    }
+    if (m_sinks.empty() || sink->IsTopPriority())
+    {
+        m_sinks.push_front(sink);
+        return;
+    }
+    // Before the newest ordinary sink, behind every top-priority one; a cleared entry says nothing of its
+    // place.
+    const auto ordinary =
+        std::find_if(m_sinks.begin(), m_sinks.end(),
+                     [](InputEvent* entry) { return entry != nullptr && !entry->IsTopPriority(); });
+    m_sinks.insert(ordinary, sink);
+}
+
+void KYNInputInterface::UnregisterSink(InputEvent* sink)
+{
+    const auto entry = std::find(m_sinks.begin(), m_sinks.end(), sink);
+    if (sink != nullptr && entry != m_sinks.end())
+    {
+        *entry = nullptr;
+    }
+}
+
+void KYNInputInterface::InterruptAllInput()
+{
+    // A sink may unregister itself or another here; the cleared entries go after the next event.
+    for (InputEvent* sink : m_sinks)
+    {
+        if (sink != nullptr)
+        {
+            sink->InputInterrupted();
+        }
+    }
+}
+
+void KYNInputInterface::Deliver(InputEvent& sink, InputEventType type, uint8_t code, bool fromMouse)
+{
+    switch (type)
+    {
+    case InputEventType::KeyPressed:
+        sink.KeyPressed(code);
+        break;
+    case InputEventType::KeyReleased:
+        sink.KeyReleased(code);
+        break;
+    case InputEventType::KeyHeld:
+        sink.KeyHeld(code);
+        break;
+    case InputEventType::KeyDoubleClicked:
+        sink.KeyDoubleClicked(code);
+        break;
+    case InputEventType::ButtonPressed:
+        sink.ButtonPressed(code, fromMouse);
+        break;
+    case InputEventType::ButtonReleased:
+        sink.ButtonReleased(code, fromMouse);
+        break;
+    case InputEventType::ButtonHeld:
+        sink.ButtonHeld(code, fromMouse);
+        break;
+    case InputEventType::ButtonDoubleClicked:
+        sink.ButtonDoubleClicked(code, fromMouse);
+        break;
+    case InputEventType::VirtualActionPressed:
+        sink.VirtualActionPressed(code, fromMouse);
+        break;
+    case InputEventType::VirtualActionReleased:
+        sink.VirtualActionReleased(code, fromMouse);
+        break;
+    case InputEventType::VirtualActionHeld:
+        sink.VirtualActionHeld(code, fromMouse);
+        break;
+    case InputEventType::VirtualActionDoubleClicked:
+        sink.VirtualActionDoubleClicked(code, fromMouse);
+        break;
+    case InputEventType::CharacterTyped:
+        sink.CharacterTyped(code);
+        break;
+    case InputEventType::None:
+        break;
+    }
+}
+
+void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool fromMouse, bool isRepeat)
+{
+    if (m_inputSuspended || type == InputEventType::None)
+    {
+        return;
+    }
+    const int32_t raw = static_cast<int32_t>(type);
+    // Unknown types from a sender deliver nothing.
+    if (raw < 0 || raw > static_cast<int32_t>(InputEventType::None))
+    {
+        return;
+    }
+    // A distribution started by a handler gets a list of its own; the outer one's actions stay intact.
+    std::vector<int32_t> nestedActions;
+    const bool nested = m_distributionDepth > 0;
+    std::vector<int32_t>& actions = nested ? nestedActions : m_eventActions;
+    ++m_distributionDepth;
+    actions.clear();
+    InputEventType actionType = InputEventType::None;
+    bool actionFromMouse = false;
+    if (raw <= static_cast<int32_t>(InputEventType::KeyDoubleClicked))
+    {
+        m_bindings.FindActionsForCode(code, actions);
+        actionType = static_cast<InputEventType>(raw + 8);
+    }
+    else if (raw <= static_cast<int32_t>(InputEventType::ButtonDoubleClicked))
+    {
+        m_bindings.FindActionsForCode(code, actions);
+        actionType = static_cast<InputEventType>(raw + 4);
+        actionFromMouse = fromMouse;
+    }
+    m_stopRequested = false;
+
+    if (type == InputEventType::KeyPressed && (code == kLeftAlt || code == kRightAlt))
+    {
+        m_altDown = true;
+    }
+    else if (type == InputEventType::KeyReleased && (code == kLeftAlt || code == kRightAlt))
+    {
+        m_altDown = false;
+    }
+    else if (type == InputEventType::KeyPressed && code == kF4 && m_altDown && m_requestQuit)
+    {
+        m_requestQuit();
+    }
+
+    const bool skipActionPress = type == InputEventType::KeyPressed && isRepeat;
+    for (auto entry = m_sinks.begin(); entry != m_sinks.end(); ++entry)
+    {
+        InputEvent* sink = *entry;
+        if (sink == nullptr)
+        {
+            continue;
+        }
+        const bool exclusive = sink->IsExclusive();
+        Deliver(*sink, type, code, fromMouse);
+        for (const int32_t action : actions)
+        {
+            // The entry is cleared when the sink unregistered in its handler: it gets nothing more.
+            if (!skipActionPress && *entry != nullptr)
+            {
+                Deliver(*sink, actionType, static_cast<uint8_t>(action), actionFromMouse);
+            }
+            if (exclusive || m_stopRequested)
+            {
+                break;
+            }
+        }
+        if (exclusive || m_stopRequested)
+        {
+            m_stopRequested = false;
+            break;
+        }
+    }
+    actions.clear();
+    // The outer distribution still walks the list; it removes the cleared entries when it ends.
+    if (--m_distributionDepth == 0)
+    {
+        m_sinks.remove(nullptr);
+    }
+}
+
+void KYNInputInterface::SetWindowHasFocus(bool focus)
+{
+    m_hasFocus = focus;
+    if (!focus)
+    {
+        InterruptAllInput();
+    }
+    UISendMessage notice;
+    notice.name.SetString("UpdateGameFocus");
+    notice.args.GetOrCreateMember("bHasFocus").SetBoolean(focus);
+    m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &notice, KYN_MSG_SITE);
+    if (focus)
+    {
+        SoundMsg13034 unmute;
+        unmute.categoryName = "master";
+        m_table.SendInterfaceMessage(KYN_INTERFACE_SOUND, &unmute, KYN_MSG_SITE);
+    }
+    else
+    {
+        SoundMsg13033 mute;
+        mute.categoryName = "master";
+        m_table.SendInterfaceMessage(KYN_INTERFACE_SOUND, &mute, KYN_MSG_SITE);
+    }
+}
+
+bool KYNInputInterface::iSendMessage(BaseMessage* message)
+{
+    if (message == nullptr)
+    {
+        return true;
+    }
+    switch (message->msgID)
+    {
+    case SetWindowHasFocusMsg::kID:
+        SetWindowHasFocus(static_cast<SetWindowHasFocusMsg*>(message)->bHasFocus);
+        return true;
+    case InputEventMsg::kID:
+    {
+        const auto* event = static_cast<InputEventMsg*>(message);
+        m_lastCharScanCode = 0xFFFF;
+        DistributeEvent(static_cast<InputEventType>(event->eventType), event->code, event->fromMouse,
+                        event->isRepeat);
+        return true;
+    }
+    case SendWMCharMsg::kID:
+    {
+        const auto* typed = static_cast<SendWMCharMsg*>(message);
+        m_lastCharScanCode = typed->scanCode;
+        for (uint16_t count = 0; count < typed->repeatCount; ++count)
+        {
+            DistributeEvent(InputEventType::CharacterTyped, typed->scanCode, false, false);
+        }
+        return true;
+    }
+    case InputMsg6006::kID:
+        static_cast<InputMsg6006*>(message)->hasFocus = m_hasFocus;
+        return true;
+    case InputMsg6007::kID:
+        static_cast<InputMsg6007*>(message)->scanCode = m_lastCharScanCode;
+        return true;
+    case InputMsg6009::kID:
+    {
+        auto* mouse = static_cast<InputMsg6009*>(message);
+        mouse->blocked = m_mouseBlocked;
+        return true;
+    }
+    case InputMsg6018::kID:
+        RegisterSink(static_cast<InputMsg6018*>(message)->sink);
+        return true;
+    case UnregisterInputListenerMsg::kID:
+        UnregisterSink(static_cast<UnregisterInputListenerMsg*>(message)->sink);
+        return true;
+    case InputMsg6020::kID:
+        m_stopRequested = true;
+        return true;
+    case SuspendAllInputMsg::kID:
+        m_inputSuspended = true;
+        InterruptAllInput();
+        return true;
+    case ResumeAllInputMsg::kID:
+        m_inputSuspended = false;
+        return true;
+    case OverrideCursorMsg::kID:
+        m_cursorOverridden = static_cast<OverrideCursorMsg*>(message)->override;
+        return true;
+    case InputMsg6025::kID:
+        m_mouseBlocked = static_cast<InputMsg6025*>(message)->block;
+        return true;
+    case InputMsg6026::kID:
+        return false;
+    case InputMsg6027::kID:
+        InterruptAllInput();
+        return true;
+    case InputMsg6031::kID:
+    {
+        auto* hover = static_cast<InputMsg6031*>(message);
+        hover->object = m_hoverObject;
+        hover->inRange = m_hoverInRange;
+        return true;
+    }
+    case InputMsg6034::kID:
+        m_enemyCursor = !m_enemyCursor;
+        return true;
+    case InputConfigurationChangedMsg::kID:
+        m_bindings.ApplyConfiguration(static_cast<InputConfigurationChangedMsg*>(message)->configuration);
+        return true;
+    default:
+        return true;
+    }
+}
