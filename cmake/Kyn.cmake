@@ -11,6 +11,8 @@ if(KYN_SANITIZE)
   # A number from a script or a file converted beyond an integer's range is undefined behaviour too.
   add_compile_options(-fsanitize=float-cast-overflow)
   list(APPEND KYN_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # Leaks of system libraries' own process-lifetime blocks, named one by one in the file.
+  list(APPEND KYN_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/LeakSanitizer.supp")
   # Test programs that open GL keep the GL driver loaded until they end: Mesa's EGL vendor library and its DRI
   # driver (one file under every driver's name). SDL unloads both when its video ends; LeakSanitizer, which
   # looks at exit, then finds the blocks the driver keeps for itself unreachable, and as the frames that made

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -69,7 +71,8 @@ protected:
         GetKYNInterfaceTable().Reset();
         GetKYNInterfaceTable().RegisterInterface(&physics);
         folder = std::filesystem::temp_directory_path() /
-                 ("kynresmgr2-physics-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                 ("kynresmgr2-physics-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(folder / "physics");
         const std::string crate = (folder / "physics" / "crate").string();
         EXPECT_TRUE(SaveRigidBodyHKX(std::u16string(crate.begin(), crate.end()), nullptr));
