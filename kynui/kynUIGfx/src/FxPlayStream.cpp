@@ -1,5 +1,8 @@
 #include "kynUIGfx/FxPlayStream.h"
 
+#include "kynUIGfx/FxDeviceStateBlock.h"
+#include "kynUIGfx/FxPlaybackManager.h"
+
 #include "platform/engine/NiRenderer.h"
 #include "platform/movie/GRenderer.h"
 
@@ -18,10 +21,10 @@ FxPlayStream::FxPlayStream(GFxLoader& loader, const char* path, const SystemCloc
     m_lastAdvanceTime = static_cast<uint32_t>(m_clock.ReadMilliseconds());
 }
 
-void FxPlayStream::SetRenderer(GRenderer* kitRenderer, NiRenderer* engineRenderer)
+FxPlaybackManager* FxPlayStream::Player() const
 {
-    m_kitRenderer = kitRenderer;
-    m_engineRenderer = engineRenderer;
+    const std::shared_ptr<FxPlaybackManager* const> player = m_player.lock();
+    return player != nullptr ? *player : nullptr;
 }
 
 void FxPlayStream::DropTexture()
@@ -56,8 +59,10 @@ void FxPlayStream::GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& 
 
 bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bool transparent)
 {
-    if (m_movie == nullptr || m_kitRenderer == nullptr || width <= 0 || height <= 0)
+    FxPlaybackManager* player = Player();
+    if (m_movie == nullptr || player == nullptr || width <= 0 || height <= 0)
         return false;
+    NiRenderer* engineRenderer = player->GetEngineRenderer();
     DropTexture();
     m_rendersToTexture = true;
     m_sharesTexture = false;
@@ -68,9 +73,9 @@ bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bo
     m_height = height;
     m_transparent = transparent;
     m_renderTexture = NiRenderedTexture::Create(static_cast<unsigned int>(width),
-                                                static_cast<unsigned int>(height), m_engineRenderer);
+                                                static_cast<unsigned int>(height), engineRenderer);
     m_renderTarget =
-        m_renderTexture != nullptr ? NiRenderTargetGroup::Create(m_renderTexture, m_engineRenderer) : nullptr;
+        m_renderTexture != nullptr ? NiRenderTargetGroup::Create(m_renderTexture, engineRenderer) : nullptr;
     if (m_renderTarget == nullptr)
     {
         DropTexture();
@@ -82,7 +87,7 @@ bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bo
 
 bool FxPlayStream::ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent)
 {
-    if (m_movie == nullptr || m_kitRenderer == nullptr || other.m_renderTarget == nullptr)
+    if (m_movie == nullptr || Player() == nullptr || other.m_renderTarget == nullptr)
         return false;
     DropTexture();
     m_rendersToTexture = true;
@@ -135,14 +140,16 @@ bool FxPlayStream::Advance(int64_t now)
 
 void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
 {
-    if (m_movie == nullptr || m_kitRenderer == nullptr || m_engineRenderer == nullptr)
+    FxPlaybackManager* player = Player();
+    if (m_movie == nullptr || player == nullptr || player->GetEngineRenderer() == nullptr)
         return;
     if (onlyIfNeeded && m_rendersToTexture && !m_dirty)
         return;
-    NiRenderer& renderer = *m_engineRenderer;
+    NiRenderer& renderer = *player->GetEngineRenderer();
     // The movie draws with state of its own; what the frame had set goes back afterwards.
-    const NiRenderer::DeviceState saved =
-        saveDeviceState ? renderer.CaptureDeviceState() : NiRenderer::DeviceState();
+    FxDeviceStateBlock* deviceState = saveDeviceState ? player->GetDeviceState() : nullptr;
+    if (deviceState != nullptr)
+        deviceState->Capture(renderer);
     NiRenderTargetGroup* previous = renderer.GetCurrentRenderTargetGroup();
     const NiColorA background = renderer.GetBackgroundColor();
     int32_t bufferWidth = 0, bufferHeight = 0;
@@ -172,11 +179,11 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
         flags |= GFxMovieView::kTransparent;
     m_movie->SetViewport(bufferWidth, bufferHeight, m_x, m_y, m_width, m_height, flags);
     m_movie->SetBackgroundAlpha(m_transparent ? 0.0f : 1.0f);
-    m_movie->Display(*m_kitRenderer);
+    m_movie->Display(player->GetKitRenderer());
     if (m_rendersToTexture && m_renderTarget != nullptr)
         renderer.EndUsingRenderTargetGroup();
-    if (saveDeviceState)
-        renderer.RestoreDeviceState(saved);
+    if (deviceState != nullptr)
+        deviceState->Apply(renderer);
     else if (m_rendersToTexture && previous != nullptr)
         renderer.BeginUsingRenderTargetGroup(previous, NiRenderer::CLEAR_NONE);
     m_dirty = false;

@@ -91,7 +91,8 @@ std::string WithExtension(const std::string& path, const char* extension)
 } // namespace
 
 FxPlaybackManager::FxPlaybackManager(KYNInterfaceTable& table, const SystemClock& clock)
-    : m_table(table), m_clock(clock), m_kitRenderer(std::make_unique<GRenderer>())
+    : m_table(table), m_clock(clock), m_self(std::make_shared<FxPlaybackManager* const>(this)),
+      m_kitRenderer(std::make_unique<GRenderer>())
 {
     GFxFileOpenerPtr opener = new kynGFxFileOpener(table);
     m_loader.SetFileOpener(opener);
@@ -131,6 +132,8 @@ FxPlaybackManager::FxPlaybackManager(KYNInterfaceTable& table, const SystemClock
 FxPlaybackManager::~FxPlaybackManager()
 {
     Shutdown();
+    // Streams kept elsewhere find no player from here on.
+    m_self.reset();
     m_streams.clear();
 }
 
@@ -138,8 +141,12 @@ bool FxPlaybackManager::Init(NiRenderer* renderer, void* window)
 {
     if (m_initialised || m_kitRenderer == nullptr || renderer == nullptr)
         return false;
+    m_deviceState = std::make_unique<FxDeviceStateBlock>();
     if (!m_kitRenderer->SetDependentVideoMode(renderer))
+    {
+        m_deviceState.reset();
         return false;
+    }
     m_window = window;
     m_engineRenderer = renderer;
     renderer->AddResetNotificationFunc(&FxPlaybackManager::DeviceReset, this);
@@ -155,7 +162,7 @@ FxPlayStreamPtr FxPlaybackManager::CreatePlayStream(const char* path, bool antia
     FxPlayStreamPtr stream = new FxPlayStream(m_loader, path, m_clock);
     if (!stream->HasMovie())
         return nullptr;
-    stream->SetRenderer(m_kitRenderer.get(), m_engineRenderer);
+    stream->SetPlayer(m_self);
     stream->SetRenderConfig(antialias && m_renderConfigAA != nullptr ? m_renderConfigAA : m_renderConfig);
     if (keep)
         m_streams.push_back(stream);
@@ -181,6 +188,28 @@ void FxPlaybackManager::AdvanceAll(int64_t now)
         stream->Advance(now);
 }
 
+bool FxPlaybackManager::RenderTextureStreams()
+{
+    auto drawsTexture = [](const FxPlayStreamPtr& stream)
+    { return stream->RendersToTexture() && stream->textureEnabled; };
+    if (!m_initialised || m_deviceState == nullptr || m_engineRenderer == nullptr ||
+        std::none_of(m_streams.begin(), m_streams.end(),
+                     [&](const FxPlayStreamPtr& stream)
+                     { return drawsTexture(stream) && stream->IsDirty(); }))
+        return false;
+    // Every texture draws, not only the changed ones: a stream drawing into another's texture is lost when
+    // that one clears it.
+    m_deviceState->Capture(*m_engineRenderer);
+    const std::vector<FxPlayStreamPtr> streams = m_streams;
+    for (const FxPlayStreamPtr& stream : streams)
+    {
+        if (drawsTexture(stream))
+            stream->Render(false, false);
+    }
+    m_deviceState->Apply(*m_engineRenderer);
+    return true;
+}
+
 FxPlaybackManager::RenderStats FxPlaybackManager::GetRenderStats()
 {
     RenderStats stats;
@@ -199,10 +228,17 @@ bool FxPlaybackManager::DeviceReset(bool beforeReset, void* self)
 
 void FxPlaybackManager::OnDeviceEvent(bool lost)
 {
+    // The block holds the target it recorded, which the device loss takes with it.
     if (lost)
+    {
+        m_deviceState.reset();
         m_kitRenderer->ResetVideoMode();
+    }
     else
+    {
         m_kitRenderer->SetDependentVideoMode(m_engineRenderer);
+        m_deviceState = std::make_unique<FxDeviceStateBlock>();
+    }
     for (const FxPlayStreamPtr& stream : m_streams)
         stream->OnDeviceEvent(lost);
 }
@@ -211,6 +247,7 @@ void FxPlaybackManager::Shutdown()
 {
     if (!m_initialised)
         return;
+    m_deviceState.reset();
     m_kitRenderer->ReleaseResources();
     for (const FxPlayStreamPtr& stream : m_streams)
         stream->DropTexture();

@@ -214,6 +214,109 @@ TEST_F(Player, DrawingAMovieLeavesTheFramesStateAsItWas)
     renderer->DisplayFrame();
 }
 
+TEST_F(Player, TheTexturePassRunsOnlyForAChangedTextureAndSavesTheDeviceStateOnce)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", false, true);
+    FxPlayStreamPtr sign = manager->CreatePlayStream("ui/sign.lua", false, true);
+    FxPlayStreamPtr other = manager->CreatePlayStream("ui/sign.lua", false, true);
+    ASSERT_TRUE(sign->SetRenderTexture(256, 128, false, true));
+    ASSERT_TRUE(other->SetRenderTexture(64, 64, false, false));
+    const FxDeviceStateBlock* block = manager->GetDeviceState();
+    ASSERT_NE(nullptr, block);
+    NiCameraPtr camera = new NiCamera;
+    // One UI pass of a frame: the texture pass's draws and whether it ran.
+    auto pass = [&](bool& ran)
+    {
+        renderer->BeginFrame();
+        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        EXPECT_TRUE(renderer->SetCameraData(camera));
+        const unsigned int before = renderer->GetDrawCount();
+        ran = manager->RenderTextureStreams();
+        const unsigned int draws = renderer->GetDrawCount() - before;
+        EXPECT_EQ(camera, renderer->GetCurrentCamera());
+        EXPECT_EQ(renderer->GetDefaultRenderTargetGroup(), renderer->GetCurrentRenderTargetGroup());
+        renderer->EndUsingRenderTargetGroup();
+        renderer->EndFrame();
+        renderer->DisplayFrame();
+        return draws;
+    };
+    bool ran = false;
+    // Both textures are new: both draw, the state saved once for the two of them.
+    EXPECT_GT(pass(ran), 0u);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(1u, block->GetCaptureCount());
+    EXPECT_FALSE(sign->IsDirty() || other->IsDirty());
+    // Nothing changed: no pass, no capture.
+    EXPECT_EQ(0u, pass(ran));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(1u, block->GetCaptureCount());
+    // The first advance reports what the movies built at their start.
+    manager->AdvanceAll(2000);
+    EXPECT_GT(pass(ran), 0u);
+    EXPECT_EQ(2u, block->GetCaptureCount());
+    // A changed screen stream is no reason for the pass; a changed texture whose drawing is off neither.
+    ASSERT_TRUE(hud->GetMovie()->Invoke("onMouseMove", nullptr, "%s%s%s", "1", "2", "0"));
+    ASSERT_TRUE(other->GetMovie()->Invoke("move", nullptr, "%s", "8"));
+    other->textureEnabled = false;
+    manager->AdvanceAll(3000);
+    ASSERT_TRUE(other->IsDirty());
+    EXPECT_FALSE(sign->IsDirty());
+    EXPECT_EQ(0u, pass(ran));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(2u, block->GetCaptureCount());
+    // One changed texture: every texture stream draws in one pass.
+    other->textureEnabled = true;
+    EXPECT_GT(pass(ran), 0u);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(3u, block->GetCaptureCount());
+    EXPECT_FALSE(other->IsDirty());
+}
+
+TEST_F(Player, TheDeviceStateBlockGoesWithTheDeviceAndStreamsNeverKeepIt)
+{
+    EXPECT_EQ(nullptr, manager->GetDeviceState());
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    ASSERT_NE(nullptr, manager->GetDeviceState());
+    FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", false, true);
+    FxPlayStreamPtr sign = manager->CreatePlayStream("ui/sign.lua", false, true);
+    ASSERT_TRUE(sign->SetRenderTexture(256, 128, false, true));
+    // A stream drawn with saveDeviceState captures the player's block.
+    EXPECT_GT(DrawFrame({hud}, true), 0u);
+    EXPECT_EQ(1u, manager->GetDeviceState()->GetCaptureCount());
+
+    // Lost: the block goes (a stream drawn meanwhile saves nothing and draws nothing); reset: a new one.
+    manager->OnDeviceEvent(true);
+    EXPECT_EQ(nullptr, manager->GetDeviceState());
+    EXPECT_EQ(0u, DrawFrame({hud, sign}, false));
+    EXPECT_FALSE(manager->RenderTextureStreams());
+    manager->OnDeviceEvent(false);
+    ASSERT_NE(nullptr, manager->GetDeviceState());
+    EXPECT_EQ(0u, manager->GetDeviceState()->GetCaptureCount());
+    // The renderer's own reset goes the same way, and the frame keeps its camera after the UI drew.
+    ASSERT_TRUE(renderer->Recreate(800, 600));
+    ASSERT_NE(nullptr, manager->GetDeviceState());
+    NiCameraPtr camera = new NiCamera;
+    renderer->BeginFrame();
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    ASSERT_TRUE(renderer->SetCameraData(camera));
+    EXPECT_TRUE(manager->RenderTextureStreams());
+    sign->Render(false, true);
+    hud->Render(false, true);
+    EXPECT_EQ(camera, renderer->GetCurrentCamera());
+    EXPECT_EQ(renderer->GetDefaultRenderTargetGroup(), renderer->GetCurrentRenderTargetGroup());
+    EXPECT_EQ(3u, manager->GetDeviceState()->GetCaptureCount());
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+
+    // Shut down, then gone: streams kept elsewhere draw nothing and make no texture.
+    manager->Shutdown();
+    EXPECT_EQ(nullptr, manager->GetDeviceState());
+    manager.reset();
+    EXPECT_EQ(0u, DrawFrame({hud, sign}, false));
+    EXPECT_FALSE(hud->SetRenderTexture(32, 32, false, true));
+}
+
 TEST_F(Player, TheLocalesFontMovieJoinsTheFontLibraryAndFontNamesAreMapped)
 {
     // The translator names "fonts_en.swf" below the folder the client runs in; it loads as ".gfx" first, and

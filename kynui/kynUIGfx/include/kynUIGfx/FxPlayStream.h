@@ -6,8 +6,10 @@
 #include "platform/system/SystemClock.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class FxPlaybackManager;
 class GRenderer;
 class NiRenderer;
 
@@ -23,7 +25,10 @@ public:
     GFxMovieView* GetMovie() const { return m_movie; }
     const GFxMovieInfo& GetMovieInfo() const { return m_info; }
 
-    void SetRenderer(GRenderer* kitRenderer, NiRenderer* engineRenderer);
+    // The player whose renderers and device state block the stream draws with. The stream reaches them
+    // through the player each time and keeps none of them, so a stream that outlives its player draws
+    // nothing, and one drawn while the device is lost finds no block rather than a stale one.
+    void SetPlayer(std::weak_ptr<FxPlaybackManager* const> player) { m_player = std::move(player); }
     void SetRenderConfig(GFxRenderConfigPtr config) { m_renderConfig = std::move(config); }
     const GFxRenderConfigPtr& GetRenderConfig() const { return m_renderConfig; }
     // Draws to the screen; a width or height of 0 or less takes the movie's native size. Drops any texture.
@@ -37,7 +42,8 @@ public:
     // Advances the movie when at least advanceInterval of its frame has passed since the last advance; the
     // time is the clock's milliseconds, or -1 to read the clock.
     bool Advance(int64_t now);
-    // Draws the movie; with onlyIfNeeded a texture stream whose movie has not changed is skipped.
+    // Draws the movie; with onlyIfNeeded a texture stream whose movie has not changed is skipped. With
+    // saveDeviceState the player's device state block is captured before and applied after it.
     void Render(bool onlyIfNeeded, bool saveDeviceState);
     // A texture stream draws again after a device reset.
     bool OnDeviceEvent(bool lost);
@@ -58,8 +64,9 @@ public:
     bool textureEnabled = true;
 
 private:
-    GRenderer* m_kitRenderer = nullptr;
-    NiRenderer* m_engineRenderer = nullptr;
+    FxPlaybackManager* Player() const;
+
+    std::weak_ptr<FxPlaybackManager* const> m_player;
     const SystemClock& m_clock;
     GFxRenderConfigPtr m_renderConfig;
     NiRenderedTexturePtr m_renderTexture;

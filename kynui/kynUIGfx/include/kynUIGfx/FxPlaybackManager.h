@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynUIGfx/FxDeviceStateBlock.h"
 #include "kynUIGfx/FxPlayStream.h"
 
 #include "platform/movie/GFxLoader.h"
@@ -45,6 +46,10 @@ public:
     void RemoveStream(FxPlayStream* stream);
     // Advances every kept stream; -1 reads the clock.
     void AdvanceAll(int64_t now);
+    // The texture pass: when a kept stream that draws into a texture (with its texture drawing on) has
+    // changed, every such stream draws into its texture, the device state saved once around them all; false
+    // (and nothing drawn) when none changed, the device is lost or the player is not initialised.
+    bool RenderTextureStreams();
     RenderStats GetRenderStats();
     // Registered with the renderer: before a reset (lost) and after it.
     void OnDeviceEvent(bool lost);
@@ -52,6 +57,10 @@ public:
 
     GFxLoader& GetLoader() { return m_loader; }
     GRenderer& GetKitRenderer() { return *m_kitRenderer; }
+    NiRenderer* GetEngineRenderer() const { return m_engineRenderer; }
+    // The state block the UI's drawing is saved and restored with: made by Init, released while the device
+    // is lost and at shutdown (null then), made again after a reset.
+    FxDeviceStateBlock* GetDeviceState() const { return m_deviceState.get(); }
     const std::vector<FxPlayStreamPtr>& GetStreams() const { return m_streams; }
     const GFxRenderConfigPtr& GetRenderConfig(bool antialias) const
     {
@@ -65,6 +74,10 @@ private:
     const SystemClock& m_clock;
     NiRenderer* m_engineRenderer = nullptr;
     void* m_window = nullptr;
+    std::unique_ptr<FxDeviceStateBlock> m_deviceState;
+    // What the streams reach the player through; it goes with the player, so a stream that outlives it
+    // finds no player instead of a dangling one.
+    std::shared_ptr<FxPlaybackManager* const> m_self;
     GFxLoader m_loader;
     std::unique_ptr<GRenderer> m_kitRenderer;
     GFxRenderConfigPtr m_renderConfig;
