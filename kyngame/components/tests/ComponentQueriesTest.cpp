@@ -1,4 +1,4 @@
-#include "../../core/tests/GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNBaseRenderComponent.h"
 #include "kyngame/KYNControllablePhysComponent.h"

@@ -1,4 +1,4 @@
-#include "../../core/tests/GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/ComponentTimers.h"
 #include "kyngame/KYNTimer.h"

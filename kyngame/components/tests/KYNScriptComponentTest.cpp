@@ -1,4 +1,4 @@
-#include "../../core/tests/GameObjTestFakes.h"
+#include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/KYNScriptComponent.h"
 

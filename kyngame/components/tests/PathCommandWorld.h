@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../core/tests/GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "PathTestBody.h"
 

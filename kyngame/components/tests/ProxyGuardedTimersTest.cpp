@@ -1,4 +1,4 @@
-#include "../../core/tests/GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/ItemEquipTimer.h"
 #include "kyngame/KYNItemComponent.h"

@@ -1,4 +1,4 @@
-#include "../../core/tests/GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/ImmunityEffect.h"
 #include "kyngame/KYNBaseRenderComponent.h"
@@ -15,26 +15,9 @@
 
 namespace
 {
-// Interface 15 until the render module exists: it keeps what is posted to it, with the priority.
-class RecordingRender : public RecordingInterface
-{
-public:
-    RecordingRender() : RecordingInterface(KYN_INTERFACE_RENDER) {}
-    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
-    {
-        priorities.push_back(priority);
-        posted.emplace_back(static_cast<RenderNodeEffectMsg*>(message.release()));
-    }
-    std::vector<float> priorities;
-    std::vector<std::unique_ptr<RenderNodeEffectMsg>> posted;
-};
-
 class RenderEffectsTest : public GameObjWorldTest
 {
 protected:
-    RenderEffectsTest() { table.RegisterInterface(&render); }
-    ~RenderEffectsTest() override { table.RemoveInterfaceAt(KYN_INTERFACE_RENDER); }
-
     // An object in the world that answers GetNode with a node of its own (or with none).
     NiNode* WithNode(KYNOBJID id, bool hasNode = true)
     {
@@ -80,17 +63,18 @@ protected:
         return renderer;
     }
 
+    std::vector<RenderNodeEffectMsg*> Effects() const { return render.Posted<RenderNodeEffectMsg>(); }
+
     std::vector<NiNode*> PostedNodes() const
     {
         std::vector<NiNode*> list;
-        for (const auto& effect : render.posted)
+        for (const RenderNodeEffectMsg* effect : Effects())
         {
             list.push_back(effect->node);
         }
         return list;
     }
 
-    RecordingRender render;
     std::map<KYNOBJID, NiNodePtr> nodes;
 };
 
@@ -114,10 +98,11 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
     request.trailOrColorCycleID = 6;
     request.projectedTextureFilename = u"glow.dds";
     request.args.SetInt32(u"speed", 2);
+    log.Clear();
     renderer.DoAttachEffect(request);
     // The missing node of one item is passed over.
     EXPECT_EQ(PostedNodes(), (std::vector<NiNode*>{main, icon, sword, shield}));
-    for (const auto& effect : render.posted)
+    for (const RenderNodeEffectMsg* effect : Effects())
     {
         EXPECT_EQ(effect->effectType, 3);
         EXPECT_FLOAT_EQ(effect->effectTime, 1.5f);
@@ -128,19 +113,20 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
         EXPECT_EQ(effect->args.GetInt32(u"speed"), 2);
         EXPECT_FALSE(effect->stop);
     }
-    EXPECT_EQ(render.priorities, std::vector<float>(4, 0.65f));
+    EXPECT_EQ(render.PostPriorities(), std::vector<float>(4, 0.65f));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>(4, "15 post 10012 at 0.65"));
 
     // The proximity glow and its end touch only the object's own node.
-    render.posted.clear();
+    render.posts.clear();
     renderer.AttachProximityEffect();
     renderer.DoDetachEffect(9, false, false);
     ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{main, main}));
-    EXPECT_EQ(render.posted[0]->effectType, 9);
-    EXPECT_FLOAT_EQ(render.posted[0]->alpha, 5.0f);
-    EXPECT_FLOAT_EQ(render.posted[0]->fadeEnd, 40.0f);
-    EXPECT_FLOAT_EQ(render.posted[0]->color.a, 0.5f);
-    EXPECT_TRUE(render.posted[1]->stop);
-    EXPECT_EQ(render.posted[1]->effectType, 9);
+    EXPECT_EQ(Effects()[0]->effectType, 9);
+    EXPECT_FLOAT_EQ(Effects()[0]->alpha, 5.0f);
+    EXPECT_FLOAT_EQ(Effects()[0]->fadeEnd, 40.0f);
+    EXPECT_FLOAT_EQ(Effects()[0]->color.a, 0.5f);
+    EXPECT_TRUE(Effects()[1]->stop);
+    EXPECT_EQ(Effects()[1]->effectType, 9);
 }
 
 TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
@@ -165,7 +151,7 @@ TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
         renderer.DoAttachEffect(hold);
     }
     EXPECT_FLOAT_EQ(renderer.GetRememberedAlpha(), 0.7f);
-    EXPECT_TRUE(render.posted.empty());
+    EXPECT_TRUE(Effects().empty());
     EXPECT_EQ(renderer.GetPendingEffectCount(), 6u);
     renderer.SetInRenderPipe(true);
     EXPECT_EQ(renderer.GetPendingEffectCount(), 0u);
@@ -189,9 +175,9 @@ TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)
     immunity.end();
     immunity.begin();
     ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{node, node}));
-    EXPECT_TRUE(render.posted[0]->stop);
-    EXPECT_EQ(render.posted[0]->effectType, 4);
-    const RenderNodeEffectMsg& glow = *render.posted[1];
+    EXPECT_TRUE(Effects()[0]->stop);
+    EXPECT_EQ(Effects()[0]->effectType, 4);
+    const RenderNodeEffectMsg& glow = *Effects()[1];
     EXPECT_FALSE(glow.stop);
     EXPECT_EQ(glow.effectType, 4);
     EXPECT_FLOAT_EQ(glow.effectTime, 0.14285715f);
@@ -201,7 +187,7 @@ TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)
     WithNode(8, false);
     ImmunityEffect bare(8, 1.0f, &table);
     bare.begin();
-    EXPECT_EQ(render.posted.size(), 2u);
+    EXPECT_EQ(Effects().size(), 2u);
     events.clear();
     EXPECT_TRUE(bare.apply());
     EXPECT_TRUE(bare.unapply());
@@ -216,8 +202,8 @@ TEST_F(RenderEffectsTest, ARebuiltObjectShowsAgainAndFadesUp)
     RebuildEffectTimer(5, 2.0f, &table).timerCall();
     EXPECT_EQ(events, (std::vector<std::string>{"node5:got211", "node5:got176"}));
     ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{node}));
-    EXPECT_EQ(render.posted[0]->effectType, 7);
-    EXPECT_FLOAT_EQ(render.posted[0]->effectTime, 2.0f);
+    EXPECT_EQ(Effects()[0]->effectType, 7);
+    EXPECT_FLOAT_EQ(Effects()[0]->effectTime, 2.0f);
 
     WithNode(6, false);
     events.clear();

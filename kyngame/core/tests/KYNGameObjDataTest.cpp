@@ -1,5 +1,5 @@
 #include "../../datacache/tests/DataCacheFakes.h"
-#include "GameObjTestFakes.h"
+#include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"

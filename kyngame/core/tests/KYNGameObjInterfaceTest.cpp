@@ -1,4 +1,4 @@
-#include "GameObjTestFakes.h"
+#include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"

@@ -1,4 +1,4 @@
-#include "GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kynscript/KYNGameObjProxy.h"
 

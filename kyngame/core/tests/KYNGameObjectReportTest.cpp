@@ -1,4 +1,4 @@
-#include "GameObjWorldFixture.h"
+#include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "gamemessages/ChildLoaded.h"
 #include "gamemessages/GetName.h"

@@ -1,4 +1,4 @@
-#include "GameObjTestFakes.h"
+#include "kyngame/testing/GameObjTestFakes.h"
 
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/GetConfigData.h"

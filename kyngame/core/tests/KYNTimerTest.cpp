@@ -1,4 +1,4 @@
-#include "GameObjTestFakes.h"
+#include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/KYNTimer.h"
 #include "kyngame/KYNTimerCallback.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameObjTestFakes.h"
+#include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
@@ -26,20 +26,27 @@ public:
     void CreateDataCache() override {}
 };
 
-// A running game-object interface with its neighbours recorded; objects join it with one test component.
+// A running game-object interface with its neighbours recorded (configuration 0, resources 1, input 2,
+// physics 4, camera 6, sound 7, level 8, network 10, script 11, build mode 13, UI 14, render 15) into one
+// log; objects join it with one test component.
 class GameObjWorldTest : public ::testing::Test
 {
 protected:
     GameObjWorldTest()
-        : config(0), resources(1), physics(4), level(8), network(10), script(11), ui(14), iface(&table)
+        : config(0, nullptr, &log), resources(1, nullptr, &log), input(2, nullptr, &log),
+          physics(4, nullptr, &log), camera(6, nullptr, &log), sound(7, nullptr, &log),
+          level(8, nullptr, &log), network(10, nullptr, &log), script(11, nullptr, &log),
+          bbb(13, nullptr, &log), ui(14, nullptr, &log), render(15, nullptr, &log), iface(&table)
     {
-        for (KYNMainInterface* neighbour : std::initializer_list<KYNMainInterface*>{
-                 &config, &resources, &physics, &level, &network, &script, &ui, &iface})
+        for (KYNMainInterface* neighbour :
+             std::initializer_list<KYNMainInterface*>{&config, &resources, &input, &physics, &camera, &sound,
+                                                      &level, &network, &script, &bbb, &ui, &render, &iface})
         {
             table.RegisterInterface(neighbour);
         }
         iface.Startup();
         LogCapture::Get().Clear();
+        log.Clear();
     }
     ~GameObjWorldTest() override
     {
@@ -93,8 +100,10 @@ protected:
     }
 
     std::vector<std::string> events;
+    InterfaceLog log;
     KYNInterfaceTable table;
-    RecordingInterface config, resources, physics, level, network, script, ui;
+    RecordingInterface config, resources, input, physics, camera, sound, level, network, script, bbb, ui,
+        render;
     WorldTestInterface iface;
     std::map<KYNOBJID, TestComponent*> components;
 };
