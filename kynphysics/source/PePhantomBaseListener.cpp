@@ -47,16 +47,37 @@ const PeUserData* PePhantomBaseListener::Judge(const hkpCollidable& collidable, 
     return record;
 }
 
-template <typename Msg> void PePhantomBaseListener::Send(const PeUserData& record) const
+namespace
+{
+template <typename Msg>
+void SendAs(KYNOBJID target, KYNOBJID reported, const PeUserData& record, const char* function)
+{
+    GameMsgWrapper<Msg> wrapper(target);
+    wrapper.msg.objectID = reported;
+    wrapper.msg.phantomType = static_cast<uint32_t>(record.kind);
+    wrapper.msg.phantomIndex = static_cast<uint32_t>(record.index);
+    wrapper.msg.senderID = reported;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, __FILE__, __LINE__,
+                                                function);
+}
+} // namespace
+
+void PePhantomBaseListener::SendPhantomMessage(bool off, KYNOBJID target, KYNOBJID reported,
+                                               const PeUserData& record, const char* function)
+{
+    if (off)
+        SendAs<OffCollisionPhantom>(target, reported, record, function);
+    else
+        SendAs<CollisionPhantom>(target, reported, record, function);
+}
+
+void PePhantomBaseListener::Send(bool off, const PeUserData& record) const
 {
     const KYNOBJID target = m_notifyOwner ? m_owner : record.objectID;
     const KYNOBJID subject = m_notifyOwner ? record.objectID : m_owner;
-    GameMsgWrapper<Msg> wrapper(target);
-    wrapper.msg.objectID = subject;
-    wrapper.msg.phantomType = static_cast<uint32_t>(record.kind);
-    wrapper.msg.phantomIndex = static_cast<uint32_t>(record.index);
-    wrapper.msg.senderID = subject;
-    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+    SendPhantomMessage(off, target, subject, record,
+                       off ? "PePhantomBaseListener::collidableRemovedCallback"
+                           : "PePhantomBaseListener::collidableAddedCallback");
 }
 
 void PePhantomBaseListener::collidableAddedCallback(const hkpCollidableAddedEvent& event)
@@ -68,7 +89,7 @@ void PePhantomBaseListener::collidableAddedCallback(const hkpCollidableAddedEven
     // Proximity phantoms report themselves.
     if (record == nullptr || record->kind == PeUserData::kProximity)
         return;
-    Send<CollisionPhantom>(*record);
+    Send(false, *record);
     ++m_enterCount;
 }
 
@@ -80,5 +101,5 @@ void PePhantomBaseListener::collidableRemovedCallback(const hkpCollidableRemoved
     const PeUserData* record = Judge(*event.m_collidable, reject);
     if (record == nullptr || record->kind == PeUserData::kProximity)
         return;
-    Send<OffCollisionPhantom>(*record);
+    Send(true, *record);
 }

@@ -385,13 +385,7 @@ float PeRigidBodyBase::GetObjectRadius() const
 
 void PeRigidBodyBase::GetAabb(bool worldSpace, float out[6]) const
 {
-    std::fill(out, out + 6, 0.0f);
-    if (m_body == nullptr || m_body->getShape() == nullptr)
-        return;
-    hkAabb box;
-    m_body->getShape()->getAabb(worldSpace ? m_body->getTransform() : hkTransform::getIdentity(), 0.0f, box);
-    const float corners[6] = {box.m_max.x, box.m_max.y, box.m_max.z, box.m_min.x, box.m_min.y, box.m_min.z};
-    std::copy(corners, corners + 6, out);
+    PeUtilities::GetBodyAabbCorners(m_body, worldSpace, out);
 }
 
 bool CreateRigidBodyFromPhysicsData(hkPackfileData* data, const hkpPhysicsData* physics,

@@ -10,9 +10,11 @@
 #include "platform/physics/hkpGeometryUtility.h"
 #include "platform/physics/hkpListShape.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpTransformShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -233,4 +235,15 @@ const hkpShape* PeUtilities::ScaleShape(const hkpShape* shape, float scale, cons
     default:
         return nullptr;
     }
+}
+
+void PeUtilities::GetBodyAabbCorners(const hkpRigidBody* body, bool worldSpace, float out[6])
+{
+    std::fill(out, out + 6, 0.0f);
+    if (body == nullptr || body->getShape() == nullptr)
+        return;
+    hkAabb box;
+    body->getShape()->getAabb(worldSpace ? body->getTransform() : hkTransform::getIdentity(), 0.0f, box);
+    const float corners[6] = {box.m_max.x, box.m_max.y, box.m_max.z, box.m_min.x, box.m_min.y, box.m_min.z};
+    std::copy(corners, corners + 6, out);
 }

@@ -25,6 +25,10 @@ public:
     uint32_t GetFilterReference() const { return m_filterReference; }
     int32_t GetEnterCount() const { return m_enterCount; }
 
+    // CollisionPhantom (or, with off, OffCollisionPhantom) for the target, naming the reported object and the
+    // record's kind and index; the function names the sending site.
+    static void SendPhantomMessage(bool off, KYNOBJID target, KYNOBJID reported, const PeUserData& record,
+                                   const char* function);
     // The game object's record of a collidable, or null when it is no game object's.
     static const PeUserData* FindUserData(const hkpCollidable& collidable);
 
@@ -32,7 +36,7 @@ private:
     // The record when the collidable counts for this listener; null otherwise. Sets reject when the
     // collidable must stay off the phantom's list.
     const PeUserData* Judge(const hkpCollidable& collidable, bool& reject) const;
-    template <typename Msg> void Send(const PeUserData& record) const;
+    void Send(bool off, const PeUserData& record) const;
 
     KYNOBJID m_owner;
     bool m_notifyOwner;

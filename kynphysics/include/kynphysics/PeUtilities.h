@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class hkpRigidBody;
 class hkpShape;
 
 // Helpers every physics wrapper uses: conversions between engine and kit values, and the placement and
@@ -36,6 +37,9 @@ public:
     // (which may be the given shape itself) and keeps its own reference to the given shape.
     static const hkpShape* TransformAndScaleShape(const hkpShape* shape, float scale,
                                                   const hkTransform& transform);
+    // The body's shape bounds, maximum corner first, at the body's placement or, with the flag clear, at the
+    // identity; zeros without a body or shape.
+    static void GetBodyAabbCorners(const hkpRigidBody* body, bool worldSpace, float out[6]);
     // Takes over the caller's reference to the shape.
     static const hkpShape* WrapShapeInTransform(const hkpShape* shape, const hkTransform& transform);
     // A new scaled shape, or null for kinds that cannot be scaled and hulls that collapse.

@@ -324,3 +324,11 @@ void hkpRigidBody::applyVelocityLimits()
     if (angular.length2() > m_maxAngularVelocity * m_maxAngularVelocity)
         m_body->setAngularVelocity(angular * (m_maxAngularVelocity / angular.length()));
 }
+
+void hkpRigidBody::setTriggerVolume(hkpTriggerVolume* volume)
+{
+    m_triggerVolume = volume;
+    const int flags = m_body->getCollisionFlags();
+    m_body->setCollisionFlags(volume != nullptr ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                                : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}

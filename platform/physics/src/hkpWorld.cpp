@@ -283,6 +283,7 @@ void hkpWorld::addEntity(hkpRigidBody* body)
     attachBody(body);
     body->activate();
     refreshAllPhantoms();
+    refreshTriggers();
     runDeferred();
 }
 
@@ -298,6 +299,7 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
     // The phantoms see the body go while it is still in the world.
     ++m_phantomCallbackDepth;
     endOverlapsWith(body->getCollidable());
+    endTriggerOverlapsWith(body);
     --m_phantomCallbackDepth;
     m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
     detachBody(body);
@@ -362,6 +364,8 @@ void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body)
     if (active)
         body->activate();
     refreshAllPhantoms();
+    refreshTriggers();
+    refreshTriggers();
     runDeferred();
 }
 
@@ -387,8 +391,9 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();
-    // Phantoms hear of what moved inside the step.
+    // Phantoms and trigger volumes hear of what moved inside the step.
     refreshAllPhantoms();
+    refreshTriggers();
     m_simulating = false;
     ++m_stepCount;
     applyBorderBehaviour();

@@ -1,5 +1,6 @@
 #include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpTriggerVolume.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <algorithm>
@@ -169,4 +170,74 @@ void hkpWorld::refreshAllPhantoms()
     for (hkpPhantom* phantom : phantoms)
         syncPhantom(phantom);
     --m_phantomCallbackDepth;
+}
+
+void hkpWorld::refreshTriggers()
+{
+    std::vector<hkpTriggerVolume*> volumes;
+    for (hkpRigidBody* body : m_bodies)
+    {
+        if (body->getTriggerVolume() != nullptr)
+            volumes.push_back(body->getTriggerVolume());
+    }
+    if (volumes.empty())
+        return;
+    ++m_phantomCallbackDepth;
+    for (hkpTriggerVolume* volume : volumes)
+    {
+        volume->addReference();
+        hkpRigidBody* trigger = volume->getTriggerBody();
+        const hkAabb box = BoundsOf(*trigger);
+        std::vector<hkpRigidBody*> now;
+        for (hkpRigidBody* body : m_bodies)
+        {
+            if (body != trigger && body->getShape() != nullptr && Overlap(BoundsOf(*body), box) &&
+                filterPair(*trigger, *body))
+                now.push_back(body);
+        }
+        // The list is up to date before each event, leaves first.
+        const std::vector<hkpRigidBody*> before = volume->m_overlappingBodies;
+        for (hkpRigidBody* body : before)
+        {
+            if (std::find(now.begin(), now.end(), body) != now.end())
+                continue;
+            auto& list = volume->m_overlappingBodies;
+            list.erase(std::find(list.begin(), list.end(), body));
+            volume->leaveEvent(body);
+        }
+        for (hkpRigidBody* body : now)
+        {
+            if (volume->isOverlapping(body))
+                continue;
+            volume->m_overlappingBodies.push_back(body);
+            volume->enterEvent(body);
+        }
+        volume->removeReference();
+    }
+    --m_phantomCallbackDepth;
+}
+
+void hkpWorld::endTriggerOverlapsWith(hkpRigidBody* leaving)
+{
+    for (hkpRigidBody* body : m_bodies)
+    {
+        hkpTriggerVolume* volume = body->getTriggerVolume();
+        if (volume == nullptr)
+            continue;
+        auto& list = volume->m_overlappingBodies;
+        if (body == leaving)
+        {
+            // The trigger itself goes: everything inside leaves it.
+            const std::vector<hkpRigidBody*> inside = list;
+            list.clear();
+            for (hkpRigidBody* other : inside)
+                volume->leaveEvent(other);
+            continue;
+        }
+        const auto found = std::find(list.begin(), list.end(), leaving);
+        if (found == list.end())
+            continue;
+        list.erase(found);
+        volume->leaveEvent(leaving);
+    }
 }

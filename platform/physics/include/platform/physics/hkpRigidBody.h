@@ -9,6 +9,7 @@
 
 class btCollisionShape;
 class btRigidBody;
+class hkpTriggerVolume;
 
 // A rigid body over a Bullet body: motion type, quality, mass, material, damping, gravity factor and velocity
 // limits; placement and velocities.
@@ -70,6 +71,10 @@ public:
     // The body's shape bounds at its placement, the convex radius included.
     void getAabb(hkAabb& out) const;
 
+    // The trigger volume watching this body (not owned); other bodies pass through a trigger body.
+    hkpTriggerVolume* getTriggerVolume() const { return m_triggerVolume; }
+    void setTriggerVolume(hkpTriggerVolume* volume);
+
     // Inside the stand-in only.
     btRigidBody* getBulletBody() const { return m_body.get(); }
     // Velocity limits and gravity, applied by the world around its Bullet step.
@@ -96,4 +101,5 @@ private:
     float m_maxLinearVelocity;
     float m_maxAngularVelocity;
     hkVector4 m_worldGravity;
+    hkpTriggerVolume* m_triggerVolume = nullptr;
 };

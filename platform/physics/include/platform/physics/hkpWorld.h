@@ -100,6 +100,9 @@ private:
     void syncPhantom(hkpPhantom* phantom);
     void syncPair(hkpPhantom* phantom, const hkpCollidable* other, bool overlapping);
     void endOverlapsWith(const hkpCollidable* collidable);
+    // Trigger volumes: the bodies overlapping each trigger body, and the body that leaves the world.
+    void refreshTriggers();
+    void endTriggerOverlapsWith(hkpRigidBody* body);
     void runDeferred();
 
     hkpWorldCinfo m_info;
