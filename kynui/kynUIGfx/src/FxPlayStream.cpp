@@ -21,6 +21,13 @@ FxPlayStream::FxPlayStream(GFxLoader& loader, const char* path, const SystemCloc
     m_lastAdvanceTime = static_cast<uint32_t>(m_clock.ReadMilliseconds());
 }
 
+void FxPlayStream::SetRenderConfig(GFxRenderConfigPtr config)
+{
+    m_renderConfig = std::move(config);
+    if (m_movie != nullptr)
+        m_movie->SetRenderConfig(m_renderConfig);
+}
+
 FxPlaybackManager* FxPlayStream::Player() const
 {
     const std::shared_ptr<FxPlaybackManager* const> player = m_player.lock();

@@ -6,6 +6,8 @@
 #include "kynresmgr2/testing/ResMgrFileDouble.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiCamera.h"
+#include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/system/ManualClock.h"
@@ -315,6 +317,44 @@ TEST_F(Player, TheDeviceStateBlockGoesWithTheDeviceAndStreamsNeverKeepIt)
     manager.reset();
     EXPECT_EQ(0u, DrawFrame({hud, sign}, false));
     EXPECT_FALSE(hud->SetRenderTexture(32, 32, false, true));
+}
+
+TEST_F(Player, EachDrawCarriesItsStreamsEdgeAntiAliasingAndCurveError)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    auto& backend = static_cast<NiRecordingBackend&>(renderer->GetBackend());
+    struct Case
+    {
+        bool antialias;
+        float edgeAA;
+    };
+    for (const Case& c : {Case{true, 1.0f}, Case{false, 0.0f}})
+    {
+        SCOPED_TRACE(c.antialias);
+        FxPlayStreamPtr hud = manager->CreatePlayStream("ui/hud.lua", c.antialias, false);
+        ASSERT_NE(nullptr, hud);
+        EXPECT_EQ(manager->GetRenderConfig(c.antialias), hud->GetMovie()->GetRenderConfig());
+        backend.ClearTrace();
+        renderer->BeginFrame();
+        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        hud->Render(false, false);
+        const std::vector<const NiRecordingBackend::Call*> draws = backend.GetDraws();
+        ASSERT_FALSE(draws.empty());
+        for (const NiRecordingBackend::Call* draw : draws)
+        {
+            const auto* edgeAA = NiDynamicCast<NiFloatExtraData>(
+                draw->m_pkGeometry->GetExtraData(GRenderer::kEdgeAAExtraData));
+            const auto* curve = NiDynamicCast<NiFloatExtraData>(
+                draw->m_pkGeometry->GetExtraData(GRenderer::kCurveErrorExtraData));
+            ASSERT_NE(nullptr, edgeAA);
+            ASSERT_NE(nullptr, curve);
+            EXPECT_EQ(c.edgeAA, edgeAA->GetValue());
+            EXPECT_EQ(2.0f, curve->GetValue());
+        }
+        renderer->EndUsingRenderTargetGroup();
+        renderer->EndFrame();
+        renderer->DisplayFrame();
+    }
 }
 
 TEST_F(Player, TheLocalesFontMovieJoinsTheFontLibraryAndFontNamesAreMapped)

@@ -140,6 +140,7 @@ GFxMovieViewPtr GFxLoader::CreateInstance(const GFxMovieDef& movie) const
     if (!view->IsValid())
         return nullptr;
     view->SetTranslator(m_translator);
+    view->SetRenderConfig(m_renderConfig);
     view->SetFSCommandHandler(m_fsCommand);
     view->SetExternalInterface(m_external);
     return view;

@@ -4,6 +4,7 @@
 
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiDynamicTexture.h"
+#include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiTexturingProperty.h"
@@ -87,6 +88,7 @@ bool GRenderer::SetDependentVideoMode(NiRenderer* renderer)
 void GRenderer::ResetVideoMode()
 {
     m_renderer = nullptr;
+    m_lastDrawn.clear();
     m_glyphs->Clear();
     m_images.clear();
 }
@@ -117,6 +119,7 @@ void GRenderer::Draw(const GFxMovieView& view)
     const float bufferWidth = static_cast<float>(view.GetBufferWidth());
     const float bufferHeight = static_cast<float>(view.GetBufferHeight());
     const GFxMovieInfo& info = view.GetMovieInfo();
+    m_lastDrawn.clear();
     if (m_renderer == nullptr || bufferWidth <= 0 || bufferHeight <= 0 || vw <= 0 || vh <= 0 ||
         info.width <= 0 || info.height <= 0)
         return;
@@ -211,8 +214,16 @@ void GRenderer::Draw(const GFxMovieView& view)
     NiZBufferPropertyPtr noDepth = new NiZBufferProperty;
     noDepth->SetZBufferTest(false);
     noDepth->SetZBufferWrite(false);
+    const GFxRenderConfig* config = view.GetRenderConfig();
     for (Batch& batch : batches)
     {
+        if (config != nullptr)
+        {
+            const bool edgeAA = (config->GetRenderFlags() & GFxRenderConfig::RF_EdgeAA) != 0;
+            batch.quads->AddExtraData(kEdgeAAExtraData, new NiFloatExtraData(edgeAA ? 1.0f : 0.0f));
+            batch.quads->AddExtraData(kCurveErrorExtraData,
+                                      new NiFloatExtraData(config->GetMaxCurvePixelError()));
+        }
         batch.quads->AttachProperty(blend);
         batch.quads->AttachProperty(noDepth);
         if (batch.texture != nullptr)
@@ -220,6 +231,7 @@ void GRenderer::Draw(const GFxMovieView& view)
         batch.quads->UpdateProperties();
         batch.quads->Update(0.0f);
         m_renderer->RenderImmediate(batch.quads);
+        m_lastDrawn.push_back(batch.quads);
     }
     if (m_stats != nullptr)
         m_stats->Add(m_renderer->GetDrawCount() - draws, m_renderer->GetTriangleCount() - triangles, 0);

@@ -29,7 +29,8 @@ public:
     // through the player each time and keeps none of them, so a stream that outlives its player draws
     // nothing, and one drawn while the device is lost finds no block rather than a stale one.
     void SetPlayer(std::weak_ptr<FxPlaybackManager* const> player) { m_player = std::move(player); }
-    void SetRenderConfig(GFxRenderConfigPtr config) { m_renderConfig = std::move(config); }
+    // The configuration the movie draws with (the player's with or without edge anti-aliasing).
+    void SetRenderConfig(GFxRenderConfigPtr config);
     const GFxRenderConfigPtr& GetRenderConfig() const { return m_renderConfig; }
     // Draws to the screen; a width or height of 0 or less takes the movie's native size. Drops any texture.
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent);

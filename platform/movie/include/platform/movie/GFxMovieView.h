@@ -6,6 +6,7 @@
 #include "platform/movie/GFxExternalInterface.h"
 #include "platform/movie/GFxFSCommandHandler.h"
 #include "platform/movie/GFxLog.h"
+#include "platform/movie/GFxRenderConfig.h"
 #include "platform/movie/GFxTranslator.h"
 #include "platform/movie/MovieHeap.h"
 
@@ -89,6 +90,9 @@ public:
     const std::string& GetName() const { return m_name; }
 
     void SetTranslator(GFxTranslatorPtr translator) { m_translator = std::move(translator); }
+    // How the kit renderer draws this view (edge anti-aliasing, curve error); null draws with neither.
+    void SetRenderConfig(GFxRenderConfigPtr config) { m_renderConfig = std::move(config); }
+    const GFxRenderConfigPtr& GetRenderConfig() const { return m_renderConfig; }
     void SetFSCommandHandler(GFxFSCommandHandlerPtr handler) { m_fsCommand = std::move(handler); }
     void SetExternalInterface(GFxExternalInterfacePtr handler) { m_external = std::move(handler); }
     // The reply of the ExternalInterface call being handled.
@@ -150,6 +154,7 @@ private:
     int m_internalRef = -1;
     GFxMovieInfo m_info;
     GFxTranslatorPtr m_translator;
+    GFxRenderConfigPtr m_renderConfig;
     GFxFSCommandHandlerPtr m_fsCommand;
     GFxExternalInterfacePtr m_external;
     GFxValue m_externalReply;

@@ -9,8 +9,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class GFxMovieView;
+class NiScreenElements;
 class NiRenderer;
 class MovieGlyphCache;
 
@@ -20,6 +22,12 @@ class MovieGlyphCache;
 class GRenderer
 {
 public:
+    // Extra data every geometry the kit renderer draws carries from its view's render configuration: 1 for
+    // edge anti-aliasing asked, 0 for not, and the largest curve error in pixels. Every shape of a script
+    // movie is a rectangle, so neither changes the pixels here; a backend that smooths edges reads them.
+    static constexpr const char* kEdgeAAExtraData = "GFxEdgeAA";
+    static constexpr const char* kCurveErrorExtraData = "GFxMaxCurvePixelError";
+
     GRenderer();
     explicit GRenderer(NiRenderer& renderer);
     ~GRenderer();
@@ -39,6 +47,9 @@ public:
     void SetImageLoader(GFxImageLoaderPtr loader) { m_imageLoader = std::move(loader); }
 
     void Draw(const GFxMovieView& view);
+    // The geometries of the last view drawn, kept until the next one draws or the device goes, so a
+    // renderer's draw records of it stay readable.
+    const std::vector<NiPointer<NiScreenElements>>& GetLastDrawn() const { return m_lastDrawn; }
     // Forgets the device and what was uploaded to it (a device loss); nothing draws until it is tied again.
     void ResetVideoMode();
     // Releases what the renderer holds of the device at shutdown.
@@ -54,4 +65,5 @@ private:
     GFxImageLoaderPtr m_imageLoader;
     std::map<std::string, NiTexturePtr> m_images;
     std::unique_ptr<MovieGlyphCache> m_glyphs;
+    std::vector<NiPointer<NiScreenElements>> m_lastDrawn;
 };
