@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build="${KYN_BUILD_DIR:-$root/build}"
-jobs=$(nproc)
+jobs="${KYN_JOBS:-$(nproc)}"
 
 bash scripts/deps.sh >/dev/null
 
