@@ -6,29 +6,20 @@ set(KYN_WARNINGS -Wall -Wextra)
 # What every test program runs with; in a sanitizer build undefined behaviour fails the test that meets it
 # instead of only printing a line.
 set(KYN_TEST_ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-set(KYN_GL_TEST_ENVIRONMENT)
 if(KYN_SANITIZE)
   # A number from a script or a file converted beyond an integer's range is undefined behaviour too.
   add_compile_options(-fsanitize=float-cast-overflow)
   list(APPEND KYN_TEST_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   # Leaks of system libraries' own process-lifetime blocks, named one by one in the file.
   list(APPEND KYN_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/LeakSanitizer.supp")
-  # Test programs that open GL keep the GL driver loaded until they end: Mesa's EGL vendor library and its DRI
-  # driver (one file under every driver's name). SDL unloads both when its video ends; LeakSanitizer, which
-  # looks at exit, then finds the blocks the driver keeps for itself unreachable, and as the frames that made
-  # them belong to no loaded module no suppression can name them. Kept loaded, those blocks stay reachable
-  # from the driver, so every leak report left is one of ours.
+  # Every test program keeps the GL driver loaded to its end (see tools/testing/KeepGLDriverLoaded.cpp).
   find_file(KYN_GL_EGL_VENDOR libEGL_mesa.so.0 PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH)
   find_file(KYN_GL_DRI_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH)
   if(KYN_GL_EGL_VENDOR AND KYN_GL_DRI_DRIVER)
-    set(_preload ${KYN_GL_EGL_VENDOR}:${KYN_GL_DRI_DRIVER})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # GCC's shared sanitizer runtime must come first of all libraries.
-      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE _asan
-                      OUTPUT_STRIP_TRAILING_WHITESPACE)
-      set(_preload ${_asan}:${_preload})
-    endif()
-    set(KYN_GL_TEST_ENVIRONMENT "LD_PRELOAD=${_preload}")
+    add_library(kyn_keep_gl_driver OBJECT ${CMAKE_CURRENT_LIST_DIR}/../tools/testing/KeepGLDriverLoaded.cpp)
+    target_compile_definitions(kyn_keep_gl_driver PRIVATE KYN_GL_EGL_VENDOR="${KYN_GL_EGL_VENDOR}"
+                               KYN_GL_DRI_DRIVER="${KYN_GL_DRI_DRIVER}")
+    target_link_libraries(kyn_keep_gl_driver PUBLIC ${CMAKE_DL_LIBS})
   endif()
 endif()
 
@@ -46,11 +37,11 @@ function(kyn_library name)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
 endfunction()
 
-# kyn_tests(name SOURCES ... DEPS ... [PROPERTIES ...] [OPENS_GL]): a GoogleTest executable whose cases
-# CTest lists one by one, each with the given test properties (e.g. FIXTURES_REQUIRED). Tests run with their
-# fixtures folder as working dir; OPENS_GL for a program whose tests open GL.
+# kyn_tests(name SOURCES ... DEPS ... [PROPERTIES ...]): a GoogleTest executable whose cases
+# CTest lists one by one, each with the given test properties (e.g. FIXTURES_REQUIRED).
+# Tests run with their fixtures folder as working dir.
 function(kyn_tests name)
-  cmake_parse_arguments(A "OPENS_GL" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   if(NOT KYN_BUILD_TESTS)
     return()
   endif()
@@ -61,10 +52,10 @@ function(kyn_tests name)
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
-  set(_env ${KYN_TEST_ENVIRONMENT})
-  if(A_OPENS_GL)
-    list(APPEND _env ${KYN_GL_TEST_ENVIRONMENT})
+  if(TARGET kyn_keep_gl_driver)
+    target_link_libraries(${name} PRIVATE kyn_keep_gl_driver)
   endif()
+  set(_env ${KYN_TEST_ENVIRONMENT})
   # Every case runs through "cmake -E env" with the variables: tests discovered at test time get their
   # properties as one flat list, in which an ENVIRONMENT of several variables kept only the first.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${_env}")
@@ -102,21 +93,17 @@ function(kyn_benchmark_runner)
   add_custom_target(run_benchmarks ${_commands} DEPENDS ${_benchmarks} USES_TERMINAL VERBATIM)
 endfunction()
 
-# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...] [TESTS_OPEN_GL]):
-# a module folder whose every .cpp outside tests/, bench/ and fuzz/ makes the library and whose
+# kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...]): a module
+# folder whose every .cpp outside tests/, bench/ and fuzz/ makes the library and whose
 # tests/*.cpp make <name>_tests. New files need no edit here.
 function(kyn_module name)
-  cmake_parse_arguments(A "TESTS_OPEN_GL" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;TEST_PROPERTIES" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _src EXCLUDE REGEX "/(tests|bench|fuzz)/")
   kyn_library(${name} SOURCES ${_src} PUBLIC_DEPS ${A_PUBLIC_DEPS} PRIVATE_DEPS ${A_PRIVATE_DEPS})
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_tests)
-    set(_gl)
-    if(A_TESTS_OPEN_GL)
-      set(_gl OPENS_GL)
-    endif()
-    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES} ${_gl})
+    kyn_tests(${name}_tests SOURCES ${_tests} DEPS ${name} ${A_TEST_DEPS} PROPERTIES ${A_TEST_PROPERTIES})
   endif()
 endfunction()
 
