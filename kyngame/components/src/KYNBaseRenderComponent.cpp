@@ -1,6 +1,9 @@
 #include "kyngame/KYNBaseRenderComponent.h"
 
 #include "ComponentMessages.h"
+#include "kyngame/BBBMsg2003.h"
+#include "kyngame/CameraGetTransformMsg.h"
+#include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/RenderNodeEffectMsg.h"
 
@@ -8,7 +11,13 @@
 #include "gamemessages/DetachRenderEffect.h"
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetNode.h"
+#include "gamemessages/GetOverridePickType.h"
+#include "gamemessages/GetPriorityPickListType.h"
 #include "gamemessages/SetVisible.h"
+#include "kynlevel/KYNLevel.h"
+
+#include <algorithm>
+#include <cmath>
 
 KYNBaseRenderComponent::KYNBaseRenderComponent(KYNInterfaceTable* table) : mTable(table) {}
 
@@ -40,14 +49,123 @@ bool KYNBaseRenderComponent::msgDetachRenderEffect(GameMessageBase& message)
 
 bool KYNBaseRenderComponent::msgSetVisible(GameMessageBase& message)
 {
-    mHidden = !static_cast<SetVisible&>(message).visible;
+    mManuallyHidden = !static_cast<SetVisible&>(message).visible;
     return true;
 }
 
-bool KYNBaseRenderComponent::IsShown() const
+bool KYNBaseRenderComponent::IsRenderVisible() const
 {
-    const bool removedFromWorld = GetOwner() != nullptr && GetOwner()->GetObjectWorldState() == 2;
-    return !mHidden && !mBeyondDrawDistance && !mOutOfScope && !removedFromWorld;
+    const bool inInventory = GetOwner() != nullptr && GetOwner()->GetObjectWorldState() == 2;
+    return !mManuallyHidden && !mGhostHidden && !mCullingHidden && !inInventory;
+}
+
+int32_t KYNBaseRenderComponent::GetObjectPickListType()
+{
+    constexpr int32_t kGeneric = 0;
+    constexpr int32_t kEnemy = 7;
+    constexpr int32_t kBuildMode = 10;
+    constexpr int32_t kInteractive = 14;
+    constexpr int32_t kReportingOnly = 20;
+    constexpr int32_t kOther = 22;
+    constexpr float kBuildModePriority = 0.45f;
+    if (KYNLevel::IsQMActive())
+    {
+        mPickType = kGeneric;
+        mPickable = true;
+        return kGeneric;
+    }
+    if (mUIObject)
+    {
+        mPickable = true;
+        return kInteractive;
+    }
+    KYNGameObject* owner = GetOwner();
+    if (owner != nullptr && owner->IsLocalPlayer())
+    {
+        mPickable = false;
+        return -1;
+    }
+    GetPriorityPickListType claimed;
+    claimed.ePickType = -1;
+    if (owner != nullptr)
+    {
+        owner->iSendMessage(claimed);
+    }
+    int32_t type = claimed.ePickType;
+    if (claimed.fCurrentPickTypePriority < kBuildModePriority)
+    {
+        BBBMsg2003 building;
+        TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_BBB, &building, KYN_MSG_SITE);
+        if (building.field1)
+        {
+            type = kBuildMode;
+        }
+    }
+    if ((type == -1 || type == kEnemy) && owner != nullptr)
+    {
+        GetOverridePickType overridden;
+        if (owner->iSendMessage(overridden) > 0)
+        {
+            type = overridden.ePickType;
+        }
+    }
+    mPickable = type != -1;
+    if (type == -1)
+    {
+        type = kReportingOnly;
+        if (mHasInteractiveFlashTexture)
+        {
+            mPickable = true;
+            type = kOther;
+        }
+    }
+    return type;
+}
+
+void KYNBaseRenderComponent::DoCameraProximityFade(float* fade)
+{
+    if (fade == nullptr || mMainNode == nullptr)
+    {
+        return;
+    }
+    // Only the camera that follows a target answers; the others leave the object as it is.
+    CameraMsg3020 limit;
+    limit.cameraID = BaseCameraMessage::kActiveCamera;
+    if (!TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_CAMERA, &limit, KYN_MSG_SITE))
+    {
+        return;
+    }
+    const bool local = GetOwner() != nullptr && GetOwner()->IsLocalPlayer();
+    const float nearDistance = local ? 1.25f : 2.75f;
+    const float farDistance = local ? 5.5f : 15.0f;
+    // Measured from about head height, so that a camera looking over the object's shoulder counts as near.
+    NiPoint3 reference = mMainNode->GetTranslate();
+    reference.y += 3.5f;
+    CameraGetTransformMsg camera;
+    camera.cameraID = BaseCameraMessage::kActiveCamera;
+    TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_CAMERA, &camera, KYN_MSG_SITE);
+    float squared = (camera.transform.m_Translate - reference).SqrLength();
+    if (squared > limit.field1)
+    {
+        squared = farDistance * farDistance;
+    }
+    float value = 1.0f;
+    if (squared < nearDistance * nearDistance)
+    {
+        value = 0.0f;
+    }
+    else if (squared < farDistance * farDistance)
+    {
+        value = std::max(0.0f, 0.9f - (farDistance - std::sqrt(squared)) / (farDistance - nearDistance));
+    }
+    if (std::fabs(value - *fade) > 0.00001f)
+    {
+        *fade = value;
+        AttachRenderEffect transparency;
+        transparency.effectType = 2;
+        transparency.alpha = value;
+        DoAttachEffect(transparency);
+    }
 }
 
 void KYNBaseRenderComponent::Deliver(const RenderNodeEffectMsg& effect, NiNode* node)

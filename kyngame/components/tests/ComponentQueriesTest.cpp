@@ -84,7 +84,7 @@ TEST_F(ComponentQueriesTest, AnItemAsksToBePickedByHowItWasRegistered)
     }
 }
 
-TEST_F(ComponentQueriesTest, TheRenderComponentAnswersEffectRequestsAndSaysWhetherItIsShown)
+TEST_F(ComponentQueriesTest, TheRenderComponentAnswersEffectRequestsAndSaysWhetherItIsVisible)
 {
     auto object = Make(1);
     KYNBaseRenderComponent& renderer = Start(*object, std::make_unique<KYNBaseRenderComponent>(&table));
@@ -92,7 +92,7 @@ TEST_F(ComponentQueriesTest, TheRenderComponentAnswersEffectRequestsAndSaysWheth
     renderer.SetMainNode(main);
     KYNGameObject* entered = Enter(std::move(object));
     renderer.OnEnterScope();
-    EXPECT_TRUE(renderer.IsShown());
+    EXPECT_TRUE(renderer.IsRenderVisible());
 
     AttachRenderEffect attach;
     attach.effectType = 1;
@@ -107,19 +107,19 @@ TEST_F(ComponentQueriesTest, TheRenderComponentAnswersEffectRequestsAndSaysWheth
     SetVisible hide;
     hide.visible = false;
     entered->iSendMessage(hide);
-    EXPECT_FALSE(renderer.IsShown());
+    EXPECT_FALSE(renderer.IsRenderVisible());
     SetVisible show;
     show.visible = true;
     entered->iSendMessage(show);
-    renderer.SetBeyondDrawDistance(true);
-    EXPECT_FALSE(renderer.IsShown());
-    renderer.SetBeyondDrawDistance(false);
+    renderer.SetCullingHidden(true);
+    EXPECT_FALSE(renderer.IsRenderVisible());
+    renderer.SetCullingHidden(false);
     renderer.OnLeaveScope();
-    EXPECT_FALSE(renderer.IsShown());
+    EXPECT_FALSE(renderer.IsRenderVisible());
     renderer.OnEnterScope();
     ChangeObjectWorldState removed;
     removed.newState = static_cast<decltype(removed.newState)>(2);
     entered->iSendMessage(removed);
-    EXPECT_FALSE(renderer.IsShown());
+    EXPECT_FALSE(renderer.IsRenderVisible());
 }
 } // namespace

@@ -47,11 +47,26 @@ public:
     size_t GetPendingEffectCount() const { return mPendingEffects.size(); }
     float GetRememberedAlpha() const { return mRememberedAlpha; }
 
-    // Shown unless hidden, beyond its draw distance, out of scope or in object world state 2.
-    bool IsShown() const;
-    void SetBeyondDrawDistance(bool beyond) { mBeyondDrawDistance = beyond; }
-    void OnEnterScope() override { mOutOfScope = false; }
-    void OnLeaveScope() override { mOutOfScope = true; }
+    // Shown unless hidden by SetVisible, out of network scope, hidden by its culling group's distance or in
+    // the inventory (object world state 2).
+    bool IsRenderVisible() const;
+    void SetCullingHidden(bool hidden) { mCullingHidden = hidden; }
+    void OnEnterScope() override { mGhostHidden = false; }
+    void OnLeaveScope() override { mGhostHidden = true; }
+
+    // The pick list the object belongs in, decided afresh: the editor's generic list, the UI scenes' list,
+    // none for the local player, else what the object's components claim (build mode's list below priority
+    // 0.45, an override for none and for enemies), and the reporting-only or the Flash list when nobody
+    // claims it.
+    int32_t GetObjectPickListType();
+    bool IsPickable() const { return mPickable; }
+    int32_t GetPickType() const { return mPickType; }
+    void SetUIObject(bool uiObject) { mUIObject = uiObject; }
+    void SetHasInteractiveFlashTexture(bool interactive) { mHasInteractiveFlashTexture = interactive; }
+
+    // Makes the model transparent as the camera comes close, so that it does not fill the view; fade is the
+    // caller's current value, replaced (and a transparency effect attached) when it changes.
+    void DoCameraProximityFade(float* fade);
 
 private:
     void Deliver(const RenderNodeEffectMsg& effect, NiNode* node);
@@ -67,7 +82,11 @@ private:
     std::vector<std::unique_ptr<RenderNodeEffectMsg>> mPendingEffects;
     float mRememberedAlpha = 0.0f;
     KYNOBJID mOverheadIconID = 0;
-    bool mHidden = false;
-    bool mBeyondDrawDistance = false;
-    bool mOutOfScope = false;
+    bool mManuallyHidden = false;
+    bool mCullingHidden = false;
+    bool mGhostHidden = false;
+    bool mUIObject = false;
+    bool mPickable = true;
+    bool mHasInteractiveFlashTexture = false;
+    int32_t mPickType = -1;
 };
