@@ -27,6 +27,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemFolders.h"
+#include "platform/window/SDLInputDevices.h"
 #include "platform/window/SDLWindow.h"
 
 #include <cstdio>
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     bool windowOpen = false;
 
     KYNClientShell::Hooks hooks;
-    hooks.createInterface = [&frameTimer](int32_t id) -> std::unique_ptr<KYNMainInterface>
+    hooks.createInterface = [&frameTimer, &window](int32_t id) -> std::unique_ptr<KYNMainInterface>
     {
         if (id == KYN_INTERFACE_CONFIG)
         {
@@ -127,8 +128,9 @@ int main(int argc, char** argv)
         }
         if (id == KYN_INTERFACE_INPUT)
         {
+            // The window opens after the interfaces are made; the devices look it up as they run.
             return std::make_unique<KYNInputInterface>(GetKYNInterfaceTable(),
-                                                       [] { SDLWindow::RequestQuit(); });
+                                                       std::make_unique<SDLInputDevices>(window));
         }
         if (id == KYN_INTERFACE_LEVEL)
         {

@@ -6,6 +6,10 @@
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6007.h"
 #include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6010.h"
+#include "kyninput/InputMsg6011.h"
+#include "kyninput/InputMsg6012.h"
+#include "kyninput/InputMsg6014.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/InputMsg6020.h"
 #include "kyninput/InputMsg6025.h"
@@ -16,10 +20,15 @@
 #include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/ResumeAllInputMsg.h"
 #include "kyninput/SendWMCharMsg.h"
+#include "kyninput/SetDoubleClickMsg.h"
 #include "kyninput/SetWindowHasFocusMsg.h"
+#include "kyninput/ShowCursorMsg.h"
 #include "kyninput/SuspendAllInputMsg.h"
 #include "kyninput/UnregisterInputListenerMsg.h"
+#include "kyninput/UpdateCursorLockMsg.h"
+#include "kyninput/UpdateInputMsg.h"
 
+#include "client/GetCfgDataMsg.h"
 #include "kynaudio/SoundMsg13033.h"
 #include "kynaudio/SoundMsg13034.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -33,10 +42,11 @@ namespace
 constexpr uint8_t kLeftAlt = 56;
 constexpr uint8_t kRightAlt = 184;
 constexpr uint8_t kF4 = 62;
+constexpr int32_t kMaxCursorCounterSteps = 256;
 } // namespace
 
-KYNInputInterface::KYNInputInterface(KYNInterfaceTable& table, std::function<void()> requestQuit)
-    : m_table(table), m_requestQuit(std::move(requestQuit))
+KYNInputInterface::KYNInputInterface(KYNInterfaceTable& table, std::unique_ptr<InputDevices> devices)
+    : m_table(table), m_devices(std::move(devices)), m_device(table, m_devices.get())
 {
 }
 
@@ -44,18 +54,100 @@ KYNInputInterface::~KYNInputInterface() = default;
 
 void KYNInputInterface::Startup()
 {
+    // Read as the settings hold it; the mouse is opened the same way windowed or not.
+    GetCfgDataMsg windowed;
+    windowed.cfgData.SetBool(u"WINDOWED", true);
+    m_table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &windowed, KYN_MSG_SITE);
+    m_windowed = windowed.cfgData.GetBool(u"WINDOWED");
+    m_device.CreateMouse();
+    m_cursorShown = true;
     m_hasFocus = true;
     m_inputSuspended = false;
     m_stopRequested = false;
+    m_haveClipRect = m_devices != nullptr && m_devices->GetCursorClipRect(m_savedClipRect);
     m_bindings.BuildTables();
     m_sinks.clear();
 }
 
-void KYNInputInterface::Run(uint32_t, float)
+void KYNInputInterface::Run(uint32_t, float frameTime)
 {
     m_hoverInRange = false;
     m_pickHandled = false;
     m_objectUnderCursor = 0;
+    m_device.UpdateTimers(frameTime);
+    for (InputEvent* sink : m_sinks)
+    {
+        if (sink != nullptr && sink->m_controlsCursor)
+        {
+            ShowCursor(sink->m_cursorVisible);
+            break;
+        }
+    }
+}
+
+void KYNInputInterface::ShowCursor(bool show)
+{
+    if (show == m_cursorShown)
+    {
+        return;
+    }
+    if (m_devices != nullptr)
+    {
+        // The system keeps a display counter: shown while it is 0 or more.
+        // Bounded, so a counter that never moves cannot hang the frame.
+        for (int32_t step = 0; step < kMaxCursorCounterSteps; ++step)
+        {
+            const int32_t counter = m_devices->ShowSystemCursor(show);
+            if (show ? counter >= 0 : counter < 0)
+            {
+                break;
+            }
+        }
+    }
+    m_cursorShown = show;
+}
+
+void KYNInputInterface::CenterCursor()
+{
+    InputDevices::Rect client;
+    if (m_devices == nullptr || !m_devices->GetClientRect(client))
+    {
+        return;
+    }
+    int32_t x = client.left + (client.right - client.left) / 2;
+    int32_t y = client.top + (client.bottom - client.top) / 2;
+    if (m_devices->ClientToScreen(x, y))
+    {
+        m_devices->SetCursorScreenPosition(x, y);
+    }
+}
+
+void KYNInputInterface::SetCursorPosition(int32_t x, int32_t y)
+{
+    m_device.SetCursorX(x);
+    m_device.SetCursorY(y);
+    if (m_devices == nullptr)
+    {
+        return;
+    }
+    int32_t screenX = x;
+    int32_t screenY = y;
+    InputDevices::Rect client;
+    if (m_devices->GetClientRect(client) && !m_devices->ClientToScreen(screenX, screenY))
+    {
+        screenX = x;
+        screenY = y;
+    }
+    m_devices->SetCursorScreenPosition(screenX, screenY);
+}
+
+void KYNInputInterface::UpdateCursorLock(bool lock)
+{
+    // The cursor is never clipped to the window; unlocking puts back what the desktop had at start-up.
+    if (!lock && m_haveClipRect)
+    {
+        m_devices->SetCursorClipRect(m_savedClipRect);
+    }
 }
 
 void KYNInputInterface::Shutdown()
@@ -209,9 +301,9 @@ void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool 
     {
         m_altDown = false;
     }
-    else if (type == InputEventType::KeyPressed && code == kF4 && m_altDown && m_requestQuit)
+    else if (type == InputEventType::KeyPressed && code == kF4 && m_altDown && m_devices != nullptr)
     {
-        m_requestQuit();
+        m_devices->RequestQuit();
     }
 
     const bool skipActionPress = type == InputEventType::KeyPressed && isRepeat;
@@ -283,6 +375,9 @@ bool KYNInputInterface::iSendMessage(BaseMessage* message)
     }
     switch (message->msgID)
     {
+    case UpdateInputMsg::kID:
+        m_device.UpdateInput();
+        return true;
     case SetWindowHasFocusMsg::kID:
         SetWindowHasFocus(static_cast<SetWindowHasFocusMsg*>(message)->bHasFocus);
         return true;
@@ -304,6 +399,9 @@ bool KYNInputInterface::iSendMessage(BaseMessage* message)
         }
         return true;
     }
+    case SetDoubleClickMsg::kID:
+        m_device.SetButtonDoubleClicked(static_cast<SetDoubleClickMsg*>(message)->code - 223);
+        return true;
     case InputMsg6006::kID:
         static_cast<InputMsg6006*>(message)->hasFocus = m_hasFocus;
         return true;
@@ -313,9 +411,36 @@ bool KYNInputInterface::iSendMessage(BaseMessage* message)
     case InputMsg6009::kID:
     {
         auto* mouse = static_cast<InputMsg6009*>(message);
+        if (!m_mouseBlocked || mouse->bypassBlock)
+        {
+            mouse->dx = m_device.GetMouseDeltaX();
+            mouse->dy = m_device.GetMouseDeltaY();
+            mouse->wheel = m_device.GetMouseDeltaZ();
+        }
         mouse->blocked = m_mouseBlocked;
         return true;
     }
+    case InputMsg6010::kID:
+    {
+        auto* cursor = static_cast<InputMsg6010*>(message);
+        cursor->x = m_device.GetCursorX();
+        cursor->y = m_device.GetCursorY();
+        return true;
+    }
+    case InputMsg6011::kID:
+        SetCursorPosition(static_cast<InputMsg6011*>(message)->x, static_cast<InputMsg6011*>(message)->y);
+        return true;
+    case InputMsg6012::kID:
+        return m_device.GetActiveGamepadState(*static_cast<InputMsg6012*>(message));
+    case ShowCursorMsg::kID:
+        ShowCursor(static_cast<ShowCursorMsg*>(message)->show);
+        return true;
+    case InputMsg6014::kID:
+        CenterCursor();
+        return true;
+    case UpdateCursorLockMsg::kID:
+        UpdateCursorLock(static_cast<UpdateCursorLockMsg*>(message)->lock);
+        return true;
     case InputMsg6018::kID:
         RegisterSink(static_cast<InputMsg6018*>(message)->sink);
         return true;

@@ -37,8 +37,9 @@ protected:
 
     std::vector<InputEvent*> Order(std::initializer_list<InputEvent*> sinks) { return sinks; }
 
-    int quits = 0;
-    KYNInputInterface input{GetKYNInterfaceTable(), [this] { ++quits; }};
+    FakeInputDevices* devices = new FakeInputDevices;
+    KYNInputInterface input{GetKYNInterfaceTable(), std::unique_ptr<InputDevices>(devices)};
+    int& quits = devices->quits;
     SinkJournal journal;
 };
 } // namespace

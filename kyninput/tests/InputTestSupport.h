@@ -4,6 +4,7 @@
 #include "kyninput/InputEventMsg.h"
 #include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "platform/window/InputDevices.h"
 
 #include <functional>
 #include <string>
@@ -68,3 +69,114 @@ inline void SendEvent(InputEventType type, uint8_t code, bool fromMouse = false,
     event.isRepeat = isRepeat;
     SendInput(event);
 }
+
+// Devices whose mouse, cursor, pads and keystrokes a test sets, counting the calls that change the system.
+class FakeInputDevices : public InputDevices
+{
+public:
+    bool CreateMouse() override { return hasMouse; }
+    bool ReadMouse(MouseReading& reading) override
+    {
+        if (failReads > 0)
+        {
+            --failReads;
+            return false;
+        }
+        reading = mouse;
+        return true;
+    }
+    bool AcquireMouse() override
+    {
+        ++acquires;
+        return hasMouse;
+    }
+    bool GetSwapButtons() const override { return swapButtons; }
+    bool GetCursorScreenPosition(int32_t& x, int32_t& y) override
+    {
+        x = screenX;
+        y = screenY;
+        return true;
+    }
+    bool SetCursorScreenPosition(int32_t x, int32_t y) override
+    {
+        screenX = x;
+        screenY = y;
+        ++warps;
+        return true;
+    }
+    bool GetClientRect(Rect& rect) override
+    {
+        rect = client;
+        return clientReadable;
+    }
+    bool ClientToScreen(int32_t& x, int32_t& y) override
+    {
+        x += windowX;
+        y += windowY;
+        return true;
+    }
+    bool ScreenToClient(int32_t& x, int32_t& y) override
+    {
+        x -= windowX;
+        y -= windowY;
+        return true;
+    }
+    int32_t ShowSystemCursor(bool show) override
+    {
+        ++cursorCalls;
+        displayCounter += show ? 1 : -1;
+        return displayCounter;
+    }
+    bool GetCursorClipRect(Rect& rect) override
+    {
+        rect = clip;
+        return true;
+    }
+    void SetCursorClipRect(const Rect& rect) override
+    {
+        clip = rect;
+        ++clipSets;
+    }
+    bool ReadPad(uint32_t user, PadReading& reading) override
+    {
+        if (user >= 4 || !padConnected[user])
+        {
+            return false;
+        }
+        reading = pads[user];
+        return true;
+    }
+    bool ReadPadKeystroke(uint32_t user, PadKeystroke& keystroke) override
+    {
+        std::vector<PadKeystroke>& queue = keystrokes[user];
+        if (queue.empty())
+        {
+            return false;
+        }
+        keystroke = queue.front();
+        queue.erase(queue.begin());
+        return true;
+    }
+    void RequestQuit() override { ++quits; }
+
+    bool hasMouse = true;
+    bool swapButtons = false;
+    int32_t failReads = 0;
+    int32_t acquires = 0;
+    MouseReading mouse;
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    int32_t windowX = 100;
+    int32_t windowY = 50;
+    Rect client{0, 0, 1023, 767};
+    bool clientReadable = true;
+    int32_t warps = 0;
+    int32_t displayCounter = 0;
+    int32_t cursorCalls = 0;
+    Rect clip{0, 0, 1920, 1080};
+    int32_t clipSets = 0;
+    bool padConnected[4] = {};
+    PadReading pads[4];
+    std::vector<PadKeystroke> keystrokes[4];
+    int32_t quits = 0;
+};

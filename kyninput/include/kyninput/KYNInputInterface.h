@@ -1,14 +1,15 @@
 #pragma once
 
 #include "kyninput/InputBindings.h"
+#include "kyninput/InputD8.h"
 #include "kyninput/InputEventType.h"
 #include "kyninterface/KYNMainInterface.h"
 
 #include "gamemessages/GameIds.h"
 
 #include <cstdint>
-#include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 class InputEvent;
@@ -19,8 +20,8 @@ class KYNInterfaceTable;
 class KYNInputInterface : public KYNMainInterface
 {
 public:
-    // requestQuit asks the program to end as the window's close does (the Alt+F4 emergency exit).
-    KYNInputInterface(KYNInterfaceTable& table, std::function<void()> requestQuit);
+    // devices may be null (no mouse, no pads, no system cursor); they also carry the Alt+F4 quit request.
+    KYNInputInterface(KYNInterfaceTable& table, std::unique_ptr<InputDevices> devices);
     ~KYNInputInterface() override;
 
     bool iSendMessage(BaseMessage* message) override;
@@ -33,8 +34,14 @@ public:
 
     void SetWindowHasFocus(bool focus);
     void InterruptAllInput();
+    void ShowCursor(bool show);
+    void CenterCursor();
+    void SetCursorPosition(int32_t x, int32_t y);
+    void UpdateCursorLock(bool lock);
 
     const InputBindings& GetBindings() const { return m_bindings; }
+    InputD8& GetDevice() { return m_device; }
+    bool IsCursorShown() const { return m_cursorShown; }
     // The live sinks, front to back.
     std::vector<InputEvent*> GetSinks() const;
 
@@ -45,13 +52,18 @@ private:
     static void Deliver(InputEvent& sink, InputEventType type, uint8_t code, bool fromMouse);
 
     KYNInterfaceTable& m_table;
-    std::function<void()> m_requestQuit;
+    std::unique_ptr<InputDevices> m_devices;
     InputBindings m_bindings;
+    InputD8 m_device;
 
     bool m_hasFocus = true;
+    bool m_cursorShown = true;
+    bool m_windowed = true;
     bool m_stopRequested = false;
     bool m_mouseBlocked = false;
     bool m_enemyCursor = true;
+    InputDevices::Rect m_savedClipRect;
+    bool m_haveClipRect = false;
     uint16_t m_lastCharScanCode = 0xFFFF;
     bool m_hoverInRange = false;
     bool m_pickHandled = false;

@@ -1,0 +1,136 @@
+#include "platform/window/SDLInputDevices.h"
+#include "platform/window/SDLWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+class SDLInputDevicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+        SDLWindow::Geometry geometry;
+        geometry.style = SDLWindow::Style::Borderless;
+        geometry.width = 640;
+        geometry.height = 480;
+        ASSERT_TRUE(window.Create("input", geometry, 320, 240));
+    }
+
+    SDLWindow window;
+};
+
+// A pad in SDL's virtual joystick form with a game-controller mapping, played by user index 0.
+struct VirtualPad
+{
+    VirtualPad()
+    {
+        // The dummy driver's window never has the focus, and SDL drops pad input without it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        pad = device >= 0 ? SDL_GameControllerOpen(device) : nullptr;
+        if (pad != nullptr)
+        {
+            SDL_GameControllerSetPlayerIndex(pad, 0);
+        }
+    }
+    ~VirtualPad()
+    {
+        if (pad != nullptr)
+        {
+            SDL_GameControllerClose(pad);
+        }
+        if (device >= 0)
+        {
+            SDL_JoystickDetachVirtual(device);
+        }
+    }
+    SDL_Joystick* Joystick() const { return SDL_GameControllerGetJoystick(pad); }
+
+    int device = -1;
+    SDL_GameController* pad = nullptr;
+};
+} // namespace
+
+TEST_F(SDLInputDevicesTest, MouseWheelCursorCounterAndQuit)
+{
+    SDLInputDevices devices(window);
+    ASSERT_TRUE(devices.CreateMouse());
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    ASSERT_EQ(1, SDL_PushEvent(&wheel));
+    ASSERT_TRUE(SDLWindow::RequestQuit());
+    std::vector<WindowMessage> messages;
+    window.PollMessages(messages);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().message, WindowMessage::kClose);
+    InputDevices::MouseReading reading;
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    EXPECT_EQ(reading.wheel, -240);
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    EXPECT_EQ(reading.wheel, 0);
+
+    EXPECT_EQ(devices.ShowSystemCursor(false), -1);
+    EXPECT_EQ(devices.ShowSystemCursor(false), -2);
+    EXPECT_EQ(devices.ShowSystemCursor(true), -1);
+    EXPECT_EQ(devices.ShowSystemCursor(true), 0);
+
+    InputDevices::Rect client;
+    ASSERT_TRUE(devices.GetClientRect(client));
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    int32_t x = 10;
+    int32_t y = 20;
+    ASSERT_TRUE(devices.ClientToScreen(x, y));
+    ASSERT_TRUE(devices.ScreenToClient(x, y));
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+}
+
+TEST_F(SDLInputDevicesTest, PadStateAndKeystrokesInTheKitsForm)
+{
+    SDLInputDevices devices(window);
+    InputDevices::PadReading reading;
+    EXPECT_FALSE(devices.ReadPad(0, reading));
+    VirtualPad pad;
+    if (pad.pad == nullptr)
+    {
+        GTEST_SKIP() << "SDL offers no virtual game controller here: " << SDL_GetError();
+    }
+    SDL_JoystickSetVirtualButton(pad.Joystick(), SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(pad.Joystick(), SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    SDL_JoystickSetVirtualAxis(pad.Joystick(), SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    SDL_JoystickSetVirtualAxis(pad.Joystick(), SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_GameControllerUpdate();
+    std::vector<WindowMessage> messages;
+    window.PollMessages(messages);
+    ASSERT_TRUE(devices.ReadPad(0, reading));
+    EXPECT_EQ(reading.buttons, InputDevices::kPadA);
+    EXPECT_EQ(reading.leftX, -20000);
+    // SDL's y grows downwards: full travel up is the kit's 32767.
+    EXPECT_EQ(reading.leftY, 32767);
+    EXPECT_EQ(reading.rightTrigger, 255);
+    EXPECT_FALSE(devices.ReadPad(1, reading));
+
+    std::vector<uint16_t> keys;
+    InputDevices::PadKeystroke keystroke;
+    while (devices.ReadPadKeystroke(0, keystroke))
+    {
+        EXPECT_EQ(keystroke.flags & InputDevices::PadKeystroke::kRepeat, 0);
+        if ((keystroke.flags & InputDevices::PadKeystroke::kKeyDown) != 0)
+        {
+            keys.push_back(keystroke.virtualKey);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<uint16_t>{0x5800, 0x5807, 0x5820, 0x5823}));
+}
