@@ -6,6 +6,7 @@
 #include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/RenderNodeEffectMsg.h"
+#include "kyngame/RenderRemoveObjectMsg.h"
 
 #include "gamemessages/AttachRenderEffect.h"
 #include "gamemessages/DetachRenderEffect.h"
@@ -14,6 +15,7 @@
 #include "gamemessages/GetOverridePickType.h"
 #include "gamemessages/GetPriorityPickListType.h"
 #include "gamemessages/SetVisible.h"
+#include "gamemessages/ShaderRenderMsgApplied.h"
 #include "kynlevel/KYNLevel.h"
 
 #include <algorithm>
@@ -32,6 +34,8 @@ void KYNBaseRenderComponent::Startup(KYNGameObject* owner)
     RegisterMessage(attach, &KYNBaseRenderComponent::msgAttachRenderEffect);
     RegisterMessage(detach, &KYNBaseRenderComponent::msgDetachRenderEffect);
     RegisterMessage(visible, &KYNBaseRenderComponent::msgSetVisible);
+    static const ShaderRenderMsgApplied applied;
+    RegisterMessage(applied, &KYNBaseRenderComponent::msgShaderRenderMsgApplied);
 }
 
 bool KYNBaseRenderComponent::msgAttachRenderEffect(GameMessageBase& message)
@@ -172,10 +176,10 @@ void KYNBaseRenderComponent::Deliver(const RenderNodeEffectMsg& effect, NiNode* 
 {
     auto copy = std::make_unique<RenderNodeEffectMsg>(effect);
     copy->node = node;
-    if (mInRenderPipe)
+    // Until the render interface has confirmed the model, its nodes are not effect targets yet.
+    if (mShaderApplied)
     {
-        TableOrProcess(mTable).PostInterfaceMessage(KYN_INTERFACE_RENDER, kEffectPriority, std::move(copy),
-                                                    KYN_MSG_SITE);
+        PostToRender(kEffectPriority, std::move(copy));
     }
     else
     {
@@ -183,19 +187,138 @@ void KYNBaseRenderComponent::Deliver(const RenderNodeEffectMsg& effect, NiNode* 
     }
 }
 
-void KYNBaseRenderComponent::SetInRenderPipe(bool inPipe)
+void KYNBaseRenderComponent::PostToRender(float priority, std::unique_ptr<BaseMessage> message)
 {
-    mInRenderPipe = inPipe;
-    if (!inPipe)
+    TableOrProcess(mTable).PostInterfaceMessage(KYN_INTERFACE_RENDER, priority, std::move(message),
+                                                KYN_MSG_SITE);
+}
+
+std::vector<NiNode*> KYNBaseRenderComponent::PipeNodes() const
+{
+    std::vector<NiNode*> nodes;
+    if (mMappedShaderValue == kNodeListShaderValue)
+    {
+        for (const NiNodePtr& piece : mNodeList)
+        {
+            nodes.push_back(piece);
+        }
+    }
+    else if (mMainNode != nullptr)
+    {
+        nodes.push_back(mMainNode);
+    }
+    return nodes;
+}
+
+void KYNBaseRenderComponent::SetShadow(bool casts, bool cheap, float distance, bool terrainOnly)
+{
+    mCastsShadow = casts;
+    mCheapShadow = cheap;
+    mShadowDistance = distance;
+    mShadowOnTerrainOnly = terrainOnly;
+}
+
+bool KYNBaseRenderComponent::msgShaderRenderMsgApplied(GameMessageBase& message)
+{
+    mShaderApplied = static_cast<ShaderRenderMsgApplied&>(message).success;
+    if (!mShaderApplied)
+    {
+        return true;
+    }
+    if (mMappedShaderValue == kNodeListShaderValue)
+    {
+        ++mPiecesConfirmed;
+        if (mPiecesConfirmed == mPiecesSubmitted)
+        {
+            HandleBeingAddedToRenderPipe();
+        }
+    }
+    else
+    {
+        HandleBeingAddedToRenderPipe();
+    }
+    return true;
+}
+
+void KYNBaseRenderComponent::FadeNode(NiNode* node, float duration, float from, float to, float delay)
+{
+    constexpr float kInstant = 0.000001f;
+    if (mMainNode != nullptr && duration < kInstant)
+    {
+        mMainNode->SetAppCulled(to < kInstant);
+    }
+    auto fade = std::make_unique<RenderNodeEffectMsg>();
+    fade->effectType = 1;
+    fade->node = node;
+    fade->effectTime = duration;
+    fade->fadeStart = from;
+    fade->fadeEnd = to;
+    fade->delayTime = delay;
+    PostToRender(kEffectPriority, std::move(fade));
+}
+
+void KYNBaseRenderComponent::HandleBeingAddedToRenderPipe()
+{
+    for (NiNode* node : PipeNodes())
+    {
+        FadeNode(node, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    // Back to front: the newest request reaches the render interface first.
+    for (auto effect = mPendingEffects.rbegin(); effect != mPendingEffects.rend(); ++effect)
+    {
+        PostToRender(kEffectPriority, std::move(*effect));
+    }
+    mPendingEffects.clear();
+    if (mCastsShadow)
+    {
+        auto shadow = std::make_unique<RenderNodeEffectMsg>();
+        shadow->node = mMainNode;
+        if (mCheapShadow)
+        {
+            shadow->effectType = 12;
+            shadow->fadeStart = mShadowDistance;
+        }
+        else
+        {
+            shadow->effectType = 13;
+            shadow->projectedTextureFilename = u"textures/mannik/dropshadow.dds";
+            shadow->projectorOffset.m_Rotate = NiMatrix3(
+                NiPoint3(0.0f, -1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(-1.0f, 0.0f, 0.0f));
+            shadow->projectorOffset.m_Translate = NiPoint3(0.0f, 10.0f, 0.0f);
+            shadow->projectorOffset.m_fScale = 1.0f;
+            shadow->projectorFrustum = NiFrustum(-3.2f, 3.2f, 3.2f, -3.2f, 0.3f, 50.0f, true);
+            shadow->projectionAttachToNodePos = true;
+            shadow->projectionAttachToNodeRot = true;
+            shadow->projectOnTerrainOnly = mShadowOnTerrainOnly;
+        }
+        PostToRender(kEffectPriority, std::move(shadow));
+    }
+    mUpdateAccumulator = 0.333f;
+}
+
+void KYNBaseRenderComponent::RemoveObjectFromRenderPipe()
+{
+    if (mMainNode == nullptr || !mInRenderPipe)
     {
         return;
     }
-    for (auto& effect : mPendingEffects)
+    mInRenderPipe = false;
+    if (mCastsShadow)
     {
-        TableOrProcess(mTable).PostInterfaceMessage(KYN_INTERFACE_RENDER, kEffectPriority, std::move(effect),
-                                                    KYN_MSG_SITE);
+        auto shadow = std::make_unique<RenderNodeEffectMsg>();
+        shadow->effectType = mCheapShadow ? 12 : 13;
+        shadow->node = mMainNode;
+        shadow->stop = true;
+        PostToRender(kEffectPriority, std::move(shadow));
     }
-    mPendingEffects.clear();
+    for (NiNode* node : PipeNodes())
+    {
+        auto removal = std::make_unique<RenderRemoveObjectMsg>();
+        removal->node = node;
+        PostToRender(1.0f, std::move(removal));
+    }
+    mShaderApplied = false;
+    mPiecesConfirmed = 0;
 }
 
 NiNodePtr KYNBaseRenderComponent::AskNode(KYNOBJID objectID) const

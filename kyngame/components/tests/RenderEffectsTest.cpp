@@ -11,6 +11,7 @@
 #include "gamemessages/GetNode.h"
 #include "gamemessages/SetImmunity.h"
 #include "gamemessages/SetVisible.h"
+#include "gamemessages/ShaderRenderMsgApplied.h"
 #include "kynui/UISendMessage.h"
 
 namespace
@@ -63,6 +64,14 @@ protected:
         return renderer;
     }
 
+    // The render interface's confirmation of one submission of the object's model.
+    void Confirm(KYNOBJID id)
+    {
+        GameMsgWrapper<ShaderRenderMsgApplied> applied(id);
+        applied.msg.success = true;
+        Send(applied);
+    }
+
     std::vector<RenderNodeEffectMsg*> Effects() const { return render.Posted<RenderNodeEffectMsg>(); }
 
     std::vector<NiNode*> PostedNodes() const
@@ -88,7 +97,8 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
     NiNodePtr main = new NiNode();
     renderer.SetMainNode(main);
     renderer.SetOverheadIconID(50);
-    renderer.SetInRenderPipe(true);
+    Confirm(1);
+    render.posts.clear();
 
     AttachRenderEffect request;
     request.effectType = 3;
@@ -153,11 +163,28 @@ TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
     EXPECT_FLOAT_EQ(renderer.GetRememberedAlpha(), 0.7f);
     EXPECT_TRUE(Effects().empty());
     EXPECT_EQ(renderer.GetPendingEffectCount(), 6u);
-    renderer.SetInRenderPipe(true);
+    // Three pieces went to the pipe: the first two confirmations change nothing.
+    renderer.SetPiecesSubmitted(3);
+    Confirm(1);
+    Confirm(1);
+    EXPECT_TRUE(Effects().empty());
+    Confirm(1);
     EXPECT_EQ(renderer.GetPendingEffectCount(), 0u);
+    // Each piece is hidden at once, then the held effects follow, the last requested first.
     std::vector<NiNode*> expected = parts;
-    expected.insert(expected.end(), parts.begin(), parts.end());
+    expected.insert(expected.end(), parts.rbegin(), parts.rend());
+    expected.insert(expected.end(), parts.rbegin(), parts.rend());
     EXPECT_EQ(PostedNodes(), expected);
+    std::vector<std::pair<int32_t, float>> kinds;
+    for (const RenderNodeEffectMsg* effect : Effects())
+    {
+        kinds.emplace_back(effect->effectType, effect->effectType == 1 ? effect->fadeEnd : effect->alpha);
+    }
+    const std::pair<int32_t, float> hidden{1, 0.0f}, later{2, 0.7f}, earlier{2, 0.3f};
+    EXPECT_EQ(kinds, (std::vector<std::pair<int32_t, float>>{hidden, hidden, hidden, later, later, later,
+                                                             earlier, earlier, earlier}));
+    EXPECT_EQ(render.PostPriorities(), std::vector<float>(9, 0.65f));
+    EXPECT_FLOAT_EQ(renderer.GetUpdateAccumulator(), 0.333f);
 }
 
 TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)

@@ -8,6 +8,7 @@
 
 #include "gamemessages/GetOverridePickType.h"
 #include "gamemessages/GetPriorityPickListType.h"
+#include "gamemessages/ShaderRenderMsgApplied.h"
 
 #include <cmath>
 #include <optional>
@@ -32,7 +33,6 @@ protected:
         object->AddComponent(std::move(owned));
         object->StartComponent(&renderer);
         renderer.SetMainNode(model);
-        renderer.SetInRenderPipe(true);
         TestComponent& picks = AddComponent(*object, "picks");
         if (claim)
         {
@@ -57,6 +57,10 @@ protected:
             return true;
         };
         Enter(std::move(object));
+        GameMsgWrapper<ShaderRenderMsgApplied> applied(id);
+        applied.msg.success = true;
+        Send(applied);
+        render.posts.clear();
         return renderer;
     }
 

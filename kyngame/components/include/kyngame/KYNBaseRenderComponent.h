@@ -9,6 +9,7 @@
 #include <vector>
 
 class AttachRenderEffect;
+class BaseMessage;
 class KYNInterfaceTable;
 class RenderNodeEffectMsg;
 
@@ -41,9 +42,23 @@ public:
     std::vector<NiNodePtr>& GetNodeList() { return mNodeList; }
     void SetMappedShaderValue(int32_t value) { mMappedShaderValue = value; }
     void SetOverheadIconID(KYNOBJID iconID) { mOverheadIconID = iconID; }
-    // Entering the pipe posts the effects that waited for it.
-    void SetInRenderPipe(bool inPipe);
+    void SetInRenderPipe(bool inPipe) { mInRenderPipe = inPipe; }
     bool IsInRenderPipe() const { return mInRenderPipe; }
+    void SetPiecesSubmitted(int32_t pieces) { mPiecesSubmitted = pieces; }
+    bool IsShaderApplied() const { return mShaderApplied; }
+    // The shadow the model casts once it is in the pipe: a cheap drop shadow reaching the distance, or a
+    // projected one.
+    void SetShadow(bool casts, bool cheap, float distance, bool terrainOnly);
+    float GetUpdateAccumulator() const { return mUpdateAccumulator; }
+
+    // The render interface's confirmation of a submission; a multishader model waits for every piece.
+    bool msgShaderRenderMsgApplied(GameMessageBase& message);
+    // The model is in the pipe: hidden at once (the next visibility tick fades it in), the effects that
+    // waited for it posted, its shadow added.
+    virtual void HandleBeingAddedToRenderPipe();
+    virtual void RemoveObjectFromRenderPipe();
+    // A fade of the node between two opacities; an instant fade to nothing switches the model off as well.
+    void FadeNode(NiNode* node, float duration, float from, float to, float delay);
     size_t GetPendingEffectCount() const { return mPendingEffects.size(); }
     float GetRememberedAlpha() const { return mRememberedAlpha; }
 
@@ -70,6 +85,9 @@ public:
 
 private:
     void Deliver(const RenderNodeEffectMsg& effect, NiNode* node);
+    void PostToRender(float priority, std::unique_ptr<BaseMessage> message);
+    // The pieces of a multishader model, else the model node.
+    std::vector<NiNode*> PipeNodes() const;
     // Sends the same template to the object's own nodes, its icon and its equipped items as asked.
     void DeliverToNodes(const RenderNodeEffectMsg& effect, bool affectIcons, bool affectEquipment);
     NiNodePtr AskNode(KYNOBJID objectID) const;
@@ -79,6 +97,14 @@ private:
     std::vector<NiNodePtr> mNodeList;
     int32_t mMappedShaderValue = 0;
     bool mInRenderPipe = false;
+    bool mShaderApplied = false;
+    int32_t mPiecesSubmitted = 0;
+    int32_t mPiecesConfirmed = 0;
+    bool mCastsShadow = false;
+    bool mCheapShadow = false;
+    bool mShadowOnTerrainOnly = false;
+    float mShadowDistance = 0.0f;
+    float mUpdateAccumulator = 0.333f;
     std::vector<std::unique_ptr<RenderNodeEffectMsg>> mPendingEffects;
     float mRememberedAlpha = 0.0f;
     KYNOBJID mOverheadIconID = 0;

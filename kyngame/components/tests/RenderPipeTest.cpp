@@ -1,0 +1,117 @@
+#include "kyngame/testing/GameObjWorldFixture.h"
+
+#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/RenderNodeEffectMsg.h"
+#include "kyngame/RenderRemoveObjectMsg.h"
+
+#include "gamemessages/ShaderRenderMsgApplied.h"
+
+namespace
+{
+class RenderPipeTest : public GameObjWorldTest
+{
+protected:
+    KYNBaseRenderComponent& Renderer(KYNOBJID id)
+    {
+        auto object = Make(id);
+        auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
+        KYNBaseRenderComponent& renderer = *owned;
+        object->AddComponent(std::move(owned));
+        object->StartComponent(&renderer);
+        renderer.SetMainNode(model);
+        Enter(std::move(object));
+        return renderer;
+    }
+
+    bool Confirm(KYNOBJID id, bool success = true)
+    {
+        GameMsgWrapper<ShaderRenderMsgApplied> applied(id);
+        applied.msg.success = success;
+        return Send(applied);
+    }
+
+    NiNodePtr model = new NiNode();
+};
+
+TEST_F(RenderPipeTest, TheConfirmedModelIsHiddenAtOnceAndGetsItsShadow)
+{
+    struct Case
+    {
+        bool casts;
+        bool cheap;
+        bool terrainOnly;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {false, false, false, {"15 post 10012 at 0.65"}},
+        {true, true, false, {"15 post 10012 at 0.65", "15 post 10012 at 0.65"}},
+        {true, false, true, {"15 post 10012 at 0.65", "15 post 10012 at 0.65"}},
+    };
+    KYNOBJID id = 10;
+    for (const Case& c : cases)
+    {
+        KYNBaseRenderComponent& renderer = Renderer(id);
+        renderer.SetShadow(c.casts, c.cheap, 12.5f, c.terrainOnly);
+        log.Clear();
+        render.posts.clear();
+        // A refused submission leaves the model waiting.
+        ASSERT_TRUE(Confirm(id, false));
+        EXPECT_TRUE(render.posts.empty());
+        ASSERT_TRUE(Confirm(id++));
+        EXPECT_TRUE(renderer.IsShaderApplied());
+        EXPECT_EQ(log.Lines(), c.lines);
+        const std::vector<RenderNodeEffectMsg*> effects = render.Posted<RenderNodeEffectMsg>();
+        ASSERT_FALSE(effects.empty());
+        EXPECT_EQ(effects[0]->effectType, 1);
+        EXPECT_EQ(effects[0]->node, model);
+        EXPECT_FLOAT_EQ(effects[0]->effectTime, 0.0f);
+        EXPECT_TRUE(model->GetAppCulled());
+        if (!c.casts)
+        {
+            continue;
+        }
+        const RenderNodeEffectMsg& shadow = *effects.back();
+        EXPECT_EQ(shadow.node, model);
+        if (c.cheap)
+        {
+            EXPECT_EQ(shadow.effectType, 12);
+            EXPECT_FLOAT_EQ(shadow.fadeStart, 12.5f);
+        }
+        else
+        {
+            EXPECT_EQ(shadow.effectType, 13);
+            EXPECT_EQ(shadow.projectedTextureFilename, u"textures/mannik/dropshadow.dds");
+            EXPECT_EQ(shadow.projectorOffset.m_Rotate.GetCol(0), NiPoint3(0.0f, -1.0f, 0.0f));
+            EXPECT_EQ(shadow.projectorOffset.m_Rotate.GetCol(2), NiPoint3(-1.0f, 0.0f, 0.0f));
+            EXPECT_EQ(shadow.projectorOffset.m_Translate, NiPoint3(0.0f, 10.0f, 0.0f));
+            EXPECT_FLOAT_EQ(shadow.projectorOffset.m_fScale, 1.0f);
+            EXPECT_EQ(shadow.projectorFrustum, NiFrustum(-3.2f, 3.2f, 3.2f, -3.2f, 0.3f, 50.0f, true));
+            EXPECT_TRUE(shadow.projectOnTerrainOnly);
+        }
+    }
+}
+
+TEST_F(RenderPipeTest, RemovalTakesTheShadowAndTheModelOutOnlyWhileInThePipe)
+{
+    KYNBaseRenderComponent& renderer = Renderer(1);
+    renderer.SetShadow(true, true, 5.0f, false);
+    renderer.RemoveObjectFromRenderPipe();
+    EXPECT_TRUE(render.posts.empty());
+
+    renderer.SetInRenderPipe(true);
+    ASSERT_TRUE(Confirm(1));
+    log.Clear();
+    render.posts.clear();
+    renderer.RemoveObjectFromRenderPipe();
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"15 post 10012 at 0.65", "15 post 10020 at 1.00"}));
+    ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
+    EXPECT_TRUE(render.Posted<RenderNodeEffectMsg>()[0]->stop);
+    EXPECT_EQ(render.Posted<RenderNodeEffectMsg>()[0]->effectType, 12);
+    EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, model);
+    EXPECT_FALSE(renderer.IsInRenderPipe());
+    EXPECT_FALSE(renderer.IsShaderApplied());
+    // Effects asked for now wait for the next confirmation.
+    renderer.DoDetachEffect(4, false, false);
+    EXPECT_EQ(renderer.GetPendingEffectCount(), 1u);
+}
+} // namespace
