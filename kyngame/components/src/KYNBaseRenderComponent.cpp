@@ -5,6 +5,7 @@
 #include "kyngame/CameraGetTransformMsg.h"
 #include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyngame/RenderNodeEffectMsg.h"
 #include "kyngame/RenderRemoveObjectMsg.h"
 
@@ -13,6 +14,7 @@
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/GetOverridePickType.h"
+#include "gamemessages/GetPosition.h"
 #include "gamemessages/GetPriorityPickListType.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
@@ -419,4 +421,39 @@ void KYNBaseRenderComponent::AttachProximityEffect()
     glow.bAffectIcons = false;
     glow.bAffectEquipment = false;
     DoAttachEffect(glow);
+}
+
+void KYNBaseRenderComponent::UpdateEffects()
+{
+    constexpr int32_t kGlint = 9;
+    if (mMainNode == nullptr || GetOwner() == nullptr || !mShaderApplied ||
+        mMainNode->GetRenderRecord() == nullptr)
+    {
+        return;
+    }
+    if (!mGlintWanted)
+    {
+        if (mGlintAttached)
+        {
+            DoDetachEffect(kGlint, false, false);
+            mGlintAttached = false;
+        }
+        return;
+    }
+    KYNMsg5004 local;
+    TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+    GameMsgWrapper<GetPosition> position(local.localCharacterID);
+    SendToGameObjects(mTable, position);
+    const float distance =
+        position.msg.pos.Distance(mMainNode->GetWorldTranslate()) - mMainNode->GetWorldBound().GetRadius();
+    if (distance < kGlintDistance && !mGlintAttached)
+    {
+        AttachProximityEffect();
+        mGlintAttached = true;
+    }
+    else if (distance >= kGlintDistance && mGlintAttached)
+    {
+        DoDetachEffect(kGlint, false, false);
+        mGlintAttached = false;
+    }
 }

@@ -7,8 +7,11 @@
 #include "kyngame/RenderNodeEffectMsg.h"
 
 #include "gamemessages/GetOverridePickType.h"
+#include "gamemessages/GetPosition.h"
 #include "gamemessages/GetPriorityPickListType.h"
+#include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
+#include "platform/engine/NiExtraData.h"
 
 #include <cmath>
 #include <optional>
@@ -210,5 +213,55 @@ TEST_F(RenderPickAndFadeTest, WithoutAFollowingCameraOrBeyondItsLimitTheModelIsO
     renderer.DoCameraProximityFade(&fade);
     EXPECT_FLOAT_EQ(fade, 1.0f);
     EXPECT_EQ(Transparencies(), std::vector<float>{1.0f});
+}
+TEST_F(RenderPickAndFadeTest, TheGlintShowsWithinItsDistanceOfTheLocalCharacter)
+{
+    static const GetPosition asked;
+    NiPoint3 where(0.0f, 0.0f, 0.0f);
+    Enter(7, "me", {&asked});
+    components[7]->onHandle = [&where](TestComponent&, GameMessageBase& message)
+    {
+        static_cast<GetPosition&>(message).pos = where;
+        return true;
+    };
+    GameMsgWrapper<SetActiveLocalCharacterID> local(0);
+    local.msg.playerID = 7;
+    iface.iSendMessage(&local);
+
+    KYNBaseRenderComponent& renderer = Renderer(1);
+    renderer.UpdateEffects();
+    EXPECT_FALSE(renderer.IsGlintAttached());
+    // Without its render record the model is not drawn yet and gets no glint.
+    renderer.SetGlintWanted(true);
+    renderer.UpdateEffects();
+    EXPECT_FALSE(renderer.IsGlintAttached());
+    model->SetRenderRecord(new NiExtraData());
+
+    struct Step
+    {
+        float distance;
+        bool wanted;
+        bool attached;
+        std::vector<std::pair<int32_t, bool>> posted;
+    };
+    const Step steps[] = {
+        {40.0f, true, false, {}},          {39.9f, true, true, {{9, false}}},
+        {20.0f, true, true, {}},           {40.0f, true, false, {{9, true}}},
+        {10.0f, true, true, {{9, false}}}, {10.0f, false, false, {{9, true}}},
+    };
+    for (const Step& step : steps)
+    {
+        where = NiPoint3(step.distance, 0.0f, 0.0f);
+        renderer.SetGlintWanted(step.wanted);
+        render.posts.clear();
+        renderer.UpdateEffects();
+        EXPECT_EQ(renderer.IsGlintAttached(), step.attached) << step.distance;
+        std::vector<std::pair<int32_t, bool>> posted;
+        for (const RenderNodeEffectMsg* effect : render.Posted<RenderNodeEffectMsg>())
+        {
+            posted.emplace_back(effect->effectType, effect->stop);
+        }
+        EXPECT_EQ(posted, step.posted) << step.distance;
+    }
 }
 } // namespace

@@ -35,8 +35,13 @@ public:
 
     void DoAttachEffect(const AttachRenderEffect& request);
     void DoDetachEffect(int32_t effectType, bool affectIcons, bool affectEquipment);
-    // The glow of an interactive object the local player comes near.
+    // The glint of an enemy smashable the local character comes near.
     void AttachProximityEffect();
+    // The glint on while the local character is nearer than the glint distance, off otherwise.
+    void UpdateEffects();
+    void SetGlintWanted(bool wanted) { mGlintWanted = wanted; }
+    bool IsGlintAttached() const { return mGlintAttached; }
+    static constexpr float kGlintDistance = 40.0f;
 
     void SetMainNode(NiNode* node) { mMainNode = node; }
     std::vector<NiNodePtr>& GetNodeList() { return mNodeList; }
@@ -115,4 +120,6 @@ private:
     bool mPickable = true;
     bool mHasInteractiveFlashTexture = false;
     int32_t mPickType = -1;
+    bool mGlintWanted = false;
+    bool mGlintAttached = false;
 };
