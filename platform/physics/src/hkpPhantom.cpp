@@ -2,6 +2,7 @@
 
 #include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
+#include "platform/physics/hkpLinearCastInput.h"
 #include "platform/physics/hkpPhantomOverlapListener.h"
 #include "platform/physics/hkpShape.h"
 #include "platform/physics/hkpShapePhantom.h"
@@ -118,4 +119,14 @@ void hkpCachingShapePhantom::removeOverlappingCollidable(const hkpCollidable* co
     const std::vector<hkpPhantomOverlapListener*> listeners = m_listeners;
     for (hkpPhantomOverlapListener* listener : listeners)
         listener->collidableRemovedCallback(event);
+}
+
+void hkpShapePhantom::setPositionAndLinearCast(const hkVector4& position, const hkpLinearCastInput& input,
+                                               hkpCdPointCollector& castCollector,
+                                               hkpCdPointCollector* startCollector)
+{
+    setPosition(position, 0.0f);
+    if (getWorld() != nullptr)
+        getWorld()->linearCast(*this, m_transform, input.m_to, input.m_startPointTolerance, castCollector,
+                               startCollector);
 }

@@ -332,3 +332,15 @@ void hkpRigidBody::setTriggerVolume(hkpTriggerVolume* volume)
     m_body->setCollisionFlags(volume != nullptr ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                                 : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
 }
+
+void hkpRigidBody::applyForce(float deltaTime, const hkVector4& force)
+{
+    activate();
+    m_body->applyCentralImpulse(ToBullet(force * deltaTime));
+}
+
+void hkpRigidBody::applyTorque(float deltaTime, const hkVector4& torque)
+{
+    activate();
+    m_body->applyTorqueImpulse(ToBullet(torque * deltaTime));
+}

@@ -211,6 +211,8 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 
 hkpWorld::~hkpWorld()
 {
+    while (!m_actions.empty())
+        removeAction(m_actions.front());
     for (hkpPhantom* phantom : m_phantoms)
     {
         phantom->m_world = nullptr;
@@ -301,6 +303,8 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
     endOverlapsWith(body->getCollidable());
     endTriggerOverlapsWith(body);
     --m_phantomCallbackDepth;
+    while (!body->m_actions.empty())
+        removeAction(body->m_actions.front());
     m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
     detachBody(body);
     body->m_world = nullptr;
@@ -388,6 +392,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
 {
     lock();
     m_simulating = true;
+    applyActions(deltaTime);
     m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();

@@ -25,6 +25,12 @@ public:
     float dot3(const hkVector4& o) const { return x * o.x + y * o.y + z * o.z; }
     float lengthSquared3() const { return dot3(*this); }
     float length3() const { return std::sqrt(lengthSquared3()); }
+    // The unit vector of the same direction (x, y, z); a zero vector stays as it is.
+    hkVector4 getNormalized3() const
+    {
+        const float length = length3();
+        return length > 0.0f ? hkVector4(x / length, y / length, z / length, w) : *this;
+    }
     hkVector4 cross(const hkVector4& o) const
     {
         return hkVector4(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);

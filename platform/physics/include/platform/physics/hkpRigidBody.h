@@ -6,9 +6,11 @@
 #include "platform/physics/hkpWorldObject.h"
 
 #include <memory>
+#include <vector>
 
 class btCollisionShape;
 class btRigidBody;
+class hkpAction;
 class hkpTriggerVolume;
 
 // A rigid body over a Bullet body: motion type, quality, mass, material, damping, gravity factor and velocity
@@ -64,6 +66,12 @@ public:
     void setLinearVelocity(const hkVector4& velocity);
     void setAngularVelocity(const hkVector4& velocity);
     void applyLinearImpulse(const hkVector4& impulse);
+    // A force or torque acting for the step time (the body's velocities change at once).
+    void applyForce(float deltaTime, const hkVector4& force);
+    void applyTorque(float deltaTime, const hkVector4& torque);
+    // The actions bound to the body in its world, in the order they were added.
+    int32_t getNumActions() const { return static_cast<int32_t>(m_actions.size()); }
+    hkpAction* getAction(int32_t index) const { return m_actions[static_cast<size_t>(index)]; }
     void applyPointImpulse(const hkVector4& impulse, const hkVector4& point);
 
     void activate();
@@ -102,4 +110,6 @@ private:
     float m_maxAngularVelocity;
     hkVector4 m_worldGravity;
     hkpTriggerVolume* m_triggerVolume = nullptr;
+    std::vector<hkpAction*> m_actions;
+    friend class hkpWorld;
 };

@@ -3,6 +3,9 @@
 #include "platform/physics/hkTransform.h"
 #include "platform/physics/hkpPhantom.h"
 
+class hkpCdPointCollector;
+struct hkpLinearCastInput;
+
 // A phantom of a shape placed by a transform; its bounds are the shape's at that placement.
 class hkpShapePhantom : public hkpPhantom
 {
@@ -12,6 +15,12 @@ public:
     void setPosition(const hkVector4& position, float extraTolerance = 0.0f);
     void setTransform(const hkTransform& transform);
     void getAabb(hkAabb& out) const override;
+    // Moves to the position, then sweeps the shape from there to the input's target: the cast collector
+    // gets each body touched on the way (distance: the fraction of the sweep), the start collector each
+    // body within the start-point tolerance at the new position (distance: their gap, negative inside).
+    // Bodies the world's filter keeps from the phantom are not seen; the phantom must be in a world.
+    void setPositionAndLinearCast(const hkVector4& position, const hkpLinearCastInput& input,
+                                  hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector);
 
 protected:
     hkpShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t filterInfo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/physics/hkReferencedObject.h"
+#include "platform/physics/hkTransform.h"
 #include "platform/physics/hkpWorldCinfo.h"
 #include "platform/physics/hkpWorldRayCastInput.h"
 #include "platform/physics/hkpWorldRayCastOutput.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 class btDiscreteDynamicsWorld;
+class hkpAction;
+class hkpCdPointCollector;
+class hkpCollidable;
 class hkpCollisionFilter;
 class hkpPhantom;
 class hkpPhysicsSystem;
@@ -59,6 +63,23 @@ public:
     // Re-asks the filter about the phantom's overlaps (shape collections are not looked into).
     void updateCollisionFilterOnPhantom(hkpPhantom* phantom);
 
+    // The world takes a reference; a unary action joins its body's list of actions. Actions of a body that
+    // leaves the world leave with it.
+    void addAction(hkpAction* action);
+    void removeAction(hkpAction* action);
+    const std::vector<hkpAction*>& getActions() const { return m_actions; }
+
+    // The points of two bodies' collidables (phantoms have none) within the tolerance of each other, the
+    // normal pointing from b toward a.
+    void getClosestPoints(const hkpCollidable& a, const hkpCollidable& b, float tolerance,
+                          hkpCdPointCollector& collector) const;
+
+    // The sweep of a shape between two placements and the bodies it touches at the first (see
+    // hkpShapePhantom::setPositionAndLinearCast).
+    void linearCast(const hkpWorldObject& caster, const hkTransform& from, const hkVector4& to,
+                    float startPointTolerance, hkpCdPointCollector& castCollector,
+                    hkpCdPointCollector* startCollector) const;
+
     hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
     // Takes a reference to the new filter and releases the old one; re-filters everything when asked.
     void setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWorld = true);
@@ -103,6 +124,7 @@ private:
     // Trigger volumes: the bodies overlapping each trigger body, and the body that leaves the world.
     void refreshTriggers();
     void endTriggerOverlapsWith(hkpRigidBody* body);
+    void applyActions(float deltaTime);
     void runDeferred();
 
     hkpWorldCinfo m_info;
@@ -111,6 +133,7 @@ private:
     hkVector4 m_gravity;
     std::vector<hkpRigidBody*> m_bodies;
     std::vector<hkpPhantom*> m_phantoms;
+    std::vector<hkpAction*> m_actions;
     int32_t m_phantomCallbackDepth = 0;
     std::vector<std::function<void()>> m_deferred;
     mutable std::recursive_mutex m_lock;

@@ -1,0 +1,45 @@
+#include "kynphysics/PeActionVehiclePowerslide.h"
+
+#include "platform/physics/hkpRigidBody.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+
+} // namespace
+
+PeActionVehiclePowerslide::PeActionVehiclePowerslide(hkpRigidBody* body, float neutralAngleDegrees,
+                                                     float strength, int16_t maxApplications)
+    : hkpUnaryAction(body, 0), m_body(body),
+      m_neutralCosine(std::cos(neutralAngleDegrees * kDegreesToRadians)), m_strength(strength),
+      m_maxApplications(maxApplications)
+{
+}
+
+void PeActionVehiclePowerslide::applyAction(const hkStepInfo& stepInfo)
+{
+    if (m_body == nullptr)
+        return;
+    const hkTransform transform = m_body->getTransform();
+    const float along =
+        m_body->getLinearVelocity().getNormalized3().dot3(transform.rotation.col[2].getNormalized3());
+    if (along < 0.0f)
+        return;
+    if (m_active)
+        ++m_applications;
+    if (m_maxApplications >= m_applications)
+    {
+        const hkVector4 up = transform.rotation.col[1].getNormalized3();
+        float k = along - m_neutralCosine;
+        if (m_direction > 0.0f)
+            k = -k;
+        m_body->applyTorque(stepInfo.m_deltaTime, up * (k * m_strength * m_body->getMass()));
+    }
+    else
+    {
+        m_active = false;
+        m_applications = 0;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/physics/hkVector4.h"
+
+#include <vector>
+
+class hkpCollidable;
+
+// A point of a closest-point query: on the second collidable, its normal pointing from the second toward
+// the first, and the distance between them (negative: they penetrate).
+struct hkpCdPoint
+{
+    hkVector4 m_position;
+    hkVector4 m_normal;
+    float m_distance = 0.0f;
+    const hkpCollidable* m_rootCollidableA = nullptr;
+    const hkpCollidable* m_rootCollidableB = nullptr;
+};
+
+class hkpCdPointCollector
+{
+public:
+    virtual ~hkpCdPointCollector() = default;
+    virtual void addCdPoint(const hkpCdPoint& point) = 0;
+};
+
+// Keeps every point.
+class hkpAllCdPointCollector : public hkpCdPointCollector
+{
+public:
+    void addCdPoint(const hkpCdPoint& point) override { m_hits.push_back(point); }
+    const std::vector<hkpCdPoint>& getHits() const { return m_hits; }
+    bool hasHit() const { return !m_hits.empty(); }
+    // Nearest first.
+    void sortHits();
+    void reset() { m_hits.clear(); }
+
+private:
+    std::vector<hkpCdPoint> m_hits;
+};
+
+// Keeps the nearest point.
+class hkpClosestCdPointCollector : public hkpCdPointCollector
+{
+public:
+    void addCdPoint(const hkpCdPoint& point) override
+    {
+        if (!m_hasHit || point.m_distance < m_hit.m_distance)
+            m_hit = point;
+        m_hasHit = true;
+    }
+    bool hasHit() const { return m_hasHit; }
+    const hkpCdPoint& getHit() const { return m_hit; }
+    void reset() { m_hasHit = false; }
+
+private:
+    hkpCdPoint m_hit;
+    bool m_hasHit = false;
+};

@@ -1,0 +1,84 @@
+#include "BulletConvert.h"
+#include "ClosestPointResult.h"
+#include "platform/physics/hkpCdPointCollector.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpShape.h"
+#include "platform/physics/hkpWorld.h"
+
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace
+{
+const hkpWorldObject* OwnerOf(const btCollisionObject* object)
+{
+    return static_cast<const hkpWorldObject*>(object->getUserPointer());
+}
+
+// Every body the sweep touches, not only the nearest.
+class AllSweepHits : public btCollisionWorld::ConvexResultCallback
+{
+public:
+    AllSweepHits(const hkpWorld& world, const hkpWorldObject& caster, hkpCdPointCollector& collector)
+        : m_world(world), m_caster(caster), m_collector(collector)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return m_world.filterPair(m_caster, *OwnerOf(object));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorld) override
+    {
+        const btCollisionObject* object = result.m_hitCollisionObject;
+        hkpCdPoint point;
+        point.m_distance = result.m_hitFraction;
+        point.m_position = FromBullet(result.m_hitPointLocal);
+        point.m_normal =
+            FromBullet(normalInWorld ? result.m_hitNormalLocal
+                                     : object->getWorldTransform().getBasis() * result.m_hitNormalLocal);
+        point.m_rootCollidableA = m_caster.getCollidable();
+        point.m_rootCollidableB = OwnerOf(object)->getCollidable();
+        m_collector.addCdPoint(point);
+        // Keep the sweep going to its end.
+        return m_closestHitFraction;
+    }
+
+private:
+    const hkpWorld& m_world;
+    const hkpWorldObject& m_caster;
+    hkpCdPointCollector& m_collector;
+};
+
+} // namespace
+
+void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from, const hkVector4& to,
+                          float startPointTolerance, hkpCdPointCollector& castCollector,
+                          hkpCdPointCollector* startCollector) const
+{
+    if (caster.getShape() == nullptr)
+        return;
+    btCollisionShape* shape = caster.getShape()->getBulletShape();
+    const btTransform start = ToBullet(from);
+    if (shape->isConvex())
+    {
+        btTransform end = start;
+        end.setOrigin(ToBullet(to));
+        AllSweepHits hits(*this, caster, castCollector);
+        getBulletWorld()->convexSweepTest(static_cast<btConvexShape*>(shape), start, end, hits);
+    }
+    if (startCollector == nullptr)
+        return;
+    btCollisionObject probe;
+    probe.setCollisionShape(shape);
+    probe.setWorldTransform(start);
+    for (const hkpRigidBody* body : m_bodies)
+    {
+        if (body->getShape() == nullptr || !filterPair(caster, *body))
+            continue;
+        ClosestPointResult points(&probe, *caster.getCollidable(), *body->getCollidable(),
+                                  startPointTolerance, *startCollector);
+        getBulletWorld()->contactPairTest(&probe, body->getBulletBody(), points);
+    }
+}
