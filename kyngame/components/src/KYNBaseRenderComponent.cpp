@@ -18,6 +18,7 @@
 #include "gamemessages/GetPriorityPickListType.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
+#include "gamemessages/VisibilityChanged.h"
 #include "kynlevel/KYNLevel.h"
 
 #include <algorithm>
@@ -55,7 +56,13 @@ bool KYNBaseRenderComponent::msgDetachRenderEffect(GameMessageBase& message)
 
 bool KYNBaseRenderComponent::msgSetVisible(GameMessageBase& message)
 {
-    mManuallyHidden = !static_cast<SetVisible&>(message).visible;
+    const auto& set = static_cast<SetVisible&>(message);
+    if (!set.visible != mManuallyHidden)
+    {
+        mManuallyHidden = !set.visible;
+        mOneShotFadeTime = set.fadeTime;
+        UpdateVisibility();
+    }
     return true;
 }
 
@@ -455,5 +462,51 @@ void KYNBaseRenderComponent::UpdateEffects()
     {
         DoDetachEffect(kGlint, false, false);
         mGlintAttached = false;
+    }
+}
+
+void KYNBaseRenderComponent::UpdateVisibility()
+{
+    if (mMainNode == nullptr || GetOwner() == nullptr || !mShaderApplied)
+    {
+        return;
+    }
+    float fadeTime = mFadeInTime;
+    if (mOneShotFadeTime >= 0.0f)
+    {
+        fadeTime = mOneShotFadeTime;
+        mOneShotFadeTime = -1.0f;
+    }
+    if (IsRenderVisible() == mLastVisible)
+    {
+        return;
+    }
+    if (mLastVisible)
+    {
+        FadeOut(fadeTime);
+    }
+    else
+    {
+        FadeIn(fadeTime, 0.0f);
+    }
+    mLastVisible = IsRenderVisible();
+    VisibilityChanged changed;
+    changed.isVisible = mLastVisible;
+    GetOwner()->iSendMessage(changed);
+}
+
+void KYNBaseRenderComponent::FadeIn(float duration, float delay)
+{
+    for (NiNode* node : PipeNodes())
+    {
+        FadeNode(node, duration, 0.0f, mRememberedAlpha, delay);
+    }
+}
+
+void KYNBaseRenderComponent::FadeOut(float duration)
+{
+    for (NiNode* node : PipeNodes())
+    {
+        FadeNode(node, duration, mRememberedAlpha, 0.0f, 0.0f);
     }
 }

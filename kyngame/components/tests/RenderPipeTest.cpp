@@ -4,7 +4,9 @@
 #include "kyngame/RenderNodeEffectMsg.h"
 #include "kyngame/RenderRemoveObjectMsg.h"
 
+#include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
+#include "gamemessages/VisibilityChanged.h"
 
 namespace
 {
@@ -113,5 +115,75 @@ TEST_F(RenderPipeTest, RemovalTakesTheShadowAndTheModelOutOnlyWhileInThePipe)
     // Effects asked for now wait for the next confirmation.
     renderer.DoDetachEffect(4, false, false);
     EXPECT_EQ(renderer.GetPendingEffectCount(), 1u);
+}
+TEST_F(RenderPipeTest, AVisibilityChangeFadesOnceOverTheTimeSetVisibleGave)
+{
+    static const VisibilityChanged told;
+    auto object = Make(1);
+    auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
+    KYNBaseRenderComponent& renderer = *owned;
+    object->AddComponent(std::move(owned));
+    object->StartComponent(&renderer);
+    renderer.SetMainNode(model);
+    TestComponent& listener = AddComponent(*object, "told");
+    listener.Listen(told);
+    std::vector<bool> notices;
+    listener.onHandle = [&notices](TestComponent&, GameMessageBase& message)
+    {
+        notices.push_back(static_cast<VisibilityChanged&>(message).isVisible);
+        return true;
+    };
+    KYNGameObject* entered = Enter(std::move(object));
+
+    // Before the confirmation nothing is decided.
+    renderer.UpdateVisibility();
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(Confirm(1));
+    render.posts.clear();
+
+    struct Step
+    {
+        const char* what;
+        bool visible;
+        float fadeTime;
+        float duration;
+        float from;
+        float to;
+    };
+    // The first decision fades the model in over the fade-in time; SetVisible's time serves one fade only.
+    renderer.UpdateVisibility();
+    const Step steps[] = {
+        {"hidden over 2 seconds", false, 2.0f, 2.0f, 1.0f, 0.0f},
+        {"shown over half a second", true, 0.5f, 0.5f, 0.0f, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        SetVisible set;
+        set.visible = step.visible;
+        set.fadeTime = step.fadeTime;
+        entered->iSendMessage(set);
+        // The same again changes nothing.
+        entered->iSendMessage(set);
+    }
+    const std::vector<RenderNodeEffectMsg*> fades = render.Posted<RenderNodeEffectMsg>();
+    ASSERT_EQ(fades.size(), 3u);
+    EXPECT_FLOAT_EQ(fades[0]->effectTime, 0.1f);
+    EXPECT_FLOAT_EQ(fades[0]->fadeEnd, 1.0f);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(fades[i + 1]->effectType, 1) << steps[i].what;
+        EXPECT_FLOAT_EQ(fades[i + 1]->effectTime, steps[i].duration) << steps[i].what;
+        EXPECT_FLOAT_EQ(fades[i + 1]->fadeStart, steps[i].from) << steps[i].what;
+        EXPECT_FLOAT_EQ(fades[i + 1]->fadeEnd, steps[i].to) << steps[i].what;
+    }
+    EXPECT_EQ(notices, (std::vector<bool>{true, false, true}));
+
+    // Leaving scope hides it at the next decision, over the fade-in time again.
+    render.posts.clear();
+    renderer.OnLeaveScope();
+    renderer.UpdateVisibility();
+    ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
+    EXPECT_FLOAT_EQ(render.Posted<RenderNodeEffectMsg>()[0]->effectTime, 0.1f);
+    EXPECT_FALSE(renderer.WasLastVisible());
 }
 } // namespace

@@ -62,6 +62,12 @@ public:
     // waited for it posted, its shadow added.
     virtual void HandleBeingAddedToRenderPipe();
     virtual void RemoveObjectFromRenderPipe();
+    // Fades the model in (from nothing to its alpha) or out when IsRenderVisible changed since the last
+    // decision, over the fade-in time or once over the time SetVisible gave, and tells the object.
+    void UpdateVisibility();
+    virtual void FadeIn(float duration, float delay);
+    virtual void FadeOut(float duration);
+    bool WasLastVisible() const { return mLastVisible; }
     // A fade of the node between two opacities; an instant fade to nothing switches the model off as well.
     void FadeNode(NiNode* node, float duration, float from, float to, float delay);
     size_t GetPendingEffectCount() const { return mPendingEffects.size(); }
@@ -111,7 +117,10 @@ private:
     float mShadowDistance = 0.0f;
     float mUpdateAccumulator = 0.333f;
     std::vector<std::unique_ptr<RenderNodeEffectMsg>> mPendingEffects;
-    float mRememberedAlpha = 0.0f;
+    float mRememberedAlpha = 1.0f;
+    bool mLastVisible = false;
+    float mFadeInTime = 0.1f;
+    float mOneShotFadeTime = -1.0f;
     KYNOBJID mOverheadIconID = 0;
     bool mManuallyHidden = false;
     bool mCullingHidden = false;
