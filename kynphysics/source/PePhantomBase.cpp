@@ -11,6 +11,7 @@
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
+#include "platform/physics/hkpCdPointCollector.h"
 #include "platform/physics/hkpCylinderShape.h"
 #include "platform/physics/hkpListShape.h"
 #include "platform/physics/hkpPhysicsSystem.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpWorld.h"
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -249,6 +251,18 @@ void PePhantomBase::GetBoundingCorners(float out[6]) const
     out[3] = bottom.x;
     out[4] = bottom.y;
     out[5] = bottom.z;
+}
+
+float PePhantomBase::GetClosestPointDistance() const
+{
+    if (m_phantom == nullptr)
+        return std::numeric_limits<float>::max();
+    hkpAllCdPointCollector points;
+    m_phantom->getClosestPoints(points);
+    if (!points.hasHit())
+        return std::numeric_limits<float>::max();
+    points.sortHits();
+    return points.getHits().front().m_distance;
 }
 
 void PePhantomBase::AddOverlapListener(bool notifyOwner, bool useOwnFilter)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -252,4 +253,26 @@ TEST_F(PePhantomBaseTest, WithoutAWorldPhantomsAreBuiltButNeverAdded)
     EXPECT_FALSE(phantom.IsInWorld());
     physics.world = world.get();
     EXPECT_EQ(PeLookAhead().GetWorld(), world.get());
+}
+
+TEST_F(PePhantomBaseTest, ClosestPointDistanceIsTheNearestGap)
+{
+    Body(kOther, 1, hkVector4(0, 0, 0));
+    PePhantomBase phantom(kOwner, true);
+    EXPECT_EQ(phantom.GetClosestPointDistance(), std::numeric_limits<float>::max());
+    struct Case
+    {
+        float x; // of the unit cube's centre, beside the unit body at the origin
+        float distance;
+    };
+    phantom.CreateCubePhantom(0.9f, NiPoint3(0, 0, 0), 5, NiQuaternion::IDENTITY, true);
+    for (const Case c : {Case{0.5f, -0.5f}, Case{1.05f, 0.05f}, Case{2, std::numeric_limits<float>::max()}})
+    {
+        SCOPED_TRACE(c.x);
+        phantom.SetPosition(NiPoint3(c.x, 0, 0));
+        if (c.distance == std::numeric_limits<float>::max())
+            EXPECT_EQ(phantom.GetClosestPointDistance(), c.distance);
+        else
+            EXPECT_NEAR(phantom.GetClosestPointDistance(), c.distance, 0.02f);
+    }
 }

@@ -63,6 +63,9 @@ public:
     const hkpCollidable* GetCollidable() const;
     // Top corner (the maximum) then bottom corner.
     void GetBoundingCorners(float out[6]) const;
+    // The gap to the nearest body within the world's collision tolerance (negative: inside it); the largest
+    // float when nothing is that near, or without a phantom in a world.
+    float GetClosestPointDistance() const;
     void AddOverlapListener(bool notifyOwner, bool useOwnFilter);
     void RemoveOverlapListener();
     void SetUserData(KYNOBJID ownerId);

@@ -130,3 +130,10 @@ void hkpShapePhantom::setPositionAndLinearCast(const hkVector4& position, const 
         getWorld()->linearCast(*this, m_transform, input.m_to, input.m_startPointTolerance, castCollector,
                                startCollector);
 }
+
+void hkpShapePhantom::getClosestPoints(hkpCdPointCollector& collector) const
+{
+    if (getWorld() != nullptr)
+        getWorld()->getClosestPoints(*this, m_transform, getWorld()->getInfo().m_collisionTolerance,
+                                     collector);
+}

@@ -70,15 +70,23 @@ void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from,
     }
     if (startCollector == nullptr)
         return;
+    getClosestPoints(caster, from, startPointTolerance, *startCollector);
+}
+
+void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform& at, float tolerance,
+                                hkpCdPointCollector& collector) const
+{
+    if (object.getShape() == nullptr)
+        return;
     btCollisionObject probe;
-    probe.setCollisionShape(shape);
-    probe.setWorldTransform(start);
+    probe.setCollisionShape(object.getShape()->getBulletShape());
+    probe.setWorldTransform(ToBullet(at));
     for (const hkpRigidBody* body : m_bodies)
     {
-        if (body->getShape() == nullptr || !filterPair(caster, *body))
+        if (body->getShape() == nullptr || !filterPair(object, *body))
             continue;
-        ClosestPointResult points(&probe, *caster.getCollidable(), *body->getCollidable(),
-                                  startPointTolerance, *startCollector);
+        ClosestPointResult points(&probe, *object.getCollidable(), *body->getCollidable(), tolerance,
+                                  collector);
         getBulletWorld()->contactPairTest(&probe, body->getBulletBody(), points);
     }
 }

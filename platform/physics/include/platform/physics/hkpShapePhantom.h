@@ -22,6 +22,9 @@ public:
     void setPositionAndLinearCast(const hkVector4& position, const hkpLinearCastInput& input,
                                   hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector);
 
+    // The bodies within the world's collision tolerance of the shape where it is; none outside a world.
+    void getClosestPoints(hkpCdPointCollector& collector) const;
+
 protected:
     hkpShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t filterInfo)
         : hkpPhantom(shape, filterInfo), m_transform(transform)

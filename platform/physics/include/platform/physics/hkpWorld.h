@@ -74,6 +74,10 @@ public:
     void getClosestPoints(const hkpCollidable& a, const hkpCollidable& b, float tolerance,
                           hkpCdPointCollector& collector) const;
 
+    // The points of every body the filter lets the object meet within the tolerance of its shape placed at
+    // the transform (distance = gap, negative inside).
+    void getClosestPoints(const hkpWorldObject& object, const hkTransform& at, float tolerance,
+                          hkpCdPointCollector& collector) const;
     // The sweep of a shape between two placements and the bodies it touches at the first (see
     // hkpShapePhantom::setPositionAndLinearCast).
     void linearCast(const hkpWorldObject& caster, const hkTransform& from, const hkVector4& to,
