@@ -16,6 +16,7 @@
 #include "gamemessages/GetOverridePickType.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetPriorityPickListType.h"
+#include "gamemessages/GetRotation.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
 #include "gamemessages/VisibilityChanged.h"
@@ -508,5 +509,48 @@ void KYNBaseRenderComponent::FadeOut(float duration)
     for (NiNode* node : PipeNodes())
     {
         FadeNode(node, duration, mRememberedAlpha, 0.0f, 0.0f);
+    }
+}
+
+void KYNBaseRenderComponent::Run(uint32_t timeMs, float frameTime)
+{
+    constexpr float kVisibilityTick = 0.333f;
+    if (mMainNode == nullptr)
+    {
+        return;
+    }
+    bool changed = false;
+    if ((mFollowsPhysics || mUpdatable) && !mAttached && GetOwner() != nullptr)
+    {
+        GetPosition position;
+        if (GetOwner()->iSendMessage(position) > 0 && !(position.pos == mMainNode->GetTranslate()))
+        {
+            mMainNode->SetTranslate(position.pos);
+            changed = true;
+        }
+        GetRotation rotation;
+        if (GetOwner()->iSendMessage(rotation) > 0)
+        {
+            NiQuaternion current;
+            current.FromRotation(mMainNode->GetRotate());
+            const NiQuaternion answered(rotation.w, rotation.x, rotation.y, rotation.z);
+            if (answered != current)
+            {
+                mMainNode->SetRotate(answered);
+                changed = true;
+            }
+        }
+    }
+    mUpdateAccumulator += frameTime;
+    if (mUpdateAccumulator >= kVisibilityTick)
+    {
+        mUpdateAccumulator -= kVisibilityTick;
+        UpdateVisibility();
+        UpdateEffects();
+    }
+    // The engine stand-in updates every node alike, so only a moved model needs it.
+    if (changed)
+    {
+        mMainNode->Update(static_cast<float>(timeMs) * 0.001f);
     }
 }

@@ -4,6 +4,7 @@
 #include "kyngame/RenderNodeEffectMsg.h"
 #include "kyngame/RenderRemoveObjectMsg.h"
 
+#include "gamemessages/GetPosition.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
 #include "gamemessages/VisibilityChanged.h"
@@ -184,6 +185,48 @@ TEST_F(RenderPipeTest, AVisibilityChangeFadesOnceOverTheTimeSetVisibleGave)
     renderer.UpdateVisibility();
     ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
     EXPECT_FLOAT_EQ(render.Posted<RenderNodeEffectMsg>()[0]->effectTime, 0.1f);
+    EXPECT_FALSE(renderer.WasLastVisible());
+}
+TEST_F(RenderPipeTest, AnUpdatableModelFollowsItsOwnerAndDecidesItsVisibilityEveryThirdOfASecond)
+{
+    static const GetPosition position;
+    auto object = Make(1);
+    auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
+    KYNBaseRenderComponent& renderer = *owned;
+    object->AddComponent(std::move(owned));
+    object->StartComponent(&renderer);
+    renderer.SetMainNode(model);
+    TestComponent& place = AddComponent(*object, "place");
+    place.Listen(position);
+    place.onHandle = [](TestComponent&, GameMessageBase& message)
+    {
+        static_cast<GetPosition&>(message).pos = NiPoint3(1.0f, 2.0f, 3.0f);
+        return true;
+    };
+    Enter(std::move(object));
+    ASSERT_TRUE(Confirm(1));
+    render.posts.clear();
+
+    // A static model stays where it is; the confirmation's tick comes with the first frame.
+    renderer.Run(0, 0.01f);
+    EXPECT_EQ(model->GetTranslate(), NiPoint3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
+    EXPECT_TRUE(renderer.WasLastVisible());
+    renderer.SetUpdatable(true);
+    renderer.SetAttached(true);
+    renderer.Run(16, 0.01f);
+    EXPECT_EQ(model->GetTranslate(), NiPoint3(0.0f, 0.0f, 0.0f));
+    renderer.SetAttached(false);
+    renderer.Run(32, 0.01f);
+    EXPECT_EQ(model->GetTranslate(), NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(model->GetWorldTranslate(), NiPoint3(1.0f, 2.0f, 3.0f));
+
+    // Hidden between two ticks: the fade comes at the next one only.
+    renderer.OnLeaveScope();
+    renderer.Run(48, 0.3f);
+    EXPECT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
+    renderer.Run(64, 0.01f);
+    EXPECT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 2u);
     EXPECT_FALSE(renderer.WasLastVisible());
 }
 } // namespace

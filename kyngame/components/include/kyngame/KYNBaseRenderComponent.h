@@ -77,6 +77,11 @@ public:
     // the inventory (object world state 2).
     bool IsRenderVisible() const;
     void SetCullingHidden(bool hidden) { mCullingHidden = hidden; }
+    // Each frame: the model follows the owner's position and rotation when it is updatable, and every 0.333
+    // seconds the visibility and the glint are decided again.
+    void Run(uint32_t timeMs, float frameTime) override;
+    void SetUpdatable(bool updatable) { mUpdatable = updatable; }
+    void SetAttached(bool attached) { mAttached = attached; }
     void OnEnterScope() override { mGhostHidden = false; }
     void OnLeaveScope() override { mGhostHidden = true; }
 
@@ -129,6 +134,9 @@ private:
     bool mPickable = true;
     bool mHasInteractiveFlashTexture = false;
     int32_t mPickType = -1;
+    bool mUpdatable = false;
+    bool mFollowsPhysics = false;
+    bool mAttached = false;
     bool mGlintWanted = false;
     bool mGlintAttached = false;
 };
