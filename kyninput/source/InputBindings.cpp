@@ -2,6 +2,69 @@
 
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
+#include "platform/window/CursorFile.h"
+#include "platform/window/InputDevices.h"
+
+namespace
+{
+constexpr const char* kCursorFiles[InputBindings::kCursorCount] = {
+    "normal_select.cur",
+    "text_select.cur",
+    "hand_select.cur",
+    "hand_select_gray.cur",
+    "hand_open.cur",
+    "hand_closed.cur",
+    "mission.cur",
+    "mission_gray.cur",
+    "mission_complete.cur",
+    "rebuild.cur",
+    "rebuild_gray.cur",
+    "vendor.cur",
+    "vendor_gray.cur",
+    "shooting_gallery.cur",
+    "shooting_gallery_gray.cur",
+    "interactive.cur",
+    "interactive_gray.cur",
+    "cannotDo.cur",
+    "clone.cur",
+    "cross.cur",
+    "paint.cur",
+    "hinge.cur",
+    "behavior.cur",
+    "behavior_gray.cur",
+};
+} // namespace
+
+const char* InputBindings::GetCursorFileName(int32_t number)
+{
+    return number >= 0 && number < kCursorCount ? kCursorFiles[number] : nullptr;
+}
+
+void InputBindings::LoadCursorImages(InputDevices* devices, const std::string& folder)
+{
+    for (int32_t number = 0; number < kCursorCount; ++number)
+    {
+        CursorFile image;
+        m_cursors[static_cast<size_t>(number)] =
+            devices != nullptr && image.Load(folder + kCursorFiles[number])
+                ? devices->CreateColorCursor(image)
+                : 0;
+    }
+    m_cursorsLoaded = true;
+}
+
+void InputBindings::DestroyCursorImages(InputDevices* devices)
+{
+    for (uint32_t& cursor : m_cursors)
+    {
+        if (cursor != 0 && devices != nullptr)
+        {
+            devices->DestroyColorCursor(cursor);
+        }
+        cursor = 0;
+    }
+    m_cursorsLoaded = false;
+}
 
 void InputBindings::BuildTables()
 {

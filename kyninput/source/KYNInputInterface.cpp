@@ -20,6 +20,7 @@
 #include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/ResumeAllInputMsg.h"
 #include "kyninput/SendWMCharMsg.h"
+#include "kyninput/SetCursorMsg.h"
 #include "kyninput/SetDoubleClickMsg.h"
 #include "kyninput/SetWindowHasFocusMsg.h"
 #include "kyninput/ShowCursorMsg.h"
@@ -65,6 +66,7 @@ void KYNInputInterface::Startup()
     m_inputSuspended = false;
     m_stopRequested = false;
     m_haveClipRect = m_devices != nullptr && m_devices->GetCursorClipRect(m_savedClipRect);
+    m_bindings.LoadCursorImages(m_devices.get(), m_cursorFolder);
     m_bindings.BuildTables();
     m_sinks.clear();
 }
@@ -80,6 +82,7 @@ void KYNInputInterface::Run(uint32_t, float frameTime)
         if (sink != nullptr && sink->m_controlsCursor)
         {
             ShowCursor(sink->m_cursorVisible);
+            SetCursorImage(sink->m_cursorId);
             break;
         }
     }
@@ -105,6 +108,25 @@ void KYNInputInterface::ShowCursor(bool show)
         }
     }
     m_cursorShown = show;
+}
+
+void KYNInputInterface::SetCursorImage(int32_t number)
+{
+    if (!m_bindings.AreCursorsLoaded() || m_devices == nullptr)
+    {
+        return;
+    }
+    if (number == -1)
+    {
+        number = m_bindings.m_currentCursor;
+    }
+    if (number >= 0 && number < InputBindings::kCursorCount)
+    {
+        m_bindings.m_currentCursor = number;
+        m_devices->SetCursorImage(m_bindings.GetCursorHandle(number));
+        return;
+    }
+    m_devices->SetCursorImage(0);
 }
 
 void KYNInputInterface::CenterCursor()
@@ -152,6 +174,7 @@ void KYNInputInterface::UpdateCursorLock(bool lock)
 
 void KYNInputInterface::Shutdown()
 {
+    m_bindings.DestroyCursorImages(m_devices.get());
     m_sinks.clear();
 }
 
@@ -457,7 +480,11 @@ bool KYNInputInterface::iSendMessage(BaseMessage* message)
     case ResumeAllInputMsg::kID:
         m_inputSuspended = false;
         return true;
+    case SetCursorMsg::kID:
+        SetCursorImage(static_cast<SetCursorMsg*>(message)->cursor);
+        return true;
     case OverrideCursorMsg::kID:
+        SetCursorImage(0);
         m_cursorOverridden = static_cast<OverrideCursorMsg*>(message)->override;
         return true;
     case InputMsg6025::kID:

@@ -5,6 +5,7 @@
 #include "kyninput/InputMsg6012.h"
 #include "kyninput/InputMsg6014.h"
 #include "kyninput/InputMsg6025.h"
+#include "kyninput/SetCursorMsg.h"
 #include "kyninput/SetDoubleClickMsg.h"
 #include "kyninput/SetWindowHasFocusMsg.h"
 #include "kyninput/ShowCursorMsg.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -328,4 +331,59 @@ TEST(InputDevicesWithout, NoDevicesStillAnswers)
     SendInput(hide);
     EXPECT_FALSE(input.IsCursorShown());
     GetKYNInterfaceTable().UnregisterInterface(&input);
+}
+
+namespace
+{
+// The smallest cursor the reader takes: 1 x 1, one bit, its pixel opaque.
+std::vector<uint8_t> TinyCursor()
+{
+    std::vector<uint8_t> file = {0, 0, 2, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+    const uint32_t imageSize = 40 + 8 + 4 + 4;
+    for (const uint32_t value : {imageSize, 22u})
+    {
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            file.push_back(static_cast<uint8_t>(value >> (8 * byte)));
+        }
+    }
+    const uint8_t header[40] = {40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0};
+    file.insert(file.end(), header, header + 40);
+    file.insert(file.end(), {0, 0, 0, 0, 255, 255, 255, 0, 0x80, 0, 0, 0, 0, 0, 0, 0});
+    return file;
+}
+} // namespace
+
+TEST_F(InputDevicesTest, CursorImagesByNumberWithEmptyHandlesForMissingFiles)
+{
+    const std::string folder = ::testing::TempDir() + "kyninput_cursors/";
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> tiny = TinyCursor();
+    for (const char* name : {"hand_select.cur", "vendor_gray.cur"})
+    {
+        std::ofstream(folder + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(tiny.data()), static_cast<std::streamsize>(tiny.size()));
+    }
+    std::ofstream(folder + "vendor.cur", std::ios::binary) << "not a cursor";
+    input.SetCursorFolder(folder);
+    input.Startup();
+    EXPECT_EQ(devices->createdCursors, 2u);
+    struct Case
+    {
+        int32_t number;
+        uint32_t shown;
+    };
+    // Handles are made in file order: hand_select (2) is 1, vendor_gray (12) is 2; the rest are empty. A
+    // number past the table shows no image and keeps the current one for -1.
+    const Case cases[] = {{2, 1}, {-1, 1}, {12, 2}, {24, 0}, {-1, 2}, {11, 0}, {-1, 0}, {-2, 0}};
+    for (const Case& entry : cases)
+    {
+        SetCursorMsg message;
+        message.cursor = entry.number;
+        SendInput(message);
+        EXPECT_EQ(devices->shownCursor, entry.shown) << entry.number;
+    }
+    input.Shutdown();
+    EXPECT_EQ(devices->destroyedCursors, 2);
+    std::filesystem::remove_all(folder);
 }

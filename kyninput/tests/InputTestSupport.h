@@ -157,6 +157,9 @@ public:
         queue.erase(queue.begin());
         return true;
     }
+    uint32_t CreateColorCursor(const CursorFile&) override { return ++createdCursors; }
+    void SetCursorImage(uint32_t cursor) override { shownCursor = cursor; }
+    void DestroyColorCursor(uint32_t) override { ++destroyedCursors; }
     void RequestQuit() override { ++quits; }
 
     bool hasMouse = true;
@@ -179,4 +182,7 @@ public:
     PadReading pads[4];
     std::vector<PadKeystroke> keystrokes[4];
     int32_t quits = 0;
+    uint32_t createdCursors = 0;
+    uint32_t shownCursor = 99;
+    int32_t destroyedCursors = 0;
 };

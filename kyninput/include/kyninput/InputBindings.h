@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class InputDevices;
 class KynNameValue;
 
 // The virtual actions, the key names and which keys the user's configuration binds to each action.
@@ -32,6 +33,17 @@ public:
     static void ParseBindingValue(const std::u16string& value,
                                   const std::map<std::u16string, int32_t>& keyCodes, Alternatives& chords);
 
+    static constexpr int32_t kCursorCount = 24;
+    // The cursor files of the folder ("" the working directory) as the devices' cursors; a file that does
+    // not load leaves an empty handle (0).
+    void LoadCursorImages(InputDevices* devices, const std::string& folder);
+    void DestroyCursorImages(InputDevices* devices);
+    bool AreCursorsLoaded() const { return m_cursorsLoaded; }
+    uint32_t GetCursorHandle(int32_t number) const { return m_cursors.at(static_cast<size_t>(number)); }
+    static const char* GetCursorFileName(int32_t number);
+
+    int32_t m_currentCursor = 0;
+
     const std::map<std::u16string, int32_t>& GetActionIds() const { return m_actionIds; }
     const std::map<std::u16string, int32_t>& GetKeyCodes() const { return m_keyCodes; }
     const std::map<int32_t, Alternatives>& GetActionBindings() const { return m_actionBindings; }
@@ -44,4 +56,6 @@ private:
     std::map<std::u16string, int32_t> m_actionIds;
     // Per code the actions FindActionsForCode reports, kept with the bindings so an event costs one lookup.
     std::array<std::vector<int32_t>, 256> m_actionsByCode;
+    std::array<uint32_t, kCursorCount> m_cursors{};
+    bool m_cursorsLoaded = false;
 };

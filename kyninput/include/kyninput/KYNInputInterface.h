@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 class InputEvent;
@@ -38,6 +39,10 @@ public:
     void CenterCursor();
     void SetCursorPosition(int32_t x, int32_t y);
     void UpdateCursorLock(bool lock);
+    // -1 re-applies the current image, 0 to 23 show that one, anything else shows none.
+    void SetCursorImage(int32_t number);
+    // Where Startup looks for the cursor files ("" the working directory).
+    void SetCursorFolder(std::string folder) { m_cursorFolder = std::move(folder); }
 
     const InputBindings& GetBindings() const { return m_bindings; }
     InputD8& GetDevice() { return m_device; }
@@ -56,6 +61,7 @@ private:
     InputBindings m_bindings;
     InputD8 m_device;
 
+    std::string m_cursorFolder;
     bool m_hasFocus = true;
     bool m_cursorShown = true;
     bool m_windowed = true;

@@ -1,5 +1,6 @@
 #include "platform/window/SDLInputDevices.h"
 
+#include "platform/window/CursorFile.h"
 #include "platform/window/SDLWindow.h"
 
 #include <SDL2/SDL.h>
@@ -59,6 +60,74 @@ SDLInputDevices::SDLInputDevices(const SDLWindow& window) : m_window(window)
 SDLInputDevices::~SDLInputDevices()
 {
     SDL_DelEventWatch(&SDLInputDevices::Watch, this);
+    for (SDL_Cursor* cursor : m_cursors)
+    {
+        if (cursor != nullptr)
+        {
+            SDL_FreeCursor(cursor);
+        }
+    }
+    if (m_blankCursor != nullptr)
+    {
+        SDL_FreeCursor(m_blankCursor);
+    }
+}
+
+uint32_t SDLInputDevices::CreateColorCursor(const CursorFile& image)
+{
+    if (image.pixels.empty())
+    {
+        return 0;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+    {
+        return 0;
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotspotX, image.hotspotY);
+    SDL_FreeSurface(surface);
+    if (cursor == nullptr)
+    {
+        return 0;
+    }
+    m_cursors.push_back(cursor);
+    return static_cast<uint32_t>(m_cursors.size());
+}
+
+void SDLInputDevices::SetCursorImage(uint32_t cursor)
+{
+    if (cursor >= 1 && cursor <= m_cursors.size() && m_cursors[cursor - 1] != nullptr)
+    {
+        SDL_SetCursor(m_cursors[cursor - 1]);
+        return;
+    }
+    // No image: a transparent one, so the display counter alone decides whether the cursor is shown.
+    if (m_blankCursor == nullptr)
+    {
+        const uint32_t clear = 0;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(&clear), 1, 1, 32, 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (surface != nullptr)
+        {
+            m_blankCursor = SDL_CreateColorCursor(surface, 0, 0);
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (m_blankCursor != nullptr)
+    {
+        SDL_SetCursor(m_blankCursor);
+    }
+}
+
+void SDLInputDevices::DestroyColorCursor(uint32_t cursor)
+{
+    if (cursor >= 1 && cursor <= m_cursors.size() && m_cursors[cursor - 1] != nullptr)
+    {
+        SDL_FreeCursor(m_cursors[cursor - 1]);
+        m_cursors[cursor - 1] = nullptr;
+    }
 }
 
 SDL_Window* SDLInputDevices::Window() const

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CursorFile;
+
 // The mouse, the game pads and the system cursor as the input interface reads and drives them;
 // SDLInputDevices is the one over SDL, tests give their own.
 class InputDevices
@@ -83,6 +85,11 @@ public:
     virtual bool ReadPad(uint32_t user, PadReading& reading) = 0;
     // The next queued key of the pad; false when the queue is empty.
     virtual bool ReadPadKeystroke(uint32_t user, PadKeystroke& keystroke) = 0;
+
+    // A colour cursor made from the image, 0 when it cannot be made; cursor 0 shows no image.
+    virtual uint32_t CreateColorCursor(const CursorFile& image) = 0;
+    virtual void SetCursorImage(uint32_t cursor) = 0;
+    virtual void DestroyColorCursor(uint32_t cursor) = 0;
 
     // Asks the program to end as the window's close does.
     virtual void RequestQuit() = 0;

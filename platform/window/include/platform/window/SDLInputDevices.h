@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 class SDLWindow;
+struct SDL_Cursor;
 struct SDL_Window;
 union SDL_Event;
 
@@ -46,6 +48,10 @@ public:
     bool ReadPad(uint32_t user, PadReading& reading) override;
     bool ReadPadKeystroke(uint32_t user, PadKeystroke& keystroke) override;
 
+    uint32_t CreateColorCursor(const CursorFile& image) override;
+    void SetCursorImage(uint32_t cursor) override;
+    void DestroyColorCursor(uint32_t cursor) override;
+
     void RequestQuit() override;
 
 private:
@@ -59,6 +65,9 @@ private:
     int32_t m_wheel = 0;
     int32_t m_displayCounter = 0;
     std::array<std::deque<PadKeystroke>, 4> m_keystrokes;
+    // Cursor n is m_cursors[n - 1]; a destroyed one leaves a null slot.
+    std::vector<SDL_Cursor*> m_cursors;
+    SDL_Cursor* m_blankCursor = nullptr;
     // Per pad: the stick and trigger keys down now (left, right, up, down of the left stick; left, right
     // trigger).
     std::array<std::array<bool, 6>, 4> m_axisKeys{};
