@@ -14,7 +14,10 @@ namespace
 class RenderPipeTest : public GameObjWorldTest
 {
 protected:
-    KYNBaseRenderComponent& Renderer(KYNOBJID id)
+    // A render component with the model on an object in the world; a second component answers one game
+    // message when the case gives one.
+    KYNBaseRenderComponent& Renderer(KYNOBJID id, const GameMessageBase* heard = nullptr,
+                                     std::function<bool(TestComponent&, GameMessageBase&)> answer = {})
     {
         auto object = Make(id);
         auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
@@ -22,6 +25,12 @@ protected:
         object->AddComponent(std::move(owned));
         object->StartComponent(&renderer);
         renderer.SetMainNode(model);
+        if (heard != nullptr)
+        {
+            TestComponent& other = AddComponent(*object, "other");
+            other.Listen(*heard);
+            other.onHandle = std::move(answer);
+        }
         Enter(std::move(object));
         return renderer;
     }
@@ -117,24 +126,19 @@ TEST_F(RenderPipeTest, RemovalTakesTheShadowAndTheModelOutOnlyWhileInThePipe)
     renderer.DoDetachEffect(4, false, false);
     EXPECT_EQ(renderer.GetPendingEffectCount(), 1u);
 }
+
 TEST_F(RenderPipeTest, AVisibilityChangeFadesOnceOverTheTimeSetVisibleGave)
 {
     static const VisibilityChanged told;
-    auto object = Make(1);
-    auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
-    KYNBaseRenderComponent& renderer = *owned;
-    object->AddComponent(std::move(owned));
-    object->StartComponent(&renderer);
-    renderer.SetMainNode(model);
-    TestComponent& listener = AddComponent(*object, "told");
-    listener.Listen(told);
     std::vector<bool> notices;
-    listener.onHandle = [&notices](TestComponent&, GameMessageBase& message)
-    {
-        notices.push_back(static_cast<VisibilityChanged&>(message).isVisible);
-        return true;
-    };
-    KYNGameObject* entered = Enter(std::move(object));
+    KYNBaseRenderComponent& renderer =
+        Renderer(1, &told,
+                 [&notices](TestComponent&, GameMessageBase& message)
+                 {
+                     notices.push_back(static_cast<VisibilityChanged&>(message).isVisible);
+                     return true;
+                 });
+    KYNGameObject* entered = renderer.GetOwner();
 
     // Before the confirmation nothing is decided.
     renderer.UpdateVisibility();
@@ -187,23 +191,17 @@ TEST_F(RenderPipeTest, AVisibilityChangeFadesOnceOverTheTimeSetVisibleGave)
     EXPECT_FLOAT_EQ(render.Posted<RenderNodeEffectMsg>()[0]->effectTime, 0.1f);
     EXPECT_FALSE(renderer.WasLastVisible());
 }
+
 TEST_F(RenderPipeTest, AnUpdatableModelFollowsItsOwnerAndDecidesItsVisibilityEveryThirdOfASecond)
 {
     static const GetPosition position;
-    auto object = Make(1);
-    auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
-    KYNBaseRenderComponent& renderer = *owned;
-    object->AddComponent(std::move(owned));
-    object->StartComponent(&renderer);
-    renderer.SetMainNode(model);
-    TestComponent& place = AddComponent(*object, "place");
-    place.Listen(position);
-    place.onHandle = [](TestComponent&, GameMessageBase& message)
-    {
-        static_cast<GetPosition&>(message).pos = NiPoint3(1.0f, 2.0f, 3.0f);
-        return true;
-    };
-    Enter(std::move(object));
+    KYNBaseRenderComponent& renderer = Renderer(1, &position,
+                                                [](TestComponent&, GameMessageBase& message)
+                                                {
+                                                    static_cast<GetPosition&>(message).pos =
+                                                        NiPoint3(1.0f, 2.0f, 3.0f);
+                                                    return true;
+                                                });
     ASSERT_TRUE(Confirm(1));
     render.posts.clear();
 
