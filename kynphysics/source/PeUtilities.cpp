@@ -1,5 +1,16 @@
 #include "kynphysics/PeUtilities.h"
 
+#include "gamemessages/CollisionPhantom.h"
+#include "gamemessages/CollisionProximity.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/OffCollisionPhantom.h"
+#include "gamemessages/OffCollisionProximity.h"
+#include "kyngame/KYNObjectExistsMsg.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeContactRecord.h"
+#include "kynphysics/PeUserData.h"
+
 #include "platform/physics/hkError.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpConvexListShape.h"
@@ -246,4 +257,54 @@ void PeUtilities::GetBodyAabbCorners(const hkpRigidBody* body, bool worldSpace, 
     body->getShape()->getAabb(worldSpace ? body->getTransform() : hkTransform::getIdentity(), 0.0f, box);
     const float corners[6] = {box.m_max.x, box.m_max.y, box.m_max.z, box.m_min.x, box.m_min.y, box.m_min.z};
     std::copy(corners, corners + 6, out);
+}
+
+namespace
+{
+template <typename PhantomMsg, typename ProximityMsg>
+void SendCollisionMessages(const std::vector<PeContactRecord>& records, KYNOBJID otherId,
+                           const char* function)
+{
+    for (const PeContactRecord& record : records)
+    {
+        if (!record.notify)
+            continue;
+        KYNObjectExistsMsg exists;
+        exists.objectID = record.objectId;
+        if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &exists, __FILE__, __LINE__,
+                                                         function))
+            continue;
+        if (record.objectId != 0 && record.kind != PeUserData::kProximity)
+        {
+            GameMsgWrapper<PhantomMsg> wrapper(record.objectId);
+            wrapper.msg.objectID = otherId;
+            wrapper.msg.phantomType = static_cast<uint32_t>(record.kind);
+            wrapper.msg.phantomIndex = static_cast<uint32_t>(record.index);
+            wrapper.msg.senderID = otherId;
+            GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, __FILE__, __LINE__,
+                                                        function);
+        }
+        else if (record.kind == PeUserData::kProximity)
+        {
+            GameMsgWrapper<ProximityMsg> wrapper(record.objectId);
+            wrapper.msg.objectID = otherId;
+            wrapper.msg.proximityIndex = static_cast<uint32_t>(record.index);
+            wrapper.msg.senderID = otherId;
+            GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, __FILE__, __LINE__,
+                                                        function);
+        }
+    }
+}
+} // namespace
+
+void PeUtilities::SendOnCollisionMessages(const std::vector<PeContactRecord>& began, KYNOBJID otherId)
+{
+    SendCollisionMessages<CollisionPhantom, CollisionProximity>(began, otherId,
+                                                                "PeUtilities::SendOnCollisionMessages");
+}
+
+void PeUtilities::SendOffCollisionMessages(const std::vector<PeContactRecord>& ended, KYNOBJID otherId)
+{
+    SendCollisionMessages<OffCollisionPhantom, OffCollisionProximity>(
+        ended, otherId, "PeUtilities::SendOffCollisionMessages");
 }

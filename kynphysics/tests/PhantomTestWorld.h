@@ -2,11 +2,13 @@
 
 #include "PhysicsFileTestWorld.h"
 #include "gamemessages/GameMsgWrapperBase.h"
+#include "kyngame/KYNObjectExistsMsg.h"
 #include "kynphysics/PeGroupFilter.h"
 #include "kynphysics/PeUserData.h"
 #include "kynphysics/testing/PhysicsWorldAnswer.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ class GameMessageRecorder : public KYNMainInterface
 public:
     bool iSendMessage(BaseMessage* message) override
     {
+        if (message->msgID == KYNObjectExistsMsg::kID)
+        {
+            const KYNOBJID id = static_cast<KYNObjectExistsMsg&>(*message).objectID;
+            existsAsked.push_back(id);
+            return existing.count(id) != 0;
+        }
         if (message->msgID != GameMsgWrapperBase::kMessageID)
             return false;
         const auto& wrapper = static_cast<const GameMsgWrapperBase&>(*message);
@@ -34,6 +42,9 @@ public:
     void ReloadFromDataCache(int64_t, int32_t) override {}
 
     std::vector<std::string> sent;
+    // The objects the existence query answers true for, and the ids it was asked about.
+    std::set<KYNOBJID> existing;
+    std::vector<KYNOBJID> existsAsked;
 };
 
 // A stand-in world with fixed steps of 1/30 s, no gravity and the game's filter (or one that collides

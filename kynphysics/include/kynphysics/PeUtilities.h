@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamemessages/GameIds.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 #include "platform/physics/hkQuaternion.h"
@@ -8,8 +9,10 @@
 #include "platform/physics/hkVector4.h"
 
 #include <cstdint>
+#include <vector>
 
 class hkpRigidBody;
+struct PeContactRecord;
 class hkpShape;
 
 // Helpers every physics wrapper uses: conversions between engine and kit values, and the placement and
@@ -37,6 +40,10 @@ public:
     // (which may be the given shape itself) and keeps its own reference to the given shape.
     static const hkpShape* TransformAndScaleShape(const hkpShape* shape, float scale,
                                                   const hkTransform& transform);
+    // For each flagged record whose object exists: CollisionPhantom (CollisionProximity for a proximity
+    // phantom) to the touched object, naming the other object; the Off twin sends the Off messages.
+    static void SendOnCollisionMessages(const std::vector<PeContactRecord>& began, KYNOBJID otherId);
+    static void SendOffCollisionMessages(const std::vector<PeContactRecord>& ended, KYNOBJID otherId);
     // The body's shape bounds, maximum corner first, at the body's placement or, with the flag clear, at the
     // identity; zeros without a body or shape.
     static void GetBodyAabbCorners(const hkpRigidBody* body, bool worldSpace, float out[6]);
