@@ -68,6 +68,79 @@ bool PNGHoldsItsChunks(const uint8_t* pucData, size_t uiSize)
     return false;
 }
 
+// The decoder takes a file for JPEG when its start marker follows any number of fill bytes.
+bool DecoderTakesForJPEG(const uint8_t* pucData, size_t uiSize)
+{
+    size_t uiAt = 0;
+    if (uiSize == 0 || pucData[0] != 0xFF)
+    {
+        return false;
+    }
+    while (uiAt < uiSize && pucData[uiAt] == 0xFF)
+    {
+        ++uiAt;
+    }
+    return uiAt < uiSize && pucData[uiAt] == 0xD8;
+}
+
+// Every Huffman table of the file holds at most 256 codes. The decoder writes one size per code into a
+// table of 257 entries without checking the sum, so a table claiming more writes past it. The walk follows
+// the decoder: a table's 16 counts are read even when the segment's length ends before them (bytes past the
+// file read as zero), and the next marker is looked for where the tables ended.
+bool JPEGHuffmanTablesFit(const uint8_t* pucData, size_t uiSize)
+{
+    auto Byte = [&](size_t uiAt) -> uint32_t { return uiAt < uiSize ? pucData[uiAt] : 0u; };
+    size_t uiAt = 0;
+    while (uiAt + 1 < uiSize)
+    {
+        if (pucData[uiAt] != 0xFF)
+        {
+            ++uiAt;
+            continue;
+        }
+        const uint8_t ucMarker = pucData[uiAt + 1];
+        if (ucMarker == 0xFF)
+        {
+            ++uiAt;
+            continue;
+        }
+        if (ucMarker == 0x00 || ucMarker == 0x01 || ucMarker == 0xD8 ||
+            (ucMarker >= 0xD0 && ucMarker <= 0xD7))
+        {
+            uiAt += 2;
+            continue;
+        }
+        if (ucMarker == 0xD9)
+        {
+            return true;
+        }
+        const int64_t iLength = int64_t((Byte(uiAt + 2) << 8) | Byte(uiAt + 3));
+        if (ucMarker != 0xC4)
+        {
+            uiAt += 2 + static_cast<size_t>(iLength < 2 ? 2 : iLength);
+            continue;
+        }
+        int64_t iLeft = iLength - 2;
+        size_t uiTable = uiAt + 4;
+        while (iLeft > 0)
+        {
+            uint32_t uiCodes = 0;
+            for (size_t i = 1; i <= 16; ++i)
+            {
+                uiCodes += Byte(uiTable + i);
+            }
+            if (uiCodes > 256)
+            {
+                return false;
+            }
+            uiTable += 17 + uiCodes;
+            iLeft -= 17 + int64_t(uiCodes);
+        }
+        uiAt = uiTable;
+    }
+    return true;
+}
+
 // Uncompressed rows (BI_RGB or bit fields), each padded to four bytes, after the headers.
 bool BMPHoldsItsRows(const uint8_t* pucData, size_t uiSize)
 {
@@ -131,6 +204,11 @@ NiPixelDataPtr NiImageDecoder::Decode(const uint8_t* pucData, size_t uiSize, con
         return nullptr;
     }
     const int iSize = static_cast<int>(uiSize);
+    if (DecoderTakesForJPEG(pucData, uiSize) && !JPEGHuffmanTablesFit(pucData, uiSize))
+    {
+        pcWhy = "a JPEG Huffman table holds more than 256 codes";
+        return nullptr;
+    }
     int iW = 0, iH = 0, iChannels = 0;
     if (!stbi_info_from_memory(pucData, iSize, &iW, &iH, &iChannels))
     {

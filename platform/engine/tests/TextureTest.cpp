@@ -138,6 +138,10 @@ TEST(Texture, ImagesOutsideTheReadFormatsOrTheirOwnSizesAreRefused)
         {"PNG claiming 20000 columns", Patched(kPng, 16, {0, 0, 0x4e, 0x20}), "image size beyond the limits"},
         {"PNG claiming 9000x9000", Patched(kPng, 16, {0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28}),
          "image size beyond the limits"},
+        // Found by the fuzzer: fill bytes, a start marker and a Huffman table whose counts add up past 256,
+        // which the decoder would write past its table.
+        {"JPEG Huffman table of more than 256 codes", ReadFile("fixtures/huffman_overflow.jpg"),
+         "a JPEG Huffman table holds more than 256 codes"},
     };
     for (const Case& k : akCases)
     {
