@@ -1,6 +1,7 @@
 // Loading a table from the XML data file against a bare parse of the same file, in rows per second.
 #include "database/KYNDBXMLFile.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -63,3 +64,8 @@ void BM_XmlDataFileLoad(benchmark::State& state)
 BENCHMARK(BM_XmlDataFileLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv, {{"BM_XmlDataFileLoad", "BM_TinyXmlParse"}});
+}

@@ -20,6 +20,19 @@ int64_t ReadInt64Text(const char* text)
     return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
 }
 
+const TiXmlAttribute* FindAttribute(const TiXmlElement& element, const char* name)
+{
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+    {
+        if (std::strcmp(attribute->Name(), name) == 0)
+        {
+            return attribute;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 KYNDBXMLFile::KYNDBXMLFile(const std::u16string& path)
@@ -113,21 +126,39 @@ std::shared_ptr<TMapTableColumns> KYNDBXMLFile::BuildRow(const TiXmlElement& row
                                                          const std::u16string& table,
                                                          KynNamedValue& key) const
 {
-    THashColumnValues values;
+    auto row = std::make_shared<TMapTableColumns>();
+    THashColumnValues& values = row->try_emplace(table).first->second;
     values.reserve(columns.size());
+    // Rows usually give their attributes in the order of the columns: each is looked for where the last one
+    // was found before the whole list is searched. TinyXML refuses an element with a repeated attribute, so
+    // either search finds the only attribute of that name.
+    const TiXmlAttribute* next = rowElement.FirstAttribute();
+    const KynTypedValue* keyValue = nullptr;
     for (const Column& column : columns)
     {
-        KynTypedValue value;
-        if (const char* text = rowElement.Attribute(column.name.c_str()))
+        const TiXmlAttribute* attribute = next;
+        if (attribute == nullptr || std::strcmp(attribute->Name(), column.name.c_str()) != 0)
         {
-            ConvertText(text, column.tag, value);
+            attribute = FindAttribute(rowElement, column.name.c_str());
         }
-        values.insert_or_assign(column.wideName, value);
+        const auto [cell, added] = values.try_emplace(column.wideName);
+        if (!added)
+        {
+            // A column named twice: the later one's cell stands.
+            cell->second = KynTypedValue();
+        }
+        if (attribute != nullptr)
+        {
+            ConvertText(attribute->Value(), column.tag, cell->second);
+            next = attribute->Next();
+        }
+        if (keyValue == nullptr)
+        {
+            keyValue = &cell->second;
+        }
     }
     key.name = columns.front().wideName;
-    key.value = values[columns.front().wideName];
-    auto row = std::make_shared<TMapTableColumns>();
-    row->emplace(table, std::move(values));
+    key.value = *keyValue;
     return row;
 }
 
@@ -174,7 +205,8 @@ int32_t KYNDBXMLFile::Query(TMapMappedObjects& result, const KYNDBTableList& tab
     {
         KynNamedValue key;
         std::shared_ptr<TMapTableColumns> columnsOfRow = BuildRow(*row, columns, tableName, key);
-        result.emplace(std::move(key), std::move(columnsOfRow));
+        // Rows usually come in key order; the hint puts a row after its equals as a plain insert does.
+        result.emplace_hint(result.end(), std::move(key), std::move(columnsOfRow));
         ++count;
     }
     return count;

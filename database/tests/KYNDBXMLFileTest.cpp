@@ -1,8 +1,16 @@
 #include "database/KYNDBXMLFile.h"
 #include "database/KYNDBRowAccessors.h"
 
-#include <gtest/gtest.h>
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/KynTextHelpers.h"
 
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,6 +175,124 @@ TEST(KYNDBXMLFile, UnreadableFilesLeaveTheBackEndNotReady)
         EXPECT_FALSE(file.IsReady());
         TMapMappedObjects rows;
         EXPECT_EQ(Read(file, u"Objects", rows), 0);
+    }
+}
+
+// The rows as the reader first built them: each attribute looked up by name, each cell converted into a
+// temporary and copied in, the key read back from the finished cells, and each row inserted without a hint.
+TMapMappedObjects FirstRoadRows(const char* path, const char* tableName, const std::u16string& filedUnder)
+{
+    TMapMappedObjects result;
+    TiXmlDocument document;
+    if (!document.LoadFile(path))
+    {
+        return result;
+    }
+    const TiXmlElement* table = document.RootElement()->FirstChildElement("table");
+    while (table != nullptr && std::strcmp(table->Attribute("name"), tableName) != 0)
+    {
+        table = table->NextSiblingElement("table");
+    }
+    if (table == nullptr)
+    {
+        return result;
+    }
+    std::vector<KYNDBXMLFile::Column> columns;
+    for (const TiXmlElement* column = table->FirstChildElement("columns")->FirstChildElement("column");
+         column != nullptr; column = column->NextSiblingElement("column"))
+    {
+        const char* name = column->Attribute("name");
+        const char* type = column->Attribute("type");
+        if (name != nullptr)
+        {
+            columns.push_back(KYNDBXMLFile::Column{name, StringToWString(name),
+                                                   KYNDBXMLFile::TagOfTypeName(type != nullptr ? type : "")});
+        }
+    }
+    for (const TiXmlElement* row = table->FirstChildElement("rows")->FirstChildElement("row"); row != nullptr;
+         row = row->NextSiblingElement("row"))
+    {
+        THashColumnValues values;
+        values.reserve(columns.size());
+        for (const KYNDBXMLFile::Column& column : columns)
+        {
+            KynTypedValue value;
+            if (const char* text = row->Attribute(column.name.c_str()))
+            {
+                switch (column.tag)
+                {
+                case KynTypedValue::kInt32:
+                    value.SetInt32(std::atoi(text));
+                    break;
+                case KynTypedValue::kFloat:
+                    value.SetFloat(static_cast<float>(std::atof(text)));
+                    break;
+                case KynTypedValue::kInt64:
+                    value.SetInt64(static_cast<int64_t>(std::strtoll(text, nullptr, 10)));
+                    break;
+                case KynTypedValue::kBool:
+                    value.SetBool(std::atoi(text) != 0);
+                    break;
+                default:
+                    value.SetWString(StringToWString(text));
+                    break;
+                }
+            }
+            values.insert_or_assign(column.wideName, value);
+        }
+        KynNamedValue key;
+        key.name = columns.front().wideName;
+        key.value = values[columns.front().wideName];
+        auto columnsOfRow = std::make_shared<TMapTableColumns>();
+        columnsOfRow->emplace(filedUnder, std::move(values));
+        result.emplace(std::move(key), std::move(columnsOfRow));
+    }
+    return result;
+}
+
+// Same kind and the same value; floats by their bits, so that an infinity or a negative zero counts.
+bool SameCell(const KynTypedValue& a, const KynTypedValue& b)
+{
+    float fa = 0.0f;
+    float fb = 0.0f;
+    if (a.GetFloat(fa) && b.GetFloat(fb))
+    {
+        return std::bit_cast<uint32_t>(fa) == std::bit_cast<uint32_t>(fb);
+    }
+    return a.GetTag() == b.GetTag() && a == b;
+}
+
+TEST(KYNDBXMLFile, RowsEqualTheFirstRoadsOverEveryColumnType)
+{
+    KYNDBXMLFile file(u"fixtures/roads.xml");
+    ASSERT_TRUE(file.IsReady());
+    for (const char* table : {"Every", "TextKeys", "FloatKeys"})
+    {
+        SCOPED_TRACE(table);
+        const std::u16string asked = ToLowerAsciiW(StringToWString(table));
+        const TMapMappedObjects expected = FirstRoadRows("fixtures/roads.xml", table, asked);
+        TMapMappedObjects rows;
+        ASSERT_EQ(Read(file, asked, rows), static_cast<int32_t>(expected.size()));
+        ASSERT_FALSE(expected.empty());
+        auto want = expected.begin();
+        for (auto got = rows.begin(); got != rows.end(); ++got, ++want)
+        {
+            EXPECT_TRUE(got->first.name == want->first.name);
+            EXPECT_TRUE(SameCell(got->first.value, want->first.value));
+            ASSERT_EQ(got->second->size(), 1u);
+            const auto& [gotTable, gotCells] = *got->second->begin();
+            const auto& [wantTable, wantCells] = *want->second->begin();
+            EXPECT_TRUE(gotTable == wantTable);
+            ASSERT_EQ(gotCells.size(), wantCells.size());
+            // Same cells, and the same iteration order for callers that walk a row.
+            auto wantCell = wantCells.begin();
+            for (const auto& [name, value] : gotCells)
+            {
+                EXPECT_TRUE(name == wantCell->first);
+                EXPECT_TRUE(SameCell(value, wantCell->second)) << WStringToString(name);
+                ++wantCell;
+            }
+        }
     }
 }
 

@@ -218,9 +218,15 @@ void KynTypedValue::SetWString(const char16_t* text)
 
 void KynTypedValue::SetWString(const std::u16string& text)
 {
-    std::u16string copy = text;
+    SetWString(std::u16string(text));
+}
+
+void KynTypedValue::SetWString(std::u16string&& text)
+{
+    // Taken before the reset, which would clear the text if it were this value's own.
+    std::u16string taken = std::move(text);
     Reset(kWide);
-    mWide = std::move(copy);
+    mWide = std::move(taken);
 }
 
 void KynTypedValue::SetBlob(const void* bytes, size_t count)

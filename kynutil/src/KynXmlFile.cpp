@@ -1,8 +1,77 @@
 #include "kynutil/KynXmlFile.h"
 
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
+
+namespace
+{
+// Reads the stream to its end in large blocks.
+std::vector<char> ReadAll(std::ifstream& file)
+{
+    constexpr size_t kBlock = 1 << 16;
+    std::vector<char> bytes;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (!file)
+    {
+        // Not seekable: read block by block from where it stands.
+        file.clear();
+    }
+    else if (size > 0)
+    {
+        bytes.reserve(static_cast<size_t>(size) + kXmlZeroTail);
+    }
+    for (;;)
+    {
+        const size_t used = bytes.size();
+        bytes.resize(used + kBlock);
+        file.read(bytes.data() + used, static_cast<std::streamsize>(kBlock));
+        bytes.resize(used + static_cast<size_t>(file.gcount()));
+        if (!file)
+        {
+            return bytes;
+        }
+    }
+}
+
+// Carriage returns become line feeds, a CR LF pair one line feed; the text ends at the first zero byte.
+void FoldLineEnds(std::vector<char>& text)
+{
+    if (const void* zero = std::memchr(text.data(), 0, text.size()))
+    {
+        text.resize(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+    }
+    char* const begin = text.data();
+    char* const end = begin + text.size();
+    char* read = static_cast<char*>(std::memchr(begin, '\r', text.size()));
+    if (read == nullptr)
+    {
+        return;
+    }
+    char* write = read;
+    while (read != end)
+    {
+        // read is at a carriage return.
+        *write++ = '\n';
+        ++read;
+        if (read != end && *read == '\n')
+        {
+            ++read;
+        }
+        char* next = static_cast<char*>(std::memchr(read, '\r', static_cast<size_t>(end - read)));
+        if (next == nullptr)
+        {
+            next = end;
+        }
+        std::memmove(write, read, static_cast<size_t>(next - read));
+        write += next - read;
+        read = next;
+    }
+    text.resize(static_cast<size_t>(write - begin));
+}
+} // namespace
 
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding)
 {
@@ -15,26 +84,13 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding
         document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.empty())
+    std::vector<char> text = ReadAll(file);
+    if (text.empty())
     {
         document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    // Carriage returns become line feeds, a CR LF pair one line feed; the text ends at the first zero byte.
-    std::vector<char> text;
-    text.reserve(bytes.size() + kXmlZeroTail);
-    for (size_t i = 0; i < bytes.size() && bytes[i] != 0; ++i)
-    {
-        if (bytes[i] != '\r')
-        {
-            text.push_back(bytes[i]);
-            continue;
-        }
-        text.push_back('\n');
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-    }
+    FoldLineEnds(text);
     text.insert(text.end(), kXmlZeroTail, '\0');
     document.Parse(text.data(), nullptr, encoding);
     return !document.Error();

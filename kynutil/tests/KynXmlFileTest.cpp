@@ -91,6 +91,9 @@ TEST(KynXmlFile, ReadsAsTinyXmlReadsTheFile)
         "<a b=\"1\">x\r\ny\rz</a>"s,
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a b=\"caf\xC3\xA9\"/>"s,
         "<a>before</a>\0<b/>"s,
+        "<a>\r\r\n\n\r</a>\r"s,
+        "\r\n<a b=\"x\ry\"/>\r\n\r"s,
+        "<a>end\r\0\r\n</a>"s,
         "<a>"s,
         "plain"s,
     };

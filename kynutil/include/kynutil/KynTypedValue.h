@@ -49,6 +49,7 @@ public:
     void SetString(const std::string& text);
     void SetWString(const char16_t* text);
     void SetWString(const std::u16string& text);
+    void SetWString(std::u16string&& text);
     void SetBlob(const void* bytes, size_t count);
     void SetBlob(const std::vector<uint8_t>& bytes);
     void SetNone();
