@@ -1,5 +1,6 @@
 #include "kynutil/KynFormat.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -186,13 +187,14 @@ void PutFloat(Sink& sink, const Directive& directive, CharT conversion, double v
 // Wide arguments reach narrow output by their low byte, narrow arguments reach wide output byte by byte (0 to
 // 255): the program's one pair of conversion rules, never a code page.
 template <typename CharT, typename Sink, typename ArgChar>
-void PutText(Sink& sink, const Directive& directive, const ArgChar* text)
+void PutText(Sink& sink, const Directive& directive, const ArgChar* text, size_t available = SIZE_MAX)
 {
     static const ArgChar kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     if (text == nullptr)
         text = kNull;
     size_t length = 0;
-    while (text[length] != 0 && (directive.precision < 0 || length < static_cast<size_t>(directive.precision)))
+    while (length < available && text[length] != 0 &&
+           (directive.precision < 0 || length < static_cast<size_t>(directive.precision)))
         ++length;
     PutField<CharT>(
         sink, directive, "", 0, 0, length,
@@ -359,7 +361,8 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
         }
         else
             for (; IsDigit(*p); ++p)
-                directive.width = directive.width > 100000000 ? directive.width : directive.width * 10 + (*p - '0');
+                directive.width =
+                    directive.width > 100000000 ? directive.width : directive.width * 10 + (*p - '0');
         if (*p == '.')
         {
             ++p;
@@ -372,8 +375,9 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
             }
             else
                 for (; IsDigit(*p); ++p)
-                    directive.precision =
-                        directive.precision > 100000000 ? directive.precision : directive.precision * 10 + (*p - '0');
+                    directive.precision = directive.precision > 100000000
+                                              ? directive.precision
+                                              : directive.precision * 10 + (*p - '0');
         }
         ReadSize(p, directive);
 
@@ -426,8 +430,8 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
         case 'C':
         {
             const int value = va_arg(args.ap, int);
-            const bool wideArg =
-                directive.size == Size::Wide || (directive.size != Size::Short && (conversion == 'c') == kWide);
+            const bool wideArg = directive.size == Size::Wide ||
+                                 (directive.size != Size::Short && (conversion == 'c') == kWide);
             const CharT c = wideArg ? static_cast<CharT>(static_cast<char16_t>(value))
                                     : static_cast<CharT>(static_cast<unsigned char>(value));
             PutChar<CharT>(sink, directive, c);
@@ -436,8 +440,8 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
         case 's':
         case 'S':
         {
-            const bool wideArg =
-                directive.size == Size::Wide || (directive.size != Size::Short && (conversion == 's') == kWide);
+            const bool wideArg = directive.size == Size::Wide ||
+                                 (directive.size != Size::Short && (conversion == 's') == kWide);
             if (wideArg)
                 PutText<CharT>(sink, directive, va_arg(args.ap, const char16_t*));
             else
@@ -450,6 +454,116 @@ template <typename CharT, typename Sink> void FormatInto(Sink& sink, const CharT
             break;
         }
     }
+}
+
+// Output that ends at a fixed number of characters and ignores the rest.
+template <typename CharT> class CappedSink
+{
+public:
+    CappedSink(std::basic_string<CharT>& out, size_t capacity) : mOut(out), mCapacity(capacity) {}
+    void Put(CharT c)
+    {
+        if (mOut.size() < mCapacity)
+            mOut.push_back(c);
+    }
+    bool Full() const { return mOut.size() >= mCapacity; }
+
+private:
+    std::basic_string<CharT>& mOut;
+    size_t mCapacity;
+};
+
+template <typename CharT> bool Expects(KynPlaceholder::Kind kind, CharT conversion)
+{
+    switch (kind)
+    {
+    case KynPlaceholder::Kind::Integer:
+        return conversion == 'd' || conversion == 'i';
+    case KynPlaceholder::Kind::Text:
+        return conversion == 's';
+    case KynPlaceholder::Kind::Float:
+        return conversion == 'f' || conversion == 'F' || conversion == 'e' || conversion == 'E' ||
+               conversion == 'g' || conversion == 'G';
+    }
+    return false;
+}
+
+template <typename CharT>
+std::basic_string<CharT> FillPlaceholders(std::basic_string_view<CharT> pattern,
+                                          std::initializer_list<KynPlaceholder> values, size_t maxLength)
+{
+    std::basic_string<CharT> out;
+    CappedSink<CharT> sink(out, maxLength);
+    const KynPlaceholder* next = values.begin();
+    size_t i = 0;
+    while (i < pattern.size() && !sink.Full())
+    {
+        if (pattern[i] != '%')
+        {
+            sink.Put(pattern[i++]);
+            continue;
+        }
+        const size_t start = i++;
+        Directive directive;
+        for (; i < pattern.size(); ++i)
+        {
+            const CharT c = pattern[i];
+            if (c == '-')
+                directive.left = true;
+            else if (c == '+')
+                directive.plus = true;
+            else if (c == ' ')
+                directive.space = true;
+            else if (c == '#')
+                directive.alt = true;
+            else if (c == '0')
+                directive.zero = true;
+            else
+                break;
+        }
+        // Width and precision never exceed what the output can hold, so a text cannot ask for a huge field.
+        const int limit = static_cast<int>(std::min<size_t>(maxLength, 1u << 20));
+        const auto readNumber = [&]
+        {
+            int value = 0;
+            for (; i < pattern.size() && IsDigit(pattern[i]); ++i)
+                value = std::min(limit, value * 10 + (pattern[i] - '0'));
+            return value;
+        };
+        directive.width = readNumber();
+        if (i < pattern.size() && pattern[i] == '.')
+        {
+            ++i;
+            directive.precision = readNumber();
+        }
+        if (i < pattern.size() && pattern[i] == '%' && i == start + 1)
+        {
+            sink.Put(CharT('%'));
+            ++i;
+            continue;
+        }
+        if (i < pattern.size() && next != values.end() && Expects(next->kind, pattern[i]))
+        {
+            const CharT conversion = pattern[i++];
+            const KynPlaceholder& value = *next++;
+            if (value.kind == KynPlaceholder::Kind::Integer)
+                PutInteger<CharT>(sink, directive, conversion, value.magnitude, value.negative);
+            else if (value.kind == KynPlaceholder::Kind::Float)
+                PutFloat<CharT>(sink, directive, conversion, value.real);
+            else if (value.wideText != nullptr)
+                PutText<CharT>(sink, directive, value.wideText, value.length);
+            else
+                PutText<CharT>(sink, directive, value.narrowText != nullptr ? value.narrowText : "",
+                               value.length);
+            continue;
+        }
+        // Not a conversion this caller fills: the sequence up to and including its letter stays as written.
+        if (i < pattern.size())
+            ++i;
+        for (size_t q = start; q < i; ++q)
+            sink.Put(pattern[q]);
+    }
+    return out;
 }
 
 template <typename CharT> std::basic_string<CharT> FormatToString(const CharT* format, va_list args)
@@ -515,4 +629,16 @@ std::string KynFormatA(const char* format, ...)
     std::string out = FormatToString(format, args);
     va_end(args);
     return out;
+}
+
+std::string KynFillPlaceholders(std::string_view pattern, std::initializer_list<KynPlaceholder> values,
+                                size_t maxLength)
+{
+    return FillPlaceholders(pattern, values, maxLength);
+}
+
+std::u16string KynFillPlaceholders(std::u16string_view pattern, std::initializer_list<KynPlaceholder> values,
+                                   size_t maxLength)
+{
+    return FillPlaceholders(pattern, values, maxLength);
 }

@@ -109,3 +109,66 @@ TEST(KynFormat, LongOutputIsNotCut)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(KynFillPlaceholders, ValuesGoOnlyWhereTheirKindIsExpectedAndTheRestStaysLiteral)
+{
+    struct Case
+    {
+        const char* label;
+        std::string expected;
+        std::function<std::string()> fill;
+    };
+    const Case cases[] = {
+        {"one integer", "node3", [] { return KynFillPlaceholders("node%d", {3}, 260); }},
+        {"%i like %d, flags and width kept", "[ -7|+0042|5  ]",
+         [] {
+             return KynFillPlaceholders("[%3i|%+05d|%-3d]", {-7, 42, 5}, 260);
+         }},
+        {"a 64-bit id in full", "Object ID: 1152921504606846977",
+         [] { return KynFillPlaceholders("Object ID: %i", {1152921504606846977LL}, 260); }},
+        {"unsigned beyond the signed range", "18446744073709551615",
+         [] { return KynFillPlaceholders("%d", {UINT64_MAX}, 260); }},
+        {"one string, width and precision", "[ab  |  abc|xyz]",
+         [] {
+             return KynFillPlaceholders("[%-4.2s|%5s|%s]", {"abcd", std::string("abc"), u"xyz"}, 260);
+         }},
+        {"values in order", "Bag 2: id 90, slot 4",
+         [] {
+             return KynFillPlaceholders("Bag %d: id %d, slot %d", {2, 90, 4}, 260);
+         }},
+        {"floats with precision", "1.50|2.5e+00|  3.1|0.0001",
+         [] {
+             return KynFillPlaceholders("%.2f|%.1e|%5.1f|%g", {1.5, 2.5, 3.14159, 0.0001}, 260);
+         }},
+        {"a stray %n or %s printed literally", "%s%n7%n",
+         [] { return KynFillPlaceholders("%s%n%d%n", {7}, 260); }},
+        {"exactly one integer placeholder", "part0_%d",
+         [] { return KynFillPlaceholders("part%d_%d", {0}, 260); }},
+        {"a value of the wrong kind waits for its own conversion", "%d name",
+         [] { return KynFillPlaceholders("%d %s", {"name"}, 260); }},
+        {"other conversions and sizes literal, no value used", "%x %ld %*d %p 9",
+         [] { return KynFillPlaceholders("%x %ld %*d %p %d", {9}, 260); }},
+        {"percent, a trailing percent and flags at the end", "100% done %-",
+         [] { return KynFillPlaceholders("%d%% done %-", {100}, 260); }},
+        {"the length limit", "abc", [] { return KynFillPlaceholders("abcdef", {}, 3); }},
+        {"the limit cuts inside a value", "id 123",
+         [] { return KynFillPlaceholders("id %d", {1234567}, 6); }},
+        {"a huge width is held to the limit", "       1",
+         [] { return KynFillPlaceholders("%999999999999d", {1}, 8); }},
+        {"nothing to fill", "",
+         [] {
+             return KynFillPlaceholders("", {1, "x"}, 260);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.fill()) << c.label;
+    // A wide text takes narrow and wide values alike.
+    EXPECT_EQ(u"Team of \u00E9va: 3 of 4",
+              KynFillPlaceholders(u"Team of %s: %d of %d", {"\xE9va", 3, 4}, 511));
+    EXPECT_EQ(u"%n\u4E2D", KynFillPlaceholders(u"%n%s", {u"\u4E2D"}, 511));
+}
+
+} // namespace

@@ -2,7 +2,11 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 // Windows-style printf for the program's UTF-16 text, so every formatted wide text follows one set of rules.
 //
@@ -26,3 +30,52 @@ int KynSnprintf(char16_t* buffer, size_t count, const char16_t* format, ...);
 
 std::string KynFormatAV(const char* format, va_list args);
 std::string KynFormatA(const char* format, ...);
+
+// One value for KynFillPlaceholders: an integer (any width, signed or not), a float or a text (narrow or
+// wide, viewed, not copied).
+class KynPlaceholder
+{
+public:
+    enum class Kind
+    {
+        Integer,
+        Float,
+        Text,
+    };
+
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    KynPlaceholder(T value) : kind(Kind::Integer)
+    {
+        negative = value < 0;
+        magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    }
+    KynPlaceholder(double value) : kind(Kind::Float), real(value) {}
+    KynPlaceholder(std::string_view text) : kind(Kind::Text), narrowText(text.data()), length(text.size()) {}
+    KynPlaceholder(std::u16string_view text) : kind(Kind::Text), wideText(text.data()), length(text.size()) {}
+    KynPlaceholder(const char* text) : KynPlaceholder(std::string_view(text != nullptr ? text : "")) {}
+    KynPlaceholder(const char16_t* text) : KynPlaceholder(std::u16string_view(text != nullptr ? text : u""))
+    {
+    }
+    KynPlaceholder(const std::string& text) : KynPlaceholder(std::string_view(text)) {}
+    KynPlaceholder(const std::u16string& text) : KynPlaceholder(std::u16string_view(text)) {}
+
+    Kind kind;
+    uint64_t magnitude = 0;
+    bool negative = false;
+    double real = 0.0;
+    const char* narrowText = nullptr;
+    const char16_t* wideText = nullptr;
+    size_t length = 0;
+};
+
+// Fills a text that was written as a printf format (a locale text, a name pattern of a message) with values
+// of the caller's choosing, without letting the text decide what is read: the values go, in order, in place
+// of the conversions that expect their kind (an integer %d or %i, a text %s, a float %f, %e or %g, upper-case
+// forms too), keeping flags, width and precision; a conversion whose kind differs from the next value, any
+// other "%" sequence (%n, %x, %ld, %*d, a sequence after the values ran out) and a trailing "%" stay as they
+// are written, and "%%" gives one "%" as printf would. A text value is written as KynFormat writes %s (a wide
+// value reaches a narrow result by its low byte). The result holds at most maxLength characters.
+std::string KynFillPlaceholders(std::string_view pattern, std::initializer_list<KynPlaceholder> values,
+                                size_t maxLength);
+std::u16string KynFillPlaceholders(std::u16string_view pattern, std::initializer_list<KynPlaceholder> values,
+                                   size_t maxLength);

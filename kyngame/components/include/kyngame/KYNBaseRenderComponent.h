@@ -6,6 +6,7 @@
 #include "platform/engine/NiNode.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class AttachRenderEffect;
@@ -28,6 +29,18 @@ public:
 
     // Registers the effect requests and SetVisible.
     void Startup(KYNGameObject* owner) override;
+
+    // One game message the component answers itself; every other id goes to the handler map.
+    struct MessageCase
+    {
+        int32_t messageID;
+        bool (KYNBaseRenderComponent::*handle)(GameMessageBase& message);
+        // Needs the model: without it the case does nothing and still counts as answered.
+        bool withModel;
+    };
+    // The cases in id order; iSendMessage dispatches by them.
+    static std::span<const MessageCase> MessageCases();
+    bool iSendMessage(GameMessageBase& message) override;
 
     bool msgAttachRenderEffect(GameMessageBase& message);
     bool msgDetachRenderEffect(GameMessageBase& message);
@@ -100,6 +113,8 @@ public:
     void DoCameraProximityFade(float* fade);
 
 private:
+    bool msgRotateSubNode(GameMessageBase& message);
+
     void Deliver(const RenderNodeEffectMsg& effect, NiNode* node);
     void PostToRender(float priority, std::unique_ptr<BaseMessage> message);
     // The pieces of a multishader model, else the model node.
