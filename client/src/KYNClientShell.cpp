@@ -4,6 +4,7 @@
 #include "client/KYNMainStateMachine.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/DeactivateQMMsg.h"
+#include "kynrender/RenderDumpAllMsg.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
@@ -72,7 +73,7 @@ void KYNClientShell::Shutdown()
     }
     BaseMessage deleteAll(kDeleteAllGameObjectsMsgId);
     m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &deleteAll, KYN_MSG_SITE);
-    BaseMessage dumpAll(kRenderDumpAllMsgId);
+    RenderDumpAllMsg dumpAll;
     m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &dumpAll, KYN_MSG_SITE);
     DeactivateQMMsg deactivate;
     deactivate.quitting = true;

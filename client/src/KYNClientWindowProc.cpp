@@ -4,7 +4,7 @@
 #include "client/CameraGetBaseFOVMsg.h"
 #include "kyninput/InputEventMsg.h"
 #include "client/KYNClient.h"
-#include "client/ResizeScreenMsg.h"
+#include "kynrender/ResizeScreenMsg.h"
 #include "kyninput/SendWMCharMsg.h"
 #include "kyninput/SetCursorMsg.h"
 #include "kyninput/SetDoubleClickMsg.h"

@@ -7,18 +7,18 @@
 #include "client/GetCPUSpeedMsg.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/GetTotalRAMMsg.h"
-#include "kyninput/InputConfigurationChangedMsg.h"
 #include "client/KYNReporter.h"
 #include "client/KYNSystemHardwareSource.h"
 #include "client/KYNTranslator.h"
 #include "client/KYNUserFolder.h"
-#include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "client/LoadConfigFilesMsg.h"
-#include "client/RenderConfigurationChangedMsg.h"
-#include "client/RenderGetNumValidDisplayModes.h"
-#include "client/RenderGetValidDisplayMode.h"
 #include "client/SaveConfigFilesMsg.h"
 #include "client/SetCfgDataMsg.h"
+#include "kyninput/InputConfigurationChangedMsg.h"
+#include "kynlevel/LevelConfigurationChangedMsg.h"
+#include "kynrender/RenderConfigurationChangedMsg.h"
+#include "kynrender/RenderGetNumValidDisplayModes.h"
+#include "kynrender/RenderGetValidDisplayMode.h"
 #include "kynui/UIRegisterServiceHandler.h"
 #include "kynui/UIUnregisterServiceHandler.h"
 
@@ -417,12 +417,13 @@ void KYNCFGInterface::HandleGetValidResolutions(const GFxValue&, GFxValue& resul
 {
     RenderGetNumValidDisplayModes count;
     table->SendInterfaceMessage(KYN_INTERFACE_RENDER, &count, KYN_MSG_SITE);
-    for (uint32_t i = 0; i < count.count; ++i)
+    for (int32_t i = 0; i < count.count; ++i)
     {
         RenderGetValidDisplayMode mode;
         mode.index = i;
         table->SendInterfaceMessage(KYN_INTERFACE_RENDER, &mode, KYN_MSG_SITE);
-        GFxValue& entry = result.GetOrCreateMember("resolutions").GetOrCreateElement(i);
+        GFxValue& entry =
+            result.GetOrCreateMember("resolutions").GetOrCreateElement(static_cast<uint32_t>(i));
         entry.GetOrCreateMember("width").SetNumber(mode.width);
         entry.GetOrCreateMember("height").SetNumber(mode.height);
     }

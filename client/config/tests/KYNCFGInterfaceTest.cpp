@@ -6,18 +6,18 @@
 #include "client/GetCPUSpeedMsg.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/GetTotalRAMMsg.h"
-#include "kyninput/InputConfigurationChangedMsg.h"
 #include "client/KYNConfigFile.h"
 #include "client/KYNHardwareSource.h"
 #include "client/KYNReporter.h"
 #include "client/KYNTranslator.h"
-#include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "client/LoadConfigFilesMsg.h"
-#include "client/RenderConfigurationChangedMsg.h"
-#include "client/RenderGetNumValidDisplayModes.h"
-#include "client/RenderGetValidDisplayMode.h"
 #include "client/SaveConfigFilesMsg.h"
 #include "client/SetCfgDataMsg.h"
+#include "kyninput/InputConfigurationChangedMsg.h"
+#include "kynlevel/LevelConfigurationChangedMsg.h"
+#include "kynrender/RenderConfigurationChangedMsg.h"
+#include "kynrender/RenderGetNumValidDisplayModes.h"
+#include "kynrender/RenderGetValidDisplayMode.h"
 #include "kynui/UIRegisterServiceHandler.h"
 #include "kynui/UIUnregisterServiceHandler.h"
 
@@ -98,13 +98,13 @@ protected:
             return true;
         }
         case RenderGetNumValidDisplayModes::kID:
-            static_cast<RenderGetNumValidDisplayModes&>(message).count = static_cast<uint32_t>(modes.size());
+            static_cast<RenderGetNumValidDisplayModes&>(message).count = static_cast<int32_t>(modes.size());
             return true;
         case RenderGetValidDisplayMode::kID:
         {
             auto& mode = static_cast<RenderGetValidDisplayMode&>(message);
-            mode.width = modes.at(mode.index).first;
-            mode.height = modes.at(mode.index).second;
+            mode.width = static_cast<int32_t>(modes.at(static_cast<size_t>(mode.index)).first);
+            mode.height = static_cast<int32_t>(modes.at(static_cast<size_t>(mode.index)).second);
             return true;
         }
         case CKVAudioApplyConfigSettingsMessage::kID:

@@ -16,7 +16,6 @@ public:
     // Interfaces after the configuration, in the order they are created.
     static constexpr int32_t kCreationOrder[] = {1, 2, 14, 15, 10, 8, 5, 4, 6, 7, 11, 3, 13};
     static constexpr uint32_t kDeleteAllGameObjectsMsgId = 5000;
-    static constexpr uint32_t kRenderDumpAllMsgId = 10016;
 
     struct Hooks
     {

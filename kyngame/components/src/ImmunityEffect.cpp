@@ -1,7 +1,7 @@
 #include "kyngame/ImmunityEffect.h"
 
 #include "ComponentMessages.h"
-#include "kyngame/RenderNodeEffectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/GetNode.h"
 #include "gamemessages/SetImmunity.h"
@@ -22,7 +22,7 @@ void PostGlow(KYNInterfaceTable* table, KYNOBJID objectID, bool stop)
     auto glow = std::make_unique<RenderNodeEffectMsg>();
     glow->node = node.msg.rnode;
     glow->effectType = ImmunityEffect::kGlowEffectType;
-    glow->stop = stop;
+    glow->remove = stop;
     if (!stop)
     {
         glow->effectTime = 1.0f / 7.0f;

@@ -6,8 +6,8 @@
 #include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/RenderNodeEffectMsg.h"
-#include "kyngame/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
 
 #include "gamemessages/AttachRenderEffect.h"
 #include "gamemessages/DetachRenderEffect.h"
@@ -318,7 +318,7 @@ void KYNBaseRenderComponent::RemoveObjectFromRenderPipe()
         auto shadow = std::make_unique<RenderNodeEffectMsg>();
         shadow->effectType = mCheapShadow ? 12 : 13;
         shadow->node = mMainNode;
-        shadow->stop = true;
+        shadow->remove = true;
         PostToRender(kEffectPriority, std::move(shadow));
     }
     for (NiNode* node : PipeNodes())
@@ -409,7 +409,7 @@ void KYNBaseRenderComponent::DoDetachEffect(int32_t effectType, bool affectIcons
 {
     RenderNodeEffectMsg effect;
     effect.effectType = effectType;
-    effect.stop = true;
+    effect.remove = true;
     DeliverToNodes(effect, affectIcons, affectEquipment);
 }
 

@@ -1,7 +1,7 @@
 #include "kyngame/RebuildEffectTimer.h"
 
 #include "ComponentMessages.h"
-#include "kyngame/RenderNodeEffectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/GetNode.h"
 #include "gamemessages/SetVisible.h"

@@ -3,8 +3,8 @@
 #include "kyngame/ImmunityEffect.h"
 #include "kyngame/KYNBaseRenderComponent.h"
 #include "kyngame/RebuildEffectTimer.h"
-#include "kyngame/RenderNodeEffectMsg.h"
 #include "kyngame/RespawnTimer.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/AttachRenderEffect.h"
 #include "gamemessages/GetEquippedItems.h"
@@ -121,7 +121,7 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
         EXPECT_EQ(effect->trailOrColorCycleID, 6);
         EXPECT_EQ(effect->projectedTextureFilename, u"glow.dds");
         EXPECT_EQ(effect->args.GetInt32(u"speed"), 2);
-        EXPECT_FALSE(effect->stop);
+        EXPECT_FALSE(effect->remove);
     }
     EXPECT_EQ(render.PostPriorities(), std::vector<float>(4, 0.65f));
     EXPECT_EQ(log.Lines(), std::vector<std::string>(4, "15 post 10012 at 0.65"));
@@ -135,7 +135,7 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
     EXPECT_FLOAT_EQ(Effects()[0]->alpha, 5.0f);
     EXPECT_FLOAT_EQ(Effects()[0]->fadeEnd, 40.0f);
     EXPECT_FLOAT_EQ(Effects()[0]->color.a, 0.5f);
-    EXPECT_TRUE(Effects()[1]->stop);
+    EXPECT_TRUE(Effects()[1]->remove);
     EXPECT_EQ(Effects()[1]->effectType, 9);
 }
 
@@ -202,10 +202,10 @@ TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)
     immunity.end();
     immunity.begin();
     ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{node, node}));
-    EXPECT_TRUE(Effects()[0]->stop);
+    EXPECT_TRUE(Effects()[0]->remove);
     EXPECT_EQ(Effects()[0]->effectType, 4);
     const RenderNodeEffectMsg& glow = *Effects()[1];
-    EXPECT_FALSE(glow.stop);
+    EXPECT_FALSE(glow.remove);
     EXPECT_EQ(glow.effectType, 4);
     EXPECT_FLOAT_EQ(glow.effectTime, 0.14285715f);
     EXPECT_FLOAT_EQ(glow.fadeEnd, 0.5f);

@@ -4,7 +4,7 @@
 #include "kyngame/CameraGetTransformMsg.h"
 #include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNBaseRenderComponent.h"
-#include "kyngame/RenderNodeEffectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/GetOverridePickType.h"
 #include "gamemessages/GetPosition.h"
@@ -259,7 +259,7 @@ TEST_F(RenderPickAndFadeTest, TheGlintShowsWithinItsDistanceOfTheLocalCharacter)
         std::vector<std::pair<int32_t, bool>> posted;
         for (const RenderNodeEffectMsg* effect : render.Posted<RenderNodeEffectMsg>())
         {
-            posted.emplace_back(effect->effectType, effect->stop);
+            posted.emplace_back(effect->effectType, effect->remove);
         }
         EXPECT_EQ(posted, step.posted) << step.distance;
     }

@@ -1,8 +1,8 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNBaseRenderComponent.h"
-#include "kyngame/RenderNodeEffectMsg.h"
-#include "kyngame/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
 
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/SetVisible.h"
@@ -117,7 +117,7 @@ TEST_F(RenderPipeTest, RemovalTakesTheShadowAndTheModelOutOnlyWhileInThePipe)
     renderer.RemoveObjectFromRenderPipe();
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"15 post 10012 at 0.65", "15 post 10020 at 1.00"}));
     ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
-    EXPECT_TRUE(render.Posted<RenderNodeEffectMsg>()[0]->stop);
+    EXPECT_TRUE(render.Posted<RenderNodeEffectMsg>()[0]->remove);
     EXPECT_EQ(render.Posted<RenderNodeEffectMsg>()[0]->effectType, 12);
     EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, model);
     EXPECT_FALSE(renderer.IsInRenderPipe());

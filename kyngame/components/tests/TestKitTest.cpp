@@ -2,7 +2,7 @@
 
 #include "kyngame/BBBMsg2003.h"
 #include "kyngame/CameraMsg3020.h"
-#include "kyngame/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
 
 // The kit's neighbours put sends and posts of every interface into one log, and answer by script per id.
 class TestKitTest : public GameObjWorldTest

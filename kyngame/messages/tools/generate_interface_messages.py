@@ -51,6 +51,15 @@ INCLUDES = {
     "NiQuaternion": '"platform/engine/NiQuaternion.h"',
     "NiTexturingPropertyPtr": '"platform/engine/NiTexturingProperty.h"',
     "KynZoneID": '"gamemessages/KynZoneID.h"',
+    "NiMatrix3": '"platform/engine/NiMatrix3.h"',
+    "NiCameraPtr": '"platform/engine/NiCamera.h"',
+    "NiLightPtr": '"platform/engine/NiLight.h"',
+    "NiTexturePtr": '"platform/engine/NiTexture.h"',
+    "NiPixelDataPtr": '"platform/engine/NiPixelData.h"',
+    "NiRenderTargetGroupPtr": '"platform/engine/NiRenderTargetGroup.h"',
+    "NiRenderedTexturePtr": '"platform/engine/NiRenderedTexture.h"',
+    "NiDynamicEffectPtr": '"platform/engine/NiDynamicEffect.h"',
+    "NiPropertyStatePtr": '"platform/engine/NiPropertyState.h"',
 }
 DECLARED = ["KYNGameObject", "KYNGameObjProxy", "KYNTimer", "KYNTimerCallback", "KYNObjectIDGenerator",
             "GameMessageBase", "KYNNotificationDelegate", "KYNStatusEffect"]

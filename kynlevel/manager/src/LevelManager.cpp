@@ -109,6 +109,7 @@ constexpr int32_t kMarkerLoadKind = 14;
 constexpr int32_t kCinematicCameraType = 10;
 // Fog stays off while the editor runs.
 constexpr float kRenderOptionPriority = 0.1f;
+constexpr int32_t kRenderModeFogOff = 5;
 constexpr float kEditorPostPriority = 1.0f;
 const char* const kEditorUIScenes[] = {"QMObjectPalette.gsa", "QMTerrainBrush.gsa"};
 
@@ -898,8 +899,8 @@ void LevelManager::ActivateQuillmark()
     imposters.impostersOn = 0;
     m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &imposters, KYN_MSG_SITE);
     std::unique_ptr<RenderMsg10034> fog = RenderMsg10034::Create();
-    fog->option = RenderMsg10034::kOptionFogOff;
-    fog->flag = true;
+    fog->mode = kRenderModeFogOff;
+    fog->value = true;
     m_table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kRenderOptionPriority, std::move(fog), KYN_MSG_SITE);
 }
 
@@ -927,8 +928,8 @@ void LevelManager::DeactivateQuillmark(const DeactivateQMMsg& message)
     imposters.impostersOn = 1;
     m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &imposters, KYN_MSG_SITE);
     std::unique_ptr<RenderMsg10034> fog = RenderMsg10034::Create();
-    fog->option = RenderMsg10034::kOptionFogOff;
-    fog->flag = false;
+    fog->mode = kRenderModeFogOff;
+    fog->value = false;
     m_table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kRenderOptionPriority, std::move(fog), KYN_MSG_SITE);
 }
 

@@ -29,7 +29,7 @@ protected:
             {
                 const auto& imposters = static_cast<RenderSetImposterParamsMsg&>(message);
                 impostersOn.push_back(imposters.impostersOn);
-                EXPECT_FALSE(imposters.setDistances);
+                EXPECT_FALSE(imposters.setDistance);
             }
             return true;
         };
@@ -60,8 +60,9 @@ protected:
     static void ExpectRenderOption(const BaseMessage& message, bool flag)
     {
         ASSERT_EQ(message.msgID, RenderMsg10034::kID);
-        EXPECT_EQ(static_cast<const RenderMsg10034&>(message).option, RenderMsg10034::kOptionFogOff);
-        EXPECT_EQ(static_cast<const RenderMsg10034&>(message).flag, flag);
+        // Render mode 5 switches the fog off while its value is set.
+        EXPECT_EQ(static_cast<const RenderMsg10034&>(message).mode, 5);
+        EXPECT_EQ(static_cast<const RenderMsg10034&>(message).value, flag);
     }
 
     LevelFixture fixture;

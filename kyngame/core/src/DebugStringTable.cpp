@@ -1,0 +1,7 @@
+#include "kyngame/DebugStringTable.h"
+
+DebugStringTable::Map& DebugStringTable::Get()
+{
+    static Map table;
+    return table;
+}
