@@ -344,3 +344,24 @@ void hkpRigidBody::applyTorque(float deltaTime, const hkVector4& torque)
     activate();
     m_body->applyTorqueImpulse(ToBullet(torque * deltaTime));
 }
+
+void hkpRigidBody::addCollisionListener(hkpCollisionListener* listener)
+{
+    if (listener == nullptr || std::find(m_collisionListeners.begin(), m_collisionListeners.end(),
+                                         listener) != m_collisionListeners.end())
+        return;
+    m_collisionListeners.push_back(listener);
+    // Bullet reports the points of a pair only when one of its bodies asks for them.
+    m_body->setCollisionFlags(m_body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+}
+
+void hkpRigidBody::removeCollisionListener(hkpCollisionListener* listener)
+{
+    const auto found = std::find(m_collisionListeners.begin(), m_collisionListeners.end(), listener);
+    if (found == m_collisionListeners.end())
+        return;
+    m_collisionListeners.erase(found);
+    if (m_collisionListeners.empty())
+        m_body->setCollisionFlags(m_body->getCollisionFlags() &
+                                  ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+}

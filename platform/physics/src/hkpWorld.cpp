@@ -1,6 +1,7 @@
 #include "platform/physics/hkpWorld.h"
 
 #include "BulletConvert.h"
+#include "ContactPointCallbacks.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpPhantom.h"
@@ -168,6 +169,20 @@ private:
     const hkpWorldRayCastInput& m_input;
     const hkpCollisionFilter* m_filter;
 };
+
+// Bullet's world with the contacts that listeners disabled kept from its solver.
+class KitDynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void solveConstraints(btContactSolverInfo& solverInfo) override
+    {
+        const ContactPointCallbacks::DisabledPointsHidden hidden(*getDispatcher());
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    }
+};
 } // namespace
 
 class hkpWorld::BulletParts
@@ -183,6 +198,7 @@ public:
         dispatcher.setNearCallback(&FilteredNearCallback);
         gCompoundChildShapePairCallback = &FilterChildShapes;
         gCompoundCompoundChildShapePairCallback = &FilterChildShapes;
+        ContactPointCallbacks::Install();
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -190,7 +206,7 @@ public:
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
-    btDiscreteDynamicsWorld dynamics;
+    KitDynamicsWorld dynamics;
 };
 
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)

@@ -11,6 +11,7 @@
 class btCollisionShape;
 class btRigidBody;
 class hkpAction;
+class hkpCollisionListener;
 class hkpTriggerVolume;
 
 // A rigid body over a Bullet body: motion type, quality, mass, material, damping, gravity factor and velocity
@@ -83,6 +84,11 @@ public:
     hkpTriggerVolume* getTriggerVolume() const { return m_triggerVolume; }
     void setTriggerVolume(hkpTriggerVolume* volume);
 
+    // Listeners of the body's contact points (not owned); one listener is registered once.
+    void addCollisionListener(hkpCollisionListener* listener);
+    void removeCollisionListener(hkpCollisionListener* listener);
+    const std::vector<hkpCollisionListener*>& getCollisionListeners() const { return m_collisionListeners; }
+
     // Inside the stand-in only.
     btRigidBody* getBulletBody() const { return m_body.get(); }
     // Velocity limits and gravity, applied by the world around its Bullet step.
@@ -111,5 +117,6 @@ private:
     hkVector4 m_worldGravity;
     hkpTriggerVolume* m_triggerVolume = nullptr;
     std::vector<hkpAction*> m_actions;
+    std::vector<hkpCollisionListener*> m_collisionListeners;
     friend class hkpWorld;
 };
