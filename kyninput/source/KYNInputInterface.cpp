@@ -12,11 +12,16 @@
 #include "kyninput/InputMsg6014.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/InputMsg6020.h"
+#include "kyninput/InputMsg6023.h"
 #include "kyninput/InputMsg6025.h"
 #include "kyninput/InputMsg6026.h"
 #include "kyninput/InputMsg6027.h"
 #include "kyninput/InputMsg6031.h"
+#include "kyninput/InputMsg6032.h"
+#include "kyninput/InputMsg6033.h"
 #include "kyninput/InputMsg6034.h"
+#include "kyninput/InputMsg6036.h"
+#include "kyninput/InputMsg6037.h"
 #include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/ResumeAllInputMsg.h"
 #include "kyninput/SendWMCharMsg.h"
@@ -30,12 +35,15 @@
 #include "kyninput/UpdateInputMsg.h"
 
 #include "client/GetCfgDataMsg.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetGMLevel.h"
 #include "kynaudio/SoundMsg13033.h"
 #include "kynaudio/SoundMsg13034.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UISendMessage.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -77,6 +85,11 @@ void KYNInputInterface::Run(uint32_t, float frameTime)
     m_pickHandled = false;
     m_objectUnderCursor = 0;
     m_device.UpdateTimers(frameTime);
+    if (!m_cursorOverridden && m_cursorShown && !m_mouseBlocked)
+    {
+        HoverPick();
+    }
+    // The first cursor-controlling sink wins over the hover pick's image.
     for (InputEvent* sink : m_sinks)
     {
         if (sink != nullptr && sink->m_controlsCursor)
@@ -390,125 +403,252 @@ void KYNInputInterface::SetWindowHasFocus(bool focus)
     }
 }
 
+// The answered messages, in id order: the dispatch looks each id up here.
+const KYNInputInterface::AnsweredMessage KYNInputInterface::kAnsweredMessages[] = {
+    {UpdateInputMsg::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.m_device.UpdateInput();
+         return true;
+     }},
+    {SetWindowHasFocusMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.SetWindowHasFocus(static_cast<SetWindowHasFocusMsg&>(message).bHasFocus);
+         return true;
+     }},
+    {InputEventMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         const auto& event = static_cast<InputEventMsg&>(message);
+         input.m_lastCharScanCode = 0xFFFF;
+         input.DistributeEvent(static_cast<InputEventType>(event.eventType), event.code, event.fromMouse,
+                               event.isRepeat);
+         return true;
+     }},
+    {SetCursorMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.SetCursorImage(static_cast<SetCursorMsg&>(message).cursor);
+         return true;
+     }},
+    {SendWMCharMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         const auto& typed = static_cast<SendWMCharMsg&>(message);
+         input.m_lastCharScanCode = typed.scanCode;
+         for (uint16_t count = 0; count < typed.repeatCount; ++count)
+         {
+             input.DistributeEvent(InputEventType::CharacterTyped, typed.scanCode, false, false);
+         }
+         return true;
+     }},
+    {SetDoubleClickMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.m_device.SetButtonDoubleClicked(static_cast<SetDoubleClickMsg&>(message).code - 223);
+         return true;
+     }},
+    {InputMsg6006::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         static_cast<InputMsg6006&>(message).hasFocus = input.m_hasFocus;
+         return true;
+     }},
+    {InputMsg6007::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         static_cast<InputMsg6007&>(message).scanCode = input.m_lastCharScanCode;
+         return true;
+     }},
+    {InputMsg6009::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         auto& mouse = static_cast<InputMsg6009&>(message);
+         if (!input.m_mouseBlocked || mouse.bypassBlock)
+         {
+             mouse.dx = input.m_device.GetMouseDeltaX();
+             mouse.dy = input.m_device.GetMouseDeltaY();
+             mouse.wheel = input.m_device.GetMouseDeltaZ();
+         }
+         mouse.blocked = input.m_mouseBlocked;
+         return true;
+     }},
+    {InputMsg6010::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         auto& cursor = static_cast<InputMsg6010&>(message);
+         cursor.x = input.m_device.GetCursorX();
+         cursor.y = input.m_device.GetCursorY();
+         return true;
+     }},
+    {InputMsg6011::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         const auto& position = static_cast<InputMsg6011&>(message);
+         input.SetCursorPosition(position.x, position.y);
+         return true;
+     }},
+    {InputMsg6012::kID, [](KYNInputInterface& input, BaseMessage& message)
+     { return input.m_device.GetActiveGamepadState(static_cast<InputMsg6012&>(message)); }},
+    {ShowCursorMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.ShowCursor(static_cast<ShowCursorMsg&>(message).show);
+         return true;
+     }},
+    {InputMsg6014::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.CenterCursor();
+         return true;
+     }},
+    {UpdateCursorLockMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.UpdateCursorLock(static_cast<UpdateCursorLockMsg&>(message).lock);
+         return true;
+     }},
+    {InputMsg6018::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.RegisterSink(static_cast<InputMsg6018&>(message).sink);
+         return true;
+     }},
+    {UnregisterInputListenerMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.UnregisterSink(static_cast<UnregisterInputListenerMsg&>(message).sink);
+         return true;
+     }},
+    {InputMsg6020::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.m_stopRequested = true;
+         return true;
+     }},
+    {SuspendAllInputMsg::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         // Set first, so that events sinks send while they drop their keys are dropped too.
+         input.m_inputSuspended = true;
+         input.InterruptAllInput();
+         return true;
+     }},
+    {ResumeAllInputMsg::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.m_inputSuspended = false;
+         return true;
+     }},
+    {InputMsg6023::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         const auto& picked = static_cast<InputMsg6023&>(message);
+         input.ObjectPicked(picked.pickType, picked.object, picked.distance);
+         return true;
+     }},
+    {OverrideCursorMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.SetCursorImage(0);
+         input.m_cursorOverridden = static_cast<OverrideCursorMsg&>(message).override;
+         return true;
+     }},
+    {InputMsg6025::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.m_mouseBlocked = static_cast<InputMsg6025&>(message).block;
+         return true;
+     }},
+    {InputMsg6026::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.ClearTarget();
+         return false;
+     }},
+    {InputMsg6027::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.InterruptAllInput();
+         return true;
+     }},
+    {InputMsg6031::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         auto& hover = static_cast<InputMsg6031&>(message);
+         hover.object = input.m_hoverObject;
+         hover.inRange = input.m_hoverInRange;
+         return true;
+     }},
+    {InputMsg6032::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.HandleTargetClicking();
+         return true;
+     }},
+    {InputMsg6033::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         // Only a convenience for game masters: the server answers the report only to those it knows as such.
+         const auto& request = static_cast<InputMsg6033&>(message);
+         GameMsgWrapper<GetGMLevel> level(input.GetLocalPlayer());
+         input.m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &level, KYN_MSG_SITE);
+         if (level.msg.ucGMLevel > 5)
+         {
+             input.HandleObjectInfoRequest(request.ignoreGroup30 != 0, request.skipServerInfoRequest != 0);
+         }
+         return true;
+     }},
+    {InputMsg6034::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.m_enemyCursor = !input.m_enemyCursor;
+         return true;
+     }},
+    {InputConfigurationChangedMsg::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         input.m_bindings.ApplyConfiguration(static_cast<InputConfigurationChangedMsg&>(message).configuration);
+         return true;
+     }},
+    {InputMsg6036::kID,
+     [](KYNInputInterface& input, BaseMessage& message)
+     {
+         auto& pick = static_cast<InputMsg6036&>(message);
+         pick.object = input.RawObjectPick(pick.ignoreGroup30 != 0);
+         return true;
+     }},
+    {InputMsg6037::kID,
+     [](KYNInputInterface& input, BaseMessage&)
+     {
+         input.HandleOutOfRangeClicking(input.GetLocalPlayer());
+         return true;
+     }},
+};
+
+std::vector<uint32_t> KYNInputInterface::GetAnsweredMessageIds()
+{
+    std::vector<uint32_t> ids;
+    for (const AnsweredMessage& entry : kAnsweredMessages)
+    {
+        ids.push_back(entry.id);
+    }
+    return ids;
+}
+
 bool KYNInputInterface::iSendMessage(BaseMessage* message)
 {
     if (message == nullptr)
     {
         return true;
     }
-    switch (message->msgID)
+    const auto entry =
+        std::lower_bound(std::begin(kAnsweredMessages), std::end(kAnsweredMessages), message->msgID,
+                         [](const AnsweredMessage& answered, uint32_t id) { return answered.id < id; });
+    if (entry == std::end(kAnsweredMessages) || entry->id != message->msgID)
     {
-    case UpdateInputMsg::kID:
-        m_device.UpdateInput();
-        return true;
-    case SetWindowHasFocusMsg::kID:
-        SetWindowHasFocus(static_cast<SetWindowHasFocusMsg*>(message)->bHasFocus);
-        return true;
-    case InputEventMsg::kID:
-    {
-        const auto* event = static_cast<InputEventMsg*>(message);
-        m_lastCharScanCode = 0xFFFF;
-        DistributeEvent(static_cast<InputEventType>(event->eventType), event->code, event->fromMouse,
-                        event->isRepeat);
         return true;
     }
-    case SendWMCharMsg::kID:
-    {
-        const auto* typed = static_cast<SendWMCharMsg*>(message);
-        m_lastCharScanCode = typed->scanCode;
-        for (uint16_t count = 0; count < typed->repeatCount; ++count)
-        {
-            DistributeEvent(InputEventType::CharacterTyped, typed->scanCode, false, false);
-        }
-        return true;
-    }
-    case SetDoubleClickMsg::kID:
-        m_device.SetButtonDoubleClicked(static_cast<SetDoubleClickMsg*>(message)->code - 223);
-        return true;
-    case InputMsg6006::kID:
-        static_cast<InputMsg6006*>(message)->hasFocus = m_hasFocus;
-        return true;
-    case InputMsg6007::kID:
-        static_cast<InputMsg6007*>(message)->scanCode = m_lastCharScanCode;
-        return true;
-    case InputMsg6009::kID:
-    {
-        auto* mouse = static_cast<InputMsg6009*>(message);
-        if (!m_mouseBlocked || mouse->bypassBlock)
-        {
-            mouse->dx = m_device.GetMouseDeltaX();
-            mouse->dy = m_device.GetMouseDeltaY();
-            mouse->wheel = m_device.GetMouseDeltaZ();
-        }
-        mouse->blocked = m_mouseBlocked;
-        return true;
-    }
-    case InputMsg6010::kID:
-    {
-        auto* cursor = static_cast<InputMsg6010*>(message);
-        cursor->x = m_device.GetCursorX();
-        cursor->y = m_device.GetCursorY();
-        return true;
-    }
-    case InputMsg6011::kID:
-        SetCursorPosition(static_cast<InputMsg6011*>(message)->x, static_cast<InputMsg6011*>(message)->y);
-        return true;
-    case InputMsg6012::kID:
-        return m_device.GetActiveGamepadState(*static_cast<InputMsg6012*>(message));
-    case ShowCursorMsg::kID:
-        ShowCursor(static_cast<ShowCursorMsg*>(message)->show);
-        return true;
-    case InputMsg6014::kID:
-        CenterCursor();
-        return true;
-    case UpdateCursorLockMsg::kID:
-        UpdateCursorLock(static_cast<UpdateCursorLockMsg*>(message)->lock);
-        return true;
-    case InputMsg6018::kID:
-        RegisterSink(static_cast<InputMsg6018*>(message)->sink);
-        return true;
-    case UnregisterInputListenerMsg::kID:
-        UnregisterSink(static_cast<UnregisterInputListenerMsg*>(message)->sink);
-        return true;
-    case InputMsg6020::kID:
-        m_stopRequested = true;
-        return true;
-    case SuspendAllInputMsg::kID:
-        m_inputSuspended = true;
-        InterruptAllInput();
-        return true;
-    case ResumeAllInputMsg::kID:
-        m_inputSuspended = false;
-        return true;
-    case SetCursorMsg::kID:
-        SetCursorImage(static_cast<SetCursorMsg*>(message)->cursor);
-        return true;
-    case OverrideCursorMsg::kID:
-        SetCursorImage(0);
-        m_cursorOverridden = static_cast<OverrideCursorMsg*>(message)->override;
-        return true;
-    case InputMsg6025::kID:
-        m_mouseBlocked = static_cast<InputMsg6025*>(message)->block;
-        return true;
-    case InputMsg6026::kID:
-        return false;
-    case InputMsg6027::kID:
-        InterruptAllInput();
-        return true;
-    case InputMsg6031::kID:
-    {
-        auto* hover = static_cast<InputMsg6031*>(message);
-        hover->object = m_hoverObject;
-        hover->inRange = m_hoverInRange;
-        return true;
-    }
-    case InputMsg6034::kID:
-        m_enemyCursor = !m_enemyCursor;
-        return true;
-    case InputConfigurationChangedMsg::kID:
-        m_bindings.ApplyConfiguration(static_cast<InputConfigurationChangedMsg*>(message)->configuration);
-        return true;
-    default:
-        return true;
-    }
+    return entry->handle(*this, *message);
 }

@@ -15,6 +15,7 @@
 
 class InputEvent;
 class KYNInterfaceTable;
+class RenderRunPickerMsg;
 
 // The input interface (2): keeps the input sinks and hands them every event with its bound actions, keeps the
 // key bindings, the window focus and the cursor, and answers the messages of the 6000 block.
@@ -44,6 +45,23 @@ public:
     // Where Startup looks for the cursor files ("" the working directory).
     void SetCursorFolder(std::string folder) { m_cursorFolder = std::move(folder); }
 
+    // The per-frame pick of what lies under the cursor and the cursor image that says whether it is in reach.
+    void HoverPick();
+    // The interaction check and cursor choice for a picked object (once a frame: nothing once a pick was
+    // taken).
+    void ObjectPicked(int32_t pickType, KYNOBJID object, float distance);
+    // Targets the hovered object for the local player.
+    void HandleTargetClicking();
+    void ClearTarget();
+    // A click on an object out of reach: the object hears of it at the 1st, 2nd, 4th, 7th ... such click.
+    void HandleOutOfRangeClicking(KYNOBJID player);
+    // The object under the cursor by the render and the physics picks, 0 for none.
+    KYNOBJID RawObjectPick(bool ignoreGroup30);
+    void HandleObjectInfoRequest(bool ignoreGroup30, bool skipServerInfoRequest);
+
+    // The message ids the interface answers with an effect, in id order; every other id is answered true.
+    static std::vector<uint32_t> GetAnsweredMessageIds();
+
     const InputBindings& GetBindings() const { return m_bindings; }
     InputD8& GetDevice() { return m_device; }
     bool IsCursorShown() const { return m_cursorShown; }
@@ -51,6 +69,17 @@ public:
     std::vector<InputEvent*> GetSinks() const;
 
 private:
+    struct AnsweredMessage
+    {
+        uint32_t id;
+        bool (*handle)(KYNInputInterface& input, BaseMessage& message);
+    };
+    static const AnsweredMessage kAnsweredMessages[];
+
+    void HandleCursorOverObject(KYNOBJID previous);
+    KYNOBJID GetLocalPlayer();
+    // Sends the picker request for one pick list, to be answered in the message.
+    void RunPicker(int32_t pickType, RenderRunPickerMsg& pick);
     void RegisterSink(InputEvent* sink);
     void UnregisterSink(InputEvent* sink);
     void DistributeEvent(InputEventType type, uint8_t code, bool fromMouse, bool isRepeat);
@@ -74,8 +103,14 @@ private:
     bool m_hoverInRange = false;
     bool m_pickHandled = false;
     bool m_cursorOverridden = false;
+    int32_t m_hoverPickType = 0;
+    float m_hoverDistance = 0.0f;
     KYNOBJID m_hoverObject = 0;
     KYNOBJID m_objectUnderCursor = 0;
+    bool m_hoverOutOfRange = false;
+    KYNOBJID m_outOfRangeTarget = 0;
+    uint32_t m_outOfRangeClicks = 0;
+    uint32_t m_outOfRangeThreshold = 0;
     // A null entry is a sink unregistered during a distribution, removed once it ends.
     std::list<InputEvent*> m_sinks;
     bool m_inputSuspended = false;
