@@ -50,6 +50,22 @@ TEST_F(ShippedGameDataTest, EveryPreloadedTableHasRows)
     }
 }
 
+TEST_F(ShippedGameDataTest, EveryControlSchemeNumberHasItsTuningRow)
+{
+    for (int32_t scheme = 0; scheme <= 8; ++scheme)
+    {
+        const TMapTableColumns* row = nullptr;
+        ASSERT_TRUE(service.GetFirstObject(u"ControlSchemes", u"control_scheme", scheme == 0, scheme, row));
+        ASSERT_NE(row, nullptr) << scheme;
+        float trigger = 0.0f;
+        float zoom = 0.0f;
+        EXPECT_TRUE(GetDBValueFloat(row, u"ControlSchemes", u"gamepad_trigger_sensitivity", trigger));
+        EXPECT_GT(trigger, 0.0f) << scheme;
+        EXPECT_TRUE(GetDBValueFloat(row, u"ControlSchemes", u"keyboard_zoom_sensitivity", zoom));
+        EXPECT_FLOAT_EQ(zoom, 5000.0f) << scheme;
+    }
+}
+
 TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
 {
     // Each template's components, and each component's row in its own table.
