@@ -120,6 +120,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
 out float vDepth;
+out float vRange;
 void main()
 {
     vec4 kEye = uView * uWorld * vec4(aPos, 1.0);
@@ -127,6 +128,7 @@ void main()
     vColor = aColor;
     vUV = aUV;
     vDepth = -kEye.z;
+    vRange = length(kEye.xyz);
     gl_Position = uProj * kEye;
 }
 )";
@@ -136,6 +138,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
 in float vDepth;
+in float vRange;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
 uniform vec4 uMaterial;
@@ -148,7 +151,9 @@ uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uFog;
 uniform vec3 uFogColor;
-uniform float uFogFar;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
 out vec4 oColor;
 bool Passes(float a)
 {
@@ -184,7 +189,8 @@ void main()
     }
     if (uFog != 0)
     {
-        kColor.rgb = mix(kColor.rgb, uFogColor, clamp(vDepth / uFogFar, 0.0, 1.0));
+        float fDistance = uRangeFog != 0 ? vRange : vDepth;
+        kColor.rgb = mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0));
     }
     oColor = kColor;
 }
@@ -261,7 +267,7 @@ struct NiGLBackend::Impl
         GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1,
               m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
               m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
-              m_iFogFar = -1;
+              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1;
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
     };
     ProgramInfo m_kDefault;
@@ -399,7 +405,9 @@ void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
     k.m_iLightColor = GetUniformLocation(ui, "uLightColor");
     k.m_iFog = GetUniformLocation(ui, "uFog");
     k.m_iFogColor = GetUniformLocation(ui, "uFogColor");
-    k.m_iFogFar = GetUniformLocation(ui, "uFogFar");
+    k.m_iFogStart = GetUniformLocation(ui, "uFogStart");
+    k.m_iFogEnd = GetUniformLocation(ui, "uFogEnd");
+    k.m_iRangeFog = GetUniformLocation(ui, "uRangeFog");
 }
 
 bool NiGLBackend::Impl::BuildProgram()
@@ -636,8 +644,17 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     Uniform1i(p.m_iFog, k.m_bFog ? 1 : 0);
     const float afFog[3] = {k.m_kFogColor.r, k.m_kFogColor.g, k.m_kFogColor.b};
     Uniform3fv(p.m_iFogColor, 1, afFog);
-    float fFar = m_pkCamera ? m_pkCamera->GetViewFrustum().m_fFar : 1.0f;
-    Uniform1f(p.m_iFogFar, std::max(1e-3f, fFar * k.m_fFogDepth));
+    float fStart = k.m_fFogStart;
+    float fEnd = k.m_fFogEnd;
+    if (!k.m_bDeviceFog)
+    {
+        fStart = 0.0f;
+        fEnd = (m_pkCamera ? m_pkCamera->GetViewFrustum().m_fFar : 1.0f) * k.m_fFogDepth;
+    }
+    // An empty range fogs everything past its start at once rather than dividing by zero.
+    Uniform1f(p.m_iFogStart, fStart);
+    Uniform1f(p.m_iFogEnd, std::max(fEnd, fStart + 1e-3f));
+    Uniform1i(p.m_iRangeFog, k.m_bRangeFog ? 1 : 0);
 
     DeviceTexture* pkTexture = Prepare(k.m_pkBaseTexture);
     ActiveTexture(GL_TEXTURE0);

@@ -1,13 +1,56 @@
 #include "platform/engine/NiRenderState.h"
 
 #include "platform/engine/NiPropertyState.h"
+#include "platform/engine/NiRenderStateGroup.h"
 
 #include <algorithm>
 
-NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, bool bForceWireframe)
+namespace
+{
+// A property a node set, not the shared default of its type.
+template <class T> const T* Own(T* pkProperty, int iType)
+{
+    return pkProperty && pkProperty != NiPropertyState::GetDefault(iType) ? pkProperty : nullptr;
+}
+
+unsigned char DrawModeOfCull(unsigned int uiCullMode)
+{
+    switch (uiCullMode)
+    {
+    case NiRenderStateGroup::CULL_NONE:
+        return NiStencilProperty::DRAW_BOTH;
+    case NiRenderStateGroup::CULL_CCW:
+        return NiStencilProperty::DRAW_CW;
+    default:
+        return NiStencilProperty::DRAW_CCW_OR_BOTH;
+    }
+}
+
+float Channel(unsigned int uiColor, int iShift)
+{
+    return static_cast<float>((uiColor >> iShift) & 0xffu) / 255.0f;
+}
+} // namespace
+
+NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, const NiDeviceRenderStates& kDevice,
+                                     bool bForceWireframe)
 {
     NiRenderState k;
     k.m_bWireframe = bForceWireframe;
+    k.m_bZTest = kDevice.m_bZEnable;
+    k.m_bZWrite = kDevice.m_bZWrite;
+    k.m_ucDrawMode = DrawModeOfCull(kDevice.m_uiCullMode);
+    // Only linear fog is drawn; the exponential modes are not.
+    if (kDevice.m_bFogEnable && kDevice.m_uiFogVertexMode == NiRenderStateGroup::FOG_LINEAR)
+    {
+        k.m_bFog = true;
+        k.m_bDeviceFog = true;
+        k.m_fFogStart = kDevice.m_fFogStart;
+        k.m_fFogEnd = kDevice.m_fFogEnd;
+        k.m_bRangeFog = kDevice.m_bRangeFog;
+        k.m_kFogColor = NiColorA(Channel(kDevice.m_uiFogColor, 16), Channel(kDevice.m_uiFogColor, 8),
+                                 Channel(kDevice.m_uiFogColor, 0), 1.0f);
+    }
     if (pkState == nullptr)
     {
         return k;
@@ -21,13 +64,13 @@ NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, bool bForce
         k.m_ucAlphaTestFunc = static_cast<unsigned char>(p->GetTestMode());
         k.m_ucAlphaTestRef = p->GetTestRef();
     }
-    if (const NiZBufferProperty* p = pkState->GetZBuffer())
+    if (const NiZBufferProperty* p = Own(pkState->GetZBuffer(), NiProperty::ZBUFFER))
     {
         k.m_bZTest = p->GetZBufferTest();
         k.m_bZWrite = p->GetZBufferWrite();
         k.m_ucZFunc = static_cast<unsigned char>(p->GetTestFunction());
     }
-    if (const NiStencilProperty* p = pkState->GetStencil())
+    if (const NiStencilProperty* p = Own(pkState->GetStencil(), NiProperty::STENCIL))
     {
         k.m_bStencil = p->GetStencilOn();
         k.m_ucStencilFunc = static_cast<unsigned char>(p->GetStencilFunction());
@@ -42,9 +85,11 @@ NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, bool bForce
     {
         k.m_bWireframe = k.m_bWireframe || p->GetWireframe();
     }
-    if (const NiFogProperty* p = pkState->GetFog())
+    if (const NiFogProperty* p = Own(pkState->GetFog(), NiProperty::FOG))
     {
         k.m_bFog = p->GetFog();
+        k.m_bDeviceFog = false;
+        k.m_bRangeFog = false;
         k.m_fFogDepth = p->GetDepth();
         k.m_kFogColor = NiColorA(p->GetFogColor().r, p->GetFogColor().g, p->GetFogColor().b, 1.0f);
     }

@@ -153,6 +153,88 @@ bool NiRenderer::ClearBuffer(const NiRect<float>* pkRect, unsigned int uiClearMo
     return true;
 }
 
+bool NiRenderer::ApplyRenderStateGroup(const NiRenderStateGroup* pkGroup)
+{
+    if (pkGroup == nullptr)
+    {
+        return false;
+    }
+    NiDeviceRenderStates& k = m_kRenderStates;
+    for (const auto& [uiState, uiValue] : pkGroup->GetStates())
+    {
+        switch (uiState)
+        {
+        case NiRenderStateGroup::RS_ZENABLE:
+            k.m_bZEnable = uiValue != 0;
+            break;
+        case NiRenderStateGroup::RS_FILLMODE:
+            if (uiValue == NiRenderStateGroup::FILL_WIREFRAME || uiValue == NiRenderStateGroup::FILL_SOLID)
+            {
+                m_eFillMode = uiValue == NiRenderStateGroup::FILL_WIREFRAME ? FILL_WIREFRAME : FILL_SOLID;
+            }
+            break;
+        case NiRenderStateGroup::RS_ZWRITEENABLE:
+            k.m_bZWrite = uiValue != 0;
+            break;
+        case NiRenderStateGroup::RS_CULLMODE:
+            k.m_uiCullMode = uiValue;
+            break;
+        case NiRenderStateGroup::RS_FOGENABLE:
+            k.m_bFogEnable = uiValue != 0;
+            break;
+        case NiRenderStateGroup::RS_FOGCOLOR:
+            k.m_uiFogColor = uiValue;
+            break;
+        case NiRenderStateGroup::RS_FOGSTART:
+            k.m_fFogStart = NiRenderStateGroup::BitsToFloat(uiValue);
+            break;
+        case NiRenderStateGroup::RS_FOGEND:
+            k.m_fFogEnd = NiRenderStateGroup::BitsToFloat(uiValue);
+            break;
+        case NiRenderStateGroup::RS_RANGEFOGENABLE:
+            k.m_bRangeFog = uiValue != 0;
+            break;
+        case NiRenderStateGroup::RS_FOGVERTEXMODE:
+            k.m_uiFogVertexMode = uiValue;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+unsigned int NiRenderer::GetRenderState(unsigned int uiState) const
+{
+    const NiDeviceRenderStates& k = m_kRenderStates;
+    switch (uiState)
+    {
+    case NiRenderStateGroup::RS_ZENABLE:
+        return k.m_bZEnable ? 1u : 0u;
+    case NiRenderStateGroup::RS_FILLMODE:
+        return m_eFillMode == FILL_WIREFRAME ? NiRenderStateGroup::FILL_WIREFRAME
+                                             : NiRenderStateGroup::FILL_SOLID;
+    case NiRenderStateGroup::RS_ZWRITEENABLE:
+        return k.m_bZWrite ? 1u : 0u;
+    case NiRenderStateGroup::RS_CULLMODE:
+        return k.m_uiCullMode;
+    case NiRenderStateGroup::RS_FOGENABLE:
+        return k.m_bFogEnable ? 1u : 0u;
+    case NiRenderStateGroup::RS_FOGCOLOR:
+        return k.m_uiFogColor;
+    case NiRenderStateGroup::RS_FOGSTART:
+        return NiRenderStateGroup::FloatBits(k.m_fFogStart);
+    case NiRenderStateGroup::RS_FOGEND:
+        return NiRenderStateGroup::FloatBits(k.m_fFogEnd);
+    case NiRenderStateGroup::RS_RANGEFOGENABLE:
+        return k.m_bRangeFog ? 1u : 0u;
+    case NiRenderStateGroup::RS_FOGVERTEXMODE:
+        return k.m_uiFogVertexMode;
+    default:
+        return 0;
+    }
+}
+
 bool NiRenderer::SetCameraData(const NiCamera* pkCamera)
 {
     if (pkCamera == nullptr || m_pkCurrentTarget == nullptr)
@@ -177,6 +259,7 @@ NiRenderer::DeviceState NiRenderer::CaptureDeviceState() const
     kState.m_fDepthClear = m_fDepthClear;
     kState.m_uiStencilClear = m_uiStencilClear;
     kState.m_eFillMode = m_eFillMode;
+    kState.m_kRenderStates = m_kRenderStates;
     return kState;
 }
 
@@ -186,6 +269,7 @@ bool NiRenderer::RestoreDeviceState(const DeviceState& kState)
     m_fDepthClear = kState.m_fDepthClear;
     m_uiStencilClear = kState.m_uiStencilClear;
     m_eFillMode = kState.m_eFillMode;
+    m_kRenderStates = kState.m_kRenderStates;
     if (m_pkCurrentTarget != kState.m_spTarget)
     {
         if (m_pkCurrentTarget != nullptr)
@@ -231,7 +315,8 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     NiMaterial* pkMaterial = pkGeometry->GetActiveMaterial();
     kPacket.m_pcTechnique = pkMaterial ? pkMaterial->GetName().c_str() : "";
     kPacket.m_uiPass = uiPass;
-    kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_eFillMode == FILL_WIREFRAME);
+    kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_kRenderStates,
+                                              m_eFillMode == FILL_WIREFRAME);
     const NiEffect::Technique* pkTechnique =
         m_pkLibrary && pkMaterial ? m_pkLibrary->GetTechnique(pkMaterial->GetName()) : nullptr;
     if (pkTechnique)

@@ -50,6 +50,29 @@ protected:
     // Camera at the origin looking down +x; a side-2 square at x = 1 fills the whole view.
     NiCameraPtr MakeCamera() const { return TestShapes::MakeCamera(0.5f, 10.0f); }
 
+    // One frame: the group applied, then the geometry drawn in order; the colour at the centre.
+    RGB DrawCentre(const NiRenderStateGroup* pkGroup, std::initializer_list<NiGeometry*> kGeometry)
+    {
+        NiRenderer& r = *m_pkRenderer;
+        NiCameraPtr spCamera = MakeCamera();
+        std::vector<uint8_t> kPixels;
+        if (!r.BeginFrame())
+        {
+            return {-1, -1, -1};
+        }
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        r.ApplyRenderStateGroup(pkGroup);
+        for (NiGeometry* p : kGeometry)
+        {
+            r.RenderImmediate(p);
+        }
+        r.EndFrame();
+        r.ReadPixels(nullptr, kPixels);
+        r.DisplayFrame();
+        return PixelAt(kPixels, WIDTH, WIDTH / 2, HEIGHT / 2);
+    }
+
     NiGLBackend* m_pkGL = nullptr;
     std::unique_ptr<NiRenderer> m_pkRenderer;
 };
@@ -375,4 +398,96 @@ TEST_F(GLBackendTest, ScreenTextLightsPixelsOnlyInItsBox)
     }
     EXPECT_GE(uiInside, 10u);
     EXPECT_EQ(uiOutside, 0u);
+}
+
+TEST_F(GLBackendTest, RenderStateGroupsReachTheDraws)
+{
+    using G = NiRenderStateGroup;
+    using States = std::vector<std::pair<unsigned int, unsigned int>>;
+    struct Case
+    {
+        const char* pcName;
+        States kStates;
+        RGB kCentre;
+    };
+    // A white square one unit in front of the camera on black; blue fog.
+    const unsigned int uiBlue = 0xFF0000FFu;
+    auto LinearFog = [&](float fStart, float fEnd)
+    {
+        return States{{G::RS_FOGENABLE, 1},
+                      {G::RS_FOGVERTEXMODE, G::FOG_LINEAR},
+                      {G::RS_FOGCOLOR, uiBlue},
+                      {G::RS_FOGSTART, G::FloatBits(fStart)},
+                      {G::RS_FOGEND, G::FloatBits(fEnd)}};
+    };
+    const Case akCases[] = {
+        {"defaults", {}, {255, 255, 255}},
+        {"fog on, no mode: not fogged", {{G::RS_FOGENABLE, 1}, {G::RS_FOGCOLOR, uiBlue}}, {255, 255, 255}},
+        {"linear fog past the square", LinearFog(5.0f, 10.0f), {255, 255, 255}},
+        {"linear fog before the square", LinearFog(0.0f, 0.5f), {0, 0, 255}},
+        {"halfway", LinearFog(0.0f, 2.0f), {128, 128, 255}},
+        {"fog switched off again",
+         {{G::RS_FOGENABLE, 0}, {G::RS_FOGVERTEXMODE, G::FOG_LINEAR}},
+         {255, 255, 255}},
+        {"front faces culled", {{G::RS_CULLMODE, G::CULL_CCW}}, {0, 0, 0}},
+        {"no culling", {{G::RS_CULLMODE, G::CULL_NONE}}, {255, 255, 255}},
+        {"wireframe leaves the centre empty", {{G::RS_FILLMODE, G::FILL_WIREFRAME}}, {0, 0, 0}},
+    };
+    NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
+    spSquare->SetTranslate(1, 0, 0);
+    spSquare->UpdateProperties();
+    spSquare->Update(0.0f);
+    for (const Case& k : akCases)
+    {
+        // Every case starts from the device's first states.
+        NiRenderStateGroupPtr spReset = new NiRenderStateGroup;
+        spReset->SetRenderState(G::RS_FOGENABLE, 0);
+        spReset->SetRenderState(G::RS_CULLMODE, G::CULL_CW);
+        spReset->SetRenderState(G::RS_FILLMODE, G::FILL_SOLID);
+        spReset->SetRenderState(G::RS_FOGVERTEXMODE, G::FOG_NONE);
+        m_pkRenderer->ApplyRenderStateGroup(spReset);
+        NiRenderStateGroupPtr spGroup = new NiRenderStateGroup;
+        for (const auto& [uiState, uiValue] : k.kStates)
+        {
+            spGroup->SetRenderState(uiState, uiValue);
+        }
+        RGB kGot = DrawCentre(spGroup, {spSquare});
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(kGot[i], k.kCentre[i], 2) << k.pcName << " channel " << i;
+        }
+    }
+}
+
+TEST_F(GLBackendTest, DepthStatesOfAGroupDecideWhichSquareShows)
+{
+    using G = NiRenderStateGroup;
+    auto MakeColoured = [](float fX, const NiColor& kColor)
+    {
+        NiTriShapePtr sp = MakeSquare("square", 4.0f);
+        sp->SetTranslate(fX, 0, 0);
+        NiMaterialPropertyPtr spMat = new NiMaterialProperty;
+        spMat->SetDiffuseColor(kColor);
+        sp->AttachProperty(spMat);
+        sp->UpdateProperties();
+        sp->Update(0.0f);
+        return sp;
+    };
+    NiTriShapePtr spNear = MakeColoured(1.0f, NiColor(1, 0, 0));
+    NiTriShapePtr spFar = MakeColoured(2.0f, NiColor(0, 1, 0));
+    struct Case
+    {
+        unsigned int uiZEnable, uiZWrite;
+        RGB kCentre;
+    };
+    // Near drawn first, then far: the depth test keeps near; without test or without the near square's
+    // depth the far one is drawn over it.
+    const Case akCases[] = {{1, 1, {255, 0, 0}}, {0, 1, {0, 255, 0}}, {1, 0, {0, 255, 0}}};
+    for (const Case& k : akCases)
+    {
+        NiRenderStateGroupPtr spGroup = new NiRenderStateGroup;
+        spGroup->SetRenderState(G::RS_ZENABLE, k.uiZEnable);
+        spGroup->SetRenderState(G::RS_ZWRITEENABLE, k.uiZWrite);
+        EXPECT_EQ(DrawCentre(spGroup, {spNear, spFar}), k.kCentre) << k.uiZEnable << k.uiZWrite;
+    }
 }

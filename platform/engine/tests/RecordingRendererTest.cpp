@@ -367,7 +367,11 @@ TEST(RecordingRenderer, ADeviceStateBlockPutsTargetCameraAndClearValuesBack)
     ASSERT_TRUE(r.SetScreenSpaceCameraData());
     r.SetFillMode(NiRenderer::FILL_WIREFRAME);
     r.SetBackgroundColor(NiColorA(0, 0, 0, 0));
+    NiRenderStateGroupPtr spFog = new NiRenderStateGroup;
+    spFog->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, 1);
+    r.ApplyRenderStateGroup(spFog);
     ASSERT_TRUE(r.RestoreDeviceState(kSaved));
+    EXPECT_EQ(0u, r.GetRenderState(NiRenderStateGroup::RS_FOGENABLE));
     EXPECT_EQ(r.GetDefaultRenderTargetGroup(), r.GetCurrentRenderTargetGroup());
     EXPECT_EQ(spCamera, r.GetCurrentCamera());
     EXPECT_EQ(NiRenderer::FILL_SOLID, r.GetFillMode());
@@ -377,4 +381,99 @@ TEST(RecordingRenderer, ADeviceStateBlockPutsTargetCameraAndClearValuesBack)
     // Outside a frame the saved target cannot be made current again.
     EXPECT_FALSE(r.RestoreDeviceState(kSaved));
     r.DisplayFrame();
+}
+
+TEST(RecordingRenderer, RenderStateGroupsAreTheBaseOfEveryDraw)
+{
+    using G = NiRenderStateGroup;
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    EXPECT_FALSE(r.ApplyRenderStateGroup(nullptr));
+    // A fresh device: back faces culled, depth test and write on, no fog, solid.
+    EXPECT_EQ(unsigned(G::CULL_CW), r.GetRenderState(G::RS_CULLMODE));
+    EXPECT_EQ(1u, r.GetRenderState(G::RS_ZENABLE));
+    EXPECT_EQ(0u, r.GetRenderState(G::RS_FOGENABLE));
+    EXPECT_EQ(unsigned(G::FILL_SOLID), r.GetRenderState(G::RS_FILLMODE));
+
+    NiRenderStateGroupPtr spGroup = new G;
+    spGroup->SetRenderState(G::RS_CULLMODE, G::CULL_NONE);
+    spGroup->SetRenderState(G::RS_ZENABLE, 0);
+    spGroup->SetRenderState(G::RS_ZWRITEENABLE, 0);
+    spGroup->SetRenderState(G::RS_FOGENABLE, 1);
+    spGroup->SetRenderState(G::RS_RANGEFOGENABLE, 1);
+    spGroup->SetRenderState(G::RS_FOGCOLOR, 0xFFBFE0E8u);
+    spGroup->SetRenderState(G::RS_FOGVERTEXMODE, G::FOG_LINEAR);
+    spGroup->SetRenderState(G::RS_FOGSTART, G::FloatBits(50.0f));
+    spGroup->SetRenderState(G::RS_FOGEND, G::FloatBits(800.0f));
+    spGroup->SetRenderState(G::RS_FILLMODE, G::FILL_WIREFRAME);
+    spGroup->SetRenderState(999, 5); // not a state the device knows: kept, not applied
+    // A second value replaces the first in its place.
+    spGroup->SetRenderState(G::RS_CULLMODE, G::CULL_CCW);
+    ASSERT_EQ(11u, spGroup->GetStates().size());
+    EXPECT_EQ(unsigned(G::RS_CULLMODE), spGroup->GetStates()[0].first);
+    unsigned int uiValue = 0;
+    ASSERT_TRUE(spGroup->GetRenderState(G::RS_CULLMODE, uiValue));
+    EXPECT_EQ(unsigned(G::CULL_CCW), uiValue);
+    ASSERT_TRUE(r.ApplyRenderStateGroup(spGroup));
+    EXPECT_EQ(NiRenderer::FILL_WIREFRAME, r.GetFillMode());
+    EXPECT_EQ(0xFFBFE0E8u, r.GetRenderState(G::RS_FOGCOLOR));
+    EXPECT_EQ(G::FloatBits(800.0f), r.GetRenderState(G::RS_FOGEND));
+    EXPECT_EQ(0u, r.GetRenderState(999));
+
+    NiTriShapePtr spPlain = MakeSquare("plain");
+    NiTriShapePtr spOwn = MakeSquare("own");
+    // Properties a node set win over the device; the shared defaults do not.
+    NiZBufferPropertyPtr spZ = new NiZBufferProperty;
+    spOwn->AttachProperty(spZ);
+    NiStencilPropertyPtr spStencil = new NiStencilProperty;
+    spStencil->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+    spOwn->AttachProperty(spStencil);
+    NiFogPropertyPtr spFogProperty = new NiFogProperty;
+    spOwn->AttachProperty(spFogProperty);
+    for (NiTriShape* p : {spPlain.data(), spOwn.data()})
+    {
+        p->UpdateProperties();
+        p->Update(0.0f);
+    }
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+    r.RenderImmediate(spPlain);
+    r.RenderImmediate(spOwn);
+    r.EndFrame();
+    r.DisplayFrame();
+    auto kDraws = k.pkRecorder->GetDraws();
+    ASSERT_EQ(2u, kDraws.size());
+    const NiRenderState& kPlain = kDraws[0]->m_kState;
+    EXPECT_EQ(NiStencilProperty::DRAW_CW, kPlain.m_ucDrawMode);
+    EXPECT_FALSE(kPlain.m_bZTest);
+    EXPECT_FALSE(kPlain.m_bZWrite);
+    EXPECT_TRUE(kPlain.m_bFog);
+    EXPECT_TRUE(kPlain.m_bDeviceFog);
+    EXPECT_TRUE(kPlain.m_bRangeFog);
+    EXPECT_EQ(50.0f, kPlain.m_fFogStart);
+    EXPECT_EQ(800.0f, kPlain.m_fFogEnd);
+    EXPECT_NEAR(191.0f / 255.0f, kPlain.m_kFogColor.r, 1e-6f);
+    EXPECT_NEAR(224.0f / 255.0f, kPlain.m_kFogColor.g, 1e-6f);
+    EXPECT_NEAR(232.0f / 255.0f, kPlain.m_kFogColor.b, 1e-6f);
+    EXPECT_TRUE(kPlain.m_bWireframe);
+    const NiRenderState& kOwn = kDraws[1]->m_kState;
+    EXPECT_EQ(NiStencilProperty::DRAW_BOTH, kOwn.m_ucDrawMode);
+    EXPECT_TRUE(kOwn.m_bZTest);
+    EXPECT_TRUE(kOwn.m_bZWrite);
+    EXPECT_FALSE(kOwn.m_bFog);
+
+    // Fog needs the linear mode; removing a state from a group leaves the device's value alone.
+    NiRenderStateGroupPtr spNoMode = new G;
+    spNoMode->SetRenderState(G::RS_FOGVERTEXMODE, G::FOG_EXP);
+    spNoMode->SetRenderState(G::RS_FILLMODE, G::FILL_POINT);
+    spNoMode->RemoveRenderState(G::RS_FILLMODE);
+    EXPECT_EQ(1u, spNoMode->GetStates().size());
+    r.ApplyRenderStateGroup(spNoMode);
+    EXPECT_EQ(NiRenderer::FILL_WIREFRAME, r.GetFillMode());
+    r.BeginFrame();
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+    r.RenderImmediate(spPlain);
+    r.EndFrame();
+    r.DisplayFrame();
+    EXPECT_FALSE(k.pkRecorder->GetDraws()[0]->m_kState.m_bFog);
 }

@@ -5,6 +5,23 @@
 class NiPropertyState;
 class NiTexture;
 
+// The device render states that render-state groups set (NiRenderStateGroup) and every draw starts from:
+// the values a freshly created renderer holds.
+struct NiDeviceRenderStates
+{
+    unsigned int m_uiCullMode = 2; // NiRenderStateGroup::CULL_CW: back faces culled
+    bool m_bZEnable = true;
+    bool m_bZWrite = true;
+    bool m_bFogEnable = false;
+    bool m_bRangeFog = false;
+    unsigned int m_uiFogColor = 0;      // packed A8R8G8B8
+    unsigned int m_uiFogVertexMode = 0; // NiRenderStateGroup::FOG_NONE
+    float m_fFogStart = 0.0f;
+    float m_fFogEnd = 1.0f;
+
+    bool operator==(const NiDeviceRenderStates&) const = default;
+};
+
 // Render state of one draw, resolved from a geometry's properties; plain data a backend can compare and
 // record.
 struct NiRenderState
@@ -28,7 +45,13 @@ struct NiRenderState
     unsigned char m_ucDrawMode = 0; // NiStencilProperty::DRAW_CCW_OR_BOTH: back faces culled
     bool m_bWireframe = false;
     bool m_bFog = false;
+    // A fog property fogs linearly up to the camera's far plane times the depth; the device's linear fog
+    // (m_bDeviceFog) from its start to its end. Range fog measures the distance to the eye, not the depth.
     float m_fFogDepth = 1.0f;
+    bool m_bDeviceFog = false;
+    float m_fFogStart = 0.0f;
+    float m_fFogEnd = 1.0f;
+    bool m_bRangeFog = false;
     NiColorA m_kFogColor;
     bool m_bVertexColors = true;
     // White unless a material property is attached: its diffuse plus emissive, and its alpha.
@@ -37,5 +60,11 @@ struct NiRenderState
     unsigned char m_ucClampMode = 3; // NiTexturingProperty::WRAP_S_WRAP_T
     unsigned char m_ucFilterMode = 1;
 
-    static NiRenderState Resolve(const NiPropertyState* pkState, bool bForceWireframe);
+    // The device states first, then every property that a node set (not the shared defaults) over them.
+    static NiRenderState Resolve(const NiPropertyState* pkState, const NiDeviceRenderStates& kDevice,
+                                 bool bForceWireframe);
+    static NiRenderState Resolve(const NiPropertyState* pkState, bool bForceWireframe)
+    {
+        return Resolve(pkState, NiDeviceRenderStates(), bForceWireframe);
+    }
 };

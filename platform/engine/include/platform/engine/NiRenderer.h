@@ -2,6 +2,7 @@
 
 #include "platform/engine/NiAccumulator.h"
 #include "platform/engine/NiRenderBackend.h"
+#include "platform/engine/NiRenderStateGroup.h"
 #include "platform/engine/NiRenderTargetGroup.h"
 
 #include <memory>
@@ -84,9 +85,17 @@ public:
     void SetFillMode(FillMode e) { m_eFillMode = e; }
     FillMode GetFillMode() const { return m_eFillMode; }
 
+    // Sets every state of the group on the device; the draws that follow start from them. The fill mode state
+    // is the renderer's fill mode (points are not drawn: only wireframe 2 and solid 3 are taken). False for a
+    // null group.
+    bool ApplyRenderStateGroup(const NiRenderStateGroup* pkGroup);
+    // The device's value of a state the backends honour (0 for any other number).
+    unsigned int GetRenderState(unsigned int uiState) const;
+    const NiDeviceRenderStates& GetDeviceRenderStates() const { return m_kRenderStates; }
+
     // What a pass that draws with its own state (the UI) saves before and puts back after: the target, the
-    // camera or screen-space viewport, fill mode and clear values. The backend takes every other state with
-    // each draw, so these are all the state a later draw would inherit.
+    // camera or screen-space viewport, fill mode, the device render states and clear values. The backend
+    // takes every other state with each draw, so these are all the state a later draw would inherit.
     struct DeviceState
     {
         NiRenderTargetGroupPtr m_spTarget;
@@ -97,6 +106,7 @@ public:
         float m_fDepthClear = 1.0f;
         unsigned int m_uiStencilClear = 0;
         FillMode m_eFillMode = FILL_SOLID;
+        NiDeviceRenderStates m_kRenderStates;
     };
     DeviceState CaptureDeviceState() const;
     // False when the saved target cannot be made current again (outside a frame).
@@ -159,6 +169,7 @@ private:
     bool m_bCameraSet = false;
     unsigned int m_uiStencilClear = 0;
     FillMode m_eFillMode = FILL_SOLID;
+    NiDeviceRenderStates m_kRenderStates;
     const NiShaderLibrary* m_pkLibrary = nullptr;
     NiAccumulatorPtr m_spSorter;
     std::recursive_mutex m_kLock;
