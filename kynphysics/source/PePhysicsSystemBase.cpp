@@ -5,6 +5,7 @@
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCylinderShape.h"
+#include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
@@ -275,6 +276,8 @@ void PePhysicsSystemBase::SetUserDataOnSystem(hkpPhysicsSystem* system, PeUserDa
     system->setUserData(data);
     for (hkpRigidBody* body : system->getRigidBodies())
         body->setUserData(data);
+    for (hkpPhantom* phantom : system->getPhantoms())
+        phantom->setUserData(data);
 }
 
 bool CreatePhysicsSystemFromPhysicsData(hkPackfileData* data, const hkpPhysicsData* physics,

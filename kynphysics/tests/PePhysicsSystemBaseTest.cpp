@@ -1,7 +1,9 @@
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "PhysicsFileTestWorld.h"
 #include "kynphysics/PePhysicsFiles.h"
+#include "kynphysics/PeUserData.h"
 #include "platform/physics/hkPackfileData.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpCylinderShape.h"
 #include "platform/physics/hkpSphereShape.h"
 
@@ -174,4 +176,43 @@ TEST_F(SystemFixture, MembershipGroupsAndAnEmptySystem)
     EXPECT_EQ(none.GetRadius(), 0.0f);
     EXPECT_EQ(none.topCorner, NiPoint3::ZERO);
     empty->removeReference();
+}
+
+TEST_F(SystemFixture, PhantomsOfAFileComeMoveAndGoWithTheBodies)
+{
+    // The two boxes and a box phantom above them, read from one file.
+    hkpPhysicsSystem* source = Boxes({hkVector4(0.5f, 1.5f, 0), hkVector4(2.5f, 1.5f, 0)});
+    auto* sensor = new hkpAabbPhantom(hkAabb{hkVector4(0, 2, -1), hkVector4(3, 3, 1)}, 5);
+    source->addPhantom(sensor);
+    sensor->removeReference();
+    const std::vector<uint8_t> bytes = File({source});
+    source->removeReference();
+    const PeLoadedPackfile withPhantom =
+        LoadPhysicsPackfile(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_NE(withPhantom.physicsData, nullptr);
+
+    PePhysicsSystemBase wrapper;
+    wrapper.Init(&world, 9);
+    ASSERT_TRUE(wrapper.CreateFromSystem(withPhantom.allocatedData,
+                                         withPhantom.physicsData->getPhysicsSystems().front(),
+                                         NiPoint3(10, 0, 0), NiQuaternion::IDENTITY, 0.0f, false, true));
+    ASSERT_EQ(wrapper.GetSystem()->getPhantoms().size(), 1u);
+    hkpPhantom* phantom = wrapper.GetSystem()->getPhantoms()[0];
+    const auto* record = reinterpret_cast<const PeUserData*>(static_cast<uintptr_t>(phantom->getUserData()));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->objectID, 9u);
+    EXPECT_EQ(phantom->getWorld(), world.getWorld());
+    // Moved by (10, 0, 0) with the bodies; the bounds are the bodies' alone.
+    hkAabb box;
+    phantom->getAabb(box);
+    EXPECT_NEAR(box.m_min.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(box.m_max.y, 3.0f, 1e-4f);
+    EXPECT_NEAR(wrapper.topCorner.y, 2.0f, 1e-4f);
+    wrapper.MoveTo(wrapper.GetPosition() + NiPoint3(0, 5, 0));
+    phantom->getAabb(box);
+    EXPECT_NEAR(box.m_min.y, 7.0f, 1e-4f);
+    wrapper.RemoveFromWorld();
+    EXPECT_EQ(phantom->getWorld(), nullptr);
+    EXPECT_TRUE(world.getWorld()->getPhantoms().empty());
+    withPhantom.allocatedData->removeReference();
 }

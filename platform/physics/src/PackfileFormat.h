@@ -9,9 +9,10 @@ namespace PackfileFormat
 {
 inline constexpr uint8_t kMagic[8] = {'K', 'Y', 'N', 'H', 'K', 'X', '\r', '\n'};
 inline constexpr uint16_t kMajorVersion = 1;
-// 1.1: triangle meshes carry their welding data.
-inline constexpr uint16_t kMinorVersion = 1;
+// 1.1: triangle meshes carry their welding data; 1.2: systems carry their phantoms.
+inline constexpr uint16_t kMinorVersion = 2;
 inline constexpr uint16_t kFirstWeldingMinor = 1;
+inline constexpr uint16_t kFirstPhantomMinor = 2;
 inline constexpr uint32_t kHeaderSize = 16;
 inline constexpr uint32_t kChunkHeaderSize = 8;
 inline constexpr uint32_t kNoShape = 0xFFFFFFFFu;
@@ -33,6 +34,16 @@ inline constexpr uint32_t kTagSystem = Tag("SYST");
 inline constexpr uint32_t kTagBody = Tag("BODY");
 inline constexpr uint32_t kTagBodyData = Tag("BDAT");
 inline constexpr uint32_t kTagProperties = Tag("PROP");
+inline constexpr uint32_t kTagPhantom = Tag("PHAN");
+inline constexpr uint32_t kTagPhantomData = Tag("PDAT");
+
+// Phantom kinds as the file numbers them.
+enum PhantomKind : uint32_t
+{
+    kAabbPhantom = 0,
+    kSimpleShapePhantom = 1,
+    kCachingShapePhantom = 2,
+};
 
 // Shape kinds as the file numbers them; fixed for good, whatever the stand-in's enumeration does later.
 enum ShapeKind : uint32_t
@@ -59,6 +70,7 @@ inline constexpr uint32_t kMaxNameLength = 1024;
 inline constexpr uint32_t kMaxShapes = 1u << 20;
 inline constexpr uint32_t kMaxSystems = 1u << 16;
 inline constexpr uint32_t kMaxBodiesPerSystem = 1u << 20;
+inline constexpr uint32_t kMaxPhantomsPerSystem = 1u << 16;
 // Bullet's tree over a list grows quadratically with children of one size; real lists are far smaller.
 inline constexpr uint32_t kMaxChildren = 1u << 12;
 inline constexpr uint32_t kMaxConvexVertices = 1u << 16;

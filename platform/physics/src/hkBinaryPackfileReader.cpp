@@ -4,7 +4,9 @@
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
 #include "platform/physics/hkpConvexListShape.h"
 #include "platform/physics/hkpConvexTransformShape.h"
@@ -150,8 +152,9 @@ bool NextChunk(Cursor& sequence, uint32_t& tag, Cursor& payload)
 // addition.
 void RefuseMisplaced(uint32_t tag, const char* container)
 {
-    for (const uint32_t known : {kTagClass, kTagRoot, kTagVariant, kTagName, kTagObject, kTagShapes,
-                                 kTagShape, kTagSystem, kTagBody, kTagBodyData, kTagProperties})
+    for (const uint32_t known :
+         {kTagClass, kTagRoot, kTagVariant, kTagName, kTagObject, kTagShapes, kTagShape, kTagSystem, kTagBody,
+          kTagBodyData, kTagProperties, kTagPhantom, kTagPhantomData})
     {
         if (tag == known)
             Refuse(std::string(reinterpret_cast<const char*>(&tag), 4) + " chunk out of place in " +
@@ -458,39 +461,50 @@ private:
     {
         auto* out = Keep(new hkpPhysicsSystem());
         uint32_t bodies = 0;
+        uint32_t phantoms = 0;
         uint32_t tag;
         Cursor chunk;
         while (NextChunk(system, tag, chunk))
         {
-            if (tag != kTagBody)
+            if (tag == kTagBody)
+            {
+                if (++bodies > kMaxBodiesPerSystem)
+                    Refuse("too many bodies in one system");
+                out->addRigidBody(ReadBody(chunk));
+            }
+            else if (tag == kTagPhantom)
+            {
+                if (++phantoms > kMaxPhantomsPerSystem)
+                    Refuse("too many phantoms in one system");
+                out->addPhantom(ReadPhantom(chunk));
+            }
+            else
             {
                 RefuseMisplaced(tag, "a system");
-                continue;
             }
-            if (++bodies > kMaxBodiesPerSystem)
-                Refuse("too many bodies in one system");
-            out->addRigidBody(ReadBody(chunk));
         }
         return out;
     }
 
-    hkpRigidBody* ReadBody(Cursor body)
+    // A record chunk, then its properties: the shape shared by bodies and phantoms.
+    template <typename Object, typename ReadRecord>
+    Object* ReadWorldObject(Cursor object, uint32_t recordTag, const char* what, ReadRecord readRecord)
     {
-        hkpRigidBody* out = nullptr;
+        Object* out = nullptr;
         uint32_t tag;
         Cursor chunk;
-        while (NextChunk(body, tag, chunk))
+        while (NextChunk(object, tag, chunk))
         {
-            if (tag == kTagBodyData)
+            if (tag == recordTag)
             {
                 if (out != nullptr)
-                    Refuse("a body with two records");
-                out = ReadBodyData(chunk);
+                    Refuse(std::string(what) + " with two records");
+                out = readRecord(chunk);
             }
             else if (tag == kTagProperties)
             {
                 if (out == nullptr)
-                    Refuse("a body's properties come before its record");
+                    Refuse(std::string(what) + "'s properties come before its record");
                 const uint32_t count = chunk.Count(12, kMaxProperties, "property count");
                 for (uint32_t i = 0; i < count; ++i)
                 {
@@ -500,12 +514,46 @@ private:
             }
             else
             {
-                RefuseMisplaced(tag, "a body");
+                RefuseMisplaced(tag, what);
             }
         }
         if (out == nullptr)
-            Refuse("a body without its record");
+            Refuse(std::string(what) + " without its record");
         return out;
+    }
+
+    hkpPhantom* ReadPhantom(Cursor phantom)
+    {
+        return ReadWorldObject<hkpPhantom>(phantom, kTagPhantomData, "a phantom",
+                                           [this](Cursor in) { return ReadPhantomData(in); });
+    }
+
+    hkpPhantom* ReadPhantomData(Cursor in)
+    {
+        const uint32_t kind = in.U32("phantom kind");
+        const uint32_t info = in.U32("phantom filter info");
+        if (kind == kAabbPhantom)
+        {
+            hkAabb box;
+            box.m_min = in.Vector3("phantom box");
+            box.m_max = in.Vector3("phantom box");
+            return Keep(new hkpAabbPhantom(box, info));
+        }
+        if (kind != kSimpleShapePhantom && kind != kCachingShapePhantom)
+            Refuse("unknown phantom kind");
+        const uint32_t index = in.U32("phantom shape");
+        const hkpShape* shape = index == kNoShape ? nullptr : Use(index, "phantom shape");
+        const hkRotation rotation = ReadRotation(in, "phantom rotation");
+        const hkTransform placement(rotation, in.Vector3("phantom position"));
+        if (kind == kSimpleShapePhantom)
+            return Keep(new hkpSimpleShapePhantom(shape, placement, info));
+        return Keep(new hkpCachingShapePhantom(shape, placement, info));
+    }
+
+    hkpRigidBody* ReadBody(Cursor body)
+    {
+        return ReadWorldObject<hkpRigidBody>(body, kTagBodyData, "a body",
+                                             [this](Cursor in) { return ReadBodyData(in); });
     }
 
     hkpRigidBody* ReadBodyData(Cursor in)

@@ -3,7 +3,9 @@
 #include "PackfileFormat.h"
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
 #include "platform/physics/hkpConvexTranslateShape.h"
 #include "platform/physics/hkpConvexVerticesShape.h"
@@ -249,6 +251,20 @@ void WriteShape(ByteWriter& out, const ShapeTable& table, const hkpShape* shape,
     }
 }
 
+void WriteProperties(ByteWriter& out, const hkpWorldObject& object)
+{
+    if (object.getProperties().empty())
+        return;
+    const size_t properties = out.Open(kTagProperties);
+    out.U32(static_cast<uint32_t>(object.getProperties().size()));
+    for (const auto& [key, value] : object.getProperties())
+    {
+        out.U32(key);
+        out.U64(value);
+    }
+    out.Close(properties);
+}
+
 void WriteBody(ByteWriter& out, const ShapeTable& table, const hkpRigidBody& body)
 {
     const size_t chunk = out.Open(kTagBody);
@@ -271,34 +287,61 @@ void WriteBody(ByteWriter& out, const ShapeTable& table, const hkpRigidBody& bod
     out.F32(body.getMaxLinearVelocity());
     out.F32(body.getMaxAngularVelocity());
     out.Close(data);
-    if (!body.getProperties().empty())
-    {
-        const size_t properties = out.Open(kTagProperties);
-        out.U32(static_cast<uint32_t>(body.getProperties().size()));
-        for (const auto& [key, value] : body.getProperties())
-        {
-            out.U32(key);
-            out.U64(value);
-        }
-        out.Close(properties);
-    }
+    WriteProperties(out, body);
     out.Close(chunk);
 }
 
-ShapeTable TableOf(const hkpPhysicsData& data)
+// Phantoms of other kinds than the kit's three do not exist.
+void WritePhantom(ByteWriter& out, const ShapeTable& table, const hkpPhantom& phantom)
+{
+    const auto* shaped = dynamic_cast<const hkpShapePhantom*>(&phantom);
+    const auto* box = dynamic_cast<const hkpAabbPhantom*>(&phantom);
+    if (shaped == nullptr && box == nullptr)
+        return;
+    const size_t chunk = out.Open(kTagPhantom);
+    const size_t data = out.Open(kTagPhantomData);
+    if (box != nullptr)
+    {
+        out.U32(kAabbPhantom);
+        out.U32(phantom.getCollisionFilterInfo());
+        hkAabb bounds;
+        box->getAabb(bounds);
+        out.Vector3(bounds.m_min);
+        out.Vector3(bounds.m_max);
+    }
+    else
+    {
+        out.U32(dynamic_cast<const hkpCachingShapePhantom*>(&phantom) != nullptr ? kCachingShapePhantom
+                                                                                 : kSimpleShapePhantom);
+        out.U32(phantom.getCollisionFilterInfo());
+        out.U32(table.IndexOf(phantom.getShape()));
+        WriteRotation(out, shaped->getTransform().rotation);
+        out.Vector3(shaped->getTransform().translation);
+    }
+    out.Close(data);
+    WriteProperties(out, phantom);
+    out.Close(chunk);
+}
+
+// Phantoms' shapes only in files that carry phantoms.
+ShapeTable TableOf(const hkpPhysicsData& data, uint16_t minor)
 {
     ShapeTable table;
     for (const hkpPhysicsSystem* system : data.getPhysicsSystems())
     {
         for (const hkpRigidBody* body : system->getRigidBodies())
             table.Add(body->getShape());
+        if (minor < kFirstPhantomMinor)
+            continue;
+        for (const hkpPhantom* phantom : system->getPhantoms())
+            table.Add(phantom->getShape());
     }
     return table;
 }
 
 void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t minor)
 {
-    const ShapeTable table = TableOf(data);
+    const ShapeTable table = TableOf(data, minor);
     const size_t shapes = out.Open(kTagShapes);
     for (const hkpShape* shape : table.Order())
     {
@@ -312,6 +355,11 @@ void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t mino
         const size_t chunk = out.Open(kTagSystem);
         for (const hkpRigidBody* body : system->getRigidBodies())
             WriteBody(out, table, *body);
+        if (minor >= kFirstPhantomMinor)
+        {
+            for (const hkpPhantom* phantom : system->getPhantoms())
+                WritePhantom(out, table, *phantom);
+        }
         out.Close(chunk);
     }
 }
@@ -321,7 +369,7 @@ hkBinaryPackfileWriter::Options::Options() : m_minorVersion(kMinorVersion) {}
 
 std::vector<const hkpShape*> hkBinaryPackfileWriter::getShapeTable(const hkpPhysicsData& data)
 {
-    return TableOf(data).Order();
+    return TableOf(data, kMinorVersion).Order();
 }
 
 void hkBinaryPackfileWriter::setContents(const hkReferencedObject* contents, const char* className)

@@ -26,7 +26,31 @@ void Insert(std::vector<const hkpCollidable*>& list, const hkpCollidable* collid
     if (std::find(list.begin(), list.end(), collidable) == list.end())
         list.push_back(collidable);
 }
+
+hkpPhantom* WithPropertiesOf(hkpPhantom* twin, const hkpWorldObject& original)
+{
+    for (const auto& [key, value] : original.getProperties())
+        twin->addProperty(key, value);
+    return twin;
+}
 } // namespace
+
+hkpPhantom* hkpAabbPhantom::clone() const
+{
+    return WithPropertiesOf(new hkpAabbPhantom(m_aabb, getCollisionFilterInfo()), *this);
+}
+
+hkpPhantom* hkpSimpleShapePhantom::clone() const
+{
+    return WithPropertiesOf(new hkpSimpleShapePhantom(getShape(), getTransform(), getCollisionFilterInfo()),
+                            *this);
+}
+
+hkpPhantom* hkpCachingShapePhantom::clone() const
+{
+    return WithPropertiesOf(new hkpCachingShapePhantom(getShape(), getTransform(), getCollisionFilterInfo()),
+                            *this);
+}
 
 void hkpPhantom::updateBroadPhase()
 {

@@ -1,31 +1,77 @@
 #include "platform/physics/hkpPhysicsSystem.h"
 
 #include "platform/physics/hkTransform.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpShapePhantom.h"
 
 #include <algorithm>
+
+namespace
+{
+template <typename Object> void AddOnce(std::vector<Object*>& list, Object* object)
+{
+    if (object == nullptr || std::find(list.begin(), list.end(), object) != list.end())
+        return;
+    object->addReference();
+    list.push_back(object);
+}
+
+template <typename Object> void RemoveFrom(std::vector<Object*>& list, Object* object)
+{
+    const auto found = std::find(list.begin(), list.end(), object);
+    if (found == list.end())
+        return;
+    list.erase(found);
+    object->removeReference();
+}
+
+hkAabb TransformedBox(const hkAabb& box, const hkTransform& transform)
+{
+    hkAabb out;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const hkVector4 at = transform.transformPoint(hkVector4(
+            (corner & 1) != 0 ? box.m_max.x : box.m_min.x, (corner & 2) != 0 ? box.m_max.y : box.m_min.y,
+            (corner & 4) != 0 ? box.m_max.z : box.m_min.z));
+        if (corner == 0)
+        {
+            out.m_min = out.m_max = at;
+            continue;
+        }
+        out.m_min.set(std::min(out.m_min.x, at.x), std::min(out.m_min.y, at.y), std::min(out.m_min.z, at.z));
+        out.m_max.set(std::max(out.m_max.x, at.x), std::max(out.m_max.y, at.y), std::max(out.m_max.z, at.z));
+    }
+    return out;
+}
+} // namespace
 
 hkpPhysicsSystem::~hkpPhysicsSystem()
 {
     for (hkpRigidBody* body : m_rigidBodies)
         body->removeReference();
+    for (hkpPhantom* phantom : m_phantoms)
+        phantom->removeReference();
 }
 
 void hkpPhysicsSystem::addRigidBody(hkpRigidBody* body)
 {
-    if (body == nullptr || std::find(m_rigidBodies.begin(), m_rigidBodies.end(), body) != m_rigidBodies.end())
-        return;
-    body->addReference();
-    m_rigidBodies.push_back(body);
+    AddOnce(m_rigidBodies, body);
 }
 
 void hkpPhysicsSystem::removeRigidBody(hkpRigidBody* body)
 {
-    const auto found = std::find(m_rigidBodies.begin(), m_rigidBodies.end(), body);
-    if (found == m_rigidBodies.end())
-        return;
-    m_rigidBodies.erase(found);
-    body->removeReference();
+    RemoveFrom(m_rigidBodies, body);
+}
+
+void hkpPhysicsSystem::addPhantom(hkpPhantom* phantom)
+{
+    AddOnce(m_phantoms, phantom);
+}
+
+void hkpPhysicsSystem::removePhantom(hkpPhantom* phantom)
+{
+    RemoveFrom(m_phantoms, phantom);
 }
 
 hkpPhysicsSystem* hkpPhysicsSystem::clone() const
@@ -37,6 +83,12 @@ hkpPhysicsSystem* hkpPhysicsSystem::clone() const
         copy->addRigidBody(twin);
         twin->removeReference();
     }
+    for (const hkpPhantom* phantom : m_phantoms)
+    {
+        hkpPhantom* twin = phantom->clone();
+        copy->addPhantom(twin);
+        twin->removeReference();
+    }
     return copy;
 }
 
@@ -44,4 +96,17 @@ void hkpPhysicsSystem::transform(const hkTransform& transform)
 {
     for (hkpRigidBody* body : m_rigidBodies)
         body->setTransform(transform * body->getTransform());
+    for (hkpPhantom* phantom : m_phantoms)
+    {
+        if (auto* shaped = dynamic_cast<hkpShapePhantom*>(phantom))
+        {
+            shaped->setTransform(transform * shaped->getTransform());
+        }
+        else if (auto* box = dynamic_cast<hkpAabbPhantom*>(phantom))
+        {
+            hkAabb bounds;
+            box->getAabb(bounds);
+            box->setAabb(TransformedBox(bounds, transform));
+        }
+    }
 }

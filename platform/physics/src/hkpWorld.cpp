@@ -336,6 +336,8 @@ void hkpWorld::addPhysicsSystem(const hkpPhysicsSystem* system)
     lock();
     for (hkpRigidBody* body : system->getRigidBodies())
         addEntity(body);
+    for (hkpPhantom* phantom : system->getPhantoms())
+        addPhantom(phantom);
     unlock();
 }
 
@@ -344,6 +346,8 @@ void hkpWorld::removePhysicsSystem(const hkpPhysicsSystem* system)
     if (system == nullptr)
         return;
     lock();
+    for (hkpPhantom* phantom : system->getPhantoms())
+        removePhantom(phantom);
     for (hkpRigidBody* body : system->getRigidBodies())
         removeEntity(body);
     unlock();

@@ -3,7 +3,9 @@
 #include "platform/physics/hkBinaryPackfileWriter.h"
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
 #include "platform/physics/hkpConvexListShape.h"
 #include "platform/physics/hkpConvexTransformShape.h"
@@ -103,6 +105,26 @@ inline hkpPhysicsSystem* EveryKindSystem()
     return system;
 }
 
+// A box phantom, a simple phantom sharing the first body's shape and a caching phantom of a shape of its own
+// with properties, after the system's bodies.
+inline void AddPhantoms(hkpPhysicsSystem& system)
+{
+    auto* box = new hkpAabbPhantom(hkAabb{hkVector4(-1, -2, -3), hkVector4(4, 5, 6)}, 0x40000005u);
+    const hkTransform turned(hkQuaternion(0.0f, 0.38268343f, 0.0f, 0.92387953f), hkVector4(7, 8, 9));
+    auto* simple = new hkpSimpleShapePhantom(system.getRigidBodies().front()->getShape(), turned, 14);
+    auto* capsule = new hkpCapsuleShape(hkVector4(0, 2, 0), hkVector4(0, 0, 0), 0.5f);
+    auto* caching =
+        new hkpCachingShapePhantom(capsule, hkTransform(hkRotation::getIdentity(), hkVector4(1, 0, 0)), 1);
+    capsule->removeReference();
+    caching->addProperty(2000, 0xAABBCCDDEEFF0011ull);
+    for (hkpPhantom* phantom :
+         {static_cast<hkpPhantom*>(box), static_cast<hkpPhantom*>(simple), static_cast<hkpPhantom*>(caching)})
+    {
+        system.addPhantom(phantom);
+        phantom->removeReference();
+    }
+}
+
 // The systems as one physics file.
 inline std::vector<uint8_t> Write(const std::vector<hkpPhysicsSystem*>& systems,
                                   uint16_t minor = hkBinaryPackfileWriter::Options().m_minorVersion)
@@ -128,6 +150,19 @@ inline std::vector<uint8_t> EveryKindFile(uint16_t minor = hkBinaryPackfileWrite
 {
     hkpPhysicsSystem* system = EveryKindSystem();
     std::vector<uint8_t> bytes = Write({system}, minor);
+    system->removeReference();
+    return bytes;
+}
+
+// One box body and the three phantoms.
+inline std::vector<uint8_t> PhantomsFile()
+{
+    auto* system = new hkpPhysicsSystem();
+    auto* box = new hkpBoxShape(hkVector4(1, 1, 1), 0.0f);
+    Add(*system, Body(box, hkpMotion::MOTION_FIXED, hkVector4(0, 0, 0)));
+    box->removeReference();
+    AddPhantoms(*system);
+    std::vector<uint8_t> bytes = Write({system});
     system->removeReference();
     return bytes;
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 namespace
 {
@@ -140,7 +141,7 @@ TEST(Packfile, OlderMinorIsUpgradedAndUnknownChunksAreSkipped)
     Bytes newer = PackfileSamples::OneBoxFile();
     const size_t system = FindChunk(newer, "SYST");
     ASSERT_NE(system, std::string::npos);
-    const uint8_t extra[] = {'P', 'H', 'A', 'N', 4, 0, 0, 0, 1, 2, 3, 4};
+    const uint8_t extra[] = {'C', 'N', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4};
     newer.insert(newer.begin() + static_cast<std::ptrdiff_t>(system + 8), std::begin(extra), std::end(extra));
     Put32(newer, system + 4, Get32(newer, system + 4) + sizeof(extra));
     for (const char* parent : {"OBJT", "VARI", "ROOT"})
@@ -281,6 +282,115 @@ TEST(PhysicsSystem, CloneSharesShapesTransformMovesEveryBodyAndTheWorldTakesItAs
     world->removePhysicsSystem(copy);
     EXPECT_EQ(world->getNumEntities(), 0);
     whole->removeReference();
+    world->removeReference();
+    copy->removeReference();
+    system->removeReference();
+}
+
+TEST(Packfile, SystemsWithPhantomsWriteReadAndWriteTheSameBytes)
+{
+    hkpPhysicsSystem* system = PackfileSamples::EveryKindSystem();
+    PackfileSamples::AddPhantoms(*system);
+    const Bytes first = PackfileSamples::Write({system});
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[10], 2);
+    EXPECT_EQ(Rewrite(first), first);
+
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(first.data(), first.size())));
+    const hkpPhysicsSystem* read = PhysicsDataOf(reader)->getPhysicsSystems()[0];
+    ASSERT_EQ(read->getRigidBodies().size(), 13u);
+    ASSERT_EQ(read->getPhantoms().size(), 3u);
+    const auto* box = dynamic_cast<const hkpAabbPhantom*>(read->getPhantoms()[0]);
+    const auto* simple = dynamic_cast<const hkpSimpleShapePhantom*>(read->getPhantoms()[1]);
+    const auto* caching = dynamic_cast<const hkpCachingShapePhantom*>(read->getPhantoms()[2]);
+    ASSERT_TRUE(box != nullptr && simple != nullptr && caching != nullptr);
+    hkAabb bounds;
+    box->getAabb(bounds);
+    EXPECT_EQ(bounds.m_min.z, -3.0f);
+    EXPECT_EQ(bounds.m_max.y, 5.0f);
+    EXPECT_EQ(box->getCollisionFilterInfo(), 0x40000005u);
+    // One table entry serves the body and the phantom that share a shape.
+    EXPECT_EQ(simple->getShape(), read->getRigidBodies()[0]->getShape());
+    EXPECT_TRUE(simple->getTransform().isApproximatelyEqual(
+        static_cast<const hkpShapePhantom*>(system->getPhantoms()[1])->getTransform(), 0.0f));
+    EXPECT_EQ(simple->getCollisionFilterInfo(), 14u);
+    EXPECT_EQ(caching->getShape()->getType(), hkpShapeType::CAPSULE);
+    EXPECT_EQ(caching->getProperty(2000), 0xAABBCCDDEEFF0011ull);
+
+    // An older minor has no phantoms: its file is the one without them.
+    EXPECT_EQ(PackfileSamples::Write({system}, 1), PackfileSamples::EveryKindFile(1));
+    system->removeReference();
+}
+
+TEST(Packfile, HostilePhantomsAreRefused)
+{
+    const Bytes file = PackfileSamples::PhantomsFile();
+    ASSERT_TRUE(Loads(file));
+    // The box phantom first, then the simple and the caching phantom.
+    const auto record = [&file](int n) { return FindChunk(file, "PDAT", n) + 8; };
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"phantom kind", record(0), 3},
+        {"box corner NaN", record(0) + 8, 0x7FC00000u},
+        {"phantom shape past the table", record(1) + 8, 2},
+        {"phantom rotation scaled", record(1) + 12, 0x40000000u},
+        {"a phantom without its record", FindChunk(file, "PDAT", 1), Tag("XXXX")},
+        {"a body inside a phantom", FindChunk(file, "PDAT", 2), Tag("BODY")},
+        {"a phantom record inside a body", FindChunk(file, "BDAT"), Tag("PDAT")},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes altered = file;
+        ASSERT_LT(c.at + 4, altered.size()) << c.what;
+        Put32(altered, c.at, c.value);
+        std::string error;
+        EXPECT_FALSE(Loads(altered, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(PhysicsSystem, PhantomsAreClonedMovedAndPutIntoTheWorldWithTheBodies)
+{
+    hkpPhysicsSystem* system = PackfileSamples::EveryKindSystem();
+    PackfileSamples::AddPhantoms(*system);
+    system->getPhantoms()[0]->setUserData(77);
+    hkpPhysicsSystem* copy = system->clone();
+    ASSERT_EQ(copy->getPhantoms().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NE(copy->getPhantoms()[i], system->getPhantoms()[i]);
+        EXPECT_EQ(copy->getPhantoms()[i]->getShape(), system->getPhantoms()[i]->getShape());
+        EXPECT_EQ(typeid(*copy->getPhantoms()[i]), typeid(*system->getPhantoms()[i]));
+    }
+    EXPECT_EQ(copy->getPhantoms()[0]->getUserData(), 0u);
+    EXPECT_EQ(PackfileSamples::Write({copy}), PackfileSamples::Write({system}));
+
+    // A quarter turn about y and a lift: the box phantom becomes the box around its turned corners.
+    copy->transform(hkTransform(hkQuaternion(0.0f, 0.70710677f, 0.0f, 0.70710677f), hkVector4(0, 10, 0)));
+    hkAabb bounds;
+    copy->getPhantoms()[0]->getAabb(bounds);
+    EXPECT_NEAR(bounds.m_min.x, -3.0f, 1e-5f);
+    EXPECT_NEAR(bounds.m_max.x, 6.0f, 1e-5f);
+    EXPECT_NEAR(bounds.m_min.y, 8.0f, 1e-5f);
+    EXPECT_NEAR(bounds.m_min.z, -4.0f, 1e-5f);
+    const auto* caching = static_cast<const hkpShapePhantom*>(copy->getPhantoms()[2]);
+    EXPECT_NEAR(caching->getTransform().translation.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(caching->getTransform().translation.y, 10.0f, 1e-5f);
+
+    hkpWorldCinfo info;
+    auto* world = new hkpWorld(info);
+    world->addPhysicsSystem(copy);
+    EXPECT_EQ(world->getPhantoms().size(), 3u);
+    EXPECT_EQ(copy->getPhantoms()[1]->getWorld(), world);
+    world->removePhysicsSystem(copy);
+    EXPECT_TRUE(world->getPhantoms().empty());
+    EXPECT_EQ(copy->getPhantoms()[1]->getWorld(), nullptr);
     world->removeReference();
     copy->removeReference();
     system->removeReference();

@@ -9,6 +9,7 @@ public:
     hkpAabbPhantom(const hkAabb& aabb, uint32_t filterInfo) : hkpPhantom(nullptr, filterInfo), m_aabb(aabb) {}
 
     void getAabb(hkAabb& out) const override { out = m_aabb; }
+    hkpPhantom* clone() const override;
     void setAabb(const hkAabb& aabb);
     void addOverlappingCollidable(const hkpCollidable* collidable) override;
     void removeOverlappingCollidable(const hkpCollidable* collidable) override;

@@ -16,6 +16,8 @@ public:
     {
     }
 
+    hkpPhantom* clone() const override;
+
     void addPhantomOverlapListener(hkpPhantomOverlapListener* listener);
     void removePhantomOverlapListener(hkpPhantomOverlapListener* listener);
     const std::vector<hkpPhantomOverlapListener*>& getPhantomOverlapListeners() const { return m_listeners; }

@@ -16,6 +16,11 @@ public:
     virtual void addOverlappingCollidable(const hkpCollidable* collidable) = 0;
     virtual void removeOverlappingCollidable(const hkpCollidable* collidable) = 0;
 
+    // A phantom of the same kind, shape, placement, filter info and properties, in no world and without
+    // overlaps, listeners or user data; the caller owns its one reference. Subclasses of the kit's phantoms
+    // clone as the kit phantom they are.
+    virtual hkpPhantom* clone() const = 0;
+
     // What the world last found overlapping (its own bookkeeping, whatever the subclass keeps).
     const std::vector<const hkpCollidable*>& getBroadPhaseOverlaps() const { return m_broadPhaseOverlaps; }
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 class hkTransform;
+class hkpPhantom;
 class hkpRigidBody;
 
-// A set of rigid bodies that are placed, cloned and put into a world together. It holds one reference to each
-// body; phantoms and constraints join it later, each kind in a list of its own.
+// A set of rigid bodies and phantoms that are placed, cloned and put into a world together. It holds one
+// reference to each, each kind in a list of its own; constraints join it later in a list of theirs.
 class hkpPhysicsSystem : public hkReferencedObject
 {
 public:
@@ -20,14 +21,20 @@ public:
     // Releases the system's reference; nothing for a body the system does not hold.
     void removeRigidBody(hkpRigidBody* body);
     const std::vector<hkpRigidBody*>& getRigidBodies() const { return m_rigidBodies; }
+    // As for bodies.
+    void addPhantom(hkpPhantom* phantom);
+    void removePhantom(hkpPhantom* phantom);
+    const std::vector<hkpPhantom*>& getPhantoms() const { return m_phantoms; }
 
     uint64_t getUserData() const { return m_userData; }
     void setUserData(uint64_t data) { m_userData = data; }
 
-    // New bodies with the same placement, motion, material and properties, sharing the shapes; user data is
-    // not copied. The caller owns the one reference of the clone.
+    // New bodies with the same placement, motion, material and properties, and new phantoms alike (see
+    // hkpPhantom::clone), sharing the shapes; user data is not copied. The caller owns the one reference of
+    // the clone.
     hkpPhysicsSystem* clone() const;
-    // Every body is placed by transform x its own placement.
+    // Every body and shape phantom is placed by transform x its own placement; a box phantom becomes the box
+    // around its transformed corners.
     void transform(const hkTransform& transform);
 
 protected:
@@ -35,5 +42,6 @@ protected:
 
 private:
     std::vector<hkpRigidBody*> m_rigidBodies;
+    std::vector<hkpPhantom*> m_phantoms;
     uint64_t m_userData = 0;
 };

@@ -44,6 +44,7 @@ public:
         : hkpShapePhantom(shape, transform, filterInfo)
     {
     }
+    hkpPhantom* clone() const override;
     void addOverlappingCollidable(const hkpCollidable* collidable) override;
     void removeOverlappingCollidable(const hkpCollidable* collidable) override;
     const std::vector<const hkpCollidable*>& getOverlappingCollidables() const { return m_overlapping; }

@@ -45,7 +45,7 @@ public:
     void addEntity(hkpRigidBody* body);
     // The world releases its reference.
     void removeEntity(hkpRigidBody* body);
-    // Every body of the system, as one change under the world's lock.
+    // Every body and phantom of the system, as one change under the world's lock.
     void addPhysicsSystem(const hkpPhysicsSystem* system);
     void removePhysicsSystem(const hkpPhysicsSystem* system);
     // A new system holding every body of the world (the caller owns its one reference).
