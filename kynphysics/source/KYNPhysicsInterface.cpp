@@ -6,6 +6,7 @@
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeGroupFilter.h"
 #include "kynphysics/PeNavMesh.h"
+#include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsDebugTextMsg.h"
 #include "kynphysics/PhysicsGetCollisionMaskMsg.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
@@ -258,6 +259,8 @@ bool KYNPhysicsInterface::iSendMessage(BaseMessage* message)
             query.status = m_navMesh->QueryPath(query.start, query.goal, query.width, query.path);
         return true;
     }
+    case PhysicsCreatePhantomFromSystemMsg::kID:
+        return CreatePhantomFromFile(static_cast<PhysicsCreatePhantomFromSystemMsg&>(*message));
     case PhysicsUpdateDebugCameraMsg::kID:
     case PhysicsSetDebugColorMsg::kID:
     case PhysicsDebugTextMsg::kID:

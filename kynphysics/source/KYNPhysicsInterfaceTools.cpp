@@ -1,8 +1,10 @@
 #include "kynphysics/KYNPhysicsInterface.h"
 
+#include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PePhysicsFiles.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeWorld.h"
+#include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynutil/FileList.h"
 #include "kynutil/KynFileSystem.h"
 #include "kynutil/KynStringConvert.h"
@@ -10,6 +12,7 @@
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpMeshWeldingUtility.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
@@ -104,4 +107,23 @@ void KYNPhysicsInterface::HavokSnapshot()
     PeWorld* world = GetWorld(0);
     if (world != nullptr && world->getWorld() != nullptr)
         SavePhysicsSnapshot(kSnapshotFile, world->getWorld());
+}
+
+bool KYNPhysicsInterface::CreatePhantomFromFile(PhysicsCreatePhantomFromSystemMsg& request)
+{
+    std::string bytes;
+    // A request without a phantom has nothing to shape; it is refused like an unreadable file.
+    if (request.phantom == nullptr || ReadWholeFile(request.path, u"rb", bytes) == 0)
+        return false;
+    const PeLoadedPackfile loaded = LoadPhysicsPackfile(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const hkpPhysicsSystem* system =
+        loaded.physicsData != nullptr && !loaded.physicsData->getPhysicsSystems().empty()
+            ? loaded.physicsData->getPhysicsSystems().front()
+            : nullptr;
+    const bool made = request.phantom->createPhantomFromSystem(loaded.allocatedData, system, request.position,
+                                                               request.rotation, 1.0f, false, true);
+    // The phantom's shape holds its own references to what it took from the file.
+    if (loaded.allocatedData != nullptr)
+        loaded.allocatedData->removeReference();
+    return made;
 }

@@ -1,6 +1,8 @@
 #include "PhysicsFileTestWorld.h"
 #include "kynphysics/KYNPhysicsInterface.h"
+#include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PePhysicsFiles.h"
+#include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
@@ -137,4 +139,41 @@ TEST_F(ToolsFixture, ReadWholeFileAnswersTheBytesOrZero)
     EXPECT_TRUE(
         KynLogCapture::Get().Contains(u"Could not open: physics\\missing.hkx (either its not there", 3));
     EXPECT_EQ(ReadWholeFile(u"physics", u"rb", bytes), 0u);
+}
+
+TEST_F(ToolsFixture, APhantomIsShapedFromThePhysicsFileItNames)
+{
+    physics.Startup();
+    physics.PostStartup();
+    Save("physics/ramp.hkx", RampFile());
+    Save("physics/empty.hkx", File({}));
+    Save("physics/bad.hkx", {1, 2, 3});
+    PePhantomBase phantom(55, false);
+    struct Case
+    {
+        const char16_t* path;
+        bool phantom;
+        bool made;
+    };
+    for (const Case c : {Case{u"physics\\missing.hkx", true, false}, Case{u"physics\\bad.hkx", true, false},
+                         Case{u"physics\\empty.hkx", true, false}, Case{u"physics\\ramp.hkx", false, false},
+                         Case{u"physics\\ramp.hkx", true, true}})
+    {
+        SCOPED_TRACE(std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)));
+        PhysicsCreatePhantomFromSystemMsg request;
+        request.worldIndex = 1; // not looked at
+        request.path = c.path;
+        request.phantom = c.phantom ? &phantom : nullptr;
+        request.position = NiPoint3(0, 0, 10);
+        EXPECT_EQ(GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &request, KYN_MSG_SITE),
+                  c.made);
+        EXPECT_EQ(phantom.GetPhantom() != nullptr, c.made);
+    }
+    EXPECT_TRUE(phantom.IsInWorld());
+    EXPECT_EQ(phantom.GetWorld(), physics.GetWorld(0));
+    EXPECT_EQ(phantom.GetCollisionFilterInfo(), 1u);
+    float corners[6];
+    phantom.GetBoundingCorners(corners);
+    EXPECT_NEAR(corners[2], 14.0f, 0.05f); // the ramp's far edge, moved to z 10
+    phantom.DestroyPhantom();
 }

@@ -9,6 +9,7 @@
 
 class PeNavMesh;
 class PeRigidBodyBase;
+class PhysicsCreatePhantomFromSystemMsg;
 class PeWorld;
 struct lua_State;
 struct luaL_Reg;
@@ -68,6 +69,9 @@ public:
     // Computes the welding data of the body's meshes and writes the body back to its file once per mesh;
     // true when there was no mesh to weld.
     static bool WeldBody(PeRigidBodyBase& wrapper, const std::u16string& path);
+    // Shapes the request's phantom from the first system of its physics file and puts it into the world;
+    // false (the phantom untouched) for a file that cannot be read and for no phantom.
+    static bool CreatePhantomFromFile(PhysicsCreatePhantomFromSystemMsg& request);
 
 private:
     bool HandleWorldMessage(BaseMessage& message);
