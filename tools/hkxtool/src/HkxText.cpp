@@ -8,7 +8,9 @@
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
 #include "platform/physics/hkpConvexListShape.h"
 #include "platform/physics/hkpConvexTransformShape.h"
@@ -166,9 +168,17 @@ public:
             m_systems.back()->addRigidBody(body);
             body->removeReference();
         }
+        else if (what == "phantom")
+        {
+            if (m_systems.empty())
+                m_systems.push_back(new hkpPhysicsSystem());
+            hkpPhantom* phantom = Phantom(in);
+            m_systems.back()->addPhantom(phantom);
+            phantom->removeReference();
+        }
         else
         {
-            in.Fail("\"" + what + "\" is not shape, system or body");
+            in.Fail("\"" + what + "\" is not shape, system, body or phantom");
         }
         if (!in.AtEnd())
             in.Fail("\"" + in.Word() + "\" is one field too many");
@@ -381,6 +391,72 @@ private:
         }
     }
 
+    hkpPhantom* Phantom(Fields& in)
+    {
+        const std::string kind = in.Word();
+        hkAabb box;
+        const hkpShape* shape = nullptr;
+        if (kind == "box")
+        {
+            box.m_min = in.Vector3();
+            box.m_max = in.Vector3();
+        }
+        else if (kind == "simple" || kind == "caching")
+        {
+            if (!in.Next("-"))
+                shape = Named(in);
+        }
+        else
+        {
+            in.Fail("\"" + kind + "\" is no phantom kind");
+        }
+        hkTransform placement(hkRotation::getIdentity(), hkVector4(0, 0, 0));
+        uint32_t filter = 0;
+        std::map<uint32_t, uint64_t> properties;
+        while (!in.AtEnd())
+        {
+            const std::string key = in.Word();
+            if (key == "filter")
+                filter = static_cast<uint32_t>(in.Unsigned(UINT32_MAX));
+            else if (key == "property")
+            {
+                const auto property = static_cast<uint32_t>(in.Unsigned(UINT32_MAX));
+                properties[property] = in.Unsigned(UINT64_MAX);
+            }
+            else if (kind != "box" && !Placement(in, key, placement))
+                in.Fail("\"" + key + "\" is no phantom field");
+            else if (kind == "box")
+                in.Fail("\"" + key + "\" is no field of a box phantom");
+        }
+        hkpPhantom* phantom = nullptr;
+        if (kind == "box")
+            phantom = new hkpAabbPhantom(box, filter);
+        else if (kind == "simple")
+            phantom = new hkpSimpleShapePhantom(shape, placement, filter);
+        else
+            phantom = new hkpCachingShapePhantom(shape, placement, filter);
+        for (const auto& [key, value] : properties)
+            phantom->addProperty(key, value);
+        return phantom;
+    }
+
+    // The placement fields bodies and shape phantoms share; false for another key.
+    static bool Placement(Fields& in, const std::string& key, hkTransform& placement)
+    {
+        if (key == "position")
+            placement.translation = in.Vector3();
+        else if (key == "rotation")
+            placement.rotation = in.Rotation();
+        else if (key == "quaternion")
+        {
+            const hkVector4 v = in.Vector3();
+            placement.rotation.set(hkQuaternion(v.x, v.y, v.z, in.Float()));
+        }
+        else
+            return false;
+        return true;
+    }
+
     hkpRigidBody* Body(Fields& in)
     {
         hkpRigidBodyCinfo info;
@@ -391,16 +467,9 @@ private:
         while (!in.AtEnd())
         {
             const std::string key = in.Word();
-            if (key == "position")
-                placement.translation = in.Vector3();
-            else if (key == "rotation")
-                placement.rotation = in.Rotation();
-            else if (key == "quaternion")
-            {
-                const hkVector4 v = in.Vector3();
-                placement.rotation.set(hkQuaternion(v.x, v.y, v.z, in.Float()));
-            }
-            else if (key == "motion")
+            if (Placement(in, key, placement))
+                continue;
+            if (key == "motion")
                 info.m_motionType = static_cast<hkpMotion::MotionType>(in.Int());
             else if (key == "quality")
                 info.m_qualityType = static_cast<hkpCollidableQualityType>(in.Int());
@@ -475,6 +544,8 @@ public:
             m_out += "system\n";
             for (const hkpRigidBody* body : system->getRigidBodies())
                 Body(*body);
+            for (const hkpPhantom* phantom : system->getPhantoms())
+                Phantom(*phantom);
         }
     }
 
@@ -656,6 +727,34 @@ private:
         m_out += "\n";
     }
 
+    void Phantom(const hkpPhantom& phantom)
+    {
+        m_out += "phantom";
+        if (const auto* box = dynamic_cast<const hkpAabbPhantom*>(&phantom))
+        {
+            hkAabb bounds;
+            box->getAabb(bounds);
+            Put(std::string("box"));
+            Put(bounds.m_min);
+            Put(bounds.m_max);
+        }
+        else
+        {
+            const auto& shaped = static_cast<const hkpShapePhantom&>(phantom);
+            Put(std::string(dynamic_cast<const hkpCachingShapePhantom*>(&phantom) != nullptr ? "caching"
+                                                                                             : "simple"));
+            Put(phantom.getShape() == nullptr ? std::string("-") : m_names.at(phantom.getShape()));
+            m_out += "\n  position";
+            Put(shaped.getTransform().translation);
+            m_out += "\n  rotation";
+            Put(shaped.getTransform().rotation);
+        }
+        m_out += "\n  filter " + std::to_string(phantom.getCollisionFilterInfo());
+        for (const auto& [key, value] : phantom.getProperties())
+            m_out += "\n  property " + std::to_string(key) + " " + std::to_string(value);
+        m_out += "\n";
+    }
+
     std::string& m_out;
     std::map<const hkpShape*, std::string> m_names;
 };
@@ -765,10 +864,15 @@ bool HkxText::Check(const std::vector<uint8_t>& file, std::string& summary)
     if (data == nullptr)
         return false;
     size_t bodies = 0;
+    size_t phantoms = 0;
     for (const hkpPhysicsSystem* system : data->getPhysicsSystems())
+    {
         bodies += system->getRigidBodies().size();
+        phantoms += system->getPhantoms().size();
+    }
     summary = "ok: version 1." + std::to_string(reader.getFileMinorVersion()) + ", " +
               std::to_string(data->getPhysicsSystems().size()) + " systems, " + std::to_string(bodies) +
-              " bodies, " + std::to_string(hkBinaryPackfileWriter::getShapeTable(*data).size()) + " shapes";
+              " bodies, " + std::to_string(phantoms) + " phantoms, " +
+              std::to_string(hkBinaryPackfileWriter::getShapeTable(*data).size()) + " shapes";
     return true;
 }

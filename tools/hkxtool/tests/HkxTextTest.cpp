@@ -36,11 +36,13 @@ TEST(HkxText, MakeDumpMakeGivesTheSameFile)
     EXPECT_EQ(text, again);
     std::string summary;
     ASSERT_TRUE(HkxText::Check(first, summary));
-    EXPECT_EQ(summary, "ok: version 1.1, 2 systems, 14 bodies, 13 shapes");
+    EXPECT_EQ(summary, "ok: version 1.2, 2 systems, 14 bodies, 2 phantoms, 14 shapes");
     // The description's own fields come back as written.
     EXPECT_NE(text.find("shape s5 list 2 s0 0 s1 9\n"), std::string::npos) << text;
     EXPECT_NE(text.find("property 2000 12"), std::string::npos);
     EXPECT_NE(text.find("body -\n  position 1 1 1"), std::string::npos);
+    EXPECT_NE(text.find("phantom box -1 -2 -3 4 5 6\n  filter 1073741829\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("phantom caching s13\n  position 0 1 0\n"), std::string::npos) << text;
 }
 
 TEST(HkxText, MeshesFromAModel)
@@ -80,7 +82,11 @@ TEST(HkxText, MistakesNameTheirLine)
         {"shape a sphere 1\nbody a colour 3\n", "line 2: \"colour\" is no body field"},
         {"shape q gltf missing.glb 0\n", "line 1: \"missing.glb\" is not a model that loads"},
         {"shape a sphere -1\nbody a\n", "refused: sphere radius is negative"},
-        {"frobnicate\n", "line 1: \"frobnicate\" is not shape, system or body"},
+        {"frobnicate\n", "line 1: \"frobnicate\" is not shape, system, body or phantom"},
+        {"phantom cone 1\n", "line 1: \"cone\" is no phantom kind"},
+        {"phantom box 0 0 0 1 1 1 position 1 1 1\n", "line 1: \"position\" is no field of a box phantom"},
+        {"phantom simple - colour 3\n", "line 1: \"colour\" is no phantom field"},
+        {"phantom caching ball\n", "line 1: no shape \"ball\" is defined before this line"},
     };
     for (const Case& c : cases)
     {

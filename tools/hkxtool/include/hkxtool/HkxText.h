@@ -5,7 +5,8 @@
 #include <vector>
 
 // The physics files' text form, for content work: shapes by name (each defined once, used by later shapes
-// and by bodies), systems of bodies with their placement, motion, material and properties. A dump lists
+// and by bodies and phantoms), systems of bodies with their placement, motion, material and properties, and
+// of phantoms with their placement, filter info and properties. A dump lists
 // every field, so the file made again from it is the same file byte for byte.
 //
 //   shape NAME box HX HY HZ RADIUS            shape NAME sphere RADIUS
@@ -22,9 +23,13 @@
 //   body SHAPE|- [position X Y Z] [rotation R00 ... R22 | quaternion X Y Z W] [motion N] [quality N]
 //        [filter N] [mass M] [inertia X Y Z] [centre X Y Z] [friction F] [restitution R] [damping L A]
 //        [gravity G] [limits L A] [property KEY VALUE]...
+//   phantom box MINX MINY MINZ MAXX MAXY MAXZ [filter N] [property KEY VALUE]...
+//   phantom simple|caching SHAPE|- [position X Y Z] [rotation R00 ... R22 | quaternion X Y Z W] [filter N]
+//        [property KEY VALUE]...
 //
-// Lines starting with "#" are comments; fields are separated by blanks; a body line may go on over
-// following lines that start with blanks.
+// Lines starting with "#" are comments; fields are separated by blanks; a body or phantom line may go on
+// over following lines that start with blanks. A system's phantoms follow its bodies in the file whatever
+// the order of the lines.
 class HkxText
 {
 public:
