@@ -1,5 +1,6 @@
-#include "../../datacache/tests/DataCacheFakes.h"
 #include "kyngame/testing/GameObjTestFakes.h"
+#include "kyngame/testing/KitFixtures.h"
+#include "kyngame/testing/RecordingConfig.h"
 
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
@@ -21,13 +22,13 @@
 
 namespace
 {
-// The game-object interface over the game data of fixtures/gamedata.xml, at a chosen render level of detail.
+// The game-object interface over the kit's game data (gamedata.xml), at a chosen render level of detail.
 class GameObjDataTest : public ::testing::Test
 {
 protected:
     void Start(int32_t renderLOD)
     {
-        config.stored.SetWString(u"DBFILE", u"fixtures/gamedata.xml");
+        config.stored.SetWString(u"DBFILE", KitFixturePath("gamedata.xml"));
         config.stored.SetBool(u"LOADQVPDB", false);
         config.stored.SetInt32(u"R_RENDER_COMPONENT_LOD", renderLOD);
         table.RegisterInterface(&config);

@@ -1,6 +1,6 @@
 #include "../../../kynscript/tests/LuaChunk.h"
-#include "../../datacache/tests/DataCacheFakes.h"
 #include "kyngame/testing/GameObjWorldFixture.h"
+#include "kyngame/testing/RecordingConfig.h"
 
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNTimer.h"

@@ -1,6 +1,13 @@
 #pragma once
 
 #include "kyngame/testing/GameObjTestFakes.h"
+#include "kyngame/testing/KitClock.h"
+#include "kyngame/testing/KitFixtures.h"
+#include "kyngame/testing/ProcessValues.h"
+#include "kyngame/testing/RecordingConfig.h"
+
+#include "client/GetCfgDataMsg.h"
+#include "kyngame/KYNDataCacheService.h"
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
@@ -28,7 +35,9 @@ public:
 
 // A running game-object interface with its neighbours recorded (configuration 0, resources 1, input 2,
 // physics 4, camera 6, sound 7, level 8, network 10, script 11, build mode 13, UI 14, render 15) into one
-// log; objects join it with one test component.
+// log; objects join it with one test component. The configuration answers the settings a case puts in
+// settings; the clock starts at 0 and the random draws at the kit's seed; the kit's game data is read on
+// request.
 class GameObjWorldTest : public ::testing::Test
 {
 protected:
@@ -44,8 +53,14 @@ protected:
         {
             table.RegisterInterface(neighbour);
         }
+        config.Answer<GetCfgDataMsg>(
+            [this](GetCfgDataMsg& request)
+            {
+                RecordingConfig::AnswerFrom(settings, request);
+                return true;
+            });
         iface.Startup();
-        LogCapture::Get().Clear();
+        ResetComponentProcessValues(clock);
         log.Clear();
     }
     ~GameObjWorldTest() override
@@ -53,12 +68,35 @@ protected:
         KYNDeleteAllGameObjects all;
         iface.iSendMessage(&all);
         iface.Shutdown();
+        ResetComponentProcessValues(clock);
     }
 
-    // The object is built here so that a case may add components before it enters the world.
-    std::unique_ptr<KYNGameObject> Make(KYNOBJID id, KYNOBJID parentID = 0, ZIM templateID = -1)
+    // The game data of a kit fixture file (kyngame/testing/fixtures/) in place of none, until the case ends.
+    void LoadGameData(const char* file = "gamedata.xml")
     {
-        return std::make_unique<KYNGameObject>(id, KynNameValue(), templateID, parentID, &table);
+        settings.SetBool(u"USEDB", false);
+        settings.SetWString(u"DBFILE", KitFixturePath(file));
+        settings.SetBool(u"LOADQVPDB", false);
+        KYNDataCacheService::Environment environment;
+        environment.table = &table;
+        environment.exitProcess = [file](int)
+        { ADD_FAILURE() << "the kit's game data " << file << " did not load"; };
+        GetKYNDataCacheService().CreateDataCache(environment);
+    }
+
+    // The object is built here so that a case may add components before it enters the world; its
+    // configuration is what the object loader would hand it (time_since_created_on_server, ...).
+    std::unique_ptr<KYNGameObject> Make(KYNOBJID id, KYNOBJID parentID = 0, ZIM templateID = -1,
+                                        const KynNameValue& configData = KynNameValue())
+    {
+        return std::make_unique<KYNGameObject>(id, configData, templateID, parentID, &table);
+    }
+
+    // One frame of the game-object interface, the clock advanced by it first.
+    void RunFrame(float seconds)
+    {
+        clock.AdvanceSeconds(seconds);
+        iface.Run(clock.NowMs(), seconds);
     }
 
     TestComponent& AddComponent(KYNGameObject& object, const std::string& label, int32_t componentID = -1)
@@ -100,6 +138,8 @@ protected:
     }
 
     std::vector<std::string> events;
+    KynNameValue settings;
+    KitClock clock;
     InterfaceLog log;
     KYNInterfaceTable table;
     RecordingInterface config, resources, input, physics, camera, sound, level, network, script, bbb, ui,
