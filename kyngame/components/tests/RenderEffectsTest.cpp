@@ -95,7 +95,9 @@ TEST_F(RenderEffectsTest, AnEffectReachesEveryNodeAskedForInOrder)
     NiNode* shield = WithNode(53);
     KYNBaseRenderComponent& renderer = Renderer(1, {51, 52, 53});
     NiNodePtr main = new NiNode();
-    renderer.SetMainNode(main);
+    // The model arrives without being submitted, so that the case decides when it is in the pipe.
+    renderer.SetRenderOnStart(false);
+    renderer.OnGfxLoaded(main);
     renderer.SetOverheadIconID(50);
     Confirm(1);
     render.posts.clear();
@@ -143,8 +145,11 @@ TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
 {
     KYNBaseRenderComponent& renderer = Renderer(1);
     NiNodePtr main = new NiNode();
-    renderer.SetMainNode(main);
+    // The model arrives without being submitted, so that the case decides when it is in the pipe.
+    renderer.SetRenderOnStart(false);
+    renderer.OnGfxLoaded(main);
     renderer.SetMappedShaderValue(KYNBaseRenderComponent::kNodeListShaderValue);
+    renderer.SetShadow(false, false, 0.0f, false);
     std::vector<NiNode*> parts;
     for (int i = 0; i < 3; ++i)
     {

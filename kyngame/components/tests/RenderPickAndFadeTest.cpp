@@ -35,7 +35,9 @@ protected:
         KYNBaseRenderComponent& renderer = *owned;
         object->AddComponent(std::move(owned));
         object->StartComponent(&renderer);
-        renderer.SetMainNode(model);
+        // The model arrives without being submitted, so that the case decides when it is in the pipe.
+        renderer.SetRenderOnStart(false);
+        renderer.OnGfxLoaded(model);
         TestComponent& picks = AddComponent(*object, "picks");
         if (claim)
         {
@@ -229,6 +231,7 @@ TEST_F(RenderPickAndFadeTest, TheGlintShowsWithinItsDistanceOfTheLocalCharacter)
     iface.iSendMessage(&local);
 
     KYNBaseRenderComponent& renderer = Renderer(1);
+    model->SetRenderRecord(nullptr);
     renderer.UpdateEffects();
     EXPECT_FALSE(renderer.IsGlintAttached());
     // Without its render record the model is not drawn yet and gets no glint.

@@ -24,7 +24,9 @@ protected:
         KYNBaseRenderComponent& renderer = *owned;
         object->AddComponent(std::move(owned));
         object->StartComponent(&renderer);
-        renderer.SetMainNode(model);
+        // The model arrives without being submitted, so that the case decides when it is in the pipe.
+        renderer.SetRenderOnStart(false);
+        renderer.OnGfxLoaded(model);
         if (heard != nullptr)
         {
             TestComponent& other = AddComponent(*object, "other");

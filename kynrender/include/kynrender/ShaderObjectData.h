@@ -28,6 +28,11 @@ public:
     // Bits of m_ucFlags2.
     static constexpr uint8_t kFlags2Initial = 0x04;
     static constexpr uint8_t kExcludedInRestrictedMode = 0x08;
+    // Bits of m_usObjectFlags, what the owner's render component says of the node.
+    static constexpr uint16_t kAnimated = 0x0004;
+    // A skinned model's own node; an attached item whose node has it follows its holder.
+    static constexpr uint16_t kSkinned = 0x0008;
+    static constexpr uint16_t kReceivesProjections = 0x0400;
 
     // The node's record, or null.
     static ShaderObjectData* Get(const NiAVObject* pkNode);
@@ -50,6 +55,11 @@ public:
     float m_fFade = 1.0f;
     uint8_t m_ucFlags = CULL_FRUSTUM;
     uint8_t m_ucFlags2 = kFlags2Initial | kExcludedInRestrictedMode;
+    uint16_t m_usObjectFlags = 0;
+    // The owner does not move and the model has no moving parts.
+    bool m_bStatic = false;
+    // Filled by the render core as it draws the node.
+    float m_fCameraDistance = 0.0f;
 
 protected:
     NiObject* CreateClone() const override { return new ShaderObjectData(*this); }

@@ -38,7 +38,7 @@ int NiLODNode::SelectLevel(float fDistance) const
 void NiLODNode::OnVisible(NiCullingProcess& kCuller)
 {
     const NiCamera* pkCamera = kCuller.GetCamera();
-    if (pkCamera)
+    if (pkCamera && m_bLODActive)
     {
         float fDistance =
             (m_kWorld.m_Translate - pkCamera->GetWorldLocation()).Length() * pkCamera->GetLODAdjust();

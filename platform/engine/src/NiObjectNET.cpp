@@ -47,3 +47,15 @@ bool NiObjectNET::RemoveExtraData(const std::string& kName)
     }
     return false;
 }
+
+bool NiObjectNET::HasControllerOfKind(NiTimeController::Kind eKind) const
+{
+    for (const NiTimeControllerPtr& spController : m_kControllers)
+    {
+        if (spController && spController->GetKind() == eKind)
+        {
+            return true;
+        }
+    }
+    return false;
+}

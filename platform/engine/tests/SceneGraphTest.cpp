@@ -194,6 +194,14 @@ TEST(SceneGraph, LodNodePicksChildByAdjustedDistance)
     kCuller.Process(spCamera, spLod, nullptr);
     ASSERT_EQ(kVisible.GetCount(), 1u);
     EXPECT_EQ(kVisible.GetAt(0).GetName(), "far");
+
+    // Switched off, the node keeps showing the level it shows now.
+    spLod->SetLODActive(false);
+    spCamera->SetLODAdjust(1.0f);
+    kVisible.RemoveAll();
+    kCuller.Process(spCamera, spLod, nullptr);
+    ASSERT_EQ(kVisible.GetCount(), 1u);
+    EXPECT_EQ(kVisible.GetAt(0).GetName(), "far");
 }
 
 TEST(SceneGraph, RenderRecordSlotHoldsOneRecordAndClonesStartWithout)

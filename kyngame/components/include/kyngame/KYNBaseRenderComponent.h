@@ -3,10 +3,16 @@
 #include "kyngame/KYNComponent.h"
 
 #include "gamemessages/GameIds.h"
+#include "platform/engine/NiColor.h"
+#include "platform/engine/NiColorA.h"
+#include "platform/engine/NiLODNode.h"
+#include "platform/engine/NiMatrix3.h"
 #include "platform/engine/NiNode.h"
 
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class AttachRenderEffect;
@@ -14,20 +20,44 @@ class BaseMessage;
 class KYNInterfaceTable;
 class RenderNodeEffectMsg;
 
-// The render side of a game object, as far as its render effects go: it turns an effect request into one
-// render message per affected scene node, and holds them back until its nodes are in the render pipe.
+// The render component of a game object: owns the object's model in the scene graph, hands it to the render
+// interface and takes it back, keeps it placed, coloured, faded and pickable, and carries the state of the
+// name billboard, the icons and the chat bubble above the object. Base of the skinned render component.
 class KYNBaseRenderComponent : public KYNComponent
 {
 public:
     // Effects go to every node of the node list, not to the main node.
     static constexpr int32_t kNodeListShaderValue = 9999;
+    // The plain brick shader; brick colours go into its vertex colours.
+    static constexpr int32_t kBrickShaderValue = 5;
     static constexpr float kEffectPriority = 0.65f;
+    static constexpr float kPipePriority = 1.0f;
+    static constexpr float kEditorLevelPriority = 0.2f;
+    // Every array of the model's geometry is kept after it has been uploaded.
+    static constexpr uint32_t kKeepAllArrays = 63;
 
-    // Null table: the process's table.
+    // One icon object above the object, per icon key.
+    struct IconRecord
+    {
+        int32_t iconState = 0;
+        KYNOBJID objectID = 0;
+        float scale = 1.0f;
+        int32_t iconKey = 0;
+    };
+
+    // The values of the object's creation request, in the order the object loader hands them on.
+    KYNBaseRenderComponent(bool editorPaletteObject, int32_t componentID, int32_t editorObjectType,
+                           bool updatable, bool uiObject, int32_t glomID, int32_t brickColorID,
+                           KYNInterfaceTable* table = nullptr);
+    // A component outside any creation request (no row, editor object type 1). Null table: the process's.
     explicit KYNBaseRenderComponent(KYNInterfaceTable* table = nullptr);
     ~KYNBaseRenderComponent() override;
 
-    // Registers the effect requests and SetVisible.
+    bool LoadDataFromTemplate(bool reload) override;
+    bool LoadConfigData(const KynNameValue& configData) override;
+    void OnEnterScope() override { mGhostHidden = false; }
+    void OnLeaveScope() override { mGhostHidden = true; }
+    // Runs twice: when the object starts (no model yet) and again once the model has arrived.
     void Startup(KYNGameObject* owner) override;
 
     // One game message the component answers itself; every other id goes to the handler map.
@@ -41,10 +71,58 @@ public:
     // The cases in id order; iSendMessage dispatches by them.
     static std::span<const MessageCase> MessageCases();
     bool iSendMessage(GameMessageBase& message) override;
+    // Each frame: the model follows the owner's position and rotation when it is updatable, and every 0.333
+    // seconds the visibility and the glint are decided again.
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+    // An object in the inventory does not count.
+    bool GetBaseFlag() override;
+
+    // The operations a subclass replaces; every call of them here goes through the table.
+    virtual void OnGfxLoaded(NiNode* node);
+    virtual void SplitMultiShaderPieces();
+    virtual void WrapMultiShaderPieces(NiNode* node, const std::string& fileName);
+    virtual void AddObjectToRenderPipe(bool resubmit);
+    // The model is in the pipe: hidden at once (the next visibility tick fades it in), the effects that
+    // waited for it posted, its shadow added.
+    virtual void HandleBeingAddedToRenderPipe();
+    virtual void RemoveObjectFromRenderPipe();
+    virtual void FadeIn(float duration, float delay);
+    virtual void FadeOut(float duration);
+    virtual void AddObjectToQMLevel();
+    virtual void RemoveObjectFromQMLevel();
+    virtual void SetUpImposter();
+    virtual bool QMAttributesPush(GameMessageBase& message);
+    virtual bool QMAttributesPull(GameMessageBase& message);
+    virtual bool QMControlsPull(GameMessageBase& message);
+    virtual bool msgGetObjectReportInfo(GameMessageBase& message);
+
+    // The shader type of the shader id's mapShaders row: 5 without a gameValue, -1 without a row.
+    void MapShaderIDToMsgID();
+    // The model arrived: taken, scaled at once, and the object and its parent told.
+    bool msgNIFLoaded(GameMessageBase& message);
+    // Scales the model at once (never below 0.0001); a timed scaling is not this class's.
+    bool SetScale(float scale, float time);
+    void RecursiveKeepFlags(NiNode* node, uint32_t keepFlags);
+    static bool HasAnimatedParts(const NiNode* node);
+    static bool HasAnimatedNodes(const NiNode* node);
+    // The shader tag a multishader piece's geometry carries in its name, 0 when it has none.
+    static int32_t MultishaderTag(const std::string& name);
+    // The shader type of one multishader piece from its geometry's name.
+    int32_t MultishaderPieceShaderType(const std::string& name) const;
+    void SetShaderAttr(int32_t brickColorID);
+    // A brick model in one colour: the children's own alpha and material go, every vertex takes the colour,
+    // and the node blends unless the colour is fully opaque. Colour 0 is the default brick colour.
+    static void BrickNIFFixup(NiNode* node, int32_t brickColorID, KYNInterfaceTable* table = nullptr);
+    void SetBrickColor(int32_t brickColorID);
+    void LoadFlashTextures();
+    NiColor GetMannikColor(int32_t colorID) const;
 
     bool msgAttachRenderEffect(GameMessageBase& message);
     bool msgDetachRenderEffect(GameMessageBase& message);
     bool msgSetVisible(GameMessageBase& message);
+    bool msgRequestPickTypeUpdate(GameMessageBase& message);
+    bool msgChangeObjectWorldState(GameMessageBase& message);
 
     void DoAttachEffect(const AttachRenderEffect& request);
     void DoDetachEffect(int32_t effectType, bool affectIcons, bool affectEquipment);
@@ -53,33 +131,46 @@ public:
     // The glint on while the local character is nearer than the glint distance, off otherwise.
     void UpdateEffects();
     void SetGlintWanted(bool wanted) { mGlintWanted = wanted; }
+    bool IsGlintWanted() const { return mGlintWanted; }
     bool IsGlintAttached() const { return mGlintAttached; }
     static constexpr float kGlintDistance = 40.0f;
 
     void SetMainNode(NiNode* node) { mMainNode = node; }
+    NiNode* GetMainNode() const { return mMainNode; }
+    NiLODNode* GetLODNode() const { return mLODNode; }
     std::vector<NiNodePtr>& GetNodeList() { return mNodeList; }
     void SetMappedShaderValue(int32_t value) { mMappedShaderValue = value; }
+    int32_t GetMappedShaderValue() const { return mMappedShaderValue; }
+    int32_t GetShaderID() const { return mShaderID; }
     void SetOverheadIconID(KYNOBJID iconID) { mOverheadIconID = iconID; }
     void SetInRenderPipe(bool inPipe) { mInRenderPipe = inPipe; }
     bool IsInRenderPipe() const { return mInRenderPipe; }
     void SetPiecesSubmitted(int32_t pieces) { mPiecesSubmitted = pieces; }
+    int32_t GetPiecesSubmitted() const { return mPiecesSubmitted; }
     bool IsShaderApplied() const { return mShaderApplied; }
+    bool IsInEditorLevel() const { return mInEditorLevel; }
+    void SetRenderOnStart(bool render) { mRenderOnStart = render; }
+    bool IsLoadMessageReceived() const { return mLoadMessageReceived; }
+    bool IsWaitingForCreationEffect() const { return mWaitingForCreationEffect; }
     // The shadow the model casts once it is in the pipe: a cheap drop shadow reaching the distance, or a
     // projected one.
     void SetShadow(bool casts, bool cheap, float distance, bool terrainOnly);
+    bool CastsShadow() const { return mCastsShadow; }
+    bool IsCheapShadow() const { return mCheapShadow; }
+    float GetShadowDistance() const { return mShadowDistance; }
     float GetUpdateAccumulator() const { return mUpdateAccumulator; }
+    float GetFadeInTime() const { return mFadeInTime; }
+    bool PrefersFade() const { return mPrefersFade; }
+    bool IgnoresCameraCollision() const { return mIgnoresCameraCollision; }
+    const std::u16string& GetFootstepType() const { return mFootstepType; }
+    bool IsUpdatable() const { return mUpdatable; }
+    bool HasFlashTextures() const { return mHasFlashTextures; }
 
     // The render interface's confirmation of a submission; a multishader model waits for every piece.
     bool msgShaderRenderMsgApplied(GameMessageBase& message);
-    // The model is in the pipe: hidden at once (the next visibility tick fades it in), the effects that
-    // waited for it posted, its shadow added.
-    virtual void HandleBeingAddedToRenderPipe();
-    virtual void RemoveObjectFromRenderPipe();
     // Fades the model in (from nothing to its alpha) or out when IsRenderVisible changed since the last
     // decision, over the fade-in time or once over the time SetVisible gave, and tells the object.
     void UpdateVisibility();
-    virtual void FadeIn(float duration, float delay);
-    virtual void FadeOut(float duration);
     bool WasLastVisible() const { return mLastVisible; }
     // A fade of the node between two opacities; an instant fade to nothing switches the model off as well.
     void FadeNode(NiNode* node, float duration, float from, float to, float delay);
@@ -90,13 +181,8 @@ public:
     // the inventory (object world state 2).
     bool IsRenderVisible() const;
     void SetCullingHidden(bool hidden) { mCullingHidden = hidden; }
-    // Each frame: the model follows the owner's position and rotation when it is updatable, and every 0.333
-    // seconds the visibility and the glint are decided again.
-    void Run(uint32_t timeMs, float frameTime) override;
     void SetUpdatable(bool updatable) { mUpdatable = updatable; }
     void SetAttached(bool attached) { mAttached = attached; }
-    void OnEnterScope() override { mGhostHidden = false; }
-    void OnLeaveScope() override { mGhostHidden = true; }
 
     // The pick list the object belongs in, decided afresh: the editor's generic list, the UI scenes' list,
     // none for the local player, else what the object's components claim (build mode's list below priority
@@ -112,46 +198,109 @@ public:
     // caller's current value, replaced (and a transparency effect attached) when it changes.
     void DoCameraProximityFade(float* fade);
 
+protected:
+    void PostToRender(float priority, std::unique_ptr<BaseMessage> message);
+    KYNInterfaceTable& Table() const;
+
+    // The object's data, in the order the subclass and the companions know it.
+    std::u16string mFootstepType;
+    int32_t mShaderID = 0;
+    NiNodePtr mMainNode;
+    std::vector<NiNodePtr> mNodeList;
+    NiLODNodePtr mLODNode;
+    bool mManuallyHidden = false;
+    bool mCullingHidden = false;
+    bool mGhostHidden = false;
+    bool mScopeEntered = false;
+    bool mEnergizePending = false;
+    bool mLastVisible = false;
+    bool mInInventory = false;
+    bool mRenderOnStart = true;
+    bool mInRenderPipe = false;
+    int32_t mPiecesSubmitted = 0;
+    bool mShaderApplied = false;
+    int32_t mPiecesConfirmed = 0;
+    bool mInEditorLevel = false;
+    bool mUpdatable = false;
+    bool mUpdatableForIconOnly = false;
+    bool mUIObject = false;
+    bool mPickable = true;
+    bool mPrefersFade = true;
+    bool mPrefersFadeFromConfig = false;
+    bool mGradualSnap = false;
+    bool mGradualSnapFromConfig = false;
+    bool mIgnoresCameraCollision = false;
+    bool mIgnoresCameraCollisionFromConfig = false;
+    float mFadeInTime = 0.1f;
+    bool mFadeInTimeFromConfig = false;
+    float mOneShotFadeTime = -1.0f;
+    int32_t mBrickColorID = 0;
+    int32_t mShaderOverride = -1;
+    float mRememberedAlpha = 1.0f;
+    bool mLoadMessageReceived = false;
+    bool mCastsShadow = true;
+    bool mCheapShadow = true;
+    bool mShadowOnTerrainOnly = false;
+    float mShadowDistance = 0.0f;
+    bool mHasFlashTextures = false;
+    bool mHasInteractiveFlashTexture = false;
+    bool mImposterWanted = false;
+    bool mSubclassFlag = false;
+    bool mLODDisabled = false;
+    int32_t mPickType = -1;
+    int32_t mCurrentIconKey = -1;
+    std::map<int32_t, IconRecord> mIconRecords;
+    KYNOBJID mOverheadIconID = 0;
+    std::map<int32_t, int32_t> mIconMap;
+    float mIconCheckTimer = 0.0f;
+    bool mInScope = false;
+    int32_t mMappedShaderValue = -1;
+    int32_t mRenderEnvironment = 1;
+    bool mRecentreModel = false;
+    bool mRecentreVertically = false;
+    uint32_t mCullingGroup = 0;
+    bool mMinimapRegistration = false;
+    int32_t mMinimapObjectType = 0;
+    NiNodePtr mBillboardNode;
+    bool mBillboardInPipe = false;
+    bool mHealthBarAllowed = true;
+    bool mBillboardDirty = false;
+    int32_t mBillboardMode = 0;
+    bool mInLocalCharProximity = false;
+    bool mWaitingForCreationEffect = false;
+    std::vector<std::unique_ptr<RenderNodeEffectMsg>> mPendingEffects;
+    float mUpdateAccumulator = 0.333f;
+    bool mFollowsPhysics = false;
+    NiAVObjectPtr mLockedSubNode;
+    NiMatrix3 mLockedRotation;
+    bool mAttached = false;
+    bool mNamesSwitchedOff = false;
+    bool mIconsSwitchedOff = false;
+    bool mChatBubblesSwitchedOff = false;
+    bool mShowInteractIcon = false;
+    int32_t mEditorObjectType = 1;
+    bool mOffscreen = false;
+    bool mAppCulled = false;
+    int32_t mGlomID = 0;
+    bool mGlintWanted = false;
+    bool mGlintAttached = false;
+
 private:
     bool msgRotateSubNode(GameMessageBase& message);
 
     void Deliver(const RenderNodeEffectMsg& effect, NiNode* node);
-    void PostToRender(float priority, std::unique_ptr<BaseMessage> message);
     // The pieces of a multishader model, else the model node.
     std::vector<NiNode*> PipeNodes() const;
     // Sends the same template to the object's own nodes, its icon and its equipped items as asked.
     void DeliverToNodes(const RenderNodeEffectMsg& effect, bool affectIcons, bool affectEquipment);
     NiNodePtr AskNode(KYNOBJID objectID) const;
+    void StartupWithoutModel();
+    void StartupWithModel();
+    void AttachRenderRecord(NiNode* node);
+    NiColorA AskBrickColor(int32_t brickColorID) const;
+    void RecentreGeometry();
+    void PostShadow(bool remove);
 
-    KYNInterfaceTable* mTable;
-    NiNodePtr mMainNode;
-    std::vector<NiNodePtr> mNodeList;
-    int32_t mMappedShaderValue = 0;
-    bool mInRenderPipe = false;
-    bool mShaderApplied = false;
-    int32_t mPiecesSubmitted = 0;
-    int32_t mPiecesConfirmed = 0;
-    bool mCastsShadow = false;
-    bool mCheapShadow = false;
-    bool mShadowOnTerrainOnly = false;
-    float mShadowDistance = 0.0f;
-    float mUpdateAccumulator = 0.333f;
-    std::vector<std::unique_ptr<RenderNodeEffectMsg>> mPendingEffects;
-    float mRememberedAlpha = 1.0f;
-    bool mLastVisible = false;
-    float mFadeInTime = 0.1f;
-    float mOneShotFadeTime = -1.0f;
-    KYNOBJID mOverheadIconID = 0;
-    bool mManuallyHidden = false;
-    bool mCullingHidden = false;
-    bool mGhostHidden = false;
-    bool mUIObject = false;
-    bool mPickable = true;
-    bool mHasInteractiveFlashTexture = false;
-    int32_t mPickType = -1;
-    bool mUpdatable = false;
-    bool mFollowsPhysics = false;
-    bool mAttached = false;
-    bool mGlintWanted = false;
-    bool mGlintAttached = false;
+    KYNInterfaceTable* mTable = nullptr;
+    bool mEditorPaletteObject = false;
 };

@@ -73,6 +73,10 @@ public:
     void SetConsistency(Consistency e) { m_eConsistency = e; }
     // Tells backends the arrays changed: they upload them again on the next draw.
     void MarkAsChanged(unsigned int uiFlags);
+    // Which arrays (a mask of the masks above, bit 5 the bound) stay in memory once a backend has uploaded
+    // them; the stand-in keeps every array anyway and only remembers the request.
+    unsigned int GetKeepFlags() const { return m_uiKeepFlags; }
+    void SetKeepFlags(unsigned int uiFlags) { m_uiKeepFlags = uiFlags; }
     unsigned int GetRevisionID() const { return m_uiRevision; }
 
 protected:
@@ -86,4 +90,5 @@ protected:
     NiBound m_kBound;
     Consistency m_eConsistency = MUTABLE;
     unsigned int m_uiRevision = 1;
+    unsigned int m_uiKeepFlags = 0;
 };

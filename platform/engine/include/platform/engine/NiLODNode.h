@@ -15,6 +15,9 @@ public:
     bool GetRange(unsigned int ui, float& fNear, float& fFar) const;
     // Picks the child for a distance; -1 when no range holds it.
     int SelectLevel(float fDistance) const;
+    // While inactive the shown child stays as it is, whatever the camera's distance.
+    bool GetLODActive() const { return m_bLODActive; }
+    void SetLODActive(bool b) { m_bLODActive = b; }
 
     void OnVisible(NiCullingProcess& kCuller) override;
 
@@ -28,4 +31,5 @@ private:
         float m_fFar = 0.0f;
     };
     std::vector<Range> m_kRanges;
+    bool m_bLODActive = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/NiExtraData.h"
+#include "platform/engine/NiTimeController.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,14 @@ public:
         return ui < m_kExtraData.size() ? m_kExtraData[ui] : nullptr;
     }
 
+    // Controllers animate the object; the stand-in's models animate through sequences and carry none, so
+    // the list holds what a program attaches.
+    void AddController(NiTimeController* pkController) { m_kControllers.emplace_back(pkController); }
+    const std::vector<NiTimeControllerPtr>& GetControllers() const { return m_kControllers; }
+    bool HasControllerOfKind(NiTimeController::Kind eKind) const;
+
 protected:
     std::string m_kName;
     std::vector<NiExtraDataPtr> m_kExtraData;
+    std::vector<NiTimeControllerPtr> m_kControllers;
 };

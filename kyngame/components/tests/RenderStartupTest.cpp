@@ -1,0 +1,236 @@
+#include "RenderDataWorld.h"
+
+#include "kyngame/KYNBaseRenderComponent.h"
+#include "kynrender/RenderAddObjectMsg.h"
+
+#include "gamemessages/AddedtoWorld.h"
+#include "gamemessages/AttachRenderEffect.h"
+#include "gamemessages/ChildRenderComponentReady.h"
+#include "gamemessages/GetNode.h"
+#include "gamemessages/GetObjectReportInfo.h"
+#include "gamemessages/NIFLoaded.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
+#include "gamemessages/RefreshRenderAsset.h"
+#include "gamemessages/RenderComponentReady.h"
+#include "gamemessages/SetObjectRender.h"
+#include "gamemessages/SetPosition.h"
+#include "gamemessages/SetVisible.h"
+#include "gamemessages/ShowBillboardInteractIcon.h"
+#include "gamemessages/TimedScaleFinished.h"
+
+#include <optional>
+
+namespace
+{
+class RenderStartupTest : public RenderDataWorld
+{
+};
+
+TEST_F(RenderStartupTest, TemplateRowsAndConfigurationGiveTheStartingValues)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t componentID;
+        std::function<void(KynNameValue&)> configure;
+        std::vector<std::pair<std::u16string, bool>> settingsSet;
+        int32_t shaderID;
+        int32_t shaderType;
+        float fadeInTime;
+        bool prefersFade;
+        bool castsShadow;
+        float shadowDistance;
+        bool ignoresCollision;
+        bool missingRowLogged;
+    };
+    const Case cases[] = {
+        {"no row", 999, nullptr, {}, 0, 1, 0.1f, true, true, 0.0f, false, true},
+        {"a full row", 100, nullptr, {}, 1, 20, 0.5f, false, true, 12.0f, true, false},
+        {"a row without its columns", 101, nullptr, {}, 2, 5, 1.0f, true, false, 0.0f, false, false},
+        {"fade and collision configured",
+         101,
+         [](KynNameValue& c)
+         {
+             c.SetFloat(u"renderLoadFadeTime", 2.0f);
+             c.SetBool(u"camPrefersToFadeObject", false);
+             c.SetBool(u"ignoreCameraCollision", true);
+         },
+         {},
+         2,
+         5,
+         2.0f,
+         false,
+         false,
+         0.0f,
+         true,
+         false},
+        {"a shader override",
+         100,
+         [](KynNameValue& c) { c.SetInt32(u"shader_override", 2); },
+         {},
+         2,
+         5,
+         0.5f,
+         false,
+         true,
+         12.0f,
+         true,
+         false},
+        {"no mapShaders row", 102, nullptr, {}, 77, -1, 1.0f, true, false, 0.0f, false, false},
+        {"the object casts none",
+         100,
+         [](KynNameValue& c) { c.SetBool(u"hasShadow", false); },
+         {},
+         1,
+         20,
+         0.5f,
+         false,
+         false,
+         0.0f,
+         true,
+         false},
+        {"shadows switched off",
+         100,
+         [](KynNameValue& c) { c.SetBool(u"hasShadow", true); },
+         {{u"R_CAST_SHADOW", false}, {u"R_CAST_CHEAP_SHADOW", false}},
+         1,
+         20,
+         0.5f,
+         false,
+         false,
+         0.0f,
+         true,
+         false},
+    };
+    KYNOBJID id = 10;
+    for (const Case& c : cases)
+    {
+        KynNameValue configData;
+        if (c.configure)
+        {
+            c.configure(configData);
+        }
+        for (const auto& [key, value] : c.settingsSet)
+        {
+            settings.SetBool(key, value);
+        }
+        LogCapture::Get().Clear();
+        KYNBaseRenderComponent& renderer = Renderer(id++, {.componentID = c.componentID}, configData);
+        EXPECT_EQ(renderer.GetShaderID(), c.shaderID) << c.what;
+        EXPECT_EQ(renderer.GetMappedShaderValue(), c.shaderType) << c.what;
+        EXPECT_FLOAT_EQ(renderer.GetFadeInTime(), c.fadeInTime) << c.what;
+        EXPECT_EQ(renderer.PrefersFade(), c.prefersFade) << c.what;
+        EXPECT_EQ(renderer.CastsShadow(), c.castsShadow) << c.what;
+        EXPECT_FLOAT_EQ(renderer.GetShadowDistance(), c.shadowDistance) << c.what;
+        EXPECT_EQ(renderer.IgnoresCameraCollision(), c.ignoresCollision) << c.what;
+        size_t level4 = 0;
+        for (const auto& line : LogCapture::Get().lines)
+        {
+            level4 += line.first == 4 ? 1 : 0;
+        }
+        EXPECT_EQ(level4, c.missingRowLogged ? 1u : 0u) << c.what;
+        if (c.missingRowLogged)
+        {
+            EXPECT_TRUE(LogCapture::Get().Contains(
+                u"Object ZIM -1 couldn't find (base) RenderComponent 999 in database\n", 4));
+        }
+        for (const auto& entry : c.settingsSet)
+        {
+            settings.Remove(entry.first);
+        }
+    }
+    EXPECT_EQ(Renderer(50, {.componentID = 100}).GetFootstepType(), u"grass");
+}
+
+TEST_F(RenderStartupTest, AModelWithoutAShaderRowIsNeverPostedThoughItCountsAsInThePipe)
+{
+    KYNBaseRenderComponent& renderer = Renderer(1, {.componentID = 102});
+    log.Clear();
+    renderer.OnGfxLoaded(new NiNode());
+    EXPECT_TRUE(renderer.IsInRenderPipe());
+    for (const std::string& line : log.Lines())
+    {
+        EXPECT_EQ(line.find("10009"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(render.posts.empty());
+}
+
+TEST_F(RenderStartupTest, EachPhaseRegistersItsListWithTheEditorOnAndOff)
+{
+    const std::vector<int32_t> withoutModel = {NIFLoaded::kID,  SetObjectRender::kID,
+                                               GetNode::kID,    RefreshRenderAsset::kID,
+                                               SetVisible::kID, AttachRenderEffect::kID};
+    const std::vector<int32_t> outsideEditor = {AddedtoWorld::kID, ChildRenderComponentReady::kID,
+                                                TimedScaleFinished::kID};
+    const std::vector<int32_t> withModel = {SetPosition::kID, ShowBillboardInteractIcon::kID,
+                                            ShaderRenderMsgApplied::kID, GetObjectReportInfo::kID};
+    const std::vector<int32_t> insideEditor = {QMAttributesPush::kID, QMAttributesPull::kID,
+                                               QMControlsPull::kID};
+    for (bool editor : {false, true})
+    {
+        RecordingInterface editorLevel(KYN_INTERFACE_LEVEL);
+        editorLevel.answer = true;
+        if (editor)
+        {
+            ASSERT_TRUE(GetKYNInterfaceTable().RegisterInterface(&editorLevel));
+        }
+        KYNBaseRenderComponent& renderer = Renderer(editor ? 2 : 1, {.componentID = 100});
+        auto registered = [&renderer](const std::vector<int32_t>& ids, bool expected, const char* list)
+        {
+            for (int32_t id : ids)
+            {
+                EXPECT_EQ(renderer.IsMessageRegistered(id), expected) << list << " " << id;
+            }
+        };
+        registered(withoutModel, true, "without a model");
+        registered(outsideEditor, !editor, "outside the editor");
+        registered(withModel, false, "before the model");
+        registered(insideEditor, false, "before the model");
+        renderer.SetRenderOnStart(false);
+        renderer.OnGfxLoaded(new NiNode());
+        registered(withModel, true, "with the model");
+        registered(insideEditor, editor, "inside the editor");
+        if (editor)
+        {
+            GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_LEVEL);
+        }
+    }
+}
+
+TEST_F(RenderStartupTest, TheArrivingModelIsScaledAndTheObjectAndItsParentAreTold)
+{
+    static const ChildRenderComponentReady childReady;
+    static const RenderComponentReady ready;
+    Enter(70, "parent", {&childReady});
+    parentID = 70;
+    templateID = 1234;
+    KYNBaseRenderComponent& renderer = Renderer(7, {.componentID = 100}, KynNameValue(),
+                                                [this](KYNGameObject& object)
+                                                {
+                                                    TestComponent& own = AddComponent(object, "own");
+                                                    own.Listen(ready);
+                                                });
+    std::optional<std::pair<KYNOBJID, ZIM>> child;
+    components[70]->onHandle = [&child](TestComponent&, GameMessageBase& message)
+    {
+        const auto& told = static_cast<ChildRenderComponentReady&>(message);
+        child = std::pair{told.childID, told.childZIM};
+        return true;
+    };
+    events.clear();
+    NiNodePtr model = new NiNode();
+    GameMsgWrapper<NIFLoaded> loaded(7);
+    loaded.msg.objNode = model;
+    loaded.msg.fScale = 2.5f;
+    ASSERT_TRUE(Send(loaded));
+    EXPECT_EQ(renderer.GetMainNode(), model);
+    EXPECT_TRUE(renderer.IsLoadMessageReceived());
+    EXPECT_FLOAT_EQ(model->GetScale(), 2.5f);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"own:got365", "parent:got" + std::to_string(childReady.messageID)}));
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(*child, (std::pair<KYNOBJID, ZIM>{7, 1234}));
+}
+} // namespace
