@@ -111,7 +111,7 @@ public:
 // to the fake objects by id and answers the game-data rows and the player ids.
 class ControlSchemeTest : public ::testing::Test
 {
-protected:
+public:
     static constexpr KYNOBJID kPlayer = 0x1000000001ULL;
 
     ControlSchemeTest()
@@ -230,6 +230,9 @@ protected:
     {
         clock.AdvanceSeconds(dt);
         timer.UpdateTime();
+        // The component clears its cursor flags before each step.
+        services.cursorVisible = false;
+        services.centerCursor = false;
         scheme->ClearOutputs();
         scheme->ProcessControlScheme(dt);
     }
