@@ -99,7 +99,10 @@ void hkpRigidBody::setShape(const hkpShape* shape)
     replaceShape(shape);
     m_body->setCollisionShape(bulletShapeOf(shape));
     if (world != nullptr)
+    {
         world->attachBody(this);
+        world->markBodyMoved();
+    }
 }
 
 void hkpRigidBody::applyMassAndInertia()
@@ -251,18 +254,24 @@ void hkpRigidBody::setPosition(const hkVector4& position)
 {
     m_body->getWorldTransform().setOrigin(ToBullet(position));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+    if (getWorld() != nullptr)
+        getWorld()->markBodyMoved();
 }
 
 void hkpRigidBody::setRotation(const hkQuaternion& rotation)
 {
     m_body->getWorldTransform().setRotation(ToBullet(rotation));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+    if (getWorld() != nullptr)
+        getWorld()->markBodyMoved();
 }
 
 void hkpRigidBody::setTransform(const hkTransform& transform)
 {
     m_body->setWorldTransform(ToBullet(transform));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+    if (getWorld() != nullptr)
+        getWorld()->markBodyMoved();
 }
 
 hkVector4 hkpRigidBody::getLinearVelocity() const

@@ -298,6 +298,7 @@ void hkpWorld::addEntity(hkpRigidBody* body)
     body->addReference();
     body->m_world = this;
     m_bodies.push_back(body);
+    markBodyMoved();
     attachBody(body);
     body->activate();
     refreshAllPhantoms();
@@ -322,6 +323,7 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
     while (!body->m_actions.empty())
         removeAction(body->m_actions.front());
     m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
+    markBodyMoved();
     detachBody(body);
     body->m_world = nullptr;
     body->removeReference();
@@ -414,6 +416,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     m_simulating = true;
     applyActions(deltaTime);
     m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
+    markBodyMoved();
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();
     // Phantoms and trigger volumes hear of what moved inside the step.

@@ -20,17 +20,18 @@ bool Contains(const std::vector<const hkpCollidable*>& list, const hkpCollidable
 {
     return std::find(list.begin(), list.end(), collidable) != list.end();
 }
-
-hkAabb BoundsOf(const hkpWorldObject& object)
-{
-    hkAabb box;
-    if (const auto* phantom = dynamic_cast<const hkpPhantom*>(&object))
-        phantom->getAabb(box);
-    else
-        static_cast<const hkpRigidBody&>(object).getAabb(box);
-    return box;
-}
 } // namespace
+
+const std::vector<hkAabb>& hkpWorld::bodyBounds()
+{
+    if (m_bodyBoundsValid)
+        return m_bodyBounds;
+    m_bodyBounds.resize(m_bodies.size());
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        m_bodies[i]->getAabb(m_bodyBounds[i]);
+    m_bodyBoundsValid = true;
+    return m_bodyBounds;
+}
 
 void hkpWorld::defer(hkReferencedObject* object, std::function<void()> change)
 {
@@ -90,16 +91,17 @@ void hkpWorld::updatePhantomOverlaps(hkpPhantom* phantom)
     }
     if (phantom->m_world != this)
         return;
+    phantom->getAabb(phantom->m_broadPhaseAabb);
     ++m_phantomCallbackDepth;
     syncPhantom(phantom);
     // The other phantoms see this one come and go as well.
-    const hkAabb box = BoundsOf(*phantom);
+    const hkAabb& box = phantom->m_broadPhaseAabb;
     const std::vector<hkpPhantom*> phantoms = m_phantoms;
     for (hkpPhantom* other : phantoms)
     {
         if (other != phantom)
             syncPair(other, phantom->getCollidable(),
-                     Overlap(BoundsOf(*other), box) && filterPair(*other, *phantom));
+                     Overlap(other->m_broadPhaseAabb, box) && filterPair(*other, *phantom));
     }
     --m_phantomCallbackDepth;
     if (!m_simulating)
@@ -113,16 +115,18 @@ void hkpWorld::updateCollisionFilterOnPhantom(hkpPhantom* phantom)
 
 void hkpWorld::syncPhantom(hkpPhantom* phantom)
 {
-    const hkAabb box = BoundsOf(*phantom);
+    const hkAabb& box = phantom->m_broadPhaseAabb;
     std::vector<const hkpCollidable*> now;
-    for (const hkpRigidBody* body : m_bodies)
+    const std::vector<hkAabb>& bounds = bodyBounds();
+    for (size_t i = 0; i < m_bodies.size(); ++i)
     {
-        if (body->getShape() != nullptr && Overlap(BoundsOf(*body), box) && filterPair(*phantom, *body))
+        const hkpRigidBody* body = m_bodies[i];
+        if (body->getShape() != nullptr && Overlap(bounds[i], box) && filterPair(*phantom, *body))
             now.push_back(body->getCollidable());
     }
     for (const hkpPhantom* other : m_phantoms)
     {
-        if (other != phantom && Overlap(BoundsOf(*other), box) && filterPair(*phantom, *other))
+        if (other != phantom && Overlap(other->m_broadPhaseAabb, box) && filterPair(*phantom, *other))
             now.push_back(other->getCollidable());
     }
     // Ends first, so a collidable's record is never told twice of one overlap.
@@ -187,11 +191,14 @@ void hkpWorld::refreshTriggers()
     {
         volume->addReference();
         hkpRigidBody* trigger = volume->getTriggerBody();
-        const hkAabb box = BoundsOf(*trigger);
+        hkAabb box;
+        trigger->getAabb(box);
         std::vector<hkpRigidBody*> now;
-        for (hkpRigidBody* body : m_bodies)
+        const std::vector<hkAabb>& bounds = bodyBounds();
+        for (size_t i = 0; i < m_bodies.size(); ++i)
         {
-            if (body != trigger && body->getShape() != nullptr && Overlap(BoundsOf(*body), box) &&
+            hkpRigidBody* body = m_bodies[i];
+            if (body != trigger && body->getShape() != nullptr && Overlap(bounds[i], box) &&
                 filterPair(*trigger, *body))
                 now.push_back(body);
         }

@@ -5,11 +5,13 @@
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpPhantomOverlapListener.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpShapePhantom.h"
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,4 +183,39 @@ TEST_F(PhantomFixture, RefilteringAPhantomAsksTheFilterAgain)
     world->updateCollisionFilterOnPhantom(phantom);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"+1"}));
     phantom->removeReference(); // the world still holds it and lets go of it when it goes
+}
+
+// Body bounds are found once and kept between moves; each way a body changes place or size between steps
+// reaches the phantom's next look.
+TEST_F(PhantomFixture, BodiesPlacedOrReshapedBetweenStepsAreSeenWhereTheyAreNow)
+{
+    hkpRigidBody* body = Add(hkVector4(10, 0, 0), 1);
+    auto* phantom = new hkpSimpleShapePhantom(box, hkTransform::getIdentity(), 4);
+    world->addPhantom(phantom);
+    const auto inside = [&] { return phantom->getOverlappingCollidables().size(); };
+    EXPECT_EQ(inside(), 0u);
+    struct Case
+    {
+        const char* how;
+        std::function<void()> change;
+        size_t inside;
+    };
+    auto* big = new hkpBoxShape(hkVector4(10, 0.5f, 0.5f), 0.0f);
+    const Case cases[] = {
+        {"position", [&] { body->setPosition(hkVector4(0.5f, 0, 0)); }, 1},
+        {"transform",
+         [&] { body->setTransform(hkTransform(hkRotation::getIdentity(), hkVector4(0, 10, 0))); }, 0},
+        {"shape", [&] { body->setShape(big); }, 0},
+        {"rotation", [&] { body->setRotation(hkQuaternion(0.0f, 0.0f, 0.70710677f, 0.70710677f)); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        c.change();
+        phantom->setPosition(hkVector4(0, 0, 0));
+        EXPECT_EQ(inside(), c.inside);
+    }
+    big->removeReference();
+    world->removePhantom(phantom);
+    phantom->removeReference();
 }

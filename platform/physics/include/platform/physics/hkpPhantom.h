@@ -32,4 +32,6 @@ protected:
 private:
     friend class hkpWorld;
     std::vector<const hkpCollidable*> m_broadPhaseOverlaps;
+    // The bounds the world last took of the phantom as it came or moved; every other test reads these.
+    hkAabb m_broadPhaseAabb;
 };

@@ -110,6 +110,8 @@ public:
     // A body changing between fixed and moving leaves Bullet's world and comes back.
     void detachBody(hkpRigidBody* body);
     void attachBody(hkpRigidBody* body);
+    // A body of the world was placed anew: the bounds the phantoms are tested against are found again.
+    void markBodyMoved() { m_bodyBoundsValid = false; }
 
 protected:
     ~hkpWorld() override;
@@ -130,12 +132,17 @@ private:
     void endTriggerOverlapsWith(hkpRigidBody* body);
     void applyActions(float deltaTime);
     void runDeferred();
+    // The bounds of every body in the order of the body list, found once until a body moves, comes or goes
+    // or the world steps; phantoms and triggers are tested against them many times between.
+    const std::vector<hkAabb>& bodyBounds();
 
     hkpWorldCinfo m_info;
     std::unique_ptr<BulletParts> m_bullet;
     hkpCollisionFilter* m_filter = nullptr;
     hkVector4 m_gravity;
     std::vector<hkpRigidBody*> m_bodies;
+    std::vector<hkAabb> m_bodyBounds;
+    bool m_bodyBoundsValid = false;
     std::vector<hkpPhantom*> m_phantoms;
     std::vector<hkpAction*> m_actions;
     int32_t m_phantomCallbackDepth = 0;
