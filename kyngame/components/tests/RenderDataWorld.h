@@ -2,18 +2,15 @@
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "client/GetCfgDataMsg.h"
 #include "kyngame/KYNBaseRenderComponent.h"
-#include "kyngame/KYNDataCacheService.h"
 
 #include "gamemessages/ShaderRenderMsgApplied.h"
 
 #include <functional>
 #include <memory>
-#include <string>
 
-// The running world over the render rows of fixtures/render.xml, with the configuration a case sets: render
-// components are made as the object loader makes them and put on objects of the world.
+// The running world over the kit's render rows, with the configuration a case sets: render components are
+// made as the object loader makes them and put on objects of the world.
 class RenderDataWorld : public GameObjWorldTest
 {
 protected:
@@ -30,40 +27,18 @@ protected:
 
     RenderDataWorld()
     {
-        settings.SetWString(u"DBFILE", u"fixtures/render.xml");
-        settings.SetBool(u"LOADQVPDB", false);
-        config.Answer<GetCfgDataMsg>(
-            [this](GetCfgDataMsg& request)
-            {
-                std::vector<std::u16string> keys;
-                for (const auto& entry : request.cfgData.GetEntries())
-                {
-                    keys.push_back(entry.first);
-                }
-                for (const std::u16string& key : keys)
-                {
-                    if (settings.HasKey(key))
-                    {
-                        request.cfgData.SetValue(key, settings.GetValue(key));
-                    }
-                }
-                return true;
-            });
-        KYNDataCacheService::Environment environment;
-        environment.table = &table;
-        environment.exitProcess = [](int) {};
-        GetKYNDataCacheService().CreateDataCache(environment);
+        LoadGameData("render.xml");
         LogCapture::Get().Clear();
         log.Clear();
     }
 
     // A render component of the row on a new object, with the object's configuration, started as the
-    // loader starts it; the object enters the world unless the case wants to add more first.
+    // loader starts it; before runs on the object before it enters the world.
     template <typename Component = KYNBaseRenderComponent>
     Component& Renderer(KYNOBJID id, const Inputs& inputs, const KynNameValue& configData = KynNameValue(),
                         std::function<void(KYNGameObject&)> before = {})
     {
-        auto object = std::make_unique<KYNGameObject>(id, configData, templateID, parentID, &table);
+        auto object = Make(id, parentID, templateID, configData);
         auto owned = std::make_unique<Component>(inputs.editorPalette, inputs.componentID,
                                                  inputs.editorObjectType, inputs.updatable, inputs.uiObject,
                                                  inputs.glomID, inputs.brickColorID, &table);
@@ -86,7 +61,6 @@ protected:
         return Send(applied);
     }
 
-    KynNameValue settings;
     ZIM templateID = -1;
     KYNOBJID parentID = 0;
 };

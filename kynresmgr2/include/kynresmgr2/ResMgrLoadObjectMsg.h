@@ -35,13 +35,26 @@ public:
 
     KYNOBJID spawnerID = 0;
     float scale = 1.0f;
-    // Error markers use 14.
+    // The object's kind in the world editor, which its render component hands to the edited level; error
+    // markers use 14.
     int32_t loadKind = 1;
     NiPoint3 velocity;
     bool isLocalPlayer = false;
     // No ghost component, no controllable physics; handed on to the render component.
     bool displayOnly = false;
     KynNameValue configData;
+    // An object of the world editor's palette rather than of the level.
+    bool editorPaletteObject = false;
+    // An object shown in a UI scene (an avatar preview, a login vignette): no editor level, no name
+    // billboard.
+    bool uiObject = false;
+    // Either flag makes the object's model follow it every frame.
+    bool dynamicPhysics1 = false;
+    bool dynamicPhysics2 = false;
+    // The group of merged static geometry the model belongs to; 0: none.
+    int32_t glomID = 0;
+    // The brick colour of the model; 0: its own colours.
+    int32_t brickColorID = 0;
     // Stamped by the resource manager on queueing.
     uint64_t zoneID = 0;
 };

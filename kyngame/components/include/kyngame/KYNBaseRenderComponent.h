@@ -164,6 +164,9 @@ public:
     bool IgnoresCameraCollision() const { return mIgnoresCameraCollision; }
     const std::u16string& GetFootstepType() const { return mFootstepType; }
     bool IsUpdatable() const { return mUpdatable; }
+    int32_t GetEditorObjectType() const { return mEditorObjectType; }
+    int32_t GetGlomID() const { return mGlomID; }
+    int32_t GetBrickColorID() const { return mBrickColorID; }
     bool HasFlashTextures() const { return mHasFlashTextures; }
 
     // The render interface's confirmation of a submission; a multishader model waits for every piece.

@@ -1,0 +1,148 @@
+#include "RenderDataWorld.h"
+
+#include "kyngame/RenderComponentCreator.h"
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoader2.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+
+#include "gamemessages/GetGameObjectPointer.h"
+
+#include "platform/engine/NiModelLoader.h"
+
+#include <optional>
+
+namespace
+{
+// The object loader's type 2 over the kit's render rows, with the resource manager recorded.
+class RenderComponentCreatorTest : public RenderDataWorld
+{
+protected:
+    RenderComponentCreatorTest()
+    {
+        RenderComponentCreator::Register(registry, &table);
+        resources.onMessage = [this](BaseMessage& message)
+        {
+            if (message.msgID == ResMgrRequestResourceMsg::kID)
+            {
+                requests.push_back(static_cast<ResMgrRequestResourceMsg&>(message));
+            }
+        };
+    }
+
+    KYNBaseRenderComponent* RendererOf(KYNOBJID id)
+    {
+        GameMsgWrapper<GetGameObjectPointer> pointer(id);
+        Send(pointer);
+        if (pointer.msg.pGameObj == nullptr)
+        {
+            return nullptr;
+        }
+        for (const auto& component : pointer.msg.pGameObj->GetComponents())
+        {
+            if (auto* renderer = dynamic_cast<KYNBaseRenderComponent*>(component.get()))
+            {
+                return renderer;
+            }
+        }
+        return nullptr;
+    }
+
+    ObjectComponentRegistry registry;
+    ObjectLoader2 loader{table, registry};
+    std::vector<ResMgrRequestResourceMsg> requests;
+};
+
+TEST_F(RenderComponentCreatorTest, PlainModelsGetARenderComponentAndTheirModelIsAskedFor)
+{
+    struct Case
+    {
+        const char* what;
+        ZIM templateID;
+        std::function<void(KynNameValue&)> configure;
+        bool component;
+        std::optional<std::string> model;
+    };
+    const Case cases[] = {
+        {"a plain model", 21, nullptr, true, "mesh/plain.nif"},
+        {"nif_name in its place", 21, [](KynNameValue& c) { c.SetWString(u"nif_name", u"mesh/other.nif"); },
+         true, "mesh/other.nif"},
+        {"without a model request", 21, [](KynNameValue& c) { c.SetBool(u"CreateNULLRender", true); }, true,
+         std::nullopt},
+        {"switched off", 21, [](KynNameValue& c) { c.SetBool(u"renderDisabled", false); }, false,
+         std::nullopt},
+        {"a blocking volume", 20, nullptr, false, std::nullopt},
+        {"an animation model", 22, nullptr, false, std::nullopt},
+        {"no render row", 23, nullptr, false, std::nullopt},
+    };
+    KYNOBJID id = 100;
+    for (const Case& c : cases)
+    {
+        requests.clear();
+        ResMgrLoadObjectMsg request;
+        request.objectID = id;
+        request.templateID = c.templateID;
+        request.scale = 1.5f;
+        if (c.configure)
+        {
+            c.configure(request.configData);
+        }
+        ASSERT_TRUE(loader.LoadObject(request)) << c.what;
+        KYNBaseRenderComponent* renderer = RendererOf(id++);
+        EXPECT_EQ(renderer != nullptr, c.component) << c.what;
+        ASSERT_EQ(requests.size(), c.model ? 1u : 0u) << c.what;
+        if (c.model)
+        {
+            EXPECT_EQ(requests[0].fileName, *c.model) << c.what;
+            EXPECT_EQ(requests[0].requesterID, request.objectID);
+            EXPECT_FLOAT_EQ(requests[0].scale, 1.5f);
+        }
+    }
+}
+
+TEST_F(RenderComponentCreatorTest, TheRequestsValuesReachTheComponentAndTheModelReachesTheObject)
+{
+    ResMgrLoadObjectMsg request;
+    request.objectID = 9;
+    request.templateID = 21;
+    request.loadKind = 14;
+    request.dynamicPhysics2 = true;
+    request.glomID = 33;
+    request.brickColorID = 4;
+    request.scale = 2.0f;
+    ASSERT_TRUE(loader.LoadObject(request));
+    KYNBaseRenderComponent* renderer = RendererOf(9);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetComponentID(), 100);
+    EXPECT_EQ(renderer->GetEditorObjectType(), 14);
+    EXPECT_TRUE(renderer->IsUpdatable());
+    EXPECT_EQ(renderer->GetGlomID(), 33);
+    EXPECT_EQ(renderer->GetBrickColorID(), 4);
+    EXPECT_EQ(renderer->GetMappedShaderValue(), 20);
+    ASSERT_EQ(requests.size(), 1u);
+
+    ResMgrRequestResourceMsg& done = requests[0];
+    NiNodePtr model = NiModelLoader::LoadModel("fixtures/block.glb");
+    ASSERT_NE(model, nullptr);
+    done.model = model.data();
+    ASSERT_NE(done.completion, nullptr);
+    done.completion(&done);
+    EXPECT_EQ(renderer->GetMainNode(), model);
+    EXPECT_FLOAT_EQ(model->GetScale(), 2.0f);
+    ASSERT_EQ(render.Posted<RenderAddObjectMsg>().size(), 1u);
+    EXPECT_EQ(render.Posted<RenderAddObjectMsg>()[0]->glomID, 33);
+
+    // Nothing loaded: the object hears of it and logs it.
+    ResMgrLoadObjectMsg second = request;
+    second.objectID = 10;
+    requests.clear();
+    ASSERT_TRUE(loader.LoadObject(second));
+    requests[0].completion(&requests[0]);
+    KYNBaseRenderComponent* empty = RendererOf(10);
+    EXPECT_TRUE(empty->IsLoadMessageReceived());
+    EXPECT_EQ(empty->GetMainNode(), nullptr);
+    EXPECT_TRUE(LogCapture::Get().Contains(
+        u"Failed to load render component for " + empty->GetOwner()->GetName() + u"(21)", 2));
+}
+} // namespace
