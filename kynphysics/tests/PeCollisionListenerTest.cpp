@@ -3,6 +3,7 @@
 #include "kynphysics/PeRigidBodyTriggerVolume.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/physics/hkpContactPointProperties.h"
+#include "platform/physics/hkpShapePhantom.h"
 
 namespace
 {
@@ -136,6 +137,18 @@ TEST_F(CollisionListenerFixture, TouchedCollidablesThatMakeNoPoint)
         EXPECT_EQ(properties.isDisabled(), c.disabled);
         EXPECT_TRUE(listener.GetPoints().empty());
     }
+    // A point whose listened side is no body (a phantom's collidable) is logged and dropped.
+    KynLogCapture::Get().Clear();
+    hkpRigidBody* wall = Body(kWall, 1, hkVector4(-50, 0, 0));
+    auto* phantom = new hkpSimpleShapePhantom(box, hkTransform::getIdentity(), 1);
+    hkpContactPointProperties properties;
+    auto event = Added(chassis, wall, properties);
+    event.m_bodyA = phantom->getCollidable();
+    listener.contactPointAddedCallback(event);
+    EXPECT_TRUE(listener.GetPoints().empty());
+    EXPECT_TRUE(KynLogCapture::Get().Contains(u"Can not add collision point without rigid body!", 3));
+    phantom->removeReference();
+
     listener.sendCollisionMessages();
     EXPECT_TRUE(objects.sent.empty());
 }
@@ -194,7 +207,7 @@ TEST_F(CollisionListenerFixture, AChassisInTheWorldHearsOfWhatItTouches)
 TEST_F(CollisionListenerFixture, ANullBodyIsLoggedOnceAndNeverReports)
 {
     KynLogCapture& log = KynLogCapture::Get();
-    log.lines.clear();
+    log.Clear();
     PeCollisionListener listener(nullptr, 1234);
     listener.sendCollisionMessages();
     EXPECT_TRUE(objects.sent.empty());
