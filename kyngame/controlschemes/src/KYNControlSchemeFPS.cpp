@@ -188,6 +188,11 @@ void KYNControlSchemeFPS::SetForwardVelocity(float speed)
 
 void KYNControlSchemeFPS::ProcessActions()
 {
+    CheckForSkillCast();
+}
+
+void KYNControlSchemeFPS::CheckForSkillCast()
+{
     using namespace ControlAction;
     // A click of the unlock button rather than a hold also uses.
     const bool click = Pressed(CAMERA_UNLOCK) && !Held(CAMERA_UNLOCK);

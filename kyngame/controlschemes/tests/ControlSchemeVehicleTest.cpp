@@ -49,6 +49,18 @@ public:
         Capture<CameraInputDeltaMsg>(camera);
     }
 
+    void MakeVehicle(bool flying)
+    {
+        if (flying)
+        {
+            Make<KYNControlFlight>();
+        }
+        else
+        {
+            Make<KYNControlSchemeDriving>();
+        }
+    }
+
     FakeControlledObject vehicle{kVehicle, GetKYNInterfaceTable()};
     std::vector<int32_t> skills{33};
     float cooldown = 0.0f;
@@ -80,14 +92,7 @@ TEST_F(VehicleSchemeTest, EachPressedKeyAddsItsValueAndAPairGivesZero)
     };
     for (const Case& c : cases)
     {
-        if (c.flying)
-        {
-            Make<KYNControlFlight>();
-        }
-        else
-        {
-            Make<KYNControlSchemeDriving>();
-        }
+        MakeVehicle(c.flying);
         for (uint8_t key : c.keys)
         {
             Press(key);
@@ -120,14 +125,7 @@ TEST_F(VehicleSchemeTest, MouseLookSendsACameraDeltaEveryFrame)
         for (const Case& c : cases)
         {
             captured.clear();
-            if (flying)
-            {
-                Make<KYNControlFlight>();
-            }
-            else
-            {
-                Make<KYNControlSchemeDriving>();
-            }
+            MakeVehicle(flying);
             for (uint8_t key : c.keys)
             {
                 Press(key);

@@ -20,13 +20,15 @@ public:
     void UpdateFirstPersonState() override;
     void HandleCameraMovement(float dt) override;
     void HandleMouseAndCursor() override;
-    // Uses the interaction target or casts.
+    // CheckForSkillCast.
     void ProcessActions() override;
     void SetStrafeVelocity(float speed) override;
     void SetForwardVelocity(float speed) override;
     float GetMovementSpeed() override;
     void ProcessKeyboardRotation() override;
 
+    // A press of the cast key, or a click of the unlock button, uses the interaction target or casts.
+    void CheckForSkillCast();
     // Above 4.1 units from the focal point the previous scheme returns; true when it did.
     bool CheckWhetherToGetOutOfFPS();
 
