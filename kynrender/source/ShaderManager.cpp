@@ -368,12 +368,14 @@ bool ShaderManager::AddObject(ShaderAddObjectRequest* pkRequest)
         pkRecord->m_iRequestedKind = pkRecord->m_iCurrentKind = kTerrainKind;
         m_kKinds[kTerrainKind]->SubmitObjectToShader(pkRequest->shadedRoot, pkRequest->displayNode, iKind,
                                                      pkRequest->environmentId);
+        pkRequest->submitted = true;
     }
     else if (iKind >= 0 && iKind < kKindCount)
     {
         pkRecord->m_iRequestedKind = pkRecord->m_iCurrentKind = iKind;
         m_kKinds[static_cast<size_t>(iKind)]->SubmitObjectToShader(
             pkRequest->shadedRoot, pkRequest->displayNode, iKind, pkRequest->environmentId);
+        pkRequest->submitted = true;
     }
     return pkRequest->keep;
 }

@@ -16,4 +16,6 @@ struct ShaderAddObjectRequest
     bool keep = true;
     // 0: the first active environment, written back here.
     int32_t environmentId = 0;
+    // Answer: a kind took the node (its number named a kind and an environment was there to submit to).
+    bool submitted = false;
 };

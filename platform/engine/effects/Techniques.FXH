@@ -1,6 +1,18 @@
 // Programs of the generated techniques. They read the backend's standard inputs and uniforms, so every
 // technique draws like the built-in program with its own lighting and texturing choice; the looks of the
 // individual effects are not reproduced.
+// The light and shadow constants the render manager sets each scene; the programs below do not read them yet.
+global g_ambientLight float4
+global g_specularLight float4
+global g_upperHemiLight float4
+global g_lightColor float4
+global g_lightPos float4
+global g_lightVec float3
+global g_lightVec1 float3
+global g_lightVec2 float3
+global g_lightColor1 float3
+global g_lightColor2 float3
+global g_shadowAmbient float
 program StandardVS vertex
 #version 330 core
 layout(location = 0) in vec3 aPos;

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "kynrender/KVCuller.h"
+#include "kynrender/ShaderManager.h"
+
+#include "gamemessages/GameIds.h"
+#include "platform/engine/NiAlphaAccumulator.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiLight.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiPick.h"
+#include "platform/engine/NiRenderStateGroup.h"
+#include "platform/engine/NiRenderTargetGroup.h"
+#include "platform/engine/NiVisibleArray.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseMessage;
+class FullScreenEffects;
+class KynNameValue;
+class NiRenderer;
+class ParticleSystem;
+class RenderAddObjectMsg;
+class RenderMsg10000;
+class RenderMsg10002;
+class RenderMsg10003;
+class RenderRemoveLightMsg;
+class RenderSubmitObjectToFFMsg;
+class VisibilitySet;
+
+// Everything the render interface draws as the 3-D scene: the shader kinds' order, the per-frame preparation,
+// the passes of a frame, the fixed-function path, the pick lists, lights and fog, environments and
+// culling-group cut-offs. The render interface owns exactly one for the life of the process.
+class RenderManager
+{
+public:
+    static constexpr int32_t kPickListCount = 23;
+    static constexpr int32_t kFeatureCount = 4;
+    // Bits of the feature flags.
+    enum Feature : int32_t
+    {
+        FEATURE_FIXED_FUNCTION = 0,
+        FEATURE_IMPOSTERS = 1,
+        FEATURE_PARTICLES_DRAWN = 2,
+        FEATURE_PARTICLES_UPDATED = 3,
+    };
+
+    // One kind of the drawing order, with the label its profiler scope carries.
+    struct ShaderOrderEntry
+    {
+        std::string label;
+        int32_t kindIndex = 0;
+    };
+    struct FixedFunctionEntry
+    {
+        NiNodePtr node;
+        bool receivesLights = true;
+    };
+    struct LightEntry
+    {
+        int32_t lightType = -1;
+        NiLightPtr light;
+    };
+
+    // Runs Startup. Makes the process's shader manager when there is none yet (from the library settings) and
+    // then owns it.
+    RenderManager(NiRenderer* renderer, int32_t screenWidth, int32_t screenHeight,
+                  ShaderManager::LibrarySettings librarySettings = {});
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
+    void Startup();
+    NiRenderer* GetRenderer() const { return m_renderer; }
+    int32_t GetScreenWidth() const { return m_screenWidth; }
+    int32_t GetScreenHeight() const { return m_screenHeight; }
+    // The render-manager ids of the render messages; true only for RenderMsg10064.
+    bool iSendMessage(BaseMessage* message);
+
+    void SetRecordStatistics(bool record);
+    bool GetRecordStatistics() const { return m_recordStatistics; }
+    void Update(float frameTime, bool flushPipe);
+    void PrepareKinds(const std::vector<int32_t>& environments, NiCamera* camera);
+    void RenderScene();
+    void RenderPassAllKinds(int32_t passBit, NiCamera* camera);
+    void ReleaseAll();
+
+    bool HasFullScreenEffects() const;
+    NiRenderTargetGroup* GetSceneRenderTarget() const;
+    void DrawFullScreenEffectsBeforeUI();
+    void DrawFullScreenEffectsAfterUI();
+    void OnDeviceReset(bool beforeReset);
+    void OnScreenResize(int32_t width, int32_t height);
+    void SetShaderRadii(const KynNameValue& configuration);
+    const std::vector<ShaderCommon::VisibleRoot>* GetVisibleRoots(int32_t kind) const;
+
+    void SetCamera(NiCamera* camera);
+    NiCamera* GetCamera() const { return m_camera; }
+    bool IsUIVisible() const { return m_uiVisible; }
+    void SetUIVisible(bool visible) { m_uiVisible = visible; }
+    void SetKindEnabled(int32_t kind, bool enabled);
+    void SetFeatureEnabled(int32_t feature, bool enabled);
+    bool IsKindEnabled(int32_t kind) const;
+    bool IsFeatureEnabled(int32_t feature) const;
+
+    void SetActiveEnvironment(int32_t environment);
+    void AddActiveEnvironments(const std::vector<int32_t>& environments);
+    void RemoveActiveEnvironments(const std::vector<int32_t>& environments);
+    const std::vector<int32_t>& GetActiveEnvironments() const { return m_activeEnvironments; }
+
+    // Adding and removing nodes.
+    void HandleRenderWithShaders(RenderAddObjectMsg* message);
+    void SubmitObjectToFF(RenderSubmitObjectToFFMsg* message);
+    void RemoveObject(NiNode* node);
+    void MoveToPickList(NiNode* node, int32_t sourceList, int32_t targetList);
+    void SetRenderMode(int32_t mode, bool value);
+    void ReloadShaders();
+
+    // Lights, fog and the frame environment.
+    void SetFrameEnvironmentalData();
+    void AddLight(const RenderMsg10000* message);
+    void RemoveLight(const RenderRemoveLightMsg* message);
+    void SetLightPosition(const RenderMsg10002* message);
+    void AttachLightToEntries(NiLight* light);
+    void AttachLightsToNode(NiNode* node);
+    void SetFog(const RenderMsg10003* message);
+    void ApplyCameraClipPlanes();
+
+    // Helpers of the culls and draws of this subsystem.
+    int32_t CullNode(NiCamera* camera, NiAVObject* node, NiCullingProcess& culler, NiVisibleArray& visible,
+                     bool clearFirst) const;
+    bool ApplyCameraToRenderer(NiCamera* camera) const;
+
+    // Null while the particle system did not start.
+    ParticleSystem* GetParticleSystem() const { return m_particleSystem.get(); }
+    FullScreenEffects* GetFullScreenEffects() const { return m_fullScreenEffects.get(); }
+    const std::vector<ShaderOrderEntry>& GetShaderOrder() const { return m_shaderOrder; }
+    const std::vector<FixedFunctionEntry>& GetFixedFunctionEntries() const { return m_fixedFunctionEntries; }
+    const std::vector<LightEntry>& GetLights() const { return m_lights; }
+    // Empty for a type outside 0..22.
+    const std::vector<NiNodePtr>& GetPickList(int32_t type) const;
+    const std::map<int32_t, float>& GetCullingGroupCutoffs() const { return m_cullingGroupCutoffs; }
+    NiRenderStateGroup* GetBaseStates() const { return m_baseStates; }
+    NiRenderStateGroup* GetFogOffStates() const { return m_fogOffStates; }
+    NiRenderStateGroup* GetFogOnStates() const { return m_fogOnStates; }
+    float GetNearPlane() const { return m_nearPlane; }
+    float GetFarDistance() const { return m_farDistance; }
+    bool GetOverdrawDisplay() const { return m_overdrawDisplay; }
+    NiPick& GetPicker() { return m_picker; }
+    NiVisibleArray& GetVisibleArray() { return m_visibleArray; }
+    KVCuller& GetCuller() { return m_culler; }
+
+private:
+    void Shutdown();
+    void ReadShaderOrder();
+    void RenderFixedFunction(int32_t passBit);
+    void RenderParticles(int32_t passBit);
+    void RenderSkyDome();
+    void RenderScreenElements();
+    // Imposters, projected textures, the dynamic shadow map and the overdraw display come with their own
+    // systems; until those exist the frame's steps for them draw nothing.
+    void RenderImposters() {}
+    void UpdateShadowMap() {}
+    void RenderProjections() {}
+    void DrawOverdrawDisplay() {}
+    bool AddToPickList(NiNode* node, int32_t type);
+    void SendShaderRenderMsgApplied(KYNOBJID objectId, bool success) const;
+
+    std::vector<ShaderOrderEntry> m_shaderOrder;
+    std::bitset<ShaderManager::kKindCount> m_kindEnabled;
+    std::bitset<kFeatureCount> m_featureEnabled;
+    NiRenderer* m_renderer;
+    int32_t m_screenWidth;
+    int32_t m_screenHeight;
+    float m_nearPlane = 0.5f;
+    float m_farDistance = 800.0f;
+    std::map<int32_t, float> m_cullingGroupCutoffs;
+    std::unique_ptr<VisibilitySet> m_visibilitySet;
+    std::vector<int32_t> m_activeEnvironments;
+    // Made here when no shader manager existed; the process-wide one is used either way.
+    std::unique_ptr<ShaderManager> m_ownedShaderManager;
+    ShaderManager* m_shaderManager = nullptr;
+    NiAlphaAccumulatorPtr m_alphaSorter;
+    NiCameraPtr m_camera;
+    NiVisibleArray m_visibleArray{1024};
+    KVCuller m_culler{&m_visibleArray};
+    std::unique_ptr<FullScreenEffects> m_fullScreenEffects;
+    bool m_uiVisible = false;
+    bool m_recordStatistics = false;
+    float m_fogStart = 50.0f;
+    float m_fogEnd = 800.0f;
+    NiPick m_picker;
+    std::vector<LightEntry> m_lights;
+    std::vector<FixedFunctionEntry> m_fixedFunctionEntries;
+    std::array<std::vector<NiNodePtr>, kPickListCount> m_pickLists;
+    std::unique_ptr<ParticleSystem> m_particleSystem;
+    NiRenderStateGroupPtr m_baseStates;
+    NiRenderStateGroupPtr m_fogOffStates;
+    NiRenderStateGroupPtr m_fogOnStates;
+    bool m_overdrawDisplay = false;
+};

@@ -1,0 +1,1098 @@
+#include "kynrender/RenderManager.h"
+
+#include "RenderProfileScope.h"
+#include "kynrender/FullScreenEffects.h"
+#include "kynrender/ParticleSystem.h"
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderMsg10000.h"
+#include "kynrender/RenderMsg10002.h"
+#include "kynrender/RenderMsg10003.h"
+#include "kynrender/RenderMsg10004.h"
+#include "kynrender/RenderMsg10005.h"
+#include "kynrender/RenderMsg10010.h"
+#include "kynrender/RenderMsg10034.h"
+#include "kynrender/RenderMsg10040.h"
+#include "kynrender/RenderMsg10064.h"
+#include "kynrender/RenderRemoveLightMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynrender/ShaderObjectData.h"
+#include "kynrender/VisibilitySet.h"
+
+#include "database/KYNDBRowAccessors.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetDataCacheObjects.h"
+#include "gamemessages/ShaderRenderMsgApplied.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetLightEnvDataMsg.h"
+#include "kynlevel/LevelMsg7144.h"
+#include "kynlevel/LevelSetLightEnvDataMsg.h"
+#include "kynlevel/LevelSetLightValueMsg.h"
+#include "kynutil/KynNameValue.h"
+#include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int32_t kRenderDumpAllID = 10016;
+constexpr int32_t kFirstParticleID = 10021;
+constexpr int32_t kLastParticleID = 10030;
+constexpr int32_t kReloadShadersID = 10033;
+constexpr int32_t kFirstFullScreenID = 10045;
+constexpr int32_t kLastFullScreenID = 10047;
+constexpr int32_t kSkyDomeKind = 0;
+constexpr int32_t kScreenElementKinds[] = {15, 16};
+constexpr int32_t kScreenElementPass = 0x100000;
+constexpr int32_t kOpaqueTechniquePass = 0x40000000;
+// A material at or above this alpha is opaque to the fixed-function path.
+constexpr float kOpaqueAlpha = 0.9999f;
+// The fog of the render states before the first fog message: on, ranged, linear, a pale sky blue.
+constexpr uint32_t kDefaultFogColor = 0xFFBFE0E8u;
+
+const std::vector<NiNodePtr> kNoPickList;
+
+bool IsPickList(int32_t type)
+{
+    return type >= 0 && type < RenderManager::kPickListCount;
+}
+
+bool IsOrderedKind(int32_t kind)
+{
+    return kind > 1 && kind < ShaderManager::kKindCount;
+}
+
+NiPoint3 Normalised(const NiPoint3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? NiPoint3(v.x / length, v.y / length, v.z / length) : v;
+}
+
+void SetGlobal(NiShaderLibrary& library, const char* name, const NiColor& colour)
+{
+    const float values[4] = {colour.r, colour.g, colour.b, 1.0f};
+    library.SetGlobalConstant(name, 4, values);
+}
+
+void SetGlobal(NiShaderLibrary& library, const char* name, const NiPoint3& v, bool withW)
+{
+    const float values[4] = {v.x, v.y, v.z, 1.0f};
+    library.SetGlobalConstant(name, withW ? 4 : 3, values);
+}
+
+void SetGlobal3(NiShaderLibrary& library, const char* name, const NiColor& colour)
+{
+    const float values[3] = {colour.r, colour.g, colour.b};
+    library.SetGlobalConstant(name, 3, values);
+}
+
+// A 0..1 colour channel as the device's fog colour byte: times 255, truncated toward zero, its low eight
+// bits.
+uint32_t FogChannel(float value)
+{
+    const float scaled = value * 255.0f;
+    // Beyond the range of an int the channel has no meaningful byte; such a colour is no colour at all.
+    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
+    {
+        return 0;
+    }
+    return static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFu;
+}
+
+void SendToLevel(BaseMessage& message)
+{
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &message, KYN_MSG_SITE);
+}
+} // namespace
+
+// Construction and life
+// ---------------------------------------------------------------------------------------------------------------
+
+RenderManager::RenderManager(NiRenderer* renderer, int32_t screenWidth, int32_t screenHeight,
+                             ShaderManager::LibrarySettings librarySettings)
+    : m_renderer(renderer), m_screenWidth(screenWidth), m_screenHeight(screenHeight)
+{
+    m_kindEnabled.set();
+    m_featureEnabled.set();
+    m_visibilitySet = std::make_unique<VisibilitySet>();
+    m_shaderManager = ShaderManager::Get();
+    if (m_shaderManager == nullptr)
+    {
+        m_ownedShaderManager =
+            std::make_unique<ShaderManager>(&m_culler, &m_visibleArray, std::move(librarySettings));
+        m_shaderManager = m_ownedShaderManager.get();
+    }
+    m_alphaSorter = new NiAlphaAccumulator;
+    m_picker.SetPickType(NiPick::FIND_FIRST);
+    m_picker.SetSortType(NiPick::NO_SORT);
+    m_picker.SetIntersectType(NiPick::TRIANGLE_INTERSECT);
+    m_picker.SetFrontOnly(true);
+    m_picker.SetObserveAppCullFlag(true);
+    m_picker.SetReturnNormal(false);
+    m_shaderManager->fogDistance = m_farDistance;
+    Startup();
+}
+
+RenderManager::~RenderManager()
+{
+    if (m_particleSystem)
+    {
+        m_particleSystem.reset();
+    }
+    Shutdown();
+    m_visibilitySet.reset();
+    m_alphaSorter = nullptr;
+    m_ownedShaderManager.reset();
+}
+
+void RenderManager::Startup()
+{
+    m_shaderManager->Startup();
+    m_fullScreenEffects = std::make_unique<FullScreenEffects>();
+    m_fullScreenEffects->Startup();
+    m_particleSystem = std::make_unique<ParticleSystem>();
+    if (!m_particleSystem->Startup())
+    {
+        m_particleSystem.reset();
+    }
+
+    m_baseStates = new NiRenderStateGroup;
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_CULLMODE, NiRenderStateGroup::CULL_CW);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_ZENABLE, 1);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_ZWRITEENABLE, 1);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, 1);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_RANGEFOGENABLE, 1);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGCOLOR, kDefaultFogColor);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGVERTEXMODE, NiRenderStateGroup::FOG_LINEAR);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGSTART, NiRenderStateGroup::FloatBits(m_fogStart));
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGEND, NiRenderStateGroup::FloatBits(m_fogEnd));
+    m_fogOffStates = new NiRenderStateGroup;
+    m_fogOffStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, 0);
+    m_fogOnStates = new NiRenderStateGroup;
+    m_fogOnStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, 1);
+
+    ReadShaderOrder();
+}
+
+void RenderManager::ReadShaderOrder()
+{
+    GameMsgWrapper<GetDataCacheObjects> query(0);
+    query.msg.type = u"mapShaders";
+    query.msg.keyname = u"id";
+    query.msg.key = -1;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
+
+    struct Row
+    {
+        int32_t priority;
+        ShaderOrderEntry entry;
+    };
+    std::vector<Row> rows;
+    for (const auto& [key, row] : query.msg.objects)
+    {
+        int32_t gameValue = 1;
+        int32_t priority = 0;
+        std::u16string label;
+        GetDBValueInt32(row.get(), u"mapShaders", u"gameValue", gameValue);
+        GetDBValueInt32(row.get(), u"mapShaders", u"priority", priority);
+        GetDBValueWString(row.get(), u"mapShaders", u"label", label);
+        if (!IsOrderedKind(gameValue))
+        {
+            continue;
+        }
+        std::string narrow;
+        narrow.reserve(label.size());
+        for (char16_t c : label)
+        {
+            narrow.push_back(static_cast<char>(c & 0xFF));
+        }
+        rows.push_back(Row{priority, ShaderOrderEntry{std::move(narrow), gameValue}});
+    }
+    // The terrain and the finishing half of the gray bubble are always drawn, whatever the table says.
+    rows.push_back(Row{750, ShaderOrderEntry{"shader_terrain", ShaderManager::kTerrainKind}});
+    rows.push_back(Row{1100, ShaderOrderEntry{"Gray Bubble Finisher", ShaderManager::kGrayBubbleKind}});
+    // Smaller priorities are drawn first; rows of one priority keep the table's order, so that a kind drawn
+    // over another of the same priority stays so from one start to the next.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.priority < b.priority; });
+    m_shaderOrder.clear();
+    m_shaderOrder.reserve(rows.size());
+    for (Row& row : rows)
+    {
+        m_shaderOrder.push_back(std::move(row.entry));
+    }
+}
+
+void RenderManager::Shutdown()
+{
+    ReleaseAll();
+    m_camera = nullptr;
+    m_baseStates = nullptr;
+    m_fogOffStates = nullptr;
+    m_fogOnStates = nullptr;
+    if (m_fullScreenEffects)
+    {
+        m_fullScreenEffects->Shutdown();
+        m_fullScreenEffects.reset();
+    }
+    m_shaderManager->ClearAllObjects();
+}
+
+void RenderManager::SetShaderRadii(const KynNameValue& configuration)
+{
+    if (m_shaderManager == nullptr)
+    {
+        return;
+    }
+    if (configuration.GetType(u"R_SHADER_RADII0") != 0)
+    {
+        m_shaderManager->nearRadius = configuration.GetFloat(u"R_SHADER_RADII0");
+    }
+    if (configuration.GetType(u"R_SHADER_RADII1") != 0)
+    {
+        m_shaderManager->farRadius = configuration.GetFloat(u"R_SHADER_RADII1");
+    }
+    if (configuration.GetType(u"R_LOD_DISTANCE_SKEW") != 0)
+    {
+        m_shaderManager->SetLodDistanceSkew(configuration.GetFloat(u"R_LOD_DISTANCE_SKEW"));
+    }
+}
+
+// Flags, camera, environments
+// ---------------------------------------------------------------------------------------------------------------
+
+void RenderManager::SetRecordStatistics(bool record)
+{
+    m_recordStatistics = record;
+    m_shaderManager->recordStatistics = record;
+}
+
+void RenderManager::SetKindEnabled(int32_t kind, bool enabled)
+{
+    if (kind >= 0 && kind < ShaderManager::kKindCount)
+    {
+        m_kindEnabled.set(static_cast<size_t>(kind), enabled);
+    }
+}
+
+void RenderManager::SetFeatureEnabled(int32_t feature, bool enabled)
+{
+    if (feature >= 0 && feature < kFeatureCount)
+    {
+        m_featureEnabled.set(static_cast<size_t>(feature), enabled);
+    }
+}
+
+bool RenderManager::IsKindEnabled(int32_t kind) const
+{
+    return kind >= 0 && kind < ShaderManager::kKindCount && m_kindEnabled.test(static_cast<size_t>(kind));
+}
+
+bool RenderManager::IsFeatureEnabled(int32_t feature) const
+{
+    return feature >= 0 && feature < kFeatureCount && m_featureEnabled.test(static_cast<size_t>(feature));
+}
+
+void RenderManager::SetCamera(NiCamera* camera)
+{
+    m_camera = camera;
+    ApplyCameraClipPlanes();
+}
+
+void RenderManager::SetActiveEnvironment(int32_t environment)
+{
+    m_activeEnvironments.clear();
+    if (environment != -1)
+    {
+        m_activeEnvironments.push_back(environment);
+    }
+}
+
+void RenderManager::AddActiveEnvironments(const std::vector<int32_t>& environments)
+{
+    for (int32_t environment : environments)
+    {
+        if (std::find(m_activeEnvironments.begin(), m_activeEnvironments.end(), environment) ==
+            m_activeEnvironments.end())
+        {
+            m_activeEnvironments.push_back(environment);
+        }
+    }
+}
+
+void RenderManager::RemoveActiveEnvironments(const std::vector<int32_t>& environments)
+{
+    for (int32_t environment : environments)
+    {
+        auto found = std::find(m_activeEnvironments.begin(), m_activeEnvironments.end(), environment);
+        if (found != m_activeEnvironments.end())
+        {
+            m_activeEnvironments.erase(found);
+        }
+    }
+}
+
+const std::vector<NiNodePtr>& RenderManager::GetPickList(int32_t type) const
+{
+    return IsPickList(type) ? m_pickLists[static_cast<size_t>(type)] : kNoPickList;
+}
+
+const std::vector<ShaderCommon::VisibleRoot>* RenderManager::GetVisibleRoots(int32_t kind) const
+{
+    return m_shaderManager->GetVisibleRoots(kind);
+}
+
+// Full-screen effects
+// ---------------------------------------------------------------------------------------------------------------
+
+bool RenderManager::HasFullScreenEffects() const
+{
+    return m_fullScreenEffects && m_fullScreenEffects->HasActiveEffects();
+}
+
+NiRenderTargetGroup* RenderManager::GetSceneRenderTarget() const
+{
+    return m_fullScreenEffects ? m_fullScreenEffects->GetSceneRenderTarget() : nullptr;
+}
+
+void RenderManager::DrawFullScreenEffectsBeforeUI()
+{
+    if (m_fullScreenEffects)
+    {
+        m_fullScreenEffects->DrawBeforeUI();
+    }
+}
+
+void RenderManager::DrawFullScreenEffectsAfterUI()
+{
+    if (m_fullScreenEffects)
+    {
+        m_fullScreenEffects->DrawAfterUI();
+    }
+}
+
+void RenderManager::OnDeviceReset(bool beforeReset)
+{
+    if (m_fullScreenEffects)
+    {
+        m_fullScreenEffects->OnDeviceReset(beforeReset);
+    }
+}
+
+void RenderManager::OnScreenResize(int32_t width, int32_t height)
+{
+    if (width > 0 && height > 0)
+    {
+        m_shaderManager->OnScreenResize(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    }
+}
+
+// Messages
+// ---------------------------------------------------------------------------------------------------------------
+
+bool RenderManager::iSendMessage(BaseMessage* message)
+{
+    if (message == nullptr)
+    {
+        return false;
+    }
+    const int32_t id = static_cast<int32_t>(message->msgID);
+    if (id >= kFirstParticleID && id <= kLastParticleID)
+    {
+        if (m_particleSystem)
+        {
+            m_particleSystem->HandleMessage(message);
+        }
+        return false;
+    }
+    if (id >= kFirstFullScreenID && id <= kLastFullScreenID)
+    {
+        if (m_fullScreenEffects)
+        {
+            m_fullScreenEffects->iSendMessage(message);
+        }
+        return false;
+    }
+    switch (id)
+    {
+    case RenderMsg10000::kID:
+        AddLight(static_cast<RenderMsg10000*>(message));
+        break;
+    case RenderRemoveLightMsg::kID:
+        RemoveLight(static_cast<RenderRemoveLightMsg*>(message));
+        break;
+    case RenderMsg10002::kID:
+        SetLightPosition(static_cast<RenderMsg10002*>(message));
+        break;
+    case RenderMsg10003::kID:
+        SetFog(static_cast<RenderMsg10003*>(message));
+        break;
+    case RenderMsg10004::kID:
+        m_cullingGroupCutoffs.clear();
+        for (const auto& [group, distance] : static_cast<RenderMsg10004*>(message)->entries)
+        {
+            m_cullingGroupCutoffs.emplace(group, distance);
+        }
+        break;
+    case RenderMsg10005::kID:
+    {
+        auto* query = static_cast<RenderMsg10005*>(message);
+        auto found = m_cullingGroupCutoffs.find(query->cullingGroup);
+        query->distance = found == m_cullingGroupCutoffs.end() ? -1.0f : found->second;
+        break;
+    }
+    case RenderAddObjectMsg::kID:
+    {
+        auto* add = static_cast<RenderAddObjectMsg*>(message);
+        AttachLightsToNode(add->displayNode);
+        HandleRenderWithShaders(add);
+        break;
+    }
+    case RenderMsg10010::kID:
+    {
+        auto* apply = static_cast<RenderMsg10010*>(message);
+        m_shaderManager->ApplyKindToObject(apply->node, apply->shaderType);
+        break;
+    }
+    case RenderSubmitObjectToFFMsg::kID:
+        SubmitObjectToFF(static_cast<RenderSubmitObjectToFFMsg*>(message));
+        break;
+    case kRenderDumpAllID:
+        ReleaseAll();
+        break;
+    case RenderRemoveObjectMsg::kID:
+        RemoveObject(static_cast<RenderRemoveObjectMsg*>(message)->node);
+        break;
+    case kReloadShadersID:
+        ReloadShaders();
+        break;
+    case RenderMsg10034::kID:
+    {
+        auto* mode = static_cast<RenderMsg10034*>(message);
+        SetRenderMode(mode->mode, mode->value);
+        break;
+    }
+    case RenderMsg10040::kID:
+    {
+        auto* kind = static_cast<RenderMsg10040*>(message);
+        m_shaderManager->SetKindEnabled(kind->shaderType, kind->inUse);
+        break;
+    }
+    case RenderMsg10064::kID:
+    {
+        auto* move = static_cast<RenderMsg10064*>(message);
+        MoveToPickList(move->node, move->sourcePickList, move->targetPickList);
+        return true;
+    }
+    default:
+        // Node effects and picking (10012, 10035) and the projectors (10052-10057) belong to systems of their
+        // own; without them these ids do nothing.
+        break;
+    }
+    return false;
+}
+
+// Per frame
+// ---------------------------------------------------------------------------------------------------------------
+
+void RenderManager::Update(float frameTime, bool flushPipe)
+{
+    {
+        RenderProfileScope scope("RenderShaders");
+        m_shaderManager->Update(frameTime);
+        if (m_fullScreenEffects)
+        {
+            m_fullScreenEffects->Run(frameTime);
+        }
+        if (flushPipe)
+        {
+            UpdateShadowMap();
+            m_visibilitySet->Process(m_camera);
+            PrepareKinds(m_activeEnvironments, m_camera);
+        }
+    }
+    RenderProfileScope scope("ParticleSystem");
+    if (m_particleSystem && m_featureEnabled.test(FEATURE_PARTICLES_UPDATED))
+    {
+        const std::vector<int32_t> environments = m_activeEnvironments;
+        m_particleSystem->Update(frameTime, environments, m_camera);
+    }
+}
+
+void RenderManager::PrepareKinds(const std::vector<int32_t>& environments, NiCamera* camera)
+{
+    for (const ShaderOrderEntry& entry : m_shaderOrder)
+    {
+        if (!m_kindEnabled.test(static_cast<size_t>(entry.kindIndex)))
+        {
+            if (ShaderCommon* kind = m_shaderManager->GetKind(entry.kindIndex))
+            {
+                kind->visibleRoots.clear();
+            }
+            continue;
+        }
+        if (m_shaderManager->KindHasVisibleRoots(entry.kindIndex))
+        {
+            RenderProfileScope scope(entry.label.c_str());
+            m_shaderManager->PrepareKind(entry.kindIndex, environments, camera);
+            // Each visible root becomes a receiver of this frame's projections once projectors exist.
+        }
+    }
+    RenderProfileScope scope("skydome");
+    m_shaderManager->PrepareKind(kSkyDomeKind, environments, camera);
+}
+
+void RenderManager::RenderPassAllKinds(int32_t passBit, NiCamera* camera)
+{
+    for (const ShaderOrderEntry& entry : m_shaderOrder)
+    {
+        if (m_kindEnabled.test(static_cast<size_t>(entry.kindIndex)) &&
+            m_shaderManager->KindHasVisibleRoots(entry.kindIndex))
+        {
+            RenderProfileScope scope(entry.label.c_str());
+            m_shaderManager->RenderKind(entry.kindIndex, passBit, camera);
+        }
+    }
+}
+
+void RenderManager::RenderScene()
+{
+    if (m_renderer == nullptr || m_camera == nullptr)
+    {
+        return;
+    }
+    SetFrameEnvironmentalData();
+    {
+        RenderProfileScope scope("resetRenderStates");
+        m_renderer->ApplyRenderStateGroup(m_baseStates);
+        ApplyCameraToRenderer(m_camera);
+        ApplyCameraClipPlanes();
+    }
+    RenderPassAllKinds(1, m_camera);
+    RenderFixedFunction(1);
+    RenderPassAllKinds(2, m_camera);
+    RenderParticles(2);
+    m_renderer->ApplyRenderStateGroup(m_fogOffStates);
+    RenderSkyDome();
+    RenderPassAllKinds(4, m_camera);
+    RenderPassAllKinds(8, m_camera);
+    // Fog comes back as the scene has it: a scene without fog (the fog message or render mode 5) stays so
+    // after the sky dome.
+    uint32_t fogEnable = 1;
+    m_baseStates->GetRenderState(NiRenderStateGroup::RS_FOGENABLE, fogEnable);
+    m_fogOnStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, fogEnable);
+    m_renderer->ApplyRenderStateGroup(m_fogOnStates);
+    if (m_featureEnabled.test(FEATURE_IMPOSTERS))
+    {
+        RenderProfileScope scope("imposter - render");
+        RenderImposters();
+    }
+    RenderPassAllKinds(16, m_camera);
+    RenderFixedFunction(16);
+    {
+        RenderProfileScope scope("render_ProjTex");
+        RenderProjections();
+    }
+    RenderParticles(16);
+    RenderPassAllKinds(32, m_camera);
+    RenderPassAllKinds(128, m_camera);
+    RenderScreenElements();
+    if (m_overdrawDisplay)
+    {
+        DrawOverdrawDisplay();
+    }
+}
+
+void RenderManager::RenderFixedFunction(int32_t passBit)
+{
+    if (!m_featureEnabled.test(FEATURE_FIXED_FUNCTION))
+    {
+        return;
+    }
+    RenderProfileScope scope("ffnodes");
+    NiAccumulatorPtr previousSorter = m_renderer->GetSorter();
+    m_renderer->SetSorter(m_alphaSorter);
+    m_visibleArray.RemoveAll();
+    const bool opaque = passBit == 1 || passBit == kOpaqueTechniquePass;
+    for (const FixedFunctionEntry& entry : m_fixedFunctionEntries)
+    {
+        const auto* material =
+            static_cast<const NiMaterialProperty*>(entry.node->GetProperty(NiProperty::MATERIAL));
+        const bool translucent = material != nullptr && material->GetAlpha() < kOpaqueAlpha;
+        if (opaque == translucent)
+        {
+            continue;
+        }
+        const int32_t added = CullNode(m_camera, entry.node, m_culler, m_visibleArray, false);
+        if (ShaderObjectData* record = ShaderObjectData::Get(entry.node))
+        {
+            record->SetCulledThisFrame(added > 0);
+        }
+    }
+    m_alphaSorter->StartAccumulating(m_camera);
+    m_renderer->RenderVisibleArray(m_visibleArray, m_alphaSorter);
+    m_alphaSorter->FinishAccumulating(*m_renderer);
+    m_visibleArray.RemoveAll();
+    m_renderer->SetSorter(previousSorter);
+}
+
+void RenderManager::RenderParticles(int32_t passBit)
+{
+    if (!m_particleSystem || !m_featureEnabled.test(FEATURE_PARTICLES_DRAWN))
+    {
+        return;
+    }
+    RenderProfileScope scope("ParticlesRender");
+    for (uint32_t buffer = 0; buffer < m_particleSystem->GetSubmitBufferCount(); ++buffer)
+    {
+        if (m_particleSystem->GetSubmitBufferPass(buffer) != passBit)
+        {
+            continue;
+        }
+        m_visibleArray.RemoveAll();
+        if (m_particleSystem->AddSubmitBufferToVisibleArray(buffer, m_visibleArray) == 0)
+        {
+            continue;
+        }
+        if (ShaderCommon* kind = GetShaderKind(m_particleSystem->GetSubmitBufferKind(buffer)))
+        {
+            kind->RenderObjectsWithTechnique(m_camera, m_visibleArray, nullptr, nullptr);
+        }
+    }
+}
+
+void RenderManager::RenderSkyDome()
+{
+    if (!m_kindEnabled.test(kSkyDomeKind))
+    {
+        return;
+    }
+    RenderProfileScope scope("shader_skydome");
+    for (int32_t pass : {1, 2, 16})
+    {
+        m_shaderManager->RenderKind(kSkyDomeKind, pass, m_camera);
+    }
+}
+
+void RenderManager::RenderScreenElements()
+{
+    m_renderer->SetScreenSpaceCameraData(nullptr);
+    for (int32_t kind : kScreenElementKinds)
+    {
+        m_shaderManager->RenderKind(kind, kScreenElementPass, m_camera);
+    }
+}
+
+int32_t RenderManager::CullNode(NiCamera* camera, NiAVObject* node, NiCullingProcess& culler,
+                                NiVisibleArray& visible, bool clearFirst) const
+{
+    if (m_renderer == nullptr || camera == nullptr || node == nullptr)
+    {
+        return 0;
+    }
+    if (clearFirst)
+    {
+        visible.RemoveAll();
+    }
+    const unsigned int before = visible.GetCount();
+    culler.Process(camera, node, &visible);
+    return static_cast<int32_t>(visible.GetCount() - before);
+}
+
+bool RenderManager::ApplyCameraToRenderer(NiCamera* camera) const
+{
+    return m_renderer != nullptr && camera != nullptr && m_renderer->SetCameraData(camera);
+}
+
+// Adding and removing nodes
+// ---------------------------------------------------------------------------------------------------------------
+
+void RenderManager::SendShaderRenderMsgApplied(KYNOBJID objectId, bool success) const
+{
+    if (objectId == 0)
+    {
+        return;
+    }
+    GameMsgWrapper<ShaderRenderMsgApplied> applied(objectId);
+    applied.msg.success = success;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &applied, KYN_MSG_SITE);
+}
+
+bool RenderManager::AddToPickList(NiNode* node, int32_t type)
+{
+    if (node == nullptr || !IsPickList(type))
+    {
+        return false;
+    }
+    m_pickLists[static_cast<size_t>(type)].emplace_back(node);
+    return true;
+}
+
+void RenderManager::HandleRenderWithShaders(RenderAddObjectMsg* message)
+{
+    if (message == nullptr)
+    {
+        return;
+    }
+    if (message->removeFirst)
+    {
+        RemoveObject(message->node);
+    }
+    ShaderAddObjectRequest request;
+    request.kind = message->shaderType;
+    request.displayNode = message->displayNode;
+    request.shadedRoot = message->node;
+    request.keep = message->keep;
+    request.environmentId = message->renderEnvironment;
+    if (m_shaderManager->AddObject(&request))
+    {
+        AddToPickList(message->node, message->pickListType);
+    }
+    message->renderEnvironment = request.environmentId;
+    if (message->renderEnvironment == 1 && message->node != nullptr)
+    {
+        m_visibilitySet->AddRoot(message->node);
+    }
+    // The owner learns whether its node is drawn: not when there was no environment to draw it in or its
+    // kind number names no kind.
+    SendShaderRenderMsgApplied(message->objectID, request.submitted);
+}
+
+void RenderManager::SubmitObjectToFF(RenderSubmitObjectToFFMsg* message)
+{
+    if (message == nullptr)
+    {
+        return;
+    }
+    if (message->removeFirst)
+    {
+        RemoveObject(message->node);
+    }
+    const bool pick = message->pick;
+    const int32_t pickList = message->pickListType;
+    auto addLit = [&](NiNode* node, bool pickable)
+    {
+        if (node == nullptr)
+        {
+            return false;
+        }
+        node->UpdateProperties();
+        node->UpdateEffects();
+        m_fixedFunctionEntries.push_back(FixedFunctionEntry{node, true});
+        if (pickable && pick)
+        {
+            AddToPickList(node, pickList);
+        }
+        AttachLightsToNode(node);
+        return true;
+    };
+    bool entered = false;
+    switch (message->submitKind)
+    {
+    case 0:
+        if (NiNode* node = message->node)
+        {
+            node->UpdateProperties();
+            node->UpdateEffects();
+            m_fixedFunctionEntries.push_back(FixedFunctionEntry{node, false});
+            entered = true;
+        }
+        break;
+    case 1:
+    case 2:
+        entered = addLit(message->node, true);
+        break;
+    case 3:
+    {
+        // The nodes of the array, from the last to the first; a count past the array's end is not trusted.
+        const size_t count =
+            std::min(message->nodes.size(), static_cast<size_t>(std::max(message->nodeCount, 0)));
+        for (size_t i = count; i-- > 0;)
+        {
+            entered = addLit(message->nodes[i], true) || entered;
+        }
+        break;
+    }
+    case 4:
+        entered = addLit(message->node, false);
+        break;
+    default:
+        break;
+    }
+    SendShaderRenderMsgApplied(message->objectID, entered);
+}
+
+void RenderManager::RemoveObject(NiNode* node)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    auto entry = std::find_if(m_fixedFunctionEntries.begin(), m_fixedFunctionEntries.end(),
+                              [node](const FixedFunctionEntry& e) { return e.node == node; });
+    if (entry != m_fixedFunctionEntries.end())
+    {
+        m_fixedFunctionEntries.erase(entry);
+    }
+    for (std::vector<NiNodePtr>& list : m_pickLists)
+    {
+        auto found = std::find(list.begin(), list.end(), node);
+        if (found != list.end())
+        {
+            list.erase(found);
+            break;
+        }
+    }
+    m_visibilitySet->RemoveRoot(node);
+    m_shaderManager->RemoveObject(node);
+}
+
+void RenderManager::MoveToPickList(NiNode* node, int32_t sourceList, int32_t targetList)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    if (const ShaderObjectData* record = ShaderObjectData::Get(node); record && !record->GetSubmittedBefore())
+    {
+        return;
+    }
+    if (IsPickList(sourceList))
+    {
+        std::vector<NiNodePtr>& list = m_pickLists[static_cast<size_t>(sourceList)];
+        list.erase(std::remove(list.begin(), list.end(), node), list.end());
+    }
+    AddToPickList(node, targetList);
+}
+
+void RenderManager::ReleaseAll()
+{
+    if (m_particleSystem)
+    {
+        m_particleSystem->ReleaseAllEffects();
+    }
+    if (m_visibilitySet)
+    {
+        m_visibilitySet->Clear();
+    }
+    m_shaderManager->ClearAllObjects();
+    m_fixedFunctionEntries.clear();
+    m_lights.clear();
+    for (std::vector<NiNodePtr>& list : m_pickLists)
+    {
+        list.clear();
+    }
+}
+
+void RenderManager::ReloadShaders()
+{
+    m_shaderManager->ReloadShaders();
+    if (m_fullScreenEffects)
+    {
+        m_fullScreenEffects->ReloadShaders();
+    }
+}
+
+void RenderManager::SetRenderMode(int32_t mode, bool value)
+{
+    switch (mode)
+    {
+    case 0:
+        // The terrain kind's shadow view comes with the terrain kind.
+        break;
+    case 1:
+        m_shaderManager->SetTerrainWireframe(value);
+        break;
+    case 3:
+    case 4:
+        m_shaderManager->SetWireframe(value);
+        break;
+    case 5:
+        m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, value ? 0 : 1);
+        break;
+    case 6:
+        m_fullScreenEffects->SetHDRDebugDisplay(value);
+        break;
+    case 7:
+        m_fullScreenEffects->SetHDR(value);
+        break;
+    case 8:
+        m_shaderManager->SetPassesEnabled(!value, 1);
+        break;
+    case 9:
+        m_shaderManager->SetPassesEnabled(!value, 2);
+        break;
+    case 10:
+        m_shaderManager->SetPassesEnabled(!value, 16);
+        break;
+    case 11:
+        m_shaderManager->ResetEnabledPasses();
+        break;
+    case 12:
+        m_overdrawDisplay = value;
+        m_shaderManager->SetOverdrawCounting(value);
+        break;
+    default:
+        break;
+    }
+}
+
+// Lights, fog and the frame environment
+// ---------------------------------------------------------------------------------------------------------------
+
+void RenderManager::SetFrameEnvironmentalData()
+{
+    NiShaderLibrary& library = m_shaderManager->GetLibrary();
+    LevelGetLightEnvDataMsg environment;
+    SendToLevel(environment);
+    SetGlobal(library, "g_ambientLight", environment.ambient);
+    SetGlobal(library, "g_specularLight", environment.specular);
+    SetGlobal(library, "g_upperHemiLight", environment.upperHemi);
+    SetGlobal(library, "g_lightColor", environment.lightColor);
+    SetGlobal(library, "g_lightPos", environment.lightPosition, true);
+    const NiPoint3 toLight = Normalised(environment.lightPosition);
+    SetGlobal(library, "g_lightVec", NiPoint3(-toLight.x, -toLight.y, -toLight.z), false);
+
+    LevelMsg7144 extra;
+    SendToLevel(extra);
+    SetGlobal(library, "g_lightVec1", Normalised(extra.direction1), false);
+    SetGlobal(library, "g_lightVec2", Normalised(extra.direction2), false);
+    SetGlobal3(library, "g_lightColor1", extra.color1);
+    SetGlobal3(library, "g_lightColor2", extra.color2);
+}
+
+void RenderManager::AddLight(const RenderMsg10000* message)
+{
+    if (message == nullptr || message->light == nullptr)
+    {
+        return;
+    }
+    NiLight* light = message->light;
+    if (message->lightKind == 0)
+    {
+        AttachLightToEntries(light);
+        LevelSetLightEnvDataMsg set;
+        set.hasLightColor = true;
+        set.lightColor = light->GetDiffuseColor();
+        set.hasLightPosition = true;
+        // A directional light shines along its world x axis.
+        set.lightPosition = light->GetWorldRotate().GetCol(0);
+        SendToLevel(set);
+        LevelSetLightValueMsg value;
+        value.lightColor = true;
+        value.lightPosition = true;
+        value.progress = 1.0f;
+        SendToLevel(value);
+    }
+    else if (message->lightKind == 7)
+    {
+        AttachLightToEntries(light);
+        LevelSetLightEnvDataMsg set;
+        set.hasAmbient = true;
+        set.ambient = light->GetAmbientColor();
+        SendToLevel(set);
+        LevelSetLightValueMsg value;
+        value.ambient = true;
+        value.progress = 1.0f;
+        SendToLevel(value);
+    }
+    m_lights.push_back(LightEntry{message->lightKind, light});
+}
+
+void RenderManager::RemoveLight(const RenderRemoveLightMsg* message)
+{
+    if (message == nullptr || message->light == nullptr)
+    {
+        return;
+    }
+    NiLight* light = message->light;
+    const bool listed = std::any_of(m_lights.begin(), m_lights.end(),
+                                    [light](const LightEntry& entry) { return entry.light == light; });
+    if (!listed)
+    {
+        return;
+    }
+    for (const FixedFunctionEntry& entry : m_fixedFunctionEntries)
+    {
+        entry.node->DetachEffect(light);
+        entry.node->UpdateEffects();
+    }
+    m_lights.erase(std::remove_if(m_lights.begin(), m_lights.end(),
+                                  [light](const LightEntry& entry) { return entry.light == light; }),
+                   m_lights.end());
+}
+
+void RenderManager::SetLightPosition(const RenderMsg10002* message)
+{
+    if (message == nullptr)
+    {
+        return;
+    }
+    LevelSetLightEnvDataMsg set;
+    set.hasLightPosition = true;
+    set.lightPosition = NiPoint3(message->x, message->y, message->z);
+    SendToLevel(set);
+    LevelSetLightValueMsg value;
+    value.lightPosition = true;
+    value.progress = 1.0f;
+    SendToLevel(value);
+}
+
+void RenderManager::AttachLightToEntries(NiLight* light)
+{
+    for (const FixedFunctionEntry& entry : m_fixedFunctionEntries)
+    {
+        if (entry.receivesLights)
+        {
+            entry.node->AttachEffect(light);
+            entry.node->UpdateEffects();
+        }
+    }
+}
+
+void RenderManager::AttachLightsToNode(NiNode* node)
+{
+    if (node == nullptr || m_lights.empty())
+    {
+        return;
+    }
+    for (const LightEntry& entry : m_lights)
+    {
+        node->AttachEffect(entry.light);
+    }
+    node->UpdateEffects();
+}
+
+void RenderManager::SetFog(const RenderMsg10003* message)
+{
+    if (message == nullptr)
+    {
+        return;
+    }
+    m_farDistance = message->fogEnd + message->extraDistance1 + message->extraDistance2;
+    const uint32_t colour = 0xFF000000u + (FogChannel(message->red) << 16) +
+                            (FogChannel(message->green) << 8) + FogChannel(message->blue);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, static_cast<uint32_t>(message->fogOn));
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGCOLOR, colour);
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGSTART,
+                                 NiRenderStateGroup::FloatBits(message->fogStart));
+    m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGEND,
+                                 NiRenderStateGroup::FloatBits(message->fogEnd));
+    m_shaderManager->fogDistance = m_farDistance;
+    ApplyCameraClipPlanes();
+}
+
+void RenderManager::ApplyCameraClipPlanes()
+{
+    if (m_baseStates == nullptr || m_camera == nullptr)
+    {
+        return;
+    }
+    NiFrustum frustum = m_camera->GetViewFrustum();
+    frustum.m_fNear = m_nearPlane;
+    frustum.m_fFar = m_farDistance;
+    m_camera->SetViewFrustum(frustum);
+    m_camera->Update(0.0f);
+}
