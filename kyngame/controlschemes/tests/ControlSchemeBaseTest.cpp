@@ -49,7 +49,8 @@ TEST_F(ControlSchemeTest, EachNumberMakesItsSchemeAndAnyOtherNumberSchemeD)
     {
         std::unique_ptr<KYNControlScheme> made = KYNControlScheme::Create(c.number, &player, &services);
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*made)), c.scheme) << c.number;
+        const KYNControlScheme& built = *made;
+        EXPECT_EQ(std::type_index(typeid(built)), c.scheme) << c.number;
         EXPECT_STREQ(KYNControlScheme::GetSchemeListName(c.number), c.listName) << c.number;
         // Construction activates: the scheme and its poll handler are sinks of the input interface.
         EXPECT_TRUE(made->IsRegistered()) << c.number;
