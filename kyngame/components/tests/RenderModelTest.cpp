@@ -1,14 +1,31 @@
 #include "RenderDataWorld.h"
 
 #include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
+#include "kyngame/DeleteObjectMsg.h"
+#include "kynlevel/LevelGetLightEnvDataMsg.h"
+#include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynui/UIMsg14067.h"
+#include "kynui/UIMsg14136.h"
 
+#include "gamemessages/DelayCreateEffect.h"
+#include "gamemessages/GetFXExistEffect.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetRotation.h"
+#include "gamemessages/HasComponentType.h"
+#include "gamemessages/IsEnemy.h"
+#include "gamemessages/IsObjectSmashable.h"
+#include "gamemessages/UpdateFXAllCreateEffects.h"
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiModelLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -219,5 +236,182 @@ TEST_F(RenderModelTest, TheImmediateScaleHasAFloorAndTakesNoTimedScaling)
     brick.OnGfxLoaded(brickModel);
     EXPECT_FALSE(brick.SetScale(2.0f, 0.0f));
     EXPECT_FLOAT_EQ(brickModel->GetScale(), 1.0f);
+}
+TEST_F(RenderModelTest, TheArrivedModelIsPlacedThenWaitsForItsCreationEffectOrGlintsAsAnEnemySmashable)
+{
+    struct Case
+    {
+        const char* what;
+        bool creationEffect;
+        bool delayAnswer;
+        bool smashable;
+        bool destructible;
+        bool enemy;
+        bool submitted;
+        bool glint;
+    };
+    const Case cases[] = {
+        {"a plain object", false, false, false, false, false, true, false},
+        {"a creation effect to wait for", true, false, false, false, false, false, false},
+        {"a creation effect not delayed", true, true, false, false, false, true, false},
+        {"an enemy smashable", false, false, true, false, true, true, true},
+        {"a friendly smashable", false, false, true, false, false, true, false},
+        {"a smashable with its own destructible", false, false, true, true, true, true, false},
+    };
+    static const GetPosition position;
+    static const GetRotation rotation;
+    static const GetFXExistEffect creation;
+    static const DelayCreateEffect delay;
+    static const IsObjectSmashable smashable;
+    static const HasComponentType hasComponent;
+    static const IsEnemy enemy;
+    static const UpdateFXAllCreateEffects told;
+    KYNOBJID id = 1;
+    for (const Case& c : cases)
+    {
+        std::optional<bool> waiting;
+        KYNBaseRenderComponent& renderer = Renderer(
+            id, {.componentID = 100}, KynNameValue(),
+            [&](KYNGameObject& object)
+            {
+                TestComponent& answers = AddComponent(object, "answers");
+                for (const GameMessageBase* heard : {static_cast<const GameMessageBase*>(&position),
+                                                     static_cast<const GameMessageBase*>(&rotation),
+                                                     static_cast<const GameMessageBase*>(&creation),
+                                                     static_cast<const GameMessageBase*>(&delay),
+                                                     static_cast<const GameMessageBase*>(&smashable),
+                                                     static_cast<const GameMessageBase*>(&hasComponent),
+                                                     static_cast<const GameMessageBase*>(&enemy),
+                                                     static_cast<const GameMessageBase*>(&told)})
+                {
+                    answers.Listen(*heard);
+                }
+                answers.onHandle = [&c, &waiting](TestComponent&, GameMessageBase& message)
+                {
+                    switch (message.messageID)
+                    {
+                    case GetPosition::kID:
+                        static_cast<GetPosition&>(message).pos = NiPoint3(1.0f, 2.0f, 3.0f);
+                        break;
+                    case GetRotation::kID:
+                    {
+                        auto& turn = static_cast<GetRotation&>(message);
+                        turn.w = 0.0f;
+                        turn.y = 1.0f;
+                        break;
+                    }
+                    case GetFXExistEffect::kID:
+                        static_cast<GetFXExistEffect&>(message).outExist = c.creationEffect;
+                        break;
+                    case DelayCreateEffect::kID:
+                        static_cast<DelayCreateEffect&>(message).bShouldDelay = c.delayAnswer;
+                        break;
+                    case IsObjectSmashable::kID:
+                        static_cast<IsObjectSmashable&>(message).smashable = c.smashable;
+                        break;
+                    case HasComponentType::kID:
+                    {
+                        auto& has = static_cast<HasComponentType&>(message);
+                        has.bHasComponent = has.iComponent == 1 && c.destructible;
+                        break;
+                    }
+                    case IsEnemy::kID:
+                        static_cast<IsEnemy&>(message).enemy = c.enemy;
+                        break;
+                    case UpdateFXAllCreateEffects::kID:
+                        waiting = static_cast<UpdateFXAllCreateEffects&>(message).bpCreate;
+                        break;
+                    }
+                    return true;
+                };
+            });
+        render.posts.clear();
+        NiNodePtr model = Load("block.glb");
+        renderer.OnGfxLoaded(model);
+        EXPECT_EQ(model->GetTranslate(), NiPoint3(1.0f, 2.0f, 3.0f)) << c.what;
+        EXPECT_EQ(model->GetWorldTranslate(), NiPoint3(1.0f, 2.0f, 3.0f)) << c.what;
+        NiQuaternion turned;
+        model->GetRotate(turned);
+        EXPECT_NEAR(std::fabs(turned.GetY()), 1.0f, 1e-5f) << c.what;
+        EXPECT_EQ(render.Posted<RenderAddObjectMsg>().size(), c.submitted ? 1u : 0u) << c.what;
+        EXPECT_EQ(renderer.IsWaitingForCreationEffect(), !c.submitted) << c.what;
+        EXPECT_EQ(waiting, std::optional<bool>(!c.submitted)) << c.what;
+        EXPECT_EQ(renderer.IsGlintWanted(), c.glint) << c.what;
+        ++id;
+    }
+}
+
+TEST_F(RenderModelTest, BrickShadedGeometryKeepsItsArraysAndTakesTheLightEnvironment)
+{
+    level.Answer<LevelGetLightEnvDataMsg>(
+        [](LevelGetLightEnvDataMsg& light)
+        {
+            light.ambient = NiColor(0.1f, 0.2f, 0.3f);
+            light.lightColor = NiColor(0.9f, 0.9f, 0.9f);
+            light.specular = NiColor(0.4f, 0.5f, 0.6f);
+            return true;
+        });
+    for (int32_t componentID : {106, 100})
+    {
+        KYNBaseRenderComponent& renderer = Renderer(componentID, {.componentID = componentID});
+        NiNodePtr model = Load("block.glb");
+        renderer.OnGfxLoaded(model);
+        NiGeometry* block = Block(model);
+        EXPECT_EQ(block->GetModelData()->GetKeepFlags(), 63u);
+        auto* material = NiDynamicCast<NiMaterialProperty>(block->GetProperty(NiProperty::MATERIAL));
+        if (componentID == 106)
+        {
+            EXPECT_EQ(material->GetAmbientColor(), NiColor(0.1f, 0.2f, 0.3f));
+            EXPECT_EQ(material->GetSpecularColor(), NiColor(0.4f, 0.5f, 0.6f));
+        }
+        else
+        {
+            EXPECT_NE(material->GetAmbientColor(), NiColor(0.1f, 0.2f, 0.3f));
+        }
+    }
+}
+
+TEST_F(RenderModelTest, FlashTexturesOfTheRowAreDrawnAndDroppedWithTheComponent)
+{
+    std::vector<UIMsg14067> textures;
+    ui.onMessage = [&textures](BaseMessage& message)
+    {
+        if (message.msgID == UIMsg14067::kID)
+        {
+            textures.push_back(static_cast<UIMsg14067&>(message));
+        }
+    };
+    KYNBaseRenderComponent& renderer = Renderer(3, {.componentID = 100});
+    NiNodePtr model = Load("block.glb");
+    renderer.OnGfxLoaded(model);
+    EXPECT_TRUE(renderer.HasFlashTextures());
+    ASSERT_EQ(textures.size(), 2u);
+    std::vector<std::string> seen;
+    for (const UIMsg14067& texture : textures)
+    {
+        EXPECT_EQ(texture.textureNode, model);
+        EXPECT_EQ(texture.objectID, 3u);
+        seen.push_back(texture.nodeName + " " + texture.movieName + " " + texture.elementName + " " +
+                       (texture.interactive ? "interactive" : "shown") +
+                       (texture.animated ? " animated" : ""));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Panel ui/screens/panel buttons interactive",
+                                              "Screen ui/screens/news news shown animated"}));
+    // An interactive texture makes the object pickable in the Flash list.
+    EXPECT_TRUE(renderer.IsPickable());
+
+    KYNBaseRenderComponent& plain = Renderer(4, {.componentID = 101});
+    plain.OnGfxLoaded(Load("block.glb"));
+    EXPECT_FALSE(plain.HasFlashTextures());
+
+    ui.received.clear();
+    for (KYNOBJID gone : {KYNOBJID{3}, KYNOBJID{4}})
+    {
+        DeleteObjectMsg deletion;
+        deletion.objectID = gone;
+        iface.iSendMessage(&deletion);
+    }
+    EXPECT_EQ(ui.Count(UIMsg14136::kID), 1u);
 }
 } // namespace

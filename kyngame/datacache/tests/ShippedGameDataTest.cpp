@@ -100,6 +100,25 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
     }
 }
 
+TEST_F(ShippedGameDataTest, EveryRenderRowsShaderHasItsMapShadersValue)
+{
+    // A shader id without a mapShaders row keeps its object's model out of the render pipe.
+    TMapMappedObjects rows;
+    ASSERT_TRUE(service.GetObjects(u"RenderComponent", u"id", KYNDataCacheService::kNoKey, false, rows));
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [key, render] : rows)
+    {
+        int32_t id = -1, shader = -1;
+        ASSERT_TRUE(GetDBValueInt32(render.get(), u"RenderComponent", u"id", id));
+        ASSERT_TRUE(GetDBValueInt32(render.get(), u"RenderComponent", u"shader_id", shader)) << id;
+        const TMapTableColumns* mapped = nullptr;
+        ASSERT_TRUE(service.GetFirstObject(u"mapShaders", u"id", false, shader, mapped)) << id;
+        int32_t type = -1;
+        EXPECT_TRUE(mapped != nullptr && GetDBValueInt32(mapped, u"mapShaders", u"gameValue", type)) << id;
+        EXPECT_GE(type, 0) << id;
+    }
+}
+
 TEST_F(ShippedGameDataTest, ASkillAMissionLootAnEmoteAndAProperty)
 {
     struct Case
