@@ -12,6 +12,7 @@
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "database/KYNDBXMLFile.h"
 #include "platform/engine/NiAmbientLight.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiScreenElements.h"
@@ -77,6 +78,33 @@ TEST_F(RenderManagerTest, MapShadersDecidesTheOrderOfTheKinds)
     RenderManager& bare = Make();
     EXPECT_EQ(Order(bare), (std::vector<std::pair<std::string, int32_t>>{{"shader_terrain", 1},
                                                                          {"Gray Bubble Finisher", 71}}));
+}
+
+TEST_F(RenderManagerTest, TheSampleGameDataOrdersEveryDrawnKindOnce)
+{
+    KYNDBXMLFile file(KYN_SAMPLE_GAME_DATA);
+    ASSERT_TRUE(file.IsReady());
+    TMapMappedObjects rows;
+    file.Query(rows, {{u"mapShaders", 0}}, {}, nullptr, 0);
+    gameObjects.fileRows = rows;
+    RenderManager& manager = Make();
+    std::map<int32_t, int> seen;
+    std::vector<int32_t> kinds;
+    for (const RenderManager::ShaderOrderEntry& entry : manager.GetShaderOrder())
+    {
+        ++seen[entry.kindIndex];
+        kinds.push_back(entry.kindIndex);
+    }
+    // Every kind 1 to 96 but the technique-only 40 to 47, once; the gray bubble twice, its own row first.
+    for (int32_t kind = 1; kind < ShaderManager::kKindCount; ++kind)
+        EXPECT_EQ(seen[kind], kind >= 40 && kind <= 47 ? 0 : kind == 71 ? 2 : 1) << kind;
+    ASSERT_GE(manager.GetShaderOrder().size(), 2u);
+    EXPECT_EQ(manager.GetShaderOrder().back().label, "Gray Bubble Finisher");
+    EXPECT_EQ(manager.GetShaderOrder()[manager.GetShaderOrder().size() - 2].label, "Gray Bubble");
+    // The opaque world kinds come first.
+    EXPECT_EQ(kinds.front(), 2);
+    EXPECT_LT(std::find(kinds.begin(), kinds.end(), 38) - kinds.begin(),
+              std::find(kinds.begin(), kinds.end(), 55) - kinds.begin());
 }
 
 TEST_F(RenderManagerTest, AFrameDrawsItsPassesInOrderWithTheSkyDomeNeverFogged)

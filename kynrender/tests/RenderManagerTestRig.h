@@ -42,6 +42,11 @@ public:
             if (game.messageID == GetDataCacheObjects::kID && tableExists)
             {
                 auto& query = static_cast<GetDataCacheObjects&>(game);
+                if (fileRows)
+                {
+                    query.objects = *fileRows;
+                    return true;
+                }
                 int32_t id = 0;
                 for (const MapShadersRow& row : rows)
                 {
@@ -124,6 +129,8 @@ public:
     std::vector<uint32_t> received;
     bool tableExists = true;
     std::vector<MapShadersRow> rows;
+    // Rows read from a game-data file, answered in place of the rows above.
+    std::optional<TMapMappedObjects> fileRows;
     std::vector<std::pair<KYNOBJID, bool>> applied;
     LevelGetLightEnvDataMsg environment;
     LevelMsg7144 extraLights;
