@@ -22,9 +22,12 @@
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiTimeController.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace
@@ -413,5 +416,56 @@ TEST_F(RenderModelTest, FlashTexturesOfTheRowAreDrawnAndDroppedWithTheComponent)
         iface.iSendMessage(&deletion);
     }
     EXPECT_EQ(ui.Count(UIMsg14136::kID), 1u);
+}
+TEST_F(RenderModelTest, AnimatedPartsMakeTheModelUpdatableAndMovingNodesKeepItFromBeingStatic)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(NiNode& model)> animate;
+        bool animated;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"nothing animated", [](NiNode&) {}, false, false},
+        {"a moving node",
+         [](NiNode& model) {
+             model.GetObjectByName("Block")->AddController(new NiTimeController(NiTimeController::TRANSFORM));
+         },
+         true, true},
+        {"a material colour",
+         [](NiNode& model)
+         {
+             Block(&model)
+                 ->GetProperty(NiProperty::MATERIAL)
+                 ->AddController(new NiTimeController(NiTimeController::MATERIAL_COLOR));
+         },
+         true, false},
+        {"a scrolling texture",
+         [](NiNode& model)
+         {
+             NiTexturingPropertyPtr texturing = new NiTexturingProperty;
+             texturing->AddController(new NiTimeController(NiTimeController::TEXTURE_TRANSFORM));
+             Block(&model)->AttachProperty(texturing);
+         },
+         true, false},
+        {"a controller of another kind",
+         [](NiNode& model)
+         { model.GetObjectByName("Block")->AddController(new NiTimeController(NiTimeController::OTHER)); },
+         false, false},
+    };
+    KYNOBJID id = 1;
+    for (const Case& c : cases)
+    {
+        KYNBaseRenderComponent& renderer = Renderer(id++, {.componentID = 100});
+        NiNodePtr model = Load("block.glb");
+        c.animate(*model);
+        renderer.OnGfxLoaded(model);
+        EXPECT_EQ(renderer.IsUpdatable(), c.animated) << c.what;
+        const ShaderObjectData* record = ShaderObjectData::Get(model);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ((record->m_usObjectFlags & ShaderObjectData::kAnimated) != 0, c.animated) << c.what;
+        EXPECT_EQ(record->m_bStatic, !c.moving) << c.what;
+    }
 }
 } // namespace

@@ -4,21 +4,74 @@
 #include "kynrender/RenderAddObjectMsg.h"
 
 #include "gamemessages/AddedtoWorld.h"
+#include "gamemessages/AreGfxLoaded.h"
+#include "gamemessages/AttachFadeEffect.h"
+#include "gamemessages/AttachGrayscaleEffect.h"
+#include "gamemessages/AttachObject.h"
 #include "gamemessages/AttachRenderEffect.h"
+#include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/ChildRenderComponentReady.h"
+#include "gamemessages/DetachObject.h"
+#include "gamemessages/DetachRenderEffect.h"
+#include "gamemessages/Die.h"
+#include "gamemessages/DisableHighlight.h"
+#include "gamemessages/DisplayChatBubble.h"
+#include "gamemessages/EnableHighlight.h"
+#include "gamemessages/FlushCachedGraphics.h"
+#include "gamemessages/GetColor.h"
+#include "gamemessages/GetIconAboveHead.h"
+#include "gamemessages/GetIconAboveHeadState.h"
+#include "gamemessages/GetNiBound.h"
 #include "gamemessages/GetNode.h"
+#include "gamemessages/GetObjectIsInRenderPipe.h"
 #include "gamemessages/GetObjectReportInfo.h"
+#include "gamemessages/GetObjectScale.h"
+#include "gamemessages/GetOffscreen.h"
+#include "gamemessages/GetPickType.h"
+#include "gamemessages/GetPrefersFade.h"
+#include "gamemessages/GetPropertyBudgetInfo.h"
+#include "gamemessages/GetRenderEnvironment.h"
+#include "gamemessages/GetShaderID.h"
+#include "gamemessages/GetSubNode.h"
+#include "gamemessages/GetSubNodePosition.h"
+#include "gamemessages/GetTransparency.h"
+#include "gamemessages/GetVisible.h"
+#include "gamemessages/IsInLocalCharProximty.h"
+#include "gamemessages/LockNodeRotation.h"
 #include "gamemessages/NIFLoaded.h"
+#include "gamemessages/NotifyAppearanceChangedMsg.h"
+#include "gamemessages/PCreateEffectFinished.h"
+#include "gamemessages/PhysicsComponentReady.h"
+#include "gamemessages/PlayEmbeddedEffectOnAllClientsNearObject.h"
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
+#include "gamemessages/ReRenderNameBillboard.h"
 #include "gamemessages/RefreshRenderAsset.h"
+#include "gamemessages/RemoveExtraGfxFromPipe.h"
 #include "gamemessages/RenderComponentReady.h"
+#include "gamemessages/RequestPickTypeUpdate.h"
+#include "gamemessages/RotateSubNode.h"
+#include "gamemessages/SetAttached.h"
+#include "gamemessages/SetColor.h"
+#include "gamemessages/SetFaction.h"
+#include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetNameBillboardState.h"
 #include "gamemessages/SetObjectRender.h"
+#include "gamemessages/SetObjectScale.h"
+#include "gamemessages/SetPhysicsMotionState.h"
+#include "gamemessages/SetPickType.h"
 #include "gamemessages/SetPosition.h"
+#include "gamemessages/SetRegistrationForUIUpdate.h"
+#include "gamemessages/SetRotation.h"
+#include "gamemessages/SetTransparency.h"
+#include "gamemessages/SetUpdatable.h"
 #include "gamemessages/SetVisible.h"
+#include "gamemessages/ShaderRenderMsgApplied.h"
 #include "gamemessages/ShowBillboardInteractIcon.h"
+#include "gamemessages/SmashableStateChanged.h"
 #include "gamemessages/TimedScaleFinished.h"
+#include "gamemessages/Update2DPosit.h"
 
 #include <optional>
 
@@ -159,13 +212,71 @@ TEST_F(RenderStartupTest, AModelWithoutAShaderRowIsNeverPostedThoughItCountsAsIn
 
 TEST_F(RenderStartupTest, EachPhaseRegistersItsListWithTheEditorOnAndOff)
 {
-    const std::vector<int32_t> withoutModel = {NIFLoaded::kID,  SetObjectRender::kID,
-                                               GetNode::kID,    RefreshRenderAsset::kID,
-                                               SetVisible::kID, AttachRenderEffect::kID};
+    // The lists in their order of registration.
+    const std::vector<int32_t> withoutModel = {NIFLoaded::kID,
+                                               SetObjectRender::kID,
+                                               AreGfxLoaded::kID,
+                                               GetObjectIsInRenderPipe::kID,
+                                               GetOffscreen::kID,
+                                               GetNode::kID,
+                                               SetUpdatable::kID,
+                                               GetShaderID::kID,
+                                               SetTransparency::kID,
+                                               GetTransparency::kID,
+                                               SetPickType::kID,
+                                               GetPickType::kID,
+                                               SetIconAboveHead::kID,
+                                               GetIconAboveHeadState::kID,
+                                               GetIconAboveHead::kID,
+                                               Die::kID,
+                                               PlayEmbeddedEffectOnAllClientsNearObject::kID,
+                                               GetRenderEnvironment::kID,
+                                               GetPrefersFade::kID,
+                                               SetVisible::kID,
+                                               GetVisible::kID,
+                                               EnableHighlight::kID,
+                                               DisableHighlight::kID,
+                                               DisplayChatBubble::kID,
+                                               Update2DPosit::kID,
+                                               FlushCachedGraphics::kID,
+                                               SetPhysicsMotionState::kID,
+                                               PhysicsComponentReady::kID,
+                                               LockNodeRotation::kID,
+                                               SetAttached::kID,
+                                               AttachRenderEffect::kID,
+                                               DetachRenderEffect::kID,
+                                               RotateSubNode::kID,
+                                               RequestPickTypeUpdate::kID,
+                                               RefreshRenderAsset::kID,
+                                               ChangeObjectWorldState::kID,
+                                               GetPropertyBudgetInfo::kID};
     const std::vector<int32_t> outsideEditor = {AddedtoWorld::kID, ChildRenderComponentReady::kID,
                                                 TimedScaleFinished::kID};
-    const std::vector<int32_t> withModel = {SetPosition::kID, ShowBillboardInteractIcon::kID,
-                                            ShaderRenderMsgApplied::kID, GetObjectReportInfo::kID};
+    const std::vector<int32_t> withModel = {SetPosition::kID,
+                                            SetRotation::kID,
+                                            SetObjectScale::kID,
+                                            GetObjectScale::kID,
+                                            GetNiBound::kID,
+                                            SetColor::kID,
+                                            GetColor::kID,
+                                            PCreateEffectFinished::kID,
+                                            NotifyAppearanceChangedMsg::kID,
+                                            SetRegistrationForUIUpdate::kID,
+                                            GetSubNodePosition::kID,
+                                            AttachGrayscaleEffect::kID,
+                                            AttachFadeEffect::kID,
+                                            GetSubNode::kID,
+                                            AttachObject::kID,
+                                            DetachObject::kID,
+                                            ReRenderNameBillboard::kID,
+                                            RemoveExtraGfxFromPipe::kID,
+                                            IsInLocalCharProximty::kID,
+                                            ShaderRenderMsgApplied::kID,
+                                            SetFaction::kID,
+                                            SmashableStateChanged::kID,
+                                            SetNameBillboardState::kID,
+                                            ShowBillboardInteractIcon::kID,
+                                            GetObjectReportInfo::kID};
     const std::vector<int32_t> insideEditor = {QMAttributesPush::kID, QMAttributesPull::kID,
                                                QMControlsPull::kID};
     for (bool editor : {false, true})
