@@ -1,6 +1,7 @@
 // The render manager's frame (update, preparation of every kind, the scene's passes with their state changes
 // and sorts) of a populated scene on the recording backend, against drawing the same geometry straight to the
 // renderer one by one; printed as a ratio after the table.
+#include "BenchScenes.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderManager.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
@@ -21,11 +22,12 @@
 
 namespace
 {
+using BenchScenes::kKinds;
+using BenchScenes::MakePiece;
+
 constexpr int kRoots = 2000;
 constexpr int kPiecesPerRoot = 4;
 constexpr int kFixedFunctionNodes = 200;
-// Opaque, alpha-tested and blended kinds of the table without textures of their own.
-constexpr int32_t kKinds[] = {2, 3, 8, 10, 11, 13, 32, 33, 34, 35, 36, 37, 38, 39, 55, 56, 57, 58, 59, 68};
 
 // The game objects as far as the render manager asks them: the drawing order of the kinds above.
 class OrderAnswer : public KYNMainInterface
@@ -58,16 +60,6 @@ public:
     int32_t GetInterfaceID() override { return KYN_INTERFACE_GAMEOBJ; }
     void ReloadFromDataCache(int64_t, int32_t) override {}
 };
-
-NiTriShapePtr MakePiece(float x, float y, float z)
-{
-    const NiPoint3 verts[4] = {{0, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}};
-    const NiPoint3 normals[4] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
-    const unsigned short tris[6] = {0, 2, 1, 0, 3, 2};
-    NiTriShapePtr piece = new NiTriShape(new NiTriShapeData(4, verts, normals, nullptr, nullptr, 0, 2, tris));
-    piece->SetTranslate(x, y, z);
-    return piece;
-}
 
 NiNodePtr MakeRoot(int i)
 {

@@ -1,6 +1,7 @@
 // A frame of the shader kinds against a flat cull and sort of the same geometry, and a warm start of the
 // effect library against reading the file times it compares. Each measured case reports its time as a ratio
 // against its reference ("ratio"), which runs first.
+#include "BenchScenes.h"
 #include "kynrender/KVCuller.h"
 #include "kynrender/ShaderManager.h"
 
@@ -22,24 +23,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
+using BenchScenes::kKinds;
+using BenchScenes::MakePiece;
+
 constexpr int kRoots = 5000;
 constexpr int kPiecesPerRoot = 4;
-// Twenty kinds of the table without textures of their own: opaque, alpha-tested and blended ones.
-constexpr int32_t kKinds[20] = {2, 3, 8, 10, 11, 13, 32, 33, 34, 35, 36, 37, 38, 39, 55, 56, 57, 58, 59, 68};
 
 // Seconds per iteration of the reference cases, by name.
 double g_flatSeconds = 0.0;
 double g_statSeconds = 0.0;
-
-NiTriShapePtr MakePiece(float x, float y, float z)
-{
-    const NiPoint3 verts[4] = {{0, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}};
-    const NiPoint3 normals[4] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
-    const unsigned short tris[6] = {0, 2, 1, 0, 3, 2};
-    NiTriShapePtr piece = new NiTriShape(new NiTriShapeData(4, verts, normals, nullptr, nullptr, 0, 2, tris));
-    piece->SetTranslate(x, y, z);
-    return piece;
-}
 
 // 5,000 roots of four pieces each, spread in front of the camera out to 600 units so that every level of
 // detail is used and about a tenth lies outside the view.
