@@ -299,28 +299,22 @@ bool KYNBaseRenderComponent::LoadConfigData(const KynNameValue& configData)
 
 void KYNBaseRenderComponent::MapShaderIDToMsgID()
 {
-    KYNMsg5001 row;
-    row.tableName = u"mapShaders";
-    row.key = mShaderID;
-    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
-    if (row.row == nullptr)
+    const TMapTableColumns* row = GameDataRow(mTable, u"mapShaders", mShaderID);
+    if (row == nullptr)
     {
         mMappedShaderValue = -1;
         return;
     }
     mMappedShaderValue = kBrickShaderValue;
-    GetDBValueInt32(row.row, u"mapShaders", u"gameValue", mMappedShaderValue);
+    GetDBValueInt32(row, u"mapShaders", u"gameValue", mMappedShaderValue);
 }
 
 bool KYNBaseRenderComponent::LoadDataFromTemplate(bool)
 {
     constexpr const char16_t* kTable = u"RenderComponent";
-    KYNMsg5001 query;
-    query.tableName = kTable;
-    query.key = GetComponentID();
-    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
+    const TMapTableColumns* row = GameDataRow(mTable, kTable, GetComponentID());
     mShaderID = 0;
-    if (const TMapTableColumns* row = query.row)
+    if (row != nullptr)
     {
         GetDBValueInt32(row, kTable, u"shader_id", mShaderID);
         GetDBValueWString(row, kTable, u"footstepType", mFootstepType);
@@ -854,16 +848,13 @@ int32_t KYNBaseRenderComponent::MultishaderTag(const std::string& name)
 
 int32_t KYNBaseRenderComponent::MultishaderPieceShaderType(const std::string& name) const
 {
-    KYNMsg5001 row;
-    row.tableName = u"mapShaders";
-    row.key = MultishaderTag(name);
-    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
-    if (row.row == nullptr)
+    const TMapTableColumns* row = GameDataRow(mTable, u"mapShaders", MultishaderTag(name));
+    if (row == nullptr)
     {
         return kBrickShaderValue;
     }
     int32_t type = -1;
-    GetDBValueInt32(row.row, u"mapShaders", u"gameValue", type);
+    GetDBValueInt32(row, u"mapShaders", u"gameValue", type);
     if (type < 3 || type > 96)
     {
         GetKynLogger().LogF(3, kMalformedMultishader, StringToWString(name).c_str());

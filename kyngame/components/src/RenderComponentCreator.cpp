@@ -14,15 +14,6 @@
 
 namespace
 {
-const TMapTableColumns* Row(KYNInterfaceTable* table, const char16_t* tableName, int32_t key)
-{
-    KYNMsg5001 row;
-    row.tableName = tableName;
-    row.key = key;
-    TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
-    return row.row;
-}
-
 std::unique_ptr<KYNComponent> CreateRenderComponent(const ObjectComponentRegistry::Context& context,
                                                     KYNInterfaceTable* table)
 {
@@ -31,13 +22,14 @@ std::unique_ptr<KYNComponent> CreateRenderComponent(const ObjectComponentRegistr
     // Blocking volumes and objects switched off for drawing collide and trigger but are never seen; the
     // template's own name counts, not the translated one the object shows.
     std::u16string templateName;
-    GetDBValueWString(Row(table, u"Objects", object.GetTemplateID()), u"Objects", u"name", templateName);
+    GetDBValueWString(GameDataRow(table, u"Objects", object.GetTemplateID()), u"Objects", u"name",
+                      templateName);
     if (configData.HasKey(u"renderDisabled") || templateName == u"BlockingVolume")
     {
         return nullptr;
     }
     std::u16string renderAsset;
-    GetDBValueWString(Row(table, u"RenderComponent", context.componentID), u"RenderComponent",
+    GetDBValueWString(GameDataRow(table, u"RenderComponent", context.componentID), u"RenderComponent",
                       u"render_asset", renderAsset);
     const std::string model =
         RenderComponentCreator::ModelName(renderAsset, configData.GetWString(u"nif_name"));

@@ -132,6 +132,9 @@ TEST_F(RenderStartupTest, TemplateRowsAndConfigurationGiveTheStartingValues)
          true,
          false},
         {"no mapShaders row", 102, nullptr, {}, 77, -1, 1.0f, true, false, 0.0f, false, false},
+        // Neither id is a table's first row.
+        {"shader id -1", 108, nullptr, {}, -1, -1, 1.0f, true, false, 0.0f, false, false},
+        {"component id -1", -1, nullptr, {}, 0, 1, 0.1f, true, true, 0.0f, false, true},
         {"the object casts none",
          100,
          [](KynNameValue& c) { c.SetBool(u"hasShadow", false); },
@@ -186,8 +189,12 @@ TEST_F(RenderStartupTest, TemplateRowsAndConfigurationGiveTheStartingValues)
         EXPECT_EQ(level4, c.missingRowLogged ? 1u : 0u) << c.what;
         if (c.missingRowLogged)
         {
-            EXPECT_TRUE(LogCapture::Get().Contains(
-                u"Object ZIM -1 couldn't find (base) RenderComponent 999 in database\n", 4));
+            const std::string id = std::to_string(c.componentID);
+            EXPECT_TRUE(LogCapture::Get().Contains(u"Object ZIM -1 couldn't find (base) RenderComponent " +
+                                                       std::u16string(id.begin(), id.end()) +
+                                                       u" in database\n",
+                                                   4))
+                << c.what;
         }
         for (const auto& entry : c.settingsSet)
         {
