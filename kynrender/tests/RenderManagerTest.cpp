@@ -454,3 +454,56 @@ TEST_F(RenderManagerTest, ReleaseAllEmptiesTheListsAndKeepsTheOrder)
     manager.Update(0.016f, true);
     EXPECT_TRUE(manager.GetVisibleRoots(38)->empty());
 }
+
+TEST_F(RenderManagerTest, RenderModesReachTheirSwitches)
+{
+    RenderManager& manager = Make();
+    ShaderManager& shaders = *ShaderManager::Get();
+    ShaderCommon& plain = *shaders.GetKind(38);
+    ShaderCommon& terrain = *shaders.GetKind(ShaderManager::kTerrainKind);
+    auto mode = [&](int32_t number, bool value)
+    {
+        RenderMsg10034 message;
+        message.mode = number;
+        message.value = value;
+        EXPECT_FALSE(manager.iSendMessage(&message));
+    };
+    auto fog = [&]
+    {
+        uint32_t value = 0;
+        manager.GetBaseStates()->GetRenderState(NiRenderStateGroup::RS_FOGENABLE, value);
+        return value;
+    };
+    const int32_t passes = plain.enabledPasses;
+    mode(1, true);
+    EXPECT_TRUE(terrain.wireframe);
+    EXPECT_FALSE(plain.wireframe);
+    mode(3, true);
+    EXPECT_TRUE(plain.wireframe);
+    mode(4, false);
+    EXPECT_FALSE(plain.wireframe);
+    mode(5, true);
+    EXPECT_EQ(fog(), 0u);
+    mode(5, false);
+    EXPECT_EQ(fog(), 1u);
+    // 8, 9 and 10 switch passes 1, 2 and 16 off with true and on with false; 11 puts every kind's back.
+    mode(8, true);
+    mode(9, true);
+    mode(10, true);
+    EXPECT_EQ(plain.enabledPasses, passes & ~(1 | 2 | 16));
+    mode(9, false);
+    EXPECT_EQ(plain.enabledPasses, (passes & ~(1 | 16)) | 2);
+    mode(11, false);
+    EXPECT_EQ(plain.enabledPasses, plain.supportedPasses);
+    mode(12, true);
+    EXPECT_TRUE(manager.GetOverdrawDisplay());
+    EXPECT_NE(ShaderManager::GetSharedOverdrawProperty(), nullptr);
+    mode(12, false);
+    EXPECT_FALSE(manager.GetOverdrawDisplay());
+    EXPECT_EQ(ShaderManager::GetSharedOverdrawProperty(), nullptr);
+    // The others change nothing here.
+    for (int32_t other : {0, 2, 6, 7, 13, -1})
+        mode(other, true);
+    EXPECT_EQ(fog(), 1u);
+    EXPECT_FALSE(manager.GetOverdrawDisplay());
+}
