@@ -11,6 +11,7 @@
 #include "kynrender/ShaderObjectData.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiGeometry.h"
+#include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiModelLoader.h"
 
 #include <algorithm>
@@ -128,6 +129,32 @@ TEST_F(RenderPipeProtocolTest, AFourPieceModelIsInThePipeAtItsFourthConfirmation
     EXPECT_EQ(render.Posted<RenderMsg10010>().size(), 4u);
     EXPECT_TRUE(render.Posted<RenderAddObjectMsg>().empty());
     EXPECT_EQ(renderer.GetPiecesSubmitted(), 4);
+}
+
+TEST_F(RenderPipeProtocolTest, ALevelOfDetailIsOnePieceAndAnUnnamedOneIsNoname)
+{
+    KYNBaseRenderComponent& renderer = Renderer(1, {.componentID = 103});
+    NiNodePtr model = new NiNode;
+    model->SetName("mesh/tree.nif");
+    NiNodePtr branch = new NiNode;
+    model->AttachChild(branch);
+    NiLODNodePtr unnamed = new NiLODNode;
+    NiLODNodePtr named = new NiLODNode;
+    named->SetName("S11_leaves");
+    named->AttachChild(new NiNode);
+    branch->AttachChild(unnamed);
+    branch->AttachChild(named);
+    renderer.OnGfxLoaded(model);
+    ASSERT_EQ(renderer.GetNodeList().size(), 2u);
+    EXPECT_EQ(renderer.GetNodeList()[0]->GetName(), "noname (tree.nif)");
+    EXPECT_EQ(renderer.GetNodeList()[1]->GetName(), "S11_leaves (tree.nif)");
+    EXPECT_EQ(branch->GetAt(0), renderer.GetNodeList()[0]);
+    EXPECT_EQ(branch->GetAt(1), renderer.GetNodeList()[1]);
+    EXPECT_EQ(renderer.GetNodeList()[1]->GetAt(0), named);
+    // A piece whose first child has no name is not submitted.
+    ASSERT_EQ(render.Posted<RenderAddObjectMsg>().size(), 1u);
+    EXPECT_EQ(render.Posted<RenderAddObjectMsg>()[0]->node, renderer.GetNodeList()[1]);
+    EXPECT_EQ(render.Posted<RenderAddObjectMsg>()[0]->shaderType, 11);
 }
 
 TEST_F(RenderPipeProtocolTest, MultishaderTagsAndMalformedNames)
