@@ -25,12 +25,17 @@ uniform mat4 uProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
+out float vDepth;
+out float vRange;
 void main()
 {
+    vec4 kEye = uView * uWorld * vec4(aPos, 1.0);
     vNormal = mat3(uWorld) * aNormal;
     vColor = aColor;
     vUV = aUV;
-    gl_Position = uProj * uView * uWorld * vec4(aPos, 1.0);
+    vDepth = -kEye.z;
+    vRange = length(kEye.xyz);
+    gl_Position = uProj * kEye;
 }
 end
 program LitFS fragment
@@ -38,6 +43,21 @@ program LitFS fragment
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
+in float vDepth;
+in float vRange;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
 uniform sampler2D uTexture;
 uniform int uHasTexture;
 uniform vec4 uMaterial;
@@ -82,7 +102,7 @@ void main()
     {
         discard;
     }
-    oColor = kColor;
+    oColor = Fogged(kColor);
 }
 end
 program LitColorFS fragment
@@ -90,6 +110,21 @@ program LitColorFS fragment
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
+in float vDepth;
+in float vRange;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
 uniform vec4 uMaterial;
 uniform int uLightCount;
 uniform vec3 uAmbient;
@@ -109,7 +144,7 @@ void main()
         }
         kColor.rgb *= kLight;
     }
-    oColor = kColor;
+    oColor = Fogged(kColor);
 }
 end
 program UnlitFS fragment
@@ -117,6 +152,21 @@ program UnlitFS fragment
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
+in float vDepth;
+in float vRange;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
 uniform sampler2D uTexture;
 uniform int uHasTexture;
 uniform vec4 uMaterial;
@@ -147,7 +197,7 @@ void main()
     {
         discard;
     }
-    oColor = kColor;
+    oColor = Fogged(kColor);
 }
 end
 program ColorFS fragment
@@ -155,7 +205,22 @@ program ColorFS fragment
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
+in float vDepth;
+in float vRange;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
 uniform vec4 uMaterial;
 out vec4 oColor;
-void main() { oColor = vColor * uMaterial; }
+void main() { oColor = Fogged(vColor * uMaterial); }
 end

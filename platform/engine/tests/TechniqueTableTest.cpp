@@ -188,3 +188,48 @@ TEST_F(GeneratedTechniques, EveryProgramBuildsUnderGL)
     const uint8_t* pCentre = &kPixels[(8 * 16 + 8) * 4];
     EXPECT_GT(pCentre[0] + pCentre[1] + pCentre[2], 0) << "the squares drew nothing";
 }
+
+TEST_F(GeneratedTechniques, DeviceFogReachesEveryFragmentProgram)
+{
+    std::unique_ptr<NiGLBackend> pkBackend = NiGLBackend::CreateOffscreen(16, 16);
+    ASSERT_NE(pkBackend, nullptr) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
+    NiRenderer& r = *pkRenderer;
+    r.SetShaderLibrary(&m_kLibrary);
+    NiCameraPtr spCamera = TestShapes::MakeCamera(0.5f, 10.0f);
+    // One technique of each fragment program; the square one unit away is wholly in fog that ends at 0.5.
+    const char* apcTechniques[] = {
+        "Technique_AlphaAsAlpha_UVScrolling_SimpleV", "Technique_Basic_Lighting_VertColor_NoTexture",
+        "Technique_AlphaAsAlpha_NoLighting", "Technique_Basic_Material_NoLighting_NoTexture"};
+    using G = NiRenderStateGroup;
+    NiRenderStateGroupPtr spFog = new G;
+    spFog->SetRenderState(G::RS_FOGVERTEXMODE, G::FOG_LINEAR);
+    spFog->SetRenderState(G::RS_FOGCOLOR, 0xFF0000FFu);
+    spFog->SetRenderState(G::RS_FOGSTART, G::FloatBits(0.0f));
+    spFog->SetRenderState(G::RS_FOGEND, G::FloatBits(0.5f));
+    for (const char* pcTechnique : apcTechniques)
+    {
+        for (unsigned int uiFog : {1u, 0u})
+        {
+            NiTriShapePtr spSquare = TestShapes::MakeSquare("square", 2.0f);
+            spSquare->SetTranslate(1, 0, 0);
+            spSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(pcTechnique));
+            spSquare->UpdateProperties();
+            spSquare->Update(0.0f);
+            spFog->SetRenderState(G::RS_FOGENABLE, uiFog);
+            ASSERT_TRUE(r.BeginFrame());
+            r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+            r.SetCameraData(spCamera);
+            r.ApplyRenderStateGroup(spFog);
+            r.RenderImmediate(spSquare);
+            r.EndFrame();
+            std::vector<uint8_t> kPixels;
+            ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+            r.DisplayFrame();
+            const uint8_t* p = &kPixels[(8 * 16 + 8) * 4];
+            const bool bBlue = p[0] == 0 && p[1] == 0 && p[2] == 255;
+            EXPECT_EQ(bBlue, uiFog == 1) << pcTechnique << " fog " << uiFog << ": " << int(p[0]) << " "
+                                         << int(p[1]) << " " << int(p[2]);
+        }
+    }
+}
