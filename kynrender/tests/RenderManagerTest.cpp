@@ -162,6 +162,13 @@ TEST_F(RenderManagerTest, AFrameDrawsItsPassesInOrderWithTheSkyDomeNeverFogged)
     addFixed("ffGlass", 0.5f);
     addFixed("ffPlain", std::nullopt);
     addFixed("ffEdge", 0.9999f);
+    // The culled bit of a fixed-function node with a render record tells whether its cull found anything.
+    addFixed("ffBehind", std::nullopt);
+    keep.back()->SetTranslate(-20, 0, 0);
+    keep.back()->Update(0.0f);
+    ShaderObjectData* behind = GetOrCreateShaderObjectData(keep.back());
+    behind->SetCulledThisFrame(true);
+    ShaderObjectData* plain = GetOrCreateShaderObjectData(keep[keep.size() - 3]);
 
     auto frame = [&]
     {
@@ -179,6 +186,8 @@ TEST_F(RenderManagerTest, AFrameDrawsItsPassesInOrderWithTheSkyDomeNeverFogged)
                                        {"forced8", false},  {"blended", true}, {"ffGlass", true},
                                        {"clouds", true},    {"quad", true}};
     EXPECT_EQ(frame(), fogged);
+    EXPECT_TRUE(plain->GetCulledThisFrame());
+    EXPECT_FALSE(behind->GetCulledThisFrame());
 
     // With fog switched off by render mode 5 or by the fog message no pass is fogged, after the sky dome too.
     std::vector<Drawn> clear = fogged;
@@ -208,6 +217,7 @@ TEST_F(RenderManagerTest, AFrameDrawsItsPassesInOrderWithTheSkyDomeNeverFogged)
                                       {"forced8", false}, {"clouds", true},    {"quad", true}};
     EXPECT_EQ(frame(), fewer);
     EXPECT_TRUE(manager.GetVisibleRoots(55)->empty());
+    EXPECT_EQ(manager.GetVisibleRoots(0)->size(), 1u);
 
     // Without a camera the scene draws nothing.
     manager.SetCamera(nullptr);
