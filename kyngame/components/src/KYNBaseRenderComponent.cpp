@@ -159,16 +159,13 @@ void ForEachGeometry(NiNode* node, const std::function<void(NiGeometry&)>& visit
 // The model's own levels of detail stay where they are.
 void FreezeLevelsOfDetail(NiNode* node)
 {
+    if (auto* lod = NiDynamicCast<NiLODNode>(node))
+    {
+        lod->SetLODActive(false);
+    }
     for (unsigned int i = 0; node != nullptr && i < node->GetArrayCount(); ++i)
     {
-        if (auto* inner = NiDynamicCast<NiNode>(node->GetAt(i)))
-        {
-            if (auto* lod = NiDynamicCast<NiLODNode>(inner))
-            {
-                lod->SetLODActive(false);
-            }
-            FreezeLevelsOfDetail(inner);
-        }
+        FreezeLevelsOfDetail(NiDynamicCast<NiNode>(node->GetAt(i)));
     }
 }
 
