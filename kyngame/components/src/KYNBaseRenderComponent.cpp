@@ -1241,26 +1241,6 @@ void KYNBaseRenderComponent::Shutdown()
     KYNComponent::Shutdown();
 }
 
-bool KYNBaseRenderComponent::QMAttributesPush(GameMessageBase&)
-{
-    return false;
-}
-
-bool KYNBaseRenderComponent::QMAttributesPull(GameMessageBase&)
-{
-    return false;
-}
-
-bool KYNBaseRenderComponent::QMControlsPull(GameMessageBase&)
-{
-    return false;
-}
-
-bool KYNBaseRenderComponent::msgGetObjectReportInfo(GameMessageBase&)
-{
-    return false;
-}
-
 bool KYNBaseRenderComponent::msgAttachRenderEffect(GameMessageBase& message)
 {
     DoAttachEffect(static_cast<AttachRenderEffect&>(message));
@@ -1284,11 +1264,6 @@ bool KYNBaseRenderComponent::msgSetVisible(GameMessageBase& message)
         UpdateVisibility();
     }
     return true;
-}
-
-bool KYNBaseRenderComponent::IsRenderVisible() const
-{
-    return !mManuallyHidden && !mGhostHidden && !mCullingHidden && !mInInventory;
 }
 
 int32_t KYNBaseRenderComponent::GetObjectPickListType()
@@ -1465,23 +1440,6 @@ bool KYNBaseRenderComponent::msgShaderRenderMsgApplied(GameMessageBase& message)
         HandleBeingAddedToRenderPipe();
     }
     return true;
-}
-
-void KYNBaseRenderComponent::FadeNode(NiNode* node, float duration, float from, float to, float delay)
-{
-    constexpr float kInstant = 0.000001f;
-    if (mMainNode != nullptr && duration < kInstant)
-    {
-        mMainNode->SetAppCulled(to < kInstant);
-    }
-    auto fade = std::make_unique<RenderNodeEffectMsg>();
-    fade->effectType = 1;
-    fade->node = node;
-    fade->effectTime = duration;
-    fade->fadeStart = from;
-    fade->fadeEnd = to;
-    fade->delayTime = delay;
-    PostToRender(kEffectPriority, std::move(fade));
 }
 
 void KYNBaseRenderComponent::HandleBeingAddedToRenderPipe()
@@ -1680,95 +1638,5 @@ void KYNBaseRenderComponent::UpdateEffects()
     {
         DoDetachEffect(kGlint, false, false);
         mGlintAttached = false;
-    }
-}
-
-void KYNBaseRenderComponent::UpdateVisibility()
-{
-    if (mMainNode == nullptr || GetOwner() == nullptr || !mShaderApplied)
-    {
-        return;
-    }
-    float fadeTime = mFadeInTime;
-    if (mOneShotFadeTime >= 0.0f)
-    {
-        fadeTime = mOneShotFadeTime;
-        mOneShotFadeTime = -1.0f;
-    }
-    if (IsRenderVisible() == mLastVisible)
-    {
-        return;
-    }
-    if (mLastVisible)
-    {
-        FadeOut(fadeTime);
-    }
-    else
-    {
-        FadeIn(fadeTime, 0.0f);
-    }
-    mLastVisible = IsRenderVisible();
-    VisibilityChanged changed;
-    changed.isVisible = mLastVisible;
-    GetOwner()->iSendMessage(changed);
-}
-
-void KYNBaseRenderComponent::FadeIn(float duration, float delay)
-{
-    for (NiNode* node : PipeNodes())
-    {
-        FadeNode(node, duration, 0.0f, mRememberedAlpha, delay);
-    }
-    SetUpImposter();
-}
-
-void KYNBaseRenderComponent::FadeOut(float duration)
-{
-    for (NiNode* node : PipeNodes())
-    {
-        FadeNode(node, duration, mRememberedAlpha, 0.0f, 0.0f);
-    }
-}
-
-void KYNBaseRenderComponent::Run(uint32_t timeMs, float frameTime)
-{
-    constexpr float kVisibilityTick = 0.333f;
-    if (mMainNode == nullptr)
-    {
-        return;
-    }
-    bool changed = false;
-    if ((mFollowsPhysics || mUpdatable) && !mAttached && GetOwner() != nullptr)
-    {
-        GetPosition position;
-        if (GetOwner()->iSendMessage(position) > 0 && !(position.pos == mMainNode->GetTranslate()))
-        {
-            mMainNode->SetTranslate(position.pos);
-            changed = true;
-        }
-        GetRotation rotation;
-        if (GetOwner()->iSendMessage(rotation) > 0)
-        {
-            NiQuaternion current;
-            current.FromRotation(mMainNode->GetRotate());
-            const NiQuaternion answered(rotation.w, rotation.x, rotation.y, rotation.z);
-            if (answered != current)
-            {
-                mMainNode->SetRotate(answered);
-                changed = true;
-            }
-        }
-    }
-    mUpdateAccumulator += frameTime;
-    if (mUpdateAccumulator >= kVisibilityTick)
-    {
-        mUpdateAccumulator -= kVisibilityTick;
-        UpdateVisibility();
-        UpdateEffects();
-    }
-    // The engine stand-in updates every node alike, so only a moved model needs it.
-    if (changed)
-    {
-        mMainNode->Update(static_cast<float>(timeMs) * 0.001f);
     }
 }

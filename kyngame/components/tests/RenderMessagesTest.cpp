@@ -1,29 +1,113 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/KYNMsg5002.h"
+#include "kynrender/RenderMsg10064.h"
+#include "kynrender/RenderNodeEffectMsg.h"
+#include "kynrender/ShaderObjectData.h"
+#include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
+#include "kynui/UIMsg14123.h"
+#include "kynui/UIObjectAppearanceChangedMsg.h"
 
+#include "gamemessages/AreGfxLoaded.h"
+#include "gamemessages/AttachGrayscaleEffect.h"
+#include "gamemessages/AttachObject.h"
+#include "gamemessages/DetachObject.h"
+#include "gamemessages/DisableHighlight.h"
+#include "gamemessages/EnableHighlight.h"
+#include "gamemessages/FlushCachedGraphics.h"
+#include "gamemessages/GetFaction.h"
+#include "gamemessages/GetIconAboveHeadState.h"
+#include "gamemessages/GetNiBound.h"
+#include "gamemessages/GetNode.h"
+#include "gamemessages/GetObjectIsInRenderPipe.h"
+#include "gamemessages/GetObjectScale.h"
+#include "gamemessages/GetOffscreen.h"
+#include "gamemessages/GetPhysicsMotionState.h"
+#include "gamemessages/GetPickType.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetPrefersFade.h"
+#include "gamemessages/GetPropertyBudgetInfo.h"
+#include "gamemessages/GetShaderID.h"
+#include "gamemessages/GetSubNode.h"
+#include "gamemessages/GetSubNodePosition.h"
+#include "gamemessages/GetTransparency.h"
+#include "gamemessages/GetVisible.h"
+#include "gamemessages/GetZIM.h"
+#include "gamemessages/HasComponentType.h"
+#include "gamemessages/IsEnemy.h"
+#include "gamemessages/IsObjectSmashable.h"
+#include "gamemessages/LockNodeRotation.h"
+#include "gamemessages/NotifyAppearanceChangedMsg.h"
+#include "gamemessages/PhysicsComponentReady.h"
+#include "gamemessages/PlayEmbeddedEffectOnAllClientsNearObject.h"
+#include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/RotateSubNode.h"
+#include "gamemessages/SetActiveLocalCharacterID.h"
+#include "gamemessages/SetAttached.h"
+#include "gamemessages/SetFaction.h"
+#include "gamemessages/SetObjectRender.h"
+#include "gamemessages/SetPickType.h"
+#include "gamemessages/SetPosition.h"
+#include "gamemessages/SetRegistrationForUIUpdate.h"
+#include "gamemessages/SetTransparency.h"
 #include "gamemessages/SetVisible.h"
+#include "gamemessages/ShaderRenderMsgApplied.h"
+#include "gamemessages/SmashableStateChanged.h"
+#include "platform/engine/NiTriShape.h"
+#include "platform/engine/NiTriShapeData.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace
 {
+// The owner's other components, as a case scripts them: an answer per message id.
+using OwnerAnswers = std::map<int32_t, std::function<bool(GameMessageBase&)>>;
+
+template <typename Message>
+std::pair<const int32_t, std::function<bool(GameMessageBase&)>>
+OwnerAnswer(std::function<void(Message&)> fill)
+{
+    return {Message::kID, [fill](GameMessageBase& message)
+            {
+                fill(static_cast<Message&>(message));
+                return true;
+            }};
+}
+
 class RenderMessagesTest : public GameObjWorldTest
 {
 public:
-    // A render component on an object of its own with a model of named parts: "wheel0" to "wheel2", a part
-    // named as the printf pattern it could be mistaken for, and "door".
-    KYNBaseRenderComponent& Renderer(KYNOBJID id, bool withModel = true)
+    using GameObjWorldTest::log;
+    using GameObjWorldTest::render;
+    using GameObjWorldTest::resources;
+    using GameObjWorldTest::ui;
+
+    // A render component on an object of its own with a model of named parts ("wheel0" to "wheel2", a part
+    // named as the printf pattern it could be mistaken for, and "door"), its render record drawn in the last
+    // frame; the owner's other components answer as the case scripts them.
+    KYNBaseRenderComponent& Renderer(KYNOBJID id, bool withModel = true, const OwnerAnswers& answers = {})
     {
         auto object = Make(id);
         auto owned = std::make_unique<KYNBaseRenderComponent>(&table);
         KYNBaseRenderComponent& renderer = *owned;
         object->AddComponent(std::move(owned));
         object->StartComponent(&renderer);
+        if (!answers.empty())
+        {
+            TestComponent& others = AddComponent(*object, "owner");
+            for (const auto& [messageID, answer] : answers)
+            {
+                TestGameMessage prototype(0x40, messageID);
+                others.Listen(prototype);
+            }
+            others.onHandle = [answers](TestComponent&, GameMessageBase& message)
+            { return answers.at(message.messageID)(message); };
+        }
         if (withModel)
         {
             model = new NiNode();
@@ -34,6 +118,10 @@ public:
                 part->SetName(name);
                 model->AttachChild(part);
             }
+            auto* record = new ShaderObjectData();
+            record->SetCulledThisFrame(true);
+            model->SetRenderRecord(record);
+            model->Update(0.0f);
             renderer.SetMainNode(model);
         }
         Enter(std::move(object));
@@ -54,6 +142,17 @@ public:
         return names;
     }
 
+    // The effect type and removal of each node effect posted to the render interface.
+    std::vector<std::pair<int32_t, bool>> Effects() const
+    {
+        std::vector<std::pair<int32_t, bool>> effects;
+        for (const RenderNodeEffectMsg* effect : render.Posted<RenderNodeEffectMsg>())
+        {
+            effects.emplace_back(effect->effectType, effect->remove);
+        }
+        return effects;
+    }
+
     NiNodePtr model;
 };
 
@@ -64,54 +163,345 @@ NiMatrix3 QuarterTurn()
     return turn;
 }
 
+template <typename Message>
+std::function<std::unique_ptr<GameMessageBase>()> Msg(std::function<void(Message&)> fill = {})
+{
+    return [fill]
+    {
+        auto message = std::make_unique<Message>();
+        if (fill)
+        {
+            fill(*message);
+        }
+        return message;
+    };
+}
+
 TEST_F(RenderMessagesTest, EachMessageCaseAnswersAsItsRowSays)
 {
+    using Check = std::function<void(RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase&)>;
     struct Case
     {
         const char* what;
-        bool withModel;
         std::function<std::unique_ptr<GameMessageBase>()> make;
-        bool result;
-        std::function<void(RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase&)> check;
+        bool result = true;
+        Check check;
+        bool withModel = true;
+        OwnerAnswers answers;
+        std::function<void(KYNBaseRenderComponent&)> before;
     };
     const auto rotate = [](int32_t count, std::string name)
     {
-        return [count, name]
-        {
-            auto message = std::make_unique<RotateSubNode>();
-            message->numSubNodes = count;
-            message->subNodeName = name;
-            message->rotation = QuarterTurn();
-            return message;
-        };
+        return Msg<RotateSubNode>(
+            [count, name](RotateSubNode& message)
+            {
+                message.numSubNodes = count;
+                message.subNodeName = name;
+                message.rotation = QuarterTurn();
+            });
     };
-    const auto rotated = [](std::set<std::string> names)
+    const auto rotated = [](std::set<std::string> names) -> Check
     {
         return [names](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
         { EXPECT_EQ(test.Rotated(QuarterTurn()), names); };
     };
-    const Case cases[] = {
-        {"RotateSubNode: one node by its name", true, rotate(1, "door"), true, rotated({"door"})},
-        {"RotateSubNode: numbered nodes", true, rotate(3, "wheel%d"), true,
-         rotated({"wheel0", "wheel1", "wheel2"})},
-        {"RotateSubNode: a single pattern is a plain name", true, rotate(1, "wheel%d"), true,
-         rotated({"wheel%d"})},
-        {"RotateSubNode: a hostile name is only a name", true, rotate(1, "%s%n"), true, rotated({"%s%n"})},
-        {"RotateSubNode: a hostile pattern fills nothing but its integer", true, rotate(3, "%s%n%d"), true,
-         rotated({})},
-        {"RotateSubNode: no count rotates the named node", true, rotate(0, "door"), true, rotated({"door"})},
-        {"RotateSubNode: a missing node", true, rotate(2, "axle%d"), true, rotated({})},
-        {"RotateSubNode: without a model", false, rotate(1, "door"), true, nullptr},
+    const auto confirmed = [](KYNBaseRenderComponent& renderer)
+    {
+        ShaderRenderMsgApplied applied;
+        applied.success = true;
+        renderer.iSendMessage(applied);
     };
+    const auto smashable = [](bool yes, bool destructible, bool enemy)
+    {
+        return OwnerAnswers{
+            OwnerAnswer<IsObjectSmashable>([yes](IsObjectSmashable& m) { m.smashable = yes; }),
+            OwnerAnswer<HasComponentType>([destructible](HasComponentType& m)
+                                          { m.bHasComponent = m.iComponent == 1 && destructible; }),
+            OwnerAnswer<IsEnemy>([enemy](IsEnemy& m) { m.enemy = enemy && m.targetsFaction == 4; }),
+        };
+    };
+    const Case cases[] = {
+        {"SetPosition moves the model in the world",
+         Msg<SetPosition>(
+             [](SetPosition& m) {
+                 m.pos = {1, 2, 3};
+             }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         { EXPECT_EQ(test.model->GetWorldTranslate(), NiPoint3(1, 2, 3)); }},
+        {"SetPosition without a model", Msg<SetPosition>(), true, nullptr, false},
+        {"GetObjectScale", Msg<GetObjectScale>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_FLOAT_EQ(static_cast<GetObjectScale&>(m).scale, 1.0f); }},
+        {"EnableHighlight waits for the pipe", Msg<EnableHighlight>(), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             EXPECT_TRUE(test.Effects().empty());
+             EXPECT_EQ(renderer.GetPendingEffectCount(), 1u);
+         }},
+        {"EnableHighlight glows in the message's colour",
+         Msg<EnableHighlight>([](EnableHighlight& m) { m.green = 0.5f; }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         {
+             const auto effects = test.render.Posted<RenderNodeEffectMsg>();
+             ASSERT_EQ(effects.size(), 1u);
+             EXPECT_EQ(effects[0]->effectType, 4);
+             EXPECT_FLOAT_EQ(effects[0]->effectTime, 0.5f);
+             EXPECT_FLOAT_EQ(effects[0]->fadeEnd, 0.6f);
+             EXPECT_EQ(effects[0]->color, NiColorA(1.0f, 0.5f, 0.0f, 1.0f));
+         },
+         true,
+         {},
+         confirmed},
+        {"DisableHighlight",
+         Msg<DisableHighlight>(),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&) {
+             EXPECT_EQ(test.Effects(), (std::vector<std::pair<int32_t, bool>>{{4, true}}));
+         },
+         true,
+         {},
+         confirmed},
+        {"SetVisible with the visibility it has changes nothing",
+         Msg<SetVisible>(
+             [](SetVisible& m)
+             {
+                 m.visible = true;
+                 m.fadeTime = 2.0f;
+             }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             EXPECT_TRUE(test.Effects().empty());
+             // Its fade time is not kept for the next fade.
+             renderer.UpdateVisibility();
+             ASSERT_EQ(test.render.Posted<RenderNodeEffectMsg>().size(), 1u);
+             EXPECT_FLOAT_EQ(test.render.Posted<RenderNodeEffectMsg>()[0]->effectTime, 0.1f);
+         },
+         true,
+         {},
+         confirmed},
+        {"GetVisible", Msg<GetVisible>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_TRUE(static_cast<GetVisible&>(m).visible); }},
+        {"SetObjectRender false before the model keeps it from the pipe",
+         Msg<SetObjectRender>([](SetObjectRender& m) { m.isRendering = false; }), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             EXPECT_FALSE(renderer.IsRenderOnStart());
+             EXPECT_TRUE(test.render.posts.empty());
+         },
+         false},
+        {"GetNode", Msg<GetNode>(), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_EQ(static_cast<GetNode&>(m).rnode, test.model); }},
+        {"AreGfxLoaded before the model arrived", Msg<AreGfxLoaded>(), false,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         {
+             EXPECT_FALSE(static_cast<AreGfxLoaded&>(m).bGotLoadMsg);
+             EXPECT_FALSE(static_cast<AreGfxLoaded&>(m).bGfxExist);
+         },
+         false},
+        {"GetOffscreen of a model drawn in the last frame", Msg<GetOffscreen>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_FALSE(static_cast<GetOffscreen&>(m).isOffscreen); }},
+        {"FlushCachedGraphics without a row", Msg<FlushCachedGraphics>(), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         {
+             EXPECT_EQ(test.resources.Count(ResMgrFlushCachedAssetMsg::kID), 0u);
+             EXPECT_TRUE(LogCapture::Get().Contains(
+                 u"Object ZIM -1 couldn't find RenderComponent -1 in database", 4));
+         }},
+        {"SetTransparency keeps the alpha",
+         Msg<SetTransparency>([](SetTransparency& m) { m.fAlphaValue = 0.3f; }), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             GetTransparency alpha;
+             renderer.iSendMessage(alpha);
+             EXPECT_FLOAT_EQ(alpha.fAlphaValue, 0.3f);
+         }},
+        {"GetPrefersFade", Msg<GetPrefersFade>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         {
+             EXPECT_TRUE(static_cast<GetPrefersFade&>(m).bPrefersFade);
+             EXPECT_FALSE(static_cast<GetPrefersFade&>(m).bIgnoresCamera);
+         }},
+        {"PhysicsComponentReady of a keyframed body",
+         Msg<PhysicsComponentReady>(),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_FALSE(renderer.FollowsPhysics()); },
+         true,
+         {OwnerAnswer<GetPhysicsMotionState>([](GetPhysicsMotionState& m) { m.motionType = 5; })}},
+        {"PhysicsComponentReady of a moving body",
+         Msg<PhysicsComponentReady>(),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_TRUE(renderer.FollowsPhysics()); },
+         true,
+         {OwnerAnswer<GetPhysicsMotionState>([](GetPhysicsMotionState& m) { m.motionType = 1; })}},
+        {"GetNiBound", Msg<GetNiBound>(), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase& m) {
+             EXPECT_EQ(static_cast<GetNiBound&>(m).bound.GetCenter(),
+                       test.model->GetWorldBound().GetCenter());
+         }},
+        {"SmashableStateChanged of an enemy smashable", Msg<SmashableStateChanged>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_TRUE(renderer.IsGlintWanted()); },
+         true, smashable(true, false, true)},
+        {"SmashableStateChanged of a destructible keeps the glint as it was", Msg<SmashableStateChanged>(),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_FALSE(renderer.IsGlintWanted()); },
+         true, smashable(true, true, true)},
+        {"SmashableStateChanged of what is no longer smashable", Msg<SmashableStateChanged>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_FALSE(renderer.IsGlintWanted()); },
+         true, smashable(false, false, true),
+         [](KYNBaseRenderComponent& renderer) { renderer.SetGlintWanted(true); }},
+        {"SetFaction makes a smashable an enemy", Msg<SetFaction>([](SetFaction& m) { m.faction = 3; }), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_TRUE(renderer.IsGlintWanted()); },
+         true, smashable(true, false, true)},
+        {"RotateSubNode: one node by its name", rotate(1, "door"), true, rotated({"door"})},
+        {"RotateSubNode: numbered nodes", rotate(3, "wheel%d"), true,
+         rotated({"wheel0", "wheel1", "wheel2"})},
+        {"RotateSubNode: a single pattern is a plain name", rotate(1, "wheel%d"), true, rotated({"wheel%d"})},
+        {"RotateSubNode: a hostile name is only a name", rotate(1, "%s%n"), true, rotated({"%s%n"})},
+        {"RotateSubNode: a hostile pattern fills nothing but its integer", rotate(3, "%s%n%d"), true,
+         rotated({})},
+        {"RotateSubNode: no count rotates the named node", rotate(0, "door"), true, rotated({"door"})},
+        {"RotateSubNode: a missing node", rotate(2, "axle%d"), true, rotated({})},
+        {"RotateSubNode: without a model", rotate(1, "door"), true, nullptr, false},
+        {"GetSubNodePosition of a missing node keeps the position",
+         Msg<GetSubNodePosition>(
+             [](GetSubNodePosition& m)
+             {
+                 m.subNodeName = u"axle";
+                 m.pos = {9, 9, 9};
+             }),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_EQ(static_cast<GetSubNodePosition&>(m).pos, NiPoint3(9, 9, 9)); }},
+        {"GetSubNodePosition of the model itself", Msg<GetSubNodePosition>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_EQ(static_cast<GetSubNodePosition&>(m).pos, NiPoint3(0, 0, 0)); }},
+        {"GetSubNode", Msg<GetSubNode>([](GetSubNode& m) { m.subNodeName = "door"; }), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_EQ(static_cast<GetSubNode&>(m).subNode, test.model->GetObjectByName("door")); }},
+        {"GetIconAboveHeadState without an icon", Msg<GetIconAboveHeadState>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_EQ(static_cast<GetIconAboveHeadState&>(m).iIconState, 0); }},
+        {"NotifyAppearanceChangedMsg tells the UI", Msg<NotifyAppearanceChangedMsg>(), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         {
+             ASSERT_EQ(test.ui.Count(UIObjectAppearanceChangedMsg::kID), 1u);
+             EXPECT_EQ(test.log.Lines().back(), "14 send 14134");
+         }},
+        {"AttachGrayscaleEffect",
+         Msg<AttachGrayscaleEffect>([](AttachGrayscaleEffect& m) { m.alpha = 0.5f; }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         {
+             ASSERT_EQ(test.Effects(), (std::vector<std::pair<int32_t, bool>>{{3, false}}));
+             EXPECT_FLOAT_EQ(test.render.Posted<RenderNodeEffectMsg>()[0]->alpha, 0.5f);
+         },
+         true,
+         {},
+         confirmed},
+        {"GetPickType", Msg<GetPickType>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         {
+             EXPECT_EQ(static_cast<GetPickType&>(m).ePickType, -1);
+             EXPECT_TRUE(static_cast<GetPickType&>(m).bIsPickable);
+         }},
+        {"SetPickType to a new list moves the node at 0.01",
+         Msg<SetPickType>([](SetPickType& m) { m.ePickType = 2; }), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             EXPECT_EQ(test.log.Lines(), std::vector<std::string>{"15 post 10064 at 0.01"});
+             ASSERT_EQ(test.render.Posted<RenderMsg10064>().size(), 1u);
+             EXPECT_EQ(test.render.Posted<RenderMsg10064>()[0]->sourcePickList, -1);
+             EXPECT_EQ(test.render.Posted<RenderMsg10064>()[0]->targetPickList, 2);
+             EXPECT_TRUE(renderer.IsPickable());
+         }},
+        {"SetPickType to the list it has posts nothing but decides pickable",
+         Msg<SetPickType>([](SetPickType& m) { m.ePickType = 20; }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             EXPECT_TRUE(test.render.posts.empty());
+             EXPECT_FALSE(renderer.IsPickable());
+         },
+         true,
+         {},
+         [](KYNBaseRenderComponent& renderer)
+         {
+             SetPickType first;
+             first.ePickType = 20;
+             renderer.iSendMessage(first);
+         }},
+        {"SetRegistrationForUIUpdate of the overhead icon",
+         Msg<SetRegistrationForUIUpdate>(
+             [](SetRegistrationForUIUpdate& m)
+             {
+                 m.eEventType = UIUpdateEventType::OVERHEAD_ICON_CHANGE;
+                 m.iMinimapObjType = 6;
+             }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         { EXPECT_EQ(test.ui.Count(UIMsg14123::kID), 1u); }},
+        {"SetRegistrationForUIUpdate of another event", Msg<SetRegistrationForUIUpdate>(), true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         { EXPECT_EQ(test.ui.Count(UIMsg14123::kID), 0u); }},
+        {"GetObjectIsInRenderPipe before the confirmation", Msg<GetObjectIsInRenderPipe>(), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_FALSE(static_cast<GetObjectIsInRenderPipe&>(m).bIsInRenderPipe); }},
+        {"GetObjectIsInRenderPipe after it",
+         Msg<GetObjectIsInRenderPipe>(),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         { EXPECT_TRUE(static_cast<GetObjectIsInRenderPipe&>(m).bIsInRenderPipe); },
+         true,
+         {},
+         confirmed},
+        {"LockNodeRotation of a missing node",
+         Msg<LockNodeRotation>([](LockNodeRotation& m) { m.nodeName = "axle"; }), true, nullptr},
+        {"SetAttached", Msg<SetAttached>([](SetAttached& m) { m.attached = true; }), true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         { EXPECT_TRUE(renderer.IsAttached()); }},
+    };
+    // The local character, of faction 4, whose enemies glint.
+    static const GetFaction faction;
+    Enter(7, "me", {&faction});
+    components[7]->onHandle = [](TestComponent&, GameMessageBase& message)
+    {
+        static_cast<GetFaction&>(message).faction = 4;
+        return true;
+    };
+    GameMsgWrapper<SetActiveLocalCharacterID> local(0);
+    local.msg.playerID = 7;
+    iface.iSendMessage(&local);
+
     KYNOBJID id = 100;
     for (const Case& c : cases)
     {
-        KYNBaseRenderComponent& renderer = Renderer(id++, c.withModel);
+        SCOPED_TRACE(c.what);
+        KYNBaseRenderComponent& renderer = Renderer(id++, c.withModel, c.answers);
+        if (c.before)
+        {
+            c.before(renderer);
+        }
+        render.posts.clear();
+        ui.received.clear();
+        resources.received.clear();
+        log.Clear();
+        LogCapture::Get().Clear();
         std::unique_ptr<GameMessageBase> message = c.make();
-        EXPECT_EQ(renderer.iSendMessage(*message), c.result) << c.what;
+        EXPECT_EQ(renderer.iSendMessage(*message), c.result);
         if (c.check)
         {
-            SCOPED_TRACE(c.what);
             c.check(*this, renderer, *message);
         }
     }

@@ -185,9 +185,10 @@ TEST_F(RenderPipeTest, AVisibilityChangeFadesOnceOverTheTimeSetVisibleGave)
     }
     EXPECT_EQ(notices, (std::vector<bool>{true, false, true}));
 
-    // Leaving scope hides it at the next decision, over the fade-in time again.
+    // Leaving scope hides it at once, over the fade-in time again; the next decision finds nothing to do.
     render.posts.clear();
     renderer.OnLeaveScope();
+    ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
     renderer.UpdateVisibility();
     ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
     EXPECT_FLOAT_EQ(render.Posted<RenderNodeEffectMsg>()[0]->effectTime, 0.1f);
@@ -222,7 +223,7 @@ TEST_F(RenderPipeTest, AnUpdatableModelFollowsItsOwnerAndDecidesItsVisibilityEve
     EXPECT_EQ(model->GetWorldTranslate(), NiPoint3(1.0f, 2.0f, 3.0f));
 
     // Hidden between two ticks: the fade comes at the next one only.
-    renderer.OnLeaveScope();
+    renderer.SetCullingHidden(true);
     renderer.Run(48, 0.3f);
     EXPECT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
     renderer.Run(64, 0.01f);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kyngame/ChatBubbleInfo.h"
 #include "kyngame/KYNComponent.h"
 
+#include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"
 #include "platform/engine/NiColor.h"
 #include "platform/engine/NiColorA.h"
@@ -17,6 +19,7 @@
 
 class AttachRenderEffect;
 class BaseMessage;
+class GFxValue;
 class KYNInterfaceTable;
 class RenderNodeEffectMsg;
 
@@ -30,6 +33,8 @@ public:
     static constexpr int32_t kNodeListShaderValue = 9999;
     // The plain brick shader; brick colours go into its vertex colours.
     static constexpr int32_t kBrickShaderValue = 5;
+    // A shader that takes brick colours by vertex colour too.
+    static constexpr int32_t kBrickColourShaderValue = 49;
     static constexpr float kEffectPriority = 0.65f;
     static constexpr float kPipePriority = 1.0f;
     static constexpr float kEditorLevelPriority = 0.2f;
@@ -45,6 +50,28 @@ public:
         int32_t iconKey = 0;
     };
 
+    // What an icon above the object is asked for with: the fields of SetIconAboveHead without the Flash
+    // file and the answer; the defaults are those of the component's own requests.
+    struct IconRequest
+    {
+        int32_t iconMode = 0;
+        int32_t iconState = 0;
+        bool iconOff = false;
+        ZIM overrideTemplate = -1;
+        bool overrideIsClickable = true;
+        bool overrideRotatesToFace = true;
+        bool overrideAlwaysRotates = false;
+        bool overrideForceAlwaysClickable = false;
+        float overrideVerticalOffset = 5.0f;
+        float overrideScale = 1.0f;
+    };
+    // The icon shown grows to its scale over 0.2 seconds; the one it replaces shrinks to 0.0001 over 0.1
+    // seconds, and a finished scaling below 0.015 means an icon shrank away.
+    static constexpr float kIconGrowTime = 0.2f;
+    static constexpr float kIconShrinkTime = 0.1f;
+    static constexpr float kIconShrunkScale = 0.0001f;
+    static constexpr float kIconVisibleScale = 0.015f;
+
     // The values of the object's creation request, in the order the object loader hands them on.
     KYNBaseRenderComponent(bool editorPaletteObject, int32_t componentID, int32_t editorObjectType,
                            bool updatable, bool uiObject, int32_t glomID, int32_t brickColorID,
@@ -55,8 +82,10 @@ public:
 
     bool LoadDataFromTemplate(bool reload) override;
     bool LoadConfigData(const KynNameValue& configData) override;
-    void OnEnterScope() override { mGhostHidden = false; }
-    void OnLeaveScope() override { mGhostHidden = true; }
+    // Shown again; a character created on the server moments ago beams in (energize) when it fades in.
+    void OnEnterScope() override;
+    // Hidden at once and out of the editor's level.
+    void OnLeaveScope() override;
     // Runs twice: when the object starts (no model yet) and again once the model has arrived.
     void Startup(KYNGameObject* owner) override;
 
@@ -95,7 +124,31 @@ public:
     virtual bool QMAttributesPush(GameMessageBase& message);
     virtual bool QMAttributesPull(GameMessageBase& message);
     virtual bool QMControlsPull(GameMessageBase& message);
+    // The "Base Render" rows of the debugger's report.
     virtual bool msgGetObjectReportInfo(GameMessageBase& message);
+
+    // The member handlers: the icons' growing and shrinking (an icon object's model is ready, a timed
+    // scaling finished), the model asked for again, the property budget, the icon map once in the world.
+    bool msgChildRenderComponentReady(GameMessageBase& message);
+    bool msgTimedScaleFinished(GameMessageBase& message);
+    bool OnRefreshRenderAsset(GameMessageBase& message);
+    bool msgGetPropertyBudgetInfo(GameMessageBase& message);
+    bool msgAddedtoWorld(GameMessageBase& message);
+    void NotifyAppearanceChanged();
+
+    // The name billboard (places it above the model's bound), the icons and the chat bubble over the object.
+    void CreateBillboard();
+    void AddBillboard();
+    void RemoveBillboard();
+    void ReleaseBillboardNode();
+    void UpdateBillboardContent();
+    bool ShouldCreateBillboard() const;
+    void UpdateBillboardPosition(uint32_t timeMs);
+    void UpdateChatBubbleTime(uint32_t timeMs);
+    void LoadIconMap();
+    // The new icon object's id, 0 when none was made.
+    KYNOBJID ProcessLoadIcon(const IconRequest& request);
+    void UpdateIconState(float frameTime);
 
     // The shader type of the shader id's mapShaders row: 5 without a gameValue, -1 without a row.
     void MapShaderIDToMsgID();
@@ -167,6 +220,13 @@ public:
     int32_t GetEditorObjectType() const { return mEditorObjectType; }
     int32_t GetGlomID() const { return mGlomID; }
     int32_t GetBrickColorID() const { return mBrickColorID; }
+    bool FollowsPhysics() const { return mFollowsPhysics; }
+    bool IsAttached() const { return mAttached; }
+    bool IsRenderOnStart() const { return mRenderOnStart; }
+    bool IsOffscreen() const { return mOffscreen; }
+    bool IsAppCulled() const { return mAppCulled; }
+    KYNOBJID GetCurrentIconObject() const { return mOverheadIconID; }
+    std::map<int32_t, IconRecord>& GetIconRecords() { return mIconRecords; }
     bool HasFlashTextures() const { return mHasFlashTextures; }
 
     // The render interface's confirmation of a submission; a multishader model waits for every piece.
@@ -281,6 +341,7 @@ protected:
     bool mIconsSwitchedOff = false;
     bool mChatBubblesSwitchedOff = false;
     bool mShowInteractIcon = false;
+    ChatBubbleInfo mChatBubble;
     int32_t mEditorObjectType = 1;
     bool mOffscreen = false;
     bool mAppCulled = false;
@@ -289,7 +350,75 @@ protected:
     bool mGlintAttached = false;
 
 private:
+    // The cases of iSendMessage.
+    bool msgSetPosition(GameMessageBase& message);
+    bool msgSetRotation(GameMessageBase& message);
+    bool msgSetObjectScale(GameMessageBase& message);
+    bool msgGetObjectScale(GameMessageBase& message);
+    bool msgDie(GameMessageBase& message);
+    bool msgEnableHighlight(GameMessageBase& message);
+    bool msgDisableHighlight(GameMessageBase& message);
+    bool msgGetVisible(GameMessageBase& message);
+    bool msgSetObjectRender(GameMessageBase& message);
+    bool msgGetNode(GameMessageBase& message);
+    bool msgAreGfxLoaded(GameMessageBase& message);
+    bool msgRemoveExtraGfxFromPipe(GameMessageBase& message);
+    bool msgGetOffscreen(GameMessageBase& message);
+    bool msgFlushCachedGraphics(GameMessageBase& message);
+    bool msgSetUpdatable(GameMessageBase& message);
+    bool msgSetTransparency(GameMessageBase& message);
+    bool msgGetTransparency(GameMessageBase& message);
+    bool msgGetPrefersFade(GameMessageBase& message);
+    bool msgPhysicsComponentReady(GameMessageBase& message);
+    bool msgGetNiBound(GameMessageBase& message);
+    bool msgSmashableStateChanged(GameMessageBase& message);
     bool msgRotateSubNode(GameMessageBase& message);
+    bool msgGetSubNodePosition(GameMessageBase& message);
+    bool msgGetSubNode(GameMessageBase& message);
+    bool msgSetColor(GameMessageBase& message);
+    bool msgGetColor(GameMessageBase& message);
+    bool msgSetIconAboveHead(GameMessageBase& message);
+    bool msgGetShaderID(GameMessageBase& message);
+    bool msgGetRenderEnvironment(GameMessageBase& message);
+    bool msgSetFaction(GameMessageBase& message);
+    bool msgDisplayChatBubble(GameMessageBase& message);
+    bool msgUpdate2DPosit(GameMessageBase& message);
+    bool msgPCreateEffectFinished(GameMessageBase& message);
+    bool msgReRenderNameBillboard(GameMessageBase& message);
+    bool msgIsInLocalCharProximty(GameMessageBase& message);
+    bool msgGetIconAboveHeadState(GameMessageBase& message);
+    bool msgGetIconAboveHead(GameMessageBase& message);
+    bool msgPlayEmbeddedEffectOnAllClientsNearObject(GameMessageBase& message);
+    bool msgNotifyAppearanceChangedMsg(GameMessageBase& message);
+    bool msgSetPhysicsMotionState(GameMessageBase& message);
+    bool msgAttachGrayscaleEffect(GameMessageBase& message);
+    bool msgAttachFadeEffect(GameMessageBase& message);
+    bool msgAttachObject(GameMessageBase& message);
+    bool msgDetachObject(GameMessageBase& message);
+    bool msgGetPickType(GameMessageBase& message);
+    bool msgSetPickType(GameMessageBase& message);
+    bool msgSetRegistrationForUIUpdate(GameMessageBase& message);
+    bool msgLockNodeRotation(GameMessageBase& message);
+    bool msgSetAttached(GameMessageBase& message);
+    bool msgShowHealthBar(GameMessageBase& message);
+    bool msgSetNameBillboardState(GameMessageBase& message);
+    bool msgGetObjectIsInRenderPipe(GameMessageBase& message);
+    bool msgShowBillboardInteractIcon(GameMessageBase& message);
+
+    // The object's RenderComponent row, or null.
+    const TMapTableColumns* FindRenderRow() const;
+    // Whether the owner glints as the local character's enemy; a destructible keeps what it had.
+    bool IsEnemyOfLocalCharacter(int32_t sourceFaction, bool withSourceFaction);
+    // The record of the highest icon key (2, 1, 0) that has an object.
+    const IconRecord* TopIconRecord() const;
+    bool IsIconObject(KYNOBJID objectID) const;
+    void ScaleIcon(KYNOBJID iconID, float scale, float time);
+    void ShowIcon(const IconRecord& record);
+    void ReportBrickColor(GFxValue& report) const;
+    // Not drawn in the last frame (no piece of a multishader model), and switched off in the engine.
+    void DecideOffscreen(bool& offscreen, bool& appCulled) const;
+    // The camera's distance into the render records, and the culling group's verdict on it.
+    void UpdateCameraDistance();
 
     void Deliver(const RenderNodeEffectMsg& effect, NiNode* node);
     // The pieces of a multishader model, else the model node.
