@@ -177,6 +177,9 @@ TEST_F(RenderPickAndFadeTest, TheCameraProximityFadeFollowsTheDistanceTable)
     const Case cases[] = {
         {1.0f, false, 0.0f},
         {3.97f, false, 0.0f},
+        // 1.225 beyond the near distance the rise begins.
+        {3.975f, false, 0.0f},
+        {4.5f, false, 0.9f - 10.5f / 12.25f},
         {9.0f, false, 0.9f - 6.0f / 12.25f},
         {14.99f, false, 0.9f - 0.01f / 12.25f},
         {15.0f, false, 1.0f},
