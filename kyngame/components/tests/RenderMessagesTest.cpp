@@ -12,6 +12,7 @@
 #include "gamemessages/AreGfxLoaded.h"
 #include "gamemessages/AttachGrayscaleEffect.h"
 #include "gamemessages/AttachObject.h"
+#include "gamemessages/ChildRenderComponentReady.h"
 #include "gamemessages/DetachObject.h"
 #include "gamemessages/DisableHighlight.h"
 #include "gamemessages/EnableHighlight.h"
@@ -47,6 +48,7 @@
 #include "gamemessages/SetAttached.h"
 #include "gamemessages/SetFaction.h"
 #include "gamemessages/SetObjectRender.h"
+#include "gamemessages/SetObjectScale.h"
 #include "gamemessages/SetPickType.h"
 #include "gamemessages/SetPosition.h"
 #include "gamemessages/SetRegistrationForUIUpdate.h"
@@ -54,9 +56,12 @@
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/ShaderRenderMsgApplied.h"
 #include "gamemessages/SmashableStateChanged.h"
+#include "gamemessages/TimedScaleFinished.h"
+#include "kyngame/DeleteObjectMsg.h"
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriShapeData.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -521,4 +526,124 @@ TEST_F(RenderMessagesTest, TheCasesAreListedOnceInIdOrderAndTheRestGoesToTheHand
     TestGameMessage unknown;
     EXPECT_FALSE(renderer.iSendMessage(unknown));
 }
+TEST_F(RenderMessagesTest, IconsGrowAndShrinkOneAtATime)
+{
+    // Icon objects 20 and 21 carry the overhead icon component; 22 does not.
+    std::vector<std::string> seen;
+    KYNOBJID owner = 0;
+    static const HasComponentType has;
+    static const SetObjectScale scale;
+    static const SetTransparency transparency;
+    for (KYNOBJID icon : {20, 21, 22})
+    {
+        Enter(icon, "icon" + std::to_string(icon), {&has, &scale, &transparency});
+        components[icon]->onHandle = [icon, &seen, &owner](TestComponent&, GameMessageBase& message)
+        {
+            if (message.messageID == HasComponentType::kID)
+            {
+                auto& asked = static_cast<HasComponentType&>(message);
+                asked.bHasComponent = asked.iComponent == 33 && icon != 22;
+            }
+            else if (message.messageID == SetObjectScale::kID)
+            {
+                const auto& scaled = static_cast<SetObjectScale&>(message);
+                char line[64];
+                std::snprintf(line, sizeof(line), "%d scale %g over %g%s", static_cast<int>(icon),
+                              static_cast<double>(scaled.scale), static_cast<double>(scaled.scalingTime),
+                              scaled.callbackIDForScalingFinished == owner ? " for the owner" : "");
+                seen.emplace_back(line);
+            }
+            else
+            {
+                seen.push_back(
+                    std::to_string(icon) + " alpha " +
+                    std::to_string(static_cast<SetTransparency&>(message).fAlphaValue).substr(0, 3));
+            }
+            return true;
+        };
+    }
+    using Records = std::map<int32_t, KYNBaseRenderComponent::IconRecord>;
+    const Records both = {{0, {1, 20, 1.5f, 0}}, {2, {3, 21, 2.0f, 2}}};
+    struct Case
+    {
+        const char* what;
+        Records records;
+        KYNOBJID shown;
+        std::function<std::unique_ptr<GameMessageBase>()> make;
+        std::vector<std::string> seen;
+        KYNOBJID shownAfter;
+        bool deleted;
+    };
+    const auto ready = [](KYNOBJID child)
+    { return Msg<ChildRenderComponentReady>([child](ChildRenderComponentReady& m) { m.childID = child; }); };
+    const auto finished = [](KYNOBJID scaled, float size)
+    {
+        return Msg<TimedScaleFinished>(
+            [scaled, size](TimedScaleFinished& m)
+            {
+                m.objIDScaled = scaled;
+                m.finishedScale = size;
+            });
+    };
+    const Case cases[] = {
+        {"the top record's object grows in",
+         both,
+         0,
+         ready(21),
+         {"21 scale 2 over 0.2 for the owner", "21 alpha 1.0"},
+         21,
+         false},
+        {"a lower record's object waits", both, 0, ready(20), {}, 0, false},
+        {"the shown icon shrinks away first",
+         both,
+         20,
+         ready(21),
+         {"20 scale 0.0001 over 0.1 for the owner"},
+         20,
+         false},
+        {"no icon object", both, 0, ready(22), {}, 0, false},
+        {"no child", both, 0, ready(0), {}, 0, false},
+        {"a grown icon is the one shown", both, 0, finished(21, 2.0f), {}, 21, false},
+        {"at 0.015 it counts as grown", both, 0, finished(20, 0.015f), {}, 20, false},
+        {"a shrunk icon of a record stays",
+         both,
+         20,
+         finished(20, 0.0001f),
+         {"21 scale 2 over 0.2 for the owner", "21 alpha 1.0"},
+         21,
+         false},
+        {"the owner's own scaling", both, 0, finished(-1, 0.0001f), {}, 0, false},
+        // Last: the icon object goes.
+        {"a shrunk icon makes way and goes",
+         {{2, {3, 21, 2.0f, 2}}},
+         20,
+         finished(20, 0.0001f),
+         {"21 scale 2 over 0.2 for the owner", "21 alpha 1.0"},
+         21,
+         true},
+    };
+    KYNOBJID id = 100;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        owner = id;
+        KYNBaseRenderComponent& renderer = Renderer(id++);
+        renderer.GetIconRecords() = c.records;
+        renderer.SetOverheadIconID(c.shown);
+        seen.clear();
+        std::unique_ptr<GameMessageBase> message = c.make();
+        if (message->messageID == TimedScaleFinished::kID &&
+            static_cast<TimedScaleFinished&>(*message).objIDScaled == static_cast<KYNOBJID>(-1))
+        {
+            static_cast<TimedScaleFinished&>(*message).objIDScaled = owner;
+        }
+        EXPECT_TRUE(renderer.iSendMessage(*message));
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(renderer.GetCurrentIconObject(), c.shownAfter);
+        // The removal is posted to the game-object interface, which deletes the object at its next frame.
+        RunFrame(0.016f);
+        EXPECT_EQ(iface.GetWorldObjects().count(20), c.deleted ? 0u : 1u);
+    }
+}
+
 } // namespace
