@@ -25,6 +25,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,14 @@ public:
         const float z = F32(what);
         return hkVector4(x, y, z);
     }
+    // So many vectors of three sane numbers each (w 0), or four for plane equations, checked together and
+    // then built in place.
+    template <int Numbers> std::vector<hkVector4> Vectors(size_t count, const char* what)
+    {
+        const uint8_t* in = Floats(count * Numbers, what);
+        return std::vector<hkVector4>(PackedVectors<Numbers>(in),
+                                      PackedVectors<Numbers>(in + count * 4 * Numbers));
+    }
     // A count whose elements must fit in the bytes left.
     uint32_t Count(size_t elementBytes, uint32_t limit, const char* what)
     {
@@ -124,6 +133,80 @@ private:
         m_data += sizeof(Value);
         m_left -= sizeof(Value);
         return v;
+    }
+    // The vectors of checked bytes, read as a vector is built from them (no zeroed copy first).
+    template <int Numbers> class PackedVectors
+    {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = hkVector4;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const hkVector4*;
+        using reference = hkVector4;
+
+        explicit PackedVectors(const uint8_t* at) : m_at(at) {}
+        hkVector4 operator*() const
+        {
+            return hkVector4(LoadFloat(m_at), LoadFloat(m_at + 4), LoadFloat(m_at + 8),
+                             Numbers == 4 ? LoadFloat(m_at + 12) : 0.0f);
+        }
+        PackedVectors& operator++()
+        {
+            m_at += kStride;
+            return *this;
+        }
+        PackedVectors operator++(int)
+        {
+            PackedVectors was = *this;
+            m_at += kStride;
+            return was;
+        }
+        difference_type operator-(const PackedVectors& o) const { return (m_at - o.m_at) / kStride; }
+        bool operator==(const PackedVectors& o) const { return m_at == o.m_at; }
+
+    private:
+        static constexpr difference_type kStride = 4 * Numbers;
+        const uint8_t* m_at;
+    };
+
+    static float LoadFloat(const uint8_t* at)
+    {
+        uint32_t bits;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&bits, at, sizeof(bits));
+        else
+            bits = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+        float v;
+        std::memcpy(&v, &bits, sizeof(v));
+        return v;
+    }
+    // The bytes of so many numbers, passed once all are found sane (checked in one sweep, not one by one).
+    const uint8_t* Floats(size_t count, const char* what)
+    {
+        if (count > m_left / 4)
+            Refuse(std::string(what) + " runs past the bytes it sits in");
+        const uint8_t* start = m_data;
+        // In the bits, so the check runs over many numbers at once: with the sign cleared, a number is sane
+        // when its bits are no more than the limit's (NaN and the infinities lie above every finite number),
+        // and subtracting a larger value from the limit's bits sets the top bit.
+        constexpr uint32_t kLimitBits = std::bit_cast<uint32_t>(kMaxMagnitude);
+        uint32_t over[8] = {};
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            for (size_t k = 0; k < 8; ++k)
+                over[k] |=
+                    kLimitBits - (std::bit_cast<uint32_t>(LoadFloat(start + 4 * (i + k))) & 0x7FFFFFFFu);
+        }
+        for (; i < count; ++i)
+            over[0] |= kLimitBits - (std::bit_cast<uint32_t>(LoadFloat(start + 4 * i)) & 0x7FFFFFFFu);
+        for (size_t k = 1; k < 8; ++k)
+            over[0] |= over[k];
+        if ((over[0] & 0x80000000u) != 0)
+            Refuse(std::string(what) + " is not a sane number");
+        m_data += 4 * count;
+        m_left -= 4 * count;
+        return start;
     }
     float Raw32(const char* what)
     {
@@ -334,16 +417,10 @@ private:
             const uint32_t count = in.Count(12, kMaxConvexVertices, "hull vertex count");
             if (count == 0)
                 Refuse("a hull without vertices");
-            std::vector<hkVector4> vertices(count);
-            for (hkVector4& v : vertices)
-                v = in.Vector3("hull vertex");
-            std::vector<hkVector4> planes(in.Count(16, kMaxConvexVertices, "hull plane count"));
-            for (hkVector4& plane : planes)
-            {
-                plane = in.Vector3("hull plane");
-                plane.w = in.F32("hull plane");
-            }
-            return Keep(new hkpConvexVerticesShape(vertices, planes, radius));
+            std::vector<hkVector4> vertices = in.Vectors<3>(count, "hull vertex");
+            std::vector<hkVector4> planes =
+                in.Vectors<4>(in.Count(16, kMaxConvexVertices, "hull plane count"), "hull plane");
+            return Keep(new hkpConvexVerticesShape(std::move(vertices), std::move(planes), radius));
         }
         case kList:
         case kConvexList:
@@ -416,9 +493,7 @@ private:
     {
         const float radius = in.NonNegative("mesh radius");
         const uint32_t vertexCount = in.Count(12, kMaxMeshVertices, "mesh vertex count");
-        std::vector<hkVector4> vertices(vertexCount);
-        for (hkVector4& v : vertices)
-            v = in.Vector3("mesh vertex");
+        const std::vector<hkVector4> vertices = in.Vectors<3>(vertexCount, "mesh vertex");
         const uint32_t triangleCount = in.Count(12, kMaxMeshVertices, "mesh triangle count");
         if (triangleCount == 0)
             Refuse("a mesh without triangles");
@@ -470,7 +545,7 @@ private:
             {
                 if (++bodies > kMaxBodiesPerSystem)
                     Refuse("too many bodies in one system");
-                out->addRigidBody(ReadBody(chunk));
+                out->addNewRigidBody(ReadBody(chunk));
             }
             else if (tag == kTagPhantom)
             {

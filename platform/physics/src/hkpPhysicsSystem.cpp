@@ -59,6 +59,12 @@ void hkpPhysicsSystem::addRigidBody(hkpRigidBody* body)
     AddOnce(m_rigidBodies, body);
 }
 
+void hkpPhysicsSystem::addNewRigidBody(hkpRigidBody* body)
+{
+    body->addReference();
+    m_rigidBodies.push_back(body);
+}
+
 void hkpPhysicsSystem::removeRigidBody(hkpRigidBody* body)
 {
     RemoveFrom(m_rigidBodies, body);
@@ -80,7 +86,7 @@ hkpPhysicsSystem* hkpPhysicsSystem::clone() const
     for (const hkpRigidBody* body : m_rigidBodies)
     {
         hkpRigidBody* twin = body->clone();
-        copy->addRigidBody(twin);
+        copy->addNewRigidBody(twin);
         twin->removeReference();
     }
     for (const hkpPhantom* phantom : m_phantoms)

@@ -21,6 +21,7 @@
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpTransformShape.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -123,6 +124,36 @@ inline void AddPhantoms(hkpPhysicsSystem& system)
         system.addPhantom(phantom);
         phantom->removeReference();
     }
+}
+
+// Bodies on hulls whose extremes tie, change sign and meet at both zeros, and a many-sided hull given its
+// planes, as the bounds of a hull are cached from its points.
+inline hkpPhysicsSystem* HullSystem()
+{
+    auto* system = new hkpPhysicsSystem();
+    std::vector<hkVector4> ring;
+    std::vector<hkVector4> planes;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float a = 0.031415f * float(i);
+        ring.emplace_back(std::cos(a), float(i % 20) * 0.1f - 1.0f, std::sin(a));
+        planes.emplace_back(std::cos(a), 0.0f, std::sin(a), -1.0f);
+    }
+    const std::vector<hkVector4> awkward = {hkVector4(-0.0f, 2.5f, -3.0f),  hkVector4(0.0f, 2.5f, -3.0f),
+                                            hkVector4(-7.25f, 0.0f, -0.0f), hkVector4(-7.25f, -0.0f, 0.0f),
+                                            hkVector4(-1.0f, 1.0f, -1.5f),  hkVector4(-2.0f, 1e-7f, -1e-7f)};
+    hkpConvexVerticesShape* hulls[] = {
+        new hkpConvexVerticesShape(
+            {hkVector4(0, 0, 0), hkVector4(1, 0, 0), hkVector4(0, 1, 0), hkVector4(0, 0, 1)}, 0.02f),
+        new hkpConvexVerticesShape(awkward, 0.0f), new hkpConvexVerticesShape(ring, planes, 0.01f)};
+    int i = 0;
+    for (hkpConvexVerticesShape* hull : hulls)
+    {
+        Add(*system, Body(hull, hkpMotion::MOTION_DYNAMIC, hkVector4(float(i) * -2.5f, 0.125f, 7.0f)));
+        hull->removeReference();
+        ++i;
+    }
+    return system;
 }
 
 // The systems as one physics file.

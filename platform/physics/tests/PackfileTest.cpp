@@ -436,3 +436,51 @@ TEST(KitBodies, ABodyWithoutAShapeKeepsItsPlace)
     twin->removeReference();
     body->removeReference();
 }
+
+namespace
+{
+// The bit patterns of a body's bounds, minimum first.
+std::vector<uint32_t> BoundsBits(const hkpRigidBody& body)
+{
+    hkAabb box;
+    body.getAabb(box);
+    std::vector<uint32_t> bits;
+    for (const hkVector4* corner : {&box.m_min, &box.m_max})
+    {
+        for (const float v : {corner->x, corner->y, corner->z})
+        {
+            uint32_t b;
+            std::memcpy(&b, &v, sizeof(b));
+            bits.push_back(b);
+        }
+    }
+    return bits;
+}
+} // namespace
+
+TEST(Packfile, ReadBodiesKeepTheBoundsTheyWereSavedWith)
+{
+    hkpPhysicsSystem* everyKind = PackfileSamples::EveryKindSystem();
+    hkpPhysicsSystem* hulls = PackfileSamples::HullSystem();
+    const Bytes bytes = PackfileSamples::Write({everyKind, hulls});
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(bytes.data(), bytes.size())));
+    const std::vector<hkpPhysicsSystem*>& read = PhysicsDataOf(reader)->getPhysicsSystems();
+    ASSERT_EQ(read.size(), 2u);
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const std::vector<hkpRigidBody*>& made = (s == 0 ? everyKind : hulls)->getRigidBodies();
+        ASSERT_EQ(read[s]->getRigidBodies().size(), made.size());
+        for (size_t b = 0; b < made.size(); ++b)
+            EXPECT_EQ(BoundsBits(*read[s]->getRigidBodies()[b]), BoundsBits(*made[b])) << s << " " << b;
+    }
+    // The hulls' bounds as a hull built a point at a time with its bounds recomputed gave them.
+    const std::vector<uint32_t> hullBounds[] = {
+        {0xbce7b460, 0x3dd70a40, 0x40c877ad, 0x3fb8a3c4, 0x3f928f5c, 0x40f78853},
+        {0xc11bf72b, 0x3e000000, 0x409c1e24, 0xc0200000, 0x40280000, 0x4142063e},
+        {0xc0cdb517, 0xbf628f5c, 0x40b24ae9, 0xc06495d2, 0x3f847ae1, 0x4106da8c}};
+    for (size_t b = 0; b < 3; ++b)
+        EXPECT_EQ(BoundsBits(*read[1]->getRigidBodies()[b]), hullBounds[b]) << b;
+    everyKind->removeReference();
+    hulls->removeReference();
+}

@@ -13,6 +13,8 @@ public:
                                     float radius = hkConvexShapeDefaultRadius);
     hkpConvexVerticesShape(const std::vector<hkVector4>& vertices, const std::vector<hkVector4>& planes,
                            float radius);
+    // The arrays are taken over, not copied.
+    hkpConvexVerticesShape(std::vector<hkVector4>&& vertices, std::vector<hkVector4>&& planes, float radius);
 
     const std::vector<hkVector4>& getVertices() const { return m_vertices; }
     const std::vector<hkVector4>& getPlaneEquations() const { return m_planes; }

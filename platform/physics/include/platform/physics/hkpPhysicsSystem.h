@@ -18,6 +18,9 @@ public:
 
     // Takes a reference to the body; a body already in the system is not added twice.
     void addRigidBody(hkpRigidBody* body);
+    // Inside the stand-in only: a body just made, which cannot be in the system yet, taken without the
+    // search (files and clones hold many bodies).
+    void addNewRigidBody(hkpRigidBody* body);
     // Releases the system's reference; nothing for a body the system does not hold.
     void removeRigidBody(hkpRigidBody* body);
     const std::vector<hkpRigidBody*>& getRigidBodies() const { return m_rigidBodies; }
