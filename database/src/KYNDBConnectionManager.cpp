@@ -210,7 +210,8 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
             rows += KYNDBQueryBuilder::AddRows(answer, table, result);
             continue;
         }
-        int32_t code = session->Execute(text, params, answer, kind);
+        int32_t passRows = 0;
+        int32_t code = session->ExecuteRows(text, params, kind, table, result, passRows);
         if (code == KYNDBSession::kConnectionLost)
         {
             // Rows of earlier passes stay in the result, but the query as a whole failed.
@@ -219,7 +220,7 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
         }
         if (code == KYNDBSession::kTimedOut)
             GetKynLogger().Log(u"DB query failed retry/transaction from server timeout", 4);
-        rows += KYNDBQueryBuilder::AddRows(answer, table, result);
+        rows += passRows;
     }
     if (session && transactionId == kNoTransaction)
         ReleaseSession(session, true);

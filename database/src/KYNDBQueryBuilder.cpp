@@ -1,5 +1,6 @@
 #include "database/KYNDBQueryBuilder.h"
 
+#include "database/KYNDBRowFiler.h"
 #include "kynutil/KynLogger.h"
 
 #include <memory>
@@ -115,16 +116,22 @@ bool ParseRowKey(const std::u16string& key, size_t at, int32_t& row, std::u16str
     row = static_cast<int32_t>(negative ? -number : number);
     if (i + 1 >= key.size() || key[i] != u']' || key[i + 1] != u'.')
         return false;
-    column = key.substr(i + 2, 255);
+    return KYNDBQueryBuilder::RowColumnName(std::u16string_view(key).substr(i + 2), column);
+}
+} // namespace
+
+bool KYNDBQueryBuilder::RowColumnName(std::u16string_view name, std::u16string& column)
+{
+    column = name.substr(0, 255);
     size_t space = column.find_first_of(u" \t\n\r");
     if (space != std::u16string::npos)
         column.resize(space);
     return !column.empty();
 }
 
-bool ConvertValue(const KynTypedValue& in, KynTypedValue& out)
+void KYNDBQueryBuilder::ConvertCell(KynTypedValue& value)
 {
-    switch (in.GetTag())
+    switch (value.GetTag())
     {
     case KynTypedValue::kWide:
     case KynTypedValue::kInt32:
@@ -134,17 +141,16 @@ bool ConvertValue(const KynTypedValue& in, KynTypedValue& out)
     case KynTypedValue::kInt64:
     case KynTypedValue::kUInt64:
     case KynTypedValue::kNarrow:
-        out = in;
-        return true;
+        return;
     case KynTypedValue::kNone:
     case KynTypedValue::kBlob:
-        return true;
+        break;
     default:
-        GetKynLogger().LogF(4, u"Unsupported conversion for type: %d", static_cast<int>(in.GetType()));
-        return true;
+        GetKynLogger().LogF(4, u"Unsupported conversion for type: %d", static_cast<int>(value.GetType()));
+        break;
     }
+    value = KynTypedValue();
 }
-} // namespace
 
 int32_t KYNDBQueryBuilder::AddRows(const KynNameValue& answer, const std::u16string& table,
                                    TMapMappedObjects& result)
@@ -154,25 +160,13 @@ int32_t KYNDBQueryBuilder::AddRows(const KynNameValue& answer, const std::u16str
     KynNamedValue rowKey(answer.GetWString(u"Result[0].Index"), int32_t(0));
     int32_t currentRow = 0;
     THashColumnValues columns;
-    auto cursor = result.begin();
-    int32_t count = 0;
+    KYNDBRowFiler filer(table, result);
     bool haveColumns = false;
 
     auto flush = [&]()
     {
-        if (cursor == result.end())
-        {
-            auto row = std::make_shared<TMapTableColumns>();
-            row->emplace(table, std::move(columns));
-            result.emplace(rowKey, std::move(row));
-        }
-        else
-        {
-            cursor->second->emplace(table, std::move(columns));
-            ++cursor;
-        }
+        filer.File(rowKey, std::move(columns));
         columns = THashColumnValues();
-        ++count;
     };
 
     std::u16string column;
@@ -188,8 +182,8 @@ int32_t KYNDBQueryBuilder::AddRows(const KynNameValue& answer, const std::u16str
             haveColumns = false;
         }
         currentRow = row;
-        KynTypedValue converted;
-        ConvertValue(value, converted);
+        KynTypedValue converted = value;
+        ConvertCell(converted);
         if (column == rowKey.name)
             rowKey.value = converted;
         columns[column] = std::move(converted);
@@ -197,5 +191,5 @@ int32_t KYNDBQueryBuilder::AddRows(const KynNameValue& answer, const std::u16str
     }
     if (haveColumns)
         flush();
-    return count;
+    return filer.GetCount();
 }

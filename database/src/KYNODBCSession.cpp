@@ -1,10 +1,14 @@
 #include "database/KYNODBCSession.h"
 
+#include "database/KYNDBQueryBuilder.h"
+#include "database/KYNDBRowFiler.h"
 #include "kynutil/KynLogger.h"
 #include "platform/odbc/OdbcHandle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -41,7 +45,57 @@ bool IsBinary(SQLSMALLINT type)
 {
     return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
+
+// Whether a fetched value is as long as its bytes say (text and binary) rather than its C type's size.
+bool IsVariable(SQLSMALLINT cType)
+{
+    return cType == SQL_C_WCHAR || cType == SQL_C_CHAR || cType == SQL_C_BINARY;
+}
+
+// A value cut short by a buffer of that many bytes (the terminator included).
+bool Truncated(SQLLEN indicator, size_t terminator, size_t bytes)
+{
+    return indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) + terminator > bytes;
+}
+
+// Calls visit for each row number below count in the order a keyed answer lists "Row[n]." keys: ordered as
+// text, where "]" sorts after every digit, so a number's longer relatives come before it (0, 10, 11, 1, 2).
+template <typename Visit> void VisitBelow(uint64_t number, uint64_t count, Visit& visit)
+{
+    for (uint64_t digit = 0; digit < 10; ++digit)
+    {
+        const uint64_t longer = number * 10 + digit;
+        if (longer >= count)
+            break;
+        VisitBelow(longer, count, visit);
+    }
+    visit(number);
+}
+
+template <typename Visit> void VisitInKeyOrder(uint64_t count, Visit visit)
+{
+    if (count == 0)
+        return;
+    visit(0);
+    for (uint64_t first = 1; first < 10 && first < count; ++first)
+        VisitBelow(first, count, visit);
+}
 } // namespace
+
+// One column of a result set as its driver describes it.
+struct KYNODBCSession::Column
+{
+    SQLUSMALLINT number;
+    std::u16string name;
+    SQLSMALLINT type;
+    // A value of this integer column has been kept beyond 32 bits (and said so).
+    bool widened = false;
+    // How its values are fetched; false where this client has no conversion for the type.
+    bool supported = false;
+    SQLSMALLINT cType = SQL_C_DEFAULT;
+    size_t terminator = 0;
+    SQLULEN describedSize = 0;
+};
 
 // Storage that must stay put while a statement runs: scalars bound in place and the records of values sent
 // in pieces at execution.
@@ -416,8 +470,8 @@ bool KYNODBCSession::SendDataAtExecution(void* statement, int16_t& code)
     return OdbcHandle::Succeeded(code);
 }
 
-int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList& params,
-                                KynNameValue& result, int32_t kind)
+int32_t KYNODBCSession::Start(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                              OdbcHandle& statement, std::vector<BoundValue>& bound, KynNameValue* answer)
 {
     if (!IsConnected())
         return kConnectionLost;
@@ -429,7 +483,6 @@ int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList
         GetKynLogger().LogString(u"Procedures are not supported by this database: " + text, 4);
         return kFailure;
     }
-    OdbcHandle statement(SQL_HANDLE_STMT);
     if (!statement.Allocate(mConnection->Get()))
     {
         ReportODBCDiagnostics(SQL_HANDLE_DBC, mConnection->Get());
@@ -437,8 +490,8 @@ int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList
     }
     SQLSetStmtAttrW(statement.Get(), SQL_ATTR_QUERY_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(mQueryTimeout)), 0);
-    result.SetBool(u"ADO.Result", false);
-    std::vector<BoundValue> bound;
+    if (answer != nullptr)
+        answer->SetBool(u"ADO.Result", false);
     if (!BindParameters(statement.Get(), params, bound))
         return kFailure;
     int16_t code = SQLExecDirectW(statement.Get(), OdbcHandle::Wide(statementText), SQL_NTS);
@@ -446,6 +499,17 @@ int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList
         code == SQL_NEED_DATA ? SendDataAtExecution(statement.Get(), code) : OdbcHandle::Succeeded(code);
     if (!ran)
         return ReportODBCDiagnostics(SQL_HANDLE_STMT, statement.Get());
+    return kSuccess;
+}
+
+int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList& params,
+                                KynNameValue& result, int32_t kind)
+{
+    OdbcHandle statement(SQL_HANDLE_STMT);
+    std::vector<BoundValue> bound;
+    const int32_t started = Start(text, params, kind, statement, bound, &result);
+    if (started != kSuccess)
+        return started;
     int32_t n = 0;
     for (;;)
     {
@@ -479,6 +543,153 @@ int32_t KYNODBCSession::DropResultSets(KynNameValue& result, int32_t readCount, 
     return errorClass;
 }
 
+std::vector<KYNODBCSession::Column> KYNODBCSession::DescribeColumns(void* statement, int16_t count) const
+{
+    std::vector<Column> columns;
+    for (SQLUSMALLINT i = 1; i <= count; ++i)
+    {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!OdbcHandle::Succeeded(
+                SQLDescribeColW(statement, i, name, 256, &nameLength, &type, &size, &digits, &nullable)))
+            continue;
+        Column column{i, reinterpret_cast<const char16_t*>(name), type};
+        column.supported = true;
+        if (IsWideText(type) || (mDialect.narrowTextAsWide && IsNarrowText(type)))
+            column.cType = SQL_C_WCHAR, column.terminator = 2;
+        else if (IsNarrowText(type))
+            column.cType = SQL_C_CHAR, column.terminator = 1;
+        else if (IsBinary(type) || type == SQL_GUID)
+            column.cType = SQL_C_BINARY;
+        // Integers are fetched in 64 bits: a driver may describe a 64-bit column (SQLite's INTEGER) as a
+        // 32-bit one, and a 32-bit fetch would keep only the low bits of a larger value.
+        else if (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT)
+            column.cType = SQL_C_SBIGINT;
+        else if (type == SQL_BIT)
+            column.cType = SQL_C_BIT;
+        else if (type == SQL_REAL)
+            column.cType = SQL_C_FLOAT;
+        else if (type == SQL_FLOAT || type == SQL_DOUBLE)
+            column.cType = SQL_C_DOUBLE;
+        else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP)
+            column.cType = SQL_C_TYPE_TIMESTAMP;
+        else
+            column.supported = false;
+        column.describedSize = size;
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+void KYNODBCSession::LogUnsupported(const Column& column, const std::u16string& key)
+{
+    GetKynLogger().LogF(4, u"Unsupported DB type: %d for column: %s", static_cast<int>(column.type),
+                        key.c_str());
+}
+
+bool KYNODBCSession::ReadWhole(void* statement, const Column& column, uint8_t* piece,
+                               std::vector<uint8_t>& value, bool& isNull)
+{
+    value.clear();
+    isNull = false;
+    for (;;)
+    {
+        SQLLEN indicator = 0;
+        const SQLRETURN code =
+            SQLGetData(statement, column.number, column.cType, piece, kPieceBytes, &indicator);
+        if (code == SQL_NO_DATA)
+            return true;
+        if (!OdbcHandle::Succeeded(code))
+            return false;
+        if (indicator == SQL_NULL_DATA)
+        {
+            isNull = true;
+            return true;
+        }
+        if (code == SQL_SUCCESS_WITH_INFO && Truncated(indicator, column.terminator, kPieceBytes))
+        {
+            value.insert(value.end(), piece, piece + kPieceBytes - column.terminator);
+            continue;
+        }
+        // A fixed-size value stays in the piece it was read into.
+        if (IsVariable(column.cType))
+            value.insert(value.end(), piece, piece + std::min(static_cast<size_t>(indicator), kPieceBytes));
+        return true;
+    }
+}
+
+void KYNODBCSession::StoreCell(KynTypedValue& out, Column& column, const uint8_t* data, size_t size)
+{
+    if (column.cType == SQL_C_WCHAR)
+    {
+        std::u16string text(size / 2, u'\0');
+        std::memcpy(text.data(), data, text.size() * 2);
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        out.SetWString(std::move(text));
+    }
+    else if (column.cType == SQL_C_CHAR || column.type == SQL_GUID)
+    {
+        std::string text(reinterpret_cast<const char*>(data), size);
+        text.resize(std::strlen(text.c_str()));
+        out.SetString(text);
+    }
+    else if (column.cType == SQL_C_BINARY)
+        out.SetBlob(data, size);
+    else if (column.cType == SQL_C_SBIGINT)
+    {
+        int64_t v = 0;
+        std::memcpy(&v, data, sizeof(v));
+        if (column.type == SQL_BIGINT)
+        {
+            out.SetInt64(v);
+        }
+        else if (v >= INT32_MIN && v <= INT32_MAX)
+        {
+            // A value of a 32-bit column keeps the 32-bit type its readers expect.
+            out.SetInt32(static_cast<int32_t>(v));
+        }
+        else
+        {
+            if (!column.widened)
+                GetKynLogger().LogF(3, u"DB column %s holds integers beyond 32 bits; kept as 64-bit values",
+                                    column.name.c_str());
+            column.widened = true;
+            out.SetInt64(v);
+        }
+    }
+    else if (column.cType == SQL_C_BIT)
+        out.SetBool(data[0] != 0);
+    else if (column.cType == SQL_C_FLOAT)
+    {
+        float v = 0;
+        std::memcpy(&v, data, sizeof(v));
+        out.SetFloat(v);
+    }
+    else if (column.cType == SQL_C_DOUBLE)
+    {
+        double v = 0;
+        std::memcpy(&v, data, sizeof(v));
+        out.SetDouble(v);
+    }
+    else
+    {
+        SQL_TIMESTAMP_STRUCT ts = {};
+        std::memcpy(&ts, data, sizeof(ts));
+        int64_t seconds =
+            DaysFromCivil(ts.year, ts.month, ts.day) * 86400 + ts.hour * 3600 + ts.minute * 60 + ts.second;
+        out.SetInt64(seconds);
+    }
+}
+
+int32_t KYNODBCSession::FailedFetch(void* statement, uint32_t rowsRead, int32_t n)
+{
+    int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement);
+    GetKynLogger().LogF(4, u"DB fetch failed after %u rows of result set %d; the statement failed",
+                        static_cast<unsigned>(rowsRead), static_cast<int>(n));
+    return errorClass;
+}
+
 int32_t KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, int32_t n, bool& counted)
 {
     counted = false;
@@ -493,37 +704,12 @@ int32_t KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, in
         counted = true;
         return kSuccess;
     }
-    auto failed = [&](uint32_t rowsRead)
-    {
-        int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement);
-        GetKynLogger().LogF(4, u"DB fetch failed after %u rows of result set %d; the statement failed",
-                            static_cast<unsigned>(rowsRead), static_cast<int>(n));
-        return errorClass;
-    };
     if (!OdbcHandle::Succeeded(code))
-        return failed(0);
+        return FailedFetch(statement, 0, n);
 
-    struct Column
-    {
-        SQLUSMALLINT number;
-        std::u16string name;
-        SQLSMALLINT type;
-        // A value of this integer column has been kept beyond 32 bits (and said so).
-        bool widened = false;
-    };
-    std::vector<Column> columns;
-    for (SQLUSMALLINT i = 1; i <= count; ++i)
-    {
-        SQLWCHAR name[256] = {};
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!OdbcHandle::Succeeded(
-                SQLDescribeColW(statement, i, name, 256, &nameLength, &type, &size, &digits, &nullable)))
-            continue;
-        columns.push_back({i, reinterpret_cast<const char16_t*>(name), type});
-        if (columns.size() == 1)
-            result.SetWString(ResultKey(n, u".Index"), columns[0].name);
-    }
+    std::vector<Column> columns = DescribeColumns(statement, count);
+    if (!columns.empty())
+        result.SetWString(ResultKey(n, u".Index"), columns[0].name);
 
     std::vector<uint8_t> value;
     uint8_t piece[kPieceBytes];
@@ -535,133 +721,272 @@ int32_t KYNODBCSession::FetchResultSet(void* statement, KynNameValue& result, in
         {
             std::u16string key =
                 ResultKey(n, std::u16string(rowPrefix.begin(), rowPrefix.end()).c_str()) + column.name;
-            SQLSMALLINT cType = SQL_C_DEFAULT;
-            size_t terminator = 0;
-            if (IsWideText(column.type) || (mDialect.narrowTextAsWide && IsNarrowText(column.type)))
-                cType = SQL_C_WCHAR, terminator = 2;
-            else if (IsNarrowText(column.type))
-                cType = SQL_C_CHAR, terminator = 1;
-            else if (IsBinary(column.type) || column.type == SQL_GUID)
-                cType = SQL_C_BINARY;
-            // Integers are fetched in 64 bits: a driver may describe a 64-bit column (SQLite's INTEGER) as a
-            // 32-bit one, and a 32-bit fetch would keep only the low bits of a larger value.
-            else if (column.type == SQL_INTEGER || column.type == SQL_SMALLINT ||
-                     column.type == SQL_TINYINT || column.type == SQL_BIGINT)
-                cType = SQL_C_SBIGINT;
-            else if (column.type == SQL_BIT)
-                cType = SQL_C_BIT;
-            else if (column.type == SQL_REAL)
-                cType = SQL_C_FLOAT;
-            else if (column.type == SQL_FLOAT || column.type == SQL_DOUBLE)
-                cType = SQL_C_DOUBLE;
-            else if (column.type == SQL_TYPE_TIMESTAMP || column.type == SQL_TIMESTAMP)
-                cType = SQL_C_TYPE_TIMESTAMP;
-            else
+            if (!column.supported)
             {
-                GetKynLogger().LogF(4, u"Unsupported DB type: %d for column: %s",
-                                    static_cast<int>(column.type), key.c_str());
+                LogUnsupported(column, key);
                 continue;
             }
-            value.clear();
-            SQLLEN indicator = 0;
             bool isNull = false;
-            for (;;)
-            {
-                code = SQLGetData(statement, column.number, cType, piece, sizeof(piece), &indicator);
-                if (code == SQL_NO_DATA)
-                    break;
-                if (!OdbcHandle::Succeeded(code))
-                    return failed(row);
-                if (indicator == SQL_NULL_DATA)
-                {
-                    isNull = true;
-                    break;
-                }
-                bool truncated =
-                    indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) + terminator > sizeof(piece);
-                if (code == SQL_SUCCESS_WITH_INFO && truncated)
-                {
-                    value.insert(value.end(), piece, piece + sizeof(piece) - terminator);
-                    continue;
-                }
-                size_t length = cType == SQL_C_WCHAR || cType == SQL_C_CHAR || cType == SQL_C_BINARY
-                                    ? static_cast<size_t>(indicator)
-                                    : sizeof(piece);
-                value.insert(value.end(), piece, piece + std::min(length, sizeof(piece)));
-                break;
-            }
+            if (!ReadWhole(statement, column, piece, value, isNull))
+                return FailedFetch(statement, row, n);
             if (isNull)
             {
                 result.SetNone(key);
                 continue;
             }
-            if (cType == SQL_C_WCHAR)
-            {
-                std::u16string text(value.size() / 2, u'\0');
-                std::memcpy(text.data(), value.data(), text.size() * 2);
-                text.resize(std::char_traits<char16_t>::length(text.c_str()));
-                result.SetWString(key, text);
-            }
-            else if (cType == SQL_C_CHAR || column.type == SQL_GUID)
-            {
-                std::string text(value.begin(), value.end());
-                text.resize(std::strlen(text.c_str()));
-                result.SetString(key, text);
-            }
-            else if (cType == SQL_C_BINARY)
-                result.SetBlob(key, value);
-            else if (cType == SQL_C_SBIGINT)
-            {
-                int64_t v = 0;
-                std::memcpy(&v, piece, sizeof(v));
-                if (column.type == SQL_BIGINT)
-                {
-                    result.SetInt64(key, v);
-                }
-                else if (v >= INT32_MIN && v <= INT32_MAX)
-                {
-                    // A value of a 32-bit column keeps the 32-bit type its readers expect.
-                    result.SetInt32(key, static_cast<int32_t>(v));
-                }
-                else
-                {
-                    if (!column.widened)
-                        GetKynLogger().LogF(
-                            3, u"DB column %s holds integers beyond 32 bits; kept as 64-bit values",
-                            column.name.c_str());
-                    column.widened = true;
-                    result.SetInt64(key, v);
-                }
-            }
-            else if (cType == SQL_C_BIT)
-                result.SetBool(key, piece[0] != 0);
-            else if (cType == SQL_C_FLOAT)
-            {
-                float v = 0;
-                std::memcpy(&v, piece, sizeof(v));
-                result.SetFloat(key, v);
-            }
-            else if (cType == SQL_C_DOUBLE)
-            {
-                double v = 0;
-                std::memcpy(&v, piece, sizeof(v));
-                result.SetDouble(key, v);
-            }
+            KynTypedValue cell;
+            if (IsVariable(column.cType))
+                StoreCell(cell, column, value.data(), value.size());
             else
-            {
-                SQL_TIMESTAMP_STRUCT ts = {};
-                std::memcpy(&ts, piece, sizeof(ts));
-                int64_t seconds = DaysFromCivil(ts.year, ts.month, ts.day) * 86400 + ts.hour * 3600 +
-                                  ts.minute * 60 + ts.second;
-                result.SetInt64(key, seconds);
-            }
+                StoreCell(cell, column, piece, kPieceBytes);
+            result.SetValue(key, cell);
         }
         ++row;
         code = SQLFetch(statement);
     } while (OdbcHandle::Succeeded(code));
     if (code != SQL_NO_DATA)
-        return failed(row);
+        return FailedFetch(statement, row, n);
     result.SetInt32(ResultKey(n, u".RowCount"), static_cast<int32_t>(row));
     counted = true;
+    return kSuccess;
+}
+
+int32_t KYNODBCSession::ExecuteRows(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                                    const std::u16string& table, TMapMappedObjects& result, int32_t& rows)
+{
+    // A procedure may answer several result sets, which only the keyed answer lists as callers know them.
+    if (kind == kProcedure)
+        return KYNDBSession::ExecuteRows(text, params, kind, table, result, rows);
+    rows = 0;
+    OdbcHandle statement(SQL_HANDLE_STMT);
+    std::vector<BoundValue> bound;
+    const int32_t started = Start(text, params, kind, statement, bound, nullptr);
+    if (started != kSuccess)
+        return started;
+    RowSet set;
+    const int32_t fetched = FetchRows(statement.Get(), set);
+    if (fetched != kSuccess)
+        return fetched;
+    for (;;)
+    {
+        const SQLRETURN more = SQLMoreResults(statement.Get());
+        if (more == SQL_NO_DATA)
+            break;
+        if (!OdbcHandle::Succeeded(more))
+        {
+            const int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement.Get());
+            GetKynLogger().LogF(4, u"DB statement failed after %d result sets", set.counted ? 1 : 0);
+            return errorClass;
+        }
+        SQLSMALLINT count = 0;
+        // A table or select statement has one result set; counts of changed rows that a driver adds are not
+        // sets of rows.
+        if (OdbcHandle::Succeeded(SQLNumResultCols(statement.Get(), &count)) && count > 0)
+            GetKynLogger().Log(u"DB statement answered a further result set; its rows are not read", 4);
+    }
+    KYNDBRowFiler filer(table, result);
+    KynNamedValue key(set.keyName, int32_t(0));
+    VisitInKeyOrder(set.rows.size(),
+                    [&](uint64_t r)
+                    {
+                        RowSet::Row& row = set.rows[r];
+                        if (set.keyInRows)
+                            key.value = std::move(row.key);
+                        filer.File(key, std::move(row.columns));
+                    });
+    rows = filer.GetCount();
+    return kSuccess;
+}
+
+int32_t KYNODBCSession::FetchRows(void* statement, RowSet& set)
+{
+    SQLSMALLINT count = 0;
+    if (!OdbcHandle::Succeeded(SQLNumResultCols(statement, &count)) || count <= 0)
+        return kSuccess;
+    set.counted = true;
+    std::vector<Column> columns = DescribeColumns(statement, count);
+    if (!columns.empty())
+        set.keyName = columns[0].name;
+
+    // The columns of each row as the keyed answer files them: its keys in order, a name cut at its first
+    // blank (and after 255 characters) and the last value under a name kept; names that come out empty are
+    // passed over.
+    std::map<std::u16string, size_t> lastOfName;
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        if (columns[i].supported)
+            lastOfName[columns[i].name] = i;
+    }
+    struct Placed
+    {
+        std::u16string name;
+        size_t column;
+    };
+    std::vector<Placed> placed;
+    for (const auto& [fullName, column] : lastOfName)
+    {
+        std::u16string name;
+        if (!KYNDBQueryBuilder::RowColumnName(fullName, name))
+            continue;
+        auto same =
+            std::find_if(placed.begin(), placed.end(), [&name](const Placed& p) { return p.name == name; });
+        if (same == placed.end())
+            placed.push_back({std::move(name), column});
+        else
+            same->column = column;
+    }
+    size_t keyColumn = columns.size();
+    for (const Placed& p : placed)
+    {
+        if (p.name == set.keyName)
+            keyColumn = p.column;
+    }
+    set.keyInRows = keyColumn < columns.size();
+
+    // Bound columns let the driver fill whole rows (and whole blocks of rows where it can still answer a
+    // value cut short by its buffer); without them every value is asked for on its own.
+    SQLUINTEGER extensions = 0;
+    SQLGetInfoW(mConnection->Get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof(extensions), nullptr);
+    bool bind = (extensions & SQL_GD_BOUND) != 0 && (extensions & SQL_GD_ANY_COLUMN) != 0;
+    bool anyVariable = false;
+    for (const Column& column : columns)
+        anyVariable |= column.supported && IsVariable(column.cType);
+    SQLULEN blockRows = !bind ? 1 : (!anyVariable || (extensions & SQL_GD_BLOCK) != 0) ? kBlockRows : 1;
+
+    struct Buffer
+    {
+        size_t bytes = 0;
+        std::vector<uint8_t> data;
+        std::vector<SQLLEN> indicators;
+    };
+    std::vector<Buffer> buffers(columns.size());
+    // The statement outlives this read: it must not keep pointers into the buffers.
+    struct Unbind
+    {
+        void* statement;
+        ~Unbind()
+        {
+            SQLFreeStmt(statement, SQL_UNBIND);
+            SQLSetStmtAttrW(statement, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+            SQLSetStmtAttrW(statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            SQLSetStmtAttrW(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        }
+    } unbind{statement};
+    for (size_t i = 0; bind && i < columns.size(); ++i)
+    {
+        const Column& column = columns[i];
+        if (!column.supported)
+            continue;
+        Buffer& buffer = buffers[i];
+        if (column.cType == SQL_C_WCHAR || column.cType == SQL_C_CHAR)
+            buffer.bytes =
+                (std::clamp<SQLULEN>(column.describedSize, 1, kBoundTextChars) + 1) * column.terminator;
+        else if (column.cType == SQL_C_BINARY)
+            buffer.bytes = std::clamp<SQLULEN>(column.describedSize, 16, kBoundTextChars);
+        else if (column.cType == SQL_C_BIT)
+            buffer.bytes = 1;
+        else if (column.cType == SQL_C_FLOAT)
+            buffer.bytes = 4;
+        else if (column.cType == SQL_C_TYPE_TIMESTAMP)
+            buffer.bytes = sizeof(SQL_TIMESTAMP_STRUCT);
+        else
+            buffer.bytes = 8;
+        buffer.data.resize(buffer.bytes * blockRows);
+        buffer.indicators.resize(blockRows);
+        // A driver that refuses a binding is asked for each value instead.
+        if (!OdbcHandle::Succeeded(SQLBindCol(statement, column.number, column.cType, buffer.data.data(),
+                                              static_cast<SQLLEN>(buffer.bytes), buffer.indicators.data())))
+        {
+            SQLFreeStmt(statement, SQL_UNBIND);
+            bind = false;
+            blockRows = 1;
+        }
+    }
+    SQLULEN fetchedRows = 0;
+    std::vector<SQLUSMALLINT> statuses(blockRows, SQL_ROW_SUCCESS);
+    if (blockRows > 1 &&
+        (!OdbcHandle::Succeeded(SQLSetStmtAttrW(statement, SQL_ATTR_ROW_STATUS_PTR, statuses.data(), 0)) ||
+         !OdbcHandle::Succeeded(SQLSetStmtAttrW(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetchedRows, 0)) ||
+         !OdbcHandle::Succeeded(SQLSetStmtAttrW(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                                                reinterpret_cast<SQLPOINTER>(blockRows), 0))))
+        return FailedFetch(statement, 0, 0);
+
+    std::vector<uint8_t> value;
+    uint8_t piece[kPieceBytes];
+    // The value of one column in row r of the block, converted as the keyed answer's rows convert it; false
+    // when the driver fails to answer a value.
+    const auto read = [&](size_t c, SQLULEN r, KynTypedValue& out) -> bool
+    {
+        Column& column = columns[c];
+        out.SetUnset();
+        bool whole = !bind;
+        const Buffer& buffer = buffers[c];
+        if (bind)
+        {
+            const SQLLEN indicator = buffer.indicators[r];
+            if (indicator == SQL_NULL_DATA)
+                return true;
+            // A value its buffer cut short is asked for whole; blobs are not kept in rows, so theirs are not.
+            whole = IsVariable(column.cType) && Truncated(indicator, column.terminator, buffer.bytes) &&
+                    (column.cType != SQL_C_BINARY || column.type == SQL_GUID);
+            if (whole && blockRows > 1 &&
+                !OdbcHandle::Succeeded(SQLSetPos(statement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION,
+                                                 SQL_LOCK_NO_CHANGE)))
+                return false;
+            if (!whole && column.cType == SQL_C_BINARY && column.type != SQL_GUID)
+                return true;
+            if (!whole)
+                StoreCell(out, column, buffer.data.data() + r * buffer.bytes,
+                          IsVariable(column.cType) ? std::min(static_cast<size_t>(indicator), buffer.bytes)
+                                                   : buffer.bytes);
+        }
+        if (whole)
+        {
+            bool isNull = false;
+            if (!ReadWhole(statement, column, piece, value, isNull))
+                return false;
+            if (!isNull)
+                StoreCell(out, column, IsVariable(column.cType) ? value.data() : piece,
+                          IsVariable(column.cType) ? value.size() : kPieceBytes);
+        }
+        KYNDBQueryBuilder::ConvertCell(out);
+        return true;
+    };
+
+    std::vector<KynTypedValue> cells(columns.size());
+    uint32_t row = 0;
+    for (;;)
+    {
+        const SQLRETURN code = SQLFetch(statement);
+        if (code == SQL_NO_DATA)
+            break;
+        if (!OdbcHandle::Succeeded(code))
+            return FailedFetch(statement, row, 0);
+        const SQLULEN block = blockRows > 1 ? fetchedRows : 1;
+        for (SQLULEN r = 0; r < block; ++r, ++row)
+        {
+            if (blockRows > 1 && statuses[r] != SQL_ROW_SUCCESS && statuses[r] != SQL_ROW_SUCCESS_WITH_INFO)
+                return FailedFetch(statement, row, 0);
+            // Every value in column order, as the keyed answer reads them (values no row keeps too).
+            for (size_t c = 0; c < columns.size(); ++c)
+            {
+                if (!columns[c].supported)
+                {
+                    const std::string prefix = "Result[0].Row[" + std::to_string(row) + "].";
+                    LogUnsupported(columns[c],
+                                   std::u16string(prefix.begin(), prefix.end()) + columns[c].name);
+                }
+                else if (!read(c, r, cells[c]))
+                {
+                    return FailedFetch(statement, row, 0);
+                }
+            }
+            RowSet::Row& out = set.rows.emplace_back();
+            if (keyColumn < columns.size())
+                out.key = cells[keyColumn];
+            for (const Placed& p : placed)
+                out.columns[p.name] = std::move(cells[p.column]);
+        }
+    }
     return kSuccess;
 }

@@ -1,6 +1,7 @@
 #include "database/KYNODBCSession.h"
 #include "OdbcTestDatabase.h"
 #include "database/KYNDBConnectionManager.h"
+#include "database/KYNDBQueryBuilder.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kynutil/testing/KynLogCapture.h"
 
@@ -334,6 +335,13 @@ TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)
     for (const auto& [level, line] : log.lines)
         logged |= line.find(u"DB fetch failed after 4 rows") != std::u16string::npos;
     EXPECT_TRUE(logged);
+    // Rows built without the keyed answer fail alike and none are filed.
+    TMapMappedObjects rows;
+    int32_t rowCount = -1;
+    EXPECT_EQ(cursor.ExecuteRows(text, {}, KYNDBSession::kStatement, u"Numbers", rows, rowCount),
+              KYNDBSession::kFailure);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(rowCount, 0);
     // The session stays usable for the next statement.
     KynNameValue next;
     EXPECT_EQ(cursor.Execute(u"SELECT 1 AS one", {}, next, KYNDBSession::kStatement), KYNDBSession::kSuccess);
@@ -418,6 +426,107 @@ TEST_P(KYNODBCSessionTest, AStatementPastItsTimeoutTimesOut)
         EXPECT_EQ(slow.Execute(u"SELECT 1 AS one", {}, next, KYNDBSession::kStatement),
                   KYNDBSession::kSuccess);
     }
+}
+
+namespace
+{
+// The same rows in the same order, each with the same tables, columns and values.
+void ExpectSameRows(const TMapMappedObjects& keyed, const TMapMappedObjects& direct, const char* what)
+{
+    ASSERT_EQ(keyed.size(), direct.size()) << what;
+    auto d = direct.begin();
+    for (auto k = keyed.begin(); k != keyed.end(); ++k, ++d)
+    {
+        EXPECT_TRUE(k->first.Equals(d->first)) << what;
+        ASSERT_EQ(k->second->size(), d->second->size()) << what;
+        for (const auto& [table, columns] : *k->second)
+        {
+            auto found = d->second->find(table);
+            ASSERT_NE(found, d->second->end()) << what;
+            EXPECT_EQ(columns.size(), found->second.size()) << what;
+            for (const auto& [name, value] : columns)
+            {
+                auto cell = found->second.find(name);
+                ASSERT_NE(cell, found->second.end()) << what;
+                EXPECT_TRUE(value == cell->second)
+                    << what << " column " << std::string(name.begin(), name.end());
+            }
+        }
+    }
+}
+} // namespace
+
+TEST_P(KYNODBCSessionTest, RowsFromBoundColumnsEqualTheKeyedAnswersRows)
+{
+    // Every column type, nulls in each, repeated keys, texts past the bound width and the read piece, and
+    // more than ten rows (row 10 files before row 2 in the keyed answer).
+    const std::u16string longText = std::u16string(9000, u'w') + u"\u00e9nd";
+    for (int32_t i = 0; i < 24; ++i)
+    {
+        KynTypedValue id, name, scale, weight, big, blob, flag;
+        id.SetInt32(i % 7);
+        name.SetWString(i == 3   ? longText
+                        : i == 4 ? std::u16string(300, u'x')
+                                 : u"Object " + std::u16string(1, u'a' + i));
+        scale.SetFloat(0.25f * float(i));
+        weight.SetDouble(1.0 / (i + 1));
+        big.SetInt64(int64_t(i) << 40);
+        blob.SetBlob(std::vector<uint8_t>(i == 5 ? 9000 : 3, uint8_t(i)));
+        flag.SetInt32(i % 2);
+        const bool nulls = i % 5 == 1;
+        const auto param = [nulls](const char16_t* n, int32_t type, const KynTypedValue& v)
+        { return nulls ? Param(n, KYNDBParam::VT_NULL, KynTypedValue()) : Param(n, type, v); };
+        ASSERT_EQ(
+            Run(u"INSERT INTO \"Objects\" (id, name, scale, weight, big, data, flag, stamp) VALUES "
+                u"(?, ?, ?, ?, ?, ?, ?, " +
+                    std::u16string(nulls ? u"NULL" : u"'2001-02-03 04:05:06'") + u")",
+                {Param(u"@id", KYNDBParam::VT_INT, id), param(u"@name", KYNDBParam::VT_BSTR, name),
+                 param(u"@scale", KYNDBParam::VT_R4, scale), param(u"@weight", KYNDBParam::VT_R8, weight),
+                 param(u"@big", KYNDBParam::VT_I8, big), param(u"@data", KYNDBParam::VT_ARRAY_UI1, blob),
+                 param(u"@flag", KYNDBParam::VT_BOOL, flag)}),
+            KYNDBSession::kSuccess);
+    }
+    ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (name) VALUES ('no key')"), KYNDBSession::kSuccess);
+    if (GetParam() == OdbcTestDatabase::kSqlite)
+        ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id, name) VALUES (8589934592, 'wide key')"),
+                  KYNDBSession::kSuccess);
+
+    const struct
+    {
+        const char16_t* text;
+        int32_t kind;
+    } passes[] = {
+        {u"Objects", KYNDBSession::kTable},
+        // Names repeated, cut at a blank, left empty by the cut, and a first column no row carries.
+        {u"SELECT name AS \"two words\", id, big AS id, flag AS two, scale AS \" lead\", stamp FROM "
+         u"\"Objects\"",
+         KYNDBSession::kStatement},
+        {u"SELECT big, weight FROM \"Objects\" WHERE id < 3", KYNDBSession::kStatement},
+        {u"SELECT * FROM \"Objects\" WHERE id = -1", KYNDBSession::kStatement},
+        {u"SELECT * FROM \"NoSuchTable\"", KYNDBSession::kStatement},
+    };
+    TMapMappedObjects keyedAll, directAll;
+    for (const auto& pass : passes)
+    {
+        const std::string what(pass.text, pass.text + std::char_traits<char16_t>::length(pass.text));
+        KynNameValue answer;
+        const int32_t keyedCode = session->Execute(pass.text, {}, answer, pass.kind);
+        TMapMappedObjects keyed, direct;
+        const int32_t keyedRows = KYNDBQueryBuilder::AddRows(answer, u"Objects", keyed);
+        int32_t directRows = -1;
+        EXPECT_EQ(session->ExecuteRows(pass.text, {}, pass.kind, u"Objects", direct, directRows), keyedCode)
+            << what;
+        EXPECT_EQ(directRows, keyedRows) << what;
+        ExpectSameRows(keyed, direct, what.c_str());
+        // A later pass's rows attach to the earlier passes' rows alike.
+        const std::u16string table = u"Pass" + std::u16string(1, u'0' + (&pass - passes));
+        KynNameValue again;
+        session->Execute(pass.text, {}, again, pass.kind);
+        KYNDBQueryBuilder::AddRows(again, table, keyedAll);
+        session->ExecuteRows(pass.text, {}, pass.kind, table, directAll, directRows);
+    }
+    ExpectSameRows(keyedAll, directAll, "all passes");
+    EXPECT_GT(keyedAll.size(), 24u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KYNODBCSessionTest,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Turns a game-data request into statement text and bound parameters, and a keyed result into rows.
@@ -28,4 +29,9 @@ public:
     // number of rows counted.
     static int32_t AddRows(const KynNameValue& answer, const std::u16string& table,
                            TMapMappedObjects& result);
+    // The column name a keyed answer's "Row[r].<name>" files a value under: cut after 255 characters and at
+    // the first blank; false (the value passed over) when nothing is left.
+    static bool RowColumnName(std::u16string_view name, std::u16string& column);
+    // A cell's value as a row keeps it: blobs and nulls become unset; other kinds stay as they are.
+    static void ConvertCell(KynTypedValue& value);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/KYNDBParam.h"
+#include "database/TMapMappedObjects.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
@@ -32,6 +33,11 @@ public:
     virtual bool Disconnect() = 0;
     virtual int32_t Execute(const std::u16string& text, const KYNDBParamList& params, KynNameValue& result,
                             int32_t kind) = 0;
+    // Runs the statement and files the rows of its answer under table as KYNDBQueryBuilder::AddRows files
+    // the keyed answer (rows receives their number; none on a lost connection); answers what Execute answers.
+    // Here through the keyed answer; a session that can build the rows without it does.
+    virtual int32_t ExecuteRows(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                                const std::u16string& table, TMapMappedObjects& result, int32_t& rows);
     virtual bool BeginTransaction() = 0;
     virtual bool Commit() = 0;
     virtual bool Rollback() = 0;

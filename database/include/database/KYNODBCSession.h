@@ -3,6 +3,7 @@
 #include "database/KYNDBDialect.h"
 #include "database/KYNDBSession.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     bool Disconnect() override;
     int32_t Execute(const std::u16string& text, const KYNDBParamList& params, KynNameValue& result,
                     int32_t kind) override;
+    // Table and select statements build their rows straight from bound columns, fetched in blocks of rows
+    // where the driver allows; procedures go through the keyed answer.
+    int32_t ExecuteRows(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                        const std::u16string& table, TMapMappedObjects& result, int32_t& rows) override;
     bool BeginTransaction() override;
     bool Commit() override;
     bool Rollback() override;
@@ -36,12 +41,46 @@ public:
 
 private:
     struct BoundValue;
+    struct Column;
+    // The rows of a result set, in the order they were fetched, with the key value of each.
+    struct RowSet
+    {
+        struct Row
+        {
+            KynTypedValue key;
+            THashColumnValues columns;
+        };
+        bool counted = false;
+        std::u16string keyName;
+        // False where no column of the rows carries the key's name: every row then has the key 0.
+        bool keyInRows = false;
+        std::vector<Row> rows;
+    };
 
+    // Rows asked for in one block where the driver fills blocks; text wider than this is bound at this width
+    // and a longer value asked for whole.
+    static constexpr size_t kBlockRows = 64;
+    static constexpr size_t kBoundTextChars = 255;
+
+    // kSuccess once the statement ran, else its result code; the statement and bound values stay for the
+    // fetch. answer, when given, is marked as not (yet) answered once the statement exists.
+    int32_t Start(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                  OdbcHandle& statement, std::vector<BoundValue>& bound, KynNameValue* answer);
     bool BindParameters(void* statement, const KYNDBParamList& params, std::vector<BoundValue>& bound);
     bool SendDataAtExecution(void* statement, int16_t& code);
+    std::vector<Column> DescribeColumns(void* statement, int16_t count) const;
+    static void LogUnsupported(const Column& column, const std::u16string& key);
+    // A value read in pieces into value (a fixed-size one stays in piece); false when the driver fails.
+    static bool ReadWhole(void* statement, const Column& column, uint8_t* piece, std::vector<uint8_t>& value,
+                          bool& isNull);
+    // A value fetched as the column's C type, as the keyed answer keeps it.
+    static void StoreCell(KynTypedValue& out, Column& column, const uint8_t* data, size_t size);
+    static int32_t FailedFetch(void* statement, uint32_t rowsRead, int32_t n);
     // kSuccess with the set's keys (counted false when the statement made no result set), else the failure's
     // result code; the keys of a set cut short are left for the caller to drop.
     int32_t FetchResultSet(void* statement, KynNameValue& result, int32_t n, bool& counted);
+    // kSuccess with the rows of the first result set, else the failure's result code.
+    int32_t FetchRows(void* statement, RowSet& set);
     static int32_t DropResultSets(KynNameValue& result, int32_t readCount, int32_t errorClass);
     bool EndTransaction(int16_t completion);
 
