@@ -223,7 +223,11 @@ KYNBaseRenderComponent::~KYNBaseRenderComponent()
         dropped.objectID = GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0;
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &dropped, KYN_MSG_SITE);
     }
-    mBillboardNode = nullptr;
+    ReleaseBillboardNode();
+    if (mChatBubble.IsActive())
+    {
+        mChatBubble.Remove();
+    }
     mLockedSubNode = nullptr;
 }
 
@@ -677,6 +681,8 @@ void KYNBaseRenderComponent::OnGfxLoaded(NiNode* node)
         RecentreGeometry();
     }
     Startup(owner);
+    CreateBillboard();
+    UpdateBillboardPosition(1);
     LoadFlashTextures();
 }
 
@@ -958,6 +964,7 @@ void KYNBaseRenderComponent::AddObjectToRenderPipe(bool resubmit)
     {
         AddObjectToQMLevel();
     }
+    AddBillboard();
     if (!resubmit)
     {
         mLastVisible = false;
@@ -1483,6 +1490,7 @@ void KYNBaseRenderComponent::HandleBeingAddedToRenderPipe()
 
 void KYNBaseRenderComponent::RemoveObjectFromRenderPipe()
 {
+    RemoveBillboard();
     if (mMainNode == nullptr || !mInRenderPipe)
     {
         return;
