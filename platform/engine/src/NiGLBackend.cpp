@@ -276,6 +276,7 @@ struct NiGLBackend::Impl
     unsigned int m_uiEffectGeneration = 0;
     GLuint m_uiVAO = 0;
     GLuint m_auiBuffers[5] = {};
+    size_t m_auiBufferBytes[5] = {};
 
     struct DeviceTexture
     {
@@ -283,6 +284,8 @@ struct NiGLBackend::Impl
         GLuint m_uiFramebuffer = 0;
         GLuint m_uiDepthStencil = 0;
         unsigned int m_uiRevision = 0;
+        // Colour levels and, for a rendered texture, its depth and stencil.
+        size_t m_uiBytes = 0;
     };
     std::unordered_map<const NiTexture*, DeviceTexture> m_kTextures;
 
@@ -511,8 +514,10 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
     if (auto* pkSource = dynamic_cast<const NiSourceTexture*>(pkTexture))
     {
         const NiPixelData& kPixels = *pkSource->GetSourcePixelData();
+        k.m_uiBytes = 0;
         for (unsigned int uiLevel = 0; uiLevel < kPixels.GetNumMipmapLevels(); ++uiLevel)
         {
+            k.m_uiBytes += static_cast<size_t>(kPixels.GetWidth(uiLevel)) * kPixels.GetHeight(uiLevel) * 4;
             TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(uiLevel), GL_RGBA8,
                        static_cast<GLsizei>(kPixels.GetWidth(uiLevel)),
                        static_cast<GLsizei>(kPixels.GetHeight(uiLevel)), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -528,6 +533,7 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
                    static_cast<GLsizei>(pkDynamic->GetHeight()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    pkDynamic->GetPixels());
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        k.m_uiBytes = static_cast<size_t>(pkDynamic->GetWidth()) * pkDynamic->GetHeight() * 4;
     }
     else
     {
@@ -538,6 +544,8 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
                    static_cast<GLsizei>(pkTexture->GetWidth()), static_cast<GLsizei>(pkTexture->GetHeight()),
                    0, GL_RGBA, bFloat ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // Colour at 4 or 8 bytes a pixel, and 4 of depth and stencil.
+        k.m_uiBytes = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * (bFloat ? 12 : 8);
         if (k.m_uiFramebuffer == 0)
         {
             GenFramebuffers(1, &k.m_uiFramebuffer);
@@ -681,6 +689,7 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
     BindVertexArray(m_uiVAO);
     auto Stream = [this](GLuint uiAttrib, GLuint uiBuffer, const void* pvData, size_t uiBytes, GLint iSize)
     {
+        m_auiBufferBytes[uiAttrib] = uiBytes;
         BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
         BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), pvData, GL_STREAM_DRAW);
         VertexAttribPointer(uiAttrib, iSize, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -715,6 +724,7 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
         VertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
     }
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_auiBuffers[4]);
+    m_auiBufferBytes[4] = uiIndices * sizeof(unsigned short);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices * sizeof(unsigned short)),
                pusIndices, GL_STREAM_DRAW);
     DrawElements(eMode, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
@@ -1258,18 +1268,7 @@ bool NiGLBackend::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<u
 
 void NiGLBackend::GetDisplayModes(std::vector<NiDisplayMode>& kModes) const
 {
-    kModes.clear();
-    int iCount = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < iCount; ++i)
-    {
-        SDL_DisplayMode kMode;
-        if (SDL_GetDisplayMode(0, i, &kMode) == 0 && kMode.w > 0 && kMode.h > 0)
-        {
-            kModes.push_back(NiDisplayMode{static_cast<unsigned int>(kMode.w),
-                                           static_cast<unsigned int>(kMode.h), SDL_BITSPERPIXEL(kMode.format),
-                                           static_cast<unsigned int>(std::max(0, kMode.refresh_rate))});
-        }
-    }
+    GetAdapterDisplayModes(kModes);
 }
 
 bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
@@ -1290,6 +1289,76 @@ bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
     k.m_uiHeight = static_cast<unsigned int>(std::max(1, iH));
     k.m_pkTarget = nullptr;
     return true;
+}
+
+size_t NiGLBackend::GetResourceBytes() const
+{
+    const Impl& k = *m_pkImpl;
+    size_t uiBytes = 0;
+    for (const auto& [pkTexture, kDevice] : k.m_kTextures)
+    {
+        uiBytes += kDevice.m_uiBytes;
+    }
+    for (size_t uiBuffer : k.m_auiBufferBytes)
+    {
+        uiBytes += uiBuffer;
+    }
+    return uiBytes;
+}
+
+void NiGLBackend::ReleaseAllResources()
+{
+    Impl& k = *m_pkImpl;
+    if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) != 0)
+    {
+        return;
+    }
+    k.DestroyDeviceObjects();
+    // The stream buffers keep their names; their storage goes until the next draw fills them again.
+    for (int i = 0; i < 5 && k.m_uiVAO; ++i)
+    {
+        const GLenum eTarget = i == 4 ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+        k.BindBuffer(eTarget, k.m_auiBuffers[i]);
+        k.BufferData(eTarget, 0, nullptr, GL_STREAM_DRAW);
+        k.m_auiBufferBytes[i] = 0;
+    }
+    // The target's framebuffer may have gone with the textures: the next SetRenderTarget binds one again.
+    k.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    k.m_pkTarget = nullptr;
+}
+
+void NiGLBackend::SetPresentationInterval(unsigned int uiInterval)
+{
+    Impl& k = *m_pkImpl;
+    if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) == 0)
+    {
+        SDL_GL_SetSwapInterval(static_cast<int>(uiInterval));
+    }
+}
+
+bool NiGLBackend::SetFullScreen(bool bFullScreen)
+{
+    return SDL_SetWindowFullscreen(m_pkImpl->m_pkWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void NiGLBackend::GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes)
+{
+    kModes.clear();
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        return;
+    }
+    const int iCount = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < iCount; ++i)
+    {
+        SDL_DisplayMode kMode;
+        if (SDL_GetDisplayMode(0, i, &kMode) == 0 && kMode.w > 0 && kMode.h > 0)
+        {
+            kModes.push_back(NiDisplayMode{static_cast<unsigned int>(kMode.w),
+                                           static_cast<unsigned int>(kMode.h), SDL_BITSPERPIXEL(kMode.format),
+                                           static_cast<unsigned int>(std::max(0, kMode.refresh_rate))});
+        }
+    }
 }
 
 void NiGLBackend::ReleaseTexture(const NiTexture* pkTexture)

@@ -1,4 +1,5 @@
 #include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiTexture.h"
 
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiTriBasedGeom.h"
@@ -145,6 +146,10 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
         k.m_uiTriangles = pkTris->GetTriangleCount();
     }
     m_kTrace.push_back(k);
+    if (const NiTexture* pkTexture = kPacket.m_kState.m_pkBaseTexture)
+    {
+        m_kDrawnTextures[pkTexture] = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * 4;
+    }
 }
 
 bool NiRecordingBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
@@ -192,6 +197,27 @@ bool NiRecordingBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
 void NiRecordingBackend::ReleaseTexture(const NiTexture* pkTexture)
 {
     m_kTextureSurfaces.erase(pkTexture);
+    m_kDrawnTextures.erase(pkTexture);
+}
+
+size_t NiRecordingBackend::GetResourceBytes() const
+{
+    size_t uiBytes = 0;
+    for (const auto& [pkTexture, kSurface] : m_kTextureSurfaces)
+    {
+        uiBytes += kSurface.m_kColor.size() + kSurface.m_kStencil.size();
+    }
+    for (const auto& [pkTexture, uiTextureBytes] : m_kDrawnTextures)
+    {
+        uiBytes += uiTextureBytes;
+    }
+    return uiBytes;
+}
+
+void NiRecordingBackend::ReleaseAllResources()
+{
+    m_kTextureSurfaces.clear();
+    m_kDrawnTextures.clear();
 }
 
 std::vector<const NiRecordingBackend::Call*> NiRecordingBackend::GetDraws() const

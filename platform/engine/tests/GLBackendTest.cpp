@@ -491,3 +491,38 @@ TEST_F(GLBackendTest, DepthStatesOfAGroupDecideWhichSquareShows)
         EXPECT_EQ(DrawCentre(spGroup, {spNear, spFar}), k.kCentre) << k.uiZEnable << k.uiZWrite;
     }
 }
+
+// What the device holds is counted, and once dropped it is made again by the next draw.
+TEST_F(GLBackendTest, HeldTexturesAndBuffersAreCountedAndDropped)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiCameraPtr spCamera = MakeCamera();
+    NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
+    spSquare->SetTranslate(1, 0, 0);
+    NiSourceTexturePtr spTexture = NiSourceTexture::Create("fixtures/tex.png");
+    ASSERT_NE(spTexture, nullptr);
+    spSquare->AttachProperty(new NiTexturingProperty(spTexture));
+    spSquare->UpdateProperties();
+    spSquare->Update(0.0f);
+    auto Draw = [&]
+    {
+        ASSERT_TRUE(r.BeginFrame());
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        ASSERT_TRUE(r.RenderImmediate(spSquare));
+        r.EndFrame();
+        r.DisplayFrame();
+    };
+    EXPECT_EQ(m_pkGL->GetResourceBytes(), 0u);
+    Draw();
+    // The 2 x 2 texture's texels, four positions, normals and texture coordinates, and six indices.
+    const size_t uiExpected = 2 * 2 * 4 + 4 * (12 + 12 + 8) + 6 * 2;
+    EXPECT_GE(m_pkGL->GetResourceBytes(), uiExpected);
+    m_pkGL->ReleaseAllResources();
+    EXPECT_EQ(m_pkGL->GetResourceBytes(), 0u);
+    Draw();
+    EXPECT_GE(m_pkGL->GetResourceBytes(), uiExpected);
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadFrontBuffer(kPixels));
+    EXPECT_NE(PixelAt(kPixels, WIDTH, 1, 1), (RGB{0, 0, 0}));
+}

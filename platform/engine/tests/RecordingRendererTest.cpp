@@ -3,11 +3,14 @@
 #include "platform/engine/NiAlphaAccumulator.h"
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderClick.h"
 #include "platform/engine/NiRenderStep.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
+#include "platform/engine/NiSourceTexture.h"
+#include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiString2D.h"
 
 #include <gtest/gtest.h>
@@ -476,4 +479,28 @@ TEST(RecordingRenderer, RenderStateGroupsAreTheBaseOfEveryDraw)
     r.EndFrame();
     r.DisplayFrame();
     EXPECT_FALSE(k.pkRecorder->GetDraws()[0]->m_kState.m_bFog);
+}
+
+// A render target's colour and stencil and each texture drawn with count as held until they are dropped.
+TEST(RecordingRenderer, HeldTexturesAreCountedAndDropped)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 4, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    NiSourceTexturePtr spImage = NiSourceTexture::Create(new NiPixelData(2, 2));
+    NiTriShapePtr spSquare = MakeSquare("square");
+    spSquare->AttachProperty(new NiTexturingProperty(spImage));
+    spSquare->UpdateProperties();
+    spSquare->Update(0.0f);
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+    r.SetCameraData(MakeCamera());
+    ASSERT_TRUE(r.RenderImmediate(spSquare));
+    r.EndUsingRenderTargetGroup();
+    r.EndOffScreenFrame();
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 8u * 4u * 5u + 2u * 2u * 4u);
+    k.pkRecorder->ReleaseAllResources();
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 0u);
+    spImage = nullptr;
 }

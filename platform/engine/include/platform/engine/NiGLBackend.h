@@ -17,6 +17,12 @@ public:
 
     // The GL renderer string, e.g. "llvmpipe (...)".
     const char* GetDeviceName() const;
+    // Frames wait for this many display refreshes (0: presented at once).
+    void SetPresentationInterval(unsigned int uiInterval);
+    // The window covers its display (the renderer's full-screen flag); false when the window cannot.
+    bool SetFullScreen(bool bFullScreen);
+    // The modes of the first display, empty while no video driver runs.
+    static void GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes);
 
     const char* GetName() const override { return "opengl"; }
     unsigned int GetBackBufferWidth() const override;
@@ -35,6 +41,8 @@ public:
     void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const override;
     bool Recreate(unsigned int uiWidth, unsigned int uiHeight) override;
     void ReleaseTexture(const NiTexture* pkTexture) override;
+    size_t GetResourceBytes() const override;
+    void ReleaseAllResources() override;
 
     struct Impl;
 

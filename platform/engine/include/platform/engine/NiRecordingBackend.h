@@ -57,6 +57,8 @@ public:
     void GetDisplayModes(std::vector<NiDisplayMode>& kModes) const override;
     bool Recreate(unsigned int uiWidth, unsigned int uiHeight) override;
     void ReleaseTexture(const NiTexture* pkTexture) override;
+    size_t GetResourceBytes() const override;
+    void ReleaseAllResources() override;
 
     const std::vector<Call>& GetTrace() const { return m_kTrace; }
     // The draws only, in order.
@@ -78,6 +80,8 @@ private:
     unsigned int m_uiHeight;
     std::vector<Call> m_kTrace;
     std::map<const NiTexture*, Surface> m_kTextureSurfaces;
+    // Textures drawn with, as a device would hold them: 4 bytes a pixel.
+    std::map<const NiTexture*, size_t> m_kDrawnTextures;
     Surface m_kBackBuffer;
     std::vector<uint8_t> m_kPresented;
     const NiRenderTargetGroup* m_pkTarget = nullptr;

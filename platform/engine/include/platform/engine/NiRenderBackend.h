@@ -6,6 +6,7 @@
 #include "platform/engine/NiRect.h"
 #include "platform/engine/NiRenderState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,4 +61,8 @@ public:
     // A device reset: every device resource is made again on demand.
     virtual bool Recreate(unsigned int uiWidth, unsigned int uiHeight) = 0;
     virtual void ReleaseTexture(const NiTexture* pkTexture) = 0;
+    // Bytes of the textures and buffers the device holds for the renderer (what a memory graph shows).
+    virtual size_t GetResourceBytes() const = 0;
+    // Drops every texture and buffer the device holds; each is made again when it is next used.
+    virtual void ReleaseAllResources() = 0;
 };
