@@ -20,6 +20,7 @@
 #include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynphysics/KYNPhysicsInterface.h"
 #include "kynphysics/PeRigidBodyCache.h"
+#include "kynrender/KYNRenderInterface.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynutil/KynCrashHandler.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
     bool windowOpen = false;
 
     KYNClientShell::Hooks hooks;
-    hooks.createInterface = [&frameTimer, &window](int32_t id) -> std::unique_ptr<KYNMainInterface>
+    hooks.createInterface = [&frameTimer, &window, &client](int32_t id) -> std::unique_ptr<KYNMainInterface>
     {
         if (id == KYN_INTERFACE_CONFIG)
         {
@@ -135,6 +136,18 @@ int main(int argc, char** argv)
         if (id == KYN_INTERFACE_LEVEL)
         {
             return std::make_unique<KYNLevelInterface>(GetKYNInterfaceTable());
+        }
+        if (id == KYN_INTERFACE_RENDER)
+        {
+            // The main window is open by now, or the run is headless and the renderer draws off screen.
+            KYNRenderInterface::Setup setup;
+            setup.window = &window;
+            setup.togglePause = [&client]
+            {
+                client.SetPaused(!client.IsPaused());
+                return client.IsPaused();
+            };
+            return std::make_unique<KYNRenderInterface>(GetKYNInterfaceTable(), std::move(setup));
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

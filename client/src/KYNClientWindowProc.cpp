@@ -1,19 +1,15 @@
 #include "client/KYNClientWindowProc.h"
 
-#include "client/CameraCalcAspectAndFOV.h"
-#include "client/CameraGetBaseFOVMsg.h"
-#include "kyninput/InputEventMsg.h"
 #include "client/KYNClient.h"
-#include "kynrender/ResizeScreenMsg.h"
+#include "client/ScreenResizeNotices.h"
+#include "kyninput/InputEventMsg.h"
 #include "kyninput/SendWMCharMsg.h"
 #include "kyninput/SetCursorMsg.h"
 #include "kyninput/SetDoubleClickMsg.h"
 #include "kyninput/SetWindowHasFocusMsg.h"
 #include "kyninput/UpdateCursorLockMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynlevel/LevelTerrainDirty.h"
 #include "kynui/SetMouseOverGameMsg.h"
-#include "kynui/UIOnResize.h"
 #include "kynui/UIPasteText.h"
 #include "kynutil/KynStringConvert.h"
 
@@ -106,8 +102,8 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
     {
         SetDoubleClickMsg click;
         click.code = message.message == WindowMessage::kLButtonDblClk   ? kLeftDoubleClick
-                       : message.message == WindowMessage::kRButtonDblClk ? kRightDoubleClick
-                                                                          : kMiddleDoubleClick;
+                     : message.message == WindowMessage::kRButtonDblClk ? kRightDoubleClick
+                                                                        : kMiddleDoubleClick;
         m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &click, KYN_MSG_SITE);
         return;
     }
@@ -174,31 +170,5 @@ void KYNClientWindowProc::UpdateRenderParams()
     {
         m_clientSize(width, height);
     }
-    LevelTerrainDirty terrain;
-    terrain.allChunks = true;
-    terrain.blendMapChanged = true;
-    m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &terrain, KYN_MSG_SITE);
-    ResizeScreenMsg resize;
-    resize.width = static_cast<uint16_t>(width);
-    resize.height = static_cast<uint16_t>(height);
-    m_table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &resize, KYN_MSG_SITE);
-    if (!resize.resized)
-    {
-        return;
-    }
-    UIOnResize uiResize;
-    uiResize.width = resize.width;
-    uiResize.height = resize.height;
-    m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &uiResize, KYN_MSG_SITE);
-    CameraGetBaseFOVMsg baseFov;
-    baseFov.cameraID = -1;
-    if (m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &baseFov, KYN_MSG_SITE))
-    {
-        CameraCalcAspectAndFOV aspect;
-        aspect.cameraID = -1;
-        aspect.baseFov = baseFov.fov;
-        aspect.width = static_cast<float>(width);
-        aspect.height = static_cast<float>(height);
-        m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &aspect, KYN_MSG_SITE);
-    }
+    SendScreenResizeNotices(m_table, width, height);
 }

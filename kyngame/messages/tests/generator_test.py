@@ -72,8 +72,8 @@ with tempfile.TemporaryDirectory() as out:
     header = os.path.join(out, "include", "mod", "Named.h")
     text = open(header, encoding="utf-8").read() if os.path.exists(header) else ""
     for part in ('#include "mod/Pair.h"', "class Movie;", "class Named final : public Pair",
-                 "Named() : Pair(kID) {}", "char path[8] = {};", "void SetPath(std::string_view text)",
-                 "text.size() < 7 ? text.size() : 7", 'out += u"Args:";', 'u"(not shown)"',
+                 "Named() : Pair(kID) {}", "char path[8] = {};", "void SetPath(std::string_view from)",
+                 "from.size() < 7 ? from.size() : 7", 'out += u"Args:";', 'u"(not shown)"',
                  "CreateNamed(std::string_view path, int32_t code)", "message->SetPath(path);"):
         if part not in text:
             failures.append(f"the header with a base lacks {part!r}: {result.stderr!r}")

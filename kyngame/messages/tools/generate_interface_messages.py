@@ -159,10 +159,10 @@ def field_lines(ftype, fname, default):
         view = "std::string_view" if char == "char" else "std::u16string_view"
         return [f"    {char} {fname}[{size}] = {{}};",
                 f"    // Keeps at most {size - 1} characters and the terminator.",
-                f"    void {setter(fname)}({view} text)",
+                f"    void {setter(fname)}({view} from)",
                 "    {",
-                f"        const size_t count = text.size() < {size - 1} ? text.size() : {size - 1};",
-                f"        text.copy({fname}, count);",
+                f"        const size_t count = from.size() < {size - 1} ? from.size() : {size - 1};",
+                f"        from.copy({fname}, count);",
                 f"        {fname}[count] = 0;",
                 "    }"]
     if default is not None:

@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 SDLWindow::SDLWindow() = default;
 
 SDLWindow::~SDLWindow()
@@ -88,7 +90,29 @@ void SDLWindow::Destroy()
 
 bool SDLWindow::Present()
 {
-    return m_presenter && m_presenter->Present();
+    return !m_rendererPresents && m_presenter && m_presenter->Present();
+}
+
+bool SDLWindow::SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (m_window == nullptr)
+    {
+        return false;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // A borderless window, or a driver that does not know its frame, has none.
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+    {
+        top = left = bottom = right = 0;
+    }
+    SDL_SetWindowPosition(m_window, x + left, y + top);
+    SDL_SetWindowSize(m_window, std::max(1, width - left - right), std::max(1, height - top - bottom));
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    moved.window.windowID = SDL_GetWindowID(m_window);
+    SDL_GetWindowSize(m_window, &moved.window.data1, &moved.window.data2);
+    return SDL_PushEvent(&moved) == 1;
 }
 
 int SDLWindow::GetSwapInterval() const

@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -267,4 +269,27 @@ TEST_F(SDLWindowTest, WithoutOpenGLFramesAreNotPaced)
     EXPECT_EQ(nullptr, window.GetGLContext());
     EXPECT_EQ(0, window.GetSwapInterval());
     EXPECT_FALSE(window.Present());
+}
+
+// Placed by its outer rectangle (a borderless window's is its client area), the window then reads the end of
+// a move or size as after a drag.
+TEST_F(SDLWindowTest, OuterRectPlacesTheWindowAndQueuesTheEndOfTheMove)
+{
+    SDLWindow window;
+    SDLWindow::Geometry geometry;
+    geometry.style = SDLWindow::Style::Borderless;
+    ASSERT_TRUE(window.Create("moved", geometry, 8, 8));
+    std::vector<WindowMessage> drained;
+    window.PollMessages(drained);
+    ASSERT_TRUE(window.SetOuterRect(0, 0, 1280, 720));
+    int32_t width = 0;
+    int32_t height = 0;
+    window.GetClientSize(width, height);
+    EXPECT_EQ(1280, width);
+    EXPECT_EQ(720, height);
+    std::vector<WindowMessage> out;
+    window.PollMessages(out);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(),
+                            [](const WindowMessage& m)
+                            { return m.message == WindowMessage::kExitSizeMove; }));
 }

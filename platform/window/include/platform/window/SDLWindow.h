@@ -61,6 +61,11 @@ public:
     // Shows the frame; with OpenGL it waits for the display's next refresh, so the loop runs at its rate.
     // False (returning at once) for a window without OpenGL.
     bool Present();
+    // Once set, the renderer presents the window's frames and Present leaves them alone.
+    void SetRendererPresents(bool presents) { m_rendererPresents = presents; }
+    // Places and sizes the window so that its outer rectangle, frame included, is the given one, then queues
+    // the end of a move or size (WindowMessage::kExitSizeMove), as after the user dragged it.
+    bool SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height);
     // The swap interval frames are presented at: -1 adaptive, 1 every refresh, 0 unpaced.
     int GetSwapInterval() const;
     // The window's OpenGL context, null without one.
@@ -79,4 +84,5 @@ private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SDLGLPresenter> m_presenter;
     SDLEventTranslator m_translator;
+    bool m_rendererPresents = false;
 };

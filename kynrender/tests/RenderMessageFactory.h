@@ -1,0 +1,222 @@
+#pragma once
+
+// One message of each id of the render block, as its own class, for the routing tests (a bare header for the
+// ids without a class).
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderAddProjectorMsg.h"
+#include "kynrender/RenderConfigurationChangedMsg.h"
+#include "kynrender/RenderDumpAllMsg.h"
+#include "kynrender/RenderGetNumValidDisplayModes.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
+#include "kynrender/RenderGetValidDisplayMode.h"
+#include "kynrender/RenderHideObjectEffectsMsg.h"
+#include "kynrender/RenderMsg10000.h"
+#include "kynrender/RenderMsg10002.h"
+#include "kynrender/RenderMsg10003.h"
+#include "kynrender/RenderMsg10004.h"
+#include "kynrender/RenderMsg10005.h"
+#include "kynrender/RenderMsg10006.h"
+#include "kynrender/RenderMsg10007.h"
+#include "kynrender/RenderMsg10008.h"
+#include "kynrender/RenderMsg10010.h"
+#include "kynrender/RenderMsg10013.h"
+#include "kynrender/RenderMsg10014.h"
+#include "kynrender/RenderMsg10015.h"
+#include "kynrender/RenderMsg10017.h"
+#include "kynrender/RenderMsg10018.h"
+#include "kynrender/RenderMsg10019.h"
+#include "kynrender/RenderMsg10021.h"
+#include "kynrender/RenderMsg10022.h"
+#include "kynrender/RenderMsg10026.h"
+#include "kynrender/RenderMsg10030.h"
+#include "kynrender/RenderMsg10032.h"
+#include "kynrender/RenderMsg10033.h"
+#include "kynrender/RenderMsg10034.h"
+#include "kynrender/RenderMsg10040.h"
+#include "kynrender/RenderMsg10043.h"
+#include "kynrender/RenderMsg10044.h"
+#include "kynrender/RenderMsg10045.h"
+#include "kynrender/RenderMsg10046.h"
+#include "kynrender/RenderMsg10047.h"
+#include "kynrender/RenderMsg10049.h"
+#include "kynrender/RenderMsg10050.h"
+#include "kynrender/RenderMsg10051.h"
+#include "kynrender/RenderMsg10055.h"
+#include "kynrender/RenderMsg10057.h"
+#include "kynrender/RenderMsg10058.h"
+#include "kynrender/RenderMsg10059.h"
+#include "kynrender/RenderMsg10060.h"
+#include "kynrender/RenderMsg10061.h"
+#include "kynrender/RenderMsg10062.h"
+#include "kynrender/RenderMsg10063.h"
+#include "kynrender/RenderMsg10064.h"
+#include "kynrender/RenderMsg10066.h"
+#include "kynrender/RenderMsg10067.h"
+#include "kynrender/RenderMsg10068.h"
+#include "kynrender/RenderNodeEffectMsg.h"
+#include "kynrender/RenderPlayParticleEffectMsg.h"
+#include "kynrender/RenderRemoveEffectMsg.h"
+#include "kynrender/RenderRemoveLightMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderRemoveProjectorMsg.h"
+#include "kynrender/RenderReqValidScreensizeMsg.h"
+#include "kynrender/RenderRunPickerMsg.h"
+#include "kynrender/RenderSetEnvironmentDataMsg.h"
+#include "kynrender/RenderSetImposterParamsMsg.h"
+#include "kynrender/RenderShowObjectEffectsMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynrender/RenderToTextureMsg.h"
+#include "kynrender/RenderUpdateEffectPositionsMsg.h"
+#include "kynrender/RenderUpdateEffectRotationsMsg.h"
+#include "kynrender/RenderUpdateProjectorMsg.h"
+#include "kynrender/RenderUpdateTrailMsg.h"
+#include "kynrender/ResizeScreenMsg.h"
+
+#include <memory>
+
+inline std::unique_ptr<BaseMessage> MakeRenderMessage(uint32_t id)
+{
+    switch (id)
+    {
+    case 10000:
+        return std::make_unique<RenderMsg10000>();
+    case 10001:
+        return std::make_unique<RenderRemoveLightMsg>();
+    case 10002:
+        return std::make_unique<RenderMsg10002>();
+    case 10003:
+        return std::make_unique<RenderMsg10003>();
+    case 10004:
+        return std::make_unique<RenderMsg10004>();
+    case 10005:
+        return std::make_unique<RenderMsg10005>();
+    case 10006:
+        return std::make_unique<RenderMsg10006>();
+    case 10007:
+        return std::make_unique<RenderMsg10007>();
+    case 10008:
+        return std::make_unique<RenderMsg10008>();
+    case 10009:
+        return std::make_unique<RenderAddObjectMsg>();
+    case 10010:
+        return std::make_unique<RenderMsg10010>();
+    case 10011:
+        return std::make_unique<RenderSubmitObjectToFFMsg>();
+    case 10012:
+        return std::make_unique<RenderNodeEffectMsg>();
+    case 10013:
+        return std::make_unique<RenderMsg10013>();
+    case 10014:
+        return std::make_unique<RenderMsg10014>();
+    case 10015:
+        return std::make_unique<RenderMsg10015>();
+    case 10016:
+        return std::make_unique<RenderDumpAllMsg>();
+    case 10017:
+        return std::make_unique<RenderMsg10017>();
+    case 10018:
+        return std::make_unique<RenderMsg10018>();
+    case 10019:
+        return std::make_unique<RenderMsg10019>();
+    case 10020:
+        return std::make_unique<RenderRemoveObjectMsg>();
+    case 10021:
+        return std::make_unique<RenderMsg10021>();
+    case 10022:
+        return std::make_unique<RenderMsg10022>();
+    case 10023:
+        return std::make_unique<RenderPlayParticleEffectMsg>();
+    case 10024:
+        return std::make_unique<RenderRemoveEffectMsg>();
+    case 10025:
+        return std::make_unique<RenderShowObjectEffectsMsg>();
+    case 10026:
+        return std::make_unique<RenderMsg10026>();
+    case 10027:
+        return std::make_unique<RenderHideObjectEffectsMsg>();
+    case 10028:
+        return std::make_unique<RenderUpdateEffectRotationsMsg>();
+    case 10029:
+        return std::make_unique<RenderUpdateEffectPositionsMsg>();
+    case 10030:
+        return std::make_unique<RenderMsg10030>();
+    case 10031:
+        return std::make_unique<ResizeScreenMsg>();
+    case 10032:
+        return std::make_unique<RenderMsg10032>();
+    case 10033:
+        return std::make_unique<RenderMsg10033>();
+    case 10034:
+        return std::make_unique<RenderMsg10034>();
+    case 10035:
+        return std::make_unique<RenderRunPickerMsg>();
+    case 10036:
+        return std::make_unique<RenderSetEnvironmentDataMsg>();
+    case 10037:
+        return std::make_unique<RenderGetScreenSizeMsg>();
+    case 10038:
+        return std::make_unique<RenderGetNumValidDisplayModes>();
+    case 10039:
+        return std::make_unique<RenderGetValidDisplayMode>();
+    case 10040:
+        return std::make_unique<RenderMsg10040>();
+    case 10041:
+        return std::make_unique<RenderSetImposterParamsMsg>();
+    case 10043:
+        return std::make_unique<RenderMsg10043>();
+    case 10044:
+        return std::make_unique<RenderMsg10044>();
+    case 10045:
+        return std::make_unique<RenderMsg10045>();
+    case 10046:
+        return std::make_unique<RenderMsg10046>();
+    case 10047:
+        return std::make_unique<RenderMsg10047>();
+    case 10048:
+        return std::make_unique<RenderToTextureMsg>();
+    case 10049:
+        return std::make_unique<RenderMsg10049>();
+    case 10050:
+        return std::make_unique<RenderMsg10050>();
+    case 10051:
+        return std::make_unique<RenderMsg10051>();
+    case 10052:
+        return std::make_unique<RenderAddProjectorMsg>();
+    case 10053:
+        return std::make_unique<RenderUpdateProjectorMsg>();
+    case 10054:
+        return std::make_unique<RenderRemoveProjectorMsg>();
+    case 10057:
+        return std::make_unique<RenderMsg10057>();
+    case 10058:
+        return std::make_unique<RenderMsg10058>();
+    case 10059:
+        return std::make_unique<RenderMsg10059>();
+    case 10060:
+        return std::make_unique<RenderMsg10060>();
+    case 10061:
+        return std::make_unique<RenderMsg10061>();
+    case 10062:
+        return std::make_unique<RenderMsg10062>();
+    case 10063:
+        return std::make_unique<RenderMsg10063>();
+    case 10064:
+        return std::make_unique<RenderMsg10064>();
+    case 10065:
+        return std::make_unique<RenderReqValidScreensizeMsg>();
+    case 10066:
+        return std::make_unique<RenderMsg10066>();
+    case 10067:
+        return std::make_unique<RenderMsg10067>();
+    case 10068:
+        return std::make_unique<RenderMsg10068>();
+    case 10069:
+        return std::make_unique<RenderConfigurationChangedMsg>();
+    case 10070:
+        return std::make_unique<RenderUpdateTrailMsg>();
+    case kRenderMsg10055ID:
+        return std::make_unique<RenderMsg10055>(kRenderMsg10055ID, ResMgrRequestResourceMsg());
+    default:
+        return std::make_unique<BaseMessage>(id);
+    }
+}
