@@ -289,15 +289,18 @@ void KYNBaseRenderComponent::Run(uint32_t timeMs, float frameTime)
         }
         UpdateChatBubbleTime(timeMs);
     }
-    // The held sub-node keeps its world rotation however the model turns.
-    if (changed && mLockedSubNode != nullptr && mLockedSubNode->GetParent() != nullptr)
-    {
-        mLockedSubNode->SetRotate(mLockedSubNode->GetParent()->GetWorldRotate().Transpose() *
-                                  mLockedRotation);
-    }
     // The engine stand-in has no selective updates: every node updates alike, so only a moved model needs it.
     if (changed)
     {
-        mMainNode->Update(static_cast<float>(timeMs) * 0.001f);
+        const float seconds = static_cast<float>(timeMs) * 0.001f;
+        mMainNode->Update(seconds);
+        // The held sub-node keeps its world rotation however the model turns: measured against its parent's
+        // world rotation of this frame, not the last one, or a single turn would leave it turned for good.
+        if (mLockedSubNode != nullptr && mLockedSubNode->GetParent() != nullptr)
+        {
+            mLockedSubNode->SetRotate(mLockedSubNode->GetParent()->GetWorldRotate().Transpose() *
+                                      mLockedRotation);
+            mLockedSubNode->Update(seconds);
+        }
     }
 }

@@ -17,6 +17,7 @@
 #include "gamemessages/DisableHighlight.h"
 #include "gamemessages/EnableHighlight.h"
 #include "gamemessages/FlushCachedGraphics.h"
+#include "gamemessages/GetColor.h"
 #include "gamemessages/GetFaction.h"
 #include "gamemessages/GetIconAboveHeadState.h"
 #include "gamemessages/GetNiBound.h"
@@ -29,6 +30,7 @@
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetPrefersFade.h"
 #include "gamemessages/GetPropertyBudgetInfo.h"
+#include "gamemessages/GetRotation.h"
 #include "gamemessages/GetShaderID.h"
 #include "gamemessages/GetSubNode.h"
 #include "gamemessages/GetSubNodePosition.h"
@@ -46,6 +48,7 @@
 #include "gamemessages/RotateSubNode.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/SetAttached.h"
+#include "gamemessages/SetColor.h"
 #include "gamemessages/SetFaction.h"
 #include "gamemessages/SetObjectRender.h"
 #include "gamemessages/SetObjectScale.h"
@@ -58,6 +61,7 @@
 #include "gamemessages/SmashableStateChanged.h"
 #include "gamemessages/TimedScaleFinished.h"
 #include "kyngame/DeleteObjectMsg.h"
+#include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriShapeData.h"
 
@@ -65,6 +69,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -159,6 +164,9 @@ public:
     }
 
     NiNodePtr model;
+    // Object 30, which a case attaches: its node and what it was told.
+    NiNodePtr childNode = new NiNode();
+    std::optional<bool> childAttached;
 };
 
 NiMatrix3 QuarterTurn()
@@ -166,6 +174,18 @@ NiMatrix3 QuarterTurn()
     NiMatrix3 turn;
     turn.MakeZRotation(1.5707963f);
     return turn;
+}
+
+// A geometry of that many triangles.
+NiTriShape* Triangles(unsigned short count)
+{
+    const NiPoint3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<unsigned short> list(static_cast<size_t>(count) * 3);
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        list[i] = static_cast<unsigned short>(i % 3);
+    }
+    return new NiTriShape(new NiTriShapeData(3, corners, nullptr, nullptr, nullptr, 0, count, list.data()));
 }
 
 template <typename Message>
@@ -473,6 +493,70 @@ TEST_F(RenderMessagesTest, EachMessageCaseAnswersAsItsRowSays)
          confirmed},
         {"LockNodeRotation of a missing node",
          Msg<LockNodeRotation>([](LockNodeRotation& m) { m.nodeName = "axle"; }), true, nullptr},
+        {"SetColor of another shader leaves the stored colour",
+         Msg<SetColor>([](SetColor& m) { m.iBRIKColorID = 7; }),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             GetColor color;
+             renderer.iSendMessage(color);
+             EXPECT_EQ(color.iBRIKColorID, 0);
+         },
+         true,
+         {},
+         [](KYNBaseRenderComponent& renderer) { renderer.SetMappedShaderValue(18); }},
+        {"AttachObject without the sub-node still tells the child",
+         Msg<AttachObject>(
+             [](AttachObject& m)
+             {
+                 m.childID = 30;
+                 m.subNodeName = u"hand";
+             }),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent&, GameMessageBase&)
+         {
+             EXPECT_EQ(test.childAttached, std::optional<bool>(true));
+             EXPECT_EQ(test.childNode->GetParent(), nullptr);
+         }},
+        {"DetachObject takes the model off its holder",
+         Msg<DetachObject>(),
+         true,
+         [](RenderMessagesTest& test, KYNBaseRenderComponent& renderer, GameMessageBase&)
+         {
+             EXPECT_EQ(test.model->GetParent(), nullptr);
+             EXPECT_FALSE(renderer.IsAttached());
+         },
+         true,
+         {},
+         [](KYNBaseRenderComponent& renderer)
+         {
+             NiNodePtr holder = new NiNode();
+             holder->AttachChild(renderer.GetMainNode());
+             renderer.SetAttached(true);
+         }},
+        {"GetPropertyBudgetInfo counts one level of detail",
+         Msg<GetPropertyBudgetInfo>(
+             [](GetPropertyBudgetInfo& m)
+             {
+                 m.LOD = 1;
+                 m.triangleCount = 1;
+             }),
+         true,
+         [](RenderMessagesTest&, KYNBaseRenderComponent&, GameMessageBase& m)
+         {
+             EXPECT_EQ(static_cast<GetPropertyBudgetInfo&>(m).triangleCount, 1u + 2u + 8u);
+             EXPECT_EQ(static_cast<GetPropertyBudgetInfo&>(m).drawCallCount, 2u);
+         },
+         true,
+         {},
+         [](KYNBaseRenderComponent& renderer)
+         {
+             renderer.GetMainNode()->AttachChild(Triangles(2));
+             NiPointer<NiLODNode> levels = new NiLODNode();
+             levels->AttachChild(Triangles(4));
+             levels->AttachChild(Triangles(8));
+             renderer.GetMainNode()->AttachChild(levels);
+         }},
         {"SetAttached", Msg<SetAttached>([](SetAttached& m) { m.attached = true; }), true,
          [](RenderMessagesTest&, KYNBaseRenderComponent& renderer, GameMessageBase&)
          { EXPECT_TRUE(renderer.IsAttached()); }},
@@ -488,6 +572,21 @@ TEST_F(RenderMessagesTest, EachMessageCaseAnswersAsItsRowSays)
     GameMsgWrapper<SetActiveLocalCharacterID> local(0);
     local.msg.playerID = 7;
     iface.iSendMessage(&local);
+    static const GetNode node;
+    static const SetAttached attached;
+    Enter(30, "child", {&node, &attached});
+    components[30]->onHandle = [this](TestComponent&, GameMessageBase& message)
+    {
+        if (message.messageID == GetNode::kID)
+        {
+            static_cast<GetNode&>(message).rnode = childNode;
+        }
+        else
+        {
+            childAttached = static_cast<SetAttached&>(message).attached;
+        }
+        return true;
+    };
 
     KYNOBJID id = 100;
     for (const Case& c : cases)
@@ -644,6 +743,40 @@ TEST_F(RenderMessagesTest, IconsGrowAndShrinkOneAtATime)
         RunFrame(0.016f);
         EXPECT_EQ(iface.GetWorldObjects().count(20), c.deleted ? 0u : 1u);
     }
+}
+
+TEST_F(RenderMessagesTest, ALockedSubNodeKeepsItsWorldRotationAsTheModelTurns)
+{
+    NiMatrix3 turned;
+    turned.MakeYRotation(0.7f);
+    NiQuaternion quaternion;
+    quaternion.FromRotation(turned);
+    KYNBaseRenderComponent& renderer = Renderer(1, true,
+                                                {OwnerAnswer<GetRotation>(
+                                                    [quaternion](GetRotation& m)
+                                                    {
+                                                        m.w = quaternion.GetW();
+                                                        m.x = quaternion.GetX();
+                                                        m.y = quaternion.GetY();
+                                                        m.z = quaternion.GetZ();
+                                                    })});
+    renderer.SetUpdatable(true);
+    LockNodeRotation lock;
+    lock.nodeName = "door";
+    renderer.iSendMessage(lock);
+    const NiMatrix3 held = model->GetObjectByName("door")->GetWorldRotate();
+    renderer.Run(16, 0.016f);
+    EXPECT_TRUE(model->GetRotate() != held);
+    const NiMatrix3 after = model->GetObjectByName("door")->GetWorldRotate();
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_NEAR(after.GetEntry(row, column), held.GetEntry(row, column), 1.0e-5f) << row << column;
+        }
+    }
+    // A wheel that is not locked turns with the model.
+    EXPECT_TRUE(model->GetObjectByName("wheel0")->GetWorldRotate() != held);
 }
 
 } // namespace
