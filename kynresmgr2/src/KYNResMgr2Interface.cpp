@@ -31,6 +31,7 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadRigidBodyHKXMsg.h"
 #include "kynresmgr2/ResMgrLoader.h"
+#include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrMsg11016.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
@@ -93,12 +94,17 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     {
         m_extensionLoaders[extension] = std::make_unique<ResMgrTextureLoader>(*m_cache, m_clock);
     }
+    for (const char* extension : ResMgrModelLoader::kExtensions)
+    {
+        m_extensionLoaders[extension] = std::make_unique<ResMgrModelLoader>();
+    }
     const auto physicsFile = [this](ResMgrRequestResourceMsg& request)
     { MainThread_HandleHKXLoaded(request); };
     m_extensionLoaders[".hkx"] = std::make_unique<ResMgrHKXLoader>(physicsFile);
     m_kindLoaders[ResMgrRequestResourceMsg::kKindPhantomPhysics] =
         std::make_unique<ResMgrHKXLoader>(physicsFile);
-    m_kindLoaders[ResMgrRequestResourceMsg::kKindParticleEffect] = std::make_unique<ResMgrParticleLoader>(m_files);
+    m_kindLoaders[ResMgrRequestResourceMsg::kKindParticleEffect] =
+        std::make_unique<ResMgrParticleLoader>(m_files);
 }
 
 KYNResMgr2Interface::~KYNResMgr2Interface()

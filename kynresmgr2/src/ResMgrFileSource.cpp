@@ -107,14 +107,18 @@ std::vector<std::string> ResMgrFileSource::Candidates(const std::string& relativ
         }
     }
     candidates.push_back(relative);
-    // A Flash movie plays as the Lua script movie of its base name where there is no binary movie.
+    // A Flash movie plays as the Lua script movie of its base name where there is no binary movie, and the
+    // engine's model files are read as the glTF binaries of theirs.
     const std::string extension = ResMgrFileSource::LowerExtension(relative);
-    if (extension == ".gfx" || extension == ".swf")
+    const char* standIn = extension == ".gfx" || extension == ".swf"                         ? ".lua"
+                          : extension == ".nif" || extension == ".kfm" || extension == ".kf" ? ".glb"
+                                                                                             : nullptr;
+    if (standIn != nullptr)
     {
         const size_t count = candidates.size();
         for (size_t i = 0; i < count; ++i)
         {
-            candidates.push_back(candidates[i].substr(0, candidates[i].size() - extension.size()) + ".lua");
+            candidates.push_back(candidates[i].substr(0, candidates[i].size() - extension.size()) + standIn);
         }
     }
     return candidates;

@@ -460,6 +460,50 @@ TEST_F(ResMgrInterfaceTest, TexturesArriveAsPropertyOrTextureWithAPlaceholderFor
     }
 }
 
+namespace
+{
+NiAVObjectPtr* SeenModel(ResMgrRequestResourceMsg* request)
+{
+    return static_cast<NiAVObjectPtr*>(request->completionContext);
+}
+
+void KeepModel(ResMgrRequestResourceMsg* request)
+{
+    *SeenModel(request) = request->model;
+}
+} // namespace
+
+TEST_F(ResMgrInterfaceTest, ModelsArriveFromTheGlTFBinaryOfTheirName)
+{
+    const struct
+    {
+        const char* file;
+        bool loaded;
+    } cases[] = {
+        {"models\\block.nif", true},
+        {"models/block.glb", true},
+        {"models/none.nif", false},
+        {"textures/red.nif", false},
+    };
+    Start();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        NiAVObjectPtr seen;
+        ResMgrRequestResourceMsg request;
+        request.fileName = c.file;
+        request.completion = KeepModel;
+        request.completionContext = &seen;
+        table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+        RunUntilDone();
+        ASSERT_EQ(seen != nullptr, c.loaded);
+        if (c.loaded)
+        {
+            EXPECT_NE(seen->GetObjectByName("BlockMesh"), nullptr);
+        }
+    }
+}
+
 TEST_F(ResMgrInterfaceTest, ALoadedTextureIsReusedFromTheCache)
 {
     Start();

@@ -68,6 +68,12 @@ TEST(ResMgrFileSourceTest, LocaleVariantsComeFirstAndTheFirstThatExistsWins)
               (std::vector<std::string>{"hud.swf", "hud.lua"}));
     EXPECT_EQ(ResMgrFileSource("fixtures/res").Candidates("ui.gfx/hud"),
               (std::vector<std::string>{"ui.gfx/hud"}));
+    // Models, animation models and sequences are glTF binaries.
+    EXPECT_EQ(german.Candidates("mesh/Crate.NIF"),
+              (std::vector<std::string>{"mesh/Crate_de_DE.NIF", "mesh/Crate_de.NIF", "mesh/Crate.NIF",
+                                        "mesh/Crate_de_DE.glb", "mesh/Crate_de.glb", "mesh/Crate.glb"}));
+    EXPECT_EQ(ResMgrFileSource("fixtures/res").Candidates("walk.kf"),
+              (std::vector<std::string>{"walk.kf", "walk.glb"}));
 }
 
 TEST(ResMgrFileSourceTest, MissingAndRefusedFilesReadAsNull)

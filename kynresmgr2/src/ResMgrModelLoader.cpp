@@ -1,0 +1,22 @@
+#include "kynresmgr2/ResMgrModelLoader.h"
+
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiModelLoader.h"
+
+void ResMgrModelLoader::Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file)
+{
+    request.model = nullptr;
+    if (file == nullptr)
+    {
+        return;
+    }
+    NiModelLoader::Scene scene;
+    if (!NiModelLoader::LoadFromMemory(file->GetData(), file->GetBytes().size(), request.fileName, scene))
+    {
+        GetKynLogger().LogF(3, u"ResMgr2: %s is no model", StringToWString(request.fileName).c_str());
+        return;
+    }
+    request.model = scene.m_spRoot.data();
+}
