@@ -5,7 +5,7 @@
 #include "kyncamera/CameraMsg3088.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynphysics/PhysicsMsg9012.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynrender/RenderRunPickerMsg.h"
 #include "kynui/UIMouseOn3DUI.h"
 #include "kynui/UISendMessage.h"
@@ -45,10 +45,10 @@ constexpr int32_t kCursorEnemy = 13;
 constexpr float kGreyBand = 75.0f;
 
 // The hover's sight line stops at what blocks the view of an object.
-constexpr int32_t kSightRayFilter = 0x04000441;
+constexpr uint32_t kSightRayFilter = 0x04000441;
 // The raw pick's ray; without bit 30 it passes through the collidables that carry it.
-constexpr int32_t kRawPickFilter = 0x456E1F67;
-constexpr int32_t kRawPickFilterIgnoringGroup30 = 0x056E1F67;
+constexpr uint32_t kRawPickFilter = 0x456E1F67;
+constexpr uint32_t kRawPickFilterIgnoringGroup30 = 0x056E1F67;
 constexpr float kRawPickLength = 2000.0f;
 
 constexpr uint32_t kOutOfRangeTooltipMs = 5000;
@@ -147,12 +147,12 @@ void KYNInputInterface::HoverPick()
         bool hidden = false;
         if (bestType >= 0)
         {
-            PhysicsMsg9012 sight;
-            sight.start = best.rayOrigin;
-            sight.end = best.hitPoint;
-            sight.collisionFilter = kSightRayFilter;
+            PhysicsRaycastMsg sight;
+            sight.from = best.rayOrigin;
+            sight.to = best.hitPoint;
+            sight.collisionInfo = kSightRayFilter;
             hidden = m_table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &sight, KYN_MSG_SITE) &&
-                     sight.hitObjectID != best.objectID;
+                     sight.hitObject != best.objectID;
         }
         if (bestType >= 0 && !hidden)
         {
@@ -366,12 +366,12 @@ KYNOBJID KYNInputInterface::RawObjectPick(bool ignoreGroup30)
     }
     const NiPoint3 origin = ray.rayOrigin;
 
-    PhysicsMsg9012 physics;
-    physics.start = origin;
-    physics.end = origin + ray.rayDirection * kRawPickLength;
-    physics.collisionFilter = ignoreGroup30 ? kRawPickFilterIgnoringGroup30 : kRawPickFilter;
-    const bool physicsHit = m_table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &physics, KYN_MSG_SITE) &&
-                            physics.hitObjectID != 0;
+    PhysicsRaycastMsg physics;
+    physics.from = origin;
+    physics.to = origin + ray.rayDirection * kRawPickLength;
+    physics.collisionInfo = ignoreGroup30 ? kRawPickFilterIgnoringGroup30 : kRawPickFilter;
+    const bool physicsHit =
+        m_table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &physics, KYN_MSG_SITE) && physics.hitObject != 0;
 
     KYNOBJID renderObject = 0;
     NiPoint3 renderHit;
@@ -393,7 +393,7 @@ KYNOBJID KYNInputInterface::RawObjectPick(bool ignoreGroup30)
     {
         return renderObject;
     }
-    return physicsHit ? physics.hitObjectID : 0;
+    return physicsHit ? physics.hitObject : 0;
 }
 
 void KYNInputInterface::HandleObjectInfoRequest(bool ignoreGroup30, bool skipServerInfoRequest)

@@ -6,7 +6,7 @@
 #include "kyninput/KYNInputInterface.h"
 
 #include "kyngame/testing/GameObjWorldFixture.h"
-#include "kynphysics/PhysicsMsg9012.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynrender/RenderRunPickerMsg.h"
 #include "kynui/UIMouseOn3DUI.h"
 
@@ -100,15 +100,15 @@ protected:
                 }
                 return true;
             });
-        physics.Answer<PhysicsMsg9012>(
-            [this](PhysicsMsg9012& ray)
+        physics.Answer<PhysicsRaycastMsg>(
+            [this](PhysicsRaycastMsg& ray)
             {
                 rays.push_back(ray);
                 if (!physicsHit.has_value())
                 {
                     return false;
                 }
-                ray.hitObjectID = physicsHit->first;
+                ray.hitObject = physicsHit->first;
                 ray.hitPoint = physicsHit->second;
                 return true;
             });
@@ -242,7 +242,7 @@ protected:
     std::optional<std::pair<KYNOBJID, NiPoint3>> physicsHit;
     bool uiHandles = false;
     std::vector<int32_t> pickedLists;
-    std::vector<PhysicsMsg9012> rays;
+    std::vector<PhysicsRaycastMsg> rays;
     std::vector<const NiPickRecord*> uiOffers;
     // What the objects were told, in order: "vendor CursorOn 9.900000".
     std::vector<std::string> said;

@@ -107,9 +107,9 @@ TEST_F(InputPickingTest, OneFrameAsksRenderThenTheSightRayThenTheUI)
     expected.push_back("14 send 14135");
     EXPECT_EQ(log.Lines(), expected);
     ASSERT_EQ(rays.size(), 1u);
-    EXPECT_EQ(rays[0].collisionFilter, 0x04000441);
-    EXPECT_EQ(rays[0].start, rayOrigin);
-    EXPECT_EQ(rays[0].end, renderHits[kTypeInteractive].hitPoint);
+    EXPECT_EQ(rays[0].collisionInfo, 0x04000441u);
+    EXPECT_EQ(rays[0].from, rayOrigin);
+    EXPECT_EQ(rays[0].to, renderHits[kTypeInteractive].hitPoint);
     // The UI is offered the picker's record of the hit.
     EXPECT_EQ(uiOffers, (std::vector<const NiPickRecord*>{pickRecord}));
 }
@@ -528,8 +528,8 @@ TEST_F(InputPickingTest, RawObjectPickTakesTheNearerOfRenderAndPhysics)
         if (entry.camera)
         {
             ASSERT_EQ(rays.size(), 1u);
-            EXPECT_EQ(rays[0].end, rayOrigin + NiPoint3(0.0f, 0.0f, 2000.0f));
-            EXPECT_EQ(rays[0].collisionFilter, 0x456E1F67);
+            EXPECT_EQ(rays[0].to, rayOrigin + NiPoint3(0.0f, 0.0f, 2000.0f));
+            EXPECT_EQ(rays[0].collisionInfo, 0x456E1F67u);
             EXPECT_EQ(pickedLists.size(), 23u);
         }
         else
@@ -549,7 +549,7 @@ TEST_F(InputPickingTest, RawObjectPickTakesTheNearerOfRenderAndPhysics)
     ignoring.ignoreGroup30 = 1;
     SendInputMessage(ignoring);
     ASSERT_EQ(rays.size(), 1u);
-    EXPECT_EQ(rays[0].collisionFilter, 0x056E1F67);
+    EXPECT_EQ(rays[0].collisionInfo, 0x056E1F67u);
 }
 
 TEST_F(InputPickingTest, ObjectReportOnlyForGameMastersAboveLevelFive)

@@ -6,27 +6,41 @@
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeGroupFilter.h"
 #include "kynphysics/PeNavMesh.h"
+#include "kynphysics/PePhysicsFiles.h"
+#include "kynphysics/PhysicsCheckSphereAgainstBoxMsg.h"
 #include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsDebugTextMsg.h"
+#include "kynphysics/PhysicsFindBadHKXMsg.h"
+#include "kynphysics/PhysicsFindEmptyLocationMsg.h"
+#include "kynphysics/PhysicsGetAngularVelocityMsg.h"
 #include "kynphysics/PhysicsGetCollisionMaskMsg.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
+#include "kynphysics/PhysicsGetHeightMsg.h"
+#include "kynphysics/PhysicsGetMemoryStatsMsg.h"
+#include "kynphysics/PhysicsGetSurfaceTypeMsg.h"
 #include "kynphysics/PhysicsGetVisualDebugTextMsg.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
+#include "kynphysics/PhysicsHavokSnapshotMsg.h"
 #include "kynphysics/PhysicsIsCollisionEnabledMsg.h"
 #include "kynphysics/PhysicsIsPositionInBoundsMsg.h"
 #include "kynphysics/PhysicsIsVisualDebuggerConnectedMsg.h"
+#include "kynphysics/PhysicsPrintHKMemMsg.h"
 #include "kynphysics/PhysicsQueryNavmeshMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynphysics/PhysicsReloadWorldConfigMsg.h"
 #include "kynphysics/PhysicsSetCanCollideMsg.h"
 #include "kynphysics/PhysicsSetDebugColorMsg.h"
 #include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
+#include "kynphysics/PhysicsSetVisualDebugRayCastsMsg.h"
 #include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
+#include "kynphysics/PhysicsSlerpMsg.h"
 #include "kynphysics/PhysicsUpdateDebugCameraMsg.h"
 #include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynTextHelpers.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/physics/hkBaseSystem.h"
+#include "platform/physics/hkQuaternion.h"
 #include "platform/physics/hkVisualDebugger.h"
 #include "platform/physics/hkpWorld.h"
 
@@ -58,6 +72,11 @@ hkVector4 ToKit(const NiPoint3& p)
     return hkVector4(p.x, p.y, p.z);
 }
 
+hkQuaternion ToKit(const NiQuaternion& q)
+{
+    return hkQuaternion(q.GetX(), q.GetY(), q.GetZ(), q.GetW());
+}
+
 uint32_t PackColor(int32_t red, int32_t blue, int32_t green, int32_t alpha)
 {
     const auto channel = [](int32_t value) { return static_cast<uint32_t>(std::clamp(value, 0, 255)); };
@@ -66,6 +85,32 @@ uint32_t PackColor(int32_t red, int32_t blue, int32_t green, int32_t alpha)
 } // namespace
 
 KYNPhysicsInterface::KYNPhysicsInterface() = default;
+
+NiPoint3 KYNPhysicsInterface::AngularVelocity(const NiQuaternion& from, const NiQuaternion& to, float time)
+{
+    // The message's time defaults to 0: a turn in no time (or negative time) has no velocity to give.
+    if (!(time > 0.0f))
+        return NiPoint3::ZERO;
+    const float inverseTime = 1.0f / time;
+    hkQuaternion inverseFrom;
+    inverseFrom.setInverse(ToKit(from));
+    hkQuaternion turn;
+    turn.setMul(ToKit(to), inverseFrom);
+    turn.normalize();
+    if (!turn.hasValidAxis())
+        return NiPoint3::ZERO;
+    hkVector4 axis;
+    turn.getAxis(axis);
+    const float rate = turn.getAngle() * inverseTime;
+    return NiPoint3(axis.x * rate, axis.y * rate, axis.z * rate);
+}
+
+NiQuaternion KYNPhysicsInterface::KitSlerp(const NiQuaternion& from, const NiQuaternion& to, float t)
+{
+    hkQuaternion result;
+    result.setSlerp(ToKit(from), ToKit(to), t);
+    return NiQuaternion(result.w, result.x, result.y, result.z);
+}
 
 KYNPhysicsInterface::~KYNPhysicsInterface() = default;
 
@@ -229,6 +274,13 @@ bool KYNPhysicsInterface::iSendMessage(BaseMessage* message)
 {
     if (!m_started)
         return false;
+    // Ids outside the block are not physics messages, nor is a plain message under an id of the block:
+    // nothing to read, nothing to do.
+    if (message->msgID < PhysicsGetWorldMsg::kID || message->msgID > PhysicsQueryNavmeshMsg::kID)
+        return true;
+    auto* physics = dynamic_cast<PhysicsMsgBase*>(message);
+    if (physics == nullptr)
+        return true;
     switch (message->msgID)
     {
     case PhysicsGetWorldMsg::kID:
@@ -240,18 +292,51 @@ bool KYNPhysicsInterface::iSendMessage(BaseMessage* message)
     case PhysicsReloadWorldConfigMsg::kID:
         reloadWorldConfig();
         return true;
+    case PhysicsFindBadHKXMsg::kID:
+        FindBadHKX();
+        return true;
+    case PhysicsHavokSnapshotMsg::kID:
+        HavokSnapshot();
+        return true;
+    case PhysicsGetAngularVelocityMsg::kID:
+    {
+        auto& velocity = static_cast<PhysicsGetAngularVelocityMsg&>(*message);
+        velocity.angularVelocity = AngularVelocity(velocity.from, velocity.to, velocity.time);
+        return true;
+    }
+    case PhysicsSlerpMsg::kID:
+    {
+        auto& slerp = static_cast<PhysicsSlerpMsg&>(*message);
+        slerp.result = KitSlerp(slerp.from, slerp.to, slerp.t);
+        return true;
+    }
     case PhysicsSetFixedTimestepForMapMsg::kID:
     {
         auto& set = static_cast<PhysicsSetFixedTimestepForMapMsg&>(*message);
         setFixedWorldTimestepForMap(set.mapId, set.worldIndex);
         return true;
     }
+    case PhysicsGetMemoryStatsMsg::kID:
+    {
+        auto& stats = static_cast<PhysicsGetMemoryStatsMsg&>(*message);
+        GetPhysicsMemoryStatistics(stats.allocated, stats.inUse, stats.available);
+        return true;
+    }
+    case PhysicsPrintHKMemMsg::kID:
+        WritePhysicsMemoryLog();
+        return true;
+    case PhysicsCreatePhantomFromSystemMsg::kID:
+        return CreatePhantomFromFile(static_cast<PhysicsCreatePhantomFromSystemMsg&>(*message));
     case PhysicsGetVisualDebugTextMsg::kID:
         static_cast<PhysicsGetVisualDebugTextMsg&>(*message).enabled = m_debugTextEnabled;
         return true;
     case PhysicsSetVisualDebugTextMsg::kID:
         m_debugTextEnabled = static_cast<PhysicsSetVisualDebugTextMsg&>(*message).enabled;
         return true;
+    case PhysicsUpdateDebugCameraMsg::kID:
+    case PhysicsSetDebugColorMsg::kID:
+    case PhysicsDebugTextMsg::kID:
+        return HandleDebuggerMessage(*message);
     case PhysicsQueryNavmeshMsg::kID:
     {
         auto& query = static_cast<PhysicsQueryNavmeshMsg&>(*message);
@@ -259,31 +344,60 @@ bool KYNPhysicsInterface::iSendMessage(BaseMessage* message)
             query.status = m_navMesh->QueryPath(query.start, query.goal, query.width, query.path);
         return true;
     }
-    case PhysicsCreatePhantomFromSystemMsg::kID:
-        return CreatePhantomFromFile(static_cast<PhysicsCreatePhantomFromSystemMsg&>(*message));
-    case PhysicsUpdateDebugCameraMsg::kID:
-    case PhysicsSetDebugColorMsg::kID:
-    case PhysicsDebugTextMsg::kID:
-        return HandleDebuggerMessage(*message);
     default:
-        return HandleWorldMessage(*message);
+        return HandleWorldMessage(*physics);
     }
 }
 
-bool KYNPhysicsInterface::HandleWorldMessage(BaseMessage& message)
+bool KYNPhysicsInterface::HandleWorldMessage(PhysicsMsgBase& message)
 {
-    // Ids outside the block are not physics messages, nor is a plain message under an unused id of the
-    // block: nothing to read, nothing to do.
-    if (message.msgID < PhysicsGetWorldMsg::kID || message.msgID > PhysicsQueryNavmeshMsg::kID)
-        return true;
-    const auto* physics = dynamic_cast<const PhysicsMsgBase*>(&message);
-    if (physics == nullptr)
-        return true;
-    const uint32_t index = physics->worldIndex;
-    PeWorld* world = GetWorld(index);
-    PeGroupFilter* filter = index == 0 && world != nullptr ? world->GetGroupFilter() : nullptr;
+    // Only slot 0 is ever filled; an index past the two slots, or an empty slot, finds no world, and the
+    // message keeps its defaults.
+    PeWorld* world = GetWorld(message.worldIndex);
+    PeGameWorld* game = message.worldIndex == 0 ? dynamic_cast<PeGameWorld*>(world) : nullptr;
     switch (message.msgID)
     {
+    case PhysicsGetHeightMsg::kID:
+    {
+        auto& height = static_cast<PhysicsGetHeightMsg&>(message);
+        if (game == nullptr)
+        {
+            height.y = 0.0f;
+            return true;
+        }
+        float ground = 0.0f;
+        int32_t code = 0;
+        game->GetHeight(height.x, height.y, height.z, height.useRay, height.fromHigh, ground, code);
+        height.y = ground;
+        return true;
+    }
+    case PhysicsGetSurfaceTypeMsg::kID:
+    {
+        auto& surface = static_cast<PhysicsGetSurfaceTypeMsg&>(message);
+        if (game == nullptr)
+        {
+            surface.surfaceType = 0;
+            return true;
+        }
+        float ground = 0.0f;
+        game->GetHeight(surface.x, surface.y, surface.z, true, true, ground, surface.surfaceType);
+        return true;
+    }
+    case PhysicsFindEmptyLocationMsg::kID:
+    {
+        auto& find = static_cast<PhysicsFindEmptyLocationMsg&>(message);
+        if (game == nullptr)
+            find.failed = false;
+        return true;
+    }
+    case PhysicsRaycastMsg::kID:
+    {
+        auto& ray = static_cast<PhysicsRaycastMsg&>(message);
+        auto* queries = dynamic_cast<PeGameWorld*>(world);
+        return queries != nullptr &&
+               queries->Raycast(ray.to, ray.from, ray.hitPoint, ray.hitNormal, ray.hitFraction, ray.hitObject,
+                                ray.hitCollisionInfo, ray.collisionInfo);
+    }
     case PhysicsGetGravityMsg::kID:
         if (world != nullptr)
             world->GetGravity(static_cast<PhysicsGetGravityMsg&>(message).gravity);
@@ -294,29 +408,23 @@ bool KYNPhysicsInterface::HandleWorldMessage(BaseMessage& message)
     case PhysicsIsCollisionEnabledMsg::kID:
     {
         auto& query = static_cast<PhysicsIsCollisionEnabledMsg&>(message);
-        if (filter != nullptr)
-            query.enabled = filter->IsCollisionEnabled(query.infoA, query.infoB);
+        if (game != nullptr && game->GetGroupFilter() != nullptr)
+            query.enabled = game->IsCollisionEnabled(query.infoA, query.infoB);
         return true;
     }
     case PhysicsGetCollisionMaskMsg::kID:
     {
         auto& query = static_cast<PhysicsGetCollisionMaskMsg&>(message);
+        PeGroupFilter* filter = game != nullptr ? game->GetGroupFilter() : nullptr;
         if (filter != nullptr)
             query.mask = filter->GetGroupRow(static_cast<int32_t>(query.index));
         return true;
     }
     case PhysicsSetCanCollideMsg::kID:
     {
-        auto& set = static_cast<PhysicsSetCanCollideMsg&>(message);
-        if (filter == nullptr)
-            return true;
-        hkpWorld* kit = world->getWorld();
-        kit->lock();
-        if (set.canCollide)
-            filter->EnableGroupPair(set.groupA, set.groupB);
-        else
-            filter->DisableGroupPair(set.groupA, set.groupB);
-        kit->unlock();
+        const auto& set = static_cast<const PhysicsSetCanCollideMsg&>(message);
+        if (game != nullptr)
+            game->SetCanCollide(set.groupA, set.groupB, set.canCollide);
         return true;
     }
     case PhysicsIsVisualDebuggerConnectedMsg::kID:
@@ -326,8 +434,15 @@ bool KYNPhysicsInterface::HandleWorldMessage(BaseMessage& message)
             query.connected = world->GetVisualDebuggerClientsSeen() != 0;
         return true;
     }
+    case PhysicsSetVisualDebugRayCastsMsg::kID:
+    {
+        auto* rays = dynamic_cast<PeGameWorld*>(world);
+        if (rays != nullptr)
+            rays->SetDebugRayCasts(static_cast<const PhysicsSetVisualDebugRayCastsMsg&>(message).enabled);
+        return true;
+    }
     default:
-        // The other physics requests are answered by the parts of the layer that serve them.
+        // 9007, 9008, 9031 and 9038-9041 are sent by nobody.
         return true;
     }
 }

@@ -6,6 +6,9 @@
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
 PeGameWorld::~PeGameWorld()
 {
     shutdown();
@@ -68,4 +71,54 @@ void PeGameWorld::CreateBoundaryBoxes()
         body->removeReference();
     }
     m_kitWorld->unlock();
+}
+
+bool PeGameWorld::IsCollisionEnabled(uint32_t infoA, uint32_t infoB) const
+{
+    const PeGroupFilter* filter = GetGroupFilter();
+    return filter != nullptr && filter->IsCollisionEnabled(infoA, infoB);
+}
+
+void PeGameWorld::SetCanCollide(int32_t groupA, int32_t groupB, bool enable)
+{
+    PeGroupFilter* filter = GetGroupFilter();
+    if (filter == nullptr)
+        return;
+    m_kitWorld->lock();
+    if (enable)
+        filter->EnableGroupPair(groupA, groupB);
+    else
+        filter->DisableGroupPair(groupA, groupB);
+    m_kitWorld->unlock();
+}
+
+bool PeGameWorld::CastGroundRay(float x, float fromY, float toY, float z, float& hitY,
+                                const hkpCollidable*& hit) const
+{
+    hkpWorldRayCastOutput output;
+    if (!CastClosest(NiPoint3(x, fromY, z), NiPoint3(x, toY, z), kGroundRayInfo, output))
+        return false;
+    hitY = fromY + output.m_hitFraction * (toY - fromY);
+    hit = output.m_rootCollidable;
+    return true;
+}
+
+void PeGameWorld::GetHeight(float x, float y, float z, bool useRay, bool fromHigh, float& height,
+                            int32_t& code) const
+{
+    height = 0.0f;
+    code = kSurfaceNone;
+    if (m_kitWorld == nullptr)
+        return;
+    if (useRay)
+    {
+        const float fromY = fromHigh ? y + 1000.0f : y + 1.0f;
+        float hitY = 0.0f;
+        const hkpCollidable* hit = nullptr;
+        if (CastGroundRay(x, fromY, 40.0f - m_broadPhaseSize / 2.0f, z, hitY, hit))
+        {
+            height = hitY;
+            code = kSurfaceObject;
+        }
+    }
 }

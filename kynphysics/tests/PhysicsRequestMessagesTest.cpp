@@ -3,6 +3,7 @@
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"
 #include "kynphysics/PhysicsGetAngularVelocityMsg.h"
 #include "kynphysics/PhysicsGetSurfaceTypeMsg.h"
+#include "kynphysics/PhysicsMsgBase.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "gamemessages/IsDead.h"
 #include "gamemessages/StopMoving.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynphysics/PhysicsMsg9012.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,7 +19,7 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 // Rays of the path commands see the static world and the objects characters bump into.
-constexpr int32_t kPathRayCollision = 0x04000009;
+constexpr uint32_t kPathRayCollision = 0x04000009;
 } // namespace
 
 PathCommand::PathCommand(KYNGameObject* owner, PeLookAhead* probe, bool standby)
@@ -179,9 +179,9 @@ bool PathCommand::SendToInterface(int32_t interfaceID, BaseMessage& message) con
 
 bool PathCommand::RayHitsObject(const NiPoint3& from, const NiPoint3& to) const
 {
-    PhysicsMsg9012 ray;
-    ray.start = from;
-    ray.end = to;
-    ray.collisionFilter = kPathRayCollision;
-    return SendToInterface(KYN_INTERFACE_PHYSICS, ray) && ray.hitObjectID != 0;
+    PhysicsRaycastMsg ray;
+    ray.from = from;
+    ray.to = to;
+    ray.collisionInfo = kPathRayCollision;
+    return SendToInterface(KYN_INTERFACE_PHYSICS, ray) && ray.hitObject != 0;
 }

@@ -18,8 +18,8 @@
 #include "gamemessages/SetPosition.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"
-#include "kynphysics/PhysicsMsg9012.h"
 #include "kynphysics/PhysicsQueryNavmeshMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 
 #include <cmath>
 #include <functional>
@@ -48,13 +48,13 @@ protected:
                 lastNavmeshWidth = query.width;
                 physics.answer = true;
             }
-            else if (message.msgID == PhysicsMsg9012::kID)
+            else if (message.msgID == PhysicsRaycastMsg::kID)
             {
-                auto& ray = static_cast<PhysicsMsg9012&>(message);
+                auto& ray = static_cast<PhysicsRaycastMsg&>(message);
                 ++rays;
-                lastRayFilter = ray.collisionFilter;
-                ray.hitObjectID = rayHits && rayHits(ray.start, ray.end) ? 99 : 0;
-                physics.answer = ray.hitObjectID != 0;
+                lastRayFilter = ray.collisionInfo;
+                ray.hitObject = rayHits && rayHits(ray.from, ray.to) ? 99 : 0;
+                physics.answer = ray.hitObject != 0;
             }
         };
         level.onMessage = [this](BaseMessage& message)
@@ -110,7 +110,7 @@ protected:
     float lastNavmeshWidth = 0.0f;
     std::function<bool(const NiPoint3&, const NiPoint3&)> rayHits;
     int rays = 0;
-    int32_t lastRayFilter = 0;
+    uint32_t lastRayFilter = 0;
     std::map<std::u16string, LevelPath> paths;
     float lastYaw = 0.0f;
     float lastForward = 0.0f;

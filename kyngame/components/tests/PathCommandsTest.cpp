@@ -232,7 +232,7 @@ TEST_F(PathWorldTest, FollowKeepsCrumbsOutOfSightAndDropsThemInSight)
     }
     ASSERT_EQ(command.GetCrumbs().Size(), 3u) << "out of sight the three youngest are kept";
     EXPECT_EQ(command.GetCrumbs().Points().front(), NiPoint3(50.0f, 0.0f, 30.0f));
-    EXPECT_EQ(lastRayFilter, 0x04000009);
+    EXPECT_EQ(lastRayFilter, 0x04000009u);
     blocked = false;
     bodies[kTarget].position = NiPoint3(70.0f, 0.0f, 30.0f);
     command.Run(0, 0.1f);

@@ -28,7 +28,7 @@
 #include "kyngame/CameraGetTransformMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6012.h"
-#include "kynphysics/PhysicsMsg9012.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 
 using namespace ControlAction;
 
@@ -512,7 +512,7 @@ TEST_F(FreeCameraTest, TheCameraBanksIntoTurnsAndLevelsWhenHardlyTurning)
 TEST_F(FreeCameraTest, LockingCastsARayAlongTheViewAndLooksAtWhatItHits)
 {
     Capture<CameraMsg3004>(camera);
-    Capture<PhysicsMsg9012>(physics);
+    Capture<PhysicsRaycastMsg>(physics);
     camera.Answer<CameraGetTransformMsg>(
         [](CameraGetTransformMsg& asked)
         {
@@ -520,20 +520,20 @@ TEST_F(FreeCameraTest, LockingCastsARayAlongTheViewAndLooksAtWhatItHits)
             return true;
         });
     KYNOBJID hit = 77;
-    physics.Answer<PhysicsMsg9012>(
-        [&hit](PhysicsMsg9012& ray)
+    physics.Answer<PhysicsRaycastMsg>(
+        [&hit](PhysicsRaycastMsg& ray)
         {
-            ray.hitObjectID = hit;
+            ray.hitObject = hit;
             return hit != 0;
         });
     Start();
     scheme->ToggleFreeCameraLockObject(false);
     EXPECT_EQ(scheme->GetFreeCameraLockedObject(), 77u);
-    const auto rays = Sent<PhysicsMsg9012>(physics);
+    const auto rays = Sent<PhysicsRaycastMsg>(physics);
     ASSERT_EQ(rays.size(), 1u);
-    EXPECT_EQ(rays[0].collisionFilter, 0x4000204);
-    EXPECT_EQ(rays[0].start, NiPoint3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(rays[0].end, NiPoint3(1.0f, 2.0f, 4003.0f));
+    EXPECT_EQ(rays[0].collisionInfo, 0x4000204u);
+    EXPECT_EQ(rays[0].from, NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(rays[0].to, NiPoint3(1.0f, 2.0f, 4003.0f));
     const auto looks = Sent<CameraMsg3004>(camera);
     ASSERT_EQ(looks.size(), 1u);
     EXPECT_EQ(looks[0].cameraID, 4);

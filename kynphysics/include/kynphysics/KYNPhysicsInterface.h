@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kyninterface/KYNMainInterface.h"
+#include "kynphysics/PhysicsMsgBase.h"
 #include "kynscript/KYNScriptObject.h"
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,9 +75,14 @@ public:
     // Shapes the request's phantom from the first system of its physics file and puts it into the world;
     // false (the phantom untouched) for a file that cannot be read and for no phantom.
     static bool CreatePhantomFromFile(PhysicsCreatePhantomFromSystemMsg& request);
+    // Message 9019: the angular velocity that turns from into to in time seconds; zero for a time of 0 or
+    // less and for a turn without an axis.
+    static NiPoint3 AngularVelocity(const NiQuaternion& from, const NiQuaternion& to, float time);
+    // Message 9020: the kit's spherical interpolation.
+    static NiQuaternion KitSlerp(const NiQuaternion& from, const NiQuaternion& to, float t);
 
 private:
-    bool HandleWorldMessage(BaseMessage& message);
+    bool HandleWorldMessage(PhysicsMsgBase& message);
     bool HandleDebuggerMessage(BaseMessage& message);
 
     bool m_debugTextEnabled = false;

@@ -17,8 +17,8 @@
 #include "kyninput/InputMsg6010.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kynlevel/LevelMsg7108.h"
-#include "kynphysics/PhysicsMsg9012.h"
-#include "kynphysics/PhysicsMsg9020.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
+#include "kynphysics/PhysicsSlerpMsg.h"
 #include "kynutil/KynFormat.h"
 
 #include <cmath>
@@ -44,7 +44,7 @@ void SnapToTerrain(NiPoint3& position)
 
 NiQuaternion& KynWorldUtils::Slerp(NiQuaternion& out, const NiQuaternion& a, const NiQuaternion& b, float t)
 {
-    PhysicsMsg9020 slerp;
+    PhysicsSlerpMsg slerp;
     slerp.from = a;
     slerp.to = b;
     slerp.t = t;
@@ -80,16 +80,16 @@ bool KynWorldUtils::BlueprintOwnedByExhibit(KYNOBJID object)
 bool KynWorldUtils::RaycastGeneral(const NiPoint3& origin, const NiPoint3& direction, NiPoint3* hitPoint,
                                    NiPoint3* hitNormal, KYNOBJID* hitObject, int32_t collisionFilter)
 {
-    PhysicsMsg9012 ray;
-    ray.start = origin;
-    ray.end = origin + direction * kRayLength;
-    ray.collisionFilter = collisionFilter;
+    PhysicsRaycastMsg ray;
+    ray.from = origin;
+    ray.to = origin + direction * kRayLength;
+    ray.collisionInfo = static_cast<uint32_t>(collisionFilter);
     if (!KYN_WORLD_SEND(KYN_INTERFACE_PHYSICS, ray))
         return false;
     if (hitPoint != nullptr)
         *hitPoint = ray.hitPoint;
     if (hitObject != nullptr)
-        *hitObject = ray.hitObjectID;
+        *hitObject = ray.hitObject;
     if (hitNormal != nullptr)
         *hitNormal = ray.hitNormal;
     return true;

@@ -15,8 +15,8 @@
 #include "kyninput/InputMsg6010.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kynlevel/LevelMsg7108.h"
-#include "kynphysics/PhysicsMsg9012.h"
-#include "kynphysics/PhysicsMsg9020.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
+#include "kynphysics/PhysicsSlerpMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +83,10 @@ TEST_F(WorldUtilsTest, SlerpAsksPhysicsAndOtherwiseComputesItself)
     KynWorldUtils::Slerp(out, a, b, 0.5f);
     EXPECT_NEAR(0.3826834f, out.m_fY, 1e-5f) << "half of a quarter turn, computed locally";
 
-    mPhysics.Answer(PhysicsMsg9020::kID,
+    mPhysics.Answer(PhysicsSlerpMsg::kID,
                     [&](BaseMessage& m)
                     {
-                        auto& slerp = static_cast<PhysicsMsg9020&>(m);
+                        auto& slerp = static_cast<PhysicsSlerpMsg&>(m);
                         EXPECT_EQ(b, slerp.to);
                         EXPECT_FLOAT_EQ(0.25f, slerp.t);
                         slerp.result = NiQuaternion(0, 1, 0, 0);
@@ -135,24 +135,24 @@ TEST_F(WorldUtilsTest, ComponentsOfTemplatesAndExhibitParents)
 
 TEST_F(WorldUtilsTest, RaysFromAPointAndFromTheMouse)
 {
-    PhysicsMsg9012 seen;
+    PhysicsRaycastMsg seen;
     bool hit = false;
-    mPhysics.Answer(PhysicsMsg9012::kID,
+    mPhysics.Answer(PhysicsRaycastMsg::kID,
                     [&](BaseMessage& m)
                     {
-                        auto& ray = static_cast<PhysicsMsg9012&>(m);
+                        auto& ray = static_cast<PhysicsRaycastMsg&>(m);
                         seen = ray;
                         ray.hitPoint = NiPoint3(1, 2, 3);
                         ray.hitNormal = NiPoint3(0, 1, 0);
-                        ray.hitObjectID = 42;
+                        ray.hitObject = 42;
                         return hit;
                     });
     NiPoint3 point(9, 9, 9), normal(9, 9, 9);
     KYNOBJID object = 9;
     EXPECT_FALSE(
         KynWorldUtils::RaycastGeneral(NiPoint3(0, 10, 0), NiPoint3(0, 0, 2), &point, &normal, &object, 5));
-    EXPECT_EQ(NiPoint3(0, 10, 8000), seen.end) << "a direction of length 2 casts 8,000 units";
-    EXPECT_EQ(5, seen.collisionFilter);
+    EXPECT_EQ(NiPoint3(0, 10, 8000), seen.to) << "a direction of length 2 casts 8,000 units";
+    EXPECT_EQ(5u, seen.collisionInfo);
     EXPECT_EQ(NiPoint3(9, 9, 9), point) << "a miss leaves the out arguments";
     EXPECT_EQ(9u, object);
 
@@ -182,8 +182,8 @@ TEST_F(WorldUtilsTest, RaysFromAPointAndFromTheMouse)
                        return true;
                    });
     EXPECT_TRUE(KynWorldUtils::RaycastFromMouse(&point, &normal, &object, 0));
-    EXPECT_EQ(NiPoint3(5, 5, 5), seen.start);
-    EXPECT_EQ(NiPoint3(5, -3995, 5), seen.end);
+    EXPECT_EQ(NiPoint3(5, 5, 5), seen.from);
+    EXPECT_EQ(NiPoint3(5, -3995, 5), seen.to);
 }
 
 TEST_F(WorldUtilsTest, DragTranslateCases)

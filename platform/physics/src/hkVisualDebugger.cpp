@@ -41,3 +41,31 @@ void hkVisualDebugger::displayText(const Text& text)
         m_texts.pop_front();
     m_texts.push_back(text);
 }
+
+namespace
+{
+void Keep(std::deque<hkVisualDebugger::Drawing>& drawings, const hkVisualDebugger::Drawing& drawing)
+{
+    if (drawings.size() == hkVisualDebugger::kKeptTexts)
+        drawings.pop_front();
+    drawings.push_back(drawing);
+}
+} // namespace
+
+void hkVisualDebugger::displayLine(const hkVector4& start, const hkVector4& end, uint32_t color, int32_t id,
+                                   int32_t tag)
+{
+    Keep(m_drawings, {Drawing::LINE, start, end, 0.0f, color, id, tag});
+}
+
+void hkVisualDebugger::displayStar(const hkVector4& position, float size, uint32_t color, int32_t id,
+                                   int32_t tag)
+{
+    Keep(m_drawings, {Drawing::STAR, position, hkVector4(), size, color, id, tag});
+}
+
+void hkVisualDebugger::displayArrow(const hkVector4& from, const hkVector4& direction, uint32_t color,
+                                    int32_t id, int32_t tag)
+{
+    Keep(m_drawings, {Drawing::ARROW, from, direction, 0.0f, color, id, tag});
+}

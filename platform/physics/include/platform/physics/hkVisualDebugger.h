@@ -35,7 +35,24 @@ public:
         int32_t id = 0;
         int32_t tag = 0;
     };
-    // The texts kept: the latest ones, so a debugger left on does not grow without end.
+    // A line, star (at a, of size) or arrow (from a along b) drawn by the kit's debug display.
+    struct Drawing
+    {
+        enum Kind
+        {
+            LINE,
+            STAR,
+            ARROW
+        };
+        Kind kind = LINE;
+        hkVector4 a;
+        hkVector4 b;
+        float size = 0.0f;
+        uint32_t color = 0;
+        int32_t id = 0;
+        int32_t tag = 0;
+    };
+    // The texts and drawings kept: the latest ones, so a debugger left on does not grow without end.
     static constexpr size_t kKeptTexts = 256;
     static constexpr const char* kServeAddress = "127.0.0.1";
 
@@ -61,6 +78,11 @@ public:
     uint32_t getGeometryColor(uint64_t geometryId) const;
     void displayText(const Text& text);
     const std::deque<Text>& getTexts() const { return m_texts; }
+    void displayLine(const hkVector4& start, const hkVector4& end, uint32_t color, int32_t id, int32_t tag);
+    void displayStar(const hkVector4& position, float size, uint32_t color, int32_t id, int32_t tag);
+    void displayArrow(const hkVector4& from, const hkVector4& direction, uint32_t color, int32_t id,
+                      int32_t tag);
+    const std::deque<Drawing>& getDrawings() const { return m_drawings; }
 
     const std::vector<hkpPhysicsContext*>& getContexts() const { return m_contexts; }
 
@@ -75,4 +97,5 @@ private:
     Camera m_camera;
     std::map<uint64_t, uint32_t> m_colors;
     std::deque<Text> m_texts;
+    std::deque<Drawing> m_drawings;
 };
