@@ -7,14 +7,18 @@
 #include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/AttachRenderEffect.h"
+#include "gamemessages/FetchGhost.h"
+#include "gamemessages/GetGameObjectPointer.h"
 #include "gamemessages/SetVisible.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynui/UIMsg14123.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiModelLoader.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -275,5 +279,78 @@ TEST_F(RenderPipeProtocolTest, ASubclassOverrideTakesEffectInsideTheBaseOperatio
     ASSERT_TRUE(Confirm(1));
     renderer.Run(0, 0.01f);
     EXPECT_EQ(renderer.calls, (std::vector<std::string>{"add", "in the pipe", "fade in 0.500000"}));
+}
+// A subclass that asks for what this class never sets itself: an imposter, a minimap entry and icon objects.
+class ImposterRenderer : public KYNBaseRenderComponent
+{
+public:
+    using KYNBaseRenderComponent::KYNBaseRenderComponent;
+    void WantImposter() { mImposterWanted = true; }
+    bool WantsImposter() const { return mImposterWanted; }
+    void ShowOnMinimap(int32_t type)
+    {
+        mMinimapRegistration = true;
+        mMinimapObjectType = type;
+    }
+    void AddIcon(int32_t key, KYNOBJID object) { mIconRecords[key].objectID = object; }
+};
+
+TEST_F(RenderPipeProtocolTest, AnImposterIsAskedForAfterAFadeInUnlessTheObjectIsAReplica)
+{
+    static const FetchGhost ghost;
+    for (bool replicated : {false, true})
+    {
+        auto& renderer = Renderer<ImposterRenderer>(replicated ? 2 : 1, {.componentID = 100}, KynNameValue(),
+                                                    [this, replicated](KYNGameObject& object)
+                                                    {
+                                                        // The ghost component answers for a replica.
+                                                        if (replicated)
+                                                        {
+                                                            AddComponent(object, "ghost").Listen(ghost);
+                                                        }
+                                                    });
+        renderer.OnGfxLoaded(Load("block.glb"));
+        renderer.WantImposter();
+        render.posts.clear();
+        renderer.FadeIn(0.5f, 0.0f);
+        const std::vector<int32_t> expected =
+            replicated ? std::vector<int32_t>{1} : std::vector<int32_t>{1, 14};
+        EXPECT_EQ(PostedEffectTypes(), expected) << replicated;
+        EXPECT_EQ(renderer.WantsImposter(), !replicated);
+    }
+}
+
+TEST_F(RenderPipeProtocolTest, ShutdownTakesTheMinimapEntryAndTheIconObjectsAway)
+{
+    Enter(41, "icon");
+    Enter(42, "icon");
+    auto& renderer = Renderer<ImposterRenderer>(1, {.componentID = 100});
+    renderer.OnGfxLoaded(Load("block.glb"));
+    renderer.ShowOnMinimap(6);
+    renderer.AddIcon(0, 0);
+    renderer.AddIcon(1, 41);
+    renderer.AddIcon(2, 42);
+    std::optional<std::pair<int32_t, bool>> minimap;
+    ui.onMessage = [&minimap](BaseMessage& message)
+    {
+        if (message.msgID == UIMsg14123::kID)
+        {
+            const auto& entry = static_cast<UIMsg14123&>(message);
+            minimap = std::pair{entry.type, entry.remove};
+        }
+    };
+    renderer.Shutdown();
+    EXPECT_EQ(minimap, (std::optional<std::pair<int32_t, bool>>{{6, true}}));
+    auto exists = [this](KYNOBJID id)
+    {
+        GameMsgWrapper<GetGameObjectPointer> pointer(id);
+        Send(pointer);
+        return pointer.msg.pGameObj != nullptr;
+    };
+    EXPECT_TRUE(exists(41));
+    iface.Run(0, 0.016f);
+    EXPECT_FALSE(exists(41));
+    EXPECT_FALSE(exists(42));
+    EXPECT_TRUE(exists(1));
 }
 } // namespace
