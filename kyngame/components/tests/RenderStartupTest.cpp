@@ -351,4 +351,61 @@ TEST_F(RenderStartupTest, TheArrivingModelIsScaledAndTheObjectAndItsParentAreTol
     ASSERT_TRUE(child.has_value());
     EXPECT_EQ(*child, (std::pair<KYNOBJID, ZIM>{7, 1234}));
 }
+// The fields the object's configuration sets, as a subclass sees them.
+class ConfiguredRenderer : public KYNBaseRenderComponent
+{
+public:
+    using KYNBaseRenderComponent::KYNBaseRenderComponent;
+    std::string Values() const
+    {
+        std::string text;
+        auto add = [&text](const char* name, auto value)
+        { text += std::string(name) + "=" + std::to_string(value) + " "; };
+        add("pickable", mPickable);
+        add("pick", mPickType);
+        add("override", mShaderOverride);
+        add("shader", mShaderID);
+        add("environment", mRenderEnvironment);
+        add("recentre", mRecentreModel && mRecentreVertically);
+        add("shadow", mCastsShadow);
+        add("fade", mPrefersFade && mPrefersFadeFromConfig);
+        add("snap", mGradualSnap && mGradualSnapFromConfig);
+        add("collision", mIgnoresCameraCollision && mIgnoresCameraCollisionFromConfig);
+        add("culling", mCullingGroup);
+        add("fadeTime", mFadeInTimeFromConfig ? mFadeInTime : -1.0f);
+        add("lod", mLODDisabled);
+        add("inventory", mInInventory);
+        add("healthBar", mHealthBarAllowed);
+        return text;
+    }
+};
+
+TEST_F(RenderStartupTest, EachConfigurationKeyCountsOnlyWhenPresent)
+{
+    auto& plain = Renderer<ConfiguredRenderer>(1, {.componentID = 101});
+    const std::string defaults = plain.Values();
+    EXPECT_EQ(defaults,
+              "pickable=1 pick=-1 override=-1 shader=2 environment=1 recentre=0 shadow=0 fade=0 snap=0 "
+              "collision=0 culling=0 fadeTime=-1.000000 lod=0 inventory=0 healthBar=1 ");
+    KynNameValue configData;
+    configData.SetBool(u"isPickable", false);
+    configData.SetInt32(u"PickType", 7);
+    configData.SetInt32(u"render_environment", 3);
+    configData.SetWString(u"render_BRIK_Translate", u"yes");
+    configData.SetBool(u"hasShadow", true);
+    configData.SetBool(u"camPrefersToFadeObject", true);
+    configData.SetBool(u"camGradSnap", true);
+    configData.SetBool(u"ignoreCameraCollision", true);
+    configData.SetUInt32(u"renderCullingGroup", uint32_t{4});
+    configData.SetFloat(u"renderLoadFadeTime", 0.25f);
+    configData.SetBool(u"disable_lod", true);
+    configData.SetInt32(u"objectWorldState", 2);
+    configData.SetBool(u"physicsUserGen", true);
+    auto& configured = Renderer<ConfiguredRenderer>(2, {.componentID = 101}, configData);
+    // The row's missing usedropshadow leaves no shadow, whatever the object said before.
+    EXPECT_EQ(configured.Values(),
+              "pickable=0 pick=7 override=-1 shader=2 environment=3 recentre=1 shadow=0 fade=1 "
+              "snap=1 collision=1 culling=4 fadeTime=0.250000 lod=1 inventory=1 healthBar=0 ");
+    EXPECT_FALSE(configured.IsRenderVisible()) << "in the inventory";
+}
 } // namespace
