@@ -45,6 +45,10 @@
 #include "gamemessages/PhysicsComponentReady.h"
 #include "gamemessages/PlayEmbeddedEffectOnAllClientsNearObject.h"
 #include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
+#include "gamemessages/RefreshRenderAsset.h"
 #include "gamemessages/RotateSubNode.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/SetAttached.h"
@@ -61,6 +65,8 @@
 #include "gamemessages/SmashableStateChanged.h"
 #include "gamemessages/TimedScaleFinished.h"
 #include "kyngame/DeleteObjectMsg.h"
+#include "kynlevel/QMControlManager.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriShapeData.h"
@@ -777,6 +783,82 @@ TEST_F(RenderMessagesTest, ALockedSubNodeKeepsItsWorldRotationAsTheModelTurns)
     }
     // A wheel that is not locked turns with the model.
     EXPECT_TRUE(model->GetObjectByName("wheel0")->GetWorldRotate() != held);
+}
+
+TEST_F(RenderMessagesTest, TheEditorPushesPullsAndListsTheRenderControls)
+{
+    KYNBaseRenderComponent& renderer = Renderer(1);
+    struct Step
+    {
+        const char* what;
+        std::function<void(KynNameValue&)> pushed;
+        bool refresh;
+        std::vector<std::u16string> keys;
+    };
+    const Step steps[] = {
+        {"defaults",
+         [](KynNameValue&) {},
+         false,
+         {u"ignoreCameraCollision", u"camPrefersToFadeObject", u"renderCullingGroup"}},
+        {"no fade",
+         [](KynNameValue& a) { a.SetBool(u"camPrefersToFadeObject", false); },
+         true,
+         {u"ignoreCameraCollision", u"camPrefersToFadeObject", u"camGradSnap", u"renderCullingGroup"}},
+        {"a culling group alone needs no refresh",
+         [](KynNameValue& a) { a.SetUInt32(u"renderCullingGroup", 7u); },
+         false,
+         {u"ignoreCameraCollision", u"camPrefersToFadeObject", u"camGradSnap", u"renderCullingGroup"}},
+        {"ignoring the camera",
+         [](KynNameValue& a) { a.SetBool(u"ignoreCameraCollision", true); },
+         true,
+         {u"ignoreCameraCollision", u"renderCullingGroup"}},
+    };
+    QMControlManager controls;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        QMAttributesPush push;
+        step.pushed(push.attributes);
+        EXPECT_TRUE(renderer.QMAttributesPush(push));
+        EXPECT_EQ(push.needsControlRefresh, step.refresh);
+        QMControlsPull pull;
+        pull.controls = &controls;
+        EXPECT_TRUE(renderer.QMControlsPull(pull));
+        // The group is made afresh on every pull.
+        ASSERT_EQ(controls.GetGroups().count(u"Render"), 1u);
+        const auto& rows = controls.GetGroups().at(u"Render");
+        ASSERT_EQ(rows.size(), step.keys.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_NE(rows[i].find(step.keys[i]), std::u16string::npos) << i;
+        }
+    }
+    EXPECT_NE(controls.GetGroups().at(u"Render").back().find(u"65535"), std::u16string::npos);
+    QMAttributesPull pulled;
+    EXPECT_TRUE(renderer.QMAttributesPull(pulled));
+    EXPECT_TRUE(pulled.attributes.GetBool(u"ignoreCameraCollision"));
+    EXPECT_FALSE(pulled.attributes.GetBool(u"camPrefersToFadeObject"));
+    EXPECT_FALSE(pulled.attributes.GetBool(u"camGradSnap"));
+    EXPECT_EQ(pulled.attributes.GetUInt32(u"renderCullingGroup"), 7u);
+}
+
+TEST_F(RenderMessagesTest, RefreshRenderAssetAsksForTheModelAgain)
+{
+    KYNBaseRenderComponent& renderer = Renderer(9);
+    std::string asked;
+    resources.onMessage = [&asked](BaseMessage& message)
+    {
+        if (message.msgID == ResMgrRequestResourceMsg::kID)
+        {
+            const auto& request = static_cast<ResMgrRequestResourceMsg&>(message);
+            asked = request.fileName + " for " + std::to_string(request.requesterID) + " kind " +
+                    std::to_string(request.resourceKind);
+        }
+    };
+    RefreshRenderAsset refresh;
+    refresh.assetname = u"mesh/new.nif";
+    EXPECT_TRUE(renderer.iSendMessage(refresh));
+    EXPECT_EQ(asked, "mesh/new.nif for 9 kind 2");
 }
 
 } // namespace
