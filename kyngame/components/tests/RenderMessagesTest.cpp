@@ -861,4 +861,30 @@ TEST_F(RenderMessagesTest, RefreshRenderAssetAsksForTheModelAgain)
     EXPECT_EQ(asked, "mesh/new.nif for 9 kind 2");
 }
 
+TEST_F(RenderMessagesTest, AnEmbeddedEffectPlaysOnThePlayersNearTheObject)
+{
+    static const PlayFXEffect play;
+    std::vector<std::pair<KYNOBJID, std::u16string>> played;
+    // A player (template 1) and a creature (template 2) near the origin.
+    for (const auto& [id, templateID] : {std::pair<KYNOBJID, ZIM>{31, 1}, {32, 2}})
+    {
+        auto object = Make(id, 0, templateID);
+        TestComponent& listener = AddComponent(*object, "near");
+        listener.Listen(play);
+        listener.onHandle = [id, &played](TestComponent&, GameMessageBase& message)
+        {
+            played.emplace_back(id, static_cast<PlayFXEffect&>(message).effectType);
+            return true;
+        };
+        Enter(std::move(object));
+    }
+    KYNBaseRenderComponent& renderer = Renderer(1);
+    PlayEmbeddedEffectOnAllClientsNearObject effect;
+    effect.effectName = u"cheer";
+    effect.fromObjectID = 1;
+    effect.radius = 1000.0f;
+    EXPECT_TRUE(renderer.iSendMessage(effect));
+    EXPECT_EQ(played, (std::vector<std::pair<KYNOBJID, std::u16string>>{{31, u"cheer"}}));
+}
+
 } // namespace
