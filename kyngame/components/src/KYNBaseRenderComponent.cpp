@@ -413,7 +413,7 @@ void KYNBaseRenderComponent::StartupWithoutModel()
     static const ChangeObjectWorldState changeObjectWorldState;
     static const GetPropertyBudgetInfo getPropertyBudgetInfo;
     const std::pair<const GameMessageBase*, Handler> registrations[] = {
-        {&nifLoaded, AsHandler(&K::msgNIFLoaded)},
+        {&nifLoaded, nullptr},
         {&setObjectRender, nullptr},
         {&areGfxLoaded, nullptr},
         {&getObjectIsInRenderPipe, nullptr},
@@ -432,7 +432,7 @@ void KYNBaseRenderComponent::StartupWithoutModel()
         {&playEmbeddedEffect, nullptr},
         {&getRenderEnvironment, nullptr},
         {&getPrefersFade, nullptr},
-        {&setVisible, AsHandler(&K::msgSetVisible)},
+        {&setVisible, nullptr},
         {&getVisible, nullptr},
         {&enableHighlight, nullptr},
         {&disableHighlight, nullptr},
@@ -443,8 +443,8 @@ void KYNBaseRenderComponent::StartupWithoutModel()
         {&physicsComponentReady, nullptr},
         {&lockNodeRotation, nullptr},
         {&setAttached, nullptr},
-        {&attachRenderEffect, AsHandler(&K::msgAttachRenderEffect)},
-        {&detachRenderEffect, AsHandler(&K::msgDetachRenderEffect)},
+        {&attachRenderEffect, nullptr},
+        {&detachRenderEffect, nullptr},
         {&rotateSubNode, nullptr},
         {&requestPickTypeUpdate, AsHandler(&K::msgRequestPickTypeUpdate)},
         {&refreshRenderAsset, nullptr},
@@ -571,7 +571,7 @@ void KYNBaseRenderComponent::StartupWithModel()
         {&reRenderNameBillboard, nullptr},
         {&removeExtraGfxFromPipe, nullptr},
         {&isInLocalCharProximity, nullptr},
-        {&shaderRenderMsgApplied, AsHandler(&K::msgShaderRenderMsgApplied)},
+        {&shaderRenderMsgApplied, nullptr},
         {&setFaction, nullptr},
         {&smashableStateChanged, nullptr},
         {&setNameBillboardState, nullptr},
