@@ -120,7 +120,7 @@ template <typename Message> Message& As(BaseMessage* message)
 } // namespace
 
 LevelManager::LevelManager(KYNInterfaceTable& table, QMManagerFactory editorFactory)
-    : m_table(table), m_editorFactory(std::move(editorFactory))
+    : m_table(table), m_editorFactory(std::move(editorFactory)), m_terrain(table)
 {
 }
 
