@@ -2,9 +2,11 @@
 
 #include "kyngame/RenderComponentCreator.h"
 #include "kynrender/RenderAddObjectMsg.h"
+#include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "gamemessages/GetGameObjectPointer.h"
@@ -144,5 +146,41 @@ TEST_F(RenderComponentCreatorTest, TheRequestsValuesReachTheComponentAndTheModel
     EXPECT_EQ(empty->GetMainNode(), nullptr);
     EXPECT_TRUE(LogCapture::Get().Contains(
         u"Failed to load render component for " + empty->GetOwner()->GetName() + u"(21)", 2));
+}
+TEST_F(RenderComponentCreatorTest, AnObjectReachesTheRenderPipeThroughTheResourceManager)
+{
+    KYNResMgr2Interface::Setup setup;
+    setup.table = &table;
+    setup.components = &registry;
+    setup.resourceFolder = "fixtures";
+    KYNResMgr2Interface resmgr(std::move(setup));
+    table.RemoveInterfaceAt(KYN_INTERFACE_RESMGR);
+    ASSERT_TRUE(table.RegisterInterface(&resmgr));
+    resmgr.Startup();
+
+    ResMgrLoadObjectMsg request;
+    request.objectID = 12;
+    request.templateID = 21;
+    request.configData.SetWString(u"nif_name", u"block.nif");
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    KYNBaseRenderComponent* renderer = RendererOf(12);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(resmgr.WaitUntilIdle(5000));
+    // The loading screen lets one frame complete every finished load.
+    ResMgrMsg11036 screen;
+    screen.loadingScreenUp = true;
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &screen, KYN_MSG_SITE);
+    resmgr.Run(1000, 0.016f);
+
+    ASSERT_NE(renderer->GetMainNode(), nullptr);
+    EXPECT_NE(renderer->GetMainNode()->GetObjectByName("BlockMesh"), nullptr);
+    ASSERT_EQ(render.Posted<RenderAddObjectMsg>().size(), 1u);
+    EXPECT_EQ(render.Posted<RenderAddObjectMsg>()[0]->objectID, 12u);
+    ASSERT_TRUE(Confirm(12));
+    EXPECT_TRUE(renderer->IsShaderApplied());
+
+    resmgr.Shutdown();
+    table.RemoveInterfaceAt(KYN_INTERFACE_RESMGR);
+    table.RegisterInterface(&resources);
 }
 } // namespace
