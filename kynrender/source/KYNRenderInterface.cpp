@@ -110,11 +110,10 @@ std::unique_ptr<NiRenderBackend> CreateGLBackend(SDLWindow* window,
     {
         return nullptr;
     }
+    // A full-screen device (flag 0x04) is the client's borderless window at the top left of the desktop,
+    // which the window layer made from WINDOWED already; taking the whole display here would leave the back
+    // buffer larger than the window.
     backend->SetPresentationInterval(arguments.presentationInterval);
-    if ((arguments.flags & KYNRenderInterface::kFlagFullScreen) != 0 && window != nullptr)
-    {
-        backend->SetFullScreen(true);
-    }
     return backend;
 }
 

@@ -223,7 +223,12 @@ TEST(RenderInterfaceFrame, FullScreenSizeChangeTellsTerrainScreenUIAndCamera)
     same.cfgData.SetUInt32(u"WIDTH", 1024u);
     same.cfgData.SetUInt32(u"HEIGHT", 768u);
     rig.Send(same);
-    EXPECT_EQ(rig.trace, (RenderTrace{"send 10069 to 15"}));
+    // A set without the size keeps it, rather than resizing to 0 x 0.
+    RenderConfigurationChangedMsg other;
+    other.cfgData.SetUInt32(u"VSYNC", 0u);
+    rig.Send(other);
+    EXPECT_EQ(rig.trace, (RenderTrace{"send 10069 to 15", "send 10069 to 15"}));
+    EXPECT_EQ(render.GetRequestedWidth(), 1024u);
 
     rig.trace.clear();
     RenderConfigurationChangedMsg changed;

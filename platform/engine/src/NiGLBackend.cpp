@@ -1336,11 +1336,6 @@ void NiGLBackend::SetPresentationInterval(unsigned int uiInterval)
     }
 }
 
-bool NiGLBackend::SetFullScreen(bool bFullScreen)
-{
-    return SDL_SetWindowFullscreen(m_pkImpl->m_pkWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-}
-
 void NiGLBackend::GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes)
 {
     kModes.clear();

@@ -19,8 +19,6 @@ public:
     const char* GetDeviceName() const;
     // Frames wait for this many display refreshes (0: presented at once).
     void SetPresentationInterval(unsigned int uiInterval);
-    // The window covers its display (the renderer's full-screen flag); false when the window cannot.
-    bool SetFullScreen(bool bFullScreen);
     // The modes of the first display, empty while no video driver runs.
     static void GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes);
 
