@@ -2,6 +2,7 @@
 
 #include "AllocationCounter.h"
 
+#include "kynutil/testing/KynBenchQueueEntry.h"
 #include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
@@ -78,16 +79,7 @@ BENCHMARK(BM_PostAndDrain)->Arg(1)->Arg(100)->Arg(10000);
 // then posting order): the floor the interface queue is measured against.
 void BM_PostAndDrainPriorityQueue(benchmark::State& state)
 {
-    struct Entry
-    {
-        float priority;
-        uint64_t sequence;
-        std::unique_ptr<BaseMessage> message;
-        bool operator<(const Entry& other) const
-        {
-            return priority != other.priority ? priority < other.priority : sequence > other.sequence;
-        }
-    };
+    using Entry = KynBenchQueueEntry<BaseMessage>;
     const int64_t count = state.range(0);
     AnsweringInterface receiver;
     KYNMainInterface* handler = &receiver;

@@ -2,6 +2,7 @@
 #include "kynrender/RenderAddObjectMsg.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/testing/KynBenchQueueEntry.h"
 #include "kynutil/testing/KynBenchRatios.h"
 #include "platform/engine/NiRecordingBackend.h"
 
@@ -50,16 +51,7 @@ BENCHMARK(BM_PostedAddsOneFrame)->Unit(benchmark::kMicrosecond);
 // order and deleted.
 void BM_PostedAddsPriorityQueue(benchmark::State& state)
 {
-    struct Entry
-    {
-        float priority;
-        uint64_t sequence;
-        std::unique_ptr<BaseMessage> message;
-        bool operator<(const Entry& other) const
-        {
-            return priority != other.priority ? priority < other.priority : sequence > other.sequence;
-        }
-    };
+    using Entry = KynBenchQueueEntry<BaseMessage>;
     std::priority_queue<Entry> queue;
     uint64_t sequence = 0;
     uint64_t served = 0;
