@@ -7,16 +7,21 @@
 #include "kynphysics/PeGroupFilter.h"
 #include "kynphysics/PeNavMesh.h"
 #include "kynphysics/PePhysicsFiles.h"
+#include "kynphysics/PhysicsCameraFrustumCollisionMsg.h"
 #include "kynphysics/PhysicsCheckSphereAgainstBoxMsg.h"
+#include "kynphysics/PhysicsClearHeightFieldsMsg.h"
 #include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsDebugTextMsg.h"
 #include "kynphysics/PhysicsFindBadHKXMsg.h"
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"
+#include "kynphysics/PhysicsGenTerrainHKXMsg.h"
 #include "kynphysics/PhysicsGetAngularVelocityMsg.h"
 #include "kynphysics/PhysicsGetCollisionMaskMsg.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
+#include "kynphysics/PhysicsGetHeightFieldSystemMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynphysics/PhysicsGetMemoryStatsMsg.h"
+#include "kynphysics/PhysicsGetPenetratingObjectsMsg.h"
 #include "kynphysics/PhysicsGetSurfaceTypeMsg.h"
 #include "kynphysics/PhysicsGetVisualDebugTextMsg.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
@@ -26,11 +31,14 @@
 #include "kynphysics/PhysicsIsVisualDebuggerConnectedMsg.h"
 #include "kynphysics/PhysicsPrintHKMemMsg.h"
 #include "kynphysics/PhysicsQueryNavmeshMsg.h"
+#include "kynphysics/PhysicsRaycastAllMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynphysics/PhysicsReloadWorldConfigMsg.h"
 #include "kynphysics/PhysicsSetCanCollideMsg.h"
 #include "kynphysics/PhysicsSetDebugColorMsg.h"
 #include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
+#include "kynphysics/PhysicsSetHeightFieldCountMsg.h"
+#include "kynphysics/PhysicsSetHeightFieldMsg.h"
 #include "kynphysics/PhysicsSetVisualDebugRayCastsMsg.h"
 #include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
 #include "kynphysics/PhysicsSlerpMsg.h"
@@ -357,6 +365,37 @@ bool KYNPhysicsInterface::HandleWorldMessage(PhysicsMsgBase& message)
     PeGameWorld* game = message.worldIndex == 0 ? dynamic_cast<PeGameWorld*>(world) : nullptr;
     switch (message.msgID)
     {
+    case PhysicsClearHeightFieldsMsg::kID:
+        if (game != nullptr)
+        {
+            game->ClearHeightFields();
+            game->ResetCollisionFilter();
+        }
+        return true;
+    case PhysicsSetHeightFieldCountMsg::kID:
+        if (game != nullptr)
+            game->SetHeightFieldCount(static_cast<const PhysicsSetHeightFieldCountMsg&>(message).count);
+        return true;
+    case PhysicsSetHeightFieldMsg::kID:
+    {
+        const auto& set = static_cast<const PhysicsSetHeightFieldMsg&>(message);
+        hkpRigidBody* body = game != nullptr
+                                 ? game->SetHeightField(set.slot, set.heights, set.originX, set.originZ,
+                                                        set.countX, set.countZ, set.spacing)
+                                 : nullptr;
+        if (body != nullptr && m_navMesh != nullptr)
+            m_navMesh->AddHeightFieldBody(body);
+        return true;
+    }
+    case PhysicsGenTerrainHKXMsg::kID:
+        return world == nullptr || world->GenTerrainHKX();
+    case PhysicsGetHeightFieldSystemMsg::kID:
+    {
+        auto& get = static_cast<PhysicsGetHeightFieldSystemMsg&>(message);
+        if (auto* terrain = dynamic_cast<PeGameWorld*>(world); terrain != nullptr)
+            get.system = terrain->GetHeightFieldSystem(true, get.flags, get.transform);
+        return true;
+    }
     case PhysicsGetHeightMsg::kID:
     {
         auto& height = static_cast<PhysicsGetHeightMsg&>(message);
@@ -386,17 +425,45 @@ bool KYNPhysicsInterface::HandleWorldMessage(PhysicsMsgBase& message)
     case PhysicsFindEmptyLocationMsg::kID:
     {
         auto& find = static_cast<PhysicsFindEmptyLocationMsg&>(message);
-        if (game == nullptr)
-            find.failed = false;
+        find.failed = game != nullptr &&
+                      !game->findEmptyLocation(find.position, find.radius, find.spread, find.result, false,
+                                               find.randomStart, find.heightTolerance, find.collisionInfo);
         return true;
     }
     case PhysicsRaycastMsg::kID:
     {
         auto& ray = static_cast<PhysicsRaycastMsg&>(message);
-        auto* queries = dynamic_cast<PeGameWorld*>(world);
-        return queries != nullptr &&
-               queries->Raycast(ray.to, ray.from, ray.hitPoint, ray.hitNormal, ray.hitFraction, ray.hitObject,
-                                ray.hitCollisionInfo, ray.collisionInfo);
+        return world != nullptr &&
+               world->Raycast(ray.to, ray.from, ray.hitPoint, ray.hitNormal, ray.hitFraction, ray.hitObject,
+                              ray.hitCollisionInfo, ray.collisionInfo);
+    }
+    case PhysicsRaycastAllMsg::kID:
+    {
+        auto& ray = static_cast<PhysicsRaycastAllMsg&>(message);
+        return world != nullptr && ray.hits != nullptr &&
+               world->RaycastAll(ray.to, ray.from, *ray.hits, ray.collisionInfo);
+    }
+    case PhysicsCameraFrustumCollisionMsg::kID:
+    {
+        auto& frustum = static_cast<PhysicsCameraFrustumCollisionMsg&>(message);
+        if (world != nullptr && frustum.points != nullptr && frustum.objects != nullptr)
+            world->CameraFrustumCollision(frustum.points, *frustum.objects);
+        return true;
+    }
+    case PhysicsCheckSphereAgainstBoxMsg::kID:
+    {
+        auto& check = static_cast<PhysicsCheckSphereAgainstBoxMsg&>(message);
+        if (world != nullptr)
+            check.overlaps =
+                world->CheckSphereAgainstBox(check.points, check.center, check.radius, check.pointCount);
+        return true;
+    }
+    case PhysicsGetPenetratingObjectsMsg::kID:
+    {
+        auto& query = static_cast<PhysicsGetPenetratingObjectsMsg&>(message);
+        if (world != nullptr && query.collidable != nullptr && query.objects != nullptr)
+            world->GetPenetratingObjects(*query.collidable, *query.objects);
+        return true;
     }
     case PhysicsGetGravityMsg::kID:
         if (world != nullptr)

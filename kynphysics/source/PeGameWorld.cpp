@@ -1,6 +1,7 @@
 #include "kynphysics/PeGameWorld.h"
 
 #include "kynphysics/PeGroupFilter.h"
+#include "kynphysics/PeHeightFieldShape.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpPhysicsContext.h"
 #include "platform/physics/hkpRigidBody.h"
@@ -110,15 +111,36 @@ void PeGameWorld::GetHeight(float x, float y, float z, bool useRay, bool fromHig
     code = kSurfaceNone;
     if (m_kitWorld == nullptr)
         return;
-    if (useRay)
+    const PeHeightFieldSlot* slot = FindHeightFieldSlot(x, z);
+    float hitY = 0.0f;
+    const hkpCollidable* hit = nullptr;
+    if (slot == nullptr)
     {
         const float fromY = fromHigh ? y + 1000.0f : y + 1.0f;
-        float hitY = 0.0f;
-        const hkpCollidable* hit = nullptr;
-        if (CastGroundRay(x, fromY, 40.0f - m_broadPhaseSize / 2.0f, z, hitY, hit))
+        if (useRay && CastGroundRay(x, fromY, 40.0f - m_broadPhaseSize / 2.0f, z, hitY, hit))
         {
             height = hitY;
             code = kSurfaceObject;
         }
+        return;
+    }
+    const float terrain = slot->shape->GetHeightAt(x - slot->originX, z - slot->originZ);
+    height = terrain;
+    const float start = fromHigh ? y + 1000.0f : y;
+    if (useRay && (fromHigh || std::fabs(start - terrain) > 0.5f) &&
+        CastGroundRay(x, std::max(terrain + 0.5f, start + 1.0f), terrain, z, hitY, hit))
+        height = hitY;
+    if (std::fabs(height - terrain) <= 0.00001f)
+    {
+        code = kSurfaceTerrain;
+        return;
+    }
+    code = kSurfaceObject;
+    const auto* body = hit != nullptr ? dynamic_cast<const hkpRigidBody*>(hit->getOwner()) : nullptr;
+    if (body != nullptr && body->hasProperty(kSurfaceTypeProperty))
+    {
+        const auto surface = static_cast<uint32_t>(body->getProperty(kSurfaceTypeProperty) & 0xFFFFFFFFu);
+        if (surface != 0)
+            code = static_cast<int32_t>(surface);
     }
 }

@@ -11,10 +11,12 @@
 #include "kynphysics/PhysicsIsPositionInBoundsMsg.h"
 #include "kynphysics/PhysicsIsVisualDebuggerConnectedMsg.h"
 #include "kynphysics/PhysicsQueryNavmeshMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynphysics/PhysicsReloadWorldConfigMsg.h"
 #include "kynphysics/PhysicsSetCanCollideMsg.h"
 #include "kynphysics/PhysicsSetDebugColorMsg.h"
 #include "kynphysics/PhysicsSetFixedTimestepForMapMsg.h"
+#include "kynphysics/PhysicsSetVisualDebugRayCastsMsg.h"
 #include "kynphysics/PhysicsSetVisualDebugTextMsg.h"
 #include "kynphysics/PhysicsUpdateDebugCameraMsg.h"
 #include "kynresmgr2/ResMgrDumpPhysicsResourcesMsg.h"
@@ -391,6 +393,38 @@ TEST_F(InterfaceFixture, DebuggerMessagesWithTheDebuggerOn)
     EXPECT_EQ(debugger->getCamera().name, "defaultUserCam");
     EXPECT_EQ(debugger->getCamera().from, hkVector4(0, 5, 0));
     EXPECT_FLOAT_EQ(debugger->getCamera().farPlane, 1000.0f);
+
+    // Debug rays: the ray red, a hit as a white star of size 2 and the normal as an arrow, all id 0 and tag
+    // 0.
+    const size_t drawn = debugger->getDrawings().size();
+    PhysicsRaycastMsg miss;
+    miss.from = NiPoint3(3000, 100, 0);
+    miss.to = NiPoint3(3000, 90, 0);
+    EXPECT_FALSE(Send(miss));
+    EXPECT_EQ(debugger->getDrawings().size(), drawn);
+    PhysicsSetVisualDebugRayCastsMsg rays;
+    rays.enabled = true;
+    EXPECT_TRUE(Send(rays));
+    EXPECT_FALSE(Send(miss));
+    ASSERT_EQ(debugger->getDrawings().size(), drawn + 1);
+    EXPECT_EQ(debugger->getDrawings().back().kind, hkVisualDebugger::Drawing::LINE);
+    EXPECT_EQ(debugger->getDrawings().back().color, 0xFFFF0000u);
+    PhysicsRaycastMsg down;
+    down.from = NiPoint3(0, 100, 0);
+    down.to = NiPoint3(0, -6000, 0);
+    down.collisionInfo = 0x4000449u;
+    ASSERT_TRUE(Send(down));
+    ASSERT_EQ(debugger->getDrawings().size(), drawn + 4);
+    const auto& star = debugger->getDrawings()[drawn + 2];
+    EXPECT_EQ(star.kind, hkVisualDebugger::Drawing::STAR);
+    EXPECT_EQ(star.color, 0xFFFFFFFFu);
+    EXPECT_EQ(star.size, 2.0f);
+    EXPECT_EQ(star.a, hkVector4(down.hitPoint.x, down.hitPoint.y, down.hitPoint.z));
+    const auto& arrow = debugger->getDrawings()[drawn + 3];
+    EXPECT_EQ(arrow.kind, hkVisualDebugger::Drawing::ARROW);
+    EXPECT_EQ(arrow.color, 0xFFFFFFFFu);
+    EXPECT_EQ(arrow.id, 0);
+    EXPECT_EQ(arrow.tag, 0);
 
     PhysicsSetVisualDebugTextMsg setText;
     setText.enabled = true;

@@ -1,8 +1,12 @@
-#include "PhysicsTestInterfaces.h"
+#include "GameWorldFixture.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeUserData.h"
+#include "kynutil/KynRandom.h"
 #include "platform/physics/hkBaseSystem.h"
+#include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpConvexTranslateShape.h"
+#include "platform/physics/hkpListShape.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpWorld.h"
 
@@ -14,45 +18,13 @@
 
 namespace
 {
-struct QueriesFixture : ::testing::Test
+struct QueriesFixture : GameWorldFixture
 {
-    void SetUp() override
-    {
-        hkBaseSystem::init([](uint32_t, const char*) {});
-        world = std::make_unique<PeGameWorld>();
-        world->init(31.36f, 10000.0f);
-    }
-    void TearDown() override
-    {
-        for (hkpRigidBody* body : bodies)
-        {
-            body->removeReference();
-        }
-        world.reset();
-        hkBaseSystem::quit();
-    }
     // A fixed unit box of an object (none for 0) at the position.
-    void AddBox(KYNOBJID objectID, float x, float y, float z, uint32_t filterInfo = 1)
+    hkpRigidBody* AddBox(KYNOBJID objectID, float x, float y, float z, uint32_t filterInfo = 1)
     {
-        hkpBoxShape* shape = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
-        hkpRigidBodyCinfo info;
-        info.m_shape = shape;
-        info.m_motionType = hkpMotion::MOTION_FIXED;
-        info.m_collisionFilterInfo = filterInfo;
-        info.m_position.set(x, y, z);
-        hkpRigidBody* body = new hkpRigidBody(info);
-        shape->removeReference();
-        owners.push_back(std::make_unique<PeUserData>());
-        owners.back()->objectID = objectID;
-        body->setUserData(objectID == 0 ? 0 : reinterpret_cast<uintptr_t>(owners.back().get()));
-        world->getWorld()->addEntity(body);
-        bodies.push_back(body);
+        return AddBody(objectID, new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f)), x, y, z, filterInfo);
     }
-
-    PhysicsNeighbours neighbours;
-    std::unique_ptr<PeGameWorld> world;
-    std::vector<hkpRigidBody*> bodies;
-    std::vector<std::unique_ptr<PeUserData>> owners;
 };
 } // namespace
 
@@ -107,4 +79,155 @@ TEST(PeGameWorldViewConeTest, InsideTheConeAndTheRangeGivesTheClearDistance)
         EXPECT_NEAR(angle, c.angle, 1e-3f) << c.target.x << " " << c.target.z;
         EXPECT_EQ(spare, 0.0f);
     }
+}
+
+TEST_F(QueriesFixture, AMissedRayTouchesNoOutputAndAHitNamesItsObject)
+{
+    AddBox(21, 0.0f, 50.0f, 0.0f, 7);
+    NiPoint3 point(9, 9, 9), normal(8, 8, 8);
+    float fraction = 0.25f;
+    KYNOBJID object = 5;
+    uint32_t info = 6;
+    EXPECT_FALSE(world->Raycast(NiPoint3(10, 0, 0), NiPoint3(10, 100, 0), point, normal, fraction, object,
+                                info, 0x4000449u));
+    EXPECT_EQ(point, NiPoint3(9, 9, 9));
+    EXPECT_EQ(normal, NiPoint3(8, 8, 8));
+    EXPECT_EQ(fraction, 0.25f);
+    EXPECT_EQ(object, 5u);
+    EXPECT_EQ(info, 6u);
+    EXPECT_FALSE(world->RaycastHit(NiPoint3(10, 0, 0), NiPoint3(10, 100, 0), 0x4000449u));
+
+    ASSERT_TRUE(world->Raycast(NiPoint3(0, 0, 0), NiPoint3(0, 100, 0), point, normal, fraction, object, info,
+                               0x4000449u));
+    EXPECT_NEAR(point.y, 50.55f, 1e-3f);
+    EXPECT_NEAR(fraction, (100.0f - 50.55f) / 100.0f, 1e-4f);
+    EXPECT_NEAR(normal.y, 1.0f, 1e-4f);
+    EXPECT_EQ(object, 21u);
+    EXPECT_EQ(info, 7u);
+    EXPECT_TRUE(world->RaycastHit(NiPoint3(0, 0, 0), NiPoint3(0, 100, 0), 0x4000449u));
+}
+
+TEST_F(QueriesFixture, RaycastAllListsEveryHitNearestFirst)
+{
+    // One object of two boxes (a list shape), and a second object further down.
+    hkpBoxShape* box = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
+    hkpConvexTranslateShape* upper = new hkpConvexTranslateShape(box, hkVector4(0, 3, 0));
+    hkpConvexTranslateShape* lower = new hkpConvexTranslateShape(box, hkVector4(0, -3, 0));
+    box->removeReference();
+    const hkpShape* children[] = {upper, lower};
+    hkpListShape* pair = new hkpListShape(children, 2);
+    upper->removeReference();
+    lower->removeReference();
+    AddBody(31, pair, 0.0f, 60.0f, 0.0f, 1);
+    AddBox(32, 0.0f, 40.0f, 0.0f, 1);
+    std::vector<PeRaycastHitRecord> hits;
+    ASSERT_TRUE(world->RaycastAll(NiPoint3(0, 30, 0), NiPoint3(0, 100, 0), hits, 0x4000449u));
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].objectId, 31u);
+    EXPECT_EQ(hits[1].objectId, 31u);
+    EXPECT_EQ(hits[2].objectId, 32u);
+    EXPECT_GT(hits[0].point.y, hits[1].point.y);
+    EXPECT_GT(hits[1].point.y, hits[2].point.y);
+    EXPECT_NEAR(hits[0].point.y, 63.55f, 1e-3f);
+    EXPECT_EQ(hits[2].collisionInfo, 1u);
+
+    std::vector<PeRaycastHitRecord> none;
+    EXPECT_FALSE(world->RaycastAll(NiPoint3(20, 30, 0), NiPoint3(20, 100, 0), none, 0x4000449u));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(QueriesFixture, BoxModeTakesBroadPhaseBoundsAndSphereModeRealPenetrations)
+{
+    // A box whose corner region lies inside the query cube but outside the query sphere.
+    AddBox(41, 4.0f, 104.0f, 0.0f);
+    AddBox(42, 0.0f, 100.0f, 0.0f);
+    // A phantom of an object inside the area.
+    PeUserData phantomOwner;
+    phantomOwner.objectID = 43;
+    hkAabb bounds;
+    bounds.m_min.set(-1, 98, -1);
+    bounds.m_max.set(1, 99, 1);
+    hkpAabbPhantom* phantom = new hkpAabbPhantom(bounds, 1);
+    phantom->setUserData(reinterpret_cast<uintptr_t>(&phantomOwner));
+    world->getWorld()->addPhantom(phantom);
+
+    std::set<KYNOBJID> box;
+    EXPECT_EQ(world->GetObjectsInArea(NiPoint3(0, 100, 0), 4.0f, box, 0, 0x40000000u), 3);
+    EXPECT_EQ(box, (std::set<KYNOBJID>{41, 42, 43}));
+
+    std::set<KYNOBJID> sphere;
+    EXPECT_EQ(world->GetObjectsInArea(NiPoint3(0, 100, 0), 4.0f, sphere, 1, 0x40000000u), 1);
+    EXPECT_EQ(sphere, (std::set<KYNOBJID>{42}));
+
+    world->getWorld()->removePhantom(phantom);
+    phantom->removeReference();
+}
+
+TEST_F(QueriesFixture, PenetrationQueriesNameWhatTheyTouch)
+{
+    AddBox(51, 0.0f, 100.0f, 0.0f);
+    AddBox(52, 10.0f, 100.0f, 0.0f);
+    hkpRigidBody* probe = AddBox(53, 0.6f, 100.0f, 0.0f);
+    std::set<KYNOBJID> touching;
+    world->GetPenetratingObjects(*probe->getCollidable(), touching);
+    EXPECT_EQ(touching, (std::set<KYNOBJID>{51}));
+
+    // A pyramid from the eye at (0, 100, -5) opening toward +z around the box at the origin.
+    const NiPoint3 pyramid[5] = {NiPoint3(0, 100, -5), NiPoint3(-2, 98, 2), NiPoint3(2, 98, 2),
+                                 NiPoint3(2, 102, 2), NiPoint3(-2, 102, 2)};
+    std::set<KYNOBJID> seen;
+    EXPECT_EQ(world->CameraFrustumCollision(pyramid, seen), 2);
+    EXPECT_EQ(seen, (std::set<KYNOBJID>{51, 53}));
+
+    const NiPoint3 hull[4] = {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)};
+    struct Case
+    {
+        const char* name;
+        NiPoint3 center;
+        float radius;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"inside the hull", NiPoint3(0.2f, 0.2f, 0.2f), 0.05f, true},
+        {"reaching into it", NiPoint3(-0.5f, 0.2f, 0.2f), 0.6f, true},
+        {"beside it", NiPoint3(-2.0f, 0.2f, 0.2f), 0.5f, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(world->CheckSphereAgainstBox(hull, c.center, c.radius, 4), c.overlaps) << c.name;
+    EXPECT_FALSE(world->CheckSphereAgainstBox(hull, NiPoint3(0, 0, 0), 1.0f, 2)) << "two points span no hull";
+}
+
+TEST_F(QueriesFixture, FindEmptyLocationFreeScatteredAndBlocked)
+{
+    // A floor to stand on at y 0 (top), far from the blocked corner.
+    AddBody(0, new hkpBoxShape(hkVector4(100.0f, 0.5f, 100.0f), 0.0f), 0.0f, -0.5f, 0.0f, 1);
+    NiPoint3 result;
+    ASSERT_TRUE(
+        world->findEmptyLocation(NiPoint3(10, 0, 10), 0.5f, 4.0f, result, false, false, 0.0f, 0x40000000u));
+    EXPECT_NEAR(result.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(result.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(result.z, 10.0f, 1e-5f);
+
+    KynRandom::Get().Seed(77);
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(world->findEmptyLocation(NiPoint3(10, 0, 10), 0.5f, 4.0f, result, false, true, 0.0f,
+                                             0x40000000u));
+        EXPECT_LE(std::fabs(result.x - 10.0f), 4.0f);
+        EXPECT_LE(std::fabs(result.z - 10.0f), 4.0f);
+        EXPECT_NEAR(result.y, 0.0f, 1e-5f);
+    }
+
+    // A block far larger than the spread: every spot is taken. Each of the 11 passes draws one new spot (two
+    // numbers) before giving up.
+    AddBody(0, new hkpBoxShape(hkVector4(50.0f, 50.0f, 50.0f), 0.0f), -200.0f, 0.0f, -200.0f, 1);
+    KynRandom::Get().Seed(5);
+    const NiPoint3 blocked(-200, 1, -200);
+    EXPECT_FALSE(world->findEmptyLocation(blocked, 0.5f, 4.0f, result, false, false, 0.0f, 0x40000000u));
+    EXPECT_EQ(result, blocked);
+    const uint32_t next = KynRandom::Get().Draw();
+    KynRandom::Get().Seed(5);
+    for (int i = 0; i < 22; ++i)
+        KynRandom::Get().Draw();
+    EXPECT_EQ(KynRandom::Get().Draw(), next);
 }

@@ -66,6 +66,21 @@ public:
         info.m_collisionFilter = filter;
         m_kitWorld = new hkpWorld(info);
     }
+    // The physics-file tests ask no queries.
+    bool RaycastHit(const NiPoint3&, const NiPoint3&, uint32_t) override { return false; }
+    bool Raycast(const NiPoint3&, const NiPoint3&, NiPoint3&, NiPoint3&, float&, KYNOBJID&, uint32_t&,
+                 uint32_t) override
+    {
+        return false;
+    }
+    bool RaycastAll(const NiPoint3&, const NiPoint3&, std::vector<PeRaycastHitRecord>&, uint32_t) override
+    {
+        return false;
+    }
+    int32_t CameraFrustumCollision(const NiPoint3*, std::set<KYNOBJID>&) override { return 0; }
+    bool CheckSphereAgainstBox(const NiPoint3*, const NiPoint3&, float, int32_t) override { return false; }
+    void GetPenetratingObjects(const hkpCollidable&, std::set<KYNOBJID>&) override {}
+    bool GenTerrainHKX() override { return true; }
 
     CountingFilter* filter = new CountingFilter();
 };

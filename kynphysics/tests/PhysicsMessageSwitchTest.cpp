@@ -1,6 +1,8 @@
 #include "PhysicsTestInterfaces.h"
 #include "kynphysics/KYNPhysicsInterface.h"
 #include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PeUserData.h"
+#include "kynphysics/PhysicsCameraFrustumCollisionMsg.h"
 #include "kynphysics/PhysicsCheckSphereAgainstBoxMsg.h"
 #include "kynphysics/PhysicsClearHeightFieldsMsg.h"
 #include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
@@ -10,6 +12,7 @@
 #include "kynphysics/PhysicsGetHeightFieldSystemMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynphysics/PhysicsGetMemoryStatsMsg.h"
+#include "kynphysics/PhysicsGetPenetratingObjectsMsg.h"
 #include "kynphysics/PhysicsGetSurfaceTypeMsg.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynphysics/PhysicsIsCollisionEnabledMsg.h"
@@ -21,7 +24,11 @@
 #include "kynphysics/PhysicsSetHeightFieldMsg.h"
 #include "kynphysics/PhysicsSetVisualDebugRayCastsMsg.h"
 #include "kynphysics/PhysicsSlerpMsg.h"
+#include "platform/engine/NiTransform.h"
+#include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,26 @@ TEST_F(SwitchFixture, EveryIdAnswersAsItsRowSays)
                  EXPECT_EQ(m.hitCollisionInfo, 0u);
                  EXPECT_EQ(m.hitObject, 0u);
              })},
+        {"9013 in an empty slot hits nothing",
+         [&hits]
+         { return Make<PhysicsRaycastAllMsg>(1, [&hits](PhysicsRaycastAllMsg& m) { m.hits = &hits; }); },
+         false, [&hits](const BaseMessage&) { EXPECT_TRUE(hits.empty()); }},
+        {"9013 without a list does nothing", [] { return Make<PhysicsRaycastAllMsg>(0); }, false, {}},
+        {"9016 a sphere inside the hull overlaps",
+         [&hull]
+         {
+             return Make<PhysicsCheckSphereAgainstBoxMsg>(0,
+                                                          [&hull](PhysicsCheckSphereAgainstBoxMsg& m)
+                                                          {
+                                                              m.points = hull.data();
+                                                              m.pointCount =
+                                                                  static_cast<int32_t>(hull.size());
+                                                              m.radius = 0.1f;
+                                                          });
+         },
+         true,
+         Check<PhysicsCheckSphereAgainstBoxMsg>([](const PhysicsCheckSphereAgainstBoxMsg& m)
+                                                { EXPECT_TRUE(m.overlaps); })},
         {"9016 without points does not overlap", [] { return Make<PhysicsCheckSphereAgainstBoxMsg>(0); },
          true,
          Check<PhysicsCheckSphereAgainstBoxMsg>([](const PhysicsCheckSphereAgainstBoxMsg& m)
@@ -211,6 +238,146 @@ TEST_F(SwitchFixture, EveryIdAnswersAsItsRowSays)
         if (c.check)
             c.check(*message);
     }
+}
+
+// The terrain messages of world 0, as the level's terrain manager sends them.
+TEST_F(SwitchFixture, TerrainMessagesFillAndClearWorldZeroOnly)
+{
+    std::vector<float> heights(16, 3.0f);
+    PhysicsSetHeightFieldCountMsg count;
+    count.count = 2;
+    EXPECT_TRUE(Send(count));
+    PhysicsSetHeightFieldMsg set;
+    set.slot = 1;
+    set.heights = heights.data();
+    set.originX = 10.0f;
+    set.originZ = 10.0f;
+    set.countX = 4;
+    set.countZ = 4;
+    set.spacing = 1.0f;
+    for (uint32_t index : {1u, 2u})
+    {
+        PhysicsSetHeightFieldMsg elsewhere = set;
+        elsewhere.worldIndex = index;
+        EXPECT_TRUE(Send(elsewhere));
+    }
+    EXPECT_EQ(World().GetHeightFieldSlots()[1].body, nullptr);
+    EXPECT_TRUE(Send(set));
+    ASSERT_NE(World().GetHeightFieldSlots()[1].body, nullptr);
+
+    PhysicsGetHeightMsg height;
+    height.x = 11.0f;
+    height.z = 12.0f;
+    EXPECT_TRUE(Send(height));
+    EXPECT_FLOAT_EQ(height.y, 3.0f);
+    PhysicsGetSurfaceTypeMsg surface;
+    surface.x = 11.0f;
+    surface.z = 12.0f;
+    EXPECT_TRUE(Send(surface));
+    EXPECT_EQ(surface.surfaceType, PeGameWorld::kSurfaceTerrain);
+
+    // Flags 2 asks for no bodies: an empty system, moved by the inverse of the transform when one is given.
+    NiTransform at;
+    at.m_Rotate.MakeIdentity();
+    at.m_fScale = 1.0f;
+    PhysicsGetHeightFieldSystemMsg empty;
+    empty.flags = 2;
+    empty.transform = &at;
+    EXPECT_TRUE(Send(empty));
+    ASSERT_NE(empty.system, nullptr);
+    EXPECT_TRUE(empty.system->getRigidBodies().empty());
+    empty.system->removeReference();
+    PhysicsGetHeightFieldSystemMsg copies;
+    EXPECT_TRUE(Send(copies));
+    ASSERT_NE(copies.system, nullptr);
+    EXPECT_EQ(copies.system->getRigidBodies().size(), 1u);
+    copies.system->removeReference();
+
+    PhysicsClearHeightFieldsMsg elsewhere;
+    elsewhere.worldIndex = 1;
+    EXPECT_TRUE(Send(elsewhere));
+    EXPECT_EQ(World().GetHeightFieldSlots().size(), 2u);
+    PhysicsClearHeightFieldsMsg clear;
+    EXPECT_TRUE(Send(clear));
+    EXPECT_TRUE(World().GetHeightFieldSlots().empty());
+    EXPECT_TRUE(Send(height));
+    EXPECT_EQ(height.y, 0.0f);
+}
+
+TEST_F(SwitchFixture, QueryMessagesReachTheWorld)
+{
+    hkpBoxShape* shape = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f), 0.0f);
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    info.m_collisionFilterInfo = 1;
+    info.m_position.set(0.0f, 200.0f, 0.0f);
+    hkpRigidBody* body = new hkpRigidBody(info);
+    shape->removeReference();
+    PeUserData owner;
+    owner.objectID = 61;
+    body->setUserData(reinterpret_cast<uintptr_t>(&owner));
+    World().getWorld()->addEntity(body);
+
+    std::vector<PeRaycastHitRecord> hits;
+    PhysicsRaycastAllMsg all;
+    all.from = NiPoint3(0, 300, 0);
+    all.to = NiPoint3(0, 100, 0);
+    all.collisionInfo = 0x4000449u;
+    all.hits = &hits;
+    EXPECT_TRUE(Send(all));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].objectId, 61u);
+
+    PhysicsRaycastMsg ray;
+    ray.from = all.from;
+    ray.to = all.to;
+    ray.collisionInfo = all.collisionInfo;
+    EXPECT_TRUE(Send(ray));
+    EXPECT_EQ(ray.hitObject, 61u);
+    EXPECT_EQ(ray.hitCollisionInfo, 1u);
+
+    std::set<KYNOBJID> objects;
+    PhysicsGetPenetratingObjectsMsg none;
+    EXPECT_TRUE(Send(none));
+    none.objects = &objects;
+    EXPECT_TRUE(Send(none));
+    EXPECT_TRUE(objects.empty());
+
+    const NiPoint3 pyramid[5] = {NiPoint3(0, 200, -5), NiPoint3(-2, 198, 2), NiPoint3(2, 198, 2),
+                                 NiPoint3(2, 202, 2), NiPoint3(-2, 202, 2)};
+    PhysicsCameraFrustumCollisionMsg frustum;
+    frustum.points = pyramid;
+    frustum.objects = &objects;
+    EXPECT_TRUE(Send(frustum));
+    EXPECT_EQ(objects, (std::set<KYNOBJID>{61}));
+
+    // A block far wider than the probe's search: every spot near its middle is taken.
+    hkpBoxShape* blockShape = new hkpBoxShape(hkVector4(50.0f, 50.0f, 50.0f), 0.0f);
+    info.m_shape = blockShape;
+    info.m_position.set(300.0f, 0.0f, 300.0f);
+    hkpRigidBody* block = new hkpRigidBody(info);
+    blockShape->removeReference();
+    World().getWorld()->addEntity(block);
+    PhysicsFindEmptyLocationMsg find;
+    find.position = NiPoint3(300, 1, 300);
+    find.radius = 0.5f;
+    find.collisionInfo = 0x40000000u;
+    EXPECT_TRUE(Send(find));
+    EXPECT_TRUE(find.failed);
+    EXPECT_EQ(find.result, find.position);
+    find.position = NiPoint3(30, 200, 0);
+    EXPECT_TRUE(Send(find));
+    EXPECT_FALSE(find.failed);
+    EXPECT_NEAR(find.result.x, 30.0f, 1e-5f);
+    World().getWorld()->removeEntity(block);
+    block->removeReference();
+
+    PhysicsGenTerrainHKXMsg terrain;
+    EXPECT_TRUE(Send(terrain));
+
+    World().getWorld()->removeEntity(body);
+    body->removeReference();
 }
 
 TEST_F(SwitchFixture, DebugRayCastsReachTheWorld)

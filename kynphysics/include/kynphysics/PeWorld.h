@@ -1,9 +1,14 @@
 #pragma once
 
+#include "gamemessages/GameIds.h"
+#include "kynphysics/PeRaycastHitRecord.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
+class hkpCollidable;
 class hkpPhysicsContext;
 class hkpWorld;
 class hkVisualDebugger;
@@ -31,6 +36,19 @@ public:
     virtual void run(float frameTime);
     virtual void shutdown();
     virtual hkpWorld* getWorld() { return m_kitWorld; }
+    // The world's queries: rays from `from` to `to` under the ray rule against collisionInfo, and the objects
+    // that penetrate a pyramid or a collidable.
+    virtual bool RaycastHit(const NiPoint3& to, const NiPoint3& from, uint32_t collisionInfo) = 0;
+    virtual bool Raycast(const NiPoint3& to, const NiPoint3& from, NiPoint3& hitPoint, NiPoint3& hitNormal,
+                         float& hitFraction, KYNOBJID& hitObject, uint32_t& hitCollisionInfo,
+                         uint32_t collisionInfo) = 0;
+    virtual bool RaycastAll(const NiPoint3& to, const NiPoint3& from, std::vector<PeRaycastHitRecord>& hits,
+                            uint32_t collisionInfo) = 0;
+    virtual int32_t CameraFrustumCollision(const NiPoint3* points, std::set<KYNOBJID>& objects) = 0;
+    virtual bool CheckSphereAgainstBox(const NiPoint3* points, const NiPoint3& center, float radius,
+                                       int32_t pointCount) = 0;
+    virtual void GetPenetratingObjects(const hkpCollidable& collidable, std::set<KYNOBJID>& objects) = 0;
+    virtual bool GenTerrainHKX() = 0;
 
     void StartVisualDebugger();
     void StopVisualDebugger();

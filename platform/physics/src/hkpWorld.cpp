@@ -2,6 +2,7 @@
 
 #include "BulletConvert.h"
 #include "ContactPointCallbacks.h"
+#include "KitObjectOf.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpPhantom.h"
@@ -22,23 +23,6 @@
 
 namespace
 {
-const hkpWorldObject* OwnerOf(const btCollisionObject* object)
-{
-    return static_cast<const hkpWorldObject*>(object->getUserPointer());
-}
-
-// The collection a shape's children are keyed in, when it has any.
-const hkpShapeCollection* CollectionOf(const hkpShape* shape)
-{
-    if (shape == nullptr)
-        return nullptr;
-    if (shape->getType() == hkpShapeType::MOPP)
-        shape = static_cast<const hkpMoppBvTreeShape*>(shape)->getShapeCollection();
-    if (shape->getType() == hkpShapeType::LIST || shape->getType() == hkpShapeType::CONVEX_LIST)
-        return static_cast<const hkpShapeCollection*>(shape);
-    return nullptr;
-}
-
 // The pair whose contacts Bullet is computing on this thread: its child-shape callbacks name shapes only.
 struct NarrowPhasePair
 {
@@ -125,49 +109,6 @@ public:
 
 private:
     const hkpWorld& m_world;
-};
-
-// The closest hit that the filter lets the ray see, the collection child it hit included.
-class FilteredRay : public btCollisionWorld::RayResultCallback
-{
-public:
-    FilteredRay(const hkpWorldRayCastInput& input, const hkpCollisionFilter* filter)
-        : m_input(input), m_filter(filter)
-    {
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        if (m_filter == nullptr)
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return m_filter->isCollisionEnabled(m_input, *OwnerOf(object)->getCollidable());
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
-    {
-        const hkpWorldObject* owner = OwnerOf(result.m_collisionObject);
-        const int32_t key =
-            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-        const hkpShapeCollection* collection = CollectionOf(owner->getShape());
-        if (m_filter != nullptr && collection != nullptr && key >= 0 &&
-            key < collection->getNumChildShapes() && !m_filter->isCollisionEnabled(m_input, *collection, key))
-            return m_closestHitFraction;
-        if (result.m_hitFraction >= m_closestHitFraction)
-            return m_closestHitFraction;
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        m_key = key;
-        m_normal = normalInWorld
-                       ? result.m_hitNormalLocal
-                       : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        return m_closestHitFraction;
-    }
-
-    int32_t m_key = -1;
-    btVector3 m_normal{0, 0, 0};
-
-private:
-    const hkpWorldRayCastInput& m_input;
-    const hkpCollisionFilter* m_filter;
 };
 
 // Bullet's world with the contacts that listeners disabled kept from its solver.
@@ -277,6 +218,9 @@ bool hkpWorld::filterPair(const hkpWorldObject& a, const hkpWorldObject& b) cons
 
 void hkpWorld::attachBody(hkpRigidBody* body)
 {
+    // A shape whose samples changed in place (a height field) finds its bounds again as its body comes in.
+    if (body->getShape() != nullptr)
+        body->getShape()->getBulletShape();
     body->applyGravity(m_gravity);
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
 }
@@ -464,17 +408,4 @@ void hkpWorld::runDeferred()
         for (auto& change : pending)
             change();
     }
-}
-
-void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const
-{
-    output.reset();
-    FilteredRay ray(input, m_filter);
-    m_bullet->dynamics.rayTest(ToBullet(input.m_from), ToBullet(input.m_to), ray);
-    if (ray.m_collisionObject == nullptr)
-        return;
-    output.m_hitFraction = ray.m_closestHitFraction;
-    output.m_normal = FromBullet(ray.m_normal.normalized());
-    output.m_rootCollidable = OwnerOf(ray.m_collisionObject)->getCollidable();
-    output.m_shapeKey = ray.m_key;
 }

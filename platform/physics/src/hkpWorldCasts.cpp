@@ -1,5 +1,6 @@
 #include "BulletConvert.h"
 #include "ClosestPointResult.h"
+#include "KitObjectOf.h"
 #include "platform/physics/hkpCdPointCollector.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShape.h"
@@ -11,10 +12,6 @@
 
 namespace
 {
-const hkpWorldObject* OwnerOf(const btCollisionObject* object)
-{
-    return static_cast<const hkpWorldObject*>(object->getUserPointer());
-}
 
 // Every body the sweep touches, not only the nearest.
 class AllSweepHits : public btCollisionWorld::ConvexResultCallback

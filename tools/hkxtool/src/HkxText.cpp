@@ -22,6 +22,7 @@
 #include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpSampledHeightFieldShape.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpTransformShape.h"
@@ -671,6 +672,21 @@ private:
                 m_out += " " + std::to_string(record.flags);
                 for (float angle : record.edgeAngles)
                     Put(angle);
+            }
+            break;
+        }
+        case hkpShapeType::SAMPLED_HEIGHT_FIELD:
+        {
+            // Shown, not made: terrain comes from the zones' own files.
+            const auto& field = static_cast<const hkpSampledHeightFieldShape&>(shape);
+            Put(std::string("heightfield"));
+            Put(uint64_t(field.m_xRes));
+            Put(uint64_t(field.m_zRes));
+            Put(field.m_intToFloatScale);
+            for (int32_t x = 0; x < field.m_xRes; ++x)
+            {
+                for (int32_t z = 0; z < field.m_zRes; ++z)
+                    Put(field.getHeightAtImpl(x, z));
             }
             break;
         }

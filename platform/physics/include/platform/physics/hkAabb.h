@@ -15,4 +15,10 @@ public:
                p.z <= m_max.z;
     }
     bool containsAabb(const hkAabb& o) const { return contains(o.m_min) && contains(o.m_max); }
+    // Touching counts.
+    bool overlaps(const hkAabb& o) const
+    {
+        return m_min.x <= o.m_max.x && o.m_min.x <= m_max.x && m_min.y <= o.m_max.y && o.m_min.y <= m_max.y &&
+               m_min.z <= o.m_max.z && o.m_min.z <= m_max.z;
+    }
 };

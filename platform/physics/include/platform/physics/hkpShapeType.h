@@ -17,6 +17,7 @@ enum class hkpShapeType : int32_t
     CONVEX_TRANSLATE,
     TRIANGLE_MESH,
     MOPP,
+    SAMPLED_HEIGHT_FIELD,
 };
 
 // The convex radius a shape gets when its maker names none.

@@ -16,7 +16,11 @@
 
 class btDiscreteDynamicsWorld;
 class hkpAction;
+class hkpCdBodyPairCollector;
 class hkpCdPointCollector;
+class hkpRayHitCollector;
+class hkpShape;
+class hkAabb;
 class hkpCollidable;
 class hkpCollisionFilter;
 class hkpPhantom;
@@ -103,6 +107,19 @@ public:
 
     // The closest hit the filter allows.
     void castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const;
+    // Every hit the filter allows, handed to the collector (the closest-hit collector keeps the nearest, the
+    // all-hits collector each one).
+    void castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const;
+    // One pair for each body the filter lets the object meet whose shape penetrates the object's shape placed
+    // at the transform (the object itself, and phantoms, take no part); the object need not be in the world.
+    void getPenetrations(const hkpWorldObject& object, const hkTransform& at,
+                         hkpCdBodyPairCollector& collector) const;
+    // The collidables of every body (by Bullet's broad phase) and phantom whose bounds overlap the box.
+    void queryAabb(const hkAabb& aabb, std::vector<const hkpCollidable*>& hits) const;
+    // The kit's pair agent for two convex shapes: whether they penetrate where they are placed (false for a
+    // shape that is not convex). No world is involved.
+    static bool shapesPenetrate(const hkpShape& a, const hkTransform& at, const hkpShape& b,
+                                const hkTransform& bt);
 
     // Inside the stand-in only: what the filter and ray code hand to Bullet.
     btDiscreteDynamicsWorld* getBulletWorld() const;
