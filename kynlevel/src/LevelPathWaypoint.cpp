@@ -1,5 +1,9 @@
 #include "kynlevel/LevelPathWaypoint.h"
 
+#include "platform/engine/NiMatrix3.h"
+
+#include <algorithm>
+
 LevelPathWaypoint::LevelPathWaypoint(const LevelPathWaypoint& other)
 {
     CopyFrom(other);
@@ -37,4 +41,62 @@ void LevelPathWaypoint::CopyFrom(const LevelPathWaypoint& other)
     mOwner = other.mOwner;
     mSelected = other.mSelected;
     mMarked = other.mMarked;
+}
+
+void LevelPathWaypoint::SetTCB(float tension, float continuity, float bias)
+{
+    mTension = std::clamp(tension, -1.0f, 1.0f);
+    mContinuity = std::clamp(continuity, -1.0f, 1.0f);
+    mBias = std::clamp(bias, -1.0f, 1.0f);
+}
+
+void LevelPathWaypoint::GetTCB(float& tension, float& continuity, float& bias) const
+{
+    tension = mTension;
+    continuity = mContinuity;
+    bias = mBias;
+}
+
+void LevelPathWaypoint::SetPlaneWidth(float width)
+{
+    mPlaneWidth = width;
+}
+
+void LevelPathWaypoint::SetPlaneHeight(float height)
+{
+    mPlaneHeight = height;
+}
+
+LevelPathWaypoint::SplineKeys LevelPathWaypoint::GetSplineKeys() const
+{
+    NiMatrix3 rotation;
+    mRotation.ToRotation(rotation);
+    const NiPoint3 direction = rotation.GetCol(0);
+    const NiPoint3 up = rotation.GetCol(1);
+    SplineKeys keys;
+    keys.position = {mPosition.x, mPosition.y, mPosition.z, mFieldOfView};
+    keys.direction = {direction.x, direction.y, direction.z, 0.0f};
+    keys.up = {up.x, up.y, up.z, 0.0f};
+    return keys;
+}
+
+NiPoint3 LevelPathWaypoint::GetUpVector() const
+{
+    NiMatrix3 rotation;
+    mRotation.ToRotation(rotation);
+    return rotation.GetCol(1);
+}
+
+void LevelPathWaypoint::SetSelected(bool selected)
+{
+    if (selected == mSelected)
+        return;
+    mSelected = selected;
+}
+
+void LevelPathWaypoint::SetMarked(bool marked)
+{
+    if (marked == mMarked)
+        return;
+    mMarked = marked;
 }

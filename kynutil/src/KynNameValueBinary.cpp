@@ -1,5 +1,6 @@
 #include "kynutil/KynNameValueBinary.h"
 
+#include "kynutil/BoundedReader.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 
@@ -147,72 +148,6 @@ void WriteEntries(const KynNameValue& set, PlainWriter& w)
     }
 }
 
-// Reads a form with every access checked against its end.
-class BoundedReader
-{
-public:
-    BoundedReader(const uint8_t* data, size_t length) : mData(data), mLength(length) {}
-
-    bool Take(void* out, size_t count)
-    {
-        if (count > mLength - mAt)
-            return false;
-        std::memcpy(out, mData + mAt, count);
-        mAt += count;
-        return true;
-    }
-    bool Skip(size_t count)
-    {
-        if (count > mLength - mAt)
-            return false;
-        mAt += count;
-        return true;
-    }
-    bool Byte(uint8_t& out) { return Take(&out, 1); }
-    bool U16(uint16_t& out)
-    {
-        uint8_t b[2];
-        if (!Take(b, 2))
-            return false;
-        out = static_cast<uint16_t>(b[0] | (b[1] << 8));
-        return true;
-    }
-    bool U32(uint32_t& out)
-    {
-        uint8_t b[4];
-        if (!Take(b, 4))
-            return false;
-        out = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-        return true;
-    }
-    bool U64(uint64_t& out)
-    {
-        uint32_t low, high;
-        if (!U32(low) || !U32(high))
-            return false;
-        out = (uint64_t(high) << 32) | low;
-        return true;
-    }
-    bool Wide(std::u16string& out, size_t count)
-    {
-        if (count > (mLength - mAt) / 2)
-            return false;
-        out.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            out[i] = static_cast<char16_t>(mData[mAt + 2 * i] | (mData[mAt + 2 * i + 1] << 8));
-        mAt += 2 * count;
-        return true;
-    }
-    const uint8_t* Here() const { return mData + mAt; }
-    size_t Remaining() const { return mLength - mAt; }
-    size_t Position() const { return mAt; }
-
-private:
-    const uint8_t* mData;
-    size_t mLength;
-    size_t mAt = 0;
-};
-
 bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
 {
     switch (code)
@@ -221,7 +156,7 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     {
         uint16_t count;
         std::u16string text;
-        if (!r.U16(count) || !r.Wide(text, count))
+        if (!r.ReadU16(count) || !r.ReadUTF16(text, count))
             return false;
         value.SetWString(text);
         return true;
@@ -232,7 +167,7 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     case 6:
     {
         uint32_t bits;
-        if (!r.U32(bits))
+        if (!r.ReadU32(bits))
             return false;
         if (code <= 2)
             value.SetInt32(static_cast<int32_t>(bits));
@@ -243,7 +178,7 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     case 3:
     {
         uint32_t bits;
-        if (!r.U32(bits))
+        if (!r.ReadU32(bits))
             return false;
         float f;
         std::memcpy(&f, &bits, 4);
@@ -253,7 +188,7 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     case 4:
     {
         uint64_t bits;
-        if (!r.U64(bits))
+        if (!r.ReadU64(bits))
             return false;
         double d;
         std::memcpy(&d, &bits, 8);
@@ -263,7 +198,7 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     case 7:
     {
         uint8_t b;
-        if (!r.Byte(b))
+        if (!r.ReadU8(b))
             return false;
         value.SetBool(b != 0);
         return true;
@@ -272,7 +207,7 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     case 9:
     {
         uint64_t bits;
-        if (!r.U64(bits))
+        if (!r.ReadU64(bits))
             return false;
         if (code == 8)
             value.SetInt64(static_cast<int64_t>(bits));
@@ -286,17 +221,17 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
     case 12:
     {
         uint32_t count;
-        if (!r.U32(count) || count > r.Remaining())
+        if (!r.ReadU32(count) || count > r.Remaining())
             return false;
-        value.SetBlob(r.Here(), count);
+        value.SetBlob(r.Position(), count);
         return r.Skip(count);
     }
     case 13:
     {
         uint16_t count;
-        if (!r.U16(count) || count > r.Remaining())
+        if (!r.ReadU16(count) || count > r.Remaining())
             return false;
-        value.SetString(std::string(reinterpret_cast<const char*>(r.Here()), count));
+        value.SetString(std::string(reinterpret_cast<const char*>(r.Position()), count));
         return r.Skip(count);
     }
     default:
@@ -308,13 +243,14 @@ bool ReadValue(BoundedReader& r, uint8_t code, KynTypedValue& value)
 bool ReadBody(KynNameValue& set, BoundedReader& r)
 {
     uint32_t count;
-    if (!r.U32(count))
+    if (!r.ReadU32(count))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t keyBytes, code;
         std::u16string key;
-        if (!r.Byte(keyBytes) || !r.Wide(key, keyBytes / 2) || !r.Skip(keyBytes % 2) || !r.Byte(code))
+        if (!r.ReadU8(keyBytes) || !r.ReadUTF16(key, keyBytes / 2) || !r.Skip(keyBytes % 2) ||
+            !r.ReadU8(code))
             return false;
         KynTypedValue value;
         if (!ReadValue(r, code, value))
@@ -386,18 +322,18 @@ bool KynNameValueBinary::Read(KynNameValue& set, const uint8_t* data, size_t len
     set.Clear();
     BoundedReader r(data, length);
     uint8_t flag;
-    if (!r.Byte(flag))
+    if (!r.ReadU8(flag))
         return Refuse(set, u"no data");
     if (flag != 1)
     {
         if (!ReadBody(set, r))
             return Refuse(set, u"truncated form");
         if (consumed != nullptr)
-            *consumed = r.Position();
+            *consumed = r.Offset();
         return true;
     }
     uint32_t bodySize, packedSize;
-    if (!r.U32(bodySize) || !r.U32(packedSize))
+    if (!r.ReadU32(bodySize) || !r.ReadU32(packedSize))
         return Refuse(set, u"truncated header");
     if (bodySize == 0 || packedSize == 0)
         return Refuse(set, u"zero size");
@@ -407,7 +343,7 @@ bool KynNameValueBinary::Read(KynNameValue& set, const uint8_t* data, size_t len
         return Refuse(set, u"truncated compressed data");
     std::vector<uint8_t> body(bodySize);
     uLongf inflated = bodySize;
-    if (::uncompress(body.data(), &inflated, r.Here(), packedSize) != Z_OK || inflated != bodySize)
+    if (::uncompress(body.data(), &inflated, r.Position(), packedSize) != Z_OK || inflated != bodySize)
         return Refuse(set, u"data does not inflate to its declared size");
     BoundedReader inner(body.data(), body.size());
     if (!ReadBody(set, inner))

@@ -3,11 +3,16 @@
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"
 #include "kynlevel/LevelPathWaypoint.h"
+#include "kynlevel/LevelPathWaypointRef.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+class BoundedReader;
+class CheckedWriter;
 
 // A named, typed chain of waypoints of the current zone that NPCs, platforms, cameras and races follow.
 class LevelPath
@@ -30,7 +35,16 @@ public:
         PATH_BEHAVIOR_ONCE = 2,
     };
 
-    LevelPath() = default;
+    // The record version ToFile writes; FromBuffer reads 0 to this one.
+    static constexpr uint32_t kRecordVersion = 13;
+    // A record holding this many waypoints, or a waypoint this many settings, is refused.
+    static constexpr uint32_t kWaypointLimit = 10000;
+    static constexpr uint32_t kSettingLimit = 100;
+    // The spawner object's template in the game data.
+    static constexpr int32_t kSpawnerTemplate = 176;
+
+    // The maximum build height starts at the game data's world setting.
+    LevelPath();
     // A copy's waypoints belong to the copy; preview objects stay with the path they were made for.
     LevelPath(const LevelPath& other);
     LevelPath& operator=(const LevelPath& other);
@@ -56,6 +70,83 @@ public:
     std::vector<LevelPathWaypoint>& GetWaypoints() { return mWaypoints; }
     // Appends a waypoint with default values at the position; it is returned for filling in.
     LevelPathWaypoint& AddWaypoint(const NiPoint3& position);
+    // Appends count default waypoints at the position.
+    void AddWaypoints(uint32_t count, const NiPoint3& position);
+    // A copy of the waypoint goes before the index (at the end when it equals the count); ignored above it.
+    void InsertWaypoint(const LevelPathWaypoint& waypoint, uint32_t index);
+    void InsertWaypointAt(const NiPoint3& position, uint32_t index);
+    // Ignored unless the reference is valid for this path.
+    void RemoveWaypoint(const LevelPathWaypointRef& ref);
+    // No waypoints, absolute heights, no line or indicator.
+    void Clear();
+    // The empty reference when the index is out of range.
+    LevelPathWaypointRef MakeWaypointRef(uint32_t index) const;
+    bool IsValidWaypointRef(const LevelPathWaypointRef& ref) const;
+
+    const std::u16string& GetPlatformSound() const { return mPlatformSound; }
+    void SetPlatformSound(const std::u16string& sound) { mPlatformSound = sound; }
+    const std::u16string& GetNextCameraPath() const { return mNextCameraPath; }
+    void SetNextCameraPath(const std::u16string& name) { mNextCameraPath = name; }
+
+    int32_t GetPropertySizeCode() const { return mProperty.sizeCode; }
+    // Only the size codes 0 to 2 are kept.
+    void SetPropertySizeCode(int32_t sizeCode);
+    int32_t GetPropertyMinimumPrice() const { return mProperty.minimumPrice; }
+    void SetPropertyMinimumPrice(int32_t price) { mProperty.minimumPrice = price; }
+    int32_t GetPropertyRentDuration() const { return mProperty.rentDuration; }
+    void SetPropertyRentDuration(int32_t duration) { mProperty.rentDuration = duration; }
+    const KynZoneID& GetPropertyVendorZone() const { return mProperty.vendorZone; }
+    void SetPropertyVendorZone(const KynZoneID& zone) { mProperty.vendorZone = zone; }
+    const std::u16string& GetPropertyName() const { return mProperty.name; }
+    void SetPropertyName(const std::u16string& name) { mProperty.name = name; }
+    const std::u16string& GetPropertyDescription() const { return mProperty.description; }
+    void SetPropertyDescription(const std::u16string& description) { mProperty.description = description; }
+    int32_t GetPropertyType() const { return mProperty.type; }
+    void SetPropertyType(int32_t type) { mProperty.type = type; }
+    int32_t GetPropertyCloneLimit() const { return mProperty.cloneLimit; }
+    void SetPropertyCloneLimit(int32_t limit) { mProperty.cloneLimit = limit; }
+    float GetPropertyReputationPerVote() const { return mProperty.reputationPerVote; }
+    void SetPropertyReputationPerVote(float reputation) { mProperty.reputationPerVote = reputation; }
+    int32_t GetPropertyDurationType() const { return mProperty.durationType; }
+    void SetPropertyDurationType(int32_t durationType) { mProperty.durationType = durationType; }
+    int32_t GetPropertyAchievementRequired() const { return mProperty.achievementRequired; }
+    void SetPropertyAchievementRequired(int32_t achievement) { mProperty.achievementRequired = achievement; }
+    const NiPoint3& GetPropertyZonePosition() const { return mProperty.zonePosition; }
+    void SetPropertyZonePosition(const NiPoint3& position) { mProperty.zonePosition = position; }
+    float GetPropertyMaxBuildHeight() const { return mProperty.maxBuildHeight; }
+    void SetPropertyMaxBuildHeight(float height) { mProperty.maxBuildHeight = height; }
+
+    int32_t GetSpawnTemplate() const { return mSpawnerNetwork.spawnTemplate; }
+    void SetSpawnTemplate(int32_t spawnTemplate) { mSpawnerNetwork.spawnTemplate = spawnTemplate; }
+    int32_t GetRespawnTime() const { return mSpawnerNetwork.respawnTime; }
+    void SetRespawnTime(int32_t seconds) { mSpawnerNetwork.respawnTime = seconds; }
+    int32_t GetMaxToSpawn() const { return mSpawnerNetwork.maxToSpawn; }
+    void SetMaxToSpawn(int32_t count) { mSpawnerNetwork.maxToSpawn = count; }
+    int32_t GetNumberToMaintain() const { return mSpawnerNetwork.numberToMaintain; }
+    void SetNumberToMaintain(int32_t count) { mSpawnerNetwork.numberToMaintain = count; }
+    KYNOBJID GetNetworkObjectID() const { return mSpawnerNetwork.networkObjectID; }
+    void SetNetworkObjectID(KYNOBJID id) { mSpawnerNetwork.networkObjectID = id; }
+    bool GetSpawnerActiveOnLoad() const { return mSpawnerNetwork.activeOnLoad; }
+    void SetSpawnerActiveOnLoad(bool active) { mSpawnerNetwork.activeOnLoad = active; }
+    std::vector<KYNOBJID>& GetNetworkPreviewObjects() { return mPreviewObjects; }
+
+    bool GetHeightsRelative() const { return mHeightsRelative; }
+    // Terrain-following paths only: moves every waypoint height to or from the terrain's.
+    void SetHeightsRelative(bool relative);
+    // The terrain height under (x, z); 0 when no terrain answers.
+    static float TerrainHeightAtPos(const NiPoint3& position);
+    // Racing paths: each waypoint's path length to the last one, the last one's back to the first.
+    void ComputeRacingDistances();
+    // Play mode: hands the network to the resource manager as a spawner object.
+    void CreateSpawnerNetwork() const;
+
+    // Appends the path record; false when a write fell short.
+    bool ToFile(FILE* file);
+    bool Write(CheckedWriter& writer);
+    // Rebuilds the path from one record, leaving the reader past it; false on a refused or cut record.
+    bool FromBuffer(BoundedReader& reader);
+    // Every position as "x y z " in fixed notation with one decimal, for the editor's export.
+    std::u16string GetWaypointPositionsText() const;
 
 private:
     // What a property path offers for rent.

@@ -21,6 +21,21 @@ public:
         std::u16string name;
         std::u16string value;
     };
+    // One 4-vector key of the camera spline.
+    struct SplineKey
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float w = 0.0f;
+    };
+    // The three keys of a waypoint: (position, field of view), (look direction, 0), (up, 0).
+    struct SplineKeys
+    {
+        SplineKey position;
+        SplineKey direction;
+        SplineKey up;
+    };
 
     LevelPathWaypoint() = default;
     explicit LevelPathWaypoint(const NiPoint3& position) : mPosition(position) {}
@@ -33,14 +48,57 @@ public:
     const NiQuaternion& GetRotation() const { return mRotation; }
     void SetRotation(const NiQuaternion& rotation) { mRotation = rotation; }
 
+    float GetSpeed() const { return mSpeed; }
+    void SetSpeed(float speed) { mSpeed = speed; }
+    float GetWaitTime() const { return mWaitTime; }
+    void SetWaitTime(float waitTime) { mWaitTime = waitTime; }
+    const std::u16string& GetPlatformText1() const { return mPlatformText1; }
+    void SetPlatformText1(const std::u16string& text) { mPlatformText1 = text; }
+    const std::u16string& GetPlatformText2() const { return mPlatformText2; }
+    void SetPlatformText2(const std::u16string& text) { mPlatformText2 = text; }
+    uint8_t GetPlatformFlag() const { return mPlatformFlag; }
+    void SetPlatformFlag(uint8_t flag) { mPlatformFlag = flag; }
+    float GetFieldOfView() const { return mFieldOfView; }
+    void SetFieldOfView(float fieldOfView) { mFieldOfView = fieldOfView; }
+    // Each value is kept within -1 to 1.
+    void SetTCB(float tension, float continuity, float bias);
+    void GetTCB(float& tension, float& continuity, float& bias) const;
+
+    bool GetResetPoint() const { return mResetPoint; }
+    void SetResetPoint(bool resetPoint) { mResetPoint = resetPoint; }
+    bool GetRacingFlag2() const { return mRacingFlag2; }
+    void SetRacingFlag2(bool flag) { mRacingFlag2 = flag; }
+    float GetPlaneWidth() const { return mPlaneWidth; }
+    void SetPlaneWidth(float width);
+    float GetPlaneHeight() const { return mPlaneHeight; }
+    void SetPlaneHeight(float height);
+    float GetDistanceToEnd() const { return mDistanceToEnd; }
+    void SetDistanceToEnd(float distance) { mDistanceToEnd = distance; }
+
     const std::vector<Action>& GetActions() const { return mActions; }
     void AddAction(const std::u16string& name, const std::u16string& value)
     {
         mActions.push_back({name, value});
     }
 
+    float GetSpawnRadius() const { return mSpawnRadius; }
+    void SetSpawnRadius(float radius) { mSpawnRadius = radius; }
+    int32_t GetSpawnWeight() const { return mSpawnWeight; }
+    void SetSpawnWeight(int32_t weight) { mSpawnWeight = weight; }
+    const KynNameValue& GetSpawnerSettings() const { return mSpawnerSettings; }
+    KynNameValue& GetSpawnerSettings() { return mSpawnerSettings; }
+    bool HasSpawnerSetting(const std::u16string& key) const { return mSpawnerSettings.HasKey(key); }
+
+    SplineKeys GetSplineKeys() const;
+    // The second column of the rotation matrix.
+    NiPoint3 GetUpVector() const;
+
     const LevelPath* GetOwner() const { return mOwner; }
     void SetOwner(const LevelPath* owner) { mOwner = owner; }
+    bool IsSelected() const { return mSelected; }
+    void SetSelected(bool selected);
+    bool IsMarked() const { return mMarked; }
+    void SetMarked(bool marked);
 
     std::vector<KYNOBJID>& GetPreviewObjects() { return mPreviewObjects; }
 
