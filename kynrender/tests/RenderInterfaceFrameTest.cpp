@@ -4,6 +4,7 @@
 #include "kynrender/RenderDumpAllMsg.h"
 #include "kynrender/RenderMsg10013.h"
 #include "kynrender/RenderMsg10014.h"
+#include "kynrender/RenderMsg10032.h"
 #include "kynrender/RenderMsg10034.h"
 #include "kynrender/RenderMsg10043.h"
 #include "kynrender/RenderMsg10066.h"
@@ -19,6 +20,7 @@
 #include "kynresmgr2/ResMgrDumpAllMsg.h"
 #include "kynui/UIRender.h"
 #include "kynui/UISendMessage.h"
+#include "kynutil/PerfProfiler.h"
 #include "platform/window/SDLWindow.h"
 
 #include <SDL2/SDL.h>
@@ -302,4 +304,30 @@ TEST(RenderInterfaceFrame, DeviceResetNotifiesBeforeAndAfter)
     EXPECT_EQ(before, (std::vector<bool>{true}));
     auto& after = static_cast<UISendMessage&>(*rig.Neighbour(14).posted.back());
     EXPECT_FALSE(after.args.GetOrCreateMember("bBeforeReset").GetBool());
+}
+
+// The frame's steps are profiler scopes under their written names, which the profiler page finds them by.
+TEST(RenderInterfaceFrame, FrameStepsAreNamedProfilerScopes)
+{
+    RenderInterfaceRig rig;
+    rig.Start();
+    RenderMsg10032 tracker;
+    tracker.debugShowFlags = 1ull << 11;
+    rig.Send(tracker);
+    GetPerfProfiler().SetEnabled(true);
+    GetPerfProfiler().BeginFrame();
+    rig.Frame();
+    PerfNode* run = FindPerfNode(GetPerfProfiler().GetRoot(), "KYNRenderInterface::Run", true);
+    ASSERT_NE(run, nullptr);
+    for (const char* step :
+         {"ProcessMessageQueue", "GlomManager - updates", "shaderManager", "Update2dpos", "RenderFrame"})
+        EXPECT_NE(FindPerfNode(run, step, true), nullptr) << step;
+    PerfNode* frame = FindPerfNode(run, "RenderFrame", true);
+    ASSERT_NE(frame, nullptr);
+    for (const char* step : {"DebugShowFlags", "UI PreRender", "flushPipe", "Pre-UI Full-screen Effects",
+                             "UI Render", "Render Strings", "Post-UI Full-screen Effects", "Visual Tracker",
+                             "Render Targeted Strings", "DisplayFrame / Wait for GPU"})
+        EXPECT_NE(FindPerfNode(frame, step, true), nullptr) << step;
+    GetPerfProfiler().SetEnabled(false);
+    GetPerfProfiler().BeginFrame();
 }
