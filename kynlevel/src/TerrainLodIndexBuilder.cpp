@@ -212,6 +212,8 @@ private:
                 }
             }
         }
+        // The surrounding triangles in ascending order, so that costs sum alike whatever the edge order.
+        std::sort(m_around.begin(), m_around.end());
         float best = kNotAllowed;
         int32_t target = kNone;
         for (const Candidate& candidate : m_candidates)

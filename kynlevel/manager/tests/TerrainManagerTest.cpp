@@ -797,3 +797,42 @@ TEST(TerrainThroughTheLevelInterfaceTest, TheLoadersMessagesBuildTheTerrainThatA
     EXPECT_TRUE(fixture.Send(height));
     EXPECT_EQ(height.height, 0.0f);
 }
+
+TEST_F(TerrainManagerTest, ShadowMapsFollowTheBlendAlphaAndTheEditorsSwitchesReachTheMeshesAndFlair)
+{
+    BuildFixture();
+    f.events.clear();
+    f.terrain->RefreshAllShadowMaps();
+    // Every chunk with both maps takes its blend alpha; chunk 2 has neither and still answers 255.
+    EXPECT_EQ(f.terrain->GetShadowValueAt(1, 2), 206);
+    EXPECT_EQ(f.terrain->GetShadowValueAt(1, 6), 206);
+    EXPECT_EQ(f.terrain->GetShadowValueAt(5, 1), 255);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"flair FollowShadowMaps"}));
+
+    f.events.clear();
+    f.terrain->RefreshLodTables(1);
+    f.terrain->RefreshLodTables(9);
+    f.terrain->SetEditorActive(false);
+    f.terrain->ShowSceneOverlay(true);
+    f.terrain->SetLODDistances(1, 2, 3);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"meshes BuildLODData 1", "meshes GetLODTables 1",
+                                                  "meshes SetLODMode 1"}));
+}
+
+TEST_F(TerrainManagerTest, LevelOfDetailTablesAreAllocatedAndFreedOnlyForChunksInUse)
+{
+    Init(2, 2, 1);
+    Field(FieldMessage(0, 0, 0, 1));
+    f.terrain->AllocateLodVertexMasks(0);
+    f.terrain->AllocateLodVertexMasks(1);
+    f.terrain->AllocateLodVertexMasks(5);
+    EXPECT_EQ(f.terrain->GetChunk(0)->lod.vertexMasks.size(), 25u);
+    EXPECT_TRUE(f.terrain->GetChunk(1)->lod.vertexMasks.empty());
+    f.terrain->FreeChunkLodTables(0);
+    f.terrain->FreeChunkLodTables(5);
+    EXPECT_TRUE(f.terrain->GetChunk(0)->lod.vertexMasks.empty());
+    f.terrain->FreeChunk(0);
+    f.terrain->FreeChunk(7);
+    EXPECT_FALSE(f.terrain->GetChunk(0)->inUse);
+    EXPECT_TRUE(f.terrain->GetChunk(0)->heights.empty());
+}
