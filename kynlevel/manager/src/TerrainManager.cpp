@@ -244,14 +244,14 @@ void TerrainManager::SetHeightField_Chunk(LevelSetHeightFieldChunkMsg& message)
     chunk.lod = std::move(message.lod);
     m_chunkMeshes->SetChunkHeightField(index, chunk);
     m_flair->SetChunk(index, chunk);
-    if (repeated)
-    {
-        return;
-    }
-    ++m_chunksReceived;
-    if (m_chunksReceived == m_chunkCount)
+    if (!repeated && ++m_chunksReceived == m_chunkCount)
     {
         HandleTerrainComplete();
+    }
+    else if (m_complete)
+    {
+        // The chunk may have moved or grown.
+        BuildChunkBins();
     }
 }
 
@@ -270,8 +270,45 @@ void TerrainManager::HandleTerrainComplete()
         m_maxX = std::max(m_maxX, chunk.maxX);
         m_maxZ = std::max(m_maxZ, chunk.maxZ);
     }
+    BuildChunkBins();
     LevelMsg7027 complete;
     SendToLevel(complete);
+}
+
+size_t TerrainManager::BinOf(float x, float z) const
+{
+    // Subtracting and dividing keep the order of the coordinates, so a point inside a chunk's box lands in
+    // one of the bins the box was sorted into.
+    const auto bin = [](float offset, float size, uint32_t bins)
+    {
+        const float at = size > 0.0f ? std::floor(offset / size) : 0.0f;
+        return !(at > 0.0f) ? 0u : at >= static_cast<float>(bins - 1) ? bins - 1 : static_cast<uint32_t>(at);
+    };
+    return size_t{bin(x - m_minX, m_binSizeX, m_binsX)} * m_binsZ + bin(z - m_minZ, m_binSizeZ, m_binsZ);
+}
+
+void TerrainManager::BuildChunkBins()
+{
+    constexpr uint32_t kMostBins = 256;
+    m_binsX = std::clamp(m_chunksDown, 1u, kMostBins);
+    m_binsZ = std::clamp(m_chunksAcross, 1u, kMostBins);
+    m_binSizeX = (m_maxX - m_minX) / static_cast<float>(m_binsX);
+    m_binSizeZ = (m_maxZ - m_minZ) / static_cast<float>(m_binsZ);
+    m_chunkBins.assign(size_t{m_binsX} * m_binsZ, {});
+    for (uint32_t index = 0; index < m_chunks.size(); ++index)
+    {
+        // Records without heights are sorted in too: FindChunk tests the heights at the call.
+        const TerrainChunk& chunk = m_chunks[index];
+        const size_t low = BinOf(chunk.minX - kEdgeSlack, chunk.minZ - kEdgeSlack);
+        const size_t high = BinOf(chunk.maxX + kEdgeSlack, chunk.maxZ + kEdgeSlack);
+        for (size_t bx = low / m_binsZ; bx <= high / m_binsZ; ++bx)
+        {
+            for (size_t bz = low % m_binsZ; bz <= high % m_binsZ; ++bz)
+            {
+                m_chunkBins[bx * m_binsZ + bz].push_back(index);
+            }
+        }
+    }
 }
 
 void TerrainManager::InstallChunkMaps(TerrainChunk& chunk, LevelSetTerrainChunkInfoMsg& message)
@@ -441,6 +478,7 @@ void TerrainManager::ClearTerrain()
     m_chunksAcross = 0;
     m_chunksReceived = 0;
     m_complete = false;
+    m_chunkBins.clear();
 }
 
 void TerrainManager::SetPhysicsHeightFieldWorld()
@@ -498,7 +536,11 @@ uint32_t TerrainManager::FindChunk(float x, float z, uint32_t* xi, uint32_t* zi)
     }
     x = std::clamp(x, m_minX, m_maxX);
     z = std::clamp(z, m_minZ, m_maxZ);
-    for (uint32_t index = 0; index < m_chunks.size(); ++index)
+    if (m_chunkBins.empty())
+    {
+        return m_chunkCount;
+    }
+    for (uint32_t index : m_chunkBins[BinOf(x, z)])
     {
         const TerrainChunk& chunk = m_chunks[index];
         if (chunk.heights.empty() || !(chunk.minX - kEdgeSlack <= x && x <= chunk.maxX + kEdgeSlack &&

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace
@@ -835,4 +836,59 @@ TEST_F(TerrainManagerTest, LevelOfDetailTablesAreAllocatedAndFreedOnlyForChunksI
     f.terrain->FreeChunk(7);
     EXPECT_FALSE(f.terrain->GetChunk(0)->inUse);
     EXPECT_TRUE(f.terrain->GetChunk(0)->heights.empty());
+}
+
+TEST_F(TerrainManagerTest, FindChunkAnswersAsAScanOfEveryChunkInIndexOrderOnRandomPoints)
+{
+    // Chunks of mixed spacing and size, overlapping, with gaps and shared edges, on grids of several shapes.
+    struct Grid
+    {
+        uint32_t across;
+        uint32_t down;
+    };
+    std::mt19937 random(11);
+    for (const Grid grid : {Grid{1, 1}, Grid{3, 2}, Grid{7, 5}, Grid{20, 1}})
+    {
+        SCOPED_TRACE(std::to_string(grid.across) + " x " + std::to_string(grid.down));
+        const uint32_t count = grid.across * grid.down;
+        Init(count, grid.across, grid.down);
+        std::uniform_int_distribution<int> spacing(1, 6);
+        for (uint32_t index = 0; index < count; ++index)
+        {
+            const float step = static_cast<float>(spacing(random)) * 0.25f;
+            Field(FieldMessage(static_cast<int32_t>(index), 4.0f * static_cast<float>(index / grid.across),
+                               4.0f * static_cast<float>(index % grid.across), step));
+        }
+        // A chunk sent again after completion moves.
+        Field(FieldMessage(static_cast<int32_t>(count / 2), -3.0f, 1.5f, 1));
+        ASSERT_TRUE(f.terrain->IsComplete());
+        LevelGetTerrainBoundsMsg bounds;
+        f.terrain->GetTerrainBounds(bounds);
+        std::uniform_real_distribution<float> alongX(bounds.minX - 2.0f, bounds.maxX + 2.0f);
+        std::uniform_real_distribution<float> alongZ(bounds.minZ - 2.0f, bounds.maxZ + 2.0f);
+        for (int probe = 0; probe < 4000; ++probe)
+        {
+            float x = alongX(random);
+            float z = alongZ(random);
+            if (probe % 4 == 0)
+            {
+                // On a sample line, where shared edges lie.
+                x = std::round(x);
+                z = std::round(z);
+            }
+            const float cx = std::clamp(x, bounds.minX, bounds.maxX);
+            const float cz = std::clamp(z, bounds.minZ, bounds.maxZ);
+            uint32_t expected = count;
+            for (uint32_t index = 0; index < count && expected == count; ++index)
+            {
+                const TerrainChunk& c = *f.terrain->GetChunk(index);
+                if (!c.heights.empty() && c.minX - 0.001f <= cx && cx <= c.maxX + 0.001f &&
+                    c.minZ - 0.001f <= cz && cz <= c.maxZ + 0.001f)
+                {
+                    expected = index;
+                }
+            }
+            ASSERT_EQ(f.terrain->FindChunk(x, z), expected) << "at " << x << ", " << z;
+        }
+    }
 }

@@ -126,6 +126,10 @@ private:
     void SendToLevel(class BaseMessage& message);
     bool SendToPhysics(class BaseMessage& message);
     void HandleTerrainComplete();
+    // Sorts the chunks into bins over the terrain bounds, so that FindChunk tests only the chunks near a
+    // point.
+    void BuildChunkBins();
+    size_t BinOf(float x, float z) const;
 
     KYNInterfaceTable& m_table;
     bool m_complete = false;
@@ -144,4 +148,11 @@ private:
     std::vector<std::vector<float>> m_bakedSunLight;
     std::vector<std::vector<float>> m_bakedSkyLight;
     bool m_bakeStopRequested = false;
+    // Per bin, in ascending order, every chunk whose box (with the edge slack) reaches into it: the first of
+    // them that holds a point is the first of all chunks that does.
+    uint32_t m_binsX = 0;
+    uint32_t m_binsZ = 0;
+    float m_binSizeX = 0.0f;
+    float m_binSizeZ = 0.0f;
+    std::vector<std::vector<uint32_t>> m_chunkBins;
 };
