@@ -1,15 +1,18 @@
 #include "kynlevel/LevelPath.h"
 
-#include "database/KYNDBRowAccessors.h"
+#include "client/GetCfgDataMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
-#include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelMsg7108.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/CheckedWriter.h"
+#include "kynutil/KynWorldUtils.h"
+#include "platform/engine/NiMatrix3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,10 +40,7 @@ std::u16string TypedText(const KynNameValue& settings, const std::u16string& key
 
 LevelPath::LevelPath()
 {
-    KYNMsg5001 world;
-    world.tableName = u"WorldConfig";
-    if (SendTo(KYN_INTERFACE_GAMEOBJ, world) && world.row != nullptr)
-        GetDBValueFloat(world.row, u"WorldConfig", u"defaultPropertyMaxHeight", mProperty.maxBuildHeight);
+    mProperty.maxBuildHeight = KynWorldUtils::GetWorldConfigValue(u"defaultPropertyMaxHeight", 16.0f);
 }
 
 LevelPath::LevelPath(const LevelPath& other)
@@ -644,4 +644,246 @@ std::u16string LevelPath::GetWaypointPositionsText() const
         }
     }
     return text;
+}
+
+namespace
+{
+float TravelTime(const LevelPathWaypoint& from, const LevelPathWaypoint& to)
+{
+    const float d = (to.GetPosition() - from.GetPosition()).Length();
+    const float p = from.GetSpeed();
+    const float q = to.GetSpeed();
+    float a = 0.0f;
+    if (p != q)
+        a = d < 0.00001f ? 0.0f : (q * q - p * p) / (2.0f * d);
+    if (d < 0.00001f || (a == 0.0f && p == 0.0f))
+        return 0.0f;
+    if (a != 0.0f)
+        return (std::sqrt(2.0f * a * d + p * p) - p) / a;
+    return d / p;
+}
+
+using Key = LevelPathWaypoint::SplineKey;
+
+Key Combine(float a, const Key& x, float b, const Key& y)
+{
+    return {a * x.x + b * y.x, a * x.y + b * y.y, a * x.z + b * y.z, a * x.w + b * y.w};
+}
+
+Key Minus(const Key& x, const Key& y)
+{
+    return Combine(1.0f, x, -1.0f, y);
+}
+
+// The Kochanek-Bartels segment from pa to pb at s, with the tension, continuity and bias of both ends.
+Key KochanekBartels(const Key& prev, const Key& pa, const Key& pb, const Key& next, const float tcbA[3],
+                    const float tcbB[3], float s)
+{
+    const float ta = tcbA[0], ca = tcbA[1], ba = tcbA[2];
+    const float tb = tcbB[0], cb = tcbB[1], bb = tcbB[2];
+    const Key leaving = Combine((1 - ta) * (1 + ba) * (1 + ca) / 2, Minus(pa, prev),
+                                (1 - ta) * (1 - ba) * (1 - ca) / 2, Minus(pb, pa));
+    const Key arriving = Combine((1 - tb) * (1 + bb) * (1 - cb) / 2, Minus(pb, pa),
+                                 (1 - tb) * (1 - bb) * (1 + cb) / 2, Minus(next, pb));
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    return Combine(1.0f, Combine(2 * s3 - 3 * s2 + 1, pa, s3 - 2 * s2 + s, leaving), 1.0f,
+                   Combine(-2 * s3 + 3 * s2, pb, s3 - s2, arriving));
+}
+
+float ScreenAspect()
+{
+    RenderGetScreenSizeMsg size;
+    size.width = 100;
+    size.height = 100;
+    size.windowed = 0;
+    if (!SendTo(KYN_INTERFACE_RENDER, size) || size.height == 0)
+        return 1.0f;
+    return static_cast<float>(size.width) / static_cast<float>(size.height);
+}
+} // namespace
+
+float LevelPath::GetPathTime() const
+{
+    if (mType != PATH_TYPE_MOVING_PLATFORM && mType != PATH_TYPE_CAMERA)
+        return -1.0f;
+    if (mWaypoints.size() < 2)
+        return 0.0f;
+    const size_t last = mWaypoints.size() - 1;
+    float total = 0.0f;
+    if (mType == PATH_TYPE_CAMERA)
+    {
+        for (size_t i = 0; i < last; ++i)
+            total += mWaypoints[i].GetSpeed();
+        return total;
+    }
+    const bool bounce = mBehavior == PATH_BEHAVIOR_BOUNCE;
+    for (size_t i = 0; i < last; ++i)
+    {
+        float travel = TravelTime(mWaypoints[i], mWaypoints[i + 1]);
+        float wait = mWaypoints[i].GetWaitTime();
+        if (bounce)
+        {
+            travel *= 2.0f;
+            if (i > 0)
+                wait *= 2.0f;
+        }
+        total += wait + travel;
+    }
+    if (mBehavior != PATH_BEHAVIOR_ONCE)
+        total += mWaypoints[last].GetWaitTime();
+    if (mBehavior == PATH_BEHAVIOR_LOOP)
+        total += TravelTime(mWaypoints[last], mWaypoints[0]);
+    return total;
+}
+
+void LevelPath::GetSplinePoint(uint32_t a, uint32_t b, float t, LevelPathWaypoint::SplineKey& position,
+                               LevelPathWaypoint::SplineKey* direction,
+                               LevelPathWaypoint::SplineKey* up) const
+{
+    const uint32_t count = GetWaypointCount();
+    if (b >= count || a >= b)
+        return;
+    const uint32_t prev = a == 0 ? 0 : a - 1;
+    const uint32_t next = b + 1 >= count ? count - 1 : b + 1;
+    const LevelPathWaypoint::SplineKeys keys[4] = {
+        mWaypoints[prev].GetSplineKeys(), mWaypoints[a].GetSplineKeys(), mWaypoints[b].GetSplineKeys(),
+        mWaypoints[next].GetSplineKeys()};
+    float tcbA[3];
+    float tcbB[3];
+    mWaypoints[a].GetTCB(tcbA[0], tcbA[1], tcbA[2]);
+    mWaypoints[b].GetTCB(tcbB[0], tcbB[1], tcbB[2]);
+    const float s = std::clamp(t, 0.0f, 1.0f);
+    position = KochanekBartels(keys[0].position, keys[1].position, keys[2].position, keys[3].position, tcbA,
+                               tcbB, s);
+    if (direction != nullptr)
+        *direction = KochanekBartels(keys[0].direction, keys[1].direction, keys[2].direction,
+                                     keys[3].direction, tcbA, tcbB, s);
+    if (up != nullptr)
+        *up = KochanekBartels(keys[0].up, keys[1].up, keys[2].up, keys[3].up, tcbA, tcbB, s);
+}
+
+uint16_t LevelPath::ReadSplineSubdivide()
+{
+    GetCfgDataMsg config;
+    config.cfgData.SetInt32(u"QM_SPLINE_SUBDIVIDE", 10);
+    SendTo(KYN_INTERFACE_CONFIG, config);
+    return static_cast<uint16_t>(std::clamp(config.cfgData.GetInt32(u"QM_SPLINE_SUBDIVIDE"), 1, 100));
+}
+
+uint16_t LevelPath::GetSplineSubdivide()
+{
+    // Read once per run: the line of every camera path is drawn with the same subdivision.
+    static const uint16_t subdivide = ReadSplineSubdivide();
+    return subdivide;
+}
+
+float LevelPath::HorizontalFOVToVerticalFOV(float horizontal)
+{
+    return horizontal / ScreenAspect();
+}
+
+float LevelPath::VerticalFOVToHorizontalFOV(float vertical)
+{
+    return vertical * ScreenAspect();
+}
+
+void LevelPath::OrientLastRacingWaypoint(const NiPoint3& up, float planeWidth, float planeHeight)
+{
+    if (mType != PATH_TYPE_RACING || mWaypoints.empty())
+        return;
+    LevelPathWaypoint& last = mWaypoints.back();
+    if (mWaypoints.size() >= 2)
+    {
+        const auto unit = [](NiPoint3 v)
+        {
+            const float length = v.Length();
+            return length > 0.0f ? NiPoint3(v.x / length, v.y / length, v.z / length) : NiPoint3();
+        };
+        const NiPoint3 dir = unit(last.GetPosition() - mWaypoints[mWaypoints.size() - 2].GetPosition());
+        const NiPoint3 u = unit(up);
+        const NiPoint3 cross = dir.Cross(u);
+        const NiPoint3 side = cross.Length() < 0.000001f ? NiPoint3() : -unit(cross);
+        NiQuaternion rotation;
+        rotation.FromRotation(NiMatrix3(side, u, dir));
+        last.SetRotation(rotation);
+    }
+    last.SetPlaneWidth(planeWidth);
+    last.SetPlaneHeight(planeHeight);
+}
+
+uint32_t LevelPath::WrapWaypointIndex(int32_t step, uint32_t index) const
+{
+    const int64_t count = static_cast<int64_t>(mWaypoints.size());
+    if (count < 2)
+        return 0;
+    const int64_t wrapped = (static_cast<int64_t>(index) + step) % count;
+    return static_cast<uint32_t>(wrapped < 0 ? wrapped + count : wrapped);
+}
+
+void LevelPath::GetBounds(NiPoint3& minimum, NiPoint3& maximum) const
+{
+    if (mWaypoints.empty())
+        return;
+    minimum = maximum = mWaypoints[0].GetPosition();
+    for (const LevelPathWaypoint& waypoint : mWaypoints)
+    {
+        const NiPoint3& p = waypoint.GetPosition();
+        minimum = NiPoint3(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
+        maximum = NiPoint3(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
+    }
+}
+
+NiPoint3 LevelPath::GetCenter() const
+{
+    if (mWaypoints.empty())
+        return NiPoint3();
+    NiPoint3 minimum;
+    NiPoint3 maximum;
+    GetBounds(minimum, maximum);
+    return NiPoint3((minimum.x + maximum.x) / 2, (minimum.y + maximum.y) / 2, (minimum.z + maximum.z) / 2);
+}
+
+void LevelPath::Translate(const NiPoint3& offset)
+{
+    for (LevelPathWaypoint& waypoint : mWaypoints)
+        waypoint.SetPosition(waypoint.GetPosition() + offset);
+}
+
+void LevelPath::RotateAbout(const NiPoint3& pivot, bool snapToTerrain)
+{
+    for (LevelPathWaypoint& waypoint : mWaypoints)
+    {
+        NiQuaternion rotation = waypoint.GetRotation();
+        NiPoint3 position = waypoint.GetPosition();
+        KynWorldUtils::DragRotate(&rotation, &position, &pivot, NiPoint3(0.0f, 1.0f, 0.0f), snapToTerrain);
+        if (snapToTerrain)
+            position.y += 0.5f;
+        waypoint.SetPosition(position);
+        waypoint.SetRotation(rotation);
+    }
+}
+
+void LevelPath::DragRotateWaypoint(uint32_t index, uint8_t axisCode, const NiPoint3* pivot,
+                                   bool snapToTerrain)
+{
+    LevelPathWaypoint* waypoint = GetWaypoint(index);
+    if (waypoint == nullptr)
+        return;
+    NiPoint3 axis = axisCode == 1 ? NiPoint3(1, 0, 0) : axisCode == 4 ? NiPoint3(0, 0, 1) : NiPoint3(0, 1, 0);
+    NiQuaternion rotation = waypoint->GetRotation();
+    if (pivot == nullptr)
+    {
+        // The waypoint turns about its own axis.
+        axis = rotation.Rotate(axis);
+        KynWorldUtils::DragRotate(&rotation, nullptr, nullptr, axis, snapToTerrain);
+        waypoint->SetRotation(rotation);
+        return;
+    }
+    NiPoint3 position = waypoint->GetPosition();
+    KynWorldUtils::DragRotate(&rotation, &position, pivot, axis, snapToTerrain);
+    waypoint->SetRotation(rotation);
+    if (snapToTerrain)
+        position.y += 0.5f;
+    waypoint->SetPosition(position);
 }

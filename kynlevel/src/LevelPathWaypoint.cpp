@@ -1,5 +1,6 @@
 #include "kynlevel/LevelPathWaypoint.h"
 
+#include "kynutil/KynWorldUtils.h"
 #include "platform/engine/NiMatrix3.h"
 
 #include <algorithm>
@@ -99,4 +100,21 @@ void LevelPathWaypoint::SetMarked(bool marked)
     if (marked == mMarked)
         return;
     mMarked = marked;
+}
+
+void LevelPathWaypoint::Interpolate(const LevelPathWaypoint& a, const LevelPathWaypoint& b, float t)
+{
+    const float s = std::clamp(t, 0.0f, 1.0f);
+    const auto mix = [s](float x, float y) { return x + (y - x) * s; };
+    NiQuaternion rotation;
+    KynWorldUtils::Slerp(rotation, a.mRotation, b.mRotation, s);
+    SetRotation(rotation);
+    SetPosition(NiPoint3(mix(a.mPosition.x, b.mPosition.x), mix(a.mPosition.y, b.mPosition.y),
+                         mix(a.mPosition.z, b.mPosition.z)));
+    SetSpeed(mix(a.mSpeed, b.mSpeed));
+    SetWaitTime(mix(a.mWaitTime, b.mWaitTime));
+    SetFieldOfView(mix(a.mFieldOfView, b.mFieldOfView));
+    SetTCB(mix(a.mTension, b.mTension), mix(a.mContinuity, b.mContinuity), mix(a.mBias, b.mBias));
+    SetPlaneWidth(mix(a.mPlaneWidth, b.mPlaneWidth));
+    SetPlaneHeight(mix(a.mPlaneHeight, b.mPlaneHeight));
 }

@@ -137,6 +137,33 @@ public:
     static float TerrainHeightAtPos(const NiPoint3& position);
     // Racing paths: each waypoint's path length to the last one, the last one's back to the first.
     void ComputeRacingDistances();
+    // Moving platforms and cameras: seconds for one run of the path; -1 for other types.
+    float GetPathTime() const;
+    // The camera spline between waypoints a < b at t (kept within 0 to 1): position and field of view, and
+    // when asked the look direction and up; nothing is written unless b is below the count and a below b.
+    void GetSplinePoint(uint32_t a, uint32_t b, float t, LevelPathWaypoint::SplineKey& position,
+                        LevelPathWaypoint::SplineKey* direction = nullptr,
+                        LevelPathWaypoint::SplineKey* up = nullptr) const;
+    // Points per camera segment of the path line ("QM_SPLINE_SUBDIVIDE", 1 to 100), asked once per run.
+    static uint16_t GetSplineSubdivide();
+    // The configuration's value, asked now.
+    static uint16_t ReadSplineSubdivide();
+    // Linear in the screen's aspect (1 without a renderer).
+    static float HorizontalFOVToVerticalFOV(float horizontal);
+    static float VerticalFOVToHorizontalFOV(float vertical);
+    // Racing paths: turns the last waypoint to face along the last segment with the given up and sizes its
+    // plane.
+    void OrientLastRacingWaypoint(const NiPoint3& up, float planeWidth, float planeHeight);
+    // index + step wrapped into the waypoints; 0 with fewer than two.
+    uint32_t WrapWaypointIndex(int32_t step, uint32_t index) const;
+    // Left alone without waypoints.
+    void GetBounds(NiPoint3& minimum, NiPoint3& maximum) const;
+    NiPoint3 GetCenter() const;
+    void Translate(const NiPoint3& offset);
+    // The editor's drag rotation of every waypoint about the vertical through the pivot.
+    void RotateAbout(const NiPoint3& pivot, bool snapToTerrain);
+    // Axis code 1 x, 4 z, else y; without a pivot the waypoint turns about its own axis in place.
+    void DragRotateWaypoint(uint32_t index, uint8_t axisCode, const NiPoint3* pivot, bool snapToTerrain);
     // Play mode: hands the network to the resource manager as a spawner object.
     void CreateSpawnerNetwork() const;
 

@@ -93,6 +93,10 @@ public:
     // The second column of the rotation matrix.
     NiPoint3 GetUpVector() const;
 
+    // The editor's in-between waypoint: rotation by spherical interpolation, the numbers evenly, each through
+    // its setter; t is kept within 0 to 1.
+    void Interpolate(const LevelPathWaypoint& a, const LevelPathWaypoint& b, float t);
+
     const LevelPath* GetOwner() const { return mOwner; }
     void SetOwner(const LevelPath* owner) { mOwner = owner; }
     bool IsSelected() const { return mSelected; }

@@ -1,11 +1,53 @@
 #pragma once
 
-class BaseMessage;
+#include "kynlevel/LevelPath.h"
 
-// The named paths of the current zone; answers the path messages 7195 to 7200 and 7211.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseMessage;
+class BoundedReader;
+
+// The named paths of the current zone, read from and written to the zone's paths chunk; answers the path
+// messages 7195 to 7200 and 7211.
 class LevelPathManager
 {
 public:
-    // False when the message asks for a path that is not there; always false for 7211.
+    // The chunk version ToFile writes; FromBuffer reads 0 and 1 alike.
+    static constexpr uint32_t kChunkVersion = 1;
+    static constexpr uint32_t kPathLimit = 10000;
+
+    LevelPathManager() = default;
+    // A manager holding paths tells the editor they are gone.
+    ~LevelPathManager();
+    LevelPathManager(const LevelPathManager&) = delete;
+    LevelPathManager& operator=(const LevelPathManager&) = delete;
+
+    // See the path messages; any other id answers false.
     bool iSendMessage(BaseMessage& message);
+
+    LevelPath* FindPath(const std::u16string& name) const;
+    std::vector<LevelPath*> GetPathsOfType(int32_t type) const;
+    size_t GetPathCount() const { return mPaths.size(); }
+    // Notifies (-1) only when there was something to clear.
+    void Clear();
+    // Reads the paths chunk; a refused chunk or any failing record leaves the manager empty.
+    bool FromBuffer(BoundedReader& reader);
+    // Writes the paths chunk; false when a write fell short, so the zone stays modified.
+    bool ToFile(FILE* file);
+    // Tells the level interface that paths of the type (-1: all) changed.
+    void NotifyChange(int32_t type);
+    void SetHeightsRelative(bool relative);
+
+private:
+    bool CreatePath(const std::u16string& name, int32_t type, LevelPath*& answer);
+    bool RenamePath(const std::u16string& oldName, const std::u16string& newName);
+    bool CopyPath(const std::u16string& sourceName, const std::u16string& newName);
+    bool DeletePath(const std::u16string& name);
+
+    // Paths are held by pointer: the editor and game code keep pointers to them across appends.
+    std::vector<std::unique_ptr<LevelPath>> mPaths;
 };
