@@ -2,7 +2,6 @@
 
 #include "kynrender/ShaderPropertyRecipes.h"
 
-#include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiRenderer.h"
 
 void ImaginationCloudShader::InitializePassProperties()
@@ -17,17 +16,8 @@ void ImaginationCloudShader::RenderCustomPass(NiCamera* pkCamera, int32_t iPassB
 
 void ImaginationCloudShader::RenderLatePass(NiCamera* pkCamera, int32_t)
 {
-    bool bAnyRoot = false;
-    for (const auto& [iEnv, kRoots] : rootsByEnv)
-    {
-        if (!kRoots.empty())
-        {
-            bAnyRoot = true;
-            break;
-        }
-    }
     NiRenderer* pkRenderer = NiRenderer::GetRenderer();
-    if (!bAnyRoot || pkRenderer == nullptr)
+    if (!HoldsAnyRoot() || pkRenderer == nullptr)
     {
         return;
     }
@@ -39,23 +29,5 @@ void ImaginationCloudShader::RenderLatePass(NiCamera* pkCamera, int32_t)
     {
         pkRenderer->ClearBuffer(nullptr, NiRenderer::CLEAR_ZBUFFER);
     }
-    visibleRoots.clear();
-    if (visibleArray == nullptr)
-    {
-        return;
-    }
-    for (const auto& [iEnv, kRoots] : rootsByEnv)
-    {
-        for (const std::unique_ptr<SubmittedRoot>& pkRoot : kRoots)
-        {
-            visibleArray->RemoveAll();
-            if (culler && pkCamera && pkRoot->shadedRoot)
-            {
-                culler->Process(pkCamera, pkRoot->shadedRoot, visibleArray);
-            }
-            NiDrawVisibleArray(pkCamera, *visibleArray);
-            RecordVisibleRoot(pkRoot->shadedRoot, *visibleArray, 0, true);
-        }
-    }
-    visibleArray->RemoveAll();
+    DrawEveryRootCulled(pkCamera);
 }

@@ -361,6 +361,13 @@ void ShaderCommon::SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, N
                                 bool bShadowed, int32_t iGroupKey, int32_t iEnvironmentId)
 {
     kGeometry.ApplyAndSetActiveMaterial(pkMaterial);
+    AttachKindLook(kGeometry, pkShadowMap, bShadowed, iEnvironmentId);
+    geometryByEnv[iEnvironmentId][iGroupKey].insert(NiGeometryPtr(&kGeometry));
+}
+
+void ShaderCommon::AttachKindLook(NiGeometry& kGeometry, NiTexture* pkShadowMap, bool bShadowed,
+                                  int32_t iEnvironmentId)
+{
     auto* pkTexturing = static_cast<NiTexturingProperty*>(kGeometry.GetProperty(NiProperty::TEXTURING));
     for (const std::unique_ptr<TextureSetEntry>& pkEntry : textureSet)
     {
@@ -390,7 +397,6 @@ void ShaderCommon::SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, N
     ApplyDefaults(kGeometry);
     OnGeometryAttached(kGeometry);
     kGeometry.UpdateProperties();
-    geometryByEnv[iEnvironmentId][iGroupKey].insert(NiGeometryPtr(&kGeometry));
 }
 
 void ShaderCommon::ApplyDefaults(NiGeometry& kGeometry)
@@ -984,10 +990,19 @@ void ShaderCommon::UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadiu
         sortScratch[uiLod].push_back({&kGeometry, fDistance});
         ApplyPassProperties(kGeometry, kPassProperties);
     }
+    SortBuffer(kLodArrays, bFarthestFirst);
+}
+
+void ShaderCommon::SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays, bool bFarthestFirst)
+{
     RenderProfileScope kSort("SortBuffer");
     for (size_t uiLod = 0; uiLod < sortScratch.size() && uiLod < kLodArrays.size(); ++uiLod)
     {
         std::vector<SortEntry>& kScratch = sortScratch[uiLod];
+        if (kScratch.empty())
+        {
+            continue;
+        }
         if (bFarthestFirst)
         {
             std::sort(kScratch.begin(), kScratch.end(),
@@ -1003,6 +1018,41 @@ void ShaderCommon::UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadiu
             kLodArrays[uiLod]->Add(*kEntry.geometry);
         }
     }
+}
+
+void ShaderCommon::DrawEveryRootCulled(NiCamera* pkCamera)
+{
+    visibleRoots.clear();
+    if (visibleArray == nullptr)
+    {
+        return;
+    }
+    for (const auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        for (const std::unique_ptr<SubmittedRoot>& pkRoot : kRoots)
+        {
+            visibleArray->RemoveAll();
+            if (culler && pkCamera && pkRoot->shadedRoot)
+            {
+                culler->Process(pkCamera, pkRoot->shadedRoot, visibleArray);
+            }
+            NiDrawVisibleArray(pkCamera, *visibleArray);
+            RecordVisibleRoot(pkRoot->shadedRoot, *visibleArray, 0, true);
+        }
+    }
+    visibleArray->RemoveAll();
+}
+
+bool ShaderCommon::HoldsAnyRoot() const
+{
+    for (const auto& [iEnv, kRoots] : rootsByEnv)
+    {
+        if (!kRoots.empty())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ShaderCommon::ApplyPassProperties(NiGeometry& kGeometry, const std::vector<NiPropertyPtr>& kProperties)

@@ -13,7 +13,21 @@
 
 #include <gtest/gtest.h>
 
-using ShaderBase = ShaderFixture;
+// The brick kinds ask for their textures when the manager starts; these tests watch one kind's requests, so
+// the start-up ones are answered and forgotten first.
+class ShaderBase : public ShaderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShaderFixture::SetUp();
+        while (neighbours.resources.CompleteNext())
+        {
+        }
+        neighbours.resources.requests.clear();
+        neighbours.resources.completed = 0;
+    }
+};
 
 namespace
 {

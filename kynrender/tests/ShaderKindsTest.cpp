@@ -93,9 +93,11 @@ TEST_F(ShaderKinds, ExamplesOfTheTable)
     EXPECT_EQ(Technique(*manager, 93, 0), "TwoLayersAdded_NoLighting_VertColor_UVScrolling");
     EXPECT_EQ(manager->GetKind(15)->supportedPasses, static_cast<int32_t>(0x80100000u));
 
-    // Kind 7 alone has a shadow-receiving name.
+    // Kind 7 and the bricks of the standard, item and non-uniform scale kinds have shadow-receiving names.
     for (int32_t i = 0; i < ShaderManager::kKindCount; ++i)
-        EXPECT_EQ(manager->GetKind(i)->shadowedTechniqueNames[0].empty(), i != 7) << i;
+        EXPECT_EQ(manager->GetKind(i)->shadowedTechniqueNames[0].empty(),
+                  i != 7 && i != 5 && i != 31 && i != 96)
+            << i;
 }
 
 TEST_F(ShaderKinds, PropertyRecipes)

@@ -194,6 +194,16 @@ protected:
     void DrawWithTechnique(NiCamera* pkCamera, NiVisibleArray& kArray, int32_t iTechniqueKind,
                            const std::vector<NiExtraDataPtr>* pkAttributes, NiTexturingProperty* pkTexturing);
     void DrawScreenElements();
+    // The kind's look on one geometry besides its material: the textures of the environment (and the shadow
+    // map for a shadowed walk), the default properties and attributes, then the attach hook.
+    // Sorts each scratch list by distance into the LOD array of the same index.
+    void SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays, bool bFarthestFirst);
+    // Culls every submitted root with the kind's culler, draws it with the materials its geometry carries and
+    // records it in visibleRoots.
+    void DrawEveryRootCulled(NiCamera* pkCamera);
+    bool HoldsAnyRoot() const;
+    void AttachKindLook(NiGeometry& kGeometry, NiTexture* pkShadowMap, bool bShadowed,
+                        int32_t iEnvironmentId);
 
 private:
     bool DrawnByAnotherKind(const NiNode& kNode) const;
