@@ -109,8 +109,9 @@ hkpRigidBody* PeGameWorld::SetHeightField(uint32_t slotIndex, const float* heigh
     if (slot.shape != nullptr && slot.body != nullptr && slot.countX == countX && slot.countZ == countZ &&
         slot.spacing == spacing)
     {
-        for (int32_t i = 0; i < slot.sampleCount; ++i)
-            slot.shape->SetHeight(i / countZ, i % countZ, heights[i]);
+        // Element i is the shape's sample (i / countZ, i mod countZ), which is element i of the copy it
+        // reads: the new heights go over the old ones as they stand.
+        std::memcpy(slot.heights.get(), heights, static_cast<size_t>(slot.sampleCount) * sizeof(float));
         m_kitWorld->lock();
         m_kitWorld->removeEntity(slot.body);
         slot.shape->m_extents.y = -1.0f;

@@ -1,11 +1,14 @@
 #include "PhysicsFileTestWorld.h"
 #include "kynphysics/KYNPhysicsInterface.h"
+#include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PePhysicsFiles.h"
 #include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
+#include "kynphysics/PhysicsGenTerrainHKXMsg.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpSampledHeightFieldShape.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +179,34 @@ TEST_F(ToolsFixture, APhantomIsShapedFromThePhysicsFileItNames)
     phantom.GetBoundingCorners(corners);
     EXPECT_NEAR(corners[2], 14.0f, 0.05f); // the ramp's far edge, moved to z 10
     phantom.DestroyPhantom();
+}
+
+// Each terrain slot's body as "BrickModels\QVHeightfieldMesh<n>.hkx" below the working folder, which is not
+// made: without it nothing is written and the message still answers true.
+TEST_F(ToolsFixture, TerrainSlotsAreWrittenAsPhysicsFilesIntoAnExistingFolder)
+{
+    physics.Startup();
+    physics.PostStartup();
+    auto& world = static_cast<PeGameWorld&>(*physics.GetWorld(0));
+    world.SetHeightFieldCount(3);
+    std::vector<float> heights(12, 1.5f);
+    ASSERT_NE(world.SetHeightField(0, heights.data(), 0.0f, 0.0f, 3, 4, 2.0f), nullptr);
+    ASSERT_NE(world.SetHeightField(2, heights.data(), 6.0f, 0.0f, 4, 3, 2.0f), nullptr);
+
+    PhysicsGenTerrainHKXMsg write;
+    EXPECT_TRUE(GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &write, KYN_MSG_SITE));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "BrickModels"));
+
+    std::filesystem::create_directories(folder.path / "BrickModels");
+    EXPECT_TRUE(GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &write, KYN_MSG_SITE));
+    EXPECT_TRUE(std::filesystem::exists(folder.path / "BrickModels" / "QVHeightfieldMesh0.hkx"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "BrickModels" / "QVHeightfieldMesh1.hkx"));
+    const std::string bytes = Text("BrickModels/QVHeightfieldMesh2.hkx");
+    const PeLoadedPackfile loaded = LoadPhysicsPackfile(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_NE(loaded.physicsData, nullptr);
+    const hkpRigidBody* body = loaded.physicsData->getPhysicsSystems().front()->getRigidBodies().front();
+    ASSERT_EQ(body->getShape()->getType(), hkpShapeType::SAMPLED_HEIGHT_FIELD);
+    EXPECT_EQ(static_cast<const hkpSampledHeightFieldShape*>(body->getShape())->m_xRes, 4);
+    EXPECT_FLOAT_EQ(body->getPosition().x, 6.0f);
+    loaded.allocatedData->removeReference();
 }

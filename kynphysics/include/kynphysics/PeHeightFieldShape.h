@@ -6,7 +6,7 @@
 
 // The collision shape of a terrain height-field slot: a sampled height field over the slot's copy of the
 // heights (sample (x, z) is element z + x * zRes), which the slot owns and keeps alive as long as the shape.
-class PeHeightFieldShape : public hkpSampledHeightFieldShape
+class PeHeightFieldShape final : public hkpSampledHeightFieldShape
 {
 public:
     PeHeightFieldShape(const hkpSampledHeightFieldBaseCinfo& info, float* samples);
@@ -20,9 +20,8 @@ public:
     // cell goes on.
     float GetHeightAt(float x, float z) const;
 
-protected:
+private:
     ~PeHeightFieldShape() override = default;
 
-private:
     float* m_samples;
 };

@@ -9,10 +9,12 @@ namespace PackfileFormat
 {
 inline constexpr uint8_t kMagic[8] = {'K', 'Y', 'N', 'H', 'K', 'X', '\r', '\n'};
 inline constexpr uint16_t kMajorVersion = 1;
-// 1.1: triangle meshes carry their welding data; 1.2: systems carry their phantoms.
-inline constexpr uint16_t kMinorVersion = 2;
+// 1.1: triangle meshes carry their welding data; 1.2: systems carry their phantoms; 1.3: the shape table
+// holds sampled height fields.
+inline constexpr uint16_t kMinorVersion = 3;
 inline constexpr uint16_t kFirstWeldingMinor = 1;
 inline constexpr uint16_t kFirstPhantomMinor = 2;
+inline constexpr uint16_t kFirstHeightFieldMinor = 3;
 inline constexpr uint32_t kHeaderSize = 16;
 inline constexpr uint32_t kChunkHeaderSize = 8;
 inline constexpr uint32_t kNoShape = 0xFFFFFFFFu;
@@ -36,6 +38,7 @@ inline constexpr uint32_t kTagBodyData = Tag("BDAT");
 inline constexpr uint32_t kTagProperties = Tag("PROP");
 inline constexpr uint32_t kTagPhantom = Tag("PHAN");
 inline constexpr uint32_t kTagPhantomData = Tag("PDAT");
+inline constexpr uint32_t kTagHeightField = Tag("HFLD");
 
 // Phantom kinds as the file numbers them.
 enum PhantomKind : uint32_t
@@ -76,6 +79,8 @@ inline constexpr uint32_t kMaxChildren = 1u << 12;
 inline constexpr uint32_t kMaxConvexVertices = 1u << 16;
 inline constexpr uint32_t kMaxMeshVertices = 1u << 22;
 inline constexpr uint32_t kMaxProperties = 1u << 16;
+// A terrain height field of 4096 x 4096 samples at most.
+inline constexpr uint64_t kMaxHeightFieldSamples = uint64_t(1) << 24;
 inline constexpr float kMaxMagnitude = 1.0e7f;
 inline constexpr float kRotationTolerance = 0.01f;
 inline constexpr uint32_t kBodyDataSize = 120;

@@ -20,6 +20,7 @@
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpStorageSampledHeightFieldShape.h"
 #include "platform/physics/hkpTransformShape.h"
 
 #include <bit>
@@ -114,6 +115,15 @@ public:
         return n;
     }
     const uint8_t* Data() const { return m_data; }
+    // So many sane numbers.
+    std::vector<float> Numbers(size_t count, const char* what)
+    {
+        const uint8_t* in = Floats(count, what);
+        std::vector<float> numbers(count);
+        for (size_t i = 0; i < count; ++i)
+            numbers[i] = LoadFloat(in + 4 * i);
+        return numbers;
+    }
 
 private:
     template <typename Value> Value Fixed(const char* what)
@@ -236,8 +246,8 @@ bool NextChunk(Cursor& sequence, uint32_t& tag, Cursor& payload)
 void RefuseMisplaced(uint32_t tag, const char* container)
 {
     for (const uint32_t known :
-         {kTagClass, kTagRoot, kTagVariant, kTagName, kTagObject, kTagShapes, kTagShape, kTagSystem, kTagBody,
-          kTagBodyData, kTagProperties, kTagPhantom, kTagPhantomData})
+         {kTagClass, kTagRoot, kTagVariant, kTagName, kTagObject, kTagShapes, kTagShape, kTagHeightField,
+          kTagSystem, kTagBody, kTagBodyData, kTagProperties, kTagPhantom, kTagPhantomData})
     {
         if (tag == known)
             Refuse(std::string(reinterpret_cast<const char*>(&tag), 4) + " chunk out of place in " +
@@ -363,14 +373,14 @@ private:
         Cursor chunk;
         while (NextChunk(table, tag, chunk))
         {
-            if (tag != kTagShape)
+            if (tag != kTagShape && tag != kTagHeightField)
             {
                 RefuseMisplaced(tag, "the shape table");
                 continue;
             }
             if (m_shapes.size() >= kMaxShapes)
                 Refuse("too many shapes");
-            m_shapes.push_back(ReadShape(chunk));
+            m_shapes.push_back(tag == kTagShape ? ReadShape(chunk) : ReadHeightField(chunk));
         }
     }
 
@@ -487,6 +497,22 @@ private:
         default:
             Refuse("unknown shape kind " + std::to_string(kind));
         }
+    }
+
+    const hkpShape* ReadHeightField(Cursor in)
+    {
+        hkpSampledHeightFieldBaseCinfo info;
+        info.m_xRes = in.I32("height field x resolution");
+        info.m_zRes = in.I32("height field z resolution");
+        if (info.m_xRes < 2 || info.m_zRes < 2)
+            Refuse("a height field of fewer than two samples a side");
+        const uint64_t samples = uint64_t(info.m_xRes) * uint64_t(info.m_zRes);
+        if (samples > kMaxHeightFieldSamples)
+            Refuse("height field samples are larger than the file allows");
+        info.m_scale = in.Vector3("height field scale");
+        if (!(info.m_scale.x > 0.0f && info.m_scale.y > 0.0f && info.m_scale.z > 0.0f))
+            Refuse("a height field scale that is not positive");
+        return Keep(new hkpStorageSampledHeightFieldShape(info, in.Numbers(samples, "height field samples")));
     }
 
     const hkpShape* ReadMesh(Cursor& in)

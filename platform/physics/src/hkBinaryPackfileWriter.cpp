@@ -14,6 +14,7 @@
 #include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpSampledHeightFieldShape.h"
 #include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
@@ -134,6 +135,26 @@ void WriteRotation(ByteWriter& out, const hkRotation& r)
         out.Vector3(column);
 }
 
+// Height fields are a chunk of their own: the grid, the scale and every sample.
+void WriteHeightField(ByteWriter& out, const hkpSampledHeightFieldShape& field)
+{
+    out.I32(field.m_xRes);
+    out.I32(field.m_zRes);
+    out.Vector3(field.m_intToFloatScale);
+    for (int32_t x = 0; x < field.m_xRes; ++x)
+    {
+        for (int32_t z = 0; z < field.m_zRes; ++z)
+            out.F32(field.getHeightAtImpl(x, z));
+    }
+}
+
+// Whether a file of the minor version can hold the shape (height fields came with 1.3).
+bool Storable(const hkpShape* shape, uint16_t minor)
+{
+    return shape == nullptr || shape->getType() != hkpShapeType::SAMPLED_HEIGHT_FIELD ||
+           minor >= kFirstHeightFieldMinor;
+}
+
 void WriteShape(ByteWriter& out, const ShapeTable& table, const hkpShape* shape, uint16_t minor)
 {
     out.U32(static_cast<uint32_t>(shape->getType()));
@@ -235,6 +256,9 @@ void WriteShape(ByteWriter& out, const ShapeTable& table, const hkpShape* shape,
         }
         break;
     }
+    case hkpShapeType::SAMPLED_HEIGHT_FIELD:
+        // A chunk of its own (WriteHeightField), never a SHAP.
+        break;
     case hkpShapeType::MOPP:
     {
         const auto* tree = static_cast<const hkpMoppBvTreeShape*>(shape);
@@ -330,11 +354,17 @@ ShapeTable TableOf(const hkpPhysicsData& data, uint16_t minor)
     for (const hkpPhysicsSystem* system : data.getPhysicsSystems())
     {
         for (const hkpRigidBody* body : system->getRigidBodies())
-            table.Add(body->getShape());
+        {
+            if (Storable(body->getShape(), minor))
+                table.Add(body->getShape());
+        }
         if (minor < kFirstPhantomMinor)
             continue;
         for (const hkpPhantom* phantom : system->getPhantoms())
-            table.Add(phantom->getShape());
+        {
+            if (Storable(phantom->getShape(), minor))
+                table.Add(phantom->getShape());
+        }
     }
     return table;
 }
@@ -345,6 +375,13 @@ void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t mino
     const size_t shapes = out.Open(kTagShapes);
     for (const hkpShape* shape : table.Order())
     {
+        if (shape->getType() == hkpShapeType::SAMPLED_HEIGHT_FIELD)
+        {
+            const size_t chunk = out.Open(kTagHeightField);
+            WriteHeightField(out, *static_cast<const hkpSampledHeightFieldShape*>(shape));
+            out.Close(chunk);
+            continue;
+        }
         const size_t chunk = out.Open(kTagShape);
         WriteShape(out, table, shape, minor);
         out.Close(chunk);
@@ -353,8 +390,12 @@ void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t mino
     for (const hkpPhysicsSystem* system : data.getPhysicsSystems())
     {
         const size_t chunk = out.Open(kTagSystem);
+        // A file of a minor before height fields leaves out the bodies and phantoms on them.
         for (const hkpRigidBody* body : system->getRigidBodies())
-            WriteBody(out, table, *body);
+        {
+            if (Storable(body->getShape(), minor))
+                WriteBody(out, table, *body);
+        }
         if (minor >= kFirstPhantomMinor)
         {
             for (const hkpPhantom* phantom : system->getPhantoms())

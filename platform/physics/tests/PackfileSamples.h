@@ -19,6 +19,7 @@
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpStorageSampledHeightFieldShape.h"
 #include "platform/physics/hkpTransformShape.h"
 
 #include <cmath>

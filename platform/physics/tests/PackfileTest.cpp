@@ -293,7 +293,7 @@ TEST(Packfile, SystemsWithPhantomsWriteReadAndWriteTheSameBytes)
     PackfileSamples::AddPhantoms(*system);
     const Bytes first = PackfileSamples::Write({system});
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first[10], 2);
+    EXPECT_EQ(first[10], 3);
     EXPECT_EQ(Rewrite(first), first);
 
     hkBinaryPackfileReader reader;
@@ -483,4 +483,94 @@ TEST(Packfile, ReadBodiesKeepTheBoundsTheyWereSavedWith)
         EXPECT_EQ(BoundsBits(*read[1]->getRigidBodies()[b]), hullBounds[b]) << b;
     everyKind->removeReference();
     hulls->removeReference();
+}
+
+namespace
+{
+// One fixed body on a 3 x 4 height field (spacing 2, y scale 0.5) and one box body.
+hkpPhysicsSystem* TerrainSystem()
+{
+    hkpSampledHeightFieldBaseCinfo info;
+    info.m_xRes = 3;
+    info.m_zRes = 4;
+    info.m_scale.set(2.0f, 0.5f, 2.0f);
+    std::vector<float> samples;
+    for (int i = 0; i < 12; ++i)
+        samples.push_back(float(i) * 0.25f - 1.0f);
+    auto* field = new hkpStorageSampledHeightFieldShape(info, samples);
+    auto* box = new hkpBoxShape(hkVector4(1, 1, 1), 0.0f);
+    auto* system = new hkpPhysicsSystem();
+    PackfileSamples::Add(*system,
+                         PackfileSamples::Body(field, hkpMotion::MOTION_FIXED, hkVector4(10, 0, 20)));
+    PackfileSamples::Add(*system, PackfileSamples::Body(box, hkpMotion::MOTION_FIXED, hkVector4(0, 5, 0)));
+    field->removeReference();
+    box->removeReference();
+    return system;
+}
+} // namespace
+
+TEST(Packfile, HeightFieldsWriteReadAndWriteTheSameBytes)
+{
+    hkpPhysicsSystem* system = TerrainSystem();
+    const Bytes first = PackfileSamples::Write({system});
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[10], 3);
+    EXPECT_NE(FindChunk(first, "HFLD"), std::string::npos);
+    EXPECT_EQ(Rewrite(first), first);
+
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(first.data(), first.size())));
+    const hkpShape* shape = PhysicsDataOf(reader)->getPhysicsSystems()[0]->getRigidBodies()[0]->getShape();
+    ASSERT_EQ(shape->getType(), hkpShapeType::SAMPLED_HEIGHT_FIELD);
+    const auto& field = *static_cast<const hkpSampledHeightFieldShape*>(shape);
+    EXPECT_EQ(field.m_xRes, 3);
+    EXPECT_EQ(field.m_zRes, 4);
+    EXPECT_EQ(field.m_intToFloatScale, hkVector4(2.0f, 0.5f, 2.0f));
+    EXPECT_EQ(field.getHeightAtImpl(2, 1), float(1 + 2 * 4) * 0.25f - 1.0f);
+
+    // A file for a reader of minor 2 has no height fields, and no bodies on them.
+    const Bytes older = PackfileSamples::Write({system}, 2);
+    EXPECT_EQ(FindChunk(older, "HFLD"), std::string::npos);
+    hkBinaryPackfileReader oldReader;
+    ASSERT_TRUE(oldReader.loadEntireFile(hkMemoryStreamReader(older.data(), older.size())));
+    EXPECT_EQ(PhysicsDataOf(oldReader)->getPhysicsSystems()[0]->getRigidBodies().size(), 1u);
+    system->removeReference();
+}
+
+TEST(Packfile, HostileHeightFieldsAreRefused)
+{
+    hkpPhysicsSystem* system = TerrainSystem();
+    const Bytes file = PackfileSamples::Write({system});
+    system->removeReference();
+    const size_t field = FindChunk(file, "HFLD");
+    ASSERT_NE(field, std::string::npos);
+    const size_t payload = field + 8;
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"one sample along x", payload, 1},
+        {"a negative z resolution", payload + 4, 0xFFFFFFFCu},
+        {"more samples than the bytes", payload + 4, 400},
+        {"more x samples than the bytes", payload, 65536},
+        {"a product past the limit", payload + 4, 0x7FFFFFFFu},
+        {"a scale of 0", payload + 8, 0},
+        {"a negative scale", payload + 16, 0xBF800000u},
+        {"a sample that is no number", payload + 20 + 4 * 5, 0x7FC00000u},
+        {"an infinite sample", payload + 20, 0x7F800000u},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes hostile = file;
+        Put32(hostile, c.at, c.value);
+        std::string error;
+        EXPECT_FALSE(Loads(hostile, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    Bytes misplaced = file;
+    std::memcpy(&misplaced[FindChunk(misplaced, "BDAT")], "HFLD", 4);
+    EXPECT_FALSE(Loads(misplaced)) << "a height field inside a body";
 }
