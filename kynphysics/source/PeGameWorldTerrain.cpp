@@ -9,6 +9,7 @@
 #include "platform/engine/NiTransform.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpStorageSampledHeightFieldShape.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -198,10 +200,23 @@ hkpPhysicsSystem* PeGameWorld::GetHeightFieldSystem(bool copies, uint32_t flags,
         {
             if (slot.body == nullptr)
                 continue;
-            hkpRigidBody* body = copies ? slot.body->clone() : slot.body;
+            if (!copies)
+            {
+                system->addRigidBody(slot.body);
+                continue;
+            }
+            // The copy outlives the slot's heights (the caller owns it), so it reads samples of its own.
+            hkpRigidBody* body = slot.body->clone();
+            hkpSampledHeightFieldBaseCinfo info;
+            info.m_xRes = slot.shape->m_xRes;
+            info.m_zRes = slot.shape->m_zRes;
+            info.m_scale = slot.shape->m_intToFloatScale;
+            auto* samples = new hkpStorageSampledHeightFieldShape(
+                info, std::vector<float>(slot.heights.get(), slot.heights.get() + slot.sampleCount));
+            body->setShape(samples);
+            samples->removeReference();
             system->addRigidBody(body);
-            if (copies)
-                body->removeReference();
+            body->removeReference();
         }
         m_kitWorld->unlock();
     }

@@ -8,6 +8,7 @@
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpSampledHeightFieldShape.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,9 @@ TEST_F(TerrainFixture, SetHeightFieldRefusesGridsItCannotHold)
                   nullptr);
         EXPECT_EQ(KynLogCapture::Get().lines.size(), c.logged ? 1u : 0u);
         if (c.logged)
+        {
             EXPECT_TRUE(KynLogCapture::Get().Contains(u"PeGameWorld::SetHeightField refused", 3));
+        }
         EXPECT_EQ(world->GetHeightFieldSlots()[0].shape, nullptr);
     }
     EXPECT_NE(world->SetHeightField(0, heights.data(), 0.0f, 0.0f, 2, 2, 0.5f), nullptr);
@@ -320,5 +323,10 @@ TEST_F(TerrainFixture, TheHeightFieldSystemHoldsCopiesMovedByTheInverse)
     EXPECT_NEAR(system->getRigidBodies()[0]->getPosition().z, 0.0f, 1e-5f);
     EXPECT_NEAR(system->getRigidBodies()[1]->getPosition().x, 4.0f, 1e-5f);
     EXPECT_NEAR(a->getPosition().x, 10.0f, 1e-5f);
+    // The copies keep their heights after the terrain goes.
+    world->ClearHeightFields();
+    const auto* copy =
+        static_cast<const hkpSampledHeightFieldShape*>(system->getRigidBodies()[0]->getShape());
+    EXPECT_EQ(copy->getHeightAtImpl(3, 3), 2.0f);
     system->removeReference();
 }
