@@ -2,9 +2,9 @@
 
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"
-#include "kyngame/BehaviorContext.h"
+#include "kyngame/BehaviorArgs.h"
 #include "kyngame/CacheText.h"
-#include "kyngame/KYNSkillBehavior.h"
+#include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNSkillBehaviorFactory.h"
 #include "kyngame/KYNSkillCaster.h"
 #include "kynutil/KynLogger.h"
@@ -19,12 +19,11 @@ namespace
 constexpr const char16_t* kDefaultIcon = u"..\\..\\textures\\ui\\inventory\\misc\\Compactdisk.dds";
 
 // Casts on the main thread alone number themselves from here.
-uint64_t gNextSkillHandle = 1;
+int64_t gNextSkillInstanceID = 1;
 
-float ParameterOrZero(const std::map<std::u16string, float>& parameters, const char16_t* name)
+float ParameterOrZero(const KYNBehavior::Parameters& parameters, const char16_t* name)
 {
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? 0.0f : found->second;
+    return GetParameter(parameters, name, 0.0f);
 }
 
 } // namespace
@@ -36,9 +35,9 @@ KYNSkill::KYNSkill(int32_t skillID, const GameDataReader& reader, KYNSkillBehavi
 {
 }
 
-uint64_t KYNSkill::PeekNextHandle()
+int64_t KYNSkill::PeekNextInstanceID()
 {
-    return gNextSkillHandle;
+    return gNextSkillInstanceID;
 }
 
 bool KYNSkill::LoadDataFromTemplate()
@@ -79,57 +78,57 @@ bool KYNSkill::LoadDataFromTemplate()
     return mBehaviorID != -1;
 }
 
-std::unique_ptr<KYNSkillBehavior> KYNSkill::CreateBehavior() const
+std::unique_ptr<KYNBehavior> KYNSkill::CreateBehavior() const
 {
     return mBehaviors.CreateBehavior(mBehaviorID);
 }
 
-int32_t KYNSkill::Cast(BehaviorContext& context, BitStream& stream, int32_t castType)
+int32_t KYNSkill::Cast(BehaviorArgs& args, BitStream& stream, int32_t castType)
 {
-    std::unique_ptr<KYNSkillBehavior> tree = CreateBehavior();
+    std::unique_ptr<KYNBehavior> tree = CreateBehavior();
     if (tree == nullptr)
     {
         return -1;
     }
-    const int32_t imagination = mCaster.GetImagination(context.casterID);
-    int32_t result = -1;
-    if (!context.checkCost || imagination >= mImaginationCost)
+    // Only the client that originates a cast is held to its cost; a replayed cast was paid for elsewhere.
+    if (args.isCaster && mCaster.GetImagination(args.casterID) < mImaginationCost)
     {
         if (mImaginationCost > 0)
         {
-            mCaster.ModifyImagination(context.casterID, -mImaginationCost, KYNSkillCaster::kKeepLocal);
+            mCaster.SkillFailure(args.casterID, -1);
         }
-        context.skillID = mSkillID;
-        context.skillHandle = gNextSkillHandle++;
-        if (!tree->IsNeeded(context))
-        {
-            return -2;
-        }
-        result = tree->cast(context, stream);
-        if (result != 0 && castType != 1)
-        {
-            tree->uncast(context);
-        }
+        return -1;
     }
-    else if (mImaginationCost > 0)
+    if (mImaginationCost > 0)
     {
-        mCaster.SkillFailure(context.casterID, -1);
+        mCaster.ModifyImagination(args.casterID, -mImaginationCost, KYNSkillCaster::kKeepLocal);
+    }
+    args.skillID = mSkillID;
+    args.skillInstanceID = gNextSkillInstanceID++;
+    if (!tree->IsNeeded(&args))
+    {
+        return -2;
+    }
+    const int32_t result = tree->cast(&args, &stream);
+    if (result != 0 && castType != 1)
+    {
+        tree->uncast(&args);
     }
     return result;
 }
 
-void KYNSkill::Uncast(BehaviorContext& context)
+void KYNSkill::Uncast(BehaviorArgs& args)
 {
-    if (std::unique_ptr<KYNSkillBehavior> tree = CreateBehavior())
+    if (std::unique_ptr<KYNBehavior> tree = CreateBehavior())
     {
-        tree->uncast(context);
+        tree->uncast(&args);
     }
 }
 
-bool KYNSkill::IsNeeded(BehaviorContext& context)
+bool KYNSkill::IsNeeded(BehaviorArgs& args)
 {
-    std::unique_ptr<KYNSkillBehavior> tree = CreateBehavior();
-    return tree != nullptr && tree->IsNeeded(context);
+    std::unique_ptr<KYNBehavior> tree = CreateBehavior();
+    return tree != nullptr && tree->IsNeeded(&args);
 }
 
 const KYNSkill::TacArc& KYNSkill::GetTacArc()
@@ -153,29 +152,28 @@ KYNSkill::TacArc KYNSkill::ComputeTacArc(int32_t behaviorID, std::vector<int32_t
         return {0.0f, 0.0f, 0.0f};
     }
     visited.push_back(behaviorID);
-    const std::unique_ptr<KYNSkillBehavior> tree = mBehaviors.CreateBehavior(behaviorID);
+    const std::unique_ptr<KYNBehavior> tree = mBehaviors.CreateBehavior(behaviorID);
     if (tree == nullptr)
     {
         return {0.0f, 0.0f, 0.0f};
     }
-    const std::map<std::u16string, float> parameters = tree->getParameters();
+    KYNBehavior::Parameters parameters;
+    tree->getParameters(parameters);
     switch (tree->GetTemplateID())
     {
-    case KYNSkillBehavior::kTacArcTemplate:
+    case KYNBehavior::kTacArcTemplate:
         return {ParameterOrZero(parameters, u"angle") * 3.1415927f / 180.0f,
                 ParameterOrZero(parameters, u"min range"), ParameterOrZero(parameters, u"max range")};
-    case KYNSkillBehavior::kAttackDelayTemplate:
+    case KYNBehavior::kAttackDelayTemplate:
     {
         const auto action = parameters.find(u"action");
-        // The id is a parameter value: one that names no 32-bit id leads nowhere.
-        if (action == parameters.end() ||
-            !(action->second > -2147483648.0f && action->second < 2147483648.0f))
+        if (action == parameters.end())
         {
             return {0.0f, 0.0f, 0.0f};
         }
-        return ComputeTacArc(static_cast<int32_t>(action->second), visited);
+        return ComputeTacArc(KYNBehavior::ParameterToInt32(action->second), visited);
     }
-    case KYNSkillBehavior::kNPCCombatSkillTemplate:
+    case KYNBehavior::kNPCCombatSkillTemplate:
         return {0.0f, ParameterOrZero(parameters, u"min range"), ParameterOrZero(parameters, u"max range")};
     default:
         return {0.0f, 0.0f, 0.0f};

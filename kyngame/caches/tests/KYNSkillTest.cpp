@@ -2,9 +2,11 @@
 
 #include "client/KYNTranslator.h"
 #include "gamemessages/BitStream.h"
-#include "kyngame/BehaviorContext.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetDataCacheObjects.h"
+#include "kyngame/BehaviorArgs.h"
+#include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNSkill.h"
-#include "kyngame/KYNSkillBehavior.h"
 #include "kyngame/KYNSkillBehaviorFactory.h"
 #include "kyngame/KYNSkillCaster.h"
 
@@ -20,48 +22,77 @@ namespace
 struct BehaviorRecord
 {
     int32_t templateID = 0;
-    std::map<std::u16string, float> parameters;
     bool needed = true;
     int32_t castResult = 1;
 };
 
-// Behaviour trees from a table, logging what a cast does to them.
+// Behaviour trees from a table, logging what a cast does to them; their parameters are the fixture's rows.
 class FakeBehaviors : public KYNSkillBehaviorFactory
 {
 public:
-    class Tree : public KYNSkillBehavior
+    class Tree : public KYNBehavior
     {
     public:
-        Tree(const BehaviorRecord& record, std::vector<std::string>& calls) : mRecord(record), mCalls(calls)
+        Tree(int32_t id, const BehaviorRecord& record, std::vector<std::string>& calls)
+            : KYNBehavior(id, 0, u""), mRecord(record), mCalls(calls)
         {
         }
         int32_t GetTemplateID() const override { return mRecord.templateID; }
-        std::map<std::u16string, float> getParameters() const override { return mRecord.parameters; }
-        bool IsNeeded(BehaviorContext&) override
+        bool IsNeeded(BehaviorArgs*) override
         {
             mCalls.push_back("IsNeeded");
             return mRecord.needed;
         }
-        int32_t cast(BehaviorContext&, BitStream&) override
+        int32_t cast(BehaviorArgs*, BitStream*) override
         {
             mCalls.push_back("cast");
             return mRecord.castResult;
         }
-        void uncast(BehaviorContext&) override { mCalls.push_back("uncast"); }
+        void uncast(BehaviorArgs*) override { mCalls.push_back("uncast"); }
 
     private:
         const BehaviorRecord& mRecord;
         std::vector<std::string>& mCalls;
     };
 
-    std::unique_ptr<KYNSkillBehavior> CreateBehavior(int32_t id) override
+    std::unique_ptr<KYNBehavior> CreateBehavior(int32_t id) override
     {
         const auto found = records.find(id);
-        return found == records.end() ? nullptr : std::make_unique<Tree>(found->second, calls);
+        return found == records.end() ? nullptr : std::make_unique<Tree>(id, found->second, calls);
     }
 
     std::map<int32_t, BehaviorRecord> records;
     std::vector<std::string> calls;
+};
+
+// The game-object interface as behaviours read their parameters: the test's data cache behind
+// GetDataCacheObjects, on the process's table while the case runs.
+class DataCacheObjects : public KYNMainInterface
+{
+public:
+    explicit DataCacheObjects(KYNDataCacheService& service) : mService(service)
+    {
+        GetKYNInterfaceTable().RegisterInterface(this);
+    }
+    ~DataCacheObjects() override { GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ); }
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID != GameMsgWrapperBase::kMessageID)
+        {
+            return false;
+        }
+        auto& query = static_cast<GameMsgWrapper<GetDataCacheObjects>&>(*message).msg;
+        return mService.GetObjects(query.type, query.keyname, query.key, query.bReload, query.objects);
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return KYN_INTERFACE_GAMEOBJ; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+private:
+    KYNDataCacheService& mService;
 };
 
 class FakeCaster : public KYNSkillCaster
@@ -86,13 +117,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.created);
-        behaviors.records[100] = {1, {}};
-        behaviors.records[101] = {KYNSkillBehavior::kTacArcTemplate,
-                                  {{u"angle", 90.0f}, {u"max range", 8.0f}}};
-        behaviors.records[102] = {KYNSkillBehavior::kAttackDelayTemplate, {{u"action", 101.0f}}};
-        behaviors.records[103] = {KYNSkillBehavior::kAttackDelayTemplate, {{u"action", 104.0f}}};
-        behaviors.records[104] = {KYNSkillBehavior::kAttackDelayTemplate, {{u"action", 103.0f}}};
-        context.casterID = 77;
+        behaviors.records[100] = {1};
+        behaviors.records[101] = {KYNBehavior::kTacArcTemplate};
+        behaviors.records[102] = {KYNBehavior::kAttackDelayTemplate};
+        behaviors.records[103] = {KYNBehavior::kAttackDelayTemplate};
+        behaviors.records[104] = {KYNBehavior::kAttackDelayTemplate};
+        args.casterID = 77;
     }
 
     KYNSkill Skill(int32_t id)
@@ -106,7 +136,8 @@ protected:
     KYNTranslator translator{&data.table};
     FakeBehaviors behaviors;
     FakeCaster caster;
-    BehaviorContext context;
+    DataCacheObjects objects{data.service};
+    BehaviorArgs args;
     BitStream stream;
 };
 
@@ -146,13 +177,13 @@ TEST_F(KYNSkillTest, OutOfImaginationSkillList)
     }
 }
 
-TEST_F(KYNSkillTest, CastPaysItsCostAndNumbersItself)
+TEST_F(KYNSkillTest, TheCasterPaysItsCostAndEveryCastNumbersItself)
 {
     KYNSkill skill = Skill(10);
     const struct
     {
         int32_t imagination;
-        bool checkCost;
+        bool isCaster;
         int32_t result;
         size_t handlesUsed;
         std::vector<int32_t> amounts;
@@ -160,22 +191,22 @@ TEST_F(KYNSkillTest, CastPaysItsCostAndNumbersItself)
     } cases[] = {
         {5, true, 1, 1, {-5}, {}},
         {4, true, -1, 0, {}, {-1}},
-        {0, false, 1, 1, {-5}, {}},
+        {0, false, 1, 1, {-5}, {}}, // a replayed cast is not held to the cost
     };
     for (const auto& c : cases)
     {
         caster = FakeCaster();
         caster.imagination = c.imagination;
-        context.checkCost = c.checkCost;
-        const uint64_t handle = KYNSkill::PeekNextHandle();
-        EXPECT_EQ(skill.Cast(context, stream, 1), c.result) << c.imagination;
-        EXPECT_EQ(KYNSkill::PeekNextHandle(), handle + c.handlesUsed);
+        args.isCaster = c.isCaster;
+        const int64_t handle = KYNSkill::PeekNextInstanceID();
+        EXPECT_EQ(skill.Cast(args, stream, 1), c.result) << c.imagination;
+        EXPECT_EQ(KYNSkill::PeekNextInstanceID(), handle + static_cast<int64_t>(c.handlesUsed));
         EXPECT_EQ(caster.amounts, c.amounts);
         EXPECT_EQ(caster.failures, c.failures);
         if (c.handlesUsed != 0)
         {
-            EXPECT_EQ(context.skillHandle, handle);
-            EXPECT_EQ(context.skillID, 10);
+            EXPECT_EQ(args.skillInstanceID, handle);
+            EXPECT_EQ(args.skillID, 10);
         }
     }
 }
@@ -183,22 +214,22 @@ TEST_F(KYNSkillTest, CastPaysItsCostAndNumbersItself)
 TEST_F(KYNSkillTest, FreeSkillsCastWithoutImaginationAndUncastUnlessHeld)
 {
     KYNSkill skill = Skill(11);
-    EXPECT_EQ(skill.Cast(context, stream, 0), 1);
+    EXPECT_EQ(skill.Cast(args, stream, 0), 1);
     EXPECT_TRUE(caster.amounts.empty());
     EXPECT_EQ(behaviors.calls, (std::vector<std::string>{"IsNeeded", "cast", "uncast"}));
 
     behaviors.calls.clear();
-    EXPECT_EQ(skill.Cast(context, stream, 1), 1);
+    EXPECT_EQ(skill.Cast(args, stream, 1), 1);
     EXPECT_EQ(behaviors.calls, (std::vector<std::string>{"IsNeeded", "cast"}));
 
     behaviors.records[100].needed = false;
-    const uint64_t handle = KYNSkill::PeekNextHandle();
-    EXPECT_EQ(skill.Cast(context, stream, 1), -2);
-    EXPECT_EQ(KYNSkill::PeekNextHandle(), handle + 1);
+    const int64_t handle = KYNSkill::PeekNextInstanceID();
+    EXPECT_EQ(skill.Cast(args, stream, 1), -2);
+    EXPECT_EQ(KYNSkill::PeekNextInstanceID(), handle + 1);
 
     KYNSkill broken = Skill(17); // behaviour 999 cannot be made
-    EXPECT_EQ(broken.Cast(context, stream, 1), -1);
-    EXPECT_FALSE(broken.IsNeeded(context));
+    EXPECT_EQ(broken.Cast(args, stream, 1), -1);
+    EXPECT_FALSE(broken.IsNeeded(args));
 }
 
 TEST_F(KYNSkillTest, TacticalArcs)

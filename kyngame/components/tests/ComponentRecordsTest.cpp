@@ -1,5 +1,5 @@
 #include "kyngame/AnimationRequest.h"
-#include "kyngame/BehaviorContext.h"
+#include "kyngame/BehaviorArgs.h"
 #include "kyngame/DeletionRestrictionRecord.h"
 #include "kyngame/GuildInviteAnswerPacket.h"
 #include "kyngame/LootSourceName.h"
@@ -33,10 +33,12 @@ TEST(ComponentRecordsTest, RecordsStartWithTheirRowDefaults)
     EXPECT_EQ(icon.ZIM, -1);
     EXPECT_EQ(icon.valid, 0);
     EXPECT_EQ(DeletionRestrictionRecord().checkType, 5);
-    const BehaviorContext cast;
-    EXPECT_TRUE(cast.changeOwnCooldown);
-    EXPECT_EQ(cast.cooldown, 0.0f);
-    EXPECT_EQ(cast.casterID + cast.skillHandle, 0u);
+    const BehaviorArgs cast;
+    EXPECT_TRUE(cast.collectCooldown);
+    EXPECT_FALSE(cast.isCaster || cast.usedMouse || cast.localOnly || cast.serializeOnly || cast.writeStream);
+    EXPECT_EQ(cast.cooldown + cast.chargeTime + cast.casterLatency + cast.clickedPosition.x, 0.0f);
+    EXPECT_EQ(cast.casterID + cast.originatorID + cast.targetID, 0u);
+    EXPECT_EQ(cast.skillID + cast.skillInstanceID + cast.skillHandle, 0);
     const TamingPuzzleRecord puzzle;
     EXPECT_EQ(puzzle.PuzzleModelZim, -1);
     EXPECT_EQ(puzzle.NPCZim, -1);

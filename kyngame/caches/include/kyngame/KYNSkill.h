@@ -10,11 +10,11 @@
 #include <vector>
 
 class BitStream;
-class KYNSkillBehavior;
+class KYNBehavior;
 class KYNSkillBehaviorFactory;
 class KYNSkillCaster;
 class KYNTranslator;
-struct BehaviorContext;
+struct BehaviorArgs;
 
 // One skill as a skill component knows it: its data, its localised name and icon, and the start, stop and
 // test of the behaviour tree that carries it out.
@@ -29,10 +29,10 @@ public:
              KYNSkillCaster& caster, KYNTranslator* translator = nullptr);
 
     bool LoadDataFromTemplate();
-    int32_t Cast(BehaviorContext& context, BitStream& stream, int32_t castType);
-    void Uncast(BehaviorContext& context);
-    bool IsNeeded(BehaviorContext& context);
-    std::unique_ptr<KYNSkillBehavior> CreateBehavior() const;
+    int32_t Cast(BehaviorArgs& args, BitStream& stream, int32_t castType);
+    void Uncast(BehaviorArgs& args);
+    bool IsNeeded(BehaviorArgs& args);
+    std::unique_ptr<KYNBehavior> CreateBehavior() const;
     const TacArc& GetTacArc();
     int32_t GetCooldownGroup() const { return mCooldownGroup; }
     float GetCooldown() const { return mCooldown; }
@@ -44,8 +44,8 @@ public:
     const std::u16string& GetIconPath() const { return mIconPath; }
     const std::vector<int32_t>& GetOutOfImaginationSkills() const { return mOutOfImaginationSkills; }
     int32_t GetOutOfImaginationEffect() const { return mOutOfImaginationEffect; }
-    // The handle the next cast that passes its cost test takes.
-    static uint64_t PeekNextHandle();
+    // The instance id the next cast that passes its cost test takes.
+    static int64_t PeekNextInstanceID();
 
 private:
     TacArc ComputeTacArc(int32_t behaviorID, std::vector<int32_t>& visited) const;

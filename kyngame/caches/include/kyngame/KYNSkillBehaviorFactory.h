@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNSkillBehavior.h"
+#include "kyngame/KYNBehavior.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,5 +10,5 @@ class KYNSkillBehaviorFactory
 {
 public:
     virtual ~KYNSkillBehaviorFactory() = default;
-    virtual std::unique_ptr<KYNSkillBehavior> CreateBehavior(int32_t behaviorID) = 0;
+    virtual std::unique_ptr<KYNBehavior> CreateBehavior(int32_t behaviorID) = 0;
 };

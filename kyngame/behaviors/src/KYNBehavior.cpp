@@ -1,0 +1,63 @@
+// The factory half of KYNBehavior: its template table names classes of this library, so it is defined here
+// rather than beside the base in the caches.
+#include "kyngame/KYNBehavior.h"
+
+#include "kyngame/NoOpBehavior.h"
+#include "kynutil/KynLogger.h"
+
+#include <array>
+
+namespace
+{
+
+using BehaviorMaker = std::unique_ptr<KYNBehavior> (*)(int32_t templateID, int32_t behaviorID,
+                                                       int32_t effectID, std::u16string effectHandle);
+
+template <typename Behavior>
+std::unique_ptr<KYNBehavior> Make(int32_t, int32_t behaviorID, int32_t effectID, std::u16string effectHandle)
+{
+    return std::make_unique<Behavior>(behaviorID, effectID, std::move(effectHandle));
+}
+
+std::unique_ptr<KYNBehavior> MakeNoOp(int32_t templateID, int32_t behaviorID, int32_t effectID,
+                                      std::u16string effectHandle)
+{
+    return std::make_unique<NoOpBehavior>(templateID, behaviorID, effectID, std::move(effectHandle));
+}
+
+constexpr int32_t kLastTemplate = 60;
+
+// Templates 1-60 by id; an empty slot has no class (19, 24, 26 and 59 never have one).
+const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
+{
+    static const std::array<BehaviorMaker, kLastTemplate + 1> table = []
+    {
+        std::array<BehaviorMaker, kLastTemplate + 1> makers{};
+        makers[10] = &MakeNoOp;
+        makers[50] = &MakeNoOp;
+        return makers;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::unique_ptr<KYNBehavior> KYNBehavior::CreateBehavior(int32_t behaviorID)
+{
+    int32_t templateID = 0;
+    int32_t effectID = 0;
+    std::u16string effectHandle;
+    if (!getDataFromBehaviorID(behaviorID, templateID, effectID, effectHandle))
+    {
+        return nullptr;
+    }
+    if (templateID >= 1 && templateID <= kLastTemplate)
+    {
+        if (const BehaviorMaker make = TemplateTable()[static_cast<size_t>(templateID)])
+        {
+            return make(templateID, behaviorID, effectID, std::move(effectHandle));
+        }
+    }
+    GetKynLogger().LogF(3, u"Undefined behavior template %i", behaviorID);
+    return nullptr;
+}
