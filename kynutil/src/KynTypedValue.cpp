@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -149,12 +150,83 @@ int32_t KynTypedValue::TagOfExternalCode(int32_t code)
     }
 }
 
+// Rows of game data hold one value per cell, so the value's size is paid many times over.
+static_assert(sizeof(KynTypedValue) <= 56, "a value holds its kind, one scalar and one text");
+
+KynTypedValue::KynTypedValue(const KynTypedValue& other)
+{
+    *this = other;
+}
+
+KynTypedValue::KynTypedValue(KynTypedValue&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+KynTypedValue& KynTypedValue::operator=(const KynTypedValue& other)
+{
+    if (this == &other)
+        return *this;
+    UseText(other.mTag == kWide);
+    if (other.mTag == kWide)
+        mText.wide = other.mText.wide;
+    else
+        mText.bytes = other.mText.bytes;
+    mTag = other.mTag;
+    mScalar = other.mScalar;
+    return *this;
+}
+
+KynTypedValue& KynTypedValue::operator=(KynTypedValue&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    UseText(other.mTag == kWide);
+    if (other.mTag == kWide)
+        mText.wide = std::move(other.mText.wide);
+    else
+        mText.bytes = std::move(other.mText.bytes);
+    mTag = other.mTag;
+    mScalar = other.mScalar;
+    return *this;
+}
+
+KynTypedValue::~KynTypedValue()
+{
+    if (mTag == kWide)
+        mText.wide.~basic_string();
+    else
+        mText.bytes.~basic_string();
+}
+
+void KynTypedValue::UseText(bool wide)
+{
+    const bool wideNow = mTag == kWide;
+    if (wide == wideNow)
+        return;
+    if (wideNow)
+    {
+        mText.wide.~basic_string();
+        new (&mText.bytes) std::string();
+    }
+    else
+    {
+        mText.bytes.~basic_string();
+        new (&mText.wide) std::u16string();
+    }
+    // The tag says which text lives; the caller sets the kind it wants next.
+    mTag = wide ? kWide : kUnset;
+}
+
 void KynTypedValue::Reset(int32_t tag)
 {
+    UseText(tag == kWide);
     mTag = tag;
     mScalar.u64 = 0;
-    mBytes.clear();
-    mWide.clear();
+    if (tag == kWide)
+        mText.wide.clear();
+    else
+        mText.bytes.clear();
 }
 
 void KynTypedValue::SetBool(bool value)
@@ -208,7 +280,7 @@ void KynTypedValue::SetString(const std::string& text)
 {
     std::string copy = text; // text may be this value's own
     Reset(kNarrow);
-    mBytes = std::move(copy);
+    mText.bytes = std::move(copy);
 }
 
 void KynTypedValue::SetWString(const char16_t* text)
@@ -226,14 +298,14 @@ void KynTypedValue::SetWString(std::u16string&& text)
     // Taken before the reset, which would clear the text if it were this value's own.
     std::u16string taken = std::move(text);
     Reset(kWide);
-    mWide = std::move(taken);
+    mText.wide = std::move(taken);
 }
 
 void KynTypedValue::SetBlob(const void* bytes, size_t count)
 {
     std::string copy(bytes != nullptr ? static_cast<const char*>(bytes) : "", bytes != nullptr ? count : 0);
     Reset(kBlob);
-    mBytes = std::move(copy);
+    mText.bytes = std::move(copy);
 }
 
 void KynTypedValue::SetBlob(const std::vector<uint8_t>& bytes)
@@ -361,9 +433,9 @@ bool KynTypedValue::GetDouble(double& out) const
 bool KynTypedValue::GetString(std::string& out) const
 {
     if (mTag == kNarrow)
-        out = mBytes.substr(0, std::strlen(mBytes.c_str()));
+        out = mText.bytes.substr(0, std::strlen(mText.bytes.c_str()));
     else if (mTag == kWide)
-        out = WStringToString(std::u16string_view(mWide.c_str()));
+        out = WStringToString(std::u16string_view(mText.wide.c_str()));
     else
         return false;
     return true;
@@ -372,9 +444,9 @@ bool KynTypedValue::GetString(std::string& out) const
 bool KynTypedValue::GetWString(std::u16string& out) const
 {
     if (mTag == kWide)
-        out = mWide.substr(0, std::char_traits<char16_t>::length(mWide.c_str()));
+        out = mText.wide.substr(0, std::char_traits<char16_t>::length(mText.wide.c_str()));
     else if (mTag == kNarrow)
-        out = StringToWString(std::string_view(mBytes.c_str()));
+        out = StringToWString(std::string_view(mText.bytes.c_str()));
     else
         return false;
     return true;
@@ -384,7 +456,7 @@ bool KynTypedValue::GetBlob(std::vector<uint8_t>& out) const
 {
     if (mTag != kBlob)
         return false;
-    out.assign(mBytes.begin(), mBytes.end());
+    out.assign(mText.bytes.begin(), mText.bytes.end());
     return true;
 }
 
@@ -392,8 +464,8 @@ bool KynTypedValue::GetBlob(const uint8_t*& bytes, size_t& count) const
 {
     if (mTag != kBlob)
         return false;
-    bytes = reinterpret_cast<const uint8_t*>(mBytes.data());
-    count = mBytes.size();
+    bytes = reinterpret_cast<const uint8_t*>(mText.bytes.data());
+    count = mText.bytes.size();
     return true;
 }
 
@@ -401,7 +473,7 @@ bool KynTypedValue::GetNarrowData(const char*& text) const
 {
     if (mTag != kNarrow)
         return false;
-    text = mBytes.c_str();
+    text = mText.bytes.c_str();
     return true;
 }
 
@@ -409,7 +481,7 @@ bool KynTypedValue::GetWideData(const char16_t*& text) const
 {
     if (mTag != kWide)
         return false;
-    text = mWide.c_str();
+    text = mText.wide.c_str();
     return true;
 }
 
@@ -502,11 +574,11 @@ std::u16string KynTypedValue::ToString() const
     case kDouble:
         return FormatGeneral(mScalar.d);
     case kNarrow:
-        return StringToWString(mBytes);
+        return StringToWString(mText.bytes);
     case kWide:
-        return mWide;
+        return mText.wide;
     case kBlob:
-        return StringToWString(Base64Encode(mBytes.data(), mBytes.size()));
+        return StringToWString(Base64Encode(mText.bytes.data(), mText.bytes.size()));
     default:
         return std::u16string();
     }
@@ -581,9 +653,9 @@ size_t KynTypedValue::SizeInBytes() const
         return 8;
     case kNarrow:
     case kBlob:
-        return mBytes.size();
+        return mText.bytes.size();
     case kWide:
-        return 2 * mWide.size();
+        return 2 * mText.wide.size();
     default:
         return 0;
     }
@@ -602,19 +674,19 @@ bool KynTypedValue::operator==(const KynTypedValue& other) const
     if (both(kFloat, kDouble))
         return (a == kFloat ? mScalar.f : mScalar.d) == (b == kFloat ? other.mScalar.f : other.mScalar.d);
     if (a == kNarrow && b == kNarrow)
-        return mBytes == other.mBytes;
+        return mText.bytes == other.mText.bytes;
     if (a == kWide && b == kWide)
-        return mWide == other.mWide;
+        return mText.wide == other.mText.wide;
     if (both(kNarrow, kWide))
     {
-        const std::string& narrow = a == kNarrow ? mBytes : other.mBytes;
-        const std::u16string& wide = a == kWide ? mWide : other.mWide;
+        const std::string& narrow = a == kNarrow ? mText.bytes : other.mText.bytes;
+        const std::u16string& wide = a == kWide ? mText.wide : other.mText.wide;
         if (narrow.size() != wide.size())
             return false;
         return StringToWString(std::string_view(narrow.c_str())) == std::u16string_view(wide.c_str());
     }
     if (a == kBlob && b == kBlob)
-        return mBytes == other.mBytes;
+        return mText.bytes == other.mText.bytes;
     return (a == kNone && b == kNone) || (a == kUnset && b == kUnset);
 }
 
@@ -642,12 +714,12 @@ bool KynTypedValue::operator<(const KynTypedValue& other) const
     case kBlob:
     {
         // Stored length first, then the bytes as unsigned numbers.
-        if (mBytes.size() != other.mBytes.size())
-            return mBytes.size() < other.mBytes.size();
-        return std::memcmp(mBytes.data(), other.mBytes.data(), mBytes.size()) < 0;
+        if (mText.bytes.size() != other.mText.bytes.size())
+            return mText.bytes.size() < other.mText.bytes.size();
+        return std::memcmp(mText.bytes.data(), other.mText.bytes.data(), mText.bytes.size()) < 0;
     }
     case kWide:
-        return CompareBytes(mWide, other.mWide) < 0;
+        return CompareBytes(mText.wide, other.mText.wide) < 0;
     default:
         return false;
     }

@@ -1,11 +1,12 @@
 #include "kynutil/KynNameValue.h"
-#include "kynutil/KynVariant.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynVariant.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -133,6 +134,52 @@ TEST(KynNameValue, TypedValueStrictGettersAndEquality)
     EXPECT_TRUE(KynTypedValue() < shortText) << "unset sorts first";
     EXPECT_TRUE(make([](auto& x) { x.SetUInt32(1); }) < make([](auto& x) { x.SetUInt32(4294967295u); }));
     EXPECT_TRUE(make([](auto& x) { x.SetInt32(-1); }) < make([](auto& x) { x.SetInt32(0); }));
+}
+
+TEST(KynNameValue, TypedValuesCopyMoveAndChangeKindWithTheirTexts)
+{
+    // A value keeps one text at a time: every change of kind, copy and move between the kinds that hold a
+    // text and those that do not must carry the right one.
+    std::vector<KynTypedValue> kinds(6);
+    kinds[0].SetWString(u"a wide text longer than the inline room");
+    kinds[1].SetString("a narrow text longer than the inline room");
+    kinds[2].SetBlob(std::vector<uint8_t>{0, 1, 2, 0, 3});
+    kinds[3].SetInt64(-5);
+    kinds[4].SetNone();
+    kinds[5].SetWString(u"short");
+    for (const KynTypedValue& from : kinds)
+    {
+        for (const KynTypedValue& to : kinds)
+        {
+            KynTypedValue copied = to;
+            copied = from;
+            EXPECT_TRUE(copied == from);
+            EXPECT_EQ(copied.GetTag(), from.GetTag());
+            KynTypedValue moved = to;
+            KynTypedValue source = from;
+            moved = std::move(source);
+            EXPECT_TRUE(moved == from);
+            KynTypedValue constructed(std::move(moved));
+            EXPECT_TRUE(constructed == from);
+            EXPECT_EQ(constructed.ToString(), from.ToString());
+        }
+    }
+    // A value set from its own text, and one changing kind after kind.
+    KynTypedValue value = kinds[0];
+    const char16_t* own = nullptr;
+    ASSERT_TRUE(value.GetWideData(own));
+    value.SetWString(std::u16string(own));
+    EXPECT_TRUE(value == kinds[0]);
+    value.SetString("narrow");
+    value.SetWString(u"wide again");
+    value.SetBlob(nullptr, 0);
+    value.SetDouble(0.5);
+    EXPECT_EQ(value.ToString(), u"0.5");
+    std::vector<KynTypedValue> grown;
+    for (int i = 0; i < 40; ++i)
+        grown.push_back(kinds[size_t(i) % kinds.size()]);
+    for (size_t i = 0; i < grown.size(); ++i)
+        EXPECT_TRUE(grown[i] == kinds[i % kinds.size()]);
 }
 
 TEST(KynNameValue, TextForm)

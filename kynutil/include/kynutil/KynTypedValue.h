@@ -34,6 +34,11 @@ public:
     static int32_t TagOfExternalCode(int32_t code);
 
     KynTypedValue() = default;
+    KynTypedValue(const KynTypedValue& other);
+    KynTypedValue(KynTypedValue&& other) noexcept;
+    KynTypedValue& operator=(const KynTypedValue& other);
+    KynTypedValue& operator=(KynTypedValue&& other) noexcept;
+    ~KynTypedValue();
 
     int32_t GetTag() const { return mTag; }
     int32_t GetType() const { return ExternalCodeOf(mTag); }
@@ -103,6 +108,8 @@ public:
 
 private:
     void Reset(int32_t tag);
+    // Makes the wide text (or else the bytes) the live one of the two, empty if it was not live already.
+    void UseText(bool wide);
 
     int32_t mTag = kUnset;
     union
@@ -115,7 +122,13 @@ private:
         float f;
         double d;
     } mScalar = {};
-    // The narrow string's or the blob's bytes.
-    std::string mBytes;
-    std::u16string mWide;
+    // One text at a time, so a value (a row's cell, a setting) stays small: the wide string while the tag is
+    // kWide, otherwise the bytes (a narrow string's or a blob's, empty for the other kinds).
+    union Text
+    {
+        Text() : bytes() {}
+        ~Text() {}
+        std::string bytes;
+        std::u16string wide;
+    } mText;
 };
