@@ -13,8 +13,15 @@ void KYNMainInterface::RegisterScriptFunctions(lua_State*) {}
 
 void KYNMainInterface::ProcessMessageQueue()
 {
-    while (std::unique_ptr<BaseMessage> message = GetNextMessage())
+    // The count is asked before each take, so the drain ends without a call that finds the queue empty;
+    // handlers may still post while it drains.
+    while (GetQueuedCount() != 0)
     {
+        std::unique_ptr<BaseMessage> message = GetNextMessage();
+        if (!message)
+        {
+            break;
+        }
         iSendMessage(message.get());
     }
 }
