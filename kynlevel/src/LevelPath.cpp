@@ -746,9 +746,19 @@ void LevelPath::GetSplinePoint(uint32_t a, uint32_t b, float t, LevelPathWaypoin
         return;
     const uint32_t prev = a == 0 ? 0 : a - 1;
     const uint32_t next = b + 1 >= count ? count - 1 : b + 1;
-    const LevelPathWaypoint::SplineKeys keys[4] = {
-        mWaypoints[prev].GetSplineKeys(), mWaypoints[a].GetSplineKeys(), mWaypoints[b].GetSplineKeys(),
-        mWaypoints[next].GetSplineKeys()};
+    // The rotation keys cost a matrix each; the line's samples ask for positions alone.
+    const bool rotations = direction != nullptr || up != nullptr;
+    const auto keysOf = [&](uint32_t index)
+    {
+        const LevelPathWaypoint& waypoint = mWaypoints[index];
+        if (rotations)
+            return waypoint.GetSplineKeys();
+        LevelPathWaypoint::SplineKeys keys;
+        const NiPoint3& p = waypoint.GetPosition();
+        keys.position = {p.x, p.y, p.z, waypoint.GetFieldOfView()};
+        return keys;
+    };
+    const LevelPathWaypoint::SplineKeys keys[4] = {keysOf(prev), keysOf(a), keysOf(b), keysOf(next)};
     float tcbA[3];
     float tcbB[3];
     mWaypoints[a].GetTCB(tcbA[0], tcbA[1], tcbA[2]);
