@@ -67,6 +67,7 @@ void LevelPath::CopyFrom(const LevelPath& other)
     mProperty = other.mProperty;
     mNextCameraPath = other.mNextCameraPath;
     mSpawnerNetwork = other.mSpawnerNetwork;
+    mDisplaySettings = other.mDisplaySettings;
     for (LevelPathWaypoint& waypoint : mWaypoints)
         waypoint.SetOwner(this);
 }
@@ -76,6 +77,19 @@ void LevelPath::SetType(int32_t type)
     if (type < PATH_TYPE_NPC || type > PATH_TYPE_RACING)
         return;
     mType = type;
+    SetDisplaySettings(&LevelPathDisplaySettings::ForType(type));
+}
+
+const LevelPathDisplaySettings& LevelPath::GetDisplaySettings() const
+{
+    return mDisplaySettings != nullptr ? *mDisplaySettings : LevelPathDisplaySettings::Default();
+}
+
+void LevelPath::SetDisplaySettings(const LevelPathDisplaySettings* settings)
+{
+    if (settings == nullptr || settings == mDisplaySettings)
+        return;
+    mDisplaySettings = settings;
 }
 
 void LevelPath::SetBehavior(uint32_t behavior)

@@ -310,3 +310,40 @@ TEST(DirectionToYawPitchMatrix, TurnsLocalZOntoTheDirection)
                 EXPECT_NEAR(m.GetEntry(row, col), expected.GetEntry(row, col), 1e-5f) << row << col;
     }
 }
+
+TEST(LevelPathDisplaySettings, EachTypeTakesItsRow)
+{
+    const struct
+    {
+        int32_t type;
+        NiColorA line;
+        NiColorA marked;
+        bool indicator;
+        bool planes;
+    } rows[] = {
+        {0, {0, 0.6f, 0.3f, 1}, {0.9f, 0.1f, 0.2f, 1}, true, false},
+        {1, {0.7f, 0.4f, 0.2f, 1}, {0.3f, 0.6f, 1, 1}, true, false},
+        {2, {0.9f, 0.27f, 0.27f, 1}, {1, 0.35f, 0.35f, 1}, false, false},
+        {3, {0.5f, 0.47f, 0.98f, 1}, {0.9f, 0.71f, 1, 1}, false, false},
+        {4, {0, 0.6f, 0.3f, 1}, {0.9f, 0.1f, 0.2f, 1}, false, false},
+        {5, {0, 0.6f, 0.3f, 1}, {0.9f, 0.1f, 0.2f, 1}, false, false},
+        {6, {0.9f, 0.82f, 0, 1}, {1, 0.5f, 0, 1}, true, true},
+    };
+    for (const auto& row : rows)
+    {
+        LevelPath path;
+        EXPECT_EQ(&path.GetDisplaySettings(), &LevelPathDisplaySettings::Default());
+        path.SetType(row.type);
+        const LevelPathDisplaySettings& settings = path.GetDisplaySettings();
+        EXPECT_EQ(settings.lineColor, row.line) << row.type;
+        EXPECT_EQ(settings.markedMarkerColor, row.marked) << row.type;
+        EXPECT_EQ(settings.showDirectionIndicator, row.indicator) << row.type;
+        EXPECT_EQ(settings.showRacingPlanes, row.planes) << row.type;
+        EXPECT_EQ(settings.markerScale, 0.5f);
+        EXPECT_EQ(settings.selectedMarkerScale, 1.0f);
+        EXPECT_EQ(settings.markedMarkerScale, 0.75f);
+        EXPECT_EQ(&LevelPath(path).GetDisplaySettings(), &settings);
+        path.SetDisplaySettings(nullptr);
+        EXPECT_EQ(&path.GetDisplaySettings(), &settings);
+    }
+}

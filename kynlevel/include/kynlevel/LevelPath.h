@@ -2,6 +2,7 @@
 
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"
+#include "kynlevel/LevelPathDisplaySettings.h"
 #include "kynlevel/LevelPathWaypoint.h"
 #include "kynlevel/LevelPathWaypointRef.h"
 #include "platform/engine/NiPoint3.h"
@@ -52,8 +53,12 @@ public:
     const std::u16string& GetName() const { return mName; }
     void SetName(const std::u16string& name) { mName = name; }
     int32_t GetType() const { return mType; }
-    // Numbers outside the known types are ignored.
+    // Numbers outside the known types are ignored; the path takes the type's display row.
     void SetType(int32_t type);
+    // The path's display row, or the default row when it has none.
+    const LevelPathDisplaySettings& GetDisplaySettings() const;
+    // Ignored for none or the current row.
+    void SetDisplaySettings(const LevelPathDisplaySettings* settings);
     uint32_t GetBehavior() const { return mBehavior; }
     // Numbers above the known behaviours are ignored.
     void SetBehavior(uint32_t behavior);
@@ -217,4 +222,6 @@ private:
     std::u16string mNextCameraPath;
     SpawnerNetworkData mSpawnerNetwork;
     std::vector<KYNOBJID> mPreviewObjects;
+    // One of the fixed rows, never owned.
+    const LevelPathDisplaySettings* mDisplaySettings = nullptr;
 };
