@@ -3,6 +3,8 @@
 #include "kynrender/ShaderKindDefaults.h"
 #include "kynrender/ShaderPropertyRecipes.h"
 
+#include "AnimatedSurfaceSteps.h"
+
 void OceanShader::InitializeTextures()
 {
     ShaderKindDefaults::AddOceanAndRiverSet(*this);
@@ -16,4 +18,15 @@ void OceanShader::InitializeAttributes()
 void OceanShader::InitializeProperties()
 {
     ShaderPropertyRecipes::SetBlended(*this);
+}
+
+void OceanShader::UpdateFrame(float fFrameTime)
+{
+    if (!enabled)
+    {
+        return;
+    }
+    ShaderCommon::UpdateFrame(fFrameTime);
+    AnimatedSurfaceSteps::StepWaterTime(fFrameTime, waterTime, texMove);
+    WriteConstant("g_vOceanTexMove", 2, texMove);
 }

@@ -3,6 +3,8 @@
 #include "kynrender/ShaderKindDefaults.h"
 #include "kynrender/ShaderPropertyRecipes.h"
 
+#include "AnimatedSurfaceSteps.h"
+
 void RiverShader::InitializeTextures()
 {
     ShaderKindDefaults::AddOceanAndRiverSet(*this);
@@ -17,4 +19,16 @@ void RiverShader::InitializeAttributes()
 void RiverShader::InitializeProperties()
 {
     ShaderPropertyRecipes::SetBlended(*this);
+}
+
+void RiverShader::UpdateFrame(float fFrameTime)
+{
+    if (!enabled)
+    {
+        return;
+    }
+    ShaderCommon::UpdateFrame(fFrameTime);
+    AnimatedSurfaceSteps::StepWaterTime(fFrameTime, waterTime, texMove);
+    WriteConstant("g_vTexMove", 2, texMove);
+    WriteConstant("g_fWaterTime", 1, &waterTime);
 }

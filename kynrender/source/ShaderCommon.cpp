@@ -1043,6 +1043,21 @@ void ShaderCommon::DrawEveryRootCulled(NiCamera* pkCamera)
     visibleArray->RemoveAll();
 }
 
+void ShaderCommon::WriteConstant(const char* pcName, unsigned int uiCount, const float* pfValues)
+{
+    ShaderManager* pkManager = ShaderManager::Get();
+    if (pkManager == nullptr)
+    {
+        return;
+    }
+    // A constant the library declares narrower (a three-float colour) takes the leading values.
+    unsigned int uiDeclared = 0;
+    if (pkManager->GetLibrary().GetGlobalConstant(pcName, uiDeclared) != nullptr)
+    {
+        pkManager->GetLibrary().SetGlobalConstant(pcName, std::min(uiDeclared, uiCount), pfValues);
+    }
+}
+
 bool ShaderCommon::HoldsAnyRoot() const
 {
     for (const auto& [iEnv, kRoots] : rootsByEnv)

@@ -12,10 +12,13 @@ public:
 
     void InitializeTextures() override;
     void InitializePassProperties() override;
+    void UpdateFrame(float fFrameTime) override;
+    // The alpha property alone decides: testing 2, blending 16, else 1.
+    int32_t GetRenderPass(NiGeometry& kGeometry) override;
 
     // Animation state, advanced by the kind's frame step.
-    NiPoint3 lightDirection1;
-    NiPoint3 lightDirection2;
-    NiColor lightColor1;
+    NiPoint3 lightVec;
+    NiPoint3 lightVec2;
+    NiColor lightColor;
     NiColor lightColor2;
 };

@@ -10,8 +10,8 @@ public:
 
     void InitializeTextures() override;
     void InitializeProperties() override;
+    void UpdateFrame(float fFrameTime) override;
 
     // Animation state, advanced by the kind's frame step.
-    float u = 0.0f;
-    float v = 0.0f;
+    float texMove[2] = {0.0f, 0.0f};
 };

@@ -10,7 +10,8 @@ public:
 
     void InitializeTextures() override;
     void InitializeProperties() override;
+    void UpdateFrame(float fFrameTime) override;
 
     // Animation state, advanced by the kind's frame step.
-    float time = 0.0f;
+    float lavaTime = 0.0f;
 };

@@ -12,6 +12,7 @@ public:
     }
 
     void InitializePassProperties() override;
+    void UpdateFrame(float fFrameTime) override;
 
     // Animation state, advanced by the kind's frame step.
     float layerOffsets[3][2] = {};

@@ -9,6 +9,7 @@ public:
     explicit OceanDistortShader(const ShaderKindRow& kRow) : ShaderSimple(kRow) { RunInitializeHooks(); }
 
     void InitializePassProperties() override;
+    void UpdateFrame(float fFrameTime) override;
 
     // Animation state, advanced by the kind's frame step.
     float layerOffsets[3][2] = {{0.0f, 0.0f}, {0.0f, 0.8f}, {0.35f, 0.0f}};

@@ -11,7 +11,9 @@ public:
     void InitializeTextures() override;
     void InitializeAttributes() override;
     void InitializeProperties() override;
+    void UpdateFrame(float fFrameTime) override;
 
     // Animation state, advanced by the kind's frame step.
-    float time = 0.0f;
+    float waterTime = 0.0f;
+    float texMove[2] = {0.0f, 0.0f};
 };

@@ -202,6 +202,8 @@ protected:
     // records it in visibleRoots.
     void DrawEveryRootCulled(NiCamera* pkCamera);
     bool HoldsAnyRoot() const;
+    // Writes a global constant of the effect library, uiCount floats.
+    static void WriteConstant(const char* pcName, unsigned int uiCount, const float* pfValues);
     void AttachKindLook(NiGeometry& kGeometry, NiTexture* pkShadowMap, bool bShadowed,
                         int32_t iEnvironmentId);
 

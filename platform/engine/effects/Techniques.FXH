@@ -13,6 +13,25 @@ global g_lightVec2 float3
 global g_lightColor1 float3
 global g_lightColor2 float3
 global g_shadowAmbient float
+// The animated surfaces' constants, written by their kinds every frame.
+global g_flairMotion float3
+global g_vTexMove float2
+global g_fLavaTime float
+global g_fLavaPulseScalar float
+global g_vOceanTexMove float2
+global g_fWaterTime float
+global g_vMotionLayer1 float2
+global g_vMotionLayer2 float2
+global g_vMotionLayer3 float2
+global g_vDirectionalMotionLayer1 float2
+global g_vDirectionalMotionLayer2 float2
+global g_vDirectionalMotionLayer3 float2
+global g_modelZSweep float2
+global g_fuzzOffset float
+global g_movementOffset float
+global g_alphaMovement float
+global g_tvTime float
+global g_whiteMovement float
 program StandardVS vertex
 #version 330 core
 layout(location = 0) in vec3 aPos;
