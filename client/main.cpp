@@ -142,6 +142,10 @@ int main(int argc, char** argv)
             // The main window is open by now, or the run is headless and the renderer draws off screen.
             KYNRenderInterface::Setup setup;
             setup.window = &window;
+            // The build writes the effect sources beside its programs; the client runs from the resource
+            // folder, so the library is found by the build's own path.
+            setup.librarySettings.sourceFolder = KYN_ENGINE_SHADER_FOLDER;
+            setup.librarySettings.precompiledFolder = KYN_ENGINE_SHADER_FOLDER "/precompile";
             setup.togglePause = [&client]
             {
                 client.SetPaused(!client.IsPaused());

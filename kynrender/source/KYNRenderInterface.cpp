@@ -263,7 +263,8 @@ bool KYNRenderInterface::CreateRendererWith(const RendererArguments& arguments)
 void KYNRenderInterface::StartupSecondPass()
 {
     m_renderManager = std::make_unique<RenderManager>(
-        m_renderer.get(), static_cast<int32_t>(m_requestedWidth), static_cast<int32_t>(m_requestedHeight));
+        m_renderer.get(), static_cast<int32_t>(m_requestedWidth), static_cast<int32_t>(m_requestedHeight),
+        m_setup.librarySettings);
     m_glomManager = std::make_unique<GlomManager>(m_table);
     m_glomManager->Startup(m_renderManager.get());
     for (int32_t i = 0; i < kFontCount; ++i)

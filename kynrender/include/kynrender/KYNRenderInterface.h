@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kynrender/RenderMetricsOutput.h"
+#include "kynrender/ShaderManager.h"
 
 #include "kyninput/InputEvent.h"
 #include "kyninterface/KYNMainInterface.h"
@@ -74,6 +75,9 @@ public:
         std::function<bool()> togglePause;
         // The desktop size that bounds a dragged window; empty: the first display's.
         std::function<void(int32_t& width, int32_t& height)> desktopSize;
+        // Where the effect sources are and their compiled forms go; the default is the working folder's
+        // "Shaders".
+        ShaderManager::LibrarySettings librarySettings;
     };
 
     KYNRenderInterface(KYNInterfaceTable& table, Setup setup);
