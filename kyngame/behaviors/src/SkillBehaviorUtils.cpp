@@ -1,14 +1,30 @@
 #include "kyngame/SkillBehaviorUtils.h"
 
+#include "database/KYNDBRowAccessors.h"
+#include "gamemessages/AddOutstandingBehavior.h"
+#include "gamemessages/BitStream.h"
+#include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetDataCacheObjects.h"
+#include "gamemessages/GetEquippedItems.h"
+#include "gamemessages/GetFaction.h"
 #include "gamemessages/GetName.h"
+#include "gamemessages/HasComponentType.h"
+#include "gamemessages/IsDead.h"
+#include "gamemessages/IsEnemy.h"
+#include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/RespondsToFaction.h"
+#include "gamemessages/SyncSkill.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 
 #include <cstdarg>
+#include <iterator>
+#include <limits>
 #include <string>
 
 namespace
@@ -79,4 +95,213 @@ void SkillDebug(const BehaviorArgs* args, const char16_t* format, ...)
         text.resize(kMaxTraceLength);
     }
     GetKynLogger().Log(text.c_str(), 2);
+}
+
+namespace
+{
+
+constexpr uint32_t kDefaultPauseMS = 20000;
+constexpr int32_t kSwitchComponent = 49;
+constexpr int32_t kFactionNotGiven = std::numeric_limits<int32_t>::min();
+
+template <typename Message> bool SendTo(GameMsgWrapper<Message>& wrapper, bool keepLocal = true)
+{
+    if (keepLocal)
+    {
+        wrapper.msg.flags |= GameMessageBase::kKeepLocal;
+    }
+    return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+}
+
+void PlayEffectOn(KYNOBJID objectID, KYNOBJID secondaryID, int32_t effectID, const std::string& name,
+                  const std::u16string& effectType, float priority)
+{
+    GameMsgWrapper<PlayFXEffect> play(objectID);
+    play.msg.effectID = effectID;
+    play.msg.effectType = effectType;
+    play.msg.name = name;
+    play.msg.secondary = secondaryID;
+    play.msg.priority = priority;
+    SendTo(play);
+}
+
+// A flag of the target filter counts only when it is exactly 1.
+bool FilterFlag(const KYNBehavior::Parameters& parameters, const char16_t* name)
+{
+    return GetParameter(parameters, name, 0.0f) == 1.0f;
+}
+
+int32_t FactionOf(KYNOBJID objectID, bool* answered = nullptr)
+{
+    GameMsgWrapper<GetFaction> faction(objectID);
+    const bool sent = SendTo(faction);
+    if (answered != nullptr)
+    {
+        *answered = sent;
+    }
+    return faction.msg.faction;
+}
+
+// Whether the filter keeps one candidate other than the reference object.
+bool KeepsTarget(KYNOBJID target, KYNOBJID referenceID, bool targetEnemy, bool targetFriend,
+                 int32_t includeFaction, int32_t ignoreFaction)
+{
+    GameMsgWrapper<CheckTargetingRequirements> targeting(target);
+    targeting.msg.objIDCaster = referenceID;
+    SendTo(targeting);
+    if (!targeting.msg.bAllowTargeting)
+    {
+        return false;
+    }
+    GameMsgWrapper<HasComponentType> hasSwitch(target);
+    hasSwitch.msg.iComponent = kSwitchComponent;
+    SendTo(hasSwitch);
+    if (hasSwitch.msg.bHasComponent)
+    {
+        GameMsgWrapper<RespondsToFaction> responds(target);
+        responds.msg.iFaction = FactionOf(referenceID);
+        SendTo(responds);
+        if (responds.msg.bResponds)
+        {
+            return true;
+        }
+    }
+    GameMsgWrapper<IsDead> dead(target);
+    SendTo(dead);
+    if (dead.msg.bDead)
+    {
+        return false;
+    }
+    if (includeFaction != kFactionNotGiven)
+    {
+        bool answered = false;
+        if (FactionOf(target, &answered) == includeFaction && answered)
+        {
+            return true;
+        }
+    }
+    GameMsgWrapper<IsEnemy> enemy(referenceID);
+    enemy.msg.targetID = target;
+    SendTo(enemy);
+    if (enemy.msg.enemy ? !targetEnemy : !targetFriend)
+    {
+        return false;
+    }
+    return ignoreFaction == kFactionNotGiven || FactionOf(target) != ignoreFaction;
+}
+
+} // namespace
+
+void BehaviorSyncSkill(const BehaviorArgs* args, BitStream* stream, const uint32_t* behaviorHandle)
+{
+    if (args == nullptr || stream == nullptr || behaviorHandle == nullptr || !args->isCaster ||
+        args->localOnly)
+    {
+        return;
+    }
+    if (IsSkillDebugging())
+    {
+        SkillDebug(args, u"BehaviorSyncSkill--> Handle %d", *behaviorHandle);
+    }
+    stream->AlignWriteToByteBoundary();
+    GameMsgWrapper<SyncSkill> sync(args->casterID);
+    sync.msg.uiSkillHandle = args->skillHandle;
+    sync.msg.uiBehaviorHandle = *behaviorHandle;
+    sync.msg.sBitStream.assign(reinterpret_cast<const char*>(stream->GetData()),
+                               stream->GetNumberOfBytesUsed());
+    // Not kept local: the caster's routing forwards it to the server.
+    SendTo(sync, false);
+}
+
+bool PauseSkill(const int32_t* action, BehaviorArgs* args, const uint32_t* behaviorHandle,
+                uint32_t waitTimeMS, int32_t templateID)
+{
+    if (action == nullptr || args == nullptr || behaviorHandle == nullptr)
+    {
+        return false;
+    }
+    if (IsSkillDebugging())
+    {
+        SkillDebug(args, u"PauseSkill--> Handle: %d", *behaviorHandle);
+    }
+    GameMsgWrapper<AddOutstandingBehavior> pause(args->casterID);
+    pause.msg.action = *action;
+    pause.msg.ba = args;
+    pause.msg.uiBehaviorHandle = *behaviorHandle;
+    pause.msg.uiWaitTimeMS = waitTimeMS == 0 ? kDefaultPauseMS : waitTimeMS;
+    pause.msg.iTemplateID = templateID;
+    return SendTo(pause);
+}
+
+void HandleShowEffectWithEquipment(KYNOBJID objectID, KYNOBJID secondaryID, int32_t effectID,
+                                   const std::u16string& effectName, const char16_t* effectType,
+                                   float priority)
+{
+    const std::u16string type = effectType != nullptr ? effectType : u"";
+    const std::u16string left = u"special_l_" + type;
+    const std::u16string right = u"special_r_" + type;
+    GameMsgWrapper<GetDataCacheObjects> rows(0);
+    rows.msg.type = u"BehaviorEffect";
+    rows.msg.keyname = u"effectID";
+    rows.msg.key = effectID;
+    SendTo(rows);
+    bool plain = false;
+    bool hasLeft = false;
+    bool hasRight = false;
+    for (const auto& entry : rows.msg.objects)
+    {
+        std::u16string rowType;
+        GetDBValueWString(entry.second.get(), u"BehaviorEffect", u"effectType", rowType);
+        plain = plain || rowType == type;
+        hasLeft = hasLeft || rowType == left;
+        hasRight = hasRight || rowType == right;
+    }
+    const std::string name = WStringToString(effectName);
+    if (plain)
+    {
+        PlayEffectOn(objectID, secondaryID, effectID, name, type, priority);
+    }
+    if (!hasLeft && !hasRight)
+    {
+        return;
+    }
+    GameMsgWrapper<GetEquippedItems> equipped(objectID);
+    SendTo(equipped);
+    const struct
+    {
+        bool wanted;
+        const char16_t* slot;
+        const std::u16string& effect;
+    } sides[] = {{hasLeft, u"special_l", left}, {hasRight, u"special_r", right}};
+    for (const auto& side : sides)
+    {
+        const auto item = equipped.msg.equippedList.find(side.slot);
+        if (side.wanted && item != equipped.msg.equippedList.end())
+        {
+            PlayEffectOn(item->second.id, secondaryID, effectID, name, side.effect, priority);
+        }
+    }
+}
+
+void filterTargets(std::set<KYNOBJID>& targets, const KYNBehavior::Parameters& parameters,
+                   KYNOBJID referenceID)
+{
+    const bool targetEnemy = FilterFlag(parameters, u"target_enemy");
+    const bool targetSelf = FilterFlag(parameters, u"target_self");
+    const bool targetFriend = FilterFlag(parameters, u"target_friend");
+    const int32_t ignoreFaction = KYNBehavior::ParameterToInt32(
+        GetParameter(parameters, u"ignore_faction", static_cast<float>(kFactionNotGiven)));
+    const int32_t includeFaction = KYNBehavior::ParameterToInt32(
+        GetParameter(parameters, u"include_faction", static_cast<float>(kFactionNotGiven)));
+    if (!targetEnemy && !targetSelf && !targetFriend)
+    {
+        return;
+    }
+    for (auto it = targets.begin(); it != targets.end();)
+    {
+        const bool keep = *it == referenceID ? targetSelf
+                                             : KeepsTarget(*it, referenceID, targetEnemy, targetFriend,
+                                                           includeFaction, ignoreFaction);
+        it = keep ? std::next(it) : targets.erase(it);
+    }
 }

@@ -194,17 +194,17 @@ TEST_F(RenderEffectsTest, ANodeListModelWaitsForThePipeAndRemembersTheLastAlpha)
 
 TEST_F(RenderEffectsTest, ImmunityGlowsWhileItLastsAndSwitchesEvenWithoutANode)
 {
-    EXPECT_EQ(ImmunityEffect(1, 2.5f).durationMs, 2500u);
-    EXPECT_EQ(ImmunityEffect(1, 0.0019f).durationMs, 1u);
+    EXPECT_EQ(ImmunityEffect(1, 2.5f).intervalMS, 2500u);
+    EXPECT_EQ(ImmunityEffect(1, 0.0019f).intervalMS, 1u);
     ImmunityEffect made(7, 1.0f, &table);
     EXPECT_EQ(made.repeatCount, 1);
-    EXPECT_EQ(made.value, -1);
-    EXPECT_TRUE(made.ownedByComponent);
+    EXPECT_EQ(made.effectType, -1);
+    EXPECT_TRUE(made.deleteOnEnd);
 
     NiNode* node = WithNode(7);
     ImmunityEffect immunity(7, 3.0f, &table);
     // An end without a begin still ends the glow.
-    immunity.end();
+    immunity.end(false);
     immunity.begin();
     ASSERT_EQ(PostedNodes(), (std::vector<NiNode*>{node, node}));
     EXPECT_TRUE(Effects()[0]->remove);

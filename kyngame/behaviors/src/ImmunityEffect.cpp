@@ -1,14 +1,26 @@
 #include "kyngame/ImmunityEffect.h"
 
-#include "ComponentMessages.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 
+#include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/SetImmunity.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
 
 namespace
 {
 constexpr float kEffectPriority = 0.65f;
+
+KYNInterfaceTable& TableOrProcess(KYNInterfaceTable* table)
+{
+    return table != nullptr ? *table : GetKYNInterfaceTable();
+}
+
+bool SendToGameObjects(KYNInterfaceTable* table, BaseMessage& wrapper)
+{
+    return TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+}
 
 void PostGlow(KYNInterfaceTable* table, KYNOBJID objectID, bool stop)
 {
@@ -36,31 +48,37 @@ void PostGlow(KYNInterfaceTable* table, KYNOBJID objectID, bool stop)
     TableOrProcess(table).PostInterfaceMessage(KYN_INTERFACE_RENDER, kEffectPriority, std::move(glow),
                                                KYN_MSG_SITE);
 }
+
+// Whole milliseconds, truncated; what no uint32 holds saturates rather than wrapping.
+uint32_t DurationMs(float seconds)
+{
+    const float ms = seconds * 1000.0f;
+    if (!(ms > 0.0f))
+    {
+        return 0;
+    }
+    return ms >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
+}
 } // namespace
 
-ImmunityEffect::ImmunityEffect(KYNOBJID targetID, float seconds, KYNInterfaceTable* table) : mTable(table)
+ImmunityEffect::ImmunityEffect(KYNOBJID targetID, float seconds, KYNInterfaceTable* table)
+    : KYNStatusEffect(targetID, 1, DurationMs(seconds), -1, true), mTable(table)
 {
-    objectID = targetID;
-    repeatCount = 1;
-    value = -1;
-    durationMs = static_cast<uint32_t>(seconds * 1000.0f);
-    startTime = 0;
-    ownedByComponent = true;
 }
 
 void ImmunityEffect::begin()
 {
-    PostGlow(mTable, objectID, false);
+    PostGlow(mTable, ownerID, false);
 }
 
-void ImmunityEffect::end()
+void ImmunityEffect::end(bool)
 {
-    PostGlow(mTable, objectID, true);
+    PostGlow(mTable, ownerID, true);
 }
 
 bool ImmunityEffect::SetImmunity(bool immune)
 {
-    GameMsgWrapper<::SetImmunity> immunity(objectID);
+    GameMsgWrapper<::SetImmunity> immunity(ownerID);
     immunity.msg.immunity = immune;
     return SendToGameObjects(mTable, immunity);
 }

@@ -10,11 +10,11 @@ class ImmunityEffect : public KYNStatusEffect
 public:
     static constexpr int32_t kGlowEffectType = 4;
 
-    // Null table: the process's table.
+    // Runs once, when the duration is over; a duration below 0 (or NaN) is none. Null table: the process's.
     ImmunityEffect(KYNOBJID targetID, float seconds, KYNInterfaceTable* table = nullptr);
 
     void begin() override;
-    void end() override;
+    void end(bool early) override;
     bool apply() override;
     bool unapply() override;
 
