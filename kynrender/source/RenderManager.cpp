@@ -900,7 +900,7 @@ void RenderManager::SetRenderMode(int32_t mode, bool value)
     switch (mode)
     {
     case 0:
-        // The terrain kind's shadow view comes with the terrain kind.
+        m_shaderManager->SetTerrainDebugView(value);
         break;
     case 1:
         m_shaderManager->SetTerrainWireframe(value);

@@ -4,6 +4,7 @@
 #include "kynrender/ShaderKindFactories.h"
 #include "kynrender/ShaderNull.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynrender/TerrainShader.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -240,7 +241,7 @@ ShaderManager::ShaderManager(NiCullingProcess* pkCuller, NiVisibleArray* pkVisib
     }
     BuildAndLoadLibrary();
     // The terrain and the gray bubble kinds are built by their own modules; their slots wait with no kind.
-    m_kKinds[kTerrainKind] = std::make_unique<ShaderNull>(kTerrainKind);
+    m_kKinds[kTerrainKind] = std::make_unique<TerrainShader>();
     m_kKinds[kGrayBubbleKind] = std::make_unique<ShaderNull>(kGrayBubbleKind);
     for (int32_t i = 0; i < kKindCount; ++i)
     {
@@ -574,6 +575,14 @@ void ShaderManager::SetWireframe(bool bOn)
     for (const std::unique_ptr<ShaderCommon>& pkKind : m_kKinds)
     {
         pkKind->SetWireframe(bOn);
+    }
+}
+
+void ShaderManager::SetTerrainDebugView(bool bOn)
+{
+    if (auto* pkTerrain = dynamic_cast<TerrainShader*>(m_kKinds[kTerrainKind].get()))
+    {
+        pkTerrain->SetDebugView(bOn);
     }
 }
 

@@ -87,6 +87,7 @@ public:
     void ResetEnabledPasses();
     void SetWireframe(bool bOn);
     void SetTerrainWireframe(bool bOn);
+    void SetTerrainDebugView(bool bOn);
     void SetOverdrawCounting(bool bOn);
     void SetLodDistanceSkew(float fValue);
 
