@@ -1,13 +1,13 @@
 #include "client/KYNClientWindowProc.h"
-#include "client/CameraCalcAspectAndFOV.h"
-#include "client/CameraGetBaseFOVMsg.h"
-#include "kyninput/InputEventMsg.h"
 #include "client/KYNClient.h"
-#include "kynrender/ResizeScreenMsg.h"
+#include "kyncamera/CameraCalcAspectAndFOV.h"
+#include "kyncamera/CameraGetBaseFOVMsg.h"
+#include "kyninput/InputEventMsg.h"
 #include "kyninput/SendWMCharMsg.h"
 #include "kyninput/SetCursorMsg.h"
 #include "kyninput/SetDoubleClickMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynrender/ResizeScreenMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIOnResize.h"
 #include "kynui/UIPasteText.h"
@@ -93,13 +93,13 @@ struct WindowProcFixture
         {
             if (m.msgID == CameraGetBaseFOVMsg::kID)
             {
-                static_cast<CameraGetBaseFOVMsg&>(m).fov = 70.0f;
-                return static_cast<CameraGetBaseFOVMsg&>(m).cameraID == -1;
+                static_cast<CameraGetBaseFOVMsg&>(m).baseFieldOfView = 70.0f;
+                return static_cast<CameraGetBaseFOVMsg&>(m).cameraIndex == -1;
             }
             if (m.msgID == CameraCalcAspectAndFOV::kID)
             {
                 auto& aspect = static_cast<CameraCalcAspectAndFOV&>(m);
-                details.push_back("aspect " + std::to_string(static_cast<int>(aspect.baseFov)) + " " +
+                details.push_back("aspect " + std::to_string(static_cast<int>(aspect.baseFieldOfView)) + " " +
                                   std::to_string(static_cast<int>(aspect.width)));
             }
             return true;

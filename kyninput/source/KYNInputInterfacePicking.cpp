@@ -357,18 +357,18 @@ void KYNInputInterface::HandleOutOfRangeClicking(KYNOBJID player)
 KYNOBJID KYNInputInterface::RawObjectPick(bool ignoreGroup30)
 {
     CameraMsg3088 ray;
-    ray.cameraID = BaseCameraMessage::kActiveCamera;
-    ray.screenX = m_device.GetCursorX();
-    ray.screenY = m_device.GetCursorY();
+    ray.cameraIndex = BaseCameraMessage::kActiveCamera;
+    ray.x = m_device.GetCursorX();
+    ray.y = m_device.GetCursorY();
     if (!m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &ray, KYN_MSG_SITE))
     {
         return 0;
     }
-    const NiPoint3 origin = ray.rayOrigin;
+    const NiPoint3 origin = ray.origin;
 
     PhysicsRaycastMsg physics;
     physics.from = origin;
-    physics.to = origin + ray.rayDirection * kRawPickLength;
+    physics.to = origin + ray.direction * kRawPickLength;
     physics.collisionInfo = ignoreGroup30 ? kRawPickFilterIgnoringGroup30 : kRawPickFilter;
     const bool physicsHit =
         m_table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &physics, KYN_MSG_SITE) && physics.hitObject != 0;

@@ -118,8 +118,8 @@ TEST_F(InputAnswersTest, EveryMessageOfTheBlock)
     camera.Answer<CameraMsg3088>(
         [this](CameraMsg3088& ray)
         {
-            ray.rayOrigin = rayOrigin;
-            ray.rayDirection = NiPoint3(0.0f, 0.0f, 1.0f);
+            ray.origin = rayOrigin;
+            ray.direction = NiPoint3(0.0f, 0.0f, 1.0f);
             return true;
         });
     devices->mouse.dx = 3;

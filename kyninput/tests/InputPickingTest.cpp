@@ -484,8 +484,8 @@ TEST_F(InputPickingTest, RawObjectPickTakesTheNearerOfRenderAndPhysics)
         [&](CameraMsg3088& ray)
         {
             cameraAsks.push_back(ray);
-            ray.rayOrigin = rayOrigin;
-            ray.rayDirection = NiPoint3(0.0f, 0.0f, 1.0f);
+            ray.origin = rayOrigin;
+            ray.direction = NiPoint3(0.0f, 0.0f, 1.0f);
             return cameraAnswers;
         });
     const NiPoint3 ahead = rayOrigin + NiPoint3(0.0f, 0.0f, 6.0f);
@@ -538,9 +538,9 @@ TEST_F(InputPickingTest, RawObjectPickTakesTheNearerOfRenderAndPhysics)
         }
     }
     ASSERT_FALSE(cameraAsks.empty());
-    EXPECT_EQ(cameraAsks[0].cameraID, -1);
-    EXPECT_EQ(cameraAsks[0].screenX, 320);
-    EXPECT_EQ(cameraAsks[0].screenY, 240);
+    EXPECT_EQ(cameraAsks[0].cameraIndex, -1);
+    EXPECT_EQ(cameraAsks[0].x, 320);
+    EXPECT_EQ(cameraAsks[0].y, 240);
 
     // Without bit 30 the ray passes through what carries it.
     cameraAnswers = true;
@@ -558,8 +558,8 @@ TEST_F(InputPickingTest, ObjectReportOnlyForGameMastersAboveLevelFive)
     camera.Answer<CameraMsg3088>(
         [this](CameraMsg3088& ray)
         {
-            ray.rayOrigin = rayOrigin;
-            ray.rayDirection = NiPoint3(0.0f, 0.0f, 1.0f);
+            ray.origin = rayOrigin;
+            ray.direction = NiPoint3(0.0f, 0.0f, 1.0f);
             return true;
         });
     physicsHit = std::make_pair(kWall, rayOrigin + NiPoint3(0.0f, 0.0f, 3.0f));

@@ -45,7 +45,7 @@ TEST(BaseMessageTest, IntermediateBasesDefaultToNoCameraAndWorldZero)
 {
     BaseCameraMessage camera(3017);
     EXPECT_EQ(camera.msgID, 3017u);
-    EXPECT_EQ(camera.cameraID, -2);
+    EXPECT_EQ(camera.cameraIndex, -2);
     EXPECT_STREQ(camera.sourceFunction, "BaseMessage::BaseMessage");
     BasePhysicsMessage physics(9000);
     EXPECT_EQ(physics.msgID, 9000u);

@@ -9,8 +9,8 @@
 #include "kynrender/RenderMsg10043.h"
 #include "kynrender/RenderMsg10066.h"
 
-#include "client/CameraCalcAspectAndFOV.h"
-#include "client/CameraGetBaseFOVMsg.h"
+#include "kyncamera/CameraCalcAspectAndFOV.h"
+#include "kyncamera/CameraGetBaseFOVMsg.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetGMLevel.h"
 #include "gamemessages/SetUserCtrlCompPause.h"
@@ -211,14 +211,14 @@ TEST(RenderInterfaceFrame, FullScreenSizeChangeTellsTerrainScreenUIAndCamera)
     std::vector<float> aspect;
     rig.Neighbour(6).answers[CameraGetBaseFOVMsg::kID] = [](BaseMessage& m)
     {
-        EXPECT_EQ(static_cast<CameraGetBaseFOVMsg&>(m).cameraID, -1);
-        static_cast<CameraGetBaseFOVMsg&>(m).fov = 75.0f;
+        EXPECT_EQ(static_cast<CameraGetBaseFOVMsg&>(m).cameraIndex, -1);
+        static_cast<CameraGetBaseFOVMsg&>(m).baseFieldOfView = 75.0f;
         return true;
     };
     rig.Neighbour(6).answers[CameraCalcAspectAndFOV::kID] = [&](BaseMessage& m)
     {
         const auto& calc = static_cast<CameraCalcAspectAndFOV&>(m);
-        aspect = {calc.baseFov, calc.width, calc.height};
+        aspect = {calc.baseFieldOfView, calc.width, calc.height};
         return true;
     };
     RenderConfigurationChangedMsg same;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/CameraCalcAspectAndFOV.h"
-#include "client/CameraGetBaseFOVMsg.h"
+#include "kyncamera/CameraCalcAspectAndFOV.h"
+#include "kyncamera/CameraGetBaseFOVMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelTerrainDirty.h"
 #include "kynrender/ResizeScreenMsg.h"
@@ -30,12 +30,12 @@ inline void SendScreenResizeNotices(KYNInterfaceTable& table, int32_t width, int
     uiResize.height = resize.height;
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &uiResize, KYN_MSG_SITE);
     CameraGetBaseFOVMsg baseFov;
-    baseFov.cameraID = -1;
+    baseFov.cameraIndex = -1;
     if (table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &baseFov, KYN_MSG_SITE))
     {
         CameraCalcAspectAndFOV aspect;
-        aspect.cameraID = -1;
-        aspect.baseFov = baseFov.fov;
+        aspect.cameraIndex = -1;
+        aspect.baseFieldOfView = baseFov.baseFieldOfView;
         aspect.width = static_cast<float>(width);
         aspect.height = static_cast<float>(height);
         table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &aspect, KYN_MSG_SITE);

@@ -2,10 +2,10 @@
 
 #include "ComponentMessages.h"
 #include "client/GetCfgDataMsg.h"
+#include "kyncamera/CameraGetTransformMsg.h"
+#include "kyncamera/CameraMsg3020.h"
 #include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kyngame/BBBMsg2003.h"
-#include "kyngame/CameraGetTransformMsg.h"
-#include "kyngame/CameraMsg3020.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMannikColors.h"
@@ -1344,7 +1344,7 @@ void KYNBaseRenderComponent::DoCameraProximityFade(float* fade)
     }
     // Only the camera that follows a target answers; the others leave the object as it is.
     CameraMsg3020 limit;
-    limit.cameraID = BaseCameraMessage::kActiveCamera;
+    limit.cameraIndex = BaseCameraMessage::kActiveCamera;
     if (!TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_CAMERA, &limit, KYN_MSG_SITE))
     {
         return;
@@ -1356,10 +1356,10 @@ void KYNBaseRenderComponent::DoCameraProximityFade(float* fade)
     NiPoint3 reference = mMainNode->GetTranslate();
     reference.y += 3.5f;
     CameraGetTransformMsg camera;
-    camera.cameraID = BaseCameraMessage::kActiveCamera;
+    camera.cameraIndex = BaseCameraMessage::kActiveCamera;
     TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_CAMERA, &camera, KYN_MSG_SITE);
     float squared = (camera.transform.m_Translate - reference).SqrLength();
-    if (squared > limit.field1)
+    if (squared > limit.distanceSquared)
     {
         squared = farDistance * farDistance;
     }

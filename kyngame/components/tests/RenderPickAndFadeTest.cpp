@@ -1,8 +1,8 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
+#include "kyncamera/CameraGetTransformMsg.h"
+#include "kyncamera/CameraMsg3020.h"
 #include "kyngame/BBBMsg2003.h"
-#include "kyngame/CameraGetTransformMsg.h"
-#include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNBaseRenderComponent.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 
@@ -85,7 +85,7 @@ protected:
         camera.Answer<CameraMsg3020>(
             [limit](CameraMsg3020& asked)
             {
-                asked.field1 = limit;
+                asked.distanceSquared = limit;
                 return true;
             });
         camera.Answer<CameraGetTransformMsg>(

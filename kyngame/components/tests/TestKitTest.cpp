@@ -1,7 +1,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
+#include "kyncamera/CameraMsg3020.h"
 #include "kyngame/BBBMsg2003.h"
-#include "kyngame/CameraMsg3020.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 
@@ -19,13 +19,13 @@ TEST_F(TestKitTest, SendsAndPostsOfEveryNeighbourAreLoggedInOrderAndScriptsAnswe
     camera.Answer<CameraMsg3020>(
         [](CameraMsg3020& asked)
         {
-            asked.field1 = asked.cameraID == BaseCameraMessage::kActiveCamera ? 7.5f : 0.0f;
+            asked.distanceSquared = asked.cameraIndex == BaseCameraMessage::kActiveCamera ? 7.5f : 0.0f;
             return true;
         });
     CameraMsg3020 distance;
-    distance.cameraID = BaseCameraMessage::kActiveCamera;
+    distance.cameraIndex = BaseCameraMessage::kActiveCamera;
     EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &distance, KYN_MSG_SITE));
-    EXPECT_FLOAT_EQ(distance.field1, 7.5f);
+    EXPECT_FLOAT_EQ(distance.distanceSquared, 7.5f);
 
     // Without a script the preset answer holds and the message keeps its defaults.
     BBBMsg2003 building;

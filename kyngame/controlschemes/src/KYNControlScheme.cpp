@@ -20,6 +20,7 @@
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/StopFXEffect.h"
 #include "gamemessages/VehicleGetMovementInputValues.h"
+#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3002.h"
 #include "kyncamera/CameraMsg3004.h"
@@ -40,12 +41,11 @@
 #include "kyncamera/CameraMsg3064.h"
 #include "kyncamera/CameraMsg3067.h"
 #include "kyncamera/CameraMsg3079.h"
+#include "kyncamera/CameraMsg3080.h"
 #include "kyncamera/CameraMsg3081.h"
 #include "kyncamera/CameraMsg3087.h"
 #include "kyncamera/CameraMsg3090.h"
 #include "kyncamera/CameraSetActiveMsg.h"
-#include "kyngame/CameraGetTransformMsg.h"
-#include "kyngame/CameraMsg3080.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
@@ -501,7 +501,7 @@ bool KYNControlScheme::SendToInterface(int32_t interfaceID, BaseMessage& message
 
 bool KYNControlScheme::SendToCamera(BaseCameraMessage& message, int32_t camera) const
 {
-    message.cameraID = camera;
+    message.cameraIndex = camera;
     return SendToInterface(KYN_INTERFACE_CAMERA, message);
 }
 
@@ -527,8 +527,8 @@ bool KYNControlScheme::CameraDirections(int32_t camera, NiPoint3& forward, NiPoi
     CameraMsg3025 axes;
     const bool answered = SendToCamera(axes, camera);
     // The first vector is the camera's forward direction, the second its right direction.
-    forward = axes.backward;
-    right = axes.side;
+    forward = axes.forward;
+    right = axes.right;
     return answered;
 }
 
@@ -812,7 +812,6 @@ void KYNControlScheme::SwitchToUnattachedMode()
     SendToCamera(fov, kFreeCamera);
     mFovBeforeFreecam = fov.fieldOfView;
     CameraSetActiveMsg activate;
-    activate.cameraIndex = kFreeCamera;
     SendToCamera(activate, kFreeCamera);
     SetActionOneShot(ControlAction::CAMERA_ZOOM_IN, false);
     SetActionOneShot(ControlAction::CAMERA_ZOOM_OUT, false);

@@ -9,7 +9,7 @@
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3038.h"
 #include "kyncamera/CameraMsg3079.h"
-#include "kyngame/CameraMsg3080.h"
+#include "kyncamera/CameraMsg3080.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/GFxValue.h"
@@ -573,7 +573,7 @@ void KYNControlSchemeA::HandleCameraMovement(float dt)
             yaw += mTuning.keyboardYaw * dt;
         }
     }
-    if (mouseRotation.acceptsMouseRotation && mMouseRotating)
+    if (mouseRotation.horizontalLock && mMouseRotating)
     {
         yaw = Mouse().x * mTuning.mouseXMoveModifier;
         if (!keyPitch)

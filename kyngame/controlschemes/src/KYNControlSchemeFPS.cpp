@@ -232,7 +232,7 @@ void KYNControlSchemeFPS::HandleCameraMovement(float dt)
     const float zoom = WheelAndKeyZoom(dt, CAMERA_ZOOM_OUT, CAMERA_ZOOM_IN);
     bool keyPitch = false;
     float pitch = KeyboardPitch(dt, keyPitch);
-    if (!mouseRotation.acceptsMouseRotation || mAnyCameraUnlock)
+    if (!mouseRotation.horizontalLock || mAnyCameraUnlock)
     {
         pitch = Mouse().y * mTuning.mouseYMoveModifier;
     }

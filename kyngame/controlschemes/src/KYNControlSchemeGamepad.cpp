@@ -3,7 +3,7 @@
 #include "kyngame/KYNUserControlServices.h"
 
 #include "kyncamera/CameraInputDeltaMsg.h"
-#include "kyngame/CameraMsg3080.h"
+#include "kyncamera/CameraMsg3080.h"
 #include "kynutil/KynMath.h"
 
 #include <cmath>

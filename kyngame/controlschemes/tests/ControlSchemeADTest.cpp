@@ -12,8 +12,8 @@
 #include "kyncamera/CameraMsg3026.h"
 #include "kyncamera/CameraMsg3038.h"
 #include "kyncamera/CameraMsg3064.h"
-#include "kyngame/CameraGetTransformMsg.h"
-#include "kyngame/CameraMsg3080.h"
+#include "kyncamera/CameraGetTransformMsg.h"
+#include "kyncamera/CameraMsg3080.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6011.h"
 #include "kynui/UISendMessage.h"
@@ -43,7 +43,7 @@ public:
         camera.Answer<CameraMsg3038>(
             [](CameraMsg3038& asked)
             {
-                asked.acceptsMouseRotation = true;
+                asked.horizontalLock = true;
                 return true;
             });
         player.Answer<GetPlayerForward>([this](GetPlayerForward& asked) { asked.fwd = playerForward; });
@@ -480,7 +480,7 @@ TEST_F(SchemeADTest, CameraKeysZoomPitchAndSnap)
     ASSERT_EQ(delta.size(), 1u);
     EXPECT_FLOAT_EQ(delta[0].zoomInput, -500.0f);
     EXPECT_FLOAT_EQ(delta[0].pitchInput, -20.0f);
-    EXPECT_EQ(delta[0].cameraID, BaseCameraMessage::kActiveCamera);
+    EXPECT_EQ(delta[0].cameraIndex, BaseCameraMessage::kActiveCamera);
     ASSERT_EQ(Sent<CameraMsg3080>(camera).size(), 1u);
     EXPECT_EQ(Sent<CameraMsg3080>(camera)[0].direction, NiPoint3(0.6f, 0.0f, 0.8f));
     // The zoom keys are one-shot outside the free camera.

@@ -10,7 +10,7 @@
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3026.h"
 #include "kyncamera/CameraMsg3045.h"
-#include "kyngame/CameraGetTransformMsg.h"
+#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyninput/InputMsg6010.h"
 
 using namespace ControlAction;

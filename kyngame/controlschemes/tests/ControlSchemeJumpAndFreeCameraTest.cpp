@@ -25,7 +25,7 @@
 #include "kyncamera/CameraMsg3088.h"
 #include "kyncamera/CameraMsg3090.h"
 #include "kyncamera/CameraSetActiveMsg.h"
-#include "kyngame/CameraGetTransformMsg.h"
+#include "kyncamera/CameraGetTransformMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6012.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
@@ -215,7 +215,7 @@ TEST_F(ControlSchemeTest, EachCameraLockSendsItsMessageToTheActiveCamera)
     const auto glides = Sent<CameraMsg3064>(camera);
     EXPECT_TRUE(glides[0].value);
     EXPECT_FALSE(glides[1].value);
-    for (const auto& message : {Sent<CameraMsg3046>(camera)[0].cameraID, glides[1].cameraID})
+    for (const auto& message : {Sent<CameraMsg3046>(camera)[0].cameraIndex, glides[1].cameraIndex})
     {
         EXPECT_EQ(message, BaseCameraMessage::kActiveCamera);
     }
@@ -273,7 +273,7 @@ protected:
         std::vector<float> values;
         for (const Message& message : Sent<Message>(camera))
         {
-            EXPECT_EQ(message.cameraID, KYNControlScheme::kFreeCamera);
+            EXPECT_EQ(message.cameraIndex, KYNControlScheme::kFreeCamera);
             values.push_back(message.value);
         }
         return values;
@@ -295,7 +295,7 @@ TEST_F(FreeCameraTest, StartingTakesOverTheActiveCameraOnSlotFour)
     EXPECT_EQ(log.Lines(),
               (std::vector<std::string>{"6 send 3010", "6 send 3013", "6 send 3030", "6 send 3074"}));
     EXPECT_EQ(Sent<CameraMsg3010>(camera)[0].sourceIndex, BaseCameraMessage::kActiveCamera);
-    EXPECT_EQ(Sent<CameraMsg3010>(camera)[0].cameraID, 4);
+    EXPECT_EQ(Sent<CameraMsg3010>(camera)[0].cameraIndex, 4);
     EXPECT_EQ(Sent<CameraMsg3013>(camera)[0].name, u"FREECAM_LOCK_OBJECT");
     EXPECT_EQ(Sent<CameraSetActiveMsg>(camera)[0].cameraIndex, 4);
     EXPECT_FLOAT_EQ(scheme->GetFovBeforeFreeCamera(), 72.0f);
@@ -536,7 +536,7 @@ TEST_F(FreeCameraTest, LockingCastsARayAlongTheViewAndLooksAtWhatItHits)
     EXPECT_EQ(rays[0].to, NiPoint3(1.0f, 2.0f, 4003.0f));
     const auto looks = Sent<CameraMsg3004>(camera);
     ASSERT_EQ(looks.size(), 1u);
-    EXPECT_EQ(looks[0].cameraID, 4);
+    EXPECT_EQ(looks[0].cameraIndex, 4);
     EXPECT_EQ(looks[0].effectType, u"lookAt");
     EXPECT_EQ(looks[0].effectId, u"FREECAM_LOCK_OBJECT");
     EXPECT_FLOAT_EQ(looks[0].duration, -1.0f);

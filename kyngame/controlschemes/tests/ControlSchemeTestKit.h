@@ -206,8 +206,8 @@ public:
         camera.Answer<CameraMsg3025>(
             [forward, right](CameraMsg3025& asked)
             {
-                asked.backward = forward;
-                asked.side = right;
+                asked.forward = forward;
+                asked.right = right;
                 return true;
             });
     }

@@ -11,7 +11,7 @@
 #include "gamemessages/VehicleSkillCostGetCurrent.h"
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3046.h"
-#include "kyngame/CameraMsg3080.h"
+#include "kyncamera/CameraMsg3080.h"
 
 using namespace ControlAction;
 

@@ -12,5 +12,5 @@ public:
 
     explicit BaseCameraMessage(uint32_t id) : BaseMessage(id) {}
 
-    int32_t cameraID = kNoCamera;
+    int32_t cameraIndex = kNoCamera;
 };

@@ -8,7 +8,7 @@
 #include "gamemessages/GetRotation.h"
 #include "gamemessages/GetStoredConfigData.h"
 #include "kyncamera/CameraEndCinematicMsg.h"
-#include "kyngame/CameraMsg3028.h"
+#include "kyncamera/CameraMsg3028.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -699,12 +699,13 @@ void LevelManager::HandleTerrainComplete()
 void LevelManager::HandlePathChange(BaseMessage* message)
 {
     CameraMsg3028 camera;
-    camera.field1 = BaseCameraMessage::kActiveCamera;
+    camera.cameraIndex = BaseCameraMessage::kActiveCamera;
     m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &camera, KYN_MSG_SITE);
-    if (camera.field2 == kCinematicCameraType)
+    if (camera.index == kCinematicCameraType)
     {
         // The cinematic may be running along the path that changed.
         CameraEndCinematicMsg end;
+        end.cameraIndex = kCinematicCameraType;
         m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &end, KYN_MSG_SITE);
     }
     ForwardSend(message);

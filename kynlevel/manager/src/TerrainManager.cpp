@@ -805,17 +805,17 @@ bool TerrainManager::GetMouseRayCollision(LevelMsg7060& message, bool)
     InputMsg6010 cursor;
     m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &cursor, KYN_MSG_SITE);
     CameraMsg3088 ray;
-    ray.cameraID = BaseCameraMessage::kActiveCamera;
-    ray.screenX = cursor.x;
-    ray.screenY = cursor.y;
+    ray.cameraIndex = BaseCameraMessage::kActiveCamera;
+    ray.x = cursor.x;
+    ray.y = cursor.y;
     if (!m_table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &ray, KYN_MSG_SITE))
     {
         return false;
     }
     PhysicsRaycastMsg cast;
     cast.worldIndex = kTerrainWorld;
-    cast.from = ray.rayOrigin;
-    cast.to = ray.rayOrigin + ray.rayDirection * kMouseRayLength;
+    cast.from = ray.origin;
+    cast.to = ray.origin + ray.direction * kMouseRayLength;
     cast.collisionInfo = kMouseRayFilter;
     if (!SendToPhysics(cast))
     {

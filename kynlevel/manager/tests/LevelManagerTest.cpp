@@ -9,7 +9,7 @@
 #include "gamemessages/GetRotation.h"
 #include "gamemessages/GetStoredConfigData.h"
 #include "kyncamera/CameraEndCinematicMsg.h"
-#include "kyngame/CameraMsg3028.h"
+#include "kyncamera/CameraMsg3028.h"
 #include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelMsg7009.h"
@@ -214,13 +214,13 @@ TEST(LevelManagerAnswerTest, APathChangeEndsARunningCinematicThenReachesTheEdito
         {
             if (message.msgID == CameraMsg3028::kID)
             {
-                EXPECT_EQ(static_cast<CameraMsg3028&>(message).field1, -1);
-                static_cast<CameraMsg3028&>(message).field2 = cameraType;
+                EXPECT_EQ(static_cast<CameraMsg3028&>(message).cameraIndex, -1);
+                static_cast<CameraMsg3028&>(message).index = cameraType;
             }
             else if (message.msgID == CameraEndCinematicMsg::kID)
             {
-                EXPECT_EQ(static_cast<CameraEndCinematicMsg&>(message).cameraID, 10);
-                EXPECT_EQ(static_cast<CameraEndCinematicMsg&>(message).time, -1.0f);
+                EXPECT_EQ(static_cast<CameraEndCinematicMsg&>(message).cameraIndex, 10);
+                EXPECT_EQ(static_cast<CameraEndCinematicMsg&>(message).leadOut, -1.0f);
             }
             return true;
         };

@@ -418,11 +418,11 @@ TEST_F(TerrainManagerTest, TheMouseRayGoesFromTheCursorThroughTheCameraToPhysics
     f.camera.Answer<CameraMsg3088>(
         [&](CameraMsg3088& m)
         {
-            EXPECT_EQ(m.cameraID, -1);
-            EXPECT_EQ(m.screenX, 100);
-            EXPECT_EQ(m.screenY, 200);
-            m.rayOrigin = NiPoint3(1.0f, 50.0f, 2.0f);
-            m.rayDirection = NiPoint3(0.0f, -1.0f, 0.0f);
+            EXPECT_EQ(m.cameraIndex, -1);
+            EXPECT_EQ(m.x, 100);
+            EXPECT_EQ(m.y, 200);
+            m.origin = NiPoint3(1.0f, 50.0f, 2.0f);
+            m.direction = NiPoint3(0.0f, -1.0f, 0.0f);
             return cameraHits;
         });
     bool physicsHits = true;

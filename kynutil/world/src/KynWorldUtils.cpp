@@ -102,12 +102,12 @@ bool KynWorldUtils::RaycastFromMouse(NiPoint3* hitPoint, NiPoint3* hitNormal, KY
     if (!KYN_WORLD_SEND(KYN_INTERFACE_INPUT, cursor))
         return false;
     CameraMsg3088 ray;
-    ray.cameraID = BaseCameraMessage::kActiveCamera;
-    ray.screenX = cursor.x;
-    ray.screenY = cursor.y;
+    ray.cameraIndex = BaseCameraMessage::kActiveCamera;
+    ray.x = cursor.x;
+    ray.y = cursor.y;
     if (!KYN_WORLD_SEND(KYN_INTERFACE_CAMERA, ray))
         return false;
-    return RaycastGeneral(ray.rayOrigin, ray.rayDirection, hitPoint, hitNormal, hitObject, collisionFilter);
+    return RaycastGeneral(ray.origin, ray.direction, hitPoint, hitNormal, hitObject, collisionFilter);
 }
 
 bool KynWorldUtils::DragTranslate(NiPoint3& position, uint8_t axisFlags, bool snapToTerrain,
@@ -126,11 +126,11 @@ bool KynWorldUtils::DragTranslate(NiPoint3& position, uint8_t axisFlags, bool sn
     if (useCameraAxes)
     {
         CameraMsg3025 axes;
-        axes.cameraID = BaseCameraMessage::kActiveCamera;
+        axes.cameraIndex = BaseCameraMessage::kActiveCamera;
         if (!KYN_WORLD_SEND(KYN_INTERFACE_CAMERA, axes))
             return false;
-        xAxis = NiPoint3(axes.side.x, 0.0f, axes.side.z);
-        zAxis = NiPoint3(axes.backward.x, 0.0f, axes.backward.z);
+        xAxis = NiPoint3(-axes.right.x, 0.0f, -axes.right.z);
+        zAxis = NiPoint3(-axes.forward.x, 0.0f, -axes.forward.z);
         xAxis.Unitize();
         zAxis.Unitize();
     }

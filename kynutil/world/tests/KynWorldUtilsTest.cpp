@@ -175,10 +175,10 @@ TEST_F(WorldUtilsTest, RaysFromAPointAndFromTheMouse)
                    [](BaseMessage& m)
                    {
                        auto& ray = static_cast<CameraMsg3088&>(m);
-                       EXPECT_EQ(-1, ray.cameraID);
-                       EXPECT_EQ(320, ray.screenX);
-                       ray.rayOrigin = NiPoint3(5, 5, 5);
-                       ray.rayDirection = NiPoint3(0, -1, 0);
+                       EXPECT_EQ(-1, ray.cameraIndex);
+                       EXPECT_EQ(320, ray.x);
+                       ray.origin = NiPoint3(5, 5, 5);
+                       ray.direction = NiPoint3(0, -1, 0);
                        return true;
                    });
     EXPECT_TRUE(KynWorldUtils::RaycastFromMouse(&point, &normal, &object, 0));
@@ -218,8 +218,8 @@ TEST_F(WorldUtilsTest, DragTranslateCases)
                    [](BaseMessage& m)
                    {
                        auto& axes = static_cast<CameraMsg3025&>(m);
-                       axes.backward = NiPoint3(3, 5, 0);
-                       axes.side = NiPoint3(0, 2, -4);
+                       axes.forward = NiPoint3(-3, -5, 0);
+                       axes.right = NiPoint3(0, -2, 4);
                        return true;
                    });
     EXPECT_TRUE(
