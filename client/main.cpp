@@ -10,6 +10,7 @@
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
 #include "database/KYNDBInterface.h"
+#include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -152,6 +153,10 @@ int main(int argc, char** argv)
                 return client.IsPaused();
             };
             return std::make_unique<KYNRenderInterface>(GetKYNInterfaceTable(), std::move(setup));
+        }
+        if (id == KYN_INTERFACE_CAMERA)
+        {
+            return std::make_unique<KYNCameraInterface>(GetKYNInterfaceTable());
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

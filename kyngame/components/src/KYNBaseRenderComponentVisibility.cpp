@@ -2,8 +2,8 @@
 
 #include "ComponentMessages.h"
 #include "kyngame/BBBMsg2003.h"
-#include "kyngame/CameraGetTransformMsg.h"
-#include "kyngame/CameraMsg3020.h"
+#include "kyncamera/CameraGetTransformMsg.h"
+#include "kyncamera/CameraMsg3020.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kynlevel/KYNLevel.h"

@@ -63,7 +63,7 @@ bool NiCamera::WindowPointToRay(int iX, int iY, NiPoint3& kOrigin, NiPoint3& kDi
     return fU >= 0.0f && fU <= 1.0f && fV >= 0.0f && fV <= 1.0f;
 }
 
-bool NiCamera::WorldPtToScreenPt(const NiPoint3& kPt, float& fX, float& fY) const
+bool NiCamera::WorldPtToScreenPt(const NiPoint3& kPt, float& fX, float& fY, float fZeroTolerance) const
 {
     NiPoint3 kRel = kPt - GetWorldLocation();
     float fDepth = kRel * GetWorldDirection();
@@ -71,7 +71,7 @@ bool NiCamera::WorldPtToScreenPt(const NiPoint3& kPt, float& fX, float& fY) cons
     float fUp = kRel * GetWorldUpVector();
     if (!m_kFrustum.m_bOrtho)
     {
-        if (fDepth <= 1e-6f)
+        if (fDepth <= fZeroTolerance)
         {
             return false;
         }

@@ -33,8 +33,9 @@ public:
     // Ray through a window pixel (origin top left) of a target of the given size; false outside the viewport.
     bool WindowPointToRay(int iX, int iY, NiPoint3& kOrigin, NiPoint3& kDir, unsigned int uiWidth,
                           unsigned int uiHeight) const;
-    // Normalised viewport position (0..1, origin bottom left) of a world point; false behind the camera.
-    bool WorldPtToScreenPt(const NiPoint3& kPt, float& fX, float& fY) const;
+    // Normalised viewport position (0..1, origin bottom left) of a world point; false behind the camera or
+    // within the zero tolerance of its plane.
+    bool WorldPtToScreenPt(const NiPoint3& kPt, float& fX, float& fY, float fZeroTolerance = 1e-6f) const;
     // Camera-space depth of a world point along the view direction.
     float GetViewDepth(const NiPoint3& kPt) const { return (kPt - GetWorldLocation()) * GetWorldDirection(); }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/engine/NiPoint3.h"
+
+#include <string>
+#include <string_view>
+
+// The text of a saved camera: the format version, the position, the three axes and the horizontal field of
+// view, one value group per line in six significant digits.
+class CameraFile
+{
+public:
+    struct Pose
+    {
+        int32_t version = 1;
+        NiPoint3 position;
+        NiPoint3 forward;
+        NiPoint3 right;
+        NiPoint3 up;
+        float fieldOfView = 0.0f;
+    };
+
+    // A saved camera is a few dozen bytes; anything far larger is not one.
+    static constexpr size_t kMaxFileBytes = 4096;
+
+    static std::string Format(const Pose& pose);
+    // One integer and thirteen finite numbers, whitespace-separated, and nothing else; false (pose untouched)
+    // for a short, malformed or oversized text.
+    static bool Parse(std::string_view text, Pose& pose);
+    // A name that stays one file inside the saved-camera folder: no separators, no "..", no control
+    // characters.
+    static bool IsSafeName(std::u16string_view name);
+};

@@ -1,0 +1,231 @@
+#include "CameraTestKit.h"
+
+#include "client/ConfigMsg4009.h"
+#include "kyncamera/CameraFile.h"
+#include "kyncamera/CameraMsg3042.h"
+#include "kyncamera/CameraMsg3054.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+// The saved-camera folder under a data folder of its own in the system's temporary folder, with the camera
+// interface answering at 6.
+class SavedCamerasTest : public CameraTest
+{
+protected:
+    SavedCamerasTest() : cameras(table)
+    {
+        // Short, so that a case can pad the data folder to the length it needs.
+        static int cases = 0;
+        root = "/tmp/kc" + std::to_string(getpid()) + "-" + std::to_string(++cases);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        dataFolder = root.string();
+        config.Answer<ConfigMsg4009>(
+            [this](ConfigMsg4009& asked)
+            {
+                asked.folder = StringToWString(dataFolder);
+                return true;
+            });
+        table.RegisterInterface(&cameras);
+        cameras.Startup();
+    }
+    ~SavedCamerasTest() override
+    {
+        cameras.Shutdown();
+        std::error_code ignored;
+        std::filesystem::permissions(File("x"), std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    std::filesystem::path File(const std::string& name) const
+    {
+        return std::filesystem::path(dataFolder) / "Saved Cameras" / (name + ".qvcamera.txt");
+    }
+
+    void Save(const std::u16string& name, int32_t index = 4)
+    {
+        CameraMsg3054 save;
+        save.cameraIndex = index;
+        save.name = name;
+        EXPECT_TRUE(cameras.iSendMessage(&save));
+    }
+
+    void Load(const std::u16string& name, int32_t index = 4)
+    {
+        CameraMsg3042 load;
+        load.cameraIndex = index;
+        load.name = name;
+        EXPECT_TRUE(cameras.iSendMessage(&load));
+    }
+
+    static std::string Read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static void Write(const std::filesystem::path& path, const std::string& text)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    KYNCameraInterface cameras;
+    std::filesystem::path root;
+    std::string dataFolder;
+};
+} // namespace
+
+TEST_F(SavedCamerasTest, AMissingCameraSavesThePresetsByteForByte)
+{
+    Save(u"preset", 9);
+    EXPECT_EQ(Read(File("preset")), "1\n0 0 0\n0 0 1\n-1 0 0\n0 1 0\n0\n");
+    EXPECT_EQ(chatLines, std::vector<std::u16string>{u"Saved \"preset\""});
+    EXPECT_EQ(chatChannels, std::vector<double>{0.0});
+}
+
+TEST_F(SavedCamerasTest, ACameraRoundTripsInSixSignificantDigitsAndASecondSaveReplacesTheFile)
+{
+    KYNCamera& camera = *[this]
+    {
+        int32_t r = 4;
+        return cameras.GetCamera(4, r);
+    }();
+    camera.SetPosition(NiPoint3(1.2345678f, -20.5f, 300000.25f));
+    Save(u"view");
+    EXPECT_EQ(Read(File("view")).substr(0, 23), "1\n1.23457 -20.5 300000\n");
+    camera.SetPosition(NiPoint3(4, 5, 6));
+    Save(u"view");
+    EXPECT_EQ(Read(File("view")).substr(0, 8), "1\n4 5 6\n");
+    camera.SetPosition(NiPoint3(0, 0, 0));
+    Load(u"view");
+    EXPECT_EQ(camera.GetPosition(), NiPoint3(4, 5, 6));
+    EXPECT_EQ(chatLines.back(), u"Loaded \"view\"");
+}
+
+TEST_F(SavedCamerasTest, ANameThatMakesThePathLongerThan260IsRefusedWithTheRoomLeft)
+{
+    // A data folder of 40 characters: joined with "Saved Cameras" the folder has 54.
+    dataFolder = (root / std::string(40 - root.string().size() - 1, 'd')).string();
+    ASSERT_EQ(dataFolder.size() + 1 + 13, 54u);
+    Save(std::u16string(193, u'n'));
+    EXPECT_EQ(chatLines.back(), u"That name is too long.  Please choose a name shorter than 193 characters.");
+    Save(std::u16string(192, u'n'));
+    EXPECT_EQ(chatLines.back(), u"Saved \"" + std::u16string(192, u'n') + u"\"");
+}
+
+TEST_F(SavedCamerasTest, AReadOnlyFileIsKept)
+{
+    Save(u"x");
+    const std::string before = Read(File("x"));
+    std::filesystem::permissions(File("x"), std::filesystem::perms::owner_read);
+    int32_t r = 4;
+    cameras.GetCamera(4, r)->SetPosition(NiPoint3(7, 7, 7));
+    Save(u"x");
+    EXPECT_EQ(chatLines.back(), u"Cannot save camera - file is read-only");
+    EXPECT_EQ(Read(File("x")), before);
+}
+
+TEST_F(SavedCamerasTest, AFileWithAFieldOfViewOfZeroPlacesTheCameraAndChatsTheLimitFirst)
+{
+    Write(File("zero"), "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n0\n");
+    Load(u"zero");
+    int32_t r = 4;
+    EXPECT_EQ(cameras.GetCamera(4, r)->GetPosition(), NiPoint3(1, 2, 3));
+    EXPECT_EQ(chatLines,
+              (std::vector<std::u16string>{u"Cannot set FOV less than 5.000000", u"Loaded \"zero\""}));
+}
+
+TEST_F(SavedCamerasTest, HostileFilesAndNamesAreRefusedAndApplyNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string name;
+        std::string text;
+        std::u16string chat;
+    } cases[] = {
+        {"short", u"short", "1\n1 2 3\n", u"Failed to load \"short\" - the file is not a saved camera."},
+        {"not a number", u"nan", "1\n1 2 nan\n0 0 1\n-1 0 0\n0 1 0\n60\n",
+         u"Failed to load \"nan\" - the file is not a saved camera."},
+        {"trailing text", u"tail", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\nrm -rf\n",
+         u"Failed to load \"tail\" - the file is not a saved camera."},
+        {"10 MB", u"big", "1\n1 2 3\n0 0 1\n-1 0 0\n0 1 0\n60\n" + std::string(10 * 1024 * 1024, ' '),
+         u"Failed to load \"big\" - the file is not a saved camera."},
+        {"parent folder", u"../x", "",
+         u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters."},
+        {"separator", u"a\\b", "",
+         u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters."},
+        {"control character", u"a\nb", "",
+         u"Cannot use that camera name - it may not hold \\, /, \"..\" or control characters."},
+    };
+    int32_t r = 4;
+    KYNCamera& camera = *cameras.GetCamera(4, r);
+    for (const Case& c : cases)
+    {
+        if (!c.text.empty())
+        {
+            Write(File(WStringToString(c.name)), c.text);
+        }
+        camera.SetPosition(NiPoint3(9, 9, 9));
+        chatLines.clear();
+        Load(c.name);
+        EXPECT_EQ(camera.GetPosition(), NiPoint3(9, 9, 9)) << c.what;
+        EXPECT_EQ(chatLines, std::vector<std::u16string>{c.chat}) << c.what;
+        chatLines.clear();
+        Save(c.name);
+        if (c.text.empty())
+        {
+            EXPECT_EQ(chatLines, std::vector<std::u16string>{c.chat}) << c.what;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dataFolder) / "x.qvcamera.txt"));
+    std::filesystem::remove(File("big"));
+}
+
+TEST_F(SavedCamerasTest, WithoutADataFolderOrAFileEachOutcomeIsChatted)
+{
+    Load(u"none");
+    EXPECT_EQ(chatLines.back(), u"Failed to load \"none\" - check that \"" + StringToWString(dataFolder) +
+                                    u"\\Saved Cameras\\none.qvcamera.txt\" exists.");
+    dataFolder.clear();
+    Save(u"a");
+    Load(u"a");
+    EXPECT_EQ(std::vector<std::u16string>(chatLines.end() - 2, chatLines.end()),
+              (std::vector<std::u16string>{u"Cannot save camera - app data directory not found",
+                                           u"Cannot load camera - app data directory not found"}));
+}
+
+TEST(CameraFileTest, ParseTakesOneIntegerAndThirteenFiniteNumbersOnly)
+{
+    struct Case
+    {
+        const char* text;
+        bool parsed;
+    } cases[] = {{"1\n0 0 0\n0 0 1\n-1 0 0\n0 1 0\n0\n", true},
+                 {"  7 1e3 -2.5 +3 0 0 1 -1 0 0 0 1 0 54.5", true},
+                 {"1 0 0 0 0 0 1 -1 0 0 0 1 0", false},
+                 {"1.5 0 0 0 0 0 1 -1 0 0 0 1 0 60", false},
+                 {"1 0 0 0 0 0 1 -1 0 0 0 1 0 inf", false},
+                 {"1 0 0 0 0 0 1 -1 0 0 0 1 0 1e39", false},
+                 {"", false},
+                 {"x", false}};
+    for (const Case& c : cases)
+    {
+        CameraFile::Pose pose;
+        pose.fieldOfView = -1.0f;
+        EXPECT_EQ(CameraFile::Parse(c.text, pose), c.parsed) << c.text;
+        if (!c.parsed)
+        {
+            EXPECT_EQ(pose.fieldOfView, -1.0f) << c.text;
+        }
+    }
+}
