@@ -128,7 +128,8 @@ int BRIKShaderCommon::GeometryVariant(const NiGeometry& kGeometry)
 
 BRIKShaderCommon::VariantNames BRIKShaderCommon::TechniqueNameSet(NameSet eSet)
 {
-    VariantNames kNames{};
+    // Not value-initialised with {}: clang 14 crashes evaluating that initialiser of nested string arrays.
+    VariantNames kNames;
     for (const RegularSet& kSet : kRegularSets)
     {
         if (kSet.set != eSet)

@@ -871,9 +871,10 @@ TEST_F(RenderMessagesTest, AnEmbeddedEffectPlaysOnThePlayersNearTheObject)
         auto object = Make(id, 0, templateID);
         TestComponent& listener = AddComponent(*object, "near");
         listener.Listen(play);
-        listener.onHandle = [id, &played](TestComponent&, GameMessageBase& message)
+        const KYNOBJID objectID = id;
+        listener.onHandle = [objectID, &played](TestComponent&, GameMessageBase& message)
         {
-            played.emplace_back(id, static_cast<PlayFXEffect&>(message).effectType);
+            played.emplace_back(objectID, static_cast<PlayFXEffect&>(message).effectType);
             return true;
         };
         Enter(std::move(object));
