@@ -48,6 +48,9 @@ KYNDBXMLFile::~KYNDBXMLFile() = default;
 bool KYNDBXMLFile::LoadFile(const std::u16string& path)
 {
     mDocument = std::make_unique<TiXmlDocument>();
+    // Nothing here reports where in the file a node or an error stands, and tracking rows and columns is a
+    // sixth of the parse.
+    mDocument->SetTabSize(0);
     mLoaded = LoadXmlFile(*mDocument, KynHostPath::Resolve(path), TIXML_DEFAULT_ENCODING);
     return mLoaded;
 }

@@ -19,14 +19,21 @@ public:
         {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
             {
-                // By the full name ("BM_Case/64/real_time") and by the case's own ("BM_Case/64").
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                // By the full name ("BM_Case/64/real_time") and by the case's own ("BM_Case/64"). With
+                // repetitions the median comes after the runs it sums up and takes their place, so the
+                // ratio is of medians rather than of whichever repetition ran last.
+                std::string full = run.benchmark_name();
+                if (run.run_type == Run::RT_Aggregate)
+                {
+                    full = run.run_name.str();
+                }
+                m_times[full] = run.GetAdjustedRealTime();
                 std::string name = run.run_name.function_name;
                 if (!run.run_name.args.empty())
                 {
                     name += "/" + run.run_name.args;
                 }
-                m_times.emplace(name, run.GetAdjustedRealTime());
+                m_times[name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
