@@ -243,3 +243,9 @@ uniform vec4 uMaterial;
 out vec4 oColor;
 void main() { oColor = Fogged(vColor * uMaterial); }
 end
+// Lays a grey veil over what lies under it (the gray bubble's grey-outs, drawn with alpha blending).
+program GrayOutFS fragment
+#version 330 core
+out vec4 oColor;
+void main() { oColor = vec4(0.5, 0.5, 0.5, 0.75); }
+end

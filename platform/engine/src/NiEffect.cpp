@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -102,6 +103,116 @@ bool OnOff(const std::string& k, bool& b)
     return false;
 }
 
+const char* const STENCIL_FUNC_NAMES[] = {"never",   "less",     "equal",        "lessequal",
+                                          "greater", "notequal", "greaterequal", "always"};
+const char* const STENCIL_ACTION_NAMES[] = {"keep", "zero", "replace", "incr", "decr", "invert"};
+const char* const STENCIL_FACE_NAMES[] = {"both", "front", "back"};
+const char COLOR_CHANNELS[] = "rgba";
+
+template <size_t N> bool NameIndex(const char* const (&apcNames)[N], const std::string& k, unsigned char& uc)
+{
+    for (size_t ui = 0; ui < N; ++ui)
+    {
+        if (k == apcNames[ui])
+        {
+            uc = static_cast<unsigned char>(ui);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <size_t N> const char* IndexName(const char* const (&apcNames)[N], unsigned int ui)
+{
+    return ui < N ? apcNames[ui] : apcNames[0];
+}
+
+// A whole decimal number from 0 to 255.
+bool ByteValue(const std::string& k, long& l)
+{
+    char* pcEnd = nullptr;
+    l = std::strtol(k.c_str(), &pcEnd, 10);
+    return !k.empty() && std::isdigit(static_cast<unsigned char>(k[0])) && pcEnd && *pcEnd == '\0' &&
+           l >= 0 && l <= 255;
+}
+
+// Channel letters in rgba order, each at most once; "none" writes no channel.
+bool ColorWriteValue(const std::string& k, unsigned char& uc)
+{
+    uc = 0;
+    if (k == "none")
+    {
+        return true;
+    }
+    size_t uiNext = 0;
+    for (char c : k)
+    {
+        size_t uiAt = std::string_view(COLOR_CHANNELS).find(c, uiNext);
+        if (uiAt == std::string_view::npos)
+        {
+            return false;
+        }
+        uc |= static_cast<unsigned char>(1u << uiAt);
+        uiNext = uiAt + 1;
+    }
+    return !k.empty();
+}
+
+// The stencil keys of a pass line; false when the key is not one of them or its value is bad.
+bool ApplyStencilSetting(const std::string& kKey, const std::string& kValue, NiEffect::Pass& kPass)
+{
+    NiRenderState& s = kPass.m_kState;
+    if (kKey.rfind("stencil", 0) != 0)
+    {
+        return false;
+    }
+    if (!(kPass.m_uiSets & NiEffect::SETS_STENCIL))
+    {
+        kPass.m_uiSets |= NiEffect::SETS_STENCIL;
+        s.m_bStencil = false;
+        s.m_ucStencilFunc = 7; // always
+        s.m_uiStencilRef = 0;
+        s.m_uiStencilMask = 0xffu;
+        s.m_ucStencilFail = s.m_ucStencilZFail = s.m_ucStencilPass = 0; // keep
+        s.m_ucStencilFaces = NiRenderState::STENCIL_FACES_BOTH;
+    }
+    long l = 0;
+    if (kKey == "stencil")
+    {
+        return OnOff(kValue, s.m_bStencil);
+    }
+    if (kKey == "stencilfunc")
+    {
+        return NameIndex(STENCIL_FUNC_NAMES, kValue, s.m_ucStencilFunc);
+    }
+    if (kKey == "stencilref" || kKey == "stencilmask")
+    {
+        if (!ByteValue(kValue, l))
+        {
+            return false;
+        }
+        (kKey == "stencilref" ? s.m_uiStencilRef : s.m_uiStencilMask) = static_cast<unsigned int>(l);
+        return true;
+    }
+    if (kKey == "stencilfail")
+    {
+        return NameIndex(STENCIL_ACTION_NAMES, kValue, s.m_ucStencilFail);
+    }
+    if (kKey == "stencilzfail")
+    {
+        return NameIndex(STENCIL_ACTION_NAMES, kValue, s.m_ucStencilZFail);
+    }
+    if (kKey == "stencilpass")
+    {
+        return NameIndex(STENCIL_ACTION_NAMES, kValue, s.m_ucStencilPass);
+    }
+    if (kKey == "stencilfaces")
+    {
+        return NameIndex(STENCIL_FACE_NAMES, kValue, s.m_ucStencilFaces);
+    }
+    return false;
+}
+
 // One "key=value" of a pass line into the pass; false for an unknown key or value.
 bool ApplyPassSetting(const std::string& kKey, const std::string& kValue, NiEffect::Pass& kPass)
 {
@@ -132,12 +243,15 @@ bool ApplyPassSetting(const std::string& kKey, const std::string& kValue, NiEffe
             s.m_bAlphaTest = false;
             return true;
         }
-        char* pcEnd = nullptr;
-        long lRef = std::strtol(kValue.c_str(), &pcEnd, 10);
+        long lRef = 0;
+        if (!ByteValue(kValue, lRef))
+        {
+            return false;
+        }
         s.m_bAlphaTest = true;
         s.m_ucAlphaTestFunc = 4; // greater
-        s.m_ucAlphaTestRef = static_cast<unsigned char>(lRef < 0 ? 0 : (lRef > 255 ? 255 : lRef));
-        return pcEnd && *pcEnd == '\0' && !kValue.empty() && lRef >= 0 && lRef <= 255;
+        s.m_ucAlphaTestRef = static_cast<unsigned char>(lRef);
+        return true;
     }
     if (kKey == "ztest")
     {
@@ -160,7 +274,12 @@ bool ApplyPassSetting(const std::string& kKey, const std::string& kValue, NiEffe
         s.m_ucDrawMode = kValue == "none" ? 3 : (kValue == "front" ? 2 : 1);
         return kValue == "none" || kValue == "front" || kValue == "back";
     }
-    return false;
+    if (kKey == "colorwrite")
+    {
+        kPass.m_uiSets |= NiEffect::SETS_COLOR_WRITE;
+        return ColorWriteValue(kValue, s.m_ucColorWrite);
+    }
+    return ApplyStencilSetting(kKey, kValue, kPass);
 }
 } // namespace
 
@@ -385,6 +504,31 @@ std::string NiEffect::Serialize() const
             {
                 k << " wireframe=" << (s.m_bWireframe ? "on" : "off");
             }
+            if (p.m_uiSets & SETS_COLOR_WRITE)
+            {
+                k << " colorwrite=";
+                if (s.m_ucColorWrite == 0)
+                {
+                    k << "none";
+                }
+                for (unsigned int ui = 0; ui < 4; ++ui)
+                {
+                    if (s.m_ucColorWrite & (1u << ui))
+                    {
+                        k << COLOR_CHANNELS[ui];
+                    }
+                }
+            }
+            if (p.m_uiSets & SETS_STENCIL)
+            {
+                k << " stencil=" << (s.m_bStencil ? "on" : "off")
+                  << " stencilfunc=" << IndexName(STENCIL_FUNC_NAMES, s.m_ucStencilFunc)
+                  << " stencilref=" << s.m_uiStencilRef << " stencilmask=" << s.m_uiStencilMask
+                  << " stencilfail=" << IndexName(STENCIL_ACTION_NAMES, s.m_ucStencilFail)
+                  << " stencilzfail=" << IndexName(STENCIL_ACTION_NAMES, s.m_ucStencilZFail)
+                  << " stencilpass=" << IndexName(STENCIL_ACTION_NAMES, s.m_ucStencilPass)
+                  << " stencilfaces=" << IndexName(STENCIL_FACE_NAMES, s.m_ucStencilFaces);
+            }
             k << "\n";
         }
         k << "end\n";
@@ -422,5 +566,20 @@ void NiEffect::ApplyPassState(const Pass& kPass, NiRenderState& s)
     if (kPass.m_uiSets & SETS_WIREFRAME)
     {
         s.m_bWireframe = s.m_bWireframe || p.m_bWireframe;
+    }
+    if (kPass.m_uiSets & SETS_COLOR_WRITE)
+    {
+        s.m_ucColorWrite = p.m_ucColorWrite;
+    }
+    if (kPass.m_uiSets & SETS_STENCIL)
+    {
+        s.m_bStencil = p.m_bStencil;
+        s.m_ucStencilFunc = p.m_ucStencilFunc;
+        s.m_uiStencilRef = p.m_uiStencilRef;
+        s.m_uiStencilMask = p.m_uiStencilMask;
+        s.m_ucStencilFail = p.m_ucStencilFail;
+        s.m_ucStencilZFail = p.m_ucStencilZFail;
+        s.m_ucStencilPass = p.m_ucStencilPass;
+        s.m_ucStencilFaces = p.m_ucStencilFaces;
     }
 }

@@ -42,9 +42,9 @@
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                         \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                         \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                         \
-    X(PFNGLSTENCILFUNCPROC, StencilFunc)                                                                     \
-    X(PFNGLSTENCILOPPROC, StencilOp)                                                                         \
     X(PFNGLSTENCILMASKPROC, StencilMask)                                                                     \
+    X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)                                                     \
+    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)                                                         \
     X(PFNGLCULLFACEPROC, CullFace)                                                                           \
     X(PFNGLFRONTFACEPROC, FrontFace)                                                                         \
     X(PFNGLPOLYGONMODEPROC, PolygonMode)                                                                     \
@@ -620,12 +620,24 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     if (k.m_bStencil)
     {
         Enable(GL_STENCIL_TEST);
-        StencilFunc(
+        GLenum eFaces = GL_FRONT_AND_BACK;
+        if (k.m_ucStencilFaces != NiRenderState::STENCIL_FACES_BOTH)
+        {
+            // The side left out passes and keeps its value.
+            bool bFront = k.m_ucStencilFaces == NiRenderState::STENCIL_FACES_FRONT;
+            eFaces = bFront ? GL_FRONT : GL_BACK;
+            StencilFuncSeparate(bFront ? GL_BACK : GL_FRONT, GL_ALWAYS, 0, 0xffu);
+            StencilOpSeparate(bFront ? GL_BACK : GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+        StencilFuncSeparate(
+            eFaces,
             Pick(STENCIL_FUNCS, std::size(STENCIL_FUNCS), k.m_ucStencilFunc, static_cast<GLenum>(GL_ALWAYS)),
             static_cast<GLint>(k.m_uiStencilRef), k.m_uiStencilMask);
-        StencilOp(Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilFail, static_cast<GLenum>(GL_KEEP)),
-                  Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilZFail, static_cast<GLenum>(GL_KEEP)),
-                  Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilPass, static_cast<GLenum>(GL_KEEP)));
+        StencilOpSeparate(
+            eFaces,
+            Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilFail, static_cast<GLenum>(GL_KEEP)),
+            Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilZFail, static_cast<GLenum>(GL_KEEP)),
+            Pick(STENCIL_OPS, std::size(STENCIL_OPS), k.m_ucStencilPass, static_cast<GLenum>(GL_KEEP)));
         StencilMask(0xffu);
     }
     else
@@ -644,6 +656,10 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
         CullFace(k.m_ucDrawMode == NiStencilProperty::DRAW_CW ? GL_FRONT : GL_BACK);
     }
     PolygonMode(GL_FRONT_AND_BACK, k.m_bWireframe ? GL_LINE : GL_FILL);
+    ColorMask((k.m_ucColorWrite & NiRenderState::COLOR_WRITE_RED) ? GL_TRUE : GL_FALSE,
+              (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_GREEN) ? GL_TRUE : GL_FALSE,
+              (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_BLUE) ? GL_TRUE : GL_FALSE,
+              (k.m_ucColorWrite & NiRenderState::COLOR_WRITE_ALPHA) ? GL_TRUE : GL_FALSE);
     Uniform4f(p.m_iMaterial, k.m_kMaterialColor.r, k.m_kMaterialColor.g, k.m_kMaterialColor.b,
               k.m_kMaterialColor.a);
     Uniform1i(p.m_iAlphaTest, k.m_bAlphaTest ? 1 : 0);

@@ -40,6 +40,14 @@ NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, const NiDev
     k.m_bZTest = kDevice.m_bZEnable;
     k.m_bZWrite = kDevice.m_bZWrite;
     k.m_ucDrawMode = DrawModeOfCull(kDevice.m_uiCullMode);
+    if (kDevice.m_bStencilEnable)
+    {
+        // Groups switch the test alone; the device's own test then passes everything and changes nothing.
+        k.m_bStencil = true;
+        k.m_ucStencilFunc = NiStencilProperty::TEST_ALWAYS;
+        k.m_ucStencilPass = NiStencilProperty::ACTION_KEEP;
+    }
+    k.m_ucColorWrite = static_cast<unsigned char>(kDevice.m_uiColorWrite & COLOR_WRITE_ALL);
     // Only linear fog is drawn; the exponential modes are not.
     if (kDevice.m_bFogEnable && kDevice.m_uiFogVertexMode == NiRenderStateGroup::FOG_LINEAR)
     {

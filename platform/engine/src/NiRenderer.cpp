@@ -197,6 +197,12 @@ bool NiRenderer::ApplyRenderStateGroup(const NiRenderStateGroup* pkGroup)
         case NiRenderStateGroup::RS_FOGVERTEXMODE:
             k.m_uiFogVertexMode = uiValue;
             break;
+        case NiRenderStateGroup::RS_STENCILENABLE:
+            k.m_bStencilEnable = uiValue != 0;
+            break;
+        case NiRenderStateGroup::RS_COLORWRITEENABLE:
+            k.m_uiColorWrite = uiValue & NiRenderState::COLOR_WRITE_ALL;
+            break;
         default:
             break;
         }
@@ -230,6 +236,10 @@ unsigned int NiRenderer::GetRenderState(unsigned int uiState) const
         return k.m_bRangeFog ? 1u : 0u;
     case NiRenderStateGroup::RS_FOGVERTEXMODE:
         return k.m_uiFogVertexMode;
+    case NiRenderStateGroup::RS_STENCILENABLE:
+        return k.m_bStencilEnable ? 1u : 0u;
+    case NiRenderStateGroup::RS_COLORWRITEENABLE:
+        return k.m_uiColorWrite;
     default:
         return 0;
     }

@@ -164,3 +164,76 @@ TEST(EffectSource, TechniquePassesReachTheBackendWithTheirState)
     EXPECT_EQ(kDraws[1]->m_kState.m_ucAlphaTestRef, 40);
     EXPECT_EQ(pkRenderer->GetDrawCount(), 1u);
 }
+
+TEST(EffectSource, StencilAndColourWriteOptionsReachThePassAndSurviveTheCompiledForm)
+{
+    const std::string kPrograms = "program V vertex\nend\nprogram F fragment\nend\n";
+    struct Case
+    {
+        const char* pcOptions;
+        bool bStencil;
+        unsigned char ucFunc;
+        unsigned int uiRef, uiMask;
+        unsigned char ucFail, ucZFail, ucPass, ucFaces, ucColorWrite;
+    };
+    using S = NiRenderState;
+    // A geometry's own values (a stencil property of reference 9, greater, mask all) where a pass says
+    // nothing.
+    const Case akCases[] = {
+        {"", true, 4, 9, 0xffffffffu, 0, 0, 3, S::STENCIL_FACES_BOTH, S::COLOR_WRITE_ALL},
+        {"colorwrite=none", true, 4, 9, 0xffffffffu, 0, 0, 3, S::STENCIL_FACES_BOTH, 0},
+        {"colorwrite=rb", true, 4, 9, 0xffffffffu, 0, 0, 3, S::STENCIL_FACES_BOTH,
+         S::COLOR_WRITE_RED | S::COLOR_WRITE_BLUE},
+        // Any stencil option sets the whole stencil state; the rest off, always, 0, 255, keep, both.
+        {"stencilref=3", false, 7, 3, 255, 0, 0, 0, S::STENCIL_FACES_BOTH, S::COLOR_WRITE_ALL},
+        {"stencil=off", false, 7, 0, 255, 0, 0, 0, S::STENCIL_FACES_BOTH, S::COLOR_WRITE_ALL},
+        {"stencil=on stencilfunc=notequal stencilref=2 stencilmask=3 stencilfail=invert stencilzfail=decr "
+         "stencilpass=incr stencilfaces=back colorwrite=rgba",
+         true, 5, 2, 3, 5, 4, 3, S::STENCIL_FACES_BACK, S::COLOR_WRITE_ALL},
+        {"stencil=on stencilfunc=never stencilpass=zero stencilfaces=front", true, 0, 0, 255, 0, 0, 1,
+         S::STENCIL_FACES_FRONT, S::COLOR_WRITE_ALL},
+        {"stencil=on stencilfunc=greaterequal stencilref=255 stencilpass=replace colorwrite=a", true, 6, 255,
+         255, 0, 0, 2, S::STENCIL_FACES_BOTH, S::COLOR_WRITE_ALPHA},
+    };
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.pcOptions);
+        std::string kText = kPrograms + "technique T\npass vertex=V fragment=F " + c.pcOptions + "\nend\n";
+        NiEffect kEffect;
+        std::string kErrors;
+        ASSERT_TRUE(kEffect.Parse(kText, {}, kErrors)) << kErrors;
+        // The compiled text must carry the same state.
+        NiEffect kCompiled;
+        ASSERT_TRUE(kCompiled.Parse(kEffect.Serialize(), {}, kErrors)) << kErrors;
+        for (const NiEffect* pkEffect : {&kEffect, &kCompiled})
+        {
+            NiRenderState s;
+            s.m_bStencil = true;
+            s.m_uiStencilRef = 9;
+            NiEffect::ApplyPassState(pkEffect->GetTechniques()[0].m_kPasses[0], s);
+            EXPECT_EQ(s.m_bStencil, c.bStencil);
+            EXPECT_EQ(s.m_ucStencilFunc, c.ucFunc);
+            EXPECT_EQ(s.m_uiStencilRef, c.uiRef);
+            EXPECT_EQ(s.m_uiStencilMask, c.uiMask);
+            EXPECT_EQ(s.m_ucStencilFail, c.ucFail);
+            EXPECT_EQ(s.m_ucStencilZFail, c.ucZFail);
+            EXPECT_EQ(s.m_ucStencilPass, c.ucPass);
+            EXPECT_EQ(s.m_ucStencilFaces, c.ucFaces);
+            EXPECT_EQ(s.m_ucColorWrite, c.ucColorWrite);
+        }
+    }
+    const char* apcBad[] = {"stencil=yes",     "stencilfunc=sometimes", "stencilref=256",
+                            "stencilref=-1",   "stencilmask=0x10",      "stencilpass=explode",
+                            "stencilzfail=",   "stencilfaces=left",     "stencilcolour=on",
+                            "colorwrite=rgbx", "colorwrite=gr",         "colorwrite=rr",
+                            "colorwrite=",     "alphatest=+5"};
+    for (const char* pc : apcBad)
+    {
+        NiEffect kEffect;
+        std::string kErrors;
+        EXPECT_FALSE(
+            kEffect.Parse(kPrograms + "technique T\npass vertex=V fragment=F " + pc + "\nend\n", {}, kErrors))
+            << pc;
+        EXPECT_NE(kErrors.find("bad pass setting"), std::string::npos) << pc;
+    }
+}

@@ -29,6 +29,24 @@ using RGB = std::array<int, 3>;
 constexpr unsigned int WIDTH = 32;
 constexpr unsigned int HEIGHT = 16;
 
+// A square of the material colour at x = fX facing the camera, drawn with the technique when one is named.
+NiTriShapePtr MakeColouredSquare(float fSize, float fX, const NiColor& kColor,
+                                 const char* pcTechnique = nullptr)
+{
+    NiTriShapePtr sp = MakeSquare("square", fSize);
+    sp->SetTranslate(fX, 0, 0);
+    NiMaterialPropertyPtr spMat = new NiMaterialProperty;
+    spMat->SetDiffuseColor(kColor);
+    sp->AttachProperty(spMat);
+    if (pcTechnique)
+    {
+        sp->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(pcTechnique));
+    }
+    sp->UpdateProperties();
+    sp->Update(0.0f);
+    return sp;
+}
+
 // A GL renderer on a hidden window; the tests need Mesa (or a real driver) and fail without one.
 class GLBackendTest : public ::testing::Test
 {
@@ -209,6 +227,76 @@ TEST_F(GLBackendTest, StencilCountsOverlappingSquares)
     EXPECT_EQ(kStencil[y * WIDTH + 2], 1);
     EXPECT_EQ(kStencil[y * WIDTH + 20], 2);
     EXPECT_EQ(kStencil[y * WIDTH + 29], 3);
+}
+
+// Technique passes that mark the stencil without colour and then draw only where it is marked.
+TEST_F(GLBackendTest, StencilOfATechniquePassMasksLaterDraws)
+{
+    NiRenderer& r = *m_pkRenderer;
+    const std::string kPrograms = std::string(EffectTestSources::COMMON_FXH) + R"(program MaterialFS fragment
+#version 330 core
+uniform vec4 uMaterial;
+out vec4 oColor;
+void main() { oColor = uMaterial; }
+end
+)";
+    const char* pcTechniques = R"(technique Technique_Mark
+pass vertex=FlatVS fragment=MaterialFS ztest=off colorwrite=none stencil=on stencilref=1 stencilpass=replace
+end
+technique Technique_MarkBackFaces
+pass vertex=FlatVS fragment=MaterialFS ztest=off cull=none colorwrite=none stencil=on stencilref=1 stencilpass=replace stencilfaces=back
+end
+technique Technique_Masked
+pass vertex=FlatVS fragment=MaterialFS ztest=off stencil=on stencilfunc=equal stencilref=1
+end
+technique Technique_GreenOnly
+pass vertex=FlatVS fragment=MaterialFS ztest=off colorwrite=ga
+end
+)";
+    NiEffect kEffect;
+    std::string kErrors;
+    ASSERT_TRUE(kEffect.Parse(kPrograms + pcTechniques, {}, kErrors)) << kErrors;
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "stencil"));
+    r.SetShaderLibrary(&kLibrary);
+    struct Case
+    {
+        const char* pcMark;
+        RGB kCentre, kCorner;
+        uint8_t ucCentreStencil;
+    };
+    // A square over the middle half of the view marks it (writing no colour); a yellow square over the whole
+    // view is drawn only where the mark is. Marking only back faces leaves the front-facing square unmarked.
+    const Case akCases[] = {
+        {"Technique_Mark", {255, 255, 0}, {0, 0, 0}, 1},
+        {"Technique_MarkBackFaces", {0, 0, 0}, {0, 0, 0}, 0},
+    };
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.pcMark);
+        NiTriShapePtr spMark = MakeColouredSquare(1.0f, 1.0f, NiColor(1, 0, 0), c.pcMark);
+        NiTriShapePtr spMasked = MakeColouredSquare(4.0f, 1.0f, NiColor(1, 1, 0), "Technique_Masked");
+        NiCameraPtr spCamera = MakeCamera();
+        ASSERT_TRUE(r.BeginFrame());
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        r.RenderImmediate(spMark);
+        r.RenderImmediate(spMasked);
+        r.EndFrame();
+        std::vector<uint8_t> kPixels, kStencil;
+        ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+        ASSERT_TRUE(r.ReadStencil(nullptr, kStencil));
+        r.DisplayFrame();
+        EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH / 2, HEIGHT / 2), c.kCentre);
+        EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, 1), c.kCorner);
+        ASSERT_EQ(kStencil.size(), WIDTH * HEIGHT);
+        EXPECT_EQ(kStencil[(HEIGHT / 2) * WIDTH + WIDTH / 2], c.ucCentreStencil);
+        EXPECT_EQ(kStencil[WIDTH + 1], 0);
+    }
+    // A pass's colour channels: white through green and alpha only.
+    NiTriShapePtr spWhite = MakeColouredSquare(4.0f, 1.0f, NiColor(1, 1, 1), "Technique_GreenOnly");
+    EXPECT_EQ(DrawCentre(nullptr, {spWhite}), (RGB{0, 255, 0}));
+    r.SetShaderLibrary(nullptr);
 }
 
 TEST_F(GLBackendTest, GlbQuadIsDrawnWithItsEmbeddedTexture)
@@ -432,6 +520,9 @@ TEST_F(GLBackendTest, RenderStateGroupsReachTheDraws)
         {"front faces culled", {{G::RS_CULLMODE, G::CULL_CCW}}, {0, 0, 0}},
         {"no culling", {{G::RS_CULLMODE, G::CULL_NONE}}, {255, 255, 255}},
         {"wireframe leaves the centre empty", {{G::RS_FILLMODE, G::FILL_WIREFRAME}}, {0, 0, 0}},
+        {"red channel only", {{G::RS_COLORWRITEENABLE, NiRenderState::COLOR_WRITE_RED}}, {255, 0, 0}},
+        {"no channel", {{G::RS_COLORWRITEENABLE, 0}}, {0, 0, 0}},
+        {"stencil on alone passes everything", {{G::RS_STENCILENABLE, 1}}, {255, 255, 255}},
     };
     NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
     spSquare->SetTranslate(1, 0, 0);
@@ -445,6 +536,8 @@ TEST_F(GLBackendTest, RenderStateGroupsReachTheDraws)
         spReset->SetRenderState(G::RS_CULLMODE, G::CULL_CW);
         spReset->SetRenderState(G::RS_FILLMODE, G::FILL_SOLID);
         spReset->SetRenderState(G::RS_FOGVERTEXMODE, G::FOG_NONE);
+        spReset->SetRenderState(G::RS_COLORWRITEENABLE, NiRenderState::COLOR_WRITE_ALL);
+        spReset->SetRenderState(G::RS_STENCILENABLE, 0);
         m_pkRenderer->ApplyRenderStateGroup(spReset);
         NiRenderStateGroupPtr spGroup = new NiRenderStateGroup;
         for (const auto& [uiState, uiValue] : k.kStates)
@@ -462,19 +555,8 @@ TEST_F(GLBackendTest, RenderStateGroupsReachTheDraws)
 TEST_F(GLBackendTest, DepthStatesOfAGroupDecideWhichSquareShows)
 {
     using G = NiRenderStateGroup;
-    auto MakeColoured = [](float fX, const NiColor& kColor)
-    {
-        NiTriShapePtr sp = MakeSquare("square", 4.0f);
-        sp->SetTranslate(fX, 0, 0);
-        NiMaterialPropertyPtr spMat = new NiMaterialProperty;
-        spMat->SetDiffuseColor(kColor);
-        sp->AttachProperty(spMat);
-        sp->UpdateProperties();
-        sp->Update(0.0f);
-        return sp;
-    };
-    NiTriShapePtr spNear = MakeColoured(1.0f, NiColor(1, 0, 0));
-    NiTriShapePtr spFar = MakeColoured(2.0f, NiColor(0, 1, 0));
+    NiTriShapePtr spNear = MakeColouredSquare(4.0f, 1.0f, NiColor(1, 0, 0));
+    NiTriShapePtr spFar = MakeColouredSquare(4.0f, 2.0f, NiColor(0, 1, 0));
     struct Case
     {
         unsigned int uiZEnable, uiZWrite;

@@ -8,10 +8,11 @@
 #include "platform/engine/NiRenderClick.h"
 #include "platform/engine/NiRenderStep.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/engine/NiSourceTexture.h"
-#include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiString2D.h"
+#include "platform/engine/NiTexturingProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -503,4 +504,98 @@ TEST(RecordingRenderer, HeldTexturesAreCountedAndDropped)
     k.pkRecorder->ReleaseAllResources();
     EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 0u);
     spImage = nullptr;
+}
+
+// A group's stencil switch and colour channels reach every draw; a geometry's own stencil property and then a
+// technique pass each say more.
+TEST(RecordingRenderer, StencilAndColourWriteOfGroupsPropertiesAndPasses)
+{
+    using G = NiRenderStateGroup;
+    using S = NiRenderState;
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    EXPECT_EQ(0u, r.GetRenderState(G::RS_STENCILENABLE));
+    EXPECT_EQ(15u, r.GetRenderState(G::RS_COLORWRITEENABLE));
+
+    NiEffect kEffect;
+    std::string kErrors;
+    ASSERT_TRUE(kEffect.Parse("program V vertex\nend\nprogram F fragment\nend\n"
+                              "technique Technique_Mark\npass vertex=V fragment=F colorwrite=none stencil=on "
+                              "stencilfunc=always stencilref=1 stencilpass=replace stencilfaces=back\nend\n",
+                              {}, kErrors))
+        << kErrors;
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "mark"));
+    r.SetShaderLibrary(&kLibrary);
+
+    NiTriShapePtr spPlain = MakeSquare("plain");
+    NiTriShapePtr spOwn = MakeSquare("own");
+    NiStencilPropertyPtr spStencil = new NiStencilProperty;
+    spStencil->SetStencilOn(false);
+    spStencil->SetStencilReference(4);
+    spOwn->AttachProperty(spStencil);
+    NiTriShapePtr spMarked = MakeSquare("marked");
+    spMarked->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_Mark"));
+    for (NiTriShape* p : {spPlain.data(), spOwn.data(), spMarked.data()})
+    {
+        p->UpdateProperties();
+        p->Update(0.0f);
+    }
+    struct Case
+    {
+        const char* pcName;
+        std::vector<std::pair<unsigned int, unsigned int>> kStates;
+        // plain, own property, technique pass
+        bool abStencil[3];
+        unsigned char aucColorWrite[3];
+    };
+    const Case akCases[] = {
+        {"fresh device", {}, {false, false, true}, {15, 15, 0}},
+        {"stencil on, red and alpha only",
+         {{G::RS_STENCILENABLE, 1}, {G::RS_COLORWRITEENABLE, S::COLOR_WRITE_RED | S::COLOR_WRITE_ALPHA}},
+         {true, false, true},
+         {9, 9, 0}},
+        {"no channel; the bits past the four dropped",
+         {{G::RS_COLORWRITEENABLE, 0xF0}},
+         {true, false, true},
+         {0, 0, 0}},
+        {"the bubble's reset",
+         {{G::RS_STENCILENABLE, 0}, {G::RS_COLORWRITEENABLE, 15}},
+         {false, false, true},
+         {15, 15, 0}},
+    };
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.pcName);
+        NiRenderStateGroupPtr spGroup = new G;
+        for (const auto& [uiState, uiValue] : c.kStates)
+        {
+            spGroup->SetRenderState(uiState, uiValue);
+        }
+        ASSERT_TRUE(r.ApplyRenderStateGroup(spGroup));
+        r.BeginFrame();
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+        for (NiTriShape* p : {spPlain.data(), spOwn.data(), spMarked.data()})
+        {
+            r.RenderImmediate(p);
+        }
+        r.EndFrame();
+        r.DisplayFrame();
+        auto kDraws = k.pkRecorder->GetDraws();
+        ASSERT_EQ(3u, kDraws.size());
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(kDraws[i]->m_kState.m_bStencil, c.abStencil[i]) << i;
+            EXPECT_EQ(kDraws[i]->m_kState.m_ucColorWrite, c.aucColorWrite[i]) << i;
+        }
+        EXPECT_EQ(kDraws[1]->m_kState.m_uiStencilRef, 4u);
+        const S& kMark = kDraws[2]->m_kState;
+        EXPECT_EQ(kMark.m_ucStencilFunc, NiStencilProperty::TEST_ALWAYS);
+        EXPECT_EQ(kMark.m_uiStencilRef, 1u);
+        EXPECT_EQ(kMark.m_ucStencilPass, NiStencilProperty::ACTION_REPLACE);
+        EXPECT_EQ(kMark.m_ucStencilFaces, S::STENCIL_FACES_BACK);
+    }
+    EXPECT_EQ(0u, r.GetRenderState(G::RS_STENCILENABLE));
+    EXPECT_EQ(15u, r.GetRenderState(G::RS_COLORWRITEENABLE));
+    r.SetShaderLibrary(nullptr);
 }

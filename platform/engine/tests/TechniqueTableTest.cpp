@@ -135,7 +135,7 @@ TEST_F(GeneratedTechniques, NamesTheGameAsksForCarryTheirState)
         {"TwoLayersAdded_NoLighting_VertColor_UVScrolling", true, 0, false, false},
         {"Technique_Ocean_Distort_2Layers", true, 7, false, false},
         {"Technique_TerrainTiledDetail4_noDiffuseMap_Low", false, 0, false, true},
-        {"Technique_GrayBubble_ObjectFrontFacesStencil", true, 7, false, false},
+        {"Technique_GrayBubble_ObjectFrontFacesStencil", false, 0, false, false},
     };
     for (const Case& c : akCases)
     {
@@ -152,6 +152,56 @@ TEST_F(GeneratedTechniques, NamesTheGameAsksForCarryTheirState)
         }
         EXPECT_EQ(kState.m_bAlphaTest, c.m_bAlphaTest);
         EXPECT_EQ(kState.m_bZWrite, c.m_bZWrite);
+    }
+}
+
+// The gray bubble's passes: the clear and the two marks write stencil only, the grey-outs colour only where
+// the stencil holds 1, the ghost clears the mark under it.
+TEST_F(GeneratedTechniques, GrayBubblePassesCarryTheirStencilStates)
+{
+    using P = NiStencilProperty;
+    struct Case
+    {
+        const char* m_pcName;
+        unsigned char m_ucColorWrite;
+        bool m_bBlend, m_bZTest;
+        unsigned char m_ucDrawMode, m_ucFunc;
+        unsigned int m_uiRef;
+        unsigned char m_ucPass;
+    };
+    const Case akCases[] = {
+        {"Technique_GrayBubble_FullscreenStencilClear", 0, false, false, P::DRAW_BOTH, P::TEST_ALWAYS, 0,
+         P::ACTION_REPLACE},
+        {"Technique_GrayBubble_ObjectBackFacesStencil", 0, false, true, P::DRAW_CW, P::TEST_ALWAYS, 1,
+         P::ACTION_REPLACE},
+        {"Technique_GrayBubble_BackFacesGrayOut", 15, true, false, P::DRAW_BOTH, P::TEST_EQUAL, 1,
+         P::ACTION_KEEP},
+        {"Technique_GrayBubble_ObjectFrontFacesStencil", 0, false, true, P::DRAW_CCW, P::TEST_ALWAYS, 0,
+         P::ACTION_INCREMENT},
+        {"Technique_GrayBubble_FrontFacesGrayOut", 15, true, false, P::DRAW_BOTH, P::TEST_EQUAL, 1,
+         P::ACTION_KEEP},
+        {"Technique_GrayBubble_Ghost", 15, true, true, P::DRAW_CCW_OR_BOTH, P::TEST_ALWAYS, 0,
+         P::ACTION_REPLACE},
+    };
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.m_pcName);
+        const NiEffect::Technique* pkTechnique = m_kLibrary.GetTechnique(c.m_pcName);
+        ASSERT_NE(pkTechnique, nullptr);
+        NiRenderState s;
+        NiEffect::ApplyPassState(pkTechnique->m_kPasses[0], s);
+        EXPECT_TRUE(s.m_bStencil);
+        EXPECT_EQ(s.m_ucColorWrite, c.m_ucColorWrite);
+        EXPECT_EQ(s.m_bAlphaBlend, c.m_bBlend);
+        EXPECT_EQ(s.m_bZTest, c.m_bZTest);
+        EXPECT_FALSE(s.m_bZWrite);
+        EXPECT_EQ(s.m_ucDrawMode, c.m_ucDrawMode);
+        EXPECT_EQ(s.m_ucStencilFunc, c.m_ucFunc);
+        EXPECT_EQ(s.m_uiStencilRef, c.m_uiRef);
+        EXPECT_EQ(s.m_ucStencilPass, c.m_ucPass);
+        EXPECT_EQ(s.m_ucStencilFail, P::ACTION_KEEP);
+        EXPECT_EQ(s.m_ucStencilZFail, P::ACTION_KEEP);
+        EXPECT_EQ(s.m_ucStencilFaces, NiRenderState::STENCIL_FACES_BOTH);
     }
 }
 

@@ -14,7 +14,16 @@
 //   technique <Technique_Name>
 //     pass vertex=<program> fragment=<program> [blend=off|alpha|additive] [alphatest=off|<0-255>]
 //          [ztest=on|off] [zwrite=on|off] [cull=back|front|none] [wireframe=on|off]
+//          [colorwrite=none|<channels of rgba, in that order>]
+//          [stencil=on|off] [stencilfunc=<func>] [stencilref=<0-255>] [stencilmask=<0-255>]
+//          [stencilfail=<action>] [stencilzfail=<action>] [stencilpass=<action>]
+//          [stencilfaces=both|front|back]
 //   end
+// A pass that names any stencil option sets the whole stencil state: what it leaves out is off, always,
+// reference 0, mask 255, keep, both faces. <func> is never, less, equal, lessequal, greater, notequal,
+// greaterequal or always (reference against the stencil value, both masked); <action> is keep, zero,
+// replace, incr, decr or invert. stencilfaces limits the test and its actions to one side, the other
+// passing untouched; which faces are drawn at all is cull's.
 class NiEffect
 {
 public:
@@ -25,7 +34,9 @@ public:
         SETS_ZTEST = 4,
         SETS_ZWRITE = 8,
         SETS_CULL = 16,
-        SETS_WIREFRAME = 32
+        SETS_WIREFRAME = 32,
+        SETS_STENCIL = 64,
+        SETS_COLOR_WRITE = 128
     };
     struct Program
     {

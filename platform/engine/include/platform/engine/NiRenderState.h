@@ -18,6 +18,8 @@ struct NiDeviceRenderStates
     unsigned int m_uiFogVertexMode = 0; // NiRenderStateGroup::FOG_NONE
     float m_fFogStart = 0.0f;
     float m_fFogEnd = 1.0f;
+    bool m_bStencilEnable = false;
+    unsigned int m_uiColorWrite = 15; // NiRenderState::COLOR_WRITE_* bits: all four channels
 
     bool operator==(const NiDeviceRenderStates&) const = default;
 };
@@ -26,6 +28,23 @@ struct NiDeviceRenderStates
 // record.
 struct NiRenderState
 {
+    // Channels a draw writes, as the device numbers them.
+    enum ColorWrite : unsigned char
+    {
+        COLOR_WRITE_RED = 1,
+        COLOR_WRITE_GREEN = 2,
+        COLOR_WRITE_BLUE = 4,
+        COLOR_WRITE_ALPHA = 8,
+        COLOR_WRITE_ALL = 15
+    };
+    // Faces the stencil test and its actions apply to; the other faces pass untested and leave it as it is.
+    enum StencilFaces : unsigned char
+    {
+        STENCIL_FACES_BOTH,
+        STENCIL_FACES_FRONT,
+        STENCIL_FACES_BACK
+    };
+
     bool m_bAlphaBlend = false;
     unsigned char m_ucSrcBlend = 6;  // NiAlphaProperty::ALPHA_SRCALPHA
     unsigned char m_ucDestBlend = 7; // NiAlphaProperty::ALPHA_INVSRCALPHA
@@ -42,6 +61,8 @@ struct NiRenderState
     unsigned char m_ucStencilFail = 0;
     unsigned char m_ucStencilZFail = 0;
     unsigned char m_ucStencilPass = 3;
+    unsigned char m_ucStencilFaces = STENCIL_FACES_BOTH;
+    unsigned char m_ucColorWrite = COLOR_WRITE_ALL;
     unsigned char m_ucDrawMode = 0; // NiStencilProperty::DRAW_CCW_OR_BOTH: back faces culled
     bool m_bWireframe = false;
     bool m_bFog = false;

@@ -15,18 +15,24 @@ class NiRenderStateGroup : public NiRefObject
 {
 public:
     // The device states the backends honour; other numbers are kept in the group and ignored by the device.
+    // The two alpha switches are among those: every draw's alpha property decides its own blending and test.
     enum State : unsigned int
     {
         RS_ZENABLE = 7,
         RS_FILLMODE = 8,
         RS_ZWRITEENABLE = 14,
+        RS_ALPHATESTENABLE = 15,
         RS_CULLMODE = 22,
+        RS_ALPHABLENDENABLE = 27,
         RS_FOGENABLE = 28,
         RS_FOGCOLOR = 34,
         RS_FOGSTART = 36,
         RS_FOGEND = 37,
         RS_RANGEFOGENABLE = 48,
-        RS_FOGVERTEXMODE = 140
+        RS_STENCILENABLE = 52,
+        RS_FOGVERTEXMODE = 140,
+        // NiRenderState::COLOR_WRITE_* bits
+        RS_COLORWRITEENABLE = 168
     };
     enum CullMode : unsigned int
     {
