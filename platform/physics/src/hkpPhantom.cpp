@@ -152,7 +152,7 @@ void hkpShapePhantom::setPositionAndLinearCast(const hkVector4& position, const 
     setPosition(position, 0.0f);
     if (getWorld() != nullptr)
         getWorld()->linearCast(*this, m_transform, input.m_to, input.m_startPointTolerance, castCollector,
-                               startCollector);
+                               startCollector, input.m_withPhantoms);
 }
 
 void hkpShapePhantom::getClosestPoints(hkpCdPointCollector& collector) const

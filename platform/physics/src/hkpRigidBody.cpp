@@ -304,6 +304,12 @@ void hkpRigidBody::applyPointImpulse(const hkVector4& impulse, const hkVector4& 
     m_body->applyImpulse(ToBullet(impulse), ToBullet(point) - m_body->getWorldTransform().getOrigin());
 }
 
+void hkpRigidBody::getPointVelocity(const hkVector4& point, hkVector4& velocityOut) const
+{
+    const btVector3 arm = ToBullet(point) - m_body->getWorldTransform().getOrigin();
+    velocityOut = FromBullet(m_body->getLinearVelocity() + m_body->getAngularVelocity().cross(arm));
+}
+
 void hkpRigidBody::activate()
 {
     m_body->activate(true);

@@ -4,6 +4,7 @@
 #include "platform/physics/hkpCdPointCollector.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShape.h"
+#include "platform/physics/hkpShapePhantom.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
@@ -50,9 +51,39 @@ private:
 
 } // namespace
 
+namespace
+{
+// A phantom as Bullet's pair queries take an object: its shape where it is, and the phantom behind it.
+class PhantomProbe : public btCollisionObject
+{
+public:
+    explicit PhantomProbe(const hkpShapePhantom& phantom)
+    {
+        setCollisionShape(phantom.getShape()->getBulletShape());
+        setWorldTransform(ToBullet(phantom.getTransform()));
+        setUserPointer(const_cast<hkpWorldObject*>(static_cast<const hkpWorldObject*>(&phantom)));
+    }
+};
+
+// Every shape phantom of the list that the filter lets the object meet, itself excepted.
+template <typename Visit>
+void ForEachShapePhantom(const hkpWorld& world, const std::vector<hkpPhantom*>& phantoms,
+                         const hkpWorldObject& object, Visit visit)
+{
+    for (const hkpPhantom* phantom : phantoms)
+    {
+        const auto* shaped = dynamic_cast<const hkpShapePhantom*>(phantom);
+        if (shaped == nullptr || shaped == &object || shaped->getShape() == nullptr ||
+            !world.filterPair(object, *shaped))
+            continue;
+        visit(*shaped);
+    }
+}
+} // namespace
+
 void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from, const hkVector4& to,
                           float startPointTolerance, hkpCdPointCollector& castCollector,
-                          hkpCdPointCollector* startCollector) const
+                          hkpCdPointCollector* startCollector, bool withPhantoms) const
 {
     if (caster.getShape() == nullptr)
         return;
@@ -64,14 +95,25 @@ void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from,
         end.setOrigin(ToBullet(to));
         AllSweepHits hits(*this, caster, castCollector);
         getBulletWorld()->convexSweepTest(static_cast<btConvexShape*>(shape), start, end, hits);
+        if (withPhantoms)
+        {
+            ForEachShapePhantom(*this, m_phantoms, caster,
+                                [&](const hkpShapePhantom& phantom)
+                                {
+                                    PhantomProbe probe(phantom);
+                                    btCollisionWorld::objectQuerySingle(
+                                        static_cast<btConvexShape*>(shape), start, end, &probe,
+                                        probe.getCollisionShape(), probe.getWorldTransform(), hits, 0.0f);
+                                });
+        }
     }
     if (startCollector == nullptr)
         return;
-    getClosestPoints(caster, from, startPointTolerance, *startCollector);
+    getClosestPoints(caster, from, startPointTolerance, *startCollector, withPhantoms);
 }
 
 void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform& at, float tolerance,
-                                hkpCdPointCollector& collector) const
+                                hkpCdPointCollector& collector, bool withPhantoms) const
 {
     if (object.getShape() == nullptr)
         return;
@@ -86,4 +128,14 @@ void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform&
                                   collector);
         getBulletWorld()->contactPairTest(&probe, body->getBulletBody(), points);
     }
+    if (!withPhantoms)
+        return;
+    ForEachShapePhantom(*this, m_phantoms, object,
+                        [&](const hkpShapePhantom& phantom)
+                        {
+                            PhantomProbe other(phantom);
+                            ClosestPointResult points(&probe, *object.getCollidable(),
+                                                      *phantom.getCollidable(), tolerance, collector);
+                            getBulletWorld()->contactPairTest(&probe, &other, points);
+                        });
 }

@@ -17,6 +17,9 @@ struct hkpCdPoint
     const hkpCollidable* m_rootCollidableB = nullptr;
 };
 
+// The kit's name for a point of a root collidable pair, as collectors and a character's manifold keep it.
+using hkpRootCdPoint = hkpCdPoint;
+
 class hkpCdPointCollector
 {
 public:
@@ -30,6 +33,7 @@ class hkpAllCdPointCollector : public hkpCdPointCollector
 public:
     void addCdPoint(const hkpCdPoint& point) override { m_hits.push_back(point); }
     const std::vector<hkpCdPoint>& getHits() const { return m_hits; }
+    std::vector<hkpCdPoint>& getHits() { return m_hits; }
     bool hasHit() const { return !m_hits.empty(); }
     // Nearest first.
     void sortHits();

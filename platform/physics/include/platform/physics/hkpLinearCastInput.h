@@ -9,4 +9,6 @@ struct hkpLinearCastInput
     hkVector4 m_to;
     float m_maxExtraPenetration = 0.01f;
     float m_startPointTolerance = 0.0f;
+    // The other shape phantoms of the world are cast against too (a character proxy's casts).
+    bool m_withPhantoms = false;
 };

@@ -74,6 +74,8 @@ public:
     int32_t getNumActions() const { return static_cast<int32_t>(m_actions.size()); }
     hkpAction* getAction(int32_t index) const { return m_actions[static_cast<size_t>(index)]; }
     void applyPointImpulse(const hkVector4& impulse, const hkVector4& point);
+    // The velocity of the body's material at a world point (the centre of mass is the origin).
+    void getPointVelocity(const hkVector4& point, hkVector4& velocityOut) const;
 
     void activate();
     bool isActive() const;

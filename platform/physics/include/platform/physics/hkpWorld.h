@@ -79,14 +79,15 @@ public:
                           hkpCdPointCollector& collector) const;
 
     // The points of every body the filter lets the object meet within the tolerance of its shape placed at
-    // the transform (distance = gap, negative inside).
+    // the transform (distance = gap, negative inside). With the flag, the other shape phantoms of the world
+    // (as a character proxy's casts see them) take part too.
     void getClosestPoints(const hkpWorldObject& object, const hkTransform& at, float tolerance,
-                          hkpCdPointCollector& collector) const;
+                          hkpCdPointCollector& collector, bool withPhantoms = false) const;
     // The sweep of a shape between two placements and the bodies it touches at the first (see
-    // hkpShapePhantom::setPositionAndLinearCast).
+    // hkpShapePhantom::setPositionAndLinearCast); the flag as above.
     void linearCast(const hkpWorldObject& caster, const hkTransform& from, const hkVector4& to,
                     float startPointTolerance, hkpCdPointCollector& castCollector,
-                    hkpCdPointCollector* startCollector) const;
+                    hkpCdPointCollector* startCollector, bool withPhantoms = false) const;
 
     hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
     // Takes a reference to the new filter and releases the old one; re-filters everything when asked.
