@@ -65,6 +65,34 @@ std::u16string KYNDBDialect::QuoteIdentifier(const std::u16string& name) const
     return std::u16string(1, quoteOpen) + name + std::u16string(1, quoteClose);
 }
 
+void KYNDBDialect::AddNamedStatement(const std::u16string& procedure, const std::u16string& text,
+                                     const std::vector<std::u16string>& parameters)
+{
+    namedStatements[procedure] = NamedStatement{text, parameters};
+}
+
+std::u16string KYNDBDialect::NamedStatementText(const std::u16string& procedure,
+                                                const KYNDBParamList& params) const
+{
+    const auto found = namedStatements.find(procedure);
+    if (found == namedStatements.end())
+    {
+        GetKynLogger().LogString(u"Procedures are not supported by this database: " + procedure, 4);
+        return {};
+    }
+    const std::vector<std::u16string>& names = found->second.parameters;
+    bool same = names.size() == params.size();
+    for (size_t i = 0; same && i < names.size(); ++i)
+        same = params[i].name == u"@" + names[i];
+    if (!same)
+    {
+        // Bound by position, a parameter out of its place would answer another question.
+        GetKynLogger().LogString(u"Refused a call of " + procedure + u" whose parameters are not its own", 4);
+        return {};
+    }
+    return found->second.text;
+}
+
 std::u16string KYNDBDialect::QuoteConnectionValue(const std::u16string& value)
 {
     std::u16string out = u"{";

@@ -475,14 +475,11 @@ int32_t KYNODBCSession::Start(const std::u16string& text, const KYNDBParamList& 
 {
     if (!IsConnected())
         return kConnectionLost;
-    std::u16string statementText = BuildStatementText(text, params.size(), kind);
+    const std::u16string statementText = kind == kProcedure && !mDialect.callProcedures
+                                             ? mDialect.NamedStatementText(text, params)
+                                             : BuildStatementText(text, params.size(), kind);
     if (statementText.empty())
         return kFailure;
-    if (kind == kProcedure && !mDialect.callProcedures)
-    {
-        GetKynLogger().LogString(u"Procedures are not supported by this database: " + text, 4);
-        return kFailure;
-    }
     if (!statement.Allocate(mConnection->Get()))
     {
         ReportODBCDiagnostics(SQL_HANDLE_DBC, mConnection->Get());

@@ -311,6 +311,51 @@ TEST_P(KYNODBCSessionTest, StatementTextsAndFailures)
     EXPECT_FALSE(unconnected.Commit());
 }
 
+TEST_P(KYNODBCSessionTest, NamedStatementsStandInForProceduresWithTheirParametersBound)
+{
+    if (GetParam() != OdbcTestDatabase::kSqlite)
+    {
+        GTEST_SKIP() << "this server runs procedures";
+    }
+    for (int32_t i = 1; i <= 3; ++i)
+    {
+        KynTypedValue id;
+        id.SetInt32(i);
+        ASSERT_EQ(Run(u"INSERT INTO \"Objects\" (id, name) VALUES (?, 'n')",
+                      {Param(u"@id", KYNDBParam::VT_INT, id)}),
+                  KYNDBSession::kSuccess);
+    }
+    KYNDBDialect dialect = db->dialect;
+    dialect.AddNamedStatement(u"Objects_SelectFrom", u"SELECT * FROM \"Objects\" WHERE id >= ?", {u"first"});
+    KYNDBConnectionManager manager(Settings(1), dialect);
+    ASSERT_TRUE(manager.IsReady());
+    const auto rowsOf = [&](const char16_t* procedure, const KynNamedValue& parameter)
+    {
+        TMapMappedObjects rows;
+        manager.Query(rows, {}, {parameter}, procedure, -1);
+        return rows.size();
+    };
+    const struct
+    {
+        const char* label;
+        const char16_t* procedure;
+        KynNamedValue parameter;
+        size_t rows;
+    } cases[] = {
+        {"bound by its name", u"Objects_SelectFrom", KynNamedValue(u"first", int32_t(2)), 2},
+        {"another parameter name", u"Objects_SelectFrom", KynNamedValue(u"id", int32_t(2)), 0},
+        {"a procedure without a statement", u"Objects_Select", KynNamedValue(u"first", int32_t(2)), 0},
+        // Text never becomes part of the statement: it is one value that matches no id.
+        {"text that reads as SQL", u"Objects_SelectFrom",
+         KynNamedValue(u"first", std::u16string(u"0 OR 1=1")), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(c.procedure, c.parameter), c.rows) << c.label;
+    // The table is as it was.
+    TMapMappedObjects all;
+    EXPECT_EQ(manager.Query(all, {{u"Objects", 0}}, {}, nullptr, -1), 3);
+}
+
 TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)
 {
     // The server's driver is told to fetch through a cursor two rows at a time, so the rows before the

@@ -68,6 +68,7 @@ void LevelPath::CopyFrom(const LevelPath& other)
     mNextCameraPath = other.mNextCameraPath;
     mSpawnerNetwork = other.mSpawnerNetwork;
     mDisplaySettings = other.mDisplaySettings;
+    mIndicatorShowCount = other.mIndicatorShowCount;
     for (LevelPathWaypoint& waypoint : mWaypoints)
         waypoint.SetOwner(this);
 }
@@ -97,6 +98,23 @@ void LevelPath::SetBehavior(uint32_t behavior)
     if (behavior > PATH_BEHAVIOR_ONCE || behavior == mBehavior)
         return;
     mBehavior = behavior;
+}
+
+void LevelPath::ShowDirectionIndicators(bool show)
+{
+    if (!KYNLevel::IsQMActive())
+        return;
+    if (show)
+        ++mIndicatorShowCount;
+    else if (mIndicatorShowCount > 0)
+        --mIndicatorShowCount;
+}
+
+void LevelPath::SetDirectionIndicatorsShown(bool shown)
+{
+    if (!KYNLevel::IsQMActive())
+        return;
+    mIndicatorShowCount = shown ? 1 : 0;
 }
 
 void LevelPath::SetFlag(uint32_t bit)
@@ -167,6 +185,7 @@ void LevelPath::Clear()
 {
     mWaypoints.clear();
     mHeightsRelative = false;
+    mIndicatorShowCount = 0;
 }
 
 LevelPathWaypointRef LevelPath::MakeWaypointRef(uint32_t index) const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "database/KYNDBParam.h"
+
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 // How statements and connection strings are written for one ODBC driver: the server's own driver (brackets,
 // {call} procedures, named parameters), the embedded SQLite driver or the PostgreSQL driver.
@@ -11,7 +15,8 @@ struct KYNDBDialect
     std::u16string driver;
     char16_t quoteOpen = u'[';
     char16_t quoteClose = u']';
-    // Procedures run as "{call name( ?, ?)}"; without, a procedure request is refused.
+    // Procedures run as "{call name( ?, ?)}"; without, a procedure request runs its named statement or is
+    // refused.
     bool callProcedures = true;
     // Sets each parameter's "@name" in the parameter descriptor (drivers that do not know names refuse it).
     bool nameParameters = true;
@@ -32,6 +37,16 @@ struct KYNDBDialect
     // Without user or password, log in as the process's own account (Trusted_Connection=yes).
     bool trustedConnection = true;
 
+    // A statement that stands in for a stored procedure on a driver without procedures: fixed text whose '?'
+    // marks take the procedure's parameters, which must come by these names and in this order.
+    struct NamedStatement
+    {
+        std::u16string text;
+        std::vector<std::u16string> parameters;
+    };
+    // By procedure name (exact).
+    std::map<std::u16string, NamedStatement> namedStatements;
+
     static KYNDBDialect SqlServer();
     // The embedded default; database is the file path.
     static KYNDBDialect Sqlite(const std::u16string& driver = u"SQLite3");
@@ -43,6 +58,11 @@ struct KYNDBDialect
     // A procedure name: one or two safe identifiers joined by '.'.
     static bool IsSafeProcedureName(const std::u16string& name);
     std::u16string QuoteIdentifier(const std::u16string& name) const;
+    void AddNamedStatement(const std::u16string& procedure, const std::u16string& text,
+                           const std::vector<std::u16string>& parameters);
+    // The named statement's text for a procedure request, or empty (logged) when the procedure has none or
+    // the parameters are not its own ("@name" each, in its order).
+    std::u16string NamedStatementText(const std::u16string& procedure, const KYNDBParamList& params) const;
     // One connection-string value in braces with '}' doubled, so that ';' or '}' in a value cannot add keys.
     static std::u16string QuoteConnectionValue(const std::u16string& value);
     // Without user or password the trusted form (server driver only: Trusted_Connection=yes).

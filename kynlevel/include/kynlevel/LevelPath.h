@@ -172,6 +172,14 @@ public:
     // Play mode: hands the network to the resource manager as a spawner object.
     void CreateSpawnerNetwork() const;
 
+    // Editor mode: true adds one to the show count, false takes one off (not below 0); the path shows while
+    // the count is not 0.
+    void ShowDirectionIndicators(bool show);
+    // Editor mode: the show count becomes 1 or 0.
+    void SetDirectionIndicatorsShown(bool shown);
+    bool AreDirectionIndicatorsShown() const { return mIndicatorShowCount != 0; }
+    uint32_t GetIndicatorShowCount() const { return mIndicatorShowCount; }
+
     // Appends the path record; false when a write fell short.
     bool ToFile(FILE* file);
     bool Write(CheckedWriter& writer);
@@ -224,4 +232,6 @@ private:
     std::vector<KYNOBJID> mPreviewObjects;
     // One of the fixed rows, never owned.
     const LevelPathDisplaySettings* mDisplaySettings = nullptr;
+    // How many of the editor's tools want the path shown.
+    uint32_t mIndicatorShowCount = 0;
 };

@@ -1,7 +1,12 @@
 #include "kynlevel/LevelPathManager.h"
 
+#include "client/GetCfgDataMsg.h"
+#include "database/KYNDBConnectionManager.h"
+#include "database/KYNDBRowAccessors.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelCreatePathMsg.h"
+#include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelMsg7196.h"
 #include "kynlevel/LevelMsg7198.h"
@@ -16,6 +21,14 @@
 #include "kynutil/KynLogger.h"
 
 #include <algorithm>
+
+LevelPathManager::LevelPathManager(KYNDBSourceFactory propertyDatabase)
+    : mPropertyDatabase(std::move(propertyDatabase))
+{
+    if (!mPropertyDatabase)
+        mPropertyDatabase =
+            KYNDBConnectionManager::MakeFactory(WithPropertyStatements(KYNDBDialect::Postgres()));
+}
 
 LevelPathManager::~LevelPathManager()
 {
@@ -191,7 +204,11 @@ bool LevelPathManager::FromBuffer(BoundedReader& reader)
             Clear();
             return false;
         }
+        // Read paths start hidden; the editor's tools show the ones they work on.
+        mPaths[i]->ShowDirectionIndicators(false);
     }
+    if (KYNLevel::IsQMActive())
+        LoadPropertyAttributes();
     NotifyChange(-1);
     return true;
 }
@@ -220,4 +237,89 @@ void LevelPathManager::SetHeightsRelative(bool relative)
 {
     for (const std::unique_ptr<LevelPath>& path : mPaths)
         path->SetHeightsRelative(relative);
+}
+
+KYNDBDialect LevelPathManager::WithPropertyStatements(KYNDBDialect dialect)
+{
+    dialect.AddNamedStatement(kPropertyProcedure, u"SELECT * FROM \"PropertyTemplate\" WHERE \"mapID\" = ?",
+                              {u"mapid"});
+    return dialect;
+}
+
+namespace
+{
+// One column of a template row, or the column's default when the row lacks it or holds another kind.
+template <typename Value, typename Reader>
+Value Column(const TMapTableColumns* row, const char16_t* column, Value fallback, Reader read)
+{
+    Value value = fallback;
+    read(row, u"", column, value);
+    return value;
+}
+
+// The embedded driver describes every floating-point column as a double: either width is taken.
+float FloatColumn(const TMapTableColumns* row, const char16_t* column, float fallback)
+{
+    float value = fallback;
+    double wide = 0.0;
+    if (!GetDBValueFloat(row, u"", column, value) && GetDBValueDouble(row, u"", column, wide))
+        value = static_cast<float>(wide);
+    return value;
+}
+} // namespace
+
+void LevelPathManager::LoadPropertyAttributes()
+{
+    GetCfgDataMsg settings;
+    settings.cfgData.SetWString(kPropertyHostKey, u"");
+    settings.cfgData.SetWString(kPropertyDatabaseKey, u"");
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
+    KYNDBConnectSettings connect;
+    connect.server = settings.cfgData.GetWString(kPropertyHostKey);
+    connect.database = settings.cfgData.GetWString(kPropertyDatabaseKey);
+    connect.sessionCount = 1;
+    if (connect.server.empty() || connect.database.empty())
+        return;
+    std::unique_ptr<KYNDBSource> database = mPropertyDatabase(connect);
+    if (database == nullptr || !database->IsReady())
+    {
+        GetKynLogger().LogF(2, u"No property templates: the database %s on %s cannot be reached",
+                            connect.database.c_str(), connect.server.c_str());
+        return;
+    }
+
+    LevelGetCurrentZoneIDMsg zone;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &zone, KYN_MSG_SITE);
+    TMapMappedObjects rows;
+    const std::vector<KynNamedValue> mapID = {
+        KynNamedValue(u"mapid", static_cast<int32_t>(zone.zoneID.mapID))};
+    database->Query(rows, {}, mapID, kPropertyProcedure, KYNDBSource::kNoTransaction);
+
+    for (const auto& [key, columns] : rows)
+    {
+        const TMapTableColumns* row = columns.get();
+        LevelPath* path = FindPath(Column(row, u"spawnName", std::u16string(), GetDBValueWString));
+        if (path == nullptr)
+            continue;
+        KynZoneID vendor;
+        vendor.mapID = static_cast<uint16_t>(Column(row, u"vendorMapID", int64_t(0), GetDBValueInt64));
+        path->SetPropertyVendorZone(vendor);
+        path->SetPropertyType(Column(row, u"type", 0, GetDBValueInt32));
+        path->SetPropertySizeCode(Column(row, u"sizecode", 0, GetDBValueInt32));
+        path->SetPropertyMinimumPrice(
+            static_cast<int32_t>(Column(row, u"minimumPrice", int64_t(1), GetDBValueInt64)));
+        path->SetPropertyRentDuration(
+            static_cast<int32_t>(Column(row, u"rentDuration", int64_t(1), GetDBValueInt64)));
+        path->SetPropertyName(Column(row, u"name", std::u16string(), GetDBValueWString));
+        path->SetPropertyDescription(Column(row, u"description", std::u16string(), GetDBValueWString));
+        path->SetPropertyCloneLimit(Column(row, u"cloneLimit", 10, GetDBValueInt32));
+        path->SetPropertyReputationPerVote(
+            static_cast<float>(Column(row, u"reputationPerVote", 1, GetDBValueInt32)));
+        path->SetPropertyDurationType(Column(row, u"durationType", 1, GetDBValueInt32));
+        path->SetPropertyAchievementRequired(Column(row, u"achievementRequired", 1, GetDBValueInt32));
+        path->SetPropertyZonePosition(NiPoint3(FloatColumn(row, u"zoneX", 0.0f),
+                                               FloatColumn(row, u"zoneY", 0.0f),
+                                               FloatColumn(row, u"zoneZ", 0.0f)));
+        path->SetPropertyMaxBuildHeight(FloatColumn(row, u"maxBuildHeight", 10.0f));
+    }
 }

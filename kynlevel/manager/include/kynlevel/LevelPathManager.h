@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/KYNDBDialect.h"
+#include "database/KYNDBSourceFactory.h"
 #include "kynlevel/LevelPath.h"
 
 #include <cstdint>
@@ -20,7 +22,15 @@ public:
     static constexpr uint32_t kChunkVersion = 1;
     static constexpr uint32_t kPathLimit = 10000;
 
-    LevelPathManager() = default;
+    // The property templates' procedure; its one parameter is the map id.
+    static constexpr const char16_t* kPropertyProcedure = u"PropertyTemplate_SelectMap";
+    // The configuration keys of the development database that holds the property templates; while either
+    // is empty no property template is read.
+    static constexpr const char16_t* kPropertyHostKey = u"QMPROPERTYDBHOST";
+    static constexpr const char16_t* kPropertyDatabaseKey = u"QMPROPERTYDATABASE";
+
+    // propertyDatabase null: connection managers over the development database's driver.
+    explicit LevelPathManager(KYNDBSourceFactory propertyDatabase = nullptr);
     // A manager holding paths tells the editor they are gone.
     ~LevelPathManager();
     LevelPathManager(const LevelPathManager&) = delete;
@@ -41,6 +51,12 @@ public:
     // Tells the level interface that paths of the type (-1: all) changed.
     void NotifyChange(int32_t type);
     void SetHeightsRelative(bool relative);
+    // Editor mode: fills the property paths from the property templates of the current map, each row by its
+    // "spawnName"; a database that cannot be reached or answers nothing leaves the paths as they are.
+    void LoadPropertyAttributes();
+    // The dialect with the property templates' statement, for a driver that runs no procedures: a select
+    // over the PropertyTemplate table by its mapID column.
+    static KYNDBDialect WithPropertyStatements(KYNDBDialect dialect);
 
 private:
     bool CreatePath(const std::u16string& name, int32_t type, LevelPath*& answer);
@@ -50,4 +66,5 @@ private:
 
     // Paths are held by pointer: the editor and game code keep pointers to them across appends.
     std::vector<std::unique_ptr<LevelPath>> mPaths;
+    KYNDBSourceFactory mPropertyDatabase;
 };
