@@ -10,8 +10,26 @@
 #include <new>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
+#if defined(__SSE2__)
+// Sixteen bytes of a stream k bits (1-7) into its byte: each output byte is the top 8 - k bits of one input
+// byte under the low k bits of the one before it, i.e. (before << (8 - k)) | (byte >> k). Lane shifts move
+// bits between the two bytes of a lane; the masks keep only each byte's own.
+inline __m128i ShiftedBytes(__m128i before, __m128i bytes, int k)
+{
+    const __m128i high = _mm_and_si128(_mm_sll_epi16(before, _mm_cvtsi32_si128(8 - k)),
+                                       _mm_set1_epi8(static_cast<char>(0xFF << (8 - k))));
+    const __m128i low = _mm_and_si128(_mm_srl_epi16(bytes, _mm_cvtsi32_si128(k)),
+                                      _mm_set1_epi8(static_cast<char>(0xFF >> k)));
+    return _mm_or_si128(high, low);
+}
+#endif
+
 // Bit counts are 32-bit on the wire and in the stream's bookkeeping; anything that would not fit is refused
 // rather than wrapped round.
 uint32_t CheckedBits(uint64_t bits)
@@ -190,6 +208,29 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAli
         return;
     }
     uint32_t remaining = bitCount;
+#if defined(__SSE2__)
+    if (k != 0 && remaining >= 8 * 17)
+    {
+        // Sixteen bytes at a time after the first, which keeps the k bits already in it; each block reads
+        // the input byte before it, so no value runs from one block to the next, and the last block may
+        // overlap the one before it, storing the same bytes again.
+        const uint32_t taken = remaining / 8;
+        out[0] = uint8_t((out[0] & (0xFF << (8 - k))) | (input[0] >> k));
+        for (uint32_t j = 1; j < taken; j += 16)
+        {
+            const uint32_t at = std::min(j, taken - 16);
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + at - 1));
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), ShiftedBytes(before, bytes, int(k)));
+        }
+        // The last byte's low k bits open the next output byte, as the word loop below leaves it too.
+        out[taken] = uint8_t(input[taken - 1] << (8 - k));
+        input += taken;
+        out += taken;
+        numberOfBitsUsed += taken * 8;
+        remaining -= taken * 8;
+    }
+#endif
     if (k != 0 && remaining >= 64)
     {
         // Eight bytes at a time, each run stored whole: the bits already in the current byte ride at the
@@ -361,6 +402,25 @@ bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount, bool alignRight)
     }
     // Every output byte below is stored whole, so nothing needs clearing first.
     uint32_t remaining = bitCount;
+#if defined(__SSE2__)
+    if (k != 0 && remaining >= 8 * 16)
+    {
+        // Sixteen bytes at a time: output byte j is (src[j] << k) | (src[j + 1] >> (8 - k)), and the byte
+        // after the last one still lies within the written bits. The last block may overlap the one before.
+        const uint8_t* src = data + (readOffset >> 3);
+        const uint32_t taken = remaining / 8;
+        for (uint32_t j = 0; j < taken; j += 16)
+        {
+            const uint32_t at = std::min(j, taken - 16);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output + at), ShiftedBytes(bytes, after, int(8 - k)));
+        }
+        output += taken;
+        readOffset += taken * 8;
+        remaining -= taken * 8;
+    }
+#endif
     if (k != 0)
     {
         // Eight bytes at a time; the ninth source byte holds the last k bits and lies within the written

@@ -394,7 +394,7 @@ TEST(BitStreamRuns, WordRunsMatchBitByBitAtEveryOffset)
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     for (uint32_t offset = 0; offset < 8; ++offset)
     {
-        for (uint32_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 200u})
+        for (uint32_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 129u, 200u})
         {
             std::vector<uint8_t> bytes(length);
             for (uint8_t& b : bytes)
@@ -422,6 +422,50 @@ TEST(BitStreamRuns, WordRunsMatchBitByBitAtEveryOffset)
             ASSERT_TRUE(bits.ReadBytes(back.data(), length));
             EXPECT_EQ(back, bytes) << offset << " " << length;
             EXPECT_TRUE(bits.ReadBit());
+        }
+    }
+}
+
+// Runs whose length is not whole bytes: the last byte's bits are its low ones on both sides, and a read of
+// caller bytes up to their very last bit takes nothing beyond them.
+TEST(BitStreamRuns, BitRunsOfAnyLengthMatchBitByBit)
+{
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (uint32_t offset = 1; offset < 8; ++offset)
+    {
+        for (uint32_t bitCount : {130u, 257u, 263u, 1029u})
+        {
+            std::vector<uint8_t> bytes((bitCount + 7) / 8);
+            for (uint8_t& b : bytes)
+                b = uint8_t(next() >> 24);
+            const uint32_t partial = bitCount % 8;
+            bytes.back() &= uint8_t((1u << partial) - 1);
+            BitStream runs;
+            BitStream bits;
+            for (uint32_t i = 0; i < offset; ++i)
+            {
+                runs.Write0();
+                bits.Write0();
+            }
+            runs.WriteBits(bytes.data(), bitCount, true);
+            for (size_t at = 0; at < bytes.size(); ++at)
+            {
+                const int top = at + 1 < bytes.size() ? 7 : int(partial) - 1;
+                for (int i = top; i >= 0; --i)
+                    bits.Write(((bytes[at] >> i) & 1) != 0);
+            }
+            ASSERT_EQ(runs.GetNumberOfBitsUsed(), bits.GetNumberOfBitsUsed());
+            EXPECT_EQ(0, std::memcmp(runs.GetData(), bits.GetData(), runs.GetNumberOfBytesUsed()))
+                << offset << " " << bitCount;
+
+            // Over the written bytes themselves, so the read ends on the last bit of the last byte.
+            const std::vector<uint8_t> received(bits.GetData(), bits.GetData() + bits.GetNumberOfBytesUsed());
+            BitStream over(received.data(), uint32_t(received.size()), false);
+            over.IgnoreBits(offset);
+            std::vector<uint8_t> back(bytes.size(), 0xAA);
+            ASSERT_TRUE(over.ReadBits(back.data(), bitCount, true));
+            EXPECT_EQ(back, bytes) << offset << " " << bitCount;
         }
     }
 }
