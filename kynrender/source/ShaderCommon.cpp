@@ -51,6 +51,25 @@ void AppendAllGeometry(NiAVObject* pkObject, NiVisibleArray& kArray)
     }
 }
 
+// Every geometry below the node, whatever the marks of the nodes on the way.
+void SetActiveMaterialBelow(NiAVObject* pkObject, NiMaterial* pkMaterial)
+{
+    if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkObject))
+    {
+        pkGeometry->ApplyAndSetActiveMaterial(pkMaterial);
+    }
+    else if (auto* pkNode = NiDynamicCast<NiNode>(pkObject))
+    {
+        for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
+        {
+            if (NiAVObject* pkChild = pkNode->GetAt(ui))
+            {
+                SetActiveMaterialBelow(pkChild, pkMaterial);
+            }
+        }
+    }
+}
+
 bool IsHardwareSkinned(const NiGeometry& kGeometry)
 {
     return kGeometry.GetSkinInstance() != nullptr;
@@ -1020,7 +1039,7 @@ void ShaderCommon::SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLod
     }
 }
 
-void ShaderCommon::DrawEveryRootCulled(NiCamera* pkCamera)
+void ShaderCommon::DrawEveryRootCulled(NiCamera* pkCamera, NiMaterial* pkActiveMaterial)
 {
     visibleRoots.clear();
     if (visibleArray == nullptr)
@@ -1035,6 +1054,11 @@ void ShaderCommon::DrawEveryRootCulled(NiCamera* pkCamera)
             if (culler && pkCamera && pkRoot->shadedRoot)
             {
                 culler->Process(pkCamera, pkRoot->shadedRoot, visibleArray);
+            }
+            if (pkActiveMaterial && pkRoot->shadedRoot)
+            {
+                SetActiveMaterialBelow(pkRoot->shadedRoot, pkActiveMaterial);
+                pkRoot->shadedRoot->UpdateProperties();
             }
             NiDrawVisibleArray(pkCamera, *visibleArray);
             RecordVisibleRoot(pkRoot->shadedRoot, *visibleArray, 0, true);

@@ -1,5 +1,6 @@
 #include "kynrender/ShaderManager.h"
 
+#include "kynrender/GrayBubbleShader.h"
 #include "kynrender/RenderMsg10062.h"
 #include "kynrender/ShaderKindFactories.h"
 #include "kynrender/ShaderNull.h"
@@ -240,9 +241,9 @@ ShaderManager::ShaderManager(NiCullingProcess* pkCuller, NiVisibleArray* pkVisib
         g_pkShaderManager = this;
     }
     BuildAndLoadLibrary();
-    // The terrain and the gray bubble kinds are built by their own modules; their slots wait with no kind.
+    // The terrain and the gray bubble kinds have no factory: the manager builds them itself.
     m_kKinds[kTerrainKind] = std::make_unique<TerrainShader>();
-    m_kKinds[kGrayBubbleKind] = std::make_unique<ShaderNull>(kGrayBubbleKind);
+    m_kKinds[kGrayBubbleKind] = std::make_unique<GrayBubbleShader>();
     for (int32_t i = 0; i < kKindCount; ++i)
     {
         if (ShaderKindFactory pfnFactory = shaderKindFactories[i])

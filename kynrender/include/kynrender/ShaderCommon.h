@@ -198,9 +198,10 @@ protected:
     // map for a shadowed walk), the default properties and attributes, then the attach hook.
     // Sorts each scratch list by distance into the LOD array of the same index.
     void SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays, bool bFarthestFirst);
-    // Culls every submitted root with the kind's culler, draws it with the materials its geometry carries and
-    // records it in visibleRoots.
-    void DrawEveryRootCulled(NiCamera* pkCamera);
+    // Culls every submitted root with the kind's culler, draws it with the materials its geometry carries
+    // (or, when one is given, with that material made active on every geometry below the root) and records it
+    // in visibleRoots.
+    void DrawEveryRootCulled(NiCamera* pkCamera, NiMaterial* pkActiveMaterial = nullptr);
     bool HoldsAnyRoot() const;
     // Writes a global constant of the effect library, uiCount floats.
     static void WriteConstant(const char* pcName, unsigned int uiCount, const float* pfValues);
