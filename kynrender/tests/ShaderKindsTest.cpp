@@ -66,6 +66,28 @@ TEST_F(ShaderKinds, EveryNamedTechniqueIsInTheLoadedLibrary)
     EXPECT_EQ(renderer->GetShaderLibrary(), &manager->GetLibrary());
 }
 
+// What the kinds hold once made, the ones naming their techniques in code and the manager's own among them.
+TEST_F(ShaderKinds, EveryMaterialAKindHoldsIsInTheLoadedLibrary)
+{
+    std::set<std::string> missing;
+    size_t held = 0;
+    for (int32_t i = 0; i < ShaderManager::kKindCount; ++i)
+    {
+        const ShaderCommon& kind = *manager->GetKind(i);
+        for (const auto* list : {&kind.materials, &kind.shadowedMaterials})
+            for (const NiMaterialPtr& material : *list)
+            {
+                if (!material)
+                    continue;
+                ++held;
+                if (manager->GetLibrary().GetTechnique(material->GetName()) == nullptr)
+                    missing.insert(std::to_string(i) + " " + material->GetName());
+            }
+    }
+    EXPECT_GT(held, 100u);
+    EXPECT_TRUE(missing.empty()) << *missing.begin();
+}
+
 TEST_F(ShaderKinds, ExamplesOfTheTable)
 {
     // One technique serves kinds with different passes and properties.
