@@ -10,6 +10,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynNameValue.h"
 #include "platform/system/SystemClock.h"
 
 #include <algorithm>
@@ -61,16 +62,10 @@ void ReadItems(const TMapTableColumns* row, const char16_t* suffix, const char16
 
 KYNMission::KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks,
                        KYNInterfaceTable* table, uint32_t tooltipTimeMs, KYNTranslator* translator)
-    : mMissionID(missionID), mReader(reader), mTable(table), mTooltipTimeMs(tooltipTimeMs)
+    : mMissionID(missionID), mReader(reader), mTable(table), mTooltipTimeMs(tooltipTimeMs),
+      mTranslator(translator)
 {
-    if (tasks)
-    {
-        mTasks = tasks(missionID);
-        if (mTasks.size() > kMaxTasks)
-        {
-            mTasks.resize(kMaxTasks);
-        }
-    }
+    // The tasks read the mission's name and repeatable flag while they are built.
     const auto row = reader.ReadRow(kMissions, u"id", missionID);
     if (row == nullptr)
     {
@@ -87,9 +82,34 @@ KYNMission::KYNMission(int32_t missionID, const GameDataReader& reader, const Ta
     const auto text = reader.ReadRow(kMissionText, u"id", missionID);
     if (text != nullptr)
     {
-        ReadTexts(text.get(), translator != nullptr ? *translator : GetKYNTranslator());
+        ReadTexts(text.get(), GetTranslator());
+    }
+    mTasks = tasks ? tasks(*this) : MissionTask::CreateTasks(*this);
+    if (mTasks.size() > kMaxTasks)
+    {
+        mTasks.resize(kMaxTasks);
     }
     mLastUpdate = Now();
+}
+
+KYNInterfaceTable& KYNMission::GetInterfaceTable() const
+{
+    return mTable != nullptr ? *mTable : GetKYNInterfaceTable();
+}
+
+KYNTranslator& KYNMission::GetTranslator() const
+{
+    return mTranslator != nullptr ? *mTranslator : GetKYNTranslator();
+}
+
+void KYNMission::ShowTooltip(KYNInterfaceTable& table, const std::u16string& text, uint32_t timeMs)
+{
+    UISendMessage tooltip;
+    tooltip.FromServiceName("ToggleTooltip");
+    tooltip.args.GetOrCreateMember("strDialogText").SetStringW(text.c_str());
+    tooltip.args.GetOrCreateMember("iTime").SetNumber(timeMs);
+    tooltip.args.GetOrCreateMember("bShow").SetBoolean(true);
+    table.SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
 }
 
 uint32_t KYNMission::Now()
@@ -231,8 +251,7 @@ void KYNMission::SendUpdate(const char* status, const char* member, double numbe
     {
         update.args.GetOrCreateMember(member).SetNumber(number);
     }
-    KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
-    table.SendInterfaceMessage(KYN_INTERFACE_UI, &update, KYN_MSG_SITE);
+    GetInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_UI, &update, KYN_MSG_SITE);
 }
 
 bool KYNMission::Run(int32_t, float frameTime)
@@ -251,13 +270,7 @@ bool KYNMission::Run(int32_t, float frameTime)
     {
         mCompletionNoticed = true;
         SendUpdate("complete", "text", 0.0, &mTexts.successTip);
-        UISendMessage tooltip;
-        tooltip.name.SetString("ToggleTooltip");
-        tooltip.args.GetOrCreateMember("strDialogText").SetStringW(mTexts.successTip.c_str());
-        tooltip.args.GetOrCreateMember("iTime").SetNumber(mTooltipTimeMs);
-        tooltip.args.GetOrCreateMember("bShow").SetBoolean(true);
-        KYNInterfaceTable& table = mTable != nullptr ? *mTable : GetKYNInterfaceTable();
-        table.SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
+        ShowTooltip(GetInterfaceTable(), mTexts.successTip, mTooltipTimeMs);
     }
     return true;
 }
@@ -281,13 +294,13 @@ void KYNMission::Complete()
     }
     for (const auto& task : mTasks)
     {
-        task->OnComplete();
+        task->OnMissionComplete();
     }
     if (IsAchievement() && mRepeatable)
     {
         for (const auto& task : mTasks)
         {
-            task->ResetProgress();
+            task->Reset();
         }
     }
 }
@@ -300,7 +313,7 @@ void KYNMission::Fail()
     }
     for (const auto& task : mTasks)
     {
-        task->OnFail();
+        task->OnMissionFailed();
     }
 }
 
@@ -312,44 +325,51 @@ void KYNMission::Clear()
     }
     for (const auto& task : mTasks)
     {
-        task->OnCancel();
+        task->OnMissionCancelled();
     }
 }
 
-void KYNMission::UpdateTasks(uint8_t taskMask, int64_t id, int32_t amount)
+void KYNMission::UpdateTasks(uint8_t taskMask, MissionTaskValues& updates)
 {
-    // Bit 0 selects nothing, so an eight-bit mask reaches the first seven tasks only.
     for (size_t i = 0; i < mTasks.size(); ++i)
     {
-        const bool selected = i + 1 < 8 && (taskMask & (1u << (i + 1))) != 0;
-        if (mTasks[i]->Update(selected ? id : 0, selected ? amount : 0))
+        if (i + 1 >= 8 || (taskMask & (1u << (i + 1))) == 0)
+        {
+            continue;
+        }
+        MissionTask& task = *mTasks[i];
+        if (task.Replay(updates))
         {
             mLastUpdate = Now();
         }
+        if (task.FailsMission())
+        {
+            mTaskFailed = true;
+        }
     }
 }
 
-void KYNMission::SaveTaskProgress(KynNameValue& values) const
+void KYNMission::GetTaskProgress(MissionTaskValues& values) const
 {
     for (const auto& task : mTasks)
     {
-        task->SaveProgress(values);
+        task->WriteProgress(values);
     }
 }
 
-void KYNMission::LoadTaskProgress(const KynNameValue& values)
+void KYNMission::SetTaskProgress(MissionTaskValues& values)
 {
     for (const auto& task : mTasks)
     {
-        task->LoadProgress(values);
+        task->ReadProgress(values);
     }
 }
 
-bool KYNMission::MissionUsesObject(int64_t rerouteID, int64_t objectID) const
+bool KYNMission::MissionUsesObject(KYNOBJID objectID) const
 {
     for (const auto& task : mTasks)
     {
-        if (task->MissionUsesObject(rerouteID, objectID))
+        if (task->MissionUsesObject(objectID))
         {
             return true;
         }
@@ -357,11 +377,11 @@ bool KYNMission::MissionUsesObject(int64_t rerouteID, int64_t objectID) const
     return false;
 }
 
-bool KYNMission::NeedsZIM(int64_t rerouteID, int32_t itemZIM) const
+bool KYNMission::NeedsZIM(ZIM itemZIM) const
 {
     for (const auto& task : mTasks)
     {
-        if (task->NeedsZIM(rerouteID, itemZIM))
+        if (task->MissionNeedsZIM(itemZIM))
         {
             return true;
         }
@@ -369,15 +389,14 @@ bool KYNMission::NeedsZIM(int64_t rerouteID, int32_t itemZIM) const
     return false;
 }
 
-void KYNMission::GetProgressData(MissionProgressData& record, bool flag) const
+void KYNMission::GetProgressData(MissionProgressData& record) const
 {
     record.description = mTexts.description;
     record.achievement = IsAchievement();
     for (const auto& task : mTasks)
     {
-        KynNameValue entry;
-        task->GetProgressEntry(entry, flag);
-        record.tasks.push_back(std::move(entry));
+        MissionTaskUIData data;
+        record.tasks.push_back(task->GetUIData(data));
     }
 }
 
@@ -438,13 +457,8 @@ bool KYNMission::IsMissionOfferCriteriaMet(int32_t missionID, bool showTooltip, 
         if (showTooltip)
         {
             KYNTranslator& phrases = translator != nullptr ? *translator : GetKYNTranslator();
-            const std::u16string text = phrases.Translate(u"TOOLTIP_INV_NOT_ENOUGH_ROOM_FOR_MISSION_ITEM");
-            UISendMessage tooltip;
-            tooltip.name.SetString("ToggleTooltip");
-            tooltip.args.GetOrCreateMember("strDialogText").SetStringW(text.c_str());
-            tooltip.args.GetOrCreateMember("iTime").SetNumber(kNoRoomTooltipMs);
-            tooltip.args.GetOrCreateMember("bShow").SetBoolean(true);
-            interfaces.SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
+            ShowTooltip(interfaces, phrases.Translate(u"TOOLTIP_INV_NOT_ENOUGH_ROOM_FOR_MISSION_ITEM"),
+                        kNoRoomTooltipMs);
         }
         return false;
     }

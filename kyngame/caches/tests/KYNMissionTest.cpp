@@ -16,39 +16,54 @@
 namespace
 {
 
-class FakeTask : public KYNMissionTask
+// A task that notes each replay (its index) and answers what a case sets.
+class FakeTask : public MissionTask
 {
 public:
-    explicit FakeTask(std::vector<int64_t>& updates) : mUpdates(updates) {}
-    bool IsComplete() const override { return complete; }
-    void Start(uint64_t) override {}
-    bool Update(int64_t id, int32_t) override
+    FakeTask(KYNMission& owner, std::vector<int64_t>& updates, int64_t index)
+        : MissionTask(owner, nullptr), mUpdates(updates), mIndex(index)
     {
-        mUpdates.push_back(id);
-        return id != 0;
     }
-    bool MissionUsesObject(int64_t rerouteID, int64_t objectID) const override
+    bool Update(KYNOBJID, const std::u16string&, float, int64_t, int64_t, MissionTaskValues& values,
+                const std::u16string&) override
+    {
+        mUpdates.push_back(mIndex);
+        float value = 0.0f;
+        if (TakeFront(values, value))
+        {
+            progress = TruncateValue(value);
+        }
+        return answer;
+    }
+    bool IsComplete() const override { return complete; }
+    bool FailsMission() const override { return fails; }
+    bool MissionUsesObject(KYNOBJID objectID) override
     {
         ++asked;
-        return rerouteID == 1 && objectID == usesObject;
+        return objectID == usesObject;
     }
-    bool NeedsZIM(int64_t, int32_t itemZIM) const override { return itemZIM == needsItem; }
-    void SaveProgress(KynNameValue& values) const override { values.SetInt32(key, progress); }
-    void LoadProgress(const KynNameValue& values) override { progress = values.GetInt32(key); }
-    void GetProgressEntry(KynNameValue& entry, bool flag) const override
+    bool MissionNeedsZIM(ZIM itemZIM) override { return itemZIM == needsItem; }
+    int32_t GetTaskType() const override { return 99; }
+    void WriteProgress(MissionTaskValues& values) const override
     {
-        entry.SetInt32(u"progress", progress);
-        entry.SetBool(u"flag", flag);
+        values.push_back(static_cast<float>(progress));
+    }
+    void ReadProgress(MissionTaskValues& values) override { TakeCounter(values, progress); }
+    MissionTaskUIData& GetUIData(MissionTaskUIData& data) const override
+    {
+        return FillUIData(data, 0.5f, progress, 10);
     }
     bool complete = false;
-    int64_t usesObject = -1;
+    bool answer = false;
+    bool fails = false;
+    KYNOBJID usesObject = -1;
     int32_t needsItem = -1;
-    std::u16string key = u"task";
     int32_t progress = 0;
-    mutable int asked = 0;
+    int asked = 0;
 
 private:
     std::vector<int64_t>& mUpdates;
+    int64_t mIndex;
 };
 
 // The game-object interface as the offer check sees it: the local player, the player's state of each
@@ -129,12 +144,12 @@ protected:
 
     KYNMission::TaskFactory Tasks(size_t count)
     {
-        return [this, count](int32_t)
+        return [this, count](KYNMission& mission)
         {
             KYNMission::Tasks tasks;
             for (size_t i = 0; i < count; ++i)
             {
-                auto task = std::make_unique<FakeTask>(updates);
+                auto task = std::make_unique<FakeTask>(mission, updates, static_cast<int64_t>(i));
                 made.push_back(task.get());
                 tasks.push_back(std::move(task));
             }
@@ -203,24 +218,49 @@ TEST_F(KYNMissionTest, CompletionIsNoticedOnceAndTasklessMissionsNeverCountDown)
     EXPECT_EQ(Lines(ui), (std::vector<std::string>{"UpdateMission complete", "ToggleTooltip"}));
 }
 
-TEST_F(KYNMissionTest, TaskMaskSelectsFromBitOne)
+TEST_F(KYNMissionTest, TaskMaskSelectsFromBitOneAndSharesTheList)
 {
     KYNMission mission(20, data.reader, Tasks(8), &data.table);
     const struct
     {
         uint8_t mask;
-        std::vector<int64_t> ids;
+        std::vector<float> values;
+        std::vector<int64_t> called;
+        std::vector<int32_t> progress;
     } cases[] = {
-        {0b10, {9, 0, 0, 0, 0, 0, 0, 0}},
-        {0b1, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {0xFF, {9, 9, 9, 9, 9, 9, 9, 0}},
+        // Bits 1 and 2: the first two tasks take the first and second values, in task order.
+        {0x6, {4.0f, 7.0f}, {0, 1}, {4, 7, 0, 0, 0, 0, 0, 0}},
+        {0x1, {9.0f}, {}, {4, 7, 0, 0, 0, 0, 0, 0}},
+        // A short list: the later selected task is called with nothing left and keeps its progress.
+        {0xA, {5.0f}, {0, 2}, {5, 7, 0, 0, 0, 0, 0, 0}},
+        // Every bit: the eighth task has none, so it never takes server progress.
+        {0xFF, {1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7, 0}},
     };
     for (const auto& c : cases)
     {
         updates.clear();
-        mission.UpdateTasks(c.mask, 9, 1);
-        EXPECT_EQ(updates, c.ids) << int(c.mask);
+        MissionTaskValues values(c.values.begin(), c.values.end());
+        mission.UpdateTasks(c.mask, values);
+        EXPECT_EQ(updates, c.called) << int(c.mask);
+        std::vector<int32_t> progress;
+        for (const FakeTask* task : made)
+        {
+            progress.push_back(task->progress);
+        }
+        EXPECT_EQ(progress, c.progress) << int(c.mask);
     }
+}
+
+TEST_F(KYNMissionTest, UpdatesRecordTheirTimeAndPollFailure)
+{
+    KYNMission mission(20, data.reader, Tasks(2), &data.table);
+    MissionTaskValues none;
+    made[1]->fails = true;
+    // A task the mask passes over is not asked.
+    mission.UpdateTasks(0x2, none);
+    EXPECT_FALSE(mission.HasTaskFailed());
+    mission.UpdateTasks(0x4, none);
+    EXPECT_TRUE(mission.HasTaskFailed());
 }
 
 TEST_F(KYNMissionTest, TextsAreLocalisedOrReadAsStored)
@@ -321,35 +361,31 @@ TEST_F(KYNMissionTest, TaskQueriesProgressAndLinkedMissions)
     made[1]->usesObject = 99;
     made[2]->usesObject = 99;
     made[2]->needsItem = 55;
-    EXPECT_TRUE(mission.MissionUsesObject(1, 99));
+    EXPECT_TRUE(mission.MissionUsesObject(99));
     // Asked in order up to the first task that uses it.
     EXPECT_EQ(made[2]->asked, 0);
-    EXPECT_FALSE(mission.MissionUsesObject(2, 99));
-    EXPECT_TRUE(mission.NeedsZIM(1, 55));
-    EXPECT_FALSE(mission.NeedsZIM(1, 56));
+    EXPECT_FALSE(mission.MissionUsesObject(98));
+    EXPECT_TRUE(mission.NeedsZIM(55));
+    EXPECT_FALSE(mission.NeedsZIM(56));
 
     for (size_t i = 0; i < made.size(); ++i)
     {
-        made[i]->key = u"task" + std::u16string(1, static_cast<char16_t>(u'0' + i));
         made[i]->progress = static_cast<int32_t>(i) + 10;
     }
-    KynNameValue saved;
-    mission.SaveTaskProgress(saved);
-    EXPECT_EQ(saved.GetInt32(u"task2"), 12);
+    MissionTaskValues saved;
+    mission.GetTaskProgress(saved);
+    EXPECT_EQ(saved, (MissionTaskValues{10.0f, 11.0f, 12.0f}));
     KYNMission loaded(22, data.reader, Tasks(3), &data.table);
-    for (size_t i = 3; i < made.size(); ++i)
-    {
-        made[i]->key = made[i - 3]->key;
-    }
-    loaded.LoadTaskProgress(saved);
+    loaded.SetTaskProgress(saved);
+    EXPECT_TRUE(saved.empty());
     EXPECT_EQ(made[5]->progress, 12);
 
     MissionProgressData record;
-    loaded.GetProgressData(record, true);
+    loaded.GetProgressData(record);
     EXPECT_FALSE(record.achievement);
     ASSERT_EQ(record.tasks.size(), 3u);
-    EXPECT_EQ(record.tasks[1].GetInt32(u"progress"), 11);
-    EXPECT_TRUE(record.tasks[1].GetBool(u"flag"));
+    EXPECT_EQ(record.tasks[1].numDone, 11);
+    EXPECT_EQ(record.tasks[1].taskType, 99);
 
     // A mission with a required mission: its own row names only itself, so nothing is linked.
     EXPECT_EQ(mission.GetRequirementMission(), 20);

@@ -39,18 +39,21 @@ struct MissionReward
 class KYNMission
 {
 public:
-    using Tasks = std::vector<std::unique_ptr<KYNMissionTask>>;
-    // Builds the tasks of a mission from its task rows.
-    using TaskFactory = std::function<Tasks(int32_t missionID)>;
+    using Tasks = MissionTask::Tasks;
+    // Builds the tasks of a mission, whose row is read by then; none given: MissionTask::CreateTasks.
+    using TaskFactory = std::function<Tasks(KYNMission& mission)>;
 
-    static constexpr size_t kMaxTasks = 8;
+    static constexpr size_t kMaxTasks = MissionTask::kMaxTasks;
     static constexpr size_t kMaxRewards = 4;
 
     // Null table: the process's, whose UI interface shows the mission notices and whose game-object
-    // interface answers the player's questions. Null translator: the process's.
-    KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks,
+    // interface answers the player's questions and the tasks' rows. Null translator: the process's.
+    KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks = nullptr,
                KYNInterfaceTable* table = nullptr, uint32_t tooltipTimeMs = 0,
                KYNTranslator* translator = nullptr);
+
+    KYNMission(const KYNMission&) = delete;
+    KYNMission& operator=(const KYNMission&) = delete;
 
     int32_t GetState() const;
     bool Run(int32_t timeMs, float frameTime);
@@ -58,14 +61,25 @@ public:
     void Complete();
     void Fail();
     void Clear();
-    void UpdateTasks(uint8_t taskMask, int64_t id, int32_t amount);
-    void SaveTaskProgress(KynNameValue& values) const;
-    void LoadTaskProgress(const KynNameValue& values);
+    // The server's task progress: the tasks whose bit (index + 1) the mask sets take their values from the
+    // front of the shared list, in task order. Bit 0 selects nothing, so the eighth task never takes any.
+    void UpdateTasks(uint8_t taskMask, MissionTaskValues& updates);
+    // Every task's progress in task order, as one list; SetTaskProgress takes it back from the front.
+    void GetTaskProgress(MissionTaskValues& values) const;
+    void SetTaskProgress(MissionTaskValues& values);
     // Whether any task uses the object; asks the tasks in order up to the first that does.
-    bool MissionUsesObject(int64_t rerouteID, int64_t objectID) const;
+    bool MissionUsesObject(KYNOBJID objectID) const;
     // Whether any task needs items of the template.
-    bool NeedsZIM(int64_t rerouteID, int32_t itemZIM) const;
-    void GetProgressData(MissionProgressData& record, bool flag) const;
+    bool NeedsZIM(ZIM itemZIM) const;
+    void GetProgressData(MissionProgressData& record) const;
+    // Set once a task reports that it made the mission fail.
+    bool HasTaskFailed() const { return mTaskFailed; }
+    const Tasks& GetTasks() const { return mTasks; }
+    KYNInterfaceTable& GetInterfaceTable() const;
+    KYNTranslator& GetTranslator() const;
+
+    // The "ToggleTooltip" UI service with a text shown for timeMs.
+    static void ShowTooltip(KYNInterfaceTable& table, const std::u16string& text, uint32_t timeMs);
     bool IsAchievement() const;
     int32_t GetRequirementMission() const { return mRequiredMission; }
     // Built once, on the first call: the mission's own row names itself, so the list stays empty.
@@ -119,6 +133,7 @@ private:
     bool mLinkedMissionsBuilt = false;
     bool mRepeatable = false;
     bool mCompletionNoticed = false;
+    bool mTaskFailed = false;
     int32_t mOffererTemplate = -1;
     int32_t mTargetTemplate = -1;
     uint32_t mLastUpdate = 0;
@@ -127,4 +142,5 @@ private:
     GameDataReader mReader;
     KYNInterfaceTable* mTable;
     uint32_t mTooltipTimeMs;
+    KYNTranslator* mTranslator;
 };

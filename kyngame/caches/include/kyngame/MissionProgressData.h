@@ -1,15 +1,15 @@
 #pragma once
 
-#include "kynutil/KynNameValue.h"
+#include "kyngame/KYNMissionTask.h"
 
 #include <string>
 #include <vector>
 
-// What a mission reports of its progress: whether it is an achievement, one entry per task (each task's own
-// record) and its description.
+// What a mission reports of its progress: whether it is an achievement, one UI record per task and its
+// description.
 struct MissionProgressData
 {
     bool achievement = false;
-    std::vector<KynNameValue> tasks;
+    std::vector<MissionTaskUIData> tasks;
     std::u16string description;
 };
