@@ -2,7 +2,21 @@
 // rather than beside the base in the caches.
 #include "kyngame/KYNBehavior.h"
 
+#include "kyngame/FallSpeedBuffBehavior.h"
+#include "kyngame/HealBehavior.h"
+#include "kyngame/ImaginationBehavior.h"
+#include "kyngame/JetPackBehavior.h"
+#include "kyngame/KnockbackBehavior.h"
+#include "kyngame/MoneyBuffBehavior.h"
 #include "kyngame/NoOpBehavior.h"
+#include "kyngame/PlayEffectBehavior.h"
+#include "kyngame/RepairArmorBehavior.h"
+#include "kyngame/ShieldBehavior.h"
+#include "kyngame/SpawnBehavior.h"
+#include "kyngame/SpawnQuickbuildBehavior.h"
+#include "kyngame/SpeedBehavior.h"
+#include "kyngame/StatBuffBehavior.h"
+#include "kyngame/StunBehavior.h"
 #include "kynutil/KynLogger.h"
 
 #include <array>
@@ -33,8 +47,22 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
     static const std::array<BehaviorMaker, kLastTemplate + 1> table = []
     {
         std::array<BehaviorMaker, kLastTemplate + 1> makers{};
+        makers[5] = &Make<HealBehavior>;
+        makers[8] = &Make<PlayEffectBehavior>;
         makers[10] = &MakeNoOp;
+        makers[13] = &Make<ImaginationBehavior>;
+        makers[15] = &Make<StunBehavior>;
+        makers[17] = &Make<KnockbackBehavior>;
+        makers[20] = &Make<FallSpeedBuffBehavior>;
+        makers[21] = &Make<ShieldBehavior>;
+        makers[22] = &Make<RepairArmorBehavior>;
+        makers[23] = &Make<SpeedBehavior>;
+        makers[25] = &Make<MoneyBuffBehavior>;
+        makers[27] = &Make<SpawnBehavior>;
+        makers[30] = &Make<StatBuffBehavior>;
+        makers[31] = &Make<JetPackBehavior>;
         makers[50] = &MakeNoOp;
+        makers[57] = &Make<SpawnQuickbuildBehavior>;
         return makers;
     }();
     return table;

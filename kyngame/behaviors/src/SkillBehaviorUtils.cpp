@@ -2,9 +2,11 @@
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddOutstandingBehavior.h"
+#include "gamemessages/AddStatusEffect.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetBlocking.h"
 #include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetFaction.h"
@@ -15,7 +17,9 @@
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/RespondsToFaction.h"
 #include "gamemessages/SyncSkill.h"
+#include "gamemessages/UpdateBlocking.h"
 #include "kyngame/BehaviorArgs.h"
+#include "kyngame/KYNStatusEffect.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFormat.h"
@@ -104,15 +108,6 @@ constexpr uint32_t kDefaultPauseMS = 20000;
 constexpr int32_t kSwitchComponent = 49;
 constexpr int32_t kFactionNotGiven = std::numeric_limits<int32_t>::min();
 
-template <typename Message> bool SendTo(GameMsgWrapper<Message>& wrapper, bool keepLocal = true)
-{
-    if (keepLocal)
-    {
-        wrapper.msg.flags |= GameMessageBase::kKeepLocal;
-    }
-    return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
-}
-
 void PlayEffectOn(KYNOBJID objectID, KYNOBJID secondaryID, int32_t effectID, const std::string& name,
                   const std::u16string& effectType, float priority)
 {
@@ -122,7 +117,7 @@ void PlayEffectOn(KYNOBJID objectID, KYNOBJID secondaryID, int32_t effectID, con
     play.msg.name = name;
     play.msg.secondary = secondaryID;
     play.msg.priority = priority;
-    SendTo(play);
+    SendToObject(play);
 }
 
 // A flag of the target filter counts only when it is exactly 1.
@@ -134,7 +129,7 @@ bool FilterFlag(const KYNBehavior::Parameters& parameters, const char16_t* name)
 int32_t FactionOf(KYNOBJID objectID, bool* answered = nullptr)
 {
     GameMsgWrapper<GetFaction> faction(objectID);
-    const bool sent = SendTo(faction);
+    const bool sent = SendToObject(faction);
     if (answered != nullptr)
     {
         *answered = sent;
@@ -148,27 +143,25 @@ bool KeepsTarget(KYNOBJID target, KYNOBJID referenceID, bool targetEnemy, bool t
 {
     GameMsgWrapper<CheckTargetingRequirements> targeting(target);
     targeting.msg.objIDCaster = referenceID;
-    SendTo(targeting);
+    SendToObject(targeting);
     if (!targeting.msg.bAllowTargeting)
     {
         return false;
     }
     GameMsgWrapper<HasComponentType> hasSwitch(target);
     hasSwitch.msg.iComponent = kSwitchComponent;
-    SendTo(hasSwitch);
+    SendToObject(hasSwitch);
     if (hasSwitch.msg.bHasComponent)
     {
         GameMsgWrapper<RespondsToFaction> responds(target);
         responds.msg.iFaction = FactionOf(referenceID);
-        SendTo(responds);
+        SendToObject(responds);
         if (responds.msg.bResponds)
         {
             return true;
         }
     }
-    GameMsgWrapper<IsDead> dead(target);
-    SendTo(dead);
-    if (dead.msg.bDead)
+    if (IsObjectDead(target))
     {
         return false;
     }
@@ -182,7 +175,7 @@ bool KeepsTarget(KYNOBJID target, KYNOBJID referenceID, bool targetEnemy, bool t
     }
     GameMsgWrapper<IsEnemy> enemy(referenceID);
     enemy.msg.targetID = target;
-    SendTo(enemy);
+    SendToObject(enemy);
     if (enemy.msg.enemy ? !targetEnemy : !targetFriend)
     {
         return false;
@@ -210,7 +203,7 @@ void BehaviorSyncSkill(const BehaviorArgs* args, BitStream* stream, const uint32
     sync.msg.sBitStream.assign(reinterpret_cast<const char*>(stream->GetData()),
                                stream->GetNumberOfBytesUsed());
     // Not kept local: the caster's routing forwards it to the server.
-    SendTo(sync, false);
+    SendToObject(sync, false);
 }
 
 bool PauseSkill(const int32_t* action, BehaviorArgs* args, const uint32_t* behaviorHandle,
@@ -230,7 +223,7 @@ bool PauseSkill(const int32_t* action, BehaviorArgs* args, const uint32_t* behav
     pause.msg.uiBehaviorHandle = *behaviorHandle;
     pause.msg.uiWaitTimeMS = waitTimeMS == 0 ? kDefaultPauseMS : waitTimeMS;
     pause.msg.iTemplateID = templateID;
-    return SendTo(pause);
+    return SendToObject(pause);
 }
 
 void HandleShowEffectWithEquipment(KYNOBJID objectID, KYNOBJID secondaryID, int32_t effectID,
@@ -244,7 +237,7 @@ void HandleShowEffectWithEquipment(KYNOBJID objectID, KYNOBJID secondaryID, int3
     rows.msg.type = u"BehaviorEffect";
     rows.msg.keyname = u"effectID";
     rows.msg.key = effectID;
-    SendTo(rows);
+    SendToObject(rows);
     bool plain = false;
     bool hasLeft = false;
     bool hasRight = false;
@@ -266,7 +259,7 @@ void HandleShowEffectWithEquipment(KYNOBJID objectID, KYNOBJID secondaryID, int3
         return;
     }
     GameMsgWrapper<GetEquippedItems> equipped(objectID);
-    SendTo(equipped);
+    SendToObject(equipped);
     const struct
     {
         bool wanted;
@@ -304,4 +297,64 @@ void filterTargets(std::set<KYNOBJID>& targets, const KYNBehavior::Parameters& p
                                                            includeFaction, ignoreFaction);
         it = keep ? std::next(it) : targets.erase(it);
     }
+}
+
+void PlayCastEffect(const KYNBehavior& behavior, KYNOBJID objectID, KYNOBJID secondaryID)
+{
+    if (behavior.effectID != 0)
+    {
+        HandleShowEffectWithEquipment(objectID, secondaryID, behavior.effectID, behavior.effectHandle,
+                                      u"cast", 1.07f);
+    }
+}
+
+void PlayHitEffect(const KYNBehavior& behavior, KYNOBJID objectID, KYNOBJID secondaryID)
+{
+    if (behavior.effectID != 0)
+    {
+        HandleShowEffectWithEquipment(objectID, secondaryID, behavior.effectID, behavior.effectHandle,
+                                      u"onhit", 1.08f);
+    }
+}
+
+bool IsObjectDead(KYNOBJID objectID)
+{
+    GameMsgWrapper<IsDead> dead(objectID);
+    SendToObject(dead);
+    return dead.msg.bDead;
+}
+
+bool BlocksAttack(KYNOBJID objectID, int32_t attackType)
+{
+    GameMsgWrapper<GetBlocking> blocking(objectID);
+    blocking.msg.iInAttackType = attackType;
+    SendToObject(blocking);
+    if (!blocking.msg.bOutIsBlocking)
+    {
+        return false;
+    }
+    GameMsgWrapper<UpdateBlocking> blocked(objectID);
+    blocked.msg.iInAttackType = attackType;
+    SendToObject(blocked);
+    return true;
+}
+
+bool FileStatusEffect(KYNOBJID objectID, std::unique_ptr<KYNStatusEffect> effect, int32_t statusID)
+{
+    if (effect == nullptr)
+    {
+        return false;
+    }
+    GameMsgWrapper<AddStatusEffect> add(objectID);
+    add.msg.effect = effect.get();
+    add.msg.statusID = statusID;
+    if (!SendToObject(add))
+    {
+        GetKynLogger().LogF(3, u"Status effect %d found no status-effect component on %I64d; deleted",
+                            statusID, static_cast<int64_t>(objectID));
+        return false;
+    }
+    // The component owns it from here on.
+    static_cast<void>(effect.release());
+    return true;
 }

@@ -1,14 +1,30 @@
 #pragma once
 
 #include "gamemessages/GameIds.h"
+#include "gamemessages/GameMsgWrapper.h"
 #include "kyngame/KYNBehavior.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
 class BitStream;
+class KYNStatusEffect;
 struct BehaviorArgs;
+
+// Behaviours act on objects through the game-object interface alone; their messages are kept on the local
+// copy of the object unless the behaviour says otherwise. Answers whether the object took the message.
+template <typename Message> bool SendToObject(GameMsgWrapper<Message>& wrapper, bool keepLocal = true)
+{
+    if (keepLocal)
+    {
+        wrapper.msg.flags |= GameMessageBase::kKeepLocal;
+    }
+    return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+}
 
 // The skill trace: off at start, flipped by the skill component on ToggleSkillDebugging.
 bool IsSkillDebugging();
@@ -17,6 +33,16 @@ void SetSkillDebugging(bool on);
 // One trace line at level 2: the names of caster and target, the args, then the caller's text. Behaviours
 // call it only while the trace is on, so that a cast without it asks no names.
 void SkillDebug(const BehaviorArgs* args, const char16_t* format, ...);
+
+// A trace line when the trace is on; nothing is asked or formatted otherwise.
+template <typename... Values>
+void SkillTrace(const BehaviorArgs* args, const char16_t* format, Values... values)
+{
+    if (IsSkillDebugging())
+    {
+        SkillDebug(args, format, values...);
+    }
+}
 
 // Sends the server the stream of a behaviour that ran after its cast (SyncSkill to the caster), so that the
 // server and the other clients replay it; only the originating client of a synchronised cast sends.
@@ -37,3 +63,40 @@ void HandleShowEffectWithEquipment(KYNOBJID objectID, KYNOBJID secondaryID, int3
 // "include_faction" and "ignore_faction" exclude, judged from the reference object's side.
 void filterTargets(std::set<KYNOBJID>& targets, const KYNBehavior::Parameters& parameters,
                    KYNOBJID referenceID);
+
+// A behaviour's effect where it starts (type "cast", priority 1.07) and where it lands ("onhit", 1.08); a
+// behaviour without an effect (id 0) plays nothing.
+void PlayCastEffect(const KYNBehavior& behavior, KYNOBJID objectID, KYNOBJID secondaryID);
+void PlayHitEffect(const KYNBehavior& behavior, KYNOBJID objectID, KYNOBJID secondaryID);
+
+// SetSkillAttackSpeed or SetSkillRunSpeed; the buffs that take a change back name no caster.
+template <typename Message> void SendSpeedModifier(KYNOBJID objectID, int32_t modifier, KYNOBJID casterID = 0)
+{
+    GameMsgWrapper<Message> speed(objectID);
+    speed.msg.Modifier = modifier;
+    speed.msg.Caster = casterID;
+    SendToObject(speed);
+}
+
+// Whether the object holds less of a resource than its maximum (Current and Maximum are its two queries); an
+// object that answers neither holds 0 of 0.
+template <typename Current, typename Maximum>
+bool IsBelowMaximum(KYNOBJID objectID, int32_t Current::*current, int32_t Maximum::*maximum)
+{
+    GameMsgWrapper<Current> now(objectID);
+    SendToObject(now);
+    GameMsgWrapper<Maximum> most(objectID);
+    SendToObject(most);
+    return now.msg.*current < most.msg.*maximum;
+}
+
+// Whether the object says it is dead; an object that does not answer is alive.
+bool IsObjectDead(KYNOBJID objectID);
+
+// Whether the object blocks an attack of the type (1 damage, 2 knockback, 4 stun); a block is reported to
+// the blocker (UpdateBlocking) so that it can count it.
+bool BlocksAttack(KYNOBJID objectID, int32_t attackType);
+
+// Hands the effect to the object's status-effect component (AddStatusEffect under the status id). An effect
+// that no component takes is deleted here rather than left without an owner. Answers whether it was taken.
+bool FileStatusEffect(KYNOBJID objectID, std::unique_ptr<KYNStatusEffect> effect, int32_t statusID);

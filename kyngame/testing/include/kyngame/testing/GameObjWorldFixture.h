@@ -19,18 +19,40 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The game-object interface without the process's game data.
+// The game-object interface without the process's game data; a case may watch the game messages that reach
+// it, before they are handled and once they are answered.
 class WorldTestInterface : public KYNGameObjInterface
 {
 public:
     using KYNGameObjInterface::KYNGameObjInterface;
     void CreateDataCache() override {}
+
+    bool iSendMessage(BaseMessage* message) override
+    {
+        auto* wrapper = message->msgID == GameMsgWrapperBase::kMessageID
+                            ? static_cast<GameMsgWrapperBase*>(message)
+                            : nullptr;
+        if (wrapper != nullptr && onGameMessage)
+        {
+            onGameMessage(*wrapper);
+        }
+        const bool result = KYNGameObjInterface::iSendMessage(message);
+        if (wrapper != nullptr && onGameMessageAnswered)
+        {
+            onGameMessageAnswered(*wrapper, result);
+        }
+        return result;
+    }
+
+    std::function<void(GameMsgWrapperBase&)> onGameMessage;
+    std::function<void(GameMsgWrapperBase&, bool)> onGameMessageAnswered;
 };
 
 // A running game-object interface with its neighbours recorded (configuration 0, resources 1, input 2,

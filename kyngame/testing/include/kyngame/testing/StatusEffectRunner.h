@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <memory>
+#include <utility>
+#include <vector>
 
 // The status-effect component's run as behaviours rely on it, until the component itself is built: ended
 // effects leave first (end, then deletion when asked), then each other effect is stamped, waits out its
@@ -13,26 +14,45 @@
 class StatusEffectRunner
 {
 public:
+    using Filed = std::pair<int32_t, KYNStatusEffect*>;
+
     ~StatusEffectRunner()
     {
-        for (KYNStatusEffect* effect : mEffects)
+        for (const Filed& filed : mEffects)
         {
-            Release(effect);
+            Release(filed.second);
         }
     }
 
     // Takes the effect, as AddStatusEffect hands it over.
-    void File(KYNStatusEffect* effect)
+    void File(KYNStatusEffect* effect, int32_t statusID = -1)
     {
-        mEffects.push_back(effect);
+        mEffects.emplace_back(statusID, effect);
         effect->begin();
+    }
+
+    // Ends a filed effect at the next update; one that has ended already keeps its marks.
+    bool Remove(const KYNStatusEffect* effect, bool early)
+    {
+        for (const Filed& filed : mEffects)
+        {
+            if (filed.second == effect)
+            {
+                if (!effect->ended)
+                {
+                    filed.second->MarkEnded(early);
+                }
+                return true;
+            }
+        }
+        return false;
     }
 
     void Update(uint32_t now)
     {
         for (auto it = mEffects.begin(); it != mEffects.end();)
         {
-            KYNStatusEffect* effect = *it;
+            KYNStatusEffect* effect = it->second;
             if (!effect->ended)
             {
                 ++it;
@@ -42,8 +62,9 @@ public:
             effect->end(effect->endedEarly);
             Release(effect);
         }
-        for (KYNStatusEffect* effect : mEffects)
+        for (const Filed& filed : mEffects)
         {
+            KYNStatusEffect* effect = filed.second;
             if (effect->lastRunTime == 0)
             {
                 effect->SetLastRunTime(now);
@@ -65,6 +86,20 @@ public:
         }
     }
 
+    // The effects that queries see: filed and not ended.
+    std::vector<Filed> Live() const
+    {
+        std::vector<Filed> live;
+        for (const Filed& filed : mEffects)
+        {
+            if (!filed.second->ended)
+            {
+                live.push_back(filed);
+            }
+        }
+        return live;
+    }
+
     size_t Count() const { return mEffects.size(); }
 
 private:
@@ -76,5 +111,5 @@ private:
         }
     }
 
-    std::list<KYNStatusEffect*> mEffects;
+    std::list<Filed> mEffects;
 };

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "kyngame/testing/SkillScenario.h"
+
+#include "gamemessages/CheckTargetingRequirements.h"
+#include "gamemessages/GetArmor.h"
+#include "gamemessages/GetBlocking.h"
+#include "gamemessages/GetEntityStruct.h"
+#include "gamemessages/GetEquippedItems.h"
+#include "gamemessages/GetFaction.h"
+#include "gamemessages/GetHealth.h"
+#include "gamemessages/GetImagination.h"
+#include "gamemessages/GetMaxArmor.h"
+#include "gamemessages/GetMaxHealth.h"
+#include "gamemessages/GetMaxImagination.h"
+#include "gamemessages/GetPlayerForward.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetStunImmunity.h"
+#include "gamemessages/HasComponentType.h"
+#include "gamemessages/IsDead.h"
+#include "gamemessages/IsEnemy.h"
+#include "gamemessages/RespondsToFaction.h"
+#include "gamemessages/SetEntityStruct.h"
+#include "kyngame/KYNComponent.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+// The components of an object in a skill test, as far as the behaviours ask them: it answers the queries
+// from its probe and keeps the entity record that SetEntityStruct writes (its maxima are what GetMaxHealth,
+// GetMaxArmor and GetMaxImagination answer).
+class SkillProbeComponent : public KYNComponent
+{
+public:
+    static constexpr int32_t kSwitchComponent = 49;
+
+    explicit SkillProbeComponent(const SkillProbe& answers) : probe(answers)
+    {
+        entity.life = answers.health;
+        entity.armor = answers.armor;
+        entity.imagination = answers.imagination;
+        entity.faction = answers.faction;
+        entity.maxLife = static_cast<float>(answers.maxHealth);
+        entity.maxArmor = static_cast<float>(answers.maxArmor);
+        entity.maxImagination = static_cast<float>(answers.maxImagination);
+    }
+
+    void Startup(KYNGameObject* owner) override
+    {
+        KYNComponent::Startup(owner);
+        static const GetPosition position;
+        static const GetPlayerForward forward;
+        static const IsDead dead;
+        static const GetEntityStruct getEntity;
+        static const SetEntityStruct setEntity;
+        static const IsEnemy enemy;
+        static const GetFaction faction;
+        static const GetImagination imagination;
+        static const GetMaxImagination maxImagination;
+        static const GetHealth health;
+        static const GetMaxHealth maxHealth;
+        static const GetArmor armor;
+        static const GetMaxArmor maxArmor;
+        static const GetStunImmunity immunity;
+        static const GetEquippedItems equipped;
+        static const HasComponentType component;
+        static const RespondsToFaction responds;
+        static const CheckTargetingRequirements targeting;
+        static const GetBlocking blocking;
+        for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
+                 &position, &forward, &dead, &getEntity, &setEntity, &enemy, &faction, &imagination,
+                 &maxImagination, &health, &maxHealth, &armor, &maxArmor, &immunity, &equipped, &component,
+                 &responds, &targeting, &blocking})
+        {
+            RegisterMessage(*prototype, &SkillProbeComponent::Answer);
+        }
+    }
+
+    bool Answer(GameMessageBase& message)
+    {
+        switch (message.messageID)
+        {
+        case GetPosition::kID:
+            static_cast<GetPosition&>(message).pos = probe.position;
+            break;
+        case GetPlayerForward::kID:
+            static_cast<GetPlayerForward&>(message).fwd = probe.forward;
+            break;
+        case IsDead::kID:
+            static_cast<IsDead&>(message).bDead = probe.dead;
+            break;
+        case GetEntityStruct::kID:
+            static_cast<GetEntityStruct&>(message).EntityInfo = entity;
+            break;
+        case SetEntityStruct::kID:
+            entity = static_cast<SetEntityStruct&>(message).EntityInfo;
+            break;
+        case IsEnemy::kID:
+        {
+            auto& enemy = static_cast<IsEnemy&>(message);
+            enemy.enemy = probe.enemies.count(enemy.targetID) != 0;
+            break;
+        }
+        case GetFaction::kID:
+            static_cast<GetFaction&>(message).faction = probe.faction;
+            break;
+        case GetImagination::kID:
+            static_cast<GetImagination&>(message).imagination = entity.imagination;
+            break;
+        case GetMaxImagination::kID:
+            static_cast<GetMaxImagination&>(message).imagination =
+                static_cast<int32_t>(entity.maxImagination);
+            break;
+        case GetHealth::kID:
+            static_cast<GetHealth&>(message).health = entity.life;
+            break;
+        case GetMaxHealth::kID:
+            static_cast<GetMaxHealth&>(message).health = static_cast<int32_t>(entity.maxLife);
+            break;
+        case GetArmor::kID:
+            static_cast<GetArmor&>(message).armor = entity.armor;
+            break;
+        case GetMaxArmor::kID:
+            static_cast<GetMaxArmor&>(message).armor = static_cast<int32_t>(entity.maxArmor);
+            break;
+        case GetStunImmunity::kID:
+            AnswerImmunities(static_cast<GetStunImmunity&>(message));
+            break;
+        case GetEquippedItems::kID:
+        {
+            auto& equipped = static_cast<GetEquippedItems&>(message);
+            for (const auto& [slot, item] : probe.equipment)
+            {
+                equipped.equippedList[slot].id = item;
+            }
+            break;
+        }
+        case HasComponentType::kID:
+        {
+            auto& has = static_cast<HasComponentType&>(message);
+            has.bHasComponent = probe.isSwitch && has.iComponent == kSwitchComponent;
+            break;
+        }
+        case RespondsToFaction::kID:
+            static_cast<RespondsToFaction&>(message).bResponds = probe.respondsToFaction;
+            break;
+        case CheckTargetingRequirements::kID:
+            static_cast<CheckTargetingRequirements&>(message).bAllowTargeting = probe.targetable;
+            break;
+        case GetBlocking::kID:
+        {
+            auto& blocking = static_cast<GetBlocking&>(message);
+            const int32_t asked = blocking.iInAttackType == 255 ? ~0 : blocking.iInAttackType;
+            blocking.bOutIsBlocking = (probe.blocks & asked) != 0;
+            break;
+        }
+        default:
+            return false;
+        }
+        return true;
+    }
+
+    // A case may change the answers while the object is in the world.
+    SkillProbe probe;
+    sEntity entity;
+
+private:
+    void AnswerImmunities(GetStunImmunity& immunity) const
+    {
+        const std::pair<const char*, bool*> names[] = {
+            {"BasicAttack", &immunity.bImmuneToBasicAttack},
+            {"DOT", &immunity.bImmuneToDOT},
+            {"ImaginationGain", &immunity.bImmuneToImaginationGain},
+            {"ImaginationLoss", &immunity.bImmuneToImaginationLoss},
+            {"Interrupt", &immunity.bImmuneToInterrupt},
+            {"Knockback", &immunity.bImmuneToKnockback},
+            {"QuickbuildInterrupt", &immunity.bImmuneToQuickbuildInterrupt},
+            {"Speed", &immunity.bImmuneToSpeed},
+            {"StunAttack", &immunity.bImmuneToStunAttack},
+            {"StunEquip", &immunity.bImmuneToStunEquip},
+            {"StunInteract", &immunity.bImmuneToStunInteract},
+            {"StunMove", &immunity.bImmuneToStunMove},
+            {"StunTurn", &immunity.bImmuneToStunTurn},
+        };
+        for (const auto& [name, field] : names)
+        {
+            *field = probe.immunities.count(name) != 0;
+        }
+        for (const std::string& name : probe.immunities)
+        {
+            const bool known = std::any_of(std::begin(names), std::end(names),
+                                           [&name](const auto& entry) { return name == entry.first; });
+            EXPECT_TRUE(known) << "no immunity is called " << name;
+        }
+    }
+};

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "platform/engine/NiPoint3.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// What one object of a skill test answers to the behaviours' queries. Every value starts where an object
+// without the answering component leaves the query.
+struct SkillProbe
+{
+    NiPoint3 position;
+    NiPoint3 forward;
+    int32_t faction = 0;
+    std::set<KYNOBJID> enemies;
+    int32_t health = 0, maxHealth = 0, armor = 0, maxArmor = 0, imagination = 0, maxImagination = 0;
+    bool dead = false;
+    bool isSwitch = false;
+    bool respondsToFaction = false;
+    bool targetable = true;
+    // Attack types it blocks: 1 damage, 2 knockback, 4 stun.
+    int32_t blocks = 0;
+    // Immunity names as GetStunImmunity spells them without "bImmuneTo": "Knockback", "Speed", ...
+    std::set<std::string> immunities;
+    std::map<std::u16string, KYNOBJID> equipment;
+    // The object's own template, which it answers to GetZIM.
+    int32_t templateID = -1;
+    bool hasStatusEffects = true;
+    bool hasSkills = true;
+};
+
+// A scenario: one object a line, its id first, then what it answers ("#" begins a comment):
+//   1 pos 0 0 0 faction 1 enemies 2,3
+//   2 pos 3 0 4 health 99/100 armor 0/5 imagination 3/10 immune Knockback,ImaginationLoss blocks 6
+//   3 dead switch responds untargetable forward 0 0 1 equip special_r=21 template 4712
+//   4 no_status_effects no_skills
+class SkillScenario
+{
+public:
+    static std::map<KYNOBJID, SkillProbe> Parse(const std::string& text)
+    {
+        std::map<KYNOBJID, SkillProbe> objects;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line))
+        {
+            line = line.substr(0, line.find('#'));
+            std::istringstream words(line);
+            KYNOBJID id = 0;
+            if (!(words >> id))
+            {
+                continue;
+            }
+            SkillProbe& probe = objects[id];
+            std::string word;
+            while (words >> word)
+            {
+                if (!ParseWord(word, words, probe))
+                {
+                    ADD_FAILURE() << "scenario line \"" << line << "\": cannot read \"" << word << "\"";
+                    break;
+                }
+            }
+        }
+        return objects;
+    }
+
+private:
+    static bool ParseWord(const std::string& word, std::istringstream& words, SkillProbe& probe)
+    {
+        if (word == "pos" || word == "forward")
+        {
+            NiPoint3& point = word == "pos" ? probe.position : probe.forward;
+            return static_cast<bool>(words >> point.x >> point.y >> point.z);
+        }
+        const std::map<std::string, bool*> switches = {
+            {"dead", &probe.dead}, {"switch", &probe.isSwitch}, {"responds", &probe.respondsToFaction}};
+        if (const auto found = switches.find(word); found != switches.end())
+        {
+            *found->second = true;
+            return true;
+        }
+        const std::map<std::string, bool*> lacks = {{"untargetable", &probe.targetable},
+                                                    {"no_status_effects", &probe.hasStatusEffects},
+                                                    {"no_skills", &probe.hasSkills}};
+        if (const auto found = lacks.find(word); found != lacks.end())
+        {
+            *found->second = false;
+            return true;
+        }
+        const std::map<std::string, int32_t*> numbers = {
+            {"faction", &probe.faction}, {"blocks", &probe.blocks}, {"template", &probe.templateID}};
+        if (const auto found = numbers.find(word); found != numbers.end())
+        {
+            return static_cast<bool>(words >> *found->second);
+        }
+        const std::map<std::string, std::pair<int32_t*, int32_t*>> pools = {
+            {"health", {&probe.health, &probe.maxHealth}},
+            {"armor", {&probe.armor, &probe.maxArmor}},
+            {"imagination", {&probe.imagination, &probe.maxImagination}}};
+        if (const auto found = pools.find(word); found != pools.end())
+        {
+            char slash = 0;
+            return static_cast<bool>(words >> *found->second.first >> slash >> *found->second.second) &&
+                   slash == '/';
+        }
+        std::string list;
+        if (word == "enemies" || word == "immune" || word == "equip")
+        {
+            if (!(words >> list))
+            {
+                return false;
+            }
+            for (const std::string& item : Split(list))
+            {
+                if (word == "enemies")
+                {
+                    probe.enemies.insert(std::stoull(item));
+                }
+                else if (word == "immune")
+                {
+                    probe.immunities.insert(item);
+                }
+                else
+                {
+                    const size_t equals = item.find('=');
+                    if (equals == std::string::npos)
+                    {
+                        return false;
+                    }
+                    const std::string slot = item.substr(0, equals);
+                    probe.equipment[std::u16string(slot.begin(), slot.end())] =
+                        std::stoull(item.substr(equals + 1));
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+    static std::vector<std::string> Split(const std::string& list)
+    {
+        std::vector<std::string> items;
+        std::istringstream parts(list);
+        std::string item;
+        while (std::getline(parts, item, ','))
+        {
+            items.push_back(item);
+        }
+        return items;
+    }
+};
