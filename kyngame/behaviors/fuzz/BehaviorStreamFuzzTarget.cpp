@@ -1,0 +1,171 @@
+// A skill stream decided elsewhere, replayed by a behaviour tree built from hostile game data: the input
+// chooses the behaviours' rows (template, effect, parameters), the args' switches and what objects answer,
+// and the rest of it is the stream that the tree reads back.
+//
+// Input: byte 0 the root's template; byte 1 the args' switches (bit 0 serializeOnly, 1 isCaster, 2 localOnly,
+// 3 writeStream, 4 the caster is its own target); byte 2 how many parameter rows follow (at most 16), each
+// one byte naming a parameter and four bytes of its float; byte 3 the answers (bit 0: objects take every
+// message); then one byte counting the children's templates that follow (a byte each, 31 at most; a row
+// asked for beyond them has template 0) and the stream.
+#include "gamemessages/BitStream.h"
+#include "gamemessages/GameMsgWrapperBase.h"
+#include "gamemessages/GetDataCacheObjects.h"
+#include "kyngame/BehaviorArgs.h"
+#include "kyngame/KYNBehavior.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kyninterface/KYNMainInterface.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Every parameter name the behaviours read, so that the input can reach each of them.
+const char16_t* const kParameterNames[] = {
+    u"stun_caster",     u"cant_move",      u"cant_turn",    u"cant_attack",    u"cant_equip",
+    u"cant_interact",   u"ignore_self",    u"strength",     u"angle",          u"relative",
+    u"caster",          u"health",         u"imagination",  u"affects_caster", u"attack_speed",
+    u"run_speed",       u"armor",          u"life",         u"imag",           u"percent_slowed",
+    u"scale",           u"enable_hover",   u"target_enemy", u"target_self",    u"target_friend",
+    u"include_faction", u"ignore_faction", u"action",       u"min range",      u"max range",
+};
+constexpr size_t kParameterCount = sizeof(kParameterNames) / sizeof(kParameterNames[0]);
+constexpr size_t kMaxParameters = 16;
+constexpr int32_t kMaxRows = 32;
+
+// The game-object interface as far as behaviours reach it: rows and parameters from the input, every other
+// message taken or refused as the input says.
+class HostileGameData : public KYNMainInterface
+{
+public:
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID == KYNMsg5001::kID)
+        {
+            auto* query = static_cast<KYNMsg5001*>(message);
+            query->row = nullptr;
+            if (query->tableName == u"BehaviorTemplate" && rowsHanded < kMaxRows)
+            {
+                mRows.push_back(TemplateRow(rowsHanded == 0 ? rootTemplate : NextChildTemplate()));
+                ++rowsHanded;
+                query->row = mRows.back().get();
+            }
+            return query->row != nullptr;
+        }
+        if (message->msgID != GameMsgWrapperBase::kMessageID)
+        {
+            return false;
+        }
+        GameMessageBase& game = static_cast<GameMsgWrapperBase*>(message)->GetGameMessage();
+        if (game.messageID == GetDataCacheObjects::kID)
+        {
+            auto& rows = static_cast<GetDataCacheObjects&>(game);
+            if (rows.type == u"BehaviorParameter")
+            {
+                for (const auto& row : parameterRows)
+                {
+                    rows.objects.emplace(KynNamedValue(), row);
+                }
+            }
+            return true;
+        }
+        return takeEverything;
+    }
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return KYN_INTERFACE_GAMEOBJ; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+    int32_t NextChildTemplate()
+    {
+        return childTemplates != nullptr && childCount > 0 ? (--childCount, *childTemplates++) : 0;
+    }
+
+    static std::shared_ptr<TMapTableColumns> TemplateRow(int32_t templateID)
+    {
+        auto row = std::make_shared<TMapTableColumns>();
+        auto& columns = (*row)[u"BehaviorTemplate"];
+        columns[u"templateID"].SetInt32(templateID);
+        columns[u"effectID"].SetInt32(templateID % 3 == 0 ? 0 : 40);
+        columns[u"effectHandle"].SetWString(templateID % 2 == 0 ? u"" : u"fx");
+        return row;
+    }
+
+    int32_t rootTemplate = 0;
+    int32_t rowsHanded = 0;
+    bool takeEverything = false;
+    const uint8_t* childTemplates = nullptr;
+    size_t childCount = 0;
+    std::vector<std::shared_ptr<TMapTableColumns>> parameterRows;
+
+private:
+    std::vector<std::shared_ptr<TMapTableColumns>> mRows;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+    {
+        return 0;
+    }
+    HostileGameData gameData;
+    gameData.rootTemplate = data[0];
+    BehaviorArgs args;
+    args.serializeOnly = (data[1] & 1) != 0;
+    args.isCaster = (data[1] & 2) != 0;
+    args.localOnly = (data[1] & 4) != 0;
+    args.writeStream = (data[1] & 8) != 0;
+    args.casterID = 1;
+    args.targetID = (data[1] & 16) != 0 ? 1 : 2;
+    const size_t parameters = data[2] % (kMaxParameters + 1);
+    gameData.takeEverything = (data[3] & 1) != 0;
+    size_t at = 4;
+    for (size_t i = 0; i < parameters && at + 5 <= size; ++i, at += 5)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, data + at + 1, sizeof(value));
+        auto row = std::make_shared<TMapTableColumns>();
+        auto& columns = (*row)[u"BehaviorParameter"];
+        columns[u"parameterID"].SetWString(kParameterNames[data[at] % kParameterCount]);
+        columns[u"value"].SetFloat(value);
+        gameData.parameterRows.push_back(std::move(row));
+    }
+    if (at < size)
+    {
+        gameData.childCount = std::min<size_t>(data[at] % kMaxRows, size - at - 1);
+        gameData.childTemplates = data + at + 1;
+        at += 1 + gameData.childCount;
+    }
+
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    KYNMainInterface* previous = table.RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
+    table.RegisterInterface(&gameData);
+    {
+        BitStream stream(data + at, static_cast<uint32_t>(size - at), false);
+        if (std::unique_ptr<KYNBehavior> tree = KYNBehavior::CreateBehavior(1))
+        {
+            if (tree->IsNeeded(&args) && tree->cast(&args, &stream) != 0)
+            {
+                tree->uncast(&args);
+            }
+        }
+    }
+    table.RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
+    if (previous != nullptr)
+    {
+        table.RegisterInterface(previous);
+    }
+    return 0;
+}
