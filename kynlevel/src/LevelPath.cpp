@@ -5,6 +5,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelMsg7108.h"
+#include "kynlevel/QMManager.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/BoundedReader.h"
@@ -853,6 +854,35 @@ void LevelPath::OrientLastRacingWaypoint(const NiPoint3& up, float planeWidth, f
     }
     last.SetPlaneWidth(planeWidth);
     last.SetPlaneHeight(planeHeight);
+}
+
+bool LevelPath::FindNearestScreenWaypoint(int32_t x, int32_t y, float radius, float& distance,
+                                          LevelPathWaypointRef& ref) const
+{
+    ref = {};
+    // Squared pixels: nothing is nearer than this unless it is within the radius.
+    double best = 100000.0;
+    const double limit = static_cast<double>(radius) * radius;
+    if (QMManager* editor = KYNLevel::GetQMManager())
+    {
+        for (uint32_t i = 0; i < GetWaypointCount(); ++i)
+        {
+            int32_t sx = 0;
+            int32_t sy = 0;
+            if (!editor->GetPointScreenLoc(mWaypoints[i].GetPosition(), sx, sy))
+                continue;
+            const double dx = static_cast<double>(sx) - x;
+            const double dy = static_cast<double>(sy) - y;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 < best && d2 < limit)
+            {
+                best = d2;
+                ref = {i, this};
+            }
+        }
+    }
+    distance = static_cast<float>(std::sqrt(best));
+    return IsValidWaypointRef(ref);
 }
 
 uint32_t LevelPath::WrapWaypointIndex(int32_t step, uint32_t index) const

@@ -163,6 +163,48 @@ TEST_F(PathTest, IndexWrapsBoundsAndRacingDistances)
     EXPECT_EQ(racing.GetWaypoint(0)->GetPosition(), NiPoint3(1, 1, 1));
 }
 
+TEST_F(PathTest, ScreenPickingFindsTheNearestProjectedWaypointWithinTheRadius)
+{
+    // x maps to ten pixels across; waypoints behind the camera (z < 0) do not project.
+    qm.project = [](const NiPoint3& point, int32_t& x, int32_t& y)
+    {
+        x = static_cast<int32_t>(point.x * 10);
+        y = 0;
+        return point.z >= 0;
+    };
+    LevelPath path;
+    path.SetType(LevelPath::PATH_TYPE_NPC);
+    for (const NiPoint3& at : {NiPoint3(0, 0, 0), NiPoint3(5, 0, 0), NiPoint3(10, 0, -1), NiPoint3(5, 0, 0)})
+        path.AddWaypoint(at);
+    const struct
+    {
+        const char* label;
+        bool editor;
+        int32_t x;
+        int32_t y;
+        float radius;
+        bool found;
+        uint32_t index;
+        float distance;
+    } cases[] = {
+        {"the first of two equally near", true, 52, 0, 10, true, 1, 2},
+        {"the nearest does not project", true, 100, 0, 10, false, 0, 316.227766f},
+        {"exactly on the radius", true, 3, 4, 5, false, 0, 316.227766f},
+        {"inside the radius", true, 3, 4, 6, true, 0, 5},
+        {"no editor to project", false, 52, 0, 10, false, 0, 316.227766f},
+    };
+    for (const auto& c : cases)
+    {
+        editor = c.editor;
+        float distance = -1;
+        LevelPathWaypointRef ref{7, &path};
+        EXPECT_EQ(path.FindNearestScreenWaypoint(c.x, c.y, c.radius, distance, ref), c.found) << c.label;
+        EXPECT_FLOAT_EQ(distance, c.distance) << c.label;
+        EXPECT_EQ(ref.index, c.index) << c.label;
+        EXPECT_EQ(ref.path, c.found ? &path : nullptr) << c.label;
+    }
+}
+
 TEST_F(PathTest, TheLastRacingWaypointFacesAlongTheTrack)
 {
     LevelPath racing = MakePath(6, 2, {{0, 1, 0}});

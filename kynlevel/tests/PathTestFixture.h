@@ -3,16 +3,20 @@
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetQMManagerMsg.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/LevelPath.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/testing/FailingFile.h"
+#include "tests/RecordingEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A record built by hand, field by field, little-endian.
@@ -74,6 +78,12 @@ protected:
               static_cast<KYNMainInterface*>(&resources), static_cast<KYNMainInterface*>(&render)})
             GetKYNInterfaceTable().RegisterInterface(neighbour);
         level.Answer<LevelIsQMActiveMsg>([this](LevelIsQMActiveMsg&) { return editor; });
+        level.Answer<LevelGetQMManagerMsg>(
+            [this](LevelGetQMManagerMsg& asked)
+            {
+                asked.editor = editor ? &qm : nullptr;
+                return editor;
+            });
         level.Answer<LevelMsg7108>(
             [this](LevelMsg7108& asked)
             {
@@ -116,6 +126,7 @@ protected:
     }
 
     InterfaceLog log;
+    RecordingEditor qm;
     RecordingInterface level;
     RecordingInterface gameObj;
     RecordingInterface resources;

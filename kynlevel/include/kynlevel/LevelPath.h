@@ -159,6 +159,11 @@ public:
     // Racing paths: turns the last waypoint to face along the last segment with the given up and sizes its
     // plane.
     void OrientLastRacingWaypoint(const NiPoint3& up, float planeWidth, float planeHeight);
+    // The waypoint nearest the screen point among those the editor projects within radius pixels of it (the
+    // first of equally near ones); distance is its distance, 316.23 when none was found. False, with the
+    // empty reference, when none was.
+    bool FindNearestScreenWaypoint(int32_t x, int32_t y, float radius, float& distance,
+                                   LevelPathWaypointRef& ref) const;
     // index + step wrapped into the waypoints; 0 with fewer than two.
     uint32_t WrapWaypointIndex(int32_t step, uint32_t index) const;
     // Left alone without waypoints.

@@ -20,6 +20,7 @@
 #include "kynlevel/LevelFileTrash.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelGetQMManagerMsg.h"
 #include "kynlevel/LevelGetSaveNamesMsg.h"
 #include "kynlevel/LevelGetSceneObjectListMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
@@ -226,6 +227,13 @@ bool LevelManager::iSendMessage(BaseMessage* message)
     if (message->msgID == LevelIsQMActiveMsg::kID)
     {
         return IsEditorActive();
+    }
+    // The paths reach the editor's render list and projection through its root.
+    if (message->msgID == LevelGetQMManagerMsg::kID)
+    {
+        auto* ask = static_cast<LevelGetQMManagerMsg*>(message);
+        ask->editor = IsEditorActive() ? m_editor.get() : nullptr;
+        return ask->editor != nullptr;
     }
     Zone* const zone = m_zone.get();
     switch (message->msgID)

@@ -12,6 +12,7 @@
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelGetLightEnvDataMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelGetQMManagerMsg.h"
 #include "kynlevel/LevelGetSaveNamesMsg.h"
 #include "kynlevel/LevelGetSceneObjectListMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
@@ -135,7 +136,7 @@ const DispatchRow kRows[] = {
     // Outside the block and unlisted ids follow the editor rule.
     {6999, MakePlain<6999>, true, true, true, true},
     {7000, MakePlain<7000>, true, true, true, true},
-    {7239, MakePlain<7239>, true, true, true, true},
+    {7240, MakePlain<7240>, true, true, true, true},
     {7300, MakePlain<7300>, true, true, true, true},
     {7001, Make<LevelInitTerrainChunksMsg>, true, true, false, true},
     {7002, Make<LevelSetHeightFieldChunkMsg>, true, true, false, true},
@@ -160,6 +161,7 @@ const DispatchRow kRows[] = {
     {7031, Make<LevelMsg7031>, false, false, false, true},
     {7032, Make<LevelMsg7032>, false, false, false, true},
     {7033, Make<LevelIsQMActiveMsg>, false, true, false, true},
+    {7239, Make<LevelGetQMManagerMsg>, false, true, false, true},
     {7034, Make<ActivateQMMsg>, true, true, true, false},
     {7035, Make<DeactivateQMMsg>, true, true, false, false},
     {7036, Make<LevelMsg7036>, true, true, true, true},

@@ -6,6 +6,7 @@
 #include "kynlevel/LevelManager.h"
 #include "kynlevel/QMManager.h"
 #include "kynlevel/QMMsg7048.h"
+#include "tests/RecordingEditor.h"
 
 #include <cstdio>
 #include <functional>
@@ -77,7 +78,7 @@ private:
 };
 
 // A world editor that journals its calls, with whether the level manager counts it as on at that moment.
-class RecordingQMManager : public QMManager
+class RecordingQMManager : public RecordingEditor
 {
 public:
     RecordingQMManager(Journal& journal, std::function<bool()> levelSaysActive, RecordingQMManager** self)
@@ -116,21 +117,11 @@ public:
             onRun();
         }
     }
-    void HandleNewZone(Zone&) override {}
-    void HandleZoneLoaded(Zone&) override {}
-    void PushSceneListsToZone(Zone&) override {}
-    void PushTransitionsToZone(Zone&) override {}
-    void UpdateNextCollectibleID(Scene&) override {}
-    bool SaveZone(Zone*, const std::u16string&, bool, uint16_t, uint32_t) override { return false; }
     bool SaveRecoveryCopy() override
     {
         Note("recovery");
         return true;
     }
-    void AddRenderObject(NiAVObject*, int32_t) override {}
-    void RemoveRenderObject(NiAVObjectPtr&) override {}
-    void SendChatMSG(const std::u16string&) override {}
-    bool GetPointScreenLoc(const NiPoint3&, int32_t&, int32_t&) override { return false; }
 
     bool terrainUnsaved = false;
     std::vector<uint32_t> sentIDs;
