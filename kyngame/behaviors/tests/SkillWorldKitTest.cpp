@@ -1,11 +1,20 @@
 #include "kyngame/testing/SkillWorldFixture.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/CheckBuildType.h"
 #include "gamemessages/GetAllStatusEffects.h"
+#include "gamemessages/GetAttackPriority.h"
 #include "gamemessages/GetBehaviorHandle.h"
+#include "gamemessages/GetBoundingInfo.h"
+#include "gamemessages/GetBuildType.h"
+#include "gamemessages/GetLinearVelocity.h"
+#include "gamemessages/GetMotionState.h"
+#include "gamemessages/GetRotation.h"
+#include "gamemessages/GetSkillCooldown.h"
 #include "gamemessages/GetStatusEffectsByID.h"
 #include "gamemessages/GetStatusEffectsByType.h"
 #include "gamemessages/GetZIM.h"
+#include "gamemessages/IsAttackStance.h"
 #include "gamemessages/RemoveStatusEffect.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/KYNBehaviorFactory.h"
@@ -54,6 +63,8 @@ protected:
             1 faction 3
             2 pos 1 2 3 template 4712 equip special_l=20,special_r=21
             3 no_status_effects no_skills
+            4 velocity 0 1 0 rotation 0.5 0.5 0.5 0.5 height 2.5 radius 0.5 stance motion 9
+            5 priority 3 buildtype 2 cooldown 12=1.5,13=0
         )");
         LogCapture::Get().Clear();
     }
@@ -185,7 +196,49 @@ TEST_F(SkillWorldKitTest, AScenarioLineAnswersTheQueriesAndRefusesWhatItCannotRe
     Send(faction);
     EXPECT_EQ(faction.msg.faction, 3);
 
+    GameMsgWrapper<GetLinearVelocity> velocity(4);
+    Send(velocity);
+    EXPECT_EQ(velocity.msg.linVelocity, NiPoint3(0.0f, 1.0f, 0.0f));
+    GameMsgWrapper<GetRotation> rotation(4);
+    Send(rotation);
+    EXPECT_FLOAT_EQ(rotation.msg.w, 0.5f);
+    EXPECT_FLOAT_EQ(rotation.msg.z, 0.5f);
+    GameMsgWrapper<GetBoundingInfo> bounds(4);
+    bounds.msg.bGetRadius = false;
+    Send(bounds);
+    EXPECT_FLOAT_EQ(bounds.msg.height, 2.5f);
+    EXPECT_FLOAT_EQ(bounds.msg.radius, 0.0f); // not asked
+    GameMsgWrapper<IsAttackStance> stance(4);
+    Send(stance);
+    EXPECT_TRUE(stance.msg.isattack);
+    GameMsgWrapper<GetMotionState> motion(4);
+    Send(motion);
+    EXPECT_EQ(motion.msg.state, 9);
+    for (const auto& [object, expected] : {std::pair<KYNOBJID, int32_t>{4, 1}, {5, 3}})
+    {
+        GameMsgWrapper<GetAttackPriority> priority(object);
+        Send(priority);
+        EXPECT_EQ(priority.msg.iPriority, expected) << object;
+    }
+    for (const auto& [skillID, seconds] : {std::pair{12, 1.5f}, {13, 0.0f}, {14, 0.0f}})
+    {
+        GameMsgWrapper<GetSkillCooldown> cooldown(5);
+        cooldown.msg.inSkillID = skillID;
+        Send(cooldown);
+        EXPECT_FLOAT_EQ(cooldown.msg.outCooldown, seconds) << skillID;
+    }
+    GameMsgWrapper<GetBuildType> buildType(5);
+    Send(buildType);
+    EXPECT_EQ(buildType.msg.buildType, 2);
+    for (const auto& [asked, taken] : {std::pair{2, true}, {3, false}})
+    {
+        GameMsgWrapper<CheckBuildType> check(5);
+        check.msg.buildType = asked;
+        EXPECT_EQ(Send(check), taken) << asked;
+    }
+
     EXPECT_NONFATAL_FAILURE(SkillScenario::Parse("5 pos 1 2"), "cannot read \"pos\"");
+    EXPECT_NONFATAL_FAILURE(SkillScenario::Parse("5 cooldown 12"), "cannot read \"cooldown\"");
     EXPECT_NONFATAL_FAILURE(SkillScenario::Parse("5 health 3"), "cannot read \"health\"");
     EXPECT_NONFATAL_FAILURE(SkillScenario::Parse("5 brave"), "cannot read \"brave\"");
     EXPECT_EQ(SkillScenario::Parse("# nothing\n6 dead # but here\n").at(6).dead, true);

@@ -2,21 +2,30 @@
 
 #include "kyngame/testing/SkillScenario.h"
 
+#include "gamemessages/CheckBuildType.h"
 #include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/GetArmor.h"
+#include "gamemessages/GetAttackPriority.h"
 #include "gamemessages/GetBlocking.h"
+#include "gamemessages/GetBoundingInfo.h"
+#include "gamemessages/GetBuildType.h"
 #include "gamemessages/GetEntityStruct.h"
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetFaction.h"
 #include "gamemessages/GetHealth.h"
 #include "gamemessages/GetImagination.h"
+#include "gamemessages/GetLinearVelocity.h"
 #include "gamemessages/GetMaxArmor.h"
 #include "gamemessages/GetMaxHealth.h"
 #include "gamemessages/GetMaxImagination.h"
+#include "gamemessages/GetMotionState.h"
 #include "gamemessages/GetPlayerForward.h"
 #include "gamemessages/GetPosition.h"
+#include "gamemessages/GetRotation.h"
+#include "gamemessages/GetSkillCooldown.h"
 #include "gamemessages/GetStunImmunity.h"
 #include "gamemessages/HasComponentType.h"
+#include "gamemessages/IsAttackStance.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsEnemy.h"
 #include "gamemessages/RespondsToFaction.h"
@@ -69,10 +78,21 @@ public:
         static const RespondsToFaction responds;
         static const CheckTargetingRequirements targeting;
         static const GetBlocking blocking;
+        static const GetRotation rotation;
+        static const GetLinearVelocity velocity;
+        static const IsAttackStance stance;
+        static const GetBoundingInfo bounds;
+        static const GetMotionState motion;
+        static const GetAttackPriority priority;
+        static const GetSkillCooldown cooldown;
+        static const GetBuildType buildType;
+        static const CheckBuildType checkBuildType;
         for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
-                 &position, &forward, &dead, &getEntity, &setEntity, &enemy, &faction, &imagination,
-                 &maxImagination, &health, &maxHealth, &armor, &maxArmor, &immunity, &equipped, &component,
-                 &responds, &targeting, &blocking})
+                 &position, &forward,     &dead,           &getEntity,     &setEntity, &enemy,
+                 &faction,  &imagination, &maxImagination, &health,        &maxHealth, &armor,
+                 &maxArmor, &immunity,    &equipped,       &component,     &responds,  &targeting,
+                 &blocking, &rotation,    &velocity,       &stance,        &bounds,    &motion,
+                 &priority, &cooldown,    &buildType,      &checkBuildType})
         {
             RegisterMessage(*prototype, &SkillProbeComponent::Answer);
         }
@@ -156,6 +176,47 @@ public:
             blocking.bOutIsBlocking = (probe.blocks & asked) != 0;
             break;
         }
+        case GetRotation::kID:
+        {
+            auto& rotation = static_cast<GetRotation&>(message);
+            rotation.w = probe.rotation[0];
+            rotation.x = probe.rotation[1];
+            rotation.y = probe.rotation[2];
+            rotation.z = probe.rotation[3];
+            break;
+        }
+        case GetLinearVelocity::kID:
+            static_cast<GetLinearVelocity&>(message).linVelocity = probe.velocity;
+            break;
+        case IsAttackStance::kID:
+            static_cast<IsAttackStance&>(message).isattack = probe.attackStance;
+            break;
+        case GetBoundingInfo::kID:
+        {
+            auto& bounds = static_cast<GetBoundingInfo&>(message);
+            bounds.height = bounds.bGetHeight ? probe.height : bounds.height;
+            bounds.radius = bounds.bGetRadius ? probe.radius : bounds.radius;
+            break;
+        }
+        case GetMotionState::kID:
+            static_cast<GetMotionState&>(message).state = probe.motionState;
+            break;
+        case GetAttackPriority::kID:
+            static_cast<GetAttackPriority&>(message).iPriority = probe.attackPriority;
+            break;
+        case GetSkillCooldown::kID:
+        {
+            auto& cooldown = static_cast<GetSkillCooldown&>(message);
+            const auto found = probe.cooldowns.find(cooldown.inSkillID);
+            cooldown.outCooldown = found != probe.cooldowns.end() ? found->second : 0.0f;
+            break;
+        }
+        case GetBuildType::kID:
+            static_cast<GetBuildType&>(message).buildType = probe.buildType;
+            break;
+        case CheckBuildType::kID:
+            // Only whether the object takes it counts.
+            return static_cast<CheckBuildType&>(message).buildType == probe.buildType;
         default:
             return false;
         }

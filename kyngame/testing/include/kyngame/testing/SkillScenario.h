@@ -18,6 +18,11 @@ struct SkillProbe
 {
     NiPoint3 position;
     NiPoint3 forward;
+    NiPoint3 velocity;
+    // w, x, y, z
+    float rotation[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    float height = 0.0f;
+    float radius = 0.0f;
     int32_t faction = 0;
     std::set<KYNOBJID> enemies;
     int32_t health = 0, maxHealth = 0, armor = 0, maxArmor = 0, imagination = 0, maxImagination = 0;
@@ -25,6 +30,14 @@ struct SkillProbe
     bool isSwitch = false;
     bool respondsToFaction = false;
     bool targetable = true;
+    bool attackStance = false;
+    // GetMotionState: 1 on the ground, 2 jumping, 3 in the air, ...
+    int32_t motionState = 0;
+    // What an object that does not answer GetAttackPriority counts as.
+    int32_t attackPriority = 1;
+    int32_t buildType = 0;
+    // GetSkillCooldown by skill id, in seconds.
+    std::map<int32_t, float> cooldowns;
     // Attack types it blocks: 1 damage, 2 knockback, 4 stun.
     int32_t blocks = 0;
     // Immunity names as GetStunImmunity spells them without "bImmuneTo": "Knockback", "Speed", ...
@@ -40,7 +53,8 @@ struct SkillProbe
 //   1 pos 0 0 0 faction 1 enemies 2,3
 //   2 pos 3 0 4 health 99/100 armor 0/5 imagination 3/10 immune Knockback,ImaginationLoss blocks 6
 //   3 dead switch responds untargetable forward 0 0 1 equip special_r=21 template 4712
-//   4 no_status_effects no_skills
+//   4 no_status_effects no_skills stance motion 9 priority 3 buildtype 2 cooldown 12=1.5,13=0
+//   5 velocity 0 1 0 rotation 1 0 0 0 height 2.5 radius 0.5
 class SkillScenario
 {
 public:
@@ -75,13 +89,27 @@ public:
 private:
     static bool ParseWord(const std::string& word, std::istringstream& words, SkillProbe& probe)
     {
-        if (word == "pos" || word == "forward")
+        const std::map<std::string, NiPoint3*> points = {
+            {"pos", &probe.position}, {"forward", &probe.forward}, {"velocity", &probe.velocity}};
+        if (const auto found = points.find(word); found != points.end())
         {
-            NiPoint3& point = word == "pos" ? probe.position : probe.forward;
+            NiPoint3& point = *found->second;
             return static_cast<bool>(words >> point.x >> point.y >> point.z);
         }
-        const std::map<std::string, bool*> switches = {
-            {"dead", &probe.dead}, {"switch", &probe.isSwitch}, {"responds", &probe.respondsToFaction}};
+        if (word == "rotation")
+        {
+            return static_cast<bool>(words >> probe.rotation[0] >> probe.rotation[1] >> probe.rotation[2] >>
+                                     probe.rotation[3]);
+        }
+        const std::map<std::string, float*> measures = {{"height", &probe.height}, {"radius", &probe.radius}};
+        if (const auto found = measures.find(word); found != measures.end())
+        {
+            return static_cast<bool>(words >> *found->second);
+        }
+        const std::map<std::string, bool*> switches = {{"dead", &probe.dead},
+                                                       {"switch", &probe.isSwitch},
+                                                       {"responds", &probe.respondsToFaction},
+                                                       {"stance", &probe.attackStance}};
         if (const auto found = switches.find(word); found != switches.end())
         {
             *found->second = true;
@@ -96,7 +124,9 @@ private:
             return true;
         }
         const std::map<std::string, int32_t*> numbers = {
-            {"faction", &probe.faction}, {"blocks", &probe.blocks}, {"template", &probe.templateID}};
+            {"faction", &probe.faction},         {"blocks", &probe.blocks},
+            {"template", &probe.templateID},     {"motion", &probe.motionState},
+            {"priority", &probe.attackPriority}, {"buildtype", &probe.buildType}};
         if (const auto found = numbers.find(word); found != numbers.end())
         {
             return static_cast<bool>(words >> *found->second);
@@ -112,7 +142,7 @@ private:
                    slash == '/';
         }
         std::string list;
-        if (word == "enemies" || word == "immune" || word == "equip")
+        if (word == "enemies" || word == "immune" || word == "equip" || word == "cooldown")
         {
             if (!(words >> list))
             {
@@ -135,9 +165,16 @@ private:
                     {
                         return false;
                     }
-                    const std::string slot = item.substr(0, equals);
-                    probe.equipment[std::u16string(slot.begin(), slot.end())] =
-                        std::stoull(item.substr(equals + 1));
+                    const std::string name = item.substr(0, equals);
+                    const std::string value = item.substr(equals + 1);
+                    if (word == "equip")
+                    {
+                        probe.equipment[std::u16string(name.begin(), name.end())] = std::stoull(value);
+                    }
+                    else
+                    {
+                        probe.cooldowns[std::stoi(name)] = std::stof(value);
+                    }
                 }
             }
             return true;
