@@ -111,11 +111,16 @@ TEST_F(SkillWorldKitTest, AnEffectNoComponentTakesIsDeletedAtOnce)
 
     notes.clear();
     heard.clear();
-    EXPECT_TRUE(FileStatusEffect(2, std::make_unique<NotingEffect>(notes, 2, 10), 77));
+    auto* taken = new NotingEffect(notes, 2, 10);
+    EXPECT_TRUE(FileStatusEffect(2, std::unique_ptr<KYNStatusEffect>(taken), 77));
     EXPECT_EQ(notes, std::vector<std::string>{"begin"});
     EXPECT_EQ(HeardOf("AddStatusEffect").size(), 1u);
     EXPECT_TRUE(Unmarked().empty());
     EXPECT_EQ(Filed(2, 77), 1u);
+    // Ended while the notes it writes to are still there.
+    statusEffects[2]->runner.Remove(taken, true);
+    AdvanceStatusEffects(1);
+    EXPECT_EQ(notes, (std::vector<std::string>{"begin", "end early", "deleted"}));
 }
 
 TEST_F(SkillWorldKitTest, TheStatusEffectComponentRunsOnItsClockAndEndsWhatIsRemoved)

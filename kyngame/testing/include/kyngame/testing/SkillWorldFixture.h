@@ -78,7 +78,9 @@ protected:
     }
     ~SkillWorldTest() override
     {
+        // The world outlives this part of the case: nothing may reach the records from here on.
         onHeard = nullptr;
+        network.onMessage = nullptr;
         iface.onGameMessage = nullptr;
         iface.onGameMessageAnswered = nullptr;
         GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
