@@ -1,17 +1,7 @@
 #include "kyngame/testing/SkillWorldFixture.h"
 #include "kyngame/testing/StatusEffectRunner.h"
 
-#include "gamemessages/AddOutstandingBehavior.h"
 #include "gamemessages/BitStream.h"
-#include "gamemessages/CheckTargetingRequirements.h"
-#include "gamemessages/GetEquippedItems.h"
-#include "gamemessages/GetFaction.h"
-#include "gamemessages/HasComponentType.h"
-#include "gamemessages/IsDead.h"
-#include "gamemessages/IsEnemy.h"
-#include "gamemessages/PlayFXEffect.h"
-#include "gamemessages/RespondsToFaction.h"
-#include "gamemessages/SyncSkill.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/ImmunityEffect.h"
 #include "kyngame/KYNStatusEffect.h"
@@ -20,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,111 +17,23 @@
 namespace
 {
 
-// What one object answers to the target filter's queries; an object that is not in the world answers none.
-struct Probe
-{
-    bool targetable = true;
-    bool isSwitch = false;
-    bool responds = false;
-    bool dead = false;
-    int32_t faction = 0;
-    std::set<KYNOBJID> enemies;
-};
-
 class SkillBehaviorUtilsTest : public SkillWorldTest
 {
 protected:
-    // An object that answers the filter's queries from its probe and notes the other messages it gets.
-    void Place(KYNOBJID id, const Probe& probe)
-    {
-        static const CheckTargetingRequirements targeting;
-        static const HasComponentType component;
-        static const RespondsToFaction responds;
-        static const IsDead dead;
-        static const GetFaction faction;
-        static const IsEnemy enemy;
-        static const AddOutstandingBehavior pause;
-        static const PlayFXEffect play;
-        static const GetEquippedItems equipped;
-        Enter(id, "probe",
-              {&targeting, &component, &responds, &dead, &faction, &enemy, &pause, &play, &equipped});
-        probes[id] = probe;
-        components[id]->onHandle = [this, id](TestComponent&, GameMessageBase& message)
-        {
-            const Probe& p = probes[id];
-            heard.push_back({message.messageID, message.flags});
-            switch (message.messageID)
-            {
-            case CheckTargetingRequirements::kID:
-                static_cast<CheckTargetingRequirements&>(message).bAllowTargeting = p.targetable;
-                break;
-            case HasComponentType::kID:
-            {
-                auto& has = static_cast<HasComponentType&>(message);
-                has.bHasComponent = p.isSwitch && has.iComponent == 49;
-                break;
-            }
-            case RespondsToFaction::kID:
-                static_cast<RespondsToFaction&>(message).bResponds = p.responds;
-                break;
-            case IsDead::kID:
-                static_cast<IsDead&>(message).bDead = p.dead;
-                break;
-            case GetFaction::kID:
-                static_cast<GetFaction&>(message).faction = p.faction;
-                break;
-            case IsEnemy::kID:
-            {
-                auto& enemy = static_cast<IsEnemy&>(message);
-                enemy.enemy = p.enemies.count(enemy.targetID) != 0;
-                break;
-            }
-            case AddOutstandingBehavior::kID:
-            {
-                auto& a = static_cast<AddOutstandingBehavior&>(message);
-                notes.push_back("pause " + std::to_string(a.action) + " " +
-                                std::to_string(a.uiBehaviorHandle) + " " + std::to_string(a.uiWaitTimeMS) +
-                                " " + std::to_string(a.iTemplateID) + (a.ba == &args ? " args" : " other") +
-                                " flags " + std::to_string(a.flags & GameMessageBase::kKeepLocal));
-                break;
-            }
-            case PlayFXEffect::kID:
-            {
-                auto& f = static_cast<PlayFXEffect&>(message);
-                notes.push_back("play " + std::to_string(id) + " " +
-                                std::string(f.effectType.begin(), f.effectType.end()) + " " + f.name + " " +
-                                std::to_string(f.effectID));
-                break;
-            }
-            case GetEquippedItems::kID:
-                static_cast<GetEquippedItems&>(message).equippedList = equipment;
-                break;
-            default:
-                break;
-            }
-            return true;
-        };
-    }
-
-    std::map<KYNOBJID, Probe> probes;
-    std::vector<std::pair<int32_t, uint32_t>> heard; // id and flags of each query
-    std::vector<std::string> notes;
-    TMapEquipped equipment;
     BehaviorArgs args;
     BitStream stream;
 };
 
 TEST_F(SkillBehaviorUtilsTest, TheTargetFilterKeepsWhatItsFlagsAndFactionsAllow)
 {
-    Probe reference;
-    reference.faction = 1;
-    reference.enemies = {2, 3, 6};
-    Place(1, reference);
-    Place(2, {true, false, false, false, 4, {}});  // a living enemy
-    Place(3, {true, false, false, true, 4, {}});   // a dead enemy
-    Place(4, {true, false, false, false, 5, {}});  // a friend
-    Place(5, {true, true, true, true, 9, {}});     // a dead switch that responds
-    Place(6, {false, false, false, false, 4, {}}); // an enemy that cannot be targeted
+    Place(R"(
+        1 faction 1 enemies 2,3,6   # the reference
+        2 faction 4                 # a living enemy
+        3 faction 4 dead            # a dead enemy
+        4 faction 5                 # a friend
+        5 faction 9 switch responds dead
+        6 faction 4 untargetable    # an enemy that cannot be targeted
+    )");
     // 7 is not in the world: every query keeps its default (faction 0).
     const std::set<KYNOBJID> all = {1, 2, 3, 4, 5, 6, 7};
     const struct
@@ -162,15 +63,12 @@ TEST_F(SkillBehaviorUtilsTest, TheTargetFilterKeepsWhatItsFlagsAndFactionsAllow)
         EXPECT_EQ(targets, c.kept) << c.label;
     }
     ASSERT_FALSE(heard.empty());
-    for (const auto& [id, flags] : heard)
-    {
-        EXPECT_NE(flags & GameMessageBase::kKeepLocal, 0u) << id;
-    }
+    EXPECT_TRUE(Unmarked().empty());
 }
 
 TEST_F(SkillBehaviorUtilsTest, OnlyTheOriginatorOfASynchronisedCastSendsTheLaterStream)
 {
-    Place(1, {});
+    Place("1");
     args.casterID = 1;
     args.skillHandle = 12;
     const uint32_t handle = 7;
@@ -179,31 +77,24 @@ TEST_F(SkillBehaviorUtilsTest, OnlyTheOriginatorOfASynchronisedCastSendsTheLater
         bool isCaster, localOnly;
         size_t sends;
     } cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
-    std::vector<std::string> sent;
-    network.onMessage = [&sent](BaseMessage& message)
-    {
-        if (message.msgID != NetworkSendGameMessageMsg::kID)
-        {
-            return;
-        }
-        auto& s = static_cast<SyncSkill&>(*static_cast<NetworkSendGameMessageMsg&>(message).message);
-        sent.push_back("sync " + std::to_string(s.uiSkillHandle) + " " + std::to_string(s.uiBehaviorHandle) +
-                       " " + std::to_string(s.sBitStream.size()) + " bytes");
-    };
     for (const auto& c : cases)
     {
-        sent.clear();
+        syncs.clear();
+        heard.clear();
         args.isCaster = c.isCaster;
         args.localOnly = c.localOnly;
         BitStream later;
         later.Write(uint8_t{0xAB});
         later.Write1(); // 9 bits: two bytes once aligned
         BehaviorSyncSkill(&args, &later, &handle);
-        ASSERT_EQ(sent.size(), c.sends) << c.isCaster << c.localOnly;
+        ASSERT_EQ(syncs.size(), c.sends) << c.isCaster << c.localOnly;
         if (c.sends != 0)
         {
             // Unmarked, so the caster's routing hands it to the server.
-            EXPECT_EQ(sent[0], "sync 12 7 2 bytes");
+            EXPECT_EQ(Unmarked(), std::vector<std::string>{"SyncSkill"});
+            EXPECT_EQ(syncs[0].skillHandle, 12u);
+            EXPECT_EQ(syncs[0].behaviorHandle, 7u);
+            EXPECT_EQ(syncs[0].stream.size(), 2u);
             EXPECT_EQ(later.GetNumberOfBitsUsed(), 16u);
         }
     }
@@ -211,48 +102,59 @@ TEST_F(SkillBehaviorUtilsTest, OnlyTheOriginatorOfASynchronisedCastSendsTheLater
 
 TEST_F(SkillBehaviorUtilsTest, APausedBehaviourWaitsTwentySecondsUnlessTold)
 {
-    Place(1, {});
+    Place("1");
     args.casterID = 1;
+    args.targetID = 8;
     const int32_t action = 33;
     const uint32_t handle = 4;
     EXPECT_TRUE(PauseSkill(&action, &args, &handle, 0, 56));
     EXPECT_TRUE(PauseSkill(&action, &args, &handle, 1500, 18));
     args.casterID = 99; // not in the world
     EXPECT_FALSE(PauseSkill(&action, &args, &handle, 1500, 18));
-    EXPECT_EQ(notes, (std::vector<std::string>{"pause 33 4 20000 56 args flags 32768",
-                                               "pause 33 4 1500 18 args flags 32768"}));
+    std::vector<std::string> waiting;
+    for (const FakeSkillComponent::Outstanding& entry : skills[1]->outstanding)
+    {
+        waiting.push_back(std::to_string(entry.action) + " " + std::to_string(entry.behaviorHandle) + " " +
+                          std::to_string(entry.waitTimeMS) + " " + std::to_string(entry.templateID) +
+                          " target " + std::to_string(entry.args.targetID));
+    }
+    EXPECT_EQ(waiting, (std::vector<std::string>{"33 4 20000 56 target 8", "33 4 1500 18 target 8"}));
+    EXPECT_TRUE(Unmarked().empty());
 }
 
 TEST_F(SkillBehaviorUtilsTest, EffectsPlayOnTheObjectAndOnItsSpecialSlots)
 {
-    Place(1, {});
-    Place(20, {});
-    Place(21, {});
-    equipment[u"special_l"].id = 20;
-    equipment[u"special_r"].id = 21;
+    Place(R"(
+        1 equip special_l=20,special_r=21
+        20
+        21
+    )");
+    const auto play = [](KYNOBJID object, const char* type, int32_t effectID)
+    {
+        return std::to_string(object) + " PlayFXEffect{ effectID=" + std::to_string(effectID) +
+               "; effectType=" + type + "; name=puff; priority=0.5; secondary=5;  }";
+    };
     const struct
     {
         int32_t effectID;
         const char16_t* type;
         std::vector<std::string> plays;
     } cases[] = {
-        {30,
-         u"cast",
-         {"play 1 cast puff 30", "play 20 special_l_cast puff 30", "play 21 special_r_cast puff 30"}},
-        {31, u"cast", {"play 21 special_r_cast puff 31"}},
+        {30, u"cast", {play(1, "cast", 30), play(20, "special_l_cast", 30), play(21, "special_r_cast", 30)}},
+        {31, u"cast", {play(21, "special_r_cast", 31)}},
         {32, u"cast", {}},
         {31, u"onhit", {}},
     };
     for (const auto& c : cases)
     {
-        notes.clear();
+        heard.clear();
         HandleShowEffectWithEquipment(1, 5, c.effectID, u"puff", c.type, 0.5f);
-        EXPECT_EQ(notes, c.plays) << c.effectID;
+        EXPECT_EQ(HeardOf("PlayFXEffect"), c.plays) << c.effectID;
     }
-    equipment.clear(); // an empty slot gets nothing
-    notes.clear();
+    probes[1]->probe.equipment.clear(); // an empty slot gets nothing
+    heard.clear();
     HandleShowEffectWithEquipment(1, 5, 31, u"puff", u"cast", 0.5f);
-    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(HeardOf("PlayFXEffect").empty());
 }
 
 // A behaviour status effect that counts its runs and finishes when told.
