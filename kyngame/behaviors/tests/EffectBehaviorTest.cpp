@@ -4,6 +4,7 @@
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/KYNBehavior.h"
 #include "kyngame/PlayEffectBehavior.h"
+#include "kyngame/SkillBehaviorUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,27 @@ TEST_F(EffectBehaviorTest, SpawnsOnlyLetTheSkillGoOn)
     }
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(stream.GetNumberOfBitsUsed(), 0u);
+}
+
+TEST_F(EffectBehaviorTest, BehavioursTraceTheirCastsOnlyWhileTheTraceIsOn)
+{
+    args.targetID = 2;
+    args.skillID = 4;
+    const std::unique_ptr<KYNBehavior> spawn = MakeBehavior(2701, 27);
+    ASSERT_NE(spawn, nullptr);
+    spawn->cast(&args, &stream);
+    EXPECT_TRUE(HeardOf("GetName").empty()); // no names asked for a trace that is off
+    EXPECT_TRUE(LogCapture::Get().lines.empty());
+
+    SetSkillDebugging(true);
+    spawn->cast(&args, &stream);
+    SetSkillDebugging(false);
+    EXPECT_EQ(HeardOf("GetName").size(), 2u);
+    ASSERT_EQ(LogCapture::Get().lines.size(), 1u);
+    EXPECT_EQ(
+        LogCapture::Get().lines[0],
+        (std::pair<int32_t, std::u16string>{2, u"Client: cas:1 tgt:2 org:0 styp:4 sid:0 shdl:0 loc:0 iscas:0 "
+                                               u"sro:0 dsr:0 SpawnBehavior--> 2701"}));
 }
 
 } // namespace
