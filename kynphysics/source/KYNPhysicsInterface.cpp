@@ -7,6 +7,7 @@
 #include "kynphysics/PeGroupFilter.h"
 #include "kynphysics/PeNavMesh.h"
 #include "kynphysics/PePhysicsFiles.h"
+#include "kynphysics/PeUtilities.h"
 #include "kynphysics/PhysicsCameraFrustumCollisionMsg.h"
 #include "kynphysics/PhysicsCheckSphereAgainstBoxMsg.h"
 #include "kynphysics/PhysicsClearHeightFieldsMsg.h"
@@ -62,18 +63,6 @@ int32_t g_interfaceUses = 0;
 int32_t g_kitUses = 0;
 
 const luaL_Reg kMethods[] = {{"SetCanCollide", &KYNPhysicsInterface::l2cSetCanCollide}, {nullptr, nullptr}};
-
-const TMapTableColumns* QueryRow(const char16_t* table, const char16_t* keyColumn, int32_t key, bool reload)
-{
-    KYNMsg5001 query;
-    query.tableName = table;
-    query.keyColumn = keyColumn;
-    query.key = key;
-    query.reload = reload;
-    if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE))
-        return nullptr;
-    return query.row;
-}
 
 hkVector4 ToKit(const NiPoint3& p)
 {
@@ -161,7 +150,7 @@ void KYNPhysicsInterface::PostStartup()
 {
     float gravity = kDefaultGravity;
     float broadPhaseSize = kDefaultBroadPhaseSize;
-    const TMapTableColumns* row = QueryRow(u"WorldConfig", u"id", -1, false);
+    const TMapTableColumns* row = PeUtilities::QueryDataRow(u"WorldConfig", u"id", -1, false);
     GetDBValueFloat(row, u"WorldConfig", u"pegravityvalue", gravity);
     GetDBValueFloat(row, u"WorldConfig", u"pebroadphaseworldsize", broadPhaseSize);
     auto world = std::make_unique<PeGameWorld>();
@@ -236,7 +225,7 @@ int KYNPhysicsInterface::l2cSetCanCollide(lua_State* L)
 
 void KYNPhysicsInterface::reloadWorldConfig()
 {
-    const TMapTableColumns* row = QueryRow(u"WorldConfig", u"id", -1, true);
+    const TMapTableColumns* row = PeUtilities::QueryDataRow(u"WorldConfig", u"id", -1, true);
     if (row == nullptr)
         return;
     // A row without the column keeps the present gravity rather than falling back to a different default.
@@ -262,7 +251,8 @@ void KYNPhysicsInterface::setFixedWorldTimestepForMap(uint32_t mapId, uint32_t w
         return;
     }
     std::u16string rate;
-    const TMapTableColumns* row = QueryRow(u"ZoneTable", u"zoneID", static_cast<int32_t>(mapId), false);
+    const TMapTableColumns* row =
+        PeUtilities::QueryDataRow(u"ZoneTable", u"zoneID", static_cast<int32_t>(mapId), false);
     if (row != nullptr)
         GetDBValueWString(row, u"ZoneTable", u"clientPhysicsFramerate", rate);
     else

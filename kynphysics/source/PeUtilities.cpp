@@ -5,6 +5,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/OffCollisionPhantom.h"
 #include "gamemessages/OffCollisionProximity.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNObjectExistsMsg.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -307,4 +308,17 @@ void PeUtilities::SendOffCollisionMessages(const std::vector<PeContactRecord>& e
 {
     SendCollisionMessages<OffCollisionPhantom, OffCollisionProximity>(
         ended, otherId, "PeUtilities::SendOffCollisionMessages");
+}
+
+const TMapTableColumns* PeUtilities::QueryDataRow(const char16_t* table, const char16_t* keyColumn,
+                                                  int32_t key, bool reload)
+{
+    KYNMsg5001 query;
+    query.tableName = table;
+    query.keyColumn = keyColumn;
+    query.key = key;
+    query.reload = reload;
+    if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE))
+        return nullptr;
+    return query.row;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
@@ -51,4 +52,7 @@ public:
     static const hkpShape* WrapShapeInTransform(const hkpShape* shape, const hkTransform& transform);
     // A new scaled shape, or null for kinds that cannot be scaled and hulls that collapse.
     static const hkpShape* ScaleShape(const hkpShape* shape, float scale, const hkTransform* transform);
+    // A row of a game-data table through the game-object interface; null when nobody answers or no row.
+    static const TMapTableColumns* QueryDataRow(const char16_t* table, const char16_t* keyColumn, int32_t key,
+                                                bool reload);
 };

@@ -358,6 +358,15 @@ void hkpCharacterProxy::checkSupport(const hkVector4& direction, hkpSurfaceInfo&
         addMaxSlopePlane(m_maxSlopeCosine, m_up, constraints.size() - 1, constraints);
     }
     fireConstraintsProcessed(constraints);
+    // A query of the geometry as it stands: the planes' velocities (and penetration pushes) are kept aside
+    // for the surface velocity and left out of the solve.
+    std::vector<hkVector4> velocities;
+    velocities.reserve(constraints.size());
+    for (hkpSurfaceConstraintInfo& constraint : constraints)
+    {
+        velocities.push_back(constraint.m_velocity);
+        constraint.m_velocity.setZero4();
+    }
     hkpSimplexSolverInput input;
     input.m_constraints = constraints.data();
     input.m_numConstraints = static_cast<int32_t>(constraints.size());
@@ -369,6 +378,8 @@ void hkpCharacterProxy::checkSupport(const hkVector4& direction, hkpSurfaceInfo&
         hkVector4(m_maxCharacterSpeedForSolver, m_maxCharacterSpeedForSolver, m_maxCharacterSpeedForSolver);
     hkpSimplexSolverOutput output;
     hkSimplexSolverSolve(input, output);
+    for (size_t i = 0; i < constraints.size(); ++i)
+        constraints[i].m_velocity = velocities[i];
     DeduceSupport(constraints, output, direction, m_maxSlopeCosine, ground);
 }
 

@@ -8,8 +8,10 @@
 #include "platform/physics/hkpWorld.h"
 
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <cmath>
 
 namespace
 {
@@ -79,6 +81,52 @@ void ForEachShapePhantom(const hkpWorld& world, const std::vector<hkpPhantom*>& 
         visit(*shaped);
     }
 }
+// Bullet's points of one pair. Shapes that touch exactly (distance 0) leave its distance algorithm without a
+// direction, and the normal it gives then is arbitrary; such a pair is asked again with the probe pressed a
+// little into the other shape (down first, as a character stands), and the normal and position of that
+// penetration are reported at the touching distance.
+void PairPoints(btCollisionWorld& world, btCollisionObject& probe, const hkTransform& at,
+                const hkpCollidable& a, btCollisionObject* other, const hkpCollidable& b, float tolerance,
+                hkpCdPointCollector& collector)
+{
+    constexpr float kTouching = 1.0e-5f;
+    constexpr float kPress = 1.0e-3f;
+    hkpAllCdPointCollector points;
+    ClosestPointResult first(&probe, a, b, tolerance, points);
+    world.contactPairTest(&probe, other, first);
+    bool touching = false;
+    for (const hkpCdPoint& point : points.getHits())
+        touching = touching || std::fabs(point.m_distance) < kTouching;
+    if (touching)
+    {
+        static const btVector3 kPresses[] = {btVector3(0, -1, 0), btVector3(0, 1, 0), btVector3(1, 0, 0),
+                                             btVector3(-1, 0, 0), btVector3(0, 0, 1), btVector3(0, 0, -1)};
+        for (const btVector3& press : kPresses)
+        {
+            btTransform pressed = ToBullet(at);
+            pressed.setOrigin(pressed.getOrigin() + press * kPress);
+            probe.setWorldTransform(pressed);
+            hkpAllCdPointCollector again;
+            ClosestPointResult second(&probe, a, b, tolerance, again);
+            world.contactPairTest(&probe, other, second);
+            probe.setWorldTransform(ToBullet(at));
+            bool penetrates = !again.getHits().empty();
+            for (const hkpCdPoint& point : again.getHits())
+                penetrates = penetrates && point.m_distance < -kTouching;
+            if (!penetrates)
+                continue;
+            for (hkpCdPoint point : again.getHits())
+            {
+                point.m_distance = 0.0f;
+                point.m_position = point.m_position - FromBullet(press * kPress);
+                collector.addCdPoint(point);
+            }
+            return;
+        }
+    }
+    for (const hkpCdPoint& point : points.getHits())
+        collector.addCdPoint(point);
+}
 } // namespace
 
 void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from, const hkVector4& to,
@@ -89,7 +137,9 @@ void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from,
         return;
     btCollisionShape* shape = caster.getShape()->getBulletShape();
     const btTransform start = ToBullet(from);
-    if (shape->isConvex())
+    // A cast that goes nowhere sweeps nothing; what touches the start is the start collector's.
+    const bool moves = (to - from.translation).lengthSquared3() > 1.0e-12f;
+    if (shape->isConvex() && moves)
     {
         btTransform end = start;
         end.setOrigin(ToBullet(to));
@@ -124,9 +174,8 @@ void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform&
     {
         if (body->getShape() == nullptr || !filterPair(object, *body))
             continue;
-        ClosestPointResult points(&probe, *object.getCollidable(), *body->getCollidable(), tolerance,
-                                  collector);
-        getBulletWorld()->contactPairTest(&probe, body->getBulletBody(), points);
+        PairPoints(*getBulletWorld(), probe, at, *object.getCollidable(), body->getBulletBody(),
+                   *body->getCollidable(), tolerance, collector);
     }
     if (!withPhantoms)
         return;
@@ -134,8 +183,7 @@ void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform&
                         [&](const hkpShapePhantom& phantom)
                         {
                             PhantomProbe other(phantom);
-                            ClosestPointResult points(&probe, *object.getCollidable(),
-                                                      *phantom.getCollidable(), tolerance, collector);
-                            getBulletWorld()->contactPairTest(&probe, &other, points);
+                            PairPoints(*getBulletWorld(), probe, at, *object.getCollidable(), &other,
+                                       *phantom.getCollidable(), tolerance, collector);
                         });
 }
