@@ -32,6 +32,7 @@
 #include "platform/engine/NiMatrix3.h"
 #include "platform/physics/hkAabb.h"
 #include "platform/physics/hkMonitorStream.h"
+#include "platform/physics/hkPackfileData.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
 #include "platform/physics/hkpCharacterContext.h"
@@ -40,6 +41,7 @@
 #include "platform/physics/hkpListShape.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpMoppCode.h"
+#include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapeType.h"
@@ -803,4 +805,14 @@ const hkpCollidable* PeCharacterBase::getCollidable() const
 bool PeCharacterBase::ShouldCollideWith(uint32_t collisionInfo, KYNOBJID)
 {
     return (collisionInfo & 0x40000000u) == 0;
+}
+
+bool CreateCharacterFromPhysicsData(hkPackfileData* data, const hkpPhysicsData* physics,
+                                    PeCharacterBase& character, const NiPoint3& position,
+                                    const NiQuaternion& rotation, float scale, bool fixed, bool addToWorld)
+{
+    if (physics == nullptr || physics->getPhysicsSystems().size() != 1)
+        return false;
+    return character.createCharacterFromSystem(data, physics->getPhysicsSystems().front(), position, rotation,
+                                               scale, fixed, addToWorld);
 }

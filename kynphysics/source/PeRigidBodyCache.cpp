@@ -1,6 +1,7 @@
 #include "kynphysics/PeRigidBodyCache.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeWorld.h"
@@ -31,54 +32,70 @@ struct Placement
     int32_t shapeKind;
 };
 
-// The steps both file-backed entry points share: the primitive path, the cache, the file.
-template <typename Object, typename FromFile, typename Primitive>
-std::unique_ptr<Object> Load(std::map<std::string, PeLoadedPackfile>& entries, PeWorld* world,
-                             KYNOBJID ownerID, const std::string& fileName, const uint8_t* fileBuffer,
-                             int32_t fileSize, const ResMgrMsg11005& request, FromFile fromFile,
-                             Primitive primitive)
+// What an entry point logs when a file is missing and when its object cannot be made from it.
+struct FailureTexts
+{
+    const char16_t* missing;
+    const char16_t* failed;
+};
+
+constexpr FailureTexts kObjectTexts{u"Missing HKX File (%S)", u"Failed To createInstance of HKX File (%S)"};
+constexpr FailureTexts kCharacterTexts{u"Had no fileBuffer for loading Character HKX File (%S)",
+                                       u"Failed To createCharacterInstance of HKX File (%S)"};
+
+// The steps every entry point shares: the primitive path, the cache, the file.
+template <typename Object, typename Make, typename FromFile, typename Primitive>
+std::unique_ptr<Object> Load(std::map<std::string, PeLoadedPackfile>& entries, const std::string& fileName,
+                             const uint8_t* fileBuffer, int32_t fileSize, const ResMgrMsg11005& request,
+                             const FailureTexts& texts, Make make, FromFile fromFile, Primitive primitive)
 {
     const Placement at(request);
-    const auto make = [&]
-    {
-        auto object = std::make_unique<Object>();
-        object->Init(world, ownerID);
-        object->SetFriction(request.friction);
-        return object;
-    };
     if (fileSize == PeRigidBodyCache::kNoFile)
     {
-        auto object = make();
+        std::unique_ptr<Object> object = make();
         primitive(*object, at);
         return object;
     }
     const auto cached = entries.find(fileName);
     if (cached != entries.end())
     {
-        auto object = make();
+        std::unique_ptr<Object> object = make();
         // A file cached for another kind (two systems asked for as one body) makes nothing here.
         if (fromFile(cached->second, *object, at))
             return object;
-        GetKynLogger().LogF(3, u"Failed To createInstance of HKX File (%S)", fileName.c_str());
+        GetKynLogger().LogF(3, texts.failed, fileName.c_str());
         return nullptr;
     }
     if (fileBuffer == nullptr)
     {
-        GetKynLogger().LogF(3, u"Missing HKX File (%S)", fileName.c_str());
+        GetKynLogger().LogF(3, texts.missing, fileName.c_str());
         return nullptr;
     }
     const PeLoadedPackfile loaded = LoadPhysicsPackfile(fileBuffer, fileSize);
-    auto object = make();
+    std::unique_ptr<Object> object = make();
     if (loaded.physicsData != nullptr && fromFile(loaded, *object, at))
     {
         entries[fileName] = loaded;
         return object;
     }
-    GetKynLogger().LogF(3, u"Failed To createInstance of HKX File (%S)", fileName.c_str());
+    GetKynLogger().LogF(3, texts.failed, fileName.c_str());
     object.reset();
     if (loaded.allocatedData != nullptr)
         loaded.allocatedData->removeReference();
     return nullptr;
+}
+
+// A body or system initialised for the owner with the request's friction.
+template <typename Object>
+auto MakeInitialised(PeWorld* world, KYNOBJID ownerID, const ResMgrMsg11005& request)
+{
+    return [=, &request]
+    {
+        auto object = std::make_unique<Object>();
+        object->Init(world, ownerID);
+        object->SetFriction(request.friction);
+        return object;
+    };
 }
 } // namespace
 
@@ -107,7 +124,8 @@ PeRigidBodyCache::LoadRigidBodyHKX(KYNOBJID ownerID, const std::string& fileName
     if (world == nullptr)
         return nullptr;
     return Load<PeRigidBodyBase>(
-        GetEntries(), world, ownerID, fileName, fileBuffer, fileSize, request,
+        GetEntries(), fileName, fileBuffer, fileSize, request, kObjectTexts,
+        MakeInitialised<PeRigidBodyBase>(world, ownerID, request),
         [](const PeLoadedPackfile& file, PeRigidBodyBase& body, const Placement& at)
         {
             return CreateRigidBodyFromPhysicsData(file.allocatedData, file.physicsData, body, at.position,
@@ -121,6 +139,34 @@ PeRigidBodyCache::LoadRigidBodyHKX(KYNOBJID ownerID, const std::string& fileName
         });
 }
 
+std::unique_ptr<PeCharacterBase> PeRigidBodyCache::LoadCharacterBaseHKX(KYNOBJID ownerID,
+                                                                        const std::string& fileName,
+                                                                        const uint8_t* fileBuffer,
+                                                                        int32_t fileSize,
+                                                                        const ResMgrMsg11005& request)
+{
+    PeWorld* world = GetWorld("LoadCharacterBaseHKX", fileName);
+    if (world == nullptr)
+        return nullptr;
+    return Load<PeCharacterBase>(
+        GetEntries(), fileName, fileBuffer, fileSize, request, kCharacterTexts,
+        [&]
+        {
+            // The size is the character's height, radius and maximum slope.
+            return std::make_unique<PeCharacterBase>(
+                world, request.characterSpeed, request.characterJump, request.characterDoubleJump,
+                request.characterAirSpeed, request.characterJumpAirSpeed, request.height, request.radius,
+                request.radius2, request.shapeType, 0u, ownerID);
+        },
+        [](const PeLoadedPackfile& file, PeCharacterBase& character, const Placement& at)
+        {
+            return CreateCharacterFromPhysicsData(file.allocatedData, file.physicsData, character,
+                                                  at.position, at.rotation, at.scale, at.fixed, at.add);
+        },
+        [ownerID](PeCharacterBase& character, const Placement& at)
+        { character.createCharacter(ownerID, at.position, true); });
+}
+
 std::unique_ptr<PePhysicsSystemBase> PeRigidBodyCache::LoadPhysicsSystemHKX(KYNOBJID ownerID,
                                                                             const std::string& fileName,
                                                                             const uint8_t* fileBuffer,
@@ -131,7 +177,8 @@ std::unique_ptr<PePhysicsSystemBase> PeRigidBodyCache::LoadPhysicsSystemHKX(KYNO
     if (world == nullptr)
         return nullptr;
     return Load<PePhysicsSystemBase>(
-        GetEntries(), world, ownerID, fileName, fileBuffer, fileSize, request,
+        GetEntries(), fileName, fileBuffer, fileSize, request, kObjectTexts,
+        MakeInitialised<PePhysicsSystemBase>(world, ownerID, request),
         [](const PeLoadedPackfile& file, PePhysicsSystemBase& system, const Placement& at)
         {
             return CreatePhysicsSystemFromPhysicsData(file.allocatedData, file.physicsData, system,

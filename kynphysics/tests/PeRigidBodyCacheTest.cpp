@@ -1,5 +1,6 @@
 #include "kynphysics/PeRigidBodyCache.h"
 #include "PhysicsFileTestWorld.h"
+#include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/testing/PhysicsWorldAnswer.h"
@@ -181,4 +182,59 @@ TEST_F(CacheFixture, AFlushedFileStaysAliveInTheBodiesMadeFromIt)
               nullptr);
     PeRigidBodyCache::ReleaseAllCachedHKX();
     EXPECT_EQ(PeRigidBodyCache::GetCachedCount(), 0u);
+}
+
+TEST_F(CacheFixture, ACharacterFileIsParsedOnceAndTwoSystemsAreRefused)
+{
+    request.characterSpeed = 12.0f;
+    request.radius = 0.5f;
+    request.height = 3.0f;
+    EXPECT_EQ(PeRigidBodyCache::LoadCharacterBaseHKX(5, "hero.hkx", nullptr, 0, request), nullptr);
+    EXPECT_TRUE(Logged(u"Had no fileBuffer for loading Character HKX File (hero.hkx)"));
+    EXPECT_EQ(
+        PeRigidBodyCache::LoadCharacterBaseHKX(5, "two.hkx", twoSystems.data(), Size(twoSystems), request),
+        nullptr);
+    EXPECT_TRUE(Logged(u"Failed To createCharacterInstance of HKX File (two.hkx)"));
+    EXPECT_FALSE(PeRigidBodyCache::IsCached("two.hkx"));
+
+    std::unique_ptr<PeCharacterBase> first =
+        PeRigidBodyCache::LoadCharacterBaseHKX(5, "hero.hkx", oneSystem.data(), Size(oneSystem), request);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->getSpeed(), 12.0f);
+    EXPECT_NE(first->getPhysicsAsset(), nullptr);
+    EXPECT_EQ(world.getWorld()->getPhantoms().size(), 1u);
+    // The second is made from the cached file: no buffer is needed.
+    std::unique_ptr<PeCharacterBase> second =
+        PeRigidBodyCache::LoadCharacterBaseHKX(6, "hero.hkx", nullptr, 0, request);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getPhysicsAsset(), first->getPhysicsAsset());
+    EXPECT_EQ(PeRigidBodyCache::GetCachedCount(), 1u);
+
+    // A file cached for physics systems makes no character.
+    ASSERT_NE(
+        PeRigidBodyCache::LoadPhysicsSystemHKX(1, "two.hkx", twoSystems.data(), Size(twoSystems), request),
+        nullptr);
+    KynLogCapture::Get().Clear();
+    EXPECT_EQ(PeRigidBodyCache::LoadCharacterBaseHKX(5, "two.hkx", nullptr, 0, request), nullptr);
+    EXPECT_TRUE(Logged(u"Failed To createCharacterInstance of HKX File (two.hkx)"));
+}
+
+TEST_F(CacheFixture, WithoutAFileTheCharacterIsAPrimitiveAndWithoutAWorldNothing)
+{
+    request.radius = 1.0f;
+    request.height = 4.4f;
+    request.shapeType = 2;
+    std::unique_ptr<PeCharacterBase> character =
+        PeRigidBodyCache::LoadCharacterBaseHKX(5, "none.hkx", nullptr, PeRigidBodyCache::kNoFile, request);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->getShapeKind(), PeCharacterBase::kCylinder);
+    NiPoint3 at;
+    character->getPosition(at);
+    EXPECT_FLOAT_EQ(at.y, 4.0f);
+    EXPECT_EQ(PeRigidBodyCache::GetCachedCount(), 0u);
+    physics.world = nullptr;
+    EXPECT_EQ(
+        PeRigidBodyCache::LoadCharacterBaseHKX(5, "none.hkx", nullptr, PeRigidBodyCache::kNoFile, request),
+        nullptr);
+    EXPECT_TRUE(Logged(u"Could not get PeWorld or Havok World for LoadCharacterBaseHKX File (none.hkx)"));
 }

@@ -5,12 +5,14 @@
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetPosition.h"
+#include "gamemessages/HKXCharacterLoaded.h"
 #include "gamemessages/HKXLoaded.h"
 #include "gamemessages/PhantomHKXLoaded.h"
 #include "gamemessages/PhysicsSystemLoaded.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeRigidBodyCache.h"
@@ -71,7 +73,9 @@ void KYNResMgr2Interface::AnnounceLoaded(KYNOBJID owner, int32_t genericID, std:
 {
     GameMsgWrapper<Message> loaded(owner);
     loaded.msg.*field = object.get();
-    loaded.msg.genericID = genericID;
+    // The character's announcement carries no request id.
+    if constexpr (requires { loaded.msg.genericID; })
+        loaded.msg.genericID = genericID;
     // The component that handles the message owns the object from then on; unhandled, it goes here.
     if (Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &loaded, KYN_MSG_SITE))
     {
@@ -755,6 +759,26 @@ void KYNResMgr2Interface::MainThread_HandleHKXLoaded(ResMgrRequestResourceMsg& r
     const KYNOBJID owner = request.requesterID;
     const int64_t ownerNumber = static_cast<int64_t>(owner);
     PerfProfiler& profiler = GetPerfProfiler();
+    if (request.physics.fileKind == ResMgrMsg11005::kCharacterFile)
+    {
+        profiler.PushScope("HKX_CHARACTER");
+        std::unique_ptr<PeCharacterBase> character =
+            PeRigidBodyCache::LoadCharacterBaseHKX(owner, request.fileName, buffer, size, request.physics);
+        if (character == nullptr)
+        {
+            GetKynLogger().LogF(
+                3,
+                u"Failed to LoadCharacterBaseHKX for objectID %I64d resource %S, somebody likely "
+                u"won't finish logging/loading in now",
+                ownerNumber, request.fileName.c_str());
+        }
+        else
+        {
+            AnnounceLoaded(owner, request.genericID, std::move(character), &HKXCharacterLoaded::objNode);
+        }
+        profiler.PopScope();
+        return;
+    }
     if (request.physics.fileKind == ResMgrMsg11005::kPhysicsSystemFile)
     {
         profiler.PushScope("HKX_PHYSICS_SYSTEM");

@@ -1,10 +1,12 @@
 #include "ResMgrTestSupport.h"
 
 #include "gamemessages/GameMsgWrapperBase.h"
+#include "gamemessages/HKXCharacterLoaded.h"
 #include "gamemessages/HKXLoaded.h"
 #include "gamemessages/PhantomHKXLoaded.h"
 #include "gamemessages/PhysicsSystemLoaded.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PePhysicsFiles.h"
 #include "kynphysics/PePhysicsSystemBase.h"
@@ -50,6 +52,8 @@ public:
             bodies.emplace_back(static_cast<PhantomHKXLoaded&>(game).objNode);
         else if (game.messageID == PhysicsSystemLoaded::kID)
             systems.emplace_back(static_cast<PhysicsSystemLoaded&>(game).physSystem);
+        else if (game.messageID == HKXCharacterLoaded::kID)
+            characters.emplace_back(static_cast<HKXCharacterLoaded&>(game).objNode);
         return true;
     }
 
@@ -57,6 +61,7 @@ public:
     std::vector<std::pair<KYNOBJID, int32_t>> received;
     std::vector<std::unique_ptr<PeRigidBodyBase>> bodies;
     std::vector<std::unique_ptr<PePhysicsSystemBase>> systems;
+    std::vector<std::unique_ptr<PeCharacterBase>> characters;
     std::vector<int32_t> genericIDs;
 };
 
@@ -94,6 +99,7 @@ protected:
         resmgr.reset();
         objects.bodies.clear();
         objects.systems.clear();
+        objects.characters.clear();
         GetKYNInterfaceTable().Reset();
         std::filesystem::remove_all(folder);
         hkBaseSystem::quit();
@@ -160,6 +166,32 @@ TEST_F(ResMgrPhysicsFileTest, EachPhysicsKindIsAnnouncedWithItsMessage)
     // Three bodies and one system of one body, all in the world while their objects hold them.
     EXPECT_EQ(Bodies(), 4);
     EXPECT_TRUE(PeRigidBodyCache::IsCached("physics/crate.hkx"));
+}
+
+TEST_F(ResMgrPhysicsFileTest, ACharacterFileIsAnnouncedToItsOwnerOrDeletedWithItsPhantom)
+{
+    const size_t phantomsBefore = world.getWorld()->getPhantoms().size();
+    Load("physics/crate.hkx", ResMgrMsg11005::kCharacterFile);
+    ASSERT_EQ(objects.received.size(), 1u);
+    EXPECT_EQ(objects.received[0], std::make_pair(KYNOBJID(42), int32_t(HKXCharacterLoaded::kID)));
+    ASSERT_EQ(objects.characters.size(), 1u);
+    EXPECT_NE(objects.characters[0]->getCollidable(), nullptr);
+    EXPECT_EQ(world.getWorld()->getPhantoms().size(), phantomsBefore + 1);
+
+    // Nobody takes the second: it leaves the world as it is deleted.
+    objects.handle = false;
+    Load("physics/crate.hkx", ResMgrMsg11005::kCharacterFile);
+    EXPECT_EQ(objects.received.size(), 2u);
+    EXPECT_EQ(world.getWorld()->getPhantoms().size(), phantomsBefore + 1);
+
+    objects.handle = true;
+    Load("physics/bad.hkx", ResMgrMsg11005::kCharacterFile);
+    EXPECT_EQ(objects.received.size(), 2u);
+    EXPECT_EQ(Logged(u"Failed To createCharacterInstance of HKX File (physics/bad.hkx)"), 1u);
+    EXPECT_EQ(
+        Logged(u"Failed to LoadCharacterBaseHKX for objectID 42 resource physics/bad.hkx, somebody likely "
+               u"won't finish logging/loading in now"),
+        1u);
 }
 
 TEST_F(ResMgrPhysicsFileTest, UnhandledObjectsAreDeletedAndFailuresLogged)

@@ -14,7 +14,9 @@ class PeCharacterProxy;
 class PeLadderListener;
 class PeOwnerOverlapFilter;
 class PeWorld;
+class hkPackfileData;
 class hkReferencedObject;
+class hkpPhysicsData;
 class hkpCharacterContext;
 class hkpCharacterMovementUtil;
 class hkpCharacterStateManager;
@@ -151,3 +153,9 @@ private:
     bool m_stickLanding = false;
     const hkpCharacterMovementUtil* m_movementUtil = nullptr;
 };
+
+// False when the data is null or does not hold exactly one system; otherwise whether the character was made
+// from that system.
+bool CreateCharacterFromPhysicsData(hkPackfileData* data, const hkpPhysicsData* physics,
+                                    PeCharacterBase& character, const NiPoint3& position,
+                                    const NiQuaternion& rotation, float scale, bool fixed, bool addToWorld);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class PeCharacterBase;
 class PePhysicsSystemBase;
 class PeRigidBodyBase;
 class PeWorld;
@@ -26,6 +27,10 @@ public:
     static std::unique_ptr<PeRigidBodyBase> LoadRigidBodyHKX(KYNOBJID ownerID, const std::string& fileName,
                                                              const uint8_t* fileBuffer, int32_t fileSize,
                                                              const ResMgrMsg11005& request);
+    static std::unique_ptr<PeCharacterBase> LoadCharacterBaseHKX(KYNOBJID ownerID,
+                                                                 const std::string& fileName,
+                                                                 const uint8_t* fileBuffer, int32_t fileSize,
+                                                                 const ResMgrMsg11005& request);
     static std::unique_ptr<PePhysicsSystemBase>
     LoadPhysicsSystemHKX(KYNOBJID ownerID, const std::string& fileName, const uint8_t* fileBuffer,
                          int32_t fileSize, const ResMgrMsg11005& request);

@@ -9,6 +9,7 @@ class ResMgrMsg11005 : public BaseMessage
 {
 public:
     static constexpr uint32_t kID = 11005;
+    static constexpr int32_t kCharacterFile = 0;
     static constexpr int32_t kRigidBodyFile = 2;
     static constexpr int32_t kPhysicsSystemFile = 3;
     ResMgrMsg11005() : BaseMessage(kID) {}
@@ -25,6 +26,13 @@ public:
     float radius = 0.0f;
     float height = 0.0f;
     float radius2 = 0.0f;
+    // A character's speed, jump, double jump, air speed and jump air speed (the size is then its height,
+    // radius and maximum slope).
+    float characterSpeed = 0.0f;
+    float characterJump = 0.0f;
+    float characterDoubleJump = 0.0f;
+    float characterAirSpeed = 0.0f;
+    float characterJumpAirSpeed = 0.0f;
     uint8_t isStatic = 0;
     uint8_t flag = 1;
     int32_t fileKind = kRigidBodyFile;
