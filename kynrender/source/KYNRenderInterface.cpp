@@ -2,6 +2,7 @@
 
 #include "RenderProfileScope.h"
 #include "kynrender/GlomManager.h"
+#include "kynrender/OffscreenRenderer.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderConfigurationChangedMsg.h"
 #include "kynrender/RenderDumpAllMsg.h"
@@ -34,6 +35,8 @@
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderReqValidScreensizeMsg.h"
+#include "kynrender/RenderSetEnvironmentDataMsg.h"
+#include "kynrender/RenderToTextureMsg.h"
 #include "kynrender/RenderUpdateTrailMsg.h"
 #include "kynrender/ResizeScreenMsg.h"
 #include "kynrender/TrailEditor.h"
@@ -262,9 +265,9 @@ bool KYNRenderInterface::CreateRendererWith(const RendererArguments& arguments)
 
 void KYNRenderInterface::StartupSecondPass()
 {
-    m_renderManager = std::make_unique<RenderManager>(
-        m_renderer.get(), static_cast<int32_t>(m_requestedWidth), static_cast<int32_t>(m_requestedHeight),
-        m_setup.librarySettings);
+    m_renderManager =
+        std::make_unique<RenderManager>(m_renderer.get(), static_cast<int32_t>(m_requestedWidth),
+                                        static_cast<int32_t>(m_requestedHeight), m_setup.librarySettings);
     m_glomManager = std::make_unique<GlomManager>(m_table);
     m_glomManager->Startup(m_renderManager.get());
     for (int32_t i = 0; i < kFontCount; ++i)
@@ -545,6 +548,20 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
     case RenderMsg10066::kID:
         m_screenshotRequested = true;
         break;
+    case RenderSetEnvironmentDataMsg::kID:
+        if (m_renderer)
+        {
+            OffscreenRenderer::RenderNodeToTexture(*m_renderer, m_renderManager.get(),
+                                                   *static_cast<RenderSetEnvironmentDataMsg*>(message));
+        }
+        break;
+    case RenderToTextureMsg::kID:
+        if (m_renderer)
+        {
+            OffscreenRenderer::RenderSceneToTexture(*m_renderer, m_renderManager.get(),
+                                                    *static_cast<RenderToTextureMsg*>(message));
+        }
+        break;
     case RenderMsg10068::kID:
         m_audioEventFilter = static_cast<RenderMsg10068*>(message)->eventFilter;
         m_showAudioGraphics = !m_showAudioGraphics;
@@ -556,7 +573,7 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
         TrailEditor::UpdateTrail(TrailEditor::GetState(), *static_cast<RenderUpdateTrailMsg*>(message));
         break;
     default:
-        // 10036, 10041, 10048, 10063 and 10067: the off-screen renders and the debug pages.
+        // 10041, 10063 and 10067: the imposter switches and the debug pages.
         break;
     }
     return answer;

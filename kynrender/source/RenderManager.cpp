@@ -28,9 +28,14 @@
 #include "kynlevel/LevelMsg7144.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynlevel/LevelSetLightValueMsg.h"
+#include "kynrender/ProjectedTextureSystem.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiMetricsLayer.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiScreenElements.h"
+#include "platform/engine/NiTriStrips.h"
+#include "platform/engine/NiZBufferProperty.h"
 
 #include <algorithm>
 #include <cmath>
@@ -602,6 +607,208 @@ void RenderManager::RenderScene()
     if (m_overdrawDisplay)
     {
         DrawOverdrawDisplay();
+    }
+}
+
+// Off-screen renders and statistics
+// ---------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+// Off-screen renders draw the world only.
+constexpr int32_t kWorldEnvironment = 1;
+constexpr int32_t kOwnTechnique = -1;
+constexpr int32_t kTechniquePass = 64;
+constexpr int32_t kFirstPassOnlyTechnique = 0x1000000;
+constexpr int32_t kTerrainGrayScaleHeight = 40;
+constexpr int32_t kTerrainTextureOnly = 41;
+constexpr int32_t kShadowBake = 42;
+constexpr int32_t kShadowMappingDepth = 44;
+constexpr int32_t kShadowMappingShadow = 46;
+constexpr float kShadowAmbientDuringTerrainShadow = 0.0f;
+constexpr float kShadowAmbient = 0.5f;
+constexpr unsigned int kAssetArraySize = 1024;
+
+void SetShadowAmbient(NiShaderLibrary& library, float value)
+{
+    library.SetGlobalConstant("g_shadowAmbient", 1, &value);
+}
+} // namespace
+
+void RenderManager::RenderKindsWithTechnique(std::initializer_list<int32_t> kinds, int32_t passBit,
+                                             NiCamera* camera, int32_t techniqueKind, bool restricted,
+                                             const std::vector<NiExtraDataPtr>* attributes,
+                                             NiTexturingProperty* texturing)
+{
+    for (int32_t kind : kinds)
+    {
+        if (restricted)
+        {
+            m_shaderManager->RenderKindWithTechniqueRestricted(kind, kWorldEnvironment, passBit, camera,
+                                                               techniqueKind, attributes, texturing);
+        }
+        else
+        {
+            m_shaderManager->RenderKindWithTechnique(kind, kWorldEnvironment, passBit, camera, techniqueKind,
+                                                     attributes, texturing);
+        }
+    }
+}
+
+void RenderManager::RenderToTexture(NiCamera* camera, int32_t kind,
+                                    const std::vector<NiExtraDataPtr>* attributes,
+                                    NiTexturingProperty* dynamicEffect, NiCamera* lightCamera)
+{
+    if (m_renderer == nullptr)
+    {
+        return;
+    }
+    SetFrameEnvironmentalData();
+    ApplyCameraToRenderer(camera);
+    ApplyCameraClipPlanes();
+    switch (kind)
+    {
+    case 0:
+        RenderKindsWithTechnique({2, 3, 4, 5, 7, 8, 10, 11, 13, 12, 13, 17, 18, 19, 20}, kTechniquePass,
+                                 camera, kShadowMappingDepth, true);
+        break;
+    case 1:
+        RenderKindsWithTechnique({4, 5, 7, 8, 10, 11, 13, 12, 13, 17, 18, 19, 20}, kOpaqueTechniquePass,
+                                 camera, kShadowBake);
+        RenderFixedFunction(1);
+        RenderFixedFunction(16);
+        break;
+    case 2:
+    {
+        NiShaderLibrary& library = m_shaderManager->GetLibrary();
+        SetShadowAmbient(library, kShadowAmbientDuringTerrainShadow);
+        ProjectedTextureSystem::SetViewProjection(library, lightCamera, true);
+        RenderKindsWithTechnique({ShaderManager::kTerrainKind}, kTechniquePass, camera, kShadowMappingShadow,
+                                 false, nullptr, dynamicEffect);
+        SetShadowAmbient(library, kShadowAmbient);
+        break;
+    }
+    case 3:
+        RenderKindsWithTechnique({ShaderManager::kTerrainKind}, kFirstPassOnlyTechnique, camera,
+                                 kTerrainTextureOnly);
+        RenderKindsWithTechnique({5, 7, 8, 10, 11, 13, 17, 18, 19, 20}, 1, camera, kOwnTechnique);
+        RenderFixedFunction(1);
+        RenderKindsWithTechnique({5, 7, 8, 10, 54, 11, 13, 17, 18, 19, 20}, 2, camera, kOwnTechnique);
+        RenderKindsWithTechnique({5, 7, 8, 10, 11, 13, 17, 18, 19, 20}, 16, camera, kOwnTechnique);
+        RenderFixedFunction(16);
+        break;
+    case 4:
+        RenderKindsWithTechnique({ShaderManager::kTerrainKind}, kFirstPassOnlyTechnique, camera,
+                                 kTerrainGrayScaleHeight, false, attributes);
+        break;
+    case 5:
+        RenderKindsWithTechnique({ShaderManager::kTerrainKind}, kFirstPassOnlyTechnique, camera,
+                                 kTerrainTextureOnly);
+        break;
+    case 6:
+        for (int32_t pass : {1, 2, 16})
+        {
+            RenderKindsWithTechnique({4, 22, 21, 23, 13}, pass, camera, kOwnTechnique);
+        }
+        break;
+    case 7:
+        for (int32_t pass : {1, 2, 16})
+        {
+            for (size_t i = 1; i < m_shaderOrder.size(); ++i)
+            {
+                const int32_t orderedKind = m_shaderOrder[i].kindIndex;
+                if (m_kindEnabled.test(static_cast<size_t>(orderedKind)))
+                {
+                    m_shaderManager->RenderKindWithTechnique(orderedKind, kWorldEnvironment, pass, camera,
+                                                             kOwnTechnique, nullptr, nullptr);
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderManager::RecordMetric(const std::string& name, unsigned int value)
+{
+    NiMetricsLayer::ReportMetric(name, static_cast<float>(value));
+}
+
+void RenderManager::ReportAssetStatistics()
+{
+    m_shaderManager->ReportAssetStatistics();
+    ApplyCameraToRenderer(m_camera);
+    ApplyCameraClipPlanes();
+    NiVisibleArray visible(kAssetArraySize);
+    for (const FixedFunctionEntry& entry : m_fixedFunctionEntries)
+    {
+        if (CullNode(m_camera, entry.node, m_culler, visible, true) <= 0)
+        {
+            continue;
+        }
+        unsigned int vertices = 0;
+        unsigned int triangles = 0;
+        for (unsigned int i = 0; i < visible.GetCount(); ++i)
+        {
+            NiGeometry& geometry = visible.GetAt(i);
+            vertices += geometry.GetVertexCount();
+            if (NiIsKindOf<NiTriShape>(&geometry) || NiIsKindOf<NiTriStrips>(&geometry))
+            {
+                triangles += static_cast<NiTriBasedGeom&>(geometry).GetTriangleCount();
+            }
+        }
+        const std::string name =
+            entry.node->GetName().empty() ? std::string("Unknown fixed") : entry.node->GetName();
+        RecordMetric("Asset:" + name, vertices);
+        RecordMetric("DrawAsset:" + name, visible.GetCount());
+        RecordMetric("AssetTri:" + name, triangles);
+    }
+}
+
+void RenderManager::DrawOverdrawDisplay()
+{
+    if (m_renderer == nullptr)
+    {
+        return;
+    }
+    struct Quad
+    {
+        NiColor colour;
+        unsigned int reference;
+    };
+    // Red from 6 on, not 8: the counts a frame of ordinary overdraw reaches stand out.
+    static constexpr Quad kQuads[] = {{NiColor(0, 0, 1), 1},
+                                      {NiColor(0, 1, 0), 2},
+                                      {NiColor(1, 1, 0), 4},
+                                      {NiColor(1, 0, 0), 6},
+                                      {NiColor(1, 1, 1), 16}};
+    m_renderer->SetScreenSpaceCameraData(nullptr);
+    for (const Quad& quad : kQuads)
+    {
+        NiScreenElementsPtr screen = new NiScreenElements(new NiScreenElementsData(false, false, 0));
+        screen->SetRectangle(screen->Insert(4), 0.0f, 0.0f, 1.0f, 1.0f);
+        NiMaterialPropertyPtr material = new NiMaterialProperty;
+        material->SetEmittance(quad.colour);
+        material->SetAmbientColor(NiColor(0.5f, 0.5f, 0.5f));
+        material->SetDiffuseColor(NiColor(0.5f, 0.5f, 0.5f));
+        material->SetAlpha(1.0f);
+        screen->AttachProperty(material);
+        NiStencilPropertyPtr stencil = new NiStencilProperty;
+        stencil->SetStencilOn(true);
+        stencil->SetStencilFunction(NiStencilProperty::TEST_LESSEQUAL);
+        stencil->SetStencilReference(quad.reference);
+        stencil->SetStencilFailAction(NiStencilProperty::ACTION_KEEP);
+        stencil->SetStencilPassZFailAction(NiStencilProperty::ACTION_KEEP);
+        stencil->SetStencilPassAction(NiStencilProperty::ACTION_KEEP);
+        screen->AttachProperty(stencil);
+        // Over the whole screen, whatever depth the scene left.
+        NiZBufferPropertyPtr depth = new NiZBufferProperty;
+        depth->SetZBufferTest(false);
+        depth->SetZBufferWrite(false);
+        screen->AttachProperty(depth);
+        screen->UpdateProperties();
+        m_renderer->RenderImmediate(screen);
     }
 }
 

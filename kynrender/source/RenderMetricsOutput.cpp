@@ -57,6 +57,23 @@ void RenderMetricsOutput::BringUpToDate(Metric& metric) const
     metric.sampleCount = 0;
 }
 
+bool RenderMetricsOutput::MetricOrdering(int32_t sortMode, const MetricLine& a, const MetricLine& b)
+{
+    switch (sortMode)
+    {
+    case SORT_BY_NAME:
+        return a.name < b.name;
+    case SORT_BY_MAX:
+        return a.statistics.max > b.statistics.max;
+    case SORT_BY_MEAN:
+        return a.statistics.mean > b.statistics.mean;
+    case SORT_BY_SUM:
+        return a.statistics.sum > b.statistics.sum;
+    default:
+        return false;
+    }
+}
+
 const std::vector<std::u16string>& RenderMetricsOutput::GetTextLines(int32_t sortMode, uint32_t limit)
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -68,28 +85,11 @@ const std::vector<std::u16string>& RenderMetricsOutput::GetTextLines(int32_t sor
         BringUpToDate(metric);
         order.push_back(&metric);
     }
-    auto by = [&order](auto key)
+    if (sortMode >= SORT_BY_NAME && sortMode <= SORT_BY_SUM)
     {
         std::stable_sort(order.begin(), order.end(),
-                         [&key](const Metric* a, const Metric* b) { return key(*a) > key(*b); });
-    };
-    switch (sortMode)
-    {
-    case SORT_BY_NAME:
-        std::stable_sort(order.begin(), order.end(),
-                         [](const Metric* a, const Metric* b) { return a->name < b->name; });
-        break;
-    case SORT_BY_MAX:
-        by([](const Metric& m) { return m.statistics.max; });
-        break;
-    case SORT_BY_MEAN:
-        by([](const Metric& m) { return m.statistics.mean; });
-        break;
-    case SORT_BY_SUM:
-        by([](const Metric& m) { return m.statistics.sum; });
-        break;
-    default:
-        break;
+                         [sortMode](const Metric* a, const Metric* b)
+                         { return MetricOrdering(sortMode, *a, *b); });
     }
     if (limit != 0 && order.size() > limit)
     {

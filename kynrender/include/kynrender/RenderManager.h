@@ -16,6 +16,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +133,20 @@ public:
     void SetFog(const RenderMsg10003* message);
     void ApplyCameraClipPlanes();
 
+    // Off-screen renders into the target the render interface made current and cleared: the shadow depth (0),
+    // shadow bake (1), terrain shadow (2), minimap (3), terrain height (4) and texture (5), water surfaces
+    // (6) and the scene (7). Any other kind leaves the target as it is. The attributes reach the
+    // terrain-height kind only, the texturing the terrain-shadow kind only; the light camera is the terrain
+    // shadow's.
+    void RenderToTexture(NiCamera* camera, int32_t kind, const std::vector<NiExtraDataPtr>* attributes,
+                         NiTexturingProperty* dynamicEffect, NiCamera* lightCamera);
+    // The asset metrics of the visible roots of every kind and of every fixed-function node.
+    void ReportAssetStatistics();
+    static void RecordMetric(const std::string& name, unsigned int value);
+    // Paints each pixel by how many draws its stencil counted: blue, green, yellow, red and white from 1, 2,
+    // 4, 6 and 16 on; pixels never drawn keep the scene. The last step of a frame in render mode 12.
+    void DrawOverdrawDisplay();
+
     // Helpers of the culls and draws of this subsystem.
     int32_t CullNode(NiCamera* camera, NiAVObject* node, NiCullingProcess& culler, NiVisibleArray& visible,
                      bool clearFirst) const;
@@ -168,7 +183,10 @@ private:
     void RenderImposters() {}
     void UpdateShadowMap() {}
     void RenderProjections() {}
-    void DrawOverdrawDisplay() {}
+    void RenderKindsWithTechnique(std::initializer_list<int32_t> kinds, int32_t passBit, NiCamera* camera,
+                                  int32_t techniqueKind, bool restricted = false,
+                                  const std::vector<NiExtraDataPtr>* attributes = nullptr,
+                                  NiTexturingProperty* texturing = nullptr);
     bool AddToPickList(NiNode* node, int32_t type);
     void SendShaderRenderMsgApplied(KYNOBJID objectId, bool success) const;
 

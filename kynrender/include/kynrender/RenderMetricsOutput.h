@@ -31,7 +31,18 @@ public:
         float count = 0.0f;
     };
 
+    // One line of the statistics overlay.
+    struct MetricLine
+    {
+        std::string name;
+        Statistics statistics;
+    };
+
     explicit RenderMetricsOutput(uint32_t statisticsPeriodFrames = 1);
+
+    // Whether line a comes before line b: by name (byte-wise, equal names neither before the other), else by
+    // the largest Max, Mean or Sum first. No mode but 0 to 3 orders anything.
+    static bool MetricOrdering(int32_t sortMode, const MetricLine& a, const MetricLine& b);
 
     void AddValue(const std::string& name, float value) override;
     // The statistics are brought up to date only by a text request, so it covers every sample since the last.
@@ -44,14 +55,12 @@ public:
     size_t GetMetricCount() const;
 
 private:
-    struct Metric
+    struct Metric : MetricLine
     {
-        std::string name;
         float runningSum = 0.0f;
         float runningMin = 0.0f;
         float runningMax = 0.0f;
         uint32_t sampleCount = 0;
-        Statistics statistics;
     };
     void BringUpToDate(Metric& metric) const;
 

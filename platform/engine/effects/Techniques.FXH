@@ -13,6 +13,10 @@ global g_lightVec2 float3
 global g_lightColor1 float3
 global g_lightColor2 float3
 global g_shadowAmbient float
+// The projector and light cameras' view times projection, row-vector layout, and the shadow map's sampling offset.
+global gm_texViewProj float4x4
+global gm_lightViewProj float4x4
+global g_shadowMapOffsetAmt float
 // The animated surfaces' constants, written by their kinds every frame.
 global g_flairMotion float3
 global g_vTexMove float2

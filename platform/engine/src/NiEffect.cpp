@@ -361,7 +361,8 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
         else if (kVerb == "global")
         {
             unsigned int uiSize = kWords.size() == 3 ? GlobalSize(kWords[2]) : 0;
-            if (uiSize == 0 || kWords[1].rfind("g_", 0) != 0)
+            // Global constants are named g_..., the projection matrices gm_....
+            if (uiSize == 0 || (kWords[1].rfind("g_", 0) != 0 && kWords[1].rfind("gm_", 0) != 0))
             {
                 return Fail("bad global: " + kTrim);
             }

@@ -52,9 +52,20 @@ bool WriteBytes(const std::string& kPath, const std::vector<uint8_t>& kBytes)
 }
 } // namespace
 
-bool NiImageFile::Save(const std::string& kPath, int iFormat, unsigned int uiWidth, unsigned int uiHeight,
-                       const std::vector<uint8_t>& kRGBA)
+namespace
 {
+void AppendBytes(void* pvContext, void* pvData, int iSize)
+{
+    auto* pkBytes = static_cast<std::vector<uint8_t>*>(pvContext);
+    const auto* puc = static_cast<const uint8_t*>(pvData);
+    pkBytes->insert(pkBytes->end(), puc, puc + iSize);
+}
+} // namespace
+
+bool NiImageFile::Encode(int iFormat, unsigned int uiWidth, unsigned int uiHeight,
+                         const std::vector<uint8_t>& kRGBA, std::vector<uint8_t>& kBytes)
+{
+    kBytes.clear();
     if (uiWidth == 0 || uiHeight == 0 || uiWidth > 65535 || uiHeight > 65535 ||
         kRGBA.size() != static_cast<size_t>(uiWidth) * uiHeight * 4)
     {
@@ -66,29 +77,30 @@ bool NiImageFile::Save(const std::string& kPath, int iFormat, unsigned int uiWid
     {
     case FORMAT_BMP:
     case FORMAT_DIB:
-        bOk = stbi_write_bmp(kPath.c_str(), w, h, 4, kRGBA.data()) != 0;
+        bOk = stbi_write_bmp_to_func(AppendBytes, &kBytes, w, h, 4, kRGBA.data()) != 0;
         break;
     case FORMAT_JPG:
-        bOk = stbi_write_jpg(kPath.c_str(), w, h, 4, kRGBA.data(), 95) != 0;
+        bOk = stbi_write_jpg_to_func(AppendBytes, &kBytes, w, h, 4, kRGBA.data(), 95) != 0;
         break;
     case FORMAT_TGA:
-        bOk = stbi_write_tga(kPath.c_str(), w, h, 4, kRGBA.data()) != 0;
+        bOk = stbi_write_tga_to_func(AppendBytes, &kBytes, w, h, 4, kRGBA.data()) != 0;
         break;
     case FORMAT_PNG:
-        bOk = stbi_write_png(kPath.c_str(), w, h, 4, kRGBA.data(), w * 4) != 0;
+        bOk = stbi_write_png_to_func(AppendBytes, &kBytes, w, h, 4, kRGBA.data(), w * 4) != 0;
         break;
     case FORMAT_DDS:
-        bOk = WriteBytes(kPath, EncodeDDS(uiWidth, uiHeight, kRGBA));
+        kBytes = EncodeDDS(uiWidth, uiHeight, kRGBA);
+        bOk = true;
         break;
     case FORMAT_PPM:
     {
         std::string kHeader = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
-        std::vector<uint8_t> kBytes(kHeader.begin(), kHeader.end());
+        kBytes.assign(kHeader.begin(), kHeader.end());
         for (size_t ui = 0; ui < kRGBA.size(); ui += 4)
         {
             kBytes.insert(kBytes.end(), {kRGBA[ui], kRGBA[ui + 1], kRGBA[ui + 2]});
         }
-        bOk = WriteBytes(kPath, kBytes);
+        bOk = true;
         break;
     }
     case FORMAT_HDR:
@@ -104,23 +116,39 @@ bool NiImageFile::Save(const std::string& kPath, int iFormat, unsigned int uiWid
         }
         if (iFormat == FORMAT_HDR)
         {
-            bOk = stbi_write_hdr(kPath.c_str(), w, h, 3, kFloats.data()) != 0;
+            bOk = stbi_write_hdr_to_func(AppendBytes, &kBytes, w, h, 3, kFloats.data()) != 0;
             break;
         }
         // Portable float map: rows bottom first, little-endian (negative scale).
         std::string kHeader = "PF\n" + std::to_string(w) + " " + std::to_string(h) + "\n-1.0\n";
-        std::vector<uint8_t> kBytes(kHeader.begin(), kHeader.end());
+        kBytes.assign(kHeader.begin(), kHeader.end());
         for (int y = h - 1; y >= 0; --y)
         {
             const uint8_t* puc = reinterpret_cast<const uint8_t*>(&kFloats[static_cast<size_t>(y) * w * 3]);
             kBytes.insert(kBytes.end(), puc, puc + static_cast<size_t>(w) * 3 * sizeof(float));
         }
-        bOk = WriteBytes(kPath, kBytes);
+        bOk = true;
         break;
     }
     default:
+        break;
+    }
+    if (!bOk)
+    {
+        kBytes.clear();
+    }
+    return bOk;
+}
+
+bool NiImageFile::Save(const std::string& kPath, int iFormat, unsigned int uiWidth, unsigned int uiHeight,
+                       const std::vector<uint8_t>& kRGBA)
+{
+    std::vector<uint8_t> kBytes;
+    if (!Encode(iFormat, uiWidth, uiHeight, kRGBA, kBytes))
+    {
         return false;
     }
+    const bool bOk = WriteBytes(kPath, kBytes);
     if (!bOk)
     {
         std::remove(kPath.c_str());

@@ -25,6 +25,9 @@ public:
     // the pixels, or a file that cannot be written.
     static bool Save(const std::string& kPath, int iFormat, unsigned int uiWidth, unsigned int uiHeight,
                      const std::vector<uint8_t>& kRGBA);
+    // The bytes Save would write; false (kBytes empty) where Save refuses.
+    static bool Encode(int iFormat, unsigned int uiWidth, unsigned int uiHeight,
+                       const std::vector<uint8_t>& kRGBA, std::vector<uint8_t>& kBytes);
     // The pixels of a rectangle (clamped to the image); empty when nothing is left.
     static std::vector<uint8_t> Crop(const std::vector<uint8_t>& kRGBA, unsigned int uiWidth,
                                      unsigned int uiHeight, unsigned int uiLeft, unsigned int uiTop,
