@@ -155,6 +155,12 @@ void hkpShapePhantom::setPositionAndLinearCast(const hkVector4& position, const 
                                startCollector, input.m_withPhantoms);
 }
 
+void hkpShapePhantom::getPenetrations(hkpCdBodyPairCollector& collector) const
+{
+    if (getWorld() != nullptr)
+        getWorld()->getPenetrations(*getCollidable(), m_transform, collector);
+}
+
 void hkpShapePhantom::getClosestPoints(hkpCdPointCollector& collector) const
 {
     if (getWorld() != nullptr)

@@ -23,7 +23,8 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
     : hkpWorldObject(info.m_shape, info.m_collisionFilterInfo), m_motionType(info.m_motionType),
       m_qualityType(info.m_qualityType), m_mass(info.m_mass), m_inertiaDiagonal(info.m_inertiaDiagonal),
       m_centerOfMass(info.m_centerOfMass), m_gravityFactor(info.m_gravityFactor),
-      m_maxLinearVelocity(info.m_maxLinearVelocity), m_maxAngularVelocity(info.m_maxAngularVelocity)
+      m_maxLinearVelocity(info.m_maxLinearVelocity), m_maxAngularVelocity(info.m_maxAngularVelocity),
+      m_collisionResponse(info.m_collisionResponse), m_allowedPenetrationDepth(info.m_allowedPenetrationDepth)
 {
     if (m_inertiaDiagonal.lengthSquared3() == 0.0f && IsDynamic(m_motionType) && info.m_shape != nullptr)
         m_inertiaDiagonal =
@@ -38,6 +39,9 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
     m_body->setUserPointer(static_cast<hkpWorldObject*>(this));
     // Gravity is the world's times the body's factor, set by the world.
     m_body->setFlags(m_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // A reporting body is met by queries and contacts but pushes nothing.
+    if (m_collisionResponse != hkpRigidBodyCinfo::RESPONSE_SIMPLE_CONTACT)
+        m_body->setCollisionFlags(m_body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     // Bullet's own sleeping thresholds stand for the kit's deactivation.
     applyMassAndInertia();
     m_body->setLinearVelocity(ToBullet(info.m_linearVelocity));
@@ -77,6 +81,8 @@ void hkpRigidBody::getCinfo(hkpRigidBodyCinfo& info) const
     info.m_gravityFactor = m_gravityFactor;
     info.m_maxLinearVelocity = m_maxLinearVelocity;
     info.m_maxAngularVelocity = m_maxAngularVelocity;
+    info.m_collisionResponse = m_collisionResponse;
+    info.m_allowedPenetrationDepth = m_allowedPenetrationDepth;
 }
 
 hkpRigidBody* hkpRigidBody::clone() const

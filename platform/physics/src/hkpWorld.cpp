@@ -10,6 +10,7 @@
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpWorldObject.h"
+#include "platform/physics/hkpWorldPostSimulationListener.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -163,6 +164,8 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
                                  ? 1
                                  : (static_cast<int32_t>(info.m_solverType) - 1) % 3;
     solver.m_erp = softness == 0 ? 0.1f : softness == 1 ? 0.2f : 0.4f;
+    solver.m_tau = info.m_solverTau;
+    solver.m_damping = info.m_solverDamp;
     setGravity(info.m_gravity);
 }
 
@@ -275,6 +278,37 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
         runDeferred();
 }
 
+void hkpWorld::addEntityBatch(hkpRigidBody* const* bodies, int32_t count)
+{
+    lock();
+    for (int32_t i = 0; i < count; ++i)
+        addEntity(bodies[i]);
+    unlock();
+}
+
+void hkpWorld::removeEntityBatch(hkpRigidBody* const* bodies, int32_t count)
+{
+    lock();
+    for (int32_t i = 0; i < count; ++i)
+        removeEntity(bodies[i]);
+    unlock();
+}
+
+void hkpWorld::addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener)
+{
+    if (listener != nullptr && std::find(m_postSimulationListeners.begin(), m_postSimulationListeners.end(),
+                                         listener) == m_postSimulationListeners.end())
+        m_postSimulationListeners.push_back(listener);
+}
+
+void hkpWorld::removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener)
+{
+    const auto found =
+        std::find(m_postSimulationListeners.begin(), m_postSimulationListeners.end(), listener);
+    if (found != m_postSimulationListeners.end())
+        m_postSimulationListeners.erase(found);
+}
+
 void hkpWorld::addPhysicsSystem(const hkpPhysicsSystem* system)
 {
     if (system == nullptr)
@@ -318,11 +352,11 @@ void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWor
         updateCollisionFilterOnWorld();
 }
 
-void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body)
+void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body, hkpUpdateCollisionFilterOnEntityMode mode)
 {
     if (isBusy())
     {
-        defer(body, [this, body] { updateCollisionFilterOnEntity(body); });
+        defer(body, [this, body, mode] { updateCollisionFilterOnEntity(body, mode); });
         return;
     }
     if (body->m_world != this)
@@ -369,6 +403,10 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     m_simulating = false;
     ++m_stepCount;
     applyBorderBehaviour();
+    // A listener may unregister itself from inside its call.
+    const std::vector<hkpWorldPostSimulationListener*> listeners = m_postSimulationListeners;
+    for (hkpWorldPostSimulationListener* listener : listeners)
+        listener->postSimulationCallback(this);
     runDeferred();
     unlock();
 }

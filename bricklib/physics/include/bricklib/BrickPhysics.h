@@ -65,4 +65,9 @@ public:
                                                         const Vector3* pivotB) = 0;
 };
 
+// The library's one factory, with a reference for the caller: made by the first call (which also starts the
+// physics kit unless someone else runs it) and shared by every later one; null when the kit cannot be
+// started. The last release deletes it and stops the kit when this factory started it.
+BrickPhysics* GetBrickPhysics();
+
 } // namespace BRIK

@@ -71,6 +71,20 @@ inline const InterfaceId& PhysicsSlideHingeConnectionInterfaceId()
     return id;
 }
 
+inline const InterfaceId& HavokPhysicsGeometryInterfaceId()
+{
+    static const InterfaceId id{
+        {0xD7, 0x7F, 0x9B, 0x9E, 0x23, 0xAB, 0x48, 0xF7, 0x97, 0x06, 0xCC, 0xF0, 0x9B, 0x20, 0x66, 0x06}};
+    return id;
+}
+
+inline const InterfaceId& PhysicsSnapshotInterfaceId()
+{
+    static const InterfaceId id{
+        {0x32, 0x81, 0x9B, 0x4A, 0x36, 0x62, 0x49, 0x09, 0xA5, 0x25, 0x21, 0x22, 0x2E, 0xBF, 0x31, 0xBF}};
+    return id;
+}
+
 inline const InterfaceId& PhysicsSceneInterfaceId()
 {
     static const InterfaceId id{

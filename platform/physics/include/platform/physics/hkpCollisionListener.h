@@ -34,12 +34,17 @@ struct hkpContactPointRemovedEvent
     hkpContactPointProperties* m_contactPointProperties = nullptr;
 };
 
-// Hears of the contact points of the bodies it is registered with, from inside the world step (or as
-// bodies leave the world, when their points go). Not owned by the bodies.
-class hkpCollisionListener
+// Hears of contact points as they come and go.
+class hkpContactListener
 {
 public:
-    virtual ~hkpCollisionListener() = default;
+    virtual ~hkpContactListener() = default;
     virtual void contactPointAddedCallback(hkpContactPointAddedEvent& event) = 0;
     virtual void contactPointRemovedCallback(hkpContactPointRemovedEvent& event) = 0;
+};
+
+// A contact listener registered with bodies: it hears of their contact points from inside the world step
+// (or as bodies leave the world, when their points go). Not owned by the bodies.
+class hkpCollisionListener : public hkpContactListener
+{
 };

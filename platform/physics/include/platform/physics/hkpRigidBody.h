@@ -51,6 +51,8 @@ public:
     void setAngularDamping(float damping);
     float getGravityFactor() const { return m_gravityFactor; }
     void setGravityFactor(float factor);
+    hkpRigidBodyCinfo::ResponseType getCollisionResponse() const { return m_collisionResponse; }
+    float getAllowedPenetrationDepth() const { return m_allowedPenetrationDepth; }
     float getMaxLinearVelocity() const { return m_maxLinearVelocity; }
     float getMaxAngularVelocity() const { return m_maxAngularVelocity; }
     void setMaxLinearVelocity(float limit) { m_maxLinearVelocity = limit; }
@@ -116,6 +118,8 @@ private:
     float m_gravityFactor;
     float m_maxLinearVelocity;
     float m_maxAngularVelocity;
+    hkpRigidBodyCinfo::ResponseType m_collisionResponse;
+    float m_allowedPenetrationDepth;
     hkVector4 m_worldGravity;
     hkpTriggerVolume* m_triggerVolume = nullptr;
     std::vector<hkpAction*> m_actions;

@@ -31,4 +31,16 @@ public:
     float m_gravityFactor = 1.0f;
     float m_maxLinearVelocity = 200.0f;
     float m_maxAngularVelocity = 200.0f;
+    // How contacts act on the body: 1 pushes bodies apart, 2 only reports the contacts. Kept and read back
+    // (Bullet's contacts always push).
+    enum ResponseType : int32_t
+    {
+        RESPONSE_NONE = 0,
+        RESPONSE_SIMPLE_CONTACT = 1,
+        RESPONSE_REPORTING = 2,
+    };
+    ResponseType m_collisionResponse = RESPONSE_SIMPLE_CONTACT;
+    // How deep the body may sink into others before the solver pushes; below 0 the kit works it out.
+    // Kept and read back.
+    float m_allowedPenetrationDepth = -1.0f;
 };

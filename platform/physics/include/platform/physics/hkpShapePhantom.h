@@ -3,6 +3,7 @@
 #include "platform/physics/hkTransform.h"
 #include "platform/physics/hkpPhantom.h"
 
+class hkpCdBodyPairCollector;
 class hkpCdPointCollector;
 struct hkpLinearCastInput;
 
@@ -24,6 +25,9 @@ public:
 
     // The bodies within the world's collision tolerance of the shape where it is; none outside a world.
     void getClosestPoints(hkpCdPointCollector& collector) const;
+    // The leaf pairs of the bodies penetrating the shape where it is (hkpWorld::getPenetrations of its
+    // collidable); none outside a world.
+    void getPenetrations(hkpCdBodyPairCollector& collector) const;
 
 protected:
     hkpShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t filterInfo)

@@ -27,6 +27,16 @@ class hkpPhantom;
 class hkpPhysicsSystem;
 class hkpRigidBody;
 class hkpWorldObject;
+class hkpWorldPostSimulationListener;
+struct hkpLinearCastInput;
+
+// What re-filtering a body looks at: every pair again, or only the pairs between bodies that the new filter
+// info now keeps apart (the stand-in asks the filter about every pair either way).
+enum hkpUpdateCollisionFilterOnEntityMode : int32_t
+{
+    HK_UPDATE_FILTER_ON_ENTITY_FULL_CHECK = 0,
+    HK_UPDATE_FILTER_ON_ENTITY_DISABLE_ENTITY_ENTITY_COLLISIONS_ONLY = 1,
+};
 
 // The simulated world over a Bullet world. Its lock is re-entrant on the thread that holds it, so code that
 // sends messages under it may be called back into physics. Additions, removals and re-filtering asked for
@@ -49,6 +59,9 @@ public:
     void addEntity(hkpRigidBody* body);
     // The world releases its reference.
     void removeEntity(hkpRigidBody* body);
+    // Several bodies as one change under the world's lock, each activated as it comes.
+    void addEntityBatch(hkpRigidBody* const* bodies, int32_t count);
+    void removeEntityBatch(hkpRigidBody* const* bodies, int32_t count);
     // Every body and phantom of the system, as one change under the world's lock.
     void addPhysicsSystem(const hkpPhysicsSystem* system);
     void removePhysicsSystem(const hkpPhysicsSystem* system);
@@ -92,7 +105,8 @@ public:
     hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
     // Takes a reference to the new filter and releases the old one; re-filters everything when asked.
     void setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWorld = true);
-    void updateCollisionFilterOnEntity(hkpRigidBody* body);
+    void updateCollisionFilterOnEntity(hkpRigidBody* body, hkpUpdateCollisionFilterOnEntityMode mode =
+                                                               HK_UPDATE_FILTER_ON_ENTITY_FULL_CHECK);
     void updateCollisionFilterOnWorld();
 
     hkVector4 getGravity() const { return m_gravity; }
@@ -115,6 +129,28 @@ public:
     // at the transform (the object itself, and phantoms, take no part); the object need not be in the world.
     void getPenetrations(const hkpWorldObject& object, const hkTransform& at,
                          hkpCdBodyPairCollector& collector) const;
+    // How deep two shapes must reach into each other before a query of a collidable counts them as
+    // penetrating: shapes whose faces merely touch overlap by up to their two convex radii (0.001 for the
+    // brick library's boxes), and such neighbours must not count.
+    static constexpr float kPenetrationDepth = 0.002f;
+    // One pair for each pair of leaf shapes (a child of a list or tree, or a whole shape) by which a body the
+    // filter lets the collidable meet penetrates the collidable's shape placed at the transform by more than
+    // kPenetrationDepth; the pair names the child keys on both sides. The filter is asked about the roots
+    // (the pair hook) and then about the leaves (the child hooks). The collidable's own body, when it has
+    // one, takes no part, nor do phantoms; the collidable need not be in the world (a shape at a transform).
+    // The query stops once the collector sets its early-out flag.
+    void getPenetrations(const hkpCollidable& collidable, const hkTransform& at,
+                         hkpCdBodyPairCollector& collector) const;
+    // The sweep of the collidable's shape from the placement to the input's target, each convex leaf of it
+    // (a list's children, or the shape itself) swept on its own: the cast collector gets a point for each
+    // pair of leaves touched on the way that the filter allows (distance: the fraction of the sweep, keys
+    // of both sides), unless the point lies beyond the collector's early-out distance; the start collector
+    // gets the points within the start-point tolerance at the start.
+    void linearCast(const hkpCollidable& collidable, const hkTransform& from, const hkpLinearCastInput& input,
+                    hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector) const;
+    // Listeners told at the end of each step (not owned; one listener is registered once).
+    void addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
+    void removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
     // The collidables of every body (by Bullet's broad phase) and phantom whose bounds overlap the box.
     void queryAabb(const hkAabb& aabb, std::vector<const hkpCollidable*>& hits) const;
     // The kit's pair agent for two convex shapes: whether they penetrate where they are placed (false for a
@@ -163,6 +199,7 @@ private:
     bool m_bodyBoundsValid = false;
     std::vector<hkpPhantom*> m_phantoms;
     std::vector<hkpAction*> m_actions;
+    std::vector<hkpWorldPostSimulationListener*> m_postSimulationListeners;
     int32_t m_phantomCallbackDepth = 0;
     std::vector<std::function<void()>> m_deferred;
     mutable std::recursive_mutex m_lock;

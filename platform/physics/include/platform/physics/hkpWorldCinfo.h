@@ -40,6 +40,23 @@ public:
     SolverType m_solverType = SOLVER_TYPE_4ITERS_MEDIUM;
     float m_collisionTolerance = 0.1f;
     float m_expectedMaxLinearVelocity = 200.0f;
+    // How the world steps: continuous moves fast bodies by their time of impact.
+    enum SimulationType : int32_t
+    {
+        SIMULATION_TYPE_INVALID = 0,
+        SIMULATION_TYPE_DISCRETE = 1,
+        SIMULATION_TYPE_CONTINUOUS = 2,
+        SIMULATION_TYPE_MULTITHREADED = 3,
+    };
+    SimulationType m_simulationType = SIMULATION_TYPE_CONTINUOUS;
+    // Kept and read back; Bullet sizes its broad-phase queries and impact events itself.
+    int32_t m_broadPhaseQuerySize = 1024;
+    int32_t m_sizeOfToiEventQueue = 250;
+    // Bullet's solver takes the two as its own tau and damping.
+    float m_solverTau = 0.6f;
+    float m_solverDamp = 1.0f;
+    // Kept and read back: Bullet's solver has no micro-steps.
+    int32_t m_solverMicrosteps = 1;
     // The world takes a reference; null collides everything.
     hkpCollisionFilter* m_collisionFilter = nullptr;
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/physics/hkpCdBodyPairCollector.h"
+
+namespace BRIK
+{
+
+class PhysicsCollisionCallback;
+
+// Whether a penetration query met anything that counts: without a pair callback every pair does; with
+// one, a pair of two brick solids counts unless the callback excuses it, and a pair with a terrain or
+// environment shape always counts.
+class BRIKCollector : public hkpCdBodyPairCollector
+{
+public:
+    explicit BRIKCollector(PhysicsCollisionCallback* collision) : m_collision(collision) {}
+    void addCdBodyPair(const hkpRootCdBodyPair& pair) override;
+    bool HasHit() const { return m_hit; }
+
+private:
+    PhysicsCollisionCallback* m_collision;
+    bool m_hit = false;
+};
+
+} // namespace BRIK
