@@ -24,6 +24,7 @@
 #include "kynrender/KYNRenderInterface.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynscript/KYNScriptInterface.h"
+#include "kynui/KYNUIInterface.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
@@ -157,6 +158,10 @@ int main(int argc, char** argv)
         if (id == KYN_INTERFACE_CAMERA)
         {
             return std::make_unique<KYNCameraInterface>(GetKYNInterfaceTable());
+        }
+        if (id == KYN_INTERFACE_UI)
+        {
+            return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };

@@ -151,6 +151,20 @@ std::string ToLowerAscii(const std::string& text)
     return LowerOf(text);
 }
 
+bool EqualsIgnoringCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 std::u16string TrimW(const std::u16string& text)
 {
     size_t begin = 0;

@@ -86,6 +86,10 @@ TEST(KynTextHelpers, RewritingAndTesting)
     EXPECT_EQ(u"\u00A0a", TrimW(u"\u00A0a ")) << "only tab, CR, LF and space are trimmed";
     EXPECT_EQ(u"abc\u00C9", ToLowerAsciiW(u"AbC\u00C9"));
     EXPECT_EQ("abc", ToLowerAscii("ABC"));
+    EXPECT_TRUE(EqualsIgnoringCaseAscii("LoginScreen", "lOGINsCREEN"));
+    EXPECT_FALSE(EqualsIgnoringCaseAscii("Login", "LoginScreen"));
+    EXPECT_FALSE(EqualsIgnoringCaseAscii("@", "`")) << "only A to Z fold";
+    EXPECT_FALSE(EqualsIgnoringCaseAscii("\xC9", "\xE9"));
     EXPECT_TRUE(ContainsW(u"hello", u"ell"));
     EXPECT_FALSE(ContainsW(u"hello", u""));
     EXPECT_FALSE(Contains("he", "hello"));

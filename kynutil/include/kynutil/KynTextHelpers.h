@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Splitting, testing and rewriting text. Tokenizers: every delimiter ends a token, so neighbouring delimiters
@@ -26,6 +27,8 @@ bool IsAsciiLetter(char16_t c);
 bool IsWhitespaceChar(char16_t c);
 std::u16string ToLowerAsciiW(const std::u16string& text);
 std::string ToLowerAscii(const std::string& text);
+// The same text when A to Z are read as a to z.
+bool EqualsIgnoringCaseAscii(std::string_view a, std::string_view b);
 std::u16string TrimW(const std::u16string& text);
 // True when one of the first count elements is zero; otherwise with forceTerminate the last one is made zero.
 bool HasTerminatorW(char16_t* buffer, size_t count, bool forceTerminate);

@@ -1,0 +1,7 @@
+#include "kynUISystem/KVUIHooks.h"
+
+KVUIHooks& GetKVUIHooks()
+{
+    static KVUIHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,13 @@
+#include "kynUIWidgets/KynChatWordSets.h"
+
+WordList& GetChatMinusWordSet()
+{
+    static WordList words;
+    return words;
+}
+
+WordList& GetChatPlusWordSet()
+{
+    static WordList words;
+    return words;
+}
