@@ -419,36 +419,6 @@ TEST_F(UISystemTest, TheUICameraIsTheFrontEndCameraWithItsFrustumAtMinusOneFifty
     EXPECT_EQ(NiPoint3(-150.0f, 0.0f, 0.0f), frontEnd->GetWorldTranslate());
 }
 
-class UILoadSceneTest : public UISystemTest
-{
-protected:
-    UILoadSceneTest()
-    {
-        renderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64));
-        resources.Answer<ResMgrMsg11021>(
-            [this](ResMgrMsg11021& asked)
-            {
-                asks.push_back(asked.fileName);
-                asked.found = files.count(asked.fileName) != 0;
-                return true;
-            });
-        resources.Answer<ResMgrOpenFileMsg>(
-            [this](ResMgrOpenFileMsg& open)
-            {
-                if (files.count(open.fileName) == 0)
-                    return false;
-                const std::string movie = "movie = {width = 8, height = 8, frameRate = 30}\n";
-                open.resolvedName = open.fileName;
-                open.data = new ResMgrFileData(std::vector<uint8_t>(movie.begin(), movie.end()));
-                return true;
-            });
-    }
-
-    std::unique_ptr<NiRenderer> renderer;
-    std::set<std::string> files;
-    std::vector<std::string> asks;
-};
-
 TEST_F(UILoadSceneTest, ALoadWaitsForThePlayerAndTakesAntiAliasingFromTheSetting)
 {
     KVUIManager manager(table);

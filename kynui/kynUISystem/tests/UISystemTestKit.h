@@ -9,12 +9,19 @@
 #include "kynUISystem/KVUISceneController.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ResMgrMsg11021.h"
+#include "kynresmgr2/ResMgrOpenFileMsg.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,4 +146,35 @@ protected:
     std::vector<std::string> notes;
     std::map<std::string, int32_t> inputAnswers;
     std::map<std::string, bool> startAnswers;
+};
+
+// With a renderer, and resources that hold the files of the case as small movies.
+class UILoadSceneTest : public UISystemTest
+{
+protected:
+    UILoadSceneTest()
+    {
+        renderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64));
+        resources.Answer<ResMgrMsg11021>(
+            [this](ResMgrMsg11021& asked)
+            {
+                asks.push_back(asked.fileName);
+                asked.found = files.count(asked.fileName) != 0;
+                return true;
+            });
+        resources.Answer<ResMgrOpenFileMsg>(
+            [this](ResMgrOpenFileMsg& open)
+            {
+                if (files.count(open.fileName) == 0)
+                    return false;
+                const std::string movie = "movie = {width = 8, height = 8, frameRate = 30}\n";
+                open.resolvedName = open.fileName;
+                open.data = new ResMgrFileData(std::vector<uint8_t>(movie.begin(), movie.end()));
+                return true;
+            });
+    }
+
+    std::unique_ptr<NiRenderer> renderer;
+    std::set<std::string> files;
+    std::vector<std::string> asks;
 };
