@@ -17,6 +17,7 @@
 #include "kynui/UIPreRender.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIRender.h"
+#include "kynui/UISwitchCursor.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
@@ -469,4 +470,44 @@ TEST_F(UILoadSceneTest, ALoadWaitsForThePlayerAndTakesAntiAliasingFromTheSetting
     EXPECT_TRUE(manager.iSendMessage(&missing));
     EXPECT_EQ(nullptr, missing.result);
     EXPECT_EQ("ui/missing.swf", asks.back());
+}
+
+namespace
+{
+bool QueueScoreAtStart(KVUIManager* manager, KVUISceneBase*)
+{
+    manager->QueueSceneLoad("Score");
+    return true;
+}
+} // namespace
+
+TEST_F(UISystemTest, AChangeAskedForWhileTheQueuesRunTakesEffectAtTheNextUpdate)
+{
+    UISceneCallbacks record;
+    record.SceneStart = QueueScoreAtStart;
+    RegisterUISceneCallbacks(7, record);
+    KVUIManager manager(table);
+    manager.QueueSceneLoad("QMTerrainBrush.gsa");
+    manager.SceneUpdate(0.0f, 0.0f);
+    RegisterUISceneCallbacks(7, UISceneCallbacks());
+    EXPECT_EQ((std::vector<std::string>{"QMTerrainBrush.gsa"}), Loaded(manager));
+    EXPECT_EQ((std::list<std::string>{"Score"}), manager.GetLoadQueue());
+    manager.SceneUpdate(0.0f, 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"Score", "QMTerrainBrush.gsa"}), Loaded(manager));
+}
+
+TEST_F(UISystemTest, TheCursorSwitchGoesToTheFlashScenesHookAndOnToTheScenes)
+{
+    KVUIManager manager(table);
+    std::vector<int32_t> cursors;
+    GetKVUIHooks().switchCursor = [&](int32_t cursor) { cursors.push_back(cursor); };
+    UISwitchCursor cursor;
+    cursor.cursor = 4;
+    EXPECT_FALSE(manager.iSendMessage(&cursor));
+    EXPECT_TRUE(cursors.empty());
+    manager.LoadScene("HudLife");
+    TakeNotes();
+    EXPECT_TRUE(manager.iSendMessage(&cursor));
+    EXPECT_EQ((std::vector<int32_t>{4}), cursors);
+    EXPECT_EQ((std::vector<std::string>{"msg HudLife 14094"}), TakeNotes());
 }
