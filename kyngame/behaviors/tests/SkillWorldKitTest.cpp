@@ -21,6 +21,7 @@
 #include "kyngame/KYNSkill.h"
 #include "kyngame/KYNSkillCaster.h"
 #include "kyngame/KYNStatusEffect.h"
+#include "kyngame/NoOpBehavior.h"
 #include "kyngame/SkillBehaviorUtils.h"
 
 #include <gtest/gtest-spi.h>
@@ -257,16 +258,36 @@ public:
     void SkillFailure(uint64_t, int32_t) override {}
 };
 
+// The factory of the game, but a row whose template has no class of its own yet (the tactical arc and the
+// attack delay) still makes a tree that answers its template and parameters, which is all the arc reads.
+class ArcTemplatesFactory : public KYNSkillBehaviorFactory
+{
+public:
+    std::unique_ptr<KYNBehavior> CreateBehavior(int32_t behaviorID) override
+    {
+        if (std::unique_ptr<KYNBehavior> made = GetKYNBehaviorFactory().CreateBehavior(behaviorID))
+        {
+            return made;
+        }
+        int32_t templateID = 0;
+        int32_t effectID = 0;
+        std::u16string effectHandle;
+        if (getDataFromBehaviorID(behaviorID, templateID, effectID, effectHandle) &&
+            (templateID == KYNBehavior::kTacArcTemplate || templateID == KYNBehavior::kAttackDelayTemplate))
+        {
+            return std::make_unique<NoOpBehavior>(templateID, behaviorID, effectID, std::move(effectHandle));
+        }
+        return nullptr;
+    }
+};
+
 TEST_F(SkillWorldKitTest, ASkillTakesTheTacticalArcOfItsTacArcRow)
 {
-    if (KYNBehavior::CreateBehavior(201) == nullptr)
-    {
-        GTEST_SKIP() << "the TacArc behaviour (template 2) has no class yet";
-    }
     NoCost caster;
+    ArcTemplatesFactory behaviors;
     for (const int32_t skillID : {2, 3}) // the row itself, and an AttackDelay whose action it is
     {
-        KYNSkill skill(skillID, GameDataReader(), GetKYNBehaviorFactory(), caster);
+        KYNSkill skill(skillID, GameDataReader(), behaviors, caster);
         ASSERT_TRUE(skill.LoadDataFromTemplate());
         const KYNSkill::TacArc& arc = skill.GetTacArc();
         EXPECT_FLOAT_EQ(arc[0], 1.5707964f) << skillID;
