@@ -173,6 +173,43 @@ TEST(TestInsertPrimitiveElements, FilterRulesHoldOnBulletBodies)
     EXPECT_FALSE(test());
 }
 
+// A pair callback excuses brick pairs only: terrain and environment overlaps always count, and a cast of an
+// element passes through both.
+TEST(SceneQueries, TerrainAndEnvironmentAlwaysCountInPlacementTests)
+{
+    BrickWorld world;
+    hkpPhysicsSystem* ground = MakeSystem(hkVector4(30, 1, 30), hkVector4(0, -1, 0));
+    hkpPhysicsSystem* scenery = MakeSystem(hkVector4(1, 1, 1), hkVector4(20, 0, 0));
+    world.scene->SetTerrainSystem(ground);
+    world.scene->SetEnvironmentSystem(scenery);
+    HavokPhysicsPrimitiveElement* element = world.BoxPrimitive(kUnit);
+    PhysicsPrimitiveElement* tested[] = {element};
+    RecordingCallback excuse([](const RecordingCallback::Pair&) { return true; });
+    const struct
+    {
+        const char* what;
+        Vector3 at;
+        bool free;
+    } rows[] = {{"in the air", Vector3(0, 2, 0), true},
+                {"sunk into the terrain", Vector3(0, 0.2f, 0), false},
+                {"inside the environment", Vector3(20, 0, 0), false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Matrix3D place = Matrix3D::Translation(row.at);
+        const Matrix3D* places[] = {&place};
+        EXPECT_EQ(world.scene->TestInsertPrimitiveElements(1, tested, places, &excuse, nullptr), row.free);
+    }
+    EXPECT_TRUE(excuse.pairs.empty());
+    world.Rigid({element}, Matrix3D::Translation(Vector3(16, 0.6f, 0)));
+    RecordingCallback count;
+    EXPECT_TRUE(world.scene->CastPrimitiveElement(element, Vector3(24, 0.6f, 0), &count));
+    EXPECT_TRUE(world.scene->CastPrimitiveElement(element, Vector3(16, -3, 0), &count));
+    EXPECT_TRUE(count.pairs.empty());
+    ground->removeReference();
+    scenery->removeReference();
+}
+
 // Another scene's bricks placed in this one, directly and as the probe.
 TEST(SceneQueries, SceneCollisionAndHitTestPlaceTheOtherScenesBricks)
 {

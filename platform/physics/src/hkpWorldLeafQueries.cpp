@@ -47,15 +47,20 @@ const btCollisionObject* RootObjectOf(const btCollisionObjectWrapper* wrapper)
     return wrapper->getCollisionObject();
 }
 
-// The filter's answer about two leaves: the child pair hook when both are collection children, the
-// collidable-against-child hook when one is, nothing more to ask when neither is.
+// The filter's answer about two leaves. Both collection children: the collidable-against-child hook, handed
+// A's child (naming its parent and key), and then the child pair hook; one of them: the collidable-against-
+// child hook; neither: nothing more to ask.
 bool LeavesEnabled(const hkpCollisionFilter* filter, const hkpCollidable& a, const hkpShapeCollection* ca,
                    int32_t keyA, const hkpCollidable& b, const hkpShapeCollection* cb, int32_t keyB)
 {
     if (filter == nullptr)
         return true;
     if (keyA >= 0 && keyB >= 0)
-        return filter->isCollisionEnabled(*ca, keyA, *cb, keyB);
+    {
+        const hkpCollidable childA(&a, keyA, ca->getChildShape(keyA));
+        return filter->isCollisionEnabled(childA, *cb, keyB) &&
+               filter->isCollisionEnabled(*ca, keyA, *cb, keyB);
+    }
     if (keyB >= 0)
         return filter->isCollisionEnabled(a, *cb, keyB);
     if (keyA >= 0)
