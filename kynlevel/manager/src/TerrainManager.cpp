@@ -1,5 +1,7 @@
 #include "kynlevel/TerrainManager.h"
 
+#include "TerrainProfileScope.h"
+
 #include "database/KYNDBRowAccessors.h"
 #include "kyncamera/CameraMsg3088.h"
 #include "kyngame/KYNMsg5001.h"
@@ -102,22 +104,12 @@ void ClearLodTables(TerrainLodTables& lod)
 {
     lod = TerrainLodTables();
 }
-
-// The profiler scope of one call.
-class ProfileScope
-{
-public:
-    explicit ProfileScope(const char* label) { GetPerfProfiler().PushScope(label); }
-    ~ProfileScope() { GetPerfProfiler().PopScope(); }
-    ProfileScope(const ProfileScope&) = delete;
-    ProfileScope& operator=(const ProfileScope&) = delete;
-};
 } // namespace
 
 TerrainManager::TerrainManager(KYNInterfaceTable& table, std::unique_ptr<HeightFieldChunk> chunkMeshes,
                                std::unique_ptr<FlairAssets> flair)
     : m_table(table),
-      m_chunkMeshes(chunkMeshes ? std::move(chunkMeshes) : std::make_unique<HeightFieldChunk>()),
+      m_chunkMeshes(chunkMeshes ? std::move(chunkMeshes) : std::make_unique<HeightFieldChunk>(table, *this)),
       m_flair(flair ? std::move(flair) : std::make_unique<FlairAssets>())
 {
 }
@@ -937,7 +929,7 @@ void TerrainManager::SetLODDistances(int32_t near, int32_t middle, int32_t far)
 
 void TerrainManager::Run()
 {
-    ProfileScope scope("TerrainManager::Run");
+    TerrainProfileScope scope("TerrainManager::Run");
     m_chunkMeshes->Run(0.015f);
     m_flair->Run(0.005f);
 }
