@@ -644,12 +644,12 @@ bool PeCharacterBase::stepCharacter(KYNGameObject* owner, float yawDelta, float 
         velocity.w = 0.0f;
         m_proxy->setLinearVelocity(velocity);
         hkMonitorStream::getInstance().addEntry("Ttsimulate character");
+        // The shown rotation goes into the phantom's transform as the integration places it.
         PeCharacterProxyIntegration::Integrate(*m_proxy, hkStepInfo(m_timestep, 1.0f / m_timestep),
                                                output.m_integrationGravity, GetCastCollector(),
-                                               GetStartCollector(), output.m_fullIntegration);
+                                               GetStartCollector(), output.m_fullIntegration, &shown);
         hkMonitorStream::getInstance().addEntry("Et");
     }
-    phantom->setTransform(hkTransform(shown, phantom->getTransform().translation));
     kitWorld->unlock();
     return true;
 }

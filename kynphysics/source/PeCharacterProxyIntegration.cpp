@@ -6,6 +6,7 @@
 #include "platform/physics/hkpLinearCastInput.h"
 #include "platform/physics/hkpShapePhantom.h"
 #include "platform/physics/hkpSimplexSolver.h"
+#include "platform/physics/hkpWorld.h"
 
 #include <cmath>
 #include <vector>
@@ -40,11 +41,15 @@ void PrepareHits(PeContactCollector& collector, const hkVector4& displacement)
 
 void PeCharacterProxyIntegration::Integrate(hkpCharacterProxy& proxy, const hkStepInfo& stepInfo,
                                             const hkVector4& gravity, PeContactCollector& castCollector,
-                                            PeContactCollector& startPointCollector, bool fullIntegration)
+                                            PeContactCollector& startPointCollector, bool fullIntegration,
+                                            const hkRotation* finalRotation)
 {
     hkMonitorStream& monitor = hkMonitorStream::getInstance();
     monitor.addEntry("LtupdateCharacter");
     hkpShapePhantom* phantom = proxy.getShapePhantom();
+    const hkpWorld* world = phantom != nullptr ? phantom->getWorld() : nullptr;
+    if (world == nullptr)
+        return;
     hkVector4 position = Point(proxy.getPosition());
     float remaining = stepInfo.m_deltaTime;
     hkpLinearCastInput castInput;
@@ -60,7 +65,9 @@ void PeCharacterProxyIntegration::Integrate(hkpCharacterProxy& proxy, const hkSt
         castInput.m_to = position + proxy.m_oldDisplacement;
         castInput.m_to.w = 0.0f;
         monitor.addEntry("StInitialCast");
-        phantom->setPositionAndLinearCast(position, castInput, castCollector, &startPointCollector);
+        // The casts ask the world from where the character is; the phantom itself is placed once, at the end.
+        world->linearCast(*phantom, hkTransform(phantom->getTransform().rotation, position), castInput.m_to,
+                          castInput.m_startPointTolerance, castCollector, &startPointCollector, true);
         PrepareHits(castCollector, proxy.m_oldDisplacement);
 
         monitor.addEntry("StUpdateManifold");
@@ -113,7 +120,8 @@ void PeCharacterProxyIntegration::Integrate(hkpCharacterProxy& proxy, const hkSt
             castCollector.reset();
             castInput.m_to = position + displacement;
             castInput.m_to.w = 0.0f;
-            phantom->setPositionAndLinearCast(position, castInput, castCollector, nullptr);
+            world->linearCast(*phantom, hkTransform(phantom->getTransform().rotation, position),
+                              castInput.m_to, castInput.m_startPointTolerance, castCollector, nullptr, true);
             PrepareHits(castCollector, displacement);
             std::vector<hkpRootCdPoint>& hits = castCollector.getHits();
             size_t first = 0;
@@ -140,7 +148,8 @@ void PeCharacterProxyIntegration::Integrate(hkpCharacterProxy& proxy, const hkSt
         proxy.setLinearVelocity(Point(output.m_velocity));
     }
     monitor.addEntry("Ls");
-    phantom->setPosition(position, castInput.m_startPointTolerance);
+    const hkRotation rotation = finalRotation != nullptr ? *finalRotation : phantom->getTransform().rotation;
+    phantom->setTransform(hkTransform(rotation, position), castInput.m_startPointTolerance);
 }
 
 void PeCharacterProxyIntegration::CastMove(hkpCharacterProxy& proxy, const hkVector4& target,

@@ -6,7 +6,11 @@
 #include "platform/physics/hkpCharacterContext.h"
 #include "platform/physics/hkpCharacterMovementUtil.h"
 #include "platform/physics/hkpCharacterStateManager.h"
+#include "platform/physics/hkpMoppBvTreeShape.h"
+#include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpShapePhantom.h"
+#include "platform/physics/hkpShapeType.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +255,61 @@ TEST_F(CharacterControllerTest, WorldConfigGivesTheStatesTheirValuesAndAnOutland
         GetKYNInterfaceTable().RegisterInterface(&objects);
     }
 }
+TEST_F(CharacterControllerTest, ACharacterFromASystemWrapsItsShapesAndLettingGoEndsItsContacts)
+{
+    auto* system = new hkpPhysicsSystem();
+    auto* shape = new hkpBoxShape(hkVector4(0.5f, 1.0f, 0.5f), 0.0f);
+    for (const hkVector4& at : {hkVector4(0, 0, 0), hkVector4(0, 2, 0)})
+    {
+        hkpRigidBodyCinfo info;
+        info.m_shape = shape;
+        info.m_position = at;
+        auto* body = new hkpRigidBody(info);
+        system->addRigidBody(body);
+        body->removeReference();
+    }
+    shape->removeReference();
+    character = std::make_unique<PeCharacterBase>(world.get(), 10.0f, 8.0f, 4.0f, 5.0f, 25.0f, 4.4f, 1.0f,
+                                                  1.0471976f, PeCharacterBase::kCylinder, 0u, kCharacter);
+    auto* asset = new hkpPhysicsSystem();
+    ASSERT_TRUE(character->createCharacterFromSystem(asset, system, NiPoint3(0, 5, 0), NiQuaternion(), 1.0f,
+                                                     false, true));
+    EXPECT_EQ(asset->getReferenceCount(), 2);
+    const hkpShape* made = character->getCollidable()->getShape();
+    ASSERT_EQ(made->getType(), hkpShapeType::MOPP);
+    const auto* list = static_cast<const hkpShapeCollection*>(
+        static_cast<const hkpMoppBvTreeShape*>(made)->getShapeCollection());
+    ASSERT_EQ(list->getNumChildShapes(), 2);
+    // The body at the origin keeps its own shape; the raised one is placed by a transform shape.
+    EXPECT_EQ(list->getChildShape(0)->getType(), hkpShapeType::BOX);
+    EXPECT_EQ(list->getChildShape(1)->getType(), hkpShapeType::TRANSFORM);
+    EXPECT_FLOAT_EQ(character->getProxy()->getPosition().y, 5.0f);
+    // Without bodies nothing is made.
+    auto* empty = new hkpPhysicsSystem();
+    EXPECT_FALSE(character->createCharacterFromSystem(nullptr, empty, NiPoint3(0, 5, 0), NiQuaternion(), 1.0f,
+                                                      false, true));
+    empty->removeReference();
+    system->removeReference();
+    character.reset();
+    EXPECT_EQ(asset->getReferenceCount(), 1);
+    asset->removeReference();
+}
+
+TEST_F(CharacterControllerTest, LeavingTheWorldEndsTheContactsOfEverythingStillTouched)
+{
+    Floor();
+    objects.existing.insert(77);
+    Body(77, 0x40000000u, hkVector4(0, 0.5f, 1.2f));
+    PeCharacterBase& c = Make();
+    Step();
+    ASSERT_EQ(objects.sent.size(), 1u);
+    EXPECT_EQ(objects.sent[0], Phantom(77, "CollisionPhantom", kCharacter));
+    c.removeFromWorld();
+    ASSERT_EQ(objects.sent.size(), 2u);
+    EXPECT_EQ(objects.sent[1], Phantom(77, "OffCollisionPhantom", kCharacter));
+    EXPECT_EQ(c.getCollidable()->getOwner()->getWorld(), nullptr);
+    c.addToWorld();
+    EXPECT_NE(c.getCollidable()->getOwner()->getWorld(), nullptr);
+}
+
 } // namespace

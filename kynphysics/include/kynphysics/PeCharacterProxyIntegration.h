@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/hkRotation.h"
 #include "platform/physics/hkStepInfo.h"
 #include "platform/physics/hkVector4.h"
 
@@ -16,9 +17,10 @@ public:
     static constexpr float kMaxCastDistance = 5.0f;
     static constexpr float kMaxExtraPenetration = 0.01f;
 
+    // With a rotation, the phantom takes it as it is placed at the end (one move instead of two).
     static void Integrate(hkpCharacterProxy& proxy, const hkStepInfo& stepInfo, const hkVector4& gravity,
                           PeContactCollector& castCollector, PeContactCollector& startPointCollector,
-                          bool fullIntegration);
+                          bool fullIntegration, const hkRotation* finalRotation = nullptr);
     static void CastMove(hkpCharacterProxy& proxy, const hkVector4& target, PeContactCollector& castCollector,
                          PeContactCollector& startPointCollector);
 };

@@ -87,6 +87,13 @@ void hkpShapePhantom::setTransform(const hkTransform& transform)
     updateBroadPhase();
 }
 
+void hkpShapePhantom::setTransform(const hkTransform& transform, float extraTolerance)
+{
+    m_transform = transform;
+    m_extraTolerance = extraTolerance;
+    updateBroadPhase();
+}
+
 void hkpShapePhantom::getAabb(hkAabb& out) const
 {
     if (getShape() == nullptr)

@@ -1,6 +1,7 @@
 #include "BulletConvert.h"
 #include "ClosestPointResult.h"
 #include "KitObjectOf.h"
+#include "platform/physics/hkAabb.h"
 #include "platform/physics/hkpCdPointCollector.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShape.h"
@@ -11,6 +12,7 @@
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -55,6 +57,30 @@ private:
 
 namespace
 {
+// The bodies of a world whose broad-phase bounds overlap a box and that the filter lets the object meet, each
+// with its place in the world's body list.
+class BodiesNear : public btBroadphaseAabbCallback
+{
+public:
+    BodiesNear(const hkpWorld& world, const hkpWorldObject& object) : m_world(world), m_object(object) {}
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        const auto* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* body = dynamic_cast<const hkpRigidBody*>(owner);
+        if (body == nullptr || body->getShape() == nullptr || !m_world.filterPair(m_object, *body))
+            return true;
+        const std::vector<hkpRigidBody*>& all = m_world.getEntities();
+        const auto found = std::find(all.begin(), all.end(), body);
+        bodies.emplace_back(found - all.begin(), body);
+        return true;
+    }
+    std::vector<std::pair<std::ptrdiff_t, const hkpRigidBody*>> bodies;
+
+private:
+    const hkpWorld& m_world;
+    const hkpWorldObject& m_object;
+};
+
 // A phantom as Bullet's pair queries take an object: its shape where it is, and the phantom behind it.
 class PhantomProbe : public btCollisionObject
 {
@@ -67,20 +93,6 @@ public:
     }
 };
 
-// Every shape phantom of the list that the filter lets the object meet, itself excepted.
-template <typename Visit>
-void ForEachShapePhantom(const hkpWorld& world, const std::vector<hkpPhantom*>& phantoms,
-                         const hkpWorldObject& object, Visit visit)
-{
-    for (const hkpPhantom* phantom : phantoms)
-    {
-        const auto* shaped = dynamic_cast<const hkpShapePhantom*>(phantom);
-        if (shaped == nullptr || shaped == &object || shaped->getShape() == nullptr ||
-            !world.filterPair(object, *shaped))
-            continue;
-        visit(*shaped);
-    }
-}
 // Bullet's points of one pair. Shapes that touch exactly (distance 0) leave its distance algorithm without a
 // direction, and the normal it gives then is arbitrary; such a pair is asked again with the probe pressed a
 // little into the other shape (down first, as a character stands), and the normal and position of that
@@ -147,14 +159,24 @@ void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from,
         getBulletWorld()->convexSweepTest(static_cast<btConvexShape*>(shape), start, end, hits);
         if (withPhantoms)
         {
-            ForEachShapePhantom(*this, m_phantoms, caster,
-                                [&](const hkpShapePhantom& phantom)
-                                {
-                                    PhantomProbe probe(phantom);
-                                    btCollisionWorld::objectQuerySingle(
-                                        static_cast<btConvexShape*>(shape), start, end, &probe,
-                                        probe.getCollisionShape(), probe.getWorldTransform(), hits, 0.0f);
-                                });
+            // The phantoms whose bounds the sweep's bounds reach.
+            hkAabb swept;
+            caster.getShape()->getAabb(from, 0.0f, swept);
+            hkAabb atEnd;
+            caster.getShape()->getAabb(hkTransform(from.rotation, to), 0.0f, atEnd);
+            swept.m_min.set(std::min(swept.m_min.x, atEnd.m_min.x), std::min(swept.m_min.y, atEnd.m_min.y),
+                            std::min(swept.m_min.z, atEnd.m_min.z));
+            swept.m_max.set(std::max(swept.m_max.x, atEnd.m_max.x), std::max(swept.m_max.y, atEnd.m_max.y),
+                            std::max(swept.m_max.z, atEnd.m_max.z));
+            std::vector<const hkpShapePhantom*> near;
+            shapePhantomsNear(caster, swept, near);
+            for (const hkpShapePhantom* phantom : near)
+            {
+                PhantomProbe probe(*phantom);
+                btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape), start, end, &probe,
+                                                    probe.getCollisionShape(), probe.getWorldTransform(),
+                                                    hits, 0.0f);
+            }
         }
     }
     if (startCollector == nullptr)
@@ -170,20 +192,40 @@ void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform&
     btCollisionObject probe;
     probe.setCollisionShape(object.getShape()->getBulletShape());
     probe.setWorldTransform(ToBullet(at));
-    for (const hkpRigidBody* body : m_bodies)
+    // Only the bodies Bullet's broad phase finds within the tolerance are asked (its pair test is costly), in
+    // the order of the body list.
+    hkAabb reach;
+    object.getShape()->getAabb(at, tolerance, reach);
+    BodiesNear near(*this, object);
+    getBulletWorld()->getBroadphase()->aabbTest(ToBullet(reach.m_min), ToBullet(reach.m_max), near);
+    std::sort(near.bodies.begin(), near.bodies.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, body] : near.bodies)
     {
-        if (body->getShape() == nullptr || !filterPair(object, *body))
-            continue;
         PairPoints(*getBulletWorld(), probe, at, *object.getCollidable(), body->getBulletBody(),
                    *body->getCollidable(), tolerance, collector);
     }
     if (!withPhantoms)
         return;
-    ForEachShapePhantom(*this, m_phantoms, object,
-                        [&](const hkpShapePhantom& phantom)
-                        {
-                            PhantomProbe other(phantom);
-                            PairPoints(*getBulletWorld(), probe, at, *object.getCollidable(), &other,
-                                       *phantom.getCollidable(), tolerance, collector);
-                        });
+    std::vector<const hkpShapePhantom*> phantoms;
+    shapePhantomsNear(object, reach, phantoms);
+    for (const hkpShapePhantom* phantom : phantoms)
+    {
+        PhantomProbe other(*phantom);
+        PairPoints(*getBulletWorld(), probe, at, *object.getCollidable(), &other, *phantom->getCollidable(),
+                   tolerance, collector);
+    }
+}
+
+void hkpWorld::shapePhantomsNear(const hkpWorldObject& object, const hkAabb& box,
+                                 std::vector<const hkpShapePhantom*>& out) const
+{
+    for (const hkpPhantom* phantom : m_phantoms)
+    {
+        if (phantom == &object || !box.overlaps(phantom->m_broadPhaseAabb))
+            continue;
+        const auto* shaped = dynamic_cast<const hkpShapePhantom*>(phantom);
+        if (shaped != nullptr && shaped->getShape() != nullptr && filterPair(object, *shaped))
+            out.push_back(shaped);
+    }
 }

@@ -22,7 +22,7 @@ bool Contains(const std::vector<const hkpCollidable*>& list, const hkpCollidable
 }
 } // namespace
 
-const std::vector<hkAabb>& hkpWorld::bodyBounds()
+const std::vector<hkAabb>& hkpWorld::bodyBounds() const
 {
     if (m_bodyBoundsValid)
         return m_bodyBounds;

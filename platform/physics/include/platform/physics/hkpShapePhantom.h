@@ -15,6 +15,8 @@ public:
     // The extra tolerance grows the bounds the world tests against.
     void setPosition(const hkVector4& position, float extraTolerance = 0.0f);
     void setTransform(const hkTransform& transform);
+    // Placement and bounds tolerance together, as one move.
+    void setTransform(const hkTransform& transform, float extraTolerance);
     void getAabb(hkAabb& out) const override;
     // Moves to the position, then sweeps the shape from there to the input's target: the cast collector
     // gets each body touched on the way (distance: the fraction of the sweep), the start collector each

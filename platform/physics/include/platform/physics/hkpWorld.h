@@ -26,6 +26,7 @@ class hkpCollisionFilter;
 class hkpPhantom;
 class hkpPhysicsSystem;
 class hkpRigidBody;
+class hkpShapePhantom;
 class hkpWorldObject;
 class hkpWorldPostSimulationListener;
 struct hkpLinearCastInput;
@@ -186,17 +187,20 @@ private:
     void endTriggerOverlapsWith(hkpRigidBody* body);
     void applyActions(float deltaTime);
     void runDeferred();
+    // The shape phantoms other than the object that the filter lets it meet and whose bounds reach the box.
+    void shapePhantomsNear(const hkpWorldObject& object, const hkAabb& box,
+                           std::vector<const hkpShapePhantom*>& out) const;
     // The bounds of every body in the order of the body list, found once until a body moves, comes or goes
     // or the world steps; phantoms and triggers are tested against them many times between.
-    const std::vector<hkAabb>& bodyBounds();
+    const std::vector<hkAabb>& bodyBounds() const;
 
     hkpWorldCinfo m_info;
     std::unique_ptr<BulletParts> m_bullet;
     hkpCollisionFilter* m_filter = nullptr;
     hkVector4 m_gravity;
     std::vector<hkpRigidBody*> m_bodies;
-    std::vector<hkAabb> m_bodyBounds;
-    bool m_bodyBoundsValid = false;
+    mutable std::vector<hkAabb> m_bodyBounds;
+    mutable bool m_bodyBoundsValid = false;
     std::vector<hkpPhantom*> m_phantoms;
     std::vector<hkpAction*> m_actions;
     std::vector<hkpWorldPostSimulationListener*> m_postSimulationListeners;
