@@ -135,7 +135,8 @@ void SendUIResetNotice(KYNInterfaceTable& table, bool beforeReset)
 } // namespace
 
 KYNRenderInterface::KYNRenderInterface(KYNInterfaceTable& table, Setup setup)
-    : InputEvent(false, false, false), m_table(table), m_setup(std::move(setup)), m_metrics(1)
+    : InputEvent(false, false, false), m_table(table), m_setup(std::move(setup)), m_metrics(1),
+      m_screenShots(table, m_setup.window, m_setup.screenshotSources)
 {
     NiMetricsLayer::AddOutputModule(&m_metrics);
 }
@@ -865,7 +866,7 @@ void KYNRenderInterface::RenderFrame(float frameTime)
         auto path = strings.find(u"perfDumpSS");
         if (path != strings.end())
         {
-            TakeScreenShot(kScreenshotFormatPng, path->second);
+            m_screenShots.TakeScreenShot(kScreenshotFormatPng, path->second, m_renderer.get());
             strings.erase(path);
         }
         m_screenshotRequested = false;
@@ -887,8 +888,6 @@ void KYNRenderInterface::RenderTargetedStrings()
 {
     m_targetedStrings.clear();
 }
-
-void KYNRenderInterface::TakeScreenShot(int32_t, const std::u16string&) {}
 
 void KYNRenderInterface::Update2DPositions()
 {
@@ -965,7 +964,7 @@ void KYNRenderInterface::VirtualActionPressed(uint8_t action, bool)
         }
         break;
     case kActionTakeScreenshot:
-        TakeScreenShot(kScreenshotFormatPng, std::u16string());
+        m_screenShots.TakeScreenShot(m_renderer.get());
         break;
     case kActionFreeze:
         Freeze();

@@ -4,6 +4,7 @@
 #include "kynrender/FullScreenEffects.h"
 #include "kynrender/ParticleSystem.h"
 #include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderAddProjectorMsg.h"
 #include "kynrender/RenderMsg10000.h"
 #include "kynrender/RenderMsg10002.h"
 #include "kynrender/RenderMsg10003.h"
@@ -12,10 +13,14 @@
 #include "kynrender/RenderMsg10010.h"
 #include "kynrender/RenderMsg10034.h"
 #include "kynrender/RenderMsg10040.h"
+#include "kynrender/RenderMsg10055.h"
+#include "kynrender/RenderMsg10057.h"
 #include "kynrender/RenderMsg10064.h"
 #include "kynrender/RenderRemoveLightMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderRemoveProjectorMsg.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynrender/RenderUpdateProjectorMsg.h"
 #include "kynrender/ShaderObjectData.h"
 #include "kynrender/VisibilitySet.h"
 
@@ -157,6 +162,7 @@ void RenderManager::Startup()
     m_shaderManager->Startup();
     m_fullScreenEffects = std::make_unique<FullScreenEffects>();
     m_fullScreenEffects->Startup();
+    m_projectedTextures = std::make_unique<ProjectedTextureSystem>(&m_culler, &m_visibleArray);
     m_particleSystem = std::make_unique<ParticleSystem>();
     if (!m_particleSystem->Startup())
     {
@@ -234,6 +240,7 @@ void RenderManager::Shutdown()
 {
     ReleaseAll();
     m_camera = nullptr;
+    m_projectedTextures.reset();
     m_baseStates = nullptr;
     m_fogOffStates = nullptr;
     m_fogOnStates = nullptr;
@@ -491,9 +498,46 @@ bool RenderManager::iSendMessage(BaseMessage* message)
         MoveToPickList(move->node, move->sourcePickList, move->targetPickList);
         return true;
     }
+    case RenderAddProjectorMsg::kID:
+    {
+        auto* add = static_cast<RenderAddProjectorMsg*>(message);
+        if (m_projectedTextures)
+        {
+            add->handle = add->texture ? m_projectedTextures->AddProjectorWithTexture(
+                                             NiTexturingPropertyPtr(new NiTexturingProperty(add->texture)),
+                                             add->frustum, add->terrainOnly)
+                                       : m_projectedTextures->AddProjector(add->textureName, add->frustum,
+                                                                           add->terrainOnly);
+        }
+        break;
+    }
+    case RenderUpdateProjectorMsg::kID:
+        if (m_projectedTextures)
+        {
+            auto* update = static_cast<RenderUpdateProjectorMsg*>(message);
+            m_projectedTextures->UpdateProjector(update->handle, update->camera);
+        }
+        break;
+    case RenderRemoveProjectorMsg::kID:
+        if (m_projectedTextures)
+        {
+            m_projectedTextures->RemoveProjector(static_cast<RenderRemoveProjectorMsg*>(message)->handle);
+        }
+        break;
+    case kRenderMsg10055ID:
+        if (m_projectedTextures)
+        {
+            auto* arrived = static_cast<RenderMsg10055*>(message);
+            m_projectedTextures->SetProjectorTexture(arrived->callerValue, arrived->texturingProperty);
+        }
+        break;
+    case RenderMsg10057::kID:
+        static_cast<RenderMsg10057*>(message)->shadowMap =
+            m_projectedTextures ? m_projectedTextures->GetShadowMap() : nullptr;
+        break;
     default:
-        // Node effects and picking (10012, 10035) and the projectors (10052-10057) belong to systems of their
-        // own; without them these ids do nothing.
+        // Node effects and picking (10012, 10035) belong to systems of their own; without them these ids do
+        // nothing.
         break;
     }
     return false;
@@ -542,7 +586,15 @@ void RenderManager::PrepareKinds(const std::vector<int32_t>& environments, NiCam
         {
             RenderProfileScope scope(entry.label.c_str());
             m_shaderManager->PrepareKind(entry.kindIndex, environments, camera);
-            // Each visible root becomes a receiver of this frame's projections once projectors exist.
+            const std::vector<ShaderCommon::VisibleRoot>* roots =
+                m_shaderManager->GetVisibleRoots(entry.kindIndex);
+            if (m_projectedTextures && roots != nullptr)
+            {
+                for (const ShaderCommon::VisibleRoot& root : *roots)
+                {
+                    m_projectedTextures->AddReceiver(root.root);
+                }
+            }
         }
     }
     RenderProfileScope scope("skydome");
@@ -809,6 +861,23 @@ void RenderManager::DrawOverdrawDisplay()
         screen->AttachProperty(depth);
         screen->UpdateProperties();
         m_renderer->RenderImmediate(screen);
+    }
+}
+
+void RenderManager::UpdateShadowMap()
+{
+    if (m_projectedTextures)
+    {
+        m_projectedTextures->UpdateShadowMap();
+    }
+}
+
+void RenderManager::RenderProjections()
+{
+    if (m_projectedTextures)
+    {
+        m_projectedTextures->RenderProjections(m_camera);
+        m_projectedTextures->ClearReceivers();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynrender/KynTakeScreenShot.h"
 #include "kynrender/RenderMetricsOutput.h"
 #include "kynrender/ShaderManager.h"
 
@@ -78,6 +79,8 @@ public:
         // Where the effect sources are and their compiled forms go; the default is the working folder's
         // "Shaders".
         ShaderManager::LibrarySettings librarySettings;
+        // The clock, folder and window the screenshots read; each empty one is the system's.
+        KynTakeScreenShot::Sources screenshotSources;
     };
 
     KYNRenderInterface(KYNInterfaceTable& table, Setup setup);
@@ -153,7 +156,6 @@ private:
     void RenderStrings();
     void ShowVisualTracker();
     void RenderTargetedStrings();
-    void TakeScreenShot(int32_t format, const std::u16string& fileName);
 
     KYNInterfaceTable& m_table;
     Setup m_setup;
@@ -178,4 +180,5 @@ private:
     std::string m_audioEventFilter;
     RenderMetricsOutput m_metrics;
     std::array<NiFontPtr, kFontCount> m_fonts;
+    KynTakeScreenShot m_screenShots;
 };

@@ -27,6 +27,7 @@ class FullScreenEffects;
 class KynNameValue;
 class NiRenderer;
 class ParticleSystem;
+class ProjectedTextureSystem;
 class RenderAddObjectMsg;
 class RenderMsg10000;
 class RenderMsg10002;
@@ -152,6 +153,7 @@ public:
                      bool clearFirst) const;
     bool ApplyCameraToRenderer(NiCamera* camera) const;
 
+    ProjectedTextureSystem* GetProjectedTextures() const { return m_projectedTextures.get(); }
     // Null while the particle system did not start.
     ParticleSystem* GetParticleSystem() const { return m_particleSystem.get(); }
     FullScreenEffects* GetFullScreenEffects() const { return m_fullScreenEffects.get(); }
@@ -181,8 +183,8 @@ private:
     // Imposters, projected textures, the dynamic shadow map and the overdraw display come with their own
     // systems; until those exist the frame's steps for them draw nothing.
     void RenderImposters() {}
-    void UpdateShadowMap() {}
-    void RenderProjections() {}
+    void UpdateShadowMap();
+    void RenderProjections();
     void RenderKindsWithTechnique(std::initializer_list<int32_t> kinds, int32_t passBit, NiCamera* camera,
                                   int32_t techniqueKind, bool restricted = false,
                                   const std::vector<NiExtraDataPtr>* attributes = nullptr,
@@ -218,6 +220,7 @@ private:
     std::vector<FixedFunctionEntry> m_fixedFunctionEntries;
     std::array<std::vector<NiNodePtr>, kPickListCount> m_pickLists;
     std::unique_ptr<ParticleSystem> m_particleSystem;
+    std::unique_ptr<ProjectedTextureSystem> m_projectedTextures;
     NiRenderStateGroupPtr m_baseStates;
     NiRenderStateGroupPtr m_fogOffStates;
     NiRenderStateGroupPtr m_fogOnStates;

@@ -26,7 +26,9 @@ public:
     static constexpr uint8_t kSubmittedBefore = 0x10;
     static constexpr uint8_t kCulledThisFrame = 0x40;
     // Bits of m_ucFlags2.
-    static constexpr uint8_t kFlags2Initial = 0x04;
+    // Projectors draw onto the node (set at creation).
+    static constexpr uint8_t kProjectionBit = 0x04;
+    static constexpr uint8_t kFlags2Initial = kProjectionBit;
     static constexpr uint8_t kExcludedInRestrictedMode = 0x08;
     // Bits of m_usObjectFlags, what the owner's render component says of the node.
     static constexpr uint16_t kAnimated = 0x0004;
@@ -43,6 +45,8 @@ public:
     void SetSubmittedBefore(bool b) { SetBit(m_ucFlags, kSubmittedBefore, b); }
     bool GetCulledThisFrame() const { return (m_ucFlags & kCulledThisFrame) != 0; }
     void SetCulledThisFrame(bool b) { SetBit(m_ucFlags, kCulledThisFrame, b); }
+    bool GetProjectionBit() const { return (m_ucFlags2 & kProjectionBit) != 0; }
+    void SetProjectionBit(bool b) { SetBit(m_ucFlags2, kProjectionBit, b); }
     bool GetExcludedInRestrictedMode() const { return (m_ucFlags2 & kExcludedInRestrictedMode) != 0; }
     void SetExcludedInRestrictedMode(bool b) { SetBit(m_ucFlags2, kExcludedInRestrictedMode, b); }
 
