@@ -2,6 +2,7 @@
 #include "kynphysics/PeCharStateOnGround.h"
 #include "kynphysics/PeCharacterProxy.h"
 #include "kynresmgr2/AxisAlignedBox.h"
+#include "kynutil/PerfProfiler.h"
 #include "platform/physics/hkMonitorStream.h"
 #include "platform/physics/hkpCharacterContext.h"
 #include "platform/physics/hkpCharacterMovementUtil.h"
@@ -310,6 +311,77 @@ TEST_F(CharacterControllerTest, LeavingTheWorldEndsTheContactsOfEverythingStillT
     EXPECT_EQ(c.getCollidable()->getOwner()->getWorld(), nullptr);
     c.addToWorld();
     EXPECT_NE(c.getCollidable()->getOwner()->getWorld(), nullptr);
+}
+
+TEST_F(CharacterControllerTest, TheStepOpensItsProfilerScopes)
+{
+    Floor();
+    Make();
+    PerfProfiler& profiler = GetPerfProfiler();
+    profiler.SetEnabled(true);
+    profiler.BeginFrame();
+    Step();
+    PerfNode* step = FindPerfNode(profiler.GetRoot(), "PeCharacterBase::stepCharacter", true);
+    ASSERT_NE(step, nullptr);
+    for (const char* stage : {"check_support", "input", "update state", "simulate"})
+        EXPECT_NE(FindPerfNode(step, stage, true), nullptr) << stage;
+    profiler.SetEnabled(false);
+    profiler.BeginFrame();
+}
+
+TEST_F(CharacterControllerTest, AProximityPhantomIsReportedAsProximityAndWalkedThrough)
+{
+    Floor();
+    objects.existing.insert(90);
+    auto* sphere = new hkpBoxShape(hkVector4(1, 1, 1), 0.0f);
+    auto* proximity = new hkpSimpleShapePhantom(
+        sphere, hkTransform(hkQuaternion::getIdentity(), hkVector4(0, 1, 4)), 0x44000A04u);
+    sphere->removeReference();
+    PeUserData record{PeUserData::kProximity, 90, 3};
+    proximity->setUserData(reinterpret_cast<uintptr_t>(&record));
+    world->getWorld()->addPhantom(proximity);
+    PeCharacterBase& c = Make();
+    for (int i = 0; i < 150; ++i)
+        Step(1.0f);
+    EXPECT_GT(Position().z, 8.0f);
+    const std::string on = "90 <- CollisionProximity{ objectID=600; proximityIndex=3; senderID=600;  }";
+    const std::string off = "90 <- OffCollisionProximity{ objectID=600; proximityIndex=3; senderID=600;  }";
+    ASSERT_EQ(objects.sent.size(), 2u);
+    EXPECT_EQ(objects.sent[0], on);
+    EXPECT_EQ(objects.sent[1], off);
+    character.reset();
+    world->getWorld()->removePhantom(proximity);
+    proximity->removeReference();
+    (void)c;
+}
+
+TEST_F(CharacterControllerTest, ANewFilterInfoReachesThePhantom)
+{
+    PeCharacterBase& c = Make();
+    c.setCollisionFilterInfo(0x20u, true);
+    EXPECT_EQ(c.getCollidable()->getCollisionFilterInfo(), 0x20u);
+    character.reset();
+    PeCharacterBase unmade(world.get(), 10, 8, 4, 5, 25, 4.4f, 1, 1, 4, 0, 1);
+    unmade.setCollisionFilterInfo(0x30u, true);
+    EXPECT_EQ(unmade.getCollidable(), nullptr);
+    NiPoint3 at(1, 2, 3);
+    unmade.getPosition(at);
+    EXPECT_EQ(at, NiPoint3(0, 0, 0));
+    EXPECT_TRUE(unmade.stepCharacter(owner.get(), 0, 0, 0, 0, false, false, 1, false, false, false));
+    EXPECT_EQ(unmade.getMovementState(), 10);
+}
+
+TEST_F(CharacterControllerTest, TheHeadingIsTheTurnAboutTheVerticalOfASetRotation)
+{
+    PeCharacterBase& c = Make();
+    for (float angle : {0.7f, -2.0f, 3.0f})
+    {
+        c.setRotation(NiQuaternion(std::cos(angle * 0.5f), 0, std::sin(angle * 0.5f), 0));
+        EXPECT_NEAR(c.getHeading(), angle, 1e-5f);
+        NiQuaternion back;
+        c.getRotation(back);
+        EXPECT_NEAR(std::fabs(back.GetW()), std::fabs(std::cos(angle * 0.5f)), 1e-5f);
+    }
 }
 
 } // namespace
