@@ -2,7 +2,7 @@
 
 #include "bricklib/BaseBrickPhysicsPrimitiveElement.h"
 #include "bricklib/BaseBrickPhysicsScene.h"
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "bricklib/BaseBrickPhysicsConnectionHelper.h"
 #include "bricklib/BaseBrickPhysicsRigidElement.h"
 #include "bricklib/BaseBrickPhysicsSnapshot.h"
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "bricklib/BaseBrickPhysicsSnapshot.h"
 
 #include "bricklib/BaseBrickPhysicsScene.h"
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 
 namespace BRIK
 {

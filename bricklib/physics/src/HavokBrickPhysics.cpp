@@ -5,7 +5,7 @@
 #include "bricklib/HavokPhysicsPrimitiveElement.h"
 #include "bricklib/HavokPhysicsRigidElement.h"
 #include "bricklib/HavokPhysicsScene.h"
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 #include "bricklib/TraceHook.h"
 
 #include "platform/physics/hkBaseSystem.h"

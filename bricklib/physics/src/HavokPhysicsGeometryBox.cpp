@@ -1,6 +1,6 @@
 #include "bricklib/HavokPhysicsGeometryBox.h"
 
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 
 #include "platform/physics/hkpBoxShape.h"
 

@@ -1,6 +1,6 @@
 #include "bricklib/HavokPhysicsGeometrySphere.h"
 
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 
 #include "platform/physics/hkpSphereShape.h"
 

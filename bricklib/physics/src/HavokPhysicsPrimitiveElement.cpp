@@ -3,10 +3,10 @@
 #include "bricklib/BaseBrickPhysicsRigidElement.h"
 #include "bricklib/HavokPhysicsGeometry.h"
 #include "bricklib/HavokTransforms.h"
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsGeometry.h"
 #include "bricklib/PhysicsGeometryIdentifier.h"
 #include "bricklib/PhysicsGeometryPlacement.h"
-#include "bricklib/PhysicsInterfaceIds.h"
 
 #include "platform/physics/hkpConvexTransformShape.h"
 #include "platform/physics/hkpListShape.h"

@@ -1,8 +1,8 @@
 #include "bricklib/HavokPoolGeometry.h"
 
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsGeometryBox.h"
 #include "bricklib/PhysicsGeometrySphere.h"
-#include "bricklib/PhysicsInterfaceIds.h"
 
 namespace BRIK
 {

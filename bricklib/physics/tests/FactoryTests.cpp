@@ -2,7 +2,7 @@
 
 #include "bricklib/HavokBrickPhysics.h"
 #include "bricklib/HavokPhysicsGeometry.h"
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsSnapshot.h"
 #include "bricklib/TimingStatistic.h"
 #include "bricklib/TraceHook.h"

@@ -1,6 +1,6 @@
 #include "bricklib/TestBrickPhysics.h"
 
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 #include "bricklib/TestPhysicsConnection.h"
 #include "bricklib/TestPhysicsGeometry.h"
 #include "bricklib/TestPhysicsPrimitiveElement.h"

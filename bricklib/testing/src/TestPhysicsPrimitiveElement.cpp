@@ -1,7 +1,7 @@
 #include "bricklib/TestPhysicsPrimitiveElement.h"
 
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsGeometryPlacement.h"
-#include "bricklib/PhysicsInterfaceIds.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "bricklib/TestPhysicsRigidElement.h"
 
-#include "bricklib/PhysicsInterfaceIds.h"
+#include "bricklib/InterfaceId.h"
 #include "bricklib/TestPhysicsPrimitiveElement.h"
 
 namespace BRIK::Testing

@@ -1,7 +1,7 @@
 #include "bricklib/TestPhysicsScene.h"
 
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsCollisionCallback.h"
-#include "bricklib/PhysicsInterfaceIds.h"
 #include "bricklib/PhysicsProgressCallback.h"
 #include "bricklib/TestPhysicsPrimitiveElement.h"
 #include "bricklib/TestPhysicsRigidElement.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsBallConnection.h"
 #include "bricklib/PhysicsHingeConnection.h"
-#include "bricklib/PhysicsInterfaceIds.h"
 #include "bricklib/PhysicsSlideHingeConnection.h"
 #include "bricklib/PhysicsSliderConnection.h"
 #include "bricklib/TestPhysicsCounted.h"

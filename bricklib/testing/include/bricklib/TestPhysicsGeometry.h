@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsGeometryBox.h"
 #include "bricklib/PhysicsGeometrySphere.h"
-#include "bricklib/PhysicsInterfaceIds.h"
 #include "bricklib/TestPhysicsCounted.h"
 #include "bricklib/Vector3.h"
 
