@@ -511,3 +511,40 @@ TEST(SceneLifetime, SnapshotsAndElementsMayOutliveTheirScene)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace BRIK;
+using namespace BRIK::PhysicsTesting;
+
+// In simulation the scene's filter keeps paired bricks apart: a brick falling onto another rests on it,
+// unless the two are ignored partners, when it falls through.
+TEST(SceneDynamics, PairedBricksPassThroughEachOtherInSimulation)
+{
+    for (bool paired : {false, true})
+    {
+        SCOPED_TRACE(paired);
+        BrickWorld world;
+        HavokPhysicsPrimitiveElement* below = world.BoxPrimitive(Vector3(2, 0.5f, 2));
+        world.Rigid({below}, Matrix3D::Identity());
+        HavokPhysicsPrimitiveElement* above = world.BoxPrimitive(Vector3(0.5f, 0.5f, 0.5f));
+        HavokPhysicsRigidElement* falling = world.Rigid({above}, Matrix3D::Translation(Vector3(0, 1.5f, 0)));
+        if (paired)
+            above->AddIgnoredPartner(below);
+        world.scene->SetGravity(Vector3(0, -982, 0));
+        PhysicsRigidElement* list[] = {falling};
+        world.scene->StartDynamics(list, 1);
+        for (int i = 0; i < 60; ++i)
+            world.scene->StepDynamics(1.0f / 60.0f);
+        Matrix3D place;
+        falling->GetTransform(place);
+        if (paired)
+            EXPECT_LT(place.m[13], -1.0f);
+        else
+            EXPECT_NEAR(place.m[13], 1.0f, 0.05f);
+        world.scene->StopDynamics();
+    }
+}
+
+} // namespace
