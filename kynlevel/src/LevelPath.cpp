@@ -1,17 +1,23 @@
 #include "kynlevel/LevelPath.h"
 
+#include "LevelPathRenderList.h"
 #include "client/GetCfgDataMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/DirectionToYawPitchMatrix.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/QMManager.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/CheckedWriter.h"
 #include "kynutil/KynWorldUtils.h"
+#include "platform/engine/NiLines.h"
 #include "platform/engine/NiMatrix3.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiVertexColorProperty.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,14 +45,20 @@ std::u16string TypedText(const KynNameValue& settings, const std::u16string& key
 }
 } // namespace
 
-LevelPath::LevelPath()
+LevelPath::LevelPath() : mAlive(std::make_shared<LevelPath*>(this))
 {
     mProperty.maxBuildHeight = KynWorldUtils::GetWorldConfigValue(u"defaultPropertyMaxHeight", 16.0f);
 }
 
-LevelPath::LevelPath(const LevelPath& other)
+LevelPath::LevelPath(const LevelPath& other) : mAlive(std::make_shared<LevelPath*>(this))
 {
     CopyFrom(other);
+}
+
+LevelPath::~LevelPath()
+{
+    LevelPathRenderList::Remove(mPathLine);
+    LevelPathRenderList::Remove(mDirectionIndicator);
 }
 
 LevelPath& LevelPath::operator=(const LevelPath& other)
@@ -72,6 +84,7 @@ void LevelPath::CopyFrom(const LevelPath& other)
     mIndicatorShowCount = other.mIndicatorShowCount;
     for (LevelPathWaypoint& waypoint : mWaypoints)
         waypoint.SetOwner(this);
+    RebuildPathLine();
 }
 
 void LevelPath::SetType(int32_t type)
@@ -92,23 +105,40 @@ void LevelPath::SetDisplaySettings(const LevelPathDisplaySettings* settings)
     if (settings == nullptr || settings == mDisplaySettings)
         return;
     mDisplaySettings = settings;
+    if (mPathLine)
+        UpdatePathLine();
+    if (!settings->showDirectionIndicator)
+        LevelPathRenderList::Remove(mDirectionIndicator);
+    else if (!mDirectionIndicator)
+        LoadDirectionIndicator();
+    for (LevelPathWaypoint& waypoint : mWaypoints)
+        waypoint.UpdateMarkerColor();
 }
 
 void LevelPath::SetBehavior(uint32_t behavior)
 {
     if (behavior > PATH_BEHAVIOR_ONCE || behavior == mBehavior)
         return;
+    // Only a loop's line joins its last point to its first.
+    const bool closingChanges = (behavior == PATH_BEHAVIOR_LOOP) != (mBehavior == PATH_BEHAVIOR_LOOP);
     mBehavior = behavior;
+    if (closingChanges)
+        RebuildPathLine();
+    else
+        LoadDirectionIndicator();
 }
 
 void LevelPath::ShowDirectionIndicators(bool show)
 {
     if (!KYNLevel::IsQMActive())
         return;
+    const bool wasShown = mIndicatorShowCount != 0;
     if (show)
         ++mIndicatorShowCount;
     else if (mIndicatorShowCount > 0)
         --mIndicatorShowCount;
+    if (wasShown != (mIndicatorShowCount != 0))
+        SetPathVisible(mIndicatorShowCount != 0);
 }
 
 void LevelPath::SetDirectionIndicatorsShown(bool shown)
@@ -116,6 +146,189 @@ void LevelPath::SetDirectionIndicatorsShown(bool shown)
     if (!KYNLevel::IsQMActive())
         return;
     mIndicatorShowCount = shown ? 1 : 0;
+    SetPathVisible(shown);
+}
+
+void LevelPath::SetPathVisible(bool visible)
+{
+    for (LevelPathWaypoint& waypoint : mWaypoints)
+        waypoint.SetVisible(visible);
+    if (mPathLine)
+        mPathLine->SetAppCulled(!visible);
+    if (mDirectionIndicator)
+        mDirectionIndicator->SetAppCulled(!visible);
+}
+
+void LevelPath::ShowRacingPlanes(bool show)
+{
+    for (LevelPathWaypoint& waypoint : mWaypoints)
+        waypoint.ShowRacingPlane(show);
+}
+
+uint32_t LevelPath::GetPathLineVertexCount() const
+{
+    uint32_t count = GetWaypointCount();
+    if (IsCameraPath() && count > 0)
+        count = GetSplineSubdivide() * (count - 1) + 1;
+    return std::min(count, kMaxLineVertices);
+}
+
+void LevelPath::RebuildPathLine()
+{
+    if (!KYNLevel::IsQMActive())
+        return;
+    LevelPathRenderList::Remove(mPathLine);
+    LevelPathRenderList::Remove(mDirectionIndicator);
+    if (mDisplaySettings == nullptr || mWaypoints.empty())
+        return;
+    if (mIndicatorShowCount == 0)
+        mIndicatorShowCount = 1;
+    if (mWaypoints.size() < 2)
+        return;
+
+    const uint16_t n = static_cast<uint16_t>(GetPathLineVertexCount());
+    const std::vector<NiPoint3> positions(n);
+    const std::vector<NiColorA> colors(n, NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    const std::unique_ptr<bool[]> joins(new bool[n]);
+    std::fill(joins.get(), joins.get() + n, true);
+    if (mBehavior != PATH_BEHAVIOR_LOOP)
+        joins[n - 1] = false;
+    NiNodePtr node = new NiNode;
+    node->SetName("QM Path Lines");
+    node->AttachChild(new NiLines(n, positions.data(), colors.data(), nullptr, 0, joins.get()));
+    // The vertex colours are the line's own light.
+    NiVertexColorPropertyPtr vertexColors = new NiVertexColorProperty;
+    vertexColors->SetLightingMode(NiVertexColorProperty::LIGHTING_E_A_D);
+    vertexColors->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    node->AttachProperty(vertexColors);
+    mPathLine = node.data();
+    UpdatePathLine();
+    node->UpdateProperties();
+    node->UpdateEffects();
+    node->Update(0.0f);
+    LevelPathRenderList::Add(node, LevelPathRenderList::kPathGroup);
+    LoadDirectionIndicator();
+}
+
+void LevelPath::UpdatePathLine()
+{
+    if (!KYNLevel::IsQMActive() || mWaypoints.size() < 2 || !mPathLine || mDisplaySettings == nullptr)
+        return;
+    NiLinesData* data = static_cast<NiLines*>(static_cast<NiNode*>(mPathLine.data())->GetAt(0))->GetData();
+    const uint32_t count = data->GetVertexCount();
+    NiPoint3* vertices = data->GetVertices();
+    NiColorA* colors = data->GetColors();
+    const NiColorA& color = mDisplaySettings->lineColor;
+    const auto write = [&](uint32_t index, float x, float y, float z)
+    {
+        if (index >= count)
+            return;
+        vertices[index] = NiPoint3(x, y, z);
+        colors[index] = color;
+    };
+    const bool camera = IsCameraPath();
+    const uint32_t subdivide = camera ? GetSplineSubdivide() : 1;
+    const uint32_t last = GetWaypointCount() - 1;
+    for (uint32_t i = 0; i <= last && subdivide * i < count; ++i)
+    {
+        const uint32_t base = subdivide * i;
+        if (camera && i < last)
+        {
+            LevelPathWaypoint::SplineKey key;
+            for (uint32_t j = 0; j < subdivide; ++j)
+            {
+                GetSplinePoint(i, i + 1, static_cast<float>(j) / static_cast<float>(subdivide), key);
+                write(base + j, key.x, key.y, key.z);
+            }
+        }
+        else
+        {
+            const NiPoint3& p = mWaypoints[i].GetPosition();
+            write(base, p.x, p.y, p.z);
+        }
+    }
+    data->ComputeBound();
+    data->MarkAsChanged(NiGeometryData::VERTEX_MASK | NiGeometryData::COLOR_MASK);
+    mPathLine->Update(0.0f);
+    if (mDirectionIndicator)
+        PlaceDirectionIndicator();
+}
+
+void LevelPath::LoadDirectionIndicator()
+{
+    if (!KYNLevel::IsQMActive() || mDisplaySettings == nullptr || !mDisplaySettings->showDirectionIndicator ||
+        mBehavior > PATH_BEHAVIOR_ONCE)
+        return;
+    static const char* const kBehaviorMeshes[] = {"loop.nif", "bounce.nif", "once.nif"};
+    ResMgrRequestResourceMsg request;
+    request.fileName = std::string("mesh/qm/quillmark_marker_object_path_") + kBehaviorMeshes[mBehavior];
+    request.completion = &LevelPath::OnDirectionIndicatorLoaded;
+    auto handle = std::make_unique<std::weak_ptr<LevelPath*>>(mAlive);
+    request.completionContext = handle.get();
+    // The handle travels with the request; a request nobody took never completes.
+    if (SendTo(KYN_INTERFACE_RESMGR, request))
+        handle.release();
+}
+
+void LevelPath::OnDirectionIndicatorLoaded(ResMgrRequestResourceMsg* request)
+{
+    std::unique_ptr<std::weak_ptr<LevelPath*>> handle(
+        static_cast<std::weak_ptr<LevelPath*>*>(request->completionContext));
+    request->completionContext = nullptr;
+    const std::shared_ptr<LevelPath*> alive = handle != nullptr ? handle->lock() : nullptr;
+    if (alive == nullptr)
+        return;
+    LevelPath& path = **alive;
+    // A mesh that failed to load leaves the indicator as it was.
+    if (!request->model)
+        return;
+    LevelPathRenderList::Remove(path.mDirectionIndicator);
+    // A row switched meanwhile to one without an indicator keeps none.
+    if (!path.GetDisplaySettings().showDirectionIndicator)
+        return;
+    path.mDirectionIndicator = request->model;
+    path.PlaceDirectionIndicator();
+    LevelPathRenderList::Add(path.mDirectionIndicator, LevelPathRenderList::kIndicatorGroup);
+}
+
+void LevelPath::PlaceDirectionIndicator()
+{
+    if (!KYNLevel::IsQMActive() || !mDirectionIndicator || mDisplaySettings == nullptr)
+        return;
+    mDirectionIndicator->SetAppCulled(mIndicatorShowCount == 0 || mWaypoints.size() < 2);
+    if (mWaypoints.size() < 2)
+        return;
+    const NiPoint3& first = mWaypoints[0].GetPosition();
+    const NiMatrix3 rotation = DirectionToYawPitchMatrix(mWaypoints[1].GetPosition() - first);
+    mDirectionIndicator->SetRotate(rotation);
+    mDirectionIndicator->SetTranslate(first + rotation * NiPoint3(0.0f, 0.0f, 5.0f));
+    mDirectionIndicator->Update(0.0f);
+}
+
+void LevelPath::CreateBuildAreaBoundary(const std::u16string& texture)
+{
+    // The first wall of a run decides the texture for all later ones.
+    static const std::u16string kTexture = texture;
+    static const NiColorA kColor(0.0667f, 0.4902f, 0.95686f, 1.0f);
+    if (!mBoundaryStrip || mWaypoints.empty())
+        return;
+    std::vector<NiPoint3> points;
+    points.reserve(mWaypoints.size() * 2 + 2);
+    const auto add = [&points](const NiPoint3& p)
+    {
+        points.emplace_back(p.x, p.y - 2.0f, p.z);
+        points.emplace_back(p.x, p.y + 4.0f, p.z);
+    };
+    for (const LevelPathWaypoint& waypoint : mWaypoints)
+        add(waypoint.GetPosition());
+    add(mWaypoints[0].GetPosition());
+    mBoundaryStrip->Init(1, points, kTexture, kColor);
+}
+
+void LevelPath::ShutdownBuildAreaBoundary()
+{
+    if (mBoundaryStrip && mBoundaryStrip->IsBuilt())
+        mBoundaryStrip->Shutdown();
 }
 
 void LevelPath::SetFlag(uint32_t bit)
@@ -147,27 +360,31 @@ LevelPathWaypoint* LevelPath::GetWaypoint(uint32_t index)
 
 LevelPathWaypoint& LevelPath::AddWaypoint(const NiPoint3& position)
 {
-    LevelPathWaypoint& waypoint = mWaypoints.emplace_back(position);
-    waypoint.SetOwner(this);
     // Growing the list moves the earlier waypoints, whose owner stays this path.
-    return waypoint;
+    mWaypoints.emplace_back(position, this);
+    RebuildPathLine();
+    return mWaypoints.back();
 }
 
 void LevelPath::AddWaypoints(uint32_t count, const NiPoint3& position)
 {
     mWaypoints.reserve(mWaypoints.size() + count);
     for (uint32_t i = 0; i < count; ++i)
-        mWaypoints.emplace_back(position).SetOwner(this);
+        mWaypoints.emplace_back(position, this);
+    RebuildPathLine();
 }
 
 void LevelPath::InsertWaypoint(const LevelPathWaypoint& waypoint, uint32_t index)
 {
     if (index > mWaypoints.size())
         return;
-    // A copy first: the waypoint may be one of this path's own, which the insertion moves.
+    // A copy first: the waypoint may be one of this path's own, which the insertion moves. It shows in this
+    // path's colours.
     LevelPathWaypoint copy(waypoint);
     copy.SetOwner(this);
+    copy.UpdateMarkerColor();
     mWaypoints.insert(mWaypoints.begin() + index, std::move(copy));
+    RebuildPathLine();
 }
 
 void LevelPath::InsertWaypointAt(const NiPoint3& position, uint32_t index)
@@ -180,12 +397,15 @@ void LevelPath::RemoveWaypoint(const LevelPathWaypointRef& ref)
     if (mWaypoints.empty() || !IsValidWaypointRef(ref))
         return;
     mWaypoints.erase(mWaypoints.begin() + ref.index);
+    RebuildPathLine();
 }
 
 void LevelPath::Clear()
 {
     mWaypoints.clear();
     mHeightsRelative = false;
+    LevelPathRenderList::Remove(mPathLine);
+    LevelPathRenderList::Remove(mDirectionIndicator);
     mIndicatorShowCount = 0;
 }
 
@@ -227,6 +447,7 @@ void LevelPath::SetHeightsRelative(bool relative)
         position.y = relative ? position.y - height : position.y + height;
         waypoint.SetPosition(position);
     }
+    UpdatePathLine();
 }
 
 void LevelPath::ComputeRacingDistances()
@@ -565,10 +786,22 @@ bool LevelPath::FromBuffer(BoundedReader& reader)
         reader.ReadShortWString(mPlatformSound);
     }
 
+    if (mType == PATH_TYPE_BUILD_AREA && version >= 10)
+        mBoundaryStrip = new TextureOnTriStrip();
+
     uint32_t count = 0;
     if (!reader.ReadU32(count) || count >= kWaypointLimit)
         return false;
-    AddWaypoints(count, NiPoint3());
+    // The editor is asked once for the whole record; the line is drawn once all are read.
+    const bool editorMode = KYNLevel::IsQMActive();
+    mWaypoints.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        LevelPathWaypoint& waypoint = mWaypoints.emplace_back(NiPoint3());
+        waypoint.SetOwner(this);
+        if (editorMode)
+            waypoint.CreateMarker();
+    }
     const bool relative = version >= 2 && TestFlag(0);
     for (LevelPathWaypoint& waypoint : mWaypoints)
     {
@@ -653,13 +886,22 @@ bool LevelPath::FromBuffer(BoundedReader& reader)
         }
         if (!ok)
             return false;
+        waypoint.UpdateMarkerColor();
     }
 
-    if (!KYNLevel::IsQMActive() && mType == PATH_TYPE_SPAWNER_NETWORK)
+    RebuildPathLine();
+    if (!KYNLevel::IsQMActive())
     {
-        // Played, the network lives on as its spawner object and needs no waypoints.
-        CreateSpawnerNetwork();
-        Clear();
+        if (mType == PATH_TYPE_SPAWNER_NETWORK)
+        {
+            // Played, the network lives on as its spawner object and needs no waypoints.
+            CreateSpawnerNetwork();
+            Clear();
+        }
+        else if (mType == PATH_TYPE_BUILD_AREA)
+        {
+            CreateBuildAreaBoundary(kBuildAreaTexture);
+        }
     }
     return true;
 }
@@ -921,6 +1163,7 @@ void LevelPath::Translate(const NiPoint3& offset)
 {
     for (LevelPathWaypoint& waypoint : mWaypoints)
         waypoint.SetPosition(waypoint.GetPosition() + offset);
+    UpdatePathLine();
 }
 
 void LevelPath::RotateAbout(const NiPoint3& pivot, bool snapToTerrain)
@@ -935,6 +1178,7 @@ void LevelPath::RotateAbout(const NiPoint3& pivot, bool snapToTerrain)
         waypoint.SetPosition(position);
         waypoint.SetRotation(rotation);
     }
+    UpdatePathLine();
 }
 
 void LevelPath::DragRotateWaypoint(uint32_t index, uint8_t axisCode, const NiPoint3* pivot,
@@ -959,4 +1203,5 @@ void LevelPath::DragRotateWaypoint(uint32_t index, uint8_t axisCode, const NiPoi
     if (snapToTerrain)
         position.y += 0.5f;
     waypoint->SetPosition(position);
+    UpdatePathLine();
 }

@@ -1,39 +1,90 @@
 #include "kynlevel/LevelPathWaypoint.h"
 
+#include "LevelPathRenderList.h"
+#include "kynlevel/LevelPath.h"
 #include "kynutil/KynWorldUtils.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiMatrix3.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/ProceduralShapes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// The racing plane's sides: red on the side the local z axis points to, green on the other.
+const NiColorA kPlaneFront(1.0f, 0.0f, 0.0f, 0.25f);
+const NiColorA kPlaneBack(0.0f, 1.0f, 0.25f, 0.25f);
+} // namespace
+
+LevelPathWaypoint::LevelPathWaypoint(const NiPoint3& position, const LevelPath* owner)
+    : mPosition(position), mOwner(owner)
+{
+    CreateMarker();
+}
 
 LevelPathWaypoint::LevelPathWaypoint(const LevelPathWaypoint& other)
 {
-    CopyFrom(other);
+    AssignFields(other);
+    CreateMarker();
 }
 
 LevelPathWaypoint& LevelPathWaypoint::operator=(const LevelPathWaypoint& other)
 {
     if (this != &other)
-        CopyFrom(other);
+    {
+        RemoveRenderObjects();
+        AssignFields(other);
+        CreateMarker();
+    }
     return *this;
 }
 
-void LevelPathWaypoint::CopyFrom(const LevelPathWaypoint& other)
+LevelPathWaypoint::LevelPathWaypoint(LevelPathWaypoint&& other) noexcept
+{
+    AssignFields(std::move(other));
+    mPreviewObjects = std::move(other.mPreviewObjects);
+    mMarker = std::move(other.mMarker);
+    mRacingPlane = std::move(other.mRacingPlane);
+}
+
+LevelPathWaypoint& LevelPathWaypoint::operator=(LevelPathWaypoint&& other) noexcept
+{
+    if (this != &other)
+    {
+        RemoveRenderObjects();
+        AssignFields(std::move(other));
+        mPreviewObjects = std::move(other.mPreviewObjects);
+        mMarker = std::move(other.mMarker);
+        mRacingPlane = std::move(other.mRacingPlane);
+    }
+    return *this;
+}
+
+LevelPathWaypoint::~LevelPathWaypoint()
+{
+    RemoveRenderObjects();
+}
+
+template <typename Other> void LevelPathWaypoint::AssignFields(Other&& other)
 {
     mPosition = other.mPosition;
     mRotation = other.mRotation;
     mSpeed = other.mSpeed;
     mWaitTime = other.mWaitTime;
-    mPlatformText1 = other.mPlatformText1;
-    mPlatformText2 = other.mPlatformText2;
+    mPlatformText1 = std::forward<Other>(other).mPlatformText1;
+    mPlatformText2 = std::forward<Other>(other).mPlatformText2;
     mFieldOfView = other.mFieldOfView;
     mTension = other.mTension;
     mContinuity = other.mContinuity;
     mBias = other.mBias;
     mPlatformFlag = other.mPlatformFlag;
-    mActions = other.mActions;
+    mActions = std::forward<Other>(other).mActions;
     mSpawnRadius = other.mSpawnRadius;
     mSpawnWeight = other.mSpawnWeight;
-    mSpawnerSettings = other.mSpawnerSettings;
+    mSpawnerSettings = std::forward<Other>(other).mSpawnerSettings;
     mResetPoint = other.mResetPoint;
     mRacingFlag2 = other.mRacingFlag2;
     mPlaneWidth = other.mPlaneWidth;
@@ -42,6 +93,23 @@ void LevelPathWaypoint::CopyFrom(const LevelPathWaypoint& other)
     mOwner = other.mOwner;
     mSelected = other.mSelected;
     mMarked = other.mMarked;
+}
+
+void LevelPathWaypoint::SetPosition(const NiPoint3& position)
+{
+    mPosition = position;
+    if (mMarker)
+    {
+        mMarker->SetTranslate(mPosition);
+        mMarker->Update(0.0f);
+    }
+    PlaceRacingPlane();
+}
+
+void LevelPathWaypoint::SetRotation(const NiQuaternion& rotation)
+{
+    mRotation = rotation;
+    PlaceRacingPlane();
 }
 
 void LevelPathWaypoint::SetTCB(float tension, float continuity, float bias)
@@ -61,11 +129,15 @@ void LevelPathWaypoint::GetTCB(float& tension, float& continuity, float& bias) c
 void LevelPathWaypoint::SetPlaneWidth(float width)
 {
     mPlaneWidth = width;
+    if (KYNLevel::IsQMActive())
+        CreateRacingPlane();
 }
 
 void LevelPathWaypoint::SetPlaneHeight(float height)
 {
     mPlaneHeight = height;
+    if (KYNLevel::IsQMActive())
+        CreateRacingPlane();
 }
 
 LevelPathWaypoint::SplineKeys LevelPathWaypoint::GetSplineKeys() const
@@ -93,6 +165,7 @@ void LevelPathWaypoint::SetSelected(bool selected)
     if (selected == mSelected)
         return;
     mSelected = selected;
+    UpdateMarkerColor();
 }
 
 void LevelPathWaypoint::SetMarked(bool marked)
@@ -100,6 +173,89 @@ void LevelPathWaypoint::SetMarked(bool marked)
     if (marked == mMarked)
         return;
     mMarked = marked;
+    UpdateMarkerColor();
+}
+
+void LevelPathWaypoint::CreateMarker()
+{
+    if (mOwner == nullptr || !KYNLevel::IsQMActive())
+        return;
+    const LevelPathDisplaySettings& settings = mOwner->GetDisplaySettings();
+    LevelPathRenderList::Remove(mMarker);
+    mMarker = CreateMarkerGeometry(1.0f, settings.markerColor, "QM Path Waypoint", true, nullptr).data();
+    mMarker->SetScale(std::fabs(settings.markerScale));
+    mMarker->SetTranslate(mPosition);
+    mMarker->Update(0.0f);
+    LevelPathRenderList::Add(mMarker, LevelPathRenderList::kPathGroup);
+    CreateRacingPlane();
+}
+
+void LevelPathWaypoint::UpdateMarkerColor()
+{
+    if (!mMarker || mOwner == nullptr)
+        return;
+    const LevelPathDisplaySettings& settings = mOwner->GetDisplaySettings();
+    const NiColorA* color = &settings.markerColor;
+    float scale = settings.markerScale;
+    if (mSelected)
+        color = &settings.selectedMarkerColor, scale = settings.selectedMarkerScale;
+    else if (mMarked)
+        color = &settings.markedMarkerColor, scale = settings.markedMarkerScale;
+    else if (!mActions.empty())
+        color = &settings.markerColorWithNPCSettings, scale = settings.markerScaleWithNPCSettings;
+    // The marker is the node CreateMarkerGeometry made: its first child carries the material.
+    NiAVObject* geometry = static_cast<NiNode*>(mMarker.data())->GetAt(0);
+    if (auto* material = geometry != nullptr
+                             ? static_cast<NiMaterialProperty*>(geometry->GetProperty(NiProperty::MATERIAL))
+                             : nullptr)
+        material->SetEmittance(NiColor(color->r, color->g, color->b));
+    mMarker->SetScale(std::fabs(scale));
+    mMarker->UpdateProperties();
+    mMarker->Update(0.0f);
+}
+
+void LevelPathWaypoint::SetVisible(bool visible)
+{
+    if (mMarker)
+        mMarker->SetAppCulled(!visible);
+    if (mRacingPlane)
+        mRacingPlane->SetAppCulled(!visible);
+}
+
+void LevelPathWaypoint::CreateRacingPlane()
+{
+    if (mOwner == nullptr || !mOwner->GetDisplaySettings().showRacingPlanes)
+        return;
+    LevelPathRenderList::Remove(mRacingPlane);
+    mRacingPlane =
+        CreateTwoColoredPlane(mPlaneWidth, mPlaneHeight, kPlaneFront, kPlaneBack, "QM Racing Path Plane")
+            .data();
+    PlaceRacingPlane();
+    LevelPathRenderList::Add(mRacingPlane, LevelPathRenderList::kPathGroup);
+}
+
+void LevelPathWaypoint::PlaceRacingPlane()
+{
+    if (!mRacingPlane)
+        return;
+    mRacingPlane->SetTranslate(mPosition);
+    mRacingPlane->SetRotate(mRotation);
+    mRacingPlane->Update(0.0f);
+}
+
+void LevelPathWaypoint::ShowRacingPlane(bool show)
+{
+    if (show)
+        CreateRacingPlane();
+    else
+        // Only the plane goes: the editor's marker stays while the planes are switched off.
+        LevelPathRenderList::Remove(mRacingPlane);
+}
+
+void LevelPathWaypoint::RemoveRenderObjects()
+{
+    LevelPathRenderList::Remove(mMarker);
+    LevelPathRenderList::Remove(mRacingPlane);
 }
 
 void LevelPathWaypoint::Interpolate(const LevelPathWaypoint& a, const LevelPathWaypoint& b, float t)

@@ -5,15 +5,19 @@
 #include "kynlevel/LevelPathDisplaySettings.h"
 #include "kynlevel/LevelPathWaypoint.h"
 #include "kynlevel/LevelPathWaypointRef.h"
+#include "kynresmgr2/TextureOnTriStrip.h"
+#include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 class BoundedReader;
 class CheckedWriter;
+class ResMgrRequestResourceMsg;
 
 // A named, typed chain of waypoints of the current zone that NPCs, platforms, cameras and races follow.
 class LevelPath
@@ -44,11 +48,18 @@ public:
     // The spawner object's template in the game data.
     static constexpr int32_t kSpawnerTemplate = 176;
 
+    // The most line vertices one path draws.
+    static constexpr uint32_t kMaxLineVertices = 65535;
+    static constexpr const char16_t* kBuildAreaTexture = u"textures/env/env_build_area_bounds.tga";
+
     // The maximum build height starts at the game data's world setting.
     LevelPath();
-    // A copy's waypoints belong to the copy; preview objects stay with the path they were made for.
+    // A copy's waypoints belong to the copy; preview objects and render objects stay with the path they were
+    // made for, and the copy draws its own line.
     LevelPath(const LevelPath& other);
     LevelPath& operator=(const LevelPath& other);
+    // Takes its line and indicator off the editor's render list first.
+    ~LevelPath();
 
     const std::u16string& GetName() const { return mName; }
     void SetName(const std::u16string& name) { mName = name; }
@@ -185,6 +196,27 @@ public:
     bool AreDirectionIndicatorsShown() const { return mIndicatorShowCount != 0; }
     uint32_t GetIndicatorShowCount() const { return mIndicatorShowCount; }
 
+    // Editor mode: a new line "QM Path Lines" through two or more waypoints (a closed one for loops) and a
+    // new direction indicator; a path with a waypoint and a show count of 0 is shown again.
+    void RebuildPathLine();
+    // Editor mode: the line's vertices and colours written in place, and the indicator placed.
+    void UpdatePathLine();
+    // Camera paths: subdivisions x (count - 1) + 1; others the count; at most kMaxLineVertices.
+    uint32_t GetPathLineVertexCount() const;
+    // Editor mode, for rows that show one: asks the resource manager for the behaviour's indicator mesh.
+    void LoadDirectionIndicator();
+    // At the first waypoint, aimed at the second; hidden while the path is or with fewer than two waypoints.
+    void PlaceDirectionIndicator();
+    void SetPathVisible(bool visible);
+    void ShowRacingPlanes(bool show);
+    // Play mode, for build areas read with their wall: the textured wall from 2 below to 4 above each
+    // waypoint, closed back to the first.
+    void CreateBuildAreaBoundary(const std::u16string& texture);
+    void ShutdownBuildAreaBoundary();
+    NiAVObject* GetPathLine() const { return mPathLine; }
+    NiAVObject* GetDirectionIndicator() const { return mDirectionIndicator; }
+    TextureOnTriStrip* GetBuildAreaBoundary() const { return mBoundaryStrip; }
+
     // Appends the path record; false when a write fell short.
     bool ToFile(FILE* file);
     bool Write(CheckedWriter& writer);
@@ -223,6 +255,8 @@ private:
     };
 
     void CopyFrom(const LevelPath& other);
+    // The indicator's completion: a path deleted meanwhile is never touched.
+    static void OnDirectionIndicatorLoaded(ResMgrRequestResourceMsg* request);
 
     std::u16string mName;
     int32_t mType = -1;
@@ -239,4 +273,9 @@ private:
     const LevelPathDisplaySettings* mDisplaySettings = nullptr;
     // How many of the editor's tools want the path shown.
     uint32_t mIndicatorShowCount = 0;
+    TextureOnTriStripPtr mBoundaryStrip;
+    NiAVObjectPtr mPathLine;
+    NiAVObjectPtr mDirectionIndicator;
+    // Lives as long as the path: what waits for the path (the indicator's load) holds it weakly.
+    std::shared_ptr<LevelPath*> mAlive;
 };

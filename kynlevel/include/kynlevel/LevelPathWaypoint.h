@@ -2,6 +2,7 @@
 
 #include "gamemessages/GameIds.h"
 #include "kynutil/KynNameValue.h"
+#include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
@@ -39,14 +40,24 @@ public:
 
     LevelPathWaypoint() = default;
     explicit LevelPathWaypoint(const NiPoint3& position) : mPosition(position) {}
-    // Preview objects belong to the waypoint they were made for, so a copy starts without them.
+    // Owned by the path: in editor mode it shows its marker (and a racing path's plane) at once.
+    LevelPathWaypoint(const NiPoint3& position, const LevelPath* owner);
+    // Preview objects and render objects belong to the waypoint they were made for: a copy starts without
+    // them and, in editor mode, makes its own marker.
     LevelPathWaypoint(const LevelPathWaypoint& other);
     LevelPathWaypoint& operator=(const LevelPathWaypoint& other);
+    // A move carries everything along, render objects too, so the path's array can grow without redrawing.
+    LevelPathWaypoint(LevelPathWaypoint&& other) noexcept;
+    LevelPathWaypoint& operator=(LevelPathWaypoint&& other) noexcept;
+    // Takes its marker and plane off the editor's render list.
+    ~LevelPathWaypoint();
 
     const NiPoint3& GetPosition() const { return mPosition; }
-    void SetPosition(const NiPoint3& position) { mPosition = position; }
+    // Moves the marker and the racing plane with it.
+    void SetPosition(const NiPoint3& position);
     const NiQuaternion& GetRotation() const { return mRotation; }
-    void SetRotation(const NiQuaternion& rotation) { mRotation = rotation; }
+    // Turns the racing plane with it.
+    void SetRotation(const NiQuaternion& rotation);
 
     float GetSpeed() const { return mSpeed; }
     void SetSpeed(float speed) { mSpeed = speed; }
@@ -69,6 +80,7 @@ public:
     bool GetRacingFlag2() const { return mRacingFlag2; }
     void SetRacingFlag2(bool flag) { mRacingFlag2 = flag; }
     float GetPlaneWidth() const { return mPlaneWidth; }
+    // In editor mode the racing plane is rebuilt at the new size.
     void SetPlaneWidth(float width);
     float GetPlaneHeight() const { return mPlaneHeight; }
     void SetPlaneHeight(float height);
@@ -106,8 +118,27 @@ public:
 
     std::vector<KYNOBJID>& GetPreviewObjects() { return mPreviewObjects; }
 
+    // Editor mode, with an owner: the marker "QM Path Waypoint" in the owner's marker colour and scale, on
+    // the render list; then the racing plane.
+    void CreateMarker();
+    // The marker's colour and scale by the waypoint's state: selected, else marked, else with NPC settings,
+    // else plain.
+    void UpdateMarkerColor();
+    void SetVisible(bool visible);
+    // Owners whose display shows racing planes: the plane "QM Racing Path Plane" of the waypoint's size, on
+    // the render list in place of the old one.
+    void CreateRacingPlane();
+    void PlaceRacingPlane();
+    // True builds the racing plane; false takes it away.
+    void ShowRacingPlane(bool show);
+    // Takes marker and plane off the render list and lets them go.
+    void RemoveRenderObjects();
+    NiAVObject* GetMarker() const { return mMarker; }
+    NiAVObject* GetRacingPlane() const { return mRacingPlane; }
+
 private:
-    void CopyFrom(const LevelPathWaypoint& other);
+    // Every field but the preview objects and the render objects, moved from an rvalue.
+    template <typename Other> void AssignFields(Other&& other);
 
     NiPoint3 mPosition;
     NiQuaternion mRotation;
@@ -133,4 +164,6 @@ private:
     const LevelPath* mOwner = nullptr;
     bool mSelected = false;
     bool mMarked = false;
+    NiAVObjectPtr mMarker;
+    NiAVObjectPtr mRacingPlane;
 };

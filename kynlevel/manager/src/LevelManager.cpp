@@ -125,7 +125,12 @@ LevelManager::LevelManager(KYNInterfaceTable& table, QMManagerFactory editorFact
 {
 }
 
-LevelManager::~LevelManager() = default;
+LevelManager::~LevelManager()
+{
+    // The zone's paths take their objects off the editor's render list, so the zone goes while the editor is
+    // still there.
+    m_zone.reset();
+}
 
 void LevelManager::Startup()
 {

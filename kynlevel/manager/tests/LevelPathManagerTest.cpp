@@ -332,3 +332,18 @@ TEST_F(PathManagerTest, TheChunkWrittenReadsBackAndAShortWriteAnswersFalse)
         EXPECT_FALSE(manager.ToFile(shortFile.Get())) << limit;
     }
 }
+
+TEST_F(PathManagerTest, PathsReadInTheEditorStartHidden)
+{
+    RecordBytes chunk;
+    chunk.U32(1).U32(1).U32(13).Short(u"walk").I32(0).U32(0).U32(0).U32(2);
+    chunk.F32(0).F32(0).F32(0).U32(0).F32(10).F32(0).F32(0).U32(0);
+    BoundedReader reader(chunk.bytes.data(), chunk.bytes.size());
+    ASSERT_TRUE(manager.FromBuffer(reader));
+    const LevelPath* path = manager.FindPath(u"walk");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetIndicatorShowCount(), 0u);
+    ASSERT_NE(path->GetPathLine(), nullptr);
+    EXPECT_TRUE(path->GetPathLine()->GetAppCulled());
+    EXPECT_TRUE(path->GetWaypoint(1)->GetMarker()->GetAppCulled());
+}

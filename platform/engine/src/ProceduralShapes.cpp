@@ -1,6 +1,10 @@
 #include "platform/engine/ProceduralShapes.h"
 
+#include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiEngineLog.h"
+#include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiStencilProperty.h"
+#include "platform/engine/NiVertexColorProperty.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +218,29 @@ NiTriShapePtr ProceduralShapes::BuildExtrudedHull(const std::vector<NiPoint3>& k
                                              static_cast<unsigned short>(kTris.size() / 3), kTris.data()));
 }
 
+namespace
+{
+// Source-alpha blending, as translucent procedural faces take it.
+NiAlphaPropertyPtr BlendBySourceAlpha()
+{
+    NiAlphaPropertyPtr spAlpha = new NiAlphaProperty;
+    spAlpha->SetAlphaBlending(true);
+    spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+    spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    return spAlpha;
+}
+
+// One quad of two triangles over the four corners, wound counter-clockwise seen from the normal's side.
+NiTriShapePtr BuildQuad(const NiPoint3 (&akCorners)[4], const NiPoint3& kNormal, const NiColorA& kColor)
+{
+    const NiPoint3 akNorm[4] = {kNormal, kNormal, kNormal, kNormal};
+    const NiColorA akColors[4] = {kColor, kColor, kColor, kColor};
+    const NiPoint2 akUV[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const unsigned short ausTris[6] = {0, 1, 2, 0, 2, 3};
+    return new NiTriShape(new NiTriShapeData(4, akCorners, akNorm, akColors, akUV, 1, 2, ausTris));
+}
+} // namespace
+
 NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, float fMinZ, float fMaxZ,
                         float fR, float fG, float fB, float fA, const std::string& kName, bool bOutline)
 {
@@ -258,14 +285,81 @@ NiBillboardNodePtr CreateBillboardQuad(float fWidth, float fHeight, const NiColo
     }
     if (pkTexturing || kColor.a < 1.0f)
     {
-        NiAlphaPropertyPtr spAlpha = new NiAlphaProperty;
-        spAlpha->SetAlphaBlending(true);
-        spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
-        spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+        NiAlphaPropertyPtr spAlpha = BlendBySourceAlpha();
         spAlpha->SetAlphaTesting(true);
         spAlpha->SetTestMode(NiAlphaProperty::TEST_GREATER);
         spAlpha->SetTestRef(40);
         spQuad->AttachProperty(spAlpha);
+    }
+    spNode->UpdateProperties();
+    spNode->Update(0.0f);
+    return spNode;
+}
+
+NiNodePtr CreateMarkerGeometry(float fSize, const NiColorA& kColor, const std::string& kName,
+                               bool bDoubleSided, NiTexture* pkTexture)
+{
+    const float h = fSize * 0.5f;
+    const NiPoint3 akCorners[4] = {{-h, 0, h}, {h, 0, h}, {h, 0, -h}, {-h, 0, -h}};
+    NiTriShapePtr spMarker = BuildQuad(akCorners, NiPoint3::UNIT_Y, kColor);
+    spMarker->SetName(kName + ":marker");
+    NiMaterialPropertyPtr spMaterial = new NiMaterialProperty;
+    spMaterial->SetAmbientColor(NiColor(0.0f, 0.0f, 0.0f));
+    spMaterial->SetDiffuseColor(NiColor(0.0f, 0.0f, 0.0f));
+    spMaterial->SetEmittance(NiColor(kColor.r, kColor.g, kColor.b));
+    spMaterial->SetAlpha(kColor.a);
+    spMarker->AttachProperty(spMaterial);
+    if (pkTexture)
+    {
+        spMarker->AttachProperty(new NiTexturingProperty(pkTexture));
+    }
+    if (pkTexture || kColor.a < 1.0f)
+    {
+        spMarker->AttachProperty(BlendBySourceAlpha());
+    }
+    if (bDoubleSided)
+    {
+        NiStencilPropertyPtr spSides = new NiStencilProperty;
+        spSides->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+        spMarker->AttachProperty(spSides);
+    }
+    NiNodePtr spNode = new NiNode;
+    spNode->SetName(kName);
+    spNode->AttachChild(spMarker);
+    spNode->UpdateProperties();
+    spNode->Update(0.0f);
+    return spNode;
+}
+
+NiNodePtr CreateTwoColoredPlane(float fWidth, float fHeight, const NiColorA& kFront, const NiColorA& kBack,
+                                const std::string& kName)
+{
+    const float w = fWidth * 0.5f;
+    const NiPoint3 akFront[4] = {{-w, 0, 0}, {w, 0, 0}, {w, fHeight, 0}, {-w, fHeight, 0}};
+    const NiPoint3 akBack[4] = {{w, 0, 0}, {-w, 0, 0}, {-w, fHeight, 0}, {w, fHeight, 0}};
+    NiNodePtr spNode = new NiNode;
+    spNode->SetName(kName);
+    const struct
+    {
+        const NiPoint3 (&akCorners)[4];
+        NiPoint3 kNormal;
+        const NiColorA& kColor;
+        const char* pcSide;
+    } akFaces[2] = {{akFront, NiPoint3::UNIT_Z, kFront, ":front"},
+                    {akBack, -NiPoint3::UNIT_Z, kBack, ":back"}};
+    for (const auto& kFace : akFaces)
+    {
+        NiTriShapePtr spFace = BuildQuad(kFace.akCorners, kFace.kNormal, kFace.kColor);
+        spFace->SetName(kName + kFace.pcSide);
+        NiVertexColorPropertyPtr spVertexColors = new NiVertexColorProperty;
+        spVertexColors->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+        spVertexColors->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+        spFace->AttachProperty(spVertexColors);
+        if (kFace.kColor.a < 1.0f)
+        {
+            spFace->AttachProperty(BlendBySourceAlpha());
+        }
+        spNode->AttachChild(spFace);
     }
     spNode->UpdateProperties();
     spNode->Update(0.0f);

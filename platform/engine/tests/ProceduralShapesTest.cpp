@@ -1,4 +1,5 @@
 #include "platform/engine/ProceduralShapes.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiPick.h"
 #include "platform/engine/NiScreenElements.h"
 
@@ -128,4 +129,75 @@ TEST(ProceduralShapes, ScreenElementsAndStripsAddUp)
     EXPECT_EQ((std::array<unsigned short, 3>{a, b, c}), (std::array<unsigned short, 3>{1, 3, 2}));
     EXPECT_FALSE(kData.GetTriangleIndices(2, a, b, c));
     EXPECT_FALSE(kData.GetTriangleIndices(3, a, b, c));
+}
+
+TEST(ProceduralShapes, MarkersAreFlatSquaresColouredByTheirMaterial)
+{
+    const struct
+    {
+        const char* label;
+        NiColorA color;
+        bool doubleSided;
+        bool blended;
+    } cases[] = {
+        {"opaque, both sides", NiColorA(0.2f, 0.4f, 0.6f, 1.0f), true, false},
+        {"translucent, front only", NiColorA(1.0f, 0.0f, 0.0f, 0.5f), false, true},
+    };
+    for (const auto& c : cases)
+    {
+        NiNodePtr spMarker = CreateMarkerGeometry(2.0f, c.color, "marker", c.doubleSided, nullptr);
+        EXPECT_EQ(spMarker->GetName(), "marker") << c.label;
+        auto* pkShape = NiDynamicCast<NiTriShape>(spMarker->GetAt(0));
+        ASSERT_NE(pkShape, nullptr) << c.label;
+        auto* pkMaterial = static_cast<NiMaterialProperty*>(pkShape->GetProperty(NiProperty::MATERIAL));
+        ASSERT_NE(pkMaterial, nullptr) << c.label;
+        EXPECT_EQ(pkMaterial->GetEmittance(), NiColor(c.color.r, c.color.g, c.color.b)) << c.label;
+        EXPECT_EQ(pkMaterial->GetAlpha(), c.color.a) << c.label;
+        EXPECT_EQ(pkShape->GetProperty(NiProperty::ALPHA) != nullptr, c.blended) << c.label;
+        EXPECT_EQ(pkShape->GetProperty(NiProperty::STENCIL) != nullptr, c.doubleSided) << c.label;
+        EXPECT_EQ(pkShape->GetProperty(NiProperty::TEXTURING), nullptr) << c.label;
+        for (unsigned short us = 0; us < pkShape->GetVertexCount(); ++us)
+        {
+            const NiPoint3& kVertex = pkShape->GetVertices()[us];
+            EXPECT_EQ(std::fabs(kVertex.x), 1.0f) << c.label;
+            EXPECT_EQ(kVertex.y, 0.0f) << c.label;
+            EXPECT_EQ(std::fabs(kVertex.z), 1.0f) << c.label;
+        }
+        // It lies flat, facing up.
+        EXPECT_TRUE(HitsFront(spMarker, NiPoint3(0.5f, 5, 0.5f), NiPoint3(0, -1, 0))) << c.label;
+        EXPECT_FALSE(HitsFront(spMarker, NiPoint3(0.5f, -5, 0.5f), NiPoint3(0, 1, 0))) << c.label;
+    }
+}
+
+TEST(ProceduralShapes, ATwoColouredPlaneShowsOneColourToEachSide)
+{
+    const NiColorA kRed(1, 0, 0, 0.25f);
+    const NiColorA kGreen(0, 1, 0.25f, 0.25f);
+    NiNodePtr spPlane = CreateTwoColoredPlane(4, 2, kRed, kGreen, "plane");
+    EXPECT_EQ(spPlane->GetName(), "plane");
+    ASSERT_EQ(spPlane->GetChildCount(), 2u);
+    const struct
+    {
+        unsigned int child;
+        NiColorA color;
+        float seenFromZ;
+    } faces[] = {{0, kRed, 5.0f}, {1, kGreen, -5.0f}};
+    for (const auto& face : faces)
+    {
+        auto* pkFace = NiDynamicCast<NiTriShape>(spPlane->GetAt(face.child));
+        ASSERT_NE(pkFace, nullptr);
+        EXPECT_EQ(pkFace->GetColors()[0], face.color);
+        EXPECT_NE(pkFace->GetProperty(NiProperty::ALPHA), nullptr);
+        for (unsigned short us = 0; us < pkFace->GetVertexCount(); ++us)
+        {
+            const NiPoint3& kVertex = pkFace->GetVertices()[us];
+            EXPECT_EQ(std::fabs(kVertex.x), 2.0f);
+            EXPECT_TRUE(kVertex.y == 0.0f || kVertex.y == 2.0f);
+            EXPECT_EQ(kVertex.z, 0.0f);
+        }
+        const NiPoint3 kFrom(0.5f, 1, face.seenFromZ);
+        const NiPoint3 kDir(0, 0, face.seenFromZ > 0 ? -1.0f : 1.0f);
+        EXPECT_TRUE(HitsFront(pkFace, kFrom, kDir)) << face.child;
+        EXPECT_FALSE(HitsFront(pkFace, NiPoint3(0.5f, 1, -face.seenFromZ), -kDir)) << face.child;
+    }
 }

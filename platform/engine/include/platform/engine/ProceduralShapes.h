@@ -2,6 +2,7 @@
 
 #include "platform/engine/NiBillboardNode.h"
 #include "platform/engine/NiLines.h"
+#include "platform/engine/NiTexture.h"
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriStrips.h"
@@ -40,3 +41,14 @@ NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, floa
 // (source alpha, inverse source alpha) and an alpha test greater than 40.
 NiBillboardNodePtr CreateBillboardQuad(float fWidth, float fHeight, const NiColorA& kColor,
                                        NiTexturingProperty* pkTexturing, const std::string& kName);
+// A node whose first child is a flat square marker of side fSize in the local x-z plane, facing +y, lit by
+// its material alone: the material's emissive colour is the marker's colour (alpha its opacity). Textured
+// when a texture is given; translucent or textured markers blend by source alpha. bDoubleSided draws both
+// faces.
+NiNodePtr CreateMarkerGeometry(float fSize, const NiColorA& kColor, const std::string& kName,
+                               bool bDoubleSided, NiTexture* pkTexture);
+// A node holding a plane of fWidth (along local x, centred) by fHeight (along local y, from 0 up) that shows
+// kFront to its +z side and kBack to its -z side, each face one-sided and blended by source alpha when
+// translucent.
+NiNodePtr CreateTwoColoredPlane(float fWidth, float fHeight, const NiColorA& kFront, const NiColorA& kBack,
+                                const std::string& kName);
