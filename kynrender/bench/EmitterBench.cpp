@@ -20,7 +20,7 @@ class NullParticleSink : public ParticleDrawSink
 {
 public:
     uint8_t GetTextureSheetID(const char*) override { return 0; }
-    void DrawParticle(const Emitter&, const Particle& particle, const ParticleCamera&) override
+    void DrawParticle(Emitter&, Particle& particle, const ParticleCamera&) override
     {
         benchmark::DoNotOptimize(&particle);
     }

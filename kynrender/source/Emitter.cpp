@@ -4,6 +4,7 @@
 #include "kynrender/ParticleEffectDef.h"
 #include "kynrender/ParticleEffectInstance.h"
 #include "kynrender/ParticleRuntime.h"
+#include "kynrender/ParticleSubmitBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,17 @@ uint8_t BlendModeOf(int32_t blendNumber)
     default:
         return 0;
     }
+}
+
+ParticleVector4 Cross(const ParticleVector4& a, const ParticleVector4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0};
+}
+
+// The positive root of 1 - x² - y², for a unit vector kept by its x and y alone.
+float RebuiltZ(float x, float y)
+{
+    return std::sqrt(std::max(0.0f, 1 - x * x - y * y));
 }
 
 // The key's parameter groups that keyframes interpolate, by their bit of the table's animated flags.
@@ -805,5 +817,124 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
             p->subEmitter->transform.row[3].w = 1;
         }
         runtime->sink.DrawParticle(*this, *p, camera);
+    }
+}
+
+void Emitter::DrawParticle(Particle& p, const ParticleCamera& camera, ParticleSubmitBuffer& submit)
+{
+    if (!submit.CanSubmit(blend, sheet))
+        return;
+    const ParticleMatrix4& R = anchorRotation;
+    if (trail && !(p.flags & Particle::kWorldSpace) && p.life >= trailLifeMin)
+    {
+        p.position = R.Turn(p.position) + anchorPosition;
+        p.position.w = 0;
+        p.flags |= Particle::kWorldSpace;
+    }
+    const bool worldSpace = (p.flags & Particle::kWorldSpace) != 0;
+    ParticleVector4 C = worldSpace ? p.position : R.Turn(p.position) + anchorPosition;
+    C.w = 0;
+
+    ParticleVector4 N, U;
+    const bool keepsAxes = worldSpace && (facingMode == 4 || facingMode == 5);
+    if (keepsAxes && (p.flags & Particle::kWorldAxesStored))
+    {
+        N = {p.jitter.x, p.jitter.y, RebuiltZ(p.jitter.x, p.jitter.y), 0};
+        U = {p.jitter.z, p.jitter.w, RebuiltZ(p.jitter.z, p.jitter.w), 0};
+    }
+    else
+    {
+        switch (facingMode)
+        {
+        case 1:
+            N = {1, 0, 0, 0};
+            U = {0, 1, 0, 0};
+            break;
+        case 2:
+            N = {0, -1, 0, 0};
+            U = {1, 0, 0, 0};
+            break;
+        case 3:
+            // The anchor's own x axis, which anchorRotation's first row holds.
+            N = R.row[0] * -1.0f;
+            N.w = 0;
+            U = {0, 1, 0, 0};
+            break;
+        case 4:
+            N = R.Turn(transform.row[1]);
+            U = R.Turn(transform.row[2]);
+            break;
+        case 5:
+        {
+            ParticleVector4 origin = R.Turn(transform.row[3]) + anchorPosition;
+            N = (C - origin).Normalised3();
+            U = Cross(R.Turn(transform.row[2]), N);
+            break;
+        }
+        case 6:
+        {
+            ParticleVector4 V = R.Turn(p.velocity).Normalised3();
+            U = Cross(V, camera.axis[0]);
+            N = Cross(U, V);
+            break;
+        }
+        case 7:
+        case 8:
+        case 9:
+            N = ParticleVector4{-camera.axis[0].x, 0, -camera.axis[0].z, 0}.Normalised3();
+            U = Cross(N, Cross(camera.axis[2], N).Normalised3());
+            break;
+        default:
+            N = (camera.position - C).Normalised3();
+            U = Cross(N, camera.axis[1] * -1.0f).Normalised3();
+            break;
+        }
+        if (keepsAxes)
+        {
+            p.jitter = {N.x, N.y, U.x, U.y};
+            p.flags |= Particle::kWorldAxesStored;
+        }
+    }
+
+    const float theta = p.angle + baseAngle;
+    const float c = std::cos(theta), s = std::sin(theta);
+    const ParticleVector4 turnedU = U * c + Cross(U, N) * s + N * (N.Dot3(U) * (1 - c));
+    const ParticleVector4 S = Cross(N, turnedU).Normalised3();
+    const ParticleVector4 upright = Cross(S, N);
+    const ParticleVector4 A = S * (halfHeight * p.size);
+    ParticleVector4 B = upright * (halfWidth * p.size);
+    if (p.flags & Particle::kMirrored)
+        B = B * -1.0f;
+
+    ParticleVector4 corner[4];
+    if (squareQuads)
+    {
+        constexpr float k = 0.7071f;
+        corner[0] = C + (A - B) * k;
+        corner[1] = C - (A + B) * k;
+        corner[2] = C + (A + B) * k;
+        corner[3] = C + (B - A) * k;
+    }
+    else
+    {
+        corner[0] = C + A;
+        corner[1] = C - B;
+        corner[2] = C + B;
+        corner[3] = C - A;
+    }
+
+    ParticleQuad quad = submit.SubmitQuad(blend, sheet);
+    const NiColorA colour(
+        params.colourScale[0] * p.colour.x * opacity, params.colourScale[1] * p.colour.y * opacity,
+        params.colourScale[2] * p.colour.z * opacity, params.colourScale[3] * p.colour.w * opacity);
+    // Without a layer the quad shows the whole texture.
+    const float u0 = frameRecord ? frameRecord->u0 : 0, v0 = frameRecord ? frameRecord->v0 : 0;
+    const float u1 = frameRecord ? frameRecord->u1 : 1, v1 = frameRecord ? frameRecord->v1 : 1;
+    const NiPoint2 uv[4] = {NiPoint2(u0, v0), NiPoint2(u0, v1), NiPoint2(u1, v0), NiPoint2(u1, v1)};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad.positions[i] = NiPoint3(corner[i].x, corner[i].y, corner[i].z);
+        quad.colours[i] = colour;
+        quad.uvs[i] = uv[i];
     }
 }

@@ -17,7 +17,7 @@ public:
         textures.emplace_back(textureName);
         return static_cast<uint8_t>(textures.size());
     }
-    void DrawParticle(const Emitter& emitter, const Particle& particle, const ParticleCamera&) override
+    void DrawParticle(Emitter& emitter, Particle& particle, const ParticleCamera&) override
     {
         drawn.push_back(particle);
         frames.push_back(emitter.frameRecord);

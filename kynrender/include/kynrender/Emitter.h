@@ -10,6 +10,7 @@
 
 class ParticleEffectDef;
 class ParticleEffectInstance;
+class ParticleSubmitBuffer;
 struct ParticleEmitterPair;
 struct ParticleRuntime;
 
@@ -63,6 +64,8 @@ public:
     void ReleaseParticles();
     // A sub-emitter forgets its particle and the particle forgets it.
     void DetachFromParticle();
+    // One quad for a living particle, faced, spun, sized, coloured and textured, when its slot has room.
+    void DrawParticle(Particle& particle, const ParticleCamera& camera, ParticleSubmitBuffer& submit);
 
     const ParticleVector4& GetOffset() const { return transform.row[3]; }
     const PsbDescription& GetParameters() const { return params; }

@@ -23,6 +23,6 @@ public:
     virtual ~ParticleDrawSink() = default;
     // The sheet of a texture name as the emitter description gives it.
     virtual uint8_t GetTextureSheetID(const char* textureName) = 0;
-    virtual void DrawParticle(const Emitter& emitter, const Particle& particle,
-                              const ParticleCamera& camera) = 0;
+    // The particle may change as it is drawn (a trail particle is released into world space).
+    virtual void DrawParticle(Emitter& emitter, Particle& particle, const ParticleCamera& camera) = 0;
 };
