@@ -2,12 +2,16 @@
 // rather than beside the base in the caches.
 #include "kyngame/KYNBehavior.h"
 
+#include "kyngame/AOEBehavior.h"
+#include "kyngame/AndBehavior.h"
+#include "kyngame/BasicAttackBehavior.h"
 #include "kyngame/FallSpeedBuffBehavior.h"
 #include "kyngame/HealBehavior.h"
 #include "kyngame/ImaginationBehavior.h"
 #include "kyngame/JetPackBehavior.h"
 #include "kyngame/KnockbackBehavior.h"
 #include "kyngame/MoneyBuffBehavior.h"
+#include "kyngame/MovementSwitchBehavior.h"
 #include "kyngame/NoOpBehavior.h"
 #include "kyngame/PlayEffectBehavior.h"
 #include "kyngame/RepairArmorBehavior.h"
@@ -17,6 +21,8 @@
 #include "kyngame/SpeedBehavior.h"
 #include "kyngame/StatBuffBehavior.h"
 #include "kyngame/StunBehavior.h"
+#include "kyngame/SwitchBehavior.h"
+#include "kyngame/TacArcBehavior.h"
 #include "kynutil/KynLogger.h"
 
 #include <array>
@@ -47,7 +53,12 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
     static const std::array<BehaviorMaker, kLastTemplate + 1> table = []
     {
         std::array<BehaviorMaker, kLastTemplate + 1> makers{};
+        makers[1] = &Make<BasicAttackBehavior>;
+        makers[2] = &Make<TacArcBehavior>;
+        makers[3] = &Make<AndBehavior>;
         makers[5] = &Make<HealBehavior>;
+        makers[6] = &Make<MovementSwitchBehavior>;
+        makers[7] = &Make<AOEBehavior>;
         makers[8] = &Make<PlayEffectBehavior>;
         makers[10] = &MakeNoOp;
         makers[13] = &Make<ImaginationBehavior>;
@@ -59,6 +70,7 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
         makers[23] = &Make<SpeedBehavior>;
         makers[25] = &Make<MoneyBuffBehavior>;
         makers[27] = &Make<SpawnBehavior>;
+        makers[29] = &Make<SwitchBehavior>;
         makers[30] = &Make<StatBuffBehavior>;
         makers[31] = &Make<JetPackBehavior>;
         makers[50] = &MakeNoOp;

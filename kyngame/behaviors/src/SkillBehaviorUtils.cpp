@@ -317,6 +317,14 @@ void PlayHitEffect(const KYNBehavior& behavior, KYNOBJID objectID, KYNOBJID seco
     }
 }
 
+uint32_t MaxTargetsParameter(const KYNBehavior::Parameters& parameters)
+{
+    constexpr uint32_t kDefaultMaxTargets = 100;
+    const auto most = static_cast<uint32_t>(KYNBehavior::ParameterToInt32(
+        GetParameter(parameters, u"max targets", static_cast<float>(kDefaultMaxTargets))));
+    return most == 0 ? kDefaultMaxTargets : most;
+}
+
 bool IsObjectDead(KYNOBJID objectID)
 {
     GameMsgWrapper<IsDead> dead(objectID);

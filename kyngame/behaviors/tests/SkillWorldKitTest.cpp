@@ -258,33 +258,29 @@ public:
     void SkillFailure(uint64_t, int32_t) override {}
 };
 
-// The factory of the game, but a row whose template has no class of its own yet (the tactical arc and the
-// attack delay) still makes a tree that answers its template and parameters, which is all the arc reads.
-class ArcTemplatesFactory : public KYNSkillBehaviorFactory
+// The shared factory, and a stand-in for the AttackDelay template (18) until that behaviour has a class.
+class AttackDelayStandIn : public KYNBehaviorFactory
 {
 public:
     std::unique_ptr<KYNBehavior> CreateBehavior(int32_t behaviorID) override
     {
-        if (std::unique_ptr<KYNBehavior> made = GetKYNBehaviorFactory().CreateBehavior(behaviorID))
-        {
-            return made;
-        }
         int32_t templateID = 0;
         int32_t effectID = 0;
         std::u16string effectHandle;
         if (getDataFromBehaviorID(behaviorID, templateID, effectID, effectHandle) &&
-            (templateID == KYNBehavior::kTacArcTemplate || templateID == KYNBehavior::kAttackDelayTemplate))
+            templateID == KYNBehavior::kAttackDelayTemplate &&
+            KYNBehavior::CreateBehavior(behaviorID) == nullptr)
         {
-            return std::make_unique<NoOpBehavior>(templateID, behaviorID, effectID, std::move(effectHandle));
+            return std::make_unique<NoOpBehavior>(templateID, behaviorID, effectID, effectHandle);
         }
-        return nullptr;
+        return KYNBehaviorFactory::CreateBehavior(behaviorID);
     }
 };
 
 TEST_F(SkillWorldKitTest, ASkillTakesTheTacticalArcOfItsTacArcRow)
 {
     NoCost caster;
-    ArcTemplatesFactory behaviors;
+    AttackDelayStandIn behaviors;
     for (const int32_t skillID : {2, 3}) // the row itself, and an AttackDelay whose action it is
     {
         KYNSkill skill(skillID, GameDataReader(), behaviors, caster);

@@ -90,6 +90,9 @@ bool IsBelowMaximum(KYNOBJID objectID, int32_t Current::*current, int32_t Maximu
     return now.msg.*current < most.msg.*maximum;
 }
 
+// The "max targets" of a targeting behaviour as an unsigned count; 0 (and no row) mean 100.
+uint32_t MaxTargetsParameter(const KYNBehavior::Parameters& parameters);
+
 // Whether the object says it is dead; an object that does not answer is alive.
 bool IsObjectDead(KYNOBJID objectID);
 

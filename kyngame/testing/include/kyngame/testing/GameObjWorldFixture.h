@@ -36,6 +36,10 @@ public:
 
     bool iSendMessage(BaseMessage* message) override
     {
+        if (const auto answer = answers.find(message->msgID); answer != answers.end())
+        {
+            return answer->second(*message);
+        }
         auto* wrapper = message->msgID == GameMsgWrapperBase::kMessageID
                             ? static_cast<GameMsgWrapperBase*>(message)
                             : nullptr;
@@ -53,6 +57,9 @@ public:
 
     std::function<void(GameMsgWrapperBase&)> onGameMessage;
     std::function<void(GameMsgWrapperBase&, bool)> onGameMessageAnswered;
+    // Interface messages a case answers in place of the interface (area queries a world without physics
+    // cannot answer, ...), by id.
+    std::map<uint32_t, std::function<bool(BaseMessage&)>> answers;
 };
 
 // A running game-object interface with its neighbours recorded (configuration 0, resources 1, input 2,

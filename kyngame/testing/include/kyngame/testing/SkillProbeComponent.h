@@ -3,6 +3,7 @@
 #include "kyngame/testing/SkillScenario.h"
 
 #include "gamemessages/CheckBuildType.h"
+#include "gamemessages/CheckDamageResults.h"
 #include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/GetArmor.h"
 #include "gamemessages/GetAttackPriority.h"
@@ -28,6 +29,7 @@
 #include "gamemessages/IsAttackStance.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsEnemy.h"
+#include "gamemessages/OnHit.h"
 #include "gamemessages/RespondsToFaction.h"
 #include "gamemessages/SetEntityStruct.h"
 #include "kyngame/KYNComponent.h"
@@ -43,6 +45,7 @@
 class SkillProbeComponent : public KYNComponent
 {
 public:
+    static constexpr int32_t kDestroyableComponent = 7;
     static constexpr int32_t kSwitchComponent = 49;
 
     explicit SkillProbeComponent(const SkillProbe& answers) : probe(answers)
@@ -87,12 +90,14 @@ public:
         static const GetSkillCooldown cooldown;
         static const GetBuildType buildType;
         static const CheckBuildType checkBuildType;
+        static const OnHit hit;
+        static const CheckDamageResults damageResults;
         for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
-                 &position, &forward,     &dead,           &getEntity,     &setEntity, &enemy,
-                 &faction,  &imagination, &maxImagination, &health,        &maxHealth, &armor,
-                 &maxArmor, &immunity,    &equipped,       &component,     &responds,  &targeting,
-                 &blocking, &rotation,    &velocity,       &stance,        &bounds,    &motion,
-                 &priority, &cooldown,    &buildType,      &checkBuildType})
+                 &position, &forward,     &dead,           &getEntity,      &setEntity, &enemy,
+                 &faction,  &imagination, &maxImagination, &health,         &maxHealth, &armor,
+                 &maxArmor, &immunity,    &equipped,       &component,      &responds,  &targeting,
+                 &blocking, &rotation,    &velocity,       &stance,         &bounds,    &motion,
+                 &priority, &cooldown,    &buildType,      &checkBuildType, &hit,       &damageResults})
         {
             RegisterMessage(*prototype, &SkillProbeComponent::Answer);
         }
@@ -160,7 +165,8 @@ public:
         case HasComponentType::kID:
         {
             auto& has = static_cast<HasComponentType&>(message);
-            has.bHasComponent = probe.isSwitch && has.iComponent == kSwitchComponent;
+            has.bHasComponent = (probe.isSwitch && has.iComponent == kSwitchComponent) ||
+                                (probe.destroyable && has.iComponent == kDestroyableComponent);
             break;
         }
         case RespondsToFaction::kID:
@@ -214,6 +220,20 @@ public:
         case GetBuildType::kID:
             static_cast<GetBuildType&>(message).buildType = probe.buildType;
             break;
+        case OnHit::kID:
+            if (!probe.destroyable)
+            {
+                return false;
+            }
+            TakeDamage(static_cast<OnHit&>(message).statusChangeInfo, true);
+            break;
+        case CheckDamageResults::kID:
+            if (!probe.destroyable)
+            {
+                return false;
+            }
+            TakeDamage(static_cast<CheckDamageResults&>(message).statusChangeInfo, false);
+            break;
         case CheckBuildType::kID:
             // Only whether the object takes it counts.
             return static_cast<CheckBuildType&>(message).buildType == probe.buildType;
@@ -228,6 +248,30 @@ public:
     sEntity entity;
 
 private:
+    // A damage change as a destroyable component takes it; the record says on return what it took.
+    void TakeDamage(StatusChangeInfo& change, bool apply)
+    {
+        if (change.changeType != 0)
+        {
+            return;
+        }
+        int32_t left = std::max(change.damage, 1);
+        const int32_t absorbed = std::min(left, probe.absorption);
+        left -= absorbed;
+        const int32_t armor = std::min(left, std::max(entity.armor, 0));
+        left -= armor;
+        const int32_t life = std::min(left, std::max(entity.life, 0));
+        change.absorbedDamage = absorbed;
+        change.armorDamage = armor;
+        change.damage = life;
+        if (apply)
+        {
+            probe.absorption -= absorbed;
+            entity.armor -= armor;
+            entity.life -= life;
+        }
+    }
+
     void AnswerImmunities(GetStunImmunity& immunity) const
     {
         const std::pair<const char*, bool*> names[] = {

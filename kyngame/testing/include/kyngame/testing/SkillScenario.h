@@ -47,6 +47,10 @@ struct SkillProbe
     int32_t templateID = -1;
     bool hasStatusEffects = true;
     bool hasSkills = true;
+    // A destroyable component (7) that answers OnHit by taking the damage from the absorption pool, then
+    // armour, then life, and CheckDamageResults with the same results without taking anything.
+    bool destroyable = false;
+    int32_t absorption = 0;
 };
 
 // A scenario: one object a line, its id first, then what it answers ("#" begins a comment):
@@ -55,6 +59,7 @@ struct SkillProbe
 //   3 dead switch responds untargetable forward 0 0 1 equip special_r=21 template 4712
 //   4 no_status_effects no_skills stance motion 9 priority 3 buildtype 2 cooldown 12=1.5,13=0
 //   5 velocity 0 1 0 rotation 1 0 0 0 height 2.5 radius 0.5
+//   6 destroyable health 10/10 armor 2/5 absorb 1
 class SkillScenario
 {
 public:
@@ -109,7 +114,8 @@ private:
         const std::map<std::string, bool*> switches = {{"dead", &probe.dead},
                                                        {"switch", &probe.isSwitch},
                                                        {"responds", &probe.respondsToFaction},
-                                                       {"stance", &probe.attackStance}};
+                                                       {"stance", &probe.attackStance},
+                                                       {"destroyable", &probe.destroyable}};
         if (const auto found = switches.find(word); found != switches.end())
         {
             *found->second = true;
@@ -126,7 +132,8 @@ private:
         const std::map<std::string, int32_t*> numbers = {
             {"faction", &probe.faction},         {"blocks", &probe.blocks},
             {"template", &probe.templateID},     {"motion", &probe.motionState},
-            {"priority", &probe.attackPriority}, {"buildtype", &probe.buildType}};
+            {"priority", &probe.attackPriority}, {"buildtype", &probe.buildType},
+            {"absorb", &probe.absorption}};
         if (const auto found = numbers.find(word); found != numbers.end())
         {
             return static_cast<bool>(words >> *found->second);

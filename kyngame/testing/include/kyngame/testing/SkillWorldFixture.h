@@ -8,9 +8,12 @@
 
 #include "gamemessages/SyncSkill.h"
 #include "kyngame/KYNBehavior.h"
+#include "kyngame/KYNMsg5002.h"
+#include "kyngame/KYNMsg5007.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -42,6 +45,8 @@ protected:
     SkillWorldTest()
     {
         GetKYNInterfaceTable().RegisterInterface(&iface);
+        // Behaviours ask the physics interface (rays, heights, gravity) through the process's table too.
+        GetKYNInterfaceTable().RegisterInterface(&physics);
         LoadGameData("skills.xml");
         iface.onGameMessage = [this](GameMsgWrapperBase& wrapper)
         {
@@ -74,6 +79,20 @@ protected:
                 syncs.push_back({sync.uiSkillHandle, sync.uiBehaviorHandle, sync.sBitStream});
             }
         };
+        iface.answers[KYNMsg5002::kID] = [this](BaseMessage& message)
+        {
+            auto& query = static_cast<KYNMsg5002&>(message);
+            areaQueries.push_back(query);
+            AnswerArea(query);
+            return true;
+        };
+        iface.answers[KYNMsg5007::kID] = [this](BaseMessage& message)
+        {
+            auto& query = static_cast<KYNMsg5007&>(message);
+            arcQueries.push_back(query);
+            AnswerArc(query);
+            return true;
+        };
         log.Clear();
     }
     ~SkillWorldTest() override
@@ -83,7 +102,9 @@ protected:
         network.onMessage = nullptr;
         iface.onGameMessage = nullptr;
         iface.onGameMessageAnswered = nullptr;
+        iface.answers.clear();
         GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
+        GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_PHYSICS);
     }
 
     // Enters the scenario's objects (see SkillScenario).
@@ -201,7 +222,65 @@ protected:
         std::string stream;
     };
 
+    // The placed objects in an area query, as the physics world would find them from their positions: a
+    // sphere (kind 1) or the axis-aligned box whose half-size is the radius (kind 0).
+    void AnswerArea(KYNMsg5002& query) const
+    {
+        for (const auto& [id, probe] : probes)
+        {
+            const NiPoint3 d = probe->probe.position - query.position;
+            const bool inside = query.areaKind == 1
+                                    ? d.x * d.x + d.y * d.y + d.z * d.z <= query.radius * query.radius
+                                    : std::fabs(d.x) <= query.radius && std::fabs(d.y) <= query.radius &&
+                                          std::fabs(d.z) <= query.radius;
+            if (inside)
+            {
+                query.objectIDs.insert(id);
+            }
+        }
+    }
+
+    // The placed objects in a tactical arc: within the ranges (measured flat for a flat arc), within half
+    // the arc's width of its direction, and, with the height check, reaching into the band; each answered
+    // with its angle in degrees and its distance. The object at the arc's origin is never in it.
+    void AnswerArc(KYNMsg5007& query) const
+    {
+        for (const auto& [id, probe] : probes)
+        {
+            const NiPoint3& at = probe->probe.position;
+            NiPoint3 d = at - query.origin;
+            NiPoint3 direction = query.direction;
+            if (query.flat)
+            {
+                d.y = 0.0f;
+                direction.y = 0.0f;
+            }
+            const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const float length =
+                std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+            if (distance <= 0.0f || length <= 0.0f || distance < query.minDistance ||
+                distance > query.maxDistance)
+            {
+                continue;
+            }
+            const float cosine =
+                (d.x * direction.x + d.y * direction.y + d.z * direction.z) / (distance * length);
+            const float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 180.0f / 3.1415927f;
+            const bool outsideHeights =
+                query.checkHeight && (query.minTop > at.y + probe->probe.height || at.y > query.maxBottom);
+            if (angle * 3.1415927f / 180.0f > query.arc / 2.0f + 1e-6f || outsideHeights)
+            {
+                continue;
+            }
+            query.candidates.insert(id);
+            query.results[id] = {angle, distance};
+        }
+    }
+
     std::vector<Heard> heard;
+    // The area and arc queries as they were asked.
+    std::vector<KYNMsg5002> areaQueries;
+    std::vector<KYNMsg5007> arcQueries;
     // Sees each heard message once answered, for the fields a text shows too roughly.
     std::function<void(const GameMessageBase&, KYNOBJID)> onHeard;
     std::vector<Sync> syncs;

@@ -1,0 +1,100 @@
+#include "SkillStreamWorld.h"
+
+#include "kynutil/testing/KynLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const kWorld = R"(
+    1 pos 0 0 0 enemies 2,3,4,5,6 motion 2   # the caster
+    2 pos 5 0 0 motion 6
+    3 pos 1 0 0
+    4 pos 0 0 4
+    5 pos 2 0 2
+    6 pos 20 0 0        # outside the box
+    7 pos 100 0 100     # a caster alone
+)";
+
+class AOETest : public SkillStreamWorld
+{
+protected:
+    AOETest() { Place(kWorld); }
+};
+
+TEST_F(AOETest, TheNearestTargetsAreWrittenEachBeforeItsChild)
+{
+    const Role decided = Decide(701, 1, 0);
+    EXPECT_EQ(decided.bits, U32(3) + U64(3) + U64(5) + U64(4));
+    EXPECT_EQ(decided.result, 3);
+    EXPECT_EQ(HeardOf("PlayFXEffect").size(), 3u * 2u + 1u); // each child on caster and target, then "cast"
+    ExpectBothRolesAgree(kWorld, 701, 1, 0, "three of four");
+
+    const Role alone = Decide(702, 7, 0);
+    EXPECT_EQ(alone.bits, U32(0));
+    EXPECT_EQ(alone.result, 0);
+    EXPECT_EQ(HeardOf("PlayFXEffect"),
+              (std::vector<std::string>{
+                  "7 PlayFXEffect{ effectID=40; effectType=miss; name=; priority=1.07; secondary=0;  }"}));
+    ExpectBothRolesAgree(kWorld, 702, 7, 0, "nothing");
+
+    const Role noCentre = Decide(703, 1, 0);
+    EXPECT_EQ(noCentre.bits, "");
+    EXPECT_EQ(noCentre.result, 0);
+}
+
+TEST_F(AOETest, OnlyTheStreamWritesTheTargetsAndCountsThem)
+{
+    const Role decided = Decide(701, 1, 0, true);
+    EXPECT_EQ(decided.bits, U32(3) + U64(3) + U64(5) + U64(4));
+    EXPECT_EQ(decided.result, 3);
+    EXPECT_TRUE(HeardOf("PlayFXEffect").empty());
+}
+
+TEST_F(AOETest, TheTargetCanStandInForTheCasterOfTheChildren)
+{
+    Decide(704, 1, 2);
+    const std::vector<std::string> motions = HeardOf("GetMotionState");
+    ASSERT_EQ(motions.size(), 4u);
+    for (const std::string& motion : motions)
+    {
+        EXPECT_EQ(motion.rfind("2 ", 0), 0u) << motion;
+    }
+    ExpectBothRolesAgree(kWorld, 704, 1, 2, "target as caster");
+}
+
+TEST_F(AOETest, AReplayRefusesMoreTargetsThanItsMaximumAndStopsAtTheEnd)
+{
+    const struct
+    {
+        const char* label;
+        std::string bits;
+        bool refused;
+        uint32_t readOffset;
+    } cases[] = {
+        {"101 with the default 100", U32(101), true, 32},
+        {"0xFFFFFFFF in 40 bits", U32(0xFFFFFFFFu) + U8(0xFF), true, 32},
+        {"two of three ids", U32(3) + U64(3) + U64(5), false, 160},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture::Get().Clear();
+        const std::unique_ptr<BitStream> stream = StreamOfBits(c.bits);
+        const Role replayed = ReplayStream(702, 1, 0, *stream);
+        EXPECT_EQ(replayed.readOffset, c.readOffset) << c.label;
+        EXPECT_EQ(LogCapture::Get().Contains(
+                      u"AOEBehavior unserialize, serialized size is greater than max targets Size:", 3),
+                  c.refused)
+            << c.label;
+        if (c.refused)
+        {
+            EXPECT_EQ(replayed.result, 0) << c.label;
+        }
+    }
+}
+
+} // namespace
