@@ -1,6 +1,7 @@
-// Reads fuzzed bytes as a run of the terrain loader's messages (tables, height fields, paint maps, reloads
-// and repaints with sizes, indices and buffer lengths as the bytes say) and asks the terrain every query at
-// fuzzed points after each one. The terrain file is outside input: nothing here may read out of bounds.
+// Reads fuzzed bytes as a run of the terrain loader's messages (tables, height fields with flair lists, paint
+// maps, reloads and repaints with sizes, indices and buffer lengths as the bytes say) and asks the terrain
+// every query at fuzzed points after each one, letting the chunk meshes and the flair build from them. The
+// terrain file is outside input: nothing here may read out of bounds.
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
@@ -58,6 +59,8 @@ void Field(Bytes& in, LevelSetHeightFieldChunkMsg& field)
     field.heights = in.Buffer<float>(size_t{field.samplesPerRow} * field.rows);
     field.colourMapSize = in.Small();
     field.sceneMap = in.Buffer<uint8_t>(size_t{field.colourMapSize} * field.colourMapSize);
+    // A count and flair records, the count as the bytes say.
+    field.flairList = in.Buffer<uint8_t>(4 + 36 * size_t{in.Byte() % 3u});
     if (in.Byte() % 2 == 0)
     {
         field.lod.vertexMasks = in.Buffer<uint16_t>(size_t{field.samplesPerRow} * field.rows);
@@ -102,6 +105,13 @@ void Ask(Bytes& in, TerrainManager& terrain)
     terrain.GetNeighbourChunkDR(in.Byte() % 6, neighbour);
     LevelGetTerrainBoundsMsg bounds;
     terrain.GetTerrainBounds(bounds);
+    // The chunk meshes and the flair build from whatever arrived.
+    terrain.SetViewerPosition(NiPoint3(x, 0.0f, z));
+    terrain.Run();
+    if (in.Byte() % 4 == 0)
+    {
+        terrain.RefreshLodTables(in.Byte() % 6);
+    }
 }
 } // namespace
 
@@ -161,6 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             dirty.blendMapChanged = (flags & 1) != 0;
             dirty.physicsUpdate = (flags & 2) != 0;
             dirty.allChunks = (flags & 4) != 0;
+            dirty.heightsChanged = (flags & 8) != 0;
+            dirty.colourMapChanged = (flags & 16) != 0;
+            dirty.flairDirty = (flags & 32) != 0;
+            dirty.sceneOverlayChanged = (flags & 64) != 0;
+            terrain.SetEditorActive((flags & 128) != 0);
             terrain.ForceUpdateTerrain(dirty);
             terrain.RefreshAllShadowMaps();
             break;

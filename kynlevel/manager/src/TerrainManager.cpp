@@ -110,7 +110,7 @@ TerrainManager::TerrainManager(KYNInterfaceTable& table, std::unique_ptr<HeightF
                                std::unique_ptr<FlairAssets> flair)
     : m_table(table),
       m_chunkMeshes(chunkMeshes ? std::move(chunkMeshes) : std::make_unique<HeightFieldChunk>(table, *this)),
-      m_flair(flair ? std::move(flair) : std::make_unique<FlairAssets>())
+      m_flair(flair ? std::move(flair) : std::make_unique<FlairAssets>(table, *this))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "kynlevel/HeightFieldChunk.h"
 
+#include "TerrainTestSupport.h"
+
 #include "client/GetCfgDataMsg.h"
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyninterface/KYNInterfaceIds.h"
@@ -26,8 +28,6 @@
 
 namespace
 {
-using HeightFunction = std::function<float(float x, float z)>;
-
 float Flat(float, float)
 {
     return 5.0f;
@@ -70,16 +70,17 @@ protected:
     // across × down chunks of side × side samples, spacing apart, heights from the world function; every
     // chunk but those in withoutMaps gets shader 7 and 4 × 4 paint maps in dynamic textures (slots 4 and 5).
     void Build(uint32_t across, uint32_t down, uint32_t side = 5, float spacing = 1.0f,
-               const HeightFunction& height = Flat, std::vector<uint32_t> withoutMaps = {})
+               const std::function<float(float, float)>& height = Flat,
+               std::vector<uint32_t> withoutMaps = {})
     {
         Init(across * down, across, down);
         for (uint32_t index = 0; index < across * down; ++index)
         {
-            LevelSetHeightFieldChunkMsg field = Field(index, across, side, spacing, height);
+            LevelSetHeightFieldChunkMsg field = GridField(index, across, side, spacing, height);
             terrain->SetHeightField_Chunk(field);
             if (std::find(withoutMaps.begin(), withoutMaps.end(), index) == withoutMaps.end())
             {
-                LevelSetTerrainChunkInfoMsg info = Info(index);
+                LevelSetTerrainChunkInfoMsg info = PaintedInfo(index);
                 terrain->SetTerrainChunkInfo(info);
             }
         }
@@ -92,54 +93,6 @@ protected:
         init.chunksAcross = across;
         init.chunksDown = down;
         terrain->InitTerrainChunks(init);
-    }
-
-    static LevelSetHeightFieldChunkMsg Field(uint32_t index, uint32_t across, uint32_t side, float spacing,
-                                             const HeightFunction& height)
-    {
-        LevelSetHeightFieldChunkMsg field;
-        field.chunkIndex = static_cast<int32_t>(index);
-        field.samplesPerRow = side;
-        field.rows = side;
-        field.spacing = spacing;
-        field.originX = static_cast<float>(index / across) * static_cast<float>(side - 1) * spacing;
-        field.originZ = static_cast<float>(index % across) * static_cast<float>(side - 1) * spacing;
-        for (uint32_t r = 0; r < side; ++r)
-        {
-            for (uint32_t c = 0; c < side; ++c)
-            {
-                field.heights.push_back(height(field.originX + static_cast<float>(r) * spacing,
-                                               field.originZ + static_cast<float>(c) * spacing));
-            }
-        }
-        field.colourMapSize = 4;
-        for (uint8_t texel = 0; texel < 16; ++texel)
-        {
-            field.sceneMap.push_back(texel == 15 ? 255 : static_cast<uint8_t>(texel));
-        }
-        return field;
-    }
-
-    static LevelSetTerrainChunkInfoMsg Info(uint32_t index)
-    {
-        LevelSetTerrainChunkInfoMsg info;
-        info.chunkIndex = static_cast<int32_t>(index);
-        info.shaderID = 7;
-        info.texturingProperty = new NiTexturingProperty;
-        info.texturingProperty->SetMap(
-            4, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
-        info.texturingProperty->SetMap(
-            5, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
-        info.colourMapSize = 4;
-        info.blendMapSize = 4;
-        for (uint8_t t = 0; t < 64; ++t)
-        {
-            info.colourMap.push_back(static_cast<uint8_t>(t + 1));
-            info.blendMap.push_back(static_cast<uint8_t>(200 - t));
-        }
-        info.shadowMap.assign(16, 255);
-        info.textureIndexMap.assign(4, 0);
-        return info;
     }
 
     void View(float x, float z) { terrain->SetViewerPosition(NiPoint3(x, 0.0f, z)); }
@@ -417,7 +370,7 @@ TEST_F(HeightFieldChunkTest, BorderNormalsMatchOneUnsplitGridOnlyWithEqualSpacin
         }
         // The same ground as one chunk of 9 samples along the split direction.
         Init(1, 1, 1);
-        LevelSetHeightFieldChunkMsg whole = Field(0, 1, 5, 1.5f, Hills);
+        LevelSetHeightFieldChunkMsg whole = GridField(0, 1, 5, 1.5f, Hills);
         whole.samplesPerRow = c.across == 2 ? 9 : 5;
         whole.rows = c.down == 2 ? 9 : 5;
         whole.heights.clear();
@@ -448,9 +401,9 @@ TEST_F(HeightFieldChunkTest, BorderNormalsMatchOneUnsplitGridOnlyWithEqualSpacin
 
     // Chunk 1 at another spacing: chunk 0's border falls back to its own samples, as a lone chunk does.
     Init(2, 2, 1);
-    LevelSetHeightFieldChunkMsg second = Field(1, 2, 5, 1.0f, Hills);
+    LevelSetHeightFieldChunkMsg second = GridField(1, 2, 5, 1.0f, Hills);
     second.originZ = 6.0f;
-    const LevelSetHeightFieldChunkMsg firstCopy = Field(0, 2, 5, 1.5f, Hills);
+    const LevelSetHeightFieldChunkMsg firstCopy = GridField(0, 2, 5, 1.5f, Hills);
     LevelSetHeightFieldChunkMsg first = firstCopy;
     terrain->SetHeightField_Chunk(first);
     terrain->SetHeightField_Chunk(second);
@@ -496,11 +449,11 @@ TEST_F(HeightFieldChunkTest, AResubmittedChunkLeavesTheRendererBeforeItComesBack
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_LT(removes[0], adds[0]);
     EXPECT_NE(Meshes().GetChunkMesh(0)->node, first);
-    // Clearing the terrain takes every node out.
+    // Clearing the terrain takes every node out, the flair's with them.
     TakePosts();
     terrain->ClearTerrain();
     EXPECT_EQ(TakePosts(),
-              (std::vector<std::string>{"-Terrain_ID0_LOD0_Shader7", "-Terrain_ID1_LOD1_Shader7"}));
+              (std::vector<std::string>{"-Terrain_ID0_LOD0_Shader7", "-Terrain_ID1_LOD1_Shader7", "-Flair"}));
 }
 
 TEST_F(HeightFieldChunkTest, EditorEditsLandInTheExistingMeshAndTextures)
@@ -599,7 +552,8 @@ TEST_F(HeightFieldChunkTest, TheDebugExportAppendsOneGroupPerVariantWithRelative
 
     Init(1, 1, 1);
     // Variant 0 keeps the four corners of a 3 × 3 chunk at (10, 20).
-    LevelSetHeightFieldChunkMsg field = Field(0, 1, 3, 4.0f, [](float x, float z) { return x + z / 100.0f; });
+    LevelSetHeightFieldChunkMsg field =
+        GridField(0, 1, 3, 4.0f, [](float x, float z) { return x + z / 100.0f; });
     field.originX = 10.0f;
     field.originZ = 20.0f;
     field.lod.vertexMasks = {1, 0, 1, 0, 0, 0, 1, 0, 1};
@@ -608,7 +562,7 @@ TEST_F(HeightFieldChunkTest, TheDebugExportAppendsOneGroupPerVariantWithRelative
     field.lod.indexLists[0] = {0, 1, 2, 2, 1, 3};
     terrain->SetHeightField_Chunk(field);
     // The game draws those four corners.
-    LevelSetTerrainChunkInfoMsg info = Info(0);
+    LevelSetTerrainChunkInfoMsg info = PaintedInfo(0);
     terrain->SetTerrainChunkInfo(info);
     Meshes().Run(0.0f);
     EXPECT_EQ(Meshes().GetChunkMesh(0)->geometry->GetVertexCount(), 4);

@@ -9,6 +9,9 @@
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/TerrainManager.h"
 
+#include "platform/engine/NiDynamicTexture.h"
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -221,5 +224,55 @@ inline LevelSetTerrainChunkInfoMsg InfoMessage(int32_t index)
         info.shadowMap.push_back(static_cast<uint8_t>(100 + 20 * index + t));
     }
     info.textureIndexMap.assign(4, 0x1B);
+    return info;
+}
+
+// Chunk index of an across-wide grid of side × side-sample chunks spacing apart, heights from the world
+// function; a 4 × 4 scene map of scenes 0 to 14 and, in its last texel, none (255).
+inline LevelSetHeightFieldChunkMsg GridField(uint32_t index, uint32_t across, uint32_t side, float spacing,
+                                             const std::function<float(float x, float z)>& height)
+{
+    LevelSetHeightFieldChunkMsg field;
+    field.chunkIndex = static_cast<int32_t>(index);
+    field.samplesPerRow = side;
+    field.rows = side;
+    field.spacing = spacing;
+    field.originX = static_cast<float>(index / across) * static_cast<float>(side - 1) * spacing;
+    field.originZ = static_cast<float>(index % across) * static_cast<float>(side - 1) * spacing;
+    for (uint32_t r = 0; r < side; ++r)
+    {
+        for (uint32_t c = 0; c < side; ++c)
+        {
+            field.heights.push_back(height(field.originX + static_cast<float>(r) * spacing,
+                                           field.originZ + static_cast<float>(c) * spacing));
+        }
+    }
+    field.colourMapSize = 4;
+    for (uint8_t texel = 0; texel < 16; ++texel)
+    {
+        field.sceneMap.push_back(texel == 15 ? 255 : static_cast<uint8_t>(texel));
+    }
+    return field;
+}
+
+inline LevelSetTerrainChunkInfoMsg PaintedInfo(uint32_t index)
+{
+    LevelSetTerrainChunkInfoMsg info;
+    info.chunkIndex = static_cast<int32_t>(index);
+    info.shaderID = 7;
+    info.texturingProperty = new NiTexturingProperty;
+    info.texturingProperty->SetMap(
+        4, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
+    info.texturingProperty->SetMap(
+        5, std::make_unique<NiTexturingProperty::Map>(NiDynamicTexture::Create(4, 4)));
+    info.colourMapSize = 4;
+    info.blendMapSize = 4;
+    for (uint8_t t = 0; t < 64; ++t)
+    {
+        info.colourMap.push_back(static_cast<uint8_t>(t + 1));
+        info.blendMap.push_back(static_cast<uint8_t>(200 - t));
+    }
+    info.shadowMap.assign(16, 255);
+    info.textureIndexMap.assign(4, 0);
     return info;
 }
