@@ -13,8 +13,13 @@
 #include "kynrender/ShaderObjectData.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/testing/KynLogCapture.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiCullingProcess.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTriStrips.h"
+#include "platform/engine/NiVisibleArray.h"
 
 #include <gtest/gtest.h>
 
@@ -469,4 +474,67 @@ TEST_F(FlairAssetsTest, AModelWithoutATexturedTriangleListGivesNoTemplate)
     EXPECT_EQ(Logged(u"Flair: the model of type 3 has no base texture"), 1u);
     Flair().Run(0.0f);
     EXPECT_TRUE(Flair().GetChunk(0)->buffers.empty());
+}
+
+TEST_F(FlairAssetsTest, ATwoByTwoTerrainWithFlairIsDrawnOnTheRecordingBackend)
+{
+    Row(1, u"a.nif");
+    models["a.nif"] = MakeModel("a.dds", 4, 2);
+    LevelInitTerrainChunksMsg init;
+    init.chunkCount = 4;
+    init.chunksAcross = 2;
+    init.chunksDown = 2;
+    terrain->InitTerrainChunks(init);
+    for (uint32_t index = 0; index < 4; ++index)
+    {
+        LevelSetHeightFieldChunkMsg field =
+            GridField(index, 2, 5, 1.0f, [](float x, float z) { return 0.1f * x + 0.05f * z; });
+        field.flairList =
+            FlairInstance::MakeList(index % 3 == 0 ? std::vector<FlairInstance>{At(1, 1, 1), At(1, 2, 2)}
+                                                   : std::vector<FlairInstance>{});
+        terrain->SetHeightField_Chunk(field);
+        LevelSetTerrainChunkInfoMsg info = PaintedInfo(index);
+        terrain->SetTerrainChunkInfo(info);
+    }
+    Deliver();
+    terrain->Run();
+
+    // What the render interface was handed, drawn as the engine draws a frame.
+    auto backend = std::make_unique<NiRecordingBackend>(320, 240);
+    NiRecordingBackend* recorder = backend.get();
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    NiNodePtr scene = new NiNode;
+    std::vector<int32_t> shaders;
+    for (RenderAddObjectMsg* add : render.Posted<RenderAddObjectMsg>())
+    {
+        shaders.push_back(add->shaderType);
+        scene->AttachChild(add->node);
+    }
+    EXPECT_EQ(shaders, (std::vector<int32_t>{7, 7, 7, 7, 9}));
+    scene->Update(0.0f);
+    scene->UpdateProperties();
+    NiCameraPtr camera = new NiCamera;
+    camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f));
+    camera->SetTranslate(-20.0f, 4.0f, 4.0f);
+    camera->Update(0.0f);
+    NiVisibleArray visible;
+    NiCullingProcess culler(&visible);
+    culler.Process(camera, scene, nullptr);
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    ASSERT_TRUE(NiDrawVisibleArray(camera, visible));
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+    const std::vector<const NiRecordingBackend::Call*> draws = recorder->GetDraws();
+    // Four chunk meshes of 25 samples and 32 triangles, and one flair batch for each of chunks 0 and 3.
+    ASSERT_EQ(draws.size(), 6u);
+    unsigned int vertices = 0;
+    unsigned int triangles = 0;
+    for (const NiRecordingBackend::Call* draw : draws)
+    {
+        vertices += draw->m_uiVertices;
+        triangles += draw->m_uiTriangles;
+    }
+    EXPECT_EQ(vertices, 4u * 25u + 2u * 8u);
+    EXPECT_EQ(triangles, 4u * 32u + 2u * 4u);
 }
