@@ -169,10 +169,7 @@ protected:
     // across × down chunks of 3 × 3 samples 10 apart (20 units a chunk), each with its flair list.
     void Build(uint32_t across, uint32_t down, const std::map<uint32_t, std::vector<FlairInstance>>& flair)
     {
-        LevelInitTerrainChunksMsg init;
-        init.chunkCount = across * down;
-        init.chunksAcross = across;
-        init.chunksDown = down;
+        LevelInitTerrainChunksMsg init = InitMessage(across * down, across, down);
         terrain->InitTerrainChunks(init);
         for (uint32_t index = 0; index < across * down; ++index)
         {
@@ -480,10 +477,7 @@ TEST_F(FlairAssetsTest, ATwoByTwoTerrainWithFlairIsDrawnOnTheRecordingBackend)
 {
     Row(1, u"a.nif");
     models["a.nif"] = MakeModel("a.dds", 4, 2);
-    LevelInitTerrainChunksMsg init;
-    init.chunkCount = 4;
-    init.chunksAcross = 2;
-    init.chunksDown = 2;
+    LevelInitTerrainChunksMsg init = InitMessage(4, 2, 2);
     terrain->InitTerrainChunks(init);
     for (uint32_t index = 0; index < 4; ++index)
     {
@@ -537,4 +531,35 @@ TEST_F(FlairAssetsTest, ATwoByTwoTerrainWithFlairIsDrawnOnTheRecordingBackend)
     }
     EXPECT_EQ(vertices, 4u * 25u + 2u * 8u);
     EXPECT_EQ(triangles, 4u * 32u + 2u * 4u);
+}
+
+TEST_F(FlairAssetsTest, BatchesOfMixedTemplatesFillExactlyAndAChunksModelsCanBeCheckedForOneFolder)
+{
+    Row(1, u"flair\\meadow\\small.nif");
+    Row(2, u"flair\\meadow\\big.nif");
+    Row(3, u"flair/rocks/big.nif");
+    models["flair\\meadow\\small.nif"] = MakeModel("meadow.dds", 40, 30);
+    models["flair\\meadow\\big.nif"] = MakeModel("meadow.dds", 30000, 20000);
+    std::vector<FlairInstance> mixed;
+    for (uint32_t id : {2u, 1u, 2u, 1u, 2u, 1u})
+    {
+        mixed.push_back(At(id, 1, 1));
+    }
+    Build(2, 1, {{0, mixed}, {1, {At(1, 1, 30), At(3, 1, 30)}}});
+    Deliver();
+    Flair().Run(0.0f);
+    // 30000 + 40 + 30000 + 40 fit in the first batch, the third big one starts the second.
+    const auto& buffers = Flair().GetChunk(0)->buffers.at(2);
+    ASSERT_EQ(buffers.size(), 2u);
+    EXPECT_EQ(buffers[0].maxVertices, 60080);
+    EXPECT_EQ(buffers[1].maxVertices, 30040);
+    for (const FlairRenderBuffer& buffer : buffers)
+    {
+        EXPECT_EQ(buffer.usedVertices, buffer.maxVertices);
+        EXPECT_EQ(buffer.usedTriangles, buffer.maxTriangles);
+    }
+    EXPECT_TRUE(Flair().CheckFlairInProperSet(0, u"flair\\meadow"));
+    EXPECT_TRUE(Flair().CheckFlairInProperSet(0, u""));
+    EXPECT_FALSE(Flair().CheckFlairInProperSet(0, u"flair/rocks"));
+    EXPECT_FALSE(Flair().CheckFlairInProperSet(1, u""));
 }

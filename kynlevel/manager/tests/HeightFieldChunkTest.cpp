@@ -88,10 +88,7 @@ protected:
 
     void Init(uint32_t count, uint32_t across, uint32_t down)
     {
-        LevelInitTerrainChunksMsg init;
-        init.chunkCount = count;
-        init.chunksAcross = across;
-        init.chunksDown = down;
+        LevelInitTerrainChunksMsg init = InitMessage(count, across, down);
         terrain->InitTerrainChunks(init);
     }
 
