@@ -1,8 +1,13 @@
 #pragma once
 
+#include "gamemessages/GameMsgWrapperBase.h"
+#include "gamemessages/GetDataCacheObjects.h"
+#include "kyninterface/BaseMessage.h"
 #include "platform/engine/NiTriShape.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
 
 // What the render benchmarks build their scenes of.
 namespace BenchScenes
@@ -19,5 +24,27 @@ inline NiTriShapePtr MakePiece(float x, float y, float z)
     NiTriShapePtr piece = new NiTriShape(new NiTriShapeData(4, verts, normals, nullptr, nullptr, 0, 2, tris));
     piece->SetTranslate(x, y, z);
     return piece;
+}
+
+// The game objects' answer to the render manager's "mapShaders" query: the kinds in the given order.
+inline bool AnswerDrawingOrder(BaseMessage& message, std::span<const int32_t> kinds)
+{
+    if (message.msgID != GameMsgWrapperBase::kMessageID)
+        return false;
+    GameMessageBase& game = static_cast<GameMsgWrapperBase&>(message).GetGameMessage();
+    if (game.messageID != GetDataCacheObjects::kID)
+        return false;
+    auto& query = static_cast<GetDataCacheObjects&>(game);
+    int32_t id = 0;
+    for (int32_t kind : kinds)
+    {
+        auto row = std::make_shared<TMapTableColumns>();
+        THashColumnValues& cells = (*row)[query.type];
+        cells[u"gameValue"].SetInt32(kind);
+        cells[u"priority"].SetInt32(kind);
+        cells[u"label"].SetWString(u"bench");
+        query.objects.emplace(KynNamedValue(u"id", ++id), row);
+    }
+    return true;
 }
 } // namespace BenchScenes

@@ -35,23 +35,7 @@ class OrderAnswer : public KYNMainInterface
 public:
     bool iSendMessage(BaseMessage* message) override
     {
-        if (message->msgID != GameMsgWrapperBase::kMessageID)
-            return false;
-        GameMessageBase& game = static_cast<GameMsgWrapperBase&>(*message).GetGameMessage();
-        if (game.messageID != GetDataCacheObjects::kID)
-            return false;
-        auto& query = static_cast<GetDataCacheObjects&>(game);
-        int32_t id = 0;
-        for (int32_t kind : kKinds)
-        {
-            auto row = std::make_shared<TMapTableColumns>();
-            THashColumnValues& cells = (*row)[query.type];
-            cells[u"gameValue"].SetInt32(kind);
-            cells[u"priority"].SetInt32(kind);
-            cells[u"label"].SetWString(u"bench");
-            query.objects.emplace(KynNamedValue(u"id", ++id), row);
-        }
-        return true;
+        return BenchScenes::AnswerDrawingOrder(*message, kKinds);
     }
     void Startup() override {}
     void PostStartup() override {}

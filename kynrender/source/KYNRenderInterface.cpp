@@ -36,6 +36,7 @@
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderReqValidScreensizeMsg.h"
 #include "kynrender/RenderSetEnvironmentDataMsg.h"
+#include "kynrender/RenderSetImposterParamsMsg.h"
 #include "kynrender/RenderToTextureMsg.h"
 #include "kynrender/RenderUpdateTrailMsg.h"
 #include "kynrender/ResizeScreenMsg.h"
@@ -556,6 +557,12 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
                                                    *static_cast<RenderSetEnvironmentDataMsg*>(message));
         }
         break;
+    case RenderSetImposterParamsMsg::kID:
+        if (m_renderManager)
+        {
+            m_renderManager->SetImposterParams(*static_cast<RenderSetImposterParamsMsg*>(message));
+        }
+        break;
     case RenderToTextureMsg::kID:
         if (m_renderer)
         {
@@ -574,7 +581,7 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
         TrailEditor::UpdateTrail(TrailEditor::GetState(), *static_cast<RenderUpdateTrailMsg*>(message));
         break;
     default:
-        // 10041, 10063 and 10067: the imposter switches and the debug pages.
+        // 10063 and 10067: the debug pages.
         break;
     }
     return answer;

@@ -33,7 +33,9 @@
 #include "kynlevel/LevelMsg7144.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynlevel/LevelSetLightValueMsg.h"
+#include "kynrender/ImposterSystem.h"
 #include "kynrender/ProjectedTextureSystem.h"
+#include "kynrender/RenderSetImposterParamsMsg.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiMetricsLayer.h"
@@ -41,6 +43,7 @@
 #include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiTriStrips.h"
 #include "platform/engine/NiZBufferProperty.h"
+#include "platform/system/SystemClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +165,7 @@ void RenderManager::Startup()
     m_shaderManager->Startup();
     m_fullScreenEffects = std::make_unique<FullScreenEffects>();
     m_fullScreenEffects->Startup();
+    m_imposters = std::make_unique<ImposterSystem>(m_screenWidth, m_screenHeight, SystemClock::Default());
     m_projectedTextures = std::make_unique<ProjectedTextureSystem>(&m_culler, &m_visibleArray);
     m_particleSystem = std::make_unique<ParticleSystem>();
     if (!m_particleSystem->Startup())
@@ -240,6 +244,7 @@ void RenderManager::Shutdown()
 {
     ReleaseAll();
     m_camera = nullptr;
+    m_imposters.reset();
     m_projectedTextures.reset();
     m_baseStates = nullptr;
     m_fogOffStates = nullptr;
@@ -310,6 +315,10 @@ bool RenderManager::IsFeatureEnabled(int32_t feature) const
 void RenderManager::SetCamera(NiCamera* camera)
 {
     m_camera = camera;
+    if (m_imposters)
+    {
+        m_imposters->SetCamera(camera);
+    }
     ApplyCameraClipPlanes();
 }
 
@@ -398,6 +407,10 @@ void RenderManager::OnScreenResize(int32_t width, int32_t height)
     if (width > 0 && height > 0)
     {
         m_shaderManager->OnScreenResize(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+        if (m_imposters)
+        {
+            m_imposters->SetScreenSize(width, height);
+        }
     }
 }
 
@@ -557,6 +570,10 @@ void RenderManager::Update(float frameTime, bool flushPipe)
         }
         if (flushPipe)
         {
+            if (m_imposters)
+            {
+                m_imposters->UpdateImposters(frameTime);
+            }
             UpdateShadowMap();
             m_visibilitySet->Process(m_camera);
             PrepareKinds(m_activeEnvironments, m_camera);
@@ -864,6 +881,27 @@ void RenderManager::DrawOverdrawDisplay()
     }
 }
 
+void RenderManager::RenderImposters()
+{
+    if (m_imposters)
+    {
+        m_imposters->RenderImposters();
+    }
+}
+
+void RenderManager::SetImposterParams(const RenderSetImposterParamsMsg& message)
+{
+    if (!m_imposters)
+    {
+        return;
+    }
+    m_imposters->SetEnabled(message.impostersOn);
+    if (message.setDistance)
+    {
+        m_imposters->SetNearDistance(message.nearDistance);
+    }
+}
+
 void RenderManager::UpdateShadowMap()
 {
     if (m_projectedTextures)
@@ -1122,6 +1160,10 @@ void RenderManager::RemoveObject(NiNode* node)
         }
     }
     m_visibilitySet->RemoveRoot(node);
+    if (m_imposters)
+    {
+        m_imposters->RemoveImposter(node);
+    }
     m_shaderManager->RemoveObject(node);
 }
 
@@ -1160,11 +1202,19 @@ void RenderManager::ReleaseAll()
     {
         list.clear();
     }
+    if (m_imposters)
+    {
+        m_imposters->ClearImposters();
+    }
 }
 
 void RenderManager::ReloadShaders()
 {
     m_shaderManager->ReloadShaders();
+    if (m_imposters)
+    {
+        m_imposters->ReapplyMaterial();
+    }
     if (m_fullScreenEffects)
     {
         m_fullScreenEffects->ReloadShaders();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FunctionNeighbour.h"
+
 #include "kynrender/KVCuller.h"
 #include "kynrender/RenderMsg10062.h"
 #include "kynrender/ShaderManager.h"
@@ -47,6 +49,9 @@ public:
             for (const auto& [key, value] : uints)
                 if (request.cfgData.GetType(key) != 0)
                     request.cfgData.SetUInt32(key, value);
+            for (const auto& [key, value] : bools)
+                if (request.cfgData.GetType(key) != 0)
+                    request.cfgData.SetBool(key, value);
             return true;
         }
         if (message->msgID == ResMgrRequestResourceMsg::kID)
@@ -106,6 +111,7 @@ public:
     std::vector<uint32_t> received;
     std::map<std::u16string, float> floats;
     std::map<std::u16string, uint32_t> uints;
+    std::map<std::u16string, bool> bools;
     std::vector<ResMgrRequestResourceMsg> requests;
     size_t completed = 0;
     std::vector<const void*> cancelled;
@@ -115,27 +121,6 @@ public:
 
 private:
     int32_t m_id;
-};
-
-// One neighbour slot answering through a function.
-class FunctionNeighbour : public KYNMainInterface
-{
-public:
-    FunctionNeighbour(int32_t id, std::function<bool(BaseMessage&)> answer)
-        : m_id(id), m_answer(std::move(answer))
-    {
-    }
-    bool iSendMessage(BaseMessage* message) override { return m_answer(*message); }
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return m_id; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    int32_t m_id;
-    std::function<bool(BaseMessage&)> m_answer;
 };
 
 // The four neighbours in the process-wide table, cleared again after the test.

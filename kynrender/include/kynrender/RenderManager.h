@@ -27,7 +27,9 @@ class FullScreenEffects;
 class KynNameValue;
 class NiRenderer;
 class ParticleSystem;
+class ImposterSystem;
 class ProjectedTextureSystem;
+class RenderSetImposterParamsMsg;
 class RenderAddObjectMsg;
 class RenderMsg10000;
 class RenderMsg10002;
@@ -154,6 +156,9 @@ public:
     bool ApplyCameraToRenderer(NiCamera* camera) const;
 
     ProjectedTextureSystem* GetProjectedTextures() const { return m_projectedTextures.get(); }
+    ImposterSystem* GetImposters() const { return m_imposters.get(); }
+    // The imposters' switch and, with the distance flag, their near distance; the far distance is not used.
+    void SetImposterParams(const RenderSetImposterParamsMsg& message);
     // Null while the particle system did not start.
     ParticleSystem* GetParticleSystem() const { return m_particleSystem.get(); }
     FullScreenEffects* GetFullScreenEffects() const { return m_fullScreenEffects.get(); }
@@ -180,9 +185,7 @@ private:
     void RenderParticles(int32_t passBit);
     void RenderSkyDome();
     void RenderScreenElements();
-    // Imposters, projected textures, the dynamic shadow map and the overdraw display come with their own
-    // systems; until those exist the frame's steps for them draw nothing.
-    void RenderImposters() {}
+    void RenderImposters();
     void UpdateShadowMap();
     void RenderProjections();
     void RenderKindsWithTechnique(std::initializer_list<int32_t> kinds, int32_t passBit, NiCamera* camera,
@@ -221,6 +224,7 @@ private:
     std::array<std::vector<NiNodePtr>, kPickListCount> m_pickLists;
     std::unique_ptr<ParticleSystem> m_particleSystem;
     std::unique_ptr<ProjectedTextureSystem> m_projectedTextures;
+    std::unique_ptr<ImposterSystem> m_imposters;
     NiRenderStateGroupPtr m_baseStates;
     NiRenderStateGroupPtr m_fogOffStates;
     NiRenderStateGroupPtr m_fogOnStates;
