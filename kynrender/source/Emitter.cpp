@@ -145,6 +145,11 @@ void BlendGroups(uint32_t groups, const PsbDescription& a, const PsbDescription&
 }
 } // namespace
 
+const std::string& Emitter::GetPairName() const
+{
+    return pair->name;
+}
+
 float Emitter::Random()
 {
     return runtime->random.NextFloat(1.0f);

@@ -621,14 +621,14 @@ void KYNRenderInterface::PlayParticleEffect(BaseMessage* message)
         return;
     }
     auto& effect = *static_cast<RenderPlayParticleEffectMsg*>(message);
-    if (effect.instanceID == 0)
+    if (effect.effectId == 0)
     {
         KYNGetNewObjectIDMsg newID;
         newID.kind = 0;
         m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &newID, KYN_MSG_SITE);
-        effect.instanceID = newID.newID;
+        effect.effectId = newID.newID;
     }
-    if (effect.renderEnvironment != 0)
+    if (effect.group != 0)
     {
         m_table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kParticleCopyPriority,
                                      MakeParticleEffectCopy(effect), KYN_MSG_SITE);
@@ -639,7 +639,7 @@ std::unique_ptr<RenderPlayParticleEffectMsg>
 KYNRenderInterface::MakeParticleEffectCopy(const RenderPlayParticleEffectMsg& effect)
 {
     auto copy = std::make_unique<RenderPlayParticleEffectMsg>(effect);
-    std::replace(std::begin(copy->effectFile), std::end(copy->effectFile), '/', '\\');
+    std::replace(std::begin(copy->effectName), std::end(copy->effectName), '/', '\\');
     return copy;
 }
 

@@ -1189,7 +1189,7 @@ void RenderManager::ReleaseAll()
 {
     if (m_particleSystem)
     {
-        m_particleSystem->ReleaseAllEffects();
+        m_particleSystem->ClearAll();
     }
     if (m_visibilitySet)
     {

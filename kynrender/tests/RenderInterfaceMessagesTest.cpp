@@ -1,6 +1,7 @@
 #include "RenderInterfaceRig.h"
 #include "RenderMessageFactory.h"
 
+#include "kynrender/ParticleSystem.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderGetNumValidDisplayModes.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
@@ -308,19 +309,45 @@ TEST(RenderInterfaceMessages, AnswersOfTheInterfaceItself)
 TEST(RenderInterfaceMessages, ParticleEffectCopyHasBackslashes)
 {
     RenderPlayParticleEffectMsg effect;
-    effect.SetEffectFile("mannik/energize/energize");
-    effect.renderEnvironment = 3;
+    effect.SetEffectName("mannik/energize/energize");
+    effect.group = 3;
     std::unique_ptr<RenderPlayParticleEffectMsg> copy = KYNRenderInterface::MakeParticleEffectCopy(effect);
-    EXPECT_STREQ(copy->effectFile, "mannik\\energize\\energize");
-    EXPECT_STREQ(effect.effectFile, "mannik/energize/energize");
-    EXPECT_EQ(copy->renderEnvironment, 3);
+    EXPECT_STREQ(copy->effectName, "mannik\\energize\\energize");
+    EXPECT_STREQ(effect.effectName, "mannik/energize/energize");
+    EXPECT_EQ(copy->group, 3);
 
     RenderInterfaceRig rig;
+    rig.Config().SetBool(u"R_PARTICLES_ON", false);
     KYNRenderInterface& render = rig.Start();
     ASSERT_EQ(render.GetRenderManager()->GetParticleSystem(), nullptr);
     EXPECT_TRUE(rig.Send(effect));
-    EXPECT_EQ(effect.instanceID, 0u);
+    EXPECT_EQ(effect.effectId, 0u);
     EXPECT_EQ(rig.trace, (RenderTrace{"send 10023 to 15"}));
+}
+
+// With particles on, the posted copy reaches the particle system in the next frame, which asks for the
+// effect's files and keeps the start until they come.
+TEST(RenderInterfaceMessages, AParticleEffectCopyStartsInTheParticleSystem)
+{
+    RenderInterfaceRig rig;
+    KYNRenderInterface& render = rig.Start();
+    ParticleSystem* particles = render.GetRenderManager()->GetParticleSystem();
+    ASSERT_NE(particles, nullptr);
+    RenderPlayParticleEffectMsg effect;
+    effect.SetEffectName("mannik/energize/energize");
+    effect.effectId = 31;
+    effect.group = 3;
+    EXPECT_TRUE(rig.Send(effect));
+    EXPECT_EQ(particles->GetPendingCount("mannik\\energize\\energize"), 0u);
+    rig.Frame();
+    EXPECT_EQ(particles->GetPendingCount("mannik\\energize\\energize"), 1u);
+    EXPECT_EQ(rig.Lines("send 11000 to 1").size(), 1u);
+    // A group of 0 goes no further than the render interface.
+    effect.group = 0;
+    effect.effectId = 32;
+    rig.Send(effect);
+    rig.Frame();
+    EXPECT_EQ(particles->GetPendingCount("mannik\\energize\\energize"), 1u);
 }
 
 // The screen is resized only to a new size: the device is recreated and its granted size kept.

@@ -121,7 +121,7 @@ inline std::unique_ptr<BaseMessage> MakeRenderMessage(uint32_t id)
     case 10020:
         return std::make_unique<RenderRemoveObjectMsg>();
     case 10021:
-        return std::make_unique<RenderMsg10021>();
+        return std::make_unique<RenderMsg10021>(kRenderMsg10021ID, ResMgrRequestResourceMsg());
     case 10022:
         return std::make_unique<RenderMsg10022>();
     case 10023:

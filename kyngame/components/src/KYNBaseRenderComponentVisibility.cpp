@@ -1,9 +1,9 @@
 #include "kyngame/KYNBaseRenderComponent.h"
 
 #include "ComponentMessages.h"
-#include "kyngame/BBBMsg2003.h"
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3020.h"
+#include "kyngame/BBBMsg2003.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kynlevel/KYNLevel.h"
@@ -130,10 +130,10 @@ void KYNBaseRenderComponent::UpdateVisibility()
         mEnergizePending = false;
         FadeIn(fadeTime, kEnergizeFadeDelay);
         RenderPlayParticleEffectMsg energize;
-        energize.SetEffectFile("mannik/energize/energize");
+        energize.SetEffectName("mannik/energize/energize");
         energize.position = mMainNode->GetWorldTranslate();
         energize.rotation = mMainNode->GetWorldRotate();
-        energize.renderEnvironment = mRenderEnvironment;
+        energize.group = mRenderEnvironment;
         Table().SendInterfaceMessage(KYN_INTERFACE_RENDER, &energize, KYN_MSG_SITE);
     }
     else

@@ -153,7 +153,7 @@ TEST_F(RenderVisibilityTest, AFreshCharacterBeamsInLateOnceAsItEntersScope)
         {
             if (message.msgID == RenderPlayParticleEffectMsg::kID)
             {
-                effectFile = static_cast<RenderPlayParticleEffectMsg&>(message).effectFile;
+                effectFile = static_cast<RenderPlayParticleEffectMsg&>(message).effectName;
             }
         };
         renderer.OnEnterScope();

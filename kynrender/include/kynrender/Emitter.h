@@ -7,6 +7,7 @@
 #include "platform/particles/PsbFile.h"
 
 #include <cstdint>
+#include <string>
 
 class ParticleEffectDef;
 class ParticleEffectInstance;
@@ -70,6 +71,8 @@ public:
     const ParticleVector4& GetOffset() const { return transform.row[3]; }
     const PsbDescription& GetParameters() const { return params; }
     const PsbFile* GetDescription() const { return description; }
+    // The lower-case name of the emitter's file, for the statistics' detail listing.
+    const std::string& GetPairName() const;
 
     // Particles, newest first.
     Particle* particles = nullptr;
