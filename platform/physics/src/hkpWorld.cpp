@@ -171,6 +171,8 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 
 hkpWorld::~hkpWorld()
 {
+    while (!m_constraints.empty())
+        removeConstraint(m_constraints.front());
     while (!m_actions.empty())
         removeAction(m_actions.front());
     for (hkpPhantom* phantom : m_phantoms)
@@ -269,6 +271,7 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
     --m_phantomCallbackDepth;
     while (!body->m_actions.empty())
         removeAction(body->m_actions.front());
+    removeConstraintsOf(body);
     m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
     markBodyMoved();
     detachBody(body);
@@ -393,6 +396,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     lock();
     m_simulating = true;
     applyActions(deltaTime);
+    updateConstraints(deltaTime);
     m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
     markBodyMoved();
     for (hkpRigidBody* body : m_bodies)

@@ -23,6 +23,7 @@ class hkpShape;
 class hkAabb;
 class hkpCollidable;
 class hkpCollisionFilter;
+class hkpConstraintInstance;
 class hkpPhantom;
 class hkpPhysicsSystem;
 class hkpRigidBody;
@@ -86,6 +87,13 @@ public:
     void addAction(hkpAction* action);
     void removeAction(hkpAction* action);
     const std::vector<hkpAction*>& getActions() const { return m_actions; }
+
+    // The world takes a reference to the constraint and builds it; both bodies (the second may be missing)
+    // must be in this world, else nothing is added and the answer is null. A constraint leaves with either
+    // of its bodies.
+    hkpConstraintInstance* addConstraint(hkpConstraintInstance* constraint);
+    void removeConstraint(hkpConstraintInstance* constraint);
+    const std::vector<hkpConstraintInstance*>& getConstraints() const { return m_constraints; }
 
     // The points of two bodies' collidables (phantoms have none) within the tolerance of each other, the
     // normal pointing from b toward a.
@@ -186,6 +194,9 @@ private:
     void refreshTriggers();
     void endTriggerOverlapsWith(hkpRigidBody* body);
     void applyActions(float deltaTime);
+    void removeConstraintsOf(const hkpRigidBody* body);
+    // Limits and motors changed since the last step reach the solver.
+    void updateConstraints(float deltaTime);
     void runDeferred();
     // The shape phantoms other than the object that the filter lets it meet and whose bounds reach the box.
     void shapePhantomsNear(const hkpWorldObject& object, const hkAabb& box,
@@ -203,6 +214,7 @@ private:
     mutable bool m_bodyBoundsValid = false;
     std::vector<hkpPhantom*> m_phantoms;
     std::vector<hkpAction*> m_actions;
+    std::vector<hkpConstraintInstance*> m_constraints;
     std::vector<hkpWorldPostSimulationListener*> m_postSimulationListeners;
     int32_t m_phantomCallbackDepth = 0;
     std::vector<std::function<void()>> m_deferred;

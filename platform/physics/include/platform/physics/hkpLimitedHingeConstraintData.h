@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/physics/hkpHingeConstraintData.h"
+
+// A hinge whose angle (A's turn against B about the axis, 0 where it was built) stays between two limits,
+// with a position motor that drives the angle toward a target. Limits and motor may change while the
+// constraint is built: they reach the solver at the next step.
+class hkpLimitedHingeConstraintData : public hkpHingeConstraintData
+{
+public:
+    // Radians, -pi to pi; the defaults leave the hinge free.
+    void setMinAngularLimit(float radians) { m_minAngle = radians; }
+    void setMaxAngularLimit(float radians) { m_maxAngle = radians; }
+    float getMinAngularLimit() const { return m_minAngle; }
+    float getMaxAngularLimit() const { return m_maxAngle; }
+
+    void setMotorActive(bool active) { m_motorActive = active; }
+    bool isMotorActive() const { return m_motorActive; }
+    void setMotorTargetAngle(float radians) { m_motorTargetAngle = radians; }
+    float getMotorTargetAngle() const { return m_motorTargetAngle; }
+    // The largest torque the motor applies (newton metres).
+    void setMaxMotorForce(float force) { m_maxMotorForce = force; }
+    float getMaxMotorForce() const { return m_maxMotorForce; }
+
+    ConstraintType getType() const override { return CONSTRAINT_TYPE_LIMITEDHINGE; }
+    std::unique_ptr<btTypedConstraint> createBulletConstraint(btRigidBody& a, btRigidBody& b) const override;
+    void updateBulletConstraint(btTypedConstraint& constraint, float deltaTime) const override;
+
+private:
+    float m_minAngle = -3.14159265f;
+    float m_maxAngle = 3.14159265f;
+    bool m_motorActive = false;
+    float m_motorTargetAngle = 0.0f;
+    float m_maxMotorForce = 1000.0f;
+};
