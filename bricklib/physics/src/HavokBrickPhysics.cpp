@@ -1,5 +1,10 @@
 #include "bricklib/HavokBrickPhysics.h"
 
+#include "bricklib/HavokPhysicsBallConnection.h"
+#include "bricklib/HavokPhysicsHingeConnection.h"
+#include "bricklib/HavokPhysicsSlideHingeConnection.h"
+#include "bricklib/HavokPhysicsSliderConnection.h"
+
 #include "bricklib/HavokPhysicsGeometryBox.h"
 #include "bricklib/HavokPhysicsGeometrySphere.h"
 #include "bricklib/HavokPhysicsPrimitiveElement.h"
@@ -126,6 +131,38 @@ PhysicsGeometryBox* HavokBrickPhysics::CreateBoxGeometry(const Vector3& halfExte
 PhysicsGeometrySphere* HavokBrickPhysics::CreateSphereGeometry(float radius)
 {
     return new (std::nothrow) HavokPhysicsGeometrySphere(radius);
+}
+
+PhysicsHingeConnection* HavokBrickPhysics::CreateHingeConnection(
+    PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
+    PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
+{
+    return new (std::nothrow)
+        HavokPhysicsHingeConnection(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
+}
+
+PhysicsSliderConnection* HavokBrickPhysics::CreateSliderConnection(
+    PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
+    PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
+{
+    return new (std::nothrow)
+        HavokPhysicsSliderConnection(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
+}
+
+PhysicsSlideHingeConnection* HavokBrickPhysics::CreateSlideHingeConnection(
+    PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
+    PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
+{
+    return new (std::nothrow)
+        HavokPhysicsSlideHingeConnection(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
+}
+
+PhysicsBallConnection* HavokBrickPhysics::CreateBallConnection(
+    PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
+    PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
+{
+    return new (std::nothrow)
+        HavokPhysicsBallConnection(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
 }
 
 } // namespace BRIK

@@ -317,7 +317,12 @@ public:
     }
     bool IsPending() const override { return pending; }
     void ClearPending() override { pending = false; }
-    void BuildConstraint() override { log.push_back("build"); }
+    int32_t GetKind() const override { return 1; }
+    bool BuildConstraint() override
+    {
+        log.push_back("build");
+        return true;
+    }
 
     BaseBrickPhysicsScene& scene;
     std::vector<std::string>& log;

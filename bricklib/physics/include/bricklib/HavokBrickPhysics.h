@@ -33,37 +33,31 @@ public:
     PhysicsGeometrySphere* CreateSphereGeometry(float radius) override;
     PhysicsGeometry* CreateOtherGeometryB(void*, void*, void*) override { return nullptr; }
     PhysicsGeometry* CreateOtherGeometryC(void*) override { return nullptr; }
-    PhysicsHingeConnection* CreateHingeConnection(PhysicsRigidElement*, const Vector3*, const Vector3*,
-                                                  const Vector3*, PhysicsRigidElement*, const Vector3*,
-                                                  const Vector3*, const Vector3*) override
-    {
-        return nullptr;
-    }
-    PhysicsSliderConnection* CreateSliderConnection(PhysicsRigidElement*, const Vector3*, const Vector3*,
-                                                    const Vector3*, PhysicsRigidElement*, const Vector3*,
-                                                    const Vector3*, const Vector3*) override
-    {
-        return nullptr;
-    }
+    PhysicsHingeConnection* CreateHingeConnection(PhysicsRigidElement* a, const Vector3* axisA,
+                                                  const Vector3* perpendicularA, const Vector3* pivotA,
+                                                  PhysicsRigidElement* b, const Vector3* axisB,
+                                                  const Vector3* perpendicularB,
+                                                  const Vector3* pivotB) override;
+    PhysicsSliderConnection* CreateSliderConnection(PhysicsRigidElement* a, const Vector3* axisA,
+                                                    const Vector3* perpendicularA, const Vector3* pivotA,
+                                                    PhysicsRigidElement* b, const Vector3* axisB,
+                                                    const Vector3* perpendicularB,
+                                                    const Vector3* pivotB) override;
     PhysicsConnection* CreateConnectionKind3(PhysicsRigidElement*, const Vector3*, const Vector3*,
                                              const Vector3*, PhysicsRigidElement*, const Vector3*,
                                              const Vector3*, const Vector3*) override
     {
         return nullptr;
     }
-    PhysicsSlideHingeConnection* CreateSlideHingeConnection(PhysicsRigidElement*, const Vector3*,
-                                                            const Vector3*, const Vector3*,
-                                                            PhysicsRigidElement*, const Vector3*,
-                                                            const Vector3*, const Vector3*) override
-    {
-        return nullptr;
-    }
-    PhysicsBallConnection* CreateBallConnection(PhysicsRigidElement*, const Vector3*, const Vector3*,
-                                                const Vector3*, PhysicsRigidElement*, const Vector3*,
-                                                const Vector3*, const Vector3*) override
-    {
-        return nullptr;
-    }
+    PhysicsSlideHingeConnection*
+    CreateSlideHingeConnection(PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA,
+                               const Vector3* pivotA, PhysicsRigidElement* b, const Vector3* axisB,
+                               const Vector3* perpendicularB, const Vector3* pivotB) override;
+    PhysicsBallConnection* CreateBallConnection(PhysicsRigidElement* a, const Vector3* axisA,
+                                                const Vector3* perpendicularA, const Vector3* pivotA,
+                                                PhysicsRigidElement* b, const Vector3* axisB,
+                                                const Vector3* perpendicularB,
+                                                const Vector3* pivotB) override;
 
     int32_t GetCount() const { return m_count; }
     // Whether the live factory started the kit (and so stops it).

@@ -14,5 +14,9 @@ hkTransform ToKitTransform(const Matrix3D& m);
 hkTransform ToKitPlacement(const Matrix3D& m);
 // The reverse: rotation columns as rows 0-2 with 0 in the fourth column, position as row 3 with 1 in m15.
 Matrix3D FromKitTransform(const hkTransform& t);
+inline hkVector4 ToKitVector(const Vector3& v)
+{
+    return hkVector4(v.x, v.y, v.z);
+}
 
 } // namespace BRIK
