@@ -61,6 +61,47 @@ void main()
     gl_Position = uProj * kEye;
 }
 end
+// A projector's texture: the world position through the projector's view and projection, which the
+// projected-texture system writes row by row for row vectors (p x M): uploaded as it stands, GLSL's columns
+// are its rows, so M * p is the same product.
+program ProjectionVS vertex
+#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform mat4 gm_texViewProj;
+out vec4 vProjected;
+void main()
+{
+    vec4 kWorld = uWorld * vec4(aPos, 1.0);
+    vProjected = gm_texViewProj * kWorld;
+    gl_Position = uProj * uView * kWorld;
+}
+end
+program ProjectionFS fragment
+#version 330 core
+in vec4 vProjected;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+out vec4 oColor;
+void main()
+{
+    // Nothing falls outside the projector's frustum or behind it.
+    if (vProjected.w <= 0.0)
+    {
+        discard;
+    }
+    vec3 kNdc = vProjected.xyz / vProjected.w;
+    if (abs(kNdc.x) > 1.0 || abs(kNdc.y) > 1.0 || kNdc.z < 0.0 || kNdc.z > 1.0)
+    {
+        discard;
+    }
+    vec2 kUV = vec2(kNdc.x * 0.5 + 0.5, 0.5 - kNdc.y * 0.5);
+    oColor = uHasTexture != 0 ? texture(uTexture, kUV) : vec4(1.0);
+}
+end
 program LitFS fragment
 #version 330 core
 in vec3 vNormal;

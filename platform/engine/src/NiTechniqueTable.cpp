@@ -6,7 +6,9 @@ namespace States
 {
 #define NI_TECHNIQUE_STATE(state, options) constexpr const char* state = options;
 #define NI_TECHNIQUE(name, fragment, state)
+#define NI_TECHNIQUE_VS(name, vertex, fragment, state)
 #include "effects/techniques.def"
+#undef NI_TECHNIQUE_VS
 #undef NI_TECHNIQUE
 #undef NI_TECHNIQUE_STATE
 } // namespace States
@@ -17,7 +19,9 @@ const std::vector<NiTechniqueTable::Entry>& NiTechniqueTable::GetEntries()
     static const std::vector<Entry> s_kEntries = {
 #define NI_TECHNIQUE_STATE(state, options)
 #define NI_TECHNIQUE(name, fragment, state) {#name, #fragment, States::state},
+#define NI_TECHNIQUE_VS(name, vertex, fragment, state) {#name, #fragment, States::state, #vertex},
 #include "effects/techniques.def"
+#undef NI_TECHNIQUE_VS
 #undef NI_TECHNIQUE
 #undef NI_TECHNIQUE_STATE
     };

@@ -108,6 +108,7 @@ TEST_F(GeneratedTechniques, EveryListedTechniqueIsInTheLibrary)
         ASSERT_EQ(pkTechnique->m_kPasses.size(), 1u) << k.m_pcName;
         const NiEffect::Pass& kPass = pkTechnique->m_kPasses[0];
         EXPECT_EQ(kPass.m_kFragment, k.m_pcFragment) << k.m_pcName;
+        EXPECT_EQ(kPass.m_kVertex, k.m_pcVertex) << k.m_pcName;
         EXPECT_NE(m_kLibrary.GetProgram(kPass, true), nullptr) << k.m_pcName;
         EXPECT_NE(m_kLibrary.GetProgram(kPass, false), nullptr) << k.m_pcName;
     }

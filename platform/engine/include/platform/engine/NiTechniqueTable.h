@@ -14,6 +14,7 @@ public:
         const char* m_pcFragment;
         // The pass options of the technique's state ("" for plain opaque drawing).
         const char* m_pcPassOptions;
+        const char* m_pcVertex = "StandardVS";
     };
 
     static const std::vector<Entry>& GetEntries();
