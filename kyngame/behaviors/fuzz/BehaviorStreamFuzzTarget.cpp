@@ -86,6 +86,17 @@ const char16_t* const kParameterNames[] = {
     u"distance_weight",
     u"angle_weight",
     u"method",
+    u"ZIM_ID",
+    u"projectile_speed",
+    u"projectile_type",
+    u"spread_count",
+    u"spread_angle",
+    u"rotate_x_degrees",
+    u"use_prediction",
+    u"spread_z_load_fudge",
+    u"templateID",
+    u"maxbricks",
+    u"forcestack",
 };
 constexpr size_t kParameterCount = sizeof(kParameterNames) / sizeof(kParameterNames[0]);
 constexpr size_t kMaxParameters = 16;

@@ -5,7 +5,6 @@
 #include "gamemessages/PlayFXEffect.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/DistanceSorter.h"
-#include "kyngame/KYNMsg5002.h"
 #include "kyngame/SkillBehaviorUtils.h"
 #include "kynutil/KynLogger.h"
 
@@ -41,13 +40,7 @@ int32_t AOEBehavior::Decide(BehaviorArgs* args, BitStream* stream, const Paramet
     }
     GameMsgWrapper<GetPosition> centre(centreID);
     SendToObject(centre);
-    KYNMsg5002 query;
-    query.position = centre.msg.pos;
-    query.radius = radius;
-    query.areaKind = kBox;
-    query.secondMask = false;
-    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
-    std::set<KYNOBJID>& found = query.objectIDs;
+    std::set<KYNOBJID> found = ObjectsInArea(centre.msg.pos, radius, kBox);
     filterTargets(found, parameters, args->casterID);
     std::vector<KYNOBJID> targets(found.begin(), found.end());
     std::sort(targets.begin(), targets.end(), KYNGame::DistanceSorter(centre.msg.pos));

@@ -10,10 +10,12 @@
 #include "kyngame/ImaginationBehavior.h"
 #include "kyngame/JetPackBehavior.h"
 #include "kyngame/KnockbackBehavior.h"
+#include "kyngame/LayBrickBehavior.h"
 #include "kyngame/MoneyBuffBehavior.h"
 #include "kyngame/MovementSwitchBehavior.h"
 #include "kyngame/NoOpBehavior.h"
 #include "kyngame/PlayEffectBehavior.h"
+#include "kyngame/ProjectileAttackBehavior.h"
 #include "kyngame/RepairArmorBehavior.h"
 #include "kyngame/ShieldBehavior.h"
 #include "kyngame/SpawnBehavior.h"
@@ -56,6 +58,7 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
         makers[1] = &Make<BasicAttackBehavior>;
         makers[2] = &Make<TacArcBehavior>;
         makers[3] = &Make<AndBehavior>;
+        makers[4] = &Make<ProjectileAttackBehavior>;
         makers[5] = &Make<HealBehavior>;
         makers[6] = &Make<MovementSwitchBehavior>;
         makers[7] = &Make<AOEBehavior>;
@@ -70,6 +73,7 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
         makers[23] = &Make<SpeedBehavior>;
         makers[25] = &Make<MoneyBuffBehavior>;
         makers[27] = &Make<SpawnBehavior>;
+        makers[28] = &Make<LayBrickBehavior>;
         makers[29] = &Make<SwitchBehavior>;
         makers[30] = &Make<StatBuffBehavior>;
         makers[31] = &Make<JetPackBehavior>;

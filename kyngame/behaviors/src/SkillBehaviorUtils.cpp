@@ -11,6 +11,7 @@
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetFaction.h"
 #include "gamemessages/GetName.h"
+#include "gamemessages/GetRotation.h"
 #include "gamemessages/HasComponentType.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsEnemy.h"
@@ -19,6 +20,7 @@
 #include "gamemessages/SyncSkill.h"
 #include "gamemessages/UpdateBlocking.h"
 #include "kyngame/BehaviorArgs.h"
+#include "kyngame/KYNMsg5002.h"
 #include "kyngame/KYNStatusEffect.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -315,6 +317,39 @@ void PlayHitEffect(const KYNBehavior& behavior, KYNOBJID objectID, KYNOBJID seco
         HandleShowEffectWithEquipment(objectID, secondaryID, behavior.effectID, behavior.effectHandle,
                                       u"onhit", 1.08f);
     }
+}
+
+NiQuaternion RotationOfObject(KYNOBJID objectID)
+{
+    GameMsgWrapper<GetRotation> rotation(objectID);
+    SendToObject(rotation);
+    return NiQuaternion(rotation.msg.w, rotation.msg.x, rotation.msg.y, rotation.msg.z);
+}
+
+NiPoint3 OffsetAlongRotation(const NiPoint3& position, const NiQuaternion& rotation, const NiPoint3& offset)
+{
+    NiPoint3 moved = position;
+    if (offset.z != 0.0f)
+    {
+        moved += rotation.Rotate(NiPoint3(0.0f, 0.0f, 1.0f)) * offset.z;
+    }
+    if (offset.x != 0.0f)
+    {
+        moved += rotation.Rotate(NiPoint3(1.0f, 0.0f, 0.0f)) * offset.x;
+    }
+    moved.y += offset.y;
+    return moved;
+}
+
+std::set<KYNOBJID> ObjectsInArea(const NiPoint3& position, float radius, int32_t areaKind)
+{
+    KYNMsg5002 query;
+    query.position = position;
+    query.radius = radius;
+    query.areaKind = areaKind;
+    query.secondMask = false;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
+    return std::move(query.objectIDs);
 }
 
 uint32_t MaxTargetsParameter(const KYNBehavior::Parameters& parameters)

@@ -5,7 +5,6 @@
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/IsEnemy.h"
 #include "kyngame/BehaviorArgs.h"
-#include "kyngame/KYNMsg5002.h"
 #include "kyngame/SkillBehaviorUtils.h"
 
 namespace
@@ -65,11 +64,5 @@ int32_t SwitchBehavior::cast(BehaviorArgs* args, BitStream* stream)
 
 bool SwitchBehavior::isLessThanDistance(KYNOBJID target, const NiPoint3& centre, float distance)
 {
-    KYNMsg5002 query;
-    query.position = centre;
-    query.radius = distance;
-    query.areaKind = kSphere;
-    query.secondMask = false;
-    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
-    return query.objectIDs.count(target) != 0;
+    return ObjectsInArea(centre, distance, kSphere).count(target) != 0;
 }

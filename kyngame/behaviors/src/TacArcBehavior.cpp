@@ -4,7 +4,6 @@
 #include "gamemessages/GetAttackPriority.h"
 #include "gamemessages/GetPlayerForward.h"
 #include "gamemessages/GetPosition.h"
-#include "gamemessages/GetRotation.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/ShowAttack.h"
 #include "kyngame/BehaviorArgs.h"
@@ -173,30 +172,12 @@ NiPoint3 TacArcBehavior::Origin(const BehaviorArgs* args, const Settings& settin
 {
     GameMsgWrapper<GetPosition> position(args->casterID);
     SendToObject(position);
-    GameMsgWrapper<GetRotation> rotation(args->casterID);
-    SendToObject(rotation);
-    const float w = rotation.msg.w;
-    const float x = rotation.msg.x;
-    const float y = rotation.msg.y;
-    const float z = rotation.msg.z;
-    // The rotation's z (forward) and x (right) axes.
-    const NiPoint3 ahead(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y));
-    const NiPoint3 right(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y));
-    NiPoint3 origin = position.msg.pos;
-    if (settings.offset.z != 0.0f)
-    {
-        origin += ahead * settings.offset.z;
-    }
-    if (settings.offset.x != 0.0f)
-    {
-        origin += right * settings.offset.x;
-    }
-    origin.y += settings.offset.y;
+    const NiQuaternion rotation = RotationOfObject(args->casterID);
     if (forward != nullptr)
     {
-        *forward = ahead;
+        *forward = rotation.Rotate(NiPoint3(0.0f, 0.0f, 1.0f));
     }
-    return origin;
+    return OffsetAlongRotation(position.msg.pos, rotation, settings.offset);
 }
 
 void TacArcBehavior::PlayCast(const BehaviorArgs* args) const

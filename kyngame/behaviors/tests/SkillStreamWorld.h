@@ -56,6 +56,14 @@ inline std::string BitsOf(const BitStream& stream)
     return bits;
 }
 
+// Points of float geometry agree to a thousandth.
+inline void ExpectNear(const NiPoint3& actual, const NiPoint3& expected, const std::string& label)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << label;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << label;
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f) << label;
+}
+
 // A stream of the bit text's bits (the last byte padded with zero bits), ready to be read.
 inline std::unique_ptr<BitStream> StreamOfBits(const std::string& bits)
 {

@@ -20,6 +20,9 @@ public:
     ZIM templateID = -1;
     uint8_t flag1 = 0;
     uint8_t flag2 = 0;
+    // The third and fourth flag bytes of the request; a laid brick sets the third, which nothing reads yet.
+    uint8_t flag3 = 0;
+    uint8_t flag4 = 0;
     NiPoint3 position;
     // x, y, z, w.
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -5,6 +5,8 @@
 #include "kyngame/KYNBehavior.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +91,17 @@ bool IsBelowMaximum(KYNOBJID objectID, int32_t Current::*current, int32_t Maximu
     SendToObject(most);
     return now.msg.*current < most.msg.*maximum;
 }
+
+// The object's rotation (GetRotation); identity when it does not answer.
+NiQuaternion RotationOfObject(KYNOBJID objectID);
+
+// A point moved from a position along a rotation's forward (z) and right (x) axes and then up in the world,
+// as behaviours place what starts at their caster; a zero offset along an axis is not applied.
+NiPoint3 OffsetAlongRotation(const NiPoint3& position, const NiQuaternion& rotation, const NiPoint3& offset);
+
+// The objects of an area query (KYNMsg5002): kind 0 the axis-aligned box whose half-size is the radius, kind
+// 1 the objects whose shapes reach into the sphere.
+std::set<KYNOBJID> ObjectsInArea(const NiPoint3& position, float radius, int32_t areaKind);
 
 // The "max targets" of a targeting behaviour as an unsigned count; 0 (and no row) mean 100.
 uint32_t MaxTargetsParameter(const KYNBehavior::Parameters& parameters);

@@ -45,7 +45,9 @@ protected:
     SkillWorldTest()
     {
         GetKYNInterfaceTable().RegisterInterface(&iface);
-        // Behaviours ask the physics interface (rays, heights, gravity) through the process's table too.
+        // Behaviours ask the resource manager (objects to create) and the physics interface (rays, heights,
+        // gravity) through the process's table too.
+        GetKYNInterfaceTable().RegisterInterface(&resources);
         GetKYNInterfaceTable().RegisterInterface(&physics);
         LoadGameData("skills.xml");
         iface.onGameMessage = [this](GameMsgWrapperBase& wrapper)
@@ -105,6 +107,7 @@ protected:
         iface.answers.clear();
         GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
         GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_PHYSICS);
+        GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_RESMGR);
     }
 
     // Enters the scenario's objects (see SkillScenario).
