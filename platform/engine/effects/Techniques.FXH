@@ -211,6 +211,52 @@ void main()
     oColor = Fogged(kColor);
 }
 end
+// Particle quads: the texture times the vertex colour, which is the quad's whole (emissive) light.
+program ParticleFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+in float vRange;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform int uAlphaTest;
+uniform float uAlphaRef;
+uniform int uAlphaFunc;
+out vec4 oColor;
+bool Passes(float a)
+{
+    if (uAlphaFunc == 0) return true;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return false;
+}
+void main()
+{
+    vec4 kColor = vColor;
+    if (uHasTexture != 0)
+    {
+        kColor *= texture(uTexture, vUV);
+    }
+    if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
+    {
+        discard;
+    }
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    float fFog = uFog == 0 ? 0.0 : clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    oColor = vec4(mix(kColor.rgb, uFogColor, fFog), kColor.a);
+}
+end
 program UnlitFS fragment
 #version 330 core
 in vec3 vNormal;

@@ -132,7 +132,6 @@ TEST_F(GeneratedTechniques, NamesTheGameAsksForCarryTheirState)
         {"Technique_AlphaAsAlpha_NoLighting_VertColor_AlphaBlend_NoTexture", true, 7, false, false},
         {"Technique_AlphaAsAlpha_NoLighting_VertColor_AlphaTest", false, 0, true, true},
         {"Technique_AlphaAsAlpha_Lighting_VertColor_Shadowed", false, 0, true, true},
-        {"Technique_Particle_FX_Overlay", true, 0, false, false},
         {"TwoLayersAdded_NoLighting_VertColor_UVScrolling", true, 0, false, false},
         {"Technique_Ocean_Distort_2Layers", true, 7, false, false},
         {"Technique_TerrainTiledDetail4_noDiffuseMap_Low", false, 0, false, true},
@@ -154,6 +153,27 @@ TEST_F(GeneratedTechniques, NamesTheGameAsksForCarryTheirState)
         EXPECT_EQ(kState.m_bAlphaTest, c.m_bAlphaTest);
         EXPECT_EQ(kState.m_bZWrite, c.m_bZWrite);
     }
+}
+
+// The particle techniques leave blending, the alpha test and depth writes to the quad buffers' properties;
+// the overlay alone turns the depth test off.
+TEST_F(GeneratedTechniques, ParticlePassesLeaveTheirBlendsToTheBuffers)
+{
+    for (const char* pcName : {"Technique_Particle_FX_Basic", "Technique_Particle_FX_Overlay"})
+    {
+        SCOPED_TRACE(pcName);
+        const NiEffect::Technique* pkTechnique = m_kLibrary.GetTechnique(pcName);
+        ASSERT_NE(pkTechnique, nullptr);
+        const NiEffect::Pass& kPass = pkTechnique->m_kPasses[0];
+        EXPECT_EQ(kPass.m_kFragment, "ParticleFS");
+        EXPECT_EQ(kPass.m_uiSets & (NiEffect::SETS_BLEND | NiEffect::SETS_ALPHA_TEST | NiEffect::SETS_ZWRITE),
+                  0u);
+    }
+    const NiEffect::Pass& kBasic = m_kLibrary.GetTechnique("Technique_Particle_FX_Basic")->m_kPasses[0];
+    const NiEffect::Pass& kOverlay = m_kLibrary.GetTechnique("Technique_Particle_FX_Overlay")->m_kPasses[0];
+    EXPECT_EQ(kBasic.m_uiSets & NiEffect::SETS_ZTEST, 0u);
+    EXPECT_NE(kOverlay.m_uiSets & NiEffect::SETS_ZTEST, 0u);
+    EXPECT_FALSE(kOverlay.m_kState.m_bZTest);
 }
 
 // The gray bubble's passes: the clear and the two marks write stencil only, the grey-outs colour only where
