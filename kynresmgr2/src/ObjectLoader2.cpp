@@ -26,6 +26,7 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
         return false;
     }
     object->SetIsLocalPlayer(request.isLocalPlayer);
+    object->SetNoName(request.noName);
 
     std::vector<std::unique_ptr<KYNComponent>> components;
     object->AddLoadHold();

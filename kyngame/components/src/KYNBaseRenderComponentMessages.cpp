@@ -636,12 +636,9 @@ bool KYNBaseRenderComponent::msgUpdate2DPosit(GameMessageBase&)
     {
         return true;
     }
-    float height = 1.0f;
-    if (GetOwner()->IsLocalPlayer())
-    {
-        height = 0.6f;
-    }
-    else
+    // A speaker with a guild line under its name gets its bubble higher, above both lines.
+    float height = 0.6f;
+    if (!GetOwner()->HasNoName())
     {
         GetCharIsInGuild guild;
         GetOwner()->iSendMessage(guild);
@@ -680,23 +677,6 @@ bool KYNBaseRenderComponent::msgReRenderNameBillboard(GameMessageBase&)
     else
     {
         UpdateBillboardContent();
-    }
-    return true;
-}
-
-bool KYNBaseRenderComponent::msgIsInLocalCharProximty(GameMessageBase& message)
-{
-    mInLocalCharProximity = static_cast<IsInLocalCharProximty&>(message).bEntering;
-    if (mInLocalCharProximity)
-    {
-        if (ShouldCreateBillboard())
-        {
-            CreateBillboard();
-        }
-    }
-    else
-    {
-        RemoveBillboard();
     }
     return true;
 }

@@ -217,16 +217,21 @@ void KYNBaseRenderComponent::OnLeaveScope()
     mInScope = false;
 }
 
-void KYNBaseRenderComponent::UpdateBillboardPosition(uint32_t timeMs)
+void KYNBaseRenderComponent::PlaceBillboard()
 {
     constexpr float kAboveBound = 0.5f;
+    const NiBound& bound = mMainNode->GetWorldBound();
+    const NiPoint3& at = mMainNode->GetWorldTranslate();
+    mBillboardNode->SetTranslate(at.x, bound.GetCenter().y + bound.GetRadius() + kAboveBound, at.z);
+}
+
+void KYNBaseRenderComponent::UpdateBillboardPosition(uint32_t timeMs)
+{
     if (mBillboardNode == nullptr || mMainNode == nullptr)
     {
         return;
     }
-    const NiBound& bound = mMainNode->GetWorldBound();
-    const NiPoint3& at = mMainNode->GetWorldTranslate();
-    mBillboardNode->SetTranslate(at.x, bound.GetCenter().y + bound.GetRadius() + kAboveBound, at.z);
+    PlaceBillboard();
     mBillboardNode->Update(static_cast<float>(timeMs) * 0.001f);
 }
 

@@ -58,6 +58,12 @@ public:
     int32_t glomID = 0;
     // The brick colour of the model; 0: its own colours.
     int32_t brickColorID = 0;
+    // The colour of an icon above an object's head, handed on as it is.
+    int32_t color = 0;
+    // With a spawner: the object is an icon above the spawner's head and follows it.
+    bool overheadIcon = false;
+    // The object shows no name.
+    bool noName = false;
     // Stamped by the resource manager on queueing.
     uint64_t zoneID = 0;
 };

@@ -21,6 +21,12 @@ FxPlayStream::FxPlayStream(GFxLoader& loader, const char* path, const SystemCloc
     m_lastAdvanceTime = static_cast<uint32_t>(m_clock.ReadMilliseconds());
 }
 
+FxPlayStream::FxPlayStream(const char* name, const GFxMovieInfo& info, const SystemClock& clock)
+    : m_clock(clock), m_name(name != nullptr ? name : ""), m_info(info), m_width(info.width),
+      m_height(info.height)
+{
+}
+
 void FxPlayStream::SetRenderConfig(GFxRenderConfigPtr config)
 {
     m_renderConfig = std::move(config);
@@ -140,9 +146,36 @@ bool FxPlayStream::Advance(int64_t now)
         m_mousePending = false;
     }
     ++m_frameCount;
-    if (m_movie->Advance(speed * elapsed))
+    if (m_movie->Advance(m_playState == Stopped ? 0.0f : speed * elapsed))
         m_dirty = true;
     return true;
+}
+
+bool FxPlayStream::AdvanceMovie(float seconds)
+{
+    if (m_movie == nullptr)
+        return false;
+    if (m_movie->Advance(m_playState == Stopped ? 0.0f : seconds))
+        m_dirty = true;
+    return true;
+}
+
+bool FxPlayStream::RecreateRenderTexture()
+{
+    advanceInterval = 1.0f;
+    const bool made = SetRenderTexture(GetMovieInfo().width, GetMovieInfo().height, false, true);
+    AdvanceMovie(0.0f);
+    return made;
+}
+
+bool FxPlayStream::Invoke(const char* path, const GFxValue* args, unsigned int argCount)
+{
+    if (m_movie == nullptr)
+        return false;
+    const bool called = m_movie->Invoke(path, nullptr, args, argCount);
+    // What the call changed shows with the next advance's report; a texture drawn by hand draws it now.
+    m_dirty = true;
+    return called;
 }
 
 void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)

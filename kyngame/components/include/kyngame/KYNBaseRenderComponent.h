@@ -1,7 +1,9 @@
 #pragma once
 
+#include "kynUIGfx/FxPlayStream.h"
 #include "kyngame/ChatBubbleInfo.h"
 #include "kyngame/KYNComponent.h"
+#include "kyngame/NpcIconRecord.h"
 
 #include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiMatrix3.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPoint2.h"
 
 #include <map>
 #include <memory>
@@ -136,19 +139,59 @@ public:
     bool msgAddedtoWorld(GameMessageBase& message);
     void NotifyAppearanceChanged();
 
-    // The name billboard (places it above the model's bound), the icons and the chat bubble over the object.
-    void CreateBillboard();
+    // The name billboard: a movie drawn into a texture on a camera-facing quad above the model's bound,
+    // showing the name in the colour of the object's relation to the local character and its bars.
+    static constexpr int32_t kNameBillboard = 1;
+    // Shown only while the local character is near.
+    static constexpr int32_t kProximityBillboard = 2;
+    static const NiColor kDefaultNameColor;
+    // The name text and its colour; the colour is changed only by the first rule that applies.
+    std::u16string _generateName(KYNGameObject& object, NiColor& colour);
+    // The colour as the movie takes it, 0xRRGGBB, each channel truncated.
+    static uint32_t NameColorValue(const NiColor& colour);
+    // Whether the object gets a billboard now; sets the billboard mode.
+    bool ShouldCreateBillboard();
+    // Fills the movie's name and bars and draws it into its texture.
+    void UpdateBillboardContent();
+    // False when the rules allow none or no movie is at hand.
+    bool CreateBillboard();
+    // The quad of a movie of that size in pixels, in world units.
+    static NiPoint2 BillboardQuadSize(int32_t movieWidth, int32_t movieHeight);
     void AddBillboard();
+    // Out of the pipe; the node goes with it.
     void RemoveBillboard();
     void ReleaseBillboardNode();
-    void UpdateBillboardContent();
-    bool ShouldCreateBillboard() const;
     void UpdateBillboardPosition(uint32_t timeMs);
+    // The billboard's picture is drawn again into its texture.
+    void ReleaseDisplayElements() override;
+    int32_t GetBillboardMode() const { return mBillboardMode; }
+    NiNode* GetBillboardNode() const { return mBillboardNode; }
+    bool IsBillboardInPipe() const { return mBillboardInPipe; }
+    FxPlayStream* GetBillboardMovie() const { return mBillboardMovie; }
+    bool IsBillboardDirty() const { return mBillboardDirty; }
+
+    // The chat bubble over the object: timed each frame, placed on each Update2DPosit.
     void UpdateChatBubbleTime(uint32_t timeMs);
+    const ChatBubbleInfo& GetChatBubble() const { return mChatBubble; }
+
+    // The icons above the object: one icon object per icon key, chosen from the template's "mapIcon" rows,
+    // the "NpcIcons" table or the request itself.
+    static constexpr int32_t kStateMapIcon = 65;
+    static constexpr int32_t kStateDefaultIcon = 69;
+    static constexpr int32_t kStateOverride = 400;
+    static constexpr ZIM kDefaultIconTemplate = 7058;
+    static constexpr float kIconCheckInterval = 3.0f;
     void LoadIconMap();
+    NpcIconRecord LoadIconFromIconID(int32_t iconID) const;
+    static NpcIconRecord MakeIconInfo(ZIM iconTemplate, bool isClickable, bool rotateToFace,
+                                      bool alwaysRotates, float offset, float scale);
     // The new icon object's id, 0 when none was made.
     KYNOBJID ProcessLoadIcon(const IconRequest& request);
     void UpdateIconState(float frameTime);
+    const std::map<int32_t, int32_t>& GetIconMap() const { return mIconMap; }
+    float GetIconCheckTimer() const { return mIconCheckTimer; }
+    int32_t GetCurrentIconKey() const { return mCurrentIconKey; }
+    bool IsUpdatableForIconOnly() const { return mUpdatableForIconOnly; }
 
     // The shader type of the shader id's mapShaders row: 5 without a gameValue, -1 without a row.
     void MapShaderIDToMsgID();
@@ -324,6 +367,7 @@ protected:
     uint32_t mCullingGroup = 0;
     bool mMinimapRegistration = false;
     int32_t mMinimapObjectType = 0;
+    FxPlayStreamPtr mBillboardMovie;
     NiNodePtr mBillboardNode;
     bool mBillboardInPipe = false;
     bool mHealthBarAllowed = true;
@@ -414,6 +458,10 @@ private:
     bool IsIconObject(KYNOBJID objectID) const;
     void ScaleIcon(KYNOBJID iconID, float scale, float time);
     void ShowIcon(const IconRecord& record);
+    void PlaceBillboard();
+    // Shrinks an icon object away; the end of the shrinking deletes it.
+    void ShrinkIcon(KYNOBJID iconID);
+    void SendMinimapIcon(int32_t iconState, ZIM iconTemplate);
     void ReportBrickColor(GFxValue& report) const;
     // Not drawn in the last frame (no piece of a multishader model), and switched off in the engine.
     void DecideOffscreen(bool& offscreen, bool& appCulled) const;

@@ -93,6 +93,9 @@ public:
     void SetIsCharacter(bool value) { mIsCharacter = value; }
     bool IsLocalPlayer() const { return mIsLocalPlayer; }
     void SetIsLocalPlayer(bool value) { mIsLocalPlayer = value; }
+    // Shows no name: no name billboard, and chat bubbles sit as low as over a name without a guild line.
+    bool HasNoName() const { return mNoName; }
+    void SetNoName(bool value) { mNoName = value; }
     bool IsAddedToWorld() const { return mAddedToWorld; }
     bool IsNameLocalized() const { return mNameIsLocalized; }
     bool IsInScope() const { return mInScope; }
@@ -213,6 +216,7 @@ private:
     uint32_t mLastRunTime = 0;
     std::set<KYNOBJID> mChildren;
     bool mIsLocalPlayer = false;
+    bool mNoName = false;
     bool mShowsNametag = false;
     bool mInScope = false;
     float mInteractionDistance = kDefaultInteractionDistance;

@@ -5,6 +5,8 @@
 #include "platform/movie/GFxLoader.h"
 #include "platform/system/SystemClock.h"
 
+#include "kynutil/GFxValue.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,9 +20,16 @@ class NiRenderer;
 class FxPlayStream : public NiRefObject
 {
 public:
+    // Whether the movie's own time runs on its advances.
+    enum PlayState
+    {
+        Playing,
+        Stopped,
+    };
+
     FxPlayStream(GFxLoader& loader, const char* path, const SystemClock& clock);
 
-    bool HasMovie() const { return m_movie != nullptr; }
+    virtual bool HasMovie() const { return m_movie != nullptr; }
     const std::string& GetName() const { return m_name; }
     GFxMovieView* GetMovie() const { return m_movie; }
     const GFxMovieInfo& GetMovieInfo() const { return m_info; }
@@ -35,17 +44,28 @@ public:
     // Draws to the screen; a width or height of 0 or less takes the movie's native size. Drops any texture.
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, bool transparent);
     // Draws into a new texture of that size; false (and no texture) when it cannot be made.
-    bool SetRenderTexture(int32_t width, int32_t height, bool flag, bool transparent);
+    virtual bool SetRenderTexture(int32_t width, int32_t height, bool flag, bool transparent);
+    // A texture of the movie's own size, advanced at every frame of the movie, with the movie's first
+    // picture in it: what a stream needs before it is drawn into a texture by hand.
+    bool RecreateRenderTexture();
     // Draws into the other stream's texture at (x, y).
     bool ShareRenderTexture(FxPlayStream& other, int32_t x, int32_t y, bool flag, bool transparent);
     void DropTexture();
 
     // Advances the movie when at least advanceInterval of its frame has passed since the last advance; the
     // time is the clock's milliseconds, or -1 to read the clock.
-    bool Advance(int64_t now);
+    virtual bool Advance(int64_t now);
+    // Runs the movie on by that many seconds at once, whatever its advance interval.
+    virtual bool AdvanceMovie(float seconds);
     // Draws the movie; with onlyIfNeeded a texture stream whose movie has not changed is skipped. With
     // saveDeviceState the player's device state block is captured before and applied after it.
-    void Render(bool onlyIfNeeded, bool saveDeviceState);
+    virtual void Render(bool onlyIfNeeded, bool saveDeviceState);
+    // Calls the movie's function at the dotted path with the values; false without a movie or such a
+    // function. A movie that changed draws again on the next render.
+    virtual bool Invoke(const char* path, const GFxValue* args, unsigned int argCount);
+    // A stopped movie keeps its picture: its advances give it no time, while calls still change it.
+    virtual void SetPlayState(PlayState state) { m_playState = state; }
+    PlayState GetPlayState() const { return m_playState; }
     // A texture stream draws again after a device reset.
     bool OnDeviceEvent(bool lost);
     // The mouse as the movie gets it on its next advance.
@@ -53,7 +73,7 @@ public:
 
     bool RendersToTexture() const { return m_rendersToTexture; }
     bool IsDirty() const { return m_dirty; }
-    NiRenderedTexture* GetRenderTexture() const { return m_renderTexture; }
+    virtual NiRenderedTexture* GetRenderTexture() const { return m_renderTexture; }
     NiRenderTargetGroup* GetRenderTarget() const { return m_renderTarget; }
     int32_t GetFrameCount() const { return m_frameCount; }
     void GetViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const;
@@ -63,6 +83,10 @@ public:
     bool advanceEnabled = true;
     bool displayEnabled = true;
     bool textureEnabled = true;
+
+protected:
+    // A stream of that name and movie size without a movie view, for streams that stand in for one.
+    FxPlayStream(const char* name, const GFxMovieInfo& info, const SystemClock& clock);
 
 private:
     FxPlaybackManager* Player() const;
@@ -88,5 +112,6 @@ private:
     uint32_t m_lastAdvanceTime = 0;
     uint32_t m_nextAdvanceTime = 0;
     int32_t m_frameCount = 0;
+    PlayState m_playState = Playing;
 };
 using FxPlayStreamPtr = NiPointer<FxPlayStream>;
