@@ -5,6 +5,11 @@ void ObjectComponentRegistry::Register(int32_t componentType, Creator creator)
     m_creators[componentType].push_back(std::move(creator));
 }
 
+void ObjectComponentRegistry::RegisterEveryObject(Creator creator)
+{
+    m_everyObject.push_back(std::move(creator));
+}
+
 void ObjectComponentRegistry::RegisterLocalPlayerExtra(Creator creator)
 {
     m_localPlayerExtras.push_back(std::move(creator));
@@ -13,6 +18,7 @@ void ObjectComponentRegistry::RegisterLocalPlayerExtra(Creator creator)
 void ObjectComponentRegistry::Clear()
 {
     m_creators.clear();
+    m_everyObject.clear();
     m_localPlayerExtras.clear();
 }
 

@@ -76,13 +76,20 @@ void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoa
             }
             continue;
         }
-        const ObjectComponentRegistry::Context context{object, request, componentID};
-        for (const ObjectComponentRegistry::Creator& create : *creators)
+        RunCreators(*creators, {object, request, componentID}, components);
+    }
+    RunCreators(m_registry.GetEveryObjectCreators(), {object, request, -1}, components);
+}
+
+void ObjectLoader2::RunCreators(const std::vector<ObjectComponentRegistry::Creator>& creators,
+                                const ObjectComponentRegistry::Context& context,
+                                std::vector<std::unique_ptr<KYNComponent>>& components)
+{
+    for (const ObjectComponentRegistry::Creator& create : creators)
+    {
+        if (std::unique_ptr<KYNComponent> component = create(context))
         {
-            if (std::unique_ptr<KYNComponent> component = create(context))
-            {
-                components.push_back(std::move(component));
-            }
+            components.push_back(std::move(component));
         }
     }
 }
@@ -90,12 +97,5 @@ void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoa
 void ObjectLoader2::HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
                                       std::vector<std::unique_ptr<KYNComponent>>& components)
 {
-    const ObjectComponentRegistry::Context context{object, request, -1};
-    for (const ObjectComponentRegistry::Creator& create : m_registry.GetLocalPlayerExtras())
-    {
-        if (std::unique_ptr<KYNComponent> component = create(context))
-        {
-            components.push_back(std::move(component));
-        }
-    }
+    RunCreators(m_registry.GetLocalPlayerExtras(), {object, request, -1}, components);
 }

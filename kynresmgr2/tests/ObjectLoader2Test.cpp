@@ -67,6 +67,15 @@ protected:
         Add(7, "destroyable");
         registry.RegisterLocalPlayerExtra([this](const ObjectComponentRegistry::Context&)
                                           { return std::make_unique<StepComponent>("chat", -1, steps); });
+        registry.RegisterEveryObject(
+            [this](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+            {
+                if (!context.request.overheadIcon)
+                {
+                    return nullptr;
+                }
+                return std::make_unique<StepComponent>("icon", context.componentID, steps);
+            });
         KYNResMgr2Interface::Setup setup;
         setup.table = &table;
         setup.clock = &clock;
@@ -161,6 +170,28 @@ TEST_F(ObjectLoaderTest, TheLocalPlayerGetsItsExtraComponentsAndTheFlag)
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->IsLocalPlayer());
     EXPECT_EQ(Labels(*object), (std::vector<std::string>{"render:21", "chat:-1"}));
+}
+
+TEST_F(ObjectLoaderTest, EveryObjectCreatorsRunAfterTheTypedOnesAndDecidePerObject)
+{
+    ResMgrLoadObjectMsg icon;
+    icon.objectID = 0x0400000000000301ull;
+    icon.templateID = 101;
+    icon.overheadIcon = true;
+    icon.noName = true;
+    EXPECT_TRUE(Send(icon));
+    KYNGameObject* object = Find(icon.objectID);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(Labels(*object), (std::vector<std::string>{"render:21", "icon:-1"}));
+    EXPECT_TRUE(object->HasNoName());
+
+    ResMgrLoadObjectMsg plain;
+    plain.objectID = 0x0400000000000302ull;
+    plain.templateID = 101;
+    EXPECT_TRUE(Send(plain));
+    ASSERT_NE(Find(plain.objectID), nullptr);
+    EXPECT_EQ(Labels(*Find(plain.objectID)), std::vector<std::string>{"render:21"});
+    EXPECT_FALSE(Find(plain.objectID)->HasNoName());
 }
 
 TEST_F(ObjectLoaderTest, AnObjectWithoutAnIdIsGivenUp)

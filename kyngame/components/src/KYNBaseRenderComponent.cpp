@@ -192,6 +192,7 @@ KYNBaseRenderComponent::KYNBaseRenderComponent(bool editorPaletteObject, int32_t
     mUIObject = uiObject;
     mGlomID = glomID;
     mBrickColorID = brickColorID;
+    mChatBubble.SetTable(table);
 
     GetCfgDataMsg config;
     config.cfgData.SetBool(u"R_CAST_SHADOW", true);

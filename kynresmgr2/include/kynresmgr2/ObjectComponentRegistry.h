@@ -11,7 +11,8 @@ class KYNGameObject;
 class ResMgrLoadObjectMsg;
 
 // Makes the components of new game objects by component type number; each component's module adds the
-// types it builds, and the local player's extra components.
+// types it builds, the components any object may get whatever its types (each creator decides from the
+// object and its request), and the local player's extra components.
 class ObjectComponentRegistry
 {
 public:
@@ -27,15 +28,19 @@ public:
 
     // A type may have several creators; they run in the order they were added.
     void Register(int32_t componentType, Creator creator);
+    // Runs for every object after the creators of its types, in the order they were added.
+    void RegisterEveryObject(Creator creator);
     void RegisterLocalPlayerExtra(Creator creator);
     void Clear();
 
     // Null when no module builds the type.
     const std::vector<Creator>* Find(int32_t componentType) const;
+    const std::vector<Creator>& GetEveryObjectCreators() const { return m_everyObject; }
     const std::vector<Creator>& GetLocalPlayerExtras() const { return m_localPlayerExtras; }
 
 private:
     std::map<int32_t, std::vector<Creator>> m_creators;
+    std::vector<Creator> m_everyObject;
     std::vector<Creator> m_localPlayerExtras;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kynresmgr2/ObjectComponentRegistry.h"
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -8,7 +10,6 @@
 class KYNComponent;
 class KYNGameObject;
 class KYNInterfaceTable;
-class ObjectComponentRegistry;
 class ResMgrLoadObjectMsg;
 
 // Builds a game object from its template's component rows and hands it to the game-object interface.
@@ -25,6 +26,9 @@ private:
                                std::vector<std::unique_ptr<KYNComponent>>& components);
     void HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
                            std::vector<std::unique_ptr<KYNComponent>>& components);
+    static void RunCreators(const std::vector<ObjectComponentRegistry::Creator>& creators,
+                            const ObjectComponentRegistry::Context& context,
+                            std::vector<std::unique_ptr<KYNComponent>>& components);
 
     KYNInterfaceTable& m_table;
     const ObjectComponentRegistry& m_registry;

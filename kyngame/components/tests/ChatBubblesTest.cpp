@@ -1,0 +1,227 @@
+#include "OverheadWorld.h"
+
+#include "kyncamera/CameraWorldToScreenMsg.h"
+#include "kyngame/KYNChatBubbleComponent.h"
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
+#include "kynrender/RenderMsg10050.h"
+#include "kynrender/RenderMsg10051.h"
+#include "kynrender/RenderNodeEffectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+
+#include "gamemessages/DisplayChatBubble.h"
+#include "gamemessages/GetGameObjectPointer.h"
+#include "gamemessages/Update2DPosit.h"
+#include "platform/engine/NiTexturingProperty.h"
+
+namespace
+{
+// The local character (7) makes the bubbles from its "ui/ingame/chatbubble" scene; speakers show them.
+class ChatBubblesTest : public OverheadWorld
+{
+protected:
+    ChatBubblesTest()
+    {
+        render.Answer<RenderGetScreenSizeMsg>(
+            [](RenderGetScreenSizeMsg& screen)
+            {
+                screen.width = 1000;
+                screen.height = 500;
+                return true;
+            });
+        camera.Answer<CameraWorldToScreenMsg>(
+            [this](CameraWorldToScreenMsg& project)
+            {
+                projected.push_back(project.point);
+                project.x = 0.5f;
+                project.y = 0.25f;
+                return projects;
+            });
+    }
+
+    KYNChatBubbleComponent& Maker()
+    {
+        GameMsgWrapper<GetGameObjectPointer> local(kLocal);
+        Send(local);
+        auto owned = std::make_unique<KYNChatBubbleComponent>(&table);
+        KYNChatBubbleComponent& maker = *owned;
+        local.msg.pGameObj->AddComponent(std::move(owned));
+        local.msg.pGameObj->StartComponent(&maker);
+        return maker;
+    }
+
+    void Say(KYNOBJID speaker, const std::u16string& text)
+    {
+        GameMsgWrapper<DisplayChatBubble> say(speaker);
+        say.msg.wsText = text;
+        Send(say);
+    }
+
+    std::vector<NiPoint3> projected;
+    bool projects = true;
+};
+
+TEST_F(ChatBubblesTest, TheDisplayTimeGrowsByWholeBlocksOf128Characters)
+{
+    const std::pair<size_t, uint32_t> cases[] = {
+        {0, 2000}, {127, 2000}, {128, 12000}, {255, 12000}, {300, 12000}};
+    for (const auto& [length, time] : cases)
+    {
+        EXPECT_EQ(KYNChatBubbleComponent::DisplayTime(length), time) << length;
+    }
+}
+
+TEST_F(ChatBubblesTest, EachBubbleKeepsThePictureItsTextWasDrawnIn)
+{
+    RecordingPlayStream& scene = Scene("ui/ingame/chatbubble", 256, 64);
+    KYNChatBubbleComponent& maker = Maker();
+    ASSERT_EQ(sceneFlags.size(), 1u);
+    EXPECT_TRUE(sceneFlags[0].antialias1 && sceneFlags[0].antialias2 && sceneFlags[0].chooseExtension);
+    EXPECT_FALSE(sceneFlags[0].keep);
+    EXPECT_EQ(scene.playStates, std::vector<FxPlayStream::PlayState>{FxPlayStream::Stopped});
+    EXPECT_EQ(scene.textures.size(), 1u);
+    EXPECT_EQ(maker.GetScene(), &scene);
+
+    KYNBaseRenderComponent& speaker = Speaker(30, u"Bo");
+    log.Clear();
+    Say(30, u"Hello there");
+    ASSERT_EQ(scene.invocations.size(), 1u);
+    EXPECT_EQ(scene.invocations[0].path, "SetBubbleText");
+    EXPECT_EQ(std::u16string(scene.invocations[0].args[0].GetStringW()), u"Hello there");
+    EXPECT_EQ(scene.forcedRenders, 1);
+    // Drawn into a texture made for it; the scene then takes a fresh one for the next text.
+    ASSERT_EQ(scene.textures.size(), 3u);
+    const ChatBubbleInfo& bubble = speaker.GetChatBubble();
+    ASSERT_TRUE(bubble.IsActive());
+    const auto* texturing =
+        static_cast<const NiTexturingProperty*>(bubble.GetElement()->GetProperty(NiProperty::TEXTURING));
+    EXPECT_EQ(texturing->GetBaseTexture(), scene.textures[1].texture);
+    EXPECT_EQ(scene.GetRenderTexture(), scene.textures[2].texture);
+    EXPECT_EQ(bubble.GetDisplayTime(), 2000u);
+    EXPECT_EQ(bubble.GetSpeakerID(), 30u);
+    EXPECT_EQ(bubble.GetNode()->GetAt(0), bubble.GetElement());
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"15 send 10037", "15 send 10050", "15 post 10009 at 1.00"}));
+    const RenderAddObjectMsg& add = *render.Posted<RenderAddObjectMsg>()[0];
+    EXPECT_EQ(add.shaderType, 15);
+    EXPECT_EQ(add.renderEnvironment, 1);
+    EXPECT_EQ(add.node, bubble.GetNode());
+
+    // Placed over the projected anchor, the screen fractions of the scene's size on a 1000 x 500 screen.
+    speaker.OnGfxLoaded(Model());
+    Update2DPosit posit;
+    speaker.iSendMessage(posit);
+    ASSERT_EQ(projected.size(), 1u);
+    EXPECT_FALSE(bubble.GetNode()->GetAppCulled());
+    projects = false;
+    speaker.iSendMessage(posit);
+    EXPECT_TRUE(bubble.GetNode()->GetAppCulled());
+}
+
+TEST_F(ChatBubblesTest, ABubbleFadesAfterItsTimeAndGoesOneAndAHalfSecondsLater)
+{
+    Scene("ui/ingame/chatbubble", 256, 64);
+    Maker();
+    KYNBaseRenderComponent& speaker = Speaker(31, u"Bo");
+    Say(31, std::u16string(127, u'a'));
+    render.posts.clear();
+    speaker.UpdateChatBubbleTime(1000);
+    speaker.UpdateChatBubbleTime(2999);
+    EXPECT_TRUE(render.posts.empty());
+    speaker.UpdateChatBubbleTime(3000);
+    ASSERT_EQ(render.Posted<RenderNodeEffectMsg>().size(), 1u);
+    const RenderNodeEffectMsg& fade = *render.Posted<RenderNodeEffectMsg>()[0];
+    EXPECT_EQ(fade.effectType, 1);
+    EXPECT_EQ(fade.effectTime, 1.0f);
+    EXPECT_EQ(fade.fadeStart, 1.0f);
+    EXPECT_EQ(fade.fadeEnd, 0.0f);
+    EXPECT_EQ(render.PostPriorities(), std::vector<float>{0.65f});
+    speaker.UpdateChatBubbleTime(4499);
+    EXPECT_TRUE(speaker.GetChatBubble().IsActive());
+    speaker.UpdateChatBubbleTime(4500);
+    EXPECT_FALSE(speaker.GetChatBubble().IsActive());
+    EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>().size(), 1u);
+    EXPECT_EQ(render.Count(RenderMsg10051::kID), 1u);
+
+    // 128 characters show for twelve seconds.
+    Say(31, std::u16string(128, u'a'));
+    speaker.UpdateChatBubbleTime(10000);
+    speaker.UpdateChatBubbleTime(21999);
+    EXPECT_FALSE(speaker.GetChatBubble().IsFading());
+    speaker.UpdateChatBubbleTime(22000);
+    EXPECT_TRUE(speaker.GetChatBubble().IsFading());
+}
+
+TEST_F(ChatBubblesTest, ANewTextDuringTheFadeReplacesTheBubbleAtOnce)
+{
+    Scene("ui/ingame/chatbubble", 256, 64);
+    Maker();
+    KYNBaseRenderComponent& speaker = Speaker(32, u"Bo");
+    Say(32, u"first");
+    speaker.UpdateChatBubbleTime(0);
+    speaker.UpdateChatBubbleTime(2000);
+    ASSERT_TRUE(speaker.GetChatBubble().IsFading());
+    NiNodePtr first = speaker.GetChatBubble().GetNode();
+    render.posts.clear();
+    log.Clear();
+    Say(32, u"second");
+    EXPECT_TRUE(speaker.GetChatBubble().IsActive());
+    EXPECT_FALSE(speaker.GetChatBubble().IsFading());
+    EXPECT_NE(speaker.GetChatBubble().GetNode(), first);
+    ASSERT_EQ(render.Posted<RenderRemoveObjectMsg>().size(), 1u);
+    EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, first);
+    EXPECT_EQ(log.Lines().front(), "15 post 10020 at 1.00");
+}
+
+TEST_F(ChatBubblesTest, ASpeakerWithAGuildLineGetsItsBubbleHigher)
+{
+    Scene("ui/ingame/chatbubble", 256, 64);
+    Maker();
+    struct Case
+    {
+        bool inGuild, noName;
+        float lift;
+    };
+    const Case cases[] = {{false, false, 0.6f}, {true, false, 1.0f}, {true, true, 0.6f}};
+    KYNOBJID id = 40;
+    for (const Case& c : cases)
+    {
+        traits = SpeakerTraits();
+        traits.inGuild = c.inGuild;
+        traits.noName = c.noName;
+        KYNBaseRenderComponent& speaker = Speaker(id, u"Bo");
+        speaker.OnGfxLoaded(Model());
+        Say(id, u"hi");
+        projected.clear();
+        Update2DPosit posit;
+        speaker.iSendMessage(posit);
+        ASSERT_EQ(projected.size(), 1u);
+        const NiBound& bound = speaker.GetMainNode()->GetWorldBound();
+        EXPECT_NEAR(projected[0].y, bound.GetCenter().y + bound.GetRadius() + c.lift, 1e-5f) << id;
+        ++id;
+    }
+}
+
+TEST_F(ChatBubblesTest, WithoutTheSceneNoBubbleIsMade)
+{
+    Maker();
+    KYNBaseRenderComponent& speaker = Speaker(50, u"Bo");
+    Say(50, u"unseen");
+    EXPECT_FALSE(speaker.GetChatBubble().IsActive());
+}
+
+TEST_F(ChatBubblesTest, WithBubblesSwitchedOffATextChangesNothingAndAShownBubbleRunsOut)
+{
+    RecordingPlayStream& scene = Scene("ui/ingame/chatbubble", 256, 64);
+    Maker();
+    KYNBaseRenderComponent& shown = Speaker(51, u"Bo");
+    Say(51, u"before");
+    settings.SetBool(u"TURN_OFF_CHAT_BUBBLES", true);
+    KYNBaseRenderComponent& quiet = Speaker(52, u"Cy");
+    Say(52, u"unseen");
+    EXPECT_FALSE(quiet.GetChatBubble().IsActive());
+    EXPECT_EQ(scene.invocations.size(), 1u);
+    EXPECT_TRUE(shown.GetChatBubble().IsActive());
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The name billboard and a chat bubble drawn for real: the resource folder's movies played by the movie
+// layer into textures of the engine stand-in on Mesa, and the pixels read back. Only the UI interface's
+// answer to UILoadScene stands in for the scene manager, which makes the play stream the same way.
+#include "OverheadWorld.h"
+
+#include "kynUIGfx/FxPlaybackManager.h"
+#include "kyngame/KYNChatBubbleComponent.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
+
+#include "gamemessages/DisplayChatBubble.h"
+#include "gamemessages/GetGameObjectPointer.h"
+#include "kynresmgr2/testing/ResMgrFileDouble.h"
+#include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiRenderTargetGroup.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/system/ManualClock.h"
+
+namespace
+{
+struct Pixel
+{
+    int r, g, b, a;
+};
+
+class OverheadDrawingTest : public OverheadWorld
+{
+protected:
+    OverheadDrawingTest()
+    {
+        movieTable.RegisterInterface(&files);
+        if (std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 64))
+        {
+            renderer = NiRenderer::Create(std::move(backend));
+            player = std::make_unique<FxPlaybackManager>(movieTable, clock);
+            player->Init(renderer.get(), nullptr);
+        }
+        ui.Answer<UILoadScene>(
+            [this](UILoadScene& load)
+            {
+                FxPlayStreamPtr scene =
+                    player->CreatePlayStream((load.movieName + ".lua").c_str(), false, false);
+                streams.push_back(scene);
+                load.result = scene;
+                return scene != nullptr;
+            });
+        render.Answer<RenderGetScreenSizeMsg>(
+            [](RenderGetScreenSizeMsg& screen)
+            {
+                screen.width = 1024;
+                screen.height = 768;
+                return true;
+            });
+    }
+    ~OverheadDrawingTest() override
+    {
+        streams.clear();
+        movieTable.Reset();
+    }
+
+    // The movies draw into their textures only inside a frame of the renderer.
+    template <typename Draw> void InFrame(Draw draw)
+    {
+        ASSERT_TRUE(renderer->BeginFrame());
+        draw();
+        renderer->EndFrame();
+        renderer->DisplayFrame();
+    }
+
+    std::vector<Pixel> Read(NiRenderTargetGroup* target, unsigned int& width)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(renderer->ReadPixels(target, bytes));
+        width = target->GetWidth();
+        std::vector<Pixel> pixels;
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+        {
+            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
+        }
+        return pixels;
+    }
+
+    template <typename Test> static long Count(const std::vector<Pixel>& pixels, Test test)
+    {
+        return std::count_if(pixels.begin(), pixels.end(), test);
+    }
+
+    KYNInterfaceTable movieTable;
+    ResMgrFileDouble files{std::string(KYNGAME_TESTING_FIXTURES) + "/../../../res/"};
+    ManualClock clock{1000, 0};
+    std::unique_ptr<NiRenderer> renderer;
+    std::unique_ptr<FxPlaybackManager> player;
+    std::vector<FxPlayStreamPtr> streams;
+};
+
+TEST_F(OverheadDrawingTest, ABillboardAndAChatBubbleDrawIntoTextures)
+{
+    ASSERT_NE(renderer, nullptr) << "no OpenGL 3.3 context";
+    traits.character = true;
+    traits.entity.life = 3;
+    traits.entity.maxLife = 4.0f;
+    KYNBaseRenderComponent& speaker = Speaker(30, u"Bo");
+    InFrame([&] { ASSERT_TRUE(speaker.CreateBillboard()); });
+    FxPlayStream* movie = speaker.GetBillboardMovie();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_NE(movie->GetRenderTarget(), nullptr);
+    unsigned int width = 0;
+    const std::vector<Pixel> billboard = Read(movie->GetRenderTarget(), width);
+    ASSERT_EQ(width, 128u);
+    ASSERT_EQ(billboard.size(), 128u * 32u);
+    // The health bar: three quarters of the width in its red, the rest of its row clear.
+    const Pixel bar = billboard[19 * 128 + 40];
+    EXPECT_GT(bar.r, 150);
+    EXPECT_LT(bar.g, 80);
+    EXPECT_EQ(billboard[19 * 128 + 120].a, 0);
+    // The name in the default name colour, 0x0077FF.
+    EXPECT_GT(Count(billboard, [](const Pixel& p) { return p.b > 150 && p.r < 80 && p.a > 0; }), 10);
+
+    // The chat bubble keeps the texture its text was drawn into.
+    GameMsgWrapper<GetGameObjectPointer> local(kLocal);
+    Send(local);
+    auto owned = std::make_unique<KYNChatBubbleComponent>(&table);
+    KYNChatBubbleComponent* maker = owned.get();
+    local.msg.pGameObj->AddComponent(std::move(owned));
+    InFrame([&] { local.msg.pGameObj->StartComponent(maker); });
+    InFrame(
+        [&]
+        {
+            GameMsgWrapper<DisplayChatBubble> say(30);
+            say.msg.wsText = u"Hello there";
+            Send(say);
+        });
+    ASSERT_TRUE(speaker.GetChatBubble().IsActive());
+    const auto* texturing = static_cast<const NiTexturingProperty*>(
+        speaker.GetChatBubble().GetElement()->GetProperty(NiProperty::TEXTURING));
+    auto* picture = NiDynamicCast<NiRenderedTexture>(texturing->GetBaseTexture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture, maker->GetScene()->GetRenderTexture());
+    NiRenderTargetGroupPtr target = NiRenderTargetGroup::Create(picture, renderer.get());
+    const std::vector<Pixel> bubble = Read(target, width);
+    ASSERT_EQ(bubble.size(), 256u * 64u);
+    const long panel = Count(bubble, [](const Pixel& p) { return p.r > 230 && p.g > 230 && p.b > 220; });
+    const long text = Count(bubble, [](const Pixel& p) { return p.a > 0 && p.r < 100 && p.g < 100; });
+    EXPECT_GT(panel, 256 * 40);
+    EXPECT_GT(text, 40);
+}
+} // namespace
