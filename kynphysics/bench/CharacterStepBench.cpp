@@ -2,7 +2,8 @@
 // with 1,000 fixed boxes, against Bullet's own kinematic character controller (a ghost object with a capsule)
 // stepping 100 characters twice over the same scene; the ratio is printed after the table (about 2.4 here,
 // some 3.3 ms for the frame's 200 steps on a busy machine: Bullet's own pair tests and sweeps are most of it,
-// and the rest is placing each phantom once a step among 1,100 bounds).
+// and the rest is placing each phantom once a step, by Bullet's broad phase among the boxes and the other 99
+// phantoms).
 #include "kyngame/KYNGameObject.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeCharacterBase.h"

@@ -261,7 +261,7 @@ void hkpRigidBody::setPosition(const hkVector4& position)
     m_body->getWorldTransform().setOrigin(ToBullet(position));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
     if (getWorld() != nullptr)
-        getWorld()->markBodyMoved();
+        getWorld()->markBodyMoved(this);
 }
 
 void hkpRigidBody::setRotation(const hkQuaternion& rotation)
@@ -269,7 +269,7 @@ void hkpRigidBody::setRotation(const hkQuaternion& rotation)
     m_body->getWorldTransform().setRotation(ToBullet(rotation));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
     if (getWorld() != nullptr)
-        getWorld()->markBodyMoved();
+        getWorld()->markBodyMoved(this);
 }
 
 void hkpRigidBody::setTransform(const hkTransform& transform)
@@ -277,7 +277,7 @@ void hkpRigidBody::setTransform(const hkTransform& transform)
     m_body->setWorldTransform(ToBullet(transform));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
     if (getWorld() != nullptr)
-        getWorld()->markBodyMoved();
+        getWorld()->markBodyMoved(this);
 }
 
 hkVector4 hkpRigidBody::getLinearVelocity() const

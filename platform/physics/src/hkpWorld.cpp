@@ -185,9 +185,12 @@ hkpWorld::~hkpWorld()
     {
         m_bullet->dynamics.removeRigidBody(body->getBulletBody());
         body->m_world = nullptr;
+        body->m_worldIndex = -1;
+        body->m_awayFromBroadPhase = false;
         body->removeReference();
     }
     m_bodies.clear();
+    m_bodiesAway.clear();
     if (m_filter != nullptr)
         m_filter->removeReference();
 }
@@ -246,6 +249,7 @@ void hkpWorld::addEntity(hkpRigidBody* body)
         return;
     body->addReference();
     body->m_world = this;
+    body->m_worldIndex = static_cast<int32_t>(m_bodies.size());
     m_bodies.push_back(body);
     markBodyMoved();
     attachBody(body);
@@ -272,7 +276,15 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
     while (!body->m_actions.empty())
         removeAction(body->m_actions.front());
     removeConstraintsOf(body);
-    m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
+    m_bodies.erase(m_bodies.begin() + body->m_worldIndex);
+    for (size_t i = static_cast<size_t>(body->m_worldIndex); i < m_bodies.size(); ++i)
+        m_bodies[i]->m_worldIndex = static_cast<int32_t>(i);
+    body->m_worldIndex = -1;
+    if (body->m_awayFromBroadPhase)
+    {
+        body->m_awayFromBroadPhase = false;
+        m_bodiesAway.erase(std::find(m_bodiesAway.begin(), m_bodiesAway.end(), body));
+    }
     markBodyMoved();
     detachBody(body);
     body->m_world = nullptr;
@@ -399,6 +411,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     updateConstraints(deltaTime);
     m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
     markBodyMoved();
+    findBodiesAway();
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();
     // Phantoms and trigger volumes hear of what moved inside the step.

@@ -59,28 +59,6 @@ namespace
 {
 // The bodies of a world whose broad-phase bounds overlap a box and that the filter lets the object meet, each
 // with its place in the world's body list.
-class BodiesNear : public btBroadphaseAabbCallback
-{
-public:
-    BodiesNear(const hkpWorld& world, const hkpWorldObject& object) : m_world(world), m_object(object) {}
-    bool process(const btBroadphaseProxy* proxy) override
-    {
-        const auto* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        const auto* body = dynamic_cast<const hkpRigidBody*>(owner);
-        if (body == nullptr || body->getShape() == nullptr || !m_world.filterPair(m_object, *body))
-            return true;
-        const std::vector<hkpRigidBody*>& all = m_world.getEntities();
-        const auto found = std::find(all.begin(), all.end(), body);
-        bodies.emplace_back(found - all.begin(), body);
-        return true;
-    }
-    std::vector<std::pair<std::ptrdiff_t, const hkpRigidBody*>> bodies;
-
-private:
-    const hkpWorld& m_world;
-    const hkpWorldObject& m_object;
-};
-
 // A phantom as Bullet's pair queries take an object: its shape where it is, and the phantom behind it.
 class PhantomProbe : public btCollisionObject
 {
@@ -192,16 +170,16 @@ void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform&
     btCollisionObject probe;
     probe.setCollisionShape(object.getShape()->getBulletShape());
     probe.setWorldTransform(ToBullet(at));
-    // Only the bodies Bullet's broad phase finds within the tolerance are asked (its pair test is costly), in
-    // the order of the body list.
+    // Only the bodies whose bounds may reach the tolerance are asked (Bullet's pair test is costly), in the
+    // order of the body list.
     hkAabb reach;
     object.getShape()->getAabb(at, tolerance, reach);
-    BodiesNear near(*this, object);
-    getBulletWorld()->getBroadphase()->aabbTest(ToBullet(reach.m_min), ToBullet(reach.m_max), near);
-    std::sort(near.bodies.begin(), near.bodies.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, body] : near.bodies)
+    std::vector<hkpRigidBody*> near;
+    bodiesNear(reach, near);
+    for (const hkpRigidBody* body : near)
     {
+        if (body->getShape() == nullptr || !filterPair(object, *body))
+            continue;
         PairPoints(*getBulletWorld(), probe, at, *object.getCollidable(), body->getBulletBody(),
                    *body->getCollidable(), tolerance, collector);
     }

@@ -1,12 +1,17 @@
+#include "BulletConvert.h"
+#include "KitObjectOf.h"
 #include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpTriggerVolume.h"
 #include "platform/physics/hkpWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <algorithm>
 
-// The world's broad phase for phantoms: bounds against bounds, with the world's filter. Phantoms never reach
-// Bullet's world, so nothing collides with them and rays pass through them.
+// The world's broad phase for phantoms: bounds against bounds, with the world's filter; the bodies near a
+// phantom come from Bullet's broad phase (and the few it may hold elsewhere), never from a scan of the list.
+// Phantoms never reach Bullet's world, so nothing collides with them and rays pass through them.
 
 namespace
 {
@@ -20,7 +25,74 @@ bool Contains(const std::vector<const hkpCollidable*>& list, const hkpCollidable
 {
     return std::find(list.begin(), list.end(), collidable) != list.end();
 }
+
+// The world's bodies among what Bullet's broad phase holds in a box.
+class BroadPhaseBodies : public btBroadphaseAabbCallback
+{
+public:
+    BroadPhaseBodies(const hkpWorld& world, std::vector<hkpRigidBody*>& out) : m_world(world), m_out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        const hkpWorldObject* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* body = const_cast<hkpRigidBody*>(dynamic_cast<const hkpRigidBody*>(owner));
+        if (body != nullptr && body->getWorld() == &m_world)
+            m_out.push_back(body);
+        return true;
+    }
+
+private:
+    const hkpWorld& m_world;
+    std::vector<hkpRigidBody*>& m_out;
+};
 } // namespace
+
+void hkpWorld::markBodyMoved(hkpRigidBody* body)
+{
+    if (body->m_world != this)
+        return;
+    if (m_bodyBoundsValid)
+        body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
+    markBodyAway(body);
+}
+
+void hkpWorld::markBodyAway(hkpRigidBody* body)
+{
+    if (body->m_awayFromBroadPhase)
+        return;
+    body->m_awayFromBroadPhase = true;
+    m_bodiesAway.push_back(body);
+}
+
+void hkpWorld::findBodiesAway()
+{
+    for (hkpRigidBody* body : m_bodiesAway)
+        body->m_awayFromBroadPhase = false;
+    m_bodiesAway.clear();
+    for (hkpRigidBody* body : m_bodies)
+    {
+        if (!body->isFixed())
+            markBodyAway(body);
+    }
+}
+
+void hkpWorld::bodiesNear(const hkAabb& box, std::vector<hkpRigidBody*>& out) const
+{
+    out.clear();
+    BroadPhaseBodies found(*this, out);
+    getBulletWorld()->getBroadphase()->aabbTest(ToBullet(box.m_min), ToBullet(box.m_max), found);
+    if (!m_bodiesAway.empty())
+    {
+        std::erase_if(out, [](const hkpRigidBody* body) { return body->m_awayFromBroadPhase; });
+        const std::vector<hkAabb>& bounds = bodyBounds();
+        for (hkpRigidBody* body : m_bodiesAway)
+        {
+            if (Overlap(bounds[static_cast<size_t>(body->m_worldIndex)], box))
+                out.push_back(body);
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const hkpRigidBody* a, const hkpRigidBody* b) { return a->m_worldIndex < b->m_worldIndex; });
+}
 
 const std::vector<hkAabb>& hkpWorld::bodyBounds() const
 {
@@ -117,11 +189,13 @@ void hkpWorld::syncPhantom(hkpPhantom* phantom)
 {
     const hkAabb& box = phantom->m_broadPhaseAabb;
     std::vector<const hkpCollidable*> now;
+    std::vector<hkpRigidBody*> near;
+    bodiesNear(box, near);
     const std::vector<hkAabb>& bounds = bodyBounds();
-    for (size_t i = 0; i < m_bodies.size(); ++i)
+    for (const hkpRigidBody* body : near)
     {
-        const hkpRigidBody* body = m_bodies[i];
-        if (body->getShape() != nullptr && Overlap(bounds[i], box) && filterPair(*phantom, *body))
+        if (body->getShape() != nullptr && Overlap(bounds[static_cast<size_t>(body->m_worldIndex)], box) &&
+            filterPair(*phantom, *body))
             now.push_back(body->getCollidable());
     }
     for (const hkpPhantom* other : m_phantoms)
@@ -194,14 +268,15 @@ void hkpWorld::refreshTriggers()
         hkAabb box;
         trigger->getAabb(box);
         std::vector<hkpRigidBody*> now;
+        bodiesNear(box, now);
         const std::vector<hkAabb>& bounds = bodyBounds();
-        for (size_t i = 0; i < m_bodies.size(); ++i)
-        {
-            hkpRigidBody* body = m_bodies[i];
-            if (body != trigger && body->getShape() != nullptr && Overlap(bounds[i], box) &&
-                filterPair(*trigger, *body))
-                now.push_back(body);
-        }
+        std::erase_if(now,
+                      [&](const hkpRigidBody* body)
+                      {
+                          return body == trigger || body->getShape() == nullptr ||
+                                 !Overlap(bounds[static_cast<size_t>(body->m_worldIndex)], box) ||
+                                 !filterPair(*trigger, *body);
+                      });
         // The list is up to date before each event, leaves first.
         const std::vector<hkpRigidBody*> before = volume->m_overlappingBodies;
         for (hkpRigidBody* body : before)

@@ -1,6 +1,7 @@
 #include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
+#include "platform/physics/hkpCdPointCollector.h"
 #include "platform/physics/hkpCollidable.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpPhantomOverlapListener.h"
@@ -216,6 +217,45 @@ TEST_F(PhantomFixture, BodiesPlacedOrReshapedBetweenStepsAreSeenWhereTheyAreNow)
         EXPECT_EQ(inside(), c.inside);
     }
     big->removeReference();
+    world->removePhantom(phantom);
+    phantom->removeReference();
+}
+
+// Bullet's broad phase hears of a body placed between steps only at its next step; phantoms and point queries
+// find the body where it is now, and still meet bodies in the order of the body list.
+TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQueries)
+{
+    hkpRigidBody* placed = Add(hkVector4(10, 0, 0), 1);
+    Add(hkVector4(0.5f, 0, 0), 2);
+    NotingListener listener;
+    auto* phantom =
+        new hkpCachingShapePhantom(box, hkTransform(hkRotation::getIdentity(), hkVector4(-20, 0, 0)), 4);
+    phantom->addPhantomOverlapListener(&listener);
+    world->addPhantom(phantom);
+    const auto closest = [&](const hkVector4& at)
+    {
+        hkpAllCdPointCollector points;
+        world->getClosestPoints(*phantom, hkTransform(hkRotation::getIdentity(), at), 0.1f, points, false);
+        std::vector<uint32_t> infos;
+        for (const hkpCdPoint& point : points.getHits())
+            infos.push_back(point.m_rootCollidableB->getCollisionFilterInfo());
+        return infos;
+    };
+
+    placed->setPosition(hkVector4(0, 0, 0));
+    EXPECT_EQ(closest(hkVector4(0, 0, 0)), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(closest(hkVector4(10, 0, 0)), std::vector<uint32_t>{});
+    phantom->setPosition(hkVector4(0, 0, 0));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+1", "+2"}));
+
+    // Once Bullet has stepped it knows the place; the next move is again ahead of it.
+    world->stepDeltaTime(1.0f / 60.0f);
+    placed->setTransform(hkTransform(hkRotation::getIdentity(), hkVector4(30, 0, 0)));
+    phantom->setPosition(hkVector4(0, 0, 0));
+    EXPECT_EQ(listener.calls.back(), "-1");
+    EXPECT_EQ(closest(hkVector4(30, 0, 0)), std::vector<uint32_t>{1});
+    EXPECT_EQ(closest(hkVector4(0, 0, 0)), std::vector<uint32_t>{2});
+
     world->removePhantom(phantom);
     phantom->removeReference();
 }

@@ -124,5 +124,9 @@ private:
     hkpTriggerVolume* m_triggerVolume = nullptr;
     std::vector<hkpAction*> m_actions;
     std::vector<hkpCollisionListener*> m_collisionListeners;
+    // Kept by the world: the place in its body list, and whether Bullet's broad phase may have the body
+    // elsewhere.
+    int32_t m_worldIndex = -1;
+    bool m_awayFromBroadPhase = false;
     friend class hkpWorld;
 };

@@ -175,6 +175,9 @@ public:
     void attachBody(hkpRigidBody* body);
     // A body of the world was placed anew: the bounds the phantoms are tested against are found again.
     void markBodyMoved() { m_bodyBoundsValid = false; }
+    // One body of the world was placed anew between steps: its bounds are found again, and until Bullet's
+    // next step (which refreshes its broad phase) it is tested where it stands, not where Bullet saw it.
+    void markBodyMoved(hkpRigidBody* body);
 
 protected:
     ~hkpWorld() override;
@@ -204,6 +207,12 @@ private:
     // The bounds of every body in the order of the body list, found once until a body moves, comes or goes
     // or the world steps; phantoms and triggers are tested against them many times between.
     const std::vector<hkAabb>& bodyBounds() const;
+    // The bodies whose bounds may reach the box, in the order of the body list: those Bullet's broad phase
+    // finds there, and those it may have seen elsewhere (moved since its last look) that reach it now.
+    void bodiesNear(const hkAabb& box, std::vector<hkpRigidBody*>& out) const;
+    void markBodyAway(hkpRigidBody* body);
+    // After Bullet's step only the fixed bodies are sure to be where its broad phase has them.
+    void findBodiesAway();
 
     hkpWorldCinfo m_info;
     std::unique_ptr<BulletParts> m_bullet;
@@ -212,6 +221,8 @@ private:
     std::vector<hkpRigidBody*> m_bodies;
     mutable std::vector<hkAabb> m_bodyBounds;
     mutable bool m_bodyBoundsValid = false;
+    // The bodies Bullet's broad phase may hold at another place than where they are.
+    std::vector<hkpRigidBody*> m_bodiesAway;
     std::vector<hkpPhantom*> m_phantoms;
     std::vector<hkpAction*> m_actions;
     std::vector<hkpConstraintInstance*> m_constraints;
