@@ -131,7 +131,8 @@ TEST_F(ProjectorTest, HandlesCountUpAndANamedTextureWaitsForItsCompletion)
     remove.handle = 0;
     manager->iSendMessage(&remove);
     EXPECT_EQ(resources.Count(ResMgrCancelRequestMsg::kID), 1u);
-    EXPECT_FALSE(system->SetProjectorTexture(0, new NiTexturingProperty));
+    const NiTexturingPropertyPtr refused = new NiTexturingProperty;
+    EXPECT_FALSE(system->SetProjectorTexture(0, refused));
     EXPECT_FALSE(system->UpdateProjector(7, camera));
     // With shadows off there is no shadow map to answer the terrain with.
     RenderMsg10057 ask;

@@ -341,6 +341,8 @@ TEST_F(RenderPipeProtocolTest, ShutdownTakesTheMinimapEntryAndTheIconObjectsAway
     };
     renderer.Shutdown();
     EXPECT_EQ(minimap, (std::optional<std::pair<int32_t, bool>>{{6, true}}));
+    // The world shuts the renderer down again when the case ends, after minimap is gone.
+    ui.onMessage = nullptr;
     auto exists = [this](KYNOBJID id)
     {
         GameMsgWrapper<GetGameObjectPointer> pointer(id);
