@@ -41,10 +41,10 @@ void BaseBrickPhysicsConnectionHelper::MarkPending()
     m_pending = true;
 }
 
-void BaseBrickPhysicsConnectionHelper::Attach(BaseBrickPhysicsRigidElement* a, const Vector3* axisA,
-                                              const Vector3* perpendicularA, const Vector3* pivotA,
-                                              BaseBrickPhysicsRigidElement* b, const Vector3* axisB,
-                                              const Vector3* perpendicularB, const Vector3* pivotB)
+void BaseBrickPhysicsConnectionHelper::StoreSides(BaseBrickPhysicsRigidElement* a, const Vector3* axisA,
+                                                  const Vector3* perpendicularA, const Vector3* pivotA,
+                                                  BaseBrickPhysicsRigidElement* b, const Vector3* axisB,
+                                                  const Vector3* perpendicularB, const Vector3* pivotB)
 {
     m_a = a;
     m_b = b;
@@ -54,6 +54,14 @@ void BaseBrickPhysicsConnectionHelper::Attach(BaseBrickPhysicsRigidElement* a, c
     m_axisB = ValueOr(axisB);
     m_perpendicularB = ValueOr(perpendicularB);
     m_pivotB = ValueOr(pivotB);
+}
+
+void BaseBrickPhysicsConnectionHelper::Attach(BaseBrickPhysicsRigidElement* a, const Vector3* axisA,
+                                              const Vector3* perpendicularA, const Vector3* pivotA,
+                                              BaseBrickPhysicsRigidElement* b, const Vector3* axisB,
+                                              const Vector3* perpendicularB, const Vector3* pivotB)
+{
+    StoreSides(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
     m_scene = a != nullptr ? a->GetScene() : nullptr;
     m_joinedCounter = 0;
     if (m_scene != nullptr)
@@ -68,14 +76,7 @@ void BaseBrickPhysicsConnectionHelper::ReattachSides(BaseBrickPhysicsRigidElemen
 {
     RemoveConstraint();
     LeaveLists();
-    m_a = a;
-    m_b = b;
-    m_axisA = ValueOr(axisA);
-    m_perpendicularA = ValueOr(perpendicularA);
-    m_pivotA = ValueOr(pivotA);
-    m_axisB = ValueOr(axisB);
-    m_perpendicularB = ValueOr(perpendicularB);
-    m_pivotB = ValueOr(pivotB);
+    StoreSides(a, axisA, perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
     EnterLists();
     MarkPending();
 }

@@ -73,6 +73,10 @@ protected:
     int32_t CheckBallJoined();
 
 private:
+    // Both sides' elements and frames, a null frame read as zero.
+    void StoreSides(BaseBrickPhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA,
+                    const Vector3* pivotA, BaseBrickPhysicsRigidElement* b, const Vector3* axisB,
+                    const Vector3* perpendicularB, const Vector3* pivotB);
     int32_t Judge(bool joined, bool close);
     void EnterLists();
     void LeaveLists();
