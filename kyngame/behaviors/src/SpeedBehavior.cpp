@@ -7,6 +7,7 @@
 #include "kyngame/SkillBehaviorUtils.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -64,7 +65,9 @@ void SpeedBehavior::uncast(BehaviorArgs* args)
     }
     if (attackSpeed != 0)
     {
-        SendSpeedModifier<SetSkillAttackSpeed>(objectID, -attackSpeed);
+        // The lowest speed has no opposite in 32 bits; the highest takes it back.
+        const int32_t takeBack = attackSpeed == INT32_MIN ? INT32_MAX : -attackSpeed;
+        SendSpeedModifier<SetSkillAttackSpeed>(objectID, takeBack);
     }
     SendSpeedModifier<SetSkillRunSpeed>(objectID, kNormalRunSpeed);
 }
