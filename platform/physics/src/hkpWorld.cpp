@@ -230,6 +230,8 @@ void hkpWorld::attachBody(hkpRigidBody* body)
     if (body->getShape() != nullptr)
         body->getShape()->getBulletShape();
     body->applyGravity(m_gravity);
+    body->getBulletBody()->setSleepingThresholds(m_info.m_deactivationLinearThreshold,
+                                                 m_info.m_deactivationAngularThreshold);
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
 }
 
@@ -407,9 +409,14 @@ void hkpWorld::stepDeltaTime(float deltaTime)
 {
     lock();
     m_simulating = true;
-    applyActions(deltaTime);
-    updateConstraints(deltaTime);
-    m_bullet->dynamics.stepSimulation(deltaTime, 0, deltaTime);
+    const int32_t parts = std::max(1, m_info.m_numSubSteps);
+    const float part = deltaTime / static_cast<float>(parts);
+    for (int32_t i = 0; i < parts; ++i)
+    {
+        applyActions(part);
+        updateConstraints(part);
+        m_bullet->dynamics.stepSimulation(part, 0, part);
+    }
     markBodyMoved();
     findBodiesAway();
     for (hkpRigidBody* body : m_bodies)

@@ -17,8 +17,10 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -73,13 +75,43 @@ const hkpShape* LeafShape(const hkpShape* shape, const hkpShapeCollection* colle
     return key >= 0 ? collection->getChildShape(key) : shape;
 }
 
+using SeenLeaves = std::set<std::tuple<const hkpWorldObject*, int32_t, int32_t>>;
+
+// The leaf pair of one Bullet point between the collidable (Bullet's `own`) and another object: false when
+// that pair was seen already or the filter keeps its leaves apart.
+bool NewLeafPair(const hkpCollisionFilter* filter, const hkpCollidable& collidable,
+                 const btCollisionObject* own, const btCollisionObjectWrapper* first,
+                 const btCollisionObjectWrapper* second, SeenLeaves& seen, hkpRootCdBodyPair& pair)
+{
+    const bool ownFirst = RootObjectOf(first) == own;
+    const btCollisionObjectWrapper* mine = ownFirst ? first : second;
+    const btCollisionObjectWrapper* theirs = ownFirst ? second : first;
+    const hkpWorldObject* other = OwnerOf(RootObjectOf(theirs));
+    if (other == nullptr)
+        return false;
+    const hkpShapeCollection* collection = CollectionOf(collidable.getShape());
+    const hkpShapeCollection* otherCollection = CollectionOf(other->getShape());
+    const int32_t keyA = KeyOf(mine, collection);
+    const int32_t keyB = KeyOf(theirs, otherCollection);
+    if (!seen.insert(std::make_tuple(other, keyA, keyB)).second)
+        return false;
+    if (!LeavesEnabled(filter, collidable, collection, keyA, *other->getCollidable(), otherCollection, keyB))
+        return false;
+    pair.m_rootCollidableA = &collidable;
+    pair.m_rootCollidableB = other->getCollidable();
+    pair.m_shapeA = LeafShape(collidable.getShape(), collection, keyA);
+    pair.m_shapeB = LeafShape(other->getShape(), otherCollection, keyB);
+    pair.m_shapeKeyA = keyA;
+    pair.m_shapeKeyB = keyB;
+    return true;
+}
+
 class LeafPenetrations : public btCollisionWorld::ContactResultCallback
 {
 public:
     LeafPenetrations(const hkpCollisionFilter* filter, const hkpCollidable& collidable,
                      const btCollisionObject* probe, hkpCdBodyPairCollector& collector)
-        : m_filter(filter), m_collidable(collidable), m_collection(CollectionOf(collidable.getShape())),
-          m_probe(probe), m_collector(collector)
+        : m_filter(filter), m_collidable(collidable), m_probe(probe), m_collector(collector)
     {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -96,38 +128,60 @@ public:
     {
         if (m_collector.getEarlyOut() || cp.getDistance() >= -hkpWorld::kPenetrationDepth)
             return 0;
-        const bool probeFirst = RootObjectOf(first) == m_probe;
-        const btCollisionObjectWrapper* mine = probeFirst ? first : second;
-        const btCollisionObjectWrapper* theirs = probeFirst ? second : first;
-        const hkpWorldObject* other = OwnerOf(RootObjectOf(theirs));
-        if (other == nullptr)
-            return 0;
-        const hkpShapeCollection* otherCollection = CollectionOf(other->getShape());
-        const int32_t keyA = KeyOf(mine, m_collection);
-        const int32_t keyB = KeyOf(theirs, otherCollection);
-        if (!m_seen.insert(std::make_tuple(other, keyA, keyB)).second)
-            return 0;
-        if (!LeavesEnabled(m_filter, m_collidable, m_collection, keyA, *other->getCollidable(),
-                           otherCollection, keyB))
-            return 0;
         hkpRootCdBodyPair pair;
-        pair.m_rootCollidableA = &m_collidable;
-        pair.m_rootCollidableB = other->getCollidable();
-        pair.m_shapeA = LeafShape(m_collidable.getShape(), m_collection, keyA);
-        pair.m_shapeB = LeafShape(other->getShape(), otherCollection, keyB);
-        pair.m_shapeKeyA = keyA;
-        pair.m_shapeKeyB = keyB;
-        m_collector.addCdBodyPair(pair);
+        if (NewLeafPair(m_filter, m_collidable, m_probe, first, second, m_seen, pair))
+            m_collector.addCdBodyPair(pair);
         return 0;
     }
 
 private:
     const hkpCollisionFilter* m_filter;
     const hkpCollidable& m_collidable;
-    const hkpShapeCollection* m_collection;
     const btCollisionObject* m_probe;
     hkpCdBodyPairCollector& m_collector;
-    std::set<std::tuple<const hkpWorldObject*, int32_t, int32_t>> m_seen;
+    SeenLeaves m_seen;
+};
+
+// The leaf pairs one body's shape touches of the bodies after it in the world's list.
+class LeafContacts : public btCollisionWorld::ContactResultCallback
+{
+public:
+    LeafContacts(const hkpCollisionFilter* filter, const hkpRigidBody& body, float tolerance,
+                 SeenLeaves& seen, std::vector<hkpRootCdBodyPair>& pairs)
+        : m_filter(filter), m_body(body), m_tolerance(tolerance), m_seen(seen), m_pairs(pairs)
+    {
+        m_closestDistanceThreshold = tolerance;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* other = dynamic_cast<const hkpRigidBody*>(
+            OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+        if (other == nullptr || other == &m_body || other->getWorldIndex() <= m_body.getWorldIndex())
+            return false;
+        // Two fixed bodies have no contact points of their own.
+        if (other->isFixed() && m_body.isFixed())
+            return false;
+        return m_filter == nullptr ||
+               m_filter->isCollisionEnabled(*m_body.getCollidable(), *other->getCollidable());
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* first, int, int,
+                             const btCollisionObjectWrapper* second, int, int) override
+    {
+        if (cp.getDistance() > m_tolerance)
+            return 0;
+        hkpRootCdBodyPair pair;
+        if (NewLeafPair(m_filter, *m_body.getCollidable(), m_body.getBulletBody(), first, second, m_seen,
+                        pair))
+            m_pairs.push_back(pair);
+        return 0;
+    }
+
+private:
+    const hkpCollisionFilter* m_filter;
+    const hkpRigidBody& m_body;
+    float m_tolerance;
+    SeenLeaves& m_seen;
+    std::vector<hkpRootCdBodyPair>& m_pairs;
 };
 
 // One convex piece of a swept shape: the Bullet convex shape and its placement in the shape's frame.
@@ -229,6 +283,30 @@ void hkpWorld::getPenetrations(const hkpCollidable& collidable, const hkTransfor
     probe.setWorldTransform(ToBullet(at));
     LeafPenetrations penetrations(m_filter, collidable, &probe, collector);
     getBulletWorld()->contactTest(&probe, penetrations);
+}
+
+void hkpWorld::getLeafPairsInContact(std::vector<hkpRootCdBodyPair>& pairs) const
+{
+    const float tolerance = std::max(m_info.m_collisionTolerance, 0.0f);
+    for (hkpRigidBody* body : m_bodies)
+    {
+        if (body->getShape() == nullptr)
+            continue;
+        // Bullet's own order of the points decides nothing: the pairs of one body come in key order.
+        SeenLeaves seen;
+        std::vector<hkpRootCdBodyPair> found;
+        LeafContacts contacts(m_filter, *body, tolerance, seen, found);
+        getBulletWorld()->contactTest(body->getBulletBody(), contacts);
+        std::sort(found.begin(), found.end(),
+                  [](const hkpRootCdBodyPair& x, const hkpRootCdBodyPair& y)
+                  {
+                      const auto* bx = static_cast<const hkpRigidBody*>(x.m_rootCollidableB->getOwner());
+                      const auto* by = static_cast<const hkpRigidBody*>(y.m_rootCollidableB->getOwner());
+                      return std::make_tuple(bx->getWorldIndex(), x.m_shapeKeyA, x.m_shapeKeyB) <
+                             std::make_tuple(by->getWorldIndex(), y.m_shapeKeyA, y.m_shapeKeyB);
+                  });
+        pairs.insert(pairs.end(), found.begin(), found.end());
+    }
 }
 
 void hkpWorld::linearCast(const hkpCollidable& collidable, const hkTransform& from,

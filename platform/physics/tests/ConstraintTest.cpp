@@ -3,7 +3,12 @@
 #include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpHingeConstraintData.h"
 #include "platform/physics/hkpLimitedHingeConstraintData.h"
+#include "platform/physics/hkpMalleableConstraintData.h"
+#include "platform/physics/hkpPositionConstraintMotor.h"
+#include "platform/physics/hkpPrismaticConstraintData.h"
+#include "platform/physics/hkpRagdollConstraintData.h"
 #include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpVelocityConstraintMotor.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +195,144 @@ TEST_F(ConstraintFixture, AWorldGoingLetsItsConstraintsGo)
     instance->removeReference();
     EXPECT_EQ(bob->getReferenceCount(), 1);
     bob->removeReference();
+}
+
+TEST_F(ConstraintFixture, RagdollMotorsTurnTheFramesBackIntoLineAndHoldThePivot)
+{
+    world->setGravity(hkVector4(0, 0, 0));
+    hkpRigidBody* anchor = Add(hkVector4(0, 5, 0), true);
+    hkpRigidBody* limb = Add(hkVector4(1, 5, 0), false);
+    auto* data = new hkpRagdollConstraintData();
+    data->setInBodySpace(hkVector4(0.5f, 0, 0), hkVector4(-0.5f, 0, 0), hkVector4(0, 1, 0),
+                         hkVector4(0, 1, 0), hkVector4(1, 0, 0), hkVector4(1, 0, 0));
+    // Without tau the limits correct nothing: only the motor brings the limb back.
+    data->setTwistLimitTauFactor(0.0f);
+    data->setConeLimitTauFactor(0.0f);
+    data->setPlaneLimitTauFactor(0.0f);
+    data->setConeLimitStabilization(false);
+    auto* motor = new hkpPositionConstraintMotor();
+    motor->m_tau = 0.5f;
+    motor->setMinForce(-20.0f);
+    motor->setMaxForce(20.0f);
+    data->setTwistMotor(motor);
+    data->setConeMotor(motor);
+    data->setPlaneMotor(motor);
+    EXPECT_EQ(motor->getReferenceCount(), 4);
+    motor->removeReference();
+    data->setMotorsActive(true);
+    data->addReference();
+    ASSERT_NE(Join(anchor, limb, data), nullptr);
+    // Knocked round both other axes, it comes back in line and stays on the pivot.
+    limb->setAngularVelocity(hkVector4(1.0f, 0.6f, 0.8f));
+    Step(240);
+    EXPECT_NEAR(limb->getPosition().x, 1.0f, 0.02f);
+    EXPECT_NEAR(limb->getPosition().y, 5.0f, 0.02f);
+    EXPECT_NEAR(limb->getTransform().rotation.col[0].x, 1.0f, 1e-3f);
+    EXPECT_NEAR(limb->getTransform().rotation.col[1].y, 1.0f, 1e-3f);
+
+    // Without the motors it turns freely.
+    data->setMotorsActive(false);
+    limb->activate();
+    limb->setAngularVelocity(hkVector4(0.5f, 0, 0));
+    Step(60);
+    EXPECT_LT(limb->getTransform().rotation.col[1].y, 0.95f);
+    data->removeReference();
+}
+
+TEST_F(ConstraintFixture, PrismaticVelocityMotorClosesAtItsSpeedUpToTheLimit)
+{
+    world->setGravity(hkVector4(0, 0, 0));
+    hkpRigidBody* rail = Add(hkVector4(0, 5, 0), true);
+    hkpRigidBody* slider = Add(hkVector4(3, 5, 1), false);
+    auto* data = new hkpPrismaticConstraintData();
+    // From the rail toward the slider; the slider (B) moving back toward the rail raises the position.
+    const hkVector4 axis = hkVector4(3, 0, 1).getNormalized3();
+    data->setInWorldSpace(rail->getTransform(), slider->getTransform(), rail->getPosition(), axis);
+    data->setMinLinearLimit(0.0f);
+    data->setMaxLinearLimit(2.0f);
+    auto* motor = new hkpVelocityConstraintMotor(0.5f, 1000.0f);
+    data->setMotor(motor);
+    motor->removeReference();
+    data->setMotorActive(true);
+    data->addReference();
+    ASSERT_NE(Join(rail, slider, data), nullptr);
+    Step(60);
+    // One second at 0.5 along the axis, and no turn on the way.
+    const float gone = 3.1622777f - (slider->getPosition() - rail->getPosition()).length3();
+    EXPECT_NEAR(gone, 0.5f, 0.05f);
+    EXPECT_NEAR(slider->getTransform().rotation.col[0].x, 1.0f, 1e-3f);
+    // Bullet puts a slow body to sleep; the kit's motor would keep it going.
+    for (int second = 0; second < 10; ++second)
+    {
+        slider->activate();
+        Step(60);
+    }
+    // The limit stops it two units on.
+    EXPECT_NEAR((slider->getPosition() - rail->getPosition()).length3(), 3.1622777f - 2.0f, 0.05f);
+    data->removeReference();
+}
+
+TEST_F(ConstraintFixture, MalleableStrengthWeakensTheWrappedConstraint)
+{
+    // Two pendulums knocked alike: the weak one lets its bob drift off the pivot, the full one does not.
+    hkpRigidBody* anchor = Add(hkVector4(0, 5, 0), true);
+    const auto drift = [&](float strength)
+    {
+        hkpRigidBody* bob = Add(hkVector4(1, 5, 0), false);
+        auto* ball = new hkpBallAndSocketConstraintData();
+        ball->setInBodySpace(hkVector4(0, 0, 0), hkVector4(-1, 0, 0));
+        auto* data = new hkpMalleableConstraintData(ball);
+        ball->removeReference();
+        data->setStrength(strength);
+        auto* instance = Join(bob, anchor, data);
+        bob->setLinearVelocity(hkVector4(0, 0, 5));
+        Step(30);
+        const float off = (bob->getPosition() - anchor->getPosition()).length3() - 1.0f;
+        world->removeConstraint(instance);
+        world->removeEntity(bob);
+        return off;
+    };
+    EXPECT_LT(drift(1.0f), 0.02f);
+    EXPECT_GT(drift(0.001f), 0.2f);
+    auto* ball = new hkpBallAndSocketConstraintData();
+    auto* data = new hkpMalleableConstraintData(ball);
+    data->setStrength(1.5f);
+    EXPECT_EQ(data->getStrength(), 1.0f);
+    EXPECT_EQ(data->getWrappedConstraintData(), ball);
+    data->removeReference();
+    ball->removeReference();
+}
+
+TEST_F(ConstraintFixture, LimitedHingePositionMotorHoldsItsTargetWithItsForce)
+{
+    world->setGravity(hkVector4(0, 0, 0));
+    hkpRigidBody* door = Add(hkVector4(1, 5, 0), false);
+    auto* data = new hkpLimitedHingeConstraintData();
+    data->setInWorldSpace(door->getTransform(), hkTransform(), hkVector4(0, 5, 0), hkVector4(0, 0, 1));
+    data->setMinAngularLimit(-1e14f);
+    data->setMaxAngularLimit(1e14f);
+    auto* motor = new hkpPositionConstraintMotor();
+    motor->m_tau = 0.5f;
+    motor->setMinForce(-50.0f);
+    motor->setMaxForce(50.0f);
+    data->setMotor(motor);
+    data->setMotorActive(true);
+    data->setMotorTargetAngle(0.7f);
+    data->addReference();
+    ASSERT_NE(Join(door, nullptr, data), nullptr);
+    Step(240);
+    EXPECT_NEAR(TurnAboutZ(*door), 0.7f, 0.02f);
+    // A motor too weak for a push lets it go; strengthened while built, it brings the door back.
+    motor->setMinForce(-0.001f);
+    motor->setMaxForce(0.001f);
+    door->activate();
+    door->applyPointImpulse(hkVector4(0, 3, 0), door->getPosition() + hkVector4(0.5f, 0, 0));
+    Step(30);
+    EXPECT_GT(std::fabs(TurnAboutZ(*door) - 0.7f), 0.2f);
+    motor->setMinForce(-50.0f);
+    motor->setMaxForce(50.0f);
+    Step(480);
+    EXPECT_NEAR(TurnAboutZ(*door), 0.7f, 0.02f);
+    motor->removeReference();
+    data->removeReference();
 }

@@ -268,3 +268,52 @@ TEST(WorldAdditions, BatchesAndPostSimulationListeners)
 }
 
 } // namespace
+
+// The world's contact pairs name both leaves of each touching pair once; two fixed bodies hold none, and a
+// pair the filter refuses is not listed.
+TEST_F(LeafQueries, LeafPairsInContactNameBothKeysOnceAndSkipFixedPairs)
+{
+    const auto bodyAt = [&](float x, hkpMotion::MotionType motion)
+    {
+        hkpRigidBodyCinfo info;
+        info.m_shape = probeList;
+        info.m_position.set(x, 0, 0);
+        info.m_motionType = motion;
+        info.m_mass = 1.0f;
+        auto* added = new hkpRigidBody(info);
+        world->addEntity(added);
+        added->removeReference();
+        return added;
+    };
+    const struct
+    {
+        float x;
+        hkpMotion::MotionType motion;
+        int32_t refused;
+        std::vector<int32_t> keys;
+    } rows[] = {
+        {3.0f, hkpMotion::MOTION_BOX_INERTIA, -1, {1, 2}}, // touching faces of two children
+        {2.5f, hkpMotion::MOTION_BOX_INERTIA, -1, {1}},    // inside one
+        {6.0f, hkpMotion::MOTION_BOX_INERTIA, -1, {}},     // apart
+        {2.5f, hkpMotion::MOTION_FIXED, -1, {}},           // two fixed bodies
+        {3.0f, hkpMotion::MOTION_BOX_INERTIA, 0, {}},      // its child refused by the filter
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.x);
+        filter->refused = row.refused;
+        hkpRigidBody* other = bodyAt(row.x, row.motion);
+        std::vector<hkpRootCdBodyPair> pairs;
+        world->getLeafPairsInContact(pairs);
+        std::vector<int32_t> keys;
+        for (const hkpRootCdBodyPair& pair : pairs)
+        {
+            EXPECT_EQ(pair.m_rootCollidableA, body->getCollidable());
+            EXPECT_EQ(pair.m_rootCollidableB, other->getCollidable());
+            EXPECT_EQ(pair.m_shapeKeyB, 0);
+            keys.push_back(pair.m_shapeKeyA);
+        }
+        EXPECT_EQ(keys, row.keys);
+        world->removeEntity(other);
+    }
+}

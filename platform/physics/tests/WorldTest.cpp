@@ -193,3 +193,47 @@ TEST_F(WorldFixture, GravityFactorAndVelocityLimit)
     world->stepDeltaTime(0.1f);
     EXPECT_NEAR(half->getLinearVelocity().y, -1.5f, 1e-4f);
 }
+
+// A world step made of sub-steps moves as that many shorter Bullet steps and counts once; lower sleeping
+// speeds keep a slow body awake.
+TEST(World, SubStepsAndSleepingSpeedsComeFromTheDescription)
+{
+    const struct
+    {
+        int32_t subSteps;
+        float linearThreshold;
+        float drop;
+        bool awakeAfter;
+    } rows[] = {{1, 0.8f, 10.0f, false}, {4, 0.8f, 6.25f, false}, {4, 0.01f, 6.25f, true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.subSteps);
+        hkpWorldCinfo info;
+        info.m_gravity.set(0, -10, 0);
+        info.m_numSubSteps = row.subSteps;
+        info.m_deactivationLinearThreshold = row.linearThreshold;
+        info.m_deactivationAngularThreshold = row.linearThreshold;
+        auto* world = new hkpWorld(info);
+        auto* box = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
+        hkpRigidBodyCinfo cinfo;
+        cinfo.m_shape = box;
+        cinfo.m_mass = 1.0f;
+        cinfo.m_motionType = hkpMotion::MOTION_BOX_INERTIA;
+        cinfo.m_position.set(0, 100, 0);
+        auto* body = new hkpRigidBody(cinfo);
+        world->addEntity(body);
+        world->stepDeltaTime(1.0f);
+        EXPECT_EQ(world->getStepCount(), 1u);
+        // Each sub-step's speed moves the body over that sub-step.
+        EXPECT_NEAR(100.0f - body->getPosition().y, row.drop, 0.01f);
+
+        world->setGravity(hkVector4(0, 0, 0));
+        body->setLinearVelocity(hkVector4(0.3f, 0, 0));
+        for (int second = 0; second < 5; ++second)
+            world->stepDeltaTime(1.0f);
+        EXPECT_EQ(body->isActive(), row.awakeAfter);
+        body->removeReference();
+        box->removeReference();
+        world->removeReference();
+    }
+}

@@ -18,6 +18,9 @@ public:
         CONSTRAINT_TYPE_BALLANDSOCKET = 0,
         CONSTRAINT_TYPE_HINGE = 1,
         CONSTRAINT_TYPE_LIMITEDHINGE = 2,
+        CONSTRAINT_TYPE_PRISMATIC = 6,
+        CONSTRAINT_TYPE_RAGDOLL = 7,
+        CONSTRAINT_TYPE_MALLEABLE = 17,
     };
 
     virtual ConstraintType getType() const = 0;

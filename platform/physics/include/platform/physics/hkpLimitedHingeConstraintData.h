@@ -2,13 +2,16 @@
 
 #include "platform/physics/hkpHingeConstraintData.h"
 
+class hkpConstraintMotor;
+
 // A hinge whose angle (A's turn against B about the axis, 0 where it was built) stays between two limits,
 // with a position motor that drives the angle toward a target. Limits and motor may change while the
 // constraint is built: they reach the solver at the next step.
 class hkpLimitedHingeConstraintData : public hkpHingeConstraintData
 {
 public:
-    // Radians, -pi to pi; the defaults leave the hinge free.
+    hkpLimitedHingeConstraintData() = default;
+    // Radians; the defaults leave the hinge free, as do limits reaching past -pi and pi both.
     void setMinAngularLimit(float radians) { m_minAngle = radians; }
     void setMaxAngularLimit(float radians) { m_maxAngle = radians; }
     float getMinAngularLimit() const { return m_minAngle; }
@@ -21,12 +24,20 @@ public:
     // The largest torque the motor applies (newton metres).
     void setMaxMotorForce(float force) { m_maxMotorForce = force; }
     float getMaxMotorForce() const { return m_maxMotorForce; }
+    // A position motor (takes a reference; null: the plain motor above) drives the angle with its own tau and
+    // forces, read before every step.
+    void setMotor(hkpConstraintMotor* motor);
+    hkpConstraintMotor* getMotor() const { return m_motor; }
 
     ConstraintType getType() const override { return CONSTRAINT_TYPE_LIMITEDHINGE; }
     std::unique_ptr<btTypedConstraint> createBulletConstraint(btRigidBody& a, btRigidBody& b) const override;
     void updateBulletConstraint(btTypedConstraint& constraint, float deltaTime) const override;
 
+protected:
+    ~hkpLimitedHingeConstraintData() override;
+
 private:
+    hkpConstraintMotor* m_motor = nullptr;
     float m_minAngle = -3.14159265f;
     float m_maxAngle = 3.14159265f;
     bool m_motorActive = false;

@@ -80,7 +80,10 @@ public:
     void getPointVelocity(const hkVector4& point, hkVector4& velocityOut) const;
 
     void activate();
+    // Awake: a moving body whose simulation island does not sleep.
     bool isActive() const;
+    // The body's place in its world's body list (-1 outside a world).
+    int32_t getWorldIndex() const { return m_worldIndex; }
     // The body's shape bounds at its placement, the convex radius included.
     void getAabb(hkAabb& out) const;
 

@@ -31,6 +31,7 @@ class hkpShapePhantom;
 class hkpWorldObject;
 class hkpWorldPostSimulationListener;
 struct hkpLinearCastInput;
+struct hkpRootCdBodyPair;
 
 // What re-filtering a body looks at: every pair again, or only the pairs between bodies that the new filter
 // info now keeps apart (the stand-in asks the filter about every pair either way).
@@ -157,6 +158,11 @@ public:
     // gets the points within the start-point tolerance at the start.
     void linearCast(const hkpCollidable& collidable, const hkTransform& from, const hkpLinearCastInput& input,
                     hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector) const;
+    // The pairs of leaf shapes the world holds contact points for where the bodies stand now: leaves (a child
+    // of a list or tree, or a whole shape) of two bodies, not both fixed, that the filter lets collide (roots
+    // and leaves) and that come within the collision tolerance of each other. Each pair once, A the body
+    // earlier in the body list, with the leaf shapes and child keys of both sides (-1 for a whole shape).
+    void getLeafPairsInContact(std::vector<hkpRootCdBodyPair>& pairs) const;
     // Listeners told at the end of each step (not owned; one listener is registered once).
     void addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
     void removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);

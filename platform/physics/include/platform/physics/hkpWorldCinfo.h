@@ -57,6 +57,13 @@ public:
     float m_solverDamp = 1.0f;
     // Kept and read back: Bullet's solver has no micro-steps.
     int32_t m_solverMicrosteps = 1;
+    // Stand-in only: how many equal Bullet steps one world step is made of (motors, limits and actions are
+    // applied before each), for worlds stepped by long times at once.
+    int32_t m_numSubSteps = 1;
+    // Stand-in only: the speeds (units and radians a second) below which a body falls asleep after a while;
+    // the kit's deactivation is Bullet's sleeping.
+    float m_deactivationLinearThreshold = 0.8f;
+    float m_deactivationAngularThreshold = 1.0f;
     // The world takes a reference; null collides everything.
     hkpCollisionFilter* m_collisionFilter = nullptr;
 
