@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <strings.h>
 
 namespace
@@ -119,7 +120,18 @@ LocalHttpServer::LocalHttpServer(Handler handler, const std::string& certFile, c
         return;
     }
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
+    // The constructor returns only once the serving thread runs its loop: a test that forks right away (a
+    // death test) must not copy the allocator in the middle of that thread's start-up, whose locks the child
+    // would then wait on for ever.
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    m_thread = std::thread(
+        [this, started = std::move(started)]() mutable
+        {
+            started.set_value();
+            Serve();
+        });
+    running.wait();
 }
 
 LocalHttpServer::~LocalHttpServer()
