@@ -465,7 +465,6 @@ bool LevelManager::iSendMessage(BaseMessage* message)
             return false;
         }
         scene->SetEditorPoints(points.points);
-        scene->SetModified(true);
         return true;
     }
     case 7169:
@@ -535,9 +534,7 @@ bool LevelManager::iSendMessage(BaseMessage* message)
     case 7188:
         if (zone != nullptr && zone->HasScenes())
         {
-            auto& ids = As<LevelGetZoneIDsMsg>(message);
-            ids.zoneID = zone->GetZoneID();
-            ids.sceneID = zone->GetCurrentSceneID();
+            zone->GetZoneIDs(As<LevelGetZoneIDsMsg>(message));
         }
         return true;
     case 7189:
@@ -1006,6 +1003,11 @@ void LevelManager::HandleUnloadZoneRequest(const LevelUnloadCurrentZoneMsg& mess
     {
         UnloadCurrentZone(true);
     }
+}
+
+void LevelManager::AdoptZone(std::unique_ptr<Zone> zone)
+{
+    m_zone = std::move(zone);
 }
 
 void LevelManager::UnloadCurrentZone(bool)

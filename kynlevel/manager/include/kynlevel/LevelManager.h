@@ -66,6 +66,8 @@ public:
     void SetZoneData(LevelSetZoneDataMsg& message);
     void HandleUnloadZoneRequest(const LevelUnloadCurrentZoneMsg& message);
     void UnloadCurrentZone(bool deleteGameObjects);
+    // The zone becomes the current one, replacing any other without unloading it first.
+    void AdoptZone(std::unique_ptr<Zone> zone);
     void LoadZoneControlObject();
     void ZoneMsgCall(LevelZoneMsgCallMsg& message);
     void AddSceneToZone(LevelAddSceneToZoneMsg& message);
