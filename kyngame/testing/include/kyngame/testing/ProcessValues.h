@@ -2,6 +2,8 @@
 
 #include "kyngame/testing/KitClock.h"
 
+#include "kyngame/KYNComponentProcessValues.h"
+
 #include "kynutil/KynRandom.h"
 #include "kynutil/testing/KynLogCapture.h"
 
@@ -19,4 +21,5 @@ inline void ResetComponentProcessValues(KitClock& clock, uint32_t seed = kKitRan
     clock.SetMs(0);
     KynRandom::Get().Seed(seed);
     KynLogCapture::Get().Clear();
+    KYNComponentProcessValues::ResetAll();
 }

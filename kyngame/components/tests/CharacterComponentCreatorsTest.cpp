@@ -1,0 +1,60 @@
+#include "CharacterWorld.h"
+
+#include "kyngame/CharacterComponentCreators.h"
+#include "kyngame/KYNMannikComponent.h"
+#include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoader2.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+
+#include "gamemessages/GetGameObjectPointer.h"
+
+namespace
+{
+class CharacterComponentCreatorsTest : public CharacterWorldTest
+{
+protected:
+    CharacterComponentCreatorsTest() { CharacterComponentCreators::Register(registry, &table); }
+
+    template <typename Component> Component* Find(KYNOBJID id)
+    {
+        GameMsgWrapper<GetGameObjectPointer> pointer(id);
+        Send(pointer);
+        KYNGameObject* object = pointer.msg.pGameObj;
+        for (size_t i = 0; object != nullptr && i < object->GetComponents().size(); ++i)
+        {
+            if (auto* found = dynamic_cast<Component*>(object->GetComponents()[i].get()))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    bool Load(KYNOBJID id, ZIM templateID, bool localPlayer)
+    {
+        ResMgrLoadObjectMsg request;
+        request.objectID = id;
+        request.templateID = templateID;
+        request.isLocalPlayer = localPlayer;
+        return loader.LoadObject(request);
+    }
+
+    ObjectComponentRegistry registry;
+    ObjectLoader2 loader{table, registry};
+};
+
+TEST_F(CharacterComponentCreatorsTest, Type35GetsTheAppearanceAndTheLocalPlayerItsFlags)
+{
+    ASSERT_TRUE(Load(300, 50, false));
+    const KYNMannikComponent* figure = Find<KYNMannikComponent>(300);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->GetComponentID(), 40);
+    EXPECT_EQ(figure->GetHead(), 1);
+    EXPECT_EQ(Find<KYNPlayerFlagsComponent>(300), nullptr);
+
+    ASSERT_TRUE(Load(301, -1, true));
+    EXPECT_NE(Find<KYNPlayerFlagsComponent>(301), nullptr);
+    EXPECT_EQ(Find<KYNMannikComponent>(301), nullptr);
+}
+} // namespace
