@@ -159,6 +159,21 @@ void KYNCamera::_readDefaults()
 
 void KYNCamera::LoadDataFromDB(bool reload)
 {
+    VisitCameraRows(reload,
+                    [this](const TMapTableColumns* row)
+                    {
+                        minZoom = 15.0f;
+                        maxZoom = 50.0f;
+                        zoom = 28.0f;
+                        GetDBValueFloat(row, kCameraTable, u"minimum_zoom", minZoom);
+                        GetDBValueFloat(row, kCameraTable, u"maximum_zoom", maxZoom);
+                        GetDBValueFloat(row, kCameraTable, u"starting_zoom", zoom);
+                        return false;
+                    });
+}
+
+void KYNCamera::VisitCameraRows(bool reload, const std::function<bool(const TMapTableColumns* row)>& visit)
+{
     GameMsgWrapper<GetDataCacheObjects> rows(0);
     rows.msg.type = kCameraTable;
     rows.msg.bReload = reload;
@@ -167,17 +182,10 @@ void KYNCamera::LoadDataFromDB(bool reload)
     {
         const TMapTableColumns* row = entry.second.get();
         std::u16string rowName;
-        if (!GetDBValueWString(row, kCameraTable, u"camera_name", rowName) || rowName != name)
+        if (GetDBValueWString(row, kCameraTable, u"camera_name", rowName) && rowName == name && !visit(row))
         {
-            continue;
+            return;
         }
-        minZoom = 15.0f;
-        maxZoom = 50.0f;
-        zoom = 28.0f;
-        GetDBValueFloat(row, kCameraTable, u"minimum_zoom", minZoom);
-        GetDBValueFloat(row, kCameraTable, u"maximum_zoom", maxZoom);
-        GetDBValueFloat(row, kCameraTable, u"starting_zoom", zoom);
-        return;
     }
 }
 

@@ -29,7 +29,10 @@
 #include "kyncamera/CameraMsg3080.h"
 #include "kyncamera/CameraRestoreActiveMsg.h"
 #include "kyncamera/CameraSetActiveMsg.h"
+#include "kyncamera/KYNCameraAttached.h"
 #include "kyncamera/KYNCameraFreeLook.h"
+#include "kyncamera/KYNCameraGameE.h"
+#include "kyncamera/KYNCameraModularBuild.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelMsg7010.h"
@@ -57,10 +60,13 @@ constexpr const char16_t* kTypeNames[KYNCameraInterface::kSlotCount] = {
     u"CAMERA_FREE_LOOK",        u"CAMERA_FRONT_END",   u"CAMERA_QUILLMARK",         u"CAMERA_REBUILD",
     u"CAMERA_SHOOTING_GALLERY", u"CAMERA_ATTACHED",    u"CAMERA_CINEMATIC",         u"CAMERA_SIDE_SCROLLER",
     u"CAMERA_MODULAR_BUILD"};
+constexpr int32_t kOverheadCamera = 1;
 constexpr int32_t kFreeLookCamera = 4;
 constexpr int32_t kQuillmarkCamera = 6;
 constexpr int32_t kShootingGalleryCamera = 8;
+constexpr int32_t kAttachedCamera = 9;
 constexpr int32_t kCinematicCamera = 10;
+constexpr int32_t kModularBuildCamera = 12;
 constexpr float kFrontEndFieldOfView = 63.86f;
 constexpr float kLevelPriority = 0.1f;
 constexpr double kChatChannel = 0.0;
@@ -74,6 +80,13 @@ constexpr uint32_t kFirstCameraMessage = 3000;
 constexpr uint32_t kLastCameraMessage = 3099;
 
 int32_t g_defaultGameplayType = 0;
+
+// The builder of a camera class made from the table and its type name alone.
+template <typename Camera> KYNCameraInterface::CameraBuilder Builder()
+{
+    return [](KYNInterfaceTable& t, const std::u16string& name) -> KYNCameraPtr
+    { return new Camera(t, name); };
+}
 
 bool IsGameplayType(int32_t index)
 {
@@ -155,6 +168,9 @@ KYNCameraInterface::KYNCameraInterface(KYNInterfaceTable& interfaces)
     builders[kFrontEndCamera] = freeLook(false);
     builders[kQuillmarkCamera] = freeLook(false);
     builders[kShootingGalleryCamera] = freeLook(false);
+    builders[kOverheadCamera] = Builder<KYNCameraGameE>();
+    builders[kAttachedCamera] = Builder<KYNCameraAttached>();
+    builders[kModularBuildCamera] = Builder<KYNCameraModularBuild>();
 }
 
 KYNCameraInterface::~KYNCameraInterface() = default;

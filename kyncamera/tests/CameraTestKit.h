@@ -92,6 +92,13 @@ protected:
                 return;
             }
             auto& chat = static_cast<UISendMessage&>(message);
+            // The gameplay cameras also hint at the right mouse button; everything else is a chat line.
+            if (std::string(chat.name.GetString()) == "ControlInputPressed")
+            {
+                EXPECT_EQ(chat.args.FindMember("key")->GetStringW(), std::u16string(u"RIGHTMOUSE"));
+                ++rightMouseHints;
+                return;
+            }
             EXPECT_STREQ(chat.name.GetString(), "SendChat");
             chatLines.push_back(chat.args.FindMember("chatVal")->GetStringW());
             chatChannels.push_back(chat.args.FindMember("chatChannel")->GetNumber());
@@ -152,6 +159,7 @@ protected:
     int32_t screenWidth = 800;
     int32_t screenHeight = 640;
     int screenSizeAsks = 0;
+    int rightMouseHints = 0;
     std::pair<int32_t, int32_t> screenAskPreset;
     std::vector<std::u16string> chatLines;
     std::vector<double> chatChannels;

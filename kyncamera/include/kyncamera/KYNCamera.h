@@ -1,10 +1,12 @@
 #pragma once
 
+#include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"
 #include "kyncamera/CameraEffect.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiMatrix3.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -125,6 +127,8 @@ public:
 protected:
     // The frame's pose: the effects bend the node, the members keep the camera's own pose.
     void RunPoseFlow(float frameTime);
+    // Each row of the Camera table that names this camera, in table order, until visit answers false.
+    void VisitCameraRows(bool reload, const std::function<bool(const TMapTableColumns* row)>& visit);
     // One refusal of a plane or field-of-view message, as a chat line; the message then answers false.
     bool Refuse(const char16_t* format, double value = 0.0);
 
