@@ -6,8 +6,8 @@
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/testing/RecordingConfig.h"
+#include "kyngame/testing/SkillTreeTables.h"
 
-#include "database/KYNDBSource.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
@@ -40,49 +40,23 @@ public:
 };
 
 // The game database as far as skills read it: a template row per behaviour and eight parameters each.
-class SkillTables : public KYNDBSource
+std::shared_ptr<const SkillTreeData> SkillRows()
 {
-public:
-    int32_t Query(TMapMappedObjects& result, const KYNDBTableList& tables, const std::vector<KynNamedValue>&,
-                  const char16_t*, int64_t) override
+    auto data = std::make_shared<SkillTreeData>();
+    for (int32_t id = 1; id <= kBehaviors; ++id)
     {
-        if (tables.empty())
+        SkillTreeData::Behavior& behavior = data->behaviors[id];
+        behavior.templateID = kTemplates[id % kTreeSize];
+        behavior.effectID = 40;
+        behavior.effectHandle = u"sparkle";
+        for (int32_t p = 0; p < kParametersPerBehavior; ++p)
         {
-            return 0;
+            behavior.parameters.emplace_back(u"parameter_" + std::u16string(1, u'a' + p),
+                                             static_cast<float>(p));
         }
-        const std::u16string& name = tables.begin()->first;
-        int32_t rows = 0;
-        for (int32_t id = 1; id <= kBehaviors; ++id)
-        {
-            if (name == u"BehaviorTemplate")
-            {
-                auto row = std::make_shared<TMapTableColumns>();
-                THashColumnValues& columns = (*row)[name];
-                columns[u"behaviorID"].SetInt32(id);
-                columns[u"templateID"].SetInt32(kTemplates[id % kTreeSize]);
-                columns[u"effectID"].SetInt32(40);
-                columns[u"effectHandle"].SetWString(u"sparkle");
-                result.emplace(KynNamedValue(u"behaviorID", id), std::move(row));
-                ++rows;
-            }
-            else if (name == u"BehaviorParameter")
-            {
-                for (int32_t p = 0; p < kParametersPerBehavior; ++p)
-                {
-                    auto row = std::make_shared<TMapTableColumns>();
-                    THashColumnValues& columns = (*row)[name];
-                    columns[u"behaviorID"].SetInt32(id);
-                    columns[u"parameterID"].SetWString(u"parameter_" + std::u16string(1, u'a' + p));
-                    columns[u"value"].SetFloat(static_cast<float>(p));
-                    result.emplace(KynNamedValue(u"behaviorID", id), std::move(row));
-                    ++rows;
-                }
-            }
-        }
-        return rows;
     }
-    bool IsReady() override { return true; }
-};
+    return data;
+}
 
 // The process's table with a game-object interface over the generated tables, for as long as a case runs.
 class SkillWorld
@@ -90,15 +64,10 @@ class SkillWorld
 public:
     SkillWorld() : mGameObjects(&GetKYNInterfaceTable())
     {
-        mConfig.stored.SetBool(u"USEDB", true);
-        mConfig.stored.SetBool(u"LOADQVPDB", false);
         GetKYNInterfaceTable().RegisterInterface(&mConfig);
         GetKYNInterfaceTable().RegisterInterface(&mGameObjects);
-        KYNDataCacheService::Environment environment;
-        environment.databaseFactory = [](const KYNDBConnectSettings&)
-        { return std::make_unique<SkillTables>(); };
-        environment.exitProcess = [](int) { std::abort(); };
-        GetKYNDataCacheService().CreateDataCache(environment);
+        SkillTreeTables::CreateDataCache(GetKYNInterfaceTable(), mConfig.stored, SkillRows(),
+                                         [](int) { std::abort(); });
         mGameObjects.Startup();
     }
     ~SkillWorld()

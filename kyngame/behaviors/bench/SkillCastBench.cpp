@@ -4,6 +4,7 @@
 // area of effect over 10 and 100 candidates against as many GetPosition deliveries.
 #include "kyngame/testing/RecordingConfig.h"
 #include "kyngame/testing/SkillProbeComponent.h"
+#include "kyngame/testing/SkillTreeTables.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/BitStream.h"
@@ -17,7 +18,6 @@
 #include "kyngame/KYNMsg5002.h"
 #include "kyngame/KYNMsg5007.h"
 
-#include "database/KYNDBSource.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
@@ -69,74 +69,34 @@ const std::map<int32_t, TreeRow>& TreeRows()
     return rows;
 }
 
-class SkillTables : public KYNDBSource
+// The game database as far as skills read it: a template row per behaviour, eight parameters each, and the
+// tree's own parameters first.
+std::shared_ptr<const SkillTreeData> SkillRows()
 {
-public:
-    int32_t Query(TMapMappedObjects& result, const KYNDBTableList& tables, const std::vector<KynNamedValue>&,
-                  const char16_t*, int64_t) override
+    auto data = std::make_shared<SkillTreeData>();
+    for (const char16_t* type : {u"cast", u"onhit"})
     {
-        if (tables.empty())
-        {
-            return 0;
-        }
-        const std::u16string& name = tables.begin()->first;
-        int32_t rows = 0;
-        if (name == u"BehaviorEffect")
-        {
-            for (const char16_t* type : {u"cast", u"onhit"})
-            {
-                auto row = std::make_shared<TMapTableColumns>();
-                THashColumnValues& columns = (*row)[name];
-                columns[u"effectID"].SetInt32(40);
-                columns[u"effectType"].SetWString(type);
-                result.emplace(KynNamedValue(u"effectID", 40), std::move(row));
-                ++rows;
-            }
-            return rows;
-        }
-        for (int32_t id = 1; id <= kBehaviors; ++id)
-        {
-            const auto own = TreeRows().find(id);
-            if (name == u"BehaviorTemplate")
-            {
-                auto row = std::make_shared<TMapTableColumns>();
-                THashColumnValues& columns = (*row)[name];
-                columns[u"behaviorID"].SetInt32(id);
-                columns[u"templateID"].SetInt32(own != TreeRows().end() ? own->second.templateID : 10);
-                columns[u"effectID"].SetInt32(40);
-                columns[u"effectHandle"].SetWString(u"sparkle");
-                result.emplace(KynNamedValue(u"behaviorID", id), std::move(row));
-                ++rows;
-            }
-            else if (name == u"BehaviorParameter")
-            {
-                std::vector<std::pair<std::u16string, float>> parameters;
-                for (int32_t p = 0; p < kParametersPerBehavior; ++p)
-                {
-                    parameters.emplace_back(u"parameter_" + std::u16string(1, u'a' + p),
-                                            static_cast<float>(p));
-                }
-                if (own != TreeRows().end())
-                {
-                    parameters.insert(parameters.begin(), own->second.parameters.begin(),
-                                      own->second.parameters.end());
-                }
-                for (const auto& [parameter, value] : parameters)
-                {
-                    auto row = std::make_shared<TMapTableColumns>();
-                    THashColumnValues& columns = (*row)[name];
-                    columns[u"behaviorID"].SetInt32(id);
-                    columns[u"parameterID"].SetWString(parameter);
-                    columns[u"value"].SetFloat(value);
-                    result.emplace(KynNamedValue(u"behaviorID", id), std::move(row));
-                    ++rows;
-                }
-            }
-        }
-        return rows;
+        data->effectTypes.emplace(40, type);
     }
-    bool IsReady() override { return true; }
-};
+    for (int32_t id = 1; id <= kBehaviors; ++id)
+    {
+        const auto own = TreeRows().find(id);
+        SkillTreeData::Behavior& behavior = data->behaviors[id];
+        behavior.templateID = own != TreeRows().end() ? own->second.templateID : 10;
+        behavior.effectID = 40;
+        behavior.effectHandle = u"sparkle";
+        if (own != TreeRows().end())
+        {
+            behavior.parameters = own->second.parameters;
+        }
+        for (int32_t p = 0; p < kParametersPerBehavior; ++p)
+        {
+            behavior.parameters.emplace_back(u"parameter_" + std::u16string(1, u'a' + p),
+                                             static_cast<float>(p));
+        }
+    }
+    return data;
+}
 
 // The game-object interface without a physics world: the arc and area queries are answered from the placed
 // targets, as the physics world would find them.
@@ -178,15 +138,10 @@ class CastWorld
 public:
     explicit CastWorld(int targetCount) : mGameObjects(&GetKYNInterfaceTable())
     {
-        mConfig.stored.SetBool(u"USEDB", true);
-        mConfig.stored.SetBool(u"LOADQVPDB", false);
         GetKYNInterfaceTable().RegisterInterface(&mConfig);
         GetKYNInterfaceTable().RegisterInterface(&mGameObjects);
-        KYNDataCacheService::Environment environment;
-        environment.databaseFactory = [](const KYNDBConnectSettings&)
-        { return std::make_unique<SkillTables>(); };
-        environment.exitProcess = [](int) { std::abort(); };
-        GetKYNDataCacheService().CreateDataCache(environment);
+        SkillTreeTables::CreateDataCache(GetKYNInterfaceTable(), mConfig.stored, SkillRows(),
+                                         [](int) { std::abort(); });
         mGameObjects.Startup();
         Place(kCaster, NiPoint3(0.0f, 0.0f, 0.0f));
         for (int i = 0; i < targetCount; ++i)

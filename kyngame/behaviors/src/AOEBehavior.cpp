@@ -79,6 +79,12 @@ int32_t AOEBehavior::Decide(BehaviorArgs* args, BitStream* stream, const Paramet
 
 int32_t AOEBehavior::Replay(BehaviorArgs* args, BitStream* stream, const Parameters& parameters)
 {
+    // Around a target that is not there the deciding client writes nothing, so there is nothing to read:
+    // reading a count here would take the bits of whatever follows in the stream.
+    if (GetParameter(parameters, u"use_target_position", 0.0f) != 0.0f && args->targetID == 0)
+    {
+        return 0;
+    }
     const int32_t action = ParameterToInt32(GetParameter(parameters, u"action", 0.0f));
     uint32_t count = 0;
     stream->Read(count);

@@ -45,6 +45,12 @@ TEST_F(AOETest, TheNearestTargetsAreWrittenEachBeforeItsChild)
     const Role noCentre = Decide(703, 1, 0);
     EXPECT_EQ(noCentre.bits, "");
     EXPECT_EQ(noCentre.result, 0);
+    // Nor does a replaying client read anything there: what follows in the stream stays for its owner.
+    const std::unique_ptr<BitStream> next = StreamOfBits(U32(7));
+    const Role replayed = ReplayStream(703, 1, 0, *next);
+    EXPECT_EQ(replayed.readOffset, 0u);
+    EXPECT_TRUE(replayed.sent.empty());
+    ExpectBothRolesAgree(kWorld, 703, 1, 0, "around no target");
 }
 
 TEST_F(AOETest, OnlyTheStreamWritesTheTargetsAndCountsThem)
