@@ -2,7 +2,6 @@
 
 #include "kynrender/ProjectedTextureSystem.h"
 
-#include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTexturingProperty.h"
@@ -22,11 +21,7 @@ protected:
     void SetUp() override
     {
         RenderManagerFixture::SetUp();
-        renderer.reset();
-        recorder = nullptr;
-        std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(kSize, kSize);
-        ASSERT_NE(backend, nullptr) << "no OpenGL 3.3 context";
-        renderer = NiRenderer::Create(std::move(backend));
+        ASSERT_TRUE(UseGLRenderer(kSize, kSize)) << "no OpenGL 3.3 context";
     }
 };
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "kynrender/RenderManager.h"
 #include "kynrender/RenderMsg10062.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
 
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetDataCacheObjects.h"
@@ -12,6 +13,7 @@
 #include "kynlevel/LevelMsg7144.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynlevel/LevelSetLightValueMsg.h"
+#include "platform/engine/NiGLBackend.h"
 
 #include <algorithm>
 #include <optional>
@@ -170,6 +172,26 @@ protected:
         manager = std::make_unique<RenderManager>(renderer.get(), 640, 480, BuildLibrarySettings());
         render.manager = manager.get();
         return *manager;
+    }
+    // The recording renderer replaced by an off-screen GL one of the size; false without an OpenGL 3.3
+    // context.
+    bool UseGLRenderer(unsigned int width, unsigned int height)
+    {
+        renderer.reset();
+        recorder = nullptr;
+        std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(width, height);
+        if (backend == nullptr)
+            return false;
+        renderer = NiRenderer::Create(std::move(backend));
+        return true;
+    }
+    // The node drawn by the fixed-function passes.
+    void SubmitToFixedFunction(NiNode* node)
+    {
+        RenderSubmitObjectToFFMsg submit;
+        submit.submitKind = 1;
+        submit.node = node;
+        manager->iSendMessage(&submit);
     }
     static NiNodePtr MakeNode(const char* squareName, float x = 5.0f)
     {
