@@ -30,9 +30,15 @@
 #include "kyncamera/CameraRestoreActiveMsg.h"
 #include "kyncamera/CameraSetActiveMsg.h"
 #include "kyncamera/KYNCameraAttached.h"
+#include "kyncamera/KYNCameraBBB.h"
+#include "kyncamera/KYNCameraCinematic.h"
 #include "kyncamera/KYNCameraFreeLook.h"
+#include "kyncamera/KYNCameraGameD.h"
 #include "kyncamera/KYNCameraGameE.h"
+#include "kyncamera/KYNCameraGameVehicle.h"
 #include "kyncamera/KYNCameraModularBuild.h"
+#include "kyncamera/KYNCameraRebuild.h"
+#include "kyncamera/KYNCameraSideScroller.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelMsg7010.h"
@@ -60,12 +66,16 @@ constexpr const char16_t* kTypeNames[KYNCameraInterface::kSlotCount] = {
     u"CAMERA_FREE_LOOK",        u"CAMERA_FRONT_END",   u"CAMERA_QUILLMARK",         u"CAMERA_REBUILD",
     u"CAMERA_SHOOTING_GALLERY", u"CAMERA_ATTACHED",    u"CAMERA_CINEMATIC",         u"CAMERA_SIDE_SCROLLER",
     u"CAMERA_MODULAR_BUILD"};
+constexpr int32_t kMainGameCamera = 0;
 constexpr int32_t kOverheadCamera = 1;
+constexpr int32_t kVehicleCamera = 2;
+constexpr int32_t kBuildCamera = 3;
 constexpr int32_t kFreeLookCamera = 4;
 constexpr int32_t kQuillmarkCamera = 6;
 constexpr int32_t kShootingGalleryCamera = 8;
 constexpr int32_t kAttachedCamera = 9;
 constexpr int32_t kCinematicCamera = 10;
+constexpr int32_t kSideScrollerCamera = 11;
 constexpr int32_t kModularBuildCamera = 12;
 constexpr float kFrontEndFieldOfView = 63.86f;
 constexpr float kLevelPriority = 0.1f;
@@ -168,9 +178,23 @@ KYNCameraInterface::KYNCameraInterface(KYNInterfaceTable& interfaces)
     builders[kFrontEndCamera] = freeLook(false);
     builders[kQuillmarkCamera] = freeLook(false);
     builders[kShootingGalleryCamera] = freeLook(false);
+    builders[kMainGameCamera] = Builder<KYNCameraGameD>();
     builders[kOverheadCamera] = Builder<KYNCameraGameE>();
+    builders[kVehicleCamera] = Builder<KYNCameraGameVehicle>();
+    builders[kBuildCamera] = Builder<KYNCameraBBB>();
     builders[kAttachedCamera] = Builder<KYNCameraAttached>();
+    builders[kCinematicCamera] = Builder<KYNCameraCinematic>();
+    builders[kSideScrollerCamera] = Builder<KYNCameraSideScroller>();
     builders[kModularBuildCamera] = Builder<KYNCameraModularBuild>();
+    rebuildBuilder = [](KYNInterfaceTable& t, KYNCameraPtr& slot, const CameraMsg3001& orbit)
+    {
+        if (auto* existing = dynamic_cast<KYNCameraRebuild*>(slot.data()))
+        {
+            existing->Configure(orbit);
+            return;
+        }
+        slot = new KYNCameraRebuild(t, kTypeNames[kRebuildCamera], orbit);
+    };
 }
 
 KYNCameraInterface::~KYNCameraInterface() = default;

@@ -7,7 +7,9 @@
 #include "gamemessages/GetFlag.h"
 #include "gamemessages/GetMotionState.h"
 #include "gamemessages/GetPosition.h"
+#include "gamemessages/GetPrefersFade.h"
 #include "gamemessages/GetRotation.h"
+#include "gamemessages/SetTransparency.h"
 #include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3005.h"
 #include "kyncamera/CameraMsg3020.h"
@@ -35,11 +37,15 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynphysics/PhysicsIsPositionInBoundsMsg.h"
+#include "kynphysics/PhysicsRaycastAllMsg.h"
 #include "kynui/UISendMessage.h"
+#include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace
@@ -50,6 +56,11 @@ constexpr float kInputEpsilon = 0.00001f;
 // Half the width of a blended desired pitch range: 2.5 degrees.
 constexpr float kBlendHalfWidth = 2.5f * std::numbers::pi_v<float> / 180.0f;
 constexpr const char16_t* kCameraTable = u"Camera";
+// The near plane's lower corners are widened by this much and kept this far above the ground.
+constexpr float kCornerMargin = 0.1f;
+constexpr float kGroundClearance = 1.0f;
+// A lift the ground no longer needs eases off at this rate.
+constexpr float kTerrainEaseRate = 0.75f;
 
 // A column the row has overwrites the value; a missing one leaves it.
 void ReadColumn(const TMapTableColumns* row, const char16_t* column, float& value)
@@ -154,6 +165,131 @@ bool KYNGameplayCamera::AttachToObject(KYNOBJID id, bool lockPosition, bool lock
 bool KYNGameplayCamera::SendToObject(GameMsgWrapperBase& wrapper)
 {
     return table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+}
+
+KYNGameplayCamera::FadeAnswer KYNGameplayCamera::AskPrefersFade(KYNOBJID id)
+{
+    FadeAnswer answer;
+    if (id == 0)
+    {
+        return answer;
+    }
+    GameMsgWrapper<GetPrefersFade> ask(id);
+    SendToObject(ask);
+    answer.prefersFade = ask.msg.bPrefersFade;
+    answer.ignoresCamera = ask.msg.bIgnoresCamera;
+    answer.gradualSnap = ask.msg.bGradualSnap;
+    return answer;
+}
+
+bool KYNGameplayCamera::FirstBlockingHit(const NiPoint3& from, const NiPoint3& to, uint32_t filter,
+                                         NiPoint3& hit, FadeAnswer& answer)
+{
+    std::vector<PeRaycastHitRecord> hits;
+    PhysicsRaycastAllMsg ray;
+    ray.worldIndex = 0;
+    ray.from = from;
+    ray.to = to;
+    ray.collisionInfo = filter;
+    ray.hits = &hits;
+    // A physics interface that does not handle the ray leaves nothing in the way.
+    if (!table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ray, KYN_MSG_SITE))
+    {
+        return false;
+    }
+    for (const PeRaycastHitRecord& record : hits)
+    {
+        const FadeAnswer asked = AskPrefersFade(record.objectId);
+        if (!asked.prefersFade && !asked.ignoresCamera)
+        {
+            hit = record.point;
+            answer = asked;
+            return true;
+        }
+    }
+    return false;
+}
+
+void KYNGameplayCamera::SendTransparency(KYNOBJID id, float alpha)
+{
+    GameMsgWrapper<SetTransparency> fade(id);
+    fade.msg.fAlphaValue = alpha;
+    SendToObject(fade);
+}
+
+void KYNGameplayCamera::SwapFadeList(std::set<KYNOBJID>& fadeList, const std::set<KYNOBJID>& wanted)
+{
+    std::vector<KYNOBJID> joining;
+    std::vector<KYNOBJID> leaving;
+    std::set_difference(wanted.begin(), wanted.end(), fadeList.begin(), fadeList.end(),
+                        std::back_inserter(joining));
+    std::set_difference(fadeList.begin(), fadeList.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(leaving));
+    for (KYNOBJID id : joining)
+    {
+        SendTransparency(id, kFadedAlpha);
+    }
+    for (KYNOBJID id : leaving)
+    {
+        SendTransparency(id, kOpaqueAlpha);
+    }
+    fadeList = wanted;
+}
+
+float KYNGameplayCamera::GroundClearanceNeed(const NiPoint3& point, bool zeroIsNoGround, bool& groundFound)
+{
+    const NiFrustum& f = GetViewFrustum();
+    const NiMatrix3 rotation(forward, up, right);
+    const NiPoint3 corners[2] = {
+        NiPoint3(f.m_fLeft - kCornerMargin, f.m_fBottom - kCornerMargin, f.m_fNear),
+        NiPoint3(f.m_fRight + kCornerMargin, f.m_fBottom - kCornerMargin, f.m_fNear)};
+    float need = 0.0f;
+    groundFound = false;
+    for (const NiPoint3& corner : corners)
+    {
+        const NiPoint3 world = rotation * corner + point;
+        PhysicsGetHeightMsg ground;
+        ground.worldIndex = 0;
+        ground.x = world.x;
+        ground.z = world.z;
+        table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ground, KYN_MSG_SITE);
+        if (zeroIsNoGround && ground.y == 0.0f)
+        {
+            continue;
+        }
+        groundFound = true;
+        need = std::max(need, ground.y + kGroundClearance - world.y);
+    }
+    return need;
+}
+
+bool KYNGameplayCamera::LiftOverTerrain(NiPoint3& point, bool zeroIsNoGround, float dt, float& terrainLift)
+{
+    PerfProfileScope scope("ProcessTerrainCollision");
+    LookAt(point, focusPoint);
+    bool groundFound = false;
+    const float need = GroundClearanceNeed(point, zeroIsNoGround, groundFound);
+    if (!groundFound)
+    {
+        terrainLift = 0.0f;
+        return false;
+    }
+    if (!verticalLock || terrainLift <= need + tuning.min_movement_delta_tolerance)
+    {
+        terrainLift = need;
+    }
+    else
+    {
+        terrainLift -= terrainLift * RateFactor(dt, kTerrainEaseRate);
+    }
+    if (terrainLift <= 0.0f)
+    {
+        terrainLift = 0.0f;
+        return false;
+    }
+    point.y += terrainLift;
+    LookAt(point, focusPoint);
+    return true;
 }
 
 void KYNGameplayCamera::UpdateTarget()

@@ -148,7 +148,7 @@ const std::vector<Row>& Rows()
         ROW(3007, CameraMsg3007, Vehicle, false, true),
         ROW(3008, CameraMsg3008, Camera, true, true),
         ROW(3009, CameraMsg3009, Camera, true, true),
-        ROW(3010, CameraMsg3010, Interface, false, true),
+        ROW(3010, CameraMsg3010, Interface, true, true),
         ROW(3011, CameraMsg3011, Interface, true, true),
         ROW(3012, CameraMsg3012, Camera, true, true),
         ROW(3013, CameraMsg3013, Camera, true, true),

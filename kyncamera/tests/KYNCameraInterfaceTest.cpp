@@ -120,11 +120,11 @@ TEST_F(KYNCameraInterfaceTest, StartupBuildsTheDefaultCamerasAndKeepsTheConfigur
         EXPECT_EQ(KYNCameraInterface::GetDefaultGameplayType(), c.fallback);
         EXPECT_EQ(fresh.GetCameraIndexFromName(u"no such type"), c.fallback);
         int32_t resolved = 0;
-        for (int32_t slot : {4, 5})
+        for (int32_t slot : {c.fallback, 4, 5, 10})
         {
             EXPECT_NE(fresh.GetCamera(slot, resolved), nullptr) << slot;
         }
-        EXPECT_EQ(fresh.GetCamera(10, resolved), nullptr) << "the cinematic type builds nothing yet";
+        EXPECT_EQ(fresh.GetActiveIndex(), 5);
         fresh.Shutdown();
     }
 }

@@ -19,6 +19,11 @@ public:
     static constexpr float kDesiredPitchMin = 1.7453293f;
     // The local player's flag that says the right-mouse hint was taught.
     static constexpr int32_t kRightMouseTaughtFlag = 28;
+    // An object that stands between camera and player is shown at this opacity, and at full opacity again.
+    static constexpr float kFadedAlpha = 0.3f;
+    static constexpr float kOpaqueAlpha = 1.0f;
+    // The rays of the cameras that follow a player.
+    static constexpr uint32_t kViewCollisionFilter = 0x04100543u;
 
     // The Camera row's tuning values, with the defaults a camera has until a row overwrites them.
     struct Tuning
@@ -94,6 +99,28 @@ public:
     bool GetPositionLockToPlayer() const { return positionLockToPlayer; }
 
 protected:
+    // What an object answers GetPrefersFade (all false for an empty id or an object that does not answer).
+    struct FadeAnswer
+    {
+        bool prefersFade = false;
+        bool ignoresCamera = false;
+        bool gradualSnap = false;
+    };
+    FadeAnswer AskPrefersFade(KYNOBJID id);
+    // The nearest hit of a ray whose object neither prefers to fade nor ignores the camera (world geometry
+    // always blocks); hit and answer are written only when there is one.
+    bool FirstBlockingHit(const NiPoint3& from, const NiPoint3& to, uint32_t filter, NiPoint3& hit,
+                          FadeAnswer& answer);
+    void SendTransparency(KYNOBJID id, float alpha);
+    // Fades what joins the list and restores what leaves it, each in id order; the list becomes wanted.
+    void SwapFadeList(std::set<KYNOBJID>& fadeList, const std::set<KYNOBJID>& wanted);
+    // How far point must rise so the two lower corners of the widened near plane (the frame as it stands)
+    // clear the ground by 1.0, at least 0. With zeroIsNoGround a height of exactly 0 counts as no ground;
+    // groundFound says whether any corner had ground.
+    float GroundClearanceNeed(const NiPoint3& point, bool zeroIsNoGround, bool& groundFound);
+    // Lifts point over the ground toward focusPoint: the need is taken at once while the vertical lock is off
+    // or the ground rises, and eased off when the ground falls away; true when the point was lifted.
+    bool LiftOverTerrain(NiPoint3& point, bool zeroIsNoGround, float dt, float& terrainLift);
     // The tuning values and the desired pitch range of one Camera row.
     void ReadTuning(const TMapTableColumns* row);
     // The input step of one CameraInputDeltaMsg.
