@@ -93,6 +93,26 @@ void BaseBrickPhysicsConnectionHelper::Detach()
     m_scene = nullptr;
 }
 
+BaseBrickPhysicsRigidElement*
+BaseBrickPhysicsConnectionHelper::GetOtherSide(const BaseBrickPhysicsRigidElement* element) const
+{
+    if (element == m_a)
+        return m_b;
+    return element == m_b ? m_a : nullptr;
+}
+
+void BaseBrickPhysicsConnectionHelper::MovePivots(const Vector3& pivotA, const Vector3& pivotB)
+{
+    m_pivotA = pivotA;
+    m_pivotB = pivotB;
+}
+
+void BaseBrickPhysicsConnectionHelper::SetFrameB(const Vector3& axisB, const Vector3& perpendicularB)
+{
+    m_axisB = axisB;
+    m_perpendicularB = perpendicularB;
+}
+
 void BaseBrickPhysicsConnectionHelper::EnterLists()
 {
     if (m_a != nullptr)

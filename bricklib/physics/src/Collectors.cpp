@@ -41,6 +41,19 @@ void BRIKCollector::addCdBodyPair(const hkpRootCdBodyPair& pair)
     m_earlyOut = true;
 }
 
+bool BRIKCollector::RejectsMoveTogether(PhysicsCollisionCallback* collision, const hkpRootCdBodyPair& pair)
+{
+    if (collision == nullptr)
+        return true;
+    const HavokPhysicsPlacedGeometry* a = SolidOf(pair.m_shapeA);
+    const HavokPhysicsPlacedGeometry* b = SolidOf(pair.m_shapeB);
+    if (a == nullptr && b == nullptr)
+        return false;
+    if (a == nullptr || b == nullptr)
+        return true;
+    return !Excused(collision, *a, *b);
+}
+
 void CastCdPointCollector::addCdPoint(const hkpCdPoint& point)
 {
     if (m_collision != nullptr)

@@ -25,6 +25,10 @@ namespace BRIK
 namespace
 {
 
+// Bullet steps within one world step of a move, and the speed below which a moving body may fall asleep.
+constexpr int32_t kMoveSubSteps = 32;
+constexpr float kRestingSpeed = 0.001f;
+
 // The live factory (not counted) and whether it started the kit.
 HavokBrickPhysics* g_instance = nullptr;
 bool g_kitStarted = false;
@@ -106,6 +110,11 @@ PhysicsScene* HavokBrickPhysics::CreateScene(void* world)
         info.m_solverIterations = 96;
         info.m_solverMicrosteps = 1;
         info.m_simulationType = hkpWorldCinfo::SIMULATION_TYPE_CONTINUOUS;
+        // A move steps the world by a whole second at a time; Bullet keeps joints and motors steady over
+        // that only in shorter steps, and must let a structure sleep only once it has really come to rest.
+        info.m_numSubSteps = kMoveSubSteps;
+        info.m_deactivationLinearThreshold = kRestingSpeed;
+        info.m_deactivationAngularThreshold = kRestingSpeed;
         kitWorld = new hkpWorld(info);
         kitWorld->registerAllCollisionAgents();
     }

@@ -1,6 +1,8 @@
 #include "bricklib/HavokPhysicsHingeConnection.h"
 
 #include "bricklib/FloatMath.h"
+#include "bricklib/HavokMoveTogetherHinge.h"
+#include "bricklib/HavokPhysicsScene.h"
 #include "bricklib/HavokTransforms.h"
 #include "bricklib/Matrix3D.h"
 
@@ -17,6 +19,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kWrapTolerance = 0.00001f;
 // Turns smaller than this move nothing.
 constexpr float kNegligibleTurn = 0.025f;
+constexpr int32_t kTurnBudget = 5000;
+
 } // namespace
 
 HavokPhysicsHingeConnection::HavokPhysicsHingeConnection(PhysicsRigidElement* a, const Vector3* axisA,
@@ -72,17 +76,49 @@ bool HavokPhysicsHingeConnection::RotateTo(bool first, float angle)
     return RotateBy(first, angle - GetAngle());
 }
 
-bool HavokPhysicsHingeConnection::RotateBy(bool, float delta)
+HavokMoveTogetherHinge* HavokPhysicsHingeConnection::CreateTurnHinge(float target)
 {
-    if (std::fabs(delta) < kNegligibleTurn)
-        return true;
-    // The scene does not turn joints yet: a real turn is refused and nothing moves.
-    return false;
+    auto* scene = dynamic_cast<HavokPhysicsScene*>(GetScene());
+    if (scene == nullptr)
+        return nullptr;
+    // Side A's reference already turned to the target: pulling the two far points together turns the joint.
+    const Vector3 turnedA = Matrix3D::RotationAxisAngle(GetAxis(true).Normalized(), target)
+                                .TransformVector(GetPerpendicular(true));
+    return scene->CreateRotationHinge(GetSide(true), GetAxis(true), turnedA, GetPivot(true), GetSide(false),
+                                      GetAxis(false), GetPerpendicular(false), GetPivot(false));
 }
 
-bool HavokPhysicsHingeConnection::RotateBySimulation(bool, float)
+bool HavokPhysicsHingeConnection::RotateBy(bool first, float delta)
 {
-    return false;
+    const float target = TargetAngle(GetAngle(), delta);
+    if (std::fabs(delta) < kNegligibleTurn)
+        return true;
+    auto* scene = GetScene();
+    if (scene == nullptr || GetSide(true) == nullptr || GetSide(false) == nullptr)
+        return false;
+    Vector3 axis;
+    Vector3 pivot;
+    CopyLocalFrame(first, &axis, nullptr, &pivot);
+    HavokMoveTogetherHinge::Hold hold(CreateTurnHinge(target));
+    if (hold.hinge == nullptr)
+        return false;
+    // A side turned the right way about its own axis lowers the angle from A's reference to B's, so the
+    // direct turn goes by -delta for A and by delta for B (the scene turns B the other way round) to reach
+    // the target the simulated turn aims at.
+    return scene->RotateConnection(this, first, -delta, axis.Normalized(), pivot, hold.hinge);
+}
+
+bool HavokPhysicsHingeConnection::RotateBySimulation(bool first, float delta)
+{
+    const float target = TargetAngle(GetAngle(), delta);
+    auto* scene = dynamic_cast<HavokPhysicsScene*>(GetScene());
+    if (scene == nullptr || GetSide(true) == nullptr || GetSide(false) == nullptr)
+        return false;
+    scene->PrepareSimulatedRotation(this, first);
+    HavokMoveTogetherHinge::Hold hold(CreateTurnHinge(target));
+    if (hold.hinge == nullptr)
+        return false;
+    return scene->RunMove(kTurnBudget, hold.hinge, hold.hinge, nullptr);
 }
 
 } // namespace BRIK

@@ -2,16 +2,20 @@
 
 #include "bricklib/BRIKCollector.h"
 #include "bricklib/CastCdPointCollector.h"
+#include "bricklib/HavokPhysicsConstraintBallSpringHelper.h"
+#include "bricklib/HavokPhysicsConstraintHingeSpringHelper.h"
 #include "bricklib/HavokPhysicsPrimitiveElement.h"
 #include "bricklib/HavokPhysicsRigidElement.h"
 #include "bricklib/HavokPhysicsSnapshot.h"
 #include "bricklib/HavokTransforms.h"
+#include "bricklib/PhysicsConnection.h"
 #include "bricklib/PhysicsProgressCallback.h"
 #include "bricklib/TerrainCastSceneCollector.h"
 #include "bricklib/TerrainZeroCastSceneCollector.h"
 #include "bricklib/TimingStatistic.h"
 #include "bricklib/Vector3.h"
 
+#include "platform/physics/hkpCdBodyPairCollector.h"
 #include "platform/physics/hkpLinearCastInput.h"
 #include "platform/physics/hkpListShape.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
@@ -22,6 +26,7 @@
 #include "platform/physics/hkpShapePhantom.h"
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpWorld.h"
+#include "platform/system/SystemClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +106,7 @@ HavokPhysicsScene::HavokPhysicsScene(BrickPhysics* factory, hkpWorld* world)
 
 HavokPhysicsScene::~HavokPhysicsScene()
 {
+    EndActiveMove();
     // Elements still attached lose their bodies while the world is there to take them.
     const BasicArray<BaseBrickPhysicsRigidElement*> elements = m_rigidElements;
     for (BaseBrickPhysicsRigidElement* element : elements)
@@ -109,12 +115,7 @@ HavokPhysicsScene::~HavokPhysicsScene()
     m_dirtyRigidElements.clear();
     ReplaceSystem(m_terrainSystem, nullptr, m_terrainRecords);
     ReplaceSystem(m_environmentSystem, nullptr, m_environmentRecords);
-    for (Fender* fender : m_activeFenders)
-        fender->Release();
-    for (Fender* fender : m_newFenders)
-        fender->Release();
-    m_activeFenders.clear();
-    m_newFenders.clear();
+    ReleaseFenders();
     ReleaseProbe();
     m_fenderSphere->removeReference();
     m_world->removeReference();
@@ -535,6 +536,327 @@ void HavokPhysicsScene::DisableCollisions(BaseBrickPhysicsRigidElement* element)
         m_world->updateCollisionFilterOnEntity(
             body, HK_UPDATE_FILTER_ON_ENTITY_DISABLE_ENTITY_ENTITY_COLLISIONS_ONLY);
     }
+}
+
+} // namespace BRIK
+
+namespace BRIK
+{
+
+namespace
+{
+constexpr float kRotationSpeed = 0.25f;
+constexpr float kMoveTogetherSpeed = 0.05f;
+constexpr float kHingeReach = 20.0f;
+constexpr int32_t kMoveTogetherBudget = 10000;
+} // namespace
+
+HavokMoveTogetherHinge*
+HavokPhysicsScene::CreateRotationHinge(BaseBrickPhysicsRigidElement* a, const Vector3& axisA,
+                                       const Vector3& perpendicularA, const Vector3& pivotA,
+                                       BaseBrickPhysicsRigidElement* b, const Vector3& axisB,
+                                       const Vector3& perpendicularB, const Vector3& pivotB)
+{
+    BeginUpdate();
+    auto* hinge = new HavokMoveTogetherHinge(kRotationSpeed, a, axisA, perpendicularA,
+                                             pivotA + perpendicularA * kHingeReach, b, axisB, perpendicularB,
+                                             pivotB + perpendicularB * kHingeReach, nullptr, nullptr, 0,
+                                             m_fenderSphere, &m_springs);
+    EndUpdate();
+    return hinge;
+}
+
+bool HavokPhysicsScene::StartMoveTogether(PhysicsRigidElement* a, const Vector3& axisA, const Vector3*,
+                                          const Vector3& pivotA, PhysicsRigidElement* b, const Vector3& axisB,
+                                          const Vector3*, const Vector3& pivotB,
+                                          PhysicsCollisionCallback* collision,
+                                          const PhysicsGeometryIdentifier* solids, uint32_t solidCount,
+                                          bool interactive)
+{
+    auto* sideA = dynamic_cast<BaseBrickPhysicsRigidElement*>(a);
+    auto* sideB = dynamic_cast<BaseBrickPhysicsRigidElement*>(b);
+    if (sideA == nullptr || sideB == nullptr || sideA == sideB)
+        return false;
+    EndActiveMove();
+    BeginModify();
+    auto* hinge = new HavokMoveTogetherHinge(
+        kMoveTogetherSpeed, sideA, axisA, axisA.Perpendicular().Normalized(), pivotA, sideB, axisB,
+        axisB.Perpendicular().Normalized(), pivotB, collision, solids,
+        static_cast<int32_t>(std::min<uint32_t>(solidCount, INT32_MAX)), m_fenderSphere, &m_springs);
+    hinge->AddRef();
+    EndModify();
+    BasicArray<BaseBrickPhysicsConnectionHelper*> helpers;
+    BasicArray<ActiveRigidElement> records;
+    CollectMovingStructure(hinge, sideA, helpers, records);
+    RemoveRecordOf(records, sideB);
+    helpers.erase(std::remove(helpers.begin(), helpers.end(), hinge), helpers.end());
+    m_moveMode = kMoveTogether;
+    SetActiveElements(records, &helpers, nullptr);
+    bool result = true;
+    if (interactive)
+    {
+        StartMove(hinge, hinge, nullptr);
+        hinge->AddRef();
+        m_keptHinges.push_back(hinge);
+    }
+    else
+    {
+        result = RunMove(kMoveTogetherBudget, hinge, hinge, nullptr);
+        EndActiveMove();
+    }
+    hinge->Release();
+    return result;
+}
+
+void HavokPhysicsScene::CreateSprings()
+{
+    for (BaseBrickPhysicsConnectionHelper* helper : m_activeConnectionHelpers)
+    {
+        if (helper->HasSprings())
+            continue;
+        const bool withMotor = helper != m_currentConnection;
+        if (helper->GetKind() == PhysicsConnection::kHinge)
+            m_springs.push_back(
+                std::make_unique<HavokPhysicsConstraintHingeSpringHelper>(*helper, withMotor));
+        else if (helper->GetKind() == PhysicsConnection::kBall)
+        {
+            m_springs.push_back(std::make_unique<HavokPhysicsConstraintBallSpringHelper>(*helper, withMotor));
+            helper->RemoveConstraint();
+        }
+    }
+    m_world->addWorldPostSimulationListener(this);
+}
+
+void HavokPhysicsScene::DestroySprings()
+{
+    m_world->removeWorldPostSimulationListener(this);
+    ReleaseFenders();
+    HavokMoveTogetherHinge::Springs springs;
+    springs.swap(m_springs);
+    for (const std::unique_ptr<HavokPhysicsConstraintSpringHelper>& spring : springs)
+        spring->Detach();
+    springs.clear();
+    for (BaseBrickPhysicsConnectionHelper* helper : m_activeConnectionHelpers)
+    {
+        if (!helper->HasConstraint())
+            helper->BuildConstraint();
+    }
+}
+
+void HavokPhysicsScene::ReleaseFenders()
+{
+    for (Fender* fender : m_activeFenders)
+        fender->Release();
+    for (Fender* fender : m_newFenders)
+        fender->Release();
+    m_activeFenders.clear();
+    m_newFenders.clear();
+}
+
+void HavokPhysicsScene::StartMove(BaseBrickPhysicsConnectionHelper* hinge,
+                                  BaseBrickPhysicsSimulationCallback* callback,
+                                  PhysicsCollisionCallback* collision)
+{
+    m_moveHinge = hinge;
+    m_moveCallback = callback;
+    m_movePairCallback = collision;
+    m_moveRunning = true;
+    m_stepCount = 0;
+    if (auto* snapshot = dynamic_cast<HavokPhysicsSnapshot*>(m_moveSnapshot))
+        snapshot->Capture();
+    if (m_moveCallback != nullptr)
+        m_moveCallback->OnMoveStart();
+}
+
+int32_t HavokPhysicsScene::StepMoveOnce()
+{
+    m_world->stepDeltaTime(kMoveStep);
+    bool pending = false;
+    const auto check = [&pending](BaseBrickPhysicsConnectionHelper& helper)
+    {
+        const int32_t joined = helper.CheckJoined();
+        pending = joined == BaseBrickPhysicsConnectionHelper::kClose;
+        return joined;
+    };
+    int32_t joined = BaseBrickPhysicsConnectionHelper::kJoined;
+    for (const std::unique_ptr<HavokPhysicsConstraintSpringHelper>& spring : m_springs)
+    {
+        if (joined == BaseBrickPhysicsConnectionHelper::kJoined)
+            joined = check(*spring);
+    }
+    for (const BasicArray<BaseBrickPhysicsConnectionHelper*>* list :
+         {&m_activeConnectionHelpers, &m_extraConnectionHelpers})
+    {
+        for (BaseBrickPhysicsConnectionHelper* helper : *list)
+        {
+            if (joined == BaseBrickPhysicsConnectionHelper::kJoined)
+                joined = check(*helper);
+        }
+    }
+    if (joined == BaseBrickPhysicsConnectionHelper::kFailed)
+        return 2;
+    const bool settled = std::none_of(m_activeRigidElements.begin(), m_activeRigidElements.end(),
+                                      [](const ActiveRigidElement& record)
+                                      {
+                                          hkpRigidBody* body = BodyOf(record.rigidElement);
+                                          return body != nullptr && body->isActive();
+                                      });
+    if (m_moveHinge != nullptr && m_moveHinge->CheckJoined() != BaseBrickPhysicsConnectionHelper::kJoined)
+        pending = true;
+    if (settled)
+        return pending ? 2 : 1;
+    if (m_moveCallback != nullptr)
+        m_moveCallback->OnMoveStep();
+    ++m_stepCount;
+    return 0;
+}
+
+bool HavokPhysicsScene::RunMove(int32_t budgetMilliseconds, BaseBrickPhysicsConnectionHelper* hinge,
+                                BaseBrickPhysicsSimulationCallback* callback,
+                                PhysicsCollisionCallback* collision)
+{
+    StartMove(hinge, callback, collision);
+    const SystemClock& clock = m_clock != nullptr ? *m_clock : SystemClock::Default();
+    const uint64_t start = clock.ReadMilliseconds();
+    const uint64_t end = start + static_cast<uint64_t>(std::max(budgetMilliseconds, 0));
+    bool success = false;
+    while (m_stepCount < kMaxMoveSteps)
+    {
+        const int32_t result = StepMoveOnce();
+        if (result != 0)
+        {
+            success = result == 1;
+            break;
+        }
+        if (clock.ReadMilliseconds() > end)
+            break;
+    }
+    return FinishMove(success);
+}
+
+int32_t HavokPhysicsScene::StepMove()
+{
+    if (!m_moveRunning)
+        return 3;
+    const int32_t result = StepMoveOnce();
+    if (result == 0)
+    {
+        TakeSimulatedTransforms(true);
+        return 0;
+    }
+    const bool accepted = FinishMove(result == 1);
+    EndActiveMove();
+    return accepted ? 1 : 2;
+}
+
+void HavokPhysicsScene::StopMove()
+{
+    if (!m_moveRunning)
+        return;
+    FinishMove(false);
+    EndActiveMove();
+}
+
+void HavokPhysicsScene::StopRunningMove()
+{
+    // A structural change while a move runs ends it as rejected: the model goes back to where it started.
+    if (m_moveRunning)
+        FinishMove(false);
+}
+
+void HavokPhysicsScene::TakeSimulatedTransforms(bool carried)
+{
+    for (const ActiveRigidElement& record : m_activeRigidElements)
+    {
+        record.rigidElement->TakeSimulatedTransform();
+        if (!carried)
+            continue;
+        for (const TransformedElement& element : record.carriedElements)
+            element.rigidElement->TakeSimulatedTransform();
+    }
+}
+
+bool HavokPhysicsScene::FinishMove(bool success)
+{
+    if (m_moveHinge != nullptr)
+    {
+        BeginUpdate();
+        m_moveHinge->Detach();
+        EndUpdate();
+    }
+    ReleaseFenders();
+    if (success)
+    {
+        TakeSimulatedTransforms(m_moveMode == kMoveTogether);
+        if (m_moveMode == kMoveTogether)
+            success = !MoveTogetherContactsCount(m_movePairCallback);
+        else
+        {
+            for (const ActiveRigidElement& record : m_activeRigidElements)
+            {
+                EnableCollisions(record.rigidElement);
+                CarryElements(record);
+            }
+            success = !ActiveElementsCollide();
+            for (const ActiveRigidElement& record : m_activeRigidElements)
+                DisableCollisions(record.rigidElement);
+        }
+    }
+    if (m_moveCallback != nullptr)
+        m_moveCallback->OnMoveEnd(success);
+    if (!success)
+    {
+        if (m_moveSnapshot != nullptr)
+            ApplySnapshot(m_moveSnapshot);
+        for (const std::unique_ptr<HavokPhysicsConstraintSpringHelper>& spring : m_springs)
+            spring->ResetStrength();
+    }
+    m_moveHinge = nullptr;
+    m_moveCallback = nullptr;
+    m_movePairCallback = nullptr;
+    BasicArray<HavokMoveTogetherHinge*> kept;
+    kept.swap(m_keptHinges);
+    m_moveRunning = false;
+    for (HavokMoveTogetherHinge* hinge : kept)
+        hinge->Release();
+    return success;
+}
+
+bool HavokPhysicsScene::MoveTogetherContactsCount(PhysicsCollisionCallback* collision) const
+{
+    std::vector<hkpRootCdBodyPair> pairs;
+    m_world->getLeafPairsInContact(pairs);
+    for (const hkpRootCdBodyPair& pair : pairs)
+    {
+        if (BRIKCollector::RejectsMoveTogether(collision, pair))
+            return true;
+    }
+    return false;
+}
+
+bool HavokPhysicsScene::BodyPenetrates(BaseBrickPhysicsRigidElement* element) const
+{
+    hkpRigidBody* body = BodyOf(element);
+    if (body == nullptr || body->getWorld() == nullptr)
+        return false;
+    BRIKCollector collector(nullptr);
+    m_world->getPenetrations(*body->getCollidable(), body->getTransform(), collector);
+    return collector.HasHit();
+}
+
+bool HavokPhysicsScene::ActiveElementsCollide()
+{
+    for (const ActiveRigidElement& record : m_activeRigidElements)
+    {
+        if (BodyPenetrates(record.rigidElement))
+            return true;
+        for (const TransformedElement& carried : record.carriedElements)
+        {
+            if (BodyPenetrates(carried.rigidElement))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace BRIK

@@ -11,6 +11,10 @@
 #include "bricklib/PhysicsGeometrySphere.h"
 #include "bricklib/Vector3.h"
 
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpConvexTransformShape.h"
+#include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpPhysicsSystem.h"
 #include "platform/physics/hkpRigidBody.h"
 
 #include <functional>
@@ -57,6 +61,36 @@ public:
 private:
     std::function<bool(const Pair&)> m_rule;
 };
+
+// A physics system of one fixed body: a box of the half extents at the position, or a list of two such
+// boxes side by side.
+inline hkpPhysicsSystem* MakeSystem(const hkVector4& halfExtents, const hkVector4& at, bool asList = false)
+{
+    hkpShape* shape = new hkpBoxShape(halfExtents, 0.0f);
+    if (asList)
+    {
+        auto* left = new hkpConvexTransformShape(static_cast<hkpConvexShape*>(shape),
+                                                 hkTransform(hkRotation(), hkVector4(-halfExtents.x, 0, 0)));
+        auto* right = new hkpConvexTransformShape(static_cast<hkpConvexShape*>(shape),
+                                                  hkTransform(hkRotation(), hkVector4(halfExtents.x, 0, 0)));
+        shape->removeReference();
+        const hkpShape* children[] = {left, right};
+        shape = new hkpListShape(children, 2);
+        left->removeReference();
+        right->removeReference();
+    }
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    info.m_position = at;
+    info.m_collisionFilterInfo = 7;
+    auto* body = new hkpRigidBody(info);
+    shape->removeReference();
+    auto* system = new hkpPhysicsSystem();
+    system->addRigidBody(body);
+    body->removeReference();
+    return system;
+}
 
 // A factory with one scene over a world of its own, and bricks made of box solids placed in it.
 class BrickWorld

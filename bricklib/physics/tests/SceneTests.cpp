@@ -23,36 +23,6 @@ using namespace BRIK::PhysicsTesting;
 
 const Vector3 kUnit(0.5f, 0.5f, 0.5f);
 
-// A physics system of one fixed body: a box of the half extents at the position, or a list of two such
-// boxes side by side.
-hkpPhysicsSystem* MakeSystem(const hkVector4& halfExtents, const hkVector4& at, bool asList = false)
-{
-    hkpShape* shape = new hkpBoxShape(halfExtents, 0.0f);
-    if (asList)
-    {
-        auto* left = new hkpConvexTransformShape(static_cast<hkpConvexShape*>(shape),
-                                                 hkTransform(hkRotation(), hkVector4(-halfExtents.x, 0, 0)));
-        auto* right = new hkpConvexTransformShape(static_cast<hkpConvexShape*>(shape),
-                                                  hkTransform(hkRotation(), hkVector4(halfExtents.x, 0, 0)));
-        shape->removeReference();
-        const hkpShape* children[] = {left, right};
-        shape = new hkpListShape(children, 2);
-        left->removeReference();
-        right->removeReference();
-    }
-    hkpRigidBodyCinfo info;
-    info.m_shape = shape;
-    info.m_motionType = hkpMotion::MOTION_FIXED;
-    info.m_position = at;
-    info.m_collisionFilterInfo = 7;
-    auto* body = new hkpRigidBody(info);
-    shape->removeReference();
-    auto* system = new hkpPhysicsSystem();
-    system->addRigidBody(body);
-    body->removeReference();
-    return system;
-}
-
 class Progress : public PhysicsProgressCallback
 {
 public:

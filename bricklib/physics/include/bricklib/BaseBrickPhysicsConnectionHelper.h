@@ -62,6 +62,9 @@ public:
     const Vector3& GetPivot(bool first) const { return first ? m_pivotA : m_pivotB; }
     const Vector3& GetPerpendicular(bool first) const { return first ? m_perpendicularA : m_perpendicularB; }
     int32_t GetJoinedCounter() const { return m_joinedCounter; }
+    void ResetJoinedCounter() { m_joinedCounter = 0; }
+    // The side across the joint from the element (null when the element is on neither side).
+    BaseBrickPhysicsRigidElement* GetOtherSide(const BaseBrickPhysicsRigidElement* element) const;
 
     // The structure walk's mark.
     bool walkFlag = false;
@@ -71,6 +74,9 @@ protected:
     // together only.
     int32_t CheckHingeJoined();
     int32_t CheckBallJoined();
+    // The copies the scene's springs make of a joint move its pivots, or turn B's frame into A's.
+    void MovePivots(const Vector3& pivotA, const Vector3& pivotB);
+    void SetFrameB(const Vector3& axisB, const Vector3& perpendicularB);
 
 private:
     // Both sides' elements and frames, a null frame read as zero.

@@ -46,6 +46,8 @@ public:
     void MarkDirty();
     // The element and its body move to the transform (only the stored transform without a body).
     virtual void SetBodyTransform(const Matrix3D& transform) = 0;
+    // The stored transform becomes the body's as the kit simulated it (the body stays where it is).
+    void TakeSimulatedTransform() { GetSimulatedTransform(m_transform); }
 
     BaseBrickPhysicsScene* GetScene() const { return m_scene; }
     bool IsDirty() const { return m_dirty; }

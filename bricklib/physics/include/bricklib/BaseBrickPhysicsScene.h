@@ -12,6 +12,8 @@ class BaseBrickPhysicsRigidElement;
 class BaseBrickPhysicsSimulationCallback;
 class BaseBrickPhysicsSnapshot;
 class BrickPhysics;
+class PhysicsCollisionCallback;
+struct Vector3;
 
 // A rigid element that moves in a move, with the elements it carries along.
 struct TransformedElement
@@ -46,7 +48,7 @@ public:
     int32_t AddRef() override { return ++m_count; }
     int32_t Release() override;
     void* ReservedQuery() override { return nullptr; }
-    // Empties every live snapshot, ends any move, then opens a bracket.
+    // Ends any move, empties every live snapshot, then opens a bracket.
     void BeginModify() override;
     void EndModify() override;
     // Elements of another kind are ignored.
@@ -60,7 +62,8 @@ public:
     // At the outermost close: every dirty element is rebuilt once, then every pending joint builds its
     // constraint.
     virtual bool EndUpdate();
-    virtual bool RunMove(int32_t budgetMilliseconds, void* hinge,
+    // Runs the prepared move to its end within the budget and 1,000 steps: true when it was accepted.
+    virtual bool RunMove(int32_t budgetMilliseconds, BaseBrickPhysicsConnectionHelper* hinge,
                          BaseBrickPhysicsSimulationCallback* callback,
                          PhysicsCollisionCallback* collision) = 0;
     virtual void ApplySnapshot(PhysicsSnapshot* snapshot) = 0;
@@ -82,8 +85,31 @@ public:
     void RemoveSnapshot(BaseBrickPhysicsSnapshot* snapshot);
     // An element being deleted while still attached leaves every list of the scene.
     void ForgetRigidElement(BaseBrickPhysicsRigidElement* element);
-    // Ends the move set up or running; no move is set up until joints move.
-    void EndActiveMove() {}
+
+    // Ends the move set up (and stops one still running, as rejected): springs go, bodies are fixed again
+    // and the joints the move took out are built again. Every structural operation runs it first.
+    void EndActiveMove();
+    // Which rigid elements move when the start side of the joint turns: the joint and every joint on a closed
+    // loop through it (helpers), and a record for each of their elements with the elements hanging on it
+    // (records). The caller removes the staying side's record.
+    void CollectMovingStructure(BaseBrickPhysicsConnectionHelper* joint, BaseBrickPhysicsRigidElement* start,
+                                BasicArray<BaseBrickPhysicsConnectionHelper*>& helpers,
+                                BasicArray<ActiveRigidElement>& records);
+    // Every loop found as a contiguous run of another is cut out of that one.
+    static void MergeLoops(BasicArray<BasicArray<BaseBrickPhysicsConnectionHelper*>>& loops);
+    // Sets up a simulated move of the records' elements with the joints given (either may be null).
+    void SetActiveElements(const BasicArray<ActiveRigidElement>& records,
+                           const BasicArray<BaseBrickPhysicsConnectionHelper*>* helpers,
+                           const BasicArray<BaseBrickPhysicsConnectionHelper*>* extra);
+    // Turns one side of the joint by the angle about the axis through the pivot (in that side's frame):
+    // directly when no other joint closes a loop through it, else simulated with the rotation hinge.
+    bool RotateConnection(BaseBrickPhysicsConnectionHelper* joint, bool side, float angle,
+                          const Vector3& axis, const Vector3& pivot,
+                          BaseBrickPhysicsConnectionHelper* rotationHinge);
+    // The direct rotation of the moving side with everything it carries; undone and false on a collision.
+    bool RotateActiveElements(float angle, const Vector3& axis, const Vector3& pivot);
+    // Sets up a simulated rotation of one side of the joint that the caller runs with RunMove.
+    void PrepareSimulatedRotation(BaseBrickPhysicsConnectionHelper* joint, bool side);
 
     BrickPhysics* GetFactory() const { return m_factory; }
     int32_t GetUpdateDepth() const { return m_updateDepth; }
@@ -98,6 +124,14 @@ public:
         return m_pendingConnectionHelpers;
     }
     const BasicArray<BaseBrickPhysicsSnapshot*>& GetSnapshots() const { return m_snapshots; }
+    int32_t GetMoveMode() const { return m_moveMode; }
+    BaseBrickPhysicsConnectionHelper* GetCurrentConnection() const { return m_currentConnection; }
+    const BasicArray<ActiveRigidElement>& GetActiveRigidElements() const { return m_activeRigidElements; }
+    const BasicArray<BaseBrickPhysicsConnectionHelper*>& GetActiveConnectionHelpers() const
+    {
+        return m_activeConnectionHelpers;
+    }
+    PhysicsSnapshot* GetMoveSnapshot() const { return m_moveSnapshot; }
 
 protected:
     ~BaseBrickPhysicsScene() override;
@@ -105,6 +139,25 @@ protected:
     virtual void OnRigidElementAdded(BaseBrickPhysicsRigidElement*) {}
     virtual void OnRigidElementRemoving(BaseBrickPhysicsRigidElement*) {}
     virtual void OnUpdateClosed(const BasicArray<BaseBrickPhysicsRigidElement*>&) {}
+    // The kit stops a move still running before its set-up goes.
+    virtual void StopRunningMove() {}
+    // Whether a record's or carried element's body penetrates anything.
+    virtual bool ActiveElementsCollide() = 0;
+    // Every carried element of the record moves by the rigid motion its record's element made.
+    static void CarryElements(const ActiveRigidElement& record);
+    // The snapshot of every record's element, then every carried one, in record order.
+    PhysicsSnapshot* SnapshotActiveElements();
+    // The structure walk: loops closed through the element entered by the joint, and the elements hanging on
+    // one that are not yet walked.
+    void FindLoops(BaseBrickPhysicsRigidElement* element, BaseBrickPhysicsConnectionHelper* entering);
+    void CollectCarriedElements(BaseBrickPhysicsRigidElement* element, ActiveRigidElement& record);
+    static void RemoveRecordOf(BasicArray<ActiveRigidElement>& records,
+                               const BaseBrickPhysicsRigidElement* element);
+    // Ends the move, then the structure of turning the joint's side without the staying side's record; the
+    // joint and side become the current ones.
+    void CollectMovingSide(BaseBrickPhysicsConnectionHelper* joint, bool side,
+                           BasicArray<BaseBrickPhysicsConnectionHelper*>& helpers,
+                           BasicArray<ActiveRigidElement>& records);
 
     BasicArray<BaseBrickPhysicsConnectionHelper*> m_walkPath;
     BasicArray<BasicArray<BaseBrickPhysicsConnectionHelper*>> m_loops;

@@ -10,6 +10,8 @@
 namespace BRIK
 {
 
+class HavokMoveTogetherHinge;
+
 // A joint turning about a common point, held in the kit by a ball-and-socket constraint, with the springs
 // the scene core describes for it.
 class HavokPhysicsBallConnection : public BaseBrickPhysicsConnection<PhysicsBallConnection>
@@ -19,6 +21,8 @@ public:
     struct SpringData
     {
         Vector3 description[8];
+        // The spring's ragdoll constraint while built.
+        std::unique_ptr<HavokConnectionConstraint> constraint;
         int32_t id = 0;
     };
 
@@ -33,7 +37,8 @@ public:
     int32_t CheckJoined() override { return CheckBallJoined(); }
     // Without both kit bodies nothing is built, the answer is false and the joint stays pending.
     bool BuildConstraint() override;
-    void RemoveConstraint() override { m_constraint.Remove(); }
+    // The joint's constraint and every spring's.
+    void RemoveConstraint() override;
 
     int32_t AddSpring(const Vector3 (&description)[8]) override;
     void RemoveSpring(int32_t id) override;
@@ -44,6 +49,9 @@ public:
     bool RotateBySimulation(bool first, float angle, const Vector3& axis) override;
 
 private:
+    // The scene's rotation hinge turning the moving side by the angle about the axis (in its own frame).
+    HavokMoveTogetherHinge* CreateTurnHinge(bool first, float angle, const Vector3& axis);
+
     HavokConnectionConstraint m_constraint;
     BasicArray<SpringData> m_springs;
 };

@@ -7,6 +7,8 @@
 namespace BRIK
 {
 
+class HavokMoveTogetherHinge;
+
 // A joint turning about a common axis, held in the kit by a hinge constraint.
 class HavokPhysicsHingeConnection : public BaseBrickPhysicsConnection<PhysicsHingeConnection>
 {
@@ -32,6 +34,9 @@ public:
     static float TargetAngle(float current, float delta);
 
 private:
+    // The scene's rotation hinge toward the target angle.
+    HavokMoveTogetherHinge* CreateTurnHinge(float target);
+
     HavokConnectionConstraint m_constraint;
 };
 

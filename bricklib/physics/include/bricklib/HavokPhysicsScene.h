@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bricklib/BaseBrickPhysicsScene.h"
+#include "bricklib/HavokMoveTogetherHinge.h"
 #include "bricklib/HavokRigidBodyUserData.h"
 #include "bricklib/HavokShapeCollisionFilterUserData.h"
 #include "bricklib/HavokShapeUserData.h"
@@ -16,6 +17,7 @@ class hkpSimpleShapePhantom;
 class hkpSphereShape;
 class hkpWorld;
 class hkTransform;
+class SystemClock;
 
 namespace BRIK
 {
@@ -110,16 +112,15 @@ public:
     bool CastPrimitiveElement(PhysicsPrimitiveElement* element, const Vector3& target,
                               PhysicsCollisionCallback* collision) override;
     PhysicsSnapshot* CreateSnapshot(PhysicsRigidElement* const* elements, uint32_t count) override;
-    // Moves of joints are not set up by this scene yet: nothing moves and every move is refused.
-    bool StartMoveTogether(PhysicsRigidElement*, const Vector3&, const Vector3*, const Vector3&,
-                           PhysicsRigidElement*, const Vector3&, const Vector3*, const Vector3&,
-                           PhysicsCollisionCallback*, const PhysicsGeometryIdentifier*, uint32_t,
-                           bool) override
-    {
-        return false;
-    }
-    int32_t StepMove() override { return 3; }
-    void StopMove() override {}
+    // Drags part A of the model onto B with a move-together hinge; interactive moves are then stepped.
+    bool StartMoveTogether(PhysicsRigidElement* a, const Vector3& axisA, const Vector3* unusedA,
+                           const Vector3& pivotA, PhysicsRigidElement* b, const Vector3& axisB,
+                           const Vector3* unusedB, const Vector3& pivotB, PhysicsCollisionCallback* collision,
+                           const PhysicsGeometryIdentifier* solids, uint32_t solidCount,
+                           bool interactive) override;
+    // 0 moving, 1 finished and accepted, 2 finished and rejected, 3 no move running.
+    int32_t StepMove() override;
+    void StopMove() override;
     bool StartDynamics(PhysicsRigidElement* const* elements, uint32_t count) override;
     bool StepDynamics(float seconds) override;
     bool StopDynamics() override;
@@ -129,13 +130,11 @@ public:
     void SetTerrainSystem(void* system) override;
     void* GetTerrainSystem() override { return m_terrainSystem; }
 
-    bool RunMove(int32_t, void*, BaseBrickPhysicsSimulationCallback*, PhysicsCollisionCallback*) override
-    {
-        return false;
-    }
+    bool RunMove(int32_t budgetMilliseconds, BaseBrickPhysicsConnectionHelper* hinge,
+                 BaseBrickPhysicsSimulationCallback* callback, PhysicsCollisionCallback* collision) override;
     void ApplySnapshot(PhysicsSnapshot* snapshot) override;
-    void CreateSprings() override {}
-    void DestroySprings() override {}
+    void CreateSprings() override;
+    void DestroySprings() override;
     void MakeDynamic(BaseBrickPhysicsRigidElement* element) override;
     void MakeFixed(BaseBrickPhysicsRigidElement* element) override;
     void EnableCollisions(BaseBrickPhysicsRigidElement* element) override;
@@ -145,6 +144,26 @@ public:
     void contactPointAddedCallback(hkpContactPointAddedEvent&) override {}
     void contactPointRemovedCallback(hkpContactPointRemovedEvent&) override {}
     void postSimulationCallback(hkpWorld*) override {}
+
+    // The rotation hinge of a joint turn, made and built inside an update bracket (count 0): it pulls points
+    // 20 units out along both perpendiculars together at 0.25.
+    HavokMoveTogetherHinge* CreateRotationHinge(BaseBrickPhysicsRigidElement* a, const Vector3& axisA,
+                                                const Vector3& perpendicularA, const Vector3& pivotA,
+                                                BaseBrickPhysicsRigidElement* b, const Vector3& axisB,
+                                                const Vector3& perpendicularB, const Vector3& pivotB);
+    void StartMove(BaseBrickPhysicsConnectionHelper* hinge, BaseBrickPhysicsSimulationCallback* callback,
+                   PhysicsCollisionCallback* collision);
+    // Whether the world's contacts make a move together end illegally: any pair without a pair callback;
+    // with one, any pair of a brick solid and another shape, and brick pairs the callback does not excuse.
+    bool MoveTogetherContactsCount(PhysicsCollisionCallback* collision) const;
+    // The budget's clock (null: the system's); not owned.
+    void SetClock(const SystemClock* clock) { m_clock = clock; }
+    bool IsMoveRunning() const { return m_moveRunning; }
+    int32_t GetStepCount() const { return m_stepCount; }
+    const HavokMoveTogetherHinge::Springs& GetSprings() const { return m_springs; }
+    // One world step of a move lasts a second.
+    static constexpr float kMoveStep = 1.0f;
+    static constexpr int32_t kMaxMoveSteps = 1000;
 
     hkpWorld* GetWorld() const { return m_world; }
     const hkVector4& GetStoredGravity() const { return m_gravity; }
@@ -166,6 +185,8 @@ protected:
     void OnRigidElementAdded(BaseBrickPhysicsRigidElement* element) override;
     void OnRigidElementRemoving(BaseBrickPhysicsRigidElement* element) override;
     void OnUpdateClosed(const BasicArray<BaseBrickPhysicsRigidElement*>& rebuilt) override;
+    void StopRunningMove() override;
+    bool ActiveElementsCollide() override;
 
 private:
     struct SystemRecords
@@ -182,6 +203,13 @@ private:
     void ReplaceSystem(hkpPhysicsSystem*& current, hkpPhysicsSystem* system, SystemRecords& records);
     void ReleaseProbe();
     void RemoveFromDynamics(BaseBrickPhysicsRigidElement* element);
+    // 0 go on, 1 settled as wanted, 2 failed.
+    int32_t StepMoveOnce();
+    // Ends the running move; answers whether it stayed accepted.
+    bool FinishMove(bool success);
+    void TakeSimulatedTransforms(bool carried);
+    void ReleaseFenders();
+    bool BodyPenetrates(BaseBrickPhysicsRigidElement* element) const;
 
     hkpWorld* m_world;
     hkVector4 m_gravity{0.0f, -9.82f, 0.0f, 0.0f};
@@ -196,6 +224,13 @@ private:
     hkpSphereShape* m_fenderSphere = nullptr;
     BasicArray<Fender*> m_activeFenders;
     BasicArray<Fender*> m_newFenders;
+    HavokMoveTogetherHinge::Springs m_springs;
+    BaseBrickPhysicsConnectionHelper* m_moveHinge = nullptr;
+    BaseBrickPhysicsSimulationCallback* m_moveCallback = nullptr;
+    PhysicsCollisionCallback* m_movePairCallback = nullptr;
+    bool m_moveRunning = false;
+    BasicArray<HavokMoveTogetherHinge*> m_keptHinges;
+    const SystemClock* m_clock = nullptr;
     int32_t m_stepCount = 0;
     MyCollisionFilter* m_collisionFilter = nullptr;
     TerrainCollisionFilter* m_terrainFilter = nullptr;

@@ -11,6 +11,13 @@ class hkpLimitedHingeConstraintData : public hkpHingeConstraintData
 {
 public:
     hkpLimitedHingeConstraintData() = default;
+
+    using hkpHingeConstraintData::setInBodySpace;
+    // With each body's perpendicular of the axis as the reference of the angle: 0 where the two
+    // perpendiculars are in line, positive where A has turned past B about A's axis (right-handed).
+    void setInBodySpace(const hkVector4& pivotA, const hkVector4& pivotB, const hkVector4& axisA,
+                        const hkVector4& axisB, const hkVector4& perpendicularA,
+                        const hkVector4& perpendicularB);
     // Radians; the defaults leave the hinge free, as do limits reaching past -pi and pi both.
     void setMinAngularLimit(float radians) { m_minAngle = radians; }
     void setMaxAngularLimit(float radians) { m_maxAngle = radians; }
@@ -38,6 +45,9 @@ protected:
 
 private:
     hkpConstraintMotor* m_motor = nullptr;
+    bool m_hasPerpendiculars = false;
+    hkVector4 m_perpendicularA;
+    hkVector4 m_perpendicularB;
     float m_minAngle = -3.14159265f;
     float m_maxAngle = 3.14159265f;
     bool m_motorActive = false;
