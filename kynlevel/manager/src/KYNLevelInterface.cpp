@@ -7,7 +7,7 @@
 #include <utility>
 
 KYNLevelInterface::KYNLevelInterface(KYNInterfaceTable& table, QMManagerFactory editorFactory)
-    : m_levelManager(std::make_unique<LevelManager>(table, std::move(editorFactory)))
+    : m_table(table), m_levelManager(std::make_unique<LevelManager>(table, std::move(editorFactory)))
 {
 }
 

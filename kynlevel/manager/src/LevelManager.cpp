@@ -121,7 +121,8 @@ template <typename Message> Message& As(BaseMessage* message)
 } // namespace
 
 LevelManager::LevelManager(KYNInterfaceTable& table, QMManagerFactory editorFactory)
-    : m_table(table), m_editorFactory(std::move(editorFactory)), m_terrain(table)
+    : m_table(table), m_editorFactory(std::move(editorFactory)), m_terrain(table),
+      m_environment(table, [this] { return IsEditorActive(); })
 {
 }
 

@@ -197,12 +197,14 @@ TEST(LevelManagerAnswerTest, AChangedFlairSettingTogglesTheFlairAndTheViewRangeI
     changed.cfgData.SetFloat(u"VIEW_RANGE_MINMAX_SLIDER", 0.5f);
     fixture.journal.clear();
     EXPECT_TRUE(fixture.Send(changed));
-    EXPECT_THAT(fixture.journal, ElementsAre("send 8 7237", "send 8 7145"));
+    // The new view range moves the fog and the culling cut-offs.
+    EXPECT_THAT(fixture.journal, ElementsAre("send 8 7237", "send 8 7145", "post 15 10003 0.1", "send 15 10004"));
 
     changed.cfgData.SetBool(u"R_FLAIR_ON", true);
     fixture.journal.clear();
     EXPECT_TRUE(fixture.Send(changed));
-    EXPECT_THAT(fixture.journal, ElementsAre("send 8 7237", "send 8 7190", "send 8 7145"));
+    EXPECT_THAT(fixture.journal,
+                ElementsAre("send 8 7237", "send 8 7190", "send 8 7145", "post 15 10003 0.1", "send 15 10004"));
 }
 
 TEST(LevelManagerAnswerTest, APathChangeEndsARunningCinematicThenReachesTheEditor)
