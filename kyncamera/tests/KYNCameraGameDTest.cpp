@@ -1,8 +1,10 @@
 #include "CameraWorldTest.h"
 
+#include "kyncamera/CameraInputDeltaMsg.h"
 #include "kyncamera/CameraMsg3046.h"
 #include "kyncamera/CameraMsg3058.h"
 #include "kyncamera/CameraMsg3078.h"
+#include "kyncamera/CameraMsg3080.h"
 #include "kyncamera/KYNCameraGameD.h"
 
 #include <cmath>
@@ -279,5 +281,39 @@ TEST_F(KYNCameraGameDTest, StartAndStopRenderingFadeTheListAgainWithoutForgettin
     EXPECT_FLOAT_EQ(world.fades[1].alpha, 1.0f);
     EXPECT_FLOAT_EQ(world.fades[2].alpha, 0.3f);
     EXPECT_EQ(Camera().GetFadeList().size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(KYNCameraGameDTest, AYawInputOfAStandingPlayerIsShownGradually)
+{
+    Settle();
+    const float before = std::atan2(Camera().GetForward().z, Camera().GetForward().x);
+    CameraInputDeltaMsg input;
+    input.yawInput = 0.5f / (Camera().GetMoveScale() * 0.576f);
+    Camera().iSendMessage(&input);
+    EXPECT_NEAR(Camera().GetYaw(), 0.5f, 1e-4f);
+    Frames(1);
+    // The input lands in the offset, which decays by the horizontal return rate: the view turns a little.
+    const float turned = std::atan2(Camera().GetForward().z, Camera().GetForward().x) - before;
+    EXPECT_NEAR(std::fabs(turned), 0.5f * 4.5f * kFrame, 1e-3f);
+    Settle();
+    EXPECT_NEAR(std::fabs(std::atan2(Camera().GetForward().z, Camera().GetForward().x) - before), 0.5f,
+                1e-3f);
+}
+
+TEST_F(KYNCameraGameDTest, AZeroDirectionTurnsTheCameraBehindItsTarget)
+{
+    world.FacePlayer(kPi / 2.0f);
+    Frames(1);
+    CameraMsg3080 behind;
+    Camera().iSendMessage(&behind);
+    // Facing +x: the camera's yaw puts it on -x, looking along +x.
+    EXPECT_NEAR(std::cos(Camera().GetYaw()), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::sin(Camera().GetYaw()), 0.0f, 1e-4f);
+    behind.direction = NiPoint3(0.0f, 0.0f, 1.0f);
+    Camera().iSendMessage(&behind);
+    EXPECT_NEAR(Camera().GetYaw(), 1.5f * kPi, 1e-4f);
 }
 } // namespace

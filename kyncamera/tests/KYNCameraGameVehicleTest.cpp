@@ -246,3 +246,24 @@ TEST_F(KYNCameraGameVehicleTest, RigMessagesReachTheRig)
     EXPECT_FLOAT_EQ(relaxation.angularRelaxation, 4.5f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(KYNCameraGameVehicleTest, WhatPrefersToFadeBetweenCameraAndVehicleIsFadedAndAWallHoldsTheCamera)
+{
+    Camera();
+    // Across the line from the rig's place behind the vehicle to its look-at point ahead.
+    world.boxes.push_back({5, NiPoint3(-50.0f, -50.0f, -16.0f), NiPoint3(50.0f, 50.0f, -15.0f), true});
+    Camera().Run(kFrame);
+    EXPECT_EQ(Camera().GetFadeList(), std::set<KYNOBJID>{5});
+    ASSERT_EQ(world.fades.size(), 1u);
+    EXPECT_FLOAT_EQ(world.fades[0].alpha, 0.3f);
+
+    // A wall behind the rig's place: the camera stops at it, short of it by the padding.
+    world.boxes = {{6, NiPoint3(-50.0f, -50.0f, -35.0f), NiPoint3(50.0f, 50.0f, -34.0f)}};
+    Camera().Run(kFrame);
+    // The wall's face at -34, moved a tenth of the way toward the look-at point at 120.
+    EXPECT_NEAR(Camera().GetPosition().z, -34.0f + 0.1f * (120.0f + 34.0f), 0.01f);
+    EXPECT_TRUE(Camera().GetFadeList().empty());
+}
+} // namespace

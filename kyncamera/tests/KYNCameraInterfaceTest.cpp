@@ -116,7 +116,11 @@ TEST_F(KYNCameraInterfaceTest, StartupBuildsTheDefaultCamerasAndKeepsTheConfigur
             settings.SetWString(u"CAMERA_TYPE_DEFAULT", c.configured);
         }
         KYNCameraInterface fresh(table);
+        const size_t handed = CameraHandOvers();
         fresh.Startup();
+        // The type table's own cameras: the front-end camera is active, handed to the renderer once when it
+        // took over from the configured gameplay camera (an ignored type leaves it active from the start).
+        EXPECT_EQ(CameraHandOvers(), handed + (c.configured == nullptr || c.fallback != 0 ? 1u : 0u));
         EXPECT_EQ(KYNCameraInterface::GetDefaultGameplayType(), c.fallback);
         EXPECT_EQ(fresh.GetCameraIndexFromName(u"no such type"), c.fallback);
         int32_t resolved = 0;

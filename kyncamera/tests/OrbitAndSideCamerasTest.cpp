@@ -141,6 +141,7 @@ TEST_F(OrbitAndSideCamerasTest, TheRebuildCameraIsBuiltByItsMessageAndReconfigur
     EXPECT_EQ(cameras.GetCamera(7, resolved), built);
     EXPECT_FLOAT_EQ(built->GetMaxZoom(), 20.0f);
     cameras.Shutdown();
+    table.UnregisterInterface(&cameras);
 }
 
 TEST_F(OrbitAndSideCamerasTest, TheSideScrollerKeepsItsPlacementWhileThePlayerStandsStill)
