@@ -1,6 +1,8 @@
 #include "CameraTestKit.h"
 
 #include "kyncamera/CameraEndCinematicMsg.h"
+#include "kyncamera/CameraMsg3003.h"
+#include "kyncamera/CameraMsg3027.h"
 #include "kyncamera/CameraPlayCinematicMsg.h"
 #include "kyncamera/CameraSetActiveMsg.h"
 #include "kyncamera/KYNCameraCinematic.h"
@@ -313,5 +315,61 @@ TEST_F(KYNCameraCinematicTest, AStartWhileTheCinematicCameraIsActiveReturnsToThe
     RunFor(8.0f);
     EXPECT_EQ(cameras.GetActiveIndex(), 0);
     EXPECT_EQ(EndedCount(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(KYNCameraCinematicTest, ThePathNameIsAnsweredOnlyWhileTheCinematicCameraIsActive)
+{
+    CameraMsg3027 name;
+    name.cameraIndex = kCinematic;
+    ASSERT_TRUE(Play(u"intro", 0.0f));
+    EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &name, KYN_MSG_SITE));
+    EXPECT_EQ(name.pathName, u"intro");
+    Activate(0);
+    CameraMsg3027 after;
+    after.cameraIndex = kCinematic;
+    table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &after, KYN_MSG_SITE);
+    EXPECT_TRUE(after.pathName.empty());
+}
+
+TEST_F(KYNCameraCinematicTest, WithoutALocalCharacterNothingIsLockedButTheHiddenStateIsKept)
+{
+    gameobj.Answer<KYNMsg5004>(
+        [](KYNMsg5004& ask)
+        {
+            ask.localCharacterID = 0;
+            return true;
+        });
+    hide = true;
+    lock = true;
+    ASSERT_TRUE(Play(u"intro", 0.0f));
+    EXPECT_TRUE(stuns.empty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(Cinematic().IsLocalCharLocked());
+    EXPECT_TRUE(Cinematic().IsLocalCharHidden());
+}
+
+TEST_F(KYNCameraCinematicTest, EffectsBendTheViewAlongThePath)
+{
+    ASSERT_TRUE(Play(u"intro", 0.0f, KYNCameraCinematic::WAIT));
+    RunFor(4.0f);
+    const NiPoint3 held = Cinematic().GetWorldTranslate();
+    CameraMsg3003 shake;
+    shake.cameraIndex = kCinematic;
+    shake.name = u"quake";
+    shake.origin = held;
+    shake.duration = 100.0f;
+    shake.posFrequency = 3.0f;
+    shake.yAmplitude = 1.0f;
+    table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &shake, KYN_MSG_SITE);
+    float moved = 0.0f;
+    for (int i = 0; i < 10; ++i)
+    {
+        RunFor(0.1f);
+        moved = std::max(moved, (Cinematic().GetWorldTranslate() - held).Length());
+    }
+    EXPECT_GT(moved, 0.01f);
 }
 } // namespace

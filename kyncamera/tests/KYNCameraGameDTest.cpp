@@ -317,3 +317,22 @@ TEST_F(KYNCameraGameDTest, AZeroDirectionTurnsTheCameraBehindItsTarget)
     EXPECT_NEAR(Camera().GetYaw(), 1.5f * kPi, 1e-4f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(KYNCameraGameDTest, AViewFromBelowIsLiftedOverTheGroundAndHeldThere)
+{
+    // Inverted, the camera starts below the player's eyes, which puts it under the ground.
+    settings.SetBool(u"MOUSE_INVERT", true);
+    Settle();
+    EXPECT_TRUE(Camera().IsHeldByObstruction());
+    EXPECT_GT(Camera().GetTerrainLift(), 0.0f);
+    EXPECT_GT(Camera().GetPosition().y, 0.0f);
+    EXPECT_LT(Camera().GetPosition().y, kEyeHeight);
+    // The ground gone, the lift eases off at 0.75 and the camera returns below.
+    const float lift = Camera().GetTerrainLift();
+    world.height = [](float, float) { return -1000.0f; };
+    Frames(1);
+    EXPECT_NEAR(Camera().GetTerrainLift(), lift * (1.0f - 0.75f * kFrame), 1e-4f);
+}
+} // namespace
