@@ -73,6 +73,9 @@ function(kyn_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_options(${name} PRIVATE ${KYN_WARNINGS})
+  # Benchmark programs are timed rather than debugged: linking them without debug information keeps a build
+  # tree a fifth smaller; the symbol table stays, so profiles still name every function.
+  target_link_options(${name} PRIVATE "LINKER:--strip-debug")
   set_property(GLOBAL APPEND PROPERTY KYN_BENCHMARKS ${name})
 endfunction()
 
