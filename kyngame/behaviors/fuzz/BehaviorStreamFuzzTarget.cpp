@@ -7,12 +7,20 @@
 // one byte naming a parameter and four bytes of its float; byte 3 the answers (bit 0: objects take every
 // message); then one byte counting the children's templates that follow (a byte each, 31 at most; a row
 // asked for beyond them has template 0) and the stream.
+#include "gamemessages/AddStatusEffect.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetDataCacheObjects.h"
+#include "gamemessages/GetStatusEffectsByID.h"
+#include "gamemessages/GetStatusEffectsByType.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyngame/KYNMsg5019.h"
+#include "kyngame/KYNStatusEffect.h"
+#include "kyngame/KYNTimerCallback.h"
+#include "kyngame/MovementHitInfo.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyninterface/KYNMainInterface.h"
@@ -97,13 +105,42 @@ const char16_t* const kParameterNames[] = {
     u"templateID",
     u"maxbricks",
     u"forcestack",
+    u"delay",
+    u"num_intervals",
+    u"ignore_interrupts",
+    u"duration",
+    u"chain_delay",
+    u"behavior 2",
+    u"behavior 10",
+    u"chain_action",
+    u"new_delay",
+    u"hit_action",
+    u"hit_action_enemy",
+    u"hit_action_faction",
+    u"collide_with_faction",
+    u"timeout_action",
+    u"move_target",
+    u"goto_target",
+    u"z_velocity",
+    u"gravity_scale",
+    u"max_duration",
+    u"distance_to_target",
+    u"charge_time",
+    u"value 1",
+    u"value 2",
+    u"check_blocking",
+    u"check_chargeup",
+    u"num_attacks_can_block",
+    u"break_action",
 };
 constexpr size_t kParameterCount = sizeof(kParameterNames) / sizeof(kParameterNames[0]);
 constexpr size_t kMaxParameters = 16;
 constexpr int32_t kMaxRows = 32;
 
 // The game-object interface as far as behaviours reach it: rows and parameters from the input, every other
-// message taken or refused as the input says.
+// message taken or refused as the input says. When it takes everything it also keeps what behaviours leave
+// behind (status effects, timers) and is the local character's world (character 2), so that a case can fire
+// them after the cast.
 class HostileGameData : public KYNMainInterface
 {
 public:
@@ -121,11 +158,44 @@ public:
             }
             return query->row != nullptr;
         }
+        if (message->msgID == KYNMsg5004::kID)
+        {
+            static_cast<KYNMsg5004*>(message)->localCharacterID = 2;
+            return true;
+        }
+        if (message->msgID == KYNMsg5019::kID && takeEverything)
+        {
+            auto* timer = static_cast<KYNMsg5019*>(message);
+            timers.emplace_back(timer->callback);
+            timer->callback = nullptr;
+            return true;
+        }
         if (message->msgID != GameMsgWrapperBase::kMessageID)
         {
             return false;
         }
         GameMessageBase& game = static_cast<GameMsgWrapperBase*>(message)->GetGameMessage();
+        if (game.messageID == AddStatusEffect::kID && takeEverything)
+        {
+            effects.emplace_back(static_cast<AddStatusEffect&>(game).effect);
+            return true;
+        }
+        if (game.messageID == GetStatusEffectsByID::kID)
+        {
+            for (const auto& effect : effects)
+            {
+                static_cast<GetStatusEffectsByID&>(game).results.push_back(effect.get());
+            }
+            return true;
+        }
+        if (game.messageID == GetStatusEffectsByType::kID)
+        {
+            for (const auto& effect : effects)
+            {
+                static_cast<GetStatusEffectsByType&>(game).results.emplace(0, effect.get());
+            }
+            return true;
+        }
         if (game.messageID == GetDataCacheObjects::kID)
         {
             auto& rows = static_cast<GetDataCacheObjects&>(game);
@@ -168,6 +238,29 @@ public:
     const uint8_t* childTemplates = nullptr;
     size_t childCount = 0;
     std::vector<std::shared_ptr<TMapTableColumns>> parameterRows;
+    std::vector<std::unique_ptr<KYNStatusEffect>> effects;
+    std::vector<std::unique_ptr<KYNTimerCallback>> timers;
+
+    // Fires what the cast left behind: each timer, then each effect told of a touch of the target and run
+    // until it is done, twice at most; what those leave in turn is deleted unfired.
+    void FireLeftovers()
+    {
+        std::vector<std::unique_ptr<KYNTimerCallback>> due = std::move(timers);
+        for (const auto& timer : due)
+        {
+            timer->timerCall();
+        }
+        std::vector<std::unique_ptr<KYNStatusEffect>> filed = std::move(effects);
+        const MovementHitInfo hit{true, 1, 2, 100};
+        for (const auto& effect : filed)
+        {
+            effect->OnMovementHit(&hit);
+            for (int run = 0; run < 2 && !effect->run(); ++run)
+            {
+            }
+            effect->end(true);
+        }
+    }
 
 private:
     std::vector<std::shared_ptr<TMapTableColumns>> mRows;
@@ -222,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 tree->uncast(&args);
             }
         }
+        gameData.FireLeftovers();
     }
     table.RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
     if (previous != nullptr)

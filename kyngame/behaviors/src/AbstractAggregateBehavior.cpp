@@ -1,6 +1,9 @@
 #include "kyngame/AbstractAggregateBehavior.h"
 
+#include "kyngame/SkillBehaviorUtils.h"
 #include "kynutil/KynLogger.h"
+
+#include <string_view>
 
 AbstractAggregateBehavior::~AbstractAggregateBehavior()
 {
@@ -46,4 +49,26 @@ int32_t AbstractAggregateBehavior::CastAndKeep(std::unique_ptr<KYNBehavior> chil
         mChildren.push_back({std::move(child), *args});
     }
     return result;
+}
+
+int32_t AbstractAggregateBehavior::CastBehaviorChildren(const Parameters& parameters, BehaviorArgs* args,
+                                                        BitStream* stream, const char16_t* childTrace)
+{
+    constexpr std::u16string_view kPrefix = u"behavior";
+    int32_t total = 0;
+    // The map's order of wide names is the order every client casts in.
+    for (const auto& [name, value] : parameters)
+    {
+        if (name.compare(0, kPrefix.size(), kPrefix) != 0)
+        {
+            continue;
+        }
+        const int32_t child = ParameterToInt32(value);
+        if (childTrace != nullptr)
+        {
+            SkillTrace(args, childTrace, child);
+        }
+        total += CastChild(child, args, stream);
+    }
+    return total;
 }

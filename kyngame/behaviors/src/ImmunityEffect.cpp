@@ -5,6 +5,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/SetImmunity.h"
+#include "kyngame/SkillBehaviorUtils.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
@@ -49,20 +50,10 @@ void PostGlow(KYNInterfaceTable* table, KYNOBJID objectID, bool stop)
                                                KYN_MSG_SITE);
 }
 
-// Whole milliseconds, truncated; what no uint32 holds saturates rather than wrapping.
-uint32_t DurationMs(float seconds)
-{
-    const float ms = seconds * 1000.0f;
-    if (!(ms > 0.0f))
-    {
-        return 0;
-    }
-    return ms >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
-}
 } // namespace
 
 ImmunityEffect::ImmunityEffect(KYNOBJID targetID, float seconds, KYNInterfaceTable* table)
-    : KYNStatusEffect(targetID, 1, DurationMs(seconds), -1, true), mTable(table)
+    : KYNStatusEffect(targetID, 1, SecondsToMS(seconds), -1, true), mTable(table)
 {
 }
 

@@ -3,9 +3,17 @@
 #include "kyngame/KYNBehavior.h"
 
 #include "kyngame/AOEBehavior.h"
+#include "kyngame/AirMovementBehavior.h"
+#include "kyngame/AlterChainDelayBehavior.h"
 #include "kyngame/AndBehavior.h"
+#include "kyngame/AttackDelayBehavior.h"
 #include "kyngame/BasicAttackBehavior.h"
+#include "kyngame/BlockBehavior.h"
+#include "kyngame/ChainBehavior.h"
+#include "kyngame/ChargeUpBehavior.h"
+#include "kyngame/DurationBehavior.h"
 #include "kyngame/FallSpeedBuffBehavior.h"
+#include "kyngame/ForceMovementBehavior.h"
 #include "kyngame/HealBehavior.h"
 #include "kyngame/ImaginationBehavior.h"
 #include "kyngame/JetPackBehavior.h"
@@ -13,6 +21,7 @@
 #include "kyngame/LayBrickBehavior.h"
 #include "kyngame/MoneyBuffBehavior.h"
 #include "kyngame/MovementSwitchBehavior.h"
+#include "kyngame/NPCCombatSkillBehavior.h"
 #include "kyngame/NoOpBehavior.h"
 #include "kyngame/PlayEffectBehavior.h"
 #include "kyngame/ProjectileAttackBehavior.h"
@@ -24,7 +33,10 @@
 #include "kyngame/StatBuffBehavior.h"
 #include "kyngame/StunBehavior.h"
 #include "kyngame/SwitchBehavior.h"
+#include "kyngame/SwitchMultipleBehavior.h"
 #include "kyngame/TacArcBehavior.h"
+#include "kyngame/TargetCasterBehavior.h"
+#include "kyngame/VerifyBehavior.h"
 #include "kynutil/KynLogger.h"
 
 #include <array>
@@ -65,8 +77,11 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
         makers[8] = &Make<PlayEffectBehavior>;
         makers[10] = &MakeNoOp;
         makers[13] = &Make<ImaginationBehavior>;
+        makers[14] = &Make<TargetCasterBehavior>;
         makers[15] = &Make<StunBehavior>;
+        makers[16] = &Make<DurationBehavior>;
         makers[17] = &Make<KnockbackBehavior>;
+        makers[18] = &Make<AttackDelayBehavior>;
         makers[20] = &Make<FallSpeedBuffBehavior>;
         makers[21] = &Make<ShieldBehavior>;
         makers[22] = &Make<RepairArmorBehavior>;
@@ -77,7 +92,16 @@ const std::array<BehaviorMaker, kLastTemplate + 1>& TemplateTable()
         makers[29] = &Make<SwitchBehavior>;
         makers[30] = &Make<StatBuffBehavior>;
         makers[31] = &Make<JetPackBehavior>;
+        makers[38] = &Make<ChainBehavior>;
+        makers[40] = &Make<ForceMovementBehavior>;
+        makers[43] = &Make<ChargeUpBehavior>;
+        makers[44] = &Make<SwitchMultipleBehavior>;
+        makers[47] = &Make<AlterChainDelayBehavior>;
         makers[50] = &MakeNoOp;
+        makers[52] = &Make<NPCCombatSkillBehavior>;
+        makers[53] = &Make<BlockBehavior>;
+        makers[54] = &Make<VerifyBehavior>;
+        makers[56] = &Make<AirMovementBehavior>;
         makers[57] = &Make<SpawnQuickbuildBehavior>;
         return makers;
     }();

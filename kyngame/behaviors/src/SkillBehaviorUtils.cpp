@@ -6,6 +6,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/CheckTargetingRequirements.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetBehaviorHandle.h"
 #include "gamemessages/GetBlocking.h"
 #include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/GetEquippedItems.h"
@@ -206,6 +207,69 @@ void BehaviorSyncSkill(const BehaviorArgs* args, BitStream* stream, const uint32
                                stream->GetNumberOfBytesUsed());
     // Not kept local: the caster's routing forwards it to the server.
     SendToObject(sync, false);
+}
+
+uint32_t NewBehaviorHandle(KYNOBJID objectID)
+{
+    GameMsgWrapper<GetBehaviorHandle> handle(objectID);
+    SendToObject(handle);
+    return handle.msg.uiBehaviorHandle;
+}
+
+int32_t CastFollowUpAndSync(KYNBehavior& followUp, BehaviorArgs* args, BitStream* stream,
+                            uint32_t behaviorHandle)
+{
+    const int32_t result = followUp.cast(args, stream);
+    BehaviorSyncSkill(args, stream, &behaviorHandle);
+    if (result != 0)
+    {
+        followUp.uncast(args);
+    }
+    return result;
+}
+
+uint32_t SecondsToMS(float seconds)
+{
+    const float ms = seconds * 1000.0f;
+    if (!(ms > 0.0f))
+    {
+        return 0;
+    }
+    return ms >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
+}
+
+bool ReadNumberedName(const std::u16string& name, const std::u16string& word, int32_t& number)
+{
+    if (name.compare(0, word.size(), word) != 0)
+    {
+        return false;
+    }
+    size_t at = word.size();
+    const auto isSpace = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (at < name.size() && isSpace(name[at]))
+    {
+        ++at;
+    }
+    bool negative = false;
+    if (at < name.size() && (name[at] == u'+' || name[at] == u'-'))
+    {
+        negative = name[at] == u'-';
+        ++at;
+    }
+    const size_t digits = at;
+    int64_t value = 0;
+    for (; at < name.size() && name[at] >= u'0' && name[at] <= u'9'; ++at)
+    {
+        // Past the int32 range the value is held at its edge rather than overflowing.
+        value = std::min<int64_t>(value * 10 + (name[at] - u'0'), int64_t{INT32_MAX} + 1);
+    }
+    if (at == digits)
+    {
+        return false;
+    }
+    value = negative ? -value : value;
+    number = static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return true;
 }
 
 bool PauseSkill(const int32_t* action, BehaviorArgs* args, const uint32_t* behaviorHandle,

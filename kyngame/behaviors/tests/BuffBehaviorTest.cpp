@@ -85,7 +85,11 @@ TEST_F(BuffBehaviorTest, SpeedRoundsHalvesUpAndAlwaysRestoresTheNormalRunSpeed)
         {"the caster's run speed", 2303, 2, 1, {RunSpeed(1, 700, 1)}, {RunSpeed(1, 500)}},
         {"immune: refused, still restored", 2301, 3, 0, {}, {AttackSpeed(3, -3), RunSpeed(3, 500)}},
         {"nothing to change", 2304, 2, 0, {}, {RunSpeed(2, 500)}},
-        {"the lowest speed is taken back by the highest", 2305, 2, 1, {AttackSpeed(2, INT32_MIN, 1)},
+        {"the lowest speed is taken back by the highest",
+         2305,
+         2,
+         1,
+         {AttackSpeed(2, INT32_MIN, 1)},
          {AttackSpeed(2, INT32_MAX), RunSpeed(2, 500)}},
         {"no target", 2301, 0, 0, {}, {}},
     };

@@ -21,7 +21,6 @@
 #include "kyngame/KYNSkill.h"
 #include "kyngame/KYNSkillCaster.h"
 #include "kyngame/KYNStatusEffect.h"
-#include "kyngame/NoOpBehavior.h"
 #include "kyngame/SkillBehaviorUtils.h"
 
 #include <gtest/gtest-spi.h>
@@ -258,32 +257,12 @@ public:
     void SkillFailure(uint64_t, int32_t) override {}
 };
 
-// The shared factory, and a stand-in for the AttackDelay template (18) until that behaviour has a class.
-class AttackDelayStandIn : public KYNBehaviorFactory
-{
-public:
-    std::unique_ptr<KYNBehavior> CreateBehavior(int32_t behaviorID) override
-    {
-        int32_t templateID = 0;
-        int32_t effectID = 0;
-        std::u16string effectHandle;
-        if (getDataFromBehaviorID(behaviorID, templateID, effectID, effectHandle) &&
-            templateID == KYNBehavior::kAttackDelayTemplate &&
-            KYNBehavior::CreateBehavior(behaviorID) == nullptr)
-        {
-            return std::make_unique<NoOpBehavior>(templateID, behaviorID, effectID, effectHandle);
-        }
-        return KYNBehaviorFactory::CreateBehavior(behaviorID);
-    }
-};
-
 TEST_F(SkillWorldKitTest, ASkillTakesTheTacticalArcOfItsTacArcRow)
 {
     NoCost caster;
-    AttackDelayStandIn behaviors;
     for (const int32_t skillID : {2, 3}) // the row itself, and an AttackDelay whose action it is
     {
-        KYNSkill skill(skillID, GameDataReader(), behaviors, caster);
+        KYNSkill skill(skillID, GameDataReader(), GetKYNBehaviorFactory(), caster);
         ASSERT_TRUE(skill.LoadDataFromTemplate());
         const KYNSkill::TacArc& arc = skill.GetTacArc();
         EXPECT_FLOAT_EQ(arc[0], 1.5707964f) << skillID;

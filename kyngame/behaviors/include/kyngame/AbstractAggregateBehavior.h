@@ -21,6 +21,10 @@ public:
     int32_t CastChild(int32_t childBehaviorID, BehaviorArgs* args, BitStream* stream);
 
 protected:
+    // Casts, in name order, the child of every parameter whose name begins with "behavior" (traced with the
+    // format when given); answers the sum of their results.
+    int32_t CastBehaviorChildren(const Parameters& parameters, BehaviorArgs* args, BitStream* stream,
+                                 const char16_t* childTrace);
     // Casts a made child and keeps it when it succeeded.
     int32_t CastAndKeep(std::unique_ptr<KYNBehavior> child, BehaviorArgs* args, BitStream* stream);
 

@@ -50,6 +50,23 @@ void SkillTrace(const BehaviorArgs* args, const char16_t* format, Values... valu
 // server and the other clients replay it; only the originating client of a synchronised cast sends.
 void BehaviorSyncSkill(const BehaviorArgs* args, BitStream* stream, const uint32_t* behaviorHandle);
 
+// A fresh behaviour handle from the object's skill component (GetBehaviorHandle); 0 when it has none.
+uint32_t NewBehaviorHandle(KYNOBJID objectID);
+
+// Casts a behaviour that runs after its skill's cast into a stream of its own and sends that stream under
+// the behaviour handle (BehaviorSyncSkill); a cast that succeeded is undone at once with the same args, as
+// the skill that would undo it is long over. Answers the cast's result.
+int32_t CastFollowUpAndSync(KYNBehavior& followUp, BehaviorArgs* args, BitStream* stream,
+                            uint32_t behaviorHandle);
+
+// Seconds as whole milliseconds, truncated; NaN and what lies below 0 are 0, what no uint32 holds saturates.
+uint32_t SecondsToMS(float seconds);
+
+// Reads a name as the pattern "<word> %d" does: the word, any white space, a decimal integer with an
+// optional sign, anything after it ignored; a number past the int32 range saturates. False when the name
+// holds no such number.
+bool ReadNumberedName(const std::u16string& name, const std::u16string& word, int32_t& number);
+
 // Registers with the caster's skill component a behaviour that waits for its stream from the server; a wait
 // of 0 is 20,000 ms. Answers whether the caster took it.
 bool PauseSkill(const int32_t* action, BehaviorArgs* args, const uint32_t* behaviorHandle,

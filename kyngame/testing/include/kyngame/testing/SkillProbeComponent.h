@@ -5,6 +5,7 @@
 #include "gamemessages/CheckBuildType.h"
 #include "gamemessages/CheckDamageResults.h"
 #include "gamemessages/CheckTargetingRequirements.h"
+#include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetArmor.h"
 #include "gamemessages/GetAttackPriority.h"
 #include "gamemessages/GetBlocking.h"
@@ -33,6 +34,8 @@
 #include "gamemessages/RespondsToFaction.h"
 #include "gamemessages/SetEntityStruct.h"
 #include "kyngame/KYNComponent.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -126,6 +129,11 @@ public:
         {
             auto& enemy = static_cast<IsEnemy&>(message);
             enemy.enemy = probe.enemies.count(enemy.targetID) != 0;
+            // The faction of the object asked about, as the target's own copy answers it.
+            GameMsgWrapper<GetFaction> theirs(enemy.targetID);
+            theirs.msg.flags |= GameMessageBase::kKeepLocal;
+            GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &theirs, KYN_MSG_SITE);
+            enemy.targetsFaction = theirs.msg.faction;
             break;
         }
         case GetFaction::kID:

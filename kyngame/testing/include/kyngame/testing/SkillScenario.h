@@ -31,6 +31,8 @@ struct SkillProbe
     bool respondsToFaction = false;
     bool targetable = true;
     bool attackStance = false;
+    // A player's character (the object answers IsCharacter).
+    bool isCharacter = false;
     // GetMotionState: 1 on the ground, 2 jumping, 3 in the air, ...
     int32_t motionState = 0;
     // What an object that does not answer GetAttackPriority counts as.
@@ -57,7 +59,7 @@ struct SkillProbe
 //   1 pos 0 0 0 faction 1 enemies 2,3
 //   2 pos 3 0 4 health 99/100 armor 0/5 imagination 3/10 immune Knockback,ImaginationLoss blocks 6
 //   3 dead switch responds untargetable forward 0 0 1 equip special_r=21 template 4712
-//   4 no_status_effects no_skills stance motion 9 priority 3 buildtype 2 cooldown 12=1.5,13=0
+//   4 no_status_effects no_skills stance character motion 9 priority 3 buildtype 2 cooldown 12=1.5,13=0
 //   5 velocity 0 1 0 rotation 1 0 0 0 height 2.5 radius 0.5
 //   6 destroyable health 10/10 armor 2/5 absorb 1
 class SkillScenario
@@ -115,6 +117,7 @@ private:
                                                        {"switch", &probe.isSwitch},
                                                        {"responds", &probe.respondsToFaction},
                                                        {"stance", &probe.attackStance},
+                                                       {"character", &probe.isCharacter},
                                                        {"destroyable", &probe.destroyable}};
         if (const auto found = switches.find(word); found != switches.end())
         {

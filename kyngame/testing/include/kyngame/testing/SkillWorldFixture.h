@@ -116,6 +116,7 @@ protected:
         for (const auto& [id, probe] : SkillScenario::Parse(scenario))
         {
             auto object = Make(id, 0, probe.templateID);
+            object->SetIsCharacter(probe.isCharacter);
             auto answering = std::make_unique<SkillProbeComponent>(probe);
             probes[id] = answering.get();
             object->AddComponent(std::move(answering));
