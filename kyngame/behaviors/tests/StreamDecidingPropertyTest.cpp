@@ -1,7 +1,7 @@
-// Random trees of the stream-deciding behaviours in random worlds: whatever the deciding client writes, a
-// replaying client in a fresh copy of the same world reads to the last bit, casts the same children on the
-// same targets and sends the same. The trees and worlds come from fixed seeds, so a failure names a case
-// that runs again as it failed.
+// Random trees of the stream-deciding behaviours (and the aggregates that act within one cast) in random
+// worlds: whatever the deciding client writes, a replaying client in a fresh copy of the same world reads to
+// the last bit, casts the same children on the same targets and sends the same. The trees and worlds come
+// from fixed seeds, so a failure names a case that runs again as it failed.
 #include "SkillStreamWorld.h"
 
 #include "kyngame/testing/SkillTreeTables.h"
@@ -27,6 +27,8 @@ namespace
 
 constexpr int kTrees = 300;
 constexpr int kMaxDepth = 3;
+// Each tree's behaviours take ids from its own block of this size, more than the deepest tree needs.
+constexpr int32_t kTreeIDs = 1000;
 constexpr int32_t kPlayEffectTemplate = 8;
 constexpr int32_t kNoOpTemplate = 10;
 constexpr int32_t kEffectID = 40;
@@ -68,7 +70,9 @@ public:
         {
             return Leaf();
         }
-        const std::vector<int32_t> templates = {1, 2, 3, 4, 6, 7, 29};
+        // With them the aggregates that act within the cast: chain, switch-multiple, target-caster and the
+        // NPC combat skill.
+        const std::vector<int32_t> templates = {1, 2, 3, 4, 6, 7, 29, 38, 44, 14, 52};
         const int32_t templateID = mDraw.OneOf(templates);
         const int32_t id = mNextID++;
         SkillTreeData::Behavior& behavior = mData.behaviors[id];
@@ -190,6 +194,30 @@ public:
                 set(u"use_target_as_caster", 1.0f);
             }
             targeting();
+            child(u"action");
+            break;
+        case 38: // chain: numbered steps, some names not steps at all
+        case 52: // NPC combat skill: every "behavior..." name
+            for (uint32_t i = mDraw.Below(4); i > 0; --i)
+            {
+                const std::vector<std::u16string> names = {u"behavior 1", u"behavior 2",
+                                                           u"behavior10", u"behavior -3",
+                                                           u"behaviorx",  u"behavior 99999999999"};
+                set(mDraw.OneOf(names), static_cast<float>(Make(depth + 1)));
+            }
+            break;
+        case 44: // switch-multiple: by distance or by a charge time of 0
+            set(mDraw.Chance(70) ? u"distance_to_target" : u"charge_time", 1.0f);
+            for (uint32_t i = mDraw.Below(3); i > 0; --i)
+            {
+                const int32_t entry = mDraw.Between(1, 3);
+                set(u"behavior " + std::u16string(1, static_cast<char16_t>(u'0' + entry)),
+                    static_cast<float>(Make(depth + 1)));
+                set(u"value " + std::u16string(1, static_cast<char16_t>(u'0' + entry)),
+                    static_cast<float>(mDraw.Between(0, 12)));
+            }
+            break;
+        case 14: // target-caster
             child(u"action");
             break;
         default: // switch: one test or none
@@ -329,7 +357,7 @@ protected:
         for (int i = 0; i < kTrees; ++i)
         {
             TreeCase& tree = cases.emplace_back();
-            TreeMaker maker(*data, draw, 1000 + i * 100);
+            TreeMaker maker(*data, draw, kTreeIDs * (i + 1));
             // The root is a stream-deciding behaviour, never a bare leaf.
             do
             {
@@ -426,7 +454,7 @@ protected:
         std::ostringstream text;
         text << "root " << tree.rootID << ", target " << tree.target << ", gravity " << tree.gravity << "\n";
         for (auto it = trees->behaviors.lower_bound(tree.rootID);
-             it != trees->behaviors.end() && it->first < tree.rootID + 100; ++it)
+             it != trees->behaviors.end() && it->first < tree.rootID + kTreeIDs; ++it)
         {
             text << "  " << it->first << " template " << it->second.templateID << ":";
             for (const auto& [name, value] : it->second.parameters)
