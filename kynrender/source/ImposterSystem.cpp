@@ -444,10 +444,17 @@ bool ImposterSystem::UpdateImposter(ImposterEntry& entry)
     }
     entry.object->SetAppCulled(false);
     size = RoundTextureSize(size);
-    if (size != entry.textureSize)
+    // A texture the device refused before is asked for again, so that a passing refusal does not leave the
+    // entry without pictures for as long as its size stays the same.
+    if (size != entry.textureSize || entry.texturing->GetBaseTexture() == nullptr)
     {
         NiRenderedTexturePtr texture = NiRenderedTexture::Create(
             static_cast<unsigned int>(size), static_cast<unsigned int>(size), NiRenderer::GetRenderer());
+        // One the device cannot draw into would stand in for the object with an empty picture.
+        if (texture != nullptr && texture->GetBuffer() == nullptr)
+        {
+            texture = nullptr;
+        }
         entry.texturing->SetMap(
             NiTexturingProperty::BASE_INDEX,
             std::make_unique<NiTexturingProperty::Map>(texture, 0, NiTexturingProperty::WRAP_S_WRAP_T,

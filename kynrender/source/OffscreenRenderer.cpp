@@ -133,7 +133,12 @@ void OffscreenRenderer::RenderNodeToTexture(NiRenderer& renderer, RenderManager*
         texture = NiRenderedTexture::Create(static_cast<unsigned int>(message.width),
                                             static_cast<unsigned int>(message.height), &renderer);
     }
-    NiRenderTargetGroupPtr group = texture ? NiRenderTargetGroup::Create(texture, &renderer) : nullptr;
+    // A texture the device cannot draw into (no buffer) is no target.
+    if (texture == nullptr || texture->GetBuffer() == nullptr)
+    {
+        return;
+    }
+    NiRenderTargetGroupPtr group = NiRenderTargetGroup::Create(texture, &renderer);
     if (group == nullptr)
     {
         return;
@@ -209,7 +214,8 @@ void OffscreenRenderer::RenderSceneToTexture(NiRenderer& renderer, RenderManager
     const unsigned int width = pixels->GetWidth(0);
     const unsigned int height = pixels->GetHeight(0);
     NiRenderedTexturePtr texture = NiRenderedTexture::Create(width, height, &renderer);
-    NiRenderTargetGroupPtr group = texture ? NiRenderTargetGroup::Create(texture, &renderer) : nullptr;
+    NiRenderTargetGroupPtr group =
+        texture && texture->GetBuffer() ? NiRenderTargetGroup::Create(texture, &renderer) : nullptr;
     if (group == nullptr)
     {
         return;

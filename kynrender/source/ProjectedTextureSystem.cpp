@@ -243,8 +243,10 @@ void ProjectedTextureSystem::UpdateShadowMap()
     {
         m_shadowMap = NiRenderedTexture::Create(m_shadowMapResolution, m_shadowMapResolution,
                                                 NiRenderer::GetRenderer(), NiRenderedTexture::FORMAT_RGBA16F);
-        m_shadowTarget =
-            m_shadowMap ? NiRenderTargetGroup::Create(m_shadowMap, NiRenderer::GetRenderer()) : nullptr;
+        // A map the device cannot draw into has no buffer to make the target over.
+        m_shadowTarget = m_shadowMap && m_shadowMap->GetBuffer()
+                             ? NiRenderTargetGroup::Create(m_shadowMap, NiRenderer::GetRenderer())
+                             : nullptr;
         if (!m_shadowTarget)
         {
             m_shadowMap = nullptr;
@@ -275,6 +277,9 @@ void ProjectedTextureSystem::UpdateShadowMap()
     {
         right = Cross(NiPoint3(1.0f, 0.0f, 0.0f), light);
     }
+    // Of unit length, so that the range is the half-width of what the map covers whatever the light's height
+    // (the cross product alone is as long as the sine of the light's angle from the vertical).
+    right = right * (1.0f / Length(right));
     const NiPoint3 up = Cross(light, right);
 
     // The corners of the slice are symmetric about the view axis: their mean lies on it, half-way through.

@@ -5,6 +5,7 @@
 #include "kynrender/RenderSetEnvironmentDataMsg.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
 
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/system/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,8 @@ protected:
     ManualClock clock{1000000};
     // Ticks each picture takes.
     int64_t pictureTicks = 1000;
+    // Whether the pictures come with the entry's texture as their target.
+    bool withTarget = true;
     std::vector<int32_t> pictureSizes;
     FunctionNeighbour pictures{KYN_INTERFACE_RENDER, [this](BaseMessage& message)
                                {
@@ -62,7 +65,7 @@ protected:
                                        return false;
                                    const auto& picture = static_cast<RenderSetEnvironmentDataMsg&>(message);
                                    EXPECT_EQ(picture.width, picture.height);
-                                   EXPECT_NE(picture.target, nullptr);
+                                   EXPECT_EQ(picture.target != nullptr, withTarget);
                                    EXPECT_FALSE(picture.node->GetAppCulled());
                                    pictureSizes.push_back(picture.width);
                                    clock.Advance(pictureTicks);
@@ -284,6 +287,42 @@ TEST_F(ImposterSystemTest, AnObjectRemovedWhileQueuedGetsNoPicture)
     system->ClearImposters();
     EXPECT_TRUE(system->GetEntries().empty());
     EXPECT_FALSE(first->GetAppCulled());
+}
+
+TEST_F(ImposterSystemTest, ATextureTheDeviceRefusesLeavesTheObjectAndIsAskedForAgain)
+{
+    std::unique_ptr<ImposterSystem> system = Make();
+    NiNode* object = Object(300);
+    object->SetName("tower");
+    ASSERT_TRUE(system->AddImposter(object));
+    ImposterEntry& entry = Entry(*system, 0);
+    // The picture needs 128 texels a side: refused outright, then held but not drawable into.
+    withTarget = false;
+    for (const auto& [texture, target] : {std::pair{64u, 64u}, std::pair{1024u, 64u}})
+    {
+        recorder->SetMaxSizes(texture, target);
+        const size_t logged = KynLogCapture::Get().lines.size();
+        system->UpdateImposters(0.1f);
+        EXPECT_EQ(entry.state, ImposterState::Off);
+        EXPECT_FALSE(entry.valid);
+        EXPECT_EQ(entry.textureSize, 128);
+        EXPECT_EQ(entry.texturing->GetBaseTexture(), nullptr);
+        EXPECT_TRUE(entry.imposterNode->GetAppCulled());
+        EXPECT_FALSE(object->GetAppCulled());
+        ASSERT_EQ(KynLogCapture::Get().lines.size(), logged + 1);
+        EXPECT_EQ(KynLogCapture::Get().lines.back(),
+                  (std::pair<int32_t, std::u16string>{3, u"Failed to get imposter texture for tower"}));
+    }
+    EXPECT_EQ(pictureSizes, (std::vector<int32_t>{128, 128}));
+
+    // Once the device has room the same size is made and the picture taken.
+    recorder->SetMaxSizes(1024, 1024);
+    withTarget = true;
+    system->UpdateImposters(0.1f);
+    EXPECT_EQ(entry.state, ImposterState::Rendered);
+    EXPECT_TRUE(entry.valid);
+    ASSERT_NE(entry.texturing->GetBaseTexture(), nullptr);
+    EXPECT_EQ(entry.texturing->GetBaseTexture()->GetWidth(), 128u);
 }
 
 namespace

@@ -33,11 +33,7 @@ protected:
     void SetUp() override
     {
         RenderManagerFixture::SetUp();
-        renderer.reset();
-        recorder = nullptr;
-        std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(kWidth, kHeight);
-        ASSERT_NE(backend, nullptr) << "no OpenGL 3.3 context";
-        renderer = NiRenderer::Create(std::move(backend));
+        ASSERT_TRUE(UseGLRenderer(kWidth, kHeight)) << "no OpenGL 3.3 context";
         folder =
             std::filesystem::temp_directory_path() / ("kynrender-offscreen-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);

@@ -72,13 +72,7 @@ protected:
     void Add(int32_t kind, const std::string& name)
     {
         NiNodePtr node = MakeNode(name.c_str());
-        RenderAddObjectMsg add;
-        add.shaderType = kind;
-        add.node = node;
-        add.renderEnvironment = 1;
-        manager->iSendMessage(&add);
-        if (ShaderObjectData* record = ShaderObjectData::Get(node))
-            record->SetExcludedInRestrictedMode(false);
+        AddRoot(kind, node);
         roots[name] = node;
     }
     void AddFixed(const std::string& name, float alpha)
@@ -224,6 +218,36 @@ TEST_F(OffscreenRenderTest, TheTerrainShadowLeavesTheShadowAmbientAtOneHalf)
         EXPECT_FLOAT_EQ(light[i], expected[i]) << i;
 }
 
+TEST_F(OffscreenRenderTest, TheShadowKindsDrawTheDepthIntoTheTargetAndHandTheMapToTheTerrain)
+{
+    // The depth picture: every caster into the target, with the depth technique.
+    RenderKind(0);
+    const NiRenderTargetGroup* current = nullptr;
+    unsigned int depthDraws = 0;
+    for (const NiRecordingBackend::Call& call : recorder->GetTrace())
+    {
+        if (call.m_eKind == NiRecordingBackend::CALL_SET_TARGET)
+            current = call.m_pkTarget;
+        if (call.m_eKind == NiRecordingBackend::CALL_DRAW)
+        {
+            EXPECT_EQ(current, target.data());
+            EXPECT_STREQ(call.m_pcTechnique, "Technique_ShadowMapping_Depth");
+            ++depthDraws;
+        }
+    }
+    EXPECT_EQ(depthDraws, 5u);
+
+    // The terrain shadow reads that picture as shader map 0 of the message's texturing, only while it draws.
+    shadowTexturing->SetShaderMap(0, std::make_unique<NiTexturingProperty::Map>(target->GetTexture()));
+    RenderKind(2);
+    const std::vector<const NiRecordingBackend::Call*> draws = recorder->GetDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_STREQ(draws[0]->m_pcTechnique, "Technique_ShadowMapping_Shadow");
+    EXPECT_EQ(draws[0]->m_kState.m_pkShaderMap0, target->GetTexture());
+    const NiGeometry* terrain = draws[0]->m_pkGeometry;
+    EXPECT_EQ(terrain->GetProperty(NiProperty::TEXTURING), nullptr);
+}
+
 TEST_F(OffscreenRenderTest, ANodeRenderWithoutCameraDrawsNothingAndAMadeTextureIsReleased)
 {
     RenderSetEnvironmentDataMsg message;
@@ -247,6 +271,36 @@ TEST_F(OffscreenRenderTest, ANodeRenderWithoutCameraDrawsNothingAndAMadeTextureI
     // The texture made for the call is gone with it; the geometry has its own properties back.
     EXPECT_EQ(recorder->GetResourceBytes(), bytesBefore);
     EXPECT_EQ(message.target, nullptr);
+    EXPECT_EQ(renderer->GetFrameState(), NiRenderer::FRAMESTATE_OUTSIDE_FRAME);
+}
+
+TEST_F(OffscreenRenderTest, ATextureTheDeviceCannotDrawIntoEndsTheRenderUntouched)
+{
+    // Textures of 128 are held but get no buffer; past 256 they are not made at all.
+    recorder->SetMaxSizes(256, 64);
+    recorder->ClearTrace();
+    RenderSetEnvironmentDataMsg node;
+    node.camera = camera;
+    node.node = roots.at("k2");
+    for (const auto& [given, size] : {std::pair{true, 128}, std::pair{false, 128}, std::pair{false, 512}})
+    {
+        node.target = given ? NiRenderedTexture::Create(128, 128) : nullptr;
+        ASSERT_EQ(node.target != nullptr, given);
+        node.width = size;
+        node.height = size;
+        OffscreenRenderer::RenderNodeToTexture(*renderer, manager.get(), node);
+    }
+    RenderToTextureMsg scene;
+    scene.camera = camera;
+    scene.kind = 7;
+    NiPixelDataPtr pixels = new NiPixelData(128, 128);
+    std::fill_n(pixels->GetPixels(0), pixels->GetSizeInBytes(0), uint8_t{7});
+    scene.pixels = pixels;
+    OffscreenRenderer::RenderSceneToTexture(*renderer, manager.get(), scene);
+    // No frame, no clear, no draw; the pixels keep what they held.
+    EXPECT_TRUE(recorder->GetTrace().empty());
+    EXPECT_EQ(std::count(pixels->GetPixels(0), pixels->GetPixels(0) + pixels->GetSizeInBytes(0), 7),
+              static_cast<std::ptrdiff_t>(pixels->GetSizeInBytes(0)));
     EXPECT_EQ(renderer->GetFrameState(), NiRenderer::FRAMESTATE_OUTSIDE_FRAME);
 }
 

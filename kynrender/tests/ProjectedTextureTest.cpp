@@ -324,19 +324,42 @@ TEST_F(ShadowMapTest, OnAboveOneTenthOnly)
     EXPECT_EQ(requests.size(), 1u);
 }
 
+TEST_F(ShadowMapTest, AMapTheDeviceCannotDrawIntoIsTriedAgainNextFrame)
+{
+    std::unique_ptr<ProjectedTextureSystem> shadows = Make(40.0f);
+    // The 512-texel map is refused, then held without a buffer: no target, no render, nothing kept.
+    for (const auto& [texture, target] : {std::pair{256u, 256u}, std::pair{1024u, 256u}})
+    {
+        recorder->SetMaxSizes(texture, target);
+        shadows->UpdateShadowMap();
+        EXPECT_TRUE(requests.empty());
+        EXPECT_EQ(shadows->GetShadowMap(), nullptr);
+        EXPECT_EQ(shadows->GetShadowTarget(), nullptr);
+    }
+    recorder->SetMaxSizes(1024, 1024);
+    shadows->UpdateShadowMap();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(shadows->GetShadowMap(), nullptr);
+    EXPECT_EQ(requests[0].targetGroup, shadows->GetShadowTarget());
+}
+
 TEST_F(ShadowMapTest, AnOverheadLightKeepsSoundAxesAndAZeroLightIsSkipped)
 {
     std::unique_ptr<ProjectedTextureSystem> shadows = Make(40.0f);
-    light = NiPoint3(0, 5, 0);
-    shadows->UpdateShadowMap();
-    ASSERT_EQ(requests.size(), 1u);
-    const NiMatrix3& rotation = shadows->GetShadowCamera()->GetWorldRotate();
-    for (int column = 0; column < 3; ++column)
+    // Overhead, and nearly so: unit axes at right angles, so the map covers the range whatever the height.
+    for (const NiPoint3& slanted : {NiPoint3(0, 5, 0), NiPoint3(0.1f, -1.0f, 0.05f)})
     {
-        const NiPoint3 axis = rotation.GetCol(column);
-        EXPECT_NEAR(axis * axis, 1.0f, 1e-5f) << column;
+        light = slanted;
+        shadows->UpdateShadowMap();
+        const NiMatrix3& rotation = shadows->GetShadowCamera()->GetWorldRotate();
+        for (int column = 0; column < 3; ++column)
+        {
+            const NiPoint3 axis = rotation.GetCol(column);
+            EXPECT_NEAR(axis * axis, 1.0f, 1e-5f) << column;
+            EXPECT_NEAR(axis * rotation.GetCol((column + 1) % 3), 0.0f, 1e-6f) << column;
+        }
     }
-    EXPECT_NEAR(rotation.GetCol(0) * rotation.GetCol(1), 0.0f, 1e-6f);
+    ASSERT_EQ(requests.size(), 2u);
     unsigned int count = 0;
     const float* matrix = manager->GetLibrary().GetGlobalConstant("gm_lightViewProj", count);
     ASSERT_NE(matrix, nullptr);
@@ -345,5 +368,5 @@ TEST_F(ShadowMapTest, AnOverheadLightKeepsSoundAxesAndAZeroLightIsSkipped)
 
     light = NiPoint3(0, 0, 0);
     shadows->UpdateShadowMap();
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.size(), 2u);
 }

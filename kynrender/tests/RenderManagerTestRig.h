@@ -2,9 +2,11 @@
 
 #include "RenderTestNeighbours.h"
 
+#include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderManager.h"
 #include "kynrender/RenderMsg10062.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynrender/ShaderObjectData.h"
 
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetDataCacheObjects.h"
@@ -192,6 +194,17 @@ protected:
         submit.submitKind = 1;
         submit.node = node;
         manager->iSendMessage(&submit);
+    }
+    // A root of the kind in environment 1 through the add message, drawn in restricted mode too.
+    void AddRoot(int32_t kind, NiNode* node)
+    {
+        RenderAddObjectMsg add;
+        add.shaderType = kind;
+        add.node = node;
+        add.renderEnvironment = 1;
+        manager->iSendMessage(&add);
+        if (ShaderObjectData* record = ShaderObjectData::Get(node))
+            record->SetExcludedInRestrictedMode(false);
     }
     static NiNodePtr MakeNode(const char* squareName, float x = 5.0f)
     {

@@ -1,7 +1,8 @@
 // Programs of the generated techniques. They read the backend's standard inputs and uniforms, so every
 // technique draws like the built-in program with its own lighting and texturing choice; the looks of the
 // individual effects are not reproduced.
-// The light and shadow constants the render manager sets each scene; the programs below do not read them yet.
+// The light and shadow constants the render manager sets each scene; of them the shadow programs read
+// g_shadowAmbient, the light left in a shadow.
 global g_ambientLight float4
 global g_specularLight float4
 global g_upperHemiLight float4
@@ -100,6 +101,88 @@ void main()
     }
     vec2 kUV = vec2(kNdc.x * 0.5 + 0.5, 0.5 - kNdc.y * 0.5);
     oColor = uHasTexture != 0 ? texture(uTexture, kUV) : vec4(1.0);
+}
+end
+// The dynamic shadow map: the light camera's depth of the nearest caster, 0 at its near plane and 1 at its
+// far plane, so a map cleared to white holds no caster. The depth is the light camera's own, which the
+// receivers' product with gm_lightViewProj reproduces.
+program ShadowDepthFS fragment
+#version 330 core
+out vec4 oColor;
+void main() { oColor = vec4(gl_FragCoord.z, gl_FragCoord.z, gl_FragCoord.z, 1.0); }
+end
+// A shadow receiver: where its point lies in the light camera's view (gm_lightViewProj, row-vector layout as
+// gm_texViewProj above).
+program ShadowVS vertex
+#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform mat4 gm_lightViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+out float vDepth;
+out float vRange;
+out vec4 vLight;
+void main()
+{
+    vec4 kWorld = uWorld * vec4(aPos, 1.0);
+    vec4 kEye = uView * kWorld;
+    vNormal = mat3(uWorld) * aNormal;
+    vColor = aColor;
+    vUV = aUV;
+    vDepth = -kEye.z;
+    vRange = length(kEye.xyz);
+    vLight = gm_lightViewProj * kWorld;
+    gl_Position = uProj * kEye;
+}
+end
+// The light a receiver gets through the shadow map (its texturing property's shader map 0): the share of
+// five samples, its own and four at g_shadowMapOffsetAmt diagonally around it, with no caster nearer the
+// light. Outside the light camera's view, or without a map, everything is lit.
+program ShadowFS fragment
+#version 330 core
+in vec4 vLight;
+uniform sampler2D uShaderMap0;
+uniform int uHasShaderMap0;
+uniform float g_shadowAmbient;
+uniform float g_shadowMapOffsetAmt;
+out vec4 oColor;
+// Keeps a caster's own surface from shadowing itself through the map's rounding.
+const float kDepthBias = 0.002;
+float LightReaching(vec4 kLight)
+{
+    if (uHasShaderMap0 == 0 || kLight.w <= 0.0)
+    {
+        return 1.0;
+    }
+    vec3 kNdc = kLight.xyz / kLight.w;
+    if (abs(kNdc.x) > 1.0 || abs(kNdc.y) > 1.0 || kNdc.z < 0.0 || kNdc.z > 1.0)
+    {
+        return 1.0;
+    }
+    // The light's matrix counts x the other way round from the picture its camera draws.
+    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 + kNdc.y * 0.5);
+    ivec2 kSize = textureSize(uShaderMap0, 0);
+    const vec2 kTaps[5] = vec2[5](vec2(0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
+    float fLit = 0.0;
+    for (int i = 0; i < 5; ++i)
+    {
+        vec2 kAt = kUV + kTaps[i] * g_shadowMapOffsetAmt;
+        ivec2 kTexel = clamp(ivec2(floor(kAt * vec2(kSize))), ivec2(0), kSize - 1);
+        fLit += kNdc.z - kDepthBias <= texelFetch(uShaderMap0, kTexel, 0).r ? 1.0 : 0.0;
+    }
+    return fLit / 5.0;
+}
+void main()
+{
+    float fLight = mix(g_shadowAmbient, 1.0, LightReaching(vLight));
+    oColor = vec4(fLight, fLight, fLight, 1.0);
 }
 end
 program LitFS fragment

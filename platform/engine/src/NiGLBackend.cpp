@@ -29,6 +29,7 @@
 // The GL entry points the backend calls, loaded through SDL once a context is current.
 #define NI_GL_FUNCTIONS(X)                                                                                   \
     X(PFNGLGETSTRINGPROC, GetString)                                                                         \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                     \
     X(PFNGLGETERRORPROC, GetError)                                                                           \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
     X(PFNGLSCISSORPROC, Scissor)                                                                             \
@@ -259,6 +260,8 @@ struct NiGLBackend::Impl
     unsigned int m_uiWidth = 0;
     unsigned int m_uiHeight = 0;
     std::string m_kDeviceName;
+    unsigned int m_uiMaxTexture = 1;
+    unsigned int m_uiMaxRenderTarget = 1;
 
     // A linked program and where its standard uniforms live (-1 where it does not use one).
     struct ProgramInfo
@@ -267,7 +270,7 @@ struct NiGLBackend::Impl
         GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1,
               m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
               m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
-              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1;
+              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iShaderMap0 = -1, m_iHasShaderMap0 = -1;
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
     };
     ProgramInfo m_kDefault;
@@ -329,6 +332,14 @@ bool NiGLBackend::Impl::Load()
 #undef NI_GL_LOAD
     const GLubyte* pucName = GetString(GL_RENDERER);
     m_kDeviceName = pucName ? reinterpret_cast<const char*>(pucName) : "";
+    GLint iTexture = 0, iRenderbuffer = 0, aiViewport[2] = {};
+    GetIntegerv(GL_MAX_TEXTURE_SIZE, &iTexture);
+    GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &iRenderbuffer);
+    GetIntegerv(GL_MAX_VIEWPORT_DIMS, aiViewport);
+    m_uiMaxTexture = static_cast<unsigned int>(std::max(iTexture, 1));
+    // A rendered texture is drawn with a depth and stencil renderbuffer of its size, through a viewport.
+    m_uiMaxRenderTarget = static_cast<unsigned int>(
+        std::max(1, std::min({iTexture, iRenderbuffer, aiViewport[0], aiViewport[1]})));
     return BuildProgram();
 }
 
@@ -411,6 +422,8 @@ void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
     k.m_iFogStart = GetUniformLocation(ui, "uFogStart");
     k.m_iFogEnd = GetUniformLocation(ui, "uFogEnd");
     k.m_iRangeFog = GetUniformLocation(ui, "uRangeFog");
+    k.m_iShaderMap0 = GetUniformLocation(ui, "uShaderMap0");
+    k.m_iHasShaderMap0 = GetUniformLocation(ui, "uHasShaderMap0");
 }
 
 bool NiGLBackend::Impl::BuildProgram()
@@ -696,6 +709,18 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     }
     Uniform1i(p.m_iTexture, 0);
     Uniform1i(p.m_iHasTexture, pkTexture ? 1 : 0);
+
+    // Shader map 0 on the second unit, for the programs that read it; its texels are fetched one by one, so
+    // the base map's addressing does not apply.
+    if (p.m_iShaderMap0 >= 0)
+    {
+        ActiveTexture(GL_TEXTURE1);
+        DeviceTexture* pkShaderMap = Prepare(k.m_pkShaderMap0);
+        BindTexture(GL_TEXTURE_2D, pkShaderMap ? pkShaderMap->m_uiTexture : 0);
+        ActiveTexture(GL_TEXTURE0);
+        Uniform1i(p.m_iShaderMap0, 1);
+        Uniform1i(p.m_iHasShaderMap0, pkShaderMap ? 1 : 0);
+    }
 }
 
 void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
@@ -908,6 +933,16 @@ std::unique_ptr<NiGLBackend> NiGLBackend::CreateOffscreen(unsigned int uiWidth, 
     pkBackend->m_pkImpl->m_bOwnsVideo = bOwnsVideo;
     SDL_GL_SetSwapInterval(0);
     return pkBackend;
+}
+
+unsigned int NiGLBackend::GetMaxTextureSize() const
+{
+    return m_pkImpl->m_uiMaxTexture;
+}
+
+unsigned int NiGLBackend::GetMaxRenderTargetSize() const
+{
+    return m_pkImpl->m_uiMaxRenderTarget;
 }
 
 const char* NiGLBackend::GetDeviceName() const

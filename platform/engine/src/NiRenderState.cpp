@@ -120,6 +120,10 @@ NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, const NiDev
             k.m_ucClampMode = static_cast<unsigned char>(pkMap->GetClampMode());
             k.m_ucFilterMode = static_cast<unsigned char>(pkMap->GetFilterMode());
         }
+        if (const NiTexturingProperty::Map* pkMap = p->GetShaderMap(0))
+        {
+            k.m_pkShaderMap0 = pkMap->GetTexture();
+        }
     }
     return k;
 }

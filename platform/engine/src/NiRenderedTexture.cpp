@@ -1,11 +1,30 @@
 #include "platform/engine/NiRenderedTexture.h"
 
-NiRenderedTexture* NiRenderedTexture::Create(unsigned int uiWidth, unsigned int uiHeight, NiRenderer*,
-                                             PixelFormat eFormat)
+#include "platform/engine/NiRenderer.h"
+
+#include <algorithm>
+
+namespace
 {
-    if (uiWidth == 0 || uiHeight == 0 || uiWidth > 16384 || uiHeight > 16384)
+constexpr unsigned int kLargestSide = 16384;
+} // namespace
+
+NiRenderedTexture* NiRenderedTexture::Create(unsigned int uiWidth, unsigned int uiHeight,
+                                             NiRenderer* pkRenderer, PixelFormat eFormat)
+{
+    NiRenderer* pkDevice = pkRenderer ? pkRenderer : NiRenderer::GetRenderer();
+    const unsigned int uiTexture =
+        pkDevice ? std::min(kLargestSide, pkDevice->GetBackend().GetMaxTextureSize()) : kLargestSide;
+    if (uiWidth == 0 || uiHeight == 0 || uiWidth > uiTexture || uiHeight > uiTexture)
     {
         return nullptr;
     }
-    return new NiRenderedTexture(uiWidth, uiHeight, eFormat);
+    NiRenderedTexture* pkTexture = new NiRenderedTexture(uiWidth, uiHeight, eFormat);
+    const unsigned int uiTarget = pkDevice ? pkDevice->GetBackend().GetMaxRenderTargetSize() : kLargestSide;
+    if (uiWidth <= uiTarget && uiHeight <= uiTarget &&
+        (pkDevice == nullptr || pkDevice->IsRenderTargetFormatSupported(eFormat, false)))
+    {
+        pkTexture->m_spBuffer = new Ni2DBuffer(uiWidth, uiHeight);
+    }
+    return pkTexture;
 }

@@ -147,6 +147,22 @@ TEST_F(GLBackendTest, RenderedTextureReadsBackItsClearColour)
     }
 }
 
+TEST_F(GLBackendTest, TheDevicesSizesBoundTexturesAndTheirBuffers)
+{
+    NiRenderer& r = *m_pkRenderer;
+    const unsigned int uiTexture = m_pkGL->GetMaxTextureSize();
+    const unsigned int uiTarget = m_pkGL->GetMaxRenderTargetSize();
+    EXPECT_GE(uiTexture, 1024u);
+    EXPECT_GE(uiTarget, 1024u);
+    EXPECT_LE(uiTarget, uiTexture);
+    NiRenderedTexturePtr spLarge = NiRenderedTexture::Create(1024, 1024, &r);
+    EXPECT_NE(spLarge->GetBuffer(), nullptr);
+    if (uiTexture < 16384)
+    {
+        EXPECT_EQ(NiRenderedTexture::Create(uiTexture + 1, 1, &r), nullptr);
+    }
+}
+
 TEST_F(GLBackendTest, TexturedSquareShowsItsTexels)
 {
     struct Case

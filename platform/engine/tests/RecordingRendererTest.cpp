@@ -92,6 +92,27 @@ TEST(RecordingRenderer, RenderedTextureReadsBackItsClearColour)
     EXPECT_EQ(kPixels[(3 * 8 + 7) * 4 + 0], 0);
 }
 
+TEST(RecordingRenderer, ADeviceRefusesTexturesPastItsSizesAndBuffersPastItsTargets)
+{
+    RecordingRenderer k;
+    k.pkRecorder->SetMaxSizes(256, 64);
+    NiRenderer& r = *k.pkRenderer;
+    EXPECT_EQ(NiRenderedTexture::Create(512, 8, &r), nullptr);
+    // Held but not drawn into: no buffer, so no group over it.
+    NiRenderedTexturePtr spHeld = NiRenderedTexture::Create(128, 128, &r);
+    ASSERT_NE(spHeld, nullptr);
+    EXPECT_EQ(spHeld->GetBuffer(), nullptr);
+    EXPECT_EQ(NiRenderTargetGroup::Create(spHeld, &r), nullptr);
+    NiRenderedTexturePtr spTarget = NiRenderedTexture::Create(64, 32, &r);
+    ASSERT_NE(spTarget->GetBuffer(), nullptr);
+    EXPECT_EQ(spTarget->GetBuffer()->GetWidth(), 64u);
+    EXPECT_EQ(spTarget->GetBuffer()->GetHeight(), 32u);
+    EXPECT_NE(NiRenderTargetGroup::Create(spTarget, &r), nullptr);
+    // The current renderer's sizes hold when none is named.
+    NiRenderedTexturePtr spCurrent = NiRenderedTexture::Create(128, 128);
+    EXPECT_EQ(spCurrent->GetBuffer(), nullptr);
+}
+
 TEST(RecordingRenderer, TraceHoldsTechniquePassAndState)
 {
     RecordingRenderer k;

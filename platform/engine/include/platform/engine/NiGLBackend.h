@@ -41,6 +41,8 @@ public:
     void ReleaseTexture(const NiTexture* pkTexture) override;
     size_t GetResourceBytes() const override;
     void ReleaseAllResources() override;
+    unsigned int GetMaxTextureSize() const override;
+    unsigned int GetMaxRenderTargetSize() const override;
 
     struct Impl;
 

@@ -59,6 +59,14 @@ public:
     void ReleaseTexture(const NiTexture* pkTexture) override;
     size_t GetResourceBytes() const override;
     void ReleaseAllResources() override;
+    unsigned int GetMaxTextureSize() const override { return m_uiMaxTexture; }
+    unsigned int GetMaxRenderTargetSize() const override { return m_uiMaxRenderTarget; }
+    // A smaller device: textures past the first side are refused, past the second they get no buffer.
+    void SetMaxSizes(unsigned int uiTexture, unsigned int uiRenderTarget)
+    {
+        m_uiMaxTexture = uiTexture;
+        m_uiMaxRenderTarget = uiRenderTarget;
+    }
 
     const std::vector<Call>& GetTrace() const { return m_kTrace; }
     // The draws only, in order.
@@ -86,4 +94,6 @@ private:
     std::vector<uint8_t> m_kPresented;
     const NiRenderTargetGroup* m_pkTarget = nullptr;
     unsigned int m_uiPresents = 0;
+    unsigned int m_uiMaxTexture = 16384;
+    unsigned int m_uiMaxRenderTarget = 16384;
 };

@@ -65,4 +65,7 @@ public:
     virtual size_t GetResourceBytes() const = 0;
     // Drops every texture and buffer the device holds; each is made again when it is next used.
     virtual void ReleaseAllResources() = 0;
+    // The largest side of a texture the device holds, and of one it can draw into.
+    virtual unsigned int GetMaxTextureSize() const { return 16384; }
+    virtual unsigned int GetMaxRenderTargetSize() const { return 16384; }
 };

@@ -80,6 +80,8 @@ struct NiRenderState
     const NiTexture* m_pkBaseTexture = nullptr;
     unsigned char m_ucClampMode = 3; // NiTexturingProperty::WRAP_S_WRAP_T
     unsigned char m_ucFilterMode = 1;
+    // The texturing property's first shader map (the shadow map of shadow-receiving techniques).
+    const NiTexture* m_pkShaderMap0 = nullptr;
 
     // The device states first, then every property that a node set (not the shared defaults) over them.
     static NiRenderState Resolve(const NiPropertyState* pkState, const NiDeviceRenderStates& kDevice,

@@ -8,13 +8,14 @@ NiSmartPointer(NiRenderTargetGroup);
 class NiRenderTargetGroup : public NiRefObject
 {
 public:
-    // A group drawing into the texture; null without a texture.
+    // A group drawing into the texture's buffer; null without a texture or when it has no buffer.
     static NiRenderTargetGroup* Create(NiRenderedTexture* pkTexture, NiRenderer* /*pkRenderer*/ = nullptr,
                                        bool bDepthStencil = true)
     {
-        return pkTexture ? new NiRenderTargetGroup(pkTexture, pkTexture->GetWidth(), pkTexture->GetHeight(),
-                                                   bDepthStencil)
-                         : nullptr;
+        return pkTexture && pkTexture->GetBuffer()
+                   ? new NiRenderTargetGroup(pkTexture, pkTexture->GetWidth(), pkTexture->GetHeight(),
+                                             bDepthStencil)
+                   : nullptr;
     }
     static NiRenderTargetGroup* CreateBackBuffer(unsigned int uiWidth, unsigned int uiHeight)
     {

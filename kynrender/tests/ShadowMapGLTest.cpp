@@ -1,0 +1,155 @@
+#include "FunctionNeighbour.h"
+#include "RenderManagerTestRig.h"
+
+#include "kynrender/OffscreenRenderer.h"
+#include "kynrender/ProjectedTextureSystem.h"
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderToTextureMsg.h"
+#include "kynrender/ShaderObjectData.h"
+
+#include "kyncamera/CameraMsg3023.h"
+#include "kyncamera/KYNCameraFreeLook.h"
+#include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiPixelData.h"
+#include "platform/engine/NiStencilProperty.h"
+#include "platform/engine/NiTexturingProperty.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A flat square of the given side in the plane y = height, centred on (x, height, z), seen from both sides.
+NiNodePtr MakeFloor(const char* name, float x, float height, float z, float side)
+{
+    const NiPoint3 verts[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+    const NiPoint3 normals[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    const NiPoint2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const unsigned short tris[6] = {0, 1, 2, 0, 2, 3};
+    NiTriShapePtr square = new NiTriShape(new NiTriShapeData(4, verts, normals, nullptr, uv, 1, 2, tris));
+    square->SetName(name);
+    square->SetScale(side);
+    NiStencilPropertyPtr bothSides = new NiStencilProperty;
+    bothSides->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+    square->AttachProperty(bothSides);
+    NiNodePtr node = new NiNode;
+    node->SetTranslate(x, height, z);
+    node->AttachChild(square);
+    node->UpdateProperties();
+    node->Update(0.0f);
+    return node;
+}
+
+// The dynamic shadow on a GL renderer: the camera at the origin looks down +x, so the shadow map covers the
+// slice around (25.6, 0, 0); a terrain floor lies there at height -2 under a 4-unit caster at height 1, lit
+// from nearly straight above. The render interface's off-screen renders are the real handler's.
+class ShadowUnderGL : public RenderManagerFixture
+{
+protected:
+    static constexpr unsigned int kSize = 64;
+    static constexpr float kCentreX = 25.6f;
+
+    void SetUp() override
+    {
+        RenderManagerFixture::SetUp();
+        ASSERT_TRUE(UseGLRenderer(kSize, kSize)) << "no OpenGL 3.3 context";
+        GetKYNInterfaceTable().RegisterInterface(&cameras);
+        GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_RENDER);
+        GetKYNInterfaceTable().RegisterInterface(&renders);
+        config.floats[u"R_USE_DYNAMIC_SHADOW"] = 10.0f;
+        level.environment.lightPosition = NiPoint3(0.1f, -1.0f, 0.05f);
+        gameObjects.rows = {{13, 1, u"k13"}};
+        Make();
+        manager->SetActiveEnvironment(1);
+        active = new KYNCameraFreeLook(GetKYNInterfaceTable(), u"test", false);
+        active->Update(0.0f);
+        manager->SetCamera(active);
+        Add(13, MakeFloor("caster", kCentreX, 1.0f, 0.0f, 4.0f));
+        Add(98, MakeFloor("terrain", kCentreX, -2.0f, 0.0f, 16.0f));
+    }
+    void Add(int32_t kind, NiNode* node)
+    {
+        AddRoot(kind, node);
+        nodes.push_back(node);
+    }
+    // The terrain seen from straight above, its 16 units filling the picture, through the terrain-shadow kind
+    // with the shadow map as shader map 0 of the message's texturing.
+    std::vector<uint8_t> TerrainShadow()
+    {
+        ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
+        NiCameraPtr above = new NiCamera;
+        above->SetTranslate(kCentreX, 50.0f, 0.0f);
+        above->SetRotate(NiMatrix3(NiPoint3(0, -1, 0), NiPoint3(1, 0, 0), NiPoint3(0, 0, 1)));
+        above->SetViewFrustum(NiFrustum(-8.0f, 8.0f, 8.0f, -8.0f, 1.0f, 100.0f, true));
+        above->Update(0.0f);
+        NiTexturingPropertyPtr shadowMap = new NiTexturingProperty;
+        shadowMap->SetShaderMap(0, std::make_unique<NiTexturingProperty::Map>(shadows.GetShadowMap()));
+        RenderToTextureMsg bake;
+        bake.camera = above;
+        bake.kind = 2;
+        bake.lightCamera = shadows.GetShadowCamera();
+        bake.dynamicEffect = shadowMap;
+        NiPixelDataPtr pixels = new NiPixelData(kSize, kSize);
+        bake.pixels = pixels;
+        OffscreenRenderer::RenderSceneToTexture(*renderer, manager.get(), bake);
+        const uint8_t* level0 = pixels->GetPixels(0);
+        return std::vector<uint8_t>(level0, level0 + static_cast<size_t>(kSize) * kSize * 4);
+    }
+    static int Grey(const std::vector<uint8_t>& pixels, unsigned int x, unsigned int y)
+    {
+        return pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+    }
+
+    KYNCameraPtr active;
+    std::vector<NiNodePtr> nodes;
+    FunctionNeighbour cameras{KYN_INTERFACE_CAMERA, [this](BaseMessage& message)
+                              {
+                                  if (message.msgID != CameraMsg3023::kID)
+                                      return false;
+                                  static_cast<CameraMsg3023&>(message).camera = active;
+                                  return true;
+                              }};
+    FunctionNeighbour renders{KYN_INTERFACE_RENDER, [this](BaseMessage& message)
+                              {
+                                  if (message.msgID == RenderToTextureMsg::kID)
+                                  {
+                                      OffscreenRenderer::RenderSceneToTexture(
+                                          *renderer, manager.get(),
+                                          static_cast<RenderToTextureMsg&>(message));
+                                      return true;
+                                  }
+                                  return render.iSendMessage(&message);
+                              }};
+};
+} // namespace
+
+TEST_F(ShadowUnderGL, TheCasterDarkensTheTerrainUnderItAndNothingElse)
+{
+    // The frame's shadow-map step draws the caster's depth from the light.
+    ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
+    shadows.UpdateShadowMap();
+    ASSERT_NE(shadows.GetShadowMap(), nullptr);
+
+    const std::vector<uint8_t> baked = TerrainShadow();
+    // Under the caster the terrain keeps the shadow's light, 0 while the terrain shadow is baked; around it
+    // the light reaches the terrain in full.
+    EXPECT_LE(Grey(baked, kSize / 2, kSize / 2), 2);
+    EXPECT_LE(Grey(baked, kSize / 2 + 5, kSize / 2 - 5), 2);
+    EXPECT_GE(Grey(baked, 3, 3), 253);
+    EXPECT_GE(Grey(baked, kSize - 4, kSize / 2), 253);
+    EXPECT_GE(Grey(baked, kSize / 2, kSize - 4), 253);
+    // The caster's shadow is its own size: 4 of the picture's 16 units, a quarter of the width.
+    int shadowed = 0;
+    for (unsigned int x = 0; x < kSize; ++x)
+        shadowed += Grey(baked, x, kSize / 2) < 128 ? 1 : 0;
+    EXPECT_NEAR(shadowed, static_cast<int>(kSize / 4), 2);
+}
+
+TEST_F(ShadowUnderGL, WithoutACasterInTheMapTheTerrainIsLit)
+{
+    ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
+    nodes[0]->SetAppCulled(true);
+    shadows.UpdateShadowMap();
+    const std::vector<uint8_t> baked = TerrainShadow();
+    EXPECT_GE(Grey(baked, kSize / 2, kSize / 2), 253);
+    EXPECT_GE(Grey(baked, 3, 3), 253);
+}
