@@ -1,6 +1,7 @@
 #include "kynlevel/KYNTriggerSet.h"
 
 #include "kynlevel/LevelFileTrash.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynutil/KynFileSystem.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
@@ -127,7 +128,8 @@ std::string KYNTriggerSet::ToXmlText(std::u16string* firstLost) const
     return printer.CStr();
 }
 
-bool KYNTriggerSet::SaveTriggerFile(const std::u16string& path, TrashFunction trash) const
+bool KYNTriggerSet::SaveTriggerFile(const std::u16string& path, TrashFunction trash,
+                                    KYNInterfaceTable& table) const
 {
     if (m_triggers.empty())
     {
@@ -142,6 +144,12 @@ bool KYNTriggerSet::SaveTriggerFile(const std::u16string& path, TrashFunction tr
         // Saving would cut the text to its low bytes; the old file stays as it is.
         GetKynLogger().LogF(1, u"Not saving trigger file %s: %s holds a character above 255", path.c_str(),
                             lost.c_str());
+        std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+        error->title = u"Trigger File Not Saved";
+        error->text =
+            u"The trigger file " + path + u" was not saved, because " + lost +
+            u" holds a character that a trigger file cannot keep.  The file keeps what it held before.";
+        table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(error), KYN_MSG_SITE);
         return false;
     }
     SafeFileWriter writer(path, u"wb", false);

@@ -1,6 +1,9 @@
 // The trigger file: what a save writes byte for byte, what a load keeps and drops, and the saves that must
 // leave the old file alone.
+#include "StandInInterface.h"
+
 #include "kynlevel/KYNTriggerSet.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 
 #include "kynutil/testing/KynLogCapture.h"
 
@@ -265,9 +268,21 @@ TEST_F(KYNTriggerFileTest, TextAboveOneByteIsRefusedAndTheOldFileStays)
         false);
     KynLogCapture& log = KynLogCapture::Get();
     log.Clear();
-    EXPECT_FALSE(set.SaveTriggerFile(PathOf("wide.qvtriggers")));
+    StandInInterface level(KYN_INTERFACE_LEVEL);
+    KYNInterfaceTable table;
+    table.RegisterInterface(&level);
+    EXPECT_FALSE(set.SaveTriggerFile(PathOf("wide.qvtriggers"), &KYNTriggerSet::TrashTriggerFile, table));
     EXPECT_EQ(ReadFile("wide.qvtriggers"), "old");
     EXPECT_TRUE(log.Contains(u"trigger 1", 1));
+    // The editor is told which file and which trigger.
+    ASSERT_EQ(level.posted.size(), 1u);
+    ASSERT_EQ(level.posted[0].second->msgID, QMDisplayErrorsMsg::kID);
+    const auto& error = static_cast<const QMDisplayErrorsMsg&>(*level.posted[0].second);
+    EXPECT_EQ(error.title, u"Trigger File Not Saved");
+    EXPECT_NE(error.text.find(PathOf("wide.qvtriggers")), std::u16string::npos);
+    EXPECT_NE(error.text.find(u"trigger 1"), std::u16string::npos);
+    EXPECT_EQ(level.posted[0].first, 1.0f);
+    table.UnregisterInterface(&level);
 
     // Latin-1 fits the one-byte form and survives.
     KYNTriggerSet latin;

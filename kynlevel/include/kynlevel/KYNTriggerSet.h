@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNTrigger.h"
 #include "platform/engine/NiPointer.h"
 #include "platform/engine/NiRefObject.h"
@@ -30,8 +31,10 @@ public:
     bool LoadTriggerFile(const std::u16string& path);
     // True when written, or when the set is empty (an existing file then goes to the trash and nothing is
     // written). False, with the old file kept, when the file cannot be written or a text holds a character
-    // the file's one-byte form cannot keep.
-    bool SaveTriggerFile(const std::u16string& path, TrashFunction trash = &TrashTriggerFile) const;
+    // the file's one-byte form cannot keep; the editor is then shown which file and trigger through the level
+    // interface of the table.
+    bool SaveTriggerFile(const std::u16string& path, TrashFunction trash = &TrashTriggerFile,
+                         KYNInterfaceTable& table = GetKYNInterfaceTable()) const;
     // The file's bytes as SaveTriggerFile writes them; empty when a text cannot be kept (firstLost then names
     // the trigger and the text).
     std::string ToXmlText(std::u16string* firstLost = nullptr) const;
