@@ -335,8 +335,11 @@ bool Scene::FinishedLoading() const
         const bool renderComponentFailed = gameObjectFailed || !node.msg.rnode;
         QMMsg7055 editorObject;
         editorObject.objectID = objectID;
+        // The level interface answers true for whatever it hands to the editor, so the editor object itself
+        // is the answer.
         const bool qmObjectFailed =
-            !m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editorObject, KYN_MSG_SITE);
+            !m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editorObject, KYN_MSG_SITE) ||
+            editorObject.object == nullptr;
         failedGameObjects += gameObjectFailed ? 1 : 0;
         failedRenderComponents += renderComponentFailed ? 1 : 0;
         failedQMObjects += qmObjectFailed ? 1 : 0;

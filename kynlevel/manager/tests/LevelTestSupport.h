@@ -96,6 +96,10 @@ public:
     {
         m_journal.push_back("editor send " + std::to_string(message->msgID));
         sentIDs.push_back(message->msgID);
+        if (onSend)
+        {
+            onSend(*message);
+        }
         if (message->msgID == QMMsg7048::kID)
         {
             // The terrain tool's answer to the unsaved-changes question.
@@ -127,6 +131,7 @@ public:
     std::vector<uint32_t> sentIDs;
     std::vector<std::unique_ptr<BaseMessage>> posted;
     std::function<void()> onRun;
+    std::function<void(BaseMessage&)> onSend;
 
 private:
     void Note(const char* what)

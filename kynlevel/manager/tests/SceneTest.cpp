@@ -2,13 +2,18 @@
 // the zone-loaded report, shared object requests, file names and the read-only notice.
 #include "ZoneTestSupport.h"
 
+#include "gamemessages/GetNode.h"
+#include "gamemessages/RestoreFromDeleteQueue.h"
+#include "gamemessages/SetObjectRender.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kynlevel/LevelSetZoneSaveNameMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7181.h"
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -208,6 +213,59 @@ TEST(SceneEditorTest, ASpawnerIsRequestedAsWhatItSpawnsAndCountedUnderIt)
     EXPECT_TRUE(scene->FinishedLoading());
 }
 
+TEST(SceneEditorTest, FinishedLoadingLogsEachObjectThatDidNotComeUp)
+{
+    ZoneFixture fixture;
+    fixture.SwitchOn();
+    ScenePtr scene = new Scene(fixture.table, FakeLevelFiles::Checks());
+    LevelAddSceneToZoneMsg content;
+    content.sceneID = 2;
+    auto spawner = ObjectRequest(72, Scene::kSpawnerTemplate);
+    spawner->configData.SetInt32(u"spawntemplate", 4567);
+    content.objects = {ObjectRequest(71, 10), spawner};
+    scene->SetSceneData(content);
+    scene->BeginSceneLoad();
+    scene->ObjectLoaded(71);
+    // Object 72 has no game object.
+    fixture.gameobj.answer = [](BaseMessage& message)
+    {
+        if (message.msgID != GameMsgWrapperBase::kMessageID)
+        {
+            return false;
+        }
+        auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+        if (wrapper.GetGameMessage().messageID == GetNode::kID && wrapper.targetID == 71)
+        {
+            static_cast<GetNode&>(wrapper.GetGameMessage()).rnode = new NiNode;
+            return true;
+        }
+        return false;
+    };
+    // The editor holds an editor object for 71 alone.
+    int marker = 0;
+    fixture.editor->onSend = [&marker](BaseMessage& message)
+    {
+        if (message.msgID == QMMsg7055::kID && static_cast<QMMsg7055&>(message).objectID == 71)
+        {
+            static_cast<QMMsg7055&>(message).object = reinterpret_cast<QMBaseObject*>(&marker);
+        }
+    };
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    EXPECT_FALSE(scene->FinishedLoading());
+    EXPECT_FALSE(log.Contains(u"KYNOBJID 71", 3));
+    EXPECT_TRUE(
+        log.Contains(u"BOGUS: Object template 4567 (KYNOBJID 72) failed somehow.  gameObjectFailed = true, "
+                     u"renderComponentFailed = true, qmObjectFailed = true",
+                     3));
+    EXPECT_TRUE(
+        log.Contains(u"BOGUS: Objects not loaded.  numFailedGameObjects = 1, numFailedRenderComponents = 1, "
+                     u"numFailedQMObjects = 1, m_pendingObjectIDs.size() = 1",
+                     3));
+    fixture.gameobj.answer = nullptr;
+    fixture.editor->onSend = nullptr;
+}
+
 TEST(SceneRequestTest, RequestsAreSharedWithTheEditorsListsAndSurviveBeingForgottenOrReplaced)
 {
     ZoneFixture fixture(false);
@@ -232,6 +290,49 @@ TEST(SceneRequestTest, RequestsAreSharedWithTheEditorsListsAndSurviveBeingForgot
     EXPECT_EQ(editorList[1].use_count(), 1);
     EXPECT_EQ(editorList[1]->objectID, 52u);
     EXPECT_NE(scene->FindObject(53), nullptr);
+}
+
+TEST(SceneDataTest, ATriggerSetComesWithTheContentAndRepopulatingShowsWhatWasMade)
+{
+    std::vector<std::pair<uint32_t, KYNOBJID>> asked;
+    ZoneFixture fixture(false);
+    ScenePtr scene = new Scene(fixture.table, FakeLevelFiles::Checks());
+    KYNTriggerSet* original = scene->triggerSet;
+    LevelAddSceneToZoneMsg content;
+    content.sceneID = 1;
+    auto collectible = ObjectRequest(81, 10);
+    collectible->configData.SetInt32(u"collectible_id", 12);
+    auto other = ObjectRequest(82, 10);
+    other->configData.SetInt32(u"collectible_id", 7);
+    content.objects = {collectible, other};
+    scene->SetSceneData(content);
+    EXPECT_EQ(scene->triggerSet, original);
+    EXPECT_EQ(scene->GetMaxCollectibleID(), 12);
+    LevelAddSceneToZoneMsg withTriggers = Content(1);
+    withTriggers.triggerSet = new KYNTriggerSet;
+    scene->SetSceneData(withTriggers);
+    EXPECT_EQ(scene->triggerSet, withTriggers.triggerSet);
+    EXPECT_EQ(scene->GetMaxCollectibleID(), 0);
+
+    scene->BeginSceneLoad();
+    fixture.gameobj.answer = [&asked](BaseMessage& message)
+    {
+        if (message.msgID == GameMsgWrapperBase::kMessageID)
+        {
+            auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+            asked.emplace_back(wrapper.GetGameMessage().messageID, wrapper.targetID);
+            if (wrapper.GetGameMessage().messageID == SetObjectRender::kID)
+            {
+                EXPECT_TRUE(static_cast<SetObjectRender&>(wrapper.GetGameMessage()).isRendering);
+            }
+        }
+        return true;
+    };
+    scene->RepopulateScene();
+    EXPECT_EQ(asked.size(), 8u);
+    EXPECT_EQ(asked.front(), (std::pair<uint32_t, KYNOBJID>{RestoreFromDeleteQueue::kID, 31}));
+    EXPECT_EQ(asked[1], (std::pair<uint32_t, KYNOBJID>{SetObjectRender::kID, 31}));
+    fixture.gameobj.answer = nullptr;
 }
 
 TEST(SceneDataTest, EditorPointsKeepTheFirst32)

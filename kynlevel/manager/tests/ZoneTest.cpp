@@ -5,6 +5,7 @@
 
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelMsg7152.h"
+#include "kynlevel/LevelSetScenePropertiesMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynresmgr2/ResMgrMsg11003.h"
 
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace
 {
@@ -35,8 +39,16 @@ TEST(ZoneCreateTest, TheNewZoneTakesTheNextFreeZoneIDAndHoldsSceneZeroAsCurrent)
     ZoneFixture fixture;
     fixture.AddZoneRow(1000, u"a.qvz");
     fixture.AddZoneRow(1200, u"b.qvz");
-    std::vector<std::pair<int32_t, std::u16string>> sceneLists;
     fixture.SwitchOn();
+    std::optional<std::pair<int32_t, std::u16string>> sceneList;
+    fixture.editor->onSend = [&sceneList](BaseMessage& message)
+    {
+        if (message.msgID == LevelMsg7152::kID)
+        {
+            const auto& list = static_cast<LevelMsg7152&>(message);
+            sceneList.emplace(list.kind, list.text);
+        }
+    };
     Zone zone(fixture.table, FakeLevelFiles::Checks());
     zone.Create(u"New Zone", u"second");
     EXPECT_EQ(zone.GetZoneID().mapID, 1201);
@@ -50,7 +62,11 @@ TEST(ZoneCreateTest, TheNewZoneTakesTheNextFreeZoneIDAndHoldsSceneZeroAsCurrent)
     // The scene manager hears of the new zone through the level interface.
     ASSERT_FALSE(fixture.editor->sentIDs.empty());
     EXPECT_EQ(fixture.editor->sentIDs.back(), LevelMsg7152::kID);
+    ASSERT_TRUE(sceneList.has_value());
+    EXPECT_EQ(sceneList->first, 1);
+    EXPECT_EQ(sceneList->second, (std::u16string{u'f', 31, u'_', 31}));
 
+    fixture.editor->onSend = nullptr;
     ZoneFixture empty;
     Zone first(empty.table, FakeLevelFiles::Checks());
     first.Create(u"First", u"");
@@ -81,6 +97,72 @@ TEST(ZoneDataTest, EveryScenesFileIsAskedForInSceneIDOrderWithTheJoinedNarrowPat
     EXPECT_THAT(order, ElementsAre(0u, 2u, 5u));
     EXPECT_EQ(requests[1].sceneFileName, "foo_2.lvl");
     EXPECT_EQ(zone.GetTerrainFilePath(), "maps/x/Foo.raw");
+}
+
+TEST(ZoneDataTest, ThePathsChunkFillsThePathManagerAndARevisionOfNoValueIsNotTaken)
+{
+    ZoneFixture fixture(false);
+    std::ifstream file("../fuzz/path-chunk-corpus/five-records.bin", std::ios::binary);
+    ASSERT_TRUE(file);
+    auto message = std::make_unique<LevelSetZoneDataMsg>();
+    message->zoneData = std::make_unique<LevelZoneData>();
+    message->zoneData->pathData.assign(std::istreambuf_iterator<char>(file),
+                                       std::istreambuf_iterator<char>());
+    message->zoneData->revision = 9;
+    Zone zone(fixture.table, FakeLevelFiles::Checks());
+    zone.SetZoneData(*message);
+    EXPECT_EQ(zone.GetPathManager().GetPathCount(), 5u);
+    EXPECT_EQ(zone.GetRevision(), 9);
+
+    // A zone file without paths or revision leaves the paths empty and the revision as it was.
+    auto bare = std::make_unique<LevelSetZoneDataMsg>();
+    bare->zoneData = std::make_unique<LevelZoneData>();
+    zone.SetZoneData(*bare);
+    EXPECT_EQ(zone.GetPathManager().GetPathCount(), 0u);
+    EXPECT_EQ(zone.GetRevision(), 9);
+}
+
+TEST(ZoneDataTest, ShortScenePropertiesKeepTheScenesSpawnPointAndEditorPoints)
+{
+    ZoneFixture fixture(false);
+    Zone& zone = fixture.MakeZone({0, 4});
+    Scene& scene = *zone.GetScene(4);
+    scene.spawnPosition = NiPoint3(1, 2, 3);
+    scene.SetEditorPoints({NiPoint3(4, 5, 6)});
+    LevelSetScenePropertiesMsg properties;
+    properties.sceneID = 4;
+    properties.sceneName = "Hall";
+    properties.objects = {ObjectRequest(61, 10)};
+    properties.skyDome = std::make_unique<LevelSetSkyDomeMsg>();
+    zone.ReplaceSceneData(properties);
+    EXPECT_EQ(scene.GetName(1), "Hall");
+    EXPECT_EQ(scene.spawnPosition, NiPoint3(1, 2, 3));
+    ASSERT_EQ(scene.GetEditorPoints().size(), 1u);
+    EXPECT_NE(scene.FindObject(61), nullptr);
+    EXPECT_NE(scene.GetSkyDome(), nullptr);
+    // An unknown scene takes nothing.
+    properties.sceneID = 8;
+    zone.ReplaceSceneData(properties);
+    EXPECT_EQ(zone.GetScene(8), nullptr);
+}
+
+TEST(ZoneSceneListTest, ScenesAreListedRenamedAndMadeCurrentOnlyWhenTheyExist)
+{
+    ZoneFixture fixture(false);
+    Zone& zone = fixture.MakeZone({0, 7});
+    zone.RenameScenes({{7, u"Tower"}, {9, u"Nowhere"}});
+    Zone::SceneList list;
+    zone.ListScenes(list);
+    EXPECT_EQ(list, (Zone::SceneList{{u"", 0}, {u"Tower", 7}}));
+    zone.SetCurrentScene(7);
+    zone.SetCurrentScene(9);
+    EXPECT_EQ(zone.GetCurrentSceneID(), 7u);
+    zone.RemoveScene(7);
+    EXPECT_EQ(zone.GetCurrentScene(), nullptr);
+    std::vector<std::u16string> files;
+    zone.GetSceneFileNames(0, files);
+    zone.GetSceneFileNames(7, files);
+    EXPECT_THAT(files, ElementsAre(u"maps/x/foo_0.lvl"));
 }
 
 // Transitions between scenes 2 and 5, all of width 2: along x and along z where the scene map says 255, a
