@@ -225,6 +225,45 @@ TEST_F(EnvironmentTest, ADistanceLeftOutOfALaterSetKeepsTheValueInForce)
     EXPECT_FLOAT_EQ(2000.0f, showing.rangeMin.fogFar);
 }
 
+TEST_F(EnvironmentTest, TheFogPostedAsATransitionStartsCarriesTheDistancesInForce)
+{
+    LevelSetLightEnvDataMsg set;
+    set.hasRanges = true;
+    set.rangeMin.fogNear = set.rangeMax.fogNear = 100.0f;
+    environment->HandleMessage(set);
+    set.rangeMin.fogNear = set.rangeMax.fogNear = 300.0f;
+    environment->HandleMessage(set);
+    // Not the values of the last reset, which the showing record held until the first frame.
+    EXPECT_FLOAT_EQ(100.0f, LastFog().fogStart);
+    Frame(5.0f);
+    EXPECT_FLOAT_EQ(200.0f, LastFog().fogStart);
+}
+
+TEST_F(EnvironmentTest, AFadeForcedToItsEndWhileTheIncomingDomeLoadsWaitsForIt)
+{
+    NiNodePtr day = MakeDomeModel();
+    NiNodePtr night = MakeDomeModel();
+    NiNodePtr dusk = MakeDomeModel();
+    Dome("sky/day.nif");
+    loader.Complete("sky/day.nif", day);
+    Dome("sky/night.nif");
+    loader.Complete("sky/night.nif", night);
+    Frame(5.0f);
+    Dome("sky/dusk.nif");
+    LevelSetLightValueMsg end;
+    end.skyBlend = true;
+    end.progress = 1.0f;
+    environment->HandleMessage(end);
+    // The half-faded dome stays on show and the one loading keeps its slot.
+    EXPECT_EQ(night, environment->GetBase().skyDome);
+    EXPECT_EQ("sky/dusk.nif", environment->GetTarget().skyDomeName);
+    EXPECT_TRUE(environment->IsBlending());
+    loader.Complete("sky/dusk.nif", dusk);
+    EXPECT_EQ(dusk, environment->GetTarget().skyDome);
+    Frame(10.0f);
+    EXPECT_EQ(dusk, environment->GetBase().skyDome);
+}
+
 TEST_F(EnvironmentTest, FogAndCutoffsLieAtTheViewRangeBetweenMinimumAndMaximum)
 {
     LevelSetLightEnvDataMsg set;

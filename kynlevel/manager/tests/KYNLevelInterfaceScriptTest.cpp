@@ -168,6 +168,30 @@ TEST_F(LevelScriptTest, SetLightsReadsItsArgumentsInOrderAndSendsOneLightMessage
     EXPECT_FLOAT_EQ(128.0f / 255.0f, showing.ambient.g);
 }
 
+TEST_F(LevelScriptTest, AColourNumberOutOfRangeIsBlack)
+{
+    std::optional<LevelSetLightEnvDataMsg> seen;
+    level.answer = [&seen](BaseMessage& message) -> std::optional<bool>
+    {
+        if (message.msgID == LevelSetLightEnvDataMsg::kID)
+        {
+            seen = static_cast<LevelSetLightEnvDataMsg&>(message);
+        }
+        return std::nullopt;
+    };
+    for (const char* number : {"1e30", "-1e30", "0/0"})
+    {
+        SCOPED_TRACE(number);
+        seen.reset();
+        ASSERT_EQ("", Run(SetLightsCall(3, number)));
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(NiColor(0, 0, 0), seen->ambient);
+    }
+    // Negative numbers keep their low 24 bits, as the script library's conversion gives them.
+    ASSERT_EQ("", Run(SetLightsCall(3, "-1")));
+    EXPECT_EQ(NiColor(1, 1, 1), seen->ambient);
+}
+
 TEST_F(LevelScriptTest, ABadArgumentRaisesBeforeAnythingIsSent)
 {
     const std::pair<int, std::string> cases[] = {
