@@ -20,11 +20,6 @@ using namespace BRIK::PhysicsTesting;
 namespace
 {
 const Vector3 kHalf(0.5f, 0.5f, 0.5f);
-const Vector3 kX(1, 0, 0);
-const Vector3 kY(0, 1, 0);
-const Vector3 kZ(0, 0, 1);
-const Vector3 kOrigin(0, 0, 0);
-constexpr float kPi = 3.14159265f;
 
 bool Lists(BaseBrickPhysicsRigidElement* element, BaseBrickPhysicsConnectionHelper* helper)
 {

@@ -15,9 +15,6 @@ using namespace BRIK::PhysicsTesting;
 
 namespace
 {
-const Vector3 kZ(0, 0, 1);
-const Vector3 kX(1, 0, 0);
-const Vector3 kOrigin(0, 0, 0);
 
 // Rigid elements without bricks (so without kit bodies) joined by hinges named by their two elements, "01"
 // joining element 0 (side A) to element 1: the scene's structure walk is pure bookkeeping over them.

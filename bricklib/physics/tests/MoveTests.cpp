@@ -22,9 +22,6 @@ using namespace BRIK::PhysicsTesting;
 
 namespace
 {
-const Vector3 kZ(0, 0, 1);
-const Vector3 kX(1, 0, 0);
-const Vector3 kY(0, 1, 0);
 
 // Bars in the xy plane joined by hinges about z at their corner points: each bar ends 0.4 short of its
 // joints, so that no two bars touch as the joints turn.

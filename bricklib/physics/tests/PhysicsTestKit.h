@@ -24,6 +24,13 @@
 namespace BRIK::PhysicsTesting
 {
 
+// The axes and origin joints are given by, and pi as the library rounds it.
+inline const Vector3 kX(1, 0, 0);
+inline const Vector3 kY(0, 1, 0);
+inline const Vector3 kZ(0, 0, 1);
+inline const Vector3 kOrigin(0, 0, 0);
+inline constexpr float kPi = 3.14159265f;
+
 // Releases a counted physics object.
 struct Releaser
 {

@@ -10,11 +10,12 @@ namespace PackfileFormat
 inline constexpr uint8_t kMagic[8] = {'K', 'Y', 'N', 'H', 'K', 'X', '\r', '\n'};
 inline constexpr uint16_t kMajorVersion = 1;
 // 1.1: triangle meshes carry their welding data; 1.2: systems carry their phantoms; 1.3: the shape table
-// holds sampled height fields.
-inline constexpr uint16_t kMinorVersion = 3;
+// holds sampled height fields; 1.4: systems carry their constraints.
+inline constexpr uint16_t kMinorVersion = 4;
 inline constexpr uint16_t kFirstWeldingMinor = 1;
 inline constexpr uint16_t kFirstPhantomMinor = 2;
 inline constexpr uint16_t kFirstHeightFieldMinor = 3;
+inline constexpr uint16_t kFirstConstraintMinor = 4;
 inline constexpr uint32_t kHeaderSize = 16;
 inline constexpr uint32_t kChunkHeaderSize = 8;
 inline constexpr uint32_t kNoShape = 0xFFFFFFFFu;
@@ -39,6 +40,28 @@ inline constexpr uint32_t kTagProperties = Tag("PROP");
 inline constexpr uint32_t kTagPhantom = Tag("PHAN");
 inline constexpr uint32_t kTagPhantomData = Tag("PDAT");
 inline constexpr uint32_t kTagHeightField = Tag("HFLD");
+inline constexpr uint32_t kTagConstraint = Tag("CNST");
+// A constraint's second body when it is held to the world's fixed frame.
+inline constexpr uint32_t kWorldBody = 0xFFFFFFFFu;
+
+// Constraint kinds as the file numbers them (the kit's constraint types).
+enum ConstraintKind : uint32_t
+{
+    kBallAndSocket = 0,
+    kHinge = 1,
+    kLimitedHinge = 2,
+    kPrismatic = 6,
+    kRagdoll = 7,
+    kMalleable = 17,
+};
+
+// Motor kinds as the file numbers them.
+enum MotorKind : uint32_t
+{
+    kNoMotor = 0,
+    kPositionMotor = 1,
+    kVelocityMotor = 2,
+};
 
 // Phantom kinds as the file numbers them.
 enum PhantomKind : uint32_t
@@ -74,6 +97,7 @@ inline constexpr uint32_t kMaxShapes = 1u << 20;
 inline constexpr uint32_t kMaxSystems = 1u << 16;
 inline constexpr uint32_t kMaxBodiesPerSystem = 1u << 20;
 inline constexpr uint32_t kMaxPhantomsPerSystem = 1u << 16;
+inline constexpr uint32_t kMaxConstraintsPerSystem = 1u << 16;
 // Bullet's tree over a list grows quadratically with children of one size; real lists are far smaller.
 inline constexpr uint32_t kMaxChildren = 1u << 12;
 inline constexpr uint32_t kMaxConvexVertices = 1u << 16;

@@ -5,23 +5,31 @@
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
 #include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpBallAndSocketConstraintData.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpConvexListShape.h"
 #include "platform/physics/hkpConvexTransformShape.h"
 #include "platform/physics/hkpConvexTranslateShape.h"
 #include "platform/physics/hkpConvexVerticesShape.h"
 #include "platform/physics/hkpCylinderShape.h"
+#include "platform/physics/hkpLimitedHingeConstraintData.h"
 #include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpMalleableConstraintData.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpPositionConstraintMotor.h"
+#include "platform/physics/hkpPrismaticConstraintData.h"
+#include "platform/physics/hkpRagdollConstraintData.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpStorageSampledHeightFieldShape.h"
 #include "platform/physics/hkpTransformShape.h"
+#include "platform/physics/hkpVelocityConstraintMotor.h"
 
 #include <bit>
 #include <cmath>
@@ -247,7 +255,7 @@ void RefuseMisplaced(uint32_t tag, const char* container)
 {
     for (const uint32_t known :
          {kTagClass, kTagRoot, kTagVariant, kTagName, kTagObject, kTagShapes, kTagShape, kTagHeightField,
-          kTagSystem, kTagBody, kTagBodyData, kTagProperties, kTagPhantom, kTagPhantomData})
+          kTagSystem, kTagBody, kTagBodyData, kTagProperties, kTagPhantom, kTagPhantomData, kTagConstraint})
     {
         if (tag == known)
             Refuse(std::string(reinterpret_cast<const char*>(&tag), 4) + " chunk out of place in " +
@@ -563,6 +571,7 @@ private:
         auto* out = Keep(new hkpPhysicsSystem());
         uint32_t bodies = 0;
         uint32_t phantoms = 0;
+        uint32_t constraints = 0;
         uint32_t tag;
         Cursor chunk;
         while (NextChunk(system, tag, chunk))
@@ -579,12 +588,176 @@ private:
                     Refuse("too many phantoms in one system");
                 out->addPhantom(ReadPhantom(chunk));
             }
+            else if (tag == kTagConstraint)
+            {
+                if (++constraints > kMaxConstraintsPerSystem)
+                    Refuse("too many constraints in one system");
+                out->addConstraint(ReadConstraint(chunk, *out));
+            }
             else
             {
                 RefuseMisplaced(tag, "a system");
             }
         }
         return out;
+    }
+
+    // A constraint between bodies of the system read before it (or one of them and the world).
+    hkpConstraintInstance* ReadConstraint(Cursor in, const hkpPhysicsSystem& system)
+    {
+        const std::vector<hkpRigidBody*>& bodies = system.getRigidBodies();
+        const uint32_t a = in.U32("constraint body");
+        const uint32_t b = in.U32("constraint body");
+        if (a >= bodies.size() || (b != kWorldBody && b >= bodies.size()) || a == b)
+            Refuse("a constraint names no body of its system");
+        const int32_t priority = in.I32("constraint priority");
+        if (priority != hkpConstraintInstance::PRIORITY_INVALID &&
+            priority != hkpConstraintInstance::PRIORITY_PSI &&
+            priority != hkpConstraintInstance::PRIORITY_TOI)
+            Refuse("unknown constraint priority");
+        const uint64_t userData = in.U64("constraint user data");
+        hkpConstraintData* data = ReadConstraintData(in, false);
+        auto* out =
+            Keep(new hkpConstraintInstance(bodies[a], b == kWorldBody ? nullptr : bodies[b], data,
+                                           static_cast<hkpConstraintInstance::ConstraintPriority>(priority)));
+        out->setUserData(userData);
+        return out;
+    }
+
+    // Direction numbers within the file's sanity limit but not normalised again, so that a file written
+    // back holds the same bytes.
+    hkTransform ReadFrame(Cursor& in, const char* what)
+    {
+        const hkRotation rotation = ReadRotation(in, what);
+        return hkTransform(rotation, in.Vector3(what));
+    }
+
+    bool ReadSwitch(Cursor& in, const char* what)
+    {
+        const uint32_t v = in.U32(what);
+        if (v > 1)
+            Refuse(std::string(what) + " is neither on nor off");
+        return v == 1;
+    }
+
+    // The motor of a record, or null; the reader's data keeps it.
+    hkpConstraintMotor* ReadMotor(Cursor& in)
+    {
+        const uint32_t kind = in.U32("motor kind");
+        if (kind == kNoMotor)
+            return nullptr;
+        if (kind != kPositionMotor && kind != kVelocityMotor)
+            Refuse("unknown motor kind");
+        const float minForce = in.Finite("motor force");
+        const float maxForce = in.Finite("motor force");
+        hkpConstraintMotor* motor = nullptr;
+        if (kind == kPositionMotor)
+        {
+            auto* position = Keep(new hkpPositionConstraintMotor());
+            position->m_tau = in.F32("motor tau");
+            position->m_damping = in.F32("motor damping");
+            position->m_proportionalRecoveryVelocity = in.NonNegative("recovery velocity");
+            position->m_constantRecoveryVelocity = in.NonNegative("recovery velocity");
+            motor = position;
+        }
+        else
+        {
+            auto* velocity = Keep(new hkpVelocityConstraintMotor());
+            velocity->m_tau = in.F32("motor tau");
+            velocity->m_velocityTarget = in.F32("motor velocity");
+            motor = velocity;
+        }
+        motor->setMinForce(minForce);
+        motor->setMaxForce(maxForce);
+        return motor;
+    }
+
+    hkpConstraintData* ReadConstraintData(Cursor& in, bool wrapped)
+    {
+        const uint32_t kind = in.U32("constraint kind");
+        switch (kind)
+        {
+        case kBallAndSocket:
+        {
+            auto* ball = Keep(new hkpBallAndSocketConstraintData());
+            const hkVector4 pivotA = in.Vector3("constraint pivot");
+            ball->setInBodySpace(pivotA, in.Vector3("constraint pivot"));
+            return ball;
+        }
+        case kHinge:
+        case kLimitedHinge:
+        {
+            hkVector4 v[4];
+            for (hkVector4& vector : v)
+                vector = in.Vector3("hinge frame");
+            if (kind == kHinge)
+            {
+                auto* hinge = Keep(new hkpHingeConstraintData());
+                hinge->setStoredFrames(v[0], v[1], v[2], v[3]);
+                return hinge;
+            }
+            auto* limited = Keep(new hkpLimitedHingeConstraintData());
+            limited->setStoredFrames(v[0], v[1], v[2], v[3]);
+            const bool perpendiculars = ReadSwitch(in, "hinge perpendiculars");
+            const hkVector4 perpendicularA = in.Vector3("hinge perpendicular");
+            const hkVector4 perpendicularB = in.Vector3("hinge perpendicular");
+            if (perpendiculars)
+                limited->setStoredPerpendiculars(perpendicularA, perpendicularB);
+            limited->setMinAngularLimit(in.Finite("hinge limit"));
+            limited->setMaxAngularLimit(in.Finite("hinge limit"));
+            limited->setMotorActive(ReadSwitch(in, "hinge motor switch"));
+            limited->setMotorTargetAngle(in.F32("hinge motor target"));
+            limited->setMaxMotorForce(in.Finite("hinge motor force"));
+            limited->setMotor(ReadMotor(in));
+            return limited;
+        }
+        case kPrismatic:
+        {
+            auto* prismatic = Keep(new hkpPrismaticConstraintData());
+            const hkTransform frameA = ReadFrame(in, "slider frame");
+            prismatic->setFrames(frameA, ReadFrame(in, "slider frame"));
+            prismatic->setMinLinearLimit(in.Finite("slider limit"));
+            prismatic->setMaxLinearLimit(in.Finite("slider limit"));
+            prismatic->setMotorActive(ReadSwitch(in, "slider motor switch"));
+            prismatic->setMotor(ReadMotor(in));
+            return prismatic;
+        }
+        case kRagdoll:
+        {
+            auto* ragdoll = Keep(new hkpRagdollConstraintData());
+            hkVector4 v[6];
+            for (hkVector4& vector : v)
+                vector = in.Vector3("ragdoll frame");
+            ragdoll->setStoredFrames(v[0], v[1], v[2], v[3], v[4], v[5]);
+            ragdoll->setTwistMinAngularLimit(in.F32("ragdoll limit"));
+            ragdoll->setTwistMaxAngularLimit(in.F32("ragdoll limit"));
+            ragdoll->setConeAngularLimit(in.F32("ragdoll limit"));
+            ragdoll->setPlaneMinAngularLimit(in.F32("ragdoll limit"));
+            ragdoll->setPlaneMaxAngularLimit(in.F32("ragdoll limit"));
+            ragdoll->setTwistLimitTauFactor(in.NonNegative("ragdoll tau"));
+            ragdoll->setConeLimitTauFactor(in.NonNegative("ragdoll tau"));
+            ragdoll->setPlaneLimitTauFactor(in.NonNegative("ragdoll tau"));
+            ragdoll->setConeLimitStabilization(ReadSwitch(in, "ragdoll stabilisation"));
+            ragdoll->setMotorsActive(ReadSwitch(in, "ragdoll motor switch"));
+            ragdoll->setTwistMotor(ReadMotor(in));
+            ragdoll->setConeMotor(ReadMotor(in));
+            ragdoll->setPlaneMotor(ReadMotor(in));
+            return ragdoll;
+        }
+        case kMalleable:
+        {
+            if (wrapped)
+                Refuse("a malleable constraint inside another");
+            const float strength = in.F32("malleable strength");
+            if (strength < 0.0f || strength > 1.0f)
+                Refuse("a malleable strength beyond 0 to 1");
+            auto* malleable = Keep(new hkpMalleableConstraintData(ReadConstraintData(in, true)));
+            malleable->setStrength(strength);
+            return malleable;
+        }
+        default:
+            Refuse("unknown constraint kind");
+        }
     }
 
     // A record chunk, then its properties: the shape shared by bodies and phantoms.

@@ -4,20 +4,28 @@
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
 #include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpBallAndSocketConstraintData.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpConvexTranslateShape.h"
 #include "platform/physics/hkpConvexVerticesShape.h"
 #include "platform/physics/hkpCylinderShape.h"
+#include "platform/physics/hkpLimitedHingeConstraintData.h"
+#include "platform/physics/hkpMalleableConstraintData.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpPositionConstraintMotor.h"
+#include "platform/physics/hkpPrismaticConstraintData.h"
+#include "platform/physics/hkpRagdollConstraintData.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSampledHeightFieldShape.h"
 #include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpVelocityConstraintMotor.h"
 
 #include <cstring>
 #include <map>
@@ -347,6 +355,127 @@ void WritePhantom(ByteWriter& out, const ShapeTable& table, const hkpPhantom& ph
     out.Close(chunk);
 }
 
+void WriteMotor(ByteWriter& out, const hkpConstraintMotor* motor)
+{
+    const auto* position = dynamic_cast<const hkpPositionConstraintMotor*>(motor);
+    const auto* velocity = dynamic_cast<const hkpVelocityConstraintMotor*>(motor);
+    out.U32(position != nullptr ? kPositionMotor : velocity != nullptr ? kVelocityMotor : kNoMotor);
+    if (position == nullptr && velocity == nullptr)
+        return;
+    out.F32(motor->getMinForce());
+    out.F32(motor->getMaxForce());
+    if (position != nullptr)
+    {
+        out.F32(position->m_tau);
+        out.F32(position->m_damping);
+        out.F32(position->m_proportionalRecoveryVelocity);
+        out.F32(position->m_constantRecoveryVelocity);
+        return;
+    }
+    out.F32(velocity->m_tau);
+    out.F32(velocity->m_velocityTarget);
+}
+
+void WriteFrame(ByteWriter& out, const hkTransform& frame)
+{
+    WriteRotation(out, frame.rotation);
+    out.Vector3(frame.translation);
+}
+
+// The kind and fields of the constraint's data; false for data the file cannot hold.
+bool WriteConstraintData(ByteWriter& out, const hkpConstraintData& data, bool wrapped)
+{
+    if (const auto* malleable = dynamic_cast<const hkpMalleableConstraintData*>(&data))
+    {
+        const hkpConstraintData* inner = malleable->getWrappedConstraintData();
+        if (wrapped || inner == nullptr || dynamic_cast<const hkpMalleableConstraintData*>(inner) != nullptr)
+            return false;
+        out.U32(kMalleable);
+        out.F32(malleable->getStrength());
+        return WriteConstraintData(out, *inner, true);
+    }
+    if (const auto* ragdoll = dynamic_cast<const hkpRagdollConstraintData*>(&data))
+    {
+        out.U32(kRagdoll);
+        for (const hkVector4* v :
+             {&ragdoll->getPivotA(), &ragdoll->getPivotB(), &ragdoll->getPlaneAxisA(),
+              &ragdoll->getPlaneAxisB(), &ragdoll->getTwistAxisA(), &ragdoll->getTwistAxisB()})
+            out.Vector3(*v);
+        for (const float f : {ragdoll->getTwistMinAngularLimit(), ragdoll->getTwistMaxAngularLimit(),
+                              ragdoll->getConeAngularLimit(), ragdoll->getPlaneMinAngularLimit(),
+                              ragdoll->getPlaneMaxAngularLimit(), ragdoll->getTwistLimitTauFactor(),
+                              ragdoll->getConeLimitTauFactor(), ragdoll->getPlaneLimitTauFactor()})
+            out.F32(f);
+        out.U32(ragdoll->getConeLimitStabilization() ? 1 : 0);
+        out.U32(ragdoll->areMotorsActive() ? 1 : 0);
+        for (const hkpConstraintMotor* motor :
+             {ragdoll->getTwistMotor(), ragdoll->getConeMotor(), ragdoll->getPlaneMotor()})
+            WriteMotor(out, motor);
+        return true;
+    }
+    if (const auto* prismatic = dynamic_cast<const hkpPrismaticConstraintData*>(&data))
+    {
+        out.U32(kPrismatic);
+        WriteFrame(out, prismatic->getFrameA());
+        WriteFrame(out, prismatic->getFrameB());
+        out.F32(prismatic->getMinLinearLimit());
+        out.F32(prismatic->getMaxLinearLimit());
+        out.U32(prismatic->isMotorActive() ? 1 : 0);
+        WriteMotor(out, prismatic->getMotor());
+        return true;
+    }
+    if (const auto* hinge = dynamic_cast<const hkpHingeConstraintData*>(&data))
+    {
+        const auto* limited = dynamic_cast<const hkpLimitedHingeConstraintData*>(hinge);
+        out.U32(limited != nullptr ? kLimitedHinge : kHinge);
+        for (const hkVector4* v :
+             {&hinge->getPivotA(), &hinge->getPivotB(), &hinge->getAxisA(), &hinge->getAxisB()})
+            out.Vector3(*v);
+        if (limited == nullptr)
+            return true;
+        out.U32(limited->hasPerpendiculars() ? 1 : 0);
+        out.Vector3(limited->getPerpendicularA());
+        out.Vector3(limited->getPerpendicularB());
+        out.F32(limited->getMinAngularLimit());
+        out.F32(limited->getMaxAngularLimit());
+        out.U32(limited->isMotorActive() ? 1 : 0);
+        out.F32(limited->getMotorTargetAngle());
+        out.F32(limited->getMaxMotorForce());
+        WriteMotor(out, limited->getMotor());
+        return true;
+    }
+    if (const auto* ball = dynamic_cast<const hkpBallAndSocketConstraintData*>(&data))
+    {
+        out.U32(kBallAndSocket);
+        out.Vector3(ball->getPivotA());
+        out.Vector3(ball->getPivotB());
+        return true;
+    }
+    return false;
+}
+
+// A constraint between bodies the file holds (by their place among the system's stored bodies); one whose
+// data the file cannot hold is left out.
+void WriteConstraint(ByteWriter& out, const std::map<const hkpRigidBody*, uint32_t>& bodies,
+                     const hkpConstraintInstance& constraint)
+{
+    const auto a = bodies.find(constraint.getRigidBodyA());
+    const auto b = bodies.find(constraint.getRigidBodyB());
+    if (a == bodies.end() || constraint.getData() == nullptr ||
+        (constraint.getRigidBodyB() != nullptr && b == bodies.end()))
+        return;
+    ByteWriter record;
+    record.U32(a->second);
+    record.U32(constraint.getRigidBodyB() != nullptr ? b->second : kWorldBody);
+    record.I32(constraint.getPriority());
+    record.U64(constraint.getUserData());
+    if (!WriteConstraintData(record, *constraint.getData(), false))
+        return;
+    const size_t chunk = out.Open(kTagConstraint);
+    out.Raw(record.Bytes().data(), record.Bytes().size());
+    out.Close(chunk);
+}
+
 // Phantoms' shapes only in files that carry phantoms.
 ShapeTable TableOf(const hkpPhysicsData& data, uint16_t minor)
 {
@@ -391,15 +520,23 @@ void WritePhysicsData(ByteWriter& out, const hkpPhysicsData& data, uint16_t mino
     {
         const size_t chunk = out.Open(kTagSystem);
         // A file of a minor before height fields leaves out the bodies and phantoms on them.
+        std::map<const hkpRigidBody*, uint32_t> stored;
         for (const hkpRigidBody* body : system->getRigidBodies())
         {
-            if (Storable(body->getShape(), minor))
-                WriteBody(out, table, *body);
+            if (!Storable(body->getShape(), minor))
+                continue;
+            WriteBody(out, table, *body);
+            stored.emplace(body, static_cast<uint32_t>(stored.size()));
         }
         if (minor >= kFirstPhantomMinor)
         {
             for (const hkpPhantom* phantom : system->getPhantoms())
                 WritePhantom(out, table, *phantom);
+        }
+        if (minor >= kFirstConstraintMinor)
+        {
+            for (const hkpConstraintInstance* constraint : system->getConstraints())
+                WriteConstraint(out, stored, *constraint);
         }
         out.Close(chunk);
     }

@@ -13,6 +13,15 @@ void hkpHingeConstraintData::setInBodySpace(const hkVector4& pivotA, const hkVec
     m_axisB = axisB.getNormalized3();
 }
 
+void hkpHingeConstraintData::setStoredFrames(const hkVector4& pivotA, const hkVector4& pivotB,
+                                             const hkVector4& axisA, const hkVector4& axisB)
+{
+    m_pivotA = pivotA;
+    m_pivotB = pivotB;
+    m_axisA = axisA;
+    m_axisB = axisB;
+}
+
 void hkpHingeConstraintData::setInWorldSpace(const hkTransform& bodyA, const hkTransform& bodyB,
                                              const hkVector4& pivot, const hkVector4& axis)
 {

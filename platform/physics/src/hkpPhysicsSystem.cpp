@@ -2,10 +2,12 @@
 
 #include "platform/physics/hkTransform.h"
 #include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapePhantom.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -48,6 +50,8 @@ hkAabb TransformedBox(const hkAabb& box, const hkTransform& transform)
 
 hkpPhysicsSystem::~hkpPhysicsSystem()
 {
+    for (hkpConstraintInstance* constraint : m_constraints)
+        constraint->removeReference();
     for (hkpRigidBody* body : m_rigidBodies)
         body->removeReference();
     for (hkpPhantom* phantom : m_phantoms)
@@ -80,13 +84,39 @@ void hkpPhysicsSystem::removePhantom(hkpPhantom* phantom)
     RemoveFrom(m_phantoms, phantom);
 }
 
+void hkpPhysicsSystem::addConstraint(hkpConstraintInstance* constraint)
+{
+    AddOnce(m_constraints, constraint);
+}
+
+void hkpPhysicsSystem::removeConstraint(hkpConstraintInstance* constraint)
+{
+    RemoveFrom(m_constraints, constraint);
+}
+
 hkpPhysicsSystem* hkpPhysicsSystem::clone() const
 {
     auto* copy = new hkpPhysicsSystem();
+    std::unordered_map<const hkpRigidBody*, hkpRigidBody*> twins;
     for (const hkpRigidBody* body : m_rigidBodies)
     {
         hkpRigidBody* twin = body->clone();
         copy->addNewRigidBody(twin);
+        twins[body] = twin;
+        twin->removeReference();
+    }
+    const auto twinOf = [&twins](hkpRigidBody* body)
+    {
+        const auto found = twins.find(body);
+        return found != twins.end() ? found->second : body;
+    };
+    for (const hkpConstraintInstance* constraint : m_constraints)
+    {
+        auto* twin = new hkpConstraintInstance(twinOf(constraint->getRigidBodyA()),
+                                               twinOf(constraint->getRigidBodyB()), constraint->getData(),
+                                               constraint->getPriority());
+        twin->setUserData(constraint->getUserData());
+        copy->addConstraint(twin);
         twin->removeReference();
     }
     for (const hkpPhantom* phantom : m_phantoms)

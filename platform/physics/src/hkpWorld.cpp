@@ -4,6 +4,7 @@
 #include "ContactPointCallbacks.h"
 #include "KitObjectOf.h"
 #include "platform/physics/hkpCollisionFilter.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpPhysicsSystem.h"
@@ -335,6 +336,8 @@ void hkpWorld::addPhysicsSystem(const hkpPhysicsSystem* system)
         addEntity(body);
     for (hkpPhantom* phantom : system->getPhantoms())
         addPhantom(phantom);
+    for (hkpConstraintInstance* constraint : system->getConstraints())
+        addConstraint(constraint);
     unlock();
 }
 
@@ -343,6 +346,8 @@ void hkpWorld::removePhysicsSystem(const hkpPhysicsSystem* system)
     if (system == nullptr)
         return;
     lock();
+    for (hkpConstraintInstance* constraint : system->getConstraints())
+        removeConstraint(constraint);
     for (hkpPhantom* phantom : system->getPhantoms())
         removePhantom(phantom);
     for (hkpRigidBody* body : system->getRigidBodies())

@@ -4,23 +4,31 @@
 #include "platform/physics/hkRootLevelContainer.h"
 #include "platform/physics/hkStreamWriter.h"
 #include "platform/physics/hkpAabbPhantom.h"
+#include "platform/physics/hkpBallAndSocketConstraintData.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpCachingShapePhantom.h"
 #include "platform/physics/hkpCapsuleShape.h"
+#include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpConvexListShape.h"
 #include "platform/physics/hkpConvexTransformShape.h"
 #include "platform/physics/hkpConvexTranslateShape.h"
 #include "platform/physics/hkpConvexVerticesShape.h"
 #include "platform/physics/hkpCylinderShape.h"
+#include "platform/physics/hkpLimitedHingeConstraintData.h"
 #include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpMalleableConstraintData.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
 #include "platform/physics/hkpPhysicsData.h"
 #include "platform/physics/hkpPhysicsSystem.h"
+#include "platform/physics/hkpPositionConstraintMotor.h"
+#include "platform/physics/hkpPrismaticConstraintData.h"
+#include "platform/physics/hkpRagdollConstraintData.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSimpleMeshShape.h"
 #include "platform/physics/hkpSphereShape.h"
 #include "platform/physics/hkpStorageSampledHeightFieldShape.h"
 #include "platform/physics/hkpTransformShape.h"
+#include "platform/physics/hkpVelocityConstraintMotor.h"
 
 #include <cmath>
 #include <cstdint>
@@ -210,4 +218,76 @@ inline std::vector<uint8_t> OneBoxFile()
     system->removeReference();
     return bytes;
 }
+// Three boxes joined by a constraint of every kind the file holds (one to the world), with motors.
+inline hkpPhysicsSystem* ConstraintSystem()
+{
+    auto* system = new hkpPhysicsSystem();
+    auto* box = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f), 0.01f);
+    for (int i = 0; i < 3; ++i)
+        Add(*system, Body(box, hkpMotion::MOTION_BOX_INERTIA, hkVector4(2.0f * static_cast<float>(i), 1, 0)));
+    box->removeReference();
+    const std::vector<hkpRigidBody*>& bodies = system->getRigidBodies();
+    const auto join = [&](hkpRigidBody* a, hkpRigidBody* b, hkpConstraintData* data)
+    {
+        auto* instance = new hkpConstraintInstance(a, b, data);
+        data->removeReference();
+        system->addConstraint(instance);
+        instance->removeReference();
+        return instance;
+    };
+    auto* ball = new hkpBallAndSocketConstraintData();
+    ball->setInBodySpace(hkVector4(1, 0, 0), hkVector4(-1, 0, 0));
+    join(bodies[0], bodies[1], ball);
+
+    auto* hinge = new hkpLimitedHingeConstraintData();
+    hinge->setInBodySpace(hkVector4(0, 0.5f, 0), hkVector4(0, 1.5f, 0), hkVector4(0, 0, 1),
+                          hkVector4(0, 0, 1), hkVector4(1, 0, 0), hkVector4(0.6f, 0.8f, 0));
+    hinge->setMinAngularLimit(-1e14f);
+    hinge->setMaxAngularLimit(1e14f);
+    auto* position = new hkpPositionConstraintMotor();
+    position->m_tau = 0.5f;
+    position->setMinForce(-0.5f);
+    position->setMaxForce(0.5f);
+    hinge->setMotor(position);
+    hinge->setMotorActive(true);
+    hinge->setMotorTargetAngle(0.3f);
+    hkpConstraintInstance* toWorld = join(bodies[1], nullptr, hinge);
+    toWorld->setUserData(0x1234);
+    toWorld->setPriority(hkpConstraintInstance::PRIORITY_TOI);
+
+    auto* slider = new hkpPrismaticConstraintData();
+    slider->setInWorldSpace(bodies[1]->getTransform(), bodies[2]->getTransform(), hkVector4(3, 1, 0),
+                            hkVector4(1, 0.5f, 0).getNormalized3());
+    slider->setMinLinearLimit(0.0f);
+    slider->setMaxLinearLimit(1.5f);
+    auto* velocity = new hkpVelocityConstraintMotor(0.25f, 1000.0f);
+    slider->setMotor(velocity);
+    velocity->removeReference();
+    slider->setMotorActive(true);
+    join(bodies[1], bodies[2], slider);
+
+    auto* ragdoll = new hkpRagdollConstraintData();
+    ragdoll->setInBodySpace(hkVector4(1, 0, 0), hkVector4(-3, 0, 0), hkVector4(0, 1, 0),
+                            hkVector4(0, 0.6f, 0.8f), hkVector4(1, 0, 0), hkVector4(1, 0, 0));
+    ragdoll->setTwistLimitTauFactor(0.0f);
+    ragdoll->setConeLimitTauFactor(0.0f);
+    ragdoll->setPlaneLimitTauFactor(0.0f);
+    ragdoll->setConeLimitStabilization(false);
+    position->m_tau = 0.002f;
+    ragdoll->setTwistMotor(position);
+    ragdoll->setConeMotor(position);
+    ragdoll->setPlaneMotor(position);
+    ragdoll->setMotorsActive(true);
+    position->removeReference();
+    join(bodies[0], bodies[2], ragdoll);
+
+    auto* inner = new hkpHingeConstraintData();
+    inner->setInBodySpace(hkVector4(0, 0, 20), hkVector4(-4, 0, 20), hkVector4(0, 0, 1), hkVector4(0, 0, 1));
+    auto* malleable = new hkpMalleableConstraintData(inner);
+    inner->removeReference();
+    malleable->setStrength(0.25f);
+    join(bodies[0], bodies[2], malleable);
+    return system;
+}
+
 } // namespace PackfileSamples

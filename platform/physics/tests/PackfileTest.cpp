@@ -141,7 +141,7 @@ TEST(Packfile, OlderMinorIsUpgradedAndUnknownChunksAreSkipped)
     Bytes newer = PackfileSamples::OneBoxFile();
     const size_t system = FindChunk(newer, "SYST");
     ASSERT_NE(system, std::string::npos);
-    const uint8_t extra[] = {'C', 'N', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4};
+    const uint8_t extra[] = {'X', 'T', 'R', 'A', 4, 0, 0, 0, 1, 2, 3, 4};
     newer.insert(newer.begin() + static_cast<std::ptrdiff_t>(system + 8), std::begin(extra), std::end(extra));
     Put32(newer, system + 4, Get32(newer, system + 4) + sizeof(extra));
     for (const char* parent : {"OBJT", "VARI", "ROOT"})
@@ -293,7 +293,7 @@ TEST(Packfile, SystemsWithPhantomsWriteReadAndWriteTheSameBytes)
     PackfileSamples::AddPhantoms(*system);
     const Bytes first = PackfileSamples::Write({system});
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first[10], 3);
+    EXPECT_EQ(first[10], 4);
     EXPECT_EQ(Rewrite(first), first);
 
     hkBinaryPackfileReader reader;
@@ -514,7 +514,7 @@ TEST(Packfile, HeightFieldsWriteReadAndWriteTheSameBytes)
     hkpPhysicsSystem* system = TerrainSystem();
     const Bytes first = PackfileSamples::Write({system});
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first[10], 3);
+    EXPECT_EQ(first[10], 4);
     EXPECT_NE(FindChunk(first, "HFLD"), std::string::npos);
     EXPECT_EQ(Rewrite(first), first);
 

@@ -15,6 +15,10 @@ public:
     void setInWorldSpace(const hkTransform& bodyA, const hkTransform& bodyB, const hkVector4& pivot,
                          const hkVector4& axis);
 
+    // Inside the stand-in only: the values as a file stored them, not normalised again.
+    void setStoredFrames(const hkVector4& pivotA, const hkVector4& pivotB, const hkVector4& axisA,
+                         const hkVector4& axisB);
+
     const hkVector4& getPivotA() const { return m_pivotA; }
     const hkVector4& getPivotB() const { return m_pivotB; }
     const hkVector4& getAxisA() const { return m_axisA; }

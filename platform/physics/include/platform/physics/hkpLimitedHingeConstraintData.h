@@ -18,6 +18,17 @@ public:
     void setInBodySpace(const hkVector4& pivotA, const hkVector4& pivotB, const hkVector4& axisA,
                         const hkVector4& axisB, const hkVector4& perpendicularA,
                         const hkVector4& perpendicularB);
+    bool hasPerpendiculars() const { return m_hasPerpendiculars; }
+    const hkVector4& getPerpendicularA() const { return m_perpendicularA; }
+    const hkVector4& getPerpendicularB() const { return m_perpendicularB; }
+    // Inside the stand-in only: a file's perpendiculars as stored.
+    void setStoredPerpendiculars(const hkVector4& perpendicularA, const hkVector4& perpendicularB)
+    {
+        m_perpendicularA = perpendicularA;
+        m_perpendicularB = perpendicularB;
+        m_hasPerpendiculars = true;
+    }
+
     // Radians; the defaults leave the hinge free, as do limits reaching past -pi and pi both.
     void setMinAngularLimit(float radians) { m_minAngle = radians; }
     void setMaxAngularLimit(float radians) { m_maxAngle = radians; }

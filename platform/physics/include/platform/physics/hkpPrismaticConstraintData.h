@@ -19,6 +19,13 @@ public:
     void setInWorldSpace(const hkTransform& bodyA, const hkTransform& bodyB, const hkVector4& pivot,
                          const hkVector4& axis);
 
+    // Each body's frame (the pivot, the axis as first column) as a file stored them.
+    void setFrames(const hkTransform& frameA, const hkTransform& frameB)
+    {
+        m_frameA = frameA;
+        m_frameB = frameB;
+    }
+
     void setMinLinearLimit(float limit) { m_minLimit = limit; }
     void setMaxLinearLimit(float limit) { m_maxLimit = limit; }
     float getMinLinearLimit() const { return m_minLimit; }

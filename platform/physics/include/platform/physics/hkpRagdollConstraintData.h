@@ -20,11 +20,29 @@ public:
                         const hkVector4& planeAxisB, const hkVector4& twistAxisA,
                         const hkVector4& twistAxisB);
 
+    // Inside the stand-in only: a file's frames as stored, not normalised again.
+    void setStoredFrames(const hkVector4& pivotA, const hkVector4& pivotB, const hkVector4& planeAxisA,
+                         const hkVector4& planeAxisB, const hkVector4& twistAxisA,
+                         const hkVector4& twistAxisB)
+    {
+        m_pivotA = pivotA;
+        m_pivotB = pivotB;
+        m_planeA = planeAxisA;
+        m_planeB = planeAxisB;
+        m_twistA = twistAxisA;
+        m_twistB = twistAxisB;
+    }
+
     void setTwistMinAngularLimit(float radians) { m_twistMin = radians; }
     void setTwistMaxAngularLimit(float radians) { m_twistMax = radians; }
     void setConeAngularLimit(float radians) { m_cone = radians; }
     void setPlaneMinAngularLimit(float radians) { m_planeMin = radians; }
     void setPlaneMaxAngularLimit(float radians) { m_planeMax = radians; }
+    float getTwistMinAngularLimit() const { return m_twistMin; }
+    float getTwistMaxAngularLimit() const { return m_twistMax; }
+    float getConeAngularLimit() const { return m_cone; }
+    float getPlaneMinAngularLimit() const { return m_planeMin; }
+    float getPlaneMaxAngularLimit() const { return m_planeMax; }
     void setTwistLimitTauFactor(float factor) { m_twistTau = factor; }
     void setConeLimitTauFactor(float factor) { m_coneTau = factor; }
     void setPlaneLimitTauFactor(float factor) { m_planeTau = factor; }
