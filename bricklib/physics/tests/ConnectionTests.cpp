@@ -262,8 +262,16 @@ TEST(Connections, HingeAnglesAndNegligibleTurns)
     EXPECT_NEAR(HavokPhysicsHingeConnection::TargetAngle(-kPi, -0.5f), kPi - 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(HavokPhysicsHingeConnection::TargetAngle(kPi, 0.000005f), kPi + 0.000005f);
 
+    // A negligible turn asks nothing of the scene: no rotation hinge joins the elements, no move is set up.
+    const size_t joints = bricks.a->GetConnections().size();
     EXPECT_TRUE(hinge->RotateBy(true, 0.02f));
     EXPECT_TRUE(hinge->RotateBy(false, -0.02f));
+    EXPECT_EQ(bricks.a->GetConnections().size(), joints);
+    EXPECT_EQ(bricks.world.scene->GetMoveMode(), BaseBrickPhysicsScene::kIdle);
+    // 0.03 is turned by the scene (directly, as no loop runs through the joint).
+    hinge->RotateBy(false, 0.03f);
+    EXPECT_EQ(bricks.world.scene->GetMoveMode(), BaseBrickPhysicsScene::kDirectRotation);
+    EXPECT_EQ(bricks.a->GetConnections().size(), joints);
     Held<PhysicsBallConnection> ball(bricks.Make(&BrickPhysics::CreateBallConnection));
     EXPECT_FALSE(ball->RotateBy(true, 1.6f, kZ));
     EXPECT_FALSE(ball->RotateBy(true, -1.6f, kZ));

@@ -36,7 +36,7 @@ TEST(HkxText, MakeDumpMakeGivesTheSameFile)
     EXPECT_EQ(text, again);
     std::string summary;
     ASSERT_TRUE(HkxText::Check(first, summary));
-    EXPECT_EQ(summary, "ok: version 1.3, 2 systems, 14 bodies, 2 phantoms, 14 shapes");
+    EXPECT_EQ(summary, "ok: version 1.4, 2 systems, 14 bodies, 2 phantoms, 14 shapes");
     // The description's own fields come back as written.
     EXPECT_NE(text.find("shape s5 list 2 s0 0 s1 9\n"), std::string::npos) << text;
     EXPECT_NE(text.find("property 2000 12"), std::string::npos);
