@@ -163,8 +163,8 @@ RenderManager::~RenderManager()
 void RenderManager::Startup()
 {
     m_shaderManager->Startup();
-    m_fullScreenEffects = std::make_unique<FullScreenEffects>();
-    m_fullScreenEffects->Startup();
+    m_fullScreenEffects = std::make_unique<FullScreenEffects>(m_renderer, m_shaderManager->GetLibrary());
+    m_fullScreenEffects->CreateEffects();
     m_imposters = std::make_unique<ImposterSystem>(m_screenWidth, m_screenHeight, SystemClock::Default());
     m_projectedTextures = std::make_unique<ProjectedTextureSystem>(&m_culler, &m_visibleArray);
     m_particleSystem = std::make_unique<ParticleSystem>();
@@ -370,19 +370,26 @@ const std::vector<ShaderCommon::VisibleRoot>* RenderManager::GetVisibleRoots(int
 
 bool RenderManager::HasFullScreenEffects() const
 {
-    return m_fullScreenEffects && m_fullScreenEffects->HasActiveEffects();
+    return m_fullScreenEffects && m_fullScreenEffects->IsActive();
 }
 
 NiRenderTargetGroup* RenderManager::GetSceneRenderTarget() const
 {
-    return m_fullScreenEffects ? m_fullScreenEffects->GetSceneRenderTarget() : nullptr;
+    // The target stays held by the effects (or their chain) for the frame.
+    NiRenderTargetGroup* target =
+        m_fullScreenEffects ? m_fullScreenEffects->GetSceneTarget().data() : nullptr;
+    if (target == nullptr && m_renderer != nullptr)
+    {
+        target = m_renderer->GetDefaultRenderTargetGroup();
+    }
+    return target;
 }
 
 void RenderManager::DrawFullScreenEffectsBeforeUI()
 {
     if (m_fullScreenEffects)
     {
-        m_fullScreenEffects->DrawBeforeUI();
+        m_fullScreenEffects->RenderPreUI();
     }
 }
 
@@ -390,7 +397,7 @@ void RenderManager::DrawFullScreenEffectsAfterUI()
 {
     if (m_fullScreenEffects)
     {
-        m_fullScreenEffects->DrawAfterUI();
+        m_fullScreenEffects->RenderPostUI();
     }
 }
 
@@ -1239,10 +1246,10 @@ void RenderManager::SetRenderMode(int32_t mode, bool value)
         m_baseStates->SetRenderState(NiRenderStateGroup::RS_FOGENABLE, value ? 0 : 1);
         break;
     case 6:
-        m_fullScreenEffects->SetHDRDebugDisplay(value);
+        m_fullScreenEffects->SetHDRDebugView(value);
         break;
     case 7:
-        m_fullScreenEffects->SetHDR(value);
+        m_fullScreenEffects->SetHDREnabled(value);
         break;
     case 8:
         m_shaderManager->SetPassesEnabled(!value, 1);

@@ -78,16 +78,18 @@ TEST(RenderInterfaceFrame, UIIsDrawnBetweenItsMessagesWhileShown)
     EXPECT_EQ(fills, (std::vector<NiRenderer::FillMode>{NiRenderer::FILL_SOLID, NiRenderer::FILL_WIREFRAME}));
     EXPECT_EQ(render.GetRenderer()->GetFillMode(), NiRenderer::FILL_SOLID);
 
-    // The device sees one cleared frame to the default target, presented.
+    // The device sees one cleared frame to the default target with the screen-space camera of the full-screen
+    // steps before and after the UI, presented.
     using Call = NiRecordingBackend;
     std::vector<NiRecordingBackend::CallKind> kinds;
     for (const auto& call : rig.recorder->GetTrace())
         kinds.push_back(call.m_eKind);
-    const std::vector<NiRecordingBackend::CallKind> last(kinds.end() - 5, kinds.end());
+    const std::vector<NiRecordingBackend::CallKind> last(kinds.end() - 7, kinds.end());
     EXPECT_EQ(last, (std::vector<NiRecordingBackend::CallKind>{Call::CALL_BEGIN_FRAME, Call::CALL_SET_TARGET,
-                                                               Call::CALL_CLEAR, Call::CALL_END_FRAME,
+                                                               Call::CALL_CLEAR, Call::CALL_SET_CAMERA,
+                                                               Call::CALL_SET_CAMERA, Call::CALL_END_FRAME,
                                                                Call::CALL_DISPLAY}));
-    EXPECT_EQ(rig.recorder->GetTrace()[rig.recorder->GetTrace().size() - 3].m_uiClearMode,
+    EXPECT_EQ(rig.recorder->GetTrace()[rig.recorder->GetTrace().size() - 5].m_uiClearMode,
               static_cast<unsigned int>(NiRenderer::CLEAR_ALL));
 }
 

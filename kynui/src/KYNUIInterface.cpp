@@ -333,8 +333,8 @@ void KYNUIInterface::CheckLoadingDone()
     table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kDrawWorldPriority, std::move(drawWorld), KYN_MSG_SITE);
     auto fade = std::make_unique<RenderMsg10045>();
     fade->startColor = NiColorA(1.0f, 1.0f, 1.0f, 1.0f);
-    fade->targetColor = NiColorA(1.0f, 1.0f, 1.0f, 0.0f);
-    fade->duration = 3.0f;
+    fade->endColor = NiColorA(1.0f, 1.0f, 1.0f, 0.0f);
+    fade->fadeDuration = 3.0f;
     table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kFadePriority, std::move(fade), KYN_MSG_SITE);
     GameMsgWrapper<FinishedLoadingScene> finished(character.localCharacterID);
     table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &finished, KYN_MSG_SITE);

@@ -346,8 +346,8 @@ TEST_F(KYNUIInterfaceTest, ALoadingCheckWithoutACharacterPostsItselfOncePerFrame
     const std::vector<RenderMsg10045*> fade = render.Posted<RenderMsg10045>();
     ASSERT_EQ(1u, fade.size());
     EXPECT_EQ(NiColorA(1.0f, 1.0f, 1.0f, 1.0f), fade[0]->startColor);
-    EXPECT_EQ(NiColorA(1.0f, 1.0f, 1.0f, 0.0f), fade[0]->targetColor);
-    EXPECT_EQ(3.0f, fade[0]->duration);
+    EXPECT_EQ(NiColorA(1.0f, 1.0f, 1.0f, 0.0f), fade[0]->endColor);
+    EXPECT_EQ(3.0f, fade[0]->fadeDuration);
     // The once only: nothing is posted again.
     ui.Run(0, 0.016f);
     EXPECT_EQ(1u, render.Posted<RenderMsg10045>().size());

@@ -191,9 +191,9 @@ int KYNLevelInterface::l2cFadeEffect(lua_State* L)
     const bool overUI = CheckBoolean(L, 11);
     std::unique_ptr<RenderMsg10045> fade = RenderMsg10045::Create();
     fade->startColor = start;
-    fade->targetColor = end;
-    fade->duration = seconds;
-    fade->flag = overUI;
+    fade->endColor = end;
+    fade->fadeDuration = seconds;
+    fade->onTopOfUI = overUI;
     self.m_table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kScreenEffectPriority, std::move(fade),
                                       KYN_MSG_SITE);
     return 0;
@@ -209,11 +209,11 @@ int KYNLevelInterface::l2cCLUTEffect(lua_State* L)
     // A string never raises; read last, so that no text is left behind by a bad number.
     const std::string name = LuaToString(L, 2);
     std::unique_ptr<RenderMsg10046> lookUp = RenderMsg10046::Create();
-    lookUp->texturePath = kEffectTextureFolder + name;
-    lookUp->duration = seconds;
+    lookUp->filename = kEffectTextureFolder + name;
+    lookUp->fadeDuration = seconds;
     lookUp->startIntensity = startIntensity;
     lookUp->endIntensity = endIntensity;
-    lookUp->overUI = overUI;
+    lookUp->onTopOfUI = overUI;
     self.m_table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kScreenEffectPriority, std::move(lookUp),
                                       KYN_MSG_SITE);
     return 0;
@@ -227,10 +227,10 @@ int KYNLevelInterface::l2cBlurEffect(lua_State* L)
     const float endIntensity = CheckFloat(L, 4);
     const bool overUI = CheckBoolean(L, 5);
     std::unique_ptr<RenderMsg10047> blur = RenderMsg10047::Create();
-    blur->duration = seconds;
+    blur->fadeDuration = seconds;
     blur->startIntensity = startIntensity;
     blur->endIntensity = endIntensity;
-    blur->overUI = overUI;
+    blur->onTopOfUI = overUI;
     self.m_table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kScreenEffectPriority, std::move(blur),
                                       KYN_MSG_SITE);
     return 0;

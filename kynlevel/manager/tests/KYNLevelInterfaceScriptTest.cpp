@@ -234,19 +234,19 @@ TEST_F(LevelScriptTest, TheScreenEffectsArePostedToTheRenderer)
     }
     const RenderMsg10045& fade = *render.Posted<RenderMsg10045>()[0];
     EXPECT_FLOAT_EQ(0.0f, fade.startColor.a);
-    EXPECT_FLOAT_EQ(1.0f, fade.targetColor.a);
-    EXPECT_FLOAT_EQ(0.0f, fade.targetColor.r);
-    EXPECT_FLOAT_EQ(2.0f, fade.duration);
-    EXPECT_TRUE(fade.flag);
+    EXPECT_FLOAT_EQ(1.0f, fade.endColor.a);
+    EXPECT_FLOAT_EQ(0.0f, fade.endColor.r);
+    EXPECT_FLOAT_EQ(2.0f, fade.fadeDuration);
+    EXPECT_TRUE(fade.onTopOfUI);
     const RenderMsg10046& lookUp = *render.Posted<RenderMsg10046>()[0];
-    EXPECT_EQ("textures/fx/sepia.dds", lookUp.texturePath);
-    EXPECT_FLOAT_EQ(1.5f, lookUp.duration);
+    EXPECT_EQ("textures/fx/sepia.dds", lookUp.filename);
+    EXPECT_FLOAT_EQ(1.5f, lookUp.fadeDuration);
     EXPECT_FLOAT_EQ(0.75f, lookUp.endIntensity);
-    EXPECT_FALSE(lookUp.overUI);
+    EXPECT_FALSE(lookUp.onTopOfUI);
     const RenderMsg10047& blur = *render.Posted<RenderMsg10047>()[0];
-    EXPECT_FLOAT_EQ(3.0f, blur.duration);
+    EXPECT_FLOAT_EQ(3.0f, blur.fadeDuration);
     EXPECT_FLOAT_EQ(1.0f, blur.startIntensity);
-    EXPECT_TRUE(blur.overUI);
+    EXPECT_TRUE(blur.onTopOfUI);
 
     render.Clear();
     EXPECT_NE("", Run("LEVEL:FadeEffect(0, 0, 0, 0, 0, 0, 0, 1, 2, 1)"));

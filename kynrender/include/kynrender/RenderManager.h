@@ -162,6 +162,7 @@ public:
     // Null while the particle system did not start.
     ParticleSystem* GetParticleSystem() const { return m_particleSystem.get(); }
     FullScreenEffects* GetFullScreenEffects() const { return m_fullScreenEffects.get(); }
+    ShaderManager& GetShaderManager() const { return *m_shaderManager; }
     const std::vector<ShaderOrderEntry>& GetShaderOrder() const { return m_shaderOrder; }
     const std::vector<FixedFunctionEntry>& GetFixedFunctionEntries() const { return m_fixedFunctionEntries; }
     const std::vector<LightEntry>& GetLights() const { return m_lights; }

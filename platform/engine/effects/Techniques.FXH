@@ -37,6 +37,13 @@ global g_movementOffset float
 global g_alphaMovement float
 global g_tvTime float
 global g_whiteMovement float
+// The full-screen effects' constants: the fade's colour, the look-up table's strength and blend between two
+// tables, and the blur's strength (as given, and over the blurred picture's size).
+global g_fadeColor float4
+global g_CLUTIntensity float
+global g_CLUTBlendLerp float
+global g_blurIntensity float2
+global g_vBlurIntensity float2
 program StandardVS vertex
 #version 330 core
 layout(location = 0) in vec3 aPos;
@@ -422,4 +429,14 @@ program GrayOutFS fragment
 #version 330 core
 out vec4 oColor;
 void main() { oColor = vec4(0.5, 0.5, 0.5, 0.75); }
+end
+program FadeFS fragment
+#version 330 core
+uniform vec4 g_fadeColor;
+out vec4 oColor;
+void main()
+{
+    // The fade covers the screen in its colour, blended by its alpha.
+    oColor = g_fadeColor;
+}
 end
