@@ -91,6 +91,18 @@ protected:
     }
     float Number(int index) { return static_cast<float>(lua_tonumber(L, index)); }
 
+    // Copies each light message before the level takes it.
+    void KeepLightMessages(std::optional<LevelSetLightEnvDataMsg>& seen)
+    {
+        level.answer = [&seen](BaseMessage& message) -> std::optional<bool>
+        {
+            if (message.msgID == LevelSetLightEnvDataMsg::kID)
+            {
+                seen = static_cast<LevelSetLightEnvDataMsg&>(message);
+            }
+            return std::nullopt;
+        };
+    }
     // Answers the path queries with the path when the name matches.
     void OfferPath(const std::u16string& name, const LevelPath& path)
     {
@@ -134,14 +146,7 @@ std::string SetLightsCall(int badIndex = 0, const std::string& bad = "\"red\"")
 TEST_F(LevelScriptTest, SetLightsReadsItsArgumentsInOrderAndSendsOneLightMessage)
 {
     std::optional<LevelSetLightEnvDataMsg> seen;
-    level.answer = [&seen](BaseMessage& message) -> std::optional<bool>
-    {
-        if (message.msgID == LevelSetLightEnvDataMsg::kID)
-        {
-            seen = static_cast<LevelSetLightEnvDataMsg&>(message);
-        }
-        return std::nullopt;
-    };
+    KeepLightMessages(seen);
     ASSERT_EQ("", Run(SetLightsCall()));
     ASSERT_TRUE(seen);
     EXPECT_FALSE(seen->setAll);
@@ -171,14 +176,7 @@ TEST_F(LevelScriptTest, SetLightsReadsItsArgumentsInOrderAndSendsOneLightMessage
 TEST_F(LevelScriptTest, AColourNumberOutOfRangeIsBlack)
 {
     std::optional<LevelSetLightEnvDataMsg> seen;
-    level.answer = [&seen](BaseMessage& message) -> std::optional<bool>
-    {
-        if (message.msgID == LevelSetLightEnvDataMsg::kID)
-        {
-            seen = static_cast<LevelSetLightEnvDataMsg&>(message);
-        }
-        return std::nullopt;
-    };
+    KeepLightMessages(seen);
     for (const char* number : {"1e30", "-1e30", "0/0"})
     {
         SCOPED_TRACE(number);
