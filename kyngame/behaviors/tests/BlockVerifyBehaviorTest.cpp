@@ -36,6 +36,7 @@ protected:
                {u"break_action", 77}}}},
             {5401, {54, 0, u"", {{u"action", 101}}}},
             {5402, {54, 0, u"", {{u"action", 101}, {u"check_blocking", 0}}}},
+            {5403, {54, 0, u"", {}}},
             // The attack being verified.
             {101, {1, 0, u"", {{u"min damage", 1}}}},
         });
@@ -121,6 +122,12 @@ TEST_F(BlockVerifyTest, ADisagreementIsDecidedAnewAndSentBack)
     EXPECT_FALSE(acks[0].bDifferent);
     EXPECT_TRUE(acks[0].sBitStream.empty());
     EXPECT_EQ(same.result, 1);
+
+    // Without an action the handle and both bits are still read and acknowledged.
+    const Role none = ReplayBits(5403, 1, 2, U32(9) + "1" + "0");
+    EXPECT_EQ(none.readOffset, 34u);
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(acks[0].uiHandle, 9u);
 
     // With both checks off nothing is decided anew.
     ReplayBits(5402, 1, 2, U32(9) + "1" + "0");

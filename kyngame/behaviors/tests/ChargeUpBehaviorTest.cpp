@@ -37,6 +37,7 @@ protected:
         UseTrees({
             {4301, {43, 0, u"", {{u"action", 4401}, {u"max_duration", 3.0f}}}},
             {4302, {43, 0, u"", {{u"action", 4401}}}},
+            {4303, {43, 0, u"", {{u"action", 999}}}},
             // By charge time: up to 1 s an effect, up to 2 s a light attack, beyond a heavy one.
             {4401,
              {44,
@@ -146,6 +147,12 @@ TEST_F(ChargeUpTest, ReleasedChargesCastWithTheirTimeInBothWorlds)
     EXPECT_TRUE(Echo(syncs[0], 1));
     EXPECT_EQ(WithoutSyncs(Sent()), decidedSent);
     EXPECT_EQ(skills[1]->unreadBits, std::vector<uint32_t>{0u});
+}
+
+TEST_F(ChargeUpTest, AChargeWithoutAnActionWritesItsHandleAndFilesNothing)
+{
+    EXPECT_EQ(Charge(4303).bits, U32(1));
+    EXPECT_TRUE(EffectsOf(1, 43).empty());
 }
 
 TEST_F(ChargeUpTest, WithoutALimitOnlyTheReleaseEndsTheCharge)
