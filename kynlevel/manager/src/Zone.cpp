@@ -224,8 +224,9 @@ void Zone::UpdateZonePlayerPositions(const NiPoint3& position, const NiPoint3* s
         return;
     }
     // A scene beside one that went may have lent its neighbour's environment; it takes its own back.
-    for (const auto& [sceneID, scene] : m_scenes)
+    for (const auto& entry : m_scenes)
     {
+        const auto& scene = entry.second;
         if (scene->IsWanted() && std::any_of(unloaded.begin(), unloaded.end(),
                                              [&scene](uint64_t id) { return scene->LinksToScene(id); }))
         {
