@@ -868,6 +868,17 @@ bool HkxText::Dump(const std::vector<uint8_t>& file, std::string& text, std::str
     const hkpPhysicsData* data = Read(file, reader, error);
     if (data == nullptr)
         return false;
+    // The text form has no words for constraints: a dump made again would quietly lose them.
+    for (size_t i = 0; i < data->getPhysicsSystems().size(); ++i)
+    {
+        const size_t constraints = data->getPhysicsSystems()[i]->getConstraints().size();
+        if (constraints != 0)
+        {
+            error = "system " + std::to_string(i) + " holds " + std::to_string(constraints) +
+                    " constraints, which the text form cannot carry";
+            return false;
+        }
+    }
     text = "# physics file, version 1." + std::to_string(reader.getFileMinorVersion()) + "\n";
     Dumper(text).Data(*data);
     return true;

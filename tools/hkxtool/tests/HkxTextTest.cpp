@@ -1,4 +1,12 @@
 #include "hkxtool/HkxText.h"
+#include "platform/physics/hkBinaryPackfileReader.h"
+#include "platform/physics/hkBinaryPackfileWriter.h"
+#include "platform/physics/hkRootLevelContainer.h"
+#include "platform/physics/hkStreamWriter.h"
+#include "platform/physics/hkpBallAndSocketConstraintData.h"
+#include "platform/physics/hkpConstraintInstance.h"
+#include "platform/physics/hkpPhysicsData.h"
+#include "platform/physics/hkpPhysicsSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +51,45 @@ TEST(HkxText, MakeDumpMakeGivesTheSameFile)
     EXPECT_NE(text.find("body -\n  position 1 1 1"), std::string::npos);
     EXPECT_NE(text.find("phantom box -1 -2 -3 4 5 6\n  filter 1073741829\n"), std::string::npos) << text;
     EXPECT_NE(text.find("phantom caching s13\n  position 0 1 0\n"), std::string::npos) << text;
+}
+
+// The text form cannot say what a constraint is: a file holding one is refused rather than dumped without it.
+TEST(HkxText, AFileWithConstraintsIsNotDumped)
+{
+    const std::vector<uint8_t> plain = Make(Read("fixtures/every.txt"));
+    hkBinaryPackfileReader reader;
+    ASSERT_TRUE(reader.loadEntireFile(hkMemoryStreamReader(plain.data(), plain.size())));
+    auto* root = static_cast<hkRootLevelContainer*>(reader.getContents(hkRootLevelContainer::kClassName));
+    ASSERT_NE(root, nullptr);
+    auto* data = static_cast<hkpPhysicsData*>(root->findObjectByType(hkpPhysicsData::kClassName));
+    ASSERT_NE(data, nullptr);
+    size_t index = 0;
+    while (index < data->getPhysicsSystems().size() &&
+           data->getPhysicsSystems()[index]->getRigidBodies().size() < 2)
+        ++index;
+    ASSERT_LT(index, data->getPhysicsSystems().size());
+    hkpPhysicsSystem* system = data->getPhysicsSystems()[index];
+    auto* ball = new hkpBallAndSocketConstraintData();
+    ball->setInBodySpace(hkVector4(1, 0, 0), hkVector4(-1, 0, 0));
+    auto* joint = new hkpConstraintInstance(system->getRigidBodies()[0], system->getRigidBodies()[1], ball);
+    ball->removeReference();
+    system->addConstraint(joint);
+    joint->removeReference();
+
+    hkBinaryPackfileWriter writer;
+    writer.setContents(root, hkRootLevelContainer::kClassName);
+    std::vector<uint8_t> joined;
+    hkArrayStreamWriter stream(joined);
+    ASSERT_TRUE(writer.save(stream, hkBinaryPackfileWriter::Options()));
+
+    std::string text;
+    std::string error;
+    EXPECT_FALSE(HkxText::Dump(joined, text, error));
+    EXPECT_EQ(error,
+              "system " + std::to_string(index) + " holds 1 constraints, which the text form cannot carry");
+    EXPECT_TRUE(text.empty());
+    std::string summary;
+    EXPECT_TRUE(HkxText::Check(joined, summary)) << summary;
 }
 
 TEST(HkxText, MeshesFromAModel)
