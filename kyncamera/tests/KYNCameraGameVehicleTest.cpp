@@ -6,6 +6,7 @@
 #include "kyncamera/CameraMsg3033.h"
 #include "kyncamera/KYNCameraGameD.h"
 #include "kyncamera/KYNCameraGameVehicle.h"
+#include "kynphysics/PeFollowCamera.h"
 #include "kynutil/testing/KynLogTexts.h"
 
 #include <array>
@@ -267,3 +268,20 @@ TEST_F(KYNCameraGameVehicleTest, WhatPrefersToFadeBetweenCameraAndVehicleIsFaded
     EXPECT_TRUE(Camera().GetFadeList().empty());
 }
 } // namespace
+
+TEST_F(KYNCameraGameVehicleTest, ThePhysicsLayersRigPlacesTheCameraBehindTheVehicle)
+{
+    const VehicleCameraRig::Factory before = VehicleCameraRig::RigFactory();
+    PeFollowCamera::InstallAsVehicleCameraRig();
+    {
+        KYNCameraPtr made = new KYNCameraGameVehicle(table, u"CAMERA_MAIN_GAME_VEHICLE");
+        auto& vehicleCamera = static_cast<KYNCameraGameVehicle&>(*made);
+        EXPECT_TRUE(vehicleCamera.HasRig());
+        vehicleCamera.Run(kFrame);
+        // The vehicle stands at the origin facing +z; set 0 puts the camera 25 behind and 8 above it.
+        EXPECT_LT(vehicleCamera.GetPosition().z, -20.0f);
+        EXPECT_GT(vehicleCamera.GetPosition().y, 5.0f);
+        EXPECT_FLOAT_EQ(vehicleCamera.GetBaseFieldOfView(), 60.0f);
+    }
+    VehicleCameraRig::RigFactory() = before;
+}

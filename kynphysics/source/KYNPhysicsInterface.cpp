@@ -3,6 +3,7 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeFollowCamera.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeGroupFilter.h"
 #include "kynphysics/PeNavMesh.h"
@@ -81,7 +82,11 @@ uint32_t PackColor(int32_t red, int32_t blue, int32_t green, int32_t alpha)
 }
 } // namespace
 
-KYNPhysicsInterface::KYNPhysicsInterface() = default;
+KYNPhysicsInterface::KYNPhysicsInterface()
+{
+    // Before any interface starts, so the camera's vehicle camera finds the rig whenever it is made.
+    PeFollowCamera::InstallAsVehicleCameraRig();
+}
 
 NiPoint3 KYNPhysicsInterface::AngularVelocity(const NiQuaternion& from, const NiQuaternion& to, float time)
 {

@@ -9,8 +9,9 @@
 
 // The physics layer's rig that places the camera following a vehicle: three camera sets (0 to 2) of offsets,
 // field of view, speed influence, angular relaxation, maximum yaw angle and set-change fade times, blended
-// when the active set changes. The vehicle camera owns one, made by Create; until the physics layer fills the
-// factory, Create makes none and the camera goes without.
+// when the active set changes. The vehicle camera owns one, made by Create; the physics interface fills the
+// factory when it is made (with PeFollowCamera), and without it Create makes none and the camera goes
+// without.
 class VehicleCameraRig
 {
 public:
