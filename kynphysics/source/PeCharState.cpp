@@ -53,6 +53,16 @@ void PeCharState::Move(float gain, const hkVector4& forward, const hkVector4& up
                        float maxVelocityDelta, const hkVector4& surfaceVelocity,
                        PeCharacterOutput& output) const
 {
+    output.m_velocity = CalculateMovement(m_movementUtil, gain, forward, up, surfaceNormal, velocity, desired,
+                                          maxVelocityDelta, surfaceVelocity);
+}
+
+hkVector4 PeCharState::CalculateMovement(const hkpCharacterMovementUtil* utility, float gain,
+                                         const hkVector4& forward, const hkVector4& up,
+                                         const hkVector4& surfaceNormal, const hkVector4& velocity,
+                                         const hkVector4& desired, float maxVelocityDelta,
+                                         const hkVector4& surfaceVelocity)
+{
     hkpMovementUtilInput move;
     move.m_gain = gain;
     move.m_forward = forward;
@@ -62,9 +72,11 @@ void PeCharState::Move(float gain, const hkVector4& forward, const hkVector4& up
     move.m_desiredVelocity = desired;
     move.m_maxVelocityDelta = maxVelocityDelta;
     move.m_surfaceVelocity = surfaceVelocity;
-    const hkpCharacterMovementUtil& utility =
-        m_movementUtil != nullptr ? *m_movementUtil : hkpCharacterMovementUtil::getDefault();
-    utility.calculateMovement(move, output.m_velocity);
+    const hkpCharacterMovementUtil& chosen =
+        utility != nullptr ? *utility : hkpCharacterMovementUtil::getDefault();
+    hkVector4 answer;
+    chosen.calculateMovement(move, answer);
+    return answer;
 }
 
 void PeCharState::Launch(float height, float gravity, const hkVector4& base, const PeCharacterInput& input,

@@ -38,6 +38,12 @@ public:
 
     // min(1, (step time / (1/60)) x rate).
     static float GainFromRate(float stepTime, float rate);
+    // The movement utility's answer (null: the kit's own), shared with the vehicle's states.
+    static hkVector4 CalculateMovement(const hkpCharacterMovementUtil* utility, float gain,
+                                       const hkVector4& forward, const hkVector4& up,
+                                       const hkVector4& surfaceNormal, const hkVector4& velocity,
+                                       const hkVector4& desired, float maxVelocityDelta,
+                                       const hkVector4& surfaceVelocity);
 
 protected:
     virtual void Enter(hkpCharacterContext&, int32_t /*previousState*/, const PeCharacterInput&,
