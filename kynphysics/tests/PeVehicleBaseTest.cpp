@@ -71,10 +71,14 @@ protected:
     // A floor whose top is y = 0, moving as given (a keyframed body) or fixed.
     void Floor(const hkVector4& velocity = hkVector4())
     {
-        auto* shape = new hkpBoxShape(hkVector4(200.0f, 0.5f, 200.0f), 0.0f);
+        Box(hkVector4(200.0f, 0.5f, 200.0f), hkVector4(0.0f, -0.5f, 0.0f), velocity);
+    }
+    void Box(const hkVector4& halfExtents, const hkVector4& at, const hkVector4& velocity = hkVector4())
+    {
+        auto* shape = new hkpBoxShape(halfExtents, 0.0f);
         hkpRigidBodyCinfo info;
         info.m_shape = shape;
-        info.m_position = hkVector4(0.0f, -0.5f, 0.0f);
+        info.m_position = at;
         info.m_motionType =
             velocity.lengthSquared3() > 0.0f ? hkpMotion::MOTION_KEYFRAMED : hkpMotion::MOTION_FIXED;
         auto* body = new hkpRigidBody(info);
@@ -279,6 +283,27 @@ TEST_F(PeVehicleBaseTest, OnTheFloorTheThrottleDrivesAndTheJumpLeavesTheGroundOn
     EXPECT_GT(airborne, 10);
     EXPECT_EQ(landings, 1);
     EXPECT_TRUE(car.supported);
+}
+
+TEST_F(PeVehicleBaseTest, AWallCutsTheSpeedToWhatTheVehicleReallyDoes)
+{
+    Floor();
+    // A wall across the way 20 ahead of the nose.
+    Box(hkVector4(50.0f, 5.0f, 1.0f), hkVector4(0.0f, 5.0f, 24.5f));
+    PeVehicleBase& car = Vehicle(NiPoint3(0.0f, 0.02f, 0.0f));
+    Settle(car);
+    float fastest = 0.0f;
+    for (int step = 0; step < 240; ++step)
+    {
+        car.stepCharacter(0.0f, 0.0f, -1.0f, 0.0f, false, false);
+        fastest = std::fmin(fastest, car.GetMotion().speed);
+    }
+    EXPECT_LT(fastest, -25.0f);
+    EXPECT_LT(car.GetPosition().z, 20.0f + 0.1f);
+    EXPECT_GT(car.GetPosition().z, 19.0f);
+    // Pressed against the wall: the speed is what the proxy lets through plus one step of throttle.
+    EXPECT_LE(std::fabs(car.GetMotion().speed), car.GetLinearVelocity().Length() + 0.8334f);
+    EXPECT_LT(std::fabs(car.GetMotion().speed), 2.0f);
 }
 
 TEST_F(PeVehicleBaseTest, IgnoringTheSurfaceVelocityLastsOneStep)
