@@ -1,10 +1,20 @@
-// The full-screen fade drawn by a GL renderer over a cleared picture, against the blend worked out by hand.
+// The full-screen effects drawn by a GL renderer over a small picture, against what they must make of it
+// worked out by hand: the fade blended by its alpha, the look-up tables (the identity keeps the picture,
+// sepia grades it by its matrix, a blend halfway mixes both) and the blur, which softens an edge and keeps
+// the picture's far parts.
 #include "RenderManagerTestRig.h"
 
 #include "kynrender/FullScreenEffects.h"
 #include "kynrender/RenderMsg10045.h"
+#include "kynrender/RenderMsg10046.h"
+#include "kynrender/RenderMsg10047.h"
+#include "platform/engine/NiScreenElementsData.h"
+#include "platform/engine/NiSourceTexture.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
 
 namespace
 {
@@ -20,12 +30,24 @@ protected:
         Make();
         effects = manager->GetFullScreenEffects();
     }
-    // One frame over a picture cleared to the colour, with the effects before and after the UI.
-    std::vector<uint8_t> Frame(const NiColorA& picture)
+    // One frame: the scene is a picture of the colour with its top half in the other colour, drawn into the
+    // effects' scene target, then the effects before and after the UI.
+    std::vector<uint8_t> Frame(const NiColorA& bottom, const NiColorA& top)
     {
-        renderer->SetBackgroundColor(picture);
         EXPECT_TRUE(renderer->BeginFrame());
-        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        NiRenderTargetGroupPtr scene = effects->IsActive() ? effects->GetSceneTarget() : nullptr;
+        renderer->SetBackgroundColor(bottom);
+        renderer->BeginUsingRenderTargetGroup(scene ? scene.data() : renderer->GetDefaultRenderTargetGroup(),
+                                              NiRenderer::CLEAR_ALL);
+        NiScreenElementsPtr half = new NiScreenElements(new NiScreenElementsData(false, true, 0));
+        const int polygon = half->Insert(4);
+        half->SetRectangle(polygon, 0.0f, 0.0f, 1.0f, 0.5f);
+        half->SetColors(polygon, top);
+        half->UpdateProperties();
+        renderer->SetScreenSpaceCameraData();
+        renderer->RenderImmediate(half);
+        // What the look-up and blur draw over must not show through.
+        renderer->SetBackgroundColor(NiColorA(0.0f, 1.0f, 0.0f, 1.0f));
         effects->RenderPreUI();
         effects->RenderPostUI();
         renderer->EndUsingRenderTargetGroup();
@@ -34,6 +56,41 @@ protected:
         EXPECT_TRUE(renderer->ReadPixels(nullptr, pixels));
         renderer->DisplayFrame();
         return pixels;
+    }
+    // A look-up table from the resource folder, arriving as the resource manager delivers it.
+    void Table(const char* file, float duration, float start, float end)
+    {
+        RenderMsg10046 look;
+        look.filename = std::string("textures/fx/") + file;
+        look.fadeDuration = duration;
+        look.startIntensity = start;
+        look.endIntensity = end;
+        manager->iSendMessage(&look);
+        for (; resources.completed < resources.requests.size(); ++resources.completed)
+        {
+            ResMgrRequestResourceMsg& request = resources.requests[resources.completed];
+            if (request.completionContext != effects)
+                continue;
+            request.texture =
+                NiSourceTexture::Create(std::string(KYN_RESOURCE_FOLDER) + "/" + request.fileName);
+            ASSERT_NE(request.texture, nullptr);
+            request.completion(&request);
+        }
+    }
+    static std::array<int, 3> At(const std::vector<uint8_t>& pixels, unsigned int x, unsigned int y)
+    {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static void ExpectNear(const std::array<int, 3>& got, const std::array<float, 3>& want, int tolerance)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], std::lround(want[c] * 255), tolerance) << "channel " << c;
+    }
+    static std::array<float, 3> Sepia(float r, float g, float b)
+    {
+        return {0.393f * r + 0.769f * g + 0.189f * b, 0.349f * r + 0.686f * g + 0.168f * b,
+                0.272f * r + 0.534f * g + 0.131f * b};
     }
 
     FullScreenEffects* effects = nullptr;
@@ -49,17 +106,52 @@ TEST_F(FullScreenEffectsUnderGL, AFadeBlendsItsColourOverThePictureByItsAlpha)
     manager->iSendMessage(&fade);
     // Half way the fade's alpha is 0.5: half blue over the red picture, everywhere.
     effects->Run(1.0f);
-    const std::vector<uint8_t> half = Frame(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
-    for (size_t p = 0; p < kSize * kSize; p += 37)
-    {
-        EXPECT_NEAR(half[p * 4], 128, 2) << p;
-        EXPECT_NEAR(half[p * 4 + 1], 0, 2) << p;
-        EXPECT_NEAR(half[p * 4 + 2], 128, 2) << p;
-    }
+    const NiColorA red(1.0f, 0.0f, 0.0f, 1.0f);
+    const std::vector<uint8_t> half = Frame(red, red);
+    for (unsigned int y = 0; y < kSize; y += 7)
+        for (unsigned int x = 0; x < kSize; x += 5)
+            ExpectNear(At(half, x, y), {0.5f, 0.0f, 0.5f}, 2);
     // Ended at transparency: the picture as it was.
     effects->Run(1.0f);
     EXPECT_FALSE(effects->IsFadeActive());
-    const std::vector<uint8_t> after = Frame(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(after[0], 255);
-    EXPECT_EQ(after[2], 0);
+    ExpectNear(At(Frame(red, red), 3, 3), {1.0f, 0.0f, 0.0f}, 0);
+}
+
+TEST_F(FullScreenEffectsUnderGL, TheLookUpTablesGradeThePictureTheWayUp)
+{
+    const NiColorA bottom(0.2f, 0.4f, 0.6f, 1.0f), top(0.8f, 0.3f, 0.1f, 1.0f);
+    Table("identity.dds", 0.0f, 1.0f, 1.0f);
+    effects->Run(0.0f);
+    ASSERT_TRUE(effects->IsCLUTActive());
+    std::vector<uint8_t> graded = Frame(bottom, top);
+    ExpectNear(At(graded, 10, kSize - 4), {0.2f, 0.4f, 0.6f}, 3);
+    ExpectNear(At(graded, 10, 3), {0.8f, 0.3f, 0.1f}, 3);
+    // Sepia, blended in over a second: halfway each pixel is the mean of both tables' answers.
+    Table("sepia.dds", 1.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(effects->IsCLUTBlending());
+    effects->Run(0.5f);
+    graded = Frame(bottom, top);
+    const std::array<float, 3> sepia = Sepia(0.2f, 0.4f, 0.6f);
+    ExpectNear(At(graded, 10, kSize - 4),
+               {(sepia[0] + 0.2f) / 2, (sepia[1] + 0.4f) / 2, (sepia[2] + 0.6f) / 2}, 3);
+    effects->Run(0.5f);
+    graded = Frame(bottom, top);
+    ExpectNear(At(graded, 10, kSize - 4), sepia, 3);
+    const std::array<float, 3> sepiaTop = Sepia(0.8f, 0.3f, 0.1f);
+    ExpectNear(At(graded, 10, 3), sepiaTop, 3);
+}
+
+TEST_F(FullScreenEffectsUnderGL, TheBlurSoftensAnEdgeAndKeepsThePictureAwayFromIt)
+{
+    const NiColorA black(0.0f, 0.0f, 0.0f, 1.0f), white(1.0f, 1.0f, 1.0f, 1.0f);
+    RenderMsg10047 blur;
+    blur.startIntensity = blur.endIntensity = 1.0f;
+    manager->iSendMessage(&blur);
+    effects->Run(0.0f);
+    const std::vector<uint8_t> blurred = Frame(black, white);
+    // Taps one pixel apart: the rows beside the edge take a quarter of the other side, the rest stand.
+    EXPECT_EQ(At(blurred, 10, 3)[0], 255);
+    EXPECT_EQ(At(blurred, 10, kSize - 4)[0], 0);
+    EXPECT_NEAR(At(blurred, 10, kSize / 2 - 1)[0], 191, 3);
+    EXPECT_NEAR(At(blurred, 10, kSize / 2)[0], 64, 3);
 }

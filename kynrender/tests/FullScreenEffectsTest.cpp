@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -358,4 +359,14 @@ TEST_F(FullScreenEffectsTest, AfterADeviceResetTheScreenCopiesFollowTheNewSizeAn
     Blur(0.0f, 8.0f, 8.0f);
     fx.Run(0.0f);
     EXPECT_EQ(Global("g_vBlurIntensity"), (std::vector<float>{8.0f / 800, 8.0f / 600}));
+}
+
+TEST_F(FullScreenEffectsTest, ShuttingDownWithdrawsATableRequestStillOutstanding)
+{
+    FullScreenEffects& fx = Start();
+    Look("sepia.dds", 1.0f, 1.0f, 1.0f);
+    ASSERT_EQ(TableRequests().size(), 1u);
+    fx.Shutdown();
+    EXPECT_EQ(std::count(resources.cancelled.begin(), resources.cancelled.end(), effects), 1);
+    EXPECT_FALSE(fx.IsActive());
 }

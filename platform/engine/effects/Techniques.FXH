@@ -440,3 +440,83 @@ void main()
     oColor = g_fadeColor;
 }
 end
+// The screen copies the look-up and blur read are rendered textures, which GL keeps bottom row first: they are
+// read with v turned over, so that the top of the copy lands at the top of the screen.
+// The look-up tables are strips of 256 x 16: sixteen slices of 16 x 16 side by side, blue choosing the slice
+// (0 to 15 from the left), red the column within it and green the row, each from 0 to 1 over the 16 texels'
+// centres. A colour between two slices mixes both; within a slice the bilinear filter mixes red and green.
+program ColorLUTFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform sampler2D uDarkMap;
+uniform float g_CLUTIntensity;
+out vec4 oColor;
+vec3 LookUp(sampler2D kTable, vec3 kColor)
+{
+    vec3 c = clamp(kColor, 0.0, 1.0);
+    float fSlice = c.b * 15.0;
+    float fLow = floor(fSlice);
+    float fHigh = min(fLow + 1.0, 15.0);
+    vec2 kWithin = vec2((c.r * 15.0 + 0.5) / 256.0, (c.g * 15.0 + 0.5) / 16.0);
+    vec3 kLow = texture(kTable, kWithin + vec2(fLow / 16.0, 0.0)).rgb;
+    vec3 kHigh = texture(kTable, kWithin + vec2(fHigh / 16.0, 0.0)).rgb;
+    return mix(kLow, kHigh, fSlice - fLow);
+}
+void main()
+{
+    vec4 kPicture = texture(uDarkMap, vec2(vUV.x, 1.0 - vUV.y));
+    oColor = vec4(mix(kPicture.rgb, LookUp(uTexture, kPicture.rgb), g_CLUTIntensity), 1.0);
+}
+end
+// While two tables blend, g_CLUTBlendLerp runs from 1 (the shown table in the base map) to 0 (the new one in
+// the detail map).
+program ColorLUTBlendingFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform sampler2D uDarkMap;
+uniform sampler2D uDetailMap;
+uniform float g_CLUTIntensity;
+uniform float g_CLUTBlendLerp;
+out vec4 oColor;
+vec3 LookUp(sampler2D kTable, vec3 kColor)
+{
+    vec3 c = clamp(kColor, 0.0, 1.0);
+    float fSlice = c.b * 15.0;
+    float fLow = floor(fSlice);
+    float fHigh = min(fLow + 1.0, 15.0);
+    vec2 kWithin = vec2((c.r * 15.0 + 0.5) / 256.0, (c.g * 15.0 + 0.5) / 16.0);
+    vec3 kLow = texture(kTable, kWithin + vec2(fLow / 16.0, 0.0)).rgb;
+    vec3 kHigh = texture(kTable, kWithin + vec2(fHigh / 16.0, 0.0)).rgb;
+    return mix(kLow, kHigh, fSlice - fLow);
+}
+void main()
+{
+    vec4 kPicture = texture(uDarkMap, vec2(vUV.x, 1.0 - vUV.y));
+    vec3 kGraded = mix(LookUp(uDetailMap, kPicture.rgb), LookUp(uTexture, kPicture.rgb), g_CLUTBlendLerp);
+    oColor = vec4(mix(kPicture.rgb, kGraded, g_CLUTIntensity), 1.0);
+}
+end
+// The blur takes 3 x 3 taps of weights 1 2 1 / 2 4 2 / 1 2 1, the taps g_vBlurIntensity apart (the strength
+// over the picture's size: a strength of 2 puts them two pixels apart); at strength 0 the picture stands.
+program BlurFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uDarkMap;
+uniform vec2 g_vBlurIntensity;
+out vec4 oColor;
+void main()
+{
+    vec3 kSum = vec3(0.0);
+    for (int y = -1; y <= 1; ++y)
+    {
+        for (int x = -1; x <= 1; ++x)
+        {
+            float fWeight = float((2 - abs(x)) * (2 - abs(y)));
+            kSum += fWeight * texture(uDarkMap, vec2(vUV.x, 1.0 - vUV.y) + vec2(x, y) * g_vBlurIntensity).rgb;
+        }
+    }
+    oColor = vec4(kSum / 16.0, 1.0);
+}
+end

@@ -270,7 +270,8 @@ struct NiGLBackend::Impl
         GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1,
               m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
               m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
-              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iShaderMap0 = -1, m_iHasShaderMap0 = -1;
+              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iShaderMap0 = -1, m_iHasShaderMap0 = -1,
+              m_iDarkMap = -1, m_iDetailMap = -1;
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
     };
     ProgramInfo m_kDefault;
@@ -409,6 +410,8 @@ void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
     k.m_iProj = GetUniformLocation(ui, "uProj");
     k.m_iHasTexture = GetUniformLocation(ui, "uHasTexture");
     k.m_iTexture = GetUniformLocation(ui, "uTexture");
+    k.m_iDarkMap = GetUniformLocation(ui, "uDarkMap");
+    k.m_iDetailMap = GetUniformLocation(ui, "uDetailMap");
     k.m_iMaterial = GetUniformLocation(ui, "uMaterial");
     k.m_iAlphaTest = GetUniformLocation(ui, "uAlphaTest");
     k.m_iAlphaFunc = GetUniformLocation(ui, "uAlphaFunc");
@@ -721,6 +724,34 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
         Uniform1i(p.m_iShaderMap0, 1);
         Uniform1i(p.m_iHasShaderMap0, pkShaderMap ? 1 : 0);
     }
+    // The dark and detail maps on units 2 and 3, for the programs that read them.
+    const struct
+    {
+        const NiTexture* m_pkTexture;
+        GLint m_iUniform;
+        GLenum m_eUnit;
+        GLint m_iUnit;
+    } akExtra[2] = {{k.m_pkDarkTexture, p.m_iDarkMap, GL_TEXTURE2, 2},
+                    {k.m_pkDetailTexture, p.m_iDetailMap, GL_TEXTURE3, 3}};
+    for (const auto& kExtra : akExtra)
+    {
+        if (kExtra.m_iUniform < 0)
+        {
+            continue;
+        }
+        // A texture made here is bound to the active unit: its own unit comes first.
+        ActiveTexture(kExtra.m_eUnit);
+        DeviceTexture* pkExtra = Prepare(kExtra.m_pkTexture);
+        BindTexture(GL_TEXTURE_2D, pkExtra ? pkExtra->m_uiTexture : 0);
+        if (pkExtra)
+        {
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        Uniform1i(kExtra.m_iUniform, kExtra.m_iUnit);
+    }
+    ActiveTexture(GL_TEXTURE0);
 }
 
 void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,

@@ -120,6 +120,14 @@ NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, const NiDev
             k.m_ucClampMode = static_cast<unsigned char>(pkMap->GetClampMode());
             k.m_ucFilterMode = static_cast<unsigned char>(pkMap->GetFilterMode());
         }
+        if (const NiTexturingProperty::Map* pkMap = p->GetMap(NiTexturingProperty::DARK_INDEX))
+        {
+            k.m_pkDarkTexture = pkMap->GetTexture();
+        }
+        if (const NiTexturingProperty::Map* pkMap = p->GetMap(NiTexturingProperty::DETAIL_INDEX))
+        {
+            k.m_pkDetailTexture = pkMap->GetTexture();
+        }
         if (const NiTexturingProperty::Map* pkMap = p->GetShaderMap(0))
         {
             k.m_pkShaderMap0 = pkMap->GetTexture();

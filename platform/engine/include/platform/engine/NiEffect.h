@@ -24,6 +24,9 @@
 // greaterequal or always (reference against the stencil value, both masked); <action> is keep, zero,
 // replace, incr, decr or invert. stencilfaces limits the test and its actions to one side, the other
 // passing untouched; which faces are drawn at all is cull's.
+// Programs read the texturing property's maps as samplers of their own: the base map as uTexture (uHasTexture
+// tells whether there is one), shader map 0 as uShaderMap0, the dark map as uDarkMap and the detail map as
+// uDetailMap.
 class NiEffect
 {
 public:

@@ -78,6 +78,10 @@ struct NiRenderState
     // White unless a material property is attached: its diffuse plus emissive, and its alpha.
     NiColorA m_kMaterialColor = NiColorA::WHITE;
     const NiTexture* m_pkBaseTexture = nullptr;
+    // The dark and detail maps, which effect programs read as samplers of their own; always wrapped and
+    // filtered bilinearly.
+    const NiTexture* m_pkDarkTexture = nullptr;
+    const NiTexture* m_pkDetailTexture = nullptr;
     unsigned char m_ucClampMode = 3; // NiTexturingProperty::WRAP_S_WRAP_T
     unsigned char m_ucFilterMode = 1;
     // The texturing property's first shader map (the shadow map of shadow-receiving techniques).
