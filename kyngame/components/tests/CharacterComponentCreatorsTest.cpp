@@ -1,6 +1,7 @@
 #include "CharacterWorld.h"
 
 #include "kyngame/CharacterComponentCreators.h"
+#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikComponent.h"
 #include "kyngame/KYNPlayerFlagsComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
@@ -56,5 +57,11 @@ TEST_F(CharacterComponentCreatorsTest, Type35GetsTheAppearanceAndTheLocalPlayerI
     ASSERT_TRUE(Load(301, -1, true));
     EXPECT_NE(Find<KYNPlayerFlagsComponent>(301), nullptr);
     EXPECT_EQ(Find<KYNMannikComponent>(301), nullptr);
+
+    // Template 1 lists type 4: a player character, which is its own appearance component.
+    ASSERT_TRUE(Load(302, 1, false));
+    const KYNCharacterComponent* character = Find<KYNCharacterComponent>(302);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->GetAvatarGender(), 1);
 }
 } // namespace

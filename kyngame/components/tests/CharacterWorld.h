@@ -3,12 +3,17 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/GameDataReader.h"
+#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikColors.h"
+#include "kyngame/KYNPlayerFlagsComponent.h"
+
+#include "gamemessages/BitStream.h"
 
 #include "gamemessages/AttachHair.h"
 #include "gamemessages/SwapColor.h"
 #include "gamemessages/SwapTexture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +52,40 @@ protected:
         return object;
     }
 
+    // A player character (template 1) in the world with a probe the case sets up and, for the local player,
+    // the player flags: the configuration is loaded before start-up and the construction state read after
+    // it, as the ghost hands it over.
+    KYNCharacterComponent& AddCharacter(KYNOBJID id, bool local,
+                                        const std::function<void(TestComponent&)>& hear,
+                                        const KynNameValue* config = nullptr,
+                                        BitStream* construction = nullptr)
+    {
+        auto object = Make(id, 0, 1);
+        object->SetIsLocalPlayer(local);
+        hear(AddComponent(*object, "owner"));
+        if (local)
+        {
+            auto flags = std::make_unique<KYNPlayerFlagsComponent>();
+            playerFlags = flags.get();
+            object->AddComponent(std::move(flags));
+            object->StartComponent(playerFlags);
+        }
+        auto owned = std::make_unique<KYNCharacterComponent>(&table, colours.get());
+        KYNCharacterComponent& character = *owned;
+        if (config != nullptr)
+        {
+            character.LoadConfigData(*config);
+        }
+        object->AddComponent(std::move(owned));
+        object->StartComponent(&character);
+        if (construction != nullptr)
+        {
+            character.Unserialize(*construction, true);
+        }
+        player = Enter(std::move(object));
+        return character;
+    }
+
     static std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
     static std::string ModelLine(const GameMessageBase& message)
@@ -75,4 +114,6 @@ protected:
 
     std::unique_ptr<KYNMannikColors> colours;
     std::vector<std::string> model;
+    KYNGameObject* player = nullptr;
+    KYNPlayerFlagsComponent* playerFlags = nullptr;
 };

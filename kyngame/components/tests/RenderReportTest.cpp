@@ -1,4 +1,5 @@
 #include "RenderDataWorld.h"
+#include "ReportTree.h"
 
 #include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kyngame/KYNBaseRenderComponent.h"
@@ -44,58 +45,6 @@ protected:
     }
 };
 
-// One line per leaf of a report tree, "a/b = value", in the tree's order.
-void Dump(const GFxValue& value, const std::string& path, std::vector<std::string>& lines)
-{
-    if (value.GetType() == GFxValue::VT_Array)
-    {
-        for (uint32_t i = 0; i < value.GetSize(); ++i)
-        {
-            const GFxValue& record = *value.GetElement(i);
-            const GFxValue* name = record.FindMember("name");
-            const GFxValue* inner = record.FindMember("value");
-            ASSERT_TRUE(name != nullptr && inner != nullptr) << path;
-            Dump(*inner, path.empty() ? name->GetString() : path + "/" + name->GetString(), lines);
-        }
-        return;
-    }
-    if (value.GetType() == GFxValue::VT_Object)
-    {
-        for (uint32_t i = 0; i < value.GetMemberCount(); ++i)
-        {
-            Dump(value.GetMemberValue(i), path + "/" + value.GetMemberName(i), lines);
-        }
-        return;
-    }
-    std::string text;
-    switch (value.GetType())
-    {
-    case GFxValue::VT_Boolean:
-        text = value.GetBool() ? "true" : "false";
-        break;
-    case GFxValue::VT_Number:
-    {
-        char number[32];
-        std::snprintf(number, sizeof(number), "%g", value.GetNumber());
-        text = number;
-        break;
-    }
-    case GFxValue::VT_String:
-        text = "\"" + std::string(value.GetString()) + "\"";
-        break;
-    case GFxValue::VT_StringW:
-    {
-        const std::u16string wide = value.GetStringW();
-        text = "\"" + std::string(wide.begin(), wide.end()) + "\"";
-        break;
-    }
-    default:
-        text = "?";
-        break;
-    }
-    lines.push_back(path + " = " + text);
-}
-
 TEST_F(RenderReportTest, TheBaseRenderRowsMatchTheGoldenTree)
 {
     bbb.Answer<BBBGetRGBForBRIKColorIDMsg>(
@@ -117,7 +66,7 @@ TEST_F(RenderReportTest, TheBaseRenderRowsMatchTheGoldenTree)
     report.info = &root;
     EXPECT_TRUE(renderer.iSendMessage(report));
     std::vector<std::string> lines;
-    Dump(root, "", lines);
+    DumpReport(root, "", lines);
     const std::vector<std::string> golden = {
         "Base Render/Component ID = 2",
         "Base Render/RenderComponent DB Table Template ID = 100",
@@ -177,7 +126,7 @@ TEST_F(RenderReportTest, WithoutAModelOrARowTheReportSaysSo)
     EXPECT_FALSE(renderer.iSendMessage(report));
     EXPECT_TRUE(renderer.msgGetObjectReportInfo(report));
     std::vector<std::string> lines;
-    Dump(root, "", lines);
+    DumpReport(root, "", lines);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[2], "Base Render/No NiNode Found = true");
     // No row: neither the asset's name nor its warning.

@@ -53,13 +53,13 @@
 #include "kyngame/KYNMsg5046.h"
 #include "kyngame/KYNMsg5047.h"
 #include "kyngame/KYNObjectExistsMsg.h"
-#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kyngame/ResMgrMsg11022.h"
 #include "kyngame/ResMgrMsg11023.h"
 #include "kyngame/ScriptMsg12002.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynui/UISetLocalCharacter.h"
 
 #include "client/GetCfgDataMsg.h"
@@ -218,6 +218,11 @@ KYNObjectIDGenerator* KYNGameObjInterface::GetObjectIDGenerator()
 int32_t KYNGameObjInterface::GetInstanceCount()
 {
     return Shared().instanceCount;
+}
+
+void KYNGameObjInterface::AdjustGhostedObjectCount(int32_t delta)
+{
+    Shared().ghostCount += delta;
 }
 
 void KYNGameObjInterface::CreateDataCache()

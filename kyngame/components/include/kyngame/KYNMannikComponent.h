@@ -84,6 +84,8 @@ protected:
     int32_t AllowedColor(int32_t colour, int32_t kind) const;
     const KYNMannikColors& Colours() const;
     KYNInterfaceTable& Table() const;
+    // The table handed in (null: the process's), for the helpers that take one.
+    KYNInterfaceTable* TablePointer() const { return mTable; }
 
 private:
     void ShowHair();

@@ -83,6 +83,9 @@ public:
     // Shared by every instance: made by the first Startup, gone with the last Shutdown.
     static KYNObjectIDGenerator* GetObjectIDGenerator();
     static int32_t GetInstanceCount();
+    // The process-wide count of ghosted objects that KYNMsg5034 answers; the ghost components raise and
+    // lower it.
+    static void AdjustGhostedObjectCount(int32_t delta);
 
 private:
     struct ProjectileRecord
