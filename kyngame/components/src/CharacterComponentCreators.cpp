@@ -1,9 +1,11 @@
 #include "kyngame/CharacterComponentCreators.h"
 
 #include "kyngame/KYNCharacterComponent.h"
+#include "kyngame/KYNGhostComponent.h"
 #include "kyngame/KYNMannikComponent.h"
 #include "kyngame/KYNPlayerFlagsComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 void CharacterComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
 {
@@ -12,6 +14,15 @@ void CharacterComponentCreators::Register(ObjectComponentRegistry& registry, KYN
     registry.Register(KYNMannikComponent::kComponentType,
                       [table](const ObjectComponentRegistry::Context& context)
                       { return std::make_unique<KYNMannikComponent>(context.componentID, table); });
+    registry.RegisterEveryObject(
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            if (context.request.displayOnly || !KYNGhostComponent::IsReplicatedID(context.request.objectID))
+            {
+                return nullptr;
+            }
+            return std::make_unique<KYNGhostComponent>(table);
+        });
     registry.RegisterLocalPlayerExtra([](const ObjectComponentRegistry::Context&)
                                       { return std::make_unique<KYNPlayerFlagsComponent>(); });
 }

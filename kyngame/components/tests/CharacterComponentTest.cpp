@@ -45,6 +45,7 @@
 #include "gamemessages/PVPRenderName.h"
 #include "gamemessages/PickupCurrency.h"
 #include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/PlayerExit.h"
 #include "gamemessages/ReRenderNameBillboard.h"
 #include "gamemessages/SetAnimationSet.h"
 #include "gamemessages/SetCurrency.h"
@@ -59,6 +60,8 @@
 #include "gamemessages/SetTooltipFlag.h"
 #include "gamemessages/SmashedObject.h"
 #include "gamemessages/StopFXEffect.h"
+#include "gamemessages/UnHideEquipedWeapon.h"
+#include "kynui/UIRemoveMessageHandlerMsg.h"
 #include "kynutil/GFxValue.h"
 
 #include <cmath>
@@ -141,10 +144,10 @@ protected:
         static const IsDead dead;
         static const GetPhysicsColorForDebug getColour;
         static const SetPhysicsColorForDebug setColour;
-        static const ModifyPlayerZoneStatistic statistic;
+        static const UnHideEquipedWeapon unhide;
         for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
                  &rerender, &play, &stop, &animationSet, &icon, &unserialized, &animationTime, &dead,
-                 &getColour, &setColour})
+                 &getColour, &setColour, &unhide})
         {
             probe.Listen(*prototype);
         }
@@ -712,4 +715,60 @@ TEST_F(CharacterComponentTest, CheckSmashchainOverrideGivesTheCurrentLevelsLoot)
     EXPECT_EQ(check.currencyLevel, 14);
 }
 
+TEST_F(CharacterComponentTest, ShutdownReleasesThePossessionAndLeavesTheTables)
+{
+    static const PlayerExit exit;
+    Enter(KYNOBJID{4000}, "zone control", {&exit});
+    std::vector<std::string> zone;
+    components[4000]->onHandle = [&zone](TestComponent&, GameMessageBase& message)
+    {
+        zone.push_back("PlayerExit " + std::to_string(static_cast<PlayerExit&>(message).playerID));
+        return true;
+    };
+    iface.answers[KYNMsg5005::kID] = [](BaseMessage& message)
+    {
+        static_cast<KYNMsg5005&>(message).zoneControlID = 4000;
+        return true;
+    };
+    Enter(KYNOBJID{141}, "possessed", {&ChangePossessionPrototype()});
+    std::vector<KYNOBJID> owners;
+    components[141]->onHandle = [&owners](TestComponent&, GameMessageBase& message)
+    {
+        owners.push_back(static_cast<ChangePossession&>(message).ownerID);
+        return true;
+    };
+    KYNCharacterComponent& character = Character(140, true);
+    SetPossessedObject possess;
+    possess.objToPossess = 141;
+    Send(possess);
+
+    // A death is settled once the owner says it lives again; leaving scope stops the rebuild effect.
+    answers[IsDead::kID] = [](GameMessageBase&) { return true; };
+    Die die;
+    SetPlayerAllowedRespawn quiet;
+    quiet.dontPromptForRespawn = true;
+    Send(quiet);
+    Send(die);
+    heard.clear();
+    RunFrame(0.1f);
+    EXPECT_FALSE(character.IsDeadFlagSet());
+    EXPECT_EQ(heard, (std::vector<std::string>{"IsDead", "UnHideEquipedWeapon"}));
+    BitStream update;
+    CharacterStream::Update(update, 1);
+    character.Unserialize(update, false);
+    heard.clear();
+    player->OnLeaveScope();
+    EXPECT_FALSE(character.IsRebuildEffectPlaying());
+    EXPECT_EQ(heard, std::vector<std::string>{"StopFXEffect"});
+
+    ui.posts.clear();
+    character.Shutdown();
+    EXPECT_EQ(owners, (std::vector<KYNOBJID>{140, 0}));
+    EXPECT_EQ(character.GetPossessedObject(), 0u);
+    EXPECT_EQ(zone, std::vector<std::string>{"PlayerExit 140"});
+    ASSERT_EQ(ui.Posted<UIRemoveMessageHandlerMsg>().size(), 2u);
+    EXPECT_EQ(ui.Posted<UIRemoveMessageHandlerMsg>()[0]->name, "SetTutorialFlagFromUI");
+    EXPECT_EQ(ui.Posted<UIRemoveMessageHandlerMsg>()[1]->name, "RequestPlayerContextMenu");
+    EXPECT_EQ(ui.PostPriorities(), (std::vector<float>{1.0f, 1.0f}));
+}
 } // namespace

@@ -4,7 +4,8 @@ class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
 // The object loader's part of the character core: the character of type 4, the appearance component of
-// type 35 and the local player's flags.
+// type 35, the ghost of every object the server replicates (unless it is for display only) and the local
+// player's flags.
 class CharacterComponentCreators
 {
 public:
