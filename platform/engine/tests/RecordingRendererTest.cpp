@@ -107,7 +107,8 @@ TEST(RecordingRenderer, ADeviceRefusesTexturesPastItsSizesAndBuffersPastItsTarge
     ASSERT_NE(spTarget->GetBuffer(), nullptr);
     EXPECT_EQ(spTarget->GetBuffer()->GetWidth(), 64u);
     EXPECT_EQ(spTarget->GetBuffer()->GetHeight(), 32u);
-    EXPECT_NE(NiRenderTargetGroup::Create(spTarget, &r), nullptr);
+    const NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTarget, &r);
+    EXPECT_NE(spGroup, nullptr);
     // The current renderer's sizes hold when none is named.
     NiRenderedTexturePtr spCurrent = NiRenderedTexture::Create(128, 128);
     EXPECT_EQ(spCurrent->GetBuffer(), nullptr);
