@@ -3,6 +3,7 @@
 #include "BulletConvert.h"
 #include "ContactPointCallbacks.h"
 #include "KitObjectOf.h"
+#include "PhantomTree.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpConstraintInstance.h"
 #include "platform/physics/hkpMoppBvTreeShape.h"
@@ -153,7 +154,8 @@ public:
 };
 
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)
-    : m_info(info), m_bullet(std::make_unique<BulletParts>(*this)), m_filter(info.m_collisionFilter)
+    : m_info(info), m_bullet(std::make_unique<BulletParts>(*this)), m_filter(info.m_collisionFilter),
+      m_phantomTree(std::make_unique<PhantomTree>())
 {
     if (m_filter != nullptr)
         m_filter->addReference();
@@ -178,6 +180,7 @@ hkpWorld::~hkpWorld()
         removeAction(m_actions.front());
     for (hkpPhantom* phantom : m_phantoms)
     {
+        m_phantomTree->Remove(phantom->m_broadPhaseLeaf);
         phantom->m_world = nullptr;
         phantom->removeReference();
     }

@@ -198,7 +198,9 @@ void hkpWorld::getClosestPoints(const hkpWorldObject& object, const hkTransform&
 void hkpWorld::shapePhantomsNear(const hkpWorldObject& object, const hkAabb& box,
                                  std::vector<const hkpShapePhantom*>& out) const
 {
-    for (const hkpPhantom* phantom : m_phantoms)
+    std::vector<hkpPhantom*> phantoms;
+    phantomsNear(box, phantoms);
+    for (const hkpPhantom* phantom : phantoms)
     {
         if (phantom == &object || !box.overlaps(phantom->m_broadPhaseAabb))
             continue;

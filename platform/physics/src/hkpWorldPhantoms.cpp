@@ -1,5 +1,6 @@
 #include "BulletConvert.h"
 #include "KitObjectOf.h"
+#include "PhantomTree.h"
 #include "platform/physics/hkpPhantom.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpTriggerVolume.h"
@@ -127,6 +128,7 @@ void hkpWorld::addPhantom(hkpPhantom* phantom)
         return;
     phantom->addReference();
     phantom->m_world = this;
+    phantom->m_worldSequence = m_nextPhantomSequence++;
     m_phantoms.push_back(phantom);
     updatePhantomOverlaps(phantom);
 }
@@ -148,6 +150,7 @@ void hkpWorld::removePhantom(hkpPhantom* phantom)
     endOverlapsWith(phantom->getCollidable());
     --m_phantomCallbackDepth;
     m_phantoms.erase(std::find(m_phantoms.begin(), m_phantoms.end(), phantom));
+    m_phantomTree->Remove(phantom->m_broadPhaseLeaf);
     phantom->m_world = nullptr;
     phantom->removeReference();
     if (!m_simulating)
@@ -163,13 +166,26 @@ void hkpWorld::updatePhantomOverlaps(hkpPhantom* phantom)
     }
     if (phantom->m_world != this)
         return;
+    // A phantom lists this one only while their bounds overlap, so the others whose overlap may begin or end
+    // are those near where it was and where it is now (a phantom not yet placed is listed by none).
+    std::vector<hkpPhantom*> others;
+    if (phantom->m_broadPhaseLeaf != nullptr)
+        phantomsNear(phantom->m_broadPhaseAabb, others);
     phantom->getAabb(phantom->m_broadPhaseAabb);
+    m_phantomTree->Place(phantom, phantom->m_broadPhaseLeaf, phantom->m_broadPhaseAabb);
+    const hkAabb& box = phantom->m_broadPhaseAabb;
+    std::vector<hkpPhantom*> nowNear;
+    phantomsNear(box, nowNear);
+    const size_t before = others.size();
+    others.insert(others.end(), nowNear.begin(), nowNear.end());
+    std::inplace_merge(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(before), others.end(),
+                       [](const hkpPhantom* a, const hkpPhantom* b)
+                       { return a->m_worldSequence < b->m_worldSequence; });
+    others.erase(std::unique(others.begin(), others.end()), others.end());
     ++m_phantomCallbackDepth;
     syncPhantom(phantom);
     // The other phantoms see this one come and go as well.
-    const hkAabb& box = phantom->m_broadPhaseAabb;
-    const std::vector<hkpPhantom*> phantoms = m_phantoms;
-    for (hkpPhantom* other : phantoms)
+    for (hkpPhantom* other : others)
     {
         if (other != phantom)
             syncPair(other, phantom->getCollidable(),
@@ -198,7 +214,9 @@ void hkpWorld::syncPhantom(hkpPhantom* phantom)
             filterPair(*phantom, *body))
             now.push_back(body->getCollidable());
     }
-    for (const hkpPhantom* other : m_phantoms)
+    std::vector<hkpPhantom*> phantoms;
+    phantomsNear(box, phantoms);
+    for (const hkpPhantom* other : phantoms)
     {
         if (other != phantom && Overlap(other->m_broadPhaseAabb, box) && filterPair(*phantom, *other))
             now.push_back(other->getCollidable());
@@ -212,6 +230,15 @@ void hkpWorld::syncPhantom(hkpPhantom* phantom)
     }
     for (const hkpCollidable* collidable : now)
         syncPair(phantom, collidable, true);
+}
+
+void hkpWorld::phantomsNear(const hkAabb& box, std::vector<hkpPhantom*>& out) const
+{
+    out.clear();
+    m_phantomTree->Near(box, out);
+    std::sort(out.begin(), out.end(),
+              [](const hkpPhantom* a, const hkpPhantom* b)
+              { return a->m_worldSequence < b->m_worldSequence; });
 }
 
 void hkpWorld::syncPair(hkpPhantom* phantom, const hkpCollidable* other, bool overlapping)

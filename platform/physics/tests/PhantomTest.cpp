@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -258,4 +260,79 @@ TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQu
 
     world->removePhantom(phantom);
     phantom->removeReference();
+}
+
+TEST_F(PhantomFixture, MovingPhantomsMeetOnlyTheirNeighboursWhereverTheyGo)
+{
+    // A row of phantoms, one every 2 units, and one more that walks along it, jumps and comes back.
+    std::vector<hkpAabbPhantom*> row;
+    for (int i = 0; i < 20; ++i)
+    {
+        const float x = 2.0f * float(i);
+        row.push_back(new hkpAabbPhantom(hkAabb{hkVector4(x - 0.6f, 0, 0), hkVector4(x + 0.6f, 1, 1)},
+                                         uint32_t(10 + i)));
+        world->addPhantom(row.back());
+    }
+    NotingListener listener;
+    auto* walker = new hkpAabbPhantom(hkAabb{hkVector4(-9, 0, 0), hkVector4(-8, 1, 1)}, 0);
+    world->addPhantom(walker);
+    std::vector<hkpAabbPhantom*> all = row;
+    all.push_back(walker);
+    const auto bounds = [](const hkpPhantom* phantom)
+    {
+        hkAabb box;
+        phantom->getAabb(box);
+        return box;
+    };
+    const auto expectListsAsBounds = [&](const std::string& where)
+    {
+        for (hkpAabbPhantom* phantom : all)
+        {
+            std::vector<const hkpCollidable*> expected;
+            for (hkpAabbPhantom* other : all)
+            {
+                if (other != phantom && bounds(other).overlaps(bounds(phantom)))
+                    expected.push_back(other->getCollidable());
+            }
+            std::vector<const hkpCollidable*> listed = phantom->getBroadPhaseOverlaps();
+            std::sort(listed.begin(), listed.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(listed, expected) << where << ", phantom " << phantom->getCollisionFilterInfo();
+        }
+    };
+    expectListsAsBounds("at the start");
+    for (float x = -3.0f; x < 42.0f; x += 0.7f)
+    {
+        walker->setAabb(hkAabb{hkVector4(x, 0, 0), hkVector4(x + 1.5f, 1, 1)});
+        expectListsAsBounds("walking at " + std::to_string(x));
+    }
+    // A jump over most of the row, then bounds that are not a number: they meet nothing, and the row still
+    // finds itself as its phantoms move.
+    walker->setAabb(hkAabb{hkVector4(3, 0, 0), hkVector4(9, 1, 1)});
+    expectListsAsBounds("after the jump");
+    // Overlaps begin in the order of the phantom list, whatever the order in which they are found.
+    listener.calls.clear();
+    auto* wide = new hkpBoxShape(hkVector4(3, 0.5f, 0.5f), 0.0f);
+    auto* caching = new hkpCachingShapePhantom(
+        wide, hkTransform(hkQuaternion::getIdentity(), hkVector4(6, 0.5f, 0.5f)), 0);
+    caching->addPhantomOverlapListener(&listener);
+    world->addPhantom(caching);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"+12", "+13", "+14", "+0"}));
+    world->removePhantom(caching);
+    caching->removeReference();
+    wide->removeReference();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    walker->setAabb(hkAabb{hkVector4(nan, 0, 0), hkVector4(nan, 1, 1)});
+    EXPECT_TRUE(walker->getBroadPhaseOverlaps().empty());
+    row[5]->setAabb(hkAabb{hkVector4(11.5f, 0, 0), hkVector4(12.5f, 1, 1)});
+    row[7]->setAabb(hkAabb{hkVector4(21.5f, 0, 0), hkVector4(22.5f, 1, 1)});
+    expectListsAsBounds("with bounds that are not a number");
+    walker->setAabb(hkAabb{hkVector4(20, 0, 0), hkVector4(22, 1, 1)});
+    expectListsAsBounds("back from bounds that are not a number");
+
+    for (hkpAabbPhantom* phantom : all)
+    {
+        world->removePhantom(phantom);
+        phantom->removeReference();
+    }
 }

@@ -3,7 +3,10 @@
 #include "platform/physics/hkAabb.h"
 #include "platform/physics/hkpWorldObject.h"
 
+#include <cstdint>
 #include <vector>
+
+struct btDbvtNode;
 
 // A sensor volume in a world: it takes part in no collision response; the world tells it each collidable
 // whose bounds begin or stop overlapping its own (bodies and other phantoms the world's filter lets it meet).
@@ -34,4 +37,8 @@ private:
     std::vector<const hkpCollidable*> m_broadPhaseOverlaps;
     // The bounds the world last took of the phantom as it came or moved; every other test reads these.
     hkAabb m_broadPhaseAabb;
+    // Where those bounds stand in the world's phantom tree, and the phantom's place in the world's list (the
+    // order every overlap is told in).
+    btDbvtNode* m_broadPhaseLeaf = nullptr;
+    uint64_t m_worldSequence = 0;
 };

@@ -26,6 +26,7 @@ class hkpCollisionFilter;
 class hkpConstraintInstance;
 class hkpPhantom;
 class hkpPhysicsSystem;
+class PhantomTree;
 class hkpRigidBody;
 class hkpShapePhantom;
 class hkpWorldObject;
@@ -210,6 +211,8 @@ private:
     // The shape phantoms other than the object that the filter lets it meet and whose bounds reach the box.
     void shapePhantomsNear(const hkpWorldObject& object, const hkAabb& box,
                            std::vector<const hkpShapePhantom*>& out) const;
+    // The phantoms whose broad-phase bounds may reach the box, in the order of the phantom list.
+    void phantomsNear(const hkAabb& box, std::vector<hkpPhantom*>& out) const;
     // The bounds of every body in the order of the body list, found once until a body moves, comes or goes
     // or the world steps; phantoms and triggers are tested against them many times between.
     const std::vector<hkAabb>& bodyBounds() const;
@@ -230,6 +233,8 @@ private:
     // The bodies Bullet's broad phase may hold at another place than where they are.
     std::vector<hkpRigidBody*> m_bodiesAway;
     std::vector<hkpPhantom*> m_phantoms;
+    std::unique_ptr<PhantomTree> m_phantomTree;
+    uint64_t m_nextPhantomSequence = 0;
     std::vector<hkpAction*> m_actions;
     std::vector<hkpConstraintInstance*> m_constraints;
     std::vector<hkpWorldPostSimulationListener*> m_postSimulationListeners;
