@@ -10,5 +10,6 @@ NetGhostObject::NetGhostObject(KynClientGhostManager& ghosts, PlatformNetwork::R
 
 NetGhostObject::~NetGhostObject()
 {
+    TellComponentItIsGone();
     mGhostManager.Unregister(this);
 }

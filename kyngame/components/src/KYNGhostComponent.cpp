@@ -74,7 +74,18 @@ KYNGhostComponent::KYNGhostComponent(KYNInterfaceTable* table) : KYNComponent(-1
     Activate();
 }
 
-KYNGhostComponent::~KYNGhostComponent() = default;
+KYNGhostComponent::~KYNGhostComponent()
+{
+    // Ghosts the component still lists outlive it in the ghost manager: they must not call back into it.
+    for (NetGhostObject* ghost : mGhosts)
+    {
+        ghost->SetGhostComponent(nullptr);
+    }
+    if (mCurrentGhost != nullptr)
+    {
+        mCurrentGhost->SetGhostComponent(nullptr);
+    }
+}
 
 KYNInterfaceTable& KYNGhostComponent::Table() const
 {
@@ -253,6 +264,7 @@ bool KYNGhostComponent::msgChangeObjectWorldState(GameMessageBase& message)
 
 void KYNGhostComponent::Release(NetGhostObject* ghost)
 {
+    ghost->SetGhostComponent(nullptr);
     if (ghost->GetReplicaManager() != nullptr)
     {
         ghost->GetReplicaManager()->Dereplicate(ghost);
@@ -322,6 +334,23 @@ void KYNGhostComponent::OnGhostArrived(NetGhostObject* ghost)
     if (!owner->IsInScope())
     {
         PostScope(true);
+    }
+}
+
+void KYNGhostComponent::OnGhostDestroyed(PlatformNetwork::Replica* replica)
+{
+    // Compared as replicas, as the kit hands them over.
+    for (auto ghost = mGhosts.begin(); ghost != mGhosts.end(); ++ghost)
+    {
+        if (static_cast<PlatformNetwork::Replica*>(*ghost) == replica)
+        {
+            mGhosts.erase(ghost);
+            break;
+        }
+    }
+    if (mCurrentGhost != nullptr && static_cast<PlatformNetwork::Replica*>(mCurrentGhost) == replica)
+    {
+        mCurrentGhost = nullptr;
     }
 }
 

@@ -270,6 +270,25 @@ TEST_F(GhostComponentTest, AGhostForAnObjectInTheWorldCountsItOnce)
     EXPECT_EQ(ghosts.GetGhostCount(), 0u);
 }
 
+// A dropped connection or a world change clears every ghost in the ghost manager before the objects go: the
+// component forgets the ghosts it held, and the objects' end deletes none of them again.
+TEST_F(GhostComponentTest, GhostsTheManagerClearsAreForgottenByTheirComponent)
+{
+    replicaWaits = true;
+    KYNGhostComponent& component = Ghosted(4);
+    RunFrame(0.1f);
+    Arrive(4, Construct(4));
+    Arrive(4, Construct(5));
+    ASSERT_EQ(component.GetGhosts().size(), 2u);
+    ghosts.Clear();
+    EXPECT_EQ(component.GetCurrentGhost(), nullptr);
+    EXPECT_TRUE(component.GetGhosts().empty());
+    EXPECT_EQ(ghosts.GetGhostCount(), 0u);
+    KYNDeleteAllGameObjects all;
+    iface.iSendMessage(&all);
+    EXPECT_EQ(GhostedCount(), 0);
+}
+
 TEST_F(GhostComponentTest, MessagesThatNeedAGhostDoNothingWithoutOne)
 {
     KYNGhostComponent& component = Ghosted(3);

@@ -9,6 +9,21 @@ void KYNGhostReplica::SendConstruction(uint32_t currentTime, PlatformNetwork::Ne
     }
 }
 
+KYNGhostReplica::~KYNGhostReplica()
+{
+    TellComponentItIsGone();
+}
+
+void KYNGhostReplica::TellComponentItIsGone()
+{
+    KYNGhostReplicaHandler* component = mGhostComponent;
+    mGhostComponent = nullptr;
+    if (component != nullptr)
+    {
+        component->OnGhostDestroyed(this);
+    }
+}
+
 void KYNGhostReplica::ReceiveDestruction(BitStream&, PlatformNetwork::NetConnection* sender, uint32_t)
 {
     if (mGhostComponent != nullptr)

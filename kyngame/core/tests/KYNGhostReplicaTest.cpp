@@ -45,6 +45,7 @@ public:
     {
         return value + mRank + (other != nullptr ? static_cast<RecordingGhost*>(other)->mRank * 10 : 0);
     }
+    void OnGhostDestroyed(PlatformNetwork::Replica*) override { calls.push_back("gone"); }
     std::vector<std::string> calls;
 
 private:
@@ -122,7 +123,9 @@ TEST(GhostReplicaTest, WithoutAComponentItDoesNothingButGoWhenDestroyed)
         replica->ReceiveDestruction(stream, nullptr, 0);
         EXPECT_TRUE(deleted);
         EXPECT_EQ(manager.dereplicated.size(), 1u);
-        EXPECT_EQ(ghost.calls, linked ? std::vector<std::string>{"destruction"} : std::vector<std::string>{});
+        // The component hears of the end and then that the replica is gone.
+        EXPECT_EQ(ghost.calls,
+                  linked ? (std::vector<std::string>{"destruction", "gone"}) : std::vector<std::string>{});
     }
 }
 } // namespace

@@ -16,7 +16,7 @@ public:
     // replicaManager: the kit's, which forgets the ghost when it is dereplicated.
     NetGhostObject(KynClientGhostManager& ghosts, PlatformNetwork::ReplicaManager* replicaManager,
                    PlatformNetwork::NetworkIDManager* idManager);
-    // Forgets itself in its ghost manager.
+    // Tells its component it is gone and forgets itself in its ghost manager.
     ~NetGhostObject() override;
 
     void AddDirtyFlags(uint32_t flags) { mDirtyFlags |= flags; }

@@ -48,6 +48,9 @@ public:
     void OnGhostDeserialize(PlatformNetwork::Replica* replica, BitStream& in) override;
     // The replica kit weighs in whole numbers; the weight itself is GetSortPriorityValue's.
     int32_t GetSortPriority(KYNGhostReplicaHandler* other, int32_t value) override;
+    // A ghost deleted by the ghost manager (a dropped connection, a world change) is forgotten, so neither
+    // the component's end nor a later release touches it again.
+    void OnGhostDestroyed(PlatformNetwork::Replica* replica) override;
     // How much the viewer (null: none) wants this object's updates: characters, the viewer's own object,
     // enemies, nearness, team mates and the replica manager's count raise it.
     float GetSortPriorityValue(const KYNGhostComponent* viewer, uint32_t count) const;

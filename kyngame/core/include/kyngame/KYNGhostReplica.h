@@ -18,6 +18,9 @@ public:
     {
     }
 
+    // Tells the linked component that the replica is gone.
+    ~KYNGhostReplica() override;
+
     // The component is not owned.
     void SetGhostComponent(KYNGhostReplicaHandler* component) { mGhostComponent = component; }
     KYNGhostReplicaHandler* GetGhostComponent() const { return mGhostComponent; }
@@ -34,6 +37,11 @@ public:
     void Deserialize(BitStream& in, uint32_t timestamp, uint32_t lastDeserializeTime,
                      PlatformNetwork::NetConnection* sender) override;
     int32_t GetSortPriority(PlatformNetwork::Replica* other, int32_t value) override;
+
+protected:
+    // Tells the linked component once that the replica is gone; a derived replica calls it first thing in its
+    // own destructor, while the component can still see it as what it is.
+    void TellComponentItIsGone();
 
 private:
     KYNGhostReplicaHandler* mGhostComponent = nullptr;

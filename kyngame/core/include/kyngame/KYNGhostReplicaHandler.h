@@ -21,4 +21,7 @@ public:
     // The owning object reads the data when the replica is the component's own.
     virtual void OnGhostDeserialize(PlatformNetwork::Replica* replica, BitStream& in) = 0;
     virtual int32_t GetSortPriority(KYNGhostReplicaHandler* other, int32_t value) = 0;
+    // The replica is being deleted by someone else (the connection's ghost manager clearing every ghost on a
+    // drop or a world change): the handler must forget it. Compare the pointer only: it is being destroyed.
+    virtual void OnGhostDestroyed(PlatformNetwork::Replica* replica) = 0;
 };
