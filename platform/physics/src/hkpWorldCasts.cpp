@@ -57,8 +57,6 @@ private:
 
 namespace
 {
-// The bodies of a world whose broad-phase bounds overlap a box and that the filter lets the object meet, each
-// with its place in the world's body list.
 // A phantom as Bullet's pair queries take an object: its shape where it is, and the phantom behind it.
 class PhantomProbe : public btCollisionObject
 {

@@ -101,21 +101,6 @@ private:
     std::set<const hkpWorldObject*> m_seen;
 };
 
-class AabbHits : public btBroadphaseAabbCallback
-{
-public:
-    explicit AabbHits(std::vector<const hkpCollidable*>& hits) : m_hits(hits) {}
-    bool process(const btBroadphaseProxy* proxy) override
-    {
-        const hkpWorldObject* owner = OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (owner != nullptr)
-            m_hits.push_back(owner->getCollidable());
-        return true;
-    }
-
-private:
-    std::vector<const hkpCollidable*>& m_hits;
-};
 } // namespace
 
 void hkpAllRayHitCollector::sortHits()
@@ -153,8 +138,11 @@ void hkpWorld::getPenetrations(const hkpWorldObject& object, const hkTransform& 
 
 void hkpWorld::queryAabb(const hkAabb& aabb, std::vector<const hkpCollidable*>& hits) const
 {
-    AabbHits bodies(hits);
-    getBulletWorld()->getBroadphase()->aabbTest(ToBullet(aabb.m_min), ToBullet(aabb.m_max), bodies);
+    // Bullet's broad phase may still hold a body moved since its last step at its old place.
+    std::vector<hkpRigidBody*> bodies;
+    bodiesNear(aabb, bodies);
+    for (const hkpRigidBody* body : bodies)
+        hits.push_back(body->getCollidable());
     for (const hkpPhantom* phantom : m_phantoms)
     {
         hkAabb bounds;

@@ -223,8 +223,8 @@ TEST_F(PhantomFixture, BodiesPlacedOrReshapedBetweenStepsAreSeenWhereTheyAreNow)
     phantom->removeReference();
 }
 
-// Bullet's broad phase hears of a body placed between steps only at its next step; phantoms and point queries
-// find the body where it is now, and still meet bodies in the order of the body list.
+// Bullet's broad phase hears of a body placed between steps only at its next step; phantoms, point and box
+// queries find the body where it is now, and still meet bodies in the order of the body list.
 TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQueries)
 {
     hkpRigidBody* placed = Add(hkVector4(10, 0, 0), 1);
@@ -244,7 +244,20 @@ TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQu
         return infos;
     };
 
+    const auto inBox = [&](const hkVector4& at)
+    {
+        std::vector<const hkpCollidable*> hits;
+        const hkVector4 reach(0.2f, 0.2f, 0.2f);
+        world->queryAabb(hkAabb{at - reach, at + reach}, hits);
+        std::vector<uint32_t> infos;
+        for (const hkpCollidable* hit : hits)
+            infos.push_back(hit->getCollisionFilterInfo());
+        return infos;
+    };
+
     placed->setPosition(hkVector4(0, 0, 0));
+    EXPECT_EQ(inBox(hkVector4(0, 0, 0)), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(inBox(hkVector4(10, 0, 0)), std::vector<uint32_t>{});
     EXPECT_EQ(closest(hkVector4(0, 0, 0)), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(closest(hkVector4(10, 0, 0)), std::vector<uint32_t>{});
     phantom->setPosition(hkVector4(0, 0, 0));
@@ -257,6 +270,8 @@ TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQu
     EXPECT_EQ(listener.calls.back(), "-1");
     EXPECT_EQ(closest(hkVector4(30, 0, 0)), std::vector<uint32_t>{1});
     EXPECT_EQ(closest(hkVector4(0, 0, 0)), std::vector<uint32_t>{2});
+    EXPECT_EQ(inBox(hkVector4(30, 0, 0)), std::vector<uint32_t>{1});
+    EXPECT_EQ(inBox(hkVector4(0, 0, 0)), (std::vector<uint32_t>{2, 4}));
 
     world->removePhantom(phantom);
     phantom->removeReference();
