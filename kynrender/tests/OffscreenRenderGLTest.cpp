@@ -2,6 +2,7 @@
 
 #include "kynrender/OffscreenRenderer.h"
 #include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderSetEnvironmentDataMsg.h"
 #include "kynrender/RenderToTextureMsg.h"
 #include "kynrender/ShaderObjectData.h"
 
@@ -181,6 +182,43 @@ TEST_F(OffscreenRenderGLTest, ReadBackEqualsTheDrawnTargetAndSavesDecodableFiles
     OffscreenRenderer::CopyRows(padded.data(), pitch, back.data(), kWidth * 4, kHeight);
     EXPECT_EQ(back, fixture);
     EXPECT_EQ(padded[kWidth * 4], 0xAB);
+}
+
+TEST_F(OffscreenRenderGLTest, ANodeRenderClearsToItsBackgroundAndDrawsNothingWithoutACamera)
+{
+    RenderManager& manager = Make();
+    NiCameraPtr camera = ShaderFixture::MakeCamera();
+    NiRenderedTexturePtr target = NiRenderedTexture::Create(8, 8, renderer.get());
+    NiRenderTargetGroupPtr readBack = NiRenderTargetGroup::Create(target, renderer.get());
+    auto centre = [&]
+    {
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(renderer->ReadPixels(readBack, pixels));
+        return pixels.size() == 8u * 8u * 4u ? At(pixels, 8, 4, 4) : RGBA{};
+    };
+    RenderSetEnvironmentDataMsg message;
+    message.target = target;
+    // The direct path with no node: the target is cleared to the background and nothing else.
+    message.camera = camera;
+    message.background = NiColorA(1.0f, 0.0f, 0.0f, 1.0f);
+    OffscreenRenderer::RenderNodeToTexture(*renderer, &manager, message);
+    ExpectNear(centre(), RGBA{255, 0, 0, 255}, "cleared");
+    // A grey square filling the view.
+    NiNodePtr node = MakeNode("square");
+    node->GetAt(0)->SetScale(8.0f);
+    NiMaterialPropertyPtr grey = new NiMaterialProperty;
+    grey->SetDiffuseColor(NiColor(0.5f, 0.5f, 0.5f));
+    node->AttachProperty(grey);
+    node->UpdateProperties();
+    node->Update(0.0f);
+    message.node = node;
+    OffscreenRenderer::RenderNodeToTexture(*renderer, &manager, message);
+    ExpectNear(centre(), RGBA{128, 128, 128, 255}, "drawn");
+    // Without a camera the target keeps its picture.
+    message.camera = nullptr;
+    message.background = NiColorA(0.0f, 0.0f, 1.0f, 1.0f);
+    OffscreenRenderer::RenderNodeToTexture(*renderer, &manager, message);
+    ExpectNear(centre(), RGBA{128, 128, 128, 255}, "without a camera");
 }
 
 TEST_F(OffscreenRenderGLTest, TheClearColourFollowsTheKind)

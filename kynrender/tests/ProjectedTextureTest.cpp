@@ -31,20 +31,20 @@ void ExpectMatrix(const float* got, const Matrix& want)
         EXPECT_NEAR(got[i], want[i], 1e-5f) << "element " << i;
 }
 
-// The projectors of a render manager: a terrain tile and a kind-13 root in front of the camera.
+// The projectors of a render manager: a terrain tile and a kind-5 root (a brick's) in front of the camera.
 class ProjectorTest : public RenderManagerFixture
 {
 protected:
     void SetUp() override
     {
         RenderManagerFixture::SetUp();
-        gameObjects.rows = {{13, 1, u"k13"}};
+        gameObjects.rows = {{5, 1, u"k5"}};
         Make();
         manager->SetActiveEnvironment(1);
         camera = ShaderFixture::MakeCamera();
         manager->SetCamera(camera);
         Add(98, "terrain");
-        Add(13, "k13");
+        Add(5, "k5");
         system = manager->GetProjectedTextures();
         ASSERT_NE(system, nullptr);
         kindRequests = resources.requests.size();
@@ -143,7 +143,7 @@ TEST_F(ProjectorTest, HandlesCountUpAndANamedTextureWaitsForItsCompletion)
 
 TEST_F(ProjectorTest, ReceiversByKindAndProjectionBit)
 {
-    // A projector with its texture, not terrain-only: both roots; terrain-only skips the kind-13 root.
+    // A projector with its texture, not terrain-only: both roots; terrain-only skips the kind-5 root.
     RenderAddProjectorMsg add;
     add.frustum = NiFrustum(-1, 1, 1, -1, 0.5f, 100.0f);
     add.terrainOnly = false;
@@ -151,7 +151,7 @@ TEST_F(ProjectorTest, ReceiversByKindAndProjectionBit)
     manager->iSendMessage(&add);
     EXPECT_EQ(add.handle, 0);
     EXPECT_EQ(resources.requests.size(), kindRequests);
-    EXPECT_EQ(Projected(), (std::vector<std::string>{"k13", "terrain"}));
+    EXPECT_EQ(Projected(), (std::vector<std::string>{"k5", "terrain"}));
     // A root whose record has the projection bit clear is left alone.
     ShaderObjectData::Get(roots[1])->SetProjectionBit(false);
     EXPECT_EQ(Projected(), (std::vector<std::string>{"terrain"}));

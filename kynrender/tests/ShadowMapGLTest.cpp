@@ -3,13 +3,11 @@
 
 #include "kynrender/OffscreenRenderer.h"
 #include "kynrender/ProjectedTextureSystem.h"
-#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderMsg10057.h"
 #include "kynrender/RenderToTextureMsg.h"
-#include "kynrender/ShaderObjectData.h"
 
 #include "kyncamera/CameraMsg3023.h"
 #include "kyncamera/KYNCameraFreeLook.h"
-#include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiStencilProperty.h"
 #include "platform/engine/NiTexturingProperty.h"
@@ -24,13 +22,15 @@ NiNodePtr MakeFloor(const char* name, float x, float height, float z, float side
     const NiPoint3 verts[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
     const NiPoint3 normals[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
     const NiPoint2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const unsigned short tris[6] = {0, 1, 2, 0, 2, 3};
+    const unsigned short tris[6] = {0, 2, 1, 0, 3, 2};
     NiTriShapePtr square = new NiTriShape(new NiTriShapeData(4, verts, normals, nullptr, uv, 1, 2, tris));
     square->SetName(name);
     square->SetScale(side);
     NiStencilPropertyPtr bothSides = new NiStencilProperty;
     bothSides->SetDrawMode(NiStencilProperty::DRAW_BOTH);
     square->AttachProperty(bothSides);
+    // Where the terrain keeps its shadow map.
+    square->AttachProperty(new NiTexturingProperty);
     NiNodePtr node = new NiNode;
     node->SetTranslate(x, height, z);
     node->AttachChild(square);
@@ -39,9 +39,10 @@ NiNodePtr MakeFloor(const char* name, float x, float height, float z, float side
     return node;
 }
 
-// The dynamic shadow on a GL renderer: the camera at the origin looks down +x, so the shadow map covers the
-// slice around (25.6, 0, 0); a terrain floor lies there at height -2 under a 4-unit caster at height 1, lit
-// from nearly straight above. The render interface's off-screen renders are the real handler's.
+// The dynamic shadow on a GL renderer: the active camera at the origin looks down +x, so the shadow map
+// covers the slice around (25.6, 0, 0); a 4-unit caster floats there at height 1, lit from nearly straight
+// above, over a terrain floor of 16 units at height -2. The render interface's off-screen renders are the
+// real handler's.
 class ShadowUnderGL : public RenderManagerFixture
 {
 protected:
@@ -63,24 +64,25 @@ protected:
         active = new KYNCameraFreeLook(GetKYNInterfaceTable(), u"test", false);
         active->Update(0.0f);
         manager->SetCamera(active);
-        Add(13, MakeFloor("caster", kCentreX, 1.0f, 0.0f, 4.0f));
-        Add(98, MakeFloor("terrain", kCentreX, -2.0f, 0.0f, 16.0f));
-    }
-    void Add(int32_t kind, NiNode* node)
-    {
-        AddRoot(kind, node);
-        nodes.push_back(node);
-    }
-    // The terrain seen from straight above, its 16 units filling the picture, through the terrain-shadow kind
-    // with the shadow map as shader map 0 of the message's texturing.
-    std::vector<uint8_t> TerrainShadow()
-    {
-        ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
-        NiCameraPtr above = new NiCamera;
+        caster = MakeFloor("caster", kCentreX, 1.0f, 0.0f, 4.0f);
+        AddRoot(13, caster);
+        above = new NiCamera;
         above->SetTranslate(kCentreX, 50.0f, 0.0f);
         above->SetRotate(NiMatrix3(NiPoint3(0, -1, 0), NiPoint3(1, 0, 0), NiPoint3(0, 0, 1)));
         above->SetViewFrustum(NiFrustum(-8.0f, 8.0f, 8.0f, -8.0f, 1.0f, 100.0f, true));
         above->Update(0.0f);
+    }
+    // The terrain takes the shadow map there is when it arrives.
+    void AddTerrain()
+    {
+        terrain = MakeFloor("terrain", kCentreX, -2.0f, 0.0f, 16.0f);
+        AddRoot(98, terrain);
+    }
+    // The terrain from straight above, its 16 units filling the picture, through the terrain-shadow kind with
+    // the shadow map as shader map 0 of the message's texturing.
+    std::vector<uint8_t> TerrainShadow()
+    {
+        ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
         NiTexturingPropertyPtr shadowMap = new NiTexturingProperty;
         shadowMap->SetShaderMap(0, std::make_unique<NiTexturingProperty::Map>(shadows.GetShadowMap()));
         RenderToTextureMsg bake;
@@ -100,7 +102,9 @@ protected:
     }
 
     KYNCameraPtr active;
-    std::vector<NiNodePtr> nodes;
+    NiCameraPtr above;
+    NiNodePtr caster;
+    NiNodePtr terrain;
     FunctionNeighbour cameras{KYN_INTERFACE_CAMERA, [this](BaseMessage& message)
                               {
                                   if (message.msgID != CameraMsg3023::kID)
@@ -117,6 +121,8 @@ protected:
                                           static_cast<RenderToTextureMsg&>(message));
                                       return true;
                                   }
+                                  if (message.msgID == RenderMsg10057::kID)
+                                      return manager->iSendMessage(&message);
                                   return render.iSendMessage(&message);
                               }};
 };
@@ -124,6 +130,7 @@ protected:
 
 TEST_F(ShadowUnderGL, TheCasterDarkensTheTerrainUnderItAndNothingElse)
 {
+    AddTerrain();
     // The frame's shadow-map step draws the caster's depth from the light.
     ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
     shadows.UpdateShadowMap();
@@ -146,10 +153,36 @@ TEST_F(ShadowUnderGL, TheCasterDarkensTheTerrainUnderItAndNothingElse)
 
 TEST_F(ShadowUnderGL, WithoutACasterInTheMapTheTerrainIsLit)
 {
+    AddTerrain();
     ProjectedTextureSystem& shadows = *manager->GetProjectedTextures();
-    nodes[0]->SetAppCulled(true);
+    caster->SetAppCulled(true);
     shadows.UpdateShadowMap();
     const std::vector<uint8_t> baked = TerrainShadow();
     EXPECT_GE(Grey(baked, kSize / 2, kSize / 2), 253);
     EXPECT_GE(Grey(baked, 3, 3), 253);
+}
+
+TEST_F(ShadowUnderGL, InTheFrameTheShadowedTerrainHasHalfItsLightUnderTheCaster)
+{
+    // The first frame with shadows makes the map, which the terrain loaded after it takes.
+    manager->Update(0.016f, true);
+    AddTerrain();
+    // The caster's kind is off in the frame, so its shadow shows from above; the depth render names its kinds
+    // whatever their switch, so it still casts.
+    manager->SetKindEnabled(13, false);
+    manager->SetCamera(above);
+    manager->Update(0.016f, true);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    manager->RenderScene();
+    renderer->EndFrame();
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, frame));
+    renderer->DisplayFrame();
+    const int lit = Grey(frame, 3, 3);
+    ASSERT_GT(lit, 60);
+    EXPECT_NEAR(Grey(frame, kSize - 4, kSize / 2), lit, 2);
+    // "g_shadowAmbient" keeps half the light in a shadow.
+    EXPECT_NEAR(Grey(frame, kSize / 2, kSize / 2), lit / 2, 3);
+    EXPECT_NEAR(Grey(frame, kSize / 2 + 5, kSize / 2 - 5), lit / 2, 3);
 }

@@ -2,7 +2,7 @@
 // technique draws like the built-in program with its own lighting and texturing choice; the looks of the
 // individual effects are not reproduced.
 // The light and shadow constants the render manager sets each scene; of them the shadow programs read
-// g_shadowAmbient, the light left in a shadow.
+// g_shadowAmbient, the light left in a shadow (half until the terrain shadow is baked with none).
 global g_ambientLight float4
 global g_specularLight float4
 global g_upperHemiLight float4
@@ -13,7 +13,7 @@ global g_lightVec1 float3
 global g_lightVec2 float3
 global g_lightColor1 float3
 global g_lightColor2 float3
-global g_shadowAmbient float
+global g_shadowAmbient float 0.5
 // The projector and light cameras' view times projection, row-vector layout, and the shadow map's sampling offset.
 global gm_texViewProj float4x4
 global gm_lightViewProj float4x4
@@ -298,6 +298,177 @@ void main()
         }
         kColor.rgb *= kLight;
     }
+    oColor = Fogged(kColor);
+}
+end
+// The frame's shadowed terrain: the lit programs, in the shadow with g_shadowAmbient of their light (the
+// same samples of shader map 0 as ShadowFS).
+program ShadowedLitFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+in float vRange;
+in vec4 vLight;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec4 uMaterial;
+uniform int uAlphaTest;
+uniform float uAlphaRef;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uAlphaFunc;
+out vec4 oColor;
+uniform sampler2D uShaderMap0;
+uniform int uHasShaderMap0;
+uniform float g_shadowAmbient;
+uniform float g_shadowMapOffsetAmt;
+const float kDepthBias = 0.002;
+float LightReaching(vec4 kLight)
+{
+    if (uHasShaderMap0 == 0 || kLight.w <= 0.0)
+    {
+        return 1.0;
+    }
+    vec3 kNdc = kLight.xyz / kLight.w;
+    if (abs(kNdc.x) > 1.0 || abs(kNdc.y) > 1.0 || kNdc.z < 0.0 || kNdc.z > 1.0)
+    {
+        return 1.0;
+    }
+    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 + kNdc.y * 0.5);
+    ivec2 kSize = textureSize(uShaderMap0, 0);
+    const vec2 kTaps[5] = vec2[5](vec2(0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
+    float fLit = 0.0;
+    for (int i = 0; i < 5; ++i)
+    {
+        vec2 kAt = kUV + kTaps[i] * g_shadowMapOffsetAmt;
+        ivec2 kTexel = clamp(ivec2(floor(kAt * vec2(kSize))), ivec2(0), kSize - 1);
+        fLit += kNdc.z - kDepthBias <= texelFetch(uShaderMap0, kTexel, 0).r ? 1.0 : 0.0;
+    }
+    return fLit / 5.0;
+}
+// The geometry's alpha test (functions in the engine's numbering).
+bool Passes(float a)
+{
+    if (uAlphaFunc == 0) return true;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return false;
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    if (uHasTexture != 0)
+    {
+        kColor *= texture(uTexture, vUV);
+    }
+    if (uLightCount > 0)
+    {
+        vec3 kN = normalize(vNormal);
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        kColor.rgb *= kLight;
+    }
+    if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
+    {
+        discard;
+    }
+    kColor.rgb *= mix(g_shadowAmbient, 1.0, LightReaching(vLight));
+    oColor = Fogged(kColor);
+}
+end
+program ShadowedLitColorFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+in float vRange;
+in vec4 vLight;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
+uniform vec4 uMaterial;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+out vec4 oColor;
+uniform sampler2D uShaderMap0;
+uniform int uHasShaderMap0;
+uniform float g_shadowAmbient;
+uniform float g_shadowMapOffsetAmt;
+const float kDepthBias = 0.002;
+float LightReaching(vec4 kLight)
+{
+    if (uHasShaderMap0 == 0 || kLight.w <= 0.0)
+    {
+        return 1.0;
+    }
+    vec3 kNdc = kLight.xyz / kLight.w;
+    if (abs(kNdc.x) > 1.0 || abs(kNdc.y) > 1.0 || kNdc.z < 0.0 || kNdc.z > 1.0)
+    {
+        return 1.0;
+    }
+    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 + kNdc.y * 0.5);
+    ivec2 kSize = textureSize(uShaderMap0, 0);
+    const vec2 kTaps[5] = vec2[5](vec2(0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
+    float fLit = 0.0;
+    for (int i = 0; i < 5; ++i)
+    {
+        vec2 kAt = kUV + kTaps[i] * g_shadowMapOffsetAmt;
+        ivec2 kTexel = clamp(ivec2(floor(kAt * vec2(kSize))), ivec2(0), kSize - 1);
+        fLit += kNdc.z - kDepthBias <= texelFetch(uShaderMap0, kTexel, 0).r ? 1.0 : 0.0;
+    }
+    return fLit / 5.0;
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    if (uLightCount > 0)
+    {
+        vec3 kN = normalize(vNormal);
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        kColor.rgb *= kLight;
+    }
+    kColor.rgb *= mix(g_shadowAmbient, 1.0, LightReaching(vLight));
     oColor = Fogged(kColor);
 }
 end

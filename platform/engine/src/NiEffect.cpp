@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -360,13 +362,27 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
         }
         else if (kVerb == "global")
         {
-            unsigned int uiSize = kWords.size() == 3 ? GlobalSize(kWords[2]) : 0;
+            // "global name type", then either no initial value or one per float.
+            unsigned int uiSize = kWords.size() >= 3 ? GlobalSize(kWords[2]) : 0;
             // Global constants are named g_..., the projection matrices gm_....
-            if (uiSize == 0 || (kWords[1].rfind("g_", 0) != 0 && kWords[1].rfind("gm_", 0) != 0))
+            if (uiSize == 0 || (kWords.size() != 3 && kWords.size() != 3 + uiSize) ||
+                (kWords[1].rfind("g_", 0) != 0 && kWords[1].rfind("gm_", 0) != 0))
             {
                 return Fail("bad global: " + kTrim);
             }
-            m_kGlobals[kWords[1]] = uiSize;
+            std::vector<float> kValues(uiSize, 0.0f);
+            for (size_t ui = 3; ui < kWords.size(); ++ui)
+            {
+                const std::string& kWord = kWords[ui];
+                float& fValue = kValues[ui - 3];
+                const auto [pcEnd, eError] =
+                    std::from_chars(kWord.data(), kWord.data() + kWord.size(), fValue);
+                if (eError != std::errc() || pcEnd != kWord.data() + kWord.size() || !std::isfinite(fValue))
+                {
+                    return Fail("bad global value: " + kTrim);
+                }
+            }
+            m_kGlobals[kWords[1]] = std::move(kValues);
         }
         else if (kVerb == "program")
         {
@@ -457,9 +473,19 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
 std::string NiEffect::Serialize() const
 {
     std::ostringstream k;
-    for (const auto& [kName, uiSize] : m_kGlobals)
+    for (const auto& [kName, kValues] : m_kGlobals)
     {
-        k << "global " << kName << " " << GlobalType(uiSize) << "\n";
+        k << "global " << kName << " " << GlobalType(static_cast<unsigned int>(kValues.size()));
+        if (std::any_of(kValues.begin(), kValues.end(), [](float f) { return f != 0.0f; }))
+        {
+            for (float fValue : kValues)
+            {
+                char acValue[32];
+                const auto kResult = std::to_chars(acValue, acValue + sizeof(acValue), fValue);
+                k << " " << std::string_view(acValue, static_cast<size_t>(kResult.ptr - acValue));
+            }
+        }
+        k << "\n";
     }
     for (const auto& [kName, kProgram] : m_kPrograms)
     {

@@ -40,9 +40,9 @@ bool NiShaderLibrary::LoadEffectText(const std::string& kCompiled, const std::st
                         kTech.m_kName.c_str());
         }
     }
-    for (const auto& [kGlobal, uiSize] : pkLoaded->m_kEffect.GetGlobals())
+    for (const auto& [kGlobal, kValues] : pkLoaded->m_kEffect.GetGlobals())
     {
-        m_kGlobals.emplace(kGlobal, std::vector<float>(uiSize, 0.0f));
+        m_kGlobals.emplace(kGlobal, kValues);
     }
     m_kEffects.push_back(std::move(pkLoaded));
     m_uiGeneration = g_uiNextGeneration++;

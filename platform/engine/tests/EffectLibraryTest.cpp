@@ -112,6 +112,11 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
         {"fragment program as vertex",
          "program F fragment\nend\ntechnique T\npass vertex=F fragment=F\nend\n"},
         {"global without g_", "global tint float4\n"},
+        {"global with too many values", "global g_a float 1 2\n"},
+        {"global with too few values", "global g_a float2 1\n"},
+        {"global value no number", "global g_a float half\n"},
+        {"global value not finite", "global g_a float nan\n"},
+        {"global value out of range", "global g_a float 1e99\n"},
         {"no technique", "global g_time float\n"},
     };
     for (const Case& k : akCases)
@@ -126,6 +131,31 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
     std::string kErrors;
     EXPECT_FALSE(kEffect.Parse("include ../secret.fxh\n", fs::temp_directory_path().string(), kErrors));
     EXPECT_FALSE(kEffect.Parse("include /etc/passwd\n", fs::temp_directory_path().string(), kErrors));
+}
+
+TEST(EffectSource, GlobalsStartAtTheValuesTheTextGives)
+{
+    NiEffect kEffect;
+    std::string kErrors;
+    ASSERT_TRUE(
+        kEffect.Parse("global g_ambient float 0.5\nglobal g_dir float3 0 -1 0.25\nglobal g_tint float4\n"
+                      "program V vertex\nend\nprogram F fragment\nend\ntechnique T\n"
+                      "pass vertex=V fragment=F\nend\n",
+                      {}, kErrors))
+        << kErrors;
+    // Through the compiled text, as the library loads it.
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "globals"));
+    unsigned int uiCount = 0;
+    const float* pfAmbient = kLibrary.GetGlobalConstant("g_ambient", uiCount);
+    ASSERT_EQ(uiCount, 1u);
+    EXPECT_FLOAT_EQ(pfAmbient[0], 0.5f);
+    const float* pfDir = kLibrary.GetGlobalConstant("g_dir", uiCount);
+    ASSERT_EQ(uiCount, 3u);
+    EXPECT_EQ(std::vector<float>(pfDir, pfDir + 3), (std::vector<float>{0.0f, -1.0f, 0.25f}));
+    const float* pfTint = kLibrary.GetGlobalConstant("g_tint", uiCount);
+    ASSERT_EQ(uiCount, 4u);
+    EXPECT_EQ(std::vector<float>(pfTint, pfTint + 4), std::vector<float>(4, 0.0f));
 }
 
 TEST(EffectSource, TechniquePassesReachTheBackendWithTheirState)

@@ -65,7 +65,8 @@ public:
 
     const std::map<std::string, Program>& GetPrograms() const { return m_kPrograms; }
     const std::vector<Technique>& GetTechniques() const { return m_kTechniques; }
-    const std::map<std::string, unsigned int>& GetGlobals() const { return m_kGlobals; }
+    // Each global with its initial values, one per float (zeros unless the text gives them).
+    const std::map<std::string, std::vector<float>>& GetGlobals() const { return m_kGlobals; }
     // The text form with includes resolved: what the compiler writes and the library reads.
     std::string Serialize() const;
 
@@ -77,5 +78,5 @@ private:
 
     std::map<std::string, Program> m_kPrograms;
     std::vector<Technique> m_kTechniques;
-    std::map<std::string, unsigned int> m_kGlobals;
+    std::map<std::string, std::vector<float>> m_kGlobals;
 };
