@@ -67,6 +67,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -719,10 +720,11 @@ TEST_F(CharacterComponentTest, ShutdownReleasesThePossessionAndLeavesTheTables)
 {
     static const PlayerExit exit;
     Enter(KYNOBJID{4000}, "zone control", {&exit});
-    std::vector<std::string> zone;
-    components[4000]->onHandle = [&zone](TestComponent&, GameMessageBase& message)
+    // Shared with the handlers, which the fixture's end runs again after the case's locals are gone.
+    const auto zone = std::make_shared<std::vector<std::string>>();
+    components[4000]->onHandle = [zone](TestComponent&, GameMessageBase& message)
     {
-        zone.push_back("PlayerExit " + std::to_string(static_cast<PlayerExit&>(message).playerID));
+        zone->push_back("PlayerExit " + std::to_string(static_cast<PlayerExit&>(message).playerID));
         return true;
     };
     iface.answers[KYNMsg5005::kID] = [](BaseMessage& message)
@@ -731,10 +733,10 @@ TEST_F(CharacterComponentTest, ShutdownReleasesThePossessionAndLeavesTheTables)
         return true;
     };
     Enter(KYNOBJID{141}, "possessed", {&ChangePossessionPrototype()});
-    std::vector<KYNOBJID> owners;
-    components[141]->onHandle = [&owners](TestComponent&, GameMessageBase& message)
+    const auto owners = std::make_shared<std::vector<KYNOBJID>>();
+    components[141]->onHandle = [owners](TestComponent&, GameMessageBase& message)
     {
-        owners.push_back(static_cast<ChangePossession&>(message).ownerID);
+        owners->push_back(static_cast<ChangePossession&>(message).ownerID);
         return true;
     };
     KYNCharacterComponent& character = Character(140, true);
@@ -763,9 +765,9 @@ TEST_F(CharacterComponentTest, ShutdownReleasesThePossessionAndLeavesTheTables)
 
     ui.posts.clear();
     character.Shutdown();
-    EXPECT_EQ(owners, (std::vector<KYNOBJID>{140, 0}));
+    EXPECT_EQ(*owners, (std::vector<KYNOBJID>{140, 0}));
     EXPECT_EQ(character.GetPossessedObject(), 0u);
-    EXPECT_EQ(zone, std::vector<std::string>{"PlayerExit 140"});
+    EXPECT_EQ(*zone, std::vector<std::string>{"PlayerExit 140"});
     ASSERT_EQ(ui.Posted<UIRemoveMessageHandlerMsg>().size(), 2u);
     EXPECT_EQ(ui.Posted<UIRemoveMessageHandlerMsg>()[0]->name, "SetTutorialFlagFromUI");
     EXPECT_EQ(ui.Posted<UIRemoveMessageHandlerMsg>()[1]->name, "RequestPlayerContextMenu");
