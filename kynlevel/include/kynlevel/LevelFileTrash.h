@@ -14,4 +14,11 @@ public:
     // without regard to ASCII letter case). Relative paths are taken from the resource folder.
     static int MoveToTrash(const std::vector<std::u16string>& paths, std::u16string_view extension,
                            const std::string& resourceFolder = ".");
+    // The same with any of the extensions.
+    static int MoveToTrash(const std::vector<std::u16string>& paths,
+                           const std::vector<std::u16string_view>& extensions,
+                           const std::string& resourceFolder = ".");
+    // Whether MoveToTrash would take the path; logs nothing.
+    static bool MayTrash(const std::u16string& path, const std::vector<std::u16string_view>& extensions,
+                         const std::string& resourceFolder = ".");
 };

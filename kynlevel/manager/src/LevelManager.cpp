@@ -1,7 +1,9 @@
 #include "kynlevel/LevelManager.h"
 
 #include "client/GetCfgDataMsg.h"
+#include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/GetGMLevel.h"
 #include "gamemessages/GetObjectsInGroup.h"
 #include "gamemessages/GetPosition.h"
@@ -9,7 +11,9 @@
 #include "gamemessages/GetStoredConfigData.h"
 #include "kyncamera/CameraEndCinematicMsg.h"
 #include "kyncamera/CameraMsg3028.h"
+#include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/ActivateQMMsg.h"
@@ -48,6 +52,7 @@
 #include "kynlevel/LevelMsg7129.h"
 #include "kynlevel/LevelMsg7145.h"
 #include "kynlevel/LevelMsg7151.h"
+#include "kynlevel/LevelMsg7152.h"
 #include "kynlevel/LevelMsg7155.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7160.h"
@@ -84,17 +89,26 @@
 #include "kynlevel/LevelTerrainDirty.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynlevel/LevelZoneMsgCallMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMDisplayMessageBoxMsg.h"
 #include "kynlevel/QMMsg7048.h"
+#include "kynlevel/QMReplaceTerrainChunkMsg.h"
 #include "kynlevel/QMSetTerrainModifiedMsg.h"
 #include "kynlevel/RunZoneSaveDialogQMMsg.h"
 #include "kynrender/RenderMsg10034.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynui/UIMsg14059.h"
 #include "kynui/UIUnloadScene.h"
+#include "kynutil/KynFileSystem.h"
+#include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynPathText.h"
+#include "kynutil/KynTextHelpers.h"
 #include "kynutil/PerfProfiler.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -113,6 +127,25 @@ constexpr float kRenderOptionPriority = 0.1f;
 constexpr int32_t kRenderModeFogOff = 5;
 constexpr float kEditorPostPriority = 1.0f;
 const char* const kEditorUIScenes[] = {"QMObjectPalette.gsa", "QMTerrainBrush.gsa"};
+// Every zone's control object has this id; its template comes from the zone's row, else this one.
+constexpr KYNOBJID kZoneControlObjectID = (KYNOBJID{0x3FFF} << 32) | KYNOBJID{0xFFFFFFFE};
+constexpr int32_t kZoneControlTemplate = 2365;
+// The scene list command of an unloaded zone: the editor's scene manager drops its lists.
+constexpr int32_t kUnloadSceneListKind = 2;
+const char16_t kUnloadSceneListText[] = {u'd', 31, u'_', 31, 0};
+// The terrain of a new zone, as the editor's terrain tool makes it.
+constexpr uint32_t kNewZoneSamplesPerRow = 64;
+constexpr float kNewZoneSpacing = 3.2f;
+constexpr uint32_t kNewZoneColourMapSize = 32;
+constexpr uint32_t kNewZoneBlendMapSize = 128;
+// The files the editor may delete with a zone or a scene.
+const std::vector<std::u16string_view> kZoneFileKinds = {u".qvz", u".raw", u".lvl", u".qvtriggers"};
+const std::vector<std::u16string_view> kSceneFileKinds = {u".lvl", u".qvtriggers"};
+
+bool SameZone(const KynZoneID& a, const KynZoneID& b)
+{
+    return a.mapID == b.mapID && a.instanceID == b.instanceID && a.cloneID == b.cloneID;
+}
 
 template <typename Message> Message& As(BaseMessage* message)
 {
@@ -995,8 +1028,28 @@ void LevelManager::DisplayErrorMarker(const LevelMsg7178& message)
     m_table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
 }
 
-// The zone road is built with the zone itself; until then no zone is ever created.
-void LevelManager::SetZoneData(LevelSetZoneDataMsg&) {}
+void LevelManager::SetZoneData(LevelSetZoneDataMsg& message)
+{
+    if (m_zone && SameZone(m_zone->GetZoneID(), message.zoneID))
+    {
+        // The same zone stays as it is; what the loader made for it (scenes, boundary records) goes now.
+        message.zoneData.reset();
+        return;
+    }
+    if (m_zone)
+    {
+        UnloadCurrentZone(true);
+    }
+    m_zone = std::make_unique<Zone>(m_table);
+    m_zone->SetZoneData(message);
+    m_loadedZoneID = m_zone->GetZoneID();
+    LoadZoneControlObject();
+    m_environment.CreateSunlight(0.0f);
+    if (IsEditorActive() && m_editor)
+    {
+        m_editor->HandleZoneLoaded(*m_zone);
+    }
+}
 
 void LevelManager::HandleUnloadZoneRequest(const LevelUnloadCurrentZoneMsg& message)
 {
@@ -1011,26 +1064,284 @@ void LevelManager::AdoptZone(std::unique_ptr<Zone> zone)
     m_zone = std::move(zone);
 }
 
-void LevelManager::UnloadCurrentZone(bool)
+void LevelManager::UnloadCurrentZone(bool deleteGameObjects)
 {
     if (!m_zone)
     {
         return;
     }
     m_previousZoneID = m_zone->GetZoneID();
+    if (IsEditorActive())
+    {
+        LevelMsg7152 sceneList;
+        sceneList.kind = kUnloadSceneListKind;
+        sceneList.text = kUnloadSceneListText;
+        SendToLevel(sceneList);
+    }
+    m_zone->ClearScenes();
+    m_zone->Unload();
     m_zone.reset();
+    if (deleteGameObjects)
+    {
+        KYNDeleteAllGameObjects all;
+        m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &all, KYN_MSG_SITE);
+    }
 }
 
-void LevelManager::LoadZoneControlObject() {}
+void LevelManager::LoadZoneControlObject()
+{
+    if (!m_zone)
+    {
+        return;
+    }
+    const KynZoneID zoneID = m_zone->GetZoneID();
+    int32_t templateID = kZoneControlTemplate;
+    KYNMsg5001 row;
+    row.tableName = u"ZoneTable";
+    row.keyColumn = u"zoneID";
+    row.key = zoneID.mapID;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
+    if (row.row != nullptr)
+    {
+        GetDBValueInt32(row.row, u"ZoneTable", u"zoneControlTemplate", templateID);
+    }
+    ResMgrLoadObjectMsg load;
+    load.objectID = kZoneControlObjectID;
+    load.templateID = templateID;
+    // Created in the resource manager's sliced creation, stamped with the zone it belongs to.
+    load.stampRequest = true;
+    load.configData.SetInt64(u"levelid", zoneID.AsNumber());
+    m_table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
+}
 
-void LevelManager::ZoneMsgCall(LevelZoneMsgCallMsg&) {}
+void LevelManager::ZoneMsgCall(LevelZoneMsgCallMsg& message)
+{
+    switch (message.operation)
+    {
+    case 0:
+        CreateNewZone(message);
+        return;
+    case 1:
+        SaveZone(message);
+        return;
+    case 2:
+        if (m_zone)
+        {
+            UnloadCurrentZone(true);
+        }
+        return;
+    default:
+        return;
+    }
+}
 
-void LevelManager::AddSceneToZone(LevelAddSceneToZoneMsg&) {}
+void LevelManager::CreateNewZone(const LevelZoneMsgCallMsg& message)
+{
+    if (m_zone)
+    {
+        UnloadCurrentZone(true);
+    }
+    m_zone = std::make_unique<Zone>(m_table);
+    m_zone->Create(message.name, message.secondText);
+    m_zoneSaveName.clear();
+    m_terrainSaveName.clear();
+    QMReplaceTerrainChunkMsg terrain;
+    terrain.value2 = message.terrainSize1;
+    terrain.value3 = message.terrainSize2;
+    terrain.heightField.samplesPerRow = kNewZoneSamplesPerRow;
+    terrain.heightField.rows = kNewZoneSamplesPerRow;
+    terrain.heightField.spacing = kNewZoneSpacing;
+    terrain.chunkInfo.textureIDs = {1, 2, 3, 4};
+    terrain.chunkInfo.colourMapSize = kNewZoneColourMapSize;
+    terrain.chunkInfo.blendMapSize = kNewZoneBlendMapSize;
+    SendToLevel(terrain);
+    if (IsEditorActive() && m_editor)
+    {
+        m_editor->HandleNewZone(*m_zone);
+    }
+}
 
-void LevelManager::SetSceneProperties(LevelSetScenePropertiesMsg&) {}
+uint16_t LevelManager::LookUpZoneID(const std::u16string& fileName)
+{
+    GameMsgWrapper<GetDataCacheObjects> rows(0);
+    rows.msg.type = u"ZoneTable";
+    rows.msg.keyname = u"zoneID";
+    m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &rows, KYN_MSG_SITE);
+    uint16_t largest = 0;
+    for (const auto& entry : rows.msg.objects)
+    {
+        const TMapTableColumns* row = entry.second.get();
+        int32_t zoneID = 0;
+        GetDBValueInt32(row, u"ZoneTable", u"zoneID", zoneID);
+        std::u16string zoneName;
+        GetDBValueWString(row, u"ZoneTable", u"zoneName", zoneName);
+        if (ToLowerAsciiW(zoneName) == fileName)
+        {
+            return static_cast<uint16_t>(zoneID);
+        }
+        largest = std::max(largest, static_cast<uint16_t>(zoneID));
+    }
+    const uint16_t next = static_cast<uint16_t>(largest + 1);
+    if (m_editor)
+    {
+        m_editor->SendChatMSG(u"Following Info needs to be entered into the Database.");
+        m_editor->SendChatMSG(KynFormat(u"New Zone Name : %s ", fileName.c_str()));
+        m_editor->SendChatMSG(KynFormat(u"New Zone ID : %d ", static_cast<int32_t>(next)));
+    }
+    return next;
+}
 
-void LevelManager::NewScenePicked(const LevelMsg7160&) {}
+void LevelManager::SaveZone(const LevelZoneMsgCallMsg& message)
+{
+    std::u16string fileName = StripPath(message.name, true, true) + u".qvz";
+    uint16_t zoneID = 0;
+    if (message.lookUpZoneID)
+    {
+        // The saver gets the name as the table holds it.
+        fileName = ToLowerAsciiW(fileName);
+        zoneID = LookUpZoneID(fileName);
+    }
+    if (!IsEditorActive() || !m_editor)
+    {
+        return;
+    }
+    if (m_zone)
+    {
+        m_editor->PushSceneListsToZone(*m_zone);
+        m_editor->PushTransitionsToZone(*m_zone);
+    }
+    m_editor->SaveZone(m_zone.get(), fileName, message.saveOption, zoneID,
+                       static_cast<uint32_t>(message.saveOptionNumber));
+}
 
-void LevelManager::DeleteCurrentScene(const LevelMsg7155&) {}
+void LevelManager::AddSceneToZone(LevelAddSceneToZoneMsg& message)
+{
+    if (!m_zone)
+    {
+        return;
+    }
+    message.zoneID = m_zone->GetZoneID();
+    if (message.newScene)
+    {
+        ScenePtr scene = new Scene(m_table);
+        scene->SetSceneData(message);
+        m_zone->AddScene(scene);
+        return;
+    }
+    Scene* scene = m_zone->GetScene(message.sceneID);
+    if (scene == nullptr)
+    {
+        return;
+    }
+    if (message.sceneName.empty())
+    {
+        message.sceneName = scene->GetName(1);
+    }
+    if (message.sceneID == 0 || scene->IsWanted())
+    {
+        m_zone->SetCurrentScene(message.sceneID);
+        scene->SetWanted(true);
+    }
+    scene->SetSceneData(message);
+    if (IsEditorActive() && m_editor)
+    {
+        m_editor->UpdateNextCollectibleID(*scene);
+    }
+}
 
-void LevelManager::DeleteCurrentZone() {}
+void LevelManager::SetSceneProperties(LevelSetScenePropertiesMsg& message)
+{
+    if (!m_zone)
+    {
+        return;
+    }
+    message.zoneID = m_zone->GetZoneID();
+    m_zone->ReplaceSceneData(message);
+}
+
+void LevelManager::NewScenePicked(const LevelMsg7160& message)
+{
+    if (!m_zone)
+    {
+        return;
+    }
+    Scene* picked = m_zone->GetScene(message.sceneID);
+    if (picked == nullptr || message.sceneID == m_zone->GetCurrentSceneID())
+    {
+        return;
+    }
+    if (Scene* current = m_zone->GetCurrentScene())
+    {
+        current->BeginSceneUnload();
+        current->SetWanted(false);
+    }
+    m_zone->SetCurrentScene(message.sceneID);
+    picked->SetWanted(true);
+    picked->BeginSceneLoad();
+    picked->RepopulateScene();
+    UIMsg14059 refresh;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &refresh, KYN_MSG_SITE);
+}
+
+void LevelManager::DeleteCurrentScene(const LevelMsg7155& message)
+{
+    if (message.sceneID == 0 || !m_zone)
+    {
+        return;
+    }
+    std::vector<std::u16string> names;
+    m_zone->GetSceneFileNames(message.sceneID, names);
+    std::vector<std::u16string> paths;
+    bool allInMaps = true;
+    for (const std::u16string& name : names)
+    {
+        // Only a scene's own files inside the maps folder go, whatever the zone says they are called.
+        allInMaps = allInMaps && LevelFileTrash::MayTrash(name, kSceneFileKinds);
+        paths.push_back(GetPathInCurrentDirectory(ConvertToBackslashes(name)));
+    }
+    if (allInMaps && !paths.empty() && LevelFileTrash::MoveToTrash(paths, kSceneFileKinds) != 0)
+    {
+        PostDeletionError(u"Couldn't delete scene", u"scene", paths);
+    }
+    m_zone->RemoveScene(message.sceneID);
+}
+
+void LevelManager::DeleteCurrentZone()
+{
+    if (!m_zone)
+    {
+        return;
+    }
+    LevelGetZoneFileNamesMsg names;
+    if (!m_zone->GetAllFileNames(names))
+    {
+        return;
+    }
+    std::vector<std::u16string> list = names.sceneFileNames;
+    list.push_back(names.zoneFileName);
+    list.push_back(names.terrainFileName);
+    list.insert(list.end(), names.triggerFileNames.begin(), names.triggerFileNames.end());
+    for (std::u16string& name : list)
+    {
+        name = GetPathInCurrentDirectory(ConvertToBackslashes(name));
+    }
+    if (LevelFileTrash::MoveToTrash(list, kZoneFileKinds) != 0)
+    {
+        PostDeletionError(u"Couldn't delete zone", u"zone", list);
+    }
+}
+
+void LevelManager::PostDeletionError(const std::u16string& title, const std::u16string& what,
+                                     const std::vector<std::u16string>& paths)
+{
+    std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+    error->title = title;
+    error->text = u"This could be because one or more of the files associated with the " + what +
+                  u" is missing.  Perhaps they were already deleted?\nWe tried to delete the following "
+                  u"files:\n\n";
+    for (const std::u16string& path : paths)
+    {
+        error->text += path + u"\n";
+    }
+    m_table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kEditorPostPriority, std::move(error), KYN_MSG_SITE);
+}

@@ -2,6 +2,7 @@
 // else.
 #include "kynlevel/LevelFileTrash.h"
 
+#include "TrashFolders.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +19,11 @@ namespace fs = std::filesystem;
 class LevelFileTrashTest : public ::testing::Test
 {
 protected:
-    LevelFileTrashTest()
-    {
-        root = fs::temp_directory_path() / ("level_trash_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "res" / "maps" / "vignettes");
-        fs::create_directories(root / "data");
-        const char* old = std::getenv("XDG_DATA_HOME");
-        oldDataHome = old != nullptr ? old : "";
-        hadDataHome = old != nullptr;
-        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        resourceFolder = (root / "res").string();
-    }
-    ~LevelFileTrashTest() override
-    {
-        if (hadDataHome)
-        {
-            setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_DATA_HOME");
-        }
-        fs::remove_all(root);
-    }
+    fs::path Write(const fs::path& relative) { return folders.Write(relative); }
 
-    fs::path Write(const fs::path& relative)
-    {
-        const fs::path path = root / "res" / relative;
-        std::ofstream(path) << "vignette";
-        return path;
-    }
-
-    fs::path root;
-    std::string resourceFolder;
-    std::string oldDataHome;
-    bool hadDataHome = false;
+    TrashFolders folders{"level_trash", "vignettes"};
+    const fs::path& root = folders.root;
+    const std::string resourceFolder = folders.Resources().string();
 };
 
 TEST_F(LevelFileTrashTest, AFileOfTheMapsFolderWithTheExtensionGoesToTheTrash)

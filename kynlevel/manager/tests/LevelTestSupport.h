@@ -126,8 +126,23 @@ public:
         Note("recovery");
         return true;
     }
+    void HandleNewZone(Zone&) override { Note("HandleNewZone"); }
+    void HandleZoneLoaded(Zone&) override { Note("HandleZoneLoaded"); }
+    void PushSceneListsToZone(Zone&) override { Note("PushSceneListsToZone"); }
+    void PushTransitionsToZone(Zone&) override { Note("PushTransitionsToZone"); }
+    void UpdateNextCollectibleID(Scene&) override { Note("UpdateNextCollectibleID"); }
+    bool SaveZone(Zone* zone, const std::u16string& fileName, bool flag, uint16_t zoneID,
+                  uint32_t value) override
+    {
+        m_journal.push_back("editor SaveZone " + std::string(zone != nullptr ? "zone " : "none ") +
+                            std::string(fileName.begin(), fileName.end()) + " " + std::to_string(flag) + " " +
+                            std::to_string(zoneID) + " " + std::to_string(value));
+        return zone != nullptr;
+    }
+    void SendChatMSG(const std::u16string& line) override { chatLines.push_back(line); }
 
     bool terrainUnsaved = false;
+    std::vector<std::u16string> chatLines;
     std::vector<uint32_t> sentIDs;
     std::vector<std::unique_ptr<BaseMessage>> posted;
     std::function<void()> onRun;

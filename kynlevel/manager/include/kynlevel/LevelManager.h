@@ -95,6 +95,13 @@ private:
     bool AddSceneTrigger(LevelSceneTransferTriggerDataMsg& message);
     bool RemoveSceneTrigger(const LevelMsg7230& message);
     void DeleteVignetteFiles(const std::vector<std::u16string>& paths);
+    void CreateNewZone(const LevelZoneMsgCallMsg& message);
+    void SaveZone(const LevelZoneMsgCallMsg& message);
+    // The id of the "ZoneTable" row whose lower-cased name is the (lower-case) file name, else the next free
+    // one, which the editor's chat is told to enter.
+    uint16_t LookUpZoneID(const std::u16string& fileName);
+    void PostDeletionError(const std::u16string& title, const std::u16string& what,
+                           const std::vector<std::u16string>& paths);
     // The unlisted ids: a send reaches the editor while it is on.
     void ForwardSend(BaseMessage* message);
     bool SendToLevel(BaseMessage& message);
