@@ -7,12 +7,7 @@
 #include "kynrender/RenderDumpAllMsg.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynLogger.h"
-#include "kynutil/KynStringConvert.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "platform/system/SystemDesktop.h"
 
 KYNClientShell::KYNClientShell(KYNInterfaceTable& table, Hooks hooks)
     : m_table(table), m_hooks(std::move(hooks))
@@ -61,7 +56,14 @@ void KYNClientShell::Shutdown()
     const std::u16string url = feedback.cfgData.GetWString(u"CUSTOMERFEEDBACKURL");
     if (feedback.cfgData.GetBool(u"CUSTOMERFEEDBACKONEXIT") && !url.empty())
     {
-        (m_hooks.openUrl ? m_hooks.openUrl : OpenUrlWithDesktop)(url);
+        if (m_hooks.openUrl)
+        {
+            m_hooks.openUrl(url);
+        }
+        else
+        {
+            SystemDesktop::OpenWebPage(std::u16string_view(url));
+        }
     }
 
     for (int32_t id = 0; id < KYNInterfaceTable::kSlotCount; ++id)
@@ -118,23 +120,4 @@ std::u16string KYNClientShell::SubsystemName(int32_t id)
         u"network",       u"script",           u"",      u"build mode",      u"UI",
         u"render"};
     return KYNInterfaceTable::IsValidId(id) ? kNames[id] : u"";
-}
-
-void KYNClientShell::OpenUrlWithDesktop(const std::u16string& url)
-{
-    const std::string text = WStringToUTF8(url);
-    // Only web pages: the setting must not make the opener start a program or a file.
-    if (text.rfind("https://", 0) != 0 && text.rfind("http://", 0) != 0)
-    {
-        GetKynLogger().LogF(3, u"Not opening the feedback page %s: not a web address", url.c_str());
-        return;
-    }
-    char opener[] = "xdg-open";
-    std::string argument = text;
-    char* argv[] = {opener, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) == 0)
-    {
-        waitpid(child, nullptr, WNOHANG);
-    }
 }

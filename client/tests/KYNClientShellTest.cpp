@@ -8,6 +8,7 @@
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/system/ManualClock.h"
+#include "platform/system/SystemDesktop.h"
 #include "platform/system/SystemSleeper.h"
 
 #include "ShellRecordingInterface.h"
@@ -148,6 +149,44 @@ TEST(KYNClientShellTest, FeedbackPageOnlyWhenAskedAndGiven)
         shell.Shutdown();
         EXPECT_EQ(c.opened, fixture.opened.size());
         shell.DestroyClient();
+    }
+    GetKYNMainStateMachine() = std::make_unique<StateMachine>();
+}
+
+TEST(KYNClientShellTest, TheExitPageGoesThroughTheCheckedOpener)
+{
+    // Without the test hook the page goes to the desktop's opener, which checks what the server wrote.
+    const struct
+    {
+        std::u16string url;
+        size_t started;
+    } cases[] = {{u"https://feedback.example/exit", 1}, {u"file:///usr/bin/xterm", 0}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<std::string>> started;
+        SystemDesktop::SetLauncher(
+            [&started](const std::string& program, const std::vector<std::string>& arguments)
+            {
+                std::vector<std::string> line{program};
+                line.insert(line.end(), arguments.begin(), arguments.end());
+                started.push_back(line);
+                return true;
+            });
+        ShellFixture fixture;
+        fixture.feedbackOnExit = true;
+        fixture.feedbackUrl = c.url;
+        KYNClientShell::Hooks hooks = fixture.Hooks();
+        hooks.openUrl = nullptr;
+        KYNClientShell shell(fixture.table, hooks);
+        shell.CreateClient();
+        shell.Shutdown();
+        shell.DestroyClient();
+        SystemDesktop::SetLauncher({});
+        ASSERT_EQ(c.started, started.size());
+        if (c.started != 0)
+        {
+            EXPECT_EQ((std::vector<std::string>{"xdg-open", "https://feedback.example/exit"}), started[0]);
+        }
     }
     GetKYNMainStateMachine() = std::make_unique<StateMachine>();
 }

@@ -1,6 +1,5 @@
 #include "kynnetclient/KynNetClient.h"
 
-#include "client/KYNClientShell.h"
 #include "client/KYNTranslator.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/DisplayChatBubble.h"
@@ -32,6 +31,7 @@
 #include "platform/network/KynNetBase.h"
 #include "platform/network/NetAddress.h"
 #include "platform/network/NetPeer.h"
+#include "platform/system/SystemDesktop.h"
 
 #include <openssl/crypto.h>
 
@@ -843,8 +843,8 @@ void KynNetClient::Process_World_HttpMonitorInfoResponse(BitStream& body)
     {
         // Built from our own connection's address and a number: nothing of the server's text reaches the
         // opener.
-        KYNClientShell::OpenUrlWithDesktop(u"http://" + address + u":" + UTF8ToWString(std::to_string(port)) +
-                                           u"/sum");
+        SystemDesktop::OpenWebPage(
+            std::u16string_view(u"http://" + address + u":" + UTF8ToWString(std::to_string(port)) + u"/sum"));
     }
 }
 

@@ -23,7 +23,7 @@ public:
         std::function<std::unique_ptr<KYNMainInterface>(int32_t id)> createInterface;
         // Runs once the configuration interface is registered.
         std::function<void()> createWindow;
-        // Opens the feedback page; the default starts the desktop's opener.
+        // Opens the feedback page; the default is the desktop's checked web-page opener (SystemDesktop).
         std::function<void(const std::u16string& url)> openUrl;
         std::function<uint32_t()> timeMs;
     };
@@ -39,8 +39,6 @@ public:
 
     // A name for a slot's subsystem ("resource manager", ...), for placeholder interfaces.
     static std::u16string SubsystemName(int32_t id);
-    // Starts the desktop's opener on an http or https page; other texts are refused with a log line.
-    static void OpenUrlWithDesktop(const std::u16string& url);
 
 private:
     void CreateAndRegister(int32_t id);
