@@ -173,8 +173,9 @@ float LightReaching(vec4 kLight)
     {
         return 1.0;
     }
-    // The light's matrix counts x the other way round from the picture its camera draws.
-    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 + kNdc.y * 0.5);
+    // The light's matrix counts x the other way round from the picture its camera draws; the map's first row
+    // is the top of that picture, as in every texture.
+    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 - kNdc.y * 0.5);
     ivec2 kSize = textureSize(uShaderMap0, 0);
     const vec2 kTaps[5] = vec2[5](vec2(0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
     float fLit = 0.0;
@@ -351,7 +352,7 @@ float LightReaching(vec4 kLight)
     {
         return 1.0;
     }
-    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 + kNdc.y * 0.5);
+    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 - kNdc.y * 0.5);
     ivec2 kSize = textureSize(uShaderMap0, 0);
     const vec2 kTaps[5] = vec2[5](vec2(0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
     float fLit = 0.0;
@@ -443,7 +444,7 @@ float LightReaching(vec4 kLight)
     {
         return 1.0;
     }
-    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 + kNdc.y * 0.5);
+    vec2 kUV = vec2(0.5 - kNdc.x * 0.5, 0.5 - kNdc.y * 0.5);
     ivec2 kSize = textureSize(uShaderMap0, 0);
     const vec2 kTaps[5] = vec2[5](vec2(0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0), vec2(1.0, -1.0), vec2(-1.0, -1.0));
     float fLit = 0.0;
@@ -611,8 +612,6 @@ void main()
     oColor = g_fadeColor;
 }
 end
-// The screen copies the look-up and blur read are rendered textures, which GL keeps bottom row first: they are
-// read with v turned over, so that the top of the copy lands at the top of the screen.
 // The look-up tables are strips of 256 x 16: sixteen slices of 16 x 16 side by side, blue choosing the slice
 // (0 to 15 from the left), red the column within it and green the row, each from 0 to 1 over the 16 texels'
 // centres. A colour between two slices mixes both; within a slice the bilinear filter mixes red and green.
@@ -636,7 +635,7 @@ vec3 LookUp(sampler2D kTable, vec3 kColor)
 }
 void main()
 {
-    vec4 kPicture = texture(uDarkMap, vec2(vUV.x, 1.0 - vUV.y));
+    vec4 kPicture = texture(uDarkMap, vUV);
     oColor = vec4(mix(kPicture.rgb, LookUp(uTexture, kPicture.rgb), g_CLUTIntensity), 1.0);
 }
 end
@@ -664,7 +663,7 @@ vec3 LookUp(sampler2D kTable, vec3 kColor)
 }
 void main()
 {
-    vec4 kPicture = texture(uDarkMap, vec2(vUV.x, 1.0 - vUV.y));
+    vec4 kPicture = texture(uDarkMap, vUV);
     vec3 kGraded = mix(LookUp(uDetailMap, kPicture.rgb), LookUp(uTexture, kPicture.rgb), g_CLUTBlendLerp);
     oColor = vec4(mix(kPicture.rgb, kGraded, g_CLUTIntensity), 1.0);
 }
@@ -685,7 +684,7 @@ void main()
         for (int x = -1; x <= 1; ++x)
         {
             float fWeight = float((2 - abs(x)) * (2 - abs(y)));
-            kSum += fWeight * texture(uDarkMap, vec2(vUV.x, 1.0 - vUV.y) + vec2(x, y) * g_vBlurIntensity).rgb;
+            kSum += fWeight * texture(uDarkMap, vUV + vec2(x, y) * g_vBlurIntensity).rgb;
         }
     }
     oColor = vec4(kSum / 16.0, 1.0);

@@ -296,6 +296,15 @@ struct NiGLBackend::Impl
     const NiRenderTargetGroup* m_pkTarget = nullptr;
     unsigned int m_uiTargetWidth = 0;
     unsigned int m_uiTargetHeight = 0;
+    // A rendered texture is drawn upside down (its first row the picture's top), so it is sampled, read back
+    // and saved with (0, 0) at the top left as every loaded texture is; the back buffer is not.
+    bool m_bTargetTopFirst = false;
+    // The GL window y of a rectangle of the target given 0..1 with its bottom at 0.
+    GLint RectY(const NiRect<float>& kRect) const
+    {
+        float fH = static_cast<float>(m_uiTargetHeight);
+        return static_cast<GLint>((m_bTargetTopFirst ? 1.0f - kRect.m_top : kRect.m_bottom) * fH + 0.5f);
+    }
     const NiCamera* m_pkCamera = nullptr;
     float m_afView[16];
     float m_afProj[16];
@@ -314,6 +323,9 @@ struct NiGLBackend::Impl
     void DestroyDeviceObjects();
     DeviceTexture* Prepare(const NiTexture* pkTexture);
     bool BindTarget(const NiRenderTargetGroup* pkTarget);
+    // Reads the bound framebuffer's pixels, handing them over top first.
+    bool ReadRows(unsigned int uiW, unsigned int uiH, GLenum eFormat, size_t uiPixelBytes, bool bTopFirst,
+                  std::vector<uint8_t>& kOut);
     void ApplyState(const NiRenderState& k, const ProgramInfo& p);
     void UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
                        const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
@@ -594,6 +606,7 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
         BindFramebuffer(GL_FRAMEBUFFER, 0);
         m_uiTargetWidth = m_uiWidth;
         m_uiTargetHeight = m_uiHeight;
+        m_bTargetTopFirst = false;
         return true;
     }
     DeviceTexture* pk = Prepare(pkTarget->GetTexture());
@@ -604,6 +617,7 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
     BindFramebuffer(GL_FRAMEBUFFER, pk->m_uiFramebuffer);
     m_uiTargetWidth = pkTarget->GetWidth();
     m_uiTargetHeight = pkTarget->GetHeight();
+    m_bTargetTopFirst = true;
     return true;
 }
 
@@ -660,8 +674,9 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     {
         Disable(GL_STENCIL_TEST);
     }
-    // Counter-clockwise faces are the front; the stencil property's draw mode says which faces are drawn.
-    FrontFace(GL_CCW);
+    // Counter-clockwise faces on screen are the front (mirrored in a rendered texture, which is drawn upside
+    // down); the stencil property's draw mode says which faces are drawn.
+    FrontFace(m_bTargetTopFirst ? GL_CW : GL_CCW);
     if (k.m_ucDrawMode == NiStencilProperty::DRAW_BOTH)
     {
         Disable(GL_CULL_FACE);
@@ -1054,8 +1069,7 @@ void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float 
     {
         float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
         k.Enable(GL_SCISSOR_TEST);
-        k.Scissor(static_cast<GLint>(pkRect->m_left * fW + 0.5f),
-                  static_cast<GLint>(pkRect->m_bottom * fH + 0.5f),
+        k.Scissor(static_cast<GLint>(pkRect->m_left * fW + 0.5f), k.RectY(*pkRect),
                   static_cast<GLsizei>((pkRect->m_right - pkRect->m_left) * fW + 0.5f),
                   static_cast<GLsizei>((pkRect->m_top - pkRect->m_bottom) * fH + 0.5f));
     }
@@ -1074,8 +1088,7 @@ void NiGLBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>& kView
     Impl& k = *m_pkImpl;
     k.m_pkCamera = pkCamera;
     float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
-    k.Viewport(static_cast<GLint>(kViewport.m_left * fW + 0.5f),
-               static_cast<GLint>(kViewport.m_bottom * fH + 0.5f),
+    k.Viewport(static_cast<GLint>(kViewport.m_left * fW + 0.5f), k.RectY(kViewport),
                static_cast<GLsizei>((kViewport.m_right - kViewport.m_left) * fW + 0.5f),
                static_cast<GLsizei>((kViewport.m_top - kViewport.m_bottom) * fH + 0.5f));
     if (pkCamera)
@@ -1110,7 +1123,17 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     TransformToMatrix(kGeom.GetWorldTransform(), afWorld);
     k.UniformMatrix4fv(p.m_iWorld, 1, GL_FALSE, afWorld);
     k.UniformMatrix4fv(p.m_iView, 1, GL_FALSE, k.m_afView);
-    k.UniformMatrix4fv(p.m_iProj, 1, GL_FALSE, k.m_afProj);
+    float afProj[16];
+    std::memcpy(afProj, k.m_afProj, sizeof(afProj));
+    if (k.m_bTargetTopFirst)
+    {
+        // Clip y the other way round: the picture's top lands in the texture's first row.
+        afProj[1] = -afProj[1];
+        afProj[5] = -afProj[5];
+        afProj[9] = -afProj[9];
+        afProj[13] = -afProj[13];
+    }
+    k.UniformMatrix4fv(p.m_iProj, 1, GL_FALSE, afProj);
     // Global constants of the effect library, then the geometry's own attributes (attr_ extra data).
     for (const auto& [iLoc, kName] : p.m_kNamedUniforms)
     {
@@ -1280,6 +1303,30 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     }
 }
 
+bool NiGLBackend::Impl::ReadRows(unsigned int uiW, unsigned int uiH, GLenum eFormat, size_t uiPixelBytes,
+                                 bool bTopFirst, std::vector<uint8_t>& kOut)
+{
+    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH * uiPixelBytes);
+    PixelStorei(GL_PACK_ALIGNMENT, 1);
+    ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), eFormat, GL_UNSIGNED_BYTE,
+               kRows.data());
+    // Callers get rows top first; the back buffer's run bottom up.
+    if (bTopFirst)
+    {
+        kOut = std::move(kRows);
+    }
+    else
+    {
+        kOut.resize(kRows.size());
+        size_t uiRow = static_cast<size_t>(uiW) * uiPixelBytes;
+        for (unsigned int y = 0; y < uiH; ++y)
+        {
+            std::memcpy(&kOut[y * uiRow], &kRows[(uiH - 1 - y) * uiRow], uiRow);
+        }
+    }
+    return GetError() == GL_NO_ERROR;
+}
+
 bool NiGLBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
 {
     Impl& k = *m_pkImpl;
@@ -1287,19 +1334,7 @@ bool NiGLBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<ui
     {
         return false;
     }
-    unsigned int uiW = k.m_uiTargetWidth, uiH = k.m_uiTargetHeight;
-    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH * 4);
-    k.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_RGBA, GL_UNSIGNED_BYTE,
-                 kRows.data());
-    // GL rows run bottom up; callers get them top first.
-    kRGBA.resize(kRows.size());
-    size_t uiRow = static_cast<size_t>(uiW) * 4;
-    for (unsigned int y = 0; y < uiH; ++y)
-    {
-        std::memcpy(&kRGBA[y * uiRow], &kRows[(uiH - 1 - y) * uiRow], uiRow);
-    }
-    bool bOk = k.GetError() == GL_NO_ERROR;
+    bool bOk = k.ReadRows(k.m_uiTargetWidth, k.m_uiTargetHeight, GL_RGBA, 4, k.m_bTargetTopFirst, kRGBA);
     k.BindTarget(k.m_pkTarget);
     return bOk;
 }
@@ -1309,19 +1344,8 @@ bool NiGLBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
     Impl& k = *m_pkImpl;
     k.BindFramebuffer(GL_FRAMEBUFFER, 0);
     k.ReadBuffer(GL_FRONT);
-    unsigned int uiW = k.m_uiWidth, uiH = k.m_uiHeight;
-    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH * 4);
-    k.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_RGBA, GL_UNSIGNED_BYTE,
-                 kRows.data());
+    bool bOk = k.ReadRows(k.m_uiWidth, k.m_uiHeight, GL_RGBA, 4, false, kRGBA);
     k.ReadBuffer(GL_BACK);
-    kRGBA.resize(kRows.size());
-    size_t uiRow = static_cast<size_t>(uiW) * 4;
-    for (unsigned int y = 0; y < uiH; ++y)
-    {
-        std::memcpy(&kRGBA[y * uiRow], &kRows[(uiH - 1 - y) * uiRow], uiRow);
-    }
-    bool bOk = k.GetError() == GL_NO_ERROR;
     k.BindTarget(k.m_pkTarget);
     return bOk;
 }
@@ -1333,17 +1357,8 @@ bool NiGLBackend::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<u
     {
         return false;
     }
-    unsigned int uiW = k.m_uiTargetWidth, uiH = k.m_uiTargetHeight;
-    std::vector<uint8_t> kRows(static_cast<size_t>(uiW) * uiH);
-    k.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    k.ReadPixels(0, 0, static_cast<GLsizei>(uiW), static_cast<GLsizei>(uiH), GL_STENCIL_INDEX,
-                 GL_UNSIGNED_BYTE, kRows.data());
-    kStencil.resize(kRows.size());
-    for (unsigned int y = 0; y < uiH; ++y)
-    {
-        std::memcpy(&kStencil[y * uiW], &kRows[(uiH - 1 - y) * uiW], uiW);
-    }
-    bool bOk = k.GetError() == GL_NO_ERROR;
+    bool bOk =
+        k.ReadRows(k.m_uiTargetWidth, k.m_uiTargetHeight, GL_STENCIL_INDEX, 1, k.m_bTargetTopFirst, kStencil);
     k.BindTarget(k.m_pkTarget);
     return bOk;
 }

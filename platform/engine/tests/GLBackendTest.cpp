@@ -91,6 +91,33 @@ protected:
         return PixelAt(kPixels, WIDTH, WIDTH / 2, HEIGHT / 2);
     }
 
+    // One frame of a side-2 square filling the view, showing the texture texel by texel; the frame's pixels.
+    std::vector<uint8_t> DrawTexturedSquare(NiTexture* pkTexture)
+    {
+        NiRenderer& r = *m_pkRenderer;
+        NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
+        spSquare->SetTranslate(1, 0, 0);
+        NiTexturingPropertyPtr spTexturing = new NiTexturingProperty(pkTexture);
+        spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)
+            ->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
+        spSquare->AttachProperty(spTexturing);
+        spSquare->UpdateProperties();
+        spSquare->Update(0.0f);
+        NiCameraPtr spCamera = MakeCamera();
+        std::vector<uint8_t> kPixels;
+        if (!r.BeginFrame())
+        {
+            return kPixels;
+        }
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        r.RenderImmediate(spSquare);
+        r.EndFrame();
+        r.ReadPixels(nullptr, kPixels);
+        r.DisplayFrame();
+        return kPixels;
+    }
+
     NiGLBackend* m_pkGL = nullptr;
     std::unique_ptr<NiRenderer> m_pkRenderer;
 };
@@ -147,6 +174,56 @@ TEST_F(GLBackendTest, RenderedTextureReadsBackItsClearColour)
     }
 }
 
+// A rendered texture holds its picture the way up a loaded texture does: read back, and drawn on a square
+// whose top left has (0, 0), the picture's top is at the top.
+TEST_F(GLBackendTest, RenderedTextureKeepsItsPictureTheRightWayUp)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(WIDTH, HEIGHT, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    ASSERT_NE(spGroup, nullptr);
+    // Red, the bottom half cleared green, a blue square (culled as on screen) in the top half's middle and a
+    // white screen rectangle in the top left corner.
+    NiTriShapePtr spBlue = MakeColouredSquare(1.0f, 1.0f, NiColor(0.0f, 0.0f, 1.0f));
+    spBlue->SetTranslate(1.0f, 0.5f, 0.0f);
+    spBlue->Update(0.0f);
+    NiScreenElementsPtr spCorner = new NiScreenElements(new NiScreenElementsData(false, true, 0));
+    int iRect = spCorner->Insert(4);
+    ASSERT_TRUE(spCorner->SetRectangle(iRect, 0.0f, 0.0f, 0.25f, 0.25f));
+    ASSERT_TRUE(spCorner->SetColors(iRect, NiColorA(1.0f, 1.0f, 1.0f, 1.0f)));
+    spCorner->UpdateProperties();
+    spCorner->Update(0.0f);
+    NiCameraPtr spCamera = MakeCamera();
+
+    r.SetBackgroundColor(NiColorA(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+    r.SetBackgroundColor(NiColorA(0.0f, 1.0f, 0.0f, 1.0f));
+    NiRect<float> kBottom(0.0f, 1.0f, 0.5f, 0.0f);
+    ASSERT_TRUE(r.ClearBuffer(&kBottom, NiRenderer::CLEAR_BACKBUFFER));
+    r.SetCameraData(spCamera);
+    ASSERT_TRUE(r.RenderImmediate(spBlue));
+    ASSERT_TRUE(r.SetScreenSpaceCameraData());
+    ASSERT_TRUE(r.RenderImmediate(spCorner));
+    r.EndUsingRenderTargetGroup();
+    r.EndOffScreenFrame();
+
+    auto ExpectPicture = [&](const std::vector<uint8_t>& k, const char* pcWhere)
+    {
+        ASSERT_EQ(k.size(), WIDTH * HEIGHT * 4) << pcWhere;
+        EXPECT_EQ(PixelAt(k, WIDTH, 1, 1), (RGB{255, 255, 255})) << pcWhere;
+        EXPECT_EQ(PixelAt(k, WIDTH, WIDTH - 2, 1), (RGB{255, 0, 0})) << pcWhere;
+        EXPECT_EQ(PixelAt(k, WIDTH, WIDTH / 2, HEIGHT / 4), (RGB{0, 0, 255})) << pcWhere;
+        EXPECT_EQ(PixelAt(k, WIDTH, 1, HEIGHT - 2), (RGB{0, 255, 0})) << pcWhere;
+        EXPECT_EQ(PixelAt(k, WIDTH, WIDTH / 2, HEIGHT * 3 / 4), (RGB{0, 255, 0})) << pcWhere;
+    };
+    std::vector<uint8_t> kRead;
+    ASSERT_TRUE(r.ReadPixels(spGroup, kRead));
+    ExpectPicture(kRead, "read back");
+
+    ExpectPicture(DrawTexturedSquare(spTexture), "drawn on a square");
+}
+
 TEST_F(GLBackendTest, TheDevicesSizesBoundTexturesAndTheirBuffers)
 {
     NiRenderer& r = *m_pkRenderer;
@@ -173,29 +250,12 @@ TEST_F(GLBackendTest, TexturedSquareShowsItsTexels)
     // The PNG holds red, green / blue, white; the DXT1 rows are red, blue, then the two blends.
     const Case akCases[] = {{"fixtures/tex.png", {255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                             {"fixtures/tex_dxt1.dds", {255, 0, 0}, {255, 0, 0}, {85, 0, 170}}};
-    NiRenderer& r = *m_pkRenderer;
-    NiCameraPtr spCamera = MakeCamera();
     for (const Case& k : akCases)
     {
-        NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
-        spSquare->SetTranslate(1, 0, 0);
         NiSourceTexturePtr spTexture = NiSourceTexture::Create(k.pcTexture);
         ASSERT_NE(spTexture, nullptr);
-        NiTexturingPropertyPtr spTexturing = new NiTexturingProperty(spTexture);
-        spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)
-            ->SetFilterMode(NiTexturingProperty::FILTER_NEAREST);
-        spSquare->AttachProperty(spTexturing);
-        spSquare->UpdateProperties();
-        spSquare->Update(0.0f);
-
-        ASSERT_TRUE(r.BeginFrame());
-        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-        r.SetCameraData(spCamera);
-        ASSERT_TRUE(r.RenderImmediate(spSquare));
-        r.EndFrame();
-        std::vector<uint8_t> kPixels;
-        ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
-        r.DisplayFrame();
+        std::vector<uint8_t> kPixels = DrawTexturedSquare(spTexture);
+        ASSERT_EQ(kPixels.size(), WIDTH * HEIGHT * 4) << k.pcTexture;
         EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, 1), k.kTopLeft) << k.pcTexture;
         EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, 1), k.kTopRight) << k.pcTexture;
         EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, HEIGHT - 2), k.kBottomLeft) << k.pcTexture;
