@@ -12,13 +12,6 @@
 
 namespace
 {
-class ControllablePhysics : public KYNControllablePhysComponent
-{
-public:
-    bool CreatePhysics() override { return true; }
-    void DestroyPhysics() override {}
-};
-
 class PlainItem : public KYNItemComponent
 {
 public:
@@ -38,29 +31,43 @@ protected:
     }
 };
 
-TEST_F(ComponentQueriesTest, PhysicsIsWantedOnlyInWorldStateZeroWhileActive)
+TEST_F(ComponentQueriesTest, PhysicsCanBeInTheWorldInWorldStateZeroWhileActiveAndInScope)
 {
-    for (int32_t state : {0, 1, 2})
+    // States other than 0, 1 and 2 leave the object where it was.
+    struct Case
     {
-        KynNameValue config;
-        config.SetInt32(u"objectWorldState", state);
-        ControllablePhysics physics;
-        physics.LoadConfigData(config);
-        EXPECT_EQ(physics.IsPhysicsWanted(), state == 0) << state;
+        int32_t first, second;
+        bool expected;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, 1, false}, Case{2, 2, false}, Case{1, 3, false},
+                          Case{0, 3, true}, Case{2, -1, false}, Case{0, -1, true}, Case{1, 0, true}})
+    {
+        KYNControllablePhysComponent physics(1, NiPoint3(), 0.0f, 0.0f, 0.0f, 1.0f, &table);
+        for (int32_t state : {c.first, c.second})
+        {
+            KynNameValue config;
+            config.SetInt32(u"objectWorldState", state);
+            physics.LoadConfigData(config);
+        }
+        EXPECT_EQ(physics.CanBeInPhysicsWorld(), c.expected) << c.first << " then " << c.second;
     }
     auto object = Make(1);
-    ControllablePhysics& physics = Start(*object, std::make_unique<ControllablePhysics>());
+    auto& physics = Start(*object, std::make_unique<KYNControllablePhysComponent>(1, NiPoint3(), 0.0f, 0.0f,
+                                                                                  0.0f, 1.0f, &table));
     KYNGameObject* entered = Enter(std::move(object));
-    EXPECT_TRUE(physics.IsPhysicsWanted());
+    EXPECT_TRUE(physics.CanBeInPhysicsWorld());
     SetPhysicsActiveState off;
     off.isActive = false;
     entered->iSendMessage(off);
-    EXPECT_FALSE(physics.IsPhysicsWanted());
+    EXPECT_FALSE(physics.CanBeInPhysicsWorld());
     SetPhysicsActiveState on;
     on.isActive = true;
     entered->iSendMessage(on);
-    physics.SetReleasedOnLeaveScope(true);
-    EXPECT_FALSE(physics.IsPhysicsWanted());
+    EXPECT_TRUE(physics.CanBeInPhysicsWorld());
+    physics.OnLeaveScope();
+    EXPECT_FALSE(physics.CanBeInPhysicsWorld());
+    physics.OnEnterScope();
+    EXPECT_TRUE(physics.CanBeInPhysicsWorld());
 }
 
 TEST_F(ComponentQueriesTest, AnItemAsksToBePickedByHowItWasRegistered)

@@ -542,7 +542,7 @@ bool KYNGameObjInterface::AddObject(GameMsgWrapperBase& wrapper)
     AddedtoWorld announce;
     announce.parentID = add.parentID;
     added.iSendMessage(announce);
-    if ((id & kLocalIDMask) != kLocalIDPattern)
+    if (!IsClientMadeID(id))
     {
         NetworkMsg8022 entered;
         entered.objectID = id;

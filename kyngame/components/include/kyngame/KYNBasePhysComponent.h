@@ -1,26 +1,216 @@
 #pragma once
 
 #include "kyngame/KYNComponent.h"
+#include "kyngame/PhysFrameStats.h"
 
+#include "gamemessages/GameIds.h"
 #include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
 
-// Base of the physics components of an object, as far as its position and whether it wants physics at all:
-// the concrete components make and release their bodies.
+#include <cstdint>
+#include <string>
+
+class GFxValue;
+class KYNInterfaceTable;
+class hkpCollidable;
+
+// Base of every physics component of an object: it keeps the object's authoritative transform, answers the
+// transform queries, reads the physics block of the replica stream, reconciles server-driven objects with the
+// server's state, sends movement packets for the objects this client drives, tells the minimap of moves and
+// colours the object in the physics visual debugger. The derived components own the bodies.
 class KYNBasePhysComponent : public KYNComponent
 {
 public:
-    virtual bool CreatePhysics() = 0;
-    virtual void DestroyPhysics() = 0;
-    virtual const NiPoint3& GetPosition() const { return mPosition; }
-    // Physics stays away while it was released on leaving scope, and in object world states 1 and 2.
-    virtual bool IsPhysicsWanted() const;
+    // Reconciliation constants.
+    static constexpr float kHeartbeatAtRest = 6.0f;
+    static constexpr float kHeartbeatMoving = 1.0f;
+    static constexpr float kHeartbeatJitter = 0.2f;
+    static constexpr float kPositionTolerance = 0.3f;
+    static constexpr float kVelocityTolerance = 10.0f;
+    static constexpr float kRotationTolerance = 0.995f;
+    static constexpr uint32_t kPredictionAgeLimitMs = 6400;
+    static constexpr float kPredictionStepLimit = 0.3f;
+    static constexpr float kTerrainClearance = 0.05f;
+    static constexpr float kRestVelocitySquared = 1e-4f;
+    static constexpr float kSmallestNormalFloat = 1.1754944e-38f;
+    // The world packet that carries a client-driven object's state.
+    static constexpr uint16_t kWorldConnectionType = 4;
+    static constexpr uint32_t kMovePacketID = 22;
+    static constexpr uint32_t kMovePacketHeaderBytes = 7;
 
+    // The minimap's kinds of object.
+    enum MinimapObjectType : int32_t
+    {
+        MINIMAP_NONE = 0,
+        MINIMAP_LOCAL_PLAYER = 1,
+        MINIMAP_MISSION_GIVER = 2,
+        MINIMAP_VENDOR = 3,
+        MINIMAP_TEAMMATE = 4,
+        MINIMAP_SHOOTING_GALLERY = 5
+    };
+
+    // The rotation arrives x, y, z, w. Null table: the owner's, or the process's before there is an owner.
+    KYNBasePhysComponent(int32_t componentID, const NiPoint3& position, float rotationX, float rotationY,
+                         float rotationZ, float rotationW, bool answersTransformMessages,
+                         KYNInterfaceTable* table = nullptr);
+    ~KYNBasePhysComponent() override;
+
+    bool iSendMessage(GameMessageBase& message) override;
+    bool LoadDataFromTemplate(bool reload) override;
     bool LoadConfigData(const KynNameValue& configData) override;
-    void SetPosition(const NiPoint3& position) { mPosition = position; }
-    void SetReleasedOnLeaveScope(bool released) { mReleasedOnLeaveScope = released; }
+    void Unserialize(BitStream& stream, bool initialUpdate) override;
+    void OnEnterScope() override;
+    void OnLeaveScope() override;
+    void Startup(KYNGameObject* owner) override;
+    void Run(uint32_t timeMs, float frameTime) override;
+    void Shutdown() override;
+
+    // The operations every physics component adds.
+    virtual void AddToPhysicsWorld() = 0;
+    virtual void RemoveFromPhysicsWorld() = 0;
+    virtual const NiPoint3& GetPhysicsPosition() const { return mPosition; }
+    virtual bool CanBeInPhysicsWorld() const { return !mOutOfScope && !mKeptOutOfWorld; }
+    virtual void WritePhysicsState(const PhysFrameStats& stats, BitStream& stream) const;
+    virtual bool ReadPhysicsState(BitStream& stream, PhysFrameStats& stats) const;
+    virtual void physQMAttributesPush(GameMessageBase&) {}
+    virtual void physQMAttributesPull(GameMessageBase&) {}
+    virtual void physQMControlsPull(GameMessageBase&) {}
+
+    void StorePosition(const NiPoint3& position);
+    void StoreRotation(const NiQuaternion& rotation);
+    // A false flag leaves the old object id in place.
+    void SetLocalSpaceObject(bool inLocalSpace, KYNOBJID objectID);
+
+    // Reconciliation and movement packets.
+    bool SendMovePacket(bool force);
+    bool CompareCurrentStatsToExpectedStats();
+    void SnapshotSentStats(bool fromServer);
+    void ApplyServerState(const PhysFrameStats& stats, float lookAhead);
+    bool PredictFrameStats(const PhysFrameStats& source, PhysFrameStats& destination, float startTime,
+                           float extraTime);
+    bool CorrectTowardServerState(float dt, const NiPoint3& currentPosition, NiPoint3& velocity,
+                                  NiPoint3& angularVelocity, NiQuaternion& rotation, float rotationTolerance,
+                                  float positionTolerance, bool commit);
+    bool PushPointAboveTerrain(NiPoint3* point, NiPoint3* velocity, float referenceHeight);
+
+    // Debugger colours, the object report and the editor hooks.
+    bool GetDesiredDebuggerColor(int32_t& red, int32_t& green, int32_t& blue, int32_t& alpha, bool fallback);
+    void SetDesiredDebuggerColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+    void ApplyDefaultDebuggerColor();
+    void ProcessDebuggerText();
+    bool msgGetObjectReportInfo(GameMessageBase& message, bool phantom);
+    bool msgQMAttributesPush(GameMessageBase& message);
+    bool msgQMAttributesPull(GameMessageBase& message);
+    bool msgQMControlsPull(GameMessageBase& message);
+
+    bool msgMoveObject(GameMessageBase& message);
+    bool msgRotateObject(GameMessageBase& message);
+    bool msgSetPositionToLocalPos(GameMessageBase& message);
+
+    const NiPoint3& GetPosition() const { return mPosition; }
+    const NiQuaternion& GetRotation() const { return mRotation; }
+    const NiPoint3& GetLinearVelocity() const { return mLinearVelocity; }
+    const NiPoint3& GetAngularVelocity() const { return mAngularVelocity; }
+    bool IsSupported() const { return mSupported; }
+    bool IsInLocalSpace() const { return mInLocalSpace; }
+    KYNOBJID GetLocalSpaceObjectID() const { return mLocalSpaceObjectID; }
+    const NiPoint3& GetLocalPosition() const { return mLocalPosition; }
+    const NiPoint3& GetLocalLinearVelocity() const { return mLocalLinearVelocity; }
+    bool IsOutOfScope() const { return mOutOfScope; }
+    bool IsKeptOutOfWorld() const { return mKeptOutOfWorld; }
+    bool IsMovePacketPending() const { return mMovePacketPending; }
+    bool HasServerState() const { return mServerStateReceived; }
+    void ClearServerStateReceived() { mServerStateReceived = false; }
+    float GetClock() const { return mClock; }
+    uint32_t GetClockMs() const { return mClockMs; }
+    float GetGravityScale() const { return mGravityScale; }
+    float GetVelocityScale() const { return mVelocityScale; }
+    bool IsScaleChanged() const { return mScaleChanged; }
+    bool AnswersTransformMessages() const { return mAnswersTransformMessages; }
+    bool IsCreatePhysics() const { return mCreatePhysics; }
+    float GetSnapDistance() const { return mSnapDistance; }
+    const PhysFrameStats& GetSentStats() const { return mSentStats; }
+    const PhysFrameStats& GetServerStats() const { return mServerStats; }
+    uint32_t GetServerStatsTime() const { return mServerStatsTime; }
+    uint32_t GetSentStatsTime() const { return mSentStatsTime; }
+    bool IsMinimapPositionUpdatePending() const { return mMinimapPositionUpdatePending; }
+    bool IsMinimapRotationUpdatePending() const { return mMinimapRotationUpdatePending; }
+    const hkpCollidable* GetCollidable() const { return mCollidable; }
+    bool IsDebuggerTextEnabled() const { return mDebuggerTextEnabled; }
+    const std::string& GetDebuggerText() const { return mDebuggerText; }
+    void GetDebuggerColor(int32_t& red, int32_t& green, int32_t& blue, int32_t& alpha) const;
+    // The current state as one record.
+    PhysFrameStats GetCurrentStats() const;
+
+protected:
+    KYNInterfaceTable& Table() const;
+    // The world's gravity, zero when nobody answers.
+    NiPoint3 GetWorldGravity() const;
+    // The ground below (x, z) from height y; false when nobody answered.
+    bool GetGroundHeight(float x, float y, float z, bool useGeometry, bool fromHigh, float& ground) const;
+    bool IsLocallyControlled() const;
+    // A state holding a float that is not a number or infinite is refused with one line.
+    bool RefuseNonFinite(const PhysFrameStats& stats) const;
+    void SetCollidable(const hkpCollidable* collidable) { mCollidable = collidable; }
+    void SetDebuggerTextEnabled(bool enabled) { mDebuggerTextEnabled = enabled; }
+    void SetDebuggerText(const std::string& text) { mDebuggerText = text; }
+    void SetScaleChanged(bool changed) { mScaleChanged = changed; }
+    void SetGravityScaleValue(float scale) { mGravityScale = scale; }
+    void SetVelocityScaleValue(float scale) { mVelocityScale = scale; }
+    void SetLinearVelocityValue(const NiPoint3& velocity) { mLinearVelocity = velocity; }
+    void SetAngularVelocityValue(const NiPoint3& velocity) { mAngularVelocity = velocity; }
+    void SetSupportedValue(bool supported) { mSupported = supported; }
+    void SetLocalPositionValue(const NiPoint3& position) { mLocalPosition = position; }
+    void SetLocalLinearVelocityValue(const NiPoint3& velocity) { mLocalLinearVelocity = velocity; }
+    void SetPhysicsActiveValue(bool active) { mPhysicsActive = active; }
+    bool IsPhysicsActiveValue() const { return mPhysicsActive; }
 
 private:
+    bool AskTransform(KYNOBJID objectID, NiPoint3& position, NiPoint3& velocity) const;
+    void SendMinimapUpdate(bool remove);
+    // True when the owner's template, through the game-object interface, lists the component type.
+    bool TemplateHasComponentType(int32_t componentType) const;
+    bool OwnerAnswersComponentType(int32_t componentType) const;
+    void HandleDebuggerColorRequest(GameMessageBase& message);
+
     NiPoint3 mPosition;
-    bool mReleasedOnLeaveScope = false;
-    int32_t mObjectWorldState = 0;
+    NiQuaternion mRotation;
+    bool mOutOfScope = false;
+    bool mKeptOutOfWorld = false;
+    bool mMovePacketPending = false;
+    uint32_t mLastMovePacketTime = 0;
+    NiPoint3 mLinearVelocity;
+    NiPoint3 mAngularVelocity;
+    bool mSupported = true;
+    bool mInLocalSpace = false;
+    KYNOBJID mLocalSpaceObjectID = 0;
+    NiPoint3 mLocalPosition;
+    NiPoint3 mLocalLinearVelocity;
+    // Also called "has server stats" by the derived components.
+    bool mServerStateReceived = false;
+    float mClock = 0.0f;
+    uint32_t mClockMs = 0;
+    uint32_t mServerStatsTime = 0;
+    uint32_t mServerStatsArrivalTime = 0;
+    uint32_t mSentStatsTime = 0;
+    bool mScaleChanged = false;
+    float mGravityScale = 1.0f;
+    float mVelocityScale = 1.0f;
+    bool mAnswersTransformMessages;
+    bool mCreatePhysics = true;
+    bool mPhysicsActive = true;
+    float mSnapDistance = 15.0f;
+    uint32_t mMinMovePacketIntervalMs = 200;
+    PhysFrameStats mSentStats;
+    PhysFrameStats mServerStats;
+    bool mSendsMinimapPositionUpdates = false;
+    bool mMinimapPositionUpdatePending = false;
+    bool mSendsMinimapRotationUpdates = false;
+    bool mMinimapRotationUpdatePending = false;
+    int32_t mMinimapObjectType = MINIMAP_NONE;
+    const hkpCollidable* mCollidable = nullptr;
+    bool mDebuggerTextEnabled = false;
+    std::string mDebuggerText;
+    int32_t mDebuggerColor[4] = {0, 0, 0, 0};
+    KYNInterfaceTable* mTable;
 };

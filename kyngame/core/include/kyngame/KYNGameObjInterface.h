@@ -36,6 +36,9 @@ public:
     // The top 18 bits of a locally made id.
     static constexpr KYNOBJID kLocalIDMask = 0xFFFFC00000000000ull;
     static constexpr KYNOBJID kLocalIDPattern = 0x0400000000000000ull;
+    // An id this client made (a player character's or a client-side object's) rather than one the server
+    // handed out.
+    static constexpr bool IsClientMadeID(KYNOBJID id) { return (id & kLocalIDMask) == kLocalIDPattern; }
     // Bits 58 to 63: none of them set in a server's id.
     static constexpr KYNOBJID kServerIDMask = 0xFC00000000000000ull;
 
