@@ -3,6 +3,7 @@
 #include "bricklib/PrimitiveElement.h"
 #include "bricklib/PrimitiveRigidElement.h"
 #include "bricklib/RigidElement.h"
+#include "bricklib/Scene.h"
 
 #include "BoneBox.h"
 
@@ -26,6 +27,29 @@ void HingedElement::GetBoundingBox(BoundingBox& out, bool recompute)
                 ExtendBox(out, (world * primitiveRigid->transformation * element->transform)
                                    .TransformBox(BoneBox(*element)));
     }
+}
+
+HingedElement* HingedElement::Merge(HingedElement* a, HingedElement* b)
+{
+    if (a == b)
+        return a;
+    HingedElement* survivor = a->rigidElements.size() > b->rigidElements.size() ? a : b;
+    HingedElement* other = survivor == a ? b : a;
+    const RefPointer<HingedElement> hold(other);
+    for (const RefPointer<RigidElement>& rigid : other->rigidElements)
+    {
+        survivor->rigidElements.push_back(rigid);
+        rigid->hingedElement = survivor;
+    }
+    other->rigidElements.clear();
+    if (Scene* scene = other->scene)
+    {
+        auto found = scene->hingedElements.Find(hold);
+        if (found != scene->hingedElements.end())
+            scene->hingedElements.EraseUnordered(found);
+    }
+    other->scene = nullptr;
+    return survivor;
 }
 
 } // namespace BRIK

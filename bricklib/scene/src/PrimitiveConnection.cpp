@@ -1,34 +1,14 @@
 #include "bricklib/PrimitiveConnection.h"
 
 #include "bricklib/ConnectionField.h"
-#include "bricklib/LineGeometry.h"
+#include "bricklib/JointFrame.h"
 #include "bricklib/PrimitiveConnectionInfo.h"
 #include "bricklib/PrimitiveElement.h"
 
-#include <cmath>
 #include <utility>
 
 namespace BRIK
 {
-
-namespace
-{
-
-constexpr float kLineTolerance = 0.01f;
-constexpr float kParallelTolerance = 0.001f;
-
-bool Parallel(const Vector3& a, const Vector3& b)
-{
-    const float dot = a.Dot(b);
-    return std::fabs(dot - 1.0f) < kParallelTolerance || std::fabs(dot + 1.0f) < kParallelTolerance;
-}
-
-Vector3 UnitPerpendicular(const Vector3& axis)
-{
-    return axis.Perpendicular().Normalized();
-}
-
-} // namespace
 
 PrimitiveConnection::PrimitiveConnection(const PrimitiveConnectionInfo& info,
                                          const JointDescription& attributes)
@@ -113,52 +93,22 @@ void PrimitiveConnection::PairFrames(const Connection& pair, Frame& sideA, Frame
 
 bool PrimitiveConnection::Combine(int32_t newType, const Frame& newA, const Frame& newB)
 {
-    if (newType == kRigid)
+    Frame sideA{axisA, directionA, anchorA};
+    Frame sideB{axisB, directionB, anchorB};
+    if (!JointFrame::Combine(jointType, sideA, sideB, newType, newA, newB))
         return false;
-    switch (jointType)
-    {
-    case kHinge:
-        if (newType == kHinge)
-            return LinesCoincide(anchorA, axisA, newA.anchor, newA.axis, kLineTolerance);
-        if (newType == kSlider)
-            return false;
-        if (newType == kBall)
-            return IsPointNearLine(anchorA, axisA, newA.anchor, kLineTolerance);
-        return true;
-    case kSlider:
-        if (newType == kSlider)
-            return Parallel(axisA, newA.axis);
-        return newType != kHinge && newType != kBall;
-    case kBall:
-        if (newType == kHinge)
-        {
-            if (!IsPointNearLine(newA.anchor, newA.axis, anchorA, kLineTolerance))
-                return false;
-            jointType = kHinge;
-            axisA = newA.axis;
-            directionA = newA.direction;
-            anchorA = newA.anchor;
-            axisB = newB.axis;
-            directionB = newB.direction;
-            anchorB = newB.anchor;
-            return true;
-        }
-        if (newType == kSlider)
-            return false;
-        if (newType == kBall)
-        {
-            // Two balls make a hinge through both anchors.
-            jointType = kHinge;
-            axisA = (newA.anchor - anchorA).Normalized();
-            directionA = UnitPerpendicular(axisA);
-            axisB = (newB.anchor - anchorB).Normalized();
-            directionB = UnitPerpendicular(axisB);
-            return true;
-        }
-        return true;
-    default:
-        return true;
-    }
+    SetFrames(sideA, sideB);
+    return true;
+}
+
+void PrimitiveConnection::SetFrames(const Frame& sideA, const Frame& sideB)
+{
+    axisA = sideA.axis;
+    directionA = sideA.direction;
+    anchorA = sideA.anchor;
+    axisB = sideB.axis;
+    directionB = sideB.direction;
+    anchorB = sideB.anchor;
 }
 
 void PrimitiveConnection::UpdateJoint()
@@ -177,12 +127,7 @@ void PrimitiveConnection::UpdateJoint()
         return;
     Frame sideA, sideB;
     PairFrames(fieldPairs.front(), sideA, sideB);
-    axisA = sideA.axis;
-    directionA = sideA.direction;
-    anchorA = sideA.anchor;
-    axisB = sideB.axis;
-    directionB = sideB.direction;
-    anchorB = sideB.anchor;
+    SetFrames(sideA, sideB);
     for (size_t i = 1; i < fieldPairs.size(); ++i)
     {
         Frame newA, newB;

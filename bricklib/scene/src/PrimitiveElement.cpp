@@ -77,9 +77,7 @@ PrimitiveElement::PrimitiveElement(Primitive* primitive_, uint32_t index_, const
     const Primitive::Bone& bone = primitive->bones[index];
 
     BasicArray<PhysicsGeometryPlacement> placements;
-    uint32_t count = 0;
-    for (const Primitive::CollisionVolume& volume : bone.collisionVolumes)
-        count += (volume.type == 0 || volume.type == 1) ? 1 : 0;
+    uint32_t count = GetCollisionShapeCount();
     for (const RefPointer<ConnectionField>& field : bone.connectionFields)
         if (const ConnectionFieldPlanar* knobs = KnobField(field.Get()))
             ForEachKnobCell(*knobs, [&count](uint32_t, uint32_t, const ConnectionPoint& point)
@@ -225,6 +223,44 @@ const PrimitiveElement::KnobVolumeArray* PrimitiveElement::FindKnobVolumes(const
         if (array.field == field)
             return &array;
     return nullptr;
+}
+
+bool PrimitiveElement::FindKnobFeature(uint32_t shapeIndex, ConnectionField*& field,
+                                       uint32_t& featureIndex) const
+{
+    for (const KnobVolumeArray& array : knobVolumes)
+        for (size_t k = 0; k < array.volumes.size(); ++k)
+            for (int32_t shape : array.volumes[k].shapes)
+            {
+                if (shape == kUnusedShape)
+                    break;
+                if (static_cast<uint32_t>(shape) != shapeIndex)
+                    continue;
+                const uint32_t columns = static_cast<const ConnectionFieldPlanar*>(array.field)->GetWidth();
+                const uint32_t perRow = columns / 2;
+                if (perRow == 0)
+                    return false;
+                const uint32_t knob = static_cast<uint32_t>(k);
+                const uint32_t column = 2 * (knob % perRow) + 1;
+                const uint32_t row = 2 * (knob / perRow) + 1;
+                field = array.field;
+                featureIndex = row * (columns + 1) + column;
+                return true;
+            }
+    return false;
+}
+
+uint32_t PrimitiveElement::GetCollisionShapeCount() const
+{
+    uint32_t count = 0;
+    for (const Primitive::CollisionVolume& volume : primitive->bones[index].collisionVolumes)
+        count += (volume.type == 0 || volume.type == 1) ? 1 : 0;
+    return count;
+}
+
+PrimitiveElement* PrimitiveElement::FromPhysics(PhysicsPrimitiveElement* shape)
+{
+    return shape ? static_cast<PrimitiveElement*>(shape->GetUserData()) : nullptr;
 }
 
 void PrimitiveElement::SwitchKnobVolumes(const ConnectionField* ownField, const ConnectionField* otherField,

@@ -1,7 +1,10 @@
 #include "bricklib/PrimitiveRigidElement.h"
 
+#include "bricklib/PrimitiveConnection.h"
 #include "bricklib/PrimitiveElement.h"
+#include "bricklib/RigidConnection.h"
 #include "bricklib/RigidElement.h"
+#include "bricklib/Scene.h"
 
 #include "BoneBox.h"
 
@@ -40,6 +43,126 @@ void PrimitiveRigidElement::UpdateBounds()
 {
     GetBoundingBox(box, true);
     sphere = Sphere::FromBox(box);
+}
+
+void PrimitiveRigidElement::GetWorldTransform(Matrix3D& out) const
+{
+    if (!rigidElement)
+    {
+        out = transformation;
+        return;
+    }
+    rigidElement->GetWorldTransform(out);
+    out *= transformation;
+}
+
+void PrimitiveRigidElement::AddPrimitiveElement(PrimitiveElement* element)
+{
+    Matrix3D elementWorld;
+    element->GetWorldTransform(elementWorld);
+    Matrix3D world;
+    GetWorldTransform(world);
+    element->primitiveRigidElement = this;
+    primitiveElements.push_back(RefPointer<PrimitiveElement>(element));
+    element->transform = elementWorld;
+    if (!Matrix3D::MakeRelative(world, element->transform))
+        element->transform = elementWorld;
+    const BoundingBox elementBox = BoneBox(*element);
+    ExtendBox(box, element->transform.TransformBox(elementBox));
+    sphere = Sphere::FromBox(box);
+    if (!rigidElement)
+        return;
+    const Matrix3D inRigid = transformation * element->transform;
+    ExtendBox(rigidElement->box, inRigid.TransformBox(elementBox));
+    rigidElement->sphere = Sphere::FromBox(rigidElement->box);
+    if (rigidElement->body && element->physicsElement)
+        rigidElement->body->AddPrimitiveElement(element->physicsElement.Get(), inRigid);
+    if (Scene* scene = rigidElement->GetScene())
+        scene->OnRigidElementChanged(rigidElement);
+}
+
+bool PrimitiveRigidElement::Connect(PrimitiveConnection* connection, PrimitiveRigidElement* other,
+                                    PrimitiveRigidConnection*& out)
+{
+    auto found = connections.find(other);
+    if (found == connections.end())
+    {
+        out = new PrimitiveRigidConnection(connection);
+        return true;
+    }
+    out = found->second.Get();
+    return out->AddPrimitiveConnection(connection);
+}
+
+PrimitiveRigidElement* PrimitiveRigidElement::Merge(PrimitiveRigidElement* a, PrimitiveRigidElement* b,
+                                                    BasicArray<RefPointer<PrimitiveRigidConnection>>& touched,
+                                                    BasicArray<RefPointer<RigidConnection>>& work)
+{
+    if (a == b)
+        return a;
+    PrimitiveRigidElement* survivor = a->primitiveElements.size() > b->primitiveElements.size() ? a : b;
+    PrimitiveRigidElement* absorbed = survivor == a ? b : a;
+    const RefPointer<PrimitiveRigidElement> hold(absorbed);
+    // Relative by world transforms, so the elements keep their places when the two lie in different bodies.
+    Matrix3D survivorWorld, rel;
+    survivor->GetWorldTransform(survivorWorld);
+    absorbed->GetWorldTransform(rel);
+    if (!Matrix3D::MakeRelative(survivorWorld, rel))
+        rel = absorbed->transformation;
+    ExtendBox(survivor->box, rel.TransformBox(absorbed->box));
+    survivor->sphere = Sphere::FromBox(survivor->box);
+    RigidElement* survivorRigid = survivor->rigidElement;
+    RigidElement* absorbedRigid = absorbed->rigidElement;
+    for (const RefPointer<PrimitiveElement>& element : absorbed->primitiveElements)
+    {
+        element->primitiveRigidElement = survivor;
+        element->transform = rel * element->transform;
+        survivor->primitiveElements.push_back(element);
+        if (!element->physicsElement)
+            continue;
+        if (absorbedRigid && absorbedRigid->body)
+            absorbedRigid->body->RemovePrimitiveElement(element->physicsElement.Get());
+        if (survivorRigid && survivorRigid->body)
+            survivorRigid->body->AddPrimitiveElement(element->physicsElement.Get(),
+                                                     survivor->transformation * element->transform);
+    }
+    absorbed->primitiveElements.clear();
+    const ConnectionMap absorbedConnections = absorbed->connections;
+    for (const auto& entry : absorbedConnections)
+    {
+        PrimitiveRigidConnection* connection = entry.second.Get();
+        if (!connection->endA)
+            continue;
+        PrimitiveRigidElement* other = connection->GetOtherEnd(absorbed);
+        if (other == survivor)
+        {
+            connection->Destroy();
+            continue;
+        }
+        auto existing = survivor->connections.find(other);
+        if (existing != survivor->connections.end())
+        {
+            const RefPointer<PrimitiveRigidConnection> kept = existing->second;
+            if (kept->Absorb(connection))
+                touched.PushBackUnique(kept);
+            continue;
+        }
+        if (connection->endA == absorbed)
+            connection->SetEnds(survivor, other);
+        else
+            connection->SetEnds(other, survivor);
+    }
+    if (absorbedRigid)
+    {
+        auto found = absorbedRigid->primitiveRigidElements.Find(hold);
+        if (found != absorbedRigid->primitiveRigidElements.end())
+            absorbedRigid->primitiveRigidElements.EraseUnordered(found);
+    }
+    absorbed->rigidElement = nullptr;
+    if (survivorRigid && absorbedRigid)
+        if (Scene* scene = survivorRigid->GetScene())
+            scene->MergeRigidElements(survivorRigid, absorbedRigid, work);
+    return survivor;
 }
 
 } // namespace BRIK

@@ -33,9 +33,12 @@ public:
         return ConnectionResult::None;
     }
     ConnectionResult TestConnection(const Matrix3D&, const ConnectionField&, const Matrix3D&,
-                                    PointPairList*) const override
+                                    PointPairList* pairs) const override
     {
-        return ConnectionResult::Rigid;
+        ++tests;
+        if (pairs && IsJoined(testAnswer))
+            pairs->push_back(PointPair(0, 0));
+        return testAnswer;
     }
     bool Connect(ConnectionField&, const PointPairList&, JointDescription& joint) override
     {
@@ -48,10 +51,14 @@ public:
     {
         return StoreClone(new ScriptedField(*this), out);
     }
-    bool Pick(const Matrix3D&, const Vector3&, const Vector3&, float, float&, uint32_t&,
+    bool Pick(const Matrix3D&, const Vector3&, const Vector3&, float, float& distance, uint32_t& point,
               Matrix3D&) const override
     {
-        return false;
+        if (pickDistance < 0.0f)
+            return false;
+        distance = pickDistance;
+        point = pickPoint;
+        return true;
     }
     bool IsFull() const override { return false; }
     void GetConnectionFrame(bool useOwnSide, const ConnectionField&, const PointPairList&, Vector3& axis,
@@ -72,6 +79,11 @@ public:
 
     Frame own, other;
     bool rigid;
+    ConnectionResult testAnswer = ConnectionResult::Rigid;
+    mutable int tests = 0;
+    // A ray hit at this distance on this point; negative: no hit.
+    float pickDistance = -1.0f;
+    uint32_t pickPoint = 0;
     JointDescription engaged;
     int connects = 0;
     int disconnects = 0;

@@ -20,6 +20,9 @@ public:
     void GetBoundingBox(BoundingBox& out, bool recompute) override;
     Scene* GetScene() override { return scene; }
 
+    // The element with more rigid elements survives (on a tie the second); the other leaves the scene.
+    static HingedElement* Merge(HingedElement* a, HingedElement* b);
+
     Scene* scene = nullptr;
     BasicArray<RefPointer<RigidElement>> rigidElements;
 };

@@ -2,6 +2,7 @@
 
 #include "bricklib/BasicArray.h"
 #include "bricklib/ConnectionTypes.h"
+#include "bricklib/JointFrame.h"
 #include "bricklib/Object.h"
 #include "bricklib/Vector3.h"
 
@@ -46,6 +47,11 @@ public:
     // Type, frames and kept records from the field pairs; nothing while locked.
     void UpdateJoint();
     bool IsRigid() const { return lockMode != 0 || jointType == kRigid; }
+    // Side A's frame (in element A's coordinates) or side B's.
+    JointFrame GetFrame(bool sideA) const
+    {
+        return sideA ? JointFrame{axisA, directionA, anchorA} : JointFrame{axisB, directionB, anchorB};
+    }
 
     BasicArray<Connection> fieldPairs;
     PrimitiveElement* elementA = nullptr;
@@ -58,16 +64,14 @@ public:
     int32_t lockMode = 0;
 
 private:
-    struct Frame
-    {
-        Vector3 axis{0, 0, 0}, direction{0, 0, 0}, anchor{0, 0, 0};
-    };
+    using Frame = JointFrame;
 
     void AppendPair(const PrimitiveConnectionInfo& info, const JointDescription& attributes);
     int32_t PairJointType(const Connection& pair) const;
     void PairFrames(const Connection& pair, Frame& sideA, Frame& sideB) const;
     // The combining rule: false when the joint becomes rigid.
     bool Combine(int32_t newType, const Frame& newA, const Frame& newB);
+    void SetFrames(const Frame& sideA, const Frame& sideB);
 };
 
 } // namespace BRIK

@@ -71,6 +71,12 @@ public:
     // The knob record of a cell of a knob field with the given column count; -1 for no knob cell.
     static int32_t KnobVolumeIndex(uint32_t columns, uint32_t cellIndex);
     const KnobVolumeArray* FindKnobVolumes(const ConnectionField* field) const;
+    // The knob field and feature index of the knob a shape belongs to; false for ordinary geometry.
+    bool FindKnobFeature(uint32_t shapeIndex, ConnectionField*& field, uint32_t& featureIndex) const;
+    // The shapes before the knob volumes: the bone's boxes and spheres.
+    uint32_t GetCollisionShapeCount() const;
+    // The element behind a physics shape, null for a shape the scene did not make.
+    static PrimitiveElement* FromPhysics(PhysicsPrimitiveElement* shape);
 
     Matrix3D transform;
     PrimitiveRigidElement* primitiveRigidElement = nullptr;

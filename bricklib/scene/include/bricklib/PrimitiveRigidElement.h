@@ -13,7 +13,9 @@
 namespace BRIK
 {
 
+class PrimitiveConnection;
 class PrimitiveElement;
+class RigidConnection;
 class RigidElement;
 
 // Primitive elements joined rigidly, placed inside their rigid element; its box and sphere are cached in the
@@ -33,6 +35,19 @@ public:
     void FinalRelease() override;
 
     void UpdateBounds();
+    // Takes the element at its current world transform.
+    void AddPrimitiveElement(PrimitiveElement* element);
+    // The world transform: the body's times the transformation, or the transformation alone.
+    void GetWorldTransform(Matrix3D& out) const;
+    // Adds the connection to the primitive rigid connection with the other element, made when there is none;
+    // true when it was made or its joint type changed.
+    bool Connect(PrimitiveConnection* connection, PrimitiveRigidElement* other,
+                 PrimitiveRigidConnection*& out);
+    // The element with more primitive elements survives (on a tie the second); their rigid elements are
+    // merged too.
+    static PrimitiveRigidElement* Merge(PrimitiveRigidElement* a, PrimitiveRigidElement* b,
+                                        BasicArray<RefPointer<PrimitiveRigidConnection>>& touched,
+                                        BasicArray<RefPointer<RigidConnection>>& work);
 
     Matrix3D transformation;
     RigidElement* rigidElement = nullptr;

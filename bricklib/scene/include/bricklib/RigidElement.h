@@ -36,6 +36,11 @@ public:
     void UpdateBounds();
     // The body's transform; the identity without a body.
     void GetWorldTransform(Matrix3D& out) const;
+    // Takes the primitive rigid element at its current world transform, with its elements' shapes.
+    void AddPrimitiveRigidElement(PrimitiveRigidElement* primitiveRigid);
+    // Adds the member to the rigid connection with the other element, made when there is none; true when it
+    // was made or its joint type changed.
+    bool Connect(PrimitiveRigidConnection* member, RigidElement* other, RigidConnection*& out);
 
     HingedElement* hingedElement = nullptr;
     BoundingBox box{0, 0, 0, 0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include "bricklib/BasicArray.h"
 #include "bricklib/BasicMap.h"
+#include "bricklib/BasicMultiset.h"
 #include "bricklib/BasicSet.h"
 #include "bricklib/BehaviorElement.h"
 #include "bricklib/BrickPhysics.h"
@@ -9,6 +10,7 @@
 #include "bricklib/Matrix3DLess.h"
 #include "bricklib/NotifierT.h"
 #include "bricklib/PhysicsScene.h"
+#include "bricklib/PickFrustum.h"
 #include "bricklib/PrimitiveConnectionInfo.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/SceneObserver.h"
@@ -24,6 +26,9 @@ class HingedElement;
 class Part;
 class PrimitiveConnection;
 class PrimitiveElement;
+class PrimitiveRigidConnection;
+class PrimitiveRigidElement;
+class RigidConnection;
 class RigidElement;
 struct CopyMaps;
 
@@ -49,7 +54,33 @@ public:
         BasicArray<PrimitiveConnectionInfo> connections;
     };
 
+    // The pickers of the spatial queries and what they find (ScenePicker.h).
+    struct PrimitiveElementWithDistance;
+    struct Feature;
+    class Picker;
+    class RayPicker;
+    class HideAwareRayPicker;
+    class ConePicker;
+    class HideAwareConePicker;
+    class FrustumPicker;
+    class HideAwareFrustumPicker;
+    class SpherePicker;
+    class PrimitiveSpherePicker;
+    class HideAwareSamePlaceFeaturesPicker;
+
+    // Told the percentage done of a batch insertion; false cancels it.
+    class ProgressCallback
+    {
+    public:
+        virtual ~ProgressCallback() = default;
+        virtual bool OnProgress(int32_t percent) = 0;
+    };
+
     using RigidElementList = SceneObserver::RigidElementList;
+    // Rigid connections still to be checked for merges and locking triangles, and primitive rigid
+    // connections whose joint is new or changed; both hold references, since merges destroy connections.
+    using RigidWorkList = BasicArray<RefPointer<RigidConnection>>;
+    using TouchedList = BasicArray<RefPointer<PrimitiveRigidConnection>>;
     using GroupList = SceneObserver::GroupList;
 
     // Takes a reference to each of the three (null ones are stored as null).
@@ -78,6 +109,56 @@ public:
     void NotifyElementsMoved();
     // Undoes the field engagements of a connection: occupancy, knob volumes and shape pairing.
     void DisconnectPrimitiveConnection(PrimitiveConnection& connection);
+
+    // The rigid structure. A lone element gets a primitive rigid, rigid and hinged element of its own with
+    // a body at its world transform.
+    RigidElement* CreateStructureFor(PrimitiveElement* element, const Matrix3D& world);
+    RefPointer<PrimitiveRigidElement> CreatePrimitiveRigidElement(PrimitiveElement* element,
+                                                                  const Matrix3D& world);
+    RigidElement* CreateRigidElementFor(PrimitiveRigidElement* primitiveRigid, HingedElement* hinged);
+    RefPointer<RigidElement> CreateRigidBodyElement(const Matrix3D& world);
+    // Folds new or changed joints into the structure: primitive rigid connections, then rigid ones, merging
+    // what turned rigid.
+    void ConnectPrimitiveConnections(const BasicArray<PrimitiveConnection*>& connections, RigidWorkList& work,
+                                     TouchedList& touched);
+    void ConnectRigidElements(const TouchedList& touched, RigidWorkList& work);
+    void ResolveRigidConnections(RigidWorkList& work);
+    // Merges two of the three rigid elements of a triangle of joints that lock each other.
+    void ResolveTriangles(RigidConnection* connection, RigidWorkList& next);
+    // The element with more primitive rigid elements survives; on a tie the second.
+    RigidElement* MergeRigidElements(RigidElement* a, RigidElement* b, RigidWorkList& work);
+
+    // Placement tests. The connections an element at a world transform would make with the candidates of a
+    // sphere pick; false at the first blocked field pair (what was found before stays in the list).
+    bool FindConnections(PrimitiveElement* element, const Matrix3D& world,
+                         const BasicArray<Pair<PrimitiveElement*, Matrix3D>>& candidates,
+                         BasicArray<PrimitiveConnectionInfo>& connections);
+    // After a false answer the result is cleared to the identity and no connections.
+    bool CanInsertPrimitiveElement(PrimitiveElement* element, const Matrix3D& transform,
+                                   ConnectionResult& result, bool checkCollisions);
+    bool CanInsertScene(Scene* content, const Matrix3D& transform, ConnectionResult& result);
+    // The same for the placement scene, answered from the two caches of judged transforms where it can be.
+    bool CanInsertClickStickContent(const Matrix3D& transform, ConnectionResult& result);
+
+    // Inserting. An element that passed its placement test, with its connection result.
+    void InsertPrimitiveElement(PrimitiveElement* element, const ConnectionResult& result);
+    // Applies found connections and folds the joints into the rigid structure.
+    void ConnectAll(const BasicArray<PrimitiveConnectionInfo>& connectionInfos);
+    // Bricks built at their world transforms; rejected gets the bricks that collided in the physics pass,
+    // then those an element of which failed its placement test. A cancel through the progress callback
+    // takes out what this batch inserted and returns those bricks as rejected too.
+    void InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks, BasicArray<RefPointer<Brick>>& rejected,
+                      ProgressCallback* progress, bool physicsPrepass);
+    bool IsAlwaysRigid(const PrimitiveElement& element) const;
+
+    // Runs the picker over the whole scene, culling at rigid, primitive rigid and primitive element level.
+    void Pick(Picker& picker);
+    // Runs the picker over the listed elements that are in this scene, in list order.
+    void PickFromList(Picker& picker, const BasicArray<PrimitiveElement*>& elements);
+    // The visible elements along the ray and inside the frustum, nearest first.
+    void RayPick(const Vector3& origin, const Vector3& direction,
+                 BasicMultiset<PrimitiveElementWithDistance>& result);
+    void FrustumPick(const PickFrustum& frustum, BasicMultiset<PrimitiveElementWithDistance>& result);
 
     void BeginPlacement(Scene* content);
     void EndPlacement();
@@ -136,6 +217,8 @@ public:
     bool changed = false;
     BasicArray<RefPointer<Behavior>> sceneBehaviors;
     bool physicsCollisionCheck = true;
+    // Primitive ids whose planar connections never move, ended by 0 (empty: none).
+    BasicArray<int32_t> alwaysRigidPrimitiveIds;
 
 private:
     void ClearRigidElement(RigidElement& rigid);

@@ -1,0 +1,225 @@
+#include "StructureTestSupport.h"
+
+#include "bricklib/TestPhysicsConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace BRIK::SceneTest
+{
+namespace
+{
+
+using F = ConnectionFieldFamily;
+
+const Vector3 kUp(0, 1, 0);
+const Vector3 kAcross(1, 0, 0);
+
+// Frames about lines parallel to y; the elements stand along the y axis, so a line through the origin of
+// its own element's frame is the same line in every element's frame.
+ScriptedFrame LineAt(const Vector3& anchor)
+{
+    return ScriptedFrame{kUp, kAcross, anchor};
+}
+
+struct JointScene : StructureScene
+{
+    PrimitiveElement* Alone(float y)
+    {
+        return InsertAlone(NewBrick(cube.Get(), Matrix3D::Translation(Vector3(0, y, 0))));
+    }
+    RefPointer<Brick> Next(float y) { return NewBrick(cube.Get(), Matrix3D::Translation(Vector3(0, y, 0))); }
+
+    RefPointer<Primitive> cube = BoxShape(5, Vector3(-0.2f, -0.2f, -0.2f), Vector3(0.2f, 0.2f, 0.2f));
+};
+
+TEST(SceneStructure, TwoStudsMakeOneRigidElementWithOneBody)
+{
+    StructureScene s;
+    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 2, 2).Build();
+    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 2, 2).Build();
+    RefPointer<Brick> lower = s.NewBrick(brick.Get(), Matrix3D());
+    RefPointer<Brick> upper =
+        s.NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
+    ASSERT_TRUE(s.Insert(lower));
+    ASSERT_TRUE(s.Insert(upper));
+    const StructureCounts counts = CountStructure(*s.scene);
+    EXPECT_EQ(counts.hinged, 1u);
+    EXPECT_EQ(counts.rigid, 1u);
+    EXPECT_EQ(s.Physics().bodies.size(), 1u);
+    EXPECT_EQ(s.scene->primitiveElements.size(), 2u);
+    EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+    // The elements keep their places inside the one body.
+    Matrix3D world;
+    StructureScene::ElementOf(upper)->GetWorldTransform(world);
+    EXPECT_TRUE(
+        world.AlmostEqual(Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)), 1e-5f));
+    // The four engaged knobs no longer collide.
+    EXPECT_EQ(SceneFixture::Shape(*StructureScene::ElementOf(lower)).ExcludedSolids().size(), 4u);
+}
+
+TEST(SceneStructure, OneRotatableStudMakesAHinge)
+{
+    JointScene s;
+    PrimitiveElement* a = s.Alone(0);
+    RefPointer<Brick> next = s.Next(1);
+    PrimitiveElement* b = StructureScene::ElementOf(next);
+    s.InsertWith(next, {s.Scripted(b, a, F::Planar, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0)))});
+    const StructureCounts counts = CountStructure(*s.scene);
+    EXPECT_EQ(counts.hinged, 1u);
+    EXPECT_EQ(counts.rigid, 2u);
+    EXPECT_EQ(counts.physicsConnections, 1u);
+    RigidConnection* joint = StructureScene::Between(a, b);
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->GetJointType(), PhysicsConnection::kHinge);
+    EXPECT_EQ(joint->auxiliaryRecords.size(), 1u);
+    EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+}
+
+TEST(SceneStructure, JointsOfOnePairCombine)
+{
+    struct Case
+    {
+        const char* name;
+        F first;
+        ScriptedFrame firstFrame;
+        F second;
+        ScriptedFrame secondFrame;
+        int32_t physicsKind; // 0: the two elements merged
+        // The second pair is left out where it is Fixed.
+    };
+    const Case cases[] = {
+        {"a second hinge on the same line", F::Hinge, LineAt(Vector3(0, 0, 0)), F::Hinge,
+         LineAt(Vector3(0, 0.5f, 0)), PhysicsConnection::kHinge},
+        {"a second hinge on a parallel line", F::Hinge, LineAt(Vector3(0, 0, 0)), F::Hinge,
+         LineAt(Vector3(0.5f, 0, 0)), 0},
+        {"two balls", F::Ball, LineAt(Vector3(0, 0, 0)), F::Ball, LineAt(Vector3(0, 0, 2)),
+         PhysicsConnection::kHinge},
+        {"a hinge with a slider", F::Hinge, LineAt(Vector3(0, 0, 0)), F::Rail, LineAt(Vector3(0, 0, 0)), 0},
+        {"a ball alone", F::Ball, LineAt(Vector3(0, 0, 0)), F::Fixed, LineAt(Vector3(0, 0, 0)),
+         PhysicsConnection::kBall},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JointScene s;
+        PrimitiveElement* a = s.Alone(0);
+        RefPointer<Brick> next = s.Next(1);
+        PrimitiveElement* b = StructureScene::ElementOf(next);
+        BasicArray<PrimitiveConnectionInfo> found{s.Scripted(b, a, c.first, c.firstFrame, c.firstFrame)};
+        if (c.second != F::Fixed)
+            found.push_back(s.Scripted(b, a, c.second, c.secondFrame, c.secondFrame));
+        s.InsertWith(next, found);
+        const StructureCounts counts = CountStructure(*s.scene);
+        EXPECT_EQ(counts.rigid, c.physicsKind ? 2u : 1u);
+        EXPECT_EQ(counts.hinged, 1u);
+        EXPECT_EQ(s.Physics().bodies.size(), counts.rigid);
+        if (c.physicsKind)
+        {
+            RigidConnection* joint = StructureScene::Between(a, b);
+            ASSERT_NE(joint, nullptr);
+            EXPECT_EQ(joint->GetJointType(), c.physicsKind);
+            EXPECT_EQ(joint->auxiliaryRecords.size(), found.size());
+        }
+        EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+    }
+}
+
+TEST(SceneStructure, TwoBallsMakeAHingeThroughBothAnchors)
+{
+    JointScene s;
+    PrimitiveElement* a = s.Alone(0);
+    RefPointer<Brick> next = s.Next(0);
+    PrimitiveElement* b = StructureScene::ElementOf(next);
+    s.InsertWith(next, {s.Scripted(b, a, F::Ball, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0))),
+                        s.Scripted(b, a, F::Ball, LineAt(Vector3(0, 0, 2)), LineAt(Vector3(0, 0, 2)))});
+    RigidConnection* joint = StructureScene::Between(a, b);
+    ASSERT_NE(joint, nullptr);
+    auto* hinge = dynamic_cast<Testing::TestPhysicsHingeConnection*>(joint->physicsConnection.Get());
+    ASSERT_NE(hinge, nullptr);
+    const bool sideAIsB = joint->endA == StructureScene::RigidOf(b);
+    EXPECT_TRUE(joint->frameA.axis.AlmostEqual(Vector3(0, 0, 1), 1e-6f)) << sideAIsB;
+    EXPECT_TRUE(hinge->frames.axisA.AlmostEqual(Vector3(0, 0, 1), 1e-6f));
+    EXPECT_TRUE(hinge->frames.pivotA.AlmostEqual(Vector3(0, 0, 0), 1e-6f));
+}
+
+TEST(SceneStructure, TrianglesOfJointsLockOnlyWhenTheyDisagree)
+{
+    struct Case
+    {
+        const char* name;
+        F family;
+        ScriptedFrame ab, ca, cb;
+        size_t rigidElements;
+    };
+    const ScriptedFrame line = LineAt(Vector3(0, 0, 0));
+    const ScriptedFrame apart = LineAt(Vector3(0.5f, 0, 0));
+    const Case cases[] = {
+        {"three hinges on one line", F::Hinge, line, line, line, 3},
+        {"two of three on one line", F::Hinge, line, line, apart, 2},
+        {"three balls", F::Ball, line, apart, LineAt(Vector3(0, 0, 0.5f)), 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JointScene s;
+        PrimitiveElement* a = s.Alone(0);
+        RefPointer<Brick> second = s.Next(1);
+        PrimitiveElement* b = StructureScene::ElementOf(second);
+        s.InsertWith(second, {s.Scripted(b, a, c.family, c.ab, c.ab)});
+        RefPointer<Brick> third = s.Next(2);
+        PrimitiveElement* e = StructureScene::ElementOf(third);
+        s.InsertWith(third, {s.Scripted(e, a, c.family, c.ca, c.ca), s.Scripted(e, b, c.family, c.cb, c.cb)});
+        EXPECT_EQ(CountStructure(*s.scene).rigid, c.rigidElements);
+        EXPECT_EQ(CountStructure(*s.scene).hinged, 1u);
+        EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+    }
+}
+
+TEST(SceneStructure, AnAlwaysRigidPrimitiveLocksItsPlanarJoints)
+{
+    for (bool listed : {false, true})
+    {
+        SCOPED_TRACE(listed);
+        JointScene s;
+        if (listed)
+            s.scene->alwaysRigidPrimitiveIds = {17, 5, 0, 99};
+        else
+            s.scene->alwaysRigidPrimitiveIds = {17, 0, 5};
+        PrimitiveElement* a = s.Alone(0);
+        RefPointer<Brick> next = s.Next(1);
+        PrimitiveElement* b = StructureScene::ElementOf(next);
+        s.InsertWith(next, {s.Scripted(b, a, F::Planar, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0)))});
+        PrimitiveConnection* connection = b->connections.begin()->second.Get();
+        EXPECT_EQ(connection->lockMode, listed ? PrimitiveConnection::kLocked : 0);
+        EXPECT_EQ(connection->jointType, listed ? PrimitiveConnection::kRigid : PrimitiveConnection::kHinge);
+        EXPECT_EQ(connection->infoRecords.empty(), listed);
+        EXPECT_EQ(a->primitiveRigidElement == b->primitiveRigidElement, listed);
+        EXPECT_EQ(CountStructure(*s.scene).rigid, listed ? 1u : 2u);
+    }
+}
+
+TEST(SceneStructure, MergesKeepTheBiggerOrOnATieTheSecond)
+{
+    JointScene s;
+    PrimitiveElement* a = s.Alone(0);
+    PrimitiveElement* b = s.Alone(3);
+    RigidElement* ra = StructureScene::RigidOf(a);
+    RigidElement* rb = StructureScene::RigidOf(b);
+    Scene::RigidWorkList work;
+    s.scene->BeginStructuralChange();
+    EXPECT_EQ(s.scene->MergeRigidElements(ra, rb, work), rb);
+    s.scene->EndStructuralChange();
+    EXPECT_EQ(StructureScene::RigidOf(a), rb);
+    Matrix3D world;
+    a->GetWorldTransform(world);
+    EXPECT_TRUE(world.AlmostEqual(Matrix3D::Translation(Vector3(0, 0, 0)), 1e-6f));
+    PrimitiveElement* c = s.Alone(6);
+    s.scene->BeginStructuralChange();
+    EXPECT_EQ(s.scene->MergeRigidElements(StructureScene::RigidOf(c), rb, work), rb);
+    s.scene->EndStructuralChange();
+    EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+    EXPECT_EQ(s.Physics().bodies.size(), 1u);
+}
+
+} // namespace
+} // namespace BRIK::SceneTest
