@@ -7,6 +7,10 @@
 
 #include "BoneBox.h"
 
+#include "ComponentSearch.h"
+
+#include "bricklib/RigidConnection.h"
+
 namespace BRIK
 {
 
@@ -50,6 +54,38 @@ HingedElement* HingedElement::Merge(HingedElement* a, HingedElement* b)
     }
     other->scene = nullptr;
     return survivor;
+}
+
+void HingedElement::Split()
+{
+    const RefPointer<HingedElement> hold(this);
+    if (rigidElements.empty())
+    {
+        if (scene)
+        {
+            auto found = scene->hingedElements.Find(hold);
+            if (found != scene->hingedElements.end())
+                scene->hingedElements.EraseUnordered(found);
+        }
+        scene = nullptr;
+        return;
+    }
+    BasicArray<RefPointer<RigidElement>> remaining = std::move(rigidElements);
+    rigidElements.clear();
+    BasicArray<BasicArray<RefPointer<RigidElement>>> components;
+    while (!remaining.empty())
+        components.push_back(TakeComponent(remaining, [](const RigidConnection&) { return true; }));
+    rigidElements = std::move(components.front());
+    for (size_t i = 1; i < components.size(); ++i)
+    {
+        RefPointer<HingedElement> piece(new HingedElement());
+        piece->scene = scene;
+        if (scene)
+            scene->hingedElements.push_back(piece);
+        piece->rigidElements = std::move(components[i]);
+        for (const RefPointer<RigidElement>& rigid : piece->rigidElements)
+            rigid->hingedElement = piece.Get();
+    }
 }
 
 } // namespace BRIK

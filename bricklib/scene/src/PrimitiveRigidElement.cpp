@@ -8,6 +8,8 @@
 
 #include "BoneBox.h"
 
+#include "ComponentSearch.h"
+
 namespace BRIK
 {
 
@@ -163,6 +165,77 @@ PrimitiveRigidElement* PrimitiveRigidElement::Merge(PrimitiveRigidElement* a, Pr
         if (Scene* scene = survivorRigid->GetScene())
             scene->MergeRigidElements(survivorRigid, absorbedRigid, work);
     return survivor;
+}
+
+void PrimitiveRigidElement::Split(RigidElement*& affected, RigidElement*& kept)
+{
+    affected = nullptr;
+    kept = nullptr;
+    const RefPointer<PrimitiveRigidElement> hold(this);
+    if (primitiveElements.empty())
+    {
+        affected = rigidElement;
+        if (rigidElement)
+        {
+            auto found = rigidElement->primitiveRigidElements.Find(hold);
+            if (found != rigidElement->primitiveRigidElements.end())
+                rigidElement->primitiveRigidElements.EraseUnordered(found);
+        }
+        const ConnectionMap left = connections;
+        for (const auto& entry : left)
+            entry.second->Destroy();
+        rigidElement = nullptr;
+        return;
+    }
+    BasicArray<RefPointer<PrimitiveElement>> remaining = std::move(primitiveElements);
+    primitiveElements.clear();
+    BasicArray<BasicArray<RefPointer<PrimitiveElement>>> components;
+    while (!remaining.empty())
+        components.push_back(TakeComponent(remaining, [](const PrimitiveConnection& connection)
+                                           { return connection.IsRigid(); }));
+    if (components.size() == 1)
+    {
+        primitiveElements = std::move(components.front());
+        UpdateBounds();
+        kept = rigidElement;
+        return;
+    }
+    affected = rigidElement;
+    const ConnectionMap old = connections;
+    for (const auto& entry : old)
+        entry.second->Destroy();
+    primitiveElements = std::move(components.front());
+    UpdateBounds();
+    BasicArray<RefPointer<PrimitiveRigidElement>> pieces{hold};
+    for (size_t i = 1; i < components.size(); ++i)
+    {
+        RefPointer<PrimitiveRigidElement> piece(new PrimitiveRigidElement(transformation));
+        piece->rigidElement = rigidElement;
+        if (rigidElement)
+            rigidElement->primitiveRigidElements.push_back(piece);
+        piece->primitiveElements = std::move(components[i]);
+        for (const RefPointer<PrimitiveElement>& element : piece->primitiveElements)
+            element->primitiveRigidElement = piece.Get();
+        piece->UpdateBounds();
+        pieces.push_back(piece);
+    }
+    for (const RefPointer<PrimitiveRigidElement>& piece : pieces)
+        for (const RefPointer<PrimitiveElement>& element : piece->primitiveElements)
+        {
+            const PrimitiveElement::ConnectionMap map = element->connections;
+            for (const auto& entry : map)
+            {
+                PrimitiveConnection* connection = entry.second.Get();
+                if (connection->owner || !connection->elementA || !connection->elementB)
+                    continue;
+                PrimitiveRigidElement* p = connection->elementA->primitiveRigidElement;
+                PrimitiveRigidElement* q = connection->elementB->primitiveRigidElement;
+                if (!p || !q || p == q)
+                    continue;
+                PrimitiveRigidConnection* joint = nullptr;
+                p->Connect(connection, q, joint);
+            }
+        }
 }
 
 } // namespace BRIK

@@ -8,6 +8,10 @@
 
 #include "BoneBox.h"
 
+#include "ComponentSearch.h"
+
+#include "bricklib/PrimitiveRigidConnection.h"
+
 namespace BRIK
 {
 
@@ -83,6 +87,102 @@ bool RigidElement::Connect(PrimitiveRigidConnection* member, RigidElement* other
     }
     out = found->second.Get();
     return out->AddPrimitiveRigidConnection(member);
+}
+
+void RigidElement::Split(HingedElement*& hinged, BasicArray<RefPointer<RigidConnection>>& newConnections)
+{
+    hinged = nullptr;
+    const RefPointer<RigidElement> hold(this);
+    Scene* scene = GetScene();
+    if (primitiveRigidElements.empty())
+    {
+        hinged = hingedElement;
+        if (scene)
+        {
+            scene->OnRigidElementRemoved(this);
+            if (scene->physicsScene && body)
+                scene->physicsScene->RemoveRigidElement(body.Get());
+        }
+        const ConnectionMap left = connections;
+        for (const auto& entry : left)
+            entry.second->Destroy();
+        if (hingedElement)
+        {
+            auto found = hingedElement->rigidElements.Find(hold);
+            if (found != hingedElement->rigidElements.end())
+                hingedElement->rigidElements.EraseUnordered(found);
+        }
+        hingedElement = nullptr;
+        return;
+    }
+    BasicArray<RefPointer<PrimitiveRigidElement>> remaining = std::move(primitiveRigidElements);
+    primitiveRigidElements.clear();
+    BasicArray<BasicArray<RefPointer<PrimitiveRigidElement>>> components;
+    while (!remaining.empty())
+        components.push_back(
+            TakeComponent(remaining, [](const PrimitiveRigidConnection& joint) { return joint.IsRigid(); }));
+    BasicArray<RigidElement*> pieces{this};
+    if (components.size() == 1)
+    {
+        primitiveRigidElements = std::move(components.front());
+        UpdateBounds();
+    }
+    else
+    {
+        hinged = hingedElement;
+        const ConnectionMap old = connections;
+        for (const auto& entry : old)
+            entry.second->Destroy();
+        primitiveRigidElements = std::move(components.front());
+        UpdateBounds();
+        if (scene)
+            scene->OnRigidElementChanged(this);
+        for (size_t i = 1; i < components.size(); ++i)
+        {
+            Matrix3D world;
+            GetWorldTransform(world);
+            const RefPointer<RigidElement> piece =
+                scene ? scene->CreateRigidBodyElement(world) : RefPointer<RigidElement>(new RigidElement());
+            piece->hingedElement = hingedElement;
+            if (hingedElement)
+                hingedElement->rigidElements.push_back(piece);
+            piece->primitiveRigidElements = std::move(components[i]);
+            for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : piece->primitiveRigidElements)
+            {
+                for (const RefPointer<PrimitiveElement>& element : primitiveRigid->primitiveElements)
+                {
+                    if (!element->physicsElement)
+                        continue;
+                    if (body)
+                        body->RemovePrimitiveElement(element->physicsElement.Get());
+                    if (piece->body)
+                        piece->body->AddPrimitiveElement(element->physicsElement.Get(),
+                                                         primitiveRigid->transformation * element->transform);
+                }
+                primitiveRigid->rigidElement = piece.Get();
+            }
+            piece->UpdateBounds();
+            pieces.push_back(piece.Get());
+        }
+    }
+    for (RigidElement* piece : pieces)
+        for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : piece->primitiveRigidElements)
+        {
+            const PrimitiveRigidElement::ConnectionMap map = primitiveRigid->connections;
+            for (const auto& entry : map)
+            {
+                PrimitiveRigidConnection* joint = entry.second.Get();
+                if (joint->owner || !joint->endA || !joint->endB)
+                    continue;
+                RigidElement* a = joint->endA->rigidElement;
+                RigidElement* b = joint->endB->rigidElement;
+                if (!a || !b || a == b)
+                    continue;
+                RigidConnection* connection = nullptr;
+                a->Connect(joint, b, connection);
+                newConnections.PushBackUnique(RefPointer<RigidConnection>(connection));
+            }
+        }
 }
 
 } // namespace BRIK

@@ -11,6 +11,10 @@
 #include "bricklib/RigidElement.h"
 #include "bricklib/TimingStatistic.h"
 
+#include "bricklib/BatchInsertPhysicsCollisionCallback.h"
+
+#include "bricklib/BatchInsertPhysicsProgressCallback.h"
+
 namespace BRIK
 {
 
@@ -83,6 +87,156 @@ void Scene::ConnectAll(const BasicArray<PrimitiveConnectionInfo>& connectionInfo
             joints.push_back(connection);
     }
     ConnectPrimitiveConnections(joints, work, touched);
+}
+
+void Scene::InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks,
+                         BasicArray<RefPointer<Brick>>& rejected, ProgressCallback* progress,
+                         bool physicsPrepass)
+{
+    if (newBricks.empty())
+    {
+        if (progress)
+            progress->OnProgress(100);
+        return;
+    }
+    if (progress)
+        progress->OnProgress(0);
+    ++updateDepth;
+    BatchInsertPhysicsCollisionCallback collision(this);
+    const bool prepass = physicsPrepass && physicsCollisionCheck && physicsScene;
+    if (prepass)
+    {
+        TimingSample sample(TimingStatistic::Get(TimingStatistic::kSceneBatchInsertTestCollision));
+        BasicArray<PhysicsPrimitiveElement*> shapes;
+        BasicArray<const Matrix3D*> transforms;
+        for (const RefPointer<Brick>& brick : newBricks)
+            for (const RefPointer<Part>& part : brick->parts)
+                for (const RefPointer<PrimitiveElement>& element : part->primitiveElements)
+                    if (element && element->physicsElement)
+                    {
+                        shapes.push_back(element->physicsElement.Get());
+                        transforms.push_back(&element->transform);
+                    }
+        BatchInsertPhysicsProgressCallback physicsProgress(progress);
+        physicsScene->TestInsertPrimitiveElements(static_cast<uint32_t>(shapes.size()), shapes.data(),
+                                                  transforms.data(), &collision,
+                                                  progress ? &physicsProgress : nullptr);
+        if (progress && (!physicsProgress.continues || !progress->OnProgress(33)))
+        {
+            EndUpdate();
+            return;
+        }
+    }
+    if (physicsScene)
+        physicsScene->BeginModify();
+    // What this batch put in, so that a cancel takes out exactly that.
+    BasicArray<RefPointer<PrimitiveElement>> inserted;
+    BasicArray<RefPointer<Brick>> insertedBricks;
+    BasicArray<RefPointer<Brick>> refused;
+    bool cancelled = false;
+    {
+        TimingSample sample(TimingStatistic::Get(TimingStatistic::kSceneBatchInsertUpdateStructure));
+        const size_t n = newBricks.size();
+        for (size_t k = 0; k < n && !cancelled; ++k)
+        {
+            const RefPointer<Brick>& brick = newBricks[k];
+            if (collision.IsColliding(brick.Get()))
+                continue;
+            bool complete = true;
+            for (const RefPointer<Part>& part : brick->parts)
+            {
+                for (const RefPointer<PrimitiveElement>& element : part->primitiveElements)
+                {
+                    if (!element)
+                        continue;
+                    ConnectionResult result;
+                    if (!CanInsertPrimitiveElement(element.Get(), element->transform, result, false))
+                    {
+                        complete = false;
+                        break;
+                    }
+                    InsertPrimitiveElement(element.Get(), result);
+                    inserted.push_back(element);
+                    const int32_t percent =
+                        prepass ? 33 + static_cast<int32_t>(33 * k / n) : static_cast<int32_t>(50 * k / n);
+                    if (progress && !progress->OnProgress(percent))
+                    {
+                        cancelled = true;
+                        break;
+                    }
+                }
+                if (!complete || cancelled)
+                    break;
+            }
+            if (!complete)
+                refused.push_back(brick);
+            else if (!cancelled)
+            {
+                bricks.push_back(brick);
+                insertedBricks.push_back(brick);
+            }
+            else
+                insertedBricks.push_back(brick);
+        }
+    }
+    if (!cancelled)
+    {
+        BasicArray<RefPointer<PrimitiveElement>> takenOut;
+        for (const RefPointer<Brick>& brick : refused)
+            for (const RefPointer<Part>& part : brick->parts)
+                for (const RefPointer<PrimitiveElement>& element : part->primitiveElements)
+                    if (element && element->primitiveRigidElement)
+                        takenOut.push_back(element);
+        TakeOutOfBatch(takenOut, refused);
+        rejected = collision.collidingBricks;
+        rejected.insert(rejected.end(), refused.begin(), refused.end());
+        cancelled = progress && !progress->OnProgress(prepass ? 67 : 50);
+        if (!cancelled)
+        {
+            TimingSample sample(TimingStatistic::Get(TimingStatistic::kSceneBatchInsertBuildPhysics));
+            EndStructuralChange();
+            if (progress)
+                progress->OnProgress(100);
+            return;
+        }
+    }
+    // Cancelled: what was in the scene before the batch stays; what the batch put in comes out again and is
+    // handed back as rejected.
+    BasicArray<RefPointer<PrimitiveElement>> takenOut;
+    for (const RefPointer<PrimitiveElement>& element : inserted)
+        if (element->primitiveRigidElement)
+            takenOut.push_back(element);
+    for (const RefPointer<Brick>& brick : refused)
+        for (const RefPointer<Part>& part : brick->parts)
+            for (const RefPointer<PrimitiveElement>& element : part->primitiveElements)
+                if (element && element->primitiveRigidElement && takenOut.Find(element) == takenOut.end())
+                    takenOut.push_back(element);
+    BasicArray<RefPointer<Brick>> all = refused;
+    all.insert(all.end(), insertedBricks.begin(), insertedBricks.end());
+    TakeOutOfBatch(takenOut, all);
+    rejected = collision.collidingBricks;
+    for (const RefPointer<Brick>& brick : all)
+        rejected.PushBackUnique(brick);
+    EndStructuralChange();
+}
+
+void Scene::TakeOutOfBatch(const BasicArray<RefPointer<PrimitiveElement>>& elements,
+                           const BasicArray<RefPointer<Brick>>& batchBricks)
+{
+    for (const RefPointer<PrimitiveElement>& element : elements)
+    {
+        RemoveBehaviors(element.Get());
+        if (Part* part = element->part)
+            RemoveBehaviors(part);
+    }
+    for (const RefPointer<Brick>& brick : batchBricks)
+    {
+        auto found = bricks.Find(brick);
+        if (found != bricks.end())
+            bricks.EraseUnordered(found);
+        RemoveBehaviors(brick.Get());
+    }
+    RemovePrimitiveElements(elements, false);
 }
 
 } // namespace BRIK

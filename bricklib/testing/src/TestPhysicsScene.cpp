@@ -80,6 +80,7 @@ bool TestPhysicsScene::TestInsertPrimitiveElements(uint32_t count, PhysicsPrimit
                                                    PhysicsCollisionCallback* collision,
                                                    PhysicsProgressCallback* progress)
 {
+    ++insertTests;
     for (uint32_t i = 0; i < count; ++i)
     {
         BasicArray<TestPhysicsPrimitiveElement*> tested{
@@ -109,6 +110,7 @@ bool TestPhysicsScene::CreateProbe(PhysicsScene* other)
 
 bool TestPhysicsScene::HitTest(const Matrix3D&, PhysicsCollisionCallback*)
 {
+    ++hitTests;
     return hasProbe;
 }
 

@@ -22,6 +22,8 @@ public:
 
     // The element with more rigid elements survives (on a tie the second); the other leaves the scene.
     static HingedElement* Merge(HingedElement* a, HingedElement* b);
+    // Leaves the scene when empty, else falls apart into its connected assemblies.
+    void Split();
 
     Scene* scene = nullptr;
     BasicArray<RefPointer<RigidElement>> rigidElements;

@@ -45,6 +45,10 @@ public:
                  PrimitiveRigidConnection*& out);
     // The element with more primitive elements survives (on a tie the second); their rigid elements are
     // merged too.
+    // Falls apart into its rigidly joined pieces, each a primitive rigid element of the same rigid element,
+    // the joints between the pieces rebuilt. affected: the rigid element when this one emptied or fell apart;
+    // kept: the rigid element when it stayed whole.
+    void Split(RigidElement*& affected, RigidElement*& kept);
     static PrimitiveRigidElement* Merge(PrimitiveRigidElement* a, PrimitiveRigidElement* b,
                                         BasicArray<RefPointer<PrimitiveRigidConnection>>& touched,
                                         BasicArray<RefPointer<RigidConnection>>& work);

@@ -41,6 +41,10 @@ public:
     // Adds the member to the rigid connection with the other element, made when there is none; true when it
     // was made or its joint type changed.
     bool Connect(PrimitiveRigidConnection* member, RigidElement* other, RigidConnection*& out);
+    // Leaves the structure when empty, else falls apart into its rigidly joined pieces, each with a body of
+    // its own in the same hinged element; hinged is set when it emptied or fell apart, newConnections gets
+    // the rigid connections rebuilt between the pieces and their neighbours.
+    void Split(HingedElement*& hinged, BasicArray<RefPointer<RigidConnection>>& newConnections);
 
     HingedElement* hingedElement = nullptr;
     BoundingBox box{0, 0, 0, 0, 0, 0};

@@ -151,6 +151,31 @@ public:
                       ProgressCallback* progress, bool physicsPrepass);
     bool IsAlwaysRigid(const PrimitiveElement& element) const;
 
+    // Removing. Each brick with all its parts' elements, inside a change batch of its own.
+    void RemoveBrick(Brick* brick);
+    void RemoveBricks(const BasicArray<RefPointer<Brick>>& removed);
+    void RemoveBricksInBatch(const BasicArray<RefPointer<Brick>>& removed, bool structuralBatch);
+    // The elements leave their bodies and connections and keep their world transforms; what they held
+    // together is split again.
+    void RemovePrimitiveElements(const BasicArray<RefPointer<PrimitiveElement>>& elements,
+                                 bool structuralBatch);
+    void SplitAfterRemoval(BasicArray<RefPointer<PrimitiveRigidElement>>& primitiveRigidElements_,
+                           BasicArray<RefPointer<RigidElement>>& rigidElements,
+                           BasicArray<RefPointer<HingedElement>>& hinged);
+
+    // The rigid elements that move with one end of a joint that turns.
+    struct ActiveRigidElement
+    {
+        RigidElement* element = nullptr;
+        BasicArray<RigidElement*> moving;
+    };
+    // The joints on closed loops with the joint, and per end of each the rigid elements that move with it.
+    void FindLoops(RigidConnection* joint, RigidElement* movingElement,
+                   BasicArray<RigidConnection*>& loopMembers, BasicArray<ActiveRigidElement>& movingSets);
+    // Depth first from the joint through the element; every loop closed on the path is listed.
+    void FindLoopsFrom(RigidConnection* joint, RigidElement* element, BasicArray<RigidConnection*>& path,
+                       BasicArray<BasicArray<RigidConnection*>>& loops);
+
     // Runs the picker over the whole scene, culling at rigid, primitive rigid and primitive element level.
     void Pick(Picker& picker);
     // Runs the picker over the listed elements that are in this scene, in list order.
@@ -222,6 +247,9 @@ public:
 
 private:
     void ClearRigidElement(RigidElement& rigid);
+    // Takes elements and bricks of a batch insertion out again, with the behaviours they brought.
+    void TakeOutOfBatch(const BasicArray<RefPointer<PrimitiveElement>>& elements,
+                        const BasicArray<RefPointer<Brick>>& batchBricks);
     void DisconnectForClear(PrimitiveElement& element);
     BrickGroup* CopyOfGroup(BrickGroup* source, CopyMaps& copyMaps);
 };

@@ -85,6 +85,9 @@ public:
     int32_t modifyBrackets = 0;
     BasicArray<Contact> contacts;
     bool hasProbe = false;
+    // Batch placement tests and held-content tests run.
+    int32_t insertTests = 0;
+    int32_t hitTests = 0;
     void* environmentSystem = nullptr;
     void* terrainSystem = nullptr;
 
