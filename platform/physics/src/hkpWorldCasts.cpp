@@ -132,18 +132,29 @@ void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from,
         btTransform end = start;
         end.setOrigin(ToBullet(to));
         AllSweepHits hits(*this, caster, castCollector);
-        getBulletWorld()->convexSweepTest(static_cast<btConvexShape*>(shape), start, end, hits);
+        // The bodies and phantoms whose bounds the sweep's bounds reach, where they are now: Bullet's broad
+        // phase would hold a body placed or moved since the last step at its old place.
+        hkAabb swept;
+        caster.getShape()->getAabb(from, 0.0f, swept);
+        hkAabb atEnd;
+        caster.getShape()->getAabb(hkTransform(from.rotation, to), 0.0f, atEnd);
+        swept.m_min.set(std::min(swept.m_min.x, atEnd.m_min.x), std::min(swept.m_min.y, atEnd.m_min.y),
+                        std::min(swept.m_min.z, atEnd.m_min.z));
+        swept.m_max.set(std::max(swept.m_max.x, atEnd.m_max.x), std::max(swept.m_max.y, atEnd.m_max.y),
+                        std::max(swept.m_max.z, atEnd.m_max.z));
+        std::vector<hkpRigidBody*> bodies;
+        bodiesNear(swept, bodies);
+        for (const hkpRigidBody* body : bodies)
+        {
+            if (body->getShape() == nullptr || !filterPair(caster, *body))
+                continue;
+            btRigidBody* target = body->getBulletBody();
+            btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape), start, end, target,
+                                                target->getCollisionShape(), target->getWorldTransform(),
+                                                hits, 0.0f);
+        }
         if (withPhantoms)
         {
-            // The phantoms whose bounds the sweep's bounds reach.
-            hkAabb swept;
-            caster.getShape()->getAabb(from, 0.0f, swept);
-            hkAabb atEnd;
-            caster.getShape()->getAabb(hkTransform(from.rotation, to), 0.0f, atEnd);
-            swept.m_min.set(std::min(swept.m_min.x, atEnd.m_min.x), std::min(swept.m_min.y, atEnd.m_min.y),
-                            std::min(swept.m_min.z, atEnd.m_min.z));
-            swept.m_max.set(std::max(swept.m_max.x, atEnd.m_max.x), std::max(swept.m_max.y, atEnd.m_max.y),
-                            std::max(swept.m_max.z, atEnd.m_max.z));
             std::vector<const hkpShapePhantom*> near;
             shapePhantomsNear(caster, swept, near);
             for (const hkpShapePhantom* phantom : near)

@@ -223,8 +223,8 @@ TEST_F(PhantomFixture, BodiesPlacedOrReshapedBetweenStepsAreSeenWhereTheyAreNow)
     phantom->removeReference();
 }
 
-// Bullet's broad phase hears of a body placed between steps only at its next step; phantoms, point and box
-// queries find the body where it is now, and still meet bodies in the order of the body list.
+// Bullet's broad phase hears of a body placed between steps only at its next step; phantoms, point, box and
+// cast queries find the body where it is now, and still meet bodies in the order of the body list.
 TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQueries)
 {
     hkpRigidBody* placed = Add(hkVector4(10, 0, 0), 1);
@@ -255,7 +255,22 @@ TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQu
         return infos;
     };
 
+    // The phantom swept down through y = 0 at x = at.
+    const auto swept = [&](float at)
+    {
+        hkpAllCdPointCollector hits;
+        world->linearCast(*phantom, hkTransform(hkRotation::getIdentity(), hkVector4(at, 5, 0)),
+                          hkVector4(at, -5, 0), 0.0f, hits, nullptr, false);
+        std::vector<uint32_t> infos;
+        for (const hkpCdPoint& point : hits.getHits())
+            infos.push_back(point.m_rootCollidableB->getCollisionFilterInfo());
+        std::sort(infos.begin(), infos.end());
+        return infos;
+    };
+
     placed->setPosition(hkVector4(0, 0, 0));
+    EXPECT_EQ(swept(0), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(swept(10), std::vector<uint32_t>{});
     EXPECT_EQ(inBox(hkVector4(0, 0, 0)), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(inBox(hkVector4(10, 0, 0)), std::vector<uint32_t>{});
     EXPECT_EQ(closest(hkVector4(0, 0, 0)), (std::vector<uint32_t>{1, 2}));
@@ -272,6 +287,8 @@ TEST_F(PhantomFixture, BodiesPlacedBetweenStepsAreFoundThereByPhantomsAndPointQu
     EXPECT_EQ(closest(hkVector4(0, 0, 0)), std::vector<uint32_t>{2});
     EXPECT_EQ(inBox(hkVector4(30, 0, 0)), std::vector<uint32_t>{1});
     EXPECT_EQ(inBox(hkVector4(0, 0, 0)), (std::vector<uint32_t>{2, 4}));
+    EXPECT_EQ(swept(30), std::vector<uint32_t>{1});
+    EXPECT_EQ(swept(0), std::vector<uint32_t>{2});
 
     world->removePhantom(phantom);
     phantom->removeReference();
