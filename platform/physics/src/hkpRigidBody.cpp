@@ -321,6 +321,20 @@ void hkpRigidBody::activate()
     m_body->activate(true);
 }
 
+void hkpRigidBody::deactivate()
+{
+    if (isFixed())
+        return;
+    m_body->setLinearVelocity(btVector3(0, 0, 0));
+    m_body->setAngularVelocity(btVector3(0, 0, 0));
+    m_body->setActivationState(ISLAND_SLEEPING);
+}
+
+void hkpRigidBody::applyAngularImpulse(const hkVector4& impulse)
+{
+    m_body->applyTorqueImpulse(ToBullet(impulse));
+}
+
 bool hkpRigidBody::isActive() const
 {
     return !isFixed() && m_body->isActive();

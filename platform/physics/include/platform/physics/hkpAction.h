@@ -1,18 +1,12 @@
 #pragma once
 
 #include "platform/physics/hkReferencedObject.h"
+#include "platform/physics/hkStepInfo.h"
 
 #include <cstdint>
 
 class hkpRigidBody;
 class hkpWorld;
-
-// The time of the step an action acts in.
-struct hkStepInfo
-{
-    float m_deltaTime = 0.0f;
-    float m_invDeltaTime = 0.0f;
-};
 
 // A force law the world calls once per step, before it moves the bodies; the world holds a reference while
 // the action is in it. Carries a user-data word.

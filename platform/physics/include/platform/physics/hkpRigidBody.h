@@ -76,10 +76,14 @@ public:
     int32_t getNumActions() const { return static_cast<int32_t>(m_actions.size()); }
     hkpAction* getAction(int32_t index) const { return m_actions[static_cast<size_t>(index)]; }
     void applyPointImpulse(const hkVector4& impulse, const hkVector4& point);
+    // Changes the spin at once by the inverse inertia times the impulse; wakes nothing.
+    void applyAngularImpulse(const hkVector4& impulse);
     // The velocity of the body's material at a world point (the centre of mass is the origin).
     void getPointVelocity(const hkVector4& point, hkVector4& velocityOut) const;
 
     void activate();
+    // Puts the body's island to sleep: it keeps still, and the actions on it rest, until something wakes it.
+    void deactivate();
     // Awake: a moving body whose simulation island does not sleep.
     bool isActive() const;
     // The body's place in its world's body list (-1 outside a world).
