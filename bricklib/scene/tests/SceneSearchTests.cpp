@@ -73,7 +73,7 @@ TEST(SceneSearch, ABlockedPairFailsBeforeAnyPhysicsTest)
     RefPointer<ScriptedField> own(new ScriptedField(ConnectionFieldFamily::Fixed));
     StructureScene::ElementOf(standing)->connectionFields.push_back(own);
     s.InsertAlone(standing);
-    RefPointer<Brick> next = s.NewBrick(cube.Get(), Matrix3D::Translation(Vector3(0.3f, 0, 0)));
+    RefPointer<Brick> next = s.NewBrick(cube.Get(), Matrix3D::Translation(Vector3(0.4f, 0, 0)));
     RefPointer<ScriptedField> joining(new ScriptedField(ConnectionFieldFamily::Fixed));
     RefPointer<ScriptedField> blocking(new ScriptedField(ConnectionFieldFamily::Fixed));
     blocking->testAnswer = ConnectionResult::Blocked;
@@ -123,7 +123,7 @@ TEST(SceneSearch, ClickStickTransformsAreJudgedOnce)
     s.scene->BeginPlacement(content.Get());
     ASSERT_TRUE(s.Physics().CreateProbe(content->physicsScene.Get()));
 
-    const Matrix3D at = Matrix3D::Translation(Vector3(0.3f, 0, 0));
+    const Matrix3D at = Matrix3D::Translation(Vector3(0.4f, 0, 0));
     Scene::ConnectionResult result;
     ASSERT_TRUE(s.scene->CanInsertClickStickContent(at, result));
     EXPECT_EQ(result.connections.size(), 1u);
@@ -181,6 +181,35 @@ TEST(SceneSearch, TheBatchCallbackListsEachCollidingBrickOnce)
     progress.OnProgress(1, 3);
     progress.OnProgress(3, 3);
     EXPECT_EQ(percent.seen, (std::vector<int32_t>{11, 33}));
+}
+
+} // namespace
+} // namespace BRIK::SceneTest
+
+namespace BRIK::SceneTest
+{
+namespace
+{
+
+// With the double's own overlap test: the plate's tubes on the knobs are excused, a block in the plate's way
+// is not, though the fields still connect.
+TEST(SceneSearch, AnOverlapElsewhereFailsAPlacementWhoseFieldsConnect)
+{
+    StudScene s;
+    Scene::ConnectionResult result;
+    ASSERT_TRUE(s.scene->CanInsertPrimitiveElement(s.Upper(), s.Upper()->transform, result, true));
+    ASSERT_EQ(result.connections.size(), 1u);
+    RefPointer<Primitive> block = BoxShape(7, Vector3(0, 0, 0), Vector3(0.4f, 0.4f, 0.4f));
+    RefPointer<Brick> blocker = s.NewBrick(block.Get(), Matrix3D::Translation(Vector3(1.3f, 1.15f, 0.5f)));
+    ASSERT_TRUE(s.Insert(blocker));
+    EXPECT_FALSE(s.scene->CanInsertPrimitiveElement(s.Upper(), s.Upper()->transform, result, true));
+    EXPECT_TRUE(result.connections.empty());
+    EXPECT_TRUE(result.transformation.IsIdentity());
+    // In a batch the plate is the one listed as colliding.
+    BasicArray<RefPointer<Brick>> rejected;
+    s.scene->InsertBricks({s.upper}, rejected, nullptr, true);
+    EXPECT_EQ(rejected, (BasicArray<RefPointer<Brick>>{s.upper}));
+    EXPECT_EQ(s.Upper()->GetScene(), nullptr);
 }
 
 } // namespace

@@ -223,3 +223,143 @@ TEST(SceneStructure, MergesKeepTheBiggerOrOnATieTheSecond)
 
 } // namespace
 } // namespace BRIK::SceneTest
+
+namespace BRIK::SceneTest
+{
+namespace
+{
+
+// A plate laid across two bricks that stand apart joins both: the brick merged in from the other body keeps
+// its place (its primitive rigid element lay in another body, so it is placed by the world transforms).
+TEST(SceneStructure, APlateAcrossTwoBricksJoinsThemWhereTheyStand)
+{
+    StructureScene s;
+    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 2, 2).Build();
+    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 4, 2).Build();
+    RefPointer<Brick> left = s.NewBrick(brick.Get(), Matrix3D::Translation(Vector3(0, 0, 0)));
+    RefPointer<Brick> right = s.NewBrick(brick.Get(), Matrix3D::Translation(Vector3(1.6f, 0, 0)));
+    RefPointer<Brick> top =
+        s.NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
+    ASSERT_TRUE(s.Insert(left));
+    ASSERT_TRUE(s.Insert(right));
+    ASSERT_EQ(CountStructure(*s.scene).rigid, 2u);
+    ASSERT_TRUE(s.Insert(top));
+    EXPECT_EQ(CountStructure(*s.scene).rigid, 1u);
+    EXPECT_EQ(CountStructure(*s.scene).hinged, 1u);
+    const Vector3 places[] = {Vector3(0, 0, 0), Vector3(1.6f, 0, 0),
+                              Vector3(0, SyntheticPrimitive::kBrickHeight, 0)};
+    const RefPointer<Brick>* bricks[] = {&left, &right, &top};
+    for (int i = 0; i < 3; ++i)
+    {
+        Matrix3D world;
+        StructureScene::ElementOf(*bricks[i])->GetWorldTransform(world);
+        EXPECT_TRUE(world.AlmostEqual(Matrix3D::Translation(places[i]), 1e-5f)) << i;
+    }
+    EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+}
+
+// Two primitive rigid elements of one rigid element, each hinged to a third element.
+struct TwoMemberScene : JointScene
+{
+    TwoMemberScene()
+    {
+        a = Alone(1);
+        b = Alone(0);
+        RefPointer<Brick> extra = Next(1);
+        a2 = StructureScene::ElementOf(extra);
+        bricks.push_back(extra);
+        scene->BeginStructuralChange();
+        const RefPointer<PrimitiveRigidElement> second =
+            scene->CreatePrimitiveRigidElement(a2, Matrix3D::Translation(Vector3(0, 1, 0)));
+        StructureScene::RigidOf(a)->AddPrimitiveRigidElement(second.Get());
+        scene->EndStructuralChange();
+    }
+
+    PrimitiveConnection* Hinge(PrimitiveElement* from, const ScriptedFrame& frame)
+    {
+        PrimitiveConnection* connection = nullptr;
+        from->ConnectTo(Scripted(from, b, F::Hinge, frame, frame), b, connection);
+        return connection;
+    }
+
+    PrimitiveElement* a = nullptr;
+    PrimitiveElement* b = nullptr;
+    PrimitiveElement* a2 = nullptr;
+    std::vector<RefPointer<Brick>> bricks;
+};
+
+TEST(SceneStructure, ARigidConnectionTakesAFurtherMember)
+{
+    for (bool sameLine : {true, false})
+    {
+        SCOPED_TRACE(sameLine);
+        TwoMemberScene s;
+        s.scene->BeginStructuralChange();
+        RefPointer<PrimitiveRigidConnection> first(
+            new PrimitiveRigidConnection(s.Hinge(s.a, LineAt(Vector3(0, 0, 0)))));
+        RigidConnection* joint = nullptr;
+        EXPECT_TRUE(StructureScene::RigidOf(s.a)->Connect(first.Get(), StructureScene::RigidOf(s.b), joint));
+        ASSERT_NE(joint->physicsConnection.Get(), nullptr);
+        const PhysicsConnection* hinge = joint->physicsConnection.Get();
+        EXPECT_EQ(joint->auxiliaryRecords.size(), 1u);
+        const RigidConnection::PhysicsConnectionInfo info(joint);
+        EXPECT_EQ(info.jointType, PhysicsConnection::kHinge);
+        EXPECT_EQ(info.axisA, joint->frameA.axis);
+        EXPECT_EQ(info.anchorB, joint->frameB.anchor);
+
+        RefPointer<PrimitiveRigidConnection> second(new PrimitiveRigidConnection(
+            s.Hinge(s.a2, LineAt(sameLine ? Vector3(0, 0.5f, 0) : Vector3(0.5f, 0, 0)))));
+        EXPECT_EQ(joint->AddPrimitiveRigidConnection(second.Get()), !sameLine);
+        EXPECT_EQ(joint->members.size(), 2u);
+        if (sameLine)
+        {
+            EXPECT_EQ(joint->physicsConnection.Get(), hinge);
+            EXPECT_EQ(joint->auxiliaryRecords.size(), 2u);
+        }
+        else
+        {
+            EXPECT_EQ(joint->physicsConnection.Get(), nullptr);
+            EXPECT_TRUE(joint->auxiliaryRecords.empty());
+        }
+        // The last member gone destroys the connection and clears it from both ends.
+        const RefPointer<RigidConnection> hold(joint);
+        first->Destroy();
+        second->Destroy();
+        EXPECT_TRUE(StructureScene::RigidOf(s.a)->connections.empty());
+        EXPECT_TRUE(StructureScene::RigidOf(s.b)->connections.empty());
+        EXPECT_EQ(hold->endA, nullptr);
+        s.scene->EndStructuralChange();
+    }
+}
+
+TEST(SceneStructure, RemovingTheFirstOfThreeMembersStartsFromTheFormerThird)
+{
+    JointScene s;
+    PrimitiveElement* b = s.Alone(0);
+    PrimitiveElement* members[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        RefPointer<Brick> next = s.Next(1);
+        members[i] = StructureScene::ElementOf(next);
+        const ScriptedFrame frame = LineAt(Vector3(0, static_cast<float>(i), 0));
+        BasicArray<PrimitiveConnectionInfo> found{s.Scripted(members[i], b, F::Hinge, frame, frame)};
+        if (i > 0)
+            found.insert(found.begin(), s.Scripted(members[i], members[0], F::Fixed, frame, frame));
+        s.InsertWith(next, found);
+    }
+    ASSERT_EQ(members[2]->primitiveRigidElement, members[0]->primitiveRigidElement);
+    PrimitiveRigidConnection* joint = members[0]->connections.find(b)->second->owner;
+    ASSERT_NE(joint, nullptr);
+    ASSERT_EQ(joint->members.size(), 3u);
+    const bool ownSide = joint->endA == members[0]->primitiveRigidElement;
+    EXPECT_TRUE((ownSide ? joint->frameA : joint->frameB).anchor.AlmostEqual(Vector3(0, 0, 0), 1e-6f));
+    PrimitiveConnection* first = joint->members[0];
+    PrimitiveConnection* third = joint->members[2];
+    EXPECT_FALSE(joint->RemovePrimitiveConnection(first));
+    EXPECT_EQ(joint->members[0], third);
+    EXPECT_EQ(joint->jointType, PrimitiveConnection::kHinge);
+    EXPECT_TRUE((ownSide ? joint->frameA : joint->frameB).anchor.AlmostEqual(Vector3(0, 2, 0), 1e-6f));
+}
+
+} // namespace
+} // namespace BRIK::SceneTest

@@ -3,8 +3,10 @@
 #include "bricklib/InterfaceId.h"
 #include "bricklib/PhysicsCollisionCallback.h"
 #include "bricklib/PhysicsProgressCallback.h"
+#include "bricklib/TestPhysicsGeometry.h"
 #include "bricklib/TestPhysicsPrimitiveElement.h"
 #include "bricklib/TestPhysicsRigidElement.h"
+#include "bricklib/TestShapeOverlap.h"
 
 namespace BRIK::Testing
 {
@@ -57,12 +59,67 @@ bool TestPhysicsScene::HasBody(const PhysicsRigidElement* element) const
     return false;
 }
 
-bool TestPhysicsScene::ReportContacts(const BasicArray<TestPhysicsPrimitiveElement*>& tested,
+BasicArray<TestPhysicsScene::Placed> TestPhysicsScene::PlacedElementsOf(const TestPhysicsScene& scene,
+                                                                        const Matrix3D& transform)
+{
+    BasicArray<Placed> placed;
+    for (TestPhysicsRigidElement* body : scene.bodies)
+        for (TestPhysicsPrimitiveElement* element : body->elements)
+            placed.push_back(Placed{element, transform * body->transform * element->transform});
+    return placed;
+}
+
+namespace
+{
+
+// The half extents a switched-on solid is tested with (a sphere as the box around it); null for others.
+const Vector3* TestedHalfExtents(const TestPhysicsPrimitiveElement::Solid& solid)
+{
+    if (!solid.included)
+        return nullptr;
+    if (const auto* box = dynamic_cast<const TestPhysicsGeometryBox*>(solid.geometry))
+        return &box->size;
+    if (const auto* sphere = dynamic_cast<const TestPhysicsGeometrySphere*>(solid.geometry))
+        return &sphere->size;
+    return nullptr;
+}
+
+} // namespace
+
+bool TestPhysicsScene::ReportOverlaps(const Placed& tested, const Placed& other,
                                       PhysicsCollisionCallback* collision) const
+{
+    if (tested.element == other.element || tested.element->IsPairedWith(other.element))
+        return true;
+    for (uint32_t i = 0; i < tested.element->solids.size(); ++i)
+    {
+        const Vector3* ownHalf = TestedHalfExtents(tested.element->solids[i]);
+        if (!ownHalf)
+            continue;
+        const Matrix3D ownWorld = tested.world * tested.element->solids[i].placement;
+        for (uint32_t j = 0; j < other.element->solids.size(); ++j)
+        {
+            const Vector3* theirHalf = TestedHalfExtents(other.element->solids[j]);
+            if (!theirHalf ||
+                !TestShapeOverlap::BoxesOverlap(ownWorld, *ownHalf,
+                                                other.world * other.element->solids[j].placement, *theirHalf))
+                continue;
+            if (!collision || !collision->OnContact(tested.element, i, other.element, j))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TestPhysicsScene::ReportContacts(const BasicArray<Placed>& tested, PhysicsCollisionCallback* collision,
+                                      bool geometric) const
 {
     for (const Contact& contact : contacts)
     {
-        if (tested.Find(contact.elementA) == tested.end() && tested.Find(contact.elementB) == tested.end())
+        bool touches = false;
+        for (const Placed& placed : tested)
+            touches = touches || placed.element == contact.elementA || placed.element == contact.elementB;
+        if (!touches)
             continue;
         if (!contact.elementA->solids[contact.shapeA].included ||
             !contact.elementB->solids[contact.shapeB].included ||
@@ -72,59 +129,79 @@ bool TestPhysicsScene::ReportContacts(const BasicArray<TestPhysicsPrimitiveEleme
             !collision->OnContact(contact.elementA, contact.shapeA, contact.elementB, contact.shapeB))
             return false;
     }
+    if (!detectOverlaps || !geometric)
+        return true;
+    const BasicArray<Placed> standing = PlacedElementsOf(*this, Matrix3D());
+    for (const Placed& placed : tested)
+        for (const Placed& other : standing)
+            if (!ReportOverlaps(placed, other, collision))
+                return false;
     return true;
 }
 
 bool TestPhysicsScene::TestInsertPrimitiveElements(uint32_t count, PhysicsPrimitiveElement* const* elements,
-                                                   const Matrix3D* const*,
+                                                   const Matrix3D* const* transforms,
                                                    PhysicsCollisionCallback* collision,
                                                    PhysicsProgressCallback* progress)
 {
     ++insertTests;
+    BasicArray<Placed> all;
+    for (uint32_t i = 0; i < count; ++i)
+        all.push_back(Placed{static_cast<TestPhysicsPrimitiveElement*>(elements[i]), *transforms[i]});
     for (uint32_t i = 0; i < count; ++i)
     {
-        BasicArray<TestPhysicsPrimitiveElement*> tested{
-            static_cast<TestPhysicsPrimitiveElement*>(elements[i])};
+        // The element against the scene, and against the batch's elements after it (each pair once).
+        BasicArray<Placed> tested{all[i]};
+        const BasicArray<Placed> later(all.begin() + i + 1, all.end());
         if (!ReportContacts(tested, collision))
             return false;
+        if (detectOverlaps)
+            for (const Placed& other : later)
+                if (!ReportOverlaps(all[i], other, collision))
+                    return false;
         if (progress && !progress->OnProgress(i, count))
             return false;
     }
     return true;
 }
 
-bool TestPhysicsScene::TestSceneCollision(PhysicsScene* other, const Matrix3D&,
+bool TestPhysicsScene::TestSceneCollision(PhysicsScene* other, const Matrix3D& transform,
                                           PhysicsCollisionCallback* collision)
 {
-    BasicArray<TestPhysicsPrimitiveElement*> tested;
-    for (TestPhysicsRigidElement* body : static_cast<TestPhysicsScene*>(other)->bodies)
-        tested.insert(tested.end(), body->elements.begin(), body->elements.end());
+    const BasicArray<Placed> tested = PlacedElementsOf(*static_cast<TestPhysicsScene*>(other), transform);
     return !tested.empty() && ReportContacts(tested, collision);
 }
 
 bool TestPhysicsScene::CreateProbe(PhysicsScene* other)
 {
-    hasProbe = !static_cast<TestPhysicsScene*>(other)->bodies.empty();
+    probe = static_cast<TestPhysicsScene*>(other);
+    hasProbe = !probe->bodies.empty();
+    if (!hasProbe)
+        probe = nullptr;
     return hasProbe;
 }
 
-bool TestPhysicsScene::HitTest(const Matrix3D&, PhysicsCollisionCallback*)
+bool TestPhysicsScene::HitTest(const Matrix3D& transform, PhysicsCollisionCallback* collision)
 {
     ++hitTests;
-    return hasProbe;
+    return hasProbe && probe && ReportContacts(PlacedElementsOf(*probe, transform), collision);
 }
 
 bool TestPhysicsScene::DestroyProbe()
 {
     hasProbe = false;
+    probe = nullptr;
     return true;
 }
 
 bool TestPhysicsScene::CastPrimitiveElement(PhysicsPrimitiveElement* element, const Vector3&,
                                             PhysicsCollisionCallback* collision)
 {
-    BasicArray<TestPhysicsPrimitiveElement*> tested{static_cast<TestPhysicsPrimitiveElement*>(element)};
-    return ReportContacts(tested, collision);
+    auto* own = static_cast<TestPhysicsPrimitiveElement*>(element);
+    Matrix3D world = own->transform;
+    if (own->rigidElement)
+        world = own->rigidElement->transform * own->transform;
+    return ReportContacts(BasicArray<Placed>{Placed{own, world}}, collision, false);
 }
 
 } // namespace BRIK::Testing

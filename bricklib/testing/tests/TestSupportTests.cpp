@@ -7,6 +7,7 @@
 #include "bricklib/TestPhysicsGeometry.h"
 #include "bricklib/TestPhysicsPrimitiveElement.h"
 #include "bricklib/TestPhysicsScene.h"
+#include "bricklib/TestShapeOverlap.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,48 @@ TEST(TestBrickPhysics, ScenesHaveWorldsOfTheirOwnUnlessGivenOne)
     for (PhysicsScene* scene : {first, second, shared})
         scene->Release();
     EXPECT_EQ(physics->LiveObjects(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace BRIK;
+using namespace BRIK::Testing;
+
+// A box turned by 45 degrees about z at x, its corner pointing back at the origin.
+Matrix3D Turned(float x)
+{
+    Matrix3D m = Matrix3D::RotationAxisAngle(Vector3(0, 0, 1), 0.785398f);
+    m.SetTranslation(Vector3(x, 0, 0));
+    return m;
+}
+
+// Boxes overlap only past the penetration margin along every axis: faces that touch do not count.
+TEST(TestShapeOverlap, BoxesOverlapPastTheMarginOnly)
+{
+    const Vector3 half(0.5f, 0.5f, 0.5f);
+    struct Case
+    {
+        const char* name;
+        Matrix3D other;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"faces touching", Matrix3D::Translation(Vector3(1.0f, 0, 0)), false},
+        {"within the margin", Matrix3D::Translation(Vector3(0.999f, 0, 0)), false},
+        {"past the margin", Matrix3D::Translation(Vector3(0.99f, 0, 0)), true},
+        {"apart along a diagonal", Matrix3D::Translation(Vector3(0.9f, 0.9f, 0.9f)), true},
+        {"turned, a corner in", Turned(1.19f), true},
+        {"turned, the corner short of the face", Turned(1.3f), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TestShapeOverlap::BoxesOverlap(Matrix3D(), half, c.other, half), c.overlaps);
+        EXPECT_EQ(TestShapeOverlap::BoxesOverlap(c.other, half, Matrix3D(), half), c.overlaps);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bricklib/BasicArray.h"
+#include "bricklib/Matrix3D.h"
 #include "bricklib/Object.h"
 #include "bricklib/PhysicsScene.h"
 #include "bricklib/RefPointer.h"
@@ -21,8 +22,9 @@ public:
 };
 
 // A physics scene of the physics double. It keeps its bodies and the depth of its modify brackets; its
-// placement tests report the contacts a test lists in `contacts` to the callback, skipping switched-off
-// solids and paired elements. Moves and dynamics do nothing.
+// placement tests report the contacts a test lists in `contacts` and, while `detectOverlaps` is set, every
+// pair of solids whose boxes overlap by more than the penetration margin (a sphere counts as the box around
+// it) to the callback, skipping switched-off solids and paired elements. Moves and dynamics do nothing.
 class TestPhysicsScene : public TestPhysicsCounted<PhysicsScene>
 {
 public:
@@ -84,7 +86,10 @@ public:
     // Completed outermost modify brackets.
     int32_t modifyBrackets = 0;
     BasicArray<Contact> contacts;
+    bool detectOverlaps = true;
     bool hasProbe = false;
+    // The content scene of the held-content tests, not counted.
+    TestPhysicsScene* probe = nullptr;
     // Batch placement tests and held-content tests run.
     int32_t insertTests = 0;
     int32_t hitTests = 0;
@@ -92,9 +97,19 @@ public:
     void* terrainSystem = nullptr;
 
 private:
-    // Reports the listed contacts that touch one of the elements; false at the first that counts.
-    bool ReportContacts(const BasicArray<TestPhysicsPrimitiveElement*>& tested,
-                        PhysicsCollisionCallback* collision) const;
+    // One tested element at its world transform.
+    struct Placed
+    {
+        TestPhysicsPrimitiveElement* element = nullptr;
+        Matrix3D world;
+    };
+
+    // Reports the listed contacts that touch one of the elements, then (geometric) the overlaps of the placed
+    // elements with the scene's bodies; false at the first that counts.
+    bool ReportContacts(const BasicArray<Placed>& tested, PhysicsCollisionCallback* collision,
+                        bool geometric = true) const;
+    bool ReportOverlaps(const Placed& tested, const Placed& other, PhysicsCollisionCallback* collision) const;
+    static BasicArray<Placed> PlacedElementsOf(const TestPhysicsScene& scene, const Matrix3D& transform);
 };
 
 } // namespace BRIK::Testing
