@@ -1,6 +1,8 @@
 #include "kynrender/KYNRenderInterface.h"
 
 #include "RenderProfileScope.h"
+#include "kynrender/AudioDebugPages.h"
+#include "kynrender/DebugTextWindow.h"
 #include "kynrender/GlomManager.h"
 #include "kynrender/OffscreenRenderer.h"
 #include "kynrender/RenderAddObjectMsg.h"
@@ -29,7 +31,9 @@
 #include "kynrender/RenderMsg10060.h"
 #include "kynrender/RenderMsg10061.h"
 #include "kynrender/RenderMsg10062.h"
+#include "kynrender/RenderMsg10063.h"
 #include "kynrender/RenderMsg10066.h"
+#include "kynrender/RenderMsg10067.h"
 #include "kynrender/RenderMsg10068.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
@@ -37,6 +41,7 @@
 #include "kynrender/RenderReqValidScreensizeMsg.h"
 #include "kynrender/RenderSetEnvironmentDataMsg.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
+#include "kynrender/RenderStatisticsPages.h"
 #include "kynrender/RenderToTextureMsg.h"
 #include "kynrender/RenderUpdateTrailMsg.h"
 #include "kynrender/ResizeScreenMsg.h"
@@ -48,12 +53,14 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetGMLevel.h"
 #include "gamemessages/SetUserCtrlCompPause.h"
+#include "gamemessages/StringRendered.h"
 #include "gamemessages/ToggleFreezeMode.h"
 #include "gamemessages/Update2DPosit.h"
 #include "kyngame/DebugStringTable.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5029.h"
+#include "kyninput/InputMsg6010.h"
 #include "kyninterface/InterfaceStatusText.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynnetclient/NetworkMsg8042.h"
@@ -65,13 +72,18 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
+#include "kynutil/SafeFileWriter.h"
+#include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiMetricsLayer.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiSourceTexture.h"
+#include "platform/engine/NiZBufferProperty.h"
 #include "platform/window/SDLWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <malloc.h>
 #include <set>
 #include <utility>
@@ -102,6 +114,16 @@ constexpr int32_t kScreenshotFormatPng = 3;
 constexpr float kPlaybackManagerPriority = 1.1f;
 constexpr float kParticleCopyPriority = 0.35f;
 constexpr float kResetNoticePriority = 1.0f;
+// The pages in the order they are looked for: the lowest selected one is shown. 11 is the memory graph,
+// drawn besides whatever page is shown.
+constexpr int32_t kDebugPageOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+// The debug text window's mouse areas, in screen pixels.
+constexpr int32_t kProfilerLinesLeft = 20;
+constexpr int32_t kProfilerLinesRight = 200;
+constexpr int32_t kScrollAreaHeight = 24;
+constexpr int32_t kScrollStep = 60;
+constexpr float kBackdropAlpha = 0.6f;
+constexpr uint32_t kTargetedTextClearMode = NiRenderer::CLEAR_ALL;
 
 std::unique_ptr<NiRenderBackend> CreateGLBackend(SDLWindow* window,
                                                  const KYNRenderInterface::RendererArguments& arguments)
@@ -137,7 +159,9 @@ void SendUIResetNotice(KYNInterfaceTable& table, bool beforeReset)
 
 KYNRenderInterface::KYNRenderInterface(KYNInterfaceTable& table, Setup setup)
     : InputEvent(false, false, false), m_table(table), m_setup(std::move(setup)), m_metrics(1),
-      m_screenShots(table, m_setup.window, m_setup.screenshotSources)
+      m_screenShots(table, m_setup.window, m_setup.screenshotSources),
+      m_statisticsPages(std::make_unique<RenderStatisticsPages>(*this, table)),
+      m_audioPages(std::make_unique<AudioDebugPages>(table)), m_networkPages(table), m_vehiclePages(table)
 {
     NiMetricsLayer::AddOutputModule(&m_metrics);
 }
@@ -476,6 +500,13 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
         break;
     case RenderMsg10032::kID:
         m_debugShowFlags = static_cast<RenderMsg10032*>(message)->debugShowFlags;
+        DebugTextWindow::Get().Reset();
+        break;
+    case RenderMsg10063::kID:
+        PrintForSender(*static_cast<RenderMsg10063*>(message));
+        break;
+    case RenderMsg10067::kID:
+        DumpDebugPages(*static_cast<RenderMsg10067*>(message));
         break;
     case RenderGetScreenSizeMsg::kID:
     {
@@ -571,8 +602,7 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
         }
         break;
     case RenderMsg10068::kID:
-        m_audioEventFilter = static_cast<RenderMsg10068*>(message)->eventFilter;
-        m_showAudioGraphics = !m_showAudioGraphics;
+        m_audioPages->ToggleAudioGraphics(static_cast<RenderMsg10068*>(message)->eventFilter);
         break;
     case RenderConfigurationChangedMsg::kID:
         HandleUpdatedConfiguration(static_cast<RenderConfigurationChangedMsg*>(message)->cfgData);
@@ -581,7 +611,6 @@ bool KYNRenderInterface::HandleOwnMessage(BaseMessage* message)
         TrailEditor::UpdateTrail(TrailEditor::GetState(), *static_cast<RenderUpdateTrailMsg*>(message));
         break;
     default:
-        // 10063 and 10067: the debug pages.
         break;
     }
     return answer;
@@ -790,11 +819,8 @@ void KYNRenderInterface::RenderFrame(float frameTime)
         return;
     }
     m_renderer->BeginFrame();
-    {
-        RenderProfileScope scope("DebugShowFlags");
-        RenderDebugPages(frameTime);
-    }
-    if (m_showAudioGraphics)
+    RenderDebugPages(frameTime);
+    if (m_audioPages->IsShowingAudioGraphics())
     {
         RenderAudioGraphics();
     }
@@ -880,19 +906,290 @@ void KYNRenderInterface::RenderFrame(float frameTime)
     }
 }
 
-void KYNRenderInterface::RenderDebugPages(float) {}
+void KYNRenderInterface::RenderDebugPages(float)
+{
+    if (m_debugShowFlags == 0)
+    {
+        return;
+    }
+    RenderProfileScope scope("DebugShowFlags");
+    DebugTextWindow& window = DebugTextWindow::Get();
+    window.contentRight = 0;
+    window.contentBottom = 0;
+    window.visibleHeight = 0;
+    for (int32_t page : kDebugPageOrder)
+    {
+        if (((m_debugShowFlags >> page) & 1u) != 0)
+        {
+            RunDebugPage(page);
+            return;
+        }
+    }
+}
 
-void KYNRenderInterface::RenderAudioGraphics() {}
+void KYNRenderInterface::RunDebugPage(int32_t page)
+{
+    RenderStatisticsPages& statistics = *m_statisticsPages;
+    switch (page)
+    {
+    case 1:
+        statistics.ShowProfiler();
+        break;
+    case 2:
+        statistics.ShowMetrics(0);
+        break;
+    case 3:
+        statistics.ShowMetrics(1);
+        break;
+    case 4:
+        statistics.ShowMetrics(2);
+        break;
+    case 13:
+        statistics.ShowMetrics(3);
+        break;
+    case 5:
+        m_audioPages->RenderAudioEngine();
+        break;
+    case 6:
+        statistics.ShowFramesPerSecond();
+        break;
+    case 7:
+        statistics.ShowPerformanceBreakdown();
+        break;
+    case 8:
+        m_networkPages.RenderNetworkingStats();
+        break;
+    case 9:
+        statistics.RecordFrameStatistics();
+        break;
+    case 10:
+        m_networkPages.RenderDetailedNetworkPackets();
+        break;
+    case 12:
+        statistics.RenderShowDebug_VisibleShaders();
+        break;
+    case 14:
+        statistics.RenderObjectCounters();
+        break;
+    case 15:
+        m_audioPages->RenderMusicEngine();
+        break;
+    case 16:
+        m_audioPages->RenderAmbientSoundEngine();
+        break;
+    case 17:
+        m_vehiclePages.RenderVehicleInfo();
+        break;
+    case 18:
+        m_audioPages->RenderMixerEngine();
+        break;
+    case 20:
+        m_vehiclePages.RenderCharacterInfo();
+        break;
+    case 19:
+        statistics.ShowParticleStatistics();
+        break;
+    default:
+        break;
+    }
+}
+
+void KYNRenderInterface::RenderAudioGraphics()
+{
+    m_audioPages->RenderAudioGraphics();
+}
+
+void KYNRenderInterface::PrintForSender(RenderMsg10063& line)
+{
+    RECT cursor;
+    SetRect(&cursor, line.cursor[0], line.cursor[1], line.cursor[2], line.cursor[3]);
+    printScreenDebug(line.label != nullptr ? line.label : u"", line.value != nullptr ? line.value : u"",
+                     &cursor, line.color.r, line.color.g, line.color.b, line.color.a);
+    line.cursor = {cursor.left, cursor.top, cursor.right, cursor.bottom};
+}
+
+void KYNRenderInterface::DumpDebugPages(const RenderMsg10067& dump)
+{
+    DebugTextWindow& window = DebugTextWindow::Get();
+    window.debugDumpActive = true;
+    window.debugDumpFile = nullptr;
+    SafeFileWriter writer(dump.fileName, u"w", false);
+    FILE* file = nullptr;
+    // A name of nothing would write beside the working folder's files under a name of its own.
+    if (!dump.fileName.empty() && writer.Open(&file) == 0 && file != nullptr)
+    {
+        window.debugDumpFile = file;
+        for (int32_t mode = 0; mode < 4; ++mode)
+        {
+            m_statisticsPages->ShowMetrics(mode);
+            std::fputs("\n", file);
+        }
+        m_statisticsPages->RenderShowDebug_VisibleShaders();
+        std::fputs("\n", file);
+        m_statisticsPages->RenderObjectCounters();
+        if (!writer.Commit())
+        {
+            GetKynLogger().LogF(3, u"The debug pages could not be written to %s", dump.fileName.c_str());
+        }
+    }
+    else
+    {
+        GetKynLogger().LogF(3, u"The debug pages could not be written to %s", dump.fileName.c_str());
+    }
+    window.debugDumpActive = false;
+    window.debugDumpFile = nullptr;
+}
 
 void KYNRenderInterface::RenderStrings()
 {
+    if (!m_screenStrings.empty())
+    {
+        RenderProfileScope scope("Draw Text");
+        if (m_renderer->GetFrameState() == NiRenderer::FRAMESTATE_INSIDE_FRAME)
+        {
+            m_renderer->SetScreenSpaceCameraData();
+        }
+        DrawDebugBackdrop();
+        size_t drawn = 0;
+        for (const std::unique_ptr<RenderMsg10013>& line : m_screenStrings)
+        {
+            NiFont* font = GetFont(line->fontIndex);
+            if (font == nullptr)
+            {
+                continue;
+            }
+            const auto x = static_cast<float>(line->x);
+            const auto y = static_cast<float>(line->y);
+            if (drawn < m_debugStringPool.size())
+            {
+                NiString2D& text = *m_debugStringPool[drawn];
+                text.SetFont(font);
+                text.SetText(line->text);
+                text.SetColor(line->color);
+                float currentX = 0.0f;
+                float currentY = 0.0f;
+                text.GetPosition(currentX, currentY);
+                if (currentX != x || currentY != y)
+                {
+                    text.SetPosition(x, y);
+                }
+            }
+            else
+            {
+                // A pooled object draws every later line of its place, so it holds the longest line there is.
+                m_debugStringPool.push_back(new NiString2D(font, NiString2D::COLORED,
+                                                           DebugTextWindow::kLineCapacity - 1, line->text,
+                                                           line->color, x, y));
+            }
+            m_debugStringPool[drawn]->Draw(m_renderer.get());
+            ++drawn;
+        }
+    }
+    RenderProfileScope scope("Delete Strings");
     m_screenStrings.clear();
 }
 
-void KYNRenderInterface::ShowVisualTracker() {}
+void KYNRenderInterface::DrawDebugBackdrop()
+{
+    if (!m_debugBackdrop)
+    {
+        NiScreenElementsDataPtr data = new NiScreenElementsData(false, false, 1);
+        m_debugBackdrop = new NiScreenElements(data);
+        m_debugBackdrop->Insert(4);
+        NiAlphaPropertyPtr alpha = new NiAlphaProperty;
+        alpha->SetAlphaBlending(true);
+        alpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+        alpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+        NiMaterialPropertyPtr material = new NiMaterialProperty;
+        material->SetAlpha(kBackdropAlpha);
+        material->SetEmittance(NiColor(0.0f, 0.0f, 0.0f));
+        NiZBufferPropertyPtr overEverything = new NiZBufferProperty;
+        overEverything->SetZBufferTest(false);
+        overEverything->SetZBufferWrite(false);
+        m_debugBackdrop->AttachProperty(alpha);
+        m_debugBackdrop->AttachProperty(material);
+        m_debugBackdrop->AttachProperty(overEverything);
+        m_debugBackdrop->UpdateProperties();
+    }
+    const DebugTextWindow& window = DebugTextWindow::Get();
+    const auto width = static_cast<float>(std::max(1u, m_backBufferWidth));
+    const auto height = static_cast<float>(std::max(1u, m_backBufferHeight));
+    m_debugBackdrop->SetRectangle(0, 0.0f, 0.0f, static_cast<float>(window.contentRight) / width,
+                                  static_cast<float>(window.visibleHeight + DebugTextWindow::kLineHeight) /
+                                      height);
+    m_debugBackdrop->Update(0.0f);
+    m_renderer->RenderImmediate(m_debugBackdrop);
+}
+
+void KYNRenderInterface::ShowVisualTracker()
+{
+    m_statisticsPages->ShowVisualTracker();
+}
+
+namespace
+{
+// A text position inside the texture as the engine takes it: whole pixels, anything out of range at the edge
+// of the range.
+float WholePixels(float position)
+{
+    if (!(position > -2147483648.0f))
+    {
+        return position < 0.0f ? -2147483648.0f : 0.0f;
+    }
+    return position < 2147483520.0f ? std::trunc(position) : 2147483520.0f;
+}
+} // namespace
 
 void KYNRenderInterface::RenderTargetedStrings()
 {
+    if (m_targetedStrings.empty())
+    {
+        return;
+    }
+    for (const std::unique_ptr<RenderMsg10014>& request : m_targetedStrings)
+    {
+        NiFont* font = GetFont(request->fontIndex);
+        if (font == nullptr)
+        {
+            continue;
+        }
+        NiString2DPtr text = new NiString2D(
+            font, static_cast<unsigned int>(request->textFlags),
+            static_cast<unsigned int>(std::clamp(request->textLength, 0, DebugTextWindow::kLineCapacity - 1)),
+            request->text, request->color, WholePixels(request->x), WholePixels(request->y));
+        NiRenderedTexturePtr texture =
+            NiRenderedTexture::Create(request->textureWidth, request->textureHeight, m_renderer.get());
+        if (!texture)
+        {
+            GetKynLogger().Log(u"RenderTargetedStrings - Failed To Create NiRenderedTexture (out of memory?)",
+                               4);
+            continue;
+        }
+        NiRenderTargetGroupPtr target = NiRenderTargetGroup::Create(texture, m_renderer.get());
+        if (!target)
+        {
+            GetKynLogger().Log(
+                u"RenderTargetedStrings - Failed To Create NiRenderTargetGroup (out of memory?)", 4);
+            m_renderer->PurgeTexture(texture);
+            continue;
+        }
+        const NiColorA background = m_renderer->GetBackgroundColor();
+        m_renderer->SetBackgroundColor(request->color);
+        if (m_renderer->BeginUsingRenderTargetGroup(target, kTargetedTextClearMode))
+        {
+            m_renderer->SetScreenSpaceCameraData();
+            text->Draw(m_renderer.get());
+            m_renderer->EndUsingRenderTargetGroup();
+        }
+        m_renderer->SetBackgroundColor(background);
+        GameMsgWrapper<StringRendered> rendered(request->targetObject);
+        rendered.msg.renderedtexture = texture.data();
+        rendered.msg.i64UniqueID = request->requestID;
+        if (!m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &rendered, KYN_MSG_SITE))
+        {
+            m_renderer->PurgeTexture(texture);
+        }
+    }
     m_targetedStrings.clear();
 }
 
@@ -957,7 +1254,30 @@ void KYNRenderInterface::ButtonPressed(uint8_t button, bool)
     {
         return;
     }
-    // The debug text window's clicks: opening profiler lines and scrolling come with the debug pages.
+    InputMsg6010 mouse;
+    m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &mouse, KYN_MSG_SITE);
+    DebugTextWindow& window = DebugTextWindow::Get();
+    const int32_t x = mouse.x;
+    const int32_t y = mouse.y;
+    if (x > kProfilerLinesLeft && x < kProfilerLinesRight &&
+        y < window.visibleHeight + DebugTextWindow::kLineHeight)
+    {
+        if (PerfNode* node = m_statisticsPages->FindProfileLine(y + window.windowTop))
+        {
+            node->expanded = !node->expanded;
+        }
+    }
+    else if (x < kProfilerLinesLeft && y < kScrollAreaHeight)
+    {
+        window.scrollOffset -= kScrollStep;
+    }
+    else if (x < kProfilerLinesLeft && y > window.visibleHeight - kScrollAreaHeight &&
+             y < window.visibleHeight + DebugTextWindow::kLineHeight)
+    {
+        window.scrollOffset += kScrollStep;
+    }
+    window.scrollOffset = std::min(std::max(window.scrollOffset, 0),
+                                   std::max(window.contentBottom - DebugTextWindow::kWindowHeight, 0));
 }
 
 void KYNRenderInterface::VirtualActionPressed(uint8_t action, bool)
@@ -1000,6 +1320,16 @@ void KYNRenderInterface::Freeze()
     m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &control, KYN_MSG_SITE);
 }
 
+const std::string& KYNRenderInterface::GetAudioEventFilter() const
+{
+    return m_audioPages->GetAudioEventFilter();
+}
+
+bool KYNRenderInterface::IsShowingAudioGraphics() const
+{
+    return m_audioPages->IsShowingAudioGraphics();
+}
+
 void KYNRenderInterface::AppendStatusText(std::u16string& status)
 {
     if (!m_renderer)
@@ -1027,9 +1357,13 @@ void KYNRenderInterface::Shutdown()
         m_glomManager->Shutdown();
         m_glomManager.reset();
     }
+    m_audioPages->ResizeAudioGraphicsNodes(0);
+    m_statisticsPages->Shutdown();
     m_renderManager.reset();
     m_screenStrings.clear();
     m_targetedStrings.clear();
+    m_debugStringPool.clear();
+    m_debugBackdrop = nullptr;
     DiscardMessages([](const BaseMessage&) { return true; });
     if (m_renderer)
     {

@@ -111,7 +111,8 @@ TEST(RenderInterfaceMessages, EveryIdIsAnsweredOnBothPaths)
         }
         render.ProcessMessageQueue();
         EXPECT_EQ(render.GetQueuedCount(), 0u);
-        EXPECT_EQ(render.GetScreenStrings().size(), 1u);
+        // The posted 10013 and the line the sent 10063 printed.
+        EXPECT_EQ(render.GetScreenStrings().size(), 2u);
         EXPECT_EQ(render.GetTargetedStrings().size(), 1u);
         rig.Frame();
         // A send of an add does nothing: it reaches the pipe only when posted.

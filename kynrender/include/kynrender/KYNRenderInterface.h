@@ -1,13 +1,17 @@
 #pragma once
 
 #include "kynrender/KynTakeScreenShot.h"
+#include "kynrender/NetworkDebugPages.h"
 #include "kynrender/RenderMetricsOutput.h"
 #include "kynrender/ShaderManager.h"
+#include "kynrender/VehicleDebugPages.h"
 
 #include "kyninput/InputEvent.h"
 #include "kyninterface/KYNMainInterface.h"
 #include "platform/engine/NiDisplayMode.h"
 #include "platform/engine/NiFont.h"
+#include "platform/engine/NiScreenElements.h"
+#include "platform/engine/NiString2D.h"
 
 #include "gamemessages/GameIds.h"
 
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class AudioDebugPages;
 class GlomManager;
 class KYNInterfaceTable;
 class KynNameValue;
@@ -27,7 +32,10 @@ class NiRenderer;
 class RenderManager;
 class RenderMsg10013;
 class RenderMsg10014;
+class RenderMsg10063;
+class RenderMsg10067;
 class RenderPlayParticleEffectMsg;
+class RenderStatisticsPages;
 class SDLWindow;
 
 // The render interface (15): creates the renderer on the main window, owns the render manager and the
@@ -130,8 +138,12 @@ public:
     {
         return m_targetedStrings;
     }
-    const std::string& GetAudioEventFilter() const { return m_audioEventFilter; }
-    bool IsShowingAudioGraphics() const { return m_showAudioGraphics; }
+    const std::string& GetAudioEventFilter() const;
+    bool IsShowingAudioGraphics() const;
+    // The engine text objects that draw the screen lines, one per line of the longest frame so far.
+    const std::vector<NiString2DPtr>& GetDebugStringPool() const { return m_debugStringPool; }
+    RenderStatisticsPages& GetStatisticsPages() { return *m_statisticsPages; }
+    AudioDebugPages& GetAudioPages() { return *m_audioPages; }
 
 private:
     bool HandleOwnMessage(BaseMessage* message);
@@ -150,12 +162,16 @@ private:
     // The driver's description of the device.
     std::string DeviceName() const;
 
-    // Filled by the debug-overlay, audio-overlay, statistics and screenshot code.
+    // The debug overlay: the lowest selected page prints its lines, which the next frame draws over the UI.
     void RenderDebugPages(float frameTime);
+    void RunDebugPage(int32_t page);
     void RenderAudioGraphics();
     void RenderStrings();
+    void DrawDebugBackdrop();
     void ShowVisualTracker();
     void RenderTargetedStrings();
+    void PrintForSender(RenderMsg10063& line);
+    void DumpDebugPages(const RenderMsg10067& dump);
 
     KYNInterfaceTable& m_table;
     Setup m_setup;
@@ -176,9 +192,14 @@ private:
     bool m_flushPipe = true;
     bool m_uiSolidFill = true;
     bool m_screenshotRequested = false;
-    bool m_showAudioGraphics = false;
-    std::string m_audioEventFilter;
     RenderMetricsOutput m_metrics;
     std::array<NiFontPtr, kFontCount> m_fonts;
     KynTakeScreenShot m_screenShots;
+    std::vector<NiString2DPtr> m_debugStringPool;
+    // Reused from frame to frame, so drawing the lines allocates nothing once the pool has grown.
+    NiScreenElementsPtr m_debugBackdrop;
+    std::unique_ptr<RenderStatisticsPages> m_statisticsPages;
+    std::unique_ptr<AudioDebugPages> m_audioPages;
+    NetworkDebugPages m_networkPages;
+    VehicleDebugPages m_vehiclePages;
 };

@@ -130,6 +130,9 @@ public:
 
     bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA);
     bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil);
+    // Frees the device memory of a texture now, before its last reference goes; the texture keeps its size
+    // and is drawable again only once filled anew.
+    void PurgeTexture(const NiTexture* pkTexture) { m_pkBackend->ReleaseTexture(pkTexture); }
     // The last presented frame, as a screenshot sees it.
     bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) { return m_pkBackend->ReadFrontBuffer(kRGBA); }
     // Whether a rendered texture of the format can be drawn into (and blended into, when asked).

@@ -1,0 +1,281 @@
+#include "DebugPageRig.h"
+
+#include "kynrender/RenderMsg10014.h"
+#include "kynrender/RenderMsg10063.h"
+
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/StringRendered.h"
+#include "kyninput/InputMsg6010.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+constexpr uint64_t Page(int32_t n)
+{
+    return uint64_t{1} << n;
+}
+
+TEST(DebugPageSelection, ShowDebugSelectsOnePageBitAndNothingPastTheMask)
+{
+    struct Case
+    {
+        uint32_t showDebug;
+        uint64_t mask;
+    };
+    for (const Case& c :
+         {Case{0, 0}, Case{11, Page(11)}, Case{6, Page(6)}, Case{63, Page(63)}, Case{64, 0}, Case{200, 0}})
+    {
+        DebugPageRig rig;
+        rig.Config().SetUInt32(u"SHOWDEBUG", c.showDebug);
+        KYNRenderInterface& render = rig.Start();
+        EXPECT_EQ(render.GetDebugShowFlags(), c.mask) << c.showDebug;
+    }
+}
+
+TEST(DebugPageSelection, TheLowestSelectedPageIsShownAlone)
+{
+    DebugPageRig rig;
+    rig.Start();
+    PerfNode& root = *GetPerfProfiler().GetRoot();
+    root.timeSum = 20000;
+    root.frameCount = 1;
+    root.maxTime = 25000;
+    // Page 1 (profiler) and page 6 (the rate alone): only page 1's lines.
+    rig.Select(Page(1) | Page(6));
+    rig.Frame();
+    std::vector<DebugLine> lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "FPS: 40 (50a)");
+    // The memory graph's bit is no page: with it, page 6 still shows.
+    rig.Select(Page(11) | Page(6));
+    rig.Frame();
+    lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "FPS: 50");
+}
+
+TEST(DebugPageSelection, LinesAreDrawnOneFrameLaterAndOnceMore)
+{
+    DebugPageRig rig;
+    KYNRenderInterface& render = rig.Start();
+    rig.Select(Page(6));
+    rig.Frame();
+    // Posted this frame, in the queue until the next one.
+    EXPECT_TRUE(render.GetScreenStrings().empty());
+    EXPECT_TRUE(render.GetDebugStringPool().empty());
+    rig.Frame();
+    ASSERT_EQ(render.GetDebugStringPool().size(), 1u);
+    EXPECT_EQ(render.GetDebugStringPool()[0]->GetText(), "FPS: 1000000");
+    // Switched off, the page's last lines are still drawn once.
+    rig.Select(0);
+    rig.recorder->ClearTrace();
+    rig.Frame();
+    EXPECT_FALSE(rig.recorder->GetDraws().empty());
+    rig.recorder->ClearTrace();
+    rig.Frame();
+    EXPECT_TRUE(rig.recorder->GetDraws().empty());
+    EXPECT_TRUE(rig.Lines().empty());
+}
+
+TEST(PrintScreenDebug, JoinsLabelAndValueAndMovesTheCursor)
+{
+    DebugPageRig rig;
+    rig.Start();
+    RECT cursor;
+    SetRect(&cursor, 7, 0, 0, 0);
+    printScreenDebug(u"FPS", u"", &cursor, 1.0f, 1.0f, 0.0f, 1.0f);
+    printScreenDebug(u"", u"abc", &cursor, 0.0f, 1.0f, 0.0f, 0.5f);
+    printScreenDebug(u"Load Queue", u"3", &cursor, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(cursor.top, 36);
+    const std::vector<DebugLine> lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "FPS");
+    EXPECT_EQ(lines[1].text, ": abc");
+    EXPECT_EQ(lines[2].text, "Load Queue: 3");
+    EXPECT_EQ(lines[1].x, 7);
+    EXPECT_EQ(lines[1].y, 12);
+    EXPECT_EQ(lines[1].a, 0.5f);
+    const DebugTextWindow& window = DebugTextWindow::Get();
+    EXPECT_EQ(window.contentRight, 7 + 8 * 13);
+    EXPECT_EQ(window.contentBottom, 36);
+    EXPECT_EQ(window.visibleHeight, 36);
+}
+
+TEST(PrintScreenDebug, ALineBelowTheWindowIsNotPostedButCounted)
+{
+    DebugPageRig rig;
+    rig.Start();
+    RECT cursor;
+    SetRect(&cursor, 0, 600, 0, 0);
+    printScreenDebug(u"last", u"", &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    printScreenDebug(u"below", u"", &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<DebugLine> lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "last");
+    EXPECT_EQ(lines[0].y, 600);
+    // y 612 is past the window too, as 601 would be.
+    RECT at601;
+    SetRect(&at601, 0, 601, 0, 0);
+    printScreenDebug(u"601", u"", &at601, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(rig.Lines().empty());
+    const DebugTextWindow& window = DebugTextWindow::Get();
+    EXPECT_EQ(window.contentBottom, 624);
+    EXPECT_EQ(window.visibleHeight, 600);
+    DebugTextWindow::Get().Reset();
+    SetRect(&at601, 0, 601, 0, 0);
+    printScreenDebug(u"601", u"", &at601, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(rig.Lines().empty());
+    EXPECT_EQ(window.contentBottom, 613);
+    EXPECT_EQ(window.visibleHeight, 600);
+}
+
+TEST(PrintScreenDebug, TooLongTextsKeepTheLabelWithinTheLine)
+{
+    DebugPageRig rig;
+    rig.Start();
+    RECT cursor;
+    const std::u16string label(200, u'L');
+    const std::u16string fits(57, u'v');
+    const std::u16string tooLong(58, u'v');
+    const std::u16string hugeLabel(300, u'n');
+    printScreenDebug(label.c_str(), fits.c_str(), &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    printScreenDebug(label.c_str(), tooLong.c_str(), &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    printScreenDebug(hugeLabel.c_str(), u"", &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    printScreenDebug(hugeLabel.c_str(), u"value", &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    const std::vector<DebugLine> lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text.size(), 259u);
+    EXPECT_EQ(lines[1].text, std::string(200, 'L'));
+    EXPECT_EQ(lines[2].text, std::string(259, 'n'));
+    EXPECT_EQ(lines[3].text, std::string(259, 'n'));
+    EXPECT_EQ(rig.render->GetScreenStrings()[2]->textLength, 259);
+}
+
+TEST(PrintScreenDebug, OtherSubsystemsPrintThroughTheirOwnCursor)
+{
+    DebugPageRig rig;
+    rig.Start();
+    RenderMsg10063 line;
+    line.label = u"Zone";
+    line.value = u"1100";
+    line.cursor = {30, 48, 0, 0};
+    line.color = NiColorA(0.0f, 1.0f, 0.0f, 1.0f);
+    rig.Send(line);
+    rig.Send(line);
+    EXPECT_EQ(line.cursor[1], 72);
+    const std::vector<DebugLine> lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, "Zone: 1100");
+    EXPECT_EQ(lines[1].x, 30);
+    EXPECT_EQ(lines[1].y, 60);
+}
+
+TEST(DebugTextWindow, ClicksScrollByAWindowStepWithinTheContent)
+{
+    DebugPageRig rig;
+    KYNRenderInterface& render = rig.Start();
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
+    rig.Neighbour(2).answers[InputMsg6010::kID] = [&](BaseMessage& m)
+    {
+        static_cast<InputMsg6010&>(m).x = mouseX;
+        static_cast<InputMsg6010&>(m).y = mouseY;
+        return true;
+    };
+    auto click = [&](int32_t x, int32_t y)
+    {
+        mouseX = x;
+        mouseY = y;
+        render.ButtonPressed(223, true);
+    };
+    auto printHundredLines = []
+    {
+        RECT cursor;
+        for (int i = 0; i < 100; ++i)
+            printScreenDebug(u"line", u"", &cursor, 1.0f, 1.0f, 1.0f, 1.0f);
+    };
+    DebugTextWindow& window = DebugTextWindow::Get();
+    printHundredLines();
+    click(10, 10);
+    EXPECT_EQ(window.scrollOffset, 0);
+    std::vector<int32_t> offsets;
+    for (int i = 0; i < 12; ++i)
+    {
+        click(10, 590);
+        offsets.push_back(window.scrollOffset);
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 600, 600}));
+    // Scrolled, only the lines in the window are posted, each at its place on the screen.
+    rig.Lines();
+    window.contentBottom = 0;
+    printHundredLines();
+    const std::vector<DebugLine> lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines.front().y, 0);
+    EXPECT_EQ(lines.back().y, 588);
+    click(10, 10);
+    EXPECT_EQ(window.scrollOffset, 540);
+    // Another button, or a click beside the areas, leaves the window as it is.
+    render.ButtonPressed(224, true);
+    click(300, 590);
+    EXPECT_EQ(window.scrollOffset, 540);
+    // A new page starts at the top.
+    rig.Select(Page(6));
+    EXPECT_EQ(window.scrollOffset, 0);
+}
+
+TEST(TargetedStrings, AreDrawnIntoATextureForTheirTargetOrDropped)
+{
+    DebugPageRig rig;
+    rig.Start();
+    NiTexturePtr kept;
+    uint64_t uniqueID = 0;
+    bool handled = true;
+    rig.Neighbour(5).answers[GameMsgWrapperBase::kMessageID] = [&](BaseMessage& m)
+    {
+        auto* rendered = dynamic_cast<GameMsgWrapper<StringRendered>*>(&m);
+        if (rendered == nullptr || !handled)
+            return false;
+        EXPECT_EQ(rendered->targetID, 77u);
+        kept = rendered->msg.renderedtexture;
+        uniqueID = rendered->msg.i64UniqueID;
+        return true;
+    };
+    auto post = [&](int32_t font)
+    {
+        auto text = std::make_unique<RenderMsg10014>();
+        text->fontIndex = font;
+        std::u16string_view hello = u"+25";
+        std::copy(hello.begin(), hello.end(), text->text);
+        text->textLength = 3;
+        text->x = 32.0f;
+        text->y = 16.0f;
+        text->textureWidth = 64;
+        text->textureHeight = 32;
+        text->textFlags = 3;
+        text->color = NiColorA(1.0f, 1.0f, 1.0f, 0.0f);
+        text->targetObject = 77;
+        text->requestID = 9;
+        rig.Post(0.6f, std::move(text));
+    };
+    const size_t bytesBefore = rig.recorder->GetResourceBytes();
+    post(0);
+    post(6);
+    rig.Frame();
+    EXPECT_TRUE(rig.render->GetTargetedStrings().empty());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(uniqueID, 9u);
+    EXPECT_EQ(kept->GetWidth(), 64u);
+    EXPECT_GT(rig.recorder->GetResourceBytes(), bytesBefore);
+    kept = nullptr;
+    EXPECT_EQ(rig.recorder->GetResourceBytes(), bytesBefore);
+    // A target that does not take the texture leaves none behind.
+    handled = false;
+    post(0);
+    rig.Frame();
+    EXPECT_EQ(rig.recorder->GetResourceBytes(), bytesBefore);
+}
+} // namespace
