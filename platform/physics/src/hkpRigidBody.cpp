@@ -330,6 +330,11 @@ void hkpRigidBody::deactivate()
     m_body->setActivationState(ISLAND_SLEEPING);
 }
 
+void hkpRigidBody::accumulateForce(const hkVector4& force)
+{
+    m_body->applyCentralForce(ToBullet(force));
+}
+
 void hkpRigidBody::applyAngularImpulse(const hkVector4& impulse)
 {
     m_body->applyTorqueImpulse(ToBullet(impulse));

@@ -218,11 +218,12 @@ void hkpVehicleInstance::applyAerodynamicsAndGravity(const hkStepInfo& stepInfo,
 {
     const float dt = stepInfo.m_deltaTime;
     const float mass = m_chassis->getMass();
-    // The vehicle's own gravity stands in for the world's, which the chassis also receives.
+    // The step's gravity acts now, before the tyres' friction is solved, rather than when the world
+    // integrates the chassis afterwards: a held vehicle on a slope would otherwise creep down it by one
+    // step's worth of gravity each step.
     const hkVector4 weight = m_data->m_gravity * mass;
-    const hkVector4 impulse = weight * -dt + (data.aerodynamics.m_aerodynamicsForce + weight) * dt;
-    if (impulse.lengthSquared3() > 0.0f)
-        m_chassis->applyLinearImpulse(impulse);
+    m_chassis->accumulateForce(weight * -1.0f);
+    m_chassis->applyLinearImpulse((data.aerodynamics.m_aerodynamicsForce + weight) * dt);
     if (data.aerodynamics.m_aerodynamicsTorque.lengthSquared3() > 0.0f)
         m_chassis->applyAngularImpulse(data.aerodynamics.m_aerodynamicsTorque * dt);
 }

@@ -113,7 +113,7 @@ void hkpVehicleRayCastWheelCollide::collideWheels(float, const hkpVehicleInstanc
 void hkpVehicleRayCastWheelCollide::getCollisionOutputFromCastResult(const hkpVehicleInstance& vehicle,
                                                                      int8_t wheelIndex,
                                                                      const hkpWorldRayCastOutput& hit,
-                                                                     CollisionDetectionWheelOutput& out) const
+                                                                     CollisionDetectionWheelOutput& out)
 {
     const auto w = static_cast<size_t>(wheelIndex);
     const hkpVehicleInstance::WheelInfo& info = vehicle.m_wheelsInfo[w];
@@ -145,7 +145,7 @@ void hkpVehicleRayCastWheelCollide::getCollisionOutputFromCastResult(const hkpVe
 
 void hkpVehicleRayCastWheelCollide::getCollisionOutputWithoutHit(const hkpVehicleInstance& vehicle,
                                                                  int8_t wheelIndex,
-                                                                 CollisionDetectionWheelOutput& out) const
+                                                                 CollisionDetectionWheelOutput& out)
 {
     const auto w = static_cast<size_t>(wheelIndex);
     const hkpVehicleInstance::WheelInfo& info = vehicle.m_wheelsInfo[w];

@@ -76,6 +76,9 @@ public:
     int32_t getNumActions() const { return static_cast<int32_t>(m_actions.size()); }
     hkpAction* getAction(int32_t index) const { return m_actions[static_cast<size_t>(index)]; }
     void applyPointImpulse(const hkVector4& impulse, const hkVector4& point);
+    // A force that the world's next step integrates together with gravity, as the kit integrates the forces
+    // of a step; wakes nothing.
+    void accumulateForce(const hkVector4& force);
     // Changes the spin at once by the inverse inertia times the impulse; wakes nothing.
     void applyAngularImpulse(const hkVector4& impulse);
     // The velocity of the body's material at a world point (the centre of mass is the origin).

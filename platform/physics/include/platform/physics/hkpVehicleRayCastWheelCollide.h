@@ -23,10 +23,10 @@ public:
     // A wheel whose ray hit: the contact from the hit.
     virtual void getCollisionOutputFromCastResult(const hkpVehicleInstance& vehicle, int8_t wheelIndex,
                                                   const hkpWorldRayCastOutput& hit,
-                                                  CollisionDetectionWheelOutput& out) const;
+                                                  CollisionDetectionWheelOutput& out);
     // A wheel whose ray hit nothing: hanging at full length.
     virtual void getCollisionOutputWithoutHit(const hkpVehicleInstance& vehicle, int8_t wheelIndex,
-                                              CollisionDetectionWheelOutput& out) const;
+                                              CollisionDetectionWheelOutput& out);
     // The phantom around the rays where the wheels stand now.
     void updatePhantom(const hkpVehicleInstance& vehicle);
 
