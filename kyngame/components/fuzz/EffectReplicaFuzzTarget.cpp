@@ -1,10 +1,13 @@
 // The replicated state of the effect and sound components as the server sends it: the first byte chooses the
 // reader (bit 0 the initial-update flag, bits 1-2 the component), the rest is the stream. Each reader runs on
-// a component without an owner, so only the reading and what it keeps are exercised.
+// a component without an owner, so only the reading and what it keeps are exercised; the effect list is
+// played once the model is ready, as it would be.
+#include "kyngame/KYNFXComponent.h"
 #include "kyngame/KYNSoundAmbient3DComponent.h"
 #include "kyngame/KYNSoundRepeaterComponent.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/RenderComponentReady.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
 #include <cstddef>
@@ -27,10 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         repeater.Unserialize(stream, initial);
         break;
     }
-    default:
+    case 1:
     {
         KYNSoundAmbient3DComponent ambient(-1, &table);
         ambient.Unserialize(stream, initial);
+        break;
+    }
+    default:
+    {
+        KYNFXComponent effects(-1, &table);
+        effects.Unserialize(stream, initial);
+        RenderComponentReady ready;
+        effects.iSendMessage(ready);
         break;
     }
     }

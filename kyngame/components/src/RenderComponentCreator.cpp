@@ -19,20 +19,7 @@ std::unique_ptr<KYNComponent> CreateRenderComponent(const ObjectComponentRegistr
 {
     KYNGameObject& object = context.object;
     const KynNameValue& configData = object.GetConfigData();
-    // Blocking volumes and objects switched off for drawing collide and trigger but are never seen; the
-    // template's own name counts, not the translated one the object shows.
-    std::u16string templateName;
-    GetDBValueWString(GameDataRow(table, u"Objects", object.GetTemplateID()), u"Objects", u"name",
-                      templateName);
-    if (configData.HasKey(u"renderDisabled") || templateName == u"BlockingVolume")
-    {
-        return nullptr;
-    }
-    std::u16string renderAsset;
-    GetDBValueWString(GameDataRow(table, u"RenderComponent", context.componentID), u"RenderComponent",
-                      u"render_asset", renderAsset);
-    const std::string model =
-        RenderComponentCreator::ModelName(renderAsset, configData.GetWString(u"nif_name"));
+    const std::string model = RenderComponentCreator::RenderModel(context, table);
     // Animation models are the skinned render component's.
     if (model.empty() || model.back() != 'f')
     {
@@ -61,6 +48,26 @@ void RenderComponentCreator::Register(ObjectComponentRegistry& registry, KYNInte
 {
     registry.Register(kComponentType, [table](const ObjectComponentRegistry::Context& context)
                       { return CreateRenderComponent(context, table); });
+}
+
+std::string RenderComponentCreator::RenderModel(const ObjectComponentRegistry::Context& context,
+                                                KYNInterfaceTable* table)
+{
+    const KYNGameObject& object = context.object;
+    const KynNameValue& configData = object.GetConfigData();
+    // Blocking volumes and objects switched off for drawing collide and trigger but are never seen; the
+    // template's own name counts, not the translated one the object shows.
+    std::u16string templateName;
+    GetDBValueWString(GameDataRow(table, u"Objects", object.GetTemplateID()), u"Objects", u"name",
+                      templateName);
+    if (configData.HasKey(u"renderDisabled") || templateName == u"BlockingVolume")
+    {
+        return std::string();
+    }
+    std::u16string renderAsset;
+    GetDBValueWString(GameDataRow(table, u"RenderComponent", context.componentID), u"RenderComponent",
+                      u"render_asset", renderAsset);
+    return ModelName(renderAsset, configData.GetWString(u"nif_name"));
 }
 
 std::string RenderComponentCreator::ModelName(const std::u16string& renderAsset,

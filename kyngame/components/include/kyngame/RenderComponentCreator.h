@@ -1,11 +1,12 @@
 #pragma once
 
+#include "kynresmgr2/ObjectComponentRegistry.h"
+
 #include <memory>
 #include <string>
 
 class KYNComponent;
 class KYNInterfaceTable;
-class ObjectComponentRegistry;
 class ResMgrRequestResourceMsg;
 
 // Component type 2 of the object loader: the render component of a plain model, built from the creation
@@ -19,6 +20,9 @@ public:
     static void Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table = nullptr);
     // The model the object's row or configuration names; empty when there is none.
     static std::string ModelName(const std::u16string& renderAsset, const std::u16string& nifName);
+    // The model of the object's render component, plain or skinned; empty when the object gets none (switched
+    // off for drawing, a blocking volume, or no model named).
+    static std::string RenderModel(const ObjectComponentRegistry::Context& context, KYNInterfaceTable* table);
     // Hands the loaded model to the object that asked for it.
     static void OnModelLoaded(ResMgrRequestResourceMsg* request);
 };
