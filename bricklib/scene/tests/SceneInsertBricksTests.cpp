@@ -147,5 +147,18 @@ TEST(SceneInsertBricks, ACancelTakesOutOnlyWhatTheBatchPutIn)
     EXPECT_EQ(s.Physics().modifyDepth, 0);
 }
 
+// A brick and the plate on its knobs in one batch: the knobs in the plate's tubes do not count as a
+// collision, and the two end up joined.
+TEST(SceneInsertBricks, KnobsInTheirTubesDoNotCollideInTheBatch)
+{
+    StudScene s(false);
+    BasicArray<RefPointer<Brick>> rejected;
+    s.scene->InsertBricks({s.lower, s.upper}, rejected, nullptr, true);
+    EXPECT_TRUE(rejected.empty());
+    EXPECT_EQ(s.scene->bricks.size(), 2u);
+    EXPECT_EQ(CountStructure(*s.scene).rigid, 1u);
+    EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
+}
+
 } // namespace
 } // namespace BRIK::SceneTest

@@ -168,7 +168,7 @@ TEST(ScenePicker, SamePlaceFeaturesKeepEveryHitWithinATenThousandth)
         PrimitiveElement* rod = s.Rod(Vector3(0, 0, 0));
         for (float distance : {c.first, c.second})
         {
-            RefPointer<ScriptedField> field(new ScriptedField(ConnectionFieldFamily::Planar));
+            RefPointer<ScriptedField> field(new ScriptedField(ConnectionFieldFamily::Fixed));
             field->pickDistance = distance;
             field->pickPoint = static_cast<uint32_t>(rod->connectionFields.size());
             rod->connectionFields.push_back(field);

@@ -228,7 +228,7 @@ TEST(SceneRemoval, RandomEditsKeepTheStructureSound)
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         StarScene s;
-        const F families[] = {F::Fixed, F::Hinge, F::Ball, F::Planar};
+        const F families[] = {F::Fixed, F::Hinge, F::Ball, F::Axle};
         std::vector<RefPointer<Brick>> out;
         for (int step = 0; step < 60; ++step)
         {

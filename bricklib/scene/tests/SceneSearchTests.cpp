@@ -16,23 +16,6 @@ Testing::TestPhysicsPrimitiveElement* ShapeOf(PrimitiveElement* element)
     return static_cast<Testing::TestPhysicsPrimitiveElement*>(element->physicsElement.Get());
 }
 
-// A 2 x 2 brick standing at the origin and a 2 x 2 plate to go on top of it.
-struct StudScene : StructureScene
-{
-    StudScene()
-    {
-        lower = NewBrick(brick.Get(), Matrix3D());
-        EXPECT_TRUE(Insert(lower));
-        upper = NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
-    }
-    PrimitiveElement* Lower() { return ElementOf(lower); }
-    PrimitiveElement* Upper() { return ElementOf(upper); }
-
-    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 2, 2).Build();
-    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 2, 2).Build();
-    RefPointer<Brick> lower, upper;
-};
-
 TEST(SceneSearch, KnobsInTubesAreExcused)
 {
     StudScene s;
@@ -182,14 +165,6 @@ TEST(SceneSearch, TheBatchCallbackListsEachCollidingBrickOnce)
     progress.OnProgress(3, 3);
     EXPECT_EQ(percent.seen, (std::vector<int32_t>{11, 33}));
 }
-
-} // namespace
-} // namespace BRIK::SceneTest
-
-namespace BRIK::SceneTest
-{
-namespace
-{
 
 // With the double's own overlap test: the plate's tubes on the knobs are excused, a block in the plate's way
 // is not, though the fields still connect.

@@ -57,13 +57,26 @@ TEST(SceneStructure, TwoStudsMakeOneRigidElementWithOneBody)
     EXPECT_EQ(SceneFixture::Shape(*StructureScene::ElementOf(lower)).ExcludedSolids().size(), 4u);
 }
 
+// A 1 x 1 plate on a 1 x 1 brick: one engaged knob, free to turn.
+struct OneStudScene : StructureScene
+{
+    OneStudScene()
+    {
+        lower = NewBrick(brick.Get(), Matrix3D());
+        upper = NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
+        EXPECT_TRUE(Insert(lower));
+    }
+    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 1, 1).Build();
+    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 1, 1).Build();
+    RefPointer<Brick> lower, upper;
+};
+
 TEST(SceneStructure, OneRotatableStudMakesAHinge)
 {
-    JointScene s;
-    PrimitiveElement* a = s.Alone(0);
-    RefPointer<Brick> next = s.Next(1);
-    PrimitiveElement* b = StructureScene::ElementOf(next);
-    s.InsertWith(next, {s.Scripted(b, a, F::Planar, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0)))});
+    OneStudScene s;
+    ASSERT_TRUE(s.Insert(s.upper));
+    PrimitiveElement* a = StructureScene::ElementOf(s.lower);
+    PrimitiveElement* b = StructureScene::ElementOf(s.upper);
     const StructureCounts counts = CountStructure(*s.scene);
     EXPECT_EQ(counts.hinged, 1u);
     EXPECT_EQ(counts.rigid, 2u);
@@ -71,7 +84,9 @@ TEST(SceneStructure, OneRotatableStudMakesAHinge)
     RigidConnection* joint = StructureScene::Between(a, b);
     ASSERT_NE(joint, nullptr);
     EXPECT_EQ(joint->GetJointType(), PhysicsConnection::kHinge);
-    EXPECT_EQ(joint->auxiliaryRecords.size(), 1u);
+    ASSERT_EQ(joint->members.size(), 1u);
+    EXPECT_EQ(joint->auxiliaryRecords.size(), joint->members[0]->infoRecords.size());
+    EXPECT_EQ(joint->members[0]->infoRecords.size(), b->connections.begin()->second->infoRecords.size());
     EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
 }
 
@@ -177,24 +192,34 @@ TEST(SceneStructure, TrianglesOfJointsLockOnlyWhenTheyDisagree)
 
 TEST(SceneStructure, AnAlwaysRigidPrimitiveLocksItsPlanarJoints)
 {
-    for (bool listed : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(listed);
-        JointScene s;
-        if (listed)
-            s.scene->alwaysRigidPrimitiveIds = {17, 5, 0, 99};
-        else
-            s.scene->alwaysRigidPrimitiveIds = {17, 0, 5};
-        PrimitiveElement* a = s.Alone(0);
-        RefPointer<Brick> next = s.Next(1);
-        PrimitiveElement* b = StructureScene::ElementOf(next);
-        s.InsertWith(next, {s.Scripted(b, a, F::Planar, LineAt(Vector3(0, 0, 0)), LineAt(Vector3(0, 0, 0)))});
+        const char* name;
+        BasicArray<int32_t> ids;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"no list", {}, false},
+        {"the plate listed", {17, 2, 0}, true},
+        {"the brick listed", {1, 0}, true},
+        {"listed after the end", {17, 0, 1, 2}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OneStudScene s;
+        s.scene->alwaysRigidPrimitiveIds = c.ids;
+        ASSERT_TRUE(s.Insert(s.upper));
+        PrimitiveElement* a = StructureScene::ElementOf(s.lower);
+        PrimitiveElement* b = StructureScene::ElementOf(s.upper);
         PrimitiveConnection* connection = b->connections.begin()->second.Get();
-        EXPECT_EQ(connection->lockMode, listed ? PrimitiveConnection::kLocked : 0);
-        EXPECT_EQ(connection->jointType, listed ? PrimitiveConnection::kRigid : PrimitiveConnection::kHinge);
-        EXPECT_EQ(connection->infoRecords.empty(), listed);
-        EXPECT_EQ(a->primitiveRigidElement == b->primitiveRigidElement, listed);
-        EXPECT_EQ(CountStructure(*s.scene).rigid, listed ? 1u : 2u);
+        EXPECT_EQ(connection->lockMode, c.locked ? PrimitiveConnection::kLocked : 0);
+        EXPECT_EQ(connection->jointType,
+                  c.locked ? PrimitiveConnection::kRigid : PrimitiveConnection::kHinge);
+        if (c.locked)
+            EXPECT_TRUE(connection->infoRecords.empty());
+        EXPECT_EQ(a->primitiveRigidElement == b->primitiveRigidElement, c.locked);
+        EXPECT_EQ(CountStructure(*s.scene).rigid, c.locked ? 1u : 2u);
     }
 }
 
@@ -220,14 +245,6 @@ TEST(SceneStructure, MergesKeepTheBiggerOrOnATieTheSecond)
     EXPECT_EQ(CheckSceneInvariants(*s.scene), "");
     EXPECT_EQ(s.Physics().bodies.size(), 1u);
 }
-
-} // namespace
-} // namespace BRIK::SceneTest
-
-namespace BRIK::SceneTest
-{
-namespace
-{
 
 // A plate laid across two bricks that stand apart joins both: the brick merged in from the other body keeps
 // its place (its primitive rigid element lay in another body, so it is placed by the world transforms).

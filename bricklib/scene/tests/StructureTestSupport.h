@@ -12,6 +12,8 @@
 #include "bricklib/TestPhysicsRigidElement.h"
 #include "bricklib/TestPhysicsScene.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -255,6 +257,24 @@ struct StructureScene
     // Before the scene, which disconnects its connections through these fields when it goes.
     std::vector<RefPointer<ScriptedField>> fields;
     RefPointer<Scene> scene;
+};
+
+// A 2 x 2 brick standing at the origin and a 2 x 2 plate to go on top of it.
+struct StudScene : StructureScene
+{
+    explicit StudScene(bool insertLower = true)
+    {
+        lower = NewBrick(brick.Get(), Matrix3D());
+        if (insertLower)
+            EXPECT_TRUE(Insert(lower));
+        upper = NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
+    }
+    PrimitiveElement* Lower() { return ElementOf(lower); }
+    PrimitiveElement* Upper() { return ElementOf(upper); }
+
+    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 2, 2).Build();
+    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 2, 2).Build();
+    RefPointer<Brick> lower, upper;
 };
 
 } // namespace BRIK::SceneTest

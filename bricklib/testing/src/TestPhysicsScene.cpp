@@ -159,8 +159,9 @@ bool TestPhysicsScene::TestInsertPrimitiveElements(uint32_t count, PhysicsPrimit
             for (const Placed& other : later)
                 if (!ReportOverlaps(all[i], other, collision))
                     return false;
+        // A stop ends the test without a collision found, which is how the physics scene answers it.
         if (progress && !progress->OnProgress(i, count))
-            return false;
+            return true;
     }
     return true;
 }
