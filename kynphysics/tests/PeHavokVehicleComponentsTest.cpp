@@ -83,6 +83,9 @@ TEST_F(HavokVehicleComponents, ConfigCachesTheRowAndCreationNeedsIt)
     row.SetFloat(u"fBoostTopSpeed", 4.0f);
     row.SetFloat(u"fReorientPitchStrength", -1.0f);
     row.SetNone(u"fReorientRollStrength");
+    row.SetFloat(u"fCenterOfMassRight", 0.2f);
+    row.SetFloat(u"fCenterOfMassUp", -0.3f);
+    row.SetFloat(u"fCenterOfMassFwd", 0.4f);
     EXPECT_TRUE(bare.setupVehicleConfig(&row));
     EXPECT_EQ(bare.skillCost, 2);
     EXPECT_FLOAT_EQ(bare.GetMaxSpeed(), 100.0f);
@@ -100,6 +103,16 @@ TEST_F(HavokVehicleComponents, ConfigCachesTheRowAndCreationNeedsIt)
     EXPECT_FLOAT_EQ(chassis->getRestitution(), 0.25f);
     EXPECT_FLOAT_EQ(chassis->getMaxLinearVelocity(), 300.0f);
     EXPECT_EQ(chassis->getMotionType(), hkpMotion::MOTION_BOX_INERTIA);
+    // The box's own centre, moved by (-right, up, forward).
+    EXPECT_EQ(chassis->getCenterOfMassLocal(), hkVector4(-0.2f, -0.3f, 0.4f));
+    EXPECT_EQ(chassis->getNumActions(), 1);
+    bare.removeFromWorld();
+    EXPECT_EQ(bare.GetVehicle()->getWorld(), nullptr);
+    EXPECT_EQ(chassis->getWorld(), world->getWorld());
+    bare.removeFromWorld();
+    bare.addToWorld();
+    EXPECT_EQ(bare.GetVehicle()->getWorld(), world->getWorld());
+    bare.addToWorld();
     EXPECT_EQ(chassis->getNumActions(), 1);
     EXPECT_EQ(bare.GetBoostAction()->getWorld(), nullptr);
     EXPECT_EQ(bare.GetPowerslideAction()->getWorld(), nullptr);
@@ -283,4 +296,11 @@ TEST_F(HavokVehicleComponents, OneWheelOnAPostCountsOneHitAndTheVehicleIsAirborn
     car.update();
     EXPECT_EQ(car.GetWheelsInContact(), 1);
     EXPECT_EQ(car.GetGroundProperty(), 9);
+    // One wheel on the ground is no ground for a boost.
+    car.imagination = 5.0f;
+    Advance(0.05f);
+    car.updateDriverInput(0.05f, 0.0f, 0.0f, false, true, false);
+    car.update();
+    EXPECT_FALSE(car.IsBoosting());
+    EXPECT_EQ(car.GetBoostAction()->getWorld(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "HavokVehicleTestWorld.h"
 #include "kynphysics/PeActionVehicleBoost.h"
 #include "kynphysics/PeActionVehiclePowerslide.h"
+#include "kynphysics/PeGravityPhantom.h"
 #include "kynphysics/PeHavokVehicleSteering.h"
 #include "kynutil/testing/KynLogTexts.h"
 #include "platform/physics/hkpReorientAction.h"
@@ -356,4 +357,36 @@ TEST_F(HavokVehicleControls, TheResetActionActsWhileTheButtonIsDown)
     EXPECT_NE(car.GetResetReorientAction()->getWorld(), nullptr);
     Frame(car, 0.0f, 0.0f);
     EXPECT_EQ(car.GetResetReorientAction()->getWorld(), nullptr);
+}
+
+TEST_F(HavokVehicleControls, PlanetGravityOnTheChassisIsCountedAndSummed)
+{
+    hkpRigidBody* planet = Box(hkVector4(3.0f, 3.0f, 3.0f), hkVector4(60.0f, 20.0f, 60.0f));
+    PeHavokVehicleBase& car = Vehicle(hkVector4(60.0f, 30.0f, 60.0f));
+    NiPoint3 gravity(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(car.getPlanetGravity(gravity), 0);
+    EXPECT_EQ(gravity, NiPoint3(1.0f, 2.0f, 3.0f));
+    const hkAabb around{hkVector4(50.0f, 15.0f, 50.0f), hkVector4(70.0f, 40.0f, 70.0f)};
+    auto* phantom = new PeGravityPhantom(planet, around, world->getWorld()->getGravity(), 20.0f, 0);
+    world->getWorld()->addPhantom(phantom);
+    phantom->removeReference();
+    Run(kStep);
+    EXPECT_EQ(car.getPlanetGravity(gravity), 1);
+    EXPECT_NEAR(gravity.y, -20.0f, 1e-3f);
+    NiPoint3 direction;
+    EXPECT_EQ(car.getGravityDirection(direction), 1);
+    EXPECT_EQ(direction, gravity);
+}
+
+TEST_F(HavokVehicleControls, TheCollisionSpinDampingIsReportedForTheLastStep)
+{
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
+    Lift(car);
+    EXPECT_FALSE(car.isCollisionSpinDampingActive());
+    car.setNiAngularVelocity(NiPoint3(0.0f, 20.0f, 0.0f));
+    Run(kStep);
+    EXPECT_TRUE(car.isCollisionSpinDampingActive());
+    car.setNiAngularVelocity(NiPoint3(0.0f, 0.5f, 0.0f));
+    Run(kStep);
+    EXPECT_FALSE(car.isCollisionSpinDampingActive());
 }
