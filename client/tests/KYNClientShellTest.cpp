@@ -8,8 +8,8 @@
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/system/ManualClock.h"
-#include "platform/system/SystemDesktop.h"
 #include "platform/system/SystemSleeper.h"
+#include "platform/system/testing/RecordingLauncher.h"
 
 #include "ShellRecordingInterface.h"
 
@@ -163,15 +163,7 @@ TEST(KYNClientShellTest, TheExitPageGoesThroughTheCheckedOpener)
     } cases[] = {{u"https://feedback.example/exit", 1}, {u"file:///usr/bin/xterm", 0}};
     for (const auto& c : cases)
     {
-        std::vector<std::vector<std::string>> started;
-        SystemDesktop::SetLauncher(
-            [&started](const std::string& program, const std::vector<std::string>& arguments)
-            {
-                std::vector<std::string> line{program};
-                line.insert(line.end(), arguments.begin(), arguments.end());
-                started.push_back(line);
-                return true;
-            });
+        RecordingLauncher launcher;
         ShellFixture fixture;
         fixture.feedbackOnExit = true;
         fixture.feedbackUrl = c.url;
@@ -181,11 +173,11 @@ TEST(KYNClientShellTest, TheExitPageGoesThroughTheCheckedOpener)
         shell.CreateClient();
         shell.Shutdown();
         shell.DestroyClient();
-        SystemDesktop::SetLauncher({});
-        ASSERT_EQ(c.started, started.size());
+        ASSERT_EQ(c.started, launcher.started.size());
         if (c.started != 0)
         {
-            EXPECT_EQ((std::vector<std::string>{"xdg-open", "https://feedback.example/exit"}), started[0]);
+            EXPECT_EQ((std::vector<std::string>{"xdg-open", "https://feedback.example/exit"}),
+                      launcher.started[0]);
         }
     }
     GetKYNMainStateMachine() = std::make_unique<StateMachine>();

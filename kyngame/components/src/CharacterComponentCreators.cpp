@@ -4,6 +4,7 @@
 #include "kyngame/KYNGhostComponent.h"
 #include "kyngame/KYNMannikComponent.h"
 #include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/KYNTriggerComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
@@ -22,6 +23,16 @@ void CharacterComponentCreators::Register(ObjectComponentRegistry& registry, KYN
                 return nullptr;
             }
             return std::make_unique<KYNGhostComponent>(table);
+        });
+    registry.RegisterEveryObject(
+        [](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            if (!context.request.configData.HasKey(u"trigger_id") ||
+                context.request.templateID == KYNTriggerComponent::kExcludedTemplate)
+            {
+                return nullptr;
+            }
+            return std::make_unique<KYNTriggerComponent>();
         });
     registry.RegisterLocalPlayerExtra([](const ObjectComponentRegistry::Context&)
                                       { return std::make_unique<KYNPlayerFlagsComponent>(); });

@@ -391,30 +391,17 @@ void KYNCharacterComponent::Startup(KYNGameObject* owner)
         static const ::SetPickingTarget setPickingTarget;
         static const ::ModularBuildBegin modularBuildBegin;
         static const ::ModularBuildEnd modularBuildEnd;
-        group({&displayFloatyText,
-               &displayTooltip,
-               &showActivityCountdown,
-               &displayMessageBox,
-               &showActivitySummary,
-               &sendActivitySummaryLeaderboardData,
-               &showFlashingText,
-               &addedtoWorld,
-               &setPlayerInteraction,
-               &setSelectedPotentialInteraction,
-               &help,
-               &toggleTooltips,
-               &getTooltipsDisabled,
-               &showBigHelp,
-               &transferToZone,
-               &invalidZoneTransferList,
-               &transferToLastNonInstance,
-               &getRequiresNameResubmission,
-               &setRequiresNameResubmission,
-               &displayZoneSummary,
-               &terminateInteraction,
-               &setPickingTarget,
-               &modularBuildBegin,
-               &modularBuildEnd});
+        group({&displayFloatyText, &displayTooltip, &showActivityCountdown, &displayMessageBox,
+               &showActivitySummary, &sendActivitySummaryLeaderboardData, &showFlashingText, &addedtoWorld});
+        RegisterMessage(setPlayerInteraction, &KYNCharacterComponent::msgSetPlayerInteraction);
+        group({&setSelectedPotentialInteraction, &help, &toggleTooltips, &getTooltipsDisabled, &showBigHelp,
+               &transferToZone, &invalidZoneTransferList, &transferToLastNonInstance,
+               &getRequiresNameResubmission, &setRequiresNameResubmission});
+        RegisterMessage(displayZoneSummary, &KYNCharacterComponent::OnDisplayZoneSummary);
+        RegisterMessage(terminateInteraction, &KYNCharacterComponent::msgTerminateInteraction);
+        RegisterMessage(setPickingTarget, &KYNCharacterComponent::msgSetPickingTarget);
+        RegisterMessage(modularBuildBegin, &KYNCharacterComponent::msgModularBuildBegin);
+        RegisterMessage(modularBuildEnd, &KYNCharacterComponent::msgModularBuildEnd);
     }
     else
     {
@@ -437,18 +424,20 @@ void KYNCharacterComponent::Startup(KYNGameObject* owner)
     static const ::SetNeedsTransition setNeedsTransition;
     static const ::MatchResponse matchResponse;
     static const ::MatchUpdate matchUpdate;
-    group({&prepareForPossession, &finishedLoadingScene, &getCharIsInGuild, &zoneTransferFinished, &toggleBBB,
-           &propertyNeedsGMAttention, &propertyVisibilityChanged, &getPlayerTarget, &setPlayerTarget,
-           &getPriorityPickListType, &characterNeedsTransition, &responseSmashPlayer, &setNeedsTransition,
-           &matchResponse, &matchUpdate});
+    group(
+        {&prepareForPossession, &finishedLoadingScene, &getCharIsInGuild, &zoneTransferFinished, &toggleBBB});
+    RegisterMessage(propertyNeedsGMAttention, &KYNCharacterComponent::OnPropertyNeedsGMAttention);
+    RegisterMessage(propertyVisibilityChanged, &KYNCharacterComponent::OnPropertyVisibilityChanged);
+    group({&getPlayerTarget, &setPlayerTarget, &getPriorityPickListType, &characterNeedsTransition,
+           &responseSmashPlayer, &setNeedsTransition, &matchResponse, &matchUpdate});
 
     if (owner->IsLocalPlayer())
     {
-        UIAddMessageHandlerMsg tutorial(kTutorialFlagHandler,
-                                        UIDelegate(this, &KYNCharacterComponent::lcb_SetTutorialFlagFromUI));
+        UIAddMessageHandlerMsg tutorial(
+            kTutorialFlagHandler, UIDelegate(this, &KYNCharacterComponent::HandleSetTutorialFlagFromUI));
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &tutorial, KYN_MSG_SITE);
         UIAddMessageHandlerMsg menu(kContextMenuHandler,
-                                    UIDelegate(this, &KYNCharacterComponent::lcb_RequestPlayerContextMenu));
+                                    UIDelegate(this, &KYNCharacterComponent::OnRequestPlayerContextMenu));
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &menu, KYN_MSG_SITE);
         mProximityQuery = std::make_unique<KYNMsg5002>();
         mProximityQuery->radius = kProximityRadius;
@@ -457,8 +446,6 @@ void KYNCharacterComponent::Startup(KYNGameObject* owner)
     }
     mVisitedMaps.insert(CurrentMapID());
 }
-
-void KYNCharacterComponent::lcb_SetTutorialFlagFromUI(const GFxValue&) {}
 
 void KYNCharacterComponent::SendUIMessage(const char* name, GFxValue&& args) const
 {
@@ -531,14 +518,13 @@ bool KYNCharacterComponent::LoadDataFromTemplate(bool reload)
     return true;
 }
 
-void KYNCharacterComponent::lcb_RequestPlayerContextMenu(const GFxValue&) {}
-
 void KYNCharacterComponent::Run(uint32_t timeMs, float frameTime)
 {
     GetPerfProfiler().PushScope("KYNCharacterComponent::Run");
     mSessionSeconds += frameTime;
     if (IsLocal())
     {
+        CheckForInteractions(timeMs);
         if (mIsDead)
         {
             IsDead dead;
@@ -726,12 +712,12 @@ void KYNCharacterComponent::Shutdown()
         Table().PostInterfaceMessage(
             KYN_INTERFACE_UI, kUIHandlerPriority,
             std::make_unique<UIRemoveMessageHandlerMsg>(
-                kTutorialFlagHandler, UIDelegate(this, &KYNCharacterComponent::lcb_SetTutorialFlagFromUI)),
+                kTutorialFlagHandler, UIDelegate(this, &KYNCharacterComponent::HandleSetTutorialFlagFromUI)),
             KYN_MSG_SITE);
         Table().PostInterfaceMessage(
             KYN_INTERFACE_UI, kUIHandlerPriority,
             std::make_unique<UIRemoveMessageHandlerMsg>(
-                kContextMenuHandler, UIDelegate(this, &KYNCharacterComponent::lcb_RequestPlayerContextMenu)),
+                kContextMenuHandler, UIDelegate(this, &KYNCharacterComponent::OnRequestPlayerContextMenu)),
             KYN_MSG_SITE);
     }
 }

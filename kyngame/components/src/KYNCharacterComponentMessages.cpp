@@ -67,6 +67,7 @@
 #include "gamemessages/SetPlayerTarget.h"
 #include "gamemessages/SetPossessedObject.h"
 #include "gamemessages/SetRequiresNameResubmission.h"
+#include "gamemessages/SetSelectedPotentialInteraction.h"
 #include "gamemessages/SetTooltipFlag.h"
 #include "gamemessages/ToggleTooltips.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -108,7 +109,7 @@ bool KYNCharacterComponent::iSendMessage(GameMessageBase& message)
         WriteConfigData(As<::GetConfigData>(message).configData);
         return true;
     }
-    if (HandleStateMessage(message))
+    if (HandleStateMessage(message) || HandleUIMessage(message))
     {
         return true;
     }
@@ -366,6 +367,12 @@ bool KYNCharacterComponent::HandleStateMessage(GameMessageBase& message)
         As<::GetSelectedPotentialInteraction>(message).interaction = mSelectedPotentialInteraction;
         As<::GetSelectedPotentialInteraction>(message).interactionPlayer = mSelectedInteractionPlayer;
         return true;
+    case ::SetSelectedPotentialInteraction::kID:
+    {
+        const auto& select = As<::SetSelectedPotentialInteraction>(message);
+        SelectPotentialInteraction(select.interaction, select.interactionPlayer);
+        return true;
+    }
     case ::GetPlayerTarget::kID:
         As<::GetPlayerTarget>(message).target = mPlayerTarget;
         return true;
@@ -452,7 +459,7 @@ bool KYNCharacterComponent::HandleStateMessage(GameMessageBase& message)
         }
         return true;
     case ::PlayerReady::kID:
-        mPlayerReady = true;
+        OnPlayerReady();
         return true;
     case ::GetPlayerReady::kID:
         As<::GetPlayerReady>(message).bIsReady = mPlayerReady;

@@ -4,6 +4,7 @@
 #include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikComponent.h"
 #include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/KYNTriggerComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -32,12 +33,13 @@ protected:
         return nullptr;
     }
 
-    bool Load(KYNOBJID id, ZIM templateID, bool localPlayer)
+    bool Load(KYNOBJID id, ZIM templateID, bool localPlayer, const KynNameValue& configData = KynNameValue())
     {
         ResMgrLoadObjectMsg request;
         request.objectID = id;
         request.templateID = templateID;
         request.isLocalPlayer = localPlayer;
+        request.configData = configData;
         return loader.LoadObject(request);
     }
 
@@ -63,5 +65,18 @@ TEST_F(CharacterComponentCreatorsTest, Type35GetsTheAppearanceAndTheLocalPlayerI
     const KYNCharacterComponent* character = Find<KYNCharacterComponent>(302);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->GetAvatarGender(), 1);
+}
+TEST_F(CharacterComponentCreatorsTest, ObjectsWithATriggerIdGetThePickTypeButTemplate176)
+{
+    KynNameValue trigger;
+    trigger.SetInt32(u"trigger_id", 3);
+    ASSERT_TRUE(Load(310, 50, false, trigger));
+    const KYNTriggerComponent* picker = Find<KYNTriggerComponent>(310);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetPickType(), -1);
+    ASSERT_TRUE(Load(311, 50, false));
+    EXPECT_EQ(Find<KYNTriggerComponent>(311), nullptr);
+    ASSERT_TRUE(Load(312, KYNTriggerComponent::kExcludedTemplate, false, trigger));
+    EXPECT_EQ(Find<KYNTriggerComponent>(312), nullptr);
 }
 } // namespace

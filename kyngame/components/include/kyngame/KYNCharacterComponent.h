@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@ class BitStream;
 class Die;
 class GFxValue;
 class KYNMsg5002;
+class SendActivitySummaryLeaderboardData;
 class SetCurrency;
 
 // A player character, the local player's or a replicated one: coins and wallet, rights, guild, PVP,
@@ -69,9 +71,46 @@ public:
     void setCurrency(const SetCurrency& message, bool force);
     void OnActivityChanged(int32_t previousActivity);
 
-    // The UI handlers of the local player; the tutorial flags and the player's context menu answer them.
-    void lcb_SetTutorialFlagFromUI(const GFxValue& arguments);
-    void lcb_RequestPlayerContextMenu(const GFxValue& arguments);
+    // The UI handlers of the local player: the movie reports a finished controls tutorial, or asks for the
+    // context menu of a player it names.
+    void HandleSetTutorialFlagFromUI(const GFxValue& arguments);
+    void OnRequestPlayerContextMenu(const GFxValue& arguments);
+
+    // What the local player may interact with: the scan of the objects near the player every half second,
+    // the selection it makes and its icons, the current interaction and its end, clicks and key presses on
+    // objects, and the context menu of another player.
+    void CheckForInteractions(uint32_t nowMs);
+    void UpdateObjectsByProximity();
+    // False for an object that has no scene node to measure from.
+    bool IsInteractionWithinRange(KYNOBJID id) const;
+    void SetInteraction(KYNOBJID id);
+    void SetInteractionPlayer(KYNOBJID id);
+    void SetupInteractionIcon(KYNOBJID id, bool show, bool player) const;
+    // id becomes the object the click is forwarded to, when it forwards clicks.
+    void HandleMouseInteraction(KYNOBJID& id);
+    void HandleMouseNonInteraction(KYNOBJID id);
+    void HandleCharacterClick(KYNOBJID id);
+    void CallPlayerContextMenu(const std::u16string& name, bool isGhosted, KYNOBJID playerID);
+    bool msgSetPlayerInteraction(GameMessageBase& message);
+    // False once the end is accepted, so that the other listeners hear it too.
+    bool msgTerminateInteraction(GameMessageBase& message);
+    bool msgSetPickingTarget(GameMessageBase& message);
+
+    // First-time help, timed tooltips and the property notices.
+    void ShowFirstTimeHelp(int32_t id);
+    void DisplayGenericTooltip(int32_t timeMs, const std::u16string& text) const;
+    bool OnPropertyNeedsGMAttention(GameMessageBase& message);
+    bool OnPropertyVisibilityChanged(GameMessageBase& message);
+    bool msgModularBuildBegin(GameMessageBase& message);
+    bool msgModularBuildEnd(GameMessageBase& message);
+
+    // The activity leaderboard from the server's result rows, and the zone summary screen; now is the
+    // calendar time in seconds the "last played" texts count from.
+    void UpdateLeaderboardUIInformation(const SendActivitySummaryLeaderboardData& message);
+    void UpdateLeaderboardUIInformation(const SendActivitySummaryLeaderboardData& message, int64_t now);
+    bool OnDisplayZoneSummary(GameMessageBase& message);
+    // "TODAY", "YESTERDAY" or "days_ago" with the whole days, localised.
+    static std::u16string LastPlayedText(int64_t secondsAgo);
 
     bool OnSmashedObject(GameMessageBase& message);
     bool msgUpdateReputation(GameMessageBase& message);
@@ -124,6 +163,12 @@ public:
     const NiPoint3& GetRespawnPosition() const { return mRespawnPosition; }
     const float* GetRespawnRotation() const { return mRespawnRotation; }
     const KYNMsg5002* GetProximityQuery() const { return mProximityQuery.get(); }
+    KYNOBJID GetCurrentInteraction() const { return mCurrentInteraction; }
+    KYNOBJID GetSelectedPotentialInteraction() const { return mSelectedPotentialInteraction; }
+    KYNOBJID GetSelectedInteractionPlayer() const { return mSelectedInteractionPlayer; }
+    KYNOBJID GetInteractionTarget() const { return mInteractionTarget; }
+    // The objects told they are near the player.
+    const std::map<KYNOBJID, bool>& GetProximitySet() const { return mProximitySet; }
     const SmashableChainRecord* GetActiveChain() const { return mActiveChain; }
     int32_t GetChainLevel() const { return mChainLevel; }
     float GetChainProgress() const { return mChainProgress; }
@@ -151,6 +196,28 @@ private:
     uint32_t TotalSecondsPlayed() const;
 
     bool HandleStateMessage(GameMessageBase& message);
+    // The local player's displays, zone travel, build mode and match reports.
+    bool HandleUIMessage(GameMessageBase& message);
+    // The selection the scan or a click asks for: an object only when the player may interact and it is in
+    // reach, and the player always.
+    void SelectPotentialInteraction(KYNOBJID interaction, KYNOBJID interactionPlayer);
+    // Whether the owner is free to interact (not stunned).
+    bool CanInteract() const;
+    // The icon of a newly selected object, unless it does not want one.
+    void ShowWantedInteractionIcon(KYNOBJID id, bool player) const;
+    void SendChatLine(int32_t channel, const std::u16string& text) const;
+    void OnAddedToWorld();
+    void OnPlayerReady();
+    bool IsBuildModeActive() const;
+    bool IsTransferRefused(uint16_t zoneID) const;
+    void StartZoneTransfer(uint16_t zoneID, bool checkAllowed);
+    void ShowLoadingScreen(bool visible) const;
+    void PauseForTransfer(bool paused);
+    void ToggleBuildMode(int32_t action, bool buildInWorld);
+    bool IsFlagSet(int32_t flagID) const;
+    void SetPlayerFlag(int32_t flagID) const;
+    void ShowControlsTutorial(const char* type) const;
+    void ShowScoreTip(int32_t gameID) const;
     void SetPossessed(KYNOBJID target);
     bool IsValidPVPTarget(KYNOBJID target) const;
     uint32_t MinigameTeam(KYNOBJID player) const;
@@ -213,4 +280,7 @@ private:
     KynNameValue mZoneStats;
     bool mIsDead = false;
     bool mNeedsTransition = false;
+    uint32_t mLastInteractionCheck = 0;
+    // The objects told they are near the player, each marked when the scan finds it again.
+    std::map<KYNOBJID, bool> mProximitySet;
 };

@@ -1,4 +1,5 @@
 #include "platform/system/SystemDesktop.h"
+#include "platform/system/testing/RecordingLauncher.h"
 
 #include "kynutil/testing/KynLogCapture.h"
 
@@ -14,37 +15,22 @@
 
 namespace
 {
-// Records what the opener would start, in place of starting it, for the life of the object.
-class RecordingLauncher
+// The log starts empty with each launcher.
+class CheckedLauncher : public RecordingLauncher
 {
 public:
-    RecordingLauncher()
-    {
-        SystemDesktop::SetLauncher(
-            [this](const std::string& program, const std::vector<std::string>& arguments)
-            {
-                programs.push_back(program);
-                argumentLists.push_back(arguments);
-                return true;
-            });
-        KynLogCapture::Get().Clear();
-    }
-    ~RecordingLauncher() { SystemDesktop::SetLauncher({}); }
-
-    std::vector<std::string> programs;
-    std::vector<std::vector<std::string>> argumentLists;
+    CheckedLauncher() { KynLogCapture::Get().Clear(); }
 };
 
 TEST(SystemDesktopTest, StartsTheOpenerWithTheAddressAsItsOneArgument)
 {
-    RecordingLauncher launcher;
+    CheckedLauncher launcher;
     EXPECT_TRUE(SystemDesktop::OpenWebPage(std::string_view("https://feedback.example/survey?run=1#end")));
     EXPECT_TRUE(SystemDesktop::OpenWebPage(std::u16string_view(u"http://127.0.0.1:8080/sum")));
-    ASSERT_EQ(2u, launcher.programs.size());
-    EXPECT_EQ("xdg-open", launcher.programs[0]);
-    EXPECT_EQ(std::vector<std::string>{"https://feedback.example/survey?run=1#end"},
-              launcher.argumentLists[0]);
-    EXPECT_EQ(std::vector<std::string>{"http://127.0.0.1:8080/sum"}, launcher.argumentLists[1]);
+    EXPECT_EQ(
+        (std::vector<std::vector<std::string>>{{"xdg-open", "https://feedback.example/survey?run=1#end"},
+                                               {"xdg-open", "http://127.0.0.1:8080/sum"}}),
+        launcher.started);
     EXPECT_TRUE(KynLogCapture::Get().lines.empty());
 }
 
@@ -74,16 +60,16 @@ TEST(SystemDesktopTest, RefusesWhatIsNotAWebPageAndLogsIt)
     };
     for (const Case& c : cases)
     {
-        RecordingLauncher launcher;
+        CheckedLauncher launcher;
         EXPECT_FALSE(SystemDesktop::OpenWebPage(std::string_view(c.address))) << c.address;
-        EXPECT_TRUE(launcher.programs.empty()) << c.address;
+        EXPECT_TRUE(launcher.started.empty()) << c.address;
         EXPECT_TRUE(KynLogCapture::Get().Contains(c.logged, 3)) << c.address;
     }
-    RecordingLauncher launcher;
+    CheckedLauncher launcher;
     const std::string tooLong =
         "https://feedback.example/" + std::string(SystemDesktop::kMaxAddressLength, 'a');
     EXPECT_FALSE(SystemDesktop::OpenWebPage(std::string_view(tooLong)));
-    EXPECT_TRUE(launcher.programs.empty());
+    EXPECT_TRUE(launcher.started.empty());
     // The log shows a bounded, printable form of what it refused.
     ASSERT_EQ(1u, KynLogCapture::Get().lines.size());
     EXPECT_LT(KynLogCapture::Get().lines[0].second.size(), 400u);
