@@ -9,6 +9,7 @@
 #include "bricklib/ScenePicker.h"
 #include "bricklib/SyntheticPrimitive.h"
 #include "bricklib/TestBrickPhysics.h"
+#include "bricklib/TestPhysicsScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,8 @@ struct Builder
         long2x4 = SyntheticPrimitive::Brick(1, 4, 2).Build();
         square = SyntheticPrimitive::Brick(2, 2, 2).Build();
         scene = connect->CreateScene(static_cast<void*>(nullptr));
+        // The double's own overlap test tries every pair of solids; what is timed here is the scene's work.
+        static_cast<Testing::TestPhysicsScene*>(scene->physicsScene.Get())->detectOverlaps = false;
     }
 
     RefPointer<Brick> Make(Primitive* shape, const Vector3& at)

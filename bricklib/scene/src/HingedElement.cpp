@@ -70,11 +70,9 @@ void HingedElement::Split()
         scene = nullptr;
         return;
     }
-    BasicArray<RefPointer<RigidElement>> remaining = std::move(rigidElements);
+    BasicArray<BasicArray<RefPointer<RigidElement>>> components =
+        SplitIntoComponents(std::move(rigidElements), [](const RigidConnection&) { return true; });
     rigidElements.clear();
-    BasicArray<BasicArray<RefPointer<RigidElement>>> components;
-    while (!remaining.empty())
-        components.push_back(TakeComponent(remaining, [](const RigidConnection&) { return true; }));
     rigidElements = std::move(components.front());
     for (size_t i = 1; i < components.size(); ++i)
     {

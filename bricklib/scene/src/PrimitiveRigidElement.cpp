@@ -187,12 +187,10 @@ void PrimitiveRigidElement::Split(RigidElement*& affected, RigidElement*& kept)
         rigidElement = nullptr;
         return;
     }
-    BasicArray<RefPointer<PrimitiveElement>> remaining = std::move(primitiveElements);
+    BasicArray<BasicArray<RefPointer<PrimitiveElement>>> components =
+        SplitIntoComponents(std::move(primitiveElements),
+                            [](const PrimitiveConnection& connection) { return connection.IsRigid(); });
     primitiveElements.clear();
-    BasicArray<BasicArray<RefPointer<PrimitiveElement>>> components;
-    while (!remaining.empty())
-        components.push_back(TakeComponent(remaining, [](const PrimitiveConnection& connection)
-                                           { return connection.IsRigid(); }));
     if (components.size() == 1)
     {
         primitiveElements = std::move(components.front());

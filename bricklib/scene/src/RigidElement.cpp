@@ -115,12 +115,10 @@ void RigidElement::Split(HingedElement*& hinged, BasicArray<RefPointer<RigidConn
         hingedElement = nullptr;
         return;
     }
-    BasicArray<RefPointer<PrimitiveRigidElement>> remaining = std::move(primitiveRigidElements);
+    BasicArray<BasicArray<RefPointer<PrimitiveRigidElement>>> components =
+        SplitIntoComponents(std::move(primitiveRigidElements),
+                            [](const PrimitiveRigidConnection& joint) { return joint.IsRigid(); });
     primitiveRigidElements.clear();
-    BasicArray<BasicArray<RefPointer<PrimitiveRigidElement>>> components;
-    while (!remaining.empty())
-        components.push_back(
-            TakeComponent(remaining, [](const PrimitiveRigidConnection& joint) { return joint.IsRigid(); }));
     BasicArray<RigidElement*> pieces{this};
     if (components.size() == 1)
     {

@@ -2,6 +2,7 @@
 
 #include "bricklib/BatchInsertPhysicsCollisionCallback.h"
 #include "bricklib/BatchInsertPhysicsProgressCallback.h"
+#include "bricklib/MoveTogetherPhysicsCollisionCallback.h"
 #include "bricklib/TestPhysicsPrimitiveElement.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,26 @@ TEST(SceneSearch, AnOverlapElsewhereFailsAPlacementWhoseFieldsConnect)
     s.scene->InsertBricks({s.upper}, rejected, nullptr, true);
     EXPECT_EQ(rejected, (BasicArray<RefPointer<Brick>>{s.upper}));
     EXPECT_EQ(s.Upper()->GetScene(), nullptr);
+}
+
+// A knob is excused only where it sits in a free field it would join, and only against the other
+// element's shapes.
+TEST(SceneSearch, TheMoveTogetherCallbackExcusesKnobsInTheirPlaces)
+{
+    StudScene s;
+    PhysicsPrimitiveElement* lower = s.Lower()->physicsElement.Get();
+    PhysicsPrimitiveElement* upper = s.Upper()->physicsElement.Get();
+    const uint32_t knob = static_cast<uint32_t>(s.Lower()->knobVolumes[0].volumes[0].shapes[0]);
+    const uint32_t upperKnob = static_cast<uint32_t>(s.Upper()->knobVolumes[0].volumes[0].shapes[0]);
+    MoveTogetherPhysicsCollisionCallback callback;
+    EXPECT_TRUE(callback.OnContact(lower, knob, upper, 0));
+    EXPECT_TRUE(callback.OnContact(upper, 0, lower, knob));
+    EXPECT_FALSE(callback.OnContact(lower, 0, upper, 0));
+    EXPECT_FALSE(callback.OnContact(lower, knob, upper, upperKnob));
+    // Half a cell off, the knob joins nothing there.
+    RefPointer<Brick> shifted =
+        s.NewBrick(s.plate.Get(), Matrix3D::Translation(Vector3(0.2f, SyntheticPrimitive::kBrickHeight, 0)));
+    EXPECT_FALSE(callback.OnContact(lower, knob, StructureScene::ElementOf(shifted)->physicsElement.Get(), 0));
 }
 
 } // namespace
