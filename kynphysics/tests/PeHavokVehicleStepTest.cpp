@@ -84,6 +84,9 @@ TEST_F(HavokVehicleStep, AHandbrakeTurnMakesTheRearSlide)
     const float rear = std::fabs(vehicle.m_frictionStatus.m_axis[1].m_side_slip_velocity);
     EXPECT_GT(rear, 1.0f);
     EXPECT_GT(rear, 2.0f * front);
+    // A sliding tyre on fixed ground leaves its skid energy.
+    EXPECT_GT(vehicle.m_wheelsInfo[2].m_skidEnergyDensity, 0.0f);
+    EXPECT_GT(car.getAverageSkidEnergy(), 0.0f);
 }
 
 TEST_F(HavokVehicleStep, ASolveThatIsNotFiniteFallsBackOnTheLastGoodOne)
@@ -151,4 +154,21 @@ TEST_F(HavokVehicleStep, TheChassisTellsItsOwnerOfItsContacts)
     EXPECT_EQ(car.GetWheelsInContact(), 4);
     EXPECT_EQ(car.GetGroundProperty(), 0);
     EXPECT_FALSE(car.GetVehicle()->airborne);
+}
+
+TEST_F(HavokVehicleStep, HoldingTheBrakeAtAStandstillReverses)
+{
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
+    Drive(car, 0.3f, 0.0f, -1.0f);
+    EXPECT_FALSE(car.GetVehicle()->m_isReversing);
+    Drive(car, 2.0f, 0.0f, -1.0f);
+    EXPECT_TRUE(car.GetVehicle()->m_isReversing);
+    EXPECT_LT(car.GetVehicle()->calcForwardSpeed(), -3.0f);
+    EXPECT_LT(car.GetChassis()->getPosition().z, -2.0f);
+    // The throttle the owner shows while reversing is the brake side's.
+    EXPECT_FLOAT_EQ(car.getThrottle(), -1.0f);
+    // Letting go and accelerating drives forwards again.
+    Drive(car, 2.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(car.GetVehicle()->m_isReversing);
+    EXPECT_GT(car.GetVehicle()->calcForwardSpeed(), 3.0f);
 }
