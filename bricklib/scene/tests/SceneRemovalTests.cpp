@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace BRIK::SceneTest
@@ -220,17 +221,29 @@ TEST(SceneRemoval, ClearingConnectedBricksKeepsTheirPlaces)
 }
 
 // Studs, hinges and balls put in, taken out and put back in a seeded order; the structure must hold its
-// rules after every step.
+// rules after every step, and no element may move while the structure merges and splits around it.
 TEST(SceneRemoval, RandomEditsKeepTheStructureSound)
 {
-    for (uint32_t seed : {1u, 7u, 42u})
+    for (uint32_t seed : {1u, 7u, 42u, 99u, 2024u})
     {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         StarScene s;
         const F families[] = {F::Fixed, F::Hinge, F::Ball, F::Axle};
         std::vector<RefPointer<Brick>> out;
-        for (int step = 0; step < 60; ++step)
+        std::map<const PrimitiveElement*, Vector3> places;
+        auto stayed = [&s, &places]()
+        {
+            for (const RefPointer<PrimitiveElement>& element : s.scene->primitiveElements)
+            {
+                Matrix3D world;
+                element->GetWorldTransform(world);
+                if (!world.AlmostEqual(Matrix3D::Translation(places[element.Get()]), 1e-4f))
+                    return false;
+            }
+            return true;
+        };
+        for (int step = 0; step < 80; ++step)
         {
             const uint32_t choice = random() % 3;
             if (choice == 0 && !s.scene->bricks.empty())
@@ -249,8 +262,10 @@ TEST(SceneRemoval, RandomEditsKeepTheStructureSound)
                 }
                 else
                 {
-                    s.At(0, static_cast<float>(step));
+                    const Vector3 at(static_cast<float>(random() % 5), static_cast<float>(step), 0);
+                    s.At(at.x, at.y);
                     brick = s.bricks.back();
+                    places[StructureScene::ElementOf(brick)] = at;
                 }
                 PrimitiveElement* element = StructureScene::ElementOf(brick);
                 BasicArray<PrimitiveConnectionInfo> found;
@@ -266,6 +281,7 @@ TEST(SceneRemoval, RandomEditsKeepTheStructureSound)
                 s.InsertWith(brick, found);
             }
             ASSERT_EQ(CheckSceneInvariants(*s.scene), "") << "step " << step;
+            ASSERT_TRUE(stayed()) << "step " << step;
         }
         while (!s.scene->bricks.empty())
         {

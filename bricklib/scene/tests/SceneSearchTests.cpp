@@ -205,7 +205,8 @@ TEST(SceneSearch, TheMoveTogetherCallbackExcusesKnobsInTheirPlaces)
     // Half a cell off, the knob joins nothing there.
     RefPointer<Brick> shifted =
         s.NewBrick(s.plate.Get(), Matrix3D::Translation(Vector3(0.2f, SyntheticPrimitive::kBrickHeight, 0)));
-    EXPECT_FALSE(callback.OnContact(lower, knob, StructureScene::ElementOf(shifted)->physicsElement.Get(), 0));
+    EXPECT_FALSE(
+        callback.OnContact(lower, knob, StructureScene::ElementOf(shifted)->physicsElement.Get(), 0));
 }
 
 } // namespace

@@ -87,6 +87,10 @@ inline std::string CheckSceneInvariants(Scene& scene)
                     return "a rigid connection is missing from its other end";
                 if (connection->members.empty())
                     return "a rigid connection without members";
+                if (PhysicsConnection* physics = connection->physicsConnection.Get())
+                    if (physics->GetRigidElement(true) != connection->endA->body.Get() ||
+                        physics->GetRigidElement(false) != connection->endB->body.Get())
+                        return "a physics connection joins other bodies than its rigid connection's ends";
             }
             auto* body = static_cast<Testing::TestPhysicsRigidElement*>(rigid->body.Get());
             if (!body || !physics.HasBody(body))
