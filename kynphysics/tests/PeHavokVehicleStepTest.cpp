@@ -172,3 +172,23 @@ TEST_F(HavokVehicleStep, HoldingTheBrakeAtAStandstillReverses)
     EXPECT_FALSE(car.GetVehicle()->m_isReversing);
     EXPECT_GT(car.GetVehicle()->calcForwardSpeed(), 3.0f);
 }
+
+TEST_F(HavokVehicleStep, AnEmptyRowBuildsAVehicleThatStepsWithoutFault)
+{
+    const KynNameValue empty;
+    PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 3.0f, 0.0f), &empty);
+    car.imagination = 1.0f;
+    const size_t mark = KynLogTexts::Lines().size();
+    for (int i = 0; i < 60; ++i)
+    {
+        Advance(kStep);
+        car.updateDriverInput(kStep, 1.0f, 1.0f, true, true, i % 2 == 0);
+        world->getWorld()->stepDeltaTime(kStep);
+        car.update();
+    }
+    const hkVector4 at = car.GetChassis()->getPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    const NiPoint3 v = car.getNiLinearVelocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_FALSE(KynLogTexts::LoggedSince(mark, PeHavokVehicleInstance::kFrictionBackupText));
+}
