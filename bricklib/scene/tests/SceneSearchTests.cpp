@@ -209,5 +209,30 @@ TEST(SceneSearch, TheMoveTogetherCallbackExcusesKnobsInTheirPlaces)
         callback.OnContact(lower, knob, StructureScene::ElementOf(shifted)->physicsElement.Get(), 0));
 }
 
+// Another scene's content placed with one transform: its elements searched where they would stand, and the
+// whole tested against this scene's bodies.
+TEST(SceneSearch, ContentOfAnotherSceneIsTestedWhereItWouldStand)
+{
+    StructureScene s;
+    RefPointer<Primitive> cube = BoxShape(5, Vector3(-0.2f, -0.2f, -0.2f), Vector3(0.2f, 0.2f, 0.2f));
+    s.InsertAlone(s.NewBrick(cube.Get(), Matrix3D()));
+    RefPointer<Scene> content = s.f.NewScene();
+    Scene::ConnectionResult result;
+    result.Reset(Matrix3D::Translation(Vector3(7, 7, 7)));
+    EXPECT_FALSE(s.scene->CanInsertScene(content.Get(), Matrix3D(), result));
+    EXPECT_TRUE(result.transformation == Matrix3D::Translation(Vector3(7, 7, 7)));
+    RefPointer<Brick> held = s.f.NewBrick(cube.Get());
+    held->parts[0]->primitiveElements[0]->transform = Matrix3D::Translation(Vector3(0, 1, 0));
+    Scene::ConnectionResult placed;
+    placed.Reset(Matrix3D::Translation(Vector3(0, 1, 0)));
+    content->InsertPrimitiveElement(StructureScene::ElementOf(held), placed);
+    // One unit down it sits inside the standing cube; one unit up it is clear.
+    EXPECT_FALSE(s.scene->CanInsertScene(content.Get(), Matrix3D::Translation(Vector3(0, -1, 0)), result));
+    EXPECT_TRUE(result.transformation.IsIdentity());
+    EXPECT_TRUE(s.scene->CanInsertScene(content.Get(), Matrix3D::Translation(Vector3(0, 1, 0)), result));
+    EXPECT_TRUE(result.transformation == Matrix3D::Translation(Vector3(0, 1, 0)));
+    EXPECT_TRUE(result.connections.empty());
+}
+
 } // namespace
 } // namespace BRIK::SceneTest
