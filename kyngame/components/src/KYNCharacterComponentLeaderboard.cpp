@@ -77,6 +77,19 @@ std::string UtcDateText(int64_t seconds)
     return text;
 }
 
+// A column of object ids, held as 32-bit or 64-bit numbers by the game data; 0 when missing.
+int64_t WholeNumber(const TMapTableColumns* row, const char16_t* table, const char16_t* column)
+{
+    int32_t narrow = 0;
+    if (GetDBValueInt32(row, table, column, narrow))
+    {
+        return narrow;
+    }
+    int64_t wide = 0;
+    GetDBValueInt64(row, table, column, wide);
+    return wide;
+}
+
 int64_t SecondsBetween(int64_t now, int64_t then)
 {
     int64_t difference = 0;
@@ -331,12 +344,10 @@ bool KYNCharacterComponent::OnDisplayZoneSummary(GameMessageBase& message)
     for (const auto& [key, row] : missions.msg.objects)
     {
         std::u16string subtype;
-        int64_t offer = 0;
-        int64_t target = 0;
         int32_t id = -1;
         const bool hasSubtype = GetDBValueWString(row.get(), u"Missions", u"defined_subtype", subtype);
-        GetDBValueInt64(row.get(), u"Missions", u"offer_objectID", offer);
-        GetDBValueInt64(row.get(), u"Missions", u"target_objectID", target);
+        const int64_t offer = WholeNumber(row.get(), u"Missions", u"offer_objectID");
+        const int64_t target = WholeNumber(row.get(), u"Missions", u"target_objectID");
         GetDBValueInt32(row.get(), u"Missions", u"id", id);
         if (zoneRow.row != nullptr && hasSubtype && subtype == description && (offer > 0 || target > 0))
         {
