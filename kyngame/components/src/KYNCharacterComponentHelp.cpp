@@ -75,7 +75,7 @@ constexpr HelpRow kHelpRows[] = {
     {42, HelpRow::Tooltip, u"UI_MOD_BUILD_PLACE_MODULE_ON_SPOT", 7000, nullptr, true},
     {43, HelpRow::Tooltip, u"UI_MOD_BUILD_PLACE_REMAINING_MODULES", 7000, nullptr, true},
     {44, HelpRow::Tooltip, u"UI_MOD_BUILD_GO_LAUNCH_ROCKET", 7000, nullptr, true},
-    {45, HelpRow::Tooltip, u"UI_MOD_BUILD_TALK_TO_WU", 7000, nullptr, true},
+    {45, HelpRow::Tooltip, u"UI_MOD_BUILD_TALK_TO_MENTOR", 7000, nullptr, true},
     {53, HelpRow::Tooltip, u"UI_MOD_BUILD_TO_BUILD_YOUR_ROCKET", 7000, nullptr, true},
 };
 
@@ -170,7 +170,7 @@ void KYNCharacterComponent::ShowFirstTimeHelp(int32_t id)
     {
         GFxValue args;
         args.GetOrCreateMember("strDialogText").SetStringW(row->text);
-        args.GetOrCreateMember("strImageName").SetString(row->image);
+        args.GetOrCreateMember("strImageName").SetStringW(StringToWString(row->image).c_str());
         args.GetOrCreateMember("iTime").SetNumber(row->timeMs);
         args.GetOrCreateMember("bShow").SetBoolean(true);
         SendUIMessage("ToggleTooltip", std::move(args));

@@ -90,9 +90,10 @@ protected:
             {
                 line += " " + Text(args, "strDialogText") + " " +
                         std::to_string(static_cast<int>(args.FindMember("iTime")->GetNumber()));
-                if (args.FindMember("strImageName") != nullptr)
+                // The image path is a wide text, as the tooltip's own text is.
+                if (const GFxValue* image = args.FindMember("strImageName"))
                 {
-                    line += " " + Text(args, "strImageName");
+                    line += image->GetStringW() != nullptr ? " " + Text(args, "strImageName") : " <narrow>";
                 }
             }
             else if (uiSends[i] == "ToggleControlsTutorial")
