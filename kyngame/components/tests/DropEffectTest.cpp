@@ -148,6 +148,13 @@ TEST_F(DropEffectTest, ThrowsStayInsideTheirBoundsAndSpinsBetweenOneAndThree)
     fixed.isStatic = true;
     const KYNDropEffectComponent& placed = Drop(51, fixed);
     EXPECT_EQ(placed.GetBody()->GetLinearVelocity().Length(), 0.0f);
+    GFxValue info;
+    GameMsgWrapper<GetObjectReportInfo> report(51);
+    report.msg.info = &info;
+    Send(report);
+    std::vector<std::string> lines;
+    DumpReport(info, "", lines);
+    EXPECT_EQ(lines.back(), "/Drop Effect/Is static = true");
 }
 
 TEST_F(DropEffectTest, TheBodyTakesTheOverridingGroupWhileTheReportShowsTheDropsKind)
@@ -162,12 +169,14 @@ TEST_F(DropEffectTest, TheBodyTakesTheOverridingGroupWhileTheReportShowsTheDrops
     const Case cases[] = {
         {true, -1, 13, "\"13\""}, {false, -1, 19, "\"19\""}, {true, 7, 7, "\"13\""}, {false, 7, 7, "\"19\""}};
     KYNOBJID id = 10;
+    std::vector<const KYNDropEffectComponent*> drops;
     for (const Case& c : cases)
     {
         KYNDropEffectComponent::Settings settings = At(NiPoint3(0.0f, 5.0f, 0.0f));
         settings.moveable = c.moveable;
         settings.collisionGroupOverride = c.override;
         const KYNDropEffectComponent& drop = Drop(id, settings);
+        drops.push_back(&drop);
         EXPECT_EQ(drop.GetBody()->GetBody()->getCollisionFilterInfo(), c.group) << id;
         GFxValue info;
         GameMsgWrapper<GetObjectReportInfo> report(id);
@@ -184,6 +193,8 @@ TEST_F(DropEffectTest, TheBodyTakesTheOverridingGroupWhileTheReportShowsTheDrops
     GameMsgWrapper<SetCollisionGroup> group(10);
     group.msg.colGroup = 5;
     Send(group);
+    EXPECT_EQ(drops[0]->GetBody()->GetBody()->getCollisionFilterInfo(), 5u);
+    EXPECT_EQ(drops[0]->GetCollisionGroup(), 5);
     GameMsgWrapper<IsObjectStatic> isStatic(10);
     Send(isStatic);
     EXPECT_FALSE(isStatic.msg.bIsStaticObject);
@@ -192,15 +203,18 @@ TEST_F(DropEffectTest, TheBodyTakesTheOverridingGroupWhileTheReportShowsTheDrops
     EXPECT_NEAR(bounds.msg.height, 1.0f, 0.01f);
     EXPECT_GT(bounds.msg.radius, 0.0f);
 
+    // The velocity the body already has is not set again: setting it would wake a resting body.
+    hkpRigidBody* body = drops[0]->GetBody()->GetBody();
+    body->deactivate();
     GameMsgWrapper<GetLinearVelocity> get(10);
     Send(get);
     GameMsgWrapper<SetLinearVelocity> set(10);
     set.msg.linVelocity = get.msg.linVelocity;
     Send(set);
-    Send(get);
-    EXPECT_EQ(get.msg.linVelocity.x, set.msg.linVelocity.x);
+    EXPECT_FALSE(body->isActive()) << "the same velocity leaves the body alone";
     set.msg.linVelocity = NiPoint3(0.0f, 1.0f, 0.0f);
     Send(set);
+    EXPECT_TRUE(body->isActive());
     Send(get);
     EXPECT_FLOAT_EQ(get.msg.linVelocity.y, 1.0f);
 }
@@ -212,13 +226,20 @@ TEST_F(DropEffectTest, ADropFadesBeforeItsLifetimeEndsAndIsDeletedAfterIt)
     settings.maximumLifetime = 2.2f;
     Drop(10, settings);
     heard.clear();
+    // The first run is at 100 ms; 1.65 s after it is 1,750 ms, and the first run after that fades. 2.2 s
+    // after it is 2,300 ms: the run after that posts the deletion, which the next frame carries out.
+    bool aliveAt2300 = false;
     for (int frame = 0; frame < 30; ++frame)
     {
         RunFrame(0.1f);
+        if (clock.NowMs() == 2300)
+        {
+            aliveAt2300 = Exists(10);
+        }
     }
-    // The first run is at 100 ms; 1.65 s after it is 1,750 ms, and the first run after that fades.
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], "visible 0 fade 0.5 at 1800");
+    EXPECT_TRUE(aliveAt2300) << "not before its lifetime is over";
     EXPECT_FALSE(Exists(10)) << "deleted after 2.2 s";
 
     settings.lastsForever = true;
