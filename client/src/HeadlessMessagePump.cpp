@@ -1,5 +1,7 @@
 #include "client/HeadlessMessagePump.h"
 
+#include "client/KYNQuitRequest.h"
+
 #include <csignal>
 
 namespace
@@ -28,6 +30,10 @@ HeadlessMessagePump::~HeadlessMessagePump()
 
 bool HeadlessMessagePump::DrainMessages(int& result)
 {
+    if (TakeClientQuit(result))
+    {
+        return false;
+    }
     // A stop, or the last frame done, stands for the window being closed.
     if (g_stopRequested != 0 || (m_frameLimit != 0 && m_passes >= m_frameLimit))
     {

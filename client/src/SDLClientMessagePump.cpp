@@ -1,5 +1,7 @@
 #include "client/SDLClientMessagePump.h"
 
+#include "client/KYNQuitRequest.h"
+
 #include "client/KYNClientWindowProc.h"
 #include "platform/window/SDLWindow.h"
 
@@ -11,6 +13,11 @@ SDLClientMessagePump::SDLClientMessagePump(SDLWindow& window, KYNClientWindowPro
 
 bool SDLClientMessagePump::DrainMessages(int& result)
 {
+    // A quit posted by game code ends the loop before the window's messages are looked at.
+    if (TakeClientQuit(result))
+    {
+        return false;
+    }
     m_messages.clear();
     m_window.PollMessages(m_messages);
     for (const WindowMessage& message : m_messages)

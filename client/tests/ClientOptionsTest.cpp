@@ -1,5 +1,6 @@
 #include "client/ClientOptions.h"
 #include "client/HeadlessMessagePump.h"
+#include "client/KYNQuitRequest.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -84,4 +85,16 @@ TEST(HeadlessMessagePumpTest, QuitsAfterTheFrameLimitOrOnASignal)
     result = 99;
     EXPECT_FALSE(unlimited.DrainMessages(result));
     EXPECT_EQ(result, 0);
+}
+
+TEST(HeadlessMessagePumpTest, AQuitPostedByGameCodeEndsTheLoopOnce)
+{
+    HeadlessMessagePump pump(0);
+    int result = 99;
+    ASSERT_TRUE(pump.DrainMessages(result));
+    PostClientQuit(3);
+    EXPECT_FALSE(pump.DrainMessages(result));
+    EXPECT_EQ(result, 3);
+    // Taken: the next loop runs on.
+    EXPECT_TRUE(pump.DrainMessages(result));
 }

@@ -5,6 +5,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "kynUISystem/KVUIClientState.h"
 #include "kynUISystem/KVUIHooks.h"
+#include "kynUISystem/KVUIScaleformScene.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/UnregisterInputListenerMsg.h"
@@ -144,6 +145,7 @@ void KYNUIInterface::CreateSupervisor()
 
 void KYNUIInterface::Startup()
 {
+    KVUIScaleformScene::InstallHooks(table);
     CreateSupervisor();
     supervisor->MakePrioritySink();
     sceneManager = std::make_unique<KVUIManager>(table);

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "kynUISystem/KVUISceneBase.h"
+
+#include "kynUIGfx/FxPlayStream.h"
+#include "kynutil/GFxValue.h"
+#include "kynutil/Guid.h"
+#include "platform/movie/GFxExternalInterface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GFxMovieView;
+class KYNInterfaceTable;
+class UISceneCommand;
+
+// The scene that plays one Flash movie (the login screen, character selection and creation, the editor's
+// Flash screens, overlays): it loads the movie with its sub-movies, lays them out, feeds them input and the
+// mouse, draws them, carries UI messages and scene commands to them and answers their calls, then hands each
+// step to its screen's callbacks.
+class KVUIScaleformScene : public KVUISceneBase
+{
+public:
+    // The keyboard focus scene id that names no scene.
+    static constexpr int32_t kNoFocusScene = 31;
+    // Messages kept while a 3D scene loads; past this many the newest are dropped (warned once).
+    static constexpr size_t kMaxDeferredMessages = 1024;
+    // Where a movie that lost the mouse is told the mouse went.
+    static constexpr int32_t kRollOutPosition = 9999;
+
+    // A sub-movie or a texture movie with its place as fractions of the screen (and of its own size for the
+    // anchor); a width or height of 0 or less keeps the movie's own size.
+    struct MovieSlot
+    {
+        FxPlayStreamPtr movie;
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        float anchorX = 0.0f;
+        float anchorY = 0.0f;
+    };
+
+    // The ExternalInterface handler of every movie the scene loads: a movie's calls to the program.
+    class KVUIExternalInterface : public GFxExternalInterface
+    {
+    public:
+        explicit KVUIExternalInterface(KVUIManager* manager) : m_manager(manager) {}
+        void Callback(GFxMovieView& movie, const char* methodName, const GFxValue* args,
+                      unsigned int argCount) override;
+
+    private:
+        KVUIManager* m_manager;
+    };
+
+    KVUIScaleformScene() = default;
+    ~KVUIScaleformScene() override;
+
+    bool SceneStart(KVUIManager* manager, const char* sceneName, int32_t id) override;
+    bool SceneStartFromPreloaded(KVUISceneBase* preloaded, KVUIManager* manager, const char* sceneName,
+                                 int32_t id) override;
+    void SceneEnd(KVUIManager* manager, const char* sceneName) override;
+    void Render(KVUIManager* manager, NiCamera* camera, NiCullingProcess* culling,
+                NiVisibleArray* visible) override;
+    void SceneUpdate(KVUIManager* manager, float time, float frameTime) override;
+    int32_t InputHandler(KVUIManager* manager, const KVUIInputRecord& record) override;
+    int32_t MouseInputHandler(KVUIManager* manager, const KVUIInputRecord& record) override;
+    int32_t KeyboardInputHandler(KVUIManager* manager, const KVUIInputRecord& record) override;
+    bool iSendMessage(KVUIManager* manager, BaseMessage* message) override;
+    int32_t GetPlayStreamNames(std::vector<std::string>& names) override;
+
+    // The folder under "ui/" of a scene id's movie ("frontend/", "qm/", "ingame/" or none) and whether the
+    // scene belongs to the front end.
+    static const char* SceneFolder(int32_t sceneId, bool& frontEnd);
+
+    // Calls a function of the main movie with one text argument; false without a main movie or function.
+    bool InvokeFlashString(const char* function, const char* text);
+    bool InvokeFlashArgs(const char* function, const GFxValue* args, unsigned int count);
+    // Lays the main movie and the sub-movies out; -1 takes a value from the scene's layout frame.
+    void SetViewport(KVUIManager* manager, int32_t x, int32_t y, int32_t width, int32_t height);
+    void PlayParticleEffect(const std::string& effectName, bool attach, const std::string& nodeName);
+    void SwitchToNewCursor(int32_t cursor);
+    static bool IsCursorOverridden();
+    // Queues the exit button scene over the front end when the game runs full screen.
+    void InitializeFrontendExitButton(KVUIManager* manager);
+    // The mouse as fractions of the screen.
+    void GetMousePositionRelativeToResolution(float& x, float& y);
+    // The character name rules of the creation screens (the movies' "isNameValid").
+    static bool IsCharacterNameValid(const std::u16string& proposed);
+    // Hands a web page to the desktop's checked opener; false when it is refused or cannot be opened.
+    static bool OpenURLInBrowser(const char* url);
+
+    // The one UI audio emitter of the Flash scenes, made on the first play request.
+    static bool PlayKVAudioEmitter(KYNInterfaceTable& table, const Guid& event);
+    static bool PlayKVAudioEmitter(KYNInterfaceTable& table, const std::string& metaEventName);
+    static bool StopKVAudioEmitter(KYNInterfaceTable& table, const Guid& event);
+    static void ShutDownKVAudioEmitter(KYNInterfaceTable& table);
+
+    // Fills the scene manager's Flash-scene factory and the UI interface's audio shut-down where they are
+    // empty.
+    static void InstallHooks(KYNInterfaceTable& table);
+
+    // The scene commands of movies (fscommand) and of other code.
+    void CommandHandler(KVUIManager* manager, const UISceneCommand& command);
+    // The play stream of that movie view among the main movie and the sub-movies, or null.
+    FxPlayStream* FindMovieByView(const GFxMovieView* view) const;
+    bool OwnsMovieView(const GFxMovieView* view) const;
+
+    FxPlayStream* GetMainMovie() const { return mainMovie; }
+    FxPlayStream* GetHoverMovie() const { return hoverMovie; }
+    const std::map<std::string, MovieSlot>& GetMovies() const { return movies; }
+    void GetViewportRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    int32_t GetMouseX() const { return mouseX; }
+    int32_t GetMouseY() const { return mouseY; }
+    bool IsFrontEnd() const { return frontEnd; }
+    bool IsKeyboardToMovie() const { return keyboardToMovie; }
+    bool IsLoading3DScene() const { return loading3DScene; }
+    size_t GetDeferredCount() const { return deferredMessages.size(); }
+
+    // The process-wide keyboard focus: the movie that gets key events and the scene that set it.
+    static FxPlayStream* GetKeyboardFocusMovie();
+    static int32_t GetKeyboardFocusSceneId();
+    static uint32_t GetUIAudioEmitterId();
+    // Puts the process-wide state back as at start (tests).
+    static void ResetSharedState();
+
+private:
+    KYNInterfaceTable* Table(KVUIManager* manager) const;
+    void ReleaseAll();
+    void InstallHandlers(KVUIManager* manager, FxPlayStream& stream);
+    void RemoveMovie(KVUIManager* manager, std::map<std::string, MovieSlot>::iterator entry, bool clearFocus);
+    void Defer(const BaseMessage& message);
+    void FlushDeferredMessages(KVUIManager* manager);
+    void HandleLoginText(KVUIManager* manager, const char* function, const std::u16string& text);
+    void InvokeFlash(const class UIInvokeFlash& invoke);
+    void LoadSubMovie(KVUIManager* manager, const class UILoadSubMovie& load);
+    void UnloadSubMovie(KVUIManager* manager, const class UIUnloadSubMovie& unload);
+    void SendMessageToSubMovies(class UISendMessage& send);
+    void LayOutSubMovies(int32_t screenWidth, int32_t screenHeight);
+    void ProcessMouseMovement();
+    FxPlayStream* FindMovieUnderMouse(int32_t& x, int32_t& y);
+    void ScreenToLocalCoordinates(int32_t& x, int32_t& y) const;
+    bool SendMouseButton(const KVUIInputRecord& record, FxPlayStream* movie) const;
+    void SendKeyEvent(const KVUIInputRecord& record) const;
+    void ScreenSize(int32_t& width, int32_t& height, int32_t& windowed) const;
+
+    // The table of the manager that started the scene; the process's before that.
+    KYNInterfaceTable* mTable = nullptr;
+    FxPlayStreamPtr mainMovie;
+    FxPlayStreamPtr hoverMovie;
+    int32_t viewportLeft = 0;
+    int32_t viewportTop = 0;
+    int32_t viewportRight = 0;
+    int32_t viewportBottom = 0;
+    int32_t mouseX = -9999;
+    int32_t mouseY = -9999;
+    int32_t pendingRequestId = -1;
+    bool loading3DScene = false;
+    bool flushDeferred = false;
+    bool deferralWarned = false;
+    std::deque<std::unique_ptr<BaseMessage>> deferredMessages;
+    std::map<std::string, MovieSlot> movies;
+    bool keyboardToMovie = false;
+    bool frontEnd = false;
+    bool mouseOverWindow = true;
+};
