@@ -18,6 +18,14 @@ const String& Behavior::GetAttribute(const String& attributeName) const
     return it == attributes.end() ? empty : it->second;
 }
 
+void Behavior::SaveTo(BasicArray<StorageScene2::Behavior>& out) const
+{
+    StorageScene2::Behavior& record = out.emplace_back();
+    record.name = name;
+    for (const auto& [key, value] : attributes)
+        record.attributes.push_back(StorageScene2::Attribute{key, value});
+}
+
 void Behavior::SetOwner(BehaviorElement* element)
 {
     if (owner)

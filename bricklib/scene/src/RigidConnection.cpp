@@ -74,6 +74,22 @@ void RigidConnection::ReleasePhysicsConnection()
     auxiliaryRecords.clear();
 }
 
+void RigidConnection::RebuildPhysicsConnection(const PhysicsConnectionInfo& recorded)
+{
+    ReleasePhysicsConnection();
+    Scene* scene = endA ? endA->GetScene() : nullptr;
+    if (!scene || !scene->brickPhysics || !endA->body || !endB || !endB->body)
+        return;
+    physicsConnection = CreatePhysicsConnection(
+        *scene->brickPhysics, recorded.jointType, endA->body.Get(),
+        JointFrame{recorded.axisA, recorded.directionA, recorded.anchorA}, endB->body.Get(),
+        JointFrame{recorded.axisB, recorded.directionB, recorded.anchorB});
+    if (!physicsConnection)
+        return;
+    physicsConnection->Release(); // the creation reference is the pointer's own
+    RegisterAuxiliaryRecords();
+}
+
 void RigidConnection::UpdateJoint()
 {
     int32_t type = JointFrame::kRigid;

@@ -80,6 +80,7 @@ void Scene::FinalRelease()
 void Scene::BeginStructuralChange()
 {
     ++updateDepth;
+    DetachActiveManipulator();
     if (physicsScene)
         physicsScene->BeginModify();
 }

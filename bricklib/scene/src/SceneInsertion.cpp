@@ -101,6 +101,7 @@ void Scene::InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks,
     }
     if (progress)
         progress->OnProgress(0);
+    DetachActiveManipulator();
     ++updateDepth;
     BatchInsertPhysicsCollisionCallback collision(this);
     const bool prepass = physicsPrepass && physicsCollisionCheck && physicsScene;
@@ -127,6 +128,7 @@ void Scene::InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks,
             return;
         }
     }
+    DetachActiveManipulator();
     if (physicsScene)
         physicsScene->BeginModify();
     // What this batch put in, so that a cancel takes out exactly that.

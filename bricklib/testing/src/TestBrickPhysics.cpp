@@ -67,6 +67,7 @@ PhysicsHingeConnection* TestBrickPhysics::CreateHingeConnection(
     PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
     PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
 {
+    ++jointsMade;
     return MakeJoint<TestPhysicsHingeConnection>(m_objects, PhysicsConnection::kHinge,
                                                  PhysicsHingeConnectionInterfaceId(), a, axisA,
                                                  perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
@@ -76,6 +77,7 @@ PhysicsSliderConnection* TestBrickPhysics::CreateSliderConnection(
     PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
     PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
 {
+    ++jointsMade;
     return MakeJoint<TestPhysicsSliderConnection>(m_objects, PhysicsConnection::kSlider,
                                                   PhysicsSliderConnectionInterfaceId(), a, axisA,
                                                   perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
@@ -85,6 +87,7 @@ PhysicsSlideHingeConnection* TestBrickPhysics::CreateSlideHingeConnection(
     PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
     PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
 {
+    ++jointsMade;
     return MakeJoint<TestPhysicsSlideHingeConnection>(
         m_objects, PhysicsConnection::kSlideHinge, PhysicsSlideHingeConnectionInterfaceId(), a, axisA,
         perpendicularA, pivotA, b, axisB, perpendicularB, pivotB);
@@ -94,6 +97,7 @@ PhysicsBallConnection* TestBrickPhysics::CreateBallConnection(
     PhysicsRigidElement* a, const Vector3* axisA, const Vector3* perpendicularA, const Vector3* pivotA,
     PhysicsRigidElement* b, const Vector3* axisB, const Vector3* perpendicularB, const Vector3* pivotB)
 {
+    ++jointsMade;
     return MakeJoint<TestPhysicsBallConnection>(m_objects, PhysicsConnection::kBall,
                                                 PhysicsBallConnectionInterfaceId(), a, axisA, perpendicularA,
                                                 pivotA, b, axisB, perpendicularB, pivotB);

@@ -51,6 +51,43 @@ void TestPhysicsScene::RemoveRigidElement(PhysicsRigidElement* element)
     bodies.erase(it);
 }
 
+bool TestPhysicsScene::StartMoveTogether(PhysicsRigidElement* a, const Vector3& axisA, const Vector3*,
+                                         const Vector3& pivotA, PhysicsRigidElement* b, const Vector3& axisB,
+                                         const Vector3*, const Vector3& pivotB,
+                                         PhysicsCollisionCallback* collision,
+                                         const PhysicsGeometryIdentifier* solids, uint32_t solidCount,
+                                         bool interactive)
+{
+    MoveTogetherStart& start = moveTogetherStarts.emplace_back();
+    start.a = a;
+    start.b = b;
+    start.axisA = axisA;
+    start.pivotA = pivotA;
+    start.axisB = axisB;
+    start.pivotB = pivotB;
+    start.collision = collision;
+    start.solidsGiven = solids != nullptr;
+    if (solids)
+        start.solids.assign(solids, solids + solidCount);
+    start.interactive = interactive;
+    if (acceptMoveTogether && a)
+    {
+        auto* body = static_cast<TestPhysicsRigidElement*>(a);
+        body->transform = moveTogetherMotion * body->transform;
+    }
+    return acceptMoveTogether;
+}
+
+int32_t TestPhysicsScene::StepMove()
+{
+    ++steps;
+    if (stepStatuses.empty())
+        return 3;
+    const int32_t status = stepStatuses.front();
+    stepStatuses.pop_front();
+    return status;
+}
+
 bool TestPhysicsScene::HasBody(const PhysicsRigidElement* element) const
 {
     for (const TestPhysicsRigidElement* body : bodies)

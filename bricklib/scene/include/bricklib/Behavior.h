@@ -26,6 +26,8 @@ public:
     // Leaves the current owner (if any) for the element.
     void SetOwner(BehaviorElement* element);
     void Detach();
+    // Appends the behaviour's record: its name and its attributes in key order.
+    void SaveTo(BasicArray<StorageScene2::Behavior>& out) const;
 
     String name;
     // Not counted; the owner's list holds the behaviour.

@@ -51,6 +51,11 @@ public:
     // The physics connection's type, 0 without one.
     int32_t GetJointType() const { return physicsConnection ? physicsConnection->GetKind() : 0; }
     RigidElement* GetOtherEnd(const RigidElement* end) const { return end == endA ? endB : endA; }
+    // Drops the physics connection with its auxiliary frame records.
+    void ReleasePhysicsConnection();
+    // A hinge, slider or ball physics connection between the ends' bodies from the recorded frames, with the
+    // auxiliary frame records again; a record of another type leaves the connection without one.
+    void RebuildPhysicsConnection(const PhysicsConnectionInfo& recorded);
     // The frame on the given end's side, in that end's coordinates.
     const JointFrame& GetFrameAt(const RigidElement* end) const { return end == endA ? frameA : frameB; }
 
@@ -67,7 +72,6 @@ public:
 private:
     void MemberFrames(const PrimitiveRigidConnection& member, JointFrame& sideA, JointFrame& sideB) const;
     void RegisterAuxiliaryRecords();
-    void ReleasePhysicsConnection();
 };
 
 } // namespace BRIK

@@ -21,6 +21,8 @@ namespace BRIK
 
 class Brick;
 class BrickConnect;
+class ConnectionManipulator;
+class MoveTogetherSolverContext;
 class BrickGroup;
 class HingedElement;
 class Part;
@@ -68,6 +70,21 @@ public:
     class PrimitiveSpherePicker;
     class HideAwareSamePlaceFeaturesPicker;
 
+    // Solve statuses: still running, succeeded, failed or cancelled; other non-zero values also finish.
+    static constexpr int32_t kSolveRunning = 0;
+    static constexpr int32_t kSolveSucceeded = 1;
+    static constexpr int32_t kSolveFailed = 2;
+
+    // What a solve run by the physics scene reports to; the scene holds the current one while it runs.
+    class SolverContext : public Object
+    {
+    public:
+        virtual void BeforeStep() {}
+        virtual void AfterStep(int32_t) {}
+        // May turn the status into another one.
+        virtual void Finish(int32_t&) {}
+    };
+
     // Told the percentage done of a batch insertion; false cancels it.
     class ProgressCallback
     {
@@ -82,6 +99,16 @@ public:
     using RigidWorkList = BasicArray<RefPointer<RigidConnection>>;
     using TouchedList = BasicArray<RefPointer<PrimitiveRigidConnection>>;
     using GroupList = SceneObserver::GroupList;
+    // An element (not counted) with a world transform; snapshots are lists of these.
+    using ElementTransform = Pair<PrimitiveElement*, Matrix3D>;
+    using ElementTransforms = BasicArray<ElementTransform>;
+
+    // What CopyBehaviors copies, one bit per level.
+    static constexpr uint32_t kCopySceneBehaviors = 1;
+    static constexpr uint32_t kCopyGroupBehaviors = 2;
+    static constexpr uint32_t kCopyBrickBehaviors = 4;
+    static constexpr uint32_t kCopyPartBehaviors = 8;
+    static constexpr uint32_t kCopyElementBehaviors = 16;
 
     // Takes a reference to each of the three (null ones are stored as null).
     Scene(BrickConnect* brickConnect_, BrickPhysics* brickPhysics_, PhysicsScene* physicsScene_);
@@ -150,6 +177,51 @@ public:
     void InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks, BasicArray<RefPointer<Brick>>& rejected,
                       ProgressCallback* progress, bool physicsPrepass);
     bool IsAlwaysRigid(const PrimitiveElement& element) const;
+
+    // Moving. The elements go out, each is tested and put in at its new transform in list order; after a
+    // failure the elements moved so far are out of the scene again and the caller puts them back.
+    bool MovePrimitiveElements(const ElementTransforms& moves, bool checkPhysics);
+    // Moves the elements that left their snapshot transforms back; when that fails they return to where
+    // they are now and the answer is false.
+    bool RestoreTransforms(const ElementTransforms& snapshot, bool checkPhysics = false);
+    // The parts' elements move to the target at their world transforms; bricks and groups stay here.
+    void MovePartsToScene(const BasicArray<RefPointer<Part>>& parts, Scene* target);
+    // All content of the source, with its joints, at the result's transform, connected as the result says.
+    void TakeOver(Scene* source, const ConnectionResult& result);
+    void TakeOverIfNotEmpty(Scene* source, const ConnectionResult& result);
+    // Copies of the bricks at their world transforms go into the target, with their groups when asked and
+    // the behaviours the flags name.
+    void CopyBricksInto(const BasicArray<RefPointer<Brick>>& sourceBricks, Scene* target, CopyMaps& copyMaps,
+                        bool copyGroups, uint32_t behaviorFlags);
+    // Copies the behaviours of the levels the flags name from each source to its copy, in map order.
+    void CopyBehaviors(const CopyMaps& copyMaps, uint32_t flags, Scene* source);
+    static void CopyElementBehaviors(BehaviorElement* from, BehaviorElement* to);
+
+    // Snapshots of element transforms.
+    void GetElementTransforms(ElementTransforms& out) const;
+    // The snapshot's records whose element moved (beyond 0.00001 in any entry), and optionally the same
+    // elements with their current transforms.
+    static void GetChangedElementTransforms(const ElementTransforms& snapshot, ElementTransforms& changedOut,
+                                            ElementTransforms* current);
+    static void GetTransformsOf(const BasicArray<PrimitiveElement*>& elements, ElementTransforms& out);
+
+    // Solving. One step of the physics scene's solve, reported to the current context and the observers;
+    // the step that finishes the solve finishes the context and drops it.
+    virtual int32_t Solve();
+    virtual void AbortSolve();
+    bool StartSolve(SolverContext* context, bool accepted, bool asynchronous);
+    // Brings feature a to feature b by a move-together solve: true when the solve was accepted
+    // (asynchronous) or finished with the moves applied (synchronous).
+    bool MoveTogether(const Feature& a, const Feature& b, bool asynchronous);
+    // The elements the solve moved, as one edit; status becomes 2 with every element back when that fails.
+    // Elements of the context's snapshot that left the scene meanwhile are skipped.
+    void ApplyMovedElements(MoveTogetherSolverContext& context, int32_t& status);
+
+    // Saving into the in-memory model.
+    static void SaveBehaviors(BehaviorElement* element, BasicArray<StorageScene2::Behavior>& out);
+
+    // The one current connection manipulator is detached and forgotten.
+    void DetachActiveManipulator();
 
     // Removing. Each brick with all its parts' elements, inside a change batch of its own.
     void RemoveBrick(Brick* brick);
@@ -244,6 +316,9 @@ public:
     bool physicsCollisionCheck = true;
     // Primitive ids whose planar connections never move, ended by 0 (empty: none).
     BasicArray<int32_t> alwaysRigidPrimitiveIds;
+    // Not counted; its scene is this one.
+    ConnectionManipulator* activeManipulator = nullptr;
+    RefPointer<SolverContext> solverContext;
 
 private:
     void ClearRigidElement(RigidElement& rigid);

@@ -57,6 +57,7 @@ public:
     int32_t boxesMade = 0;
     int32_t spheresMade = 0;
     int32_t worldsMade = 0;
+    int32_t jointsMade = 0;
 
 private:
     std::shared_ptr<int32_t> m_objects;

@@ -6,7 +6,10 @@
 #include "bricklib/PhysicsSlideHingeConnection.h"
 #include "bricklib/PhysicsSliderConnection.h"
 #include "bricklib/TestPhysicsCounted.h"
+#include "bricklib/TestPhysicsRigidElement.h"
 #include "bricklib/Vector3.h"
+
+#include <cmath>
 
 namespace BRIK::Testing
 {
@@ -34,7 +37,8 @@ struct TestJointFrames
     }
 };
 
-// A joint of the physics double of one kind: it keeps its frames and counts the turns asked of it, and moves
+// A joint of the physics double of one kind: it keeps its frames and counts the turns asked of it. Hinges and
+// balls turn the moving side's body about their axis through the side's pivot at once; sliders move
 // nothing.
 template <class Interface> class TestPhysicsConnection : public TestPhysicsCounted<Interface>
 {
@@ -87,19 +91,51 @@ protected:
         if (out)
             *out = value;
     }
+    // Turns the side's body by the angle about the world axis through the side's pivot.
+    void TurnSide(bool first, float angle, const Vector3* worldAxis)
+    {
+        auto* body = static_cast<TestPhysicsRigidElement*>(first ? frames.a : frames.b);
+        if (!body)
+            return;
+        const Vector3 axis =
+            worldAxis ? *worldAxis : body->transform.TransformVector(first ? frames.axisA : frames.axisB);
+        const Vector3 pivot = body->transform.TransformPoint(first ? frames.pivotA : frames.pivotB);
+        body->transform =
+            Matrix3D::RotationAboutPivot(axis.Normalized(), angle, Vector3(0, 0, 0), pivot) * body->transform;
+    }
 
 private:
     int32_t nextSpringId = 0;
 };
 
+// Turns below this step move nothing and succeed.
+constexpr float kSmallestTurn = 0.025f;
+
 class TestPhysicsHingeConnection : public TestPhysicsConnection<PhysicsHingeConnection>
 {
 public:
     using TestPhysicsConnection::TestPhysicsConnection;
-    bool RotateTo(bool, float) override { return ++turnCount, true; }
-    bool RotateBy(bool, float) override { return ++turnCount, true; }
-    bool RotateBySimulation(bool, float) override { return ++turnCount, true; }
-    float GetAngle() override { return 0.0f; }
+    bool RotateTo(bool first, float target) override { return RotateBy(first, target - angle); }
+    // The angle grows by the step and wraps into [-pi, pi] once it leaves that range by more than 0.00001.
+    bool RotateBy(bool first, float delta) override
+    {
+        ++turnCount;
+        if (std::fabs(delta) < kSmallestTurn)
+            return true;
+        constexpr float kPi = 3.14159265358979f;
+        float next = angle + delta;
+        if (next > kPi + 0.00001f)
+            next -= 2.0f * kPi;
+        else if (next < -kPi - 0.00001f)
+            next += 2.0f * kPi;
+        angle = next;
+        TurnSide(first, delta, nullptr);
+        return true;
+    }
+    bool RotateBySimulation(bool first, float delta) override { return RotateBy(first, delta); }
+    float GetAngle() override { return angle; }
+
+    float angle = 0.0f;
 };
 
 class TestPhysicsBallConnection : public TestPhysicsConnection<PhysicsBallConnection>
@@ -107,8 +143,21 @@ class TestPhysicsBallConnection : public TestPhysicsConnection<PhysicsBallConnec
 public:
     using TestPhysicsConnection::TestPhysicsConnection;
     bool RotateTo(bool, float, const Vector3&) override { return false; }
-    bool RotateBy(bool, float, const Vector3&) override { return ++turnCount, true; }
-    bool RotateBySimulation(bool, float, const Vector3&) override { return ++turnCount, true; }
+    // More than a quarter turn either way is refused.
+    bool RotateBy(bool first, float angle, const Vector3& axis) override
+    {
+        ++turnCount;
+        if (std::fabs(angle) > 1.57079633f)
+            return false;
+        if (std::fabs(angle) < kSmallestTurn)
+            return true;
+        TurnSide(first, angle, &axis);
+        return true;
+    }
+    bool RotateBySimulation(bool first, float angle, const Vector3& axis) override
+    {
+        return RotateBy(first, angle, axis);
+    }
 };
 
 class TestPhysicsSliderConnection : public TestPhysicsConnection<PhysicsSliderConnection>

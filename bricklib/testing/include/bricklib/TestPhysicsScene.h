@@ -3,9 +3,14 @@
 #include "bricklib/BasicArray.h"
 #include "bricklib/Matrix3D.h"
 #include "bricklib/Object.h"
+#include "bricklib/PhysicsGeometryIdentifier.h"
 #include "bricklib/PhysicsScene.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/TestPhysicsCounted.h"
+#include "bricklib/Vector3.h"
+
+#include <deque>
+#include <vector>
 
 namespace BRIK::Testing
 {
@@ -24,7 +29,8 @@ public:
 // A physics scene of the physics double. It keeps its bodies and the depth of its modify brackets; its
 // placement tests report the contacts a test lists in `contacts` and, while `detectOverlaps` is set, every
 // pair of solids whose boxes overlap by more than the penetration margin (a sphere counts as the box around
-// it) to the callback, skipping switched-off solids and paired elements. Moves and dynamics do nothing.
+// it) to the callback, skipping switched-off solids and paired elements. Move-together starts answer and move
+// as a test scripts them, steps answer the scripted statuses; dynamics do nothing.
 class TestPhysicsScene : public TestPhysicsCounted<PhysicsScene>
 {
 public:
@@ -60,15 +66,15 @@ public:
     void ReservedOperationB(void*, void*, void*, void*, void*) override {}
     PhysicsSnapshot* CreateSnapshot(PhysicsRigidElement* const*, uint32_t) override { return nullptr; }
     void RestoreSnapshot(PhysicsSnapshot*) override {}
-    bool StartMoveTogether(PhysicsRigidElement*, const Vector3&, const Vector3*, const Vector3&,
-                           PhysicsRigidElement*, const Vector3&, const Vector3*, const Vector3&,
-                           PhysicsCollisionCallback*, const PhysicsGeometryIdentifier*, uint32_t,
-                           bool) override
-    {
-        return false;
-    }
-    int32_t StepMove() override { return 3; }
-    void StopMove() override {}
+    // Recorded; an accepted start moves body A by moveTogetherMotion (applied first in world coordinates).
+    bool StartMoveTogether(PhysicsRigidElement* a, const Vector3& axisA, const Vector3* unusedA,
+                           const Vector3& pivotA, PhysicsRigidElement* b, const Vector3& axisB,
+                           const Vector3* unusedB, const Vector3& pivotB, PhysicsCollisionCallback* collision,
+                           const PhysicsGeometryIdentifier* solids, uint32_t solidCount,
+                           bool interactive) override;
+    // The next scripted status, 3 (no move running) once they are used up.
+    int32_t StepMove() override;
+    void StopMove() override { ++stopMoves; }
     bool StartDynamics(PhysicsRigidElement* const*, uint32_t) override { return true; }
     bool StepDynamics(float) override { return true; }
     bool StopDynamics() override { return true; }
@@ -95,6 +101,24 @@ public:
     int32_t hitTests = 0;
     void* environmentSystem = nullptr;
     void* terrainSystem = nullptr;
+
+    // One move-together start as asked.
+    struct MoveTogetherStart
+    {
+        PhysicsRigidElement* a = nullptr;
+        PhysicsRigidElement* b = nullptr;
+        Vector3 axisA{0, 0, 0}, pivotA{0, 0, 0}, axisB{0, 0, 0}, pivotB{0, 0, 0};
+        PhysicsCollisionCallback* collision = nullptr;
+        std::vector<PhysicsGeometryIdentifier> solids;
+        bool solidsGiven = false;
+        bool interactive = false;
+    };
+    bool acceptMoveTogether = false;
+    Matrix3D moveTogetherMotion;
+    std::vector<MoveTogetherStart> moveTogetherStarts;
+    std::deque<int32_t> stepStatuses;
+    int32_t steps = 0;
+    int32_t stopMoves = 0;
 
 private:
     // One tested element at its world transform.
