@@ -649,9 +649,27 @@ bool PeCharacterBase::stepCharacter(KYNGameObject* owner, float yawDelta, float 
                                                output.m_integrationGravity, GetCastCollector(),
                                                GetStartCollector(), output.m_fullIntegration, &shown);
         hkMonitorStream::getInstance().addEntry("Et");
+        // A step that began touching something leaves a report for the owning component.
+        if (GetLastBeganCount() > 0)
+            m_collisionReport = CollisionReport{true, GetLastBeganCount(), GetLastContactCount()};
     }
     kitWorld->unlock();
     return true;
+}
+
+bool PeCharacterBase::isInWorld() const
+{
+    const hkpShapePhantom* phantom = GetPhantom();
+    return phantom != nullptr && phantom->getWorld() != nullptr;
+}
+
+void PeCharacterBase::getContactNormals(std::vector<NiPoint3>& out) const
+{
+    out.clear();
+    if (m_proxy == nullptr)
+        return;
+    for (const hkpRootCdPoint& point : m_proxy->m_manifold)
+        out.push_back(PeUtilities::ConvertHkVector4ToNiPoint3(point.m_normal));
 }
 
 void PeCharacterBase::getPosition(NiPoint3& out) const

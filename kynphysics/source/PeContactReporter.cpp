@@ -28,6 +28,7 @@ void PeContactReporter::ReportContactChanges()
     m_startCollector->EndOfStep();
     m_castCollector->EndOfStep();
     m_lastContactCount = static_cast<int32_t>(m_contacts.size());
+    m_lastBeganCount = static_cast<int32_t>(began.size());
     m_contacts.clear();
     PeUtilities::SendOnCollisionMessages(began, m_ownerId);
     PeUtilities::SendOffCollisionMessages(ended, m_ownerId);

@@ -77,3 +77,9 @@ void AirMovementStatusEffect::OnMovementHit(const MovementHitInfo* info)
         hitObjectID = info->hitObjectID;
     }
 }
+
+void AirMovementStatusEffect::OnMovementCollision(const MovementCollisionRecord& record)
+{
+    const MovementHitInfo info{record.pending, record.outcome, 0, record.remainingMS};
+    OnMovementHit(&info);
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KYNGameObject;
 class PeCharacterProxy;
@@ -99,6 +100,32 @@ public:
     // The on-ground state's walking acceleration as the last supported step set it.
     float getGroundAcceleration() const;
 
+    // What the owning component reads and sets of the character beyond the step itself.
+    struct CollisionReport
+    {
+        // A step began touching something; the component clears it after reading.
+        bool pending = false;
+        // The contacts that began in the step, and everything the step touched.
+        int32_t contactCount = 0;
+        int32_t otherContactCount = 0;
+    };
+    float getJumpHeight() const { return m_jump; }
+    float getPlayerHeight() const { return m_playerHeight; }
+    float getPlayerRadius() const { return m_playerRadius; }
+    bool isInWorld() const;
+    int32_t getCollisionCount() const { return GetLastContactCount(); }
+    // The normals of the points the proxy's manifold holds (none without a proxy).
+    void getContactNormals(std::vector<NiPoint3>& out) const;
+    const CollisionReport& getCollisionReport() const { return m_collisionReport; }
+    void clearCollisionReport() { m_collisionReport = CollisionReport(); }
+    void setCollisionReport(const CollisionReport& report) { m_collisionReport = report; }
+    void setAirMovement(bool on) { m_airMovement = on; }
+    bool isAirMovement() const { return m_airMovement; }
+    void setIsPlayer(bool player) { m_isPlayer = player; }
+    bool isPlayer() const { return m_isPlayer; }
+    void setAllowLocalSpaceUpdate(bool allow) { m_allowLocalSpaceUpdate = allow; }
+    bool isLocalSpaceUpdateAllowed() const { return m_allowLocalSpaceUpdate; }
+
     PeCharacterProxy* getProxy() const { return m_proxy; }
     hkpCharacterContext* getContext() const { return m_context; }
     hkpCharacterStateManager* getStateManager() const { return m_stateManager; }
@@ -152,6 +179,10 @@ private:
     float m_overrideFriction = 1.5f;
     bool m_stickLanding = false;
     const hkpCharacterMovementUtil* m_movementUtil = nullptr;
+    CollisionReport m_collisionReport;
+    bool m_airMovement = false;
+    bool m_isPlayer = false;
+    bool m_allowLocalSpaceUpdate = false;
 };
 
 // False when the data is null or does not hold exactly one system; otherwise whether the character was made

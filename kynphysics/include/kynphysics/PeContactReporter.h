@@ -39,6 +39,8 @@ public:
 
     KYNOBJID GetOwnerID() const { return m_ownerId; }
     int32_t GetLastContactCount() const { return m_lastContactCount; }
+    // The contacts that began in the last report.
+    int32_t GetLastBeganCount() const { return m_lastBeganCount; }
     PeContactCollector& GetStartCollector() { return *m_startCollector; }
     PeContactCollector& GetCastCollector() { return *m_castCollector; }
 
@@ -47,5 +49,6 @@ private:
     std::unique_ptr<PeContactCollector> m_castCollector;
     Contacts m_contacts;
     int32_t m_lastContactCount = 0;
+    int32_t m_lastBeganCount = 0;
     KYNOBJID m_ownerId;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct MovementCollisionRecord;
 struct MovementHitInfo;
 
 // Base of the timed objects left on a game object (by behaviours, by the destroyable component); the
@@ -37,6 +38,8 @@ public:
         ended = true;
         endedEarly = early;
     }
+    // A character's physics reports a collision or a movement change; it clears pendingMark afterwards.
+    virtual void OnMovementCollision(const MovementCollisionRecord&) {}
     virtual void OnMovementHit(const MovementHitInfo*) {}
     virtual void SetLastRunTime(uint32_t time) { lastRunTime = time; }
 
@@ -50,4 +53,5 @@ public:
     bool deleteOnEnd;
     bool ended = false;
     bool endedEarly = false;
+    int32_t pendingMark = 0;
 };

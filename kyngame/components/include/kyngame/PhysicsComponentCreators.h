@@ -1,0 +1,13 @@
+#pragma once
+
+class KYNInterfaceTable;
+class ObjectComponentRegistry;
+
+// The object loader's part of the physics components: the character physics of type 1, at the object's
+// place and rotation, for every object that is not only shown.
+class PhysicsComponentCreators
+{
+public:
+    // Null table: the process's.
+    static void Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table = nullptr);
+};
