@@ -12,11 +12,6 @@ namespace
 
 using F = ConnectionFieldFamily;
 
-ScriptedFrame YAxis()
-{
-    return ScriptedFrame{Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, 0)};
-}
-
 Matrix3D At(float x, float z = 0.0f)
 {
     return Matrix3D::Translation(Vector3(x, 0, z));
@@ -35,7 +30,7 @@ struct CubeScene : StructureScene
     {
         bricks.push_back(NewBrick(cube.Get(), world));
         PrimitiveElement* element = ElementOf(bricks.back());
-        return InsertWith(bricks.back(), {Scripted(element, other, F::Hinge, YAxis(), YAxis())});
+        return InsertWith(bricks.back(), {Scripted(element, other, F::Hinge, YLine(), YLine())});
     }
     static Matrix3D WorldOf(const PrimitiveElement* element)
     {

@@ -12,11 +12,6 @@ namespace
 
 using F = ConnectionFieldFamily;
 
-ScriptedFrame YLine()
-{
-    return ScriptedFrame{Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, 0)};
-}
-
 // The rigid-element reports of the scene, summed.
 struct RigidReports : SceneObserver
 {

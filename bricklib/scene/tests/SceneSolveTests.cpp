@@ -14,12 +14,6 @@ namespace
 
 using F = ConnectionFieldFamily;
 
-struct MovedCounter : SceneObserver
-{
-    void OnElementsMoved() override { ++moves; }
-    int moves = 0;
-};
-
 // Records the statuses it is finished with and answers a scripted one.
 struct RecordingContext : Scene::SolverContext
 {

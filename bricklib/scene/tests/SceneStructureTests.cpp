@@ -57,20 +57,6 @@ TEST(SceneStructure, TwoStudsMakeOneRigidElementWithOneBody)
     EXPECT_EQ(SceneFixture::Shape(*StructureScene::ElementOf(lower)).ExcludedSolids().size(), 4u);
 }
 
-// A 1 x 1 plate on a 1 x 1 brick: one engaged knob, free to turn.
-struct OneStudScene : StructureScene
-{
-    OneStudScene()
-    {
-        lower = NewBrick(brick.Get(), Matrix3D());
-        upper = NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
-        EXPECT_TRUE(Insert(lower));
-    }
-    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 1, 1).Build();
-    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 1, 1).Build();
-    RefPointer<Brick> lower, upper;
-};
-
 TEST(SceneStructure, OneRotatableStudMakesAHinge)
 {
     OneStudScene s;

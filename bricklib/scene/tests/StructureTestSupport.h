@@ -21,6 +21,19 @@
 namespace BRIK::SceneTest
 {
 
+// A frame about the y axis through the element's origin.
+inline ScriptedFrame YLine()
+{
+    return ScriptedFrame{Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, 0)};
+}
+
+// Counts the scene's reports that elements moved.
+struct MovedCounter : SceneObserver
+{
+    void OnElementsMoved() override { ++moves; }
+    int moves = 0;
+};
+
 // A primitive of one bone whose box runs from minimum to maximum, with a box volume of that size and no
 // fields; its bounding sphere is centred on the box and reaches its corners.
 inline RefPointer<Primitive> BoxShape(uint32_t designID, const Vector3& minimum, const Vector3& maximum)
@@ -278,6 +291,20 @@ struct StudScene : StructureScene
 
     RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 2, 2).Build();
     RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 2, 2).Build();
+    RefPointer<Brick> lower, upper;
+};
+
+// A 1 x 1 plate on a 1 x 1 brick: one engaged knob, free to turn.
+struct OneStudScene : StructureScene
+{
+    OneStudScene()
+    {
+        lower = NewBrick(brick.Get(), Matrix3D());
+        upper = NewBrick(plate.Get(), Matrix3D::Translation(Vector3(0, SyntheticPrimitive::kBrickHeight, 0)));
+        EXPECT_TRUE(Insert(lower));
+    }
+    RefPointer<Primitive> brick = SyntheticPrimitive::Brick(1, 1, 1).Build();
+    RefPointer<Primitive> plate = SyntheticPrimitive::Plate(2, 1, 1).Build();
     RefPointer<Brick> lower, upper;
 };
 

@@ -19,6 +19,7 @@ namespace BRIK
 
 class BrickConnect;
 class BrickPhysics;
+class PrimitiveConnectionManipulator;
 class PrimitiveRigidElement;
 struct PrimitiveConnectionInfo;
 
@@ -75,6 +76,8 @@ public:
     bool FindKnobFeature(uint32_t shapeIndex, ConnectionField*& field, uint32_t& featureIndex) const;
     // The shapes before the knob volumes: the bone's boxes and spheres.
     uint32_t GetCollisionShapeCount() const;
+    // Detaches the scene's current manipulator and makes a new current one that has a joint, or none.
+    RefPointer<PrimitiveConnectionManipulator> CreateConnectionManipulator();
     // The element behind a physics shape, null for a shape the scene did not make.
     static PrimitiveElement* FromPhysics(PhysicsPrimitiveElement* shape);
 

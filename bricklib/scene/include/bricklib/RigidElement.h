@@ -16,6 +16,7 @@ namespace BRIK
 class HingedElement;
 class Matrix3D;
 class PrimitiveRigidElement;
+class RigidConnectionManipulator;
 
 // Primitive rigid elements that move as one physics body; the body's transform is the element's world
 // transform, and the cached box and sphere are in the body's coordinates.
@@ -45,6 +46,9 @@ public:
     // its own in the same hinged element; hinged is set when it emptied or fell apart, newConnections gets
     // the rigid connections rebuilt between the pieces and their neighbours.
     void Split(HingedElement*& hinged, BasicArray<RefPointer<RigidConnection>>& newConnections);
+
+    // Detaches the scene's current manipulator; a new current one when the element has a rigid connection.
+    RefPointer<RigidConnectionManipulator> CreateConnectionManipulator();
 
     HingedElement* hingedElement = nullptr;
     BoundingBox box{0, 0, 0, 0, 0, 0};
