@@ -70,7 +70,31 @@ unsigned int GlobalSize(const std::string& kType)
     {
         return 4;
     }
-    return kType == "float4x4" ? 16 : 0;
+    if (kType == "float4x4")
+    {
+        return 16;
+    }
+    // The two arrays the screen passes take their taps in: 16 offsets and 16 weights.
+    if (kType == "float2[16]")
+    {
+        return 32;
+    }
+    return kType == "float4[16]" ? 64 : 0;
+}
+
+bool IsGlobalName(const std::string& k)
+{
+    if (k.rfind("g_", 0) == 0 || k.rfind("gm_", 0) == 0)
+    {
+        return true;
+    }
+    size_t ui = 1;
+    while (ui < k.size() && std::islower(static_cast<unsigned char>(k[ui])))
+    {
+        ++ui;
+    }
+    return k.size() > 2 && k[0] == 'g' && ui > 1 && ui < k.size() &&
+           std::isupper(static_cast<unsigned char>(k[ui]));
 }
 
 const char* GlobalType(unsigned int ui)
@@ -85,6 +109,10 @@ const char* GlobalType(unsigned int ui)
         return "float3";
     case 4:
         return "float4";
+    case 32:
+        return "float2[16]";
+    case 64:
+        return "float4[16]";
     default:
         return "float4x4";
     }
@@ -364,9 +392,10 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
         {
             // "global name type", then either no initial value or one per float.
             unsigned int uiSize = kWords.size() >= 3 ? GlobalSize(kWords[2]) : 0;
-            // Global constants are named g_..., the projection matrices gm_....
+            // Global constants are named g_..., the projection matrices gm_..., the screen passes' by their
+            // type letters (gakSampleOffsets, gfElapsedTime).
             if (uiSize == 0 || (kWords.size() != 3 && kWords.size() != 3 + uiSize) ||
-                (kWords[1].rfind("g_", 0) != 0 && kWords[1].rfind("gm_", 0) != 0))
+                !IsGlobalName(kWords[1]))
             {
                 return Fail("bad global: " + kTrim);
             }

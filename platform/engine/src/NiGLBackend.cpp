@@ -271,7 +271,7 @@ struct NiGLBackend::Impl
               m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
               m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
               m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iShaderMap0 = -1, m_iHasShaderMap0 = -1,
-              m_iDarkMap = -1, m_iDetailMap = -1;
+              m_iDarkMap = -1, m_iDetailMap = -1, m_iShaderMap1 = -1, m_iHasShaderMap1 = -1;
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
     };
     ProgramInfo m_kDefault;
@@ -286,12 +286,20 @@ struct NiGLBackend::Impl
     {
         GLuint m_uiTexture = 0;
         GLuint m_uiFramebuffer = 0;
+        // The rendered texture's own depth and stencil, made the first time a group without the shared
+        // buffer draws into it, and the one attached to its framebuffer now.
         GLuint m_uiDepthStencil = 0;
+        GLuint m_uiAttachedDepth = 0;
+        GLint m_iMinFilter = GL_LINEAR;
         unsigned int m_uiRevision = 0;
         // Colour levels and, for a rendered texture, its depth and stencil.
         size_t m_uiBytes = 0;
     };
     std::unordered_map<const NiTexture*, DeviceTexture> m_kTextures;
+    // The depth and stencil that groups sharing the default group's buffer draw with. GL cannot attach the
+    // window's own buffer to a texture's framebuffer, so they share one of the back buffer's size.
+    GLuint m_uiSharedDepth = 0;
+    size_t m_uiSharedDepthBytes = 0;
 
     const NiRenderTargetGroup* m_pkTarget = nullptr;
     unsigned int m_uiTargetWidth = 0;
@@ -327,6 +335,8 @@ struct NiGLBackend::Impl
     bool ReadRows(unsigned int uiW, unsigned int uiH, GLenum eFormat, size_t uiPixelBytes, bool bTopFirst,
                   std::vector<uint8_t>& kOut);
     void ApplyState(const NiRenderState& k, const ProgramInfo& p);
+    // Wrapping and filtering of the texture bound to the active unit, by the texturing property's modes.
+    void SetAddressing(const DeviceTexture& kTexture, unsigned char ucClamp, unsigned char ucFilter);
     void UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
                        const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
                        const unsigned short* pusIndices, unsigned int uiIndices);
@@ -439,6 +449,8 @@ void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
     k.m_iRangeFog = GetUniformLocation(ui, "uRangeFog");
     k.m_iShaderMap0 = GetUniformLocation(ui, "uShaderMap0");
     k.m_iHasShaderMap0 = GetUniformLocation(ui, "uHasShaderMap0");
+    k.m_iShaderMap1 = GetUniformLocation(ui, "uShaderMap1");
+    k.m_iHasShaderMap1 = GetUniformLocation(ui, "uHasShaderMap1");
 }
 
 bool NiGLBackend::Impl::BuildProgram()
@@ -518,6 +530,9 @@ void NiGLBackend::Impl::DestroyDeviceObjects()
         DeleteTextures(1, &k.m_uiTexture);
     }
     m_kTextures.clear();
+    DeleteRenderbuffers(1, &m_uiSharedDepth);
+    m_uiSharedDepth = 0;
+    m_uiSharedDepthBytes = 0;
 }
 
 NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pkTexture)
@@ -565,35 +580,44 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
     }
     else
     {
-        // A rendered texture: storage for the colour, and a framebuffer with depth and stencil.
+        // A rendered texture: storage for the colour and a framebuffer, whose depth and stencil the group
+        // drawing into it attaches.
         auto* pkRendered = dynamic_cast<const NiRenderedTexture*>(pkTexture);
-        bool bFloat = pkRendered && pkRendered->GetPixelFormat() == NiRenderedTexture::FORMAT_RGBA16F;
-        TexImage2D(GL_TEXTURE_2D, 0, bFloat ? GL_RGBA16F : GL_RGBA8,
-                   static_cast<GLsizei>(pkTexture->GetWidth()), static_cast<GLsizei>(pkTexture->GetHeight()),
-                   0, GL_RGBA, bFloat ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+        const NiRenderedTexture::PixelFormat eFormat =
+            pkRendered ? pkRendered->GetPixelFormat() : NiRenderedTexture::FORMAT_RGBA8;
+        const size_t uiPixels = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight();
+        const GLsizei iW = static_cast<GLsizei>(pkTexture->GetWidth());
+        const GLsizei iH = static_cast<GLsizei>(pkTexture->GetHeight());
+        switch (eFormat)
+        {
+        case NiRenderedTexture::FORMAT_RGBA16F:
+            TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, iW, iH, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+            k.m_uiBytes = uiPixels * 8;
+            break;
+        case NiRenderedTexture::FORMAT_R32F:
+            TexImage2D(GL_TEXTURE_2D, 0, GL_R32F, iW, iH, 0, GL_RED, GL_FLOAT, nullptr);
+            k.m_uiBytes = uiPixels * 4;
+            break;
+        default:
+            TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iW, iH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            k.m_uiBytes = uiPixels * 4;
+            break;
+        }
+        // The own depth and stencil, where there is one, at 4 bytes a pixel.
+        if (k.m_uiDepthStencil)
+        {
+            k.m_uiBytes += uiPixels * 4;
+        }
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        // Colour at 4 or 8 bytes a pixel, and 4 of depth and stencil.
-        k.m_uiBytes = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * (bFloat ? 12 : 8);
         if (k.m_uiFramebuffer == 0)
         {
             GenFramebuffers(1, &k.m_uiFramebuffer);
-            GenRenderbuffers(1, &k.m_uiDepthStencil);
-            BindRenderbuffer(GL_RENDERBUFFER, k.m_uiDepthStencil);
-            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8,
-                                static_cast<GLsizei>(pkTexture->GetWidth()),
-                                static_cast<GLsizei>(pkTexture->GetHeight()));
             BindFramebuffer(GL_FRAMEBUFFER, k.m_uiFramebuffer);
             FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, k.m_uiTexture, 0);
-            FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                    k.m_uiDepthStencil);
-            if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            {
-                NiEngineLog("GL framebuffer for a %ux%u rendered texture is incomplete",
-                            pkTexture->GetWidth(), pkTexture->GetHeight());
-            }
             BindTarget(m_pkTarget);
         }
     }
+    k.m_iMinFilter = iMinFilter;
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iMinFilter);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return &k;
@@ -615,10 +639,62 @@ bool NiGLBackend::Impl::BindTarget(const NiRenderTargetGroup* pkTarget)
         return false;
     }
     BindFramebuffer(GL_FRAMEBUFFER, pk->m_uiFramebuffer);
+    GLuint uiDepth = 0;
+    if (pkTarget->SharesDefaultDepthStencil())
+    {
+        if (m_uiSharedDepth == 0)
+        {
+            GenRenderbuffers(1, &m_uiSharedDepth);
+            BindRenderbuffer(GL_RENDERBUFFER, m_uiSharedDepth);
+            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(m_uiWidth),
+                                static_cast<GLsizei>(m_uiHeight));
+            m_uiSharedDepthBytes = static_cast<size_t>(m_uiWidth) * m_uiHeight * 4;
+        }
+        uiDepth = m_uiSharedDepth;
+    }
+    else
+    {
+        if (pk->m_uiDepthStencil == 0)
+        {
+            const NiTexture* pkTexture = pkTarget->GetTexture();
+            GenRenderbuffers(1, &pk->m_uiDepthStencil);
+            BindRenderbuffer(GL_RENDERBUFFER, pk->m_uiDepthStencil);
+            RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8,
+                                static_cast<GLsizei>(pkTexture->GetWidth()),
+                                static_cast<GLsizei>(pkTexture->GetHeight()));
+            pk->m_uiBytes += static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * 4;
+        }
+        uiDepth = pk->m_uiDepthStencil;
+    }
+    if (pk->m_uiAttachedDepth != uiDepth)
+    {
+        // A framebuffer may hold attachments of different sizes; it draws where they all overlap.
+        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, uiDepth);
+        pk->m_uiAttachedDepth = uiDepth;
+        if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            NiEngineLog("GL framebuffer for a %ux%u rendered texture is incomplete", pkTarget->GetWidth(),
+                        pkTarget->GetHeight());
+        }
+    }
     m_uiTargetWidth = pkTarget->GetWidth();
     m_uiTargetHeight = pkTarget->GetHeight();
     m_bTargetTopFirst = true;
     return true;
+}
+
+void NiGLBackend::Impl::SetAddressing(const DeviceTexture& kTexture, unsigned char ucClamp,
+                                      unsigned char ucFilter)
+{
+    const bool bWrapS =
+        ucClamp == NiTexturingProperty::WRAP_S_CLAMP_T || ucClamp == NiTexturingProperty::WRAP_S_WRAP_T;
+    const bool bWrapT =
+        ucClamp == NiTexturingProperty::CLAMP_S_WRAP_T || ucClamp == NiTexturingProperty::WRAP_S_WRAP_T;
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, bWrapS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, bWrapT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    const bool bNearest = ucFilter == NiTexturingProperty::FILTER_NEAREST;
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bNearest ? GL_NEAREST : GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, bNearest ? GL_NEAREST : kTexture.m_iMinFilter);
 }
 
 void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
@@ -716,29 +792,40 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     if (pkTexture)
     {
         BindTexture(GL_TEXTURE_2D, pkTexture->m_uiTexture);
-        bool bWrapS = k.m_ucClampMode == NiTexturingProperty::WRAP_S_CLAMP_T ||
-                      k.m_ucClampMode == NiTexturingProperty::WRAP_S_WRAP_T;
-        bool bWrapT = k.m_ucClampMode == NiTexturingProperty::CLAMP_S_WRAP_T ||
-                      k.m_ucClampMode == NiTexturingProperty::WRAP_S_WRAP_T;
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, bWrapS ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, bWrapT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        GLint iFilter = k.m_ucFilterMode == NiTexturingProperty::FILTER_NEAREST ? GL_NEAREST : GL_LINEAR;
-        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
+        SetAddressing(*pkTexture, k.m_ucClampMode, k.m_ucFilterMode);
     }
     Uniform1i(p.m_iTexture, 0);
     Uniform1i(p.m_iHasTexture, pkTexture ? 1 : 0);
 
-    // Shader map 0 on the second unit, for the programs that read it; its texels are fetched one by one, so
-    // the base map's addressing does not apply.
-    if (p.m_iShaderMap0 >= 0)
+    // Shader maps 0 and 1 on units 1 and 4, for the programs that read them, each with its map's
+    // addressing and filtering.
+    const struct
     {
-        ActiveTexture(GL_TEXTURE1);
-        DeviceTexture* pkShaderMap = Prepare(k.m_pkShaderMap0);
+        const NiTexture* m_pkTexture;
+        GLint m_iUniform;
+        GLint m_iHas;
+        GLenum m_eUnit;
+        GLint m_iUnit;
+    } akShaderMaps[2] = {{k.m_pkShaderMap0, p.m_iShaderMap0, p.m_iHasShaderMap0, GL_TEXTURE1, 1},
+                         {k.m_pkShaderMap1, p.m_iShaderMap1, p.m_iHasShaderMap1, GL_TEXTURE4, 4}};
+    for (unsigned int ui = 0; ui < 2; ++ui)
+    {
+        const auto& kMap = akShaderMaps[ui];
+        if (kMap.m_iUniform < 0)
+        {
+            continue;
+        }
+        ActiveTexture(kMap.m_eUnit);
+        DeviceTexture* pkShaderMap = Prepare(kMap.m_pkTexture);
         BindTexture(GL_TEXTURE_2D, pkShaderMap ? pkShaderMap->m_uiTexture : 0);
-        ActiveTexture(GL_TEXTURE0);
-        Uniform1i(p.m_iShaderMap0, 1);
-        Uniform1i(p.m_iHasShaderMap0, pkShaderMap ? 1 : 0);
+        if (pkShaderMap)
+        {
+            SetAddressing(*pkShaderMap, k.m_aucShaderMapClamp[ui], k.m_aucShaderMapFilter[ui]);
+        }
+        Uniform1i(kMap.m_iUniform, kMap.m_iUnit);
+        Uniform1i(kMap.m_iHas, pkShaderMap ? 1 : 0);
     }
+    ActiveTexture(GL_TEXTURE0);
     // The dark and detail maps on units 2 and 3, for the programs that read them.
     const struct
     {
@@ -760,9 +847,7 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
         BindTexture(GL_TEXTURE_2D, pkExtra ? pkExtra->m_uiTexture : 0);
         if (pkExtra)
         {
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            SetAddressing(*pkExtra, NiTexturingProperty::WRAP_S_WRAP_T, NiTexturingProperty::FILTER_BILERP);
         }
         Uniform1i(kExtra.m_iUniform, kExtra.m_iUnit);
     }
@@ -819,7 +904,8 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
 
 namespace
 {
-// A float, vector or 4x4 matrix uniform by its number of floats; other sizes are left unset.
+// A float, vector, 4x4 matrix or array of 16 two- or four-float vectors by its number of floats; other sizes
+// are left unset.
 void SetUniform(NiGLBackend::Impl& k, GLint iLoc, const float* pf, unsigned int uiCount)
 {
     if (iLoc < 0 || pf == nullptr)
@@ -842,6 +928,12 @@ void SetUniform(NiGLBackend::Impl& k, GLint iLoc, const float* pf, unsigned int 
         break;
     case 16:
         k.UniformMatrix4fv(iLoc, 1, GL_FALSE, pf);
+        break;
+    case 32:
+        k.Uniform2fv(iLoc, 16, pf);
+        break;
+    case 64:
+        k.Uniform4fv(iLoc, 16, pf);
         break;
     default:
         break;
@@ -1073,6 +1165,11 @@ void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float 
                   static_cast<GLsizei>((pkRect->m_right - pkRect->m_left) * fW + 0.5f),
                   static_cast<GLsizei>((pkRect->m_top - pkRect->m_bottom) * fH + 0.5f));
     }
+    else
+    {
+        // A draw's scissor rectangle does not limit a clear.
+        k.Disable(GL_SCISSOR_TEST);
+    }
     k.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     k.DepthMask(GL_TRUE);
     k.StencilMask(0xffu);
@@ -1119,6 +1216,23 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     const Impl::ProgramInfo& p = k.ProgramFor(kPacket);
     k.UseProgram(p.m_uiProgram);
     k.ApplyState(kPacket.m_kState, p);
+    if (kPacket.m_bScissor)
+    {
+        // Pixels from the top left; the back buffer's GL rows count from its bottom.
+        const NiScissorRect& r = kPacket.m_kScissor;
+        const unsigned int uiBottom = std::min(r.m_uiBottom, k.m_uiTargetHeight);
+        const unsigned int uiTop = std::min(r.m_uiTop, uiBottom);
+        const unsigned int uiRight = std::min(r.m_uiRight, k.m_uiTargetWidth);
+        const unsigned int uiLeft = std::min(r.m_uiLeft, uiRight);
+        const GLint iY = static_cast<GLint>(k.m_bTargetTopFirst ? uiTop : k.m_uiTargetHeight - uiBottom);
+        k.Enable(GL_SCISSOR_TEST);
+        k.Scissor(static_cast<GLint>(uiLeft), iY, static_cast<GLsizei>(uiRight - uiLeft),
+                  static_cast<GLsizei>(uiBottom - uiTop));
+    }
+    else
+    {
+        k.Disable(GL_SCISSOR_TEST);
+    }
     float afWorld[16];
     TransformToMatrix(kGeom.GetWorldTransform(), afWorld);
     k.UniformMatrix4fv(p.m_iWorld, 1, GL_FALSE, afWorld);
@@ -1400,7 +1514,7 @@ size_t NiGLBackend::GetResourceBytes() const
     {
         uiBytes += uiBuffer;
     }
-    return uiBytes;
+    return uiBytes + k.m_uiSharedDepthBytes;
 }
 
 void NiGLBackend::ReleaseAllResources()
@@ -1464,6 +1578,9 @@ void NiGLBackend::ReleaseTexture(const NiTexture* pkTexture)
     if (it->second.m_uiFramebuffer)
     {
         k.DeleteFramebuffers(1, &it->second.m_uiFramebuffer);
+    }
+    if (it->second.m_uiDepthStencil)
+    {
         k.DeleteRenderbuffers(1, &it->second.m_uiDepthStencil);
     }
     k.DeleteTextures(1, &it->second.m_uiTexture);

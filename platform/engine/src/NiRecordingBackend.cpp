@@ -2,6 +2,7 @@
 #include "platform/engine/NiTexture.h"
 
 #include "platform/engine/NiRenderer.h"
+#include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiTriBasedGeom.h"
 
 #include <algorithm>
@@ -140,6 +141,15 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
     k.m_uiTechniquePass = kPacket.m_uiTechniquePass;
     k.m_kState = kPacket.m_kState;
     k.m_pkTarget = m_pkTarget;
+    k.m_bScissor = kPacket.m_bScissor;
+    k.m_kScissor = kPacket.m_kScissor;
+    for (const std::string& kName : m_kRecordedGlobals)
+    {
+        unsigned int uiCount = 0;
+        const float* pf =
+            kPacket.m_pkLibrary ? kPacket.m_pkLibrary->GetGlobalConstant(kName, uiCount) : nullptr;
+        k.m_kGlobals.emplace_back(pf, pf + (pf ? uiCount : 0));
+    }
     k.m_uiVertices = kPacket.m_pkGeometry->GetVertexCount();
     if (auto* pkTris = dynamic_cast<const NiTriBasedGeom*>(kPacket.m_pkGeometry))
     {

@@ -13,7 +13,14 @@ bool NiRenderClick::Render(NiRenderer& kRenderer)
     auto kStart = std::chrono::steady_clock::now();
     m_uiObjectsDrawn = 0;
     bool bOwnTarget = false;
-    if (m_spTarget)
+    if (m_spTarget && m_bClearOnlyWhenInUse && kRenderer.GetCurrentRenderTargetGroup() == m_spTarget)
+    {
+        if (m_uiClearMode != 0)
+        {
+            kRenderer.ClearBuffer(nullptr, m_uiClearMode);
+        }
+    }
+    else if (m_spTarget)
     {
         // Another group in use is ended first: one group is active at a time.
         if (kRenderer.IsRenderTargetGroupActive())
@@ -24,7 +31,7 @@ bool NiRenderClick::Render(NiRenderer& kRenderer)
         {
             return false;
         }
-        bOwnTarget = true;
+        bOwnTarget = !m_bKeepTargetInUse;
     }
     else if (m_uiClearMode != 0)
     {

@@ -325,6 +325,8 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     NiMaterial* pkMaterial = pkGeometry->GetActiveMaterial();
     kPacket.m_pcTechnique = pkMaterial ? pkMaterial->GetName().c_str() : "";
     kPacket.m_uiPass = uiPass;
+    kPacket.m_bScissor = m_bScissor;
+    kPacket.m_kScissor = m_kScissor;
     kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_kRenderStates,
                                               m_eFillMode == FILL_WIREFRAME);
     const NiEffect::Technique* pkTechnique =
@@ -394,6 +396,34 @@ bool NiDrawVisibleArray(const NiCamera* pkCamera, const NiVisibleArray& kArray)
     pkRenderer->RenderVisibleArray(kArray, pkSorter);
     pkSorter->FinishAccumulating(*pkRenderer);
     return true;
+}
+
+bool NiRenderer::IsDepthStencilBufferCompatible(const NiRenderedTexture* pkTexture) const
+{
+    return pkTexture && HasCapability(CAP_DEPTH_SHARING) &&
+           pkTexture->GetWidth() <= m_spDefaultTarget->GetWidth() &&
+           pkTexture->GetHeight() <= m_spDefaultTarget->GetHeight();
+}
+
+NiRenderTargetGroup* NiRenderTargetGroup::CreateSharingDepthStencil(NiRenderedTexture* pkTexture,
+                                                                    NiRenderer& kRenderer)
+{
+    if (!kRenderer.IsDepthStencilBufferCompatible(pkTexture))
+    {
+        return nullptr;
+    }
+    NiRenderTargetGroup* pkGroup = Create(pkTexture, &kRenderer);
+    if (pkGroup)
+    {
+        pkGroup->m_bSharesDefault = true;
+    }
+    return pkGroup;
+}
+
+void NiRenderer::SetScissorRect(const NiScissorRect* pkRect)
+{
+    m_bScissor = pkRect != nullptr;
+    m_kScissor = pkRect ? *pkRect : NiScissorRect();
 }
 
 bool NiRenderer::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)

@@ -112,6 +112,8 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
         {"fragment program as vertex",
          "program F fragment\nend\ntechnique T\npass vertex=F fragment=F\nend\n"},
         {"global without g_", "global tint float4\n"},
+        {"global with type letters only", "global gak float2[16]\n"},
+        {"global array of another length", "global gakTaps float2[8]\n"},
         {"global with too many values", "global g_a float 1 2\n"},
         {"global with too few values", "global g_a float2 1\n"},
         {"global value no number", "global g_a float half\n"},
@@ -139,6 +141,7 @@ TEST(EffectSource, GlobalsStartAtTheValuesTheTextGives)
     std::string kErrors;
     ASSERT_TRUE(
         kEffect.Parse("global g_ambient float 0.5\nglobal g_dir float3 0 -1 0.25\nglobal g_tint float4\n"
+                      "global gakSampleOffsets float2[16]\nglobal gakSampleWeights float4[16]\n"
                       "program V vertex\nend\nprogram F fragment\nend\ntechnique T\n"
                       "pass vertex=V fragment=F\nend\n",
                       {}, kErrors))
@@ -156,6 +159,14 @@ TEST(EffectSource, GlobalsStartAtTheValuesTheTextGives)
     const float* pfTint = kLibrary.GetGlobalConstant("g_tint", uiCount);
     ASSERT_EQ(uiCount, 4u);
     EXPECT_EQ(std::vector<float>(pfTint, pfTint + 4), std::vector<float>(4, 0.0f));
+    // The tap arrays: 16 two- and four-float entries.
+    ASSERT_NE(kLibrary.GetGlobalConstant("gakSampleOffsets", uiCount), nullptr);
+    EXPECT_EQ(uiCount, 32u);
+    ASSERT_NE(kLibrary.GetGlobalConstant("gakSampleWeights", uiCount), nullptr);
+    EXPECT_EQ(uiCount, 64u);
+    const std::vector<float> kWeights(64, 0.25f);
+    EXPECT_TRUE(kLibrary.SetGlobalConstant("gakSampleWeights", 64, kWeights.data()));
+    EXPECT_FALSE(kLibrary.SetGlobalConstant("gakSampleWeights", 16, kWeights.data()));
 }
 
 TEST(EffectSource, TechniquePassesReachTheBackendWithTheirState)

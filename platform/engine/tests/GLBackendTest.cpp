@@ -10,15 +10,18 @@
 #include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiParticles.h"
+#include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiScreenElements.h"
 #include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
 #include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiString2D.h"
+#include "platform/engine/NiTexturingProperty.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using TestShapes::MakeSquare;
@@ -683,4 +686,159 @@ TEST_F(GLBackendTest, HeldTexturesAndBuffersAreCountedAndDropped)
     std::vector<uint8_t> kPixels;
     ASSERT_TRUE(r.ReadFrontBuffer(kPixels));
     EXPECT_NE(PixelAt(kPixels, WIDTH, 1, 1), (RGB{0, 0, 0}));
+}
+
+namespace
+{
+// A screen pass reading its tap arrays, a one-channel float shader map 1 and a 2 x 1 shader map 0 (black,
+// then white) at u = 0.4 and u = 1.3: clamped and nearest, that is black and white, half of each in green.
+const char* const SCREEN_PASS_FX = R"(global gakSampleOffsets float2[16]
+global gakSampleWeights float4[16]
+program ScreenVS vertex
+#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vUV;
+void main() { vUV = aUV; gl_Position = uProj * uView * uWorld * vec4(aPos, 1.0); }
+end
+program ScreenPassFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uShaderMap0;
+uniform sampler2D uShaderMap1;
+uniform vec2 gakSampleOffsets[16];
+uniform vec4 gakSampleWeights[16];
+out vec4 oColor;
+void main()
+{
+    float fMap0 = 0.5 * texture(uShaderMap0, vec2(0.4, 0.5)).r + 0.5 * texture(uShaderMap0, vec2(1.3, 0.5)).r;
+    oColor = vec4(texture(uShaderMap1, vUV).r, fMap0, gakSampleOffsets[15].y + gakSampleWeights[15].w, 1.0);
+}
+end
+technique Technique_ScreenPass
+pass vertex=ScreenVS fragment=ScreenPassFS blend=off ztest=off zwrite=off
+end
+)";
+} // namespace
+
+TEST_F(GLBackendTest, AScreenPassReadsItsArraysAndShaderMapsInsideItsScissor)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiEffect kEffect;
+    std::string kErrors;
+    ASSERT_TRUE(kEffect.Parse(SCREEN_PASS_FX, {}, kErrors)) << kErrors;
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "screen"));
+    std::vector<float> kOffsets(32, 0.0f), kWeights(64, 0.0f);
+    kOffsets[31] = 0.25f;
+    kWeights[63] = 0.5f;
+    ASSERT_TRUE(kLibrary.SetGlobalConstant("gakSampleOffsets", 32, kOffsets.data()));
+    ASSERT_TRUE(kLibrary.SetGlobalConstant("gakSampleWeights", 64, kWeights.data()));
+    r.SetShaderLibrary(&kLibrary);
+
+    NiRenderedTexturePtr spLuminance = NiRenderedTexture::Create(1, 1, &r, NiRenderedTexture::FORMAT_R32F);
+    NiRenderTargetGroupPtr spLuminanceGroup = NiRenderTargetGroup::Create(spLuminance, &r);
+    ASSERT_NE(spLuminanceGroup, nullptr);
+    NiPixelData* pkStrip = new NiPixelData(2, 1);
+    std::fill(pkStrip->GetPixels() + 4, pkStrip->GetPixels() + 8, uint8_t{255});
+    NiSourceTexturePtr spStrip = NiSourceTexture::Create(pkStrip);
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 8, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+
+    NiScreenElementsPtr spQuad = new NiScreenElements(new NiScreenElementsData(false, false, 1));
+    int iRect = spQuad->Insert(4);
+    spQuad->SetRectangle(iRect, 0.0f, 0.0f, 1.0f, 1.0f);
+    spQuad->SetTextures(iRect, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    NiTexturingPropertyPtr spTexturing = new NiTexturingProperty;
+    spTexturing->SetShaderMap(
+        0, std::make_unique<NiTexturingProperty::Map>(spStrip, 0, NiTexturingProperty::CLAMP_S_CLAMP_T,
+                                                      NiTexturingProperty::FILTER_NEAREST));
+    spTexturing->SetShaderMap(
+        1, std::make_unique<NiTexturingProperty::Map>(spLuminance, 0, NiTexturingProperty::CLAMP_S_CLAMP_T,
+                                                      NiTexturingProperty::FILTER_NEAREST));
+    spQuad->AttachProperty(spTexturing);
+    spQuad->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_ScreenPass"));
+    spQuad->UpdateProperties();
+    spQuad->Update(0.0f);
+
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    // The luminance is a clear of the one-channel target: its red.
+    r.SetBackgroundColor(NiColorA(0.5f, 0.9f, 0.9f, 1.0f));
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spLuminanceGroup, NiRenderer::CLEAR_ALL));
+    r.EndUsingRenderTargetGroup();
+    r.SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+    const NiScissorRect kInset{1, 1, 7, 7};
+    r.SetScissorRect(&kInset);
+    ASSERT_TRUE(r.SetScreenSpaceCameraData());
+    ASSERT_TRUE(r.RenderImmediate(spQuad));
+    r.SetScissorRect(nullptr);
+    r.EndUsingRenderTargetGroup();
+    r.EndOffScreenFrame();
+
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(spGroup, kPixels));
+    for (unsigned int y = 0; y < 8; ++y)
+    {
+        for (unsigned int x = 0; x < 8; ++x)
+        {
+            const bool bInside = x >= 1 && x < 7 && y >= 1 && y < 7;
+            const RGB kPixel = PixelAt(kPixels, 8, x, y);
+            if (!bInside)
+            {
+                ASSERT_EQ(kPixel, (RGB{0, 0, 0})) << x << "," << y;
+                continue;
+            }
+            ASSERT_NEAR(kPixel[0], 128, 1) << x << "," << y;
+            ASSERT_NEAR(kPixel[1], 128, 1) << x << "," << y;
+            ASSERT_NEAR(kPixel[2], 191, 1) << x << "," << y;
+        }
+    }
+}
+
+// Two groups sharing the default group's depth and stencil see each other's depth; where the device refuses
+// the sharing, each has its own.
+TEST_F(GLBackendTest, GroupsSharingTheDefaultDepthStencilSeeEachOthersDepth)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiCameraPtr spCamera = MakeCamera();
+    NiTriShapePtr spNear = MakeColouredSquare(2.0f, 1.0f, NiColor(1.0f, 0.0f, 0.0f));
+    NiTriShapePtr spFar = MakeColouredSquare(4.0f, 2.0f, NiColor(0.0f, 1.0f, 0.0f));
+    for (bool bShared : {true, false})
+    {
+        SCOPED_TRACE(bShared ? "shared" : "own");
+        r.SetMissingCapabilities(bShared ? 0u : static_cast<unsigned int>(NiRenderer::CAP_DEPTH_SHARING));
+        NiRenderTargetGroupPtr aspGroups[2];
+        for (NiRenderTargetGroupPtr& sp : aspGroups)
+        {
+            NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(WIDTH / 2, HEIGHT / 2, &r);
+            sp = NiRenderTargetGroup::CreateSharingDepthStencil(spTexture, r);
+            ASSERT_EQ(sp != nullptr, bShared);
+            if (!sp)
+            {
+                sp = NiRenderTargetGroup::Create(spTexture, &r);
+            }
+        }
+        r.SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+        ASSERT_TRUE(r.BeginOffScreenFrame());
+        ASSERT_TRUE(r.BeginUsingRenderTargetGroup(aspGroups[1], NiRenderer::CLEAR_ALL));
+        r.EndUsingRenderTargetGroup();
+        ASSERT_TRUE(r.BeginUsingRenderTargetGroup(aspGroups[0], NiRenderer::CLEAR_ALL));
+        r.SetCameraData(spCamera);
+        ASSERT_TRUE(r.RenderImmediate(spNear));
+        r.EndUsingRenderTargetGroup();
+        // Only the colour is cleared: the far square is hidden by the near one's depth when shared.
+        ASSERT_TRUE(r.BeginUsingRenderTargetGroup(aspGroups[1], NiRenderer::CLEAR_BACKBUFFER));
+        r.SetCameraData(spCamera);
+        ASSERT_TRUE(r.RenderImmediate(spFar));
+        r.EndUsingRenderTargetGroup();
+        r.EndOffScreenFrame();
+        std::vector<uint8_t> kPixels;
+        ASSERT_TRUE(r.ReadPixels(aspGroups[1], kPixels));
+        EXPECT_EQ(PixelAt(kPixels, WIDTH / 2, WIDTH / 4, HEIGHT / 4),
+                  bShared ? (RGB{0, 0, 0}) : (RGB{0, 255, 0}));
+    }
 }

@@ -375,6 +375,91 @@ TEST(RecordingRenderer, RenderClickUsesItsTargetAndClear)
     EXPECT_EQ(spClick->GetNumObjectsDrawn(), 1u);
 }
 
+TEST(RecordingRenderer, ClicksMayOnlyClearAGroupInUseAndKeepItAndDrawsCarryTheScissor)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(16, 16, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    NiRenderClickPtr spClick = new OneDrawClick(MakeSquare("pass"));
+    spClick->SetRenderTargetGroup(spGroup);
+    spClick->SetClearMode(NiRenderer::CLEAR_ALL);
+    spClick->SetClearOnlyWhenInUse(true);
+    spClick->SetKeepTargetInUse(true);
+    using K = NiRecordingBackend;
+    auto Kinds = [&]
+    {
+        std::vector<K::CallKind> kKinds;
+        for (const auto& kCall : k.pkRecorder->GetTrace())
+        {
+            kKinds.push_back(kCall.m_eKind);
+        }
+        return kKinds;
+    };
+
+    ASSERT_TRUE(r.BeginFrame());
+    // Not in use yet: begun with its clear, and left in use.
+    ASSERT_TRUE(spClick->Render(r));
+    EXPECT_EQ(r.GetCurrentRenderTargetGroup(), spGroup.data());
+    // In use: only cleared, and still in use.
+    const NiScissorRect kInset{1, 1, 15, 15};
+    r.SetScissorRect(&kInset);
+    ASSERT_TRUE(spClick->Render(r));
+    EXPECT_EQ(r.GetCurrentRenderTargetGroup(), spGroup.data());
+    r.SetScissorRect(nullptr);
+    // A click without the two switches begins its group again and releases it.
+    NiRenderClickPtr spPlain = new OneDrawClick(MakeSquare("plain"));
+    spPlain->SetRenderTargetGroup(spGroup);
+    ASSERT_TRUE(spPlain->Render(r));
+    EXPECT_FALSE(r.IsRenderTargetGroupActive());
+    r.EndFrame();
+    r.DisplayFrame();
+
+    EXPECT_EQ(Kinds(),
+              (std::vector<K::CallKind>{K::CALL_BEGIN_FRAME, K::CALL_SET_TARGET, K::CALL_CLEAR, K::CALL_DRAW,
+                                        K::CALL_CLEAR, K::CALL_DRAW, K::CALL_SET_TARGET, K::CALL_DRAW,
+                                        K::CALL_END_FRAME, K::CALL_DISPLAY}));
+    std::vector<const K::Call*> kDraws = k.pkRecorder->GetDraws();
+    ASSERT_EQ(kDraws.size(), 3u);
+    EXPECT_FALSE(kDraws[0]->m_bScissor);
+    EXPECT_TRUE(kDraws[1]->m_bScissor);
+    EXPECT_EQ(kDraws[1]->m_kScissor, kInset);
+    EXPECT_FALSE(kDraws[2]->m_bScissor);
+}
+
+TEST(RecordingRenderer, MissingCapabilitiesAnswerTheFormatQueriesAndRefuseSharedDepth)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    using T = NiRenderedTexture;
+    NiRenderedTexturePtr spSmall = T::Create(160, 120, &r, T::FORMAT_R32F);
+    NiRenderedTexturePtr spLarge = T::Create(641, 480, &r);
+    ASSERT_NE(spSmall, nullptr);
+    ASSERT_NE(spSmall->GetBuffer(), nullptr);
+
+    // A full device: blending and filtering of 16-bit floats, and the default group's depth shared with
+    // groups no larger than the back buffer.
+    EXPECT_TRUE(r.IsRenderTargetFormatSupported(T::FORMAT_RGBA16F, true));
+    EXPECT_TRUE(r.IsTextureFilteringSupported(T::FORMAT_RGBA16F));
+    EXPECT_TRUE(r.HasCapability(NiRenderer::CAP_MULTIPLE_TARGET_BLENDING));
+    NiRenderTargetGroupPtr spShared = NiRenderTargetGroup::CreateSharingDepthStencil(spSmall, r);
+    ASSERT_NE(spShared, nullptr);
+    EXPECT_TRUE(spShared->SharesDefaultDepthStencil());
+    EXPECT_EQ(NiRenderTargetGroup::CreateSharingDepthStencil(spLarge, r), nullptr);
+    EXPECT_FALSE(
+        NiRenderTargetGroupPtr(NiRenderTargetGroup::Create(spSmall, &r))->SharesDefaultDepthStencil());
+
+    r.SetMissingCapabilities(NiRenderer::CAP_FLOAT_TARGET_BLENDING | NiRenderer::CAP_FLOAT_FILTERING |
+                             NiRenderer::CAP_DEPTH_SHARING);
+    EXPECT_FALSE(r.IsRenderTargetFormatSupported(T::FORMAT_RGBA16F, true));
+    EXPECT_TRUE(r.IsRenderTargetFormatSupported(T::FORMAT_RGBA16F, false));
+    EXPECT_TRUE(r.IsRenderTargetFormatSupported(T::FORMAT_RGBA8, true));
+    EXPECT_FALSE(r.IsTextureFilteringSupported(T::FORMAT_RGBA16F));
+    EXPECT_TRUE(r.IsTextureFilteringSupported(T::FORMAT_RGBA8));
+    EXPECT_TRUE(r.HasCapability(NiRenderer::CAP_MULTIPLE_TARGET_BLENDING));
+    EXPECT_EQ(NiRenderTargetGroup::CreateSharingDepthStencil(spSmall, r), nullptr);
+}
+
 TEST(RecordingRenderer, ADeviceStateBlockPutsTargetCameraAndClearValuesBack)
 {
     RecordingRenderer k;

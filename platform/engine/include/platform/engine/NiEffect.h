@@ -9,7 +9,8 @@
 // One effect of the effect library: GLSL programs, techniques made of passes with their render state,
 // and the global constants it declares. Text format (one statement per line, '//' comments):
 //   include <file.fxh>                      (sources only; beside the including file)
-//   global <g_name> <float|float2|float3|float4|float4x4>
+//   global <g_name> <float|float2|float3|float4|float4x4|float2[16]|float4[16]> [one value per float]
+//     (names start g_ or gm_, or g and lower-case type letters before the name: gakSampleOffsets)
 //   program <name> <vertex|fragment>  ...GLSL lines...  end
 //   technique <Technique_Name>
 //     pass vertex=<program> fragment=<program> [blend=off|alpha|additive] [alphatest=off|<0-255>]
@@ -25,8 +26,10 @@
 // replace, incr, decr or invert. stencilfaces limits the test and its actions to one side, the other
 // passing untouched; which faces are drawn at all is cull's.
 // Programs read the texturing property's maps as samplers of their own: the base map as uTexture (uHasTexture
-// tells whether there is one), shader map 0 as uShaderMap0, the dark map as uDarkMap and the detail map as
-// uDetailMap.
+// tells whether there is one), shader maps 0 and 1 as uShaderMap0 and uShaderMap1 (uHasShaderMap0 and
+// uHasShaderMap1), the dark map as uDarkMap and the detail map as uDetailMap. The base map and the shader
+// maps are addressed and filtered as their maps say; the dark and detail maps are always wrapped and filtered
+// bilinearly. A one-channel float texture reads as (value, 0, 0, 1).
 class NiEffect
 {
 public:

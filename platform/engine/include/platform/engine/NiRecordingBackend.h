@@ -3,6 +3,7 @@
 #include "platform/engine/NiRenderBackend.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 // Deterministic backend for tests: keeps a trace of the frame's calls with technique, pass and state, and
@@ -36,6 +37,12 @@ public:
         const NiCamera* m_pkCamera = nullptr;
         unsigned int m_uiClearMode = 0;
         NiColorA m_kColor;
+        // The draw's scissor rectangle, when one limits it.
+        bool m_bScissor = false;
+        NiScissorRect m_kScissor;
+        // The values of the recorded globals (SetRecordedGlobals) at the draw, in that order; empty for a
+        // global the draw's effect library does not hold.
+        std::vector<std::vector<float>> m_kGlobals;
     };
 
     NiRecordingBackend(unsigned int uiWidth = 640, unsigned int uiHeight = 480);
@@ -68,6 +75,9 @@ public:
         m_uiMaxRenderTarget = uiRenderTarget;
     }
 
+    // Global constants whose values each draw records from its effect library, for tests of what a pass
+    // was given.
+    void SetRecordedGlobals(std::vector<std::string> kNames) { m_kRecordedGlobals = std::move(kNames); }
     const std::vector<Call>& GetTrace() const { return m_kTrace; }
     // The draws only, in order.
     std::vector<const Call*> GetDraws() const;
@@ -96,4 +106,5 @@ private:
     unsigned int m_uiPresents = 0;
     unsigned int m_uiMaxTexture = 16384;
     unsigned int m_uiMaxRenderTarget = 16384;
+    std::vector<std::string> m_kRecordedGlobals;
 };

@@ -16,6 +16,17 @@ class NiShaderLibrary;
 class NiRenderTargetGroup;
 class NiTexture;
 
+// A rectangle of a target in pixels: origin top left, right and bottom exclusive.
+struct NiScissorRect
+{
+    unsigned int m_uiLeft = 0;
+    unsigned int m_uiTop = 0;
+    unsigned int m_uiRight = 0;
+    unsigned int m_uiBottom = 0;
+
+    bool operator==(const NiScissorRect&) const = default;
+};
+
 // One geometry to draw with its resolved state, technique and pass.
 struct NiDrawPacket
 {
@@ -28,6 +39,9 @@ struct NiDrawPacket
     // Set when the technique is in the renderer's effect library; the built-in program draws otherwise.
     const NiEffect::Pass* m_pkEffectPass = nullptr;
     const NiShaderLibrary* m_pkLibrary = nullptr;
+    // Set while the renderer's scissor rectangle limits the draw.
+    bool m_bScissor = false;
+    NiScissorRect m_kScissor;
 };
 
 // The device side of the renderer; the recording backend and the OpenGL backend implement it.

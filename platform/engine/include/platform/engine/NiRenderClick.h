@@ -7,7 +7,8 @@
 class NiRenderer;
 NiSmartPointer(NiRenderClick);
 
-// One render into one target group: the group is cleared as asked, the click draws, the group is released.
+// One render into one target group: the group is cleared as asked, the click draws, the group is released
+// (or kept in use, when asked).
 class NiRenderClick : public NiObject
 {
     NiDeclareRTTI(NiRenderClick, NiObject);
@@ -22,6 +23,11 @@ public:
     NiRenderTargetGroup* GetRenderTargetGroup() const { return m_spTarget; }
     void SetClearMode(unsigned int ui) { m_uiClearMode = ui; }
     unsigned int GetClearMode() const { return m_uiClearMode; }
+    // A click whose group is already in use only clears it, instead of ending and beginning it again.
+    void SetClearOnlyWhenInUse(bool b) { m_bClearOnlyWhenInUse = b; }
+    // A click that leaves its group in use after drawing, for the stage that follows (by default the group
+    // is released).
+    void SetKeepTargetInUse(bool b) { m_bKeepTargetInUse = b; }
 
     // False when inactive, when the group cannot be used, or when the drawing failed.
     bool Render(NiRenderer& kRenderer);
@@ -38,5 +44,7 @@ private:
     bool m_bActive = true;
     NiRenderTargetGroupPtr m_spTarget;
     unsigned int m_uiClearMode = 0;
+    bool m_bClearOnlyWhenInUse = false;
+    bool m_bKeepTargetInUse = false;
     float m_fRenderTime = 0.0f;
 };

@@ -17,6 +17,11 @@ public:
                                              bDepthStencil)
                    : nullptr;
     }
+    // A group drawing into the texture's buffer with the default group's depth/stencil buffer instead of one
+    // of its own; null where Create gives null or where the renderer refuses that buffer for the texture
+    // (IsDepthStencilBufferCompatible), so that the caller makes a group with its own.
+    static NiRenderTargetGroup* CreateSharingDepthStencil(NiRenderedTexture* pkTexture,
+                                                          NiRenderer& kRenderer);
     static NiRenderTargetGroup* CreateBackBuffer(unsigned int uiWidth, unsigned int uiHeight)
     {
         return new NiRenderTargetGroup(nullptr, uiWidth, uiHeight, true);
@@ -27,6 +32,8 @@ public:
     unsigned int GetWidth(unsigned int = 0) const { return m_uiWidth; }
     unsigned int GetHeight(unsigned int = 0) const { return m_uiHeight; }
     bool HasDepthStencil() const { return m_bDepthStencil; }
+    // Set when the group draws with the default group's depth/stencil buffer.
+    bool SharesDefaultDepthStencil() const { return m_bSharesDefault; }
     void SetBackBufferSize(unsigned int uiWidth, unsigned int uiHeight)
     {
         m_uiWidth = uiWidth;
@@ -43,4 +50,5 @@ private:
     unsigned int m_uiWidth;
     unsigned int m_uiHeight;
     bool m_bDepthStencil;
+    bool m_bSharesDefault = false;
 };

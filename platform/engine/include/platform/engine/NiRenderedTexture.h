@@ -12,11 +12,13 @@ class NiRenderedTexture : public NiTexture
     NiDeclareRTTI(NiRenderedTexture, NiTexture);
 
 public:
-    // Colour storage: 8 bits a channel, or 16-bit floats for high-range passes.
+    // Colour storage: 8 bits a channel, 16-bit floats for high-range passes, or one 32-bit float channel
+    // (luminance measures; sampled, it reads as (value, 0, 0, 1)).
     enum PixelFormat
     {
         FORMAT_RGBA8,
-        FORMAT_RGBA16F
+        FORMAT_RGBA16F,
+        FORMAT_R32F
     };
     // Null for a zero size or one past the largest texture the renderer (the current one when none is
     // given) holds, 16,384 a side without a renderer. A size past the largest it can draw into, or a format

@@ -135,11 +135,41 @@ public:
     void PurgeTexture(const NiTexture* pkTexture) { m_pkBackend->ReleaseTexture(pkTexture); }
     // The last presented frame, as a screenshot sees it.
     bool ReadFrontBuffer(std::vector<uint8_t>& kRGBA) { return m_pkBackend->ReadFrontBuffer(kRGBA); }
-    // Whether a rendered texture of the format can be drawn into (and blended into, when asked).
-    bool IsRenderTargetFormatSupported(NiRenderedTexture::PixelFormat, bool /*bBlending*/) const
+    // What a device may lack that callers ask before building on it. Both backends have them all; a test
+    // takes some away (SetMissingCapabilities) so that the paths for a lesser device run.
+    enum Capability
     {
-        return true;
+        // Blending into 16-bit float RGBA targets.
+        CAP_FLOAT_TARGET_BLENDING = 1,
+        // Blending while drawing into several targets at once.
+        CAP_MULTIPLE_TARGET_BLENDING = 2,
+        // Bilinear filtering of 16-bit float RGBA textures.
+        CAP_FLOAT_FILTERING = 4,
+        // Render target groups drawing with the default group's depth/stencil buffer.
+        CAP_DEPTH_SHARING = 8
+    };
+    void SetMissingCapabilities(unsigned int uiMask) { m_uiMissingCaps = uiMask; }
+    bool HasCapability(Capability e) const { return (m_uiMissingCaps & e) == 0; }
+    // Whether a rendered texture of the format can be drawn into (and blended into, when asked).
+    bool IsRenderTargetFormatSupported(NiRenderedTexture::PixelFormat eFormat, bool bBlending) const
+    {
+        return !bBlending || eFormat != NiRenderedTexture::FORMAT_RGBA16F ||
+               HasCapability(CAP_FLOAT_TARGET_BLENDING);
     }
+    // Whether textures of the format can be filtered bilinearly (8-bit always; 32-bit float never here).
+    bool IsTextureFilteringSupported(NiRenderedTexture::PixelFormat eFormat) const
+    {
+        return eFormat == NiRenderedTexture::FORMAT_RGBA8 ||
+               (eFormat == NiRenderedTexture::FORMAT_RGBA16F && HasCapability(CAP_FLOAT_FILTERING));
+    }
+    // Whether a group over the texture may draw with the default group's depth/stencil buffer: the device
+    // allows it and the buffer covers the texture.
+    bool IsDepthStencilBufferCompatible(const NiRenderedTexture* pkTexture) const;
+
+    // Draws that follow touch only this rectangle of the current target (pixels, origin top left, right
+    // and bottom exclusive); null lets them cover the whole target again.
+    void SetScissorRect(const NiScissorRect* pkRect);
+    const NiScissorRect* GetScissorRect() const { return m_bScissor ? &m_kScissor : nullptr; }
 
     // Serialises use of the renderer from other threads; the lock is recursive.
     void LockRenderer() { m_kLock.lock(); }
@@ -178,6 +208,9 @@ private:
     std::recursive_mutex m_kLock;
     unsigned int m_uiDraws = 0;
     unsigned int m_uiTriangles = 0;
+    unsigned int m_uiMissingCaps = 0;
+    bool m_bScissor = false;
+    NiScissorRect m_kScissor;
     struct ResetFunc
     {
         ResetNotifyFunc m_pfn;
