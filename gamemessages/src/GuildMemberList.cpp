@@ -1,9 +1,9 @@
 #include "gamemessages/GuildMemberList.h"
 
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynTextHelpers.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace
 {
@@ -34,13 +34,6 @@ std::u16string ReadName(const unsigned char* p)
     return name;
 }
 
-std::u16string Lowered(const std::u16string& s)
-{
-    std::u16string out(s);
-    for (char16_t& c : out)
-        c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
-    return out;
-}
 } // namespace
 
 bool GuildMemberList::Read(const char* buffer, uint32_t numMembers, size_t bufferBytes, GuildData& data)
@@ -50,7 +43,7 @@ bool GuildMemberList::Read(const char* buffer, uint32_t numMembers, size_t buffe
     size_t present = buffer ? bufferBytes / kEntryBytes : 0;
     const bool whole = numMembers <= present;
     if (!whole)
-        GetKynLogger().LogF(2, u"Guild member list promises %u members but holds %u", numMembers,
+        GetKynLogger().LogF(3, u"Guild member list promises %u members but holds %u", numMembers,
                             static_cast<unsigned>(present));
     const size_t count = std::min<size_t>(numMembers, present);
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
@@ -77,6 +70,6 @@ void GuildMemberList::SortForDisplay(std::vector<GuildMember>& list)
                      {
                          if (a.online != b.online)
                              return a.online;
-                         return Lowered(a.name) < Lowered(b.name);
+                         return LessIgnoringCaseW(a.name, b.name);
                      });
 }

@@ -70,7 +70,7 @@ SET_TYPES = {
     "set<u16>": ("std::set<uint16_t>", "std::set<unsigned short> (]", "<set>"),
 }
 FIELD_OPTIONS = {"count8", "fill", "nolua", "nogfx", "nofromgfx", "notolua", "nofromlua", "lua", "gfx", "fromlua", "inline",
-                 "print", "gfxname"}
+                 "print", "gfxname", "noprint"}
 
 
 class DefinitionError(Exception):
@@ -569,6 +569,8 @@ def source_body(m, enums):
     out += [f"void {name}::toString(std::u16string& out) const", "{", f"    out += u\"{name}{{ \";"]
     for f in ordered:
         label = label_of(f)
+        if f.flag("noprint"):
+            continue
         if "print" in f.options:
             out.append(f"    GameMessageText::Field(out, u\"{f.name}\", {f.name}.{f.options['print']}());")
         elif label:

@@ -93,6 +93,12 @@ const uint8_t* Rest(const BitStream& body)
 {
     return body.GetData() + body.GetReadOffset() / 8;
 }
+
+// How many whole bytes of it there are, so that the list's reader stays inside the packet.
+uint32_t RestBytes(const BitStream& body)
+{
+    return static_cast<uint32_t>(body.GetNumberOfUnreadBits() / 8);
+}
 } // namespace
 
 void KynNetClient::ChatLine(const char16_t* key, const std::u16string& name)
@@ -211,6 +217,7 @@ void KynNetClient::Process_Chat_FriendsPacket(uint32_t packetID, BitStream& body
                                              {
                                                  msg.friendBuffer =
                                                      reinterpret_cast<char*>(const_cast<uint8_t*>(list));
+                                                 msg.friendBufferBytes = RestBytes(body);
                                                  msg.uiNumFriends = count;
                                              });
         }
@@ -288,6 +295,7 @@ void KynNetClient::Process_Chat_IgnorePacket(uint32_t packetID, BitStream& body)
                                             {
                                                 msg.IgnoreBuffer =
                                                     reinterpret_cast<char*>(const_cast<uint8_t*>(list));
+                                                msg.IgnoreBufferBytes = RestBytes(body);
                                                 msg.uiNumIgnores = count;
                                             });
         }
@@ -616,6 +624,7 @@ void KynNetClient::Process_Chat_GuildData(BitStream& body)
     }
     // The members stay in the packet; the guild component reads them during the send.
     guild.msg.pGuildBuffer = reinterpret_cast<char*>(const_cast<uint8_t*>(Rest(body)));
+    guild.msg.pGuildBufferBytes = present;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &guild, KYN_MSG_SITE);
 }
 

@@ -6,6 +6,7 @@
 #include "gamemessages/IsPlayerInIgnoreListMsg.h"
 #include "gamemessages/PopulateGuild.h"
 #include "gamemessages/RepopulateFriendsListMsg.h"
+#include "gamemessages/RepopulateIgnoreListMsg.h"
 #include "gamemessages/TeamGetSizeMsg.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kynnetclient/KynNetClient.h"
@@ -49,6 +50,19 @@ protected:
             case PopulateGuild::kID:
                 guildMembers = static_cast<PopulateGuild&>(game).uiNumMembers;
                 guildBuffer = static_cast<PopulateGuild&>(game).pGuildBuffer;
+                guildBufferBytes = static_cast<PopulateGuild&>(game).pGuildBufferBytes;
+                return true;
+            case RepopulateFriendsListMsg::kID:
+                listCount = static_cast<RepopulateFriendsListMsg&>(game).uiNumFriends;
+                listBytes = static_cast<RepopulateFriendsListMsg&>(game).friendBufferBytes;
+                listFirstByte =
+                    listBytes > 0 ? *static_cast<RepopulateFriendsListMsg&>(game).friendBuffer : -1;
+                return true;
+            case RepopulateIgnoreListMsg::kID:
+                listCount = static_cast<RepopulateIgnoreListMsg&>(game).uiNumIgnores;
+                listBytes = static_cast<RepopulateIgnoreListMsg&>(game).IgnoreBufferBytes;
+                listFirstByte =
+                    listBytes > 0 ? *static_cast<RepopulateIgnoreListMsg&>(game).IgnoreBuffer : -1;
                 return true;
             default:
                 return true;
@@ -124,7 +138,40 @@ protected:
     uint32_t teamSize = 0;
     uint32_t guildMembers = 0;
     const char* guildBuffer = nullptr;
+    uint32_t guildBufferBytes = 0;
+    uint32_t listCount = 0;
+    uint32_t listBytes = 0;
+    char listFirstByte = -1;
 };
+
+// A list cut short goes on with the bytes that are there, so that its reader takes the whole entries only.
+TEST_F(SocialFixture, ListsCutShortGoOnWithTheLengthTheyHave)
+{
+    struct Case
+    {
+        uint32_t packetID;
+        uint16_t count;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {MSG_CLIENT_GET_FRIENDS_LIST_RESPONSE, 3, 2 * 133 + 40},
+        {MSG_CLIENT_GET_IGNORE_LIST_RESPONSE, 2, 66 + 10},
+        {MSG_CLIENT_GET_IGNORE_LIST_RESPONSE, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        listBytes = 12345;
+        Packet packet(c.packetID);
+        packet.Add(uint8_t(0)).Add(c.count).Bytes(c.bytes);
+        Deliver(packet);
+        EXPECT_EQ(listCount, c.count) << c.packetID;
+        EXPECT_EQ(listBytes, c.bytes) << c.packetID;
+        if (c.bytes > 0)
+        {
+            EXPECT_EQ(listFirstByte, 0) << "the buffer starts right after the count";
+        }
+    }
+}
 
 TEST_F(SocialFixture, FriendAndIgnoreRepliesBecomeGameMessagesOrChatLines)
 {
@@ -331,6 +378,7 @@ TEST_F(SocialFixture, GuildDataPointsIntoThePacketOnlyWhenEveryMemberIsThere)
             EXPECT_EQ(reinterpret_cast<const char*>(packet.stream.GetData()) +
                           packet.stream.GetNumberOfBytesUsed() - 2 * GuildMemberList::kEntryBytes,
                       guildBuffer);
+            EXPECT_EQ(2 * GuildMemberList::kEntryBytes, guildBufferBytes);
         }
         else
         {

@@ -1,5 +1,7 @@
 #include "kynutil/KynTextHelpers.h"
 
+#include <algorithm>
+
 #include <cwchar>
 #include <map>
 #include <mutex>
@@ -163,6 +165,83 @@ bool EqualsIgnoringCaseAscii(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+namespace
+{
+// Upper-case runs and where their lower case lies: the whole run when step is 1, every other unit from first
+// when step is 2 (the alternating pairs of the extended Latin and Cyrillic blocks).
+struct FoldRun
+{
+    char16_t first;
+    char16_t last;
+    int16_t delta;
+    uint8_t step;
+};
+constexpr FoldRun kFoldRuns[] = {
+    {0x0041, 0x005A, 32, 1}, // A-Z
+    {0x00C0, 0x00D6, 32, 1}, // Latin-1 letters before the multiplication sign
+    {0x00D8, 0x00DE, 32, 1}, // and after it
+    {0x0100, 0x012E, 1, 2},  // Latin Extended-A pairs
+    {0x0132, 0x0136, 1, 2},  {0x0139, 0x0147, 1, 2},  {0x014A, 0x0176, 1, 2},
+    {0x0179, 0x017D, 1, 2},  {0x0386, 0x0386, 38, 1}, // Greek with tonos
+    {0x0388, 0x038A, 37, 1}, {0x038C, 0x038C, 64, 1}, {0x038E, 0x038F, 63, 1},
+    {0x0391, 0x03A1, 32, 1},                          // Greek capitals
+    {0x03A3, 0x03AB, 32, 1}, {0x0400, 0x040F, 80, 1}, // Cyrillic Ѐ-Џ
+    {0x0410, 0x042F, 32, 1},                          // Cyrillic А-Я
+    {0x0460, 0x0480, 1, 2},  {0x048A, 0x04BE, 1, 2},  {0x04C1, 0x04CD, 1, 2},
+    {0x04D0, 0x052E, 1, 2},  {0x0531, 0x0556, 48, 1}, // Armenian
+    {0xFF21, 0xFF3A, 32, 1},                          // full-width A-Z
+};
+} // namespace
+
+char16_t FoldCaseW(char16_t c)
+{
+    if (c < 0x41)
+        return c;
+    if (c == 0x0178)
+        return 0x00FF; // Ÿ
+    if (c == 0x04C0)
+        return 0x04CF; // Ӏ
+    for (const FoldRun& run : kFoldRuns)
+    {
+        if (c >= run.first && c <= run.last && (c - run.first) % run.step == 0)
+            return static_cast<char16_t>(c + run.delta);
+    }
+    return c;
+}
+
+std::u16string FoldCaseW(std::u16string_view text)
+{
+    std::u16string folded(text);
+    for (char16_t& c : folded)
+        c = FoldCaseW(c);
+    return folded;
+}
+
+bool EqualsIgnoringCaseW(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (FoldCaseW(a[i]) != FoldCaseW(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool LessIgnoringCaseW(std::u16string_view a, std::u16string_view b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+    {
+        const char16_t x = FoldCaseW(a[i]);
+        const char16_t y = FoldCaseW(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
 
 std::u16string TrimW(const std::u16string& text)

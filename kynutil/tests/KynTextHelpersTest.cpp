@@ -1,8 +1,11 @@
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTimeText.h"
 #include "kynutil/KynXmlAttributes.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
 #include <tinyxml.h>
 
 #include <regex>
@@ -180,3 +183,40 @@ TEST(KynTextHelpers, XmlAttributes)
 }
 
 } // namespace
+
+// One table of folds that no process locale changes: the C library's lower-casing follows the locale (the "C"
+// locale leaves every letter above ASCII alone), this one does not.
+TEST(KynTextHelpersTest, CaseFoldingIsOneTableWhateverTheLocale)
+{
+    struct Case
+    {
+        const char16_t* a;
+        const char16_t* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {u"Hero", u"hERO", true},
+        {u"\u00C9LODIE", u"\u00E9lodie", true},   // Latin-1 É and é
+        {u"\u00D7", u"\u00F7", false},            // the multiplication and division signs are no pair
+        {u"\u0178", u"\u00FF", true},             // Ÿ and ÿ
+        {u"\u0416\u0401", u"\u0436\u0451", true}, // Cyrillic Ж Ё and ж ё
+        {u"\u0391\u03A3", u"\u03B1\u03C3", true}, // Greek Α Σ and α σ
+        {u"@[", u"`{", false},
+        {u"Hero", u"Heroes", false},
+    };
+    const char* locales[] = {"C", "C.UTF-8"};
+    for (const char* locale : locales)
+    {
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, locale);
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(EqualsIgnoringCaseW(c.a, c.b), c.equal) << locale << " " << WStringToUTF8(c.a);
+        }
+        EXPECT_EQ(FoldCaseW(u"\u00C9\u0416Z"), u"\u00E9\u0436z") << locale;
+        std::setlocale(LC_ALL, previous.c_str());
+    }
+    EXPECT_TRUE(LessIgnoringCaseW(u"alpha", u"Beta"));
+    EXPECT_TRUE(LessIgnoringCaseW(u"Bo", u"bob")) << "a start comes first";
+    EXPECT_FALSE(LessIgnoringCaseW(u"BOB", u"bob"));
+}

@@ -117,3 +117,18 @@ write(packets, "game-message", packet(2, 11, struct.pack("<QH", 0x1234, 22) + st
 write(packets, "chat-message", packet(1, 17, bytes(12) + struct.pack("<I", 2) + "hi".encode("utf-16-le")))
 write(packets, "disconnect", packet(2, 15, struct.pack("<I", 4)))
 write(packets, "friends-list", packet(1, 32, bytes([0]) + struct.pack("<H", 1) + bytes(24)))
+
+# The social lists: the list (0 friends, 1 ignores), the promised count (u16), then the entries.
+social = "kyngame/components/fuzz/social_corpus"
+
+
+def name_field(text):
+    raw = text.encode("utf-16-le")[:64]
+    return raw + bytes(66 - len(raw))
+
+
+write(social, "friends", bytes([0]) + struct.pack("<H", 2) + bytes([1]) + name_field("Crux") + name_field("Bob") +
+      bytes([0]) + name_field("Nimbus") + name_field("amy"))
+write(social, "friends-cut", bytes([0]) + struct.pack("<H", 3) + bytes([1]) + name_field("Crux") +
+      name_field("Bob") + bytes(40))
+write(social, "ignores", bytes([1]) + struct.pack("<H", 2) + name_field("Eve") + "M".encode("utf-16-le") * 33)

@@ -29,6 +29,14 @@ std::u16string ToLowerAsciiW(const std::u16string& text);
 std::string ToLowerAscii(const std::string& text);
 // The same text when A to Z are read as a to z.
 bool EqualsIgnoringCaseAscii(std::string_view a, std::string_view b);
+// The lower-case code unit of one fixed one-to-one table (Latin, Greek, Cyrillic, Armenian and the full-width
+// letters), whatever the process locale; units the table leaves alone stay as they are.
+char16_t FoldCaseW(char16_t c);
+std::u16string FoldCaseW(std::u16string_view text);
+// The same text, unit for unit, after FoldCaseW.
+bool EqualsIgnoringCaseW(std::u16string_view a, std::u16string_view b);
+// Ordering by the folded units; a shorter text that is the start of the other comes first.
+bool LessIgnoringCaseW(std::u16string_view a, std::u16string_view b);
 std::u16string TrimW(const std::u16string& text);
 // True when one of the first count elements is zero; otherwise with forceTerminate the last one is made zero.
 bool HasTerminatorW(char16_t* buffer, size_t count, bool forceTerminate);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "kyngame/ChatServerRequest.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -8,13 +9,14 @@
 class GuildInviteAnswerPacket
 {
 public:
-    static constexpr size_t kSize = 16;
+    static constexpr size_t kSize = ChatServerRequest::kHeaderSize + 1;
 
     explicit GuildInviteAnswerPacket(uint8_t answer = 0);
 
-    const uint8_t* GetBytes() const { return mBytes.data(); }
-    void SetAnswer(uint8_t answer) { mBytes[15] = answer; }
+    const uint8_t* GetBytes() const { return mRequest.GetBytes(); }
+    void SetAnswer(uint8_t answer) { mRequest.SetByte(answer); }
+    const ChatServerRequest& GetRequest() const { return mRequest; }
 
 private:
-    std::array<uint8_t, kSize> mBytes{};
+    ChatServerRequest mRequest{ChatServerRequest::MSG_CHAT_GUILD_INVITE_RESPONSE};
 };

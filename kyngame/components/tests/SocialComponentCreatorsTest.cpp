@@ -1,0 +1,60 @@
+#include "kyngame/testing/GameObjWorldFixture.h"
+
+#include "kyngame/KYNFriendsListComponent.h"
+#include "kyngame/KYNIgnoreListComponent.h"
+#include "kyngame/SocialComponentCreators.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ObjectLoader2.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+
+#include "gamemessages/GetGameObjectPointer.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class SocialComponentCreatorsTest : public GameObjWorldTest
+{
+protected:
+    SocialComponentCreatorsTest() { SocialComponentCreators::Register(registry, &table); }
+
+    std::vector<std::string> SocialComponentsOf(KYNOBJID id)
+    {
+        GameMsgWrapper<GetGameObjectPointer> pointer(id);
+        Send(pointer);
+        std::vector<std::string> found;
+        for (size_t i = 0;
+             pointer.msg.pGameObj != nullptr && i < pointer.msg.pGameObj->GetComponents().size(); ++i)
+        {
+            const KYNComponent* component = pointer.msg.pGameObj->GetComponents()[i].get();
+            if (dynamic_cast<const KYNFriendsListComponent*>(component) != nullptr)
+            {
+                found.push_back("friends");
+            }
+            else if (dynamic_cast<const KYNIgnoreListComponent*>(component) != nullptr)
+            {
+                found.push_back("ignores");
+            }
+        }
+        return found;
+    }
+
+    ObjectComponentRegistry registry;
+    ObjectLoader2 loader{table, registry};
+};
+
+TEST_F(SocialComponentCreatorsTest, OnlyTheLocalPlayerGetsTheSocialComponents)
+{
+    for (const bool local : {false, true})
+    {
+        ResMgrLoadObjectMsg request;
+        request.objectID = local ? 301 : 300;
+        request.isLocalPlayer = local;
+        ASSERT_TRUE(loader.LoadObject(request));
+        EXPECT_EQ(SocialComponentsOf(request.objectID),
+                  local ? (std::vector<std::string>{"friends", "ignores"}) : std::vector<std::string>{})
+            << local;
+    }
+}
+} // namespace
