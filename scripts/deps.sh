@@ -13,6 +13,8 @@ PACKAGES=(
   libbullet-dev libenet-dev libopenal-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
   clang libclang-rt-dev llvm lld
+  # A virtual display and its window capture, to look at the client's frames as a user would.
+  xvfb x11-apps
 )
 
 if [ "${1:-}" = "--list" ]; then

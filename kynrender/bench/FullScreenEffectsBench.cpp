@@ -1,8 +1,9 @@
 // What each full-screen effect adds to a frame of 1024 x 768 under Mesa, as a ratio ("ratio") against one
 // full-screen copy pass (the scene drawn into a screen copy and the copy drawn back). Every case clears the
 // picture, reads it back (so that the GL work is done when the time is taken) and presents it; the empty
-// frame, which runs first, is taken off each case before the ratio.
+// frame, which runs first, is taken off each case before the ratio. The HDR scene aims at about four copies.
 #include "kynrender/FullScreenEffects.h"
+#include "kynrender/HDRScene.h"
 #include "kynrender/KVCuller.h"
 #include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10046.h"
@@ -177,4 +178,24 @@ void BM_Blur(benchmark::State& state)
     Report(state, Run(state, [&] { rig.Frame(); }));
 }
 BENCHMARK(BM_Blur)->Unit(benchmark::kMicrosecond);
+
+// The HDR scene's fourteen passes, the adaptation running (the first frame, which seeds it, is not timed).
+void BM_HDR(benchmark::State& state)
+{
+    EffectsRig rig;
+    rig.effects->SetHDREnabled(true);
+    if (rig.effects->GetHDRScene() == nullptr)
+    {
+        state.SkipWithError("no HDR scene");
+        return;
+    }
+    rig.Frame();
+    Report(state, Run(state,
+                      [&]
+                      {
+                          rig.effects->Run(1.0f / 60.0f);
+                          rig.Frame();
+                      }));
+}
+BENCHMARK(BM_HDR)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynrender/HDRScene.h"
 #include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10046.h"
 #include "kynrender/RenderMsg10047.h"
+#include "kynrender/RenderTargetHelpers.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynLogger.h"
@@ -102,10 +104,8 @@ bool FullScreenEffects::CreateScreenCopy(NiRenderedTexturePtr& texture, NiRender
     target = nullptr;
     if (m_renderer == nullptr)
         return false;
-    NiRenderTargetGroup* backBuffer = m_renderer->GetDefaultRenderTargetGroup();
-    texture = NiRenderedTexture::Create(backBuffer->GetWidth(), backBuffer->GetHeight(), m_renderer);
-    target = NiRenderTargetGroup::Create(texture, m_renderer);
-    return target != nullptr;
+    const auto [width, height] = GetRendererBackBufferSize(m_renderer->GetDefaultRenderTargetGroup());
+    return CreateRenderTarget(*m_renderer, width, height, NiRenderedTexture::FORMAT_RGBA8, texture, target);
 }
 
 void FullScreenEffects::BindScreenCopy(NiScreenElements& quad, NiRenderedTexture* texture) const
@@ -166,9 +166,19 @@ bool FullScreenEffects::LoadHDRScene()
     if (!m_postProcess)
         m_postProcess = new PostProcessManager;
     m_hdrSupported = m_renderer != nullptr &&
+                     m_renderer->HasCapability(NiRenderer::CAP_MULTIPLE_TARGET_BLENDING) &&
                      m_renderer->IsRenderTargetFormatSupported(NiRenderedTexture::FORMAT_RGBA16F, true);
-    // The HDR scene's passes are not part of this client yet: the chain stays empty and the scene goes
-    // straight to its output, as on a device that cannot blend floating-point targets.
+    // Without float blending the chain stays empty and the scene goes straight to its output.
+    if (!m_hdrSupported)
+        return true;
+    HDRScenePtr scene = new HDRScene(*m_renderer, m_library);
+    if (!m_postProcess->AddEffect(scene))
+    {
+        GetKynLogger().LogF(3, u"Unable To Load HDRScene");
+        return false;
+    }
+    m_hdrScene = scene;
+    m_hdrLoaded = true;
     return true;
 }
 
@@ -472,11 +482,15 @@ void FullScreenEffects::SetHDREnabled(bool on)
 {
     m_hdrEnabled = on;
     LoadHDRScene();
+    // A disabled scene stays in the chain, which skips it.
+    if (m_hdrScene && m_hdrScene->GetActive() != on)
+        m_hdrScene->SetActive(on);
 }
 
-void FullScreenEffects::SetHDRDebugView(bool)
+void FullScreenEffects::SetHDRDebugView(bool on)
 {
-    // The HDR scene and its debug view are not part of this client yet.
+    if (m_hdrScene && m_hdrScene->IsDebugViewOn() != on)
+        m_hdrScene->ToggleDebugView();
 }
 
 void FullScreenEffects::OnDeviceReset(bool beforeReset)
@@ -518,12 +532,20 @@ void FullScreenEffects::Shutdown()
         GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
         m_tableRequested = false;
     }
+    m_hdrScene = nullptr;
     if (m_postProcess)
     {
         m_postProcess->ClearEffects();
         m_postProcess = nullptr;
     }
     m_hdrLoaded = false;
+    if (m_renderer)
+    {
+        if (m_clutSource)
+            m_renderer->PurgeTexture(m_clutSource);
+        if (m_blurSource)
+            m_renderer->PurgeTexture(m_blurSource);
+    }
     m_clutSource = nullptr;
     m_blurSource = nullptr;
     m_clutTarget = nullptr;

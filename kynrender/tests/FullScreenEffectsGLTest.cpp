@@ -5,6 +5,7 @@
 #include "RenderManagerTestRig.h"
 
 #include "kynrender/FullScreenEffects.h"
+#include "kynrender/HDRScene.h"
 #include "kynrender/RenderMsg10045.h"
 #include "kynrender/RenderMsg10046.h"
 #include "kynrender/RenderMsg10047.h"
@@ -154,4 +155,46 @@ TEST_F(FullScreenEffectsUnderGL, TheBlurSoftensAnEdgeAndKeepsThePictureAwayFromI
     EXPECT_EQ(At(blurred, 10, kSize - 4)[0], 0);
     EXPECT_NEAR(At(blurred, 10, kSize / 2 - 1)[0], 191, 3);
     EXPECT_NEAR(At(blurred, 10, kSize / 2)[0], 64, 3);
+}
+
+// The HDR scene over a picture of one colour tone-maps it by the curve of its final pass at the measured
+// luminance (the first frame, and the first after a reset, seed the adaptation with it); a bright half over
+// a dark one feeds the bright pass inside its border only.
+TEST_F(FullScreenEffectsUnderGL, HDRToneMapsAUniformPictureAndPassesOnlyItsBrightPartInsideTheBorder)
+{
+    effects->SetHDREnabled(true);
+    HDRScene* scene = effects->GetHDRScene();
+    ASSERT_NE(scene, nullptr);
+    const NiColorA colour(0.5f, 0.25f, 0.125f, 1.0f);
+    const std::vector<uint8_t> pixels = Frame(colour, colour);
+    const float luminance = 0.2125f * colour.r + 0.7154f * colour.g + 0.0721f * colour.b;
+    const float adapted = std::exp(std::log(luminance + 0.0001f));
+    const float channels[3] = {colour.r, colour.g, colour.b};
+    for (unsigned int c = 0; c < 3; ++c)
+    {
+        const float scaled = channels[c] * 0.72f / (adapted + 0.001f);
+        const int expected = static_cast<int>(std::lround(scaled / (1.0f + scaled) * 255.0f));
+        EXPECT_NEAR(At(pixels, kSize / 2, kSize / 2)[c], expected, 2) << c;
+        EXPECT_NEAR(At(pixels, 1, kSize - 2)[c], expected, 2) << c;
+    }
+
+    effects->OnDeviceReset(false);
+    Frame(NiColorA(0.0f, 0.0f, 0.0f, 1.0f), NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+    NiRenderTargetGroup* bright = scene->GetRecord(HDRScene::BRIGHT_PASS)->GetRenderTargetGroup();
+    const unsigned int side = bright->GetWidth();
+    ASSERT_EQ(side, kSize / 4 + 2);
+    std::vector<uint8_t> passed;
+    ASSERT_TRUE(renderer->ReadPixels(bright, passed));
+    for (unsigned int y = 0; y < side; ++y)
+        for (unsigned int x = 0; x < side; ++x)
+        {
+            const bool border = x == 0 || y == 0 || x == side - 1 || y == side - 1;
+            const int red = passed[(y * side + x) * 4];
+            if (border)
+                ASSERT_EQ(red, 0) << x << "," << y;
+            else if (y < side / 2)
+                ASSERT_GT(red, 100) << x << "," << y;
+            else
+                ASSERT_EQ(red, 0) << x << "," << y;
+        }
 }

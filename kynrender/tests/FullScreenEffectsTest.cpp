@@ -336,9 +336,12 @@ TEST_F(FullScreenEffectsTest, ALookUpOnTopOfTheUIWithABlurBeforeItDrawsInThatOrd
 TEST_F(FullScreenEffectsTest, HDRWithoutItsSceneDrawsAsWithoutItWhileStayingActive)
 {
     config.bools[u"R_HDR"] = true;
+    renderer->SetMissingCapabilities(NiRenderer::CAP_FLOAT_TARGET_BLENDING);
     FullScreenEffects& fx = Start();
     EXPECT_TRUE(fx.IsActive());
     ASSERT_NE(fx.GetPostProcessManager(), nullptr);
+    EXPECT_EQ(fx.GetHDRScene(), nullptr);
+    EXPECT_TRUE(fx.GetPostProcessManager()->GetEffects().empty());
     EXPECT_EQ(Name(fx.GetSceneTarget()), "default");
     EXPECT_EQ(Frame(), (std::vector<std::string>{"target default", "ui into default"}));
     fx.SetHDREnabled(false);

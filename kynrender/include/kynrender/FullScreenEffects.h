@@ -11,6 +11,7 @@
 #include <string>
 
 class BaseMessage;
+class HDRScene;
 class NiRenderer;
 class NiShaderLibrary;
 class ResMgrRequestResourceMsg;
@@ -64,6 +65,7 @@ public:
     NiRenderTargetGroup* GetCLUTTarget() const { return m_clutTarget; }
     NiRenderTargetGroup* GetBlurTarget() const { return m_blurTarget; }
     PostProcessManager* GetPostProcessManager() const { return m_postProcess; }
+    HDRScene* GetHDRScene() const { return m_hdrScene; }
 
 private:
     // The screen copy an effect grades or blurs: a back-buffer-sized texture and its target.
@@ -134,4 +136,6 @@ private:
     bool m_hdrEnabled = false;
     bool m_hdrLoaded = false;
     bool m_hdrSupported = false;
+    // Owned by the post-process chain.
+    HDRScene* m_hdrScene = nullptr;
 };

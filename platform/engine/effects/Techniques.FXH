@@ -44,6 +44,11 @@ global g_CLUTIntensity float
 global g_CLUTBlendLerp float
 global g_blurIntensity float2
 global g_vBlurIntensity float2
+// The HDR scene's passes: the texture-coordinate offsets of each pass's taps, their weights (r, g, b, a) where
+// the pass weighs them, and the seconds since the last adaptation of the luminance.
+global gakSampleOffsets float2[16]
+global gakSampleWeights float4[16]
+global gfElapsedTime float
 program StandardVS vertex
 #version 330 core
 layout(location = 0) in vec3 aPos;
@@ -689,4 +694,198 @@ void main()
     }
     oColor = vec4(kSum / 16.0, 1.0);
 }
+end
+// The HDR scene's passes. The luminance of a colour is its Rec. 709 weighting; the scene's average
+// luminance is the exponent of the mean logarithm (so that a few bright pixels do not set it), measured on
+// the 64, 16, 4 and 1 texel tone maps, whose texels hold logarithms until the last exponent. The adapted
+// luminance follows the measure exponentially, closing 1 - e^(-2t) of the gap in t seconds. Pixels brighter
+// than 1.5 after scaling to the key feed the bloom, and the final pass maps the scene by Reinhard's curve at a
+// key of 0.72 (mid tones keep roughly where they were drawn) and adds a quarter of the bloom, read between
+// its texels as the bloom target is an eighth of the screen.
+program HDRDownScale4x4FS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 gakSampleOffsets[16];
+out vec4 oColor;
+void main()
+{
+    vec4 kSum = vec4(0.0);
+    for (int i = 0; i < 16; ++i)
+    {
+        kSum += texture(uTexture, vUV + gakSampleOffsets[i]);
+    }
+    oColor = kSum / 16.0;
+}
+end
+program HDRSampleAvgLumFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 gakSampleOffsets[16];
+out vec4 oColor;
+void main()
+{
+    float fLogSum = 0.0;
+    for (int i = 0; i < 9; ++i)
+    {
+        vec3 kColor = texture(uTexture, vUV + gakSampleOffsets[i]).rgb;
+        fLogSum += log(dot(kColor, vec3(0.2125, 0.7154, 0.0721)) + 0.0001);
+    }
+    oColor = vec4(fLogSum / 9.0, 0.0, 0.0, 1.0);
+}
+end
+program HDRResampleAvgLumFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 gakSampleOffsets[16];
+out vec4 oColor;
+void main()
+{
+    float fSum = 0.0;
+    for (int i = 0; i < 16; ++i)
+    {
+        fSum += texture(uTexture, vUV + gakSampleOffsets[i]).r;
+    }
+    oColor = vec4(fSum / 16.0, 0.0, 0.0, 1.0);
+}
+end
+program HDRResampleAvgLumExpFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 gakSampleOffsets[16];
+out vec4 oColor;
+void main()
+{
+    float fSum = 0.0;
+    for (int i = 0; i < 16; ++i)
+    {
+        fSum += texture(uTexture, vUV + gakSampleOffsets[i]).r;
+    }
+    oColor = vec4(exp(fSum / 16.0), 0.0, 0.0, 1.0);
+}
+end
+// The base map holds the luminance adapted so far, shader map 0 the one measured this frame.
+program HDRCalculateAdaptedLumFS fragment
+#version 330 core
+uniform sampler2D uTexture;
+uniform sampler2D uShaderMap0;
+uniform float gfElapsedTime;
+out vec4 oColor;
+void main()
+{
+    float fAdapted = texture(uTexture, vec2(0.5)).r;
+    float fMeasured = texture(uShaderMap0, vec2(0.5)).r;
+    oColor = vec4(fAdapted + (fMeasured - fAdapted) * (1.0 - exp(-2.0 * gfElapsedTime)), 0.0, 0.0, 1.0);
+}
+end
+program HDRBrightPassFilterFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform sampler2D uShaderMap0;
+out vec4 oColor;
+void main()
+{
+    vec3 kColor = texture(uTexture, vUV).rgb;
+    float fAdapted = texture(uShaderMap0, vec2(0.5)).r;
+    vec3 kBright = max(kColor * (0.72 / (fAdapted + 0.001)) - 1.5, vec3(0.0));
+    oColor = vec4(kBright / (1.0 + kBright), 1.0);
+}
+end
+// The Gaussian blur and the bloom: every tap by its weight (taps without one weigh nothing).
+program HDRWeightedTapsFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 gakSampleOffsets[16];
+uniform vec4 gakSampleWeights[16];
+out vec4 oColor;
+void main()
+{
+    vec4 kSum = vec4(0.0);
+    for (int i = 0; i < 16; ++i)
+    {
+        kSum += gakSampleWeights[i] * texture(uTexture, vUV + gakSampleOffsets[i]);
+    }
+    oColor = vec4(kSum.rgb, 1.0);
+}
+end
+program HDRDownScale2x2FS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 gakSampleOffsets[16];
+out vec4 oColor;
+void main()
+{
+    vec4 kSum = vec4(0.0);
+    for (int i = 0; i < 4; ++i)
+    {
+        kSum += texture(uTexture, vUV + gakSampleOffsets[i]);
+    }
+    oColor = kSum / 4.0;
+}
+end
+// The scene in the base map, the bloom in shader map 0 and the adapted luminance in shader map 1, both
+// fetched texel by texel.
+program HDRFinalScenePassFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform sampler2D uShaderMap0;
+uniform sampler2D uShaderMap1;
+out vec4 oColor;
+vec3 Bloom(vec2 kUV)
+{
+    vec2 kSize = vec2(textureSize(uShaderMap0, 0));
+    vec2 kAt = clamp(kUV * kSize - 0.5, vec2(0.0), kSize - 1.0);
+    ivec2 kLow = ivec2(floor(kAt));
+    ivec2 kHigh = min(kLow + 1, ivec2(kSize) - 1);
+    vec2 f = kAt - vec2(kLow);
+    vec3 kTop = mix(texelFetch(uShaderMap0, kLow, 0).rgb, texelFetch(uShaderMap0, ivec2(kHigh.x, kLow.y), 0).rgb, f.x);
+    vec3 kBottom =
+        mix(texelFetch(uShaderMap0, ivec2(kLow.x, kHigh.y), 0).rgb, texelFetch(uShaderMap0, kHigh, 0).rgb, f.x);
+    return mix(kTop, kBottom, f.y);
+}
+void main()
+{
+    vec3 kColor = texture(uTexture, vUV).rgb;
+    float fAdapted = texelFetch(uShaderMap1, ivec2(0), 0).r;
+    vec3 kScaled = kColor * (0.72 / (fAdapted + 0.001));
+    oColor = vec4(kScaled / (1.0 + kScaled) + 0.25 * Bloom(vUV), 1.0);
+}
+end
+// The debug views show a luminance (or the luminance of a logarithm) as grey.
+program HDRDebugLumFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main()
+{
+    float f = texture(uTexture, vUV).r;
+    oColor = vec4(f, f, f, 1.0);
+}
+end
+program HDRDebugLumLogFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main()
+{
+    float f = exp(texture(uTexture, vUV).r);
+    oColor = vec4(f, f, f, 1.0);
+}
+end
+// Copies the base map unchanged (the reseed of the adapted luminance from the measured one).
+program PassThroughFS fragment
+#version 330 core
+in vec2 vUV;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = texture(uTexture, vUV); }
 end

@@ -3,14 +3,18 @@
 #include "kynutil/KynLogger.h"
 #include "platform/engine/NiEffectCompiler.h"
 #include "platform/engine/NiGLBackend.h"
+#include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiShaderLibrary.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
+#include "platform/engine/NiSourceTexture.h"
 #include "platform/engine/NiTechniqueTable.h"
+#include "platform/engine/NiTexturingProperty.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -77,10 +81,15 @@ protected:
         ASSERT_TRUE(r.BeginFrame());
         r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
         r.SetCameraData(spCamera);
+        // A white base map, so that the screen passes, which show nothing but what their maps hold, draw too.
+        NiPixelData* pkWhite = new NiPixelData(1, 1);
+        std::fill(pkWhite->GetPixels(), pkWhite->GetPixels() + 4, uint8_t{255});
+        NiSourceTexturePtr spWhite = NiSourceTexture::Create(pkWhite);
         for (const NiTechniqueTable::Entry& k : NiTechniqueTable::GetEntries())
         {
             NiTriShapePtr spSquare = TestShapes::MakeSquare(k.m_pcName, 2.0f);
             spSquare->SetTranslate(1, 0, 0);
+            spSquare->AttachProperty(new NiTexturingProperty(spWhite));
             spSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(k.m_pcName));
             spSquare->UpdateProperties();
             spSquare->Update(0.0f);
