@@ -223,8 +223,11 @@ void KYNDBProxyClient::HandleDisconnectNotice(const uint8_t* data, uint32_t leng
     default:
         break;
     }
+    // The link is over for us: the drop that follows our own close is no longer this client's and must not
+    // turn the idle state into a disconnected one, which would refuse the next Connect.
     mState = kIdle;
     CloseConnection(connectionId, true);
+    mConnectionId = kNoConnection;
 }
 
 void KYNDBProxyClient::HandleQueryAnswer(const uint8_t* data, uint32_t length, int32_t connectionId)

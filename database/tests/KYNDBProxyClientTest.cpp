@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -246,6 +248,14 @@ TEST_F(KYNDBProxyClientTest, DisconnectNoticesAreLoggedByReason)
         const size_t mark = ProxyLogLines::Lines().size();
         KYNDBProxyClient client(kPassword);
         EXPECT_FALSE(client.Connect("127.0.0.1", proxy->GetPort()));
+        EXPECT_EQ(client.GetState(), KYNDBProxyClient::kIdle);
+        // The drop of the link the client closed itself arrives later and leaves it idle.
+        const uint32_t start = PlatformNetwork::NetPeer::GetTimeMs();
+        while (PlatformNetwork::NetPeer::GetTimeMs() - start < 300)
+        {
+            client.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         EXPECT_EQ(client.GetState(), KYNDBProxyClient::kIdle);
         proxy->Stop();
         if (c.line != nullptr)
