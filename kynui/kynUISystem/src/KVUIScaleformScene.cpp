@@ -28,6 +28,7 @@
 #include "kynutil/PerfProfiler.h"
 #include "platform/movie/GFxEvent.h"
 #include "platform/movie/GFxMovieView.h"
+#include "platform/window/KeyboardLayout.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +47,20 @@ constexpr uint8_t kMouseRight = 224;
 constexpr int32_t kButtonPressed = 4;
 constexpr int32_t kButtonReleased = 5;
 constexpr double kWheelStep = 120.0;
+constexpr int32_t kKeyPressed = 0;
+constexpr int32_t kKeyReleased = 1;
+// The keys a movie hears, by virtual-key code (the Flash key code is the same number).
+bool IsFlashKey(uint8_t key)
+{
+    return (key >= 8 && key <= 9) || (key >= 12 && key <= 13) || (key >= 16 && key <= 18) || key == 20 ||
+           key == 27 || (key >= 32 && key <= 40) || (key >= 45 && key <= 57) || (key >= 65 && key <= 90) ||
+           (key >= 96 && key <= 126) || (key >= 144 && key <= 145) || (key >= 186 && key <= 192) ||
+           (key >= 219 && key <= 222);
+}
+// The keypad's keys with Num Lock on, by scan code from 71: digits 7-9, 4-6, 1-3, 0 and the period key (not
+// the keypad's decimal key); 0 for the keys between.
+constexpr uint8_t kFirstKeypadKey = 71;
+constexpr uint8_t kNumLockKeys[] = {103, 104, 105, 0, 100, 101, 102, 0, 97, 98, 99, 96, 190};
 
 // The anchor modes of the layout files.
 constexpr int32_t kModeLeft = 1;
@@ -516,9 +531,40 @@ bool KVUIScaleformScene::SendMouseButton(const KVUIInputRecord& record, FxPlaySt
     return true;
 }
 
-void KVUIScaleformScene::SendKeyEvent(const KVUIInputRecord&) const
+void KVUIScaleformScene::SendKeyEvent(const KVUIInputRecord& record) const
 {
-    // Key events reach the focus movie once the keyboard layout table is in place.
+    FxPlayStream* focus = Shared().keyboardFocusMovie;
+    if (focus == nullptr || (record.kind != kKeyPressed && record.kind != kKeyReleased))
+    {
+        return;
+    }
+    const KeyboardState state = KeyboardLayout::Current();
+    const uint8_t code = record.code & 0x7F;
+    const uint8_t virtualKey = KeyboardLayout::VirtualKey(code);
+    int32_t key = IsFlashKey(virtualKey) ? virtualKey : 0;
+    // With Num Lock on the keypad's keys are its digits and the period key, whatever the layout says.
+    if (state.numLock && code >= kFirstKeypadKey && code < kFirstKeypadKey + std::size(kNumLockKeys) &&
+        kNumLockKeys[code - kFirstKeypadKey] != 0)
+    {
+        key = kNumLockKeys[code - kFirstKeypadKey];
+    }
+    if (key == 0)
+    {
+        return;
+    }
+    const char16_t typed = KeyboardLayout::Character(record.code, state);
+    GFxEvent event;
+    event.type = record.kind == kKeyPressed ? GFxEvent::KeyDown : GFxEvent::KeyUp;
+    event.value = key;
+    event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
+    event.wideChar = typed;
+    event.modifiers = static_cast<uint8_t>((state.shift ? 1 : 0) | (state.ctrl ? 2 : 0) |
+                                           (state.alt ? 4 : 0) | (state.capsLock ? 8 : 0) |
+                                           (state.numLock ? 16 : 0) | (state.scrollLock ? 32 : 0));
+    if (GFxMovieView* movie = focus->GetMovie())
+    {
+        movie->HandleEvent(event);
+    }
 }
 
 void KVUIScaleformScene::ScreenSize(int32_t& width, int32_t& height, int32_t& windowed) const

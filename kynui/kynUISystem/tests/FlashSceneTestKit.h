@@ -41,6 +41,8 @@ function onMouseMove(x, y) record("move " .. x .. " " .. y) end
 function onMouseDown(x, y, button) record("down " .. x .. " " .. y .. " " .. button) end
 function onMouseUp(x, y, button) record("up " .. x .. " " .. y .. " " .. button) end
 function onMouseWheel(steps, x, y) record("wheel " .. steps .. " " .. x .. " " .. y) end
+function onKeyDown(code, ascii, char, modifiers) record("key down " .. code .. " " .. ascii .. " " .. char .. " " .. modifiers) end
+function onKeyUp(code, ascii, char, modifiers) record("key up " .. code .. " " .. ascii .. " " .. char .. " " .. modifiers) end
 )";
 
 // A Flash scene over a real scene manager: the UI interface hands the movie loads to the manager, whose

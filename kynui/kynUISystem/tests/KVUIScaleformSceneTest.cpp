@@ -19,6 +19,7 @@
 #include "kynui/UISetLoginFeedback.h"
 #include "kynui/UIUnloadSubMovie.h"
 #include "platform/engine/NiRenderer.h"
+#include "platform/window/KeyboardLayout.h"
 
 #include <tuple>
 
@@ -483,4 +484,49 @@ TEST_F(FlashSceneTest, APreloadedSceneHandsItsMoviesOver)
     EXPECT_EQ(KVUIScaleformScene::GetKeyboardFocusMovie(), nullptr);
     EXPECT_EQ(preloaded.GetMainMovie(), nullptr);
     EXPECT_TRUE(preloaded.GetMovies().empty());
+}
+
+TEST_F(FlashSceneTest, KeysReachTheFocusMovieAsFlashKeyCodes)
+{
+    KVUIScaleformScene& scene = Start("Keys", 31, "");
+    FxPlayStream* main = scene.GetMainMovie();
+    struct Case
+    {
+        bool numLock;
+        bool shift;
+        int32_t kind;
+        uint8_t code;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0x1E, {"key down 65 97 97 0"}},
+        {false, true, 1, 0x1E, {"key up 65 65 65 1"}},
+        // The keypad's decimal key with Num Lock on is the period key.
+        {true, false, 0, 83, {"key down 190 46 46 16"}},
+        {false, false, 0, 83, {"key down 46 0 0 0"}},
+        // F16 and the Windows key are no Flash keys; a held key is no key event.
+        {false, false, 0, 0x67, {}},
+        {false, false, 0, 0x5B, {}},
+        {false, false, 2, 0x1E, {}},
+    };
+    KVUIInputRecord record;
+    // Without the keyboard focus, or with "keys off", nothing is heard.
+    record.code = 0x1E;
+    scene.KeyboardInputHandler(manager.get(), record);
+    scene.CommandHandler(manager.get(), Command("keys", "off", main->GetMovie()));
+    scene.KeyboardInputHandler(manager.get(), record);
+    EXPECT_TRUE(Calls(main).empty());
+    scene.CommandHandler(manager.get(), Command("keys", "on", main->GetMovie()));
+    for (const Case& c : cases)
+    {
+        KeyboardState state;
+        state.numLock = c.numLock;
+        state.shift = c.shift;
+        KeyboardLayout::SetTestState(&state);
+        record.kind = c.kind;
+        record.code = c.code;
+        scene.KeyboardInputHandler(manager.get(), record);
+        EXPECT_EQ(Calls(main), c.heard) << int(c.code);
+    }
+    KeyboardLayout::SetTestState(nullptr);
 }

@@ -283,7 +283,16 @@ void GFxMovieView::HandleEvent(const GFxEvent& event)
     }
     if (!PushGlobalFunction(handler))
         return;
-    if (event.type == GFxEvent::KeyDown || event.type == GFxEvent::KeyUp || event.type == GFxEvent::CharEvent)
+    if (event.type == GFxEvent::KeyDown || event.type == GFxEvent::KeyUp)
+    {
+        lua_pushnumber(m_L, static_cast<lua_Number>(event.value));
+        lua_pushnumber(m_L, static_cast<lua_Number>(event.asciiCode));
+        lua_pushnumber(m_L, static_cast<lua_Number>(event.wideChar));
+        lua_pushnumber(m_L, static_cast<lua_Number>(event.modifiers));
+        ProtectedCall(4, 0, handler);
+        return;
+    }
+    if (event.type == GFxEvent::CharEvent)
     {
         lua_pushnumber(m_L, static_cast<lua_Number>(event.value));
         ProtectedCall(1, 0, handler);
