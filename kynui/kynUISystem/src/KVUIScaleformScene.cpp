@@ -13,6 +13,7 @@
 #include "kyninput/InputMsg6027.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
 #include "kynui/UIInvokeFlash.h"
 #include "kynui/UILoadScene.h"
@@ -210,6 +211,11 @@ void KVUIScaleformScene::ReleaseAll()
         ClearFocusIfHeld(slot.movie);
     }
     movies.clear();
+    textureMovieByGeometry.clear();
+    namedNodes.clear();
+    ReleaseActor();
+    sceneRoot = nullptr;
+    sceneCamera = nullptr;
     viewportLeft = viewportTop = viewportRight = viewportBottom = 0;
 }
 
@@ -256,6 +262,9 @@ bool KVUIScaleformScene::SceneStart(KVUIManager* manager, const char* sceneName,
     SetSceneCallbacks(sceneName, id);
     SetViewport(manager, -1, -1, -1, -1);
     InstallHandlers(manager, *mainMovie);
+    // Lights of an earlier start were the world's; they are dropped without telling the render interface.
+    directionalLight = nullptr;
+    ambientLight = nullptr;
     mainMovie->AdvanceMovie(0.0f);
     if (callbacks.SceneStart != nullptr)
     {
@@ -278,6 +287,28 @@ bool KVUIScaleformScene::SceneStartFromPreloaded(KVUISceneBase* preloaded, KVUIM
         loading3DScene = other->loading3DScene;
         flushDeferred = other->flushDeferred;
         deferredMessages = std::move(other->deferredMessages);
+        sceneRoot = std::move(other->sceneRoot);
+        sceneCamera = std::move(other->sceneCamera);
+        directionalLight = std::move(other->directionalLight);
+        ambientLight = std::move(other->ambientLight);
+        textureMovieByGeometry = std::move(other->textureMovieByGeometry);
+        namedNodes = std::move(other->namedNodes);
+        sequenceChannels = std::move(other->sequenceChannels);
+        // The actor's events now reach this scene.
+        actorManager = std::move(other->actorManager);
+        other->actorManager = nullptr;
+        other->animationCallback.reset();
+        if (actorManager != nullptr)
+        {
+            animationCallback = std::make_unique<AnimationCallback>(*this);
+            actorManager->SetCallbackObject(animationCallback.get());
+        }
+        other->sceneRoot = nullptr;
+        other->sceneCamera = nullptr;
+        other->directionalLight = nullptr;
+        other->ambientLight = nullptr;
+        other->textureMovieByGeometry.clear();
+        other->namedNodes.clear();
         mTable = other->mTable;
         other->mainMovie = nullptr;
         other->hoverMovie = nullptr;
@@ -337,6 +368,7 @@ void KVUIScaleformScene::SceneEnd(KVUIManager* manager, const char*)
     {
         return;
     }
+    ReleaseScene(manager);
     while (!movies.empty())
     {
         RemoveMovie(manager, movies.begin(), false);
@@ -349,6 +381,11 @@ void KVUIScaleformScene::SceneEnd(KVUIManager* manager, const char*)
     }
     hoverMovie = nullptr;
     deferredMessages.clear();
+    textureMovieByGeometry.clear();
+    namedNodes.clear();
+    ReleaseActor();
+    sceneCamera = nullptr;
+    sceneRoot = nullptr;
     if (callbacks.SceneEnd != nullptr)
     {
         callbacks.SceneEnd(manager, this);
@@ -385,6 +422,7 @@ void KVUIScaleformScene::SceneUpdate(KVUIManager* manager, float time, float fra
     {
         return;
     }
+    FollowSceneCameraAndLights(manager, time);
     ProcessMouseMovement();
     if (flushDeferred)
     {
@@ -485,7 +523,7 @@ int32_t KVUIScaleformScene::MouseInputHandler(KVUIManager* manager, const KVUIIn
     };
     if (movies.empty())
     {
-        if (hoverMovie == nullptr || !HitTest(hoverMovie, mouseX, mouseY))
+        if (hoverMovie == nullptr || !HitTest(hoverMovie, mouseX + viewportLeft, mouseY + viewportTop))
         {
             return 0;
         }
@@ -525,8 +563,8 @@ bool KVUIScaleformScene::SendMouseButton(const KVUIInputRecord& record, FxPlaySt
     if ((record.kind == kButtonPressed || record.kind == kButtonReleased) &&
         (record.code == kMouseLeft || record.code == kMouseRight))
     {
-        SendEvent(movie, record.kind == kButtonPressed ? GFxEvent::MouseDown : GFxEvent::MouseUp,
-                  static_cast<float>(mouseX), static_cast<float>(mouseY), record.code == kMouseLeft ? 0 : 1);
+        SendEvent(movie, record.kind == kButtonPressed ? GFxEvent::MouseDown : GFxEvent::MouseUp, MovieX(),
+                  MovieY(), record.code == kMouseLeft ? 0 : 1);
     }
     return true;
 }
@@ -604,13 +642,13 @@ FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(int32_t& x, int32_t& y)
     mouseY = y;
     for (const auto& [movieName, slot] : movies)
     {
-        if (slot.movie != nullptr && !slot.movie->RendersToTexture() && HitTest(slot.movie, x, y))
+        if (slot.movie != nullptr && !slot.movie->RendersToTexture() && HitTest(slot.movie, windowX, windowY))
         {
             return slot.movie;
         }
     }
     if (mainMovie != nullptr && windowX >= viewportLeft && windowX <= viewportRight &&
-        windowY >= viewportTop && windowY <= viewportBottom && HitTest(mainMovie, x, y))
+        windowY >= viewportTop && windowY <= viewportBottom && HitTest(mainMovie, windowX, windowY))
     {
         return mainMovie;
     }
@@ -622,12 +660,12 @@ void KVUIScaleformScene::ProcessMouseMovement()
     InputMsg6009 moved;
     Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &moved, KYN_MSG_SITE);
     const int32_t steps = Truncate(moved.wheel / kWheelStep);
-    if (moved.dx != 0 || moved.dy != 0)
+    if (moved.dx != 0 || moved.dy != 0 || sceneRoot != nullptr)
     {
         int32_t x = 0;
         int32_t y = 0;
         FxPlayStream* found = FindMovieUnderMouse(x, y);
-        SendEvent(found, GFxEvent::MouseMove, static_cast<float>(mouseX), static_cast<float>(mouseY));
+        SendEvent(found, GFxEvent::MouseMove, MovieX(), MovieY());
         if (hoverMovie != nullptr && hoverMovie != found)
         {
             SendEvent(hoverMovie, GFxEvent::MouseMove, kRollOutPosition, kRollOutPosition);
@@ -640,8 +678,7 @@ void KVUIScaleformScene::ProcessMouseMovement()
     }
     if (hoverMovie != nullptr && moved.wheel != 0)
     {
-        SendEvent(hoverMovie, GFxEvent::MouseWheel, static_cast<float>(mouseX), static_cast<float>(mouseY),
-                  steps);
+        SendEvent(hoverMovie, GFxEvent::MouseWheel, MovieX(), MovieY(), steps);
     }
 }
 
@@ -1048,6 +1085,16 @@ bool KVUIScaleformScene::iSendMessage(KVUIManager* manager, BaseMessage* message
         if (hasPlayer && !foreign(unload.targetMovie))
         {
             UnloadSubMovie(manager, unload);
+        }
+        break;
+    }
+    case kGamebryoSceneLoadedID:
+    {
+        // The resource manager answers with the request itself under this id.
+        const auto& loaded = *static_cast<ResMgrRequestResourceMsg*>(message);
+        if (loading3DScene && loaded.requestID == pendingRequestId)
+        {
+            OnGamebryoSceneLoaded(manager, nullptr, loaded.model);
         }
         break;
     }

@@ -192,6 +192,29 @@ void KVUIScaleformScene::CommandHandler(KVUIManager* manager, const UISceneComma
                                                   renderer->GetBackgroundColor().a));
         }
     }
+    else if (verb == "gbro")
+    {
+        if (!arguments.empty())
+        {
+            CreateGamebryoScene(manager, arguments);
+        }
+    }
+    else if (verb == "plsq")
+    {
+        PlaySequence(arguments, 1.0f);
+    }
+    else if (verb == "stsq")
+    {
+        StopSequence(arguments);
+    }
+    else if (verb == "addl")
+    {
+        AddSceneLight(arguments);
+    }
+    else if (verb == "reml")
+    {
+        RemoveSceneLight(arguments);
+    }
     else if (verb == "invk")
     {
         auto invoke = std::make_unique<UIInvokeFlash>();
@@ -251,11 +274,27 @@ void KVUIScaleformScene::CommandHandler(KVUIManager* manager, const UISceneComma
     }
 }
 
-void KVUIScaleformScene::PlayParticleEffect(const std::string& effectName, bool, const std::string&)
+void KVUIScaleformScene::PlayParticleEffect(const std::string& effectName, bool attach,
+                                            const std::string& nodeName)
 {
-    // Without a 3D scene the effect plays at the origin, unattached.
     RenderPlayParticleEffectMsg play;
     play.SetEffectName(effectName);
+    // Without a 3D scene the effect plays at the origin, unattached; with one, at the named object or the
+    // scene's root.
+    if (sceneRoot != nullptr)
+    {
+        NiAVObject* target = nodeName.empty() ? nullptr : sceneRoot->GetObjectByName(nodeName);
+        if (target == nullptr)
+        {
+            target = sceneRoot;
+        }
+        play.position = target->GetWorldTranslate();
+        play.rotation = target->GetWorldRotate();
+        if (attach)
+        {
+            play.attachNode = NiDynamicCast<NiNode>(target);
+        }
+    }
     play.autoRemove = true;
     play.group = kParticleGroupQueued;
     Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_RENDER, &play, KYN_MSG_SITE);

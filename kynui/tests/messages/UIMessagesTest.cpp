@@ -13,7 +13,6 @@
 #include "kynui/UIConfirmCancelNPCChanges.h"
 #include "kynui/UICreatePlaybackManagers.h"
 #include "kynui/UIDisplayObjectTriggersButtonMsg.h"
-#include "kynui/UIGamebryoSceneLoaded.h"
 #include "kynui/UIGetImageManager.h"
 #include "kynui/UIGetMemoryUsage.h"
 #include "kynui/UIHelpScreenClosed.h"
@@ -214,7 +213,6 @@ const Row kRows[] = {
     ROW(UILoadScene, 14066),
     ROW(UIMsg14067, 14067),
     ROW(UIGetMemoryUsage, 14068),
-    ROW(UIGamebryoSceneLoaded, 14069),
     ROW(UIMsg14070, 14070),
     ROW(UIShowMessageBoxMsg, 14071),
     ROW(UIMsg14072, 14072),
@@ -296,6 +294,8 @@ TEST(UIMessages, EveryIdOfTheBlockHasOneClassAndTheUnusedIdsNone)
 {
     const std::set<uint32_t> unused = {14029, 14085, 14087, 14100, 14103, 14107,
                                        14108, 14110, 14111, 14112, 14121, 14122};
+    // The resource manager hands a Flash scene's 3D scene back as its own request message under this id.
+    const std::set<uint32_t> elsewhere = {14069};
     std::set<uint32_t> seen;
     for (const Row& row : kRows)
     {
@@ -305,10 +305,11 @@ TEST(UIMessages, EveryIdOfTheBlockHasOneClassAndTheUnusedIdsNone)
         EXPECT_TRUE(seen.insert(row.kID).second);
         EXPECT_EQ(0u, unused.count(row.kID));
     }
-    EXPECT_EQ(126u, seen.size());
+    EXPECT_EQ(125u, seen.size());
     EXPECT_EQ(14000u, *seen.begin());
     EXPECT_EQ(14137u, *seen.rbegin());
-    EXPECT_EQ(138u, seen.size() + unused.size());
+    EXPECT_EQ(0u, seen.count(14069));
+    EXPECT_EQ(138u, seen.size() + unused.size() + elsewhere.size());
 }
 
 TEST(UIMessages, ConstructionDefaults)

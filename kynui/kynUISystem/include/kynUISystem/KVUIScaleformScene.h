@@ -5,6 +5,11 @@
 #include "kynUIGfx/FxPlayStream.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/Guid.h"
+#include "platform/engine/NiAVObject.h"
+#include "platform/engine/NiActorManager.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiLight.h"
+#include "platform/engine/NiNode.h"
 #include "platform/movie/GFxExternalInterface.h"
 
 #include <cstddef>
@@ -16,6 +21,7 @@
 #include <vector>
 
 class GFxMovieView;
+class NiGeometry;
 class KYNInterfaceTable;
 class UISceneCommand;
 
@@ -30,6 +36,8 @@ public:
     static constexpr int32_t kNoFocusScene = 31;
     // Messages kept while a 3D scene loads; past this many the newest are dropped (warned once).
     static constexpr size_t kMaxDeferredMessages = 1024;
+    // The id under which the resource manager hands a requested 3D scene back: its own request message.
+    static constexpr uint32_t kGamebryoSceneLoadedID = 14069;
     // Where a movie that lost the mouse is told the mouse went.
     static constexpr int32_t kRollOutPosition = 9999;
 
@@ -56,6 +64,23 @@ public:
 
     private:
         KVUIManager* m_manager;
+    };
+
+    // The animation events of the 3D scene's actor: its audio text keys and the end of its sequences.
+    class AnimationCallback : public NiActorManager::CallbackObject
+    {
+    public:
+        explicit AnimationCallback(KVUIScaleformScene& scene);
+        // "KVAE: " with a brace-enclosed audio event GUID, or "KVAME: " with a meta event name in braces; a
+        // key of another form is logged and ignored.
+        void TextKeyEvent(NiActorManager* actor, NiActorManager::SequenceID id, const std::string& textKey,
+                          float time, float eventTime) override;
+        // A finished sequence that does not loop frees its channel and is reported to the movie.
+        void EndOfSequence(NiActorManager* actor, NiActorManager::SequenceID id, float time,
+                           float eventTime) override;
+
+    private:
+        KVUIScaleformScene& m_scene;
     };
 
     KVUIScaleformScene() = default;
@@ -105,6 +130,30 @@ public:
     // empty.
     static void InstallHooks(KYNInterfaceTable& table);
 
+    // The 3D scene inside the Flash scene: requested by file name, taken over when the resource manager has
+    // loaded it (its camera, its texture movies on "obj_" geometry, its "cp_" nodes), with its two lights.
+    void CreateGamebryoScene(KVUIManager* manager, const std::string& fileName);
+    // With an actor its model is the scene; without one the root is.
+    void OnGamebryoSceneLoaded(KVUIManager* manager, NiActorManager* actor, NiAVObject* root);
+    // The actor's named sequences, one playing per channel (the first three characters of the name).
+    void PlaySequence(const std::string& sequenceName, float frequency);
+    void StopSequence(const std::string& sequenceName);
+    bool IsSequencePlaying(const std::string& sequenceName) const;
+    NiActorManager* GetActorManager() const { return actorManager; }
+    void ParseGamebryoScene(KVUIManager* manager, NiNode& node, bool lowResolution);
+    // Depth first, the first directional or ambient light whose name before any "__" is the name.
+    static NiLight* FindLightByName(const std::string& lightName, NiNode& node);
+    void RemoveLightFromWorld(NiLight* light);
+    void AddSceneLight(const std::string& lightName);
+    void RemoveSceneLight(const std::string& lightName);
+    NiNode* FindNamedNode(const std::string& nodeName) const;
+    NiAVObject* GetSceneRoot() const { return sceneRoot; }
+    NiCamera* GetSceneCamera() const { return sceneCamera; }
+    NiLight* GetDirectionalLight() const { return directionalLight; }
+    NiLight* GetAmbientLight() const { return ambientLight; }
+    // The texture movie shown on a geometry of the 3D scene, or null.
+    FxPlayStream* GetTextureMovie(const NiGeometry* geometry) const;
+
     // The scene commands of movies (fscommand) and of other code.
     void CommandHandler(KVUIManager* manager, const UISceneCommand& command);
     // The play stream of that movie view among the main movie and the sub-movies, or null.
@@ -148,6 +197,15 @@ private:
     bool SendMouseButton(const KVUIInputRecord& record, FxPlayStream* movie) const;
     void SendKeyEvent(const KVUIInputRecord& record) const;
     void ScreenSize(int32_t& width, int32_t& height, int32_t& windowed) const;
+    // The mouse as the movie kit takes it: in the pixels of the buffer the viewports are placed in, where the
+    // scene's own mouse position is local to its viewport.
+    float MovieX() const { return static_cast<float>(mouseX + viewportLeft); }
+    float MovieY() const { return static_cast<float>(mouseY + viewportTop); }
+    void AttachTextureMovie(KVUIManager* manager, NiGeometry& geometry, bool lowResolution);
+    void FollowSceneCameraAndLights(KVUIManager* manager, float time);
+    void ReleaseScene(KVUIManager* manager);
+    void TakeActor(NiActorManager* actor);
+    void ReleaseActor();
 
     // The table of the manager that started the scene; the process's before that.
     KYNInterfaceTable* mTable = nullptr;
@@ -159,6 +217,15 @@ private:
     int32_t viewportBottom = 0;
     int32_t mouseX = -9999;
     int32_t mouseY = -9999;
+    NiPointer<NiActorManager> actorManager;
+    std::unique_ptr<AnimationCallback> animationCallback;
+    std::map<std::string, NiActorManager::SequenceID> sequenceChannels;
+    NiAVObjectPtr sceneRoot;
+    NiPointer<NiCamera> sceneCamera;
+    NiPointer<NiLight> directionalLight;
+    NiPointer<NiLight> ambientLight;
+    std::map<const NiGeometry*, FxPlayStreamPtr> textureMovieByGeometry;
+    std::map<std::string, NiNodePtr> namedNodes;
     int32_t pendingRequestId = -1;
     bool loading3DScene = false;
     bool flushDeferred = false;

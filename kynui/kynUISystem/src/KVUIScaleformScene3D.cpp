@@ -1,0 +1,408 @@
+#include "kynUISystem/KVUIScaleformScene.h"
+
+#include "kynUISystem/KVUIManager.h"
+
+#include "client/GetCfgDataMsg.h"
+#include "kyncamera/CameraMsg3023.h"
+#include "kyncamera/CameraMsg3056.h"
+#include "kyncamera/KYNCamera.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelSetLightEnvDataMsg.h"
+#include "kynlevel/LevelSetLightValueMsg.h"
+#include "kynrender/RenderMsg10000.h"
+#include "kynrender/RenderMsg10002.h"
+#include "kynrender/RenderRemoveLightMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynui/UILoadScene.h"
+#include "kynutil/KynFrameTimer.h"
+#include "platform/engine/NiAmbientLight.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiDirectionalLight.h"
+#include "platform/engine/NiGeometry.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiTriShape.h"
+#include "platform/engine/NiTriStrips.h"
+
+#include <string>
+
+namespace
+{
+constexpr float kLightPriority = 0.9f;
+constexpr float kSubmitPriority = 1.0f;
+constexpr float kSunDirectionPriority = 0.85f;
+constexpr int32_t kSunLightSlot = 0;
+constexpr int32_t kAmbientLightSlot = 7;
+// The camera the front end draws with, whose frustum and viewport the UI camera takes.
+constexpr int32_t kFrontEndCamera = 5;
+constexpr size_t kMaxTextureMoviePath = 255;
+constexpr size_t kMaxLightName = 255;
+constexpr const char* kTextureMovieFolder = "ui\\frontend\\";
+
+float Now()
+{
+    return static_cast<float>(GetKynFrameTimer().GetTimeSeconds());
+}
+
+// A name as far as its first "__", the suffix naming a level of detail or a variant.
+std::string BeforeSuffix(const std::string& name)
+{
+    return name.substr(0, name.find("__"));
+}
+
+void UpdateNow(NiAVObject& root)
+{
+    root.UpdateProperties();
+    root.UpdateEffects();
+    root.Update(Now());
+}
+} // namespace
+
+void KVUIScaleformScene::CreateGamebryoScene(KVUIManager* manager, const std::string& fileName)
+{
+    // The previous scene stays with the render interface until the next one is taken over or the scene ends.
+    ReleaseActor();
+    sceneRoot = nullptr;
+    sceneCamera = nullptr;
+    ResMgrRequestResourceMsg request;
+    request.fileName = fileName;
+    request.sendCompletionMsg = 1;
+    request.completionMsgID = kGamebryoSceneLoadedID;
+    request.completionInterface = KYN_INTERFACE_UI;
+    Table(manager)->SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    pendingRequestId = request.requestID;
+    loading3DScene = true;
+}
+
+void KVUIScaleformScene::OnGamebryoSceneLoaded(KVUIManager* manager, NiActorManager* actor, NiAVObject* root)
+{
+    TakeActor(actor);
+    sceneRoot = actor != nullptr ? actor->GetNIFRoot() : root;
+    if (sceneRoot != nullptr)
+    {
+        UpdateNow(*sceneRoot);
+        GetCfgDataMsg config;
+        config.cfgData.SetBool(u"R_UILOWRES", false);
+        Table(manager)->SendInterfaceMessage(KYN_INTERFACE_CONFIG, &config, KYN_MSG_SITE);
+        if (auto* node = NiDynamicCast<NiNode>(sceneRoot.data()))
+        {
+            ParseGamebryoScene(manager, *node, config.cfgData.GetBool(u"R_UILOWRES"));
+        }
+        if (sceneCamera != nullptr && manager != nullptr && manager->GetUICamera() != nullptr)
+        {
+            CameraMsg3023 frontEnd;
+            frontEnd.cameraIndex = kFrontEndCamera;
+            Table(manager)->SendInterfaceMessage(KYN_INTERFACE_CAMERA, &frontEnd, KYN_MSG_SITE);
+            NiCamera* ui = manager->GetUICamera();
+            if (frontEnd.camera != nullptr)
+            {
+                ui->SetViewFrustum(frontEnd.camera->GetViewFrustum());
+                ui->SetViewPort(frontEnd.camera->GetViewPort());
+            }
+            ui->SetTranslate(sceneCamera->GetWorldTranslate());
+            ui->SetRotate(sceneCamera->GetWorldRotate());
+            ui->Update(Now());
+        }
+        UpdateNow(*sceneRoot);
+        auto submit = std::make_unique<RenderSubmitObjectToFFMsg>();
+        submit->node = NiDynamicCast<NiNode>(sceneRoot.data());
+        Table(manager)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kSubmitPriority, std::move(submit),
+                                             KYN_MSG_SITE);
+    }
+    loading3DScene = false;
+    pendingRequestId = -1;
+    flushDeferred = true;
+}
+
+void KVUIScaleformScene::ParseGamebryoScene(KVUIManager* manager, NiNode& node, bool lowResolution)
+{
+    for (unsigned int i = 0; i < node.GetArrayCount(); ++i)
+    {
+        NiAVObject* child = node.GetAt(i);
+        if (child == nullptr)
+        {
+            continue;
+        }
+        const std::string& childName = child->GetName();
+        if (auto* camera = NiDynamicCast<NiCamera>(child))
+        {
+            if (childName.find("cam_") != std::string::npos)
+            {
+                sceneCamera = camera;
+            }
+            continue;
+        }
+        if (NiIsKindOf<NiTriShape>(child) || NiIsKindOf<NiTriStrips>(child))
+        {
+            if (childName.find("obj_") != std::string::npos)
+            {
+                AttachTextureMovie(manager, *static_cast<NiGeometry*>(child), lowResolution);
+            }
+            continue;
+        }
+        if (auto* inner = NiDynamicCast<NiNode>(child))
+        {
+            if (childName.find("cp_") != std::string::npos)
+            {
+                namedNodes[childName] = inner;
+            }
+            else
+            {
+                ParseGamebryoScene(manager, *inner, lowResolution);
+            }
+        }
+    }
+}
+
+void KVUIScaleformScene::AttachTextureMovie(KVUIManager* manager, NiGeometry& geometry, bool lowResolution)
+{
+    const std::string& geometryName = geometry.GetName();
+    std::string path =
+        kTextureMovieFolder + (geometryName.size() > 4 ? geometryName.substr(4) : std::string());
+    path = BeforeSuffix(path.substr(0, kMaxTextureMoviePath));
+    FxPlayStreamPtr movie;
+    const auto known = movies.find(path);
+    if (known != movies.end())
+    {
+        movie = known->second.movie;
+    }
+    else
+    {
+        UILoadScene load;
+        load.movieName = path;
+        load.antialias1 = frontEnd;
+        load.chooseExtension = true;
+        Table(manager)->SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
+        movie = load.result;
+        if (load.result != nullptr)
+        {
+            load.result->DecRefCount();
+        }
+        if (movie != nullptr)
+        {
+            int32_t x = 0;
+            int32_t y = 0;
+            int32_t width = 0;
+            int32_t height = 0;
+            movie->GetViewport(x, y, width, height);
+            if (lowResolution)
+            {
+                width /= 2;
+                height /= 2;
+            }
+            movie->SetRenderTexture(width, height, false, true);
+            InstallHandlers(manager, *movie);
+            movie->AdvanceMovie(0.0f);
+            MovieSlot slot;
+            slot.movie = movie;
+            movies[path] = slot;
+        }
+    }
+    // A movie that cannot be loaded leaves the geometry its own texture.
+    if (movie == nullptr || movie->GetRenderTexture() == nullptr)
+    {
+        return;
+    }
+    NiPointer<NiTexturingProperty> texturing = new NiTexturingProperty(movie->GetRenderTexture());
+    if (auto* old = static_cast<NiTexturingProperty*>(geometry.GetProperty(NiProperty::TEXTURING)))
+    {
+        const NiTexturingProperty::Map* oldBase = old->GetMap(NiTexturingProperty::BASE_INDEX);
+        NiTexturingProperty::Map* base = texturing->GetMap(NiTexturingProperty::BASE_INDEX);
+        if (oldBase != nullptr && base != nullptr)
+        {
+            base->SetClampMode(oldBase->GetClampMode());
+            base->SetFilterMode(oldBase->GetFilterMode());
+            base->SetTextureIndex(oldBase->GetTextureIndex());
+        }
+        geometry.DetachProperty(old);
+    }
+    geometry.AttachProperty(texturing);
+    geometry.UpdateProperties();
+    geometry.Update(Now());
+    textureMovieByGeometry[&geometry] = movie;
+}
+
+NiLight* KVUIScaleformScene::FindLightByName(const std::string& lightName, NiNode& node)
+{
+    for (unsigned int i = 0; i < node.GetArrayCount(); ++i)
+    {
+        NiAVObject* child = node.GetAt(i);
+        if (child == nullptr)
+        {
+            continue;
+        }
+        if (NiIsKindOf<NiDirectionalLight>(child) || NiIsKindOf<NiAmbientLight>(child))
+        {
+            if (BeforeSuffix(child->GetName().substr(0, kMaxLightName)) == lightName)
+            {
+                return static_cast<NiLight*>(child);
+            }
+            continue;
+        }
+        if (auto* inner = NiDynamicCast<NiNode>(child))
+        {
+            if (NiLight* found = FindLightByName(lightName, *inner))
+            {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void KVUIScaleformScene::RemoveLightFromWorld(NiLight* light)
+{
+    if (light == nullptr)
+    {
+        return;
+    }
+    auto remove = std::make_unique<RenderRemoveLightMsg>();
+    remove->light = light;
+    Table(nullptr)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kLightPriority, std::move(remove),
+                                         KYN_MSG_SITE);
+}
+
+void KVUIScaleformScene::AddSceneLight(const std::string& lightName)
+{
+    auto* root = NiDynamicCast<NiNode>(sceneRoot.data());
+    if (root == nullptr || lightName.empty())
+    {
+        return;
+    }
+    NiLight* light = FindLightByName(lightName, *root);
+    if (light == nullptr)
+    {
+        return;
+    }
+    const bool directional = NiIsKindOf<NiDirectionalLight>(light);
+    NiPointer<NiLight>& slot = directional ? directionalLight : ambientLight;
+    // Kept alive while it is taken out and put in again, when it is the same light.
+    NiPointer<NiLight> keep = light;
+    if (slot != nullptr)
+    {
+        RemoveLightFromWorld(slot);
+        slot = nullptr;
+    }
+    slot = light;
+    auto add = std::make_unique<RenderMsg10000>();
+    add->lightKind = directional ? kSunLightSlot : kAmbientLightSlot;
+    add->light = light;
+    Table(nullptr)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kLightPriority, std::move(add), KYN_MSG_SITE);
+}
+
+void KVUIScaleformScene::RemoveSceneLight(const std::string& lightName)
+{
+    if (lightName.empty())
+    {
+        return;
+    }
+    for (NiPointer<NiLight>* slot : {&directionalLight, &ambientLight})
+    {
+        if (*slot != nullptr && (*slot)->GetName() == lightName)
+        {
+            RemoveLightFromWorld(*slot);
+            *slot = nullptr;
+            return;
+        }
+    }
+}
+
+NiNode* KVUIScaleformScene::FindNamedNode(const std::string& nodeName) const
+{
+    const auto found = namedNodes.find(nodeName);
+    return found != namedNodes.end() ? found->second.data() : nullptr;
+}
+
+FxPlayStream* KVUIScaleformScene::GetTextureMovie(const NiGeometry* geometry) const
+{
+    const auto found = textureMovieByGeometry.find(geometry);
+    return found != textureMovieByGeometry.end() ? found->second.data() : nullptr;
+}
+
+void KVUIScaleformScene::ReleaseScene(KVUIManager* manager)
+{
+    for (NiPointer<NiLight>* light : {&directionalLight, &ambientLight})
+    {
+        if (*light != nullptr)
+        {
+            RemoveLightFromWorld(*light);
+            *light = nullptr;
+        }
+    }
+    if (sceneRoot != nullptr)
+    {
+        auto remove = std::make_unique<RenderRemoveObjectMsg>();
+        remove->node = NiDynamicCast<NiNode>(sceneRoot.data());
+        Table(manager)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kSubmitPriority, std::move(remove),
+                                             KYN_MSG_SITE);
+    }
+}
+
+void KVUIScaleformScene::FollowSceneCameraAndLights(KVUIManager* manager, float time)
+{
+    auto* sun = static_cast<NiDirectionalLight*>(directionalLight.data());
+    const NiPoint3 direction = sun != nullptr ? sun->GetWorldDirection() : NiPoint3();
+    const NiColor diffuse = sun != nullptr ? sun->GetDiffuseColor() : NiColor(0.0f, 0.0f, 0.0f);
+    const NiColor ambient =
+        ambientLight != nullptr ? ambientLight->GetAmbientColor() : NiColor(0.0f, 0.0f, 0.0f);
+    if (actorManager != nullptr)
+    {
+        actorManager->Update(time);
+    }
+    if (sceneRoot != nullptr)
+    {
+        sceneRoot->Update(time);
+    }
+    KYNInterfaceTable& table = *Table(manager);
+    if (sceneCamera != nullptr)
+    {
+        if (NiCamera* ui = manager != nullptr ? manager->GetUICamera() : nullptr)
+        {
+            ui->SetTranslate(sceneCamera->GetWorldTranslate());
+            ui->SetRotate(sceneCamera->GetWorldRotate());
+            ui->Update(time);
+        }
+        // The active camera takes the scene camera's place and axes: forward, right and up are its first,
+        // third and second columns.
+        CameraMsg3056 follow;
+        follow.cameraIndex = -1;
+        follow.position = sceneCamera->GetWorldTranslate();
+        follow.forward = sceneCamera->GetWorldRotate().GetCol(0);
+        follow.right = sceneCamera->GetWorldRotate().GetCol(2);
+        follow.up = sceneCamera->GetWorldRotate().GetCol(1);
+        table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &follow, KYN_MSG_SITE);
+    }
+    if (sun != nullptr && sun->GetWorldDirection() != direction)
+    {
+        const NiPoint3 now = sun->GetWorldDirection();
+        auto towards = std::make_unique<RenderMsg10002>();
+        towards->x = -now.x;
+        towards->y = -now.y;
+        towards->z = -now.z;
+        table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kSunDirectionPriority, std::move(towards),
+                                   KYN_MSG_SITE);
+    }
+    auto setColour = [&table](bool sunColour, const NiColor& colour)
+    {
+        LevelSetLightEnvDataMsg data;
+        data.hasLightColor = sunColour;
+        data.hasAmbient = !sunColour;
+        (sunColour ? data.lightColor : data.ambient) = colour;
+        table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &data, KYN_MSG_SITE);
+        LevelSetLightValueMsg value;
+        value.lightColor = sunColour;
+        value.ambient = !sunColour;
+        value.progress = 1.0f;
+        table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &value, KYN_MSG_SITE);
+    };
+    if (sun != nullptr && sun->GetDiffuseColor() != diffuse)
+    {
+        setColour(true, sun->GetDiffuseColor());
+    }
+    if (ambientLight != nullptr && ambientLight->GetAmbientColor() != ambient)
+    {
+        setColour(false, ambientLight->GetAmbientColor());
+    }
+}

@@ -1,0 +1,113 @@
+// The sample front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each
+// showing its name on its own colour where the shipped layout puts it, and answering what the program calls.
+#include "FlashSceneTestKit.h"
+
+#include "client/KYNQuitRequest.h"
+#include "kynui/UISetLoginError.h"
+#include "platform/movie/GFxEvent.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+constexpr const char* kResourceFolder = "../../../res/";
+
+std::string ReadShipped(const std::string& path)
+{
+    std::ifstream file(kResourceFolder + path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class SampleMoviesTest : public FlashSceneTest
+{
+protected:
+    SampleMoviesTest()
+    {
+        screenWidth = 1024;
+        screenHeight = 768;
+        EXPECT_TRUE(UILayoutSettings::Instance().ParseText(ReadShipped("UI/frontend/BGUISettings.xml")));
+        EXPECT_TRUE(UILayoutSettings::Instance().ParseText(ReadShipped("UISettings.xml")));
+    }
+
+    KVUIScaleformScene& StartShipped(const std::string& name, int32_t id, const std::string& folder)
+    {
+        const std::string source = ReadShipped("ui/" + folder + name + ".lua");
+        EXPECT_FALSE(source.empty()) << name;
+        sources["ui/" + folder + name + ".gfx"] = source;
+        return Start(name, id, folder);
+    }
+
+    static std::u16string Title(const FxPlayStream& stream)
+    {
+        for (const GFxDisplayElement& element : stream.GetMovie()->GetDisplayList())
+            if (element.name == "title")
+                return element.text;
+        return u"";
+    }
+};
+} // namespace
+
+TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        const char* folder;
+        int32_t rect[4];
+    };
+    const Case cases[] = {
+        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}},
+        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}},
+        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}},
+        {"exit", 15, "frontend/", {888, 692, 1008, 752}},
+        {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}},
+        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}},
+        {"HudLife", 8, "ingame/", {16, 16, 256, 136}},
+        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}},
+        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}},
+        {"Score", 17, "ingame/", {848, 16, 1008, 96}},
+        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}},
+    };
+    std::set<uint32_t> colours;
+    for (const Case& c : cases)
+    {
+        KVUIScaleformScene& scene = StartShipped(c.name, c.id, c.folder);
+        ASSERT_NE(scene.GetMainMovie(), nullptr) << c.name;
+        EXPECT_EQ(Title(*scene.GetMainMovie()), std::u16string(c.name, c.name + std::strlen(c.name)))
+            << c.name;
+        colours.insert(scene.GetMainMovie()->GetMovieInfo().background);
+        int32_t rect[4];
+        scene.GetViewportRect(rect[0], rect[1], rect[2], rect[3]);
+        EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(c.rect, c.rect + 4)) << c.name;
+    }
+    EXPECT_EQ(colours.size(), std::size(cases));
+}
+
+TEST_F(SampleMoviesTest, TheLoginScreenShowsTheLoginTextsAndTheExitButtonQuits)
+{
+    KVUIScaleformScene& login = StartShipped("LoginScreen", 0, "frontend/");
+    UISetLoginError error;
+    error.code = 2;
+    login.iSendMessage(manager.get(), &error);
+    login.GetMainMovie()->AdvanceMovie(0.0f);
+    bool shown = false;
+    for (const GFxDisplayElement& element : login.GetMainMovie()->GetMovie()->GetDisplayList())
+        shown = shown || (element.name == "status" && element.text == u"Error 3");
+    EXPECT_TRUE(shown);
+
+    KVUIScaleformScene& exit = StartShipped("exit", 15, "frontend/");
+    // Pressed where it stands on the screen.
+    GFxEvent press;
+    press.type = GFxEvent::MouseDown;
+    press.x = 888.0f + 10.0f;
+    press.y = 692.0f + 10.0f;
+    exit.GetMainMovie()->GetMovie()->HandleEvent(press);
+    int code = -1;
+    EXPECT_TRUE(TakeClientQuit(code));
+    EXPECT_EQ(code, 0);
+}

@@ -1,0 +1,11 @@
+-- A stand-in of the sample front end's "HudLife" scene until its screen is built: its name on its own
+-- colour, and the texts the program sends it.
+movie = {width = 240, height = 120, frameRate = 30, background = 0xE05080}
+
+ui.rect{name = "panel", x = 0, y = 0, width = 240, height = 120, color = 0xE05080}
+ui.text{name = "title", x = 8, y = 8, text = "HudLife", size = 16, color = 0xFFFFFF}
+local status = ui.text{name = "status", x = 8, y = 32, text = "", size = 12, color = 0xFFFFFF}
+
+-- A UI message shows its name.
+function sendMessage(name, args) status.text = tostring(name) end
+function onEndOfSequence(name) end
