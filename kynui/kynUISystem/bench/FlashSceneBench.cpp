@@ -1,0 +1,165 @@
+// The search for the movie under the mouse in a Flash scene of ten sub-movies and a 3D scene, which runs
+// every frame, against the same eleven hit tests called directly.
+#include "kynUISystem/KVUIManager.h"
+#include "kynUISystem/KVUIScaleformScene.h"
+
+#include "kyninput/InputMsg6006.h"
+#include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6010.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kyninterface/KYNMainInterface.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
+#include "kynresmgr2/ResMgrFileData.h"
+#include "kynresmgr2/ResMgrMsg11021.h"
+#include "kynresmgr2/ResMgrOpenFileMsg.h"
+#include "kynui/UICreatePlaybackManagers.h"
+#include "kynui/UILoadScene.h"
+#include "kynui/UILoadSubMovie.h"
+#include "kynutil/testing/KynBenchRatios.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/movie/GFxMovieView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int kSubMovies = 10;
+const std::string kMovie =
+    "movie = {width = 64, height = 64}\nui.rect{x = 0, y = 0, width = 8, height = 8, hit = true}\n";
+
+// The neighbours the scene asks: every movie file exists, the window has the focus, the mouse moves each
+// frame and stands where no movie takes hits, and the screen is 1024 x 768.
+class Neighbour : public KYNMainInterface
+{
+public:
+    Neighbour(int32_t id, KVUIManager** manager) : mID(id), mManager(manager) {}
+    bool iSendMessage(BaseMessage* message) override
+    {
+        switch (message->msgID)
+        {
+        case UILoadScene::kID:
+            return *mManager != nullptr && (*mManager)->iSendMessage(message);
+        case ResMgrMsg11021::kID:
+            static_cast<ResMgrMsg11021*>(message)->found = true;
+            return true;
+        case ResMgrOpenFileMsg::kID:
+        {
+            auto* open = static_cast<ResMgrOpenFileMsg*>(message);
+            open->resolvedName = open->fileName;
+            open->data = new ResMgrFileData(std::vector<uint8_t>(kMovie.begin(), kMovie.end()));
+            return true;
+        }
+        case InputMsg6006::kID:
+            static_cast<InputMsg6006*>(message)->hasFocus = true;
+            return true;
+        case InputMsg6009::kID:
+            static_cast<InputMsg6009*>(message)->dx = 1;
+            return true;
+        case InputMsg6010::kID:
+            static_cast<InputMsg6010*>(message)->x = 500;
+            static_cast<InputMsg6010*>(message)->y = 500;
+            return true;
+        case RenderGetScreenSizeMsg::kID:
+            static_cast<RenderGetScreenSizeMsg*>(message)->width = 1024;
+            static_cast<RenderGetScreenSizeMsg*>(message)->height = 768;
+            return true;
+        default:
+            return false;
+        }
+    }
+    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return mID; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+private:
+    int32_t mID;
+    KVUIManager** mManager;
+};
+
+struct FlashWorld
+{
+    FlashWorld()
+        : renderer(NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64))), ui(14, &managerPointer),
+          resources(1, &managerPointer), input(2, &managerPointer), render(15, &managerPointer)
+    {
+        for (KYNMainInterface* neighbour : {&ui, &resources, &input, &render})
+        {
+            table.RegisterInterface(neighbour);
+        }
+        manager = std::make_unique<KVUIManager>(table);
+        managerPointer = manager.get();
+        UICreatePlaybackManagers create;
+        manager->iSendMessage(&create);
+        scene.SceneStart(manager.get(), "Bench", 31);
+        for (int i = 0; i < kSubMovies; ++i)
+        {
+            UILoadSubMovie load;
+            load.SetMovieName("ui/sub" + std::to_string(i) + ".gfx");
+            load.x = 0.05f * static_cast<float>(i);
+            scene.iSendMessage(manager.get(), &load);
+        }
+        // A 3D scene makes the search run every frame.
+        scene.OnGamebryoSceneLoaded(manager.get(), nullptr, new NiNode());
+    }
+    ~FlashWorld()
+    {
+        scene.SceneEnd(manager.get(), "Bench");
+        managerPointer = nullptr;
+        manager.reset();
+    }
+
+    std::unique_ptr<NiRenderer> renderer;
+    KVUIManager* managerPointer = nullptr;
+    Neighbour ui, resources, input, render;
+    KYNInterfaceTable table;
+    std::unique_ptr<KVUIManager> manager;
+    KVUIScaleformScene scene;
+};
+
+void BM_FindTheMovieUnderTheMouse(benchmark::State& state)
+{
+    FlashWorld world;
+    for (auto _ : state)
+    {
+        world.scene.SceneUpdate(world.manager.get(), 0.0f, 0.0f);
+        benchmark::DoNotOptimize(world.scene.GetHoverMovie());
+    }
+}
+BENCHMARK(BM_FindTheMovieUnderTheMouse);
+
+void BM_ElevenHitTestsCalledDirectly(benchmark::State& state)
+{
+    FlashWorld world;
+    std::vector<GFxMovieView*> views{world.scene.GetMainMovie()->GetMovie()};
+    for (const auto& [name, slot] : world.scene.GetMovies())
+    {
+        views.push_back(slot.movie->GetMovie());
+    }
+    for (auto _ : state)
+    {
+        bool hit = false;
+        for (GFxMovieView* view : views)
+        {
+            hit = hit || view->HitTest(500.0f, 500.0f, GFxMovieView::HitTest_ShapesNoInvisible);
+        }
+        benchmark::DoNotOptimize(hit);
+    }
+}
+BENCHMARK(BM_ElevenHitTestsCalledDirectly);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_FindTheMovieUnderTheMouse", "BM_ElevenHitTestsCalledDirectly"}});
+}
