@@ -151,6 +151,23 @@ void InsertOneIntoWall(benchmark::State& state)
 }
 BENCHMARK(InsertOneIntoWall)->Unit(benchmark::kMicrosecond);
 
+// Saving a 2,000-brick wall into the in-memory model; the plain reference is InsertBricksWall/2000, the
+// insertion of the same bricks.
+void SaveWall(benchmark::State& state)
+{
+    Builder b;
+    BasicArray<RefPointer<Brick>> rejected;
+    b.scene->InsertBricks(b.Wall(2000), rejected, nullptr, true);
+    for (auto _ : state)
+    {
+        RefPointer<StorageScene2> model(new StorageScene2());
+        Scene::SaveMaps maps;
+        b.scene->SaveTo(*model, maps);
+        benchmark::DoNotOptimize(model->bricks.size());
+    }
+}
+BENCHMARK(SaveWall)->Unit(benchmark::kMillisecond);
+
 // Towers standing apart (each its own rigid element), for the picks.
 Builder& PickScene(int count)
 {

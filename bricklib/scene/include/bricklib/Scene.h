@@ -217,8 +217,20 @@ public:
     // Elements of the context's snapshot that left the scene meanwhile are skipped.
     void ApplyMovedElements(MoveTogetherSolverContext& context, int32_t& status);
 
-    // Saving into the in-memory model.
+    // Saving into the in-memory model. What each scene object became; the maps hold plain pointers.
+    struct SaveMaps
+    {
+        BasicMap<Brick*, StorageScene2::Brick*, CreationOrderLess<Brick>> bricks;
+        BasicMap<Part*, StorageScene2::Part*, CreationOrderLess<Part>> parts;
+        BasicMap<PrimitiveElement*, StorageScene2::Bone*, CreationOrderLess<PrimitiveElement>> bones;
+    };
+    // Appends the scene's content: its behaviours, one rigid system per hinged element (bones at their
+    // world transforms, each joint once, sliders left out) and one group system.
+    void SaveTo(StorageScene2& model, SaveMaps& maps);
     static void SaveBehaviors(BehaviorElement* element, BasicArray<StorageScene2::Behavior>& out);
+    // The group's record and, below it, its children's.
+    static void SaveGroup(BrickGroup* group, BasicArray<RefPointer<StorageScene2::Group>>& out,
+                          SaveMaps& maps);
 
     // The one current connection manipulator is detached and forgotten.
     void DetachActiveManipulator();
