@@ -23,6 +23,8 @@ class Brick;
 class BrickConnect;
 class ConnectionManipulator;
 class MoveTogetherSolverContext;
+class ConnectionField;
+class ScenePhysicsSceneDebugInfo;
 class BrickGroup;
 class HingedElement;
 class Part;
@@ -231,6 +233,15 @@ public:
     // The group's record and, below it, its children's.
     static void SaveGroup(BrickGroup* group, BasicArray<RefPointer<StorageScene2::Group>>& out,
                           SaveMaps& maps);
+
+    // Debug geometry: a line drawing of every connection field at its element's pose, for the caller with one
+    // reference.
+    ScenePhysicsSceneDebugInfo* CreatePhysicsDebugInfo();
+    static void AddRigidElementDebugGeometry(const RigidElement& rigid, const Matrix3D& world,
+                                             ScenePhysicsSceneDebugInfo& info);
+    // The field's figure, given in its own coordinates, placed by its world frame.
+    static void AddFieldDebugGeometry(const Matrix3D& fieldFrame, ScenePhysicsSceneDebugInfo& info,
+                                      const ConnectionField& field);
 
     // The one current connection manipulator is detached and forgotten.
     void DetachActiveManipulator();
