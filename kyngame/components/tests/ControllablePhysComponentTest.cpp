@@ -9,8 +9,6 @@
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
-#include "kyngame/KYNTimer.h"
-
 #include "gamemessages/BitStream.h"
 #include "gamemessages/BouncePlayer.h"
 #include "gamemessages/Deflect.h"
@@ -499,11 +497,7 @@ TEST_F(ControllablePhysComponentTest, BouncesLaunchOncePerCoolDownAndAnUnreachab
         return true;
     };
     KYNControllablePhysComponent& physics = Character(380);
-    const auto wait = [&](float seconds)
-    {
-        clock.AdvanceSeconds(seconds);
-        iface.GetTimer()->Run(clock.NowMs());
-    };
+    const auto wait = [&](float seconds) { AdvanceTimers(seconds); };
     wait(0.0f);
     const auto bounce = [&](float speed)
     {

@@ -12,6 +12,8 @@
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/KYNMsg5006.h"
+#include "kyngame/KYNTimer.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -159,6 +161,24 @@ protected:
         }
         components[id] = &component;
         return Enter(std::move(object), parentID);
+    }
+
+    // The object this client controls, as the game-object interface answers KYNMsg5006 from then on.
+    void SetControlledObject(KYNOBJID id)
+    {
+        iface.answers[KYNMsg5006::kID] = [id](BaseMessage& message)
+        {
+            static_cast<KYNMsg5006&>(message).controlledID = id;
+            return true;
+        };
+    }
+
+    // The clock and the timer manager advanced by hand, without running the objects; the first call starts
+    // the timers' clock.
+    void AdvanceTimers(float seconds)
+    {
+        clock.AdvanceSeconds(seconds);
+        iface.GetTimer()->Run(clock.NowMs());
     }
 
     bool Send(GameMsgWrapperBase& wrapper)

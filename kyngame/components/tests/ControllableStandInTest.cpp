@@ -1,0 +1,194 @@
+#include "ControllablePhysWorld.h"
+
+#include "kyngame/NetworkSendPacketMsg.h"
+#include "kynphysics/PeCharacterBase.h"
+#include "kynphysics/PeGameWorld.h"
+#include "kynui/UISendMessage.h"
+#include "platform/physics/hkBaseSystem.h"
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpWorld.h"
+
+#include "gamemessages/BlendPrimaryAnimation.h"
+#include "gamemessages/GetAnimationTime.h"
+#include "gamemessages/GetFlag.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const GetAnimationTime kGetAnimationTime;
+const BlendPrimaryAnimation kBlendPrimaryAnimation;
+const GetFlag kGetFlag;
+
+// The stand-in physics world under gravity 50 with a 100 x 100 floor whose top is at 0, answered to the
+// character physics as the zone's world; the characters' models have every animation but the back jumps.
+class ControllableStandInTest : public ControllablePhysWorld
+{
+protected:
+    ControllableStandInTest()
+    {
+        hkBaseSystem::init([](uint32_t, const char*) {});
+        world = std::make_unique<PeGameWorld>();
+        world->init(50.0f, 10000.0f);
+        physicsAnswers.world = world.get();
+        physicsAnswers.SetGravity(NiPoint3(0.0f, -50.0f, 0.0f));
+        physicsAnswers.SetFlatGround(0.0f);
+        hkpRigidBodyCinfo info;
+        auto* shape = new hkpBoxShape(hkVector4(50.0f, 0.5f, 50.0f), 0.0f);
+        info.m_shape = shape;
+        info.m_motionType = hkpMotion::MOTION_FIXED;
+        info.m_collisionFilterInfo = 1;
+        info.m_position.set(0.0f, -0.5f, 0.0f);
+        floor = new hkpRigidBody(info);
+        shape->removeReference();
+        world->getWorld()->addEntity(floor);
+        onProbe = [this](GameMessageBase& message)
+        {
+            if (message.messageID == GetAnimationTime::kID)
+            {
+                const auto& asked = static_cast<GetAnimationTime&>(message);
+                static_cast<GetAnimationTime&>(message).time =
+                    asked.animationID == u"backjump" || asked.animationID == u"backjumpflip" ? 0.0f : 1.0f;
+            }
+            else if (message.messageID == BlendPrimaryAnimation::kID)
+            {
+                const auto& blend = static_cast<BlendPrimaryAnimation&>(message);
+                blends.push_back(std::string(blend.animationID.begin(), blend.animationID.end()));
+            }
+            else if (message.messageID == GetFlag::kID)
+            {
+                static_cast<GetFlag&>(message).bFlag = doubleJumpTaught;
+            }
+            return true;
+        };
+        network.Answer<NetworkSendPacketMsg>(
+            [this](NetworkSendPacketMsg&)
+            {
+                packetTimes.push_back(clock.NowMs());
+                return true;
+            });
+        ui.Answer<UISendMessage>(
+            [this](UISendMessage&)
+            {
+                ++uiMessages;
+                return true;
+            });
+    }
+    ~ControllableStandInTest() override
+    {
+        KYNDeleteAllGameObjects all;
+        iface.iSendMessage(&all);
+        world->getWorld()->removeEntity(floor);
+        floor->removeReference();
+        world.reset();
+        hkBaseSystem::quit();
+    }
+
+    KYNControllablePhysComponent& Walker(KYNOBJID id, const NiPoint3& at = NiPoint3(0.0f, 0.05f, 0.0f))
+    {
+        return Character(id, 1, at, {&kGetAnimationTime, &kBlendPrimaryAnimation, &kGetFlag});
+    }
+
+    // One frame: the world steps, then the character.
+    void Frame(KYNControllablePhysComponent& physics, float seconds = 1.0f / 60.0f)
+    {
+        clock.AdvanceSeconds(seconds);
+        world->getWorld()->stepDeltaTime(seconds);
+        physics.Run(clock.NowMs(), seconds);
+    }
+
+    std::unique_ptr<PeGameWorld> world;
+    hkpRigidBody* floor = nullptr;
+    std::vector<std::string> blends;
+    std::vector<uint32_t> packetTimes;
+    bool doubleJumpTaught = false;
+    int uiMessages = 0;
+};
+
+TEST_F(ControllableStandInTest, ACharacterWalksJumpsAndLandsOnThePlane)
+{
+    KYNControllablePhysComponent& physics = Walker(kPlayerCharacter);
+    ASSERT_NE(physics.GetCharacter(), nullptr);
+    ASSERT_TRUE(physics.GetCharacter()->isInWorld());
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(physics);
+    EXPECT_NEAR(physics.GetPosition().y, 0.0f, 0.1f);
+    EXPECT_TRUE(physics.IsSupported());
+
+    input.fDeltaVelocityForward = 1.0f;
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(physics);
+    EXPECT_GT(physics.GetPosition().z, 3.0f);
+    EXPECT_NEAR(physics.GetPosition().y, 0.0f, 0.1f);
+    EXPECT_EQ(blends.back(), "run");
+
+    input.fDeltaVelocityForward = 0.0f;
+    input.bJump = true;
+    Frame(physics);
+    input.bJump = false;
+    EXPECT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_JUMP);
+    EXPECT_EQ(blends.back(), "jump");
+    float highest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        Frame(physics);
+        highest = std::max(highest, physics.GetPosition().y);
+    }
+    EXPECT_GT(highest, 1.0f);
+    EXPECT_NEAR(physics.GetPosition().y, 0.0f, 0.1f);
+    EXPECT_EQ(physics.GetCharacter()->getMovementState(), KYNControllablePhysComponent::STATE_GROUND);
+    EXPECT_TRUE(physics.IsSupported());
+}
+
+TEST_F(ControllableStandInTest, ADoubleJumpTeachesTheKeyUnlessItsFlagIsSet)
+{
+    for (const bool taught : {false, true})
+    {
+        SCOPED_TRACE(taught);
+        doubleJumpTaught = taught;
+        uiMessages = 0;
+        KYNControllablePhysComponent& physics = Walker(kPlayerCharacter + (taught ? 1 : 0));
+        for (int frame = 0; frame < 10; ++frame)
+            Frame(physics);
+        input.bJump = true;
+        Frame(physics);
+        input.bJump = false;
+        for (int frame = 0; frame < 8; ++frame)
+            Frame(physics);
+        input.bJump = true;
+        Frame(physics);
+        input.bJump = false;
+        ASSERT_EQ(physics.GetCharacter()->getMovementState(),
+                  KYNControllablePhysComponent::STATE_DOUBLE_JUMP);
+        EXPECT_EQ(blends.back(), "jumpflip");
+        EXPECT_EQ(uiMessages, taught ? 0 : 1);
+        for (int frame = 0; frame < 120; ++frame)
+            Frame(physics);
+    }
+}
+
+TEST_F(ControllableStandInTest, TheLocalPlayersPacketsLeaveAtTheHeartbeat)
+{
+    SetControlledObject(kPlayerCharacter);
+    KYNControllablePhysComponent& physics = Walker(kPlayerCharacter);
+    for (int frame = 0; frame < 60 * 14; ++frame)
+        Frame(physics);
+    // Once the character has settled, at rest one every 6.0 to 6.2 s (to the frame).
+    std::vector<uint32_t> settled;
+    for (uint32_t time : packetTimes)
+        if (time > 1000)
+            settled.push_back(time);
+    ASSERT_GE(settled.size(), 2u);
+    for (size_t i = 1; i < settled.size(); ++i)
+    {
+        const uint32_t gap = settled[i] - settled[i - 1];
+        EXPECT_GE(gap, 6000u) << i;
+        EXPECT_LE(gap, 6220u) << i;
+    }
+}
+} // namespace
