@@ -143,6 +143,11 @@ TEST(SceneMoves, TakeOverMovesBodiesAndRebuildsEachJointOnce)
     const RigidConnection::PhysicsConnectionInfo before(joint);
     const Matrix3D bodyA = held.WorldOf(a);
     const Matrix3D bodyB = held.WorldOf(b);
+    // A joint that has lost its physics connection is not recorded, so none is made for it.
+    PrimitiveElement* c = held.HingedTo(a, At(-0.4f));
+    RigidConnection* bare = StructureScene::Between(a, c);
+    ASSERT_NE(bare, nullptr);
+    bare->ReleasePhysicsConnection();
 
     CubeScene main;
     main.Cube(At(10));
@@ -153,6 +158,7 @@ TEST(SceneMoves, TakeOverMovesBodiesAndRebuildsEachJointOnce)
 
     // One entry although both ends list the joint: one hinge is made, from the recorded frames.
     EXPECT_EQ(main.f.physics->jointsMade - jointsBefore, 1);
+    EXPECT_EQ(bare->physicsConnection.Get(), nullptr);
     ASSERT_NE(joint->physicsConnection.Get(), nullptr);
     const RigidConnection::PhysicsConnectionInfo after(joint);
     EXPECT_EQ(after.jointType, PhysicsConnection::kHinge);
@@ -163,8 +169,8 @@ TEST(SceneMoves, TakeOverMovesBodiesAndRebuildsEachJointOnce)
     EXPECT_TRUE(CubeScene::WorldOf(b).AlmostEqual(result.transformation * bodyB, 1e-6f));
 
     EXPECT_EQ(a->GetScene(), main.scene.Get());
-    EXPECT_EQ(main.scene->primitiveElements.size(), 3u);
-    EXPECT_EQ(main.scene->bricks.size(), 3u);
+    EXPECT_EQ(main.scene->primitiveElements.size(), 4u);
+    EXPECT_EQ(main.scene->bricks.size(), 4u);
     EXPECT_EQ(main.scene->GetGroups().size(), 1u);
     EXPECT_EQ(main.scene->GetBehaviorCount(), 1u);
     EXPECT_TRUE(held.scene->hingedElements.empty());
