@@ -1,5 +1,8 @@
 #include "kynlevelloaders/ZoneLoader.h"
 
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelSetZoneDataMsg.h"
+#include "kynlevel/Scene.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/KynLogger.h"
 
@@ -233,4 +236,85 @@ bool ZoneLoader::ReadPathSection(BoundedReader& reader, Contents& contents)
     }
     contents.pathData.resize(size);
     return reader.ReadBytes(contents.pathData.data(), size);
+}
+
+std::string ZoneLoader::FolderOf(const std::string& path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::unique_ptr<LevelSetZoneDataMsg> ZoneLoader::BuildZoneData(Contents&& contents, const ZoneSetup& setup)
+{
+    auto message = std::make_unique<LevelSetZoneDataMsg>();
+    message->zoneID = setup.zoneID;
+    if (setup.zoneID.AsNumber() == 0)
+    {
+        message->zoneID = KynZoneID{static_cast<uint16_t>(contents.mapID), 0, 0};
+    }
+    auto data = std::make_unique<LevelZoneData>();
+    const std::string folder = FolderOf(setup.zoneFilePath);
+    data->zoneFolder.assign(folder.begin(), folder.end());
+    data->terrainFilePath = folder;
+    for (const char16_t unit : contents.terrainFileName)
+    {
+        data->terrainFilePath.push_back(static_cast<char>(unit));
+    }
+    data->zoneText1 = std::move(contents.zoneText1);
+    data->zoneText2 = std::move(contents.zoneText2);
+    data->transitions = std::move(contents.transitions);
+    data->pathData = std::move(contents.pathData);
+    data->revision = static_cast<int32_t>(contents.revision);
+    data->position = setup.position;
+    data->loadFlag = true;
+
+    KYNInterfaceTable& table = setup.table != nullptr ? *setup.table : GetKYNInterfaceTable();
+    for (const SceneEntry& entry : contents.scenes)
+    {
+        ScenePtr scene = new Scene(table);
+        scene->SetSceneID(entry.sceneID);
+        std::string fileName(entry.fileName.begin(), entry.fileName.end());
+        std::u16string sceneName = entry.sceneName;
+        if (contents.sceneNamesFromTable)
+        {
+            fileName = setup.sceneTableName ? setup.sceneTableName(entry.sceneID) : std::string();
+            sceneName.assign(fileName.begin(), fileName.end());
+            scene->SetSavedPath(fileName);
+        }
+        scene->SetFileName(fileName);
+        scene->SetName(sceneName);
+        data->scenes[entry.sceneID] = scene;
+    }
+    // Both ends of a transition between two scenes know of each other: a scene that stays loaded re-applies
+    // its environment when the other one goes.
+    for (const ZoneTransition& transition : data->transitions)
+    {
+        constexpr size_t kLast = ZoneTransition::kPointCount - 1;
+        const uint64_t from = transition.sceneIDs[0];
+        const uint64_t to = transition.sceneIDs[kLast];
+        const auto fromScene = data->scenes.find(from);
+        const auto toScene = data->scenes.find(to);
+        if (from == to || from == 0 || to == 0 || fromScene == data->scenes.end() ||
+            toScene == data->scenes.end())
+        {
+            continue;
+        }
+        fromScene->second->AddTransitionLink(transition.points[0], transition.points[kLast],
+                                             transition.points[1], transition.points[kLast - 1],
+                                             message->zoneID, to, transition.width);
+        toScene->second->AddTransitionLink(transition.points[kLast], transition.points[0],
+                                           transition.points[kLast - 1], transition.points[1],
+                                           message->zoneID, from, transition.width);
+    }
+    // The records' planes: the first triple is the normal, the second a point on the plane.
+    for (const LegacyRecord& record : contents.legacyRecords)
+    {
+        auto boundary = std::make_unique<ZoneBoundaryRecord>();
+        NiPoint3 normal = record.first;
+        normal.Unitize();
+        boundary->plane = NiPlane(normal, record.second);
+        data->boundaries.push_back(std::move(boundary));
+    }
+    message->zoneData = std::move(data);
+    return message;
 }

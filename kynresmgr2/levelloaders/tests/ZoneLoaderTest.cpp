@@ -1,5 +1,7 @@
 #include "kynlevelloaders/ZoneLoader.h"
 #include "ZoneFileBuilder.h"
+#include "kynlevel/LevelSetZoneDataMsg.h"
+#include "kynlevel/Scene.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +188,60 @@ TEST(ZoneLoader, CountsAndSizesBeyondTheBytesLeftAreRefusedBeforeAnythingIsMade)
     std::vector<uint8_t> scenes = base;
     scenes[12] = 255;
     Read(scenes, false);
+}
+
+// The zone data the level manager makes the zone from: the zone's folder and terrain path, the entry point,
+// the scenes with their names, links on both ends of transitions between two scenes, and the boundaries.
+TEST(ZoneLoader, ZoneDataNamesTheZonesFilesAndLinksTheEndScenesOfItsTransitions)
+{
+    ZoneFileBuilder builder = TwoSceneZone(36);
+    builder.scenes.push_back({"test_5.lvl", 5, ""});
+    builder.legacyRecords = 1;
+    // Scene 3 to scene 5 links both; 0 to 3, 5 to 5 and 3 to an absent 9 link nothing.
+    const auto between = [](uint64_t from, uint64_t to)
+    {
+        ZoneFileBuilder::Transition transition;
+        transition.points = {{from, 0, 0, 0}, {to, 1, 0, 0}, {to, 2, 0, 0}, {to, 3, 0, 0}, {to, 4, 0, 0}};
+        return transition;
+    };
+    builder.transitions = {between(3, 5), between(0, 3), between(5, 5), between(3, 9)};
+    ZoneLoader::ZoneSetup setup;
+    setup.zoneID = KynZoneID{1200, 2, 3};
+    setup.zoneFilePath = "maps/test/test.qvz";
+    setup.position = NiPoint3(1, 2, 3);
+    const auto message = ZoneLoader::BuildZoneData(Read(builder.Build()), setup);
+    EXPECT_EQ(message->zoneID.cloneID, 3u);
+    const LevelZoneData& data = *message->zoneData;
+    EXPECT_EQ(data.zoneFolder, u"maps/test/");
+    EXPECT_EQ(data.terrainFilePath, "maps/test/test.raw");
+    EXPECT_EQ(data.position, NiPoint3(1, 2, 3));
+    EXPECT_TRUE(data.loadFlag);
+    EXPECT_EQ(data.revision, 7);
+    EXPECT_EQ(data.zoneText1, u"Test Zone");
+    EXPECT_EQ(data.transitions.size(), 4u);
+    EXPECT_EQ(data.pathData.size(), 8u);
+    EXPECT_EQ(data.boundaries.size(), 1u);
+    ASSERT_EQ(data.scenes.size(), 3u);
+    const Scene& three = *data.scenes.at(3);
+    EXPECT_EQ(three.GetName(0), "test_3_big_hill.lvl");
+    EXPECT_EQ(three.GetName(1), "big hill");
+    EXPECT_TRUE(three.LinksToScene(5));
+    EXPECT_FALSE(three.LinksToScene(0));
+    EXPECT_FALSE(three.LinksToScene(9));
+    EXPECT_TRUE(data.scenes.at(5)->LinksToScene(3));
+    EXPECT_FALSE(data.scenes.at(5)->LinksToScene(5));
+    EXPECT_FALSE(data.scenes.at(0)->LinksToScene(3));
+
+    // Zone files that store scene ids alone name their scenes from the scene table; an id of 0 is the file's
+    // map.
+    setup.zoneID = KynZoneID{};
+    setup.sceneTableName = [](uint64_t sceneID)
+    { return sceneID == 3 ? std::string("hill.lvl") : std::string(); };
+    const auto old = ZoneLoader::BuildZoneData(Read(TwoSceneZone(29).Build()), setup);
+    EXPECT_EQ(old->zoneID.mapID, 1200);
+    const Scene& hill = *old->zoneData->scenes.at(3);
+    EXPECT_EQ(hill.GetName(0), "hill.lvl");
+    EXPECT_EQ(hill.GetName(1), "hill.lvl");
+    EXPECT_EQ(hill.GetName(2), "hill.lvl");
+    EXPECT_EQ(old->zoneData->scenes.at(0)->GetName(0), "");
 }
