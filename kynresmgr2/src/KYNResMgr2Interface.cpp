@@ -12,6 +12,7 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetZoneIDsMsg.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
@@ -32,8 +33,10 @@
 #include "kynresmgr2/ResMgrHKXLoader.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadRigidBodyHKXMsg.h"
+#include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynresmgr2/ResMgrLoader.h"
 #include "kynresmgr2/ResMgrModelLoader.h"
+#include "kynresmgr2/ResMgrMsg11003.h"
 #include "kynresmgr2/ResMgrMsg11016.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
@@ -45,7 +48,10 @@
 #include "kynresmgr2/ResMgrParticleLoader.h"
 #include "kynresmgr2/ResMgrRawFileLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynresmgr2/ResMgrSceneFileLoader.h"
+#include "kynresmgr2/ResMgrTerrainFileLoader.h"
 #include "kynresmgr2/ResMgrTextureLoader.h"
+#include "kynresmgr2/ResMgrZoneFileLoader.h"
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFormat.h"
@@ -109,6 +115,16 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
         std::make_unique<ResMgrHKXLoader>(physicsFile);
     m_kindLoaders[ResMgrRequestResourceMsg::kKindParticleEffect] =
         std::make_unique<ResMgrParticleLoader>(m_files);
+    ResMgrLevelLoading level;
+    level.table = [this]() -> KYNInterfaceTable& { return Table(); };
+    level.handOver = &m_levelHandOver;
+    level.files = &m_files;
+    level.gameData = m_setup.gameData ? m_setup.gameData
+                                      : ResMgrLevelLoading::GameData(&ResMgrLevelLoading::ProcessGameData);
+    m_kindLoaders[ResMgrRequestResourceMsg::kKindZoneFile] = std::make_unique<ResMgrZoneFileLoader>(level);
+    m_kindLoaders[ResMgrRequestResourceMsg::kKindSceneFile] = std::make_unique<ResMgrSceneFileLoader>(level);
+    m_kindLoaders[ResMgrRequestResourceMsg::kKindTerrainFile] =
+        std::make_unique<ResMgrTerrainFileLoader>(level);
 }
 
 KYNResMgr2Interface::~KYNResMgr2Interface()
@@ -207,6 +223,7 @@ void KYNResMgr2Interface::Shutdown()
     m_pending.clear();
     m_downloads.Erase([](const ResMgrRequestResourceMsg&) { return true; });
     m_completions.clear();
+    m_levelHandOver.Clear();
     m_delayedObjects.clear();
     m_queuedObjectIDs.clear();
     m_started = false;
@@ -517,6 +534,11 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
     case ResMgrGetZoneFilenameMsg::kID:
         GetZoneFilename(*static_cast<ResMgrGetZoneFilenameMsg*>(message));
         return true;
+    case ResMgrLoadZoneMsg::kID:
+        return LoadZone(*static_cast<ResMgrLoadZoneMsg*>(message));
+    case ResMgrMsg11003::kID:
+        LoadSceneFile(*static_cast<ResMgrMsg11003*>(message));
+        return true;
     case ResMgrMsg11036::kID:
         m_loadingScreen = static_cast<ResMgrMsg11036*>(message)->loadingScreenUp;
         return true;
@@ -525,13 +547,80 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
     }
 }
 
+int32_t KYNResMgr2Interface::NextRequestID()
+{
+    int32_t id = m_nextRequestID.fetch_add(1);
+    // Past the largest id the numbers start again at 1: -1 means no request.
+    if (id < 1)
+    {
+        m_nextRequestID.store(2);
+        id = 1;
+    }
+    return id;
+}
+
+void KYNResMgr2Interface::QueueRequest(std::unique_ptr<ResMgrRequestResourceMsg> request)
+{
+    request->requestID = NextRequestID();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pending.push_back(Pending{std::move(request), false});
+    }
+    m_loadWake.notify_one();
+}
+
+bool KYNResMgr2Interface::LoadZone(const ResMgrLoadZoneMsg& request)
+{
+    const bool byPath = request.path != "(invalid)";
+    if (!request.flag2 && !byPath)
+    {
+        // The zone already loaded is not loaded again.
+        LevelGetZoneIDsMsg loaded;
+        if (Table().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &loaded, KYN_MSG_SITE) &&
+            loaded.zoneID.AsNumber() == request.zoneID.AsNumber())
+        {
+            GetKynLogger().LogF(2, u"Zone %I64d is loaded already", request.zoneID.AsNumber());
+            return true;
+        }
+    }
+    std::string fileName = request.path;
+    if (request.zoneID.AsNumber() != 0)
+    {
+        ResMgrGetZoneFilenameMsg name;
+        name.zoneID = request.zoneID;
+        name.withFolder = true;
+        GetZoneFilename(name);
+        fileName = name.fileName;
+    }
+    if (fileName.empty() || fileName == "(invalid)")
+    {
+        return false;
+    }
+    m_currentZoneID = static_cast<uint64_t>(request.zoneID.AsNumber());
+    auto load = std::make_unique<ResMgrRequestResourceMsg>();
+    load->resourceKind = ResMgrRequestResourceMsg::kKindZoneFile;
+    load->fileName = fileName;
+    load->loaderData = std::make_shared<ResMgrZoneFileLoader::Job>(
+        ResMgrZoneFileLoader::Job{request.zoneID, request.position});
+    ++m_progressQueued;
+    QueueRequest(std::move(load));
+    return true;
+}
+
+void KYNResMgr2Interface::LoadSceneFile(const ResMgrMsg11003& request)
+{
+    auto load = std::make_unique<ResMgrRequestResourceMsg>();
+    load->resourceKind = ResMgrRequestResourceMsg::kKindSceneFile;
+    load->fileName = request.sceneFilePath;
+    load->loaderData = std::make_shared<ResMgrSceneFileLoader::Job>(
+        ResMgrSceneFileLoader::Job{request.zoneID, request.sceneID, request.loadFlag});
+    ++m_progressQueued;
+    QueueRequest(std::move(load));
+}
+
 bool KYNResMgr2Interface::RequestResource(ResMgrRequestResourceMsg& request)
 {
-    request.requestID = m_nextRequestID++;
-    if (m_nextRequestID < 1)
-    {
-        m_nextRequestID = 1;
-    }
+    request.requestID = NextRequestID();
     auto copy = std::make_unique<ResMgrRequestResourceMsg>(request);
     ++m_progressQueued;
     {
@@ -691,6 +780,7 @@ void KYNResMgr2Interface::Run(uint32_t timeMs, float frameTime)
     const double used = m_setup.frameTimeUsed ? m_setup.frameTimeUsed() : 0.0;
     const double limit = GetFrameBudget();
     DrainCompletions(start, limit * 0.5 - used);
+    m_levelHandOver.HandOver(Table());
     CreateQueuedObjects(start, limit - used);
     if (m_quickCheck->NeedsSave())
     {

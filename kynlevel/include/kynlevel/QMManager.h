@@ -38,6 +38,8 @@ public:
     // Writes the zone and its files (the zone saver); false when nothing was written.
     virtual bool SaveZone(Zone* zone, const std::u16string& fileName, bool flag, uint16_t zoneID,
                           uint32_t value) = 0;
+    // The zone file a zone load reads, which the editor's level saver remembers and saves under.
+    virtual void SetLevelSaverFileName(const std::u16string& /*path*/) {}
     // Saves the unsaved changes to a recovery copy before a stop that cannot ask the user; true when one was
     // written.
     virtual bool SaveRecoveryCopy() = 0;

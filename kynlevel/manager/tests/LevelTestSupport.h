@@ -3,6 +3,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyninterface/KYNMainInterface.h"
 #include "kynlevel/KYNLevelInterface.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelManager.h"
 #include "kynlevel/QMManager.h"
 #include "kynlevel/QMMsg7048.h"
@@ -68,7 +69,11 @@ public:
     }
     bool iSendMessage(BaseMessage* message) override
     {
-        m_journal.push_back("send 8 " + std::to_string(message->msgID));
+        // Asked from the resource manager's loading thread too, so it is left out of the journal.
+        if (message->msgID != LevelIsQMActiveMsg::kID)
+        {
+            m_journal.push_back("send 8 " + std::to_string(message->msgID));
+        }
         return KYNLevelInterface::iSendMessage(message);
     }
     using InterfaceMsgQueue::GetQueuedCount;

@@ -2,10 +2,13 @@
 
 #include "gamemessages/GameIds.h"
 #include "kyninterface/KYNMainInterface.h"
+#include "kynresmgr2/LevelHandOverList.h"
 #include "kynresmgr2/ResMgrDownloadKey.h"
 #include "kynresmgr2/ResMgrDownloadQueue.h"
 #include "kynresmgr2/ResMgrFileSource.h"
+#include "kynresmgr2/ResMgrLevelLoading.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,6 +29,8 @@ class ResMgrFileChecker;
 class ResMgrLoader;
 class ResMgrGetZoneFilenameMsg;
 class ResMgrLoadObjectMsg;
+class ResMgrLoadZoneMsg;
+class ResMgrMsg11003;
 class ResMgrRequestResourceMsg;
 class ResourceManager2;
 class ResourceManifest;
@@ -58,6 +63,9 @@ public:
         std::function<double()> frameTimeUsed;
         // The physics cache's periodic hook, called first by each garbage collection.
         std::function<void(uint32_t timeMs, float frameTime)> garbageCollection;
+        // The game data the zone, scene and terrain loaders read on the loading thread; none: the process's
+        // game-data cache.
+        ResMgrLevelLoading::GameData gameData;
     };
 
     KYNResMgr2Interface();
@@ -121,6 +129,12 @@ private:
     void CancelZoneDelayedLoads();
     void CountPending(BaseMessage& message);
     void GetZoneFilename(ResMgrGetZoneFilenameMsg& request);
+    // The zone road: the zone file by id or path onto the loading thread, and each of its scene files.
+    bool LoadZone(const ResMgrLoadZoneMsg& request);
+    void LoadSceneFile(const ResMgrMsg11003& request);
+    // Any thread.
+    int32_t NextRequestID();
+    void QueueRequest(std::unique_ptr<ResMgrRequestResourceMsg> request);
     float ProgressPercent() const;
 
     template <typename Message, typename Object>
@@ -165,7 +179,8 @@ private:
     float m_viewerX = 0.0f;
     float m_viewerZ = 0.0f;
 
-    int32_t m_nextRequestID = 1;
+    std::atomic<int32_t> m_nextRequestID = 1;
+    LevelHandOverList m_levelHandOver;
     std::deque<QueuedObject> m_delayedObjects;
     std::set<KYNOBJID> m_queuedObjectIDs;
     uint64_t m_currentZoneID = 0;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-// Asks the resource manager to load a zone, by its id or, when the id is 0, by its file path.
+// Asks the resource manager to load a zone, by its id or, when the id is 0, by its file path. The first flag
+// says the editor's load asks; with the second clear and no path, a request for the loaded zone is skipped.
 class ResMgrLoadZoneMsg final : public BaseMessage
 {
 public:
@@ -17,5 +18,10 @@ public:
     std::string path = "(invalid)";
     bool flag1 = false;
     bool flag2 = false;
+    // Carried for the senders that fill them; the load reads neither.
+    void* pointer1 = nullptr;
+    void* pointer2 = nullptr;
+    uint32_t value = 0;
+    // Where the player enters the zone.
     NiPoint3 position;
 };

@@ -13,6 +13,7 @@
 #include "platform/engine/NiTexturingProperty.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Asks the resource manager for one asset; the answer is the request number, the loaded asset comes back on
@@ -32,6 +33,11 @@ public:
     // A particle effect: the path is the effect name, the answer its files in particleFiles.
     static constexpr int32_t kKindParticleEffect = 16;
     static constexpr int32_t kKindPhantomPhysics = 17;
+    // A zone's files: the zone file, one of its scene files, its terrain file. Their loaders send level
+    // messages through the resource manager's hand-over list rather than a completion.
+    static constexpr int32_t kKindZoneFile = 20;
+    static constexpr int32_t kKindSceneFile = 21;
+    static constexpr int32_t kKindTerrainFile = 22;
 
     using Completion = void (*)(ResMgrRequestResourceMsg* request);
 
@@ -81,4 +87,7 @@ public:
     // Clear: the loaded root is handed over as read, without the resource manager's own main-thread steps.
     bool mainThreadProcessing = true;
     ResMgrDownloadKey downloadKey = DOWNLOAD_KEY_ZONE;
+    // What the loader of the request's kind needs beyond the file (the zone, scene and terrain loaders'
+    // parameters); shared by the copies of the request.
+    std::shared_ptr<const void> loaderData;
 };

@@ -266,16 +266,24 @@ TerrainLoader2::Terrain TerrainLoader2::EmptyTerrain(const Setup& setup)
             AppendU32(field->flairList, 0);
             terrain.heightFields.push_back(std::move(field));
 
-            ChunkPaint paint;
-            paint.chunkIndex = index;
-            paint.textureIDs = kDefaultTextureIDs;
-            paint.colourMapSize = kEmptyColourSize;
-            FillTexels(paint.colourTexels, kEmptyColourSize, kNeutralColour);
-            paint.blendMapSize = kEmptyBlendSize;
-            FillTexels(paint.blendTexels, kEmptyBlendSize, kEmptyBlend);
-            paint.layerMask = 1;
-            FinishPaint(paint, setup);
-            terrain.paints.push_back(std::move(paint));
+            // Every chunk paints alike: the first one's maps are copied.
+            if (terrain.paints.empty())
+            {
+                ChunkPaint paint;
+                paint.textureIDs = kDefaultTextureIDs;
+                paint.colourMapSize = kEmptyColourSize;
+                FillTexels(paint.colourTexels, kEmptyColourSize, kNeutralColour);
+                paint.blendMapSize = kEmptyBlendSize;
+                FillTexels(paint.blendTexels, kEmptyBlendSize, kEmptyBlend);
+                paint.layerMask = 1;
+                FinishPaint(paint, setup);
+                terrain.paints.push_back(std::move(paint));
+            }
+            else
+            {
+                terrain.paints.push_back(terrain.paints.front());
+            }
+            terrain.paints.back().chunkIndex = index;
         }
     }
     return terrain;

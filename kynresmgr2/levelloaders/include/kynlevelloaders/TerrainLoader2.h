@@ -1,6 +1,9 @@
 #pragma once
 
 #include "gamemessages/KynZoneID.h"
+#include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
+#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "platform/engine/NiTexture.h"
 
 #include <array>
@@ -12,9 +15,6 @@
 #include <vector>
 
 class BoundedReader;
-class LevelInitTerrainChunksMsg;
-class LevelSetHeightFieldChunkMsg;
-class LevelSetTerrainChunkInfoMsg;
 
 // Reads a zone's terrain file (".raw") into the terrain manager's messages: the chunk table (7001) and each
 // chunk's height field (7002) on the loading thread, and each chunk's paint maps, whose engine textures the
