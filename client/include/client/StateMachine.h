@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 
@@ -16,6 +17,17 @@ public:
             m_states.pop_back();
         }
     }
+    // Takes out the first entry, from the bottom of the stack, that holds the state; nothing when none does.
+    virtual void RemoveState(int32_t state)
+    {
+        const auto found = std::find(m_states.begin(), m_states.end(), state);
+        if (found != m_states.end())
+        {
+            m_states.erase(found);
+        }
+    }
+    // Bottom first.
+    const std::list<int32_t>& GetStates() const { return m_states; }
 
 protected:
     std::list<int32_t> m_states;

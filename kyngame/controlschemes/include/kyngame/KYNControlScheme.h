@@ -146,11 +146,13 @@ public:
     virtual void ProcessKeyboardRotation();
     virtual bool AppendReportInfo(GFxValue& report);
 
-    void ClearOutputs();
+    // The operations the user-control component calls are virtual, so that its tests can stand a recording
+    // scheme in for a real one.
+    virtual void ClearOutputs();
     void Reset();
-    void SetActive(bool active);
-    void PollDevices();
-    void LoadDataFromTemplate(bool reload);
+    virtual void SetActive(bool active);
+    virtual void PollDevices();
+    virtual void LoadDataFromTemplate(bool reload);
 
     void RegisterMouseButton(uint8_t button);
     void RegisterAction(uint8_t action);
@@ -160,29 +162,29 @@ public:
     void SendRoll(float rotationYaw, float velocityForward, float velocityLeft, float duration);
 
     void StampRecentAction(int32_t slot);
-    bool WasActionRecent(int32_t slot, float seconds) const;
+    virtual bool WasActionRecent(int32_t slot, float seconds) const;
     void SetRecentActionTracking(int32_t slot, bool enabled);
-    void SetRecentActionTrackingAll(const std::array<bool, kRecentActionSlots>& enabled);
+    virtual void SetRecentActionTrackingAll(const std::array<bool, kRecentActionSlots>& enabled);
 
     bool LockOrUnlockCameraVert(bool lock);
     bool LockOrUnlockCameraHorz(bool lock);
     bool LockOrUnlockCameraRotToPlayer(bool lock);
     bool StartOrStopGlidingCamera(bool glide);
 
-    void SwitchToUnattachedMode();
-    void ToggleFreeCameraLockObject(bool useMouse);
-    void ProcessFreeCamera(float dt);
+    virtual void SwitchToUnattachedMode();
+    virtual void ToggleFreeCameraLockObject(bool useMouse);
+    virtual void ProcessFreeCamera(float dt);
     void ProcessFreeCameraGamepad(float dt);
 
     // The component's answers to GetMovementInputValues and VehicleGetMovementInputValues.
-    void FillMovementInputValues(GetMovementInputValues& values) const;
-    void FillVehicleMovementInputValues(VehicleGetMovementInputValues& values);
+    virtual void FillMovementInputValues(GetMovementInputValues& values) const;
+    virtual void FillVehicleMovementInputValues(VehicleGetMovementInputValues& values);
 
     // SetJetPackMode and SetJetPackTime, copied in by the component. Withdrawing a running jet pack stops it.
-    void SetJetPackMode(bool use, bool doHover, int32_t effectId);
-    void SetJetPackTime(int32_t time) { mJetPackTime = static_cast<float>(time); }
-    void ToggleAutoRun() { mAutoRun = !mAutoRun; }
-    void ToggleCursor() { mCursorToggle = !mCursorToggle; }
+    virtual void SetJetPackMode(bool use, bool doHover, int32_t effectId);
+    virtual void SetJetPackTime(int32_t time) { mJetPackTime = static_cast<float>(time); }
+    virtual void ToggleAutoRun() { mAutoRun = !mAutoRun; }
+    virtual void ToggleCursor() { mCursorToggle = !mCursorToggle; }
 
     bool IsRollInProgress() const { return mRollInProgress; }
     bool IsRollFinished() const { return mRollFinished; }
