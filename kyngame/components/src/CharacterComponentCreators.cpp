@@ -4,7 +4,9 @@
 #include "kyngame/KYNGhostComponent.h"
 #include "kyngame/KYNMannikComponent.h"
 #include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/KYNSlashCommandComponent.h"
 #include "kyngame/KYNTriggerComponent.h"
+#include "kyngame/KYNUserControlComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
@@ -36,4 +38,8 @@ void CharacterComponentCreators::Register(ObjectComponentRegistry& registry, KYN
         });
     registry.RegisterLocalPlayerExtra([](const ObjectComponentRegistry::Context&)
                                       { return std::make_unique<KYNPlayerFlagsComponent>(); });
+    registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
+                                      { return std::make_unique<KYNUserControlComponent>(table); });
+    registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
+                                      { return std::make_unique<KYNSlashCommandComponent>(table); });
 }

@@ -4,7 +4,9 @@
 #include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikComponent.h"
 #include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/KYNSlashCommandComponent.h"
 #include "kyngame/KYNTriggerComponent.h"
+#include "kyngame/KYNUserControlComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -55,9 +57,13 @@ TEST_F(CharacterComponentCreatorsTest, Type35GetsTheAppearanceAndTheLocalPlayerI
     EXPECT_EQ(figure->GetComponentID(), 40);
     EXPECT_EQ(figure->GetHead(), 1);
     EXPECT_EQ(Find<KYNPlayerFlagsComponent>(300), nullptr);
+    EXPECT_EQ(Find<KYNUserControlComponent>(300), nullptr);
+    EXPECT_EQ(Find<KYNSlashCommandComponent>(300), nullptr);
 
     ASSERT_TRUE(Load(301, -1, true));
     EXPECT_NE(Find<KYNPlayerFlagsComponent>(301), nullptr);
+    EXPECT_NE(Find<KYNUserControlComponent>(301), nullptr);
+    EXPECT_NE(Find<KYNSlashCommandComponent>(301), nullptr);
     EXPECT_EQ(Find<KYNMannikComponent>(301), nullptr);
 
     // Template 1 lists type 4: a player character, which is its own appearance component.

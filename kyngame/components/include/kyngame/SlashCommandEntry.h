@@ -1,0 +1,33 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A typed chat line on its way to the slash command system: the text, the sender's game-master level and
+// id, the client state it was typed in, and whether the line came from the network rather than the local
+// player's keyboard.
+struct SlashChatLine
+{
+    std::u16string text;
+    uint8_t gmLevel = 0;
+    KYNOBJID senderID = 0;
+    int32_t clientState = 0;
+    bool fromNetwork = false;
+};
+
+// The process's one door into the slash command system, which fills it when it starts: the player's slash
+// command component hands every chat line through it.
+class SlashCommandEntry
+{
+public:
+    using Submit = std::function<void(const SlashChatLine& line)>;
+
+    // An empty submit closes the door again.
+    static void Install(Submit submit);
+    static bool IsInstalled();
+    // False when nothing is installed: the line is logged at level 2 and dropped.
+    static bool SubmitChatLine(const SlashChatLine& line);
+};
