@@ -9,6 +9,8 @@
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <string>
+
 namespace
 {
 constexpr float kRemoveHandlerPriority = 1.0f;
@@ -84,6 +86,18 @@ bool SendNameRequest(KYNInterfaceTable* table, ChatServerRequest::PacketID id, c
     }
     request.Send(table);
     return true;
+}
+
+void SendMessageBox(KYNInterfaceTable* table, const std::u16string& text, uint64_t callbackObject,
+                    const char16_t* identifier)
+{
+    GFxValue args;
+    args.GetOrCreateMember("text").SetStringW(text.c_str());
+    args.GetOrCreateMember("bShow").SetBoolean(true);
+    args.GetOrCreateMember("imageID").SetNumber(1);
+    args.GetOrCreateMember("callbackClient").SetString(std::to_string(callbackObject).c_str());
+    args.GetOrCreateMember("strIdentifier").SetStringW(identifier);
+    Send(table, "DisplayMessageBox", std::move(args));
 }
 
 void AddHandlers(KYNInterfaceTable* table, const Handlers& handlers)

@@ -33,6 +33,10 @@ std::u16string TextArgument(const GFxValue& arguments, const char* name);
 // A window argument's number, 0 when the member is no number.
 double NumberArgument(const GFxValue& arguments, const char* name);
 
+// The dialog of an invitation ("DisplayMessageBox"); the box answers the owner with MessageBoxRespond.
+void SendMessageBox(KYNInterfaceTable* table, const std::u16string& text, uint64_t callbackObject,
+                    const char16_t* identifier);
+
 using Handlers = std::vector<std::pair<const char*, UIDelegate>>;
 // Added at once, in order; removed later by posts at 1.0, in the same order.
 void AddHandlers(KYNInterfaceTable* table, const Handlers& handlers);

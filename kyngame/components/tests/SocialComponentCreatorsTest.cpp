@@ -1,7 +1,10 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNFriendsListComponent.h"
+#include "kyngame/KYNGuildComponent.h"
 #include "kyngame/KYNIgnoreListComponent.h"
+#include "kyngame/KYNTeamsComponent.h"
+#include "kyngame/KYNTradeComponent.h"
 #include "kyngame/SocialComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
@@ -36,6 +39,18 @@ protected:
             {
                 found.push_back("ignores");
             }
+            else if (dynamic_cast<const KYNGuildComponent*>(component) != nullptr)
+            {
+                found.push_back("guild");
+            }
+            else if (dynamic_cast<const KYNTeamsComponent*>(component) != nullptr)
+            {
+                found.push_back("team");
+            }
+            else if (dynamic_cast<const KYNTradeComponent*>(component) != nullptr)
+            {
+                found.push_back("trade");
+            }
         }
         return found;
     }
@@ -53,7 +68,8 @@ TEST_F(SocialComponentCreatorsTest, OnlyTheLocalPlayerGetsTheSocialComponents)
         request.isLocalPlayer = local;
         ASSERT_TRUE(loader.LoadObject(request));
         EXPECT_EQ(SocialComponentsOf(request.objectID),
-                  local ? (std::vector<std::string>{"friends", "ignores"}) : std::vector<std::string>{})
+                  local ? (std::vector<std::string>{"friends", "ignores", "guild", "team", "trade"})
+                        : std::vector<std::string>{})
             << local;
     }
 }

@@ -50,15 +50,6 @@ FriendEntries(const std::vector<std::tuple<uint8_t, std::u16string, std::u16stri
     }
     return bytes;
 }
-std::vector<char> IgnoreEntries(const std::vector<std::u16string>& names)
-{
-    std::vector<char> bytes;
-    for (const std::u16string& name : names)
-    {
-        PutField(bytes, name);
-    }
-    return bytes;
-}
 std::u16string NameOf(size_t i)
 {
     return u"Name" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
@@ -100,17 +91,6 @@ public:
     using SocialWorld::Call;
 
 protected:
-    void RepopulateIgnores(const std::vector<std::u16string>& names)
-    {
-        const std::vector<char> bytes = IgnoreEntries(names);
-        To<RepopulateIgnoreListMsg>(
-            [&](RepopulateIgnoreListMsg& list)
-            {
-                list.IgnoreBuffer = const_cast<char*>(bytes.data());
-                list.IgnoreBufferBytes = static_cast<uint32_t>(bytes.size());
-                list.uiNumIgnores = static_cast<uint16_t>(names.size());
-            });
-    }
     void RepopulateFriends(const std::vector<char>& bytes, uint16_t count)
     {
         To<RepopulateFriendsListMsg>(

@@ -7,11 +7,13 @@
 #include "kynui/UIRemoveMessageHandlerMsg.h"
 #include "kynui/UISendMessage.h"
 
+#include "gamemessages/RepopulateIgnoreListMsg.h"
 #include "gamemessages/SetName.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@
 // Flash listeners it adds can be called by name.
 class SocialWorld : public GameObjWorldTest
 {
-protected:
+public:
     static constexpr KYNOBJID kPlayer = 1;
 
     SocialWorld()
@@ -62,6 +64,38 @@ protected:
         named.name = u"Hero";
         player->iSendMessage(named);
         return player;
+    }
+
+    // A game message to the local player, as another part of the client would send it; the send's result.
+    template <typename Message> bool To(const std::function<void(Message&)>& fill = {})
+    {
+        GameMsgWrapper<Message> wrapper(kPlayer);
+        if (fill)
+        {
+            fill(wrapper.msg);
+        }
+        return Send(wrapper);
+    }
+    // The chat server's ignore list for the player's ignore list component: names in fields of 33 units.
+    void RepopulateIgnores(const std::vector<std::u16string>& names)
+    {
+        std::vector<char> bytes;
+        for (const std::u16string& name : names)
+        {
+            for (size_t i = 0; i < 33; ++i)
+            {
+                const char16_t unit = i < name.size() ? name[i] : u'\0';
+                bytes.push_back(static_cast<char>(unit & 0xFF));
+                bytes.push_back(static_cast<char>(unit >> 8));
+            }
+        }
+        To<RepopulateIgnoreListMsg>(
+            [&](RepopulateIgnoreListMsg& list)
+            {
+                list.IgnoreBuffer = bytes.data();
+                list.IgnoreBufferBytes = static_cast<uint32_t>(bytes.size());
+                list.uiNumIgnores = static_cast<uint16_t>(names.size());
+            });
     }
 
     // A compact text of an argument tree: {a=1,b="x",c=[{...}]}; members in their order.

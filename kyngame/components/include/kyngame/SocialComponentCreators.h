@@ -3,8 +3,8 @@
 class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
-// The object loader's part of the local player's social life: the ignore list and the friends list, which
-// only the local player's object gets.
+// The object loader's part of the local player's social life: the friends list, the ignore list, the guild,
+// the team and the trade, which only the local player's object gets.
 class SocialComponentCreators
 {
 public:
