@@ -1103,6 +1103,8 @@ void KYNRenderInterface::DrawDebugBackdrop()
         NiMaterialPropertyPtr material = new NiMaterialProperty;
         material->SetAlpha(kBackdropAlpha);
         material->SetEmittance(NiColor(0.0f, 0.0f, 0.0f));
+        // Unlit in screen space, the backdrop would otherwise show the default diffuse grey.
+        material->SetDiffuseColor(NiColor(0.0f, 0.0f, 0.0f));
         NiZBufferPropertyPtr overEverything = new NiZBufferProperty;
         overEverything->SetZBufferTest(false);
         overEverything->SetZBufferWrite(false);

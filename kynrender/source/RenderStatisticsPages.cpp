@@ -1,9 +1,13 @@
 #include "kynrender/RenderStatisticsPages.h"
 
+#include "kynrender/AudioMemUsage.h"
+#include "kynrender/DXMemUsage.h"
 #include "kynrender/KYNRenderInterface.h"
 #include "kynrender/ParticleSystem.h"
+#include "kynrender/PhysicsMemUsage.h"
 #include "kynrender/RenderManager.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynrender/UIMemUsage.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -18,9 +22,12 @@
 #include "kynresmgr2/ResMgrGetLoadingStateMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynutil/KynFormat.h"
+#include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
+#include "platform/engine/NiMemObject.h"
 #include "platform/engine/NiMetricsLayer.h"
+#include "platform/engine/NiRenderer.h"
 
 #include <algorithm>
 #include <array>
@@ -562,7 +569,11 @@ int32_t RenderStatisticsPages::GetScenesForPosition(const NiPoint3& position, st
 
 void RenderStatisticsPages::ShowParticleStatistics()
 {
-    const ParticleStats stats = ReadParticleStatistics(m_render.GetRenderManager());
+    PrintParticleStatistics(ReadParticleStatistics(m_render.GetRenderManager()));
+}
+
+void RenderStatisticsPages::PrintParticleStatistics(const ParticleStats& stats)
+{
     RECT cursor;
     SetRect(&cursor, 5, 5, 0, 0);
     Print(u"Particle Cached", KynFormat(u"%i", stats.cachedEffects), &cursor, kYellow);
@@ -616,7 +627,37 @@ void RenderStatisticsPages::ShowParticleStatistics()
     GetPerfProfiler().SetFrameStats(ParticleFrameStats(stats));
 }
 
-void RenderStatisticsPages::ShowVisualTracker() {}
+void RenderStatisticsPages::ShowVisualTracker()
+{
+    NiRenderer* renderer = m_render.GetRenderer();
+    if (renderer == nullptr)
+    {
+        return;
+    }
+    if (!m_visualTracker)
+    {
+        constexpr float kSamplingSeconds = 0.1f;
+        constexpr unsigned int kSamplesKept = 100;
+        m_visualTracker =
+            new NiVisualTracker(400.0f, 0, NiRect<float>(0.05f, 0.95f, 0.1f, 0.5f), "Performance", true, 5);
+        m_visualTracker->SetFont(m_render.GetFont(0));
+        auto add = [this](const char* name, const NiColor& colour, std::shared_ptr<MemUsageSampler> sampler)
+        {
+            m_visualTracker->AddGraph([sampler] { return sampler->TakeSample(); }, name, colour, kSamplesKept,
+                                      kSamplingSeconds, true);
+        };
+        m_visualTracker->AddGraph([] { return static_cast<float>(NiMemObject::GetLiveBytes() / 1048576.0); },
+                                  "GB_Mem(MB)", NiColor(1.0f, 0.0f, 0.0f), kSamplesKept, kSamplingSeconds,
+                                  true);
+        add("Audio_Mem(MB)", NiColor(0.0f, 0.0f, 1.0f), std::make_shared<AudioMemUsage>(m_table));
+        add("Phys_Mem(MB)", NiColor(0.0f, 1.0f, 0.0f), std::make_shared<PhysicsMemUsage>(m_table));
+        add("UI_Mem(MB)", NiColor(0.0f, 0.0f, 0.0f), std::make_shared<UIMemUsage>(m_table));
+        add("DX_Mem(MB)", NiColor(1.0f, 1.0f, 0.0f), std::make_shared<DXMemUsage>(renderer));
+    }
+    m_visualTracker->Update(GetKynFrameTimer().GetTimeSeconds());
+    renderer->SetScreenSpaceCameraData();
+    m_visualTracker->Draw(renderer);
+}
 
 PerfNode* RenderStatisticsPages::FindProfileLine(int32_t y) const
 {
@@ -633,4 +674,9 @@ PerfNode* RenderStatisticsPages::FindProfileLine(int32_t y) const
 void RenderStatisticsPages::Shutdown()
 {
     m_profileLineMap.clear();
+    if (m_visualTracker)
+    {
+        m_visualTracker->RemoveAll();
+        m_visualTracker = nullptr;
+    }
 }

@@ -1,11 +1,22 @@
 #include "DebugPageRig.h"
 
+#include "kynrender/AudioDebugPages.h"
 #include "kynrender/RenderMsg10014.h"
 #include "kynrender/RenderMsg10063.h"
+#include "kynrender/RenderMsg10067.h"
+#include "kynrender/RenderMsg10068.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderStatisticsPages.h"
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/StringRendered.h"
+#include "kynaudio/SoundMsg13012.h"
 #include "kyninput/InputMsg6010.h"
+#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
+#include "platform/engine/NiGLBackend.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +60,22 @@ TEST(DebugPageSelection, TheLowestSelectedPageIsShownAlone)
     std::vector<DebugLine> lines = rig.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "FPS: 40 (50a)");
+    // Pages 3 and 14: the asset metrics alone, so the counters ask nobody.
+    rig.trace.clear();
+    rig.Select(Page(3) | Page(14));
+    rig.Frame();
+    EXPECT_TRUE(rig.Lines("send 11007").empty());
+    EXPECT_TRUE(rig.Lines().empty());
+    EXPECT_EQ(rig.render->GetStatisticsPages().GetVisualTracker(), nullptr);
+    // Bits 11 and 14: the counters with the memory graph beside them.
+    rig.Select(Page(11) | Page(14));
+    rig.Frame();
+    lines = rig.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].text, "Total ResMgr Objects: 0");
+    NiVisualTracker* graph = rig.render->GetStatisticsPages().GetVisualTracker();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetName(), "Performance");
     // The memory graph's bit is no page: with it, page 6 still shows.
     rig.Select(Page(11) | Page(6));
     rig.Frame();
@@ -277,5 +304,190 @@ TEST(TargetedStrings, AreDrawnIntoATextureForTheirTargetOrDropped)
     post(0);
     rig.Frame();
     EXPECT_EQ(rig.recorder->GetResourceBytes(), bytesBefore);
+}
+
+TEST(DebugPageDump, WritesTheMetricShaderAndCounterPagesAsLabelColonValueAndDrawsNothing)
+{
+    DebugPageRig rig;
+    KYNRenderInterface& render = rig.Start();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kynrender-dump-" + std::to_string(::getpid()) + ".txt");
+    RenderMsg10067 dump;
+    dump.fileName = UTF8ToWString(path.string());
+    rig.Send(dump);
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    file.close();
+    std::filesystem::remove(path);
+    // Four metric pages (each followed by a line break), the shader page and a line break, the counters.
+    EXPECT_EQ(text.str(), "\n\n\n\n"
+                          "(Shader Index): (total objects, nodes and verts using this shader, respectively)\n"
+                          "Generic fixed function: 0 (doesn't include particles)\n"
+                          "Shader Nax: None of the shaders appear to have visible shapes\n"
+                          "\n"
+                          "Total ResMgr Objects: 0: \n"
+                          "Load Queue: 0: \n"
+                          "Callback Queue: 0: \n"
+                          "Delayed Load Queue: 0: \n"
+                          "Priority 1 Download Queue: 0: \n"
+                          "Background Download Queues: 0: \n"
+                          " : \n"
+                          "Ghosted Objects: 0: \n"
+                          "Total Game Objects: 0: \n");
+    EXPECT_TRUE(rig.Lines().empty());
+    EXPECT_FALSE(DebugTextWindow::Get().debugDumpActive);
+    // A file that cannot be opened writes nothing and leaves the dump mode off.
+    dump.fileName = u"/nonexistent-folder/dump.txt";
+    rig.Send(dump);
+    EXPECT_FALSE(DebugTextWindow::Get().debugDumpActive);
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/dump.txt"));
+    rig.Frame();
+    EXPECT_TRUE(render.GetScreenStrings().empty());
+}
+
+// The audio graphics: two spheres per 3-D event instance, pooled, from the resource manager.
+class AudioGraphicsTest : public ::testing::Test
+{
+protected:
+    AudioGraphicsTest()
+    {
+        rig.Start();
+        rig.Neighbour(7).answers[SoundMsg13012::kID] = [this](BaseMessage& m)
+        {
+            auto& request = static_cast<SoundMsg13012&>(m);
+            filters.push_back(request.nameFilter);
+            request.answer = answered;
+            request.sources = sources;
+            return true;
+        };
+        rig.Neighbour(1).answers[ResMgrLoadGeoAssetMsg::kID] = [this](BaseMessage& m)
+        {
+            auto& sphere = static_cast<ResMgrLoadGeoAssetMsg&>(m);
+            EXPECT_EQ(sphere.destination, 0);
+            EXPECT_EQ(sphere.loadKind, 7);
+            EXPECT_EQ(sphere.geometryName, "KVAudioEventInstanceSphere");
+            EXPECT_EQ(NiColorA(sphere.red, sphere.green, sphere.blue, sphere.alpha), NiColorA(0, 1, 1, 1));
+            EXPECT_EQ(sphere.radius, 1.0f);
+            EXPECT_TRUE(sphere.receivingNode);
+            requested.push_back(sphere.receivingNode);
+            return true;
+        };
+    }
+    void Toggle(const std::string& filter)
+    {
+        RenderMsg10068 toggle;
+        toggle.eventFilter = filter;
+        rig.Send(toggle);
+    }
+    static KVAudio::CKVAudioEventInstance3DStats At(float x, float minimum, float maximum)
+    {
+        return KVAudio::CKVAudioEventInstance3DStats{x, 2.0f, 3.0f, minimum, maximum};
+    }
+    const std::vector<NiNodePtr>& Nodes() { return rig.render->GetAudioPages().GetAudioGraphicsNodes(); }
+
+    DebugPageRig rig;
+    bool answered = true;
+    std::vector<KVAudio::CKVAudioEventInstance3DStats> sources;
+    std::vector<std::string> filters;
+    std::vector<NiNodePtr> requested;
+};
+
+TEST_F(AudioGraphicsTest, SpheresFollowTheInstancesAndTakeTheirDistancesAsScales)
+{
+    Toggle("Amb_");
+    sources = {At(1.0f, 0.25f, 2.5f), At(2.0f, -3.0f, -4.0f)};
+    rig.Frame();
+    EXPECT_EQ(filters, std::vector<std::string>{"Amb_"});
+    const std::vector<DebugLine> status = rig.Lines();
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0].text, "Rendering KVAudio graphics (KVAudioEventName filter is 'Amb_')...");
+    EXPECT_EQ(status[0].x, 25);
+    EXPECT_EQ(status[0].y, 25);
+    ASSERT_EQ(Nodes().size(), 4u);
+    EXPECT_EQ(requested.size(), 4u);
+    const float scales[] = {1.0f, 2.5f, 1.0f, 4.0f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Nodes()[i].data(), requested[i].data());
+        EXPECT_EQ(Nodes()[i]->GetScale(), scales[i]) << i;
+        EXPECT_EQ(Nodes()[i]->GetTranslate(), NiPoint3(i < 2 ? 1.0f : 2.0f, 2.0f, 3.0f)) << i;
+    }
+    // An unanswered request leaves the spheres as they were.
+    answered = false;
+    sources.clear();
+    rig.Frame();
+    EXPECT_EQ(Nodes().size(), 4u);
+}
+
+TEST_F(AudioGraphicsTest, ThePoolShrinksByRemovalsAndSwitchingOffEmptiesIt)
+{
+    Toggle("");
+    sources = {At(0, 1, 2), At(0, 1, 2), At(0, 1, 2)};
+    rig.Frame();
+    EXPECT_EQ(rig.Lines()[0].text, "Rendering KVAudio graphics (no KVAudioEventName filter)...");
+    ASSERT_EQ(Nodes().size(), 6u);
+    const NiNodePtr kept = Nodes()[1];
+    sources = {At(5, 1, 2)};
+    rig.trace.clear();
+    rig.Frame();
+    EXPECT_EQ(Nodes().size(), 2u);
+    EXPECT_EQ(Nodes()[1].data(), kept.data());
+    EXPECT_EQ(rig.Lines("post 10020"), std::vector<std::string>(4, "post 10020 to 15 at 1.00"));
+    EXPECT_EQ(requested.size(), 6u);
+    // Twice more with different filters: off with the second filter kept, every sphere removed.
+    Toggle("first");
+    EXPECT_FALSE(rig.render->IsShowingAudioGraphics());
+    EXPECT_TRUE(Nodes().empty());
+    Toggle("second");
+    Toggle("third");
+    EXPECT_FALSE(rig.render->IsShowingAudioGraphics());
+    EXPECT_EQ(rig.render->GetAudioEventFilter(), "third");
+    rig.trace.clear();
+    rig.Frame();
+    EXPECT_TRUE(rig.Lines("send 13012").empty());
+}
+
+// Under Mesa: the page's lines come out as text over the dimmed backdrop of the next frame.
+TEST(DebugOverlayUnderGL, APageDrawsTextPixelsInsideItsBackdrop)
+{
+    DebugPageRig rig;
+    rig.setup.createBackend = nullptr;
+    rig.Config().SetUInt32(u"SHOWDEBUG", 1u);
+    KYNRenderInterface& render = rig.Start();
+    ASSERT_NE(render.GetRenderer(), nullptr) << "no OpenGL 3.3 context";
+    ASSERT_NE(render.GetFont(0), nullptr);
+    rig.Frame();
+    rig.Frame();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(render.GetRenderer()->ReadFrontBuffer(pixels));
+    const int width = static_cast<int>(render.GetRenderer()->GetDefaultRenderTargetGroup()->GetWidth());
+    const int height = static_cast<int>(render.GetRenderer()->GetDefaultRenderTargetGroup()->GetHeight());
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * 4u);
+    const DebugTextWindow& window = DebugTextWindow::Get();
+    ASSERT_GT(window.contentRight, 0);
+    // The FPS line at y 100 and the profiler's root line below it.
+    ASSERT_GE(window.visibleHeight, 124);
+    int backdrop = 0;
+    int text = 0;
+    int outside = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            const bool inside = x < window.contentRight && y < window.visibleHeight + 12;
+            const bool dimmed =
+                std::abs(p[0] - 102) <= 3 && std::abs(p[1] - 102) <= 3 && std::abs(p[2] - 102) <= 3;
+            // The FPS and root lines are yellow or red; either leaves blue low.
+            const bool lettered = p[0] > 200 && p[2] < 60;
+            backdrop += inside && dimmed ? 1 : 0;
+            text += inside && lettered ? 1 : 0;
+            outside += !inside && dimmed ? 1 : 0;
+        }
+    }
+    EXPECT_GT(backdrop, 1000);
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(outside, 0);
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "kynutil/PerfProfiler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@ public:
         ResetProfiler();
     }
     ~DebugPageRig() { ResetProfiler(); }
+    using RenderInterfaceRig::Lines;
 
     // The profiler's root figures as pages read them, and no children.
     static void ResetProfiler()
@@ -44,6 +46,8 @@ public:
         root.callSum = 0;
         root.maxCalls = 0;
         root.expanded = false;
+        while (!root.GetChildren().empty())
+            root.RemoveChildAt(0);
     }
 
     void Select(uint64_t mask)
@@ -83,9 +87,21 @@ public:
         {
             char colour[64];
             std::snprintf(colour, sizeof(colour), " | %g %g %g %g\n", line.r, line.g, line.b, line.a);
-            out += line.text + colour;
+            std::string text;
+            for (char c : line.text)
+                text += c == '\n' ? std::string("\\n") : std::string(1, c);
+            out += text + colour;
         }
         return out;
+    }
+    // The lines against their golden file; with KYN_GOLDEN_OUT set, what was seen is written there for
+    // review.
+    static void ExpectGolden(const std::vector<DebugLine>& lines, const std::string& name)
+    {
+        const std::string seen = Golden(lines);
+        if (const char* out = std::getenv("KYN_GOLDEN_OUT"))
+            std::ofstream(std::string(out) + "/" + name) << seen;
+        EXPECT_EQ(seen, ReadFixture(name)) << name;
     }
     static std::string ReadFixture(const std::string& name)
     {

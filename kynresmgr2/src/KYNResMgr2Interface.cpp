@@ -17,6 +17,7 @@
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeRigidBodyCache.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
@@ -31,6 +32,7 @@
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrGetZoneFilenameMsg.h"
 #include "kynresmgr2/ResMgrHKXLoader.h"
+#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadRigidBodyHKXMsg.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
@@ -60,6 +62,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "kynutil/ResourceManifest.h"
+#include "platform/engine/ProceduralShapes.h"
 #include "platform/system/SystemClock.h"
 
 #include <algorithm>
@@ -465,6 +468,8 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
     case ResMgrGetPendingCountMsg::kID:
         CountPending(*message);
         return true;
+    case ResMgrLoadGeoAssetMsg::kID:
+        return LoadGeoAsset(*static_cast<ResMgrLoadGeoAssetMsg*>(message));
     case ResMgrOpenFileMsg::kID:
     {
         auto* open = static_cast<ResMgrOpenFileMsg*>(message);
@@ -616,6 +621,51 @@ void KYNResMgr2Interface::LoadSceneFile(const ResMgrMsg11003& request)
         ResMgrSceneFileLoader::Job{request.zoneID, request.sceneID, request.loadFlag});
     ++m_progressQueued;
     QueueRequest(std::move(load));
+}
+
+bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
+{
+    constexpr unsigned int kSphereDivisions = 8;
+    NiNodePtr geometry;
+    if (request.loadKind == ResMgrLoadGeoAssetMsg::kLoadWireSphere)
+    {
+        geometry = new NiNode;
+        geometry->SetName(request.geometryName);
+        NiLinesPtr sphere = ProceduralShapes::BuildWireSphere(
+            request.radius, kSphereDivisions, kSphereDivisions,
+            NiColorA(request.red, request.green, request.blue, request.alpha));
+        if (sphere)
+        {
+            geometry->AttachChild(sphere);
+        }
+    }
+    else
+    {
+        GetKynLogger().LogF(3, u"ResMgrLoadGeoAssetMsg: load kind %d is not one the client builds",
+                            request.loadKind);
+        return false;
+    }
+    if (!request.receivingNode)
+    {
+        request.receivingNode = new NiNode;
+    }
+    // A node that already holds geometry of the name keeps it; the request still reaches its destination.
+    if (request.geometryName.empty() ||
+        request.receivingNode->GetObjectByName(request.geometryName) == nullptr)
+    {
+        request.receivingNode->AttachChild(geometry);
+        request.receivingNode->Update(0.0f);
+        request.receivingNode->UpdateProperties();
+    }
+    if (request.destination == ResMgrLoadGeoAssetMsg::kDestinationFixedFunction)
+    {
+        auto submit = std::make_unique<RenderSubmitObjectToFFMsg>();
+        submit->submitKind = 4;
+        submit->removeFirst = false;
+        submit->node = request.receivingNode;
+        Table().PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(submit), KYN_MSG_SITE);
+    }
+    return true;
 }
 
 bool KYNResMgr2Interface::RequestResource(ResMgrRequestResourceMsg& request)

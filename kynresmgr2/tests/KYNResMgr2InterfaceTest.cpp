@@ -1,11 +1,13 @@
 #include "ResMgrTestSupport.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrDumpAllMsg.h"
 #include "kynresmgr2/ResMgrFlushCachedAssetMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
@@ -16,6 +18,7 @@
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynCrashHandler.h"
+#include "platform/engine/NiLines.h"
 
 #include <gtest/gtest.h>
 
@@ -545,4 +548,53 @@ TEST_F(ResMgrInterfaceTest, TheThreadsKeepTheCrashReportsInterfaceStatus)
     ASSERT_TRUE(settings.statusCallback);
     EXPECT_EQ(settings.statusCallback(), u"status of every interface");
     settings.statusCallback = saved;
+}
+
+TEST_F(ResMgrInterfaceTest, AWireSphereHangsUnderItsNodeAndGoesToTheFixedFunctionPath)
+{
+    Start();
+    NiNodePtr receiving = new NiNode;
+    ResMgrLoadGeoAssetMsg sphere;
+    sphere.destination = 0;
+    sphere.loadKind = 7;
+    sphere.geometryName = "KVAudioEventInstanceSphere";
+    sphere.red = 0.0f;
+    sphere.green = 1.0f;
+    sphere.blue = 1.0f;
+    sphere.alpha = 1.0f;
+    sphere.radius = 2.0f;
+    sphere.receivingNode = receiving;
+    ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &sphere, KYN_MSG_SITE));
+    auto* holder = NiDynamicCast<NiNode>(receiving->GetObjectByName("KVAudioEventInstanceSphere"));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->GetChildCount(), 1u);
+    auto* lines = NiDynamicCast<NiLines>(holder->GetAt(0));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_NEAR(lines->GetData()->GetVertices()[0].Length(), 2.0f, 1e-4f);
+    EXPECT_EQ(lines->GetData()->GetColors()[0], NiColorA(0.0f, 1.0f, 1.0f, 1.0f));
+    ASSERT_EQ(render.posted.size(), 1u);
+    const auto& submit = static_cast<const RenderSubmitObjectToFFMsg&>(*render.posted[0]);
+    EXPECT_EQ(submit.msgID, RenderSubmitObjectToFFMsg::kID);
+    EXPECT_EQ(submit.submitKind, 4);
+    EXPECT_FALSE(submit.removeFirst);
+    EXPECT_EQ(submit.node.data(), receiving.data());
+    EXPECT_EQ(render.priorities[0], 1.0f);
+
+    // The same name again leaves one sphere; without a node a new one takes it; another destination posts
+    // nothing, and a kind the client does not build is refused.
+    ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &sphere, KYN_MSG_SITE));
+    EXPECT_EQ(receiving->GetChildCount(), 1u);
+    ResMgrLoadGeoAssetMsg loose;
+    loose.destination = 9;
+    loose.loadKind = 7;
+    loose.geometryName = "loose";
+    ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &loose, KYN_MSG_SITE));
+    ASSERT_TRUE(loose.receivingNode);
+    EXPECT_NE(loose.receivingNode->GetObjectByName("loose"), nullptr);
+    EXPECT_EQ(render.posted.size(), 2u);
+    ResMgrLoadGeoAssetMsg unknown;
+    unknown.destination = 0;
+    unknown.loadKind = 99;
+    EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &unknown, KYN_MSG_SITE));
+    EXPECT_EQ(render.posted.size(), 2u);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/NiNode.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,16 @@ class KYNInterfaceTable;
 class AudioDebugPages
 {
 public:
-    explicit AudioDebugPages(KYNInterfaceTable& table) : m_table(table) {}
+    // Whether the music and the mixer's audio core exist and are set up; the audio singletons by default.
+    struct SetUpQueries
+    {
+        std::function<bool()> isMusicSetUp;
+        std::function<bool()> isCoreSetUp;
+    };
+    static SetUpQueries AudioSingletons();
+
+    explicit AudioDebugPages(KYNInterfaceTable& table) : m_table(table), m_setUp(AudioSingletons()) {}
+    void SetSetUpQueries(SetUpQueries queries) { m_setUp = std::move(queries); }
 
     void RenderAudioEngine();
     void RenderMusicEngine();
@@ -33,6 +43,7 @@ public:
 
 private:
     KYNInterfaceTable& m_table;
+    SetUpQueries m_setUp;
     bool m_showAudioGraphics = false;
     std::string m_audioEventFilter;
     // Entry 2i is the inner, 2i + 1 the outer sphere of the i-th instance.

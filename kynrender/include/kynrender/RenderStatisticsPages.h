@@ -3,6 +3,7 @@
 #include "kynrender/DebugTextWindow.h"
 
 #include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiVisualTracker.h"
 
 #include <cstdint>
 #include <map>
@@ -12,8 +13,8 @@
 
 class KYNInterfaceTable;
 class KYNRenderInterface;
-class NiVisualTracker;
 class PerfNode;
+struct ParticleStats;
 
 // The render statistics pages of the debug overlay: the FPS line with the profiler tree, the engine and
 // asset metrics, the frame rate alone, the performance breakdown, the frame figures for the profiler, the
@@ -35,6 +36,8 @@ public:
     void RenderShowDebug_VisibleShaders();
     void RenderObjectCounters();
     void ShowParticleStatistics();
+    // Page 19 of a statistics record, which the particle system's reading resets.
+    void PrintParticleStatistics(const ParticleStats& stats);
     void ShowVisualTracker();
     void UpdateMetrics();
     // The scenes the level puts the position in, "3,7" or "none", coloured by their number; answers it.
@@ -43,7 +46,7 @@ public:
 
     // The profiler node whose last printed line covers the content y; null when none does.
     PerfNode* FindProfileLine(int32_t y) const;
-    // Releases the memory graph.
+    // Removes the memory graph's graphs and releases it.
     void Shutdown();
 
     NiVisualTracker* GetVisualTracker() const { return m_visualTracker; }
@@ -53,7 +56,8 @@ private:
     KYNInterfaceTable& m_table;
     // A printed profiler line's y range [top, bottom] and its node, as the last shown frame left them.
     std::map<std::pair<int32_t, int32_t>, PerfNode*> m_profileLineMap;
-    NiVisualTracker* m_visualTracker = nullptr;
+    // The memory graph, made the first time it is drawn.
+    NiVisualTrackerPtr m_visualTracker;
     // The database id of each shader kind's game value, from "mapShaders"; asked again while empty.
     std::map<int32_t, int32_t> m_shaderDatabaseIDs;
 };

@@ -28,6 +28,7 @@ class ResMgrDownloader;
 class ResMgrFileChecker;
 class ResMgrLoader;
 class ResMgrGetZoneFilenameMsg;
+class ResMgrLoadGeoAssetMsg;
 class ResMgrLoadObjectMsg;
 class ResMgrLoadZoneMsg;
 class ResMgrMsg11003;
@@ -128,6 +129,7 @@ private:
     void CancelDelayedLoad(KYNOBJID objectID, const BaseMessage& message);
     void CancelZoneDelayedLoads();
     void CountPending(BaseMessage& message);
+    bool LoadGeoAsset(ResMgrLoadGeoAssetMsg& request);
     void GetZoneFilename(ResMgrGetZoneFilenameMsg& request);
     // The zone road: the zone file by id or path onto the loading thread, and each of its scene files.
     bool LoadZone(const ResMgrLoadZoneMsg& request);

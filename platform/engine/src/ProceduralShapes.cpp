@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 NiGeometryPtr ProceduralShapes::BuildBox(const NiPoint3& kMin, const NiPoint3& kMax, const NiColorA& kColor,
                                          bool bOutline)
@@ -57,6 +59,49 @@ NiGeometryPtr ProceduralShapes::BuildBox(const NiPoint3& kMin, const NiPoint3& k
     }
     return NiGeometryPtr(
         new NiTriShape(new NiTriShapeData(24, akPos, akNorm, akColors, nullptr, 0, 12, ausTris)));
+}
+
+NiLinesPtr ProceduralShapes::BuildWireSphere(float fRadius, unsigned int uiSegments, unsigned int uiRings,
+                                             const NiColorA& kColor)
+{
+    constexpr unsigned int uiMaxDivisions = 64;
+    if (uiSegments < 2 || uiRings < 2 || uiSegments > uiMaxDivisions || uiRings > uiMaxDivisions)
+    {
+        return nullptr;
+    }
+    constexpr float fPi = 3.14159265358979f;
+    auto kAt = [fRadius, uiSegments, uiRings](unsigned int uiRing, unsigned int uiSegment)
+    {
+        const float fPolar = fPi * static_cast<float>(uiRing) / static_cast<float>(uiRings);
+        const float fAround =
+            2.0f * fPi * static_cast<float>(uiSegment % uiSegments) / static_cast<float>(uiSegments);
+        return NiPoint3(fRadius * std::sin(fPolar) * std::cos(fAround), fRadius * std::cos(fPolar),
+                        fRadius * std::sin(fPolar) * std::sin(fAround));
+    };
+    std::vector<NiPoint3> kPoints;
+    std::vector<bool> kJoins;
+    // Each circle of latitude repeats its first point to close.
+    for (unsigned int uiRing = 1; uiRing < uiRings; ++uiRing)
+    {
+        for (unsigned int uiSegment = 0; uiSegment <= uiSegments; ++uiSegment)
+        {
+            kPoints.push_back(kAt(uiRing, uiSegment));
+            kJoins.push_back(uiSegment < uiSegments);
+        }
+    }
+    for (unsigned int uiSegment = 0; uiSegment < uiSegments; ++uiSegment)
+    {
+        for (unsigned int uiRing = 0; uiRing <= uiRings; ++uiRing)
+        {
+            kPoints.push_back(kAt(uiRing, uiSegment));
+            kJoins.push_back(uiRing < uiRings);
+        }
+    }
+    const std::vector<NiColorA> kColors(kPoints.size(), kColor);
+    std::unique_ptr<bool[]> pbFlags(new bool[kJoins.size()]);
+    std::copy(kJoins.begin(), kJoins.end(), pbFlags.get());
+    return new NiLines(static_cast<unsigned short>(kPoints.size()), kPoints.data(), kColors.data(), nullptr,
+                       0, pbFlags.get());
 }
 
 NiTriStripsPtr ProceduralShapes::BuildSquareStrip(float fSize, const NiPoint3& kPosition,

@@ -201,3 +201,19 @@ TEST(ProceduralShapes, ATwoColouredPlaneShowsOneColourToEachSide)
         EXPECT_FALSE(HitsFront(pkFace, NiPoint3(0.5f, 1, -face.seenFromZ), -kDir)) << face.child;
     }
 }
+
+TEST(ProceduralShapes, WireSphereJoinsItsCirclesAndMeridiansAtTheRadius)
+{
+    NiLinesPtr spSphere = ProceduralShapes::BuildWireSphere(2.5f, 8, 8, NiColorA(0, 1, 1, 1));
+    ASSERT_TRUE(spSphere);
+    NiLinesData* pkData = spSphere->GetData();
+    // Seven closed circles of eight lines and eight meridians of eight lines.
+    EXPECT_EQ(pkData->GetSegmentCount(), 7u * 8u + 8u * 8u);
+    for (unsigned short us = 0; us < pkData->GetVertexCount(); ++us)
+    {
+        EXPECT_NEAR(pkData->GetVertices()[us].Length(), 2.5f, 1e-4f);
+        EXPECT_EQ(pkData->GetColors()[us], NiColorA(0, 1, 1, 1));
+    }
+    EXPECT_FALSE(ProceduralShapes::BuildWireSphere(1.0f, 1, 8, NiColorA(0, 1, 1, 1)));
+    EXPECT_FALSE(ProceduralShapes::BuildWireSphere(1.0f, 8, 65, NiColorA(0, 1, 1, 1)));
+}

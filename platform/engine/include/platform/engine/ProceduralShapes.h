@@ -18,6 +18,11 @@ public:
     // Solid box (12 triangles, outward faces) or its 12 edges as lines, every vertex in the colour.
     static NiGeometryPtr BuildBox(const NiPoint3& kMin, const NiPoint3& kMax, const NiColorA& kColor,
                                   bool bOutline);
+    // A wire sphere of the radius about the origin: uiRings - 1 circles of latitude and uiSegments meridians
+    // from pole to pole, each circle and meridian of uiSegments and uiRings lines, every vertex in the
+    // colour. Null below 2 segments or 2 rings.
+    static NiLinesPtr BuildWireSphere(float fRadius, unsigned int uiSegments, unsigned int uiRings,
+                                      const NiColorA& kColor);
     // A square of side fSize centred on the position and facing along the normal, as a 4-vertex strip with
     // texture coordinates (0,0)-(1,1); a zero normal faces up (+y).
     static NiTriStripsPtr BuildSquareStrip(float fSize, const NiPoint3& kPosition, const NiPoint3& kNormal,
