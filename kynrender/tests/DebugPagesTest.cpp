@@ -439,6 +439,12 @@ TEST_F(StatisticsPageTest, TheBreakdownRoundsHalfPercentsUp)
     Node(root, "ffnodes", 5, 5);
     Node(root, "shader_terrain", 4, 4);
     DebugPageRig::ExpectGolden(rig.ShowPage(7), "page07.txt");
+    // The overlay's own scopes outweighing the frame leave an adjusted frame of one microsecond.
+    Node(root, "DebugShowFlags", 900, 900);
+    Node(root, "Render Strings", 300, 300);
+    const std::vector<DebugLine> lines = rig.ShowPage(7);
+    EXPECT_EQ(LineStarting(lines, "Adjusted FPS").text, "Adjusted FPS: 1000000");
+    EXPECT_EQ(LineStarting(lines, "Rendering FFNodes").text, "Rendering FFNodes: 500%");
 }
 
 TEST_F(StatisticsPageTest, WithoutVisibleShapesTheShaderPageSaysSo)
