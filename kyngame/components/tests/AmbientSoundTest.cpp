@@ -55,6 +55,10 @@ void WriteGuid(BitStream& stream, const Guid& event)
 class AmbientSoundTest : public GameObjWorldTest
 {
 protected:
+    // The objects' shut-down messages reach this fixture's handlers, so the objects go before it does.
+    void TearDown() override { DeleteAllObjects(); }
+
+protected:
     AmbientSoundTest()
     {
         iface.answers[KYNMsg5004::kID] = [](BaseMessage& message)

@@ -38,6 +38,10 @@
 class EffectsWorld : public GameObjWorldTest
 {
 protected:
+    // The objects' shut-down messages reach this fixture's handlers, so the objects go before it does.
+    void TearDown() override { DeleteAllObjects(); }
+
+protected:
     static constexpr KYNOBJID kOwner = 5;
     static constexpr KYNOBJID kTarget = 6;
 

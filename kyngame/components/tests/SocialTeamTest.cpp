@@ -288,15 +288,15 @@ TEST_F(SocialTeamTest, InvitationsAndTheirAnswers)
         {"button 0 declines, 2 and another box send nothing",
          [](SocialTeamTest& t)
          {
-             for (const auto& [identifier, button] : {std::pair<std::u16string, int32_t>{u"Team_Invite", 0},
-                                                      {u"Team_Invite", 2},
-                                                      {u"Guild_Invite", 1}})
+             for (const auto& answer : {std::pair<std::u16string, int32_t>{u"Team_Invite", 0},
+                                        {u"Team_Invite", 2},
+                                        {u"Guild_Invite", 1}})
              {
                  t.To<MessageBoxRespond>(
                      [&](MessageBoxRespond& b)
                      {
-                         b.identifier = identifier;
-                         b.iButton = button;
+                         b.identifier = answer.first;
+                         b.iButton = answer.second;
                      });
              }
          },

@@ -6,6 +6,9 @@
 #include "ZoneFileBuilder.h"
 #include "ZoneTestSupport.h"
 
+#include "gamemessages/AddObject.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5009.h"
 #include "kynlevel/TerrainManager.h"
@@ -80,6 +83,16 @@ public:
                 static_cast<KYNGetNewObjectIDMsg&>(message).newID = ++nextLocalID;
                 return true;
             }
+            // The objects the loader makes are the game-object interface's; here the case holds them.
+            if (message.msgID == GameMsgWrapperBase::kMessageID &&
+                static_cast<GameMsgWrapperBase&>(message).GetGameMessage().messageID == AddObject::kID)
+            {
+                const bool answered = base(message);
+                auto& add = static_cast<GameMsgWrapper<AddObject>&>(message);
+                added.emplace_back(add.msg.object);
+                add.msg.object = nullptr;
+                return answered;
+            }
             if (message.msgID == KYNMsg5009::kID)
             {
                 highestIDs.push_back(static_cast<KYNMsg5009&>(message).highestID);
@@ -93,8 +106,15 @@ public:
         Place(NiPoint3(1, 0, 1), NiPoint3(1, 0, 1));
         realResMgr->Startup();
     }
+    std::vector<std::unique_ptr<KYNGameObject>> added;
     ~ZoneLoadingFixture()
     {
+        for (std::unique_ptr<KYNGameObject>& object : added)
+        {
+            if (object)
+                object->PrepareForDeletion();
+        }
+        added.clear();
         realResMgr->Shutdown();
         Manager().AdoptZone(nullptr);
         table.UnregisterInterface(realResMgr.get());

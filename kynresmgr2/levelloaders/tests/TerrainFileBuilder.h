@@ -148,7 +148,8 @@ public:
             const float value = HeightAt(sample / width, sample % width);
             if (zoneVersion < 4)
             {
-                const auto stored = static_cast<uint16_t>(value / 0.02f + 0.5f);
+                // Through 32 bits: a height past the 16-bit range keeps its low bits, as the old writer stored it.
+                const auto stored = static_cast<uint16_t>(static_cast<uint32_t>(value / 0.02f + 0.5f));
                 out.U8(static_cast<uint8_t>(stored)).U8(static_cast<uint8_t>(stored >> 8));
             }
             else

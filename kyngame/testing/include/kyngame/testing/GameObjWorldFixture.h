@@ -94,6 +94,13 @@ protected:
         ResetComponentProcessValues(clock);
         log.Clear();
     }
+    // Deletes every object now; a fixture whose handlers answer the objects' shut-down messages calls it from
+    // its TearDown, while the fixture is still whole.
+    void DeleteAllObjects()
+    {
+        KYNDeleteAllGameObjects all;
+        iface.iSendMessage(&all);
+    }
     ~GameObjWorldTest() override
     {
         KYNDeleteAllGameObjects all;
