@@ -40,10 +40,8 @@ protected:
             {
                 return false;
             }
-            KynNameValue& values = static_cast<GetCfgDataMsg&>(message).cfgData;
-            values.SetUInt32(u"AUTHSERVERPORT", static_cast<uint32_t>(host.GetAuthPort()));
-            values.SetString(u"NET_CONNECTION_PASSWORD", clientPassword);
-            values.SetWString(u"AUTOLOGIN_CHARACTERNAME", autoLoginCharacter);
+            host.WriteClientSettings(static_cast<GetCfgDataMsg&>(message).cfgData, clientPassword,
+                                     autoLoginCharacter);
             return true;
         };
         loginScreen.Attach(ui);
@@ -233,10 +231,7 @@ TEST(NetClientWorld, GameMessageTravelsBothWaysThroughTheGameObjectInterface)
         {
             return false;
         }
-        KynNameValue& values = static_cast<GetCfgDataMsg&>(message).cfgData;
-        values.SetUInt32(u"AUTHSERVERPORT", static_cast<uint32_t>(host.GetAuthPort()));
-        values.SetString(u"NET_CONNECTION_PASSWORD", "loopback-pass");
-        values.SetWString(u"AUTOLOGIN_CHARACTERNAME", u"Alpha");
+        host.WriteClientSettings(static_cast<GetCfgDataMsg&>(message).cfgData, "loopback-pass", u"Alpha");
         return true;
     };
     RecordingInterface ui{KYN_INTERFACE_UI};

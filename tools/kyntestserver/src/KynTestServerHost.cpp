@@ -1,6 +1,7 @@
 #include "kyntestserver/KynTestServerHost.h"
 
 #include "gamemessages/BitStream.h"
+#include "kynutil/KynNameValue.h"
 #include "platform/network/KynNetBase.h"
 #include "platform/network/NetReplicaManager.h"
 #include "platform/network/NetTypes.h"
@@ -122,6 +123,14 @@ uint16_t KynTestServerHost::GetAuthPort() const
 uint16_t KynTestServerHost::GetWorldPort() const
 {
     return mWorld->GetOwnPort();
+}
+
+void KynTestServerHost::WriteClientSettings(KynNameValue& settings, const std::string& connectionPassword,
+                                            const std::u16string& autoLoginCharacter) const
+{
+    settings.SetUInt32(u"AUTHSERVERPORT", static_cast<uint32_t>(GetAuthPort()));
+    settings.SetString(u"NET_CONNECTION_PASSWORD", connectionPassword);
+    settings.SetWString(u"AUTOLOGIN_CHARACTERNAME", autoLoginCharacter);
 }
 
 void KynTestServerHost::Poll()

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class KynNameValue;
+
 // Serves the test server's authentication and world roles over the networking kit, each on a loopback port
 // of its own.
 class KynTestServerHost : public KynTestServerLink
@@ -20,6 +22,10 @@ public:
     bool Start(uint16_t authPort, uint16_t worldPort, const char* bindHost = "127.0.0.1");
     uint16_t GetAuthPort() const;
     uint16_t GetWorldPort() const;
+    // The settings a client reads to log in here: the authentication port, the connection password it offers
+    // and the character it plays without the list (none when empty).
+    void WriteClientSettings(KynNameValue& settings, const std::string& connectionPassword,
+                             const std::u16string& autoLoginCharacter) const;
     // Handles everything that has arrived on both roles.
     void Poll();
 
