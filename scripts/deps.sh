@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libexpat1-dev libtinyxml-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libbullet-dev libenet-dev libopenal-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
+  libbullet-dev libenet-dev libopenal-dev libsndfile1-dev libstb-dev libtinygltf-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
   clang libclang-rt-dev llvm lld
   # A virtual display and its window capture, to look at the client's frames as a user would.

@@ -1,9 +1,1300 @@
 #include "KVAudioCore/CKVAudioCore.h"
 
+#include "KVAudioCommon/KVAudioFile.h"
+#include "KVAudioCommon/KVAudioHelpers.h"
+#include "KVAudioCommon/KVAudioReportSites.h"
+#include "KVAudioCore/CKVAudioCorePC.h"
+#include "kynutil/Guid.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <cstdio>
+#include <new>
+
 namespace KVAudio
 {
+namespace
+{
+std::unique_ptr<CKVAudioCore>& Instance()
+{
+    static std::unique_ptr<CKVAudioCore> instance;
+    return instance;
+}
+
+// The debugger output of this platform: the standard error stream, one report per line.
+int32_t WriteToDebuggerOutput(int32_t, const char16_t* text)
+{
+    std::fputs(WStringToUTF8(text).c_str(), stderr);
+    return 0;
+}
+
+bool Fail(KVAudioSite site)
+{
+    ReportSite(site);
+    return false;
+}
+
+KVAudioDiagRecord Record(const void* data, uint32_t size)
+{
+    return KVAudioDiagRecord{data, size};
+}
+
+// Engine values of the set-up.
+constexpr int32_t kOutputNoSound = 2;
+constexpr int32_t kFormatPCM16 = 2;
+constexpr int32_t kFormatPCMFloat = 5;
+constexpr int32_t kMaxInputChannels = 6;
+constexpr int32_t kResamplerLinear = 1;
+constexpr uint32_t kDSPBufferLength = 1024;
+constexpr uint32_t kInitFlagsNormal = 128;
+constexpr uint32_t kInitFlagRightHanded = 2;
+constexpr uint32_t kEventInitFlags = 32;
+constexpr uint32_t kAllMemoryTypes = 0xFFFFFFFF;
+constexpr float kRolloffScale = 1.0f;
+constexpr const char* kDiagnosticLogName = "FMODDiagnosticLog.bin";
+} // namespace
+
+// ---- the singleton ----
+
+bool CKVAudioCore::CreateInstance()
+{
+    std::unique_ptr<CKVAudioCore>& instance = Instance();
+    if (instance)
+        return false;
+    CKVAudioReporter::GetInstance()->SetUp(&WriteToDebuggerOutput);
+    instance.reset(new CKVAudioCorePC());
+    return true;
+}
+
 CKVAudioCore* CKVAudioCore::GetInstance()
+{
+    return Instance().get();
+}
+
+void CKVAudioCore::DestroyInstance()
+{
+    std::unique_ptr<CKVAudioCore>& instance = Instance();
+    if (instance)
+    {
+        instance->ShutDown();
+        instance.reset();
+    }
+    CKVAudioReporter::DestroyInstance();
+}
+
+CKVAudioCore::CKVAudioCore() = default;
+
+CKVAudioCore::~CKVAudioCore()
+{
+    if (GetIsSetUp())
+        ReportSite(KVAudioSite::Core_Destructor_SetUp);
+}
+
+int32_t CKVAudioCore::GetVersion()
+{
+    return kVersion;
+}
+
+// ---- set-up and shut-down ----
+
+bool CKVAudioCore::SetUp(const KVAudioCoreOptions& options)
+{
+    if (GetIsSetUp())
+        return true;
+    CKVAudioReporter* reporter = CKVAudioReporter::GetInstance();
+    m_previousReportCallback = reporter->GetCallback();
+    reporter->SetCallback(options.errorCallback);
+
+    auto fail = [this](KVAudioSite site)
+    {
+        ReportSite(site);
+        ShutDown();
+        return false;
+    };
+    if (!SetUpFMODDiagnosticLogger(options))
+        return fail(KVAudioSite::Core_SetUp_DiagnosticLogger);
+
+    m_peakStats = CKVAudioCorePeakStats();
+    m_listenerPosition.Set(0.0f, 0.0f, 0.0f);
+    m_listenerUp.Set(0.0f, 1.0f, 0.0f);
+    m_listenerForward.Set(0.0f, 0.0f, 1.0f);
+    m_listenerPreviousPosition.SetInvalid();
+    for (CKVAudioVector& sample : m_listenerVelocities)
+        sample.Zero();
+    m_flags &= uint8_t(~kFlagListenerDoppler);
+
+    if (!SetUpFMOD(options))
+        return fail(KVAudioSite::Core_SetUp_FMOD);
+    m_projectKey = options.projectKey;
+    if (!SetUpAndRegisterKVAudioEvents(options))
+        return fail(KVAudioSite::Core_SetUp_Events);
+    if (!RegisterFMODEventCategories())
+        return fail(KVAudioSite::Core_SetUp_Categories);
+    if (!SetUpAndRegisterKVAudioMetaEventsAndKVAudioMetaEventSets(options))
+        return fail(KVAudioSite::Core_SetUp_MetaEvents);
+    // The mixer is made and set up here once it exists; until then there is nothing to set up.
+    m_mediaPath = options.mediaPath;
+    m_flags |= kFlagSetUp;
+    return true;
+}
+
+void CKVAudioCore::ShutDown()
+{
+    ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets();
+    UnregisterFMODEventCategories();
+    ShutDownAndUnregisterKVAudioEmitters();
+    ShutDownAndUnregisterKVAudioEvents();
+    ShutDownFMOD();
+    ShutDownFMODDiagnosticLogger();
+    CKVAudioReporter::GetInstance()->SetCallback(m_previousReportCallback);
+    m_flags &= uint8_t(~kFlagSetUp);
+}
+
+bool CKVAudioCore::SetUpFMODDiagnosticLogger(const KVAudioCoreOptions& options)
+{
+    if (!m_diagnosticLogger)
+        m_diagnosticLogger = std::make_unique<CKVAudioDiagnosticLogger>();
+    if (options.GetFlag(KVAudioCoreOptions::kDiagnosticLog) && !m_diagnosticLogger->SetUp(kDiagnosticLogName))
+        return Fail(KVAudioSite::Core_SetUpFMODDiagnosticLogger_Failed);
+    return true;
+}
+
+void CKVAudioCore::ShutDownFMODDiagnosticLogger()
+{
+    if (!m_diagnosticLogger)
+        return;
+    m_diagnosticLogger->ShutDown();
+    m_diagnosticLogger.reset();
+}
+
+void CKVAudioCore::LogDiagnostic(KVAudioDiagTag tag, std::initializer_list<KVAudioDiagRecord> records)
+{
+    if (m_diagnosticLogger)
+        m_diagnosticLogger->LogGroup(tag, records);
+}
+
+bool CKVAudioCore::SetUpFMOD(const KVAudioCoreOptions& options)
+{
+    if (!CreateFMODMemoryPool(options))
+        return Fail(KVAudioSite::Core_SetUpFMOD_MemoryPool);
+    if (!CreateFMODSystem())
+        return Fail(KVAudioSite::Core_SetUpFMOD_System);
+    if (!VerifyFMODSystemVersion())
+        return Fail(KVAudioSite::Core_SetUpFMOD_Version);
+    if (!ConfigureFMODSystem(options))
+        return Fail(KVAudioSite::Core_SetUpFMOD_Configure);
+    if (!InitFMODSystem(options))
+        return Fail(KVAudioSite::Core_SetUpFMOD_Init);
+    if (!SetFMODSystemMediaPath(options))
+        return Fail(KVAudioSite::Core_SetUpFMOD_MediaPath);
+    if (!SetFMODSystem3DSettings(options))
+        return Fail(KVAudioSite::Core_SetUpFMOD_3DSettings);
+    return true;
+}
+
+void CKVAudioCore::ShutDownFMOD()
+{
+    if (m_eventSystem)
+    {
+        m_eventSystem->release();
+        m_eventSystem = nullptr;
+        m_system = nullptr;
+    }
+    FreeFMODMemoryPool();
+    m_memoryPoolSize = 0;
+}
+
+bool CKVAudioCore::AllocateFMODMemoryPool(uint32_t size)
+{
+    m_memoryPoolBlock.reset(new (std::nothrow) uint8_t[size]);
+    return m_memoryPoolBlock != nullptr;
+}
+
+void CKVAudioCore::FreeFMODMemoryPool()
+{
+    m_memoryPoolBlock.reset();
+}
+
+bool CKVAudioCore::InitializeFMODMemoryPool(const KVAudioCoreOptions& options, void* block, uint32_t size)
+{
+    FMOD::Result result =
+        FMOD_Memory_Initialize(block, int32_t(size), options.customAllocate, options.customReallocate,
+                               options.customFree, kAllMemoryTypes);
+    LogDiagnostic(KVAudioDiagTag::InitMemory, {Record(&size, 4)});
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_InitializeFMODMemoryPool_Failed, result);
+        return false;
+    }
+    m_memoryPoolSize = size;
+    return true;
+}
+
+bool CKVAudioCore::CreateFMODMemoryPool(const KVAudioCoreOptions& options)
+{
+    const bool anyCustom = options.customAllocate || options.customReallocate || options.customFree;
+    void* block = nullptr;
+    uint32_t size = 0;
+    if (options.memoryPoolSize != 0)
+    {
+        if (anyCustom)
+            return Fail(KVAudioSite::Core_CreateFMODMemoryPool_CustomWithPool);
+        size = ClampUnsigned(int32_t(options.memoryPoolSize), kMinimumPoolSize, kMaximumPoolSize);
+        if (size % kPoolGranularity != 0)
+        {
+            ReportSite(KVAudioSite::Core_CreateFMODMemoryPool_NotMultiple, int32_t(size));
+            return false;
+        }
+        block = options.memoryPoolBlock;
+        if (!block)
+        {
+            if (!AllocateFMODMemoryPool(size))
+                return false;
+            block = m_memoryPoolBlock.get();
+        }
+    }
+    else if (!options.customAllocate || !options.customReallocate || !options.customFree)
+    {
+        return Fail(KVAudioSite::Core_CreateFMODMemoryPool_NoCustom);
+    }
+    if (!InitializeFMODMemoryPool(options, block, size))
+        return Fail(KVAudioSite::Core_CreateFMODMemoryPool_Initialize);
+    return true;
+}
+
+bool CKVAudioCore::CreateFMODSystem()
+{
+    FMOD::Result result = FMOD_EventSystem_Create(&m_eventSystem);
+    LogDiagnostic(KVAudioDiagTag::EventSystemCreate, {});
+    if (result != FMOD::kOk)
+    {
+        m_eventSystem = nullptr;
+        ReportSite(KVAudioSite::Core_CreateFMODSystem_EventSystem, result);
+        return false;
+    }
+    result = m_eventSystem->getSystemObject(&m_system);
+    if (result != FMOD::kOk)
+    {
+        m_system = nullptr;
+        ReportSite(KVAudioSite::Core_CreateFMODSystem_System, result);
+        return false;
+    }
+    return true;
+}
+
+bool CKVAudioCore::VerifyFMODSystemVersion()
+{
+    uint32_t version = 0;
+    FMOD::Result result = m_system->getVersion(&version);
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_VerifyFMODSystemVersion_Get, result);
+        return false;
+    }
+    if (version != kFMODVersion)
+    {
+        ReportSite(KVAudioSite::Core_VerifyFMODSystemVersion_Mismatch, version, kFMODVersion);
+        return false;
+    }
+    return true;
+}
+
+bool CKVAudioCore::ConfigureFMODSystem(const KVAudioCoreOptions& options)
+{
+    FMOD::Result result = FMOD::kOk;
+    if (options.GetFlag(KVAudioCoreOptions::kNoSoundOutput))
+    {
+        result = m_system->setOutput(kOutputNoSound);
+        if (result != FMOD::kOk)
+        {
+            ReportSite(KVAudioSite::Core_ConfigureFMODSystem_Output, result);
+            return false;
+        }
+    }
+
+    const int32_t channels = int32_t(ClampUnsigned(options.softwareChannels, 32, 256));
+    result = m_system->setSoftwareChannels(channels);
+    LogDiagnostic(KVAudioDiagTag::SoftwareChannels, {Record(&channels, 4)});
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_ConfigureFMODSystem_SoftwareChannels, channels, result);
+        return false;
+    }
+
+    const int32_t rate = int32_t(ClampUnsigned(options.softwareSampleRate, 22050, 48000));
+    const int32_t format =
+        options.GetFlag(KVAudioCoreOptions::kFloatSoftwareFormat) ? kFormatPCMFloat : kFormatPCM16;
+    result = m_system->setSoftwareFormat(rate, format, 0, kMaxInputChannels, kResamplerLinear);
+    LogDiagnostic(KVAudioDiagTag::SoftwareFormat,
+                  {Record(&rate, 4), Record(&format, 4), Record(&kMaxInputChannels, 4)});
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_ConfigureFMODSystem_SoftwareFormat, result);
+        return false;
+    }
+
+    const int32_t buffers = int32_t(ClampUnsigned(options.dspBufferCount, 4, 10));
+    result = m_system->setDSPBufferSize(kDSPBufferLength, buffers);
+    LogDiagnostic(KVAudioDiagTag::DSPBufferSize, {Record(&buffers, 4)});
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_ConfigureFMODSystem_DSPBufferSize, result);
+        return false;
+    }
+
+    FMOD::AdvancedSettings settings;
+    settings.words[0] = sizeof settings;
+    settings.words[1] = options.GetFlag(KVAudioCoreOptions::kMpegDecodersPerChannel) ? uint32_t(channels) : 1;
+    settings.words[2] =
+        options.GetFlag(KVAudioCoreOptions::kAdpcmDecodersPerChannel) ? uint32_t(channels) : 1;
+    result = m_system->setAdvancedSettings(&settings);
+    LogDiagnostic(KVAudioDiagTag::AdvancedSettings, {Record(&settings, sizeof settings)});
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_ConfigureFMODSystem_AdvancedSettings, result);
+        return false;
+    }
+    return true;
+}
+
+FMOD::Result CKVAudioCore::InitFMODEventSystem(const KVAudioCoreOptions& options)
+{
+    m_engineChannels = int32_t(ClampUnsigned(options.engineChannels, 32, 1024));
+    const uint32_t flags =
+        kInitFlagsNormal | (options.GetFlag(KVAudioCoreOptions::kRightHanded3D) ? kInitFlagRightHanded : 0);
+    FMOD::Result result = m_eventSystem->init(m_engineChannels, flags, nullptr, kEventInitFlags);
+    LogDiagnostic(KVAudioDiagTag::EventSystemInit,
+                  {Record(&m_engineChannels, 4), Record(&flags, 4), Record(&kEventInitFlags, 4)});
+    return result;
+}
+
+bool CKVAudioCore::InitFMODSystem(const KVAudioCoreOptions& options)
+{
+    FMOD::Result result = InitFMODEventSystem(options);
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_InitFMODSystem_Failed, result);
+        return false;
+    }
+    return true;
+}
+
+bool CKVAudioCore::SetFMODSystemMediaPath(const KVAudioCoreOptions& options)
+{
+    if (options.mediaPath.empty())
+        return true;
+    FMOD::Result result = m_eventSystem->setMediaPath(options.mediaPath.c_str());
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_SetFMODSystemMediaPath_Failed, result);
+        return false;
+    }
+    return true;
+}
+
+bool CKVAudioCore::SetFMODSystem3DSettings(const KVAudioCoreOptions& options)
+{
+    FMOD::Result result =
+        m_system->set3DSettings(options.dopplerScale3D, options.distanceFactor3D, kRolloffScale);
+    LogDiagnostic(KVAudioDiagTag::EventSystem3DSettings,
+                  {Record(&options.dopplerScale3D, 4), Record(&options.distanceFactor3D, 4)});
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_SetFMODSystem3DSettings_Failed, result);
+        return false;
+    }
+    return true;
+}
+
+// ---- categories ----
+
+bool CKVAudioCore::RegisterFMODEventCategories()
+{
+    FMOD::EventCategory* master = nullptr;
+    FMOD::Result result = m_eventSystem->getCategoryByIndex(-1, &master);
+    if (result != FMOD::kOk || !master)
+    {
+        ReportSite(KVAudioSite::Core_RegisterFMODEventCategories_Master, result);
+        return false;
+    }
+    return RegisterFMODEventCategoryAndChildren(std::string(), master);
+}
+
+bool CKVAudioCore::RegisterFMODEventCategoryAndChildren(const std::string& prefix,
+                                                        FMOD::EventCategory* category)
+{
+    const char* name = nullptr;
+    FMOD::Result result = category->getName(&name);
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_RegisterFMODEventCategoryAndChildren_Info, result);
+        return false;
+    }
+    const std::string fullName = prefix + (name ? name : "");
+    const std::u16string wideName = ToWide(fullName);
+    if (!m_categories.emplace(fullName, category).second)
+    {
+        ReportSite(KVAudioSite::Core_RegisterFMODEventCategoryAndChildren_Duplicate, wideName.c_str());
+        return false;
+    }
+    int32_t count = 0;
+    result = category->getNumCategories(&count);
+    if (result != FMOD::kOk)
+    {
+        ReportSite(KVAudioSite::Core_RegisterFMODEventCategoryAndChildren_Count, wideName.c_str(), result);
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        FMOD::EventCategory* child = nullptr;
+        result = category->getCategoryByIndex(i, &child);
+        if (result != FMOD::kOk || !child)
+        {
+            ReportSite(KVAudioSite::Core_RegisterFMODEventCategoryAndChildren_Child, wideName.c_str(), i,
+                       result);
+            return false;
+        }
+        if (!RegisterFMODEventCategoryAndChildren(fullName + "/", child))
+        {
+            ReportSite(KVAudioSite::Core_RegisterFMODEventCategoryAndChildren_Recurse, wideName.c_str(), i);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CKVAudioCore::UnregisterFMODEventCategories()
+{
+    m_categories.clear();
+}
+
+FMOD::EventCategory* CKVAudioCore::GetFMODEventCategory(const std::string& fullName)
+{
+    auto found = m_categories.find(fullName);
+    return found == m_categories.end() ? nullptr : found->second;
+}
+
+bool CKVAudioCore::GetFMODEventCategoryNames(std::vector<std::string>& names)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetFMODEventCategoryNames_NotSetUp);
+    names.clear();
+    for (const auto& [name, category] : m_categories)
+        names.push_back(name);
+    return true;
+}
+
+// ---- projects ----
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioEvents(const KVAudioCoreOptions& options)
+{
+    for (const std::string& fileName : options.eventFiles)
+    {
+        if (!SetUpAndRegisterKVAudioEventsFromFMODEventFile(fileName))
+        {
+            ReportSite(KVAudioSite::Core_SetUpAndRegisterKVAudioEvents_File, ToWide(fileName).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioEventsFromFMODEventFile(const std::string& fileName)
+{
+    FMOD::EventProject* project = nullptr;
+    if (!LoadFMODProject(fileName, &project))
+    {
+        ReportSite(KVAudioSite::Core_SetUpAndRegisterKVAudioEventsFromFMODEventFile_Load,
+                   ToWide(fileName).c_str());
+        return false;
+    }
+    // The project's events become audio events once those exist; the project itself is kept for shut-down.
+    return RegisterFMODProject(project);
+}
+
+bool CKVAudioCore::LoadFMODProject(const std::string& fileName, FMOD::EventProject** project)
+{
+    char keyText[16] = {};
+    FMOD::ProjectLoadInfo info;
+    info.size = 24;
+    info.field5 = 1;
+    if (m_projectKey != 0)
+    {
+        std::snprintf(keyText, sizeof keyText, "%d", m_projectKey);
+        info.keyText = keyText;
+    }
+    *project = nullptr;
+    FMOD::Result result = m_eventSystem->load(fileName.c_str(), &info, project);
+    char field[kDiagNameFieldSize];
+    FillDiagNameField(field, fileName);
+    LogDiagnostic(KVAudioDiagTag::LoadProject, {Record(field, sizeof field)});
+    if (result != FMOD::kOk || !*project)
+    {
+        ReportSite(KVAudioSite::Core_LoadFMODProject_Failed, ToWide(fileName).c_str(), result);
+        return false;
+    }
+    return true;
+}
+
+bool CKVAudioCore::RegisterFMODProject(FMOD::EventProject* project)
+{
+    m_projects.push_back(project);
+    return true;
+}
+
+void CKVAudioCore::ShutDownAndUnregisterKVAudioEvents()
+{
+    for (FMOD::EventProject* project : m_projects)
+    {
+        project->stop(true);
+        project->release();
+    }
+    m_projects.clear();
+}
+
+// ---- data files ----
+
+CKVAudioFile* CKVAudioCore::CreateKVAudioFile()
+{
+    return new (std::nothrow) CKVAudioFile();
+}
+
+void CKVAudioCore::DestroyKVAudioFile(CKVAudioFile* file)
+{
+    if (!file)
+        return;
+    file->ShutDown();
+    delete file;
+}
+
+// ---- the operations that the events, emitters, meta events, mixer, statistics and debugging join: each
+// answers its guard, and false, until its own classes are here ----
+
+bool CKVAudioCore::Update(float)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_Update_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::Flush()
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_Flush_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetFMODMusicSystem(FMOD::MusicSystem**)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetFMODMusicSystem_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::StopAllKVAudioEmitters(bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_StopAllKVAudioEmitters_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::FreeUnusedFMODMemory(int32_t*)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_FreeUnusedFMODMemory_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::FreeUnusedFMODMemoryIfNecessary(int32_t*)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_FreeUnusedFMODMemoryIfNecessary_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioListenerStance(float, float, float, float, float, float, float, float, float)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioListenerStance_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::EnableKVAudioListenerDoppler()
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_EnableKVAudioListenerDoppler_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::DisableKVAudioListenerDoppler()
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_DisableKVAudioListenerDoppler_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::CaptureKVAudioEvent(const Guid&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_CaptureKVAudioEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::ReleaseKVAudioEvent(const Guid&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_ReleaseKVAudioEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::CaptureKVAudioEventsInFMODEventGroup(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_CaptureKVAudioEventsInFMODEventGroup_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::ReleaseKVAudioEventsInFMODEventGroup(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_ReleaseKVAudioEventsInFMODEventGroup_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioEventIsLooping(const Guid&, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioEventIsLooping_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetUpKVAudioEmitter(uint32_t&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetUpKVAudioEmitter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::ShutDownKVAudioEmitter(uint32_t, bool, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_ShutDownKVAudioEmitter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::MetaifyKVAudioEmitter(uint32_t, const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_MetaifyKVAudioEmitter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::UnMetaifyKVAudioEmitter(uint32_t, const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_UnMetaifyKVAudioEmitter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioEmitterPosition(uint32_t, float, float, float)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioEmitterPosition_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioEmitterPosition(uint32_t, float&, float&, float&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioEmitterPosition_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioEmitterParameter(uint32_t, const std::string&, float)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioEmitterParameter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioEmitterParameter(uint32_t, const std::string&, float&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioEmitterParameter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::MuteKVAudioEmitter(uint32_t)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_MuteKVAudioEmitter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::UnmuteKVAudioEmitter(uint32_t)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_UnmuteKVAudioEmitter_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::PlayKVAudioEmitter(uint32_t, const std::string&, KVAudioEventInstanceCallback, uint64_t,
+                                      int64_t)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_PlayKVAudioEmitterMetaEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::PlayKVAudioEmitter(uint32_t, const Guid&, KVAudioEventInstanceCallback, uint64_t, int64_t)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_PlayKVAudioEmitterEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::StopKVAudioEmitter(uint32_t, const std::string&, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_StopKVAudioEmitterMetaEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::StopKVAudioEmitter(uint32_t, const Guid&, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_StopKVAudioEmitterEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::StopKVAudioEmitterAll(uint32_t, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_StopKVAudioEmitterAll_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::StopKVAudioEmitterAllLooping(uint32_t, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_StopKVAudioEmitterAllLooping_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetIsKVAudioEmitterPlaying(uint32_t, const std::string&, bool, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterPlayingMetaEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetIsKVAudioEmitterPlaying(uint32_t, const Guid&, bool, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterPlayingEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetIsKVAudioEmitterPlayingAnything(uint32_t, bool, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterPlayingAnything_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::MuteKVAudioMixerCategory(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_MuteKVAudioMixerCategory_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::UnmuteKVAudioMixerCategory(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_UnmuteKVAudioMixerCategory_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerCategoryVolumeFactor(const std::string&, float&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryVolumeFactor_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioMixerCategoryVolumeFactor(const std::string&, float)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioMixerCategoryVolumeFactor_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::ActivateKVAudioMixerProgram(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_ActivateKVAudioMixerProgramName_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::ActivateKVAudioMixerProgram(uint32_t)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_ActivateKVAudioMixerProgramID_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::DeactivateKVAudioMixerProgram(const std::string&, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_DeactivateKVAudioMixerProgramName_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::DeactivateKVAudioMixerProgram(uint32_t, bool)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_DeactivateKVAudioMixerProgramID_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerStats_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::ToggleDebugLogging(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_ToggleDebugLogging_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::DebugLog(const char*, ...)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_DebugLog_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::DebugLogKVAudioEvent(const CKVAudioEvent&, const char*, ...)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_DebugLogKVAudioEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::Dump()
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_Dump_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioCoreStats(CKVAudioCoreStats&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioCoreStats_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetPeakKVAudioCoreStats(CKVAudioCorePeakStats&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetPeakKVAudioCoreStats_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioEventInstances3DStats(const std::string&,
+                                                   std::vector<CKVAudioEventInstance3DStats>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioEventInstances3DStats_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioEventName(const Guid&, std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioEventName_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetFMODEventGroupNames(std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetFMODEventGroupNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioEventsInFMODEventGroup(const std::string&, std::vector<Guid>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioEventsInFMODEventGroup_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SaveKVAudioMetaEventDataFile()
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SaveKVAudioMetaEventDataFile_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::AddKVAudioMetaEvent(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_AddKVAudioMetaEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::RemoveKVAudioMetaEvent(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_RemoveKVAudioMetaEvent_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMetaEventExists(const std::string&, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMetaEventExists_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::AddKVAudioMetaEventSet(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_AddKVAudioMetaEventSet_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::RemoveKVAudioMetaEventSet(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_RemoveKVAudioMetaEventSet_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioMetaEventSetMapping(const std::string&, const std::string&, const Guid&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioMetaEventSetMapping_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::RemoveKVAudioMetaEventSetMapping(const std::string&, const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_RemoveKVAudioMetaEventSetMapping_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMetaEventNames(std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMetaEventNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMetaEventSetNames(std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMetaEventSetNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMetaEventSetMappings(const std::string&,
+                                                  std::vector<CKVAudioMetaEventSetMapping>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMetaEventSetMappings_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetIsKVAudioEmitterMetaified(uint32_t, const std::string&, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterMetaified_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetOrphanedKVAudioMixerCategoryNames(std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetOrphanedKVAudioMixerCategoryNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::UnorphanKVAudioMixerCategory(const std::string&, const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_UnorphanKVAudioMixerCategory_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SaveKVAudioMixerDataFile()
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SaveKVAudioMixerDataFile_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::AddKVAudioMixerProgram(const KVAudioMixerProgramData&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_AddKVAudioMixerProgram_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::AddKVAudioMixerCategory(const std::string&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_AddKVAudioMixerCategory_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::AddKVAudioMixerDSPEffect(const std::string&, KVAudioMixerDSPEffectType)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_AddKVAudioMixerDSPEffect_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::AddKVAudioMixerPreset(const std::string&, const KVAudioMixerPresetData&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_AddKVAudioMixerPreset_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerProgramNames(std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerProgramNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerProgramData(const std::string&, KVAudioMixerProgramData&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerProgramData_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioMixerProgramData(const std::string&, const KVAudioMixerProgramData&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioMixerProgramData_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerProgramIsActive(const std::string&, bool&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerProgramIsActive_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerCategoryNames(std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes(const std::string&, uint32_t&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(const std::string&,
+                                                                              KVAudioMixerDSPEffectType,
+                                                                              std::vector<std::string>&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetKVAudioMixerPresetData(const std::string&, KVAudioMixerDSPEffectType,
+                                             const std::string&, KVAudioMixerPresetData&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_GetKVAudioMixerPresetData_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::SetKVAudioMixerPresetData(const std::string&, KVAudioMixerDSPEffectType,
+                                             const std::string&, const KVAudioMixerPresetData&)
+{
+    if (!GetIsSetUp())
+        return Fail(KVAudioSite::Core_SetKVAudioMixerPresetData_NotSetUp);
+    return false;
+}
+
+bool CKVAudioCore::GetFMODSystemMemoryUsedAmount(uint32_t&)
+{
+    return false;
+}
+
+bool CKVAudioCore::GetIsFMODMemoryUsageHigh()
+{
+    return false;
+}
+
+bool CKVAudioCore::UpdateFMODSystemListenerSettings(const CKVAudioVector&)
+{
+    return false;
+}
+
+void CKVAudioCore::FigureListenerVelocity(float, CKVAudioVector&) {}
+
+bool CKVAudioCore::GetFMODSystemCPUUsage(float&, float&, float&, float&)
+{
+    return false;
+}
+
+bool CKVAudioCore::GetNumPlayingFMODChannels(int32_t&, int32_t&)
+{
+    return false;
+}
+
+bool CKVAudioCore::GetFMODMusicSystemInternal(FMOD::MusicSystem**)
+{
+    return false;
+}
+
+CKVAudioEvent* CKVAudioCore::CreateKVAudioEvent()
 {
     return nullptr;
 }
+
+CKVAudioEmitter* CKVAudioCore::CreateKVAudioEmitter()
+{
+    return nullptr;
+}
+
+CKVAudioMetaEvent* CKVAudioCore::CreateKVAudioMetaEvent()
+{
+    return nullptr;
+}
+
+CKVAudioMetaEventSet* CKVAudioCore::CreateKVAudioMetaEventSet()
+{
+    return nullptr;
+}
+
+CKVAudioMixer* CKVAudioCore::CreateKVAudioMixer()
+{
+    return nullptr;
+}
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioEventForFMODEvent(const std::string&, const std::string&)
+{
+    return false;
+}
+
+bool CKVAudioCore::GetFMODEventAndFMODEventGroupFullNames(FMOD::EventProject*, int32_t, std::string&,
+                                                          std::string&)
+{
+    return false;
+}
+
+bool CKVAudioCore::GetNumFMODEventsInFMODProject(FMOD::EventProject*, int32_t&)
+{
+    return false;
+}
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEvents(CKVAudioFile&, uint32_t)
+{
+    return false;
+}
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEventSets(CKVAudioFile&, uint32_t)
+{
+    return false;
+}
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEventsAndKVAudioMetaEventSets(const KVAudioCoreOptions&)
+{
+    return true;
+}
+
+void CKVAudioCore::ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets() {}
+
+void CKVAudioCore::DoomUnusedKVAudioEvents() {}
+
+void CKVAudioCore::FreeFMODMusicSystemMemory() {}
+
+bool CKVAudioCore::FreeUnusedFMODMemoryInternal(int32_t*)
+{
+    return false;
+}
+
+bool CKVAudioCore::SetUpAndRegisterKVAudioEmitter(uint32_t&)
+{
+    return false;
+}
+
+bool CKVAudioCore::UnregisterKVAudioEmitter(uint32_t)
+{
+    return false;
+}
+
+bool CKVAudioCore::ShutDownAndUnregisterKVAudioEmitter(uint32_t)
+{
+    return false;
+}
+
+void CKVAudioCore::ShutDownAndUnregisterKVAudioEmitters() {}
+
+bool CKVAudioCore::UpdatePeakKVAudioCoreStats()
+{
+    return false;
+}
+
+bool CKVAudioCore::DoomKVAudioEmitter(uint32_t)
+{
+    return false;
+}
+
+bool CKVAudioCore::UpdateKVAudioEvents(float)
+{
+    return false;
+}
+
+bool CKVAudioCore::UpdateKVAudioEmitters(float)
+{
+    return false;
+}
+
+bool CKVAudioCore::UpdateFMODEventSystem()
+{
+    return false;
+}
+
+CKVAudioEvent* CKVAudioCore::GetKVAudioEvent(const Guid&)
+{
+    return nullptr;
+}
+
+CKVAudioEmitter* CKVAudioCore::GetKVAudioEmitter(uint32_t)
+{
+    return nullptr;
+}
+
+CKVAudioMetaEvent* CKVAudioCore::GetKVAudioMetaEvent(const std::string&)
+{
+    return nullptr;
+}
+
+CKVAudioMetaEventSet* CKVAudioCore::GetKVAudioMetaEventSet(const std::string&)
+{
+    return nullptr;
+}
+
 } // namespace KVAudio

@@ -1,5 +1,6 @@
 #include "platform/audio/FakeAudioEngine.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -257,9 +258,14 @@ Result FakeAudioEngine::FakeSystem::getDriverInfo(int32_t driver, char* name, in
     Result result =
         m_engine.Call(Text("System::getDriverInfo", {Arg(int64_t(driver)), Arg(int64_t(nameLength))}),
                       "System::getDriverInfo");
-    if (name && nameLength > 0)
+    if (name && nameLength > 0 && m_engine.driverNameTerminated)
     {
         std::snprintf(name, size_t(nameLength), "%s", m_engine.driverName.c_str());
+    }
+    else if (name && nameLength > 0)
+    {
+        std::memcpy(name, m_engine.driverName.data(),
+                    std::min(m_engine.driverName.size(), size_t(nameLength)));
     }
     return result;
 }

@@ -373,6 +373,8 @@ public:
     uint32_t driverCaps = 0;
     int32_t controlPanelSpeakerMode = 2;
     std::string driverName = "Stand-in audio device";
+    // False: the name is copied as far as it fits without a terminator, as some drivers hand it over.
+    bool driverNameTerminated = true;
     int32_t memoryCurrent = 0;
     int32_t memoryMaximum = 0;
     float cpuDsp = 0.0f;
