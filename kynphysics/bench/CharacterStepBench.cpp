@@ -1,9 +1,10 @@
 // The walking characters of a zone: stepCharacter of 100 characters at two sub-steps of 1/60 s over a floor
 // with 1,000 fixed boxes, against Bullet's own kinematic character controller (a ghost object with a capsule)
-// stepping 100 characters twice over the same scene; the ratio is printed after the table (about 2.4 here,
-// some 3.3 ms for the frame's 200 steps on a busy machine: Bullet's own pair tests and sweeps are most of it,
-// and the rest is placing each phantom once a step, by Bullet's broad phase among the boxes and the other 99
-// phantoms).
+// stepping 100 characters twice over the same scene; the ratio is printed after the table (about 1.0 here,
+// some 1.2 to 1.9 ms for the frame's 200 steps on a machine busy with other builds). The capsule's core is its
+// segment and its radius the margin, as Bullet's own capsule is made, so that most contacts are the distance
+// between cores and only deep ones need a penetration search; what is left is mostly Bullet's pair tests and
+// sweeps and placing each phantom once a step among the boxes and the other 99 phantoms.
 #include "kyngame/KYNGameObject.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeCharacterBase.h"

@@ -1,4 +1,5 @@
 #include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpCapsuleShape.h"
 #include "platform/physics/hkpCdBodyPairCollector.h"
 #include "platform/physics/hkpCdPointCollector.h"
 #include "platform/physics/hkpCollidable.h"
@@ -175,6 +176,45 @@ TEST_F(LeafQueries, PenetrationsStopAtTheEarlyOutAndSkipTheOwnBody)
     hkpAllCdBodyPairCollector own;
     world->getPenetrations(*body->getCollidable(), body->getTransform(), own);
     EXPECT_FALSE(own.hasHit());
+}
+
+// A capsule whose segment lies off its body's origin meets the boxes where its rounded surface is, in the
+// shallow contacts its core's distance answers and in the deep ones that need a penetration search.
+TEST_F(LeafQueries, ACapsuleOffItsOriginMeetsTheBoxesAtItsSurface)
+{
+    auto* capsule = new hkpCapsuleShape(hkVector4(1, 0, 0), hkVector4(3, 0, 0), 0.25f);
+    const hkpShape* one[] = {capsule};
+    auto* list = new hkpListShape(one, 1);
+    const hkpCollidable probe(list, 0);
+    // The boxes' tops stand at 0.5005: the capsule's lowest points at y - 0.25.
+    const struct
+    {
+        float x, y;
+        std::vector<int32_t> keys;
+    } rows[] = {{0.0f, 0.74f, {1}}, {0.0f, 0.76f, {}},    {0.0f, 0.2f, {1}},     {-1.25f, 0.7f, {0, 1}},
+                {1.25f, 0.7f, {1, 2}}, {-3.76f, 0.0f, {}}, {-3.74f, 0.0f, {0}}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+        hkpAllCdBodyPairCollector pairs;
+        world->getPenetrations(probe, At(row.x, row.y), pairs);
+        std::vector<int32_t> keys;
+        for (const hkpRootCdBodyPair& pair : pairs.getHits())
+            keys.push_back(pair.m_shapeKeyB);
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, row.keys);
+    }
+    // Dropped from 3 units up, its bottom (2.75) reaches the middle box's top after 2.2495 of 6 units.
+    hkpLinearCastInput input;
+    input.m_to.set(0, -3, 0);
+    hkpAllCdPointCollector points;
+    world->linearCast(probe, At(0, 3), input, points, nullptr);
+    ASSERT_TRUE(points.hasHit());
+    points.sortHits();
+    EXPECT_EQ(points.getHits()[0].m_shapeKeyB, 1);
+    EXPECT_NEAR(points.getHits()[0].m_distance, 2.2495f / 6.0f, 0.002f);
+    list->removeReference();
+    capsule->removeReference();
 }
 
 // A sweep names the leaves it meets and hands on only points below the early-out distance.
