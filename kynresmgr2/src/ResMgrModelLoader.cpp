@@ -1,5 +1,6 @@
 #include "kynresmgr2/ResMgrModelLoader.h"
 
+#include "kynresmgr2/ResMgrFileSource.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
@@ -8,6 +9,7 @@
 void ResMgrModelLoader::Load(ResMgrRequestResourceMsg& request, const NiPointer<ResMgrFileData>& file)
 {
     request.model = nullptr;
+    request.actorManager = nullptr;
     if (file == nullptr)
     {
         return;
@@ -19,4 +21,8 @@ void ResMgrModelLoader::Load(ResMgrRequestResourceMsg& request, const NiPointer<
         return;
     }
     request.model = scene.m_spRoot.data();
+    if (ResMgrFileSource::LowerExtension(request.fileName) == ".kfm")
+    {
+        request.actorManager = NiActorManager::Create(scene);
+    }
 }

@@ -465,14 +465,17 @@ TEST_F(ResMgrInterfaceTest, TexturesArriveAsPropertyOrTextureWithAPlaceholderFor
 
 namespace
 {
-NiAVObjectPtr* SeenModel(ResMgrRequestResourceMsg* request)
+struct ModelSeen
 {
-    return static_cast<NiAVObjectPtr*>(request->completionContext);
-}
+    NiAVObjectPtr model;
+    NiActorManagerPtr actor;
+};
 
 void KeepModel(ResMgrRequestResourceMsg* request)
 {
-    *SeenModel(request) = request->model;
+    auto* seen = static_cast<ModelSeen*>(request->completionContext);
+    seen->model = request->model;
+    seen->actor = request->actorManager;
 }
 } // namespace
 
@@ -482,27 +485,36 @@ TEST_F(ResMgrInterfaceTest, ModelsArriveFromTheGlTFBinaryOfTheirName)
     {
         const char* file;
         bool loaded;
+        bool actor;
     } cases[] = {
-        {"models\\block.nif", true},
-        {"models/block.glb", true},
-        {"models/none.nif", false},
-        {"textures/red.nif", false},
+        {"models\\block.nif", true, false},
+        {"models/block.glb", true, false},
+        // An animated model comes with the actor over it.
+        {"models/block.kfm", true, true},
+        {"models/none.nif", false, false},
+        {"models/none.kfm", false, false},
+        {"textures/red.nif", false, false},
     };
     Start();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
-        NiAVObjectPtr seen;
+        ModelSeen seen;
         ResMgrRequestResourceMsg request;
         request.fileName = c.file;
         request.completion = KeepModel;
         request.completionContext = &seen;
         table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
         RunUntilDone();
-        ASSERT_EQ(seen != nullptr, c.loaded);
+        ASSERT_EQ(seen.model != nullptr, c.loaded);
+        ASSERT_EQ(seen.actor != nullptr, c.actor);
         if (c.loaded)
         {
-            EXPECT_NE(seen->GetObjectByName("BlockMesh"), nullptr);
+            EXPECT_NE(seen.model->GetObjectByName("BlockMesh"), nullptr);
+        }
+        if (c.actor)
+        {
+            EXPECT_EQ(seen.actor->GetNIFRoot(), seen.model.data());
         }
     }
 }

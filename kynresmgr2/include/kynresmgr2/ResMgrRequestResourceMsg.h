@@ -7,6 +7,7 @@
 #include "kynresmgr2/ResMgrMsg11005.h"
 #include "kynresmgr2/ResMgrParticleFiles.h"
 #include "platform/engine/NiAVObject.h"
+#include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiObject.h"
 #include "platform/engine/NiPointer.h"
 #include "platform/engine/NiTexture.h"
@@ -66,6 +67,8 @@ public:
 
     // Results, null until the load has filled them.
     NiPointer<NiAVObject> model;
+    // For an animated model (".kfm"): the actor over the model, whose root is the model.
+    NiPointer<NiActorManager> actorManager;
     NiPointer<NiObject> animation;
     NiPointer<NiTexturingProperty> texturingProperty;
     NiPointer<NiTexture> texture;

@@ -94,6 +94,9 @@ bool FxPlayStream::SetRenderTexture(int32_t width, int32_t height, bool flag, bo
         DropTexture();
         return false;
     }
+    // Mouse events take the texture's pixels at once, as a clicked surface gives them.
+    m_movie->SetViewport(width, height, 0, 0, width, height,
+                         GFxMovieView::kRenderTexture | (transparent ? GFxMovieView::kTransparent : 0));
     m_dirty = true;
     return true;
 }

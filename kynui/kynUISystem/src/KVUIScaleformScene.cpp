@@ -129,28 +129,19 @@ bool HitTest(const FxPlayStream* stream, int32_t x, int32_t y)
                                        static_cast<GFxMovieView::HitTestType>(kHitTestVisible));
 }
 
-int32_t Truncate(double value)
-{
-    if (!(value > -2147483648.0))
-    {
-        return value != value ? 0 : INT32_MIN;
-    }
-    return value < 2147483647.0 ? static_cast<int32_t>(value) : INT32_MAX;
-}
-
 // A place of a sub-movie as a fraction of the screen, or of its size for its anchor.
 void PlaceMovie(FxPlayStream& movie, const KVUIScaleformScene::MovieSlot& slot, int32_t screenWidth,
                 int32_t screenHeight)
 {
     const GFxMovieInfo& info = movie.GetMovieInfo();
     const int32_t width =
-        slot.width > 0.0f ? Truncate(slot.width * static_cast<double>(screenWidth)) : info.width;
+        slot.width > 0.0f ? TruncateToInt32(slot.width * static_cast<double>(screenWidth)) : info.width;
     const int32_t height =
-        slot.height > 0.0f ? Truncate(slot.height * static_cast<double>(screenHeight)) : info.height;
-    const int32_t x =
-        Truncate(static_cast<double>(screenWidth) * slot.x - static_cast<double>(width) * slot.anchorX);
-    const int32_t y =
-        Truncate(static_cast<double>(screenHeight) * slot.y - static_cast<double>(height) * slot.anchorY);
+        slot.height > 0.0f ? TruncateToInt32(slot.height * static_cast<double>(screenHeight)) : info.height;
+    const int32_t x = TruncateToInt32(static_cast<double>(screenWidth) * slot.x -
+                                      static_cast<double>(width) * slot.anchorX);
+    const int32_t y = TruncateToInt32(static_cast<double>(screenHeight) * slot.y -
+                                      static_cast<double>(height) * slot.anchorY);
     movie.SetViewport(x, y, width, height, true);
 }
 } // namespace
@@ -265,6 +256,13 @@ bool KVUIScaleformScene::SceneStart(KVUIManager* manager, const char* sceneName,
     // Lights of an earlier start were the world's; they are dropped without telling the render interface.
     directionalLight = nullptr;
     ambientLight = nullptr;
+    picker = std::make_unique<NiPick>();
+    picker->SetPickType(NiPick::FIND_FIRST);
+    picker->SetSortType(NiPick::SORT);
+    picker->SetIntersectType(NiPick::TRIANGLE_INTERSECT);
+    picker->SetCoordinateType(NiPick::MODEL_COORDINATES);
+    picker->SetFrontOnly(true);
+    picker->SetObserveAppCullFlag(true);
     mainMovie->AdvanceMovie(0.0f);
     if (callbacks.SceneStart != nullptr)
     {
@@ -289,6 +287,7 @@ bool KVUIScaleformScene::SceneStartFromPreloaded(KVUISceneBase* preloaded, KVUIM
         deferredMessages = std::move(other->deferredMessages);
         sceneRoot = std::move(other->sceneRoot);
         sceneCamera = std::move(other->sceneCamera);
+        picker = std::move(other->picker);
         directionalLight = std::move(other->directionalLight);
         ambientLight = std::move(other->ambientLight);
         textureMovieByGeometry = std::move(other->textureMovieByGeometry);
@@ -386,6 +385,7 @@ void KVUIScaleformScene::SceneEnd(KVUIManager* manager, const char*)
     ReleaseActor();
     sceneCamera = nullptr;
     sceneRoot = nullptr;
+    picker.reset();
     if (callbacks.SceneEnd != nullptr)
     {
         callbacks.SceneEnd(manager, this);
@@ -423,7 +423,7 @@ void KVUIScaleformScene::SceneUpdate(KVUIManager* manager, float time, float fra
         return;
     }
     FollowSceneCameraAndLights(manager, time);
-    ProcessMouseMovement();
+    ProcessMouseMovement(manager);
     if (flushDeferred)
     {
         flushDeferred = false;
@@ -622,7 +622,7 @@ void KVUIScaleformScene::ScreenToLocalCoordinates(int32_t& x, int32_t& y) const
     y -= viewportTop;
 }
 
-FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(int32_t& x, int32_t& y)
+FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(KVUIManager* manager, int32_t& x, int32_t& y)
 {
     InputMsg6006 active;
     Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &active, KYN_MSG_SITE);
@@ -647,6 +647,23 @@ FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(int32_t& x, int32_t& y)
             return slot.movie;
         }
     }
+    if (sceneRoot != nullptr && active.hasFocus)
+    {
+        int32_t textureX = 0;
+        int32_t textureY = 0;
+        FxPlayStream* onSurface = PickTextureMovie(manager, windowX, windowY, textureX, textureY);
+        if (onSurface != nullptr && HitTest(onSurface, textureX, textureY))
+        {
+            // The point in the texture is the movie's mouse position, kept like a window point (so that the
+            // events, placed back by the viewport's corner, arrive at the texture point).
+            x = textureX;
+            y = textureY;
+            ScreenToLocalCoordinates(x, y);
+            mouseX = x;
+            mouseY = y;
+            return onSurface;
+        }
+    }
     if (mainMovie != nullptr && windowX >= viewportLeft && windowX <= viewportRight &&
         windowY >= viewportTop && windowY <= viewportBottom && HitTest(mainMovie, windowX, windowY))
     {
@@ -655,16 +672,16 @@ FxPlayStream* KVUIScaleformScene::FindMovieUnderMouse(int32_t& x, int32_t& y)
     return nullptr;
 }
 
-void KVUIScaleformScene::ProcessMouseMovement()
+void KVUIScaleformScene::ProcessMouseMovement(KVUIManager* manager)
 {
     InputMsg6009 moved;
     Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &moved, KYN_MSG_SITE);
-    const int32_t steps = Truncate(moved.wheel / kWheelStep);
+    const int32_t steps = TruncateToInt32(moved.wheel / kWheelStep);
     if (moved.dx != 0 || moved.dy != 0 || sceneRoot != nullptr)
     {
         int32_t x = 0;
         int32_t y = 0;
-        FxPlayStream* found = FindMovieUnderMouse(x, y);
+        FxPlayStream* found = FindMovieUnderMouse(manager, x, y);
         SendEvent(found, GFxEvent::MouseMove, MovieX(), MovieY());
         if (hoverMovie != nullptr && hoverMovie != found)
         {
@@ -801,7 +818,7 @@ void KVUIScaleformScene::SetViewport(KVUIManager* manager, int32_t x, int32_t y,
         const int32_t percent = alongX ? anchor.xPercent : anchor.yPercent;
         if (percent > 0 && ownMode != kModeCenter)
         {
-            value = Truncate(static_cast<double>(length) * percent / 100.0 * value);
+            value = TruncateToInt32(static_cast<double>(length) * percent / 100.0 * value);
         }
         return value;
     };
@@ -1094,7 +1111,7 @@ bool KVUIScaleformScene::iSendMessage(KVUIManager* manager, BaseMessage* message
         const auto& loaded = *static_cast<ResMgrRequestResourceMsg*>(message);
         if (loading3DScene && loaded.requestID == pendingRequestId)
         {
-            OnGamebryoSceneLoaded(manager, nullptr, loaded.model);
+            OnGamebryoSceneLoaded(manager, loaded.actorManager, loaded.model);
         }
         break;
     }

@@ -1,5 +1,7 @@
 #include "kynUISystem/KVUIScaleformScene.h"
 
+#include "KVUIScaleformShared.h"
+
 #include "kynUISystem/KVUIManager.h"
 
 #include "client/GetCfgDataMsg.h"
@@ -26,6 +28,7 @@
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriStrips.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -50,6 +53,32 @@ float Now()
 std::string BeforeSuffix(const std::string& name)
 {
     return name.substr(0, name.find("__"));
+}
+
+// The texture coordinate of a point of a triangle: its weights are solved in the triangle's own plane, which
+// gives the one answer of every triangle with an area; a triangle without one gives none.
+bool TextureCoordinateAt(const NiPoint3& point, const NiPoint3 (&corners)[3], const NiPoint2 (&uvs)[3],
+                         NiPoint2& uv)
+{
+    const NiPoint3 first = corners[0] - corners[2];
+    const NiPoint3 second = corners[1] - corners[2];
+    const NiPoint3 toPoint = point - corners[2];
+    const double d00 = first * first;
+    const double d01 = first * second;
+    const double d11 = second * second;
+    const double d20 = toPoint * first;
+    const double d21 = toPoint * second;
+    const double area = d00 * d11 - d01 * d01;
+    if (!(area > 1e-12 * d00 * d11) || !std::isfinite(area))
+    {
+        return false;
+    }
+    const double w0 = (d11 * d20 - d01 * d21) / area;
+    const double w1 = (d00 * d21 - d01 * d20) / area;
+    const double w2 = 1.0 - w0 - w1;
+    uv.x = static_cast<float>(w0 * uvs[0].x + w1 * uvs[1].x + w2 * uvs[2].x);
+    uv.y = static_cast<float>(w0 * uvs[0].y + w1 * uvs[1].y + w2 * uvs[2].y);
+    return true;
 }
 
 void UpdateNow(NiAVObject& root)
@@ -222,6 +251,85 @@ void KVUIScaleformScene::AttachTextureMovie(KVUIManager* manager, NiGeometry& ge
     geometry.UpdateProperties();
     geometry.Update(Now());
     textureMovieByGeometry[&geometry] = movie;
+}
+
+FxPlayStream* KVUIScaleformScene::PickTextureMovie(KVUIManager* manager, int32_t windowX, int32_t windowY,
+                                                   int32_t& movieX, int32_t& movieY)
+{
+    NiCamera* camera = manager != nullptr ? manager->GetUICamera() : nullptr;
+    if (picker == nullptr || sceneRoot == nullptr || camera == nullptr)
+    {
+        return nullptr;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t windowed = 0;
+    ScreenSize(width, height, windowed);
+    NiPoint3 origin;
+    NiPoint3 direction;
+    if (width <= 0 || height <= 0 ||
+        !camera->WindowPointToRay(windowX, windowY, origin, direction, static_cast<unsigned int>(width),
+                                  static_cast<unsigned int>(height)))
+    {
+        return nullptr;
+    }
+    picker->SetTarget(sceneRoot);
+    const bool hit = picker->PickObjects(origin, direction);
+    // The picker holds no reference to the scene between frames.
+    picker->SetTarget(nullptr);
+    if (!hit || picker->GetResults().empty())
+    {
+        return nullptr;
+    }
+    const NiPick::Record& first = picker->GetResults().front();
+    auto* geometry = NiDynamicCast<NiGeometry>(first.GetAVObject());
+    FxPlayStream* movie = GetTextureMovie(geometry);
+    const NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+    const NiPoint3* positions = geometry != nullptr ? geometry->GetRenderVertices() : nullptr;
+    if (movie == nullptr || data == nullptr || positions == nullptr || data->GetTextures() == nullptr)
+    {
+        return nullptr;
+    }
+    unsigned short indices[3] = {0, 0, 0};
+    first.GetVertexIndices(indices[0], indices[1], indices[2]);
+    NiPoint3 corners[3];
+    NiPoint2 uvs[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        if (indices[i] >= data->GetVertexCount())
+        {
+            return nullptr;
+        }
+        corners[i] = positions[indices[i]];
+        uvs[i] = data->GetTextures()[indices[i]];
+    }
+    NiPoint2 uv;
+    if (!TextureCoordinateAt(first.GetIntersection(), corners, uvs, uv))
+    {
+        return nullptr;
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t movieWidth = 0;
+    int32_t movieHeight = 0;
+    movie->GetViewport(x, y, movieWidth, movieHeight);
+    movieX = TruncateToInt32(static_cast<double>(movieWidth) * uv.x);
+    movieY = TruncateToInt32(static_cast<double>(movieHeight) * uv.y);
+    return movie;
+}
+
+void KVUIScaleformScene::AttachPlayStreamTexture(NiGeometry* geometry, FxPlayStream* stream)
+{
+    if (geometry == nullptr || stream == nullptr)
+    {
+        return;
+    }
+    if (NiProperty* old = geometry->GetProperty(NiProperty::TEXTURING))
+    {
+        geometry->DetachProperty(old);
+    }
+    geometry->AttachProperty(new NiTexturingProperty(stream->GetRenderTexture()));
+    geometry->UpdateProperties();
 }
 
 NiLight* KVUIScaleformScene::FindLightByName(const std::string& lightName, NiNode& node)

@@ -14,3 +14,13 @@ struct KVUIScaleformSharedState
 };
 
 KVUIScaleformSharedState& GetKVUIScaleformShared();
+
+// A number truncated toward zero into 32 bits, held at the range's ends; not a number gives 0.
+inline int32_t TruncateToInt32(double value)
+{
+    if (!(value > -2147483648.0))
+    {
+        return value != value ? 0 : INT32_MIN;
+    }
+    return value < 2147483647.0 ? static_cast<int32_t>(value) : INT32_MAX;
+}

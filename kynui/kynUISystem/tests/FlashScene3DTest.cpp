@@ -1,6 +1,6 @@
 // The 3D scene inside a Flash scene: requested by "gbro", the Flash calls and commands kept meanwhile, then
-// taken over with its camera, its texture movies, its "cp_" nodes and its two lights.
-#include "FlashSceneTestKit.h"
+// taken over with its camera, its texture movies, its "cp_" nodes and its two lights, and clicked into.
+#include "FlashScene3DTestKit.h"
 
 #include "kyncamera/CameraMsg3056.h"
 #include "kynrender/RenderMsg10000.h"
@@ -18,78 +18,11 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiDirectionalLight.h"
 #include "platform/engine/NiTriShape.h"
-#include "platform/engine/NiTriShapeData.h"
+
+#include <algorithm>
 
 namespace
 {
-template <typename Object> NiPointer<Object> Named(const char* name, NiNode* parent)
-{
-    NiPointer<Object> made = new Object();
-    made->SetName(name);
-    parent->AttachChild(made);
-    return made;
-}
-
-NiPointer<NiTriShape> Geometry(const char* name, NiNode* parent)
-{
-    NiPointer<NiTriShape> made = new NiTriShape(new NiTriShapeData());
-    made->SetName(name);
-    parent->AttachChild(made);
-    return made;
-}
-
-class FlashScene3DTest : public FlashSceneTest
-{
-protected:
-    FlashScene3DTest() : level(8, nullptr, &log)
-    {
-        table.RegisterInterface(&level);
-        files.insert("ui\\frontend\\Screen.gfx");
-        files.insert("ui\\frontend\\Hidden.gfx");
-        sources["ui\\frontend\\Screen.gfx"] = "movie = {width = 512, height = 256}\n";
-        resources.Answer<ResMgrRequestResourceMsg>(
-            [this](ResMgrRequestResourceMsg& request)
-            {
-                requests.push_back(request);
-                request.requestID = 7;
-                return true;
-            });
-        root = new NiNode();
-        root->SetName("scene");
-        eye = Named<NiCamera>("cam_Main", root);
-        screen0 = Geometry("obj_Screen__lod0", root);
-        NiNodePtr group = Named<NiNode>("group", root);
-        screen1 = Geometry("obj_Screen__lod1", group);
-        hand = Named<NiNode>("cp_Hand", root);
-        Named<NiCamera>("cam_InHand", hand);
-        Geometry("obj_Hidden", hand);
-        sun = Named<NiDirectionalLight>("Sun__key", group);
-        fill = Named<NiAmbientLight>("Fill", root);
-        root->Update(0.0f);
-    }
-
-    // The resource manager's answer to the scene's request.
-    void Deliver(KVUIScaleformScene& scene, int32_t requestID, NiAVObject* model)
-    {
-        ResMgrRequestResourceMsg done(KVUIScaleformScene::kGamebryoSceneLoadedID, requests.back());
-        done.requestID = requestID;
-        done.model = model;
-        scene.iSendMessage(manager.get(), &done);
-    }
-
-    template <typename Message> size_t RenderPosts() const { return render.Posted<Message>().size(); }
-
-    RecordingInterface level;
-    std::vector<ResMgrRequestResourceMsg> requests;
-    NiNodePtr root;
-    NiPointer<NiCamera> eye;
-    NiPointer<NiTriShape> screen0;
-    NiPointer<NiTriShape> screen1;
-    NiNodePtr hand;
-    NiPointer<NiDirectionalLight> sun;
-    NiPointer<NiAmbientLight> fill;
-};
-
 UISceneCommand Command(const char* verb, const char* arguments)
 {
     UISceneCommand command;
@@ -105,9 +38,9 @@ TEST_F(FlashScene3DTest, CallsWaitForTheSceneAndTheSceneIsTakenOver)
     // The mouse is tracked every frame while a 3D scene is loaded: here it is over no movie.
     cursorX = cursorY = 5000;
     KVUIScaleformScene& scene = Start("ThreeD", 31, "");
-    scene.CommandHandler(manager.get(), Command("gbro", "ui\\frontend\\room.nif"));
+    scene.CommandHandler(manager.get(), Command("gbro", "ui\\frontend\\stage.nif"));
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].fileName, "ui\\frontend\\room.nif");
+    EXPECT_EQ(requests[0].fileName, "ui\\frontend\\stage.nif");
     EXPECT_EQ(requests[0].completionMsgID, KVUIScaleformScene::kGamebryoSceneLoadedID);
     EXPECT_EQ(requests[0].completionInterface, 14);
     ASSERT_TRUE(scene.IsLoading3DScene());
@@ -126,17 +59,20 @@ TEST_F(FlashScene3DTest, CallsWaitForTheSceneAndTheSceneIsTakenOver)
     EXPECT_EQ(loading.pendingCount, 1);
 
     // Another request's answer is not this scene's.
-    Deliver(scene, 8, root);
+    Deliver(scene, 8);
     EXPECT_TRUE(scene.IsLoading3DScene());
-    Deliver(scene, 7, root);
+    Deliver(scene, 7);
     EXPECT_FALSE(scene.IsLoading3DScene());
-    EXPECT_EQ(scene.GetSceneRoot(), root);
-    EXPECT_EQ(scene.GetSceneCamera(), eye);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(scene.GetSceneRoot(), Root());
+    EXPECT_EQ(scene.GetActorManager(), nullptr);
+    EXPECT_EQ(scene.GetSceneCamera(), Find<NiCamera>(Root(), "cam_Main"));
     EXPECT_EQ(RenderPosts<RenderSubmitObjectToFFMsg>(), 1u);
     // Both geometries show one movie, at half its size; nothing under the "cp_" node is looked at.
+    NiTriShape* screen0 = Find<NiTriShape>(Root(), "obj_Screen__lod0");
     FxPlayStream* movie = scene.GetTextureMovie(screen0);
     ASSERT_NE(movie, nullptr);
-    EXPECT_EQ(scene.GetTextureMovie(screen1), movie);
+    EXPECT_EQ(scene.GetTextureMovie(Find<NiTriShape>(Root(), "obj_Screen__lod1")), movie);
     EXPECT_TRUE(movie->RendersToTexture());
     ASSERT_NE(movie->GetRenderTexture(), nullptr);
     EXPECT_EQ(movie->GetRenderTexture()->GetWidth(), 256u);
@@ -144,8 +80,9 @@ TEST_F(FlashScene3DTest, CallsWaitForTheSceneAndTheSceneIsTakenOver)
     auto* texturing = static_cast<NiTexturingProperty*>(screen0->GetProperty(NiProperty::TEXTURING));
     ASSERT_NE(texturing, nullptr);
     EXPECT_EQ(texturing->GetBaseTexture(), movie->GetRenderTexture());
-    EXPECT_EQ(scene.GetMovies().size(), 1u);
-    EXPECT_EQ(scene.FindNamedNode("cp_Hand"), hand);
+    EXPECT_EQ(scene.GetMovies().size(), 2u);
+    EXPECT_EQ(scene.GetMovies().count("ui\\frontend\\Hidden"), 0u);
+    EXPECT_EQ(scene.FindNamedNode("cp_Hand"), Find<NiNode>(Root(), "cp_Hand"));
     EXPECT_EQ(scene.FindNamedNode("Hand"), nullptr);
 
     // The next update hands the waiting messages on in order.
@@ -159,8 +96,12 @@ TEST_F(FlashScene3DTest, CallsWaitForTheSceneAndTheSceneIsTakenOver)
 TEST_F(FlashScene3DTest, TheScenesLightsAndCameraReachTheWorld)
 {
     KVUIScaleformScene& scene = Start("Lights", 31, "");
-    scene.CommandHandler(manager.get(), Command("gbro", "room.nif"));
-    Deliver(scene, 7, root);
+    scene.CommandHandler(manager.get(), Command("gbro", "stage.nif"));
+    Deliver(scene, 7);
+    auto* sun = Find<NiDirectionalLight>(Root(), "Sun__key");
+    auto* fill = Find<NiAmbientLight>(Root(), "Fill");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(fill, nullptr);
     // By the name before "__"; the same light twice is taken out and put in again.
     scene.CommandHandler(manager.get(), Command("addl", "Sun"));
     scene.CommandHandler(manager.get(), Command("addl", "Sun"));
@@ -208,21 +149,21 @@ TEST_F(FlashScene3DTest, TheScenesLightsAndCameraReachTheWorld)
             return true;
         });
     scene.CommandHandler(manager.get(), Command("plfx", "sparkle:true:cp_Hand"));
-    EXPECT_EQ(attached, hand);
+    EXPECT_EQ(attached, Find<NiNode>(Root(), "cp_Hand"));
 
     // The end takes both lights and the scene out of the world.
     render.posts.clear();
     scene.SceneEnd(manager.get(), "Lights");
     EXPECT_EQ(RenderPosts<RenderRemoveLightMsg>(), 2u);
     ASSERT_EQ(RenderPosts<RenderRemoveObjectMsg>(), 1u);
-    EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, root);
+    EXPECT_EQ(render.Posted<RenderRemoveObjectMsg>()[0]->node, Root());
     EXPECT_EQ(scene.GetSceneRoot(), nullptr);
 }
 
 TEST_F(FlashScene3DTest, MessagesWaitingForASceneThatNeverComesAreCapped)
 {
     KVUIScaleformScene& scene = Start("Waiting", 31, "");
-    scene.CommandHandler(manager.get(), Command("gbro", "room.nif"));
+    scene.CommandHandler(manager.get(), Command("gbro", "stage.nif"));
     KynLogCapture::Get().Clear();
     UIInvokeFlash invoke;
     for (size_t i = 0; i < KVUIScaleformScene::kMaxDeferredMessages + 10; ++i)
@@ -230,8 +171,82 @@ TEST_F(FlashScene3DTest, MessagesWaitingForASceneThatNeverComesAreCapped)
     EXPECT_EQ(scene.GetDeferredCount(), KVUIScaleformScene::kMaxDeferredMessages);
     EXPECT_EQ(KynLogCapture::Get().lines.size(), 1u);
     // An answer without a scene ends the wait all the same.
-    Deliver(scene, 7, nullptr);
+    Deliver(scene, 7, false);
     EXPECT_FALSE(scene.IsLoading3DScene());
     scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
     EXPECT_EQ(scene.GetDeferredCount(), 0u);
+}
+
+TEST_F(FlashScene3DTest, AClickOnASurfaceReachesItsMovieAtTheTexturePoint)
+{
+    // Each screen pixel over the square is one pixel of its 512 x 256 movie from (384, 232), and over the
+    // tilted triangle one of its 200 x 100 movie from (140, 360). At half resolution the texture point is
+    // half as far in, and the movie takes it back to its own size.
+    const struct
+    {
+        const char* what;
+        int32_t x, y;
+        bool lowResolution;
+        const char* movie;
+        const char* heard;
+    } cases[] = {
+        {"square", 484, 432, false, "ui\\frontend\\Screen", "down 100 200 0"},
+        {"square at half resolution", 484, 432, true, "ui\\frontend\\Screen", "down 100 200 0"},
+        {"square's corner", 384, 232, false, "ui\\frontend\\Screen", "down 0 0 0"},
+        // Its plane y + z = -1 gives no weights from the x equation with the sum of the others.
+        {"tilted triangle", 190, 435, false, "ui\\frontend\\Slant", "down 50 75 0"},
+        {"beside the triangle", 260, 365, false, nullptr, nullptr},
+        {"beside every surface", 10, 10, false, nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settings.SetBool(u"R_UILOWRES", c.lowResolution);
+        KVUIScaleformScene& scene = Start("Clicks", 31, "");
+        scene.CommandHandler(manager.get(), Command("gbro", "stage.nif"));
+        Deliver(scene, 7);
+        cursorX = c.x;
+        cursorY = c.y;
+        scene.SceneUpdate(manager.get(), 0.0f, 0.0f);
+        FxPlayStream* hover = scene.GetHoverMovie();
+        if (c.movie == nullptr)
+        {
+            EXPECT_EQ(hover, nullptr);
+            continue;
+        }
+        ASSERT_NE(hover, nullptr);
+        ASSERT_EQ(hover, scene.GetMovies().at(c.movie).movie.data());
+        KVUIInputRecord press;
+        press.kind = 4;
+        press.code = 223;
+        EXPECT_EQ(scene.InputHandler(manager.get(), press), 1);
+        std::vector<std::string> heard = Calls(hover);
+        heard.erase(std::remove_if(heard.begin(), heard.end(),
+                                   [](const std::string& line) { return line.rfind("down", 0) != 0; }),
+                    heard.end());
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        scene.SceneEnd(manager.get(), "Clicks");
+    }
+}
+
+TEST_F(FlashScene3DTest, APlayStreamTextureReplacesAGeometrysTexturing)
+{
+    KVUIScaleformScene& scene = Start("Wheel", 31, "");
+    scene.CommandHandler(manager.get(), Command("gbro", "stage.nif"));
+    Deliver(scene, 7);
+    // The hidden geometry under "cp_" kept its own texturing; a texture movie's texture takes its place.
+    NiTriShape* hidden = Find<NiTriShape>(Root(), "obj_Hidden");
+    FxPlayStream* movie = scene.GetMovies().at("ui\\frontend\\Screen").movie;
+    ASSERT_NE(hidden, nullptr);
+    NiPointer<NiTexturingProperty> own = new NiTexturingProperty(nullptr);
+    hidden->AttachProperty(own);
+    KVUIScaleformScene::AttachPlayStreamTexture(hidden, movie);
+    // Either one missing changes nothing.
+    KVUIScaleformScene::AttachPlayStreamTexture(hidden, nullptr);
+    KVUIScaleformScene::AttachPlayStreamTexture(nullptr, movie);
+    auto* texturing = static_cast<NiTexturingProperty*>(hidden->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(texturing, nullptr);
+    EXPECT_NE(texturing, own.data());
+    ASSERT_NE(movie->GetRenderTexture(), nullptr);
+    EXPECT_EQ(texturing->GetBaseTexture(), movie->GetRenderTexture());
 }

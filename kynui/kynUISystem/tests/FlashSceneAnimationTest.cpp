@@ -1,5 +1,5 @@
 // The actor of a Flash scene's 3D scene: sequences by channel, their audio text keys and their end.
-#include "FlashSceneTestKit.h"
+#include "FlashScene3DTestKit.h"
 
 #include "kynaudio/CKVAudioGetEventIsLoopingMessage.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
@@ -11,12 +11,15 @@
 #include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiControllerSequence.h"
 #include "platform/engine/NiTextKeyExtraData.h"
+#include "platform/engine/NiTriShape.h"
 
 namespace
 {
 constexpr const char* kGuid = "{01234567-89ab-cdef-0123-456789abcdef}";
 
-class FlashSceneAnimationTest : public FlashSceneTest
+// The actor of the stage fixture, from its ".kfm" name: sequences "armWave", "armPoint" and "sndOpen"
+// clamped, "legKick" looping, one second each; "sndOpen" carries the audio text keys.
+class FlashSceneAnimationTest : public FlashScene3DTest
 {
 protected:
     FlashSceneAnimationTest()
@@ -41,35 +44,18 @@ protected:
                 asked.isLooping = looping;
                 return true;
             });
-        NiNodePtr root = new NiNode();
-        actor = NiActorManager::Create(root);
-        Add(0, "armWave", NiControllerSequence::CLAMP, {});
-        Add(1, "armPoint", NiControllerSequence::CLAMP, {});
-        Add(2, "legKick", NiControllerSequence::LOOP, {});
-        Add(3, "sndOpen", NiControllerSequence::CLAMP,
-            {{0.1f, std::string("KVAE: ") + kGuid},
-             {0.2f, "KVAME: {Footstep}"},
-             {0.3f, "KVAE: {short}"},
-             {0.4f, "KVAME: Footstep"},
-             {0.5f, "something else"}});
-    }
-
-    void Add(NiActorManager::SequenceID id, const char* name, NiControllerSequence::CycleType cycle,
-             std::vector<NiTextKeyExtraData::TextKey> keys)
-    {
-        NiControllerSequencePtr sequence = new NiControllerSequence(name);
-        sequence->SetCycleType(cycle);
-        sequence->SetKeyTimes(0.0f, 1.0f);
-        NiPointer<NiTextKeyExtraData> textKeys = new NiTextKeyExtraData();
-        textKeys->SetKeys(std::move(keys));
-        sequence->SetTextKeys(textKeys);
-        actor->AddSequence(id, sequence);
     }
 
     KVUIScaleformScene& WithActor()
     {
         KVUIScaleformScene& scene = Start("Actor", 31, "");
-        scene.OnGamebryoSceneLoaded(manager.get(), actor, nullptr);
+        UISceneCommand load;
+        load.SetCommand("gbro");
+        load.SetArguments("ui\\frontend\\stage.kfm");
+        scene.CommandHandler(manager.get(), load);
+        Deliver(scene, 7);
+        actor = requests.back().actorManager;
+        EXPECT_NE(actor, nullptr);
         return scene;
     }
 
@@ -82,7 +68,10 @@ protected:
 TEST_F(FlashSceneAnimationTest, OneSequencePlaysPerChannel)
 {
     KVUIScaleformScene& scene = WithActor();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(scene.GetActorManager(), actor);
     EXPECT_EQ(scene.GetSceneRoot(), actor->GetNIFRoot());
+    EXPECT_NE(scene.GetTextureMovie(Find<NiTriShape>(actor->GetNIFRoot(), "obj_Screen__lod0")), nullptr);
     scene.PlaySequence("armWave", 1.0f);
     scene.PlaySequence("legKick", 1.0f);
     EXPECT_TRUE(scene.IsSequencePlaying("armWave"));

@@ -23,6 +23,23 @@ bool NiActorManager::LoadModelFile(const std::string& kKfmPath)
     {
         return false;
     }
+    TakeScene(kScene);
+    return true;
+}
+
+NiActorManager* NiActorManager::Create(const NiModelLoader::Scene& kScene)
+{
+    if (kScene.m_spRoot == nullptr)
+    {
+        return nullptr;
+    }
+    auto* pkManager = new NiActorManager;
+    pkManager->TakeScene(kScene);
+    return pkManager;
+}
+
+void NiActorManager::TakeScene(const NiModelLoader::Scene& kScene)
+{
     Reset();
     m_kSequences.clear();
     m_spRoot = kScene.m_spRoot.data();
@@ -35,7 +52,6 @@ bool NiActorManager::LoadModelFile(const std::string& kKfmPath)
         m_kSequences[eID].m_uiFileIndex = static_cast<unsigned int>(ui);
     }
     m_spRoot->Update(0.0f);
-    return true;
 }
 
 NiActorManager* NiActorManager::Create(NiAVObject* pkRoot)

@@ -1,5 +1,8 @@
 #include "platform/engine/NiModelLoader.h"
 
+#include "platform/engine/NiAmbientLight.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiDirectionalLight.h"
 #include "platform/engine/NiEngineLog.h"
 #include "platform/engine/NiGltfAccessor.h"
 #include "platform/engine/NiSourceTexture.h"
@@ -198,6 +201,8 @@ public:
 
 private:
     NiNodePtr BuildNode(int iNode, int iDepth);
+    void AttachCamera(NiNode& kNode, int iCamera);
+    void AttachLight(NiNode& kNode, const tinygltf::Node& kSource);
     void SetLocalTransform(NiNode& kNode, const tinygltf::Node& kSource);
     NiTriShapePtr BuildPrimitive(const tinygltf::Primitive& kPrimitive, const std::string& kName, int iSkin);
     bool OpenAttribute(const tinygltf::Primitive& kPrimitive, const std::string& kAttribute,
@@ -372,6 +377,11 @@ NiNodePtr SceneBuilder::BuildNode(int iNode, int iDepth)
         NiEngineLog("%s: node %s names mesh %d, which does not exist", m_kPath.c_str(),
                     spNode->GetName().c_str(), kSource.mesh);
     }
+    if (kSource.camera >= 0)
+    {
+        AttachCamera(*spNode, kSource.camera);
+    }
+    AttachLight(*spNode, kSource);
     for (int iChild : kSource.children)
     {
         if (iChild < 0 || static_cast<size_t>(iChild) >= m_kModel.nodes.size())
@@ -386,6 +396,91 @@ NiNodePtr SceneBuilder::BuildNode(int iNode, int iDepth)
         }
     }
     return spNode;
+}
+
+// A glTF camera or light looks down its node's -z with +y up; the engine's look down their x with y up and z
+// to the right.
+NiMatrix3 GltfViewToEngine()
+{
+    return NiMatrix3(NiPoint3(0.0f, 0.0f, -1.0f), NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f));
+}
+
+void SceneBuilder::AttachCamera(NiNode& kNode, int iCamera)
+{
+    if (static_cast<size_t>(iCamera) >= m_kModel.cameras.size())
+    {
+        NiEngineLog("%s: node %s names camera %d, which does not exist", m_kPath.c_str(),
+                    kNode.GetName().c_str(), iCamera);
+        return;
+    }
+    const tinygltf::Camera& kSource = m_kModel.cameras[static_cast<size_t>(iCamera)];
+    NiFrustum kFrustum;
+    auto Positive = [](double d, float fDefault)
+    { return std::isfinite(d) && d > 0.0 ? static_cast<float>(d) : fDefault; };
+    if (kSource.type == "orthographic")
+    {
+        const float fX = Positive(std::fabs(kSource.orthographic.xmag), 1.0f);
+        const float fY = Positive(std::fabs(kSource.orthographic.ymag), 1.0f);
+        kFrustum = NiFrustum(-fX, fX, fY, -fY, Positive(kSource.orthographic.znear, 0.1f),
+                             Positive(kSource.orthographic.zfar, 1000.0f), true);
+    }
+    else
+    {
+        const float fHalfY = Positive(kSource.perspective.yfov, 0.8f) * 0.5f;
+        const float fTop = std::tan(std::min(fHalfY, 1.5f));
+        const float fRight = fTop * Positive(kSource.perspective.aspectRatio, 1.0f);
+        const float fNear = Positive(kSource.perspective.znear, 0.1f);
+        // No far plane is an infinite one; the engine's frustum takes a far one.
+        const float fFar = std::max(Positive(kSource.perspective.zfar, fNear * 100000.0f), fNear * 2.0f);
+        kFrustum = NiFrustum(-fRight, fRight, fTop, -fTop, fNear, fFar);
+    }
+    NiCameraPtr spCamera = new NiCamera;
+    spCamera->SetName(kNode.GetName());
+    spCamera->SetRotate(GltfViewToEngine());
+    spCamera->SetViewFrustum(kFrustum);
+    kNode.AttachChild(spCamera);
+}
+
+void SceneBuilder::AttachLight(NiNode& kNode, const tinygltf::Node& kSource)
+{
+    const auto itLight = kSource.extensions.find("KHR_lights_punctual");
+    if (itLight == kSource.extensions.end() || !itLight->second.IsObject() || !itLight->second.Has("light") ||
+        !itLight->second.Get("light").IsInt())
+    {
+        return;
+    }
+    const int iLight = itLight->second.Get("light").Get<int>();
+    if (iLight < 0 || static_cast<size_t>(iLight) >= m_kModel.lights.size())
+    {
+        NiEngineLog("%s: node %s names light %d, which does not exist", m_kPath.c_str(),
+                    kNode.GetName().c_str(), iLight);
+        return;
+    }
+    const tinygltf::Light& kLight = m_kModel.lights[static_cast<size_t>(iLight)];
+    const NiColor kColor(Component(kLight.color, 0, 1.0f), Component(kLight.color, 1, 1.0f),
+                         Component(kLight.color, 2, 1.0f));
+    NiLightPtr spLight;
+    if (kLight.type == "directional")
+    {
+        spLight = new NiDirectionalLight;
+        spLight->SetDiffuseColor(kColor);
+        spLight->SetRotate(GltfViewToEngine());
+    }
+    else if (kLight.type == "ambient")
+    {
+        // glTF has no ambient light: this one is the engine's own type name in the same extension.
+        spLight = new NiAmbientLight;
+        spLight->SetAmbientColor(kColor);
+    }
+    else
+    {
+        NiEngineLog("%s: node %s holds a %s light, which is left out", m_kPath.c_str(),
+                    kNode.GetName().c_str(), kLight.type.c_str());
+        return;
+    }
+    spLight->SetDimmer(std::isfinite(kLight.intensity) ? static_cast<float>(kLight.intensity) : 1.0f);
+    spLight->SetName(kNode.GetName());
+    kNode.AttachChild(spLight);
 }
 
 bool SceneBuilder::OpenAttribute(const tinygltf::Primitive& kPrimitive, const std::string& kAttribute,

@@ -158,8 +158,11 @@ void NiPick::PickGeometry(NiGeometry& kGeom, const NiPoint3& kOrigin, const NiPo
         bFound = true;
         kBest.m_pkObject = &kGeom;
         kBest.m_fDistance = fWorldT;
-        kBest.m_kIntersect = kOrigin + kDir * fWorldT;
+        kBest.m_kIntersect = m_eCoordinateType == MODEL_COORDINATES ? kO + kD * fT : kOrigin + kDir * fWorldT;
         kBest.m_usTriangle = usTri;
+        kBest.m_ausVertex[0] = us0;
+        kBest.m_ausVertex[1] = us1;
+        kBest.m_ausVertex[2] = us2;
         float fW = 1.0f - fU - fV;
         if (m_bReturnNormal)
         {

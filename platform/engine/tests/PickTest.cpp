@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using TestShapes::MakeSquare;
 
 namespace
@@ -103,4 +105,34 @@ TEST(Pick, CameraRayThroughTheWindowCentreHitsWhatIsAhead)
     EXPECT_NEAR(fX, 0.5f / 101.0f, 1e-4f);
     EXPECT_NEAR(fY, 1.0f - 0.5f / 101.0f, 1e-4f);
     EXPECT_FALSE(spCamera->WorldPtToScreenPt(NiPoint3(-1, 0, 0), fX, fY));
+}
+
+TEST(Pick, ModelCoordinatesGiveTheHitInTheGeometrysOwnSpaceWithItsTriangle)
+{
+    // A square of side 2 scaled by 2 and moved to x = 10: the world point (10, 0.5, 1.5) is the model point
+    // (0, 0.25, 0.75), inside the second triangle (vertices 0, 3, 2).
+    NiNodePtr spScene = new NiNode;
+    NiTriShapePtr spSquare = TestShapes::MakeSquare("square", 2.0f);
+    spSquare->SetTranslate(10, 0, 0);
+    spSquare->SetScale(2.0f);
+    spScene->AttachChild(spSquare);
+    spScene->Update(0.0f);
+    NiPick kPick;
+    kPick.SetTarget(spScene);
+    kPick.SetPickType(NiPick::FIND_FIRST);
+    for (NiPick::CoordinateType eType : {NiPick::WORLD_COORDINATES, NiPick::MODEL_COORDINATES})
+    {
+        kPick.SetCoordinateType(eType);
+        ASSERT_TRUE(kPick.PickObjects(NiPoint3(0, 0.5f, 1.5f), NiPoint3(1, 0, 0)));
+        const NiPick::Record& kHit = kPick.GetResults()[0];
+        const NiPoint3 kExpected =
+            eType == NiPick::MODEL_COORDINATES ? NiPoint3(0, 0.25f, 0.75f) : NiPoint3(10, 0.5f, 1.5f);
+        EXPECT_NEAR((kHit.GetIntersection() - kExpected).Length(), 0.0f, 1e-4f);
+        EXPECT_NEAR(kHit.GetDistance(), 10.0f, 1e-4f);
+        unsigned short aus[3];
+        kHit.GetVertexIndices(aus[0], aus[1], aus[2]);
+        EXPECT_EQ(kHit.GetTriangleIndex(), 1u);
+        EXPECT_EQ((std::vector<unsigned short>{aus[0], aus[1], aus[2]}),
+                  (std::vector<unsigned short>{0, 3, 2}));
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiLight.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPick.h"
 #include "platform/movie/GFxExternalInterface.h"
 
 #include <cstddef>
@@ -153,6 +154,13 @@ public:
     NiLight* GetAmbientLight() const { return ambientLight; }
     // The texture movie shown on a geometry of the 3D scene, or null.
     FxPlayStream* GetTextureMovie(const NiGeometry* geometry) const;
+    // Shows a play stream's render texture on a geometry in place of its texturing (the avatar creation
+    // wheels); nothing when either is missing.
+    static void AttachPlayStreamTexture(NiGeometry* geometry, FxPlayStream* stream);
+    // The texture movie on the 3D scene's surface under a window point, and the point in that movie's
+    // texture; null when the ray meets no surface that shows one.
+    FxPlayStream* PickTextureMovie(KVUIManager* manager, int32_t windowX, int32_t windowY, int32_t& movieX,
+                                   int32_t& movieY);
 
     // The scene commands of movies (fscommand) and of other code.
     void CommandHandler(KVUIManager* manager, const UISceneCommand& command);
@@ -191,8 +199,8 @@ private:
     void UnloadSubMovie(KVUIManager* manager, const class UIUnloadSubMovie& unload);
     void SendMessageToSubMovies(class UISendMessage& send);
     void LayOutSubMovies(int32_t screenWidth, int32_t screenHeight);
-    void ProcessMouseMovement();
-    FxPlayStream* FindMovieUnderMouse(int32_t& x, int32_t& y);
+    void ProcessMouseMovement(KVUIManager* manager);
+    FxPlayStream* FindMovieUnderMouse(KVUIManager* manager, int32_t& x, int32_t& y);
     void ScreenToLocalCoordinates(int32_t& x, int32_t& y) const;
     bool SendMouseButton(const KVUIInputRecord& record, FxPlayStream* movie) const;
     void SendKeyEvent(const KVUIInputRecord& record) const;
@@ -222,6 +230,8 @@ private:
     std::map<std::string, NiActorManager::SequenceID> sequenceChannels;
     NiAVObjectPtr sceneRoot;
     NiPointer<NiCamera> sceneCamera;
+    // Finds the surface under the mouse in the 3D scene; made at the start.
+    std::unique_ptr<NiPick> picker;
     NiPointer<NiLight> directionalLight;
     NiPointer<NiLight> ambientLight;
     std::map<const NiGeometry*, FxPlayStreamPtr> textureMovieByGeometry;

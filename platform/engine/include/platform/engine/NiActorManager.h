@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/NiControllerSequence.h"
+#include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
 
 #include <map>
@@ -47,6 +48,9 @@ public:
                                   bool bLoadFilesFromDisk = true);
     // An actor over a scene already made (tests, procedural actors).
     static NiActorManager* Create(NiAVObject* pkRoot);
+    // An actor over a model already read (from a loader that holds the file's bytes): its animations become
+    // the sequences 0, 1, ... as Create(path) makes them. Null without a root.
+    static NiActorManager* Create(const NiModelLoader::Scene& kScene);
 
     NiAVObject* GetNIFRoot() const { return m_spRoot; }
     const std::string& GetModelPath() const { return m_kPath; }
@@ -107,6 +111,7 @@ private:
         SequenceID m_eID;
         int m_iPriority;
     };
+    void TakeScene(const NiModelLoader::Scene& kScene);
     bool IsRegistered(EventType eType, SequenceID eID, const std::string& kText) const;
     void StartSequence(SequenceID eID, float fTime);
     void StopSequence(SequenceID eID, float fTime);

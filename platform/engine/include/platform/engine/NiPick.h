@@ -34,12 +34,19 @@ public:
         WORLD_COORDINATES
     };
 
-    // One hit: the geometry, where and how far along the ray, and what the surface holds there.
+    // One hit: the geometry, where (in world or the geometry's model coordinates, as the pick asks) and how
+    // far along the ray, the triangle and its three vertices, and what the surface holds there.
     class Record
     {
     public:
         NiAVObject* GetAVObject() const { return m_pkObject; }
         const NiPoint3& GetIntersection() const { return m_kIntersect; }
+        void GetVertexIndices(unsigned short& us0, unsigned short& us1, unsigned short& us2) const
+        {
+            us0 = m_ausVertex[0];
+            us1 = m_ausVertex[1];
+            us2 = m_ausVertex[2];
+        }
         const NiPoint3& GetNormal() const { return m_kNormal; }
         float GetDistance() const { return m_fDistance; }
         const NiPoint2& GetTexture() const { return m_kTexture; }
@@ -53,6 +60,7 @@ public:
         NiPoint2 m_kTexture;
         NiColorA m_kColor;
         unsigned short m_usTriangle = 0;
+        unsigned short m_ausVertex[3] = {0, 0, 0};
     };
     using Results = std::vector<Record>;
 
@@ -68,7 +76,8 @@ public:
     void SetReturnNormal(bool b) { m_bReturnNormal = b; }
     void SetReturnColor(bool b) { m_bReturnColor = b; }
 
-    // Casts the ray (direction need not be unit); true when anything was hit. FIND_FIRST keeps only the
+    // Casts the ray (direction need not be unit); true when anything was hit. Distances are world distances
+    // in either coordinate type. FIND_FIRST keeps only the
     // nearest hit, and of equally near hits the first met in child order.
     bool PickObjects(const NiPoint3& kOrigin, const NiPoint3& kDir, bool bAppend = false);
     const Results& GetResults() const { return m_kResults; }
