@@ -152,16 +152,7 @@ bool KYNTriggerSet::SaveTriggerFile(const std::u16string& path, TrashFunction tr
         table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(error), KYN_MSG_SITE);
         return false;
     }
-    SafeFileWriter writer(path, u"wb", false);
-    FILE* file = nullptr;
-    if (writer.Open(&file) != 0 || file == nullptr)
-        return false;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
-    {
-        writer.Discard();
-        return false;
-    }
-    return writer.Commit();
+    return SafeFileWriter::WriteWholeFile(path, text.data(), text.size());
 }
 
 int KYNTriggerSet::TrashTriggerFile(const std::u16string& path)

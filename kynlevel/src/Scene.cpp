@@ -7,6 +7,7 @@
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/AssetReporter.h"
 #include "kynlevel/LevelAddSceneToZoneMsg.h"
 #include "kynlevel/LevelGetSaveNamesMsg.h"
 #include "kynlevel/LevelGetZoneFilePathMsg.h"
@@ -93,6 +94,15 @@ bool Scene::IsEditorActive() const
 {
     LevelIsQMActiveMsg editor;
     return m_table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editor, KYN_MSG_SITE);
+}
+
+void Scene::AddToAssetReport(AssetReporter& reporter) const
+{
+    for (const auto& [objectID, request] : m_objects)
+    {
+        reporter.AddAsset(CountedTemplate(*request));
+    }
+    reporter.CalculateSceneTotals();
 }
 
 int32_t Scene::CountedTemplate(const ResMgrLoadObjectMsg& request)

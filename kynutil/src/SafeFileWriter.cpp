@@ -34,6 +34,22 @@ bool HostExists(const std::string& hostPath)
 
 } // namespace
 
+bool SafeFileWriter::WriteWholeFile(const std::u16string& path, const void* bytes, size_t count)
+{
+    SafeFileWriter writer(path, u"wb", false);
+    FILE* file = nullptr;
+    if (writer.Open(&file) != 0 || file == nullptr)
+    {
+        return false;
+    }
+    if (std::fwrite(bytes, 1, count, file) != count)
+    {
+        writer.Discard();
+        return false;
+    }
+    return writer.Commit();
+}
+
 void SafeFileWriter::SyncFolderOf(const std::string& hostPath)
 {
     std::string folder = std::filesystem::path(hostPath).parent_path().string();

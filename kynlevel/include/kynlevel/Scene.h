@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class AssetReporter;
 class KYNInterfaceTable;
 class LevelAddSceneToZoneMsg;
 class RenderPlayParticleEffectMsg;
@@ -89,6 +90,9 @@ public:
     bool FinishedLoading() const;
     // Adds the objects still pending to the counts by template number.
     void CountPendingTemplates(std::map<int32_t, int32_t>& counts) const;
+    // Counts every object of the scene in the reporter's current scene (a spawner as the template it
+    // spawns), then the scene's totals.
+    void AddToAssetReport(AssetReporter& reporter) const;
     // Null when no object of the scene has the id.
     ResMgrLoadObjectMsg* FindObject(KYNOBJID objectID) const;
     void CollectObjectIDs(std::vector<KYNOBJID>& objectIDs) const;

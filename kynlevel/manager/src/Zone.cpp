@@ -9,6 +9,7 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/AssetReporter.h"
 #include "kynlevel/LevelAddSceneToZoneMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
@@ -25,6 +26,7 @@
 #include "kynlevel/TerrainManager.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11003.h"
+#include "kynui/UISendMessage.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
@@ -471,10 +473,24 @@ void Zone::GetSceneFileNames(uint64_t sceneID, std::vector<std::u16string>& file
     }
 }
 
-// The asset report comes with the report writer; until then there is nothing to print.
-bool Zone::CreateAssetReport(const std::u16string&)
+bool Zone::CreateAssetReport(const std::u16string& reportFileName)
 {
-    return false;
+    AssetReporter reporter(m_table);
+    for (const auto& [sceneID, scene] : m_scenes)
+    {
+        reporter.BeginScene(sceneID, StringToWString(scene->GetName(1)));
+        scene->AddToAssetReport(reporter);
+    }
+    if (!reporter.PrintReport(reportFileName))
+    {
+        return false;
+    }
+    UISendMessage chat;
+    chat.name.SetString("SendChat");
+    chat.args.GetOrCreateMember("chatChannel").SetNumber(0.0);
+    chat.args.GetOrCreateMember("chatVal").SetStringW((u"Saved " + reportFileName).c_str());
+    m_table.SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
+    return true;
 }
 
 void Zone::GetSceneFileTable(LevelMsg7023& message) const

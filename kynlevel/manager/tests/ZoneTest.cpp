@@ -5,17 +5,21 @@
 
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelMsg7152.h"
+#include "kynlevel/LevelMsg7169.h"
 #include "kynlevel/LevelSetScenePropertiesMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynresmgr2/ResMgrMsg11003.h"
+#include "kynui/UISendMessage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
@@ -357,6 +361,51 @@ TEST(ZoneFileNamesTest, WithoutARowTheTerrainFileNamesTheZoneFile)
     untouched.zoneFileName = u"kept";
     EXPECT_FALSE(bare.GetAllFileNames(untouched));
     EXPECT_EQ(untouched.zoneFileName, u"kept");
+}
+
+// The zone's asset report: a block per scene in scene order, a spawner counted as the template it spawns, and
+// the chat line only once the file is written.
+TEST(ZoneAssetReportTest, EachSceneIsReportedAndOnlyAWrittenReportIsAnnounced)
+{
+    ZoneFixture fixture(false);
+    Zone& zone = fixture.MakeZone({3, 0});
+    auto spawner = ObjectRequest(32, Scene::kSpawnerTemplate);
+    spawner->configData.SetInt32(u"spawntemplate", 10);
+    zone.GetScene(3)->AddObjects({ObjectRequest(31, 10), spawner}, {}, {});
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("zone-report-" + std::to_string(::getpid()) + ".csv"))
+            .string();
+    std::vector<std::u16string> chat;
+    fixture.ui.answer = [&chat](BaseMessage& message)
+    {
+        if (message.msgID == UISendMessage::kID)
+        {
+            chat.push_back(static_cast<UISendMessage&>(message).args.FindMember("chatVal")->GetStringW());
+        }
+        return true;
+    };
+
+    auto report = std::make_unique<LevelMsg7169>();
+    report->reportFileName = u"no-such-folder/report.csv";
+    fixture.Post(std::move(report));
+    fixture.RunFrame();
+    EXPECT_TRUE(chat.empty());
+
+    report = std::make_unique<LevelMsg7169>();
+    report->reportFileName = std::u16string(path.begin(), path.end());
+    fixture.Post(std::move(report));
+    fixture.RunFrame();
+    EXPECT_EQ(chat, (std::vector<std::u16string>{u"Saved " + std::u16string(path.begin(), path.end())}));
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    const size_t scene0 = text.find("Scene:,\r\n");
+    const size_t totals0 = text.find("0 unique templates,Totals,");
+    const size_t totals3 = text.find("1 unique templates,Totals,2,");
+    EXPECT_NE(scene0, std::string::npos);
+    EXPECT_LT(scene0, totals0);
+    EXPECT_LT(totals0, totals3);
+    EXPECT_NE(totals3, std::string::npos);
 }
 
 std::vector<const QMDisplayErrorsMsg*> ErrorsShown(const RecordingQMManager& editor)

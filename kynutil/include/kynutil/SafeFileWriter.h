@@ -29,6 +29,10 @@ public:
     // Write: gives up an unfinished write, closing and removing the temporary file; the target stays.
     void Discard();
 
+    // Writes the bytes as the file's whole content (opened "wb", no backup): false, with the file as it was,
+    // when it cannot be opened or a write, flush or rename fails.
+    static bool WriteWholeFile(const std::u16string& path, const void* bytes, size_t count);
+
     // A rename is durable only once the folder holding the names is on disk too: syncs the folder of the
     // host path. For writers that rename files of their own.
     static void SyncFolderOf(const std::string& hostPath);
