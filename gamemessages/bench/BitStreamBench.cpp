@@ -131,5 +131,6 @@ int main(int argc, char** argv)
     return KynBenchRatios::Main(argc, argv,
                                 {{"BM_UnalignedRuns/8", "BM_Memcpy/8"},
                                  {"BM_UnalignedRuns/64", "BM_Memcpy/64"},
-                                 {"BM_UnalignedRuns/4096", "BM_Memcpy/4096"}});
+                                 {"BM_UnalignedRuns/4096", "BM_Memcpy/4096"},
+                                 {"BM_PropertyDataDecode", "BM_PropertyDataRawReads"}});
 }

@@ -4,6 +4,27 @@
 
 using P = GameMessagePayload;
 
+namespace
+{
+// The property screens fill a record over several downloads, so a text that does not arrive (a count of 0,
+// or a count the stream cannot hold) keeps what the record had; the message strings' reader clears it.
+bool ReadKept(BitStream& s, std::u16string& v)
+{
+    uint32_t count = 0;
+    if (!P::Read(s, count))
+        return false;
+    if (count == 0)
+        return true;
+    if (!P::HasRoomFor(s, count, 16))
+        return false;
+    std::u16string text(count, u'\0');
+    if (!s.ReadBytes(text.data(), count * 2))
+        return false;
+    v = std::move(text);
+    return true;
+}
+} // namespace
+
 void PropertyData::Serialize(BitStream& s) const
 {
     P::Write(s, propertyID);
@@ -51,15 +72,15 @@ void PropertyData::Serialize(BitStream& s) const
 bool PropertyData::Unserialize(BitStream& s)
 {
     if (!(P::Read(s, propertyID) && P::Read(s, value2) && P::Read(s, zoneID.mapID) &&
-          P::Read(s, zoneID.instanceID) && P::Read(s, zoneID.cloneID) && P::Read(s, name) &&
-          P::Read(s, description) && P::Read(s, ownerName) && P::Read(s, ownerID) &&
+          P::Read(s, zoneID.instanceID) && P::Read(s, zoneID.cloneID) && ReadKept(s, name) &&
+          ReadKept(s, description) && ReadKept(s, ownerName) && P::Read(s, ownerID) &&
           P::Read(s, propertyType) && P::Read(s, value11) && P::Read(s, value12) && P::Read(s, rentCost) &&
           P::Read(s, rentDurationType) && P::Read(s, dueDate) && P::Read(s, value16) &&
-          P::Read(s, reputation) && P::Read(s, text18) && P::Read(s, templateName) &&
-          P::Read(s, templateDescription) && P::Read(s, rentDuration) && P::Read(s, votesEarned) &&
+          P::Read(s, reputation) && ReadKept(s, text18) && ReadKept(s, templateName) &&
+          ReadKept(s, templateDescription) && P::Read(s, rentDuration) && P::Read(s, votesEarned) &&
           P::Read(s, value23) && P::Read(s, renew) && P::Read(s, cloneLimit25) && P::Read(s, value26) &&
           P::Read(s, cloneLimit27) && P::Read(s, value28) && P::Read(s, moderationStatus) &&
-          P::Read(s, text30) && P::Read(s, value31) && P::Read(s, value32) && P::Read(s, value33) &&
+          ReadKept(s, text30) && P::Read(s, value31) && P::Read(s, value32) && P::Read(s, value33) &&
           P::Read(s, requiredAchievement)))
         return false;
     for (float& v : values35)

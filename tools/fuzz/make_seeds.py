@@ -50,6 +50,24 @@ for message_id, payload in [
 ]:
     write(messages, f"{message_id}", struct.pack("<H", message_id) + payload)
 
+# Property data records: the 38 fields, texts as a count and UTF-16 units, then the points.
+def wide(text):
+    return struct.pack("<I", len(text)) + text.encode("utf-16-le")
+
+
+def property_record(texts, points):
+    head = struct.pack("<QQHHI", 7, 0, 1150, 1, 12) + wide(texts[0]) + wide(texts[1]) + wide(texts[2])
+    head += struct.pack("<QiiiiQQiQ", 3, 1, 0, 0, 250, 1, 2, 0, 40) + wide(texts[3]) + wide(texts[4]) + wide(texts[5])
+    head += struct.pack("<iiiBiiiQi", 30, 2, 0, 1, 1, 0, 5, 0, 0) + wide(texts[6])
+    head += struct.pack("<IQIi4fQ", 0, 0, 0, 3, 0.0, 1.0, 2.0, 3.0, 0)
+    return head + struct.pack("<I", len(points)) + b"".join(struct.pack("<3f", *p) for p in points)
+
+
+props = "gamemessages/fuzz/corpus/property"
+write(props, "named", property_record(["Home", "A house", "Owner", "", "Lot", "Small lot", ""], [(1, 2, 3)]))
+write(props, "empty", property_record([""] * 7, []))
+write(props, "points", property_record(["a"] * 7, [(i, -i, 0.5 * i) for i in range(4)]))
+
 # AMF3 values as servers send them for the UI.
 amf = "gamemessages/fuzz/corpus/amf3"
 write(amf, "scalars", bytes([0x09]) + u29(4 << 1 | 1) + b"\x01" + b"\x02\x03\x04" + u29(300) + b"\x05" +

@@ -52,7 +52,8 @@ struct PropertyData
     std::vector<NiPoint3> points;
 
     void Serialize(BitStream& s) const;
-    // False at the first value that cannot be read (the ones before it keep their new values); a point count
+    // False at the first value that cannot be read (the ones before it keep their new values); a text that
+    // arrives empty or cannot be read keeps the value it had. A point count
     // that the unread bits cannot hold fails before the list is resized.
     bool Unserialize(BitStream& s);
 

@@ -1,0 +1,163 @@
+#include "gamemessages/PropertyData.h"
+#include "gamemessages/BitStream.h"
+
+#include "GameMessageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GameMessageTestSupport;
+
+namespace
+{
+// A record with every field set to a value of its own, texts included, and three points.
+PropertyData FullRecord()
+{
+    PropertyData d;
+    d.propertyID = 0x0102030405060708ull;
+    d.value2 = 2;
+    d.zoneID = {1150, 3, 44};
+    d.name = u"Name";
+    d.description = u"Description";
+    d.ownerName = u"Owner";
+    d.ownerID = 9;
+    d.propertyType = -10;
+    d.value11 = 11;
+    d.value12 = 12;
+    d.rentCost = 13;
+    d.rentDurationType = 14;
+    d.dueDate = 15;
+    d.value16 = 16;
+    d.reputation = 17;
+    d.text18 = u"eighteen";
+    d.templateName = u"Template";
+    d.templateDescription = u"Template description";
+    d.rentDuration = 21;
+    d.votesEarned = 22;
+    d.value23 = 23;
+    d.renew = 24;
+    d.cloneLimit25 = 25;
+    d.value26 = 26;
+    d.cloneLimit27 = 27;
+    d.value28 = 28;
+    d.moderationStatus = 29;
+    d.text30 = u"thirty";
+    d.value31 = 31;
+    d.value32 = 32;
+    d.value33 = 33;
+    d.requiredAchievement = 7;
+    d.values35[0] = 0.5f;
+    d.values35[1] = -1.5f;
+    d.values35[2] = 2.25f;
+    d.values35[3] = 1e30f;
+    d.value36 = 36;
+    d.points = {NiPoint3(1, 2, 3), NiPoint3(-4, 5, -6), NiPoint3(7.5f, 0, 0)};
+    return d;
+}
+
+std::string Encoded(const PropertyData& d)
+{
+    BitStream s;
+    d.Serialize(s);
+    return Hex(s);
+}
+
+using TextField = std::u16string PropertyData::*;
+const TextField kTexts[] = {&PropertyData::name,         &PropertyData::description,
+                            &PropertyData::ownerName,    &PropertyData::text18,
+                            &PropertyData::templateName, &PropertyData::templateDescription,
+                            &PropertyData::text30};
+} // namespace
+
+TEST(PropertyData, EveryFieldRoundTrips)
+{
+    const PropertyData sent = FullRecord();
+    BitStream s;
+    sent.Serialize(s);
+    PropertyData back;
+    ASSERT_TRUE(back.Unserialize(s));
+    // The encoding holds every field, so a record that encodes the same holds the same values.
+    EXPECT_EQ(Encoded(back), Encoded(sent));
+    EXPECT_EQ(back.templateDescription, u"Template description");
+    EXPECT_EQ(back.points, sent.points);
+    EXPECT_EQ(back.values35[3], 1e30f);
+}
+
+TEST(PropertyData, NoPointsWriteOnlyTheCount)
+{
+    PropertyData d = FullRecord();
+    d.points.clear();
+    BitStream withNone;
+    d.Serialize(withNone);
+    d.points = {NiPoint3(1, 2, 3)};
+    BitStream withOne;
+    d.Serialize(withOne);
+    EXPECT_EQ(withOne.GetNumberOfBitsUsed(), withNone.GetNumberOfBitsUsed() + 96);
+    // The last 32 bits of the empty list are its count, 0.
+    withNone.SetReadOffset(withNone.GetNumberOfBitsUsed() - 32);
+    uint32_t count = 1;
+    ASSERT_TRUE(withNone.Read(count));
+    EXPECT_EQ(count, 0u);
+}
+
+// Each text of the record: an empty one on the wire leaves the receiver's text as it was, while the fields
+// around it take their new values.
+TEST(PropertyData, TextWithCountZeroKeepsTheField)
+{
+    for (TextField field : kTexts)
+    {
+        PropertyData sent = FullRecord();
+        sent.*field = u"";
+        BitStream s;
+        sent.Serialize(s);
+        PropertyData held;
+        held.*field = u"kept";
+        ASSERT_TRUE(held.Unserialize(s));
+        EXPECT_EQ(held.*field, u"kept");
+        EXPECT_EQ(held.value36, 36u);
+        EXPECT_EQ(held.points.size(), 3u);
+    }
+}
+
+TEST(PropertyData, TextThatCannotBeReadKeepsTheField)
+{
+    // The name's count promises more units than the stream holds: the read fails and the name stays.
+    BitStream s;
+    s.Write(uint64_t(5));
+    s.Write(uint64_t(0));
+    s.Write(uint16_t(0));
+    s.Write(uint16_t(0));
+    s.Write(uint32_t(0));
+    s.Write(uint32_t(0xFFFFFFF0));
+    s.Write(uint16_t('x'));
+    PropertyData held;
+    held.name = u"kept";
+    EXPECT_FALSE(held.Unserialize(s));
+    EXPECT_EQ(held.propertyID, 5u) << "what came before the text keeps its new value";
+    EXPECT_EQ(held.name, u"kept");
+}
+
+TEST(PropertyData, RefusedPointListsLeaveTheListUnchanged)
+{
+    const PropertyData sent = FullRecord();
+    BitStream full;
+    sent.Serialize(full);
+    const uint32_t countAt = full.GetNumberOfBitsUsed() - 3 * 96 - 32;
+
+    const std::vector<NiPoint3> before = {NiPoint3(9, 9, 9)};
+    // Cut inside the second point: the count is read, the points cannot all be.
+    auto cut = Prefix(full, countAt + 32 + 96 + 40);
+    PropertyData partial;
+    partial.points = before;
+    EXPECT_FALSE(partial.Unserialize(*cut));
+    EXPECT_EQ(partial.points, before);
+    EXPECT_EQ(partial.value36, 36u);
+
+    // A count of 0xFFFFFFFF is refused before anything is set aside for it.
+    auto head = Prefix(full, countAt);
+    head->Write(uint32_t(0xFFFFFFFF));
+    head->Write(1.0f);
+    PropertyData hostile;
+    EXPECT_FALSE(hostile.Unserialize(*head));
+    EXPECT_TRUE(hostile.points.empty());
+    EXPECT_EQ(hostile.points.capacity(), 0u);
+}
