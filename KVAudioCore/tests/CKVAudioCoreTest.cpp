@@ -47,6 +47,9 @@ TEST_F(CoreTest, TheInstanceIsMadeOnceAndDestroyedWithTheReporter)
     EXPECT_EQ(core, CKVAudioCore::GetInstance()) << "the first instance stays";
     EXPECT_EQ(57, core->GetVersion());
     EXPECT_FALSE(core->GetIsSetUp());
+    core->ShutDown();
+    EXPECT_TRUE(engine.calls.empty()) << "a shut-down of a core never set up touches nothing";
+    EXPECT_TRUE(ReportCapture::Reports().empty());
 
     CKVAudioCore::DestroyInstance();
     EXPECT_EQ(nullptr, CKVAudioCore::GetInstance());
@@ -140,7 +143,9 @@ TEST_F(CoreTest, OptionsAreClampedOnTheirWayToTheEngine)
         c.change(options);
         EXPECT_EQ(c.setUp, core->SetUp(options));
         if (c.call)
+        {
             EXPECT_TRUE(Called(c.call));
+        }
         core->ShutDown();
     }
     EXPECT_EQ("Memory pool size 1048577 is not a multiple of 512!", ReportCapture::Bodies().at(0));
@@ -403,4 +408,17 @@ TEST_F(CoreTest, TheErrorCallbackHearsTheSetUpAndTheOldOneIsBackAfterward)
     EXPECT_TRUE(ReportCapture::Reports().empty());
     EXPECT_FALSE(core->Update(0.0f));
     EXPECT_EQ(1u, ReportCapture::Reports().size()) << "the reporter's own callback again";
+}
+
+TEST(CKVAudioCoreReporter, ReportsGoToStandardErrorUnlessTheOptionsNameACallback)
+{
+    FakeAudioEngine engine;
+    AudioEngine::Install(&engine);
+    ASSERT_TRUE(CKVAudioCore::CreateInstance());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CKVAudioCore::GetInstance()->Flush());
+    EXPECT_EQ("KVAudioCore/src/CKVAudioCore|KVAudio::CKVAudioCore::Flush(244):  ERROR!  Not set up!\n",
+              testing::internal::GetCapturedStderr());
+    CKVAudioCore::DestroyInstance();
+    AudioEngine::Install(nullptr);
 }

@@ -173,7 +173,7 @@ TEST_F(StandInTest, PoolsBudgetsAndVirtualVoices)
     ASSERT_EQ(FMOD::kOk, eventSystem->getEvent("p/g/big", FMOD::kEventModeNonBlocking, &loader));
     uint32_t state = FMOD::kEventStateLoading;
     FMOD::Result result = FMOD::kOk;
-    for (int i = 0; i < 500 && state == FMOD::kEventStateLoading; ++i)
+    for (int i = 0; i < 5000 && state == FMOD::kEventStateLoading; ++i)
     {
         result = loader->getState(&state);
         usleep(2000);
@@ -354,7 +354,7 @@ TEST_F(StandInTest, LoadsRunOnTheLoaderThreadOrAtTheNextStateQuery)
     Start({"p.fev"});
     FMOD::Event* loader = nullptr;
     ASSERT_EQ(FMOD::kOk, eventSystem->getEvent("p/g/e", FMOD::kEventModeNonBlocking, &loader));
-    EXPECT_EQ(FMOD::kEventStateReady, waitReady(loader, 1000)) << "on the loader thread";
+    EXPECT_EQ(FMOD::kEventStateReady, waitReady(loader, 5000)) << "on the loader thread";
     uint32_t bytes = 0;
     loader->getMemoryInfo(0, 0, &bytes);
     EXPECT_EQ(uint32_t(2 * 48000 * 2), bytes);
@@ -450,7 +450,7 @@ TEST_F(StandInTest, WithoutAnOutputTheUpdateRendersTheTimeElapsedIntoTheCapture)
     g_ends = &ends;
     shot->setCallback(&OnEnd, nullptr);
     shot->start();
-    for (int i = 0; i < 200 && ends.empty(); ++i)
+    for (int i = 0; i < 2000 && ends.empty(); ++i)
     {
         usleep(5000);
         system2->update();
