@@ -212,6 +212,8 @@ RefPointer<Primitive> SyntheticPrimitive::Build(BrickDatabase* database) const
         bone.connectionFields.push_back(made);
     }
     primitive->bones.push_back(std::move(bone));
+    for (const auto& [name, value] : annotations)
+        primitive->annotations[String(name.c_str())] = String(value.c_str());
     return primitive;
 }
 
@@ -248,7 +250,15 @@ std::string SyntheticPrimitive::ToXML() const
             xml += (i ? "," : "") + std::to_string(subMaterialRedirect[i]);
         xml += "\"";
     }
-    xml += "/>\n</BRIKPrimitive>\n";
+    xml += "/>\n";
+    if (!annotations.empty())
+    {
+        xml += "<Annotations>";
+        for (const auto& [name, value] : annotations)
+            xml += "<Annotation " + name + "=\"" + value + "\"/>";
+        xml += "</Annotations>\n";
+    }
+    xml += "</BRIKPrimitive>\n";
     return xml;
 }
 

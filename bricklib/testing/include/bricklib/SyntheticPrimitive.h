@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace BRIK
 {
@@ -84,6 +85,8 @@ struct SyntheticPrimitive
     PrimitiveBox bounding;
     BasicArray<Volume> volumes;
     BasicArray<Field> fields;
+    // Annotation names and values, in the file's order.
+    BasicArray<std::pair<std::string, std::string>> annotations;
 };
 
 } // namespace BRIK::Testing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/Brick.h"
+#include "bricklib/BrickDatabase.h"
+#include "bricklib/QVDBSBrickConnect.h"
+#include "bricklib/RefPointer.h"
+#include "bricklib/StorageScene2.h"
+
+namespace BRIK
+{
+
+class QVBrickImplementation;
+class QVBrickListImplementation;
+class Scene;
+class StorageModelMap;
+
+// The database facade: the brick database and the factory of its scenes' objects, and the operations that
+// turn stored and public bricks into bricks of a scene.
+class QVDBSImplementation : public virtual Object
+{
+public:
+    QVDBSImplementation(BrickDatabase* database_, QVDBSBrickConnect* brickConnect_)
+        : database(database_), brickConnect(brickConnect_)
+    {
+    }
+
+    // Makes a public brick of every stored brick the database accepts, appended to target in stored
+    // order; the others go to invalid (when given) and are forgotten by the map, which is cleared first.
+    void BuildBricks(StorageScene2& model, QVBrickListImplementation& target,
+                     QVBrickListImplementation* invalid, StorageModelMap& map);
+    // Gives every public brick of the list a scene brick, which takes over the parts' materials,
+    // decorations and bone transformations; out gets the scene bricks in list order. A brick already
+    // placed, or one whose part designs or bone counts the database does not have, gets none.
+    void CreateSceneBricks(QVBrickListImplementation& list, BasicArray<RefPointer<Brick>>& out);
+    // The scene brick of one public brick, or null (with a trace line) when it gets none.
+    RefPointer<Brick> CreateSceneBrick(QVBrickImplementation& brick);
+    // Builds and inserts the list's bricks into the scene in one batch; the bricks the scene refuses (and
+    // those that could not be built) leave the list for rejected (when given) and are forgotten by the map.
+    void InsertBricks(QVBrickListImplementation& list, Scene& scene, QVBrickListImplementation* rejected,
+                      StorageModelMap* map);
+
+    RefPointer<BrickDatabase> database;
+    RefPointer<QVDBSBrickConnect> brickConnect;
+};
+
+} // namespace BRIK

@@ -1,0 +1,200 @@
+#include "bricklib/QVDBSImplementation.h"
+
+#include "bricklib/BasicSet.h"
+#include "bricklib/QVBrickListImplementation.h"
+#include "bricklib/QVDBSBrick.h"
+#include "bricklib/QVDBSPart.h"
+#include "bricklib/QVDBSPrimitiveElement.h"
+#include "bricklib/Scene.h"
+#include "bricklib/StorageModelMap.h"
+#include "bricklib/TraceHook.h"
+
+namespace BRIK
+{
+namespace
+{
+
+// The public part of a stored part that its primitive accepts; null when the database has no primitive of
+// its design or the primitive has another number of bones.
+RefPointer<QVBrickImplementation::Part> BuildPart(const BrickDatabase& database,
+                                                  const StorageScene2::Part& stored)
+{
+    const Primitive* primitive = database.GetPrimitive(stored.designID);
+    if (!primitive || primitive->bones.size() != stored.bones.size())
+        return nullptr;
+    for (const RefPointer<StorageScene2::Bone>& bone : stored.bones)
+        if (!bone)
+            return nullptr;
+    RefPointer<QVBrickImplementation::Part> part(new QVBrickImplementation::Part());
+    part->designID = stored.designID;
+    part->materials = stored.materials;
+    part->materials.resize(primitive->faceCount == 0 ? 1 : primitive->faceCount, 0u);
+    part->decorations = stored.decoration;
+    part->transformations.reserve(stored.bones.size());
+    for (const RefPointer<StorageScene2::Bone>& bone : stored.bones)
+        part->transformations.push_back(bone->transformation);
+    return part;
+}
+
+void TraceRefusal(const QVBrickImplementation& brick, const char* why)
+{
+    String text("QVDBS: brick ");
+    text.AppendNumber(static_cast<uint64_t>(brick.designID));
+    text.AppendNarrow(" cannot be placed: ");
+    text.AppendNarrow(why);
+    TraceHook::Instance().Trace(text, true);
+}
+
+// The primitives of the brick's parts in part order; false (and a trace line) when a part's design is
+// unknown or has fewer bones than the part has transformations, or the brick is placed already.
+bool PrimitivesOf(const BrickDatabase* database, const QVBrickImplementation& brick,
+                  BasicArray<Primitive*>& primitives)
+{
+    if (brick.sceneBrick)
+    {
+        TraceRefusal(brick, "it is placed already");
+        return false;
+    }
+    for (const RefPointer<QVBrickImplementation::Part>& part : brick.parts)
+    {
+        Primitive* primitive = database ? database->GetPrimitive(part->designID) : nullptr;
+        if (!primitive || part->transformations.size() > primitive->bones.size())
+        {
+            TraceRefusal(brick, "the database has no such part");
+            return false;
+        }
+        primitives.push_back(primitive);
+    }
+    return true;
+}
+
+} // namespace
+
+void QVDBSImplementation::BuildBricks(StorageScene2& model, QVBrickListImplementation& target,
+                                      QVBrickListImplementation* invalid, StorageModelMap& map)
+{
+    map.Clear();
+    for (const RefPointer<StorageScene2::Brick>& stored : model.bricks)
+    {
+        if (!stored)
+            continue;
+        RefPointer<QVBrickImplementation> brick(new QVBrickImplementation(database.Get()));
+        brick->designID = stored->designID;
+        map.bricks[stored.Get()] = brick;
+        map.sources[brick.Get()] = stored;
+        bool valid = database && database->MatchBrick(*stored);
+        if (valid)
+            for (const RefPointer<StorageScene2::Part>& storedPart : stored->parts)
+            {
+                RefPointer<QVBrickImplementation::Part> part =
+                    storedPart ? BuildPart(*database, *storedPart) : nullptr;
+                if (!part)
+                {
+                    valid = false;
+                    break;
+                }
+                brick->parts.push_back(part);
+                for (uint32_t i = 0; i < storedPart->bones.size(); ++i)
+                    map.bones[storedPart->bones[i].Get()] = StorageModelMap::PartAndBone(part, i);
+                map.parts[storedPart.Get()] = part;
+            }
+        if (valid)
+        {
+            target.bricks.push_back(brick);
+            continue;
+        }
+        map.ForgetStoredBrick(stored.Get());
+        if (invalid)
+            invalid->bricks.push_back(brick);
+    }
+}
+
+RefPointer<Brick> QVDBSImplementation::CreateSceneBrick(QVBrickImplementation& brick)
+{
+    BasicArray<Primitive*> primitives;
+    if (!PrimitivesOf(database.Get(), brick, primitives))
+        return nullptr;
+    RefPointer<Brick> sceneBrick(brickConnect->CreateBrick(brick.designID));
+    if (!sceneBrick)
+        return nullptr;
+    static_cast<QVDBSBrick*>(sceneBrick.Get())->publicBrick = &brick;
+    brick.sceneBrick = sceneBrick;
+    for (uint32_t i = 0; i < brick.parts.size(); ++i)
+    {
+        QVBrickImplementation::Part& part = *brick.parts[i];
+        RefPointer<BRIK::Part> scenePart(brickConnect->CreatePart(primitives[i]));
+        scenePart->SetBrick(sceneBrick.Get());
+        auto* wrappedPart = static_cast<QVDBSPart*>(scenePart.Get());
+        wrappedPart->publicBrick = &brick;
+        wrappedPart->partIndex = i;
+        part.scenePart = scenePart;
+        for (uint32_t j = 0; j < part.transformations.size(); ++j)
+        {
+            RefPointer<PrimitiveElement> element(
+                brickConnect->CreatePrimitiveElement(primitives[i], j, part.transformations[j]));
+            element->SetPart(scenePart.Get());
+            auto* wrappedElement = static_cast<QVDBSPrimitiveElement*>(element.Get());
+            wrappedElement->publicBrick = &brick;
+            wrappedElement->partIndex = i;
+        }
+        // The scene part reads one material per surface of its own.
+        BasicArray<uint32_t> materials = std::move(part.materials);
+        materials.resize(scenePart->materials.size(), 0u);
+        scenePart->SetMaterials(materials);
+        scenePart->SetDecorations(part.decorations);
+        part.materials.clear();
+        part.decorations.clear();
+        part.transformations.clear();
+    }
+    return sceneBrick;
+}
+
+void QVDBSImplementation::CreateSceneBricks(QVBrickListImplementation& list,
+                                            BasicArray<RefPointer<Brick>>& out)
+{
+    out.reserve(out.size() + list.bricks.size());
+    for (const RefPointer<QVBrickImplementation>& brick : list.bricks)
+        if (RefPointer<Brick> sceneBrick = CreateSceneBrick(*brick))
+            out.push_back(sceneBrick);
+}
+
+void QVDBSImplementation::InsertBricks(QVBrickListImplementation& list, Scene& scene,
+                                       QVBrickListImplementation* rejected, StorageModelMap* map)
+{
+    BasicArray<RefPointer<Brick>> created;
+    BasicArray<QVBrickImplementation*> refused;
+    created.reserve(list.bricks.size());
+    for (const RefPointer<QVBrickImplementation>& brick : list.bricks)
+    {
+        if (RefPointer<Brick> sceneBrick = CreateSceneBrick(*brick))
+            created.push_back(sceneBrick);
+        else
+            refused.push_back(brick.Get());
+    }
+    BasicArray<RefPointer<Brick>> failed;
+    scene.InsertBricks(created, failed, nullptr, true);
+    for (const RefPointer<Brick>& sceneBrick : failed)
+        if (auto* wrapped = dynamic_cast<QVDBSBrick*>(sceneBrick.Get()); wrapped && wrapped->publicBrick)
+            refused.push_back(wrapped->publicBrick);
+    if (refused.empty())
+        return;
+    // The refused bricks leave the list and reach the rejected list in list order.
+    BasicSet<QVBrickImplementation*> out(refused.begin(), refused.end());
+    BasicArray<RefPointer<QVBrickImplementation>> kept;
+    kept.reserve(list.bricks.size());
+    for (RefPointer<QVBrickImplementation>& brick : list.bricks)
+    {
+        if (!out.count(brick.Get()))
+        {
+            kept.push_back(std::move(brick));
+            continue;
+        }
+        if (rejected)
+            rejected->AddBrick(brick.Get());
+        if (map)
+            map->ForgetBrick(brick.Get());
+    }
+    list.bricks = std::move(kept);
+}
+
+} // namespace BRIK
