@@ -3,6 +3,7 @@
 #include "kynlevel/FlairAssets.h"
 #include "kynlevel/HeightFieldChunk.h"
 #include "kynlevel/TerrainChunk.h"
+#include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class LevelMsg7129;
 class LevelSetHeightFieldChunkMsg;
 class LevelSetTerrainChunkInfoMsg;
 class LevelTerrainDirty;
+class NiCamera;
+class QMMsg7134;
 
 // The zone's height-field terrain: a grid of chunks assembled from the terrain loader's messages, handed to
 // physics world 0, to the chunk meshes and to the flair, and asked for height, normal, surface, shadow and
@@ -67,6 +70,23 @@ public:
     // The chunk meshes' three level-of-detail distances.
     void SetLODDistances(int32_t near, int32_t middle, int32_t far);
     void Run();
+
+    // The world editor's light tools, which its terrain tool calls. The shadow bake renders a chunk's shadows
+    // from the sun into its blend alpha and goes on with the next chunk when asked; the lighting bake
+    // measures sky and sun visibility for one blend texel per request and posts the next; the other three
+    // set, recombine or resize a chunk's blend map.
+    void HandleBakeShadows(const QMMsg7134& request);
+    void HandleBakeLighting(const QMMsg7134& request);
+    void BakeLighting(uint32_t index, uint32_t column, uint32_t row, float sunWeight, float skyWeight);
+    void SetChunkLightValue(uint32_t index, float value);
+    void CombineBakedLight(uint32_t index, float sunWeight, float skyWeight, float offset);
+    void ResizeBlendMap(uint32_t index, uint32_t size);
+    // 7135: the next lighting step that is not forced ends its chain.
+    void RequestBakeStop() { m_bakeStopRequested = true; }
+    bool IsBakeStopRequested() const { return m_bakeStopRequested; }
+    // The stored bake terms of a chunk, one per blend texel; empty before its first lighting bake.
+    const std::vector<float>& GetBakedSunLight(uint32_t index) const;
+    const std::vector<float>& GetBakedSkyLight(uint32_t index) const;
 
     // Locators: a chunk index, chunkCount for none; the cells and texels are clamped into their chunk.
     uint32_t FindChunk(float x, float z, uint32_t* xi = nullptr, uint32_t* zi = nullptr) const;
@@ -124,6 +144,14 @@ private:
     void SendPhysicsHeightField(uint32_t index, const std::vector<float>& heights, float originX,
                                 float originZ, uint32_t samplesPerRow, uint32_t rows, float spacing);
     void SendToLevel(class BaseMessage& message);
+    // Renders the kind from the camera into a pixel buffer of side × side (kind 2 with the shadow texture
+    // seen from its camera).
+    NiPixelDataPtr RenderView(NiCamera* camera, int32_t kind, uint32_t side, const std::u16string& imageName,
+                              NiTexturingProperty* shadow = nullptr, NiCamera* shadowCamera = nullptr);
+    // The light direction of the environment showing now (7140) or at the end of its transitions (7141).
+    NiPoint3 SunDirection(bool target);
+    void SendBakeDoneNotice(uint32_t index);
+    void PostBakeStep(std::unique_ptr<QMMsg7134> step);
     bool SendToPhysics(class BaseMessage& message);
     void HandleTerrainComplete();
     // Sorts the chunks into bins over the terrain bounds, so that FindChunk tests only the chunks near a

@@ -1,0 +1,348 @@
+// The terrain's light tools against a renderer of the test's own, which fills the bakes' pixel buffers by a
+// scripted rule and keeps what each render request asked for.
+#include "TerrainTestSupport.h"
+
+#include "kynlevel/LevelGetLightEnvDataMsg.h"
+#include "kynlevel/LevelMsg7141.h"
+#include "kynlevel/QMMsg7134.h"
+#include "kynrender/RenderToTextureMsg.h"
+#include "kynui/UISendMessage.h"
+#include "platform/engine/NiCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace
+{
+struct RenderCall
+{
+    int32_t kind;
+    uint32_t side;
+    NiCameraPtr camera;
+    NiCameraPtr lightCamera;
+    bool shadowTexture;
+    std::u16string fileName;
+};
+
+// Two chunks of 5 x 5 samples 2 apart in a row along z, with blend maps of the given side whose alpha starts
+// at 200; the sun shines straight down.
+class TerrainBakeTest : public ::testing::Test
+{
+protected:
+    TerrainBakeTest()
+    {
+        f.table.RegisterInterface(&render);
+        f.table.RegisterInterface(&ui);
+        f.level.Answer<LevelGetLightEnvDataMsg>(
+            [](LevelGetLightEnvDataMsg& light)
+            {
+                light.lightPosition = NiPoint3(0.0f, -2.0f, 0.0f);
+                return true;
+            });
+        f.level.Answer<LevelMsg7141>(
+            [](LevelMsg7141& light)
+            {
+                light.lightPosition = NiPoint3(0.0f, -2.0f, 0.0f);
+                return true;
+            });
+        render.Answer<RenderToTextureMsg>(
+            [this](RenderToTextureMsg& request)
+            {
+                const uint32_t side = request.pixels->GetWidth();
+                calls.push_back(
+                    {request.kind, side, request.camera, request.lightCamera,
+                     request.dynamicEffect != nullptr && request.dynamicEffect->GetBaseTexture() != nullptr,
+                     request.fileName});
+                uint8_t* pixels = request.pixels->GetPixels();
+                for (uint32_t row = 0; row < side; ++row)
+                {
+                    for (uint32_t column = 0; column < side; ++column)
+                    {
+                        uint8_t* pixel = pixels + (size_t{row} * side + column) * 4;
+                        if (request.kind == 2)
+                        {
+                            pixel[3] = darkness ? darkness(row, column, side) : 0;
+                        }
+                        else if (request.kind == 1)
+                        {
+                            std::fill(pixel, pixel + 3, brightness);
+                        }
+                    }
+                }
+                return true;
+            });
+        ui.Answer<UISendMessage>(
+            [this](UISendMessage& message)
+            {
+                notices.push_back(message.args.FindMember("chatVal")->GetStringW());
+                return true;
+            });
+    }
+    ~TerrainBakeTest() override
+    {
+        f.table.UnregisterInterface(&render);
+        f.table.UnregisterInterface(&ui);
+    }
+
+    void Build(uint32_t blendSize)
+    {
+        auto init = InitMessage(2, 2, 1);
+        f.terrain->InitTerrainChunks(init);
+        for (int32_t index : {0, 1})
+        {
+            LevelSetHeightFieldChunkMsg field =
+                FieldMessage(index, 0.0f, 8.0f * static_cast<float>(index), 2.0f);
+            f.terrain->SetHeightField_Chunk(field);
+            LevelSetTerrainChunkInfoMsg info = InfoMessage(index);
+            const size_t texels = size_t{blendSize} * blendSize;
+            info.blendMapSize = blendSize;
+            info.blendMap.clear();
+            for (size_t t = 0; t < texels; ++t)
+            {
+                info.blendMap.insert(info.blendMap.end(), {static_cast<uint8_t>(t), 40, 80, 200});
+            }
+            info.shadowMap.assign(texels, 9);
+            info.textureIndexMap.assign((texels + 3) / 4, 0x1B);
+            info.texturingProperty = new NiTexturingProperty;
+            f.terrain->SetTerrainChunkInfo(info);
+        }
+    }
+    const TerrainChunk& Chunk(uint32_t index) const { return *f.terrain->GetChunk(index); }
+    std::vector<uint8_t> Alphas(uint32_t index) const
+    {
+        std::vector<uint8_t> alphas;
+        const std::vector<uint8_t>& blend = Chunk(index).blendMap;
+        for (size_t offset = 3; offset < blend.size(); offset += 4)
+        {
+            alphas.push_back(blend[offset]);
+        }
+        return alphas;
+    }
+    // Handles the posted continuations until the chain ends; how many steps it took.
+    int RunChain()
+    {
+        int steps = 0;
+        while (!f.level.posts.empty())
+        {
+            std::unique_ptr<BaseMessage> next = std::move(f.level.posts.front().message);
+            EXPECT_FLOAT_EQ(f.level.posts.front().priority, 0.01f);
+            f.level.posts.erase(f.level.posts.begin());
+            auto& step = static_cast<QMMsg7134&>(*next);
+            if (step.shadowBake)
+                f.terrain->HandleBakeShadows(step);
+            else
+                f.terrain->HandleBakeLighting(step);
+            ++steps;
+        }
+        return steps;
+    }
+
+    TerrainFixture f;
+    RecordingInterface render{KYN_INTERFACE_RENDER, &f.events};
+    RecordingInterface ui{KYN_INTERFACE_UI, &f.events};
+    std::vector<RenderCall> calls;
+    std::vector<std::u16string> notices;
+    std::function<uint8_t(uint32_t row, uint32_t column, uint32_t side)> darkness;
+    uint8_t brightness = 0;
+};
+} // namespace
+
+TEST_F(TerrainBakeTest, TheShadowBakeRendersAtFourTimesTheBlendMapAtMost2048)
+{
+    for (const auto& [blendSize, side] : {std::pair<uint32_t, uint32_t>{512, 2048}, {256, 1024}})
+    {
+        SCOPED_TRACE(blendSize);
+        calls.clear();
+        Build(blendSize);
+        QMMsg7134 request;
+        request.shadowBake = true;
+        f.terrain->HandleBakeShadows(request);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].side, side);
+        EXPECT_EQ(calls[1].side, side);
+    }
+}
+
+TEST_F(TerrainBakeTest, TheSunAndTopCamerasFrameTheChunkAndTheShadowComesFromTheSun)
+{
+    Build(4);
+    QMMsg7134 request;
+    request.chunkIndex = 1;
+    request.shadowBake = true;
+    f.terrain->HandleBakeShadows(request);
+    ASSERT_EQ(calls.size(), 2u);
+    const RenderCall& sun = calls[0];
+    const RenderCall& top = calls[1];
+    EXPECT_EQ(sun.kind, 0);
+    EXPECT_EQ(sun.fileName, u"shadowMap_1.bmp");
+    EXPECT_EQ(top.kind, 2);
+    EXPECT_EQ(top.fileName, u"shadowTerrain_1.bmp");
+    EXPECT_TRUE(top.shadowTexture);
+    EXPECT_EQ(top.lightCamera, sun.camera);
+    // The chunk spans 8 x 8 from (0, 8); its heights run from 100 to 144.
+    const NiFrustum& sunFrustum = sun.camera->GetViewFrustum();
+    EXPECT_TRUE(sunFrustum.m_bOrtho);
+    EXPECT_FLOAT_EQ(sunFrustum.m_fLeft, -8.0f);
+    EXPECT_FLOAT_EQ(sunFrustum.m_fTop, 8.0f);
+    EXPECT_FLOAT_EQ(sunFrustum.m_fFar, 44.0f + 1000.0f);
+    EXPECT_TRUE((sun.camera->GetWorldLocation() - NiPoint3(4.0f, 244.0f, 12.0f)).Length() < 1e-3f);
+    EXPECT_TRUE((sun.camera->GetWorldDirection() - NiPoint3(0.0f, -1.0f, 0.0f)).Length() < 1e-5f);
+    const NiFrustum& topFrustum = top.camera->GetViewFrustum();
+    EXPECT_FLOAT_EQ(topFrustum.m_fRight, 4.0f);
+    EXPECT_FLOAT_EQ(topFrustum.m_fBottom, -4.0f);
+    EXPECT_TRUE((top.camera->GetWorldLocation() - NiPoint3(4.0f, 344.0f, 12.0f)).Length() < 1e-3f);
+    EXPECT_TRUE((top.camera->GetWorldUpVector() - NiPoint3(0.0f, 0.0f, 1.0f)).Length() < 1e-5f);
+    EXPECT_TRUE((top.camera->GetWorldRightVector() - NiPoint3(-1.0f, 0.0f, 0.0f)).Length() < 1e-5f);
+    EXPECT_EQ(notices, (std::vector<std::u16string>{u"Light Bake done on chunk 1\n"}));
+}
+
+// A shadow over the image's first rows and columns (rows m and columns n of the filtered image 0 and 1) lands
+// in blend texels (4 - 1 - n) x 4 + (4 - 1 - m): 10, 11, 14 and 15, the image turned and mirrored, while the
+// texels of the same place unturned (0, 1, 4, 5) stay lit; the shadow map follows the alpha.
+TEST_F(TerrainBakeTest, AShadowLandsInTheTurnedAndMirroredTexels)
+{
+    Build(4);
+    darkness = [](uint32_t row, uint32_t column, uint32_t) { return row < 8 && column < 8 ? 255 : 0; };
+    QMMsg7134 request;
+    request.shadowBake = true;
+    request.shadowOffset = 0.0f;
+    f.terrain->HandleBakeShadows(request);
+    const std::vector<uint8_t> alphas = Alphas(0);
+    uint8_t darkest = 0;
+    for (size_t texel : {10, 11, 14, 15})
+        darkest = std::max(darkest, alphas[texel]);
+    uint8_t lightest = 255;
+    for (size_t texel : {0, 1, 4, 5})
+        lightest = std::min(lightest, alphas[texel]);
+    EXPECT_LT(darkest, lightest);
+    EXPECT_EQ(Chunk(0).shadowMap, alphas);
+    EXPECT_NE(std::find(f.events.begin(), f.events.end(), "meshes SetChunkDirty 0 0 0 1 0"), f.events.end());
+
+    // An offset of 1 lightens everything fully.
+    request.shadowOffset = 1.0f;
+    darkness = [](uint32_t, uint32_t, uint32_t) { return 255; };
+    f.terrain->HandleBakeShadows(request);
+    EXPECT_EQ(Alphas(0), std::vector<uint8_t>(16, 255));
+}
+
+// Only the first chunk of a chain is blurred; the request past the last chunk ends it.
+TEST_F(TerrainBakeTest, AShadowChainRunsToTheLastChunkWithTheBlurOnlyOnItsFirst)
+{
+    Build(4);
+    QMMsg7134 request;
+    request.shadowBake = true;
+    request.continueBake = true;
+    request.shadowOffset = 0.25f;
+    request.blurWeights = {1.0f, 2.0f, 1.0f};
+    f.terrain->HandleBakeShadows(request);
+    const std::vector<QMMsg7134*> next = f.level.Posted<QMMsg7134>();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0]->chunkIndex, 1u);
+    EXPECT_TRUE(next[0]->shadowBake && next[0]->continueBake);
+    EXPECT_FLOAT_EQ(next[0]->shadowOffset, 0.25f);
+    EXPECT_TRUE(next[0]->blurWeights.empty());
+    EXPECT_EQ(RunChain(), 2);
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(TerrainBakeTest, TheLightingBakeTakesOneTexelPerRequestDarkIs63WithTheDefaults)
+{
+    Build(2);
+    brightness = 0;
+    QMMsg7134 request;
+    request.column = 1;
+    f.terrain->HandleBakeLighting(request);
+    EXPECT_EQ(Alphas(0), (std::vector<uint8_t>{200, 63, 200, 200}));
+    EXPECT_TRUE(f.level.posts.empty());
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].side, 64u);
+    EXPECT_FALSE(calls[0].camera->GetViewFrustum().m_bOrtho);
+    EXPECT_FLOAT_EQ(calls[0].camera->GetViewFrustum().m_fRight, 0.5f);
+    EXPECT_FLOAT_EQ(calls[1].camera->GetViewFrustum().m_fRight, 0.15f);
+    // The chunk's meshes take the new blend alpha.
+    EXPECT_NE(std::find(f.events.begin(), f.events.end(), "meshes SetChunkDirty 0 0 0 1 0"), f.events.end());
+
+    // A white sky and sun straight along the normal: the sun term is 1, the sky term the view's weighing.
+    brightness = 255;
+    request.column = 0;
+    f.terrain->HandleBakeLighting(request);
+    double weights = 0.0;
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j)
+            weights += std::cos(i / 32.0 - 1.0) * std::cos(j / 32.0 - 1.0);
+    const double sky = weights / 4096.0;
+    EXPECT_EQ(Alphas(0)[0], static_cast<uint8_t>((1.0 - 0.25 * (1.0 - sky)) * 255.0));
+    EXPECT_NEAR(f.terrain->GetBakedSunLight(0)[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(f.terrain->GetBakedSkyLight(0)[0], sky, 1e-4);
+}
+
+// The notice and the shadow copy come once the last texel is in the alpha.
+TEST_F(TerrainBakeTest, TheNoticeFollowsTheLastTexelWithACompleteShadowMap)
+{
+    Build(2);
+    QMMsg7134 request;
+    request.continueBake = true;
+    f.terrain->HandleBakeLighting(request);
+    EXPECT_EQ(RunChain(), 3);
+    EXPECT_EQ(Alphas(0), std::vector<uint8_t>(4, 63));
+    EXPECT_EQ(Chunk(0).shadowMap, std::vector<uint8_t>(4, 63));
+    EXPECT_EQ(notices, (std::vector<std::u16string>{u"Light Bake done on chunk 0\n"}));
+    EXPECT_EQ(f.events.back(), "iface14:14124");
+}
+
+TEST_F(TerrainBakeTest, AStopEndsTheChainAtItsNextUnforcedStepAndAForcedRequestClearsIt)
+{
+    Build(2);
+    QMMsg7134 request;
+    request.continueBake = true;
+    f.terrain->HandleBakeLighting(request);
+    f.terrain->RequestBakeStop();
+    EXPECT_EQ(RunChain(), 1);
+    // The stopped step's texel is still made.
+    EXPECT_EQ(Alphas(0), (std::vector<uint8_t>{63, 63, 200, 200}));
+    EXPECT_TRUE(f.terrain->IsBakeStopRequested());
+
+    request.row = 1;
+    request.force = true;
+    f.terrain->HandleBakeLighting(request);
+    EXPECT_FALSE(f.terrain->IsBakeStopRequested());
+    EXPECT_EQ(RunChain(), 1);
+    EXPECT_EQ(Alphas(0), std::vector<uint8_t>(4, 63));
+}
+
+TEST_F(TerrainBakeTest, SetCombineAndResizeTheBlendAlpha)
+{
+    Build(2);
+    f.terrain->SetChunkLightValue(0, 0.5f);
+    EXPECT_EQ(Alphas(0), std::vector<uint8_t>(4, 127));
+
+    // Without stored terms the alpha stays; with them (sun and sky 0 from the dark bake) the weights' sum
+    // divides the sky term: 1 - (0.5 + 0.5 / 1) = 0, plus the offset.
+    f.terrain->CombineBakedLight(1, 0.5f, 0.5f, 0.2f);
+    EXPECT_EQ(Alphas(1), std::vector<uint8_t>(4, 200));
+    QMMsg7134 request;
+    request.chunkIndex = 1;
+    f.terrain->HandleBakeLighting(request);
+    f.terrain->CombineBakedLight(1, 0.5f, 0.5f, 0.2f);
+    EXPECT_EQ(Alphas(1), std::vector<uint8_t>(4, 51));
+    f.terrain->CombineBakedLight(1, 0.0f, 0.0f, 0.5f);
+    EXPECT_EQ(Alphas(1)[0], 127);
+
+    // Resizing to the same side keeps every texel; to a larger one the shadow map follows the alpha.
+    const std::vector<uint8_t> before = Chunk(0).blendMap;
+    f.terrain->ResizeBlendMap(0, 2);
+    EXPECT_EQ(Chunk(0).blendMap, before);
+    EXPECT_EQ(Chunk(0).textureIndexMap, std::vector<uint8_t>{0x1B});
+    f.terrain->ResizeBlendMap(0, 4);
+    EXPECT_EQ(Chunk(0).blendMapSize, 4u);
+    EXPECT_EQ(Chunk(0).blendMap.size(), 64u);
+    EXPECT_EQ(Chunk(0).shadowMap, std::vector<uint8_t>(16, 127));
+    EXPECT_EQ(Chunk(0).textureIndexMap.size(), 4u);
+    ASSERT_NE(Chunk(0).texturing->GetShaderMap(4), nullptr);
+    EXPECT_EQ(Chunk(0).texturing->GetShaderMap(4)->GetTexture()->GetWidth(), 4u);
+}
