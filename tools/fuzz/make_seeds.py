@@ -68,6 +68,29 @@ write(props, "named", property_record(["Home", "A house", "Owner", "", "Lot", "S
 write(props, "empty", property_record([""] * 7, []))
 write(props, "points", property_record(["a"] * 7, [(i, -i, 0.5 * i) for i in range(4)]))
 
+# A projectile's launch state: a presence bit, then position, rotation, caster, type, velocity, launch position,
+# launch velocity, target and (with a target) the tracking radius, bit-packed behind the one bit.
+def bit_packed(first_bit, payload):
+    bits = "1" if first_bit else "0"
+    bits += "".join(f"{byte:08b}" for byte in payload)
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def projectile_state(target, radius=5.0, launch=(0.0, 5.0, 0.0)):
+    payload = struct.pack("<3f4fqi", 1, 1, 1, 0, 0, 0, 1, 7, 2) + struct.pack("<3f", 1, 0, 0)
+    payload += struct.pack("<3f3fq", *launch, 10, 0, 0, target)
+    if target:
+        payload += struct.pack("<f", radius)
+    return bit_packed(True, payload)
+
+
+projectiles = "kyngame/components/fuzz/projectile_corpus"
+write(projectiles, "untargeted", projectile_state(0))
+write(projectiles, "homing", projectile_state(8, 2.5))
+write(projectiles, "nan-launch", projectile_state(0, launch=(float("nan"), 1.0, 0.0)))
+write(projectiles, "cut", projectile_state(8)[:40])
+
 # AMF3 values as servers send them for the UI.
 amf = "gamemessages/fuzz/corpus/amf3"
 write(amf, "scalars", bytes([0x09]) + u29(4 << 1 | 1) + b"\x01" + b"\x02\x03\x04" + u29(300) + b"\x05" +

@@ -3,6 +3,9 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynNameValue.h"
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
 
 // Callbacks and effects reach objects through the game-object interface; null table: the process's table.
 inline KYNInterfaceTable& TableOrProcess(KYNInterfaceTable* table)
@@ -28,4 +31,17 @@ inline const TMapTableColumns* GameDataRow(KYNInterfaceTable* table, const char1
     row.key = id;
     TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
     return row.row;
+}
+
+// The transform keys a physics component adds to the object's configuration (GetConfigData).
+inline void AddTransformConfig(KynNameValue& configData, const NiPoint3& position,
+                               const NiQuaternion& rotation)
+{
+    configData.SetFloat(u"position.x", position.x);
+    configData.SetFloat(u"position.y", position.y);
+    configData.SetFloat(u"position.z", position.z);
+    configData.SetFloat(u"rotation.x", rotation.m_fX);
+    configData.SetFloat(u"rotation.y", rotation.m_fY);
+    configData.SetFloat(u"rotation.z", rotation.m_fZ);
+    configData.SetFloat(u"rotation.w", rotation.m_fW);
 }

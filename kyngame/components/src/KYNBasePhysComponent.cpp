@@ -553,14 +553,7 @@ bool KYNBasePhysComponent::iSendMessage(GameMessageBase& message)
         return true;
     case GetConfigData::kID:
     {
-        KynNameValue& configData = static_cast<GetConfigData&>(message).configData;
-        configData.SetFloat(u"position.x", mPosition.x);
-        configData.SetFloat(u"position.y", mPosition.y);
-        configData.SetFloat(u"position.z", mPosition.z);
-        configData.SetFloat(u"rotation.x", mRotation.m_fX);
-        configData.SetFloat(u"rotation.y", mRotation.m_fY);
-        configData.SetFloat(u"rotation.z", mRotation.m_fZ);
-        configData.SetFloat(u"rotation.w", mRotation.m_fW);
+        AddTransformConfig(static_cast<GetConfigData&>(message).configData, mPosition, mRotation);
         return true;
     }
     case SetPositionToLocalPos::kID:

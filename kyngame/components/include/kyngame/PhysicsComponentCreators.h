@@ -4,7 +4,8 @@ class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
 // The object loader's part of the physics components: the character physics of type 1, at the object's
-// place and rotation, for every object that is not only shown.
+// place and rotation, for every object that is not only shown; the projectile of type 18 with its physics
+// file, launch velocity and the configured type, lifetime and group; the character-style vehicle of type 46.
 class PhysicsComponentCreators
 {
 public:

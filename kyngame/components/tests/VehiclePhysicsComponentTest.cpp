@@ -1,0 +1,297 @@
+#include "PhysicsTestWorld.h"
+
+#include "kyngame/KYNVehiclePhysicsComponent.h"
+
+#include "kyncamera/CameraGhostUpdater.h"
+#include "kyngame/NetworkSendPacketMsg.h"
+#include "kyninput/InputMsg6006.h"
+#include "kyninput/InputPollHandler.h"
+#include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PeVehicleBase.h"
+#include "platform/physics/hkBaseSystem.h"
+
+#include "gamemessages/ChangePossession.h"
+#include "gamemessages/GetDodgeInfo.h"
+#include "gamemessages/GetMotionState.h"
+#include "gamemessages/GetRotation.h"
+#include "gamemessages/SetLootBuff.h"
+#include "gamemessages/SetPlayerControlScheme.h"
+#include "gamemessages/Teleport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr KYNOBJID kVehicle = 600;
+constexpr KYNOBJID kDriver = 601;
+const SetPlayerControlScheme kSetPlayerControlScheme;
+
+// The same bits, so that a value is the one the other piece writes and not merely close to it.
+bool SameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// The stand-in physics world with ground at 5 under every point, a vehicle object of a template and a driver
+// that hears the control scheme it is given.
+class VehicleTest : public PhysicsTestWorld
+{
+protected:
+    VehicleTest()
+    {
+        hkBaseSystem::init([](uint32_t, const char*) {});
+        world = std::make_unique<PeGameWorld>();
+        world->init(50.0f, 10000.0f);
+        physicsAnswers.world = world.get();
+        physicsAnswers.SetFlatGround(5.0f);
+        input.Answer<InputMsg6006>(
+            [this](InputMsg6006& ask)
+            {
+                ask.hasFocus = inputEnabled;
+                return true;
+            });
+        Enter(kDriver, "driver", {&kSetPlayerControlScheme});
+        components[kDriver]->onHandle = [this](TestComponent&, GameMessageBase& message)
+        {
+            schemes.push_back(static_cast<SetPlayerControlScheme&>(message).iScheme);
+            return true;
+        };
+    }
+    void TearDown() override { DeleteAllObjects(); }
+
+    KYNVehiclePhysicsComponent& AddVehicle(ZIM templateID = 1, const NiPoint3& at = NiPoint3(0, 20, 0),
+                                           KYNOBJID id = kVehicle)
+    {
+        auto object = Make(id, 0, templateID);
+        auto owned = std::make_unique<KYNVehiclePhysicsComponent>(1, at, 0.0f, 0.0f, 0.0f, 1.0f, &table);
+        KYNVehiclePhysicsComponent& vehicle = *owned;
+        object->AddComponent(std::move(owned));
+        object->StartComponent(&vehicle);
+        Enter(std::move(object));
+        return vehicle;
+    }
+
+    void Possess(KYNOBJID driver)
+    {
+        GameMsgWrapper<::ChangePossession> possession(kVehicle);
+        possession.msg.ownerID = driver;
+        Send(possession);
+    }
+
+    std::unique_ptr<PeGameWorld> world;
+    std::vector<int32_t> schemes;
+    bool inputEnabled = true;
+};
+} // namespace
+
+TEST_F(VehicleTest, BothMotionRecordsHoldTheAgreedValues)
+{
+    struct Case
+    {
+        ZIM templateID;
+        float speed;
+        float gravityFactor;
+        float airGain;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{1, 0.0f, 1.25f, 1.0f, 1}, Case{4627, -50.0f, 0.0f, 0.025f, 2}})
+    {
+        SCOPED_TRACE(c.templateID);
+        const VehicleMotionParams m = KYNVehiclePhysicsComponent::MotionParamsFor(c.templateID);
+        EXPECT_TRUE(SameFloat(m.maxRoll, 0.87266463f));
+        EXPECT_TRUE(SameFloat(m.maxPitch, 0.87266463f));
+        EXPECT_EQ(m.heading, 0.0f);
+        EXPECT_EQ(m.roll, 0.0f);
+        EXPECT_EQ(m.pitch, 0.0f);
+        EXPECT_EQ(m.maxVelocityChange, 50.0f);
+        EXPECT_EQ(m.speed, c.speed);
+        EXPECT_TRUE(SameFloat(m.turnFactor, 0.52359879f));
+        EXPECT_TRUE(SameFloat(m.pitchRate, 0.52359879f));
+        EXPECT_EQ(m.maxSlope, 1000.0f);
+        EXPECT_EQ(m.gravityFactor, c.gravityFactor);
+        EXPECT_EQ(m.turnRate, 0.0f);
+        EXPECT_TRUE(SameFloat(m.airGain, c.airGain));
+
+        KYNVehiclePhysicsComponent& vehicle = AddVehicle(c.templateID);
+        ASSERT_NE(vehicle.GetController(), nullptr);
+        EXPECT_TRUE(SameFloat(vehicle.GetController()->GetMotion().airGain, c.airGain));
+        GameMsgWrapper<GetMotionState> state(kVehicle);
+        Send(state);
+        EXPECT_EQ(state.msg.state, c.mode);
+        DeleteAllObjects();
+    }
+}
+
+TEST_F(VehicleTest, RegistersItsMessagesInOrderAndLeavesSixUnanswered)
+{
+    const std::vector<int32_t> expected = {510, 509, 15,  4,   7,   5,   8,   9,   28,  29,  171,
+                                           172, 175, 486, 487, 31,  480, 491, 217, 238, 307, 446,
+                                           236, 227, 309, 308, 367, 368, 784, 783, 399, 401, 10,
+                                           405, 422, 443, 540, 698, 699, 945, 492};
+    EXPECT_EQ(KYNVehiclePhysicsComponent::RegistrationOrder(), expected);
+    KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+    for (int32_t id : expected)
+        EXPECT_TRUE(vehicle.IsMessageRegistered(id)) << id;
+    GetDodgeInfo dodge;
+    EXPECT_FALSE(vehicle.iSendMessage(dodge));
+    SetLootBuff loot;
+    EXPECT_FALSE(vehicle.iSendMessage(loot));
+}
+
+TEST_F(VehicleTest, TeleportsLandEightAboveTheGroundOrTheGivenHeight)
+{
+    struct Case
+    {
+        float y;
+        bool ignoreY;
+        float endY;
+    };
+    KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+    for (const Case& c : {Case{3.0f, false, 13.0f}, Case{3.0f, true, 13.0f}, Case{9.0f, false, 17.0f},
+                          Case{13.0f, true, 13.0f}})
+    {
+        GameMsgWrapper<::Teleport> teleport(kVehicle);
+        teleport.msg.pos = NiPoint3(2.0f, c.y, 4.0f);
+        teleport.msg.bIgnoreY = c.ignoreY;
+        Send(teleport);
+        EXPECT_EQ(vehicle.GetPosition(), NiPoint3(2.0f, c.endY, 4.0f)) << c.y << " " << c.ignoreY;
+        EXPECT_EQ(vehicle.GetController()->GetPosition().y, c.endY);
+    }
+}
+
+TEST_F(VehicleTest, AVehicleThisClientMadeStartsAboveTheGround)
+{
+    const KYNOBJID clientMade = (KYNOBJID(1) << 58) | 5;
+    KYNVehiclePhysicsComponent& made = AddVehicle(1, NiPoint3(1, 2, 3), clientMade);
+    EXPECT_EQ(made.GetPosition(), NiPoint3(1, 13, 3));
+    EXPECT_EQ(made.GetController()->GetPosition().y, 13.0f);
+    KYNVehiclePhysicsComponent& served = AddVehicle(1, NiPoint3(1, 2, 3), kVehicle);
+    EXPECT_EQ(served.GetPosition(), NiPoint3(1, 2, 3)) << "the server places its own objects";
+}
+
+TEST_F(VehicleTest, ATeleportsRotationWithoutALengthKeepsTheVehiclesRotation)
+{
+    KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+    const NiQuaternion before = vehicle.GetRotation();
+    for (float w : {0.0f, NAN, INFINITY})
+    {
+        GameMsgWrapper<::Teleport> teleport(kVehicle);
+        teleport.msg.pos = NiPoint3(0, 0, 0);
+        teleport.msg.bSetRotation = true;
+        teleport.msg.w = w;
+        teleport.msg.x = teleport.msg.y = teleport.msg.z = 0.0f;
+        Send(teleport);
+        EXPECT_EQ(vehicle.GetRotation(), before) << w;
+    }
+    // A quaternion with a length is normalised.
+    GameMsgWrapper<::Teleport> turn(kVehicle);
+    turn.msg.bSetRotation = true;
+    turn.msg.w = 0.0f;
+    turn.msg.y = 2.0f;
+    Send(turn);
+    EXPECT_NEAR(vehicle.GetRotation().m_fY, 1.0f, 1e-6f);
+}
+
+TEST_F(VehicleTest, PossessionTakesTheInputAndTheCameraGhostAndGivesThemBack)
+{
+    KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+    EXPECT_FALSE(vehicle.GetInputSink().IsRegistered()) << "watched from Startup, registered with a driver";
+    Possess(kDriver);
+    EXPECT_TRUE(vehicle.GetInputSink().IsRegistered());
+    EXPECT_EQ(schemes, std::vector<int32_t>{6});
+    EXPECT_TRUE(vehicle.GetCameraGhost().IsActive());
+    EXPECT_EQ(vehicle.GetPossessor(), kDriver);
+    EXPECT_FALSE(vehicle.IsUnpossessed());
+    Possess(0);
+    EXPECT_FALSE(vehicle.GetInputSink().IsRegistered());
+    EXPECT_FALSE(vehicle.GetCameraGhost().IsActive());
+    EXPECT_TRUE(vehicle.IsUnpossessed());
+}
+
+// What the held actions and mouse buttons give each variant.
+TEST_F(VehicleTest, InputAxes)
+{
+    struct Case
+    {
+        const char* name;
+        ZIM templateID;
+        std::vector<uint8_t> actions;
+        std::vector<uint8_t> buttons;
+        bool enabled;
+        VehicleInput expected;
+    };
+    const Case cases[] = {
+        {"forward", 1, {0}, {}, true, {0, 0, -1, false, false}},
+        {"forward and backward cancel", 1, {0, 1}, {}, true, {0, 0, 0, false, false}},
+        {"left and the alternate right cancel", 1, {2, 5}, {}, true, {0, 0, 0, false, false}},
+        {"alternate left, jump and skill", 1, {3, 6, 17}, {}, true, {1, 0, 0, true, true}},
+        {"right and backward", 1, {4, 1}, {}, true, {-1, 0, 1, false, false}},
+        {"disabled input", 1, {0, 3, 6}, {}, false, {0, 0, 0, false, false}},
+        {"flying forward, jump ignored", 4627, {0, 6}, {}, true, {0, -1, 0, false, false}},
+        {"flying on the left button", 4627, {1}, {223}, true, {0, 1, -1, false, false}},
+        {"flying on the right button", 4627, {}, {224}, true, {0, 0, 1, false, false}},
+        {"mouse buttons do not drive a ground vehicle", 1, {}, {223}, true, {0, 0, 0, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        inputEnabled = c.enabled;
+        KYNVehiclePhysicsComponent& vehicle = AddVehicle(c.templateID);
+        InputPollHandler& sink = vehicle.GetInputSink();
+        for (uint8_t action : c.actions)
+            sink.VirtualActionPressed(action, false);
+        for (uint8_t button : c.buttons)
+            sink.ButtonPressed(button, true);
+        VehicleInput got;
+        vehicle.HandleInput(got);
+        EXPECT_EQ(got.firstAxis, c.expected.firstAxis);
+        EXPECT_EQ(got.secondAxis, c.expected.secondAxis);
+        EXPECT_EQ(got.thirdAxis, c.expected.thirdAxis);
+        EXPECT_EQ(got.jump, c.expected.jump);
+        EXPECT_EQ(got.skill, c.expected.skill);
+        DeleteAllObjects();
+    }
+}
+
+TEST_F(VehicleTest, OnlyTheControlledVehicleStepsAndItsPacketsGoOnWhileUnpossessed)
+{
+    struct Case
+    {
+        const char* name;
+        bool controlled;
+        bool possessed;
+        bool steps;
+        bool sends;
+    };
+    const Case cases[] = {
+        {"someone else's", false, true, false, false},
+        {"driven", true, true, true, true},
+        {"left by its driver", true, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetControlledObject(c.controlled ? kVehicle : kDriver);
+        KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+        Possess(c.possessed ? kDriver : 0);
+        GameMsgWrapper<SetLinearVelocity> push(kVehicle);
+        push.msg.linVelocity = NiPoint3(3, 0, 0);
+        push.msg.bIgnoreDirtyFlags = true;
+        Send(push);
+        network.received.clear();
+        const NiPoint3 before = vehicle.GetPosition();
+        RunFrame(0.5f);
+        EXPECT_EQ(vehicle.GetPosition() != before, c.steps);
+        EXPECT_EQ(network.Count(NetworkSendPacketMsg::kID) > 0, c.sends);
+        if (c.controlled && !c.possessed)
+        {
+            EXPECT_EQ(vehicle.GetLinearVelocity(), NiPoint3(0, 0, 0));
+        }
+        DeleteAllObjects();
+    }
+}
