@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +343,11 @@ TEST_F(ProjectileTest, TheLaunchStateWinsOverTheFirstValuesAndWritesBackTheSame)
     ExpectNear(copy.GetPosition(), projectile.GetLaunchPosition());
     ExpectNear(copy.GetVelocity(), projectile.GetLaunchVelocity());
     EXPECT_EQ(copy.GetCaster(), kCaster);
+    // Bit for bit the server's layout: the owner's position, the stored rotation, then the launch values.
+    BitStream golden;
+    WriteState(golden, NiPoint3(2, 6, 2), NiPoint3(0, 5, 0), NiPoint3(4, 0, 4), NiPoint3(10, 0, 0), 0, 0.0f);
+    EXPECT_EQ(written.GetNumberOfBitsUsed(), golden.GetNumberOfBitsUsed());
+    EXPECT_EQ(std::memcmp(written.GetData(), golden.GetData(), golden.GetNumberOfBytesUsed()), 0);
     BitStream clean;
     projectile.Serialize(clean, true, 0);
     EXPECT_EQ(clean.GetNumberOfBitsUsed(), 1u);

@@ -14,6 +14,7 @@
 #include "gamemessages/GetDodgeInfo.h"
 #include "gamemessages/GetMotionState.h"
 #include "gamemessages/GetRotation.h"
+#include "gamemessages/IsDead.h"
 #include "gamemessages/SetLootBuff.h"
 #include "gamemessages/SetPlayerControlScheme.h"
 #include "gamemessages/Teleport.h"
@@ -30,6 +31,7 @@ namespace
 constexpr KYNOBJID kVehicle = 600;
 constexpr KYNOBJID kDriver = 601;
 const SetPlayerControlScheme kSetPlayerControlScheme;
+const IsDead kIsDead;
 
 // The same bits, so that a value is the one the other piece writes and not merely close to it.
 bool SameFloat(float a, float b)
@@ -68,6 +70,13 @@ protected:
                                            KYNOBJID id = kVehicle)
     {
         auto object = Make(id, 0, templateID);
+        TestComponent& probe = AddComponent(*object, "vehicle");
+        probe.Listen(kIsDead);
+        probe.onHandle = [this](TestComponent&, GameMessageBase& message)
+        {
+            static_cast<IsDead&>(message).bDead = dead;
+            return true;
+        };
         auto owned = std::make_unique<KYNVehiclePhysicsComponent>(1, at, 0.0f, 0.0f, 0.0f, 1.0f, &table);
         KYNVehiclePhysicsComponent& vehicle = *owned;
         object->AddComponent(std::move(owned));
@@ -86,6 +95,7 @@ protected:
     std::unique_ptr<PeGameWorld> world;
     std::vector<int32_t> schemes;
     bool inputEnabled = true;
+    bool dead = false;
 };
 } // namespace
 
@@ -265,18 +275,24 @@ TEST_F(VehicleTest, OnlyTheControlledVehicleStepsAndItsPacketsGoOnWhileUnpossess
         const char* name;
         bool controlled;
         bool possessed;
+        bool dead;
+        bool input;
         bool steps;
         bool sends;
     };
     const Case cases[] = {
-        {"someone else's", false, true, false, false},
-        {"driven", true, true, true, true},
-        {"left by its driver", true, false, false, true},
+        {"someone else's", false, true, false, true, false, false},
+        {"driven", true, true, false, true, true, true},
+        {"driven with input off", true, true, false, false, true, true},
+        {"left by its driver", true, false, false, true, false, true},
+        {"its owner dead", true, true, true, true, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         SetControlledObject(c.controlled ? kVehicle : kDriver);
+        inputEnabled = c.input;
+        dead = c.dead;
         KYNVehiclePhysicsComponent& vehicle = AddVehicle();
         Possess(c.possessed ? kDriver : 0);
         GameMsgWrapper<SetLinearVelocity> push(kVehicle);
@@ -288,7 +304,7 @@ TEST_F(VehicleTest, OnlyTheControlledVehicleStepsAndItsPacketsGoOnWhileUnpossess
         RunFrame(0.5f);
         EXPECT_EQ(vehicle.GetPosition() != before, c.steps);
         EXPECT_EQ(network.Count(NetworkSendPacketMsg::kID) > 0, c.sends);
-        if (c.controlled && !c.possessed)
+        if (c.controlled && (!c.possessed || c.dead))
         {
             EXPECT_EQ(vehicle.GetLinearVelocity(), NiPoint3(0, 0, 0));
         }
