@@ -291,6 +291,30 @@ TEST_F(ProjectileTest, CollisionGroupsOfTwentyAndAboveAreStoredButNotGivenToTheB
     EXPECT_EQ(projectile.GetBody()->GetCollisionGroup(), 3);
 }
 
+TEST_F(ProjectileTest, OnlyAProjectileWithABodyAnswersItsSize)
+{
+    TMapTableColumns row;
+    row[u"PhysicsComponent"][u"playerRadius"].SetFloat(0.5f);
+    iface.answers[KYNMsg5001::kID] = [&row](BaseMessage& message)
+    {
+        static_cast<KYNMsg5001&>(message).row = &row;
+        return true;
+    };
+    for (bool skill : {false, true})
+    {
+        Launch launch;
+        launch.config.SetBool(u"projectile_skillcast", skill);
+        KYNProjectilePhysComponent& projectile = AddProjectile(launch);
+        EXPECT_EQ(projectile.GetBody() != nullptr, skill) << "a body once the launch is complete";
+        GameMsgWrapper<GetBoundingInfo> bounds(kProjectile);
+        bounds.msg.radius = 7.0f;
+        Send(bounds);
+        EXPECT_EQ(bounds.msg.radius, skill ? 0.5f : 7.0f);
+        EXPECT_EQ(bounds.msg.height, skill ? 0.5f : 0.0f);
+        DeleteAllObjects();
+    }
+}
+
 TEST_F(ProjectileTest, ASkillTheOwnerLacksSelectsItsFirst)
 {
     ownerSkills = {40, 41};

@@ -311,3 +311,21 @@ TEST_F(VehicleTest, OnlyTheControlledVehicleStepsAndItsPacketsGoOnWhileUnpossess
         DeleteAllObjects();
     }
 }
+
+TEST_F(VehicleTest, OnlyAMoveThatChangesThePositionRebasesThePrediction)
+{
+    KYNVehiclePhysicsComponent& vehicle = AddVehicle();
+    GameMsgWrapper<SetPosition> move(kVehicle);
+    move.msg.pos = NiPoint3(1, 2, 3);
+    move.msg.bIgnoreDirtyFlags = true;
+    Send(move);
+    EXPECT_EQ(vehicle.GetPosition(), NiPoint3(1, 2, 3));
+    EXPECT_NE(vehicle.GetSentStats().position, NiPoint3(1, 2, 3));
+    move.msg.bIgnoreDirtyFlags = false;
+    Send(move);
+    EXPECT_NE(vehicle.GetSentStats().position, NiPoint3(1, 2, 3)) << "the same position changes nothing";
+    move.msg.pos = NiPoint3(4, 5, 6);
+    Send(move);
+    EXPECT_EQ(vehicle.GetSentStats().position, NiPoint3(4, 5, 6));
+    EXPECT_EQ(vehicle.GetController()->GetPosition(), NiPoint3(4, 5, 6));
+}
