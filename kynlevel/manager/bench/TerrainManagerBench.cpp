@@ -1,12 +1,16 @@
-// GetHeightAt on terrains of 100 and 1,000 chunks against indexing a known chunk's heights directly; the
-// counter "ratio" is the query's time over the direct read's.
+// GetHeightAt on terrains of 100 and 1,000 chunks against indexing a known chunk's heights directly, and
+// CombineBakedLight over a blend map of 512 x 512 against a plain loop writing the same alpha bytes; the
+// counter "ratio" is the terrain manager's time over the plain one's.
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
+#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/QMMsg7134.h"
 #include "kynlevel/TerrainManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -83,4 +87,46 @@ void BM_GetHeightAtVsDirectIndexing(benchmark::State& state)
     state.counters["ratio"] = benchmark::Counter(direct > 0.0 ? query / direct : 0.0);
 }
 BENCHMARK(BM_GetHeightAtVsDirectIndexing)->Args({10, 10})->Args({40, 25});
+
+void BM_CombineBakedLightVsPlainLoop(benchmark::State& state)
+{
+    constexpr uint32_t kBlendSide = 512;
+    constexpr size_t kTexels = size_t{kBlendSide} * kBlendSide;
+    KYNInterfaceTable table;
+    TerrainManager terrain(table);
+    BuildTerrain(terrain, 1, 1);
+    LevelSetTerrainChunkInfoMsg info;
+    info.blendMapSize = kBlendSide;
+    info.blendMap.assign(kTexels * 4, 128);
+    info.shadowMap.assign(kTexels, 128);
+    info.textureIndexMap.assign(kTexels / 4, 0);
+    terrain.SetTerrainChunkInfo(info);
+    // One lighting step makes the chunk's stored terms; with no renderer its views stay dark.
+    QMMsg7134 step;
+    terrain.HandleBakeLighting(step);
+    const std::vector<float>& sun = terrain.GetBakedSunLight(0);
+    const std::vector<float>& sky = terrain.GetBakedSkyLight(0);
+    std::vector<uint8_t> plain(kTexels * 4, 128);
+    double combine = 0.0;
+    double loop = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        terrain.CombineBakedLight(0, 0.5f, 0.5f, 0.2f);
+        combine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        for (size_t t = 0; t < kTexels; ++t)
+        {
+            const float e = 1.0f - ((1.0f - sun[t]) * 0.5f + (1.0f - sky[t]) * 0.5f);
+            plain[t * 4 + 3] = static_cast<uint8_t>(std::min(std::max(e + 0.2f, 0.0f), 1.0f) * 255.0f);
+        }
+        benchmark::DoNotOptimize(plain.data());
+        loop += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["combine_us"] = benchmark::Counter(combine * 1e6 / iterations);
+    state.counters["plain_us"] = benchmark::Counter(loop * 1e6 / iterations);
+    state.counters["ratio"] = benchmark::Counter(loop > 0.0 ? combine / loop : 0.0);
+}
+BENCHMARK(BM_CombineBakedLightVsPlainLoop);
 } // namespace
