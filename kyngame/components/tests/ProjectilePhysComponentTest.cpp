@@ -114,6 +114,17 @@ protected:
     }
     void TearDown() override { DeleteAllObjects(); }
 
+    // The projectiles' PhysicsComponent row, with the radius given.
+    void AnswerPhysicsRow(float radius)
+    {
+        physicsRow[u"PhysicsComponent"][u"playerRadius"].SetFloat(radius);
+        iface.answers[KYNMsg5001::kID] = [this](BaseMessage& message)
+        {
+            static_cast<KYNMsg5001&>(message).row = &physicsRow;
+            return true;
+        };
+    }
+
     KYNProjectilePhysComponent& AddProjectile(const Launch& launch = Launch())
     {
         auto object = Make(kProjectile);
@@ -223,6 +234,7 @@ protected:
     }
 
     std::unique_ptr<PeGameWorld> world;
+    TMapTableColumns physicsRow;
     std::vector<int32_t> ownerSkills;
     std::vector<SkillCall> casts;
     std::vector<SkillCall> echoes;
@@ -250,13 +262,7 @@ TEST_F(ProjectileTest, ThePhysicsRowsRadiusChoosesBetweenASphereAndTheFile)
     };
     for (const Case& c : {Case{0.1f, false}, Case{0.11f, true}})
     {
-        TMapTableColumns row;
-        row[u"PhysicsComponent"][u"playerRadius"].SetFloat(c.radius);
-        iface.answers[KYNMsg5001::kID] = [&row](BaseMessage& message)
-        {
-            static_cast<KYNMsg5001&>(message).row = &row;
-            return true;
-        };
+        AnswerPhysicsRow(c.radius);
         resources.received.clear();
         Launch launch;
         launch.path = u"rock.hkx";
@@ -272,13 +278,7 @@ TEST_F(ProjectileTest, ThePhysicsRowsRadiusChoosesBetweenASphereAndTheFile)
 
 TEST_F(ProjectileTest, CollisionGroupsOfTwentyAndAboveAreStoredButNotGivenToTheBody)
 {
-    TMapTableColumns row;
-    row[u"PhysicsComponent"][u"playerRadius"].SetFloat(0.5f);
-    iface.answers[KYNMsg5001::kID] = [&row](BaseMessage& message)
-    {
-        static_cast<KYNMsg5001&>(message).row = &row;
-        return true;
-    };
+    AnswerPhysicsRow(0.5f);
     Launch launch;
     launch.group = 3;
     launch.config.SetBool(u"projectile_skillcast", true);
@@ -293,13 +293,7 @@ TEST_F(ProjectileTest, CollisionGroupsOfTwentyAndAboveAreStoredButNotGivenToTheB
 
 TEST_F(ProjectileTest, OnlyAProjectileWithABodyAnswersItsSize)
 {
-    TMapTableColumns row;
-    row[u"PhysicsComponent"][u"playerRadius"].SetFloat(0.5f);
-    iface.answers[KYNMsg5001::kID] = [&row](BaseMessage& message)
-    {
-        static_cast<KYNMsg5001&>(message).row = &row;
-        return true;
-    };
+    AnswerPhysicsRow(0.5f);
     for (bool skill : {false, true})
     {
         Launch launch;
@@ -510,13 +504,7 @@ TEST_F(ProjectileTest, TouchesTellWaterFromTerrainAndObjects)
         {"the caster itself", kCaster, kProjectile, 1, 0.0f, {}},
         {"another body's report", kRock, kRock, 1, 0.0f, {}},
     };
-    TMapTableColumns row;
-    row[u"PhysicsComponent"][u"playerRadius"].SetFloat(0.5f);
-    iface.answers[KYNMsg5001::kID] = [&row](BaseMessage& message)
-    {
-        static_cast<KYNMsg5001&>(message).row = &row;
-        return true;
-    };
+    AnswerPhysicsRow(0.5f);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
