@@ -1,8 +1,9 @@
 // AssetReporter::PrintReport of 1,000 templates in 10 scenes against writing the same bytes in one write
 // through the same safe file writer; the counter "ratio" is the report's time over the plain write's.
+#include "StandInInterface.h"
+
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kyninterface/KYNMainInterface.h"
 #include "kynlevel/AssetReporter.h"
 #include "kynutil/SafeFileWriter.h"
 
@@ -18,37 +19,24 @@
 
 namespace
 {
-// Answers the "Objects" row of every template with a name; no template has components.
-class NamedTemplates : public KYNMainInterface
+void BM_PrintReportVsOneWrite(benchmark::State& state)
 {
-public:
-    bool iSendMessage(BaseMessage* message) override
+    // Every template has an "Objects" row with a name and no components.
+    KYNInterfaceTable table;
+    StandInInterface templates(KYN_INTERFACE_GAMEOBJ);
+    std::map<int32_t, TMapTableColumns> rows;
+    templates.answer = [&rows](BaseMessage& message)
     {
-        if (message->msgID != KYNMsg5001::kID)
+        if (message.msgID != KYNMsg5001::kID)
         {
             return false;
         }
-        auto& query = *static_cast<KYNMsg5001*>(message);
-        TMapTableColumns& row = m_rows[query.key];
+        auto& query = static_cast<KYNMsg5001&>(message);
+        TMapTableColumns& row = rows[query.key];
         row[u"Objects"][u"name"].SetWString(u"Template, number " + std::u16string(1, u'0' + query.key % 10));
         query.row = &row;
         return true;
-    }
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return KYN_INTERFACE_GAMEOBJ; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    std::map<int32_t, TMapTableColumns> m_rows;
-};
-
-void BM_PrintReportVsOneWrite(benchmark::State& state)
-{
-    KYNInterfaceTable table;
-    NamedTemplates templates;
+    };
     table.RegisterInterface(&templates);
     AssetReporter reporter(table);
     for (uint64_t scene = 0; scene < 10; ++scene)
