@@ -63,6 +63,17 @@ const fs::path& ZoneFolder()
         }
         return folder;
     }();
+    // The files go with the program.
+    struct RemovedAtExit
+    {
+        ~RemovedAtExit()
+        {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+        fs::path folder;
+    };
+    static const RemovedAtExit removed{root};
     return root;
 }
 
