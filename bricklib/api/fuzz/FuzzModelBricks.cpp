@@ -32,13 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1u << 20)
         return 0;
     // One database for the whole run: loading it is the slow part.
-    static BRIK::Testing::TestQVDBS* dbs = []
-    {
-        auto* made = new BRIK::Testing::TestQVDBS();
-        if (!made->IsLoaded())
-            std::abort();
-        return made;
-    }();
+    static BRIK::Testing::TestQVDBS dbs;
+    if (!dbs.IsLoaded())
+        std::abort();
     BRIK::RefPointer<BRIK::StorageScene2> model(new BRIK::StorageScene2());
     if (!ReadModel(BRIK::AString(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)), *model))
         return 0;
@@ -46,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BRIK::RefPointer<BRIK::QVBrickListImplementation> invalid(new BRIK::QVBrickListImplementation());
     BRIK::RefPointer<BRIK::QVBrickListImplementation> rejected(new BRIK::QVBrickListImplementation());
     BRIK::StorageModelMap map;
-    dbs->Facade().BuildBricks(*model, *bricks, invalid.Get(), map);
-    BRIK::RefPointer<BRIK::Scene> scene = dbs->NewScene();
-    dbs->Facade().InsertBricks(*bricks, *scene, rejected.Get(), &map);
+    dbs.Facade().BuildBricks(*model, *bricks, invalid.Get(), map);
+    BRIK::RefPointer<BRIK::Scene> scene = dbs.NewScene();
+    dbs.Facade().InsertBricks(*bricks, *scene, rejected.Get(), &map);
     for (const auto& brick : bricks->bricks)
         for (uint32_t part = 0; part < brick->GetNumberOfParts(); ++part)
         {
