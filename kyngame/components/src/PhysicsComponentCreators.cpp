@@ -3,10 +3,49 @@
 #include "ComponentMessages.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNProjectilePhysComponent.h"
+#include "kyngame/KYNSimplePhysComponent.h"
 #include "kyngame/KYNVehiclePhysicsComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+
+namespace
+{
+constexpr const char16_t* kNoPhysics = u"NO_PHYSICS";
+
+// The two physics files of the object's PhysicsComponent row.
+struct RowPaths
+{
+    std::u16string physics;
+    std::u16string boundary;
+};
+
+RowPaths ReadRowPaths(KYNInterfaceTable* table, int32_t componentID)
+{
+    RowPaths paths;
+    const TMapTableColumns* row = GameDataRow(table, u"PhysicsComponent", componentID);
+    GetDBValueWString(row, u"PhysicsComponent", u"physics_asset", paths.physics);
+    GetDBValueWString(row, u"PhysicsComponent", u"boundaryAsset", paths.boundary);
+    return paths;
+}
+
+bool IsMovable(const ResMgrLoadObjectMsg& request)
+{
+    return request.dynamicPhysics1 || request.dynamicPhysics2;
+}
+
+std::unique_ptr<KYNComponent> MakeSimple(const ObjectComponentRegistry::Context& context,
+                                         const std::u16string& physicsPath,
+                                         const std::u16string& boundaryPath, bool movable,
+                                         KYNInterfaceTable* table)
+{
+    const ResMgrLoadObjectMsg& request = context.request;
+    return std::make_unique<KYNSimplePhysComponent>(
+        context.componentID, request.position, request.scale, request.rotation[0], request.rotation[1],
+        request.rotation[2], request.rotation[3], physicsPath, boundaryPath, movable, table);
+}
+} // namespace
 
 void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
 {
@@ -17,7 +56,7 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
             const ResMgrLoadObjectMsg& request = context.request;
             if (request.displayOnly)
             {
-                return nullptr;
+                return MakeSimple(context, kNoPhysics, u"", false, table);
             }
             return std::make_unique<KYNControllablePhysComponent>(
                 context.componentID, request.position, request.rotation[0], request.rotation[1],
@@ -59,5 +98,18 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
             return std::make_unique<KYNVehiclePhysicsComponent>(
                 context.componentID, request.position, request.rotation[0], request.rotation[1],
                 request.rotation[2], request.rotation[3], table);
+        });
+    registry.Register(
+        KYNSimplePhysComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            RowPaths paths = ReadRowPaths(table, context.componentID);
+            const bool nullPhysics = context.object.GetConfigData().HasKey(u"CreateNULLPhysics") ||
+                                     context.request.configData.HasKey(u"CreateNULLPhysics");
+            if (nullPhysics || (context.request.displayOnly && paths.physics.empty()))
+            {
+                return MakeSimple(context, kNoPhysics, u"", false, table);
+            }
+            return MakeSimple(context, paths.physics, paths.boundary, IsMovable(context.request), table);
         });
 }

@@ -4,6 +4,7 @@
 #include "kyngame/KYNStatusEffect.h"
 #include "kyngame/MovementHitInfo.h"
 #include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/KYNSimplePhysComponent.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
@@ -603,7 +604,7 @@ TEST_F(ControllablePhysComponentTest, MovementEffectsHearTheCollisionRecords)
 
 namespace
 {
-TEST_F(ControllablePhysComponentTest, TheObjectLoaderMakesTypeOneForObjectsThatAreNotOnlyShown)
+TEST_F(ControllablePhysComponentTest, TheObjectLoaderMakesTypeOneAsCharacterPhysicsOrAsNoPhysics)
 {
     ObjectComponentRegistry registry;
     PhysicsComponentCreators::Register(registry, &table);
@@ -621,7 +622,12 @@ TEST_F(ControllablePhysComponentTest, TheObjectLoaderMakesTypeOneForObjectsThatA
     EXPECT_EQ(physics->GetComponentID(), 4);
     EXPECT_EQ(physics->GetPosition(), request.position);
     EXPECT_EQ(physics->GetRotation(), NiQuaternion(0.0f, 0.0f, 1.0f, 0.0f));
+    // An object that is only shown gets a simple physics component without a body.
     request.displayOnly = true;
-    EXPECT_EQ(creators->front()({*object, request, 4}), nullptr);
+    made = creators->front()({*object, request, 4});
+    auto* none = dynamic_cast<KYNSimplePhysComponent*>(made.get());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetPhysicsPath(), u"NO_PHYSICS");
+    EXPECT_TRUE(none->IsStatic());
 }
 } // namespace

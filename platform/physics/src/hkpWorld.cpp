@@ -21,6 +21,7 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 
@@ -423,6 +424,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     {
         applyActions(part);
         updateConstraints(part);
+        moveKeyframedBodies(part);
         m_bullet->dynamics.stepSimulation(part, 0, part);
     }
     markBodyMoved();
@@ -441,6 +443,22 @@ void hkpWorld::stepDeltaTime(float deltaTime)
         listener->postSimulationCallback(this);
     runDeferred();
     unlock();
+}
+
+void hkpWorld::moveKeyframedBodies(float deltaTime)
+{
+    // Bullet moves no kinematic body by its velocities; the kit does. Bullet then measures the move, so
+    // that the contacts see the same velocities.
+    for (hkpRigidBody* body : m_bodies)
+    {
+        if (body->getMotionType() != hkpMotion::MOTION_KEYFRAMED)
+            continue;
+        btRigidBody* bullet = body->getBulletBody();
+        btTransform moved;
+        btTransformUtil::integrateTransform(bullet->getWorldTransform(), bullet->getLinearVelocity(),
+                                            bullet->getAngularVelocity(), deltaTime, moved);
+        bullet->setWorldTransform(moved);
+    }
 }
 
 void hkpWorld::applyBorderBehaviour()

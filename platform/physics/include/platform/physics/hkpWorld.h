@@ -192,6 +192,7 @@ protected:
 private:
     class BulletParts;
 
+    void moveKeyframedBodies(float deltaTime);
     void applyBorderBehaviour();
     // Changes asked for while a step or an overlap callback runs wait for it to end.
     bool isBusy() const { return m_simulating || m_phantomCallbackDepth > 0; }

@@ -1,0 +1,251 @@
+#include "PhysicsComponentShapes.h"
+
+#include "ComponentMessages.h"
+#include "kyngame/KYNGameObject.h"
+#include "kynphysics/PhysicsGetWorldMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+
+#include "gamemessages/BitStream.h"
+#include "gamemessages/GetBoundingInfo.h"
+#include "kynutil/GFxValue.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <cmath>
+
+namespace PhysicsComponentShapes
+{
+void CompletePhysicsPath(std::u16string& path)
+{
+    path = path.empty() ? std::u16string(u".hkx") : u"physics/" + path;
+}
+
+bool IsNoPhysicsPath(const std::u16string& path)
+{
+    return path == u"NO_PHYSICS" || path == u"physics/NO_PHYSICS";
+}
+
+float ClampSize(float size, float smallest)
+{
+    return size < smallest || size > kLargestSize ? kDefaultSize : size;
+}
+
+float ClampFriction(float friction)
+{
+    return friction < kSmallestFriction ? kDefaultFriction : friction;
+}
+
+int32_t ClampShapeType(int32_t shapeType)
+{
+    return shapeType < 0 || shapeType > kLargestShapeType ? 0 : shapeType;
+}
+
+void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
+                    bool* userGenerated, float& height, float& radius, int32_t& shapeType, float* friction)
+{
+    if (config.HasKey(u"hkx_name"))
+    {
+        physicsPath = config.GetWString(u"hkx_name");
+        if (boundaryPath != nullptr)
+        {
+            boundaryPath->clear();
+        }
+    }
+    else
+    {
+        CompletePhysicsPath(physicsPath);
+        if (boundaryPath != nullptr && !boundaryPath->empty())
+        {
+            *boundaryPath = u"physics/" + *boundaryPath;
+        }
+    }
+    if (userGenerated != nullptr && config.HasKey(u"physicsUserGen"))
+    {
+        *userGenerated = config.GetBool(u"physicsUserGen");
+    }
+    if (config.HasKey(u"objHeight"))
+    {
+        height = config.GetFloat(u"objHeight");
+    }
+    if (config.HasKey(u"objRadius"))
+    {
+        radius = config.GetFloat(u"objRadius");
+    }
+    if (config.HasKey(u"shapeType"))
+    {
+        shapeType = config.GetInt32(u"shapeType");
+    }
+    if (friction != nullptr && config.HasKey(u"friction"))
+    {
+        *friction = config.GetFloat(u"friction");
+    }
+}
+
+void FillPhysicsRequest(ResMgrRequestResourceMsg& request, KYNOBJID ownerID, const std::u16string& path,
+                        const NiPoint3& position, const NiQuaternion& rotation, float scale)
+{
+    request.requesterID = ownerID;
+    // The asset paths are plain ASCII; each character is narrowed to its low byte as the loader expects.
+    request.fileName.assign(path.size(), '\0');
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        request.fileName[i] = static_cast<char>(path[i]);
+    }
+    request.genericID = 0;
+    ResMgrMsg11005& physics = request.physics;
+    physics.positionX = position.x;
+    physics.positionY = position.y;
+    physics.positionZ = position.z;
+    physics.rotationX = rotation.m_fX;
+    physics.rotationY = rotation.m_fY;
+    physics.rotationZ = rotation.m_fZ;
+    physics.rotationW = rotation.m_fW;
+    physics.scale = scale;
+    physics.flag = 0;
+}
+
+PeWorld* ZoneWorld(KYNInterfaceTable& table)
+{
+    PhysicsGetWorldMsg world;
+    world.worldIndex = 0;
+    table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &world, KYN_MSG_SITE);
+    return world.world;
+}
+
+KYNOBJID OwnerID(const KYNGameObject* owner)
+{
+    return owner != nullptr ? owner->GetObjectID() : 0;
+}
+
+int32_t OwnerTemplate(const KYNGameObject* owner)
+{
+    return owner != nullptr ? owner->GetTemplateID() : -1;
+}
+
+namespace
+{
+void WriteSize(GFxValue& shape, const char* name, float size, float scale)
+{
+    shape.GetOrCreateMember(name).SetNumber(size);
+    if (scale != 1.0f)
+    {
+        shape.GetOrCreateMember((std::string(name) + " (after scaling)").c_str()).SetNumber(size * scale);
+    }
+}
+
+void WriteCorner(GFxValue& corner, const NiPoint3& point)
+{
+    corner.GetOrCreateMember("X").SetNumber(point.x);
+    corner.GetOrCreateMember("Y").SetNumber(point.y);
+    corner.GetOrCreateMember("Z").SetNumber(point.z);
+}
+} // namespace
+
+void WritePrimitiveShape(GFxValue& shape, int32_t shapeType, float height, float radius, float scale)
+{
+    switch (shapeType)
+    {
+    case 1:
+        shape.GetOrCreateMember("Shape Type").SetString("Box");
+        WriteSize(shape, "Half extents length", radius, scale);
+        break;
+    case 2:
+        shape.GetOrCreateMember("Shape Type").SetString("Cylinder");
+        WriteSize(shape, "Height", height, scale);
+        WriteSize(shape, "Radius", radius, scale);
+        break;
+    case 3:
+        shape.GetOrCreateMember("Shape Type").SetString("Sphere");
+        WriteSize(shape, "Radius", radius, scale);
+        break;
+    case 4:
+        shape.GetOrCreateMember("Shape Type").SetString("Capsule");
+        WriteSize(shape, "Height", height, scale);
+        WriteSize(shape, "Radius", radius, scale);
+        break;
+    case 5:
+        shape.GetOrCreateMember("Shape Type").SetString("Axis-aligned Bounding Box");
+        WriteSize(shape, "Half extents length", radius, scale);
+        break;
+    default:
+        shape.GetOrCreateMember("Shape Type").SetString("Other");
+        break;
+    }
+}
+
+void WriteMeasuredShape(GFxValue& shape, KYNGameObject* owner, float scale, bool radiusFromCorners)
+{
+    GetBoundingInfo bounds;
+    bounds.bGetCorners = true;
+    bounds.bGetHeight = true;
+    bounds.bGetRadius = true;
+    if (owner != nullptr)
+    {
+        owner->iSendMessage(bounds);
+    }
+    shape.GetOrCreateMember("Shape Type").SetString("HKX Shape (non-simple shape)");
+    const float radius =
+        radiusFromCorners ? (bounds.topCorner - bounds.botCorner).Length() * 0.5f : bounds.radius;
+    if (scale == 1.0f)
+    {
+        shape.GetOrCreateMember("Height").SetNumber(bounds.height);
+        shape.GetOrCreateMember("Radius").SetNumber(radius);
+    }
+    else
+    {
+        shape.GetOrCreateMember("Height").SetNumber(bounds.height / scale);
+        shape.GetOrCreateMember("Height (after scaling)").SetNumber(bounds.height);
+        shape.GetOrCreateMember("Radius").SetNumber(radius / scale);
+        shape.GetOrCreateMember("Radius (after scaling)").SetNumber(radius);
+    }
+    WriteCorner(shape.GetOrCreateMember("Minimum Corner"), bounds.botCorner);
+    WriteCorner(shape.GetOrCreateMember("Maximum Corner"), bounds.topCorner);
+}
+
+NiQuaternion YawToward(const NiPoint3& position, const NiPoint3& target)
+{
+    NiPoint3 direction = target - position;
+    direction.y = 0.0f;
+    const float length = direction.Length();
+    direction = length > 1e-6f ? direction / length : NiPoint3(0.0f, 0.0f, 0.0f);
+    float angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, direction.z)));
+    if (position.x > target.x)
+    {
+        angle = -angle;
+    }
+    NiQuaternion turn(std::cos(angle * 0.5f), 0.0f, std::sin(angle * 0.5f), 0.0f);
+    turn.Normalize();
+    return turn;
+}
+
+bool ReadFloats(BitStream& stream, float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!stream.Read(values[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AllFinite(const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(values[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LogNonFinite(const KYNGameObject* owner, const char16_t* what)
+{
+    GetKynLogger().LogF(3, u"Object %lld: replicated %s is not a number; dropped",
+                        static_cast<long long>(OwnerID(owner)), what);
+}
+} // namespace PhysicsComponentShapes

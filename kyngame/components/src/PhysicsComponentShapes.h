@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+#include "platform/engine/NiPoint3.h"
+#include "platform/engine/NiQuaternion.h"
+
+#include <cstdint>
+#include <string>
+
+class BitStream;
+class GFxValue;
+class KYNGameObject;
+class KYNInterfaceTable;
+class KynNameValue;
+class PeWorld;
+class ResMgrRequestResourceMsg;
+
+// What the body and volume components share: their physics paths, the template's sizes and the report's
+// shape rows.
+namespace PhysicsComponentShapes
+{
+constexpr float kLargestSize = 10000.0f / 8.0f;
+constexpr float kDefaultSize = 2.0f;
+constexpr float kSmallestFriction = 0.001f;
+constexpr float kDefaultFriction = 1.5f;
+constexpr int32_t kLargestShapeType = 5;
+constexpr const char* kWarningMember = "<font color='#FF0000'>WARNING</font>";
+
+// A configured path is taken as it stands; a constructor path gets the physics folder, none becomes ".hkx".
+void CompletePhysicsPath(std::u16string& path);
+bool IsNoPhysicsPath(const std::u16string& path);
+// Sizes outside [smallest, 1250] become 2.0.
+float ClampSize(float size, float smallest);
+float ClampFriction(float friction);
+int32_t ClampShapeType(int32_t shapeType);
+
+// The configuration keys every body component reads: hkx_name (emptying the boundary path when there is
+// one), physicsUserGen, objHeight, objRadius, shapeType and friction (each pointer may be null).
+void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
+                    bool* userGenerated, float& height, float& radius, int32_t& shapeType, float* friction);
+
+// A physics-file request for the owner at the placement; the caller fills what differs.
+void FillPhysicsRequest(ResMgrRequestResourceMsg& request, KYNOBJID ownerID, const std::u16string& path,
+                        const NiPoint3& position, const NiQuaternion& rotation, float scale);
+
+// The zone's physics world; null when there is none.
+PeWorld* ZoneWorld(KYNInterfaceTable& table);
+KYNOBJID OwnerID(const KYNGameObject* owner);
+int32_t OwnerTemplate(const KYNGameObject* owner);
+
+// "Shape Type" and the size rows of a primitive shape (types 1 to 5, any other non-zero "Other").
+void WritePrimitiveShape(GFxValue& shape, int32_t shapeType, float height, float radius, float scale);
+// The rows of a shape the object asks its own GetBoundingInfo about; radius from the corners when asked.
+void WriteMeasuredShape(GFxValue& shape, KYNGameObject* owner, float scale, bool radiusFromCorners);
+
+// The yaw-only turn that faces the target from the position.
+NiQuaternion YawToward(const NiPoint3& position, const NiPoint3& target);
+
+// Reads floats (the stream's alignment kept whatever they hold); false when the stream ran short.
+bool ReadFloats(BitStream& stream, float* values, int count);
+bool AllFinite(const float* values, int count);
+// The refusal of a replicated value that is not a number, logged once per read.
+void LogNonFinite(const KYNGameObject* owner, const char16_t* what);
+} // namespace PhysicsComponentShapes

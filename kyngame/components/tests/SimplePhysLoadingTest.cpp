@@ -1,0 +1,195 @@
+#include "SimplePhysWorld.h"
+
+#include "kynphysics/PeRigidBodyBase.h"
+#include "platform/physics/hkpRigidBody.h"
+#include "platform/physics/hkpWorld.h"
+
+#include "gamemessages/HKXLoaded.h"
+#include "gamemessages/PhysicsComponentReady.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const PhysicsComponentReady kPhysicsComponentReady;
+
+class SimplePhysLoadingTest : public SimplePhysWorld
+{
+};
+
+TEST_F(SimplePhysLoadingTest, PathsAreCompletedUnlessTheConfigurationNamesTheFile)
+{
+    struct Case
+    {
+        const char16_t* path;
+        const char16_t* boundary;
+        const char16_t* configured;
+        std::u16string physics;
+        std::u16string bounds;
+    };
+    const Case cases[] = {
+        {u"crate.hkx", u"crateBounds.hkx", nullptr, u"physics/crate.hkx", u"physics/crateBounds.hkx"},
+        {u"", u"", nullptr, u".hkx", u""},
+        {u"crate.hkx", u"crateBounds.hkx", u"my/own.hkx", u"my/own.hkx", u""},
+        {u"crate.hkx", u"", u"NO_PHYSICS", u"NO_PHYSICS", u""},
+    };
+    KYNOBJID id = 100;
+    for (const Case& c : cases)
+    {
+        KynNameValue config;
+        if (c.configured != nullptr)
+        {
+            config.SetWString(u"hkx_name", c.configured);
+        }
+        const KYNSimplePhysComponent& body = Simple(++id, 12, config, true, c.path, c.boundary);
+        EXPECT_EQ(body.GetPhysicsPath(), c.physics) << id;
+        EXPECT_EQ(body.GetBoundaryPath(), c.bounds) << id;
+    }
+}
+
+TEST_F(SimplePhysLoadingTest, TemplateSizesFrictionAndShapesAreClamped)
+{
+    struct Case
+    {
+        float size;
+        float friction;
+        int32_t shape;
+        float expectedSize;
+        float expectedFriction;
+        int32_t expectedShape;
+    };
+    const Case cases[] = {
+        {0.05f, 0.0005f, 6, 2.0f, 1.5f, 0},
+        {1300.0f, 0.001f, -1, 2.0f, 0.001f, 0},
+        {0.1f, 3.0f, 3, 0.1f, 3.0f, 3},
+        {1250.0f, 0.5f, 5, 1250.0f, 0.5f, 5},
+    };
+    KYNOBJID id = 200;
+    for (const Case& c : cases)
+    {
+        KynNameValue config;
+        config.SetFloat(u"objHeight", c.size);
+        config.SetFloat(u"objRadius", c.size);
+        config.SetFloat(u"friction", c.friction);
+        config.SetInt32(u"shapeType", c.shape);
+        config.SetWString(u"hkx_name", u"physics/thing.hkx");
+        const KYNSimplePhysComponent& body = Simple(++id, 12, config);
+        EXPECT_EQ(body.GetHeight(), c.expectedSize) << c.size;
+        EXPECT_EQ(body.GetRadius(), c.expectedSize) << c.size;
+        EXPECT_EQ(body.GetFriction(), c.expectedFriction) << c.friction;
+        EXPECT_EQ(body.GetShapeType(), c.expectedShape) << c.shape;
+    }
+}
+
+TEST_F(SimplePhysLoadingTest, TheConfigurationBeatsTheTemplateAndTheTemplateGivesTheGroup)
+{
+    KynNameValue config;
+    config.SetFloat(u"objHeight", 9.0f);
+    const KYNSimplePhysComponent& body = Simple(300, 10, config, false);
+    EXPECT_EQ(body.GetHeight(), 9.0f);
+    EXPECT_EQ(body.GetRadius(), 3.0f);
+    EXPECT_EQ(body.GetFriction(), 0.5f);
+    EXPECT_EQ(body.GetCollisionGroup(), 12);
+    ASSERT_NE(body.GetBody(), nullptr);
+    ASSERT_NE(body.GetBody()->GetBody(), nullptr);
+    EXPECT_EQ(body.GetBody()->GetMotionType(), 5);
+    EXPECT_EQ(body.GetBody()->GetBody()->getCollisionFilterInfo(), 12u);
+}
+
+TEST_F(SimplePhysLoadingTest, AStaticPlacementWithATemplateOfStaticZeroGetsADynamicPrimitive)
+{
+    const KYNSimplePhysComponent& body = Simple(301, 13, KynNameValue(), false);
+    EXPECT_FALSE(body.IsStatic());
+    EXPECT_EQ(body.GetMotionType(), 5);
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_EQ(body.GetBody()->GetMotionType(), 1);
+}
+
+TEST_F(SimplePhysLoadingTest, NoPhysicsShapeFiveAndNoWorldGiveNoBody)
+{
+    KynNameValue noPhysics;
+    noPhysics.SetWString(u"hkx_name", u"NO_PHYSICS");
+    EXPECT_EQ(Simple(310, 12, noPhysics).GetBody(), nullptr);
+    KynNameValue off;
+    off.SetBool(u"create_physics", false);
+    EXPECT_EQ(Simple(311, 12, off).GetBody(), nullptr);
+    KynNameValue aabb;
+    aabb.SetInt32(u"shapeType", 5);
+    EXPECT_EQ(Simple(312, 12, aabb).GetBody(), nullptr);
+    physicsAnswers.world = nullptr;
+    EXPECT_EQ(Simple(313, 12).GetBody(), nullptr);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(SimplePhysLoadingTest, AFileShapeWithoutAPathUsesADefaultBox)
+{
+    KynNameValue config;
+    config.SetInt32(u"shapeType", 0);
+    const KYNSimplePhysComponent& body = Simple(320, 11, config, true, u"");
+    EXPECT_TRUE(body.IsNoPathGiven());
+    EXPECT_EQ(body.GetShapeType(), 1);
+    EXPECT_EQ(body.GetRadius(), 2.0f);
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(SimplePhysLoadingTest, AFileIsRequestedWithItsBoundaryAndTakenWhenItArrives)
+{
+    KynNameValue config;
+    config.SetBool(u"physicsUserGen", true);
+    KYNSimplePhysComponent& body = Simple(330, 11, config, false, u"door.hkx", u"doorBounds.hkx",
+                                          {&kPhysicsComponentReady}, NiPoint3(1.0f, 2.0f, 3.0f), 2.0f);
+    ASSERT_EQ(requests.size(), 2u);
+    const ResMgrRequestResourceMsg& file = requests[0];
+    EXPECT_EQ(file.fileName, "physics/door.hkx");
+    EXPECT_EQ(file.genericID, 0);
+    EXPECT_EQ(file.requesterID, 330);
+    EXPECT_EQ(file.userGenerated, 2);
+    EXPECT_EQ(file.physics.positionY, 2.0f);
+    EXPECT_EQ(file.physics.scale, 2.0f);
+    EXPECT_EQ(file.physics.friction, 0.8f);
+    EXPECT_EQ(file.physics.radius, 2.0f);
+    EXPECT_EQ(file.physics.height, 6.0f);
+    EXPECT_EQ(file.physics.radius2, 2.0f);
+    EXPECT_EQ(file.physics.isStatic, 1);
+    EXPECT_EQ(file.physics.flag, 0);
+    EXPECT_EQ(file.physics.shapeType, 0);
+    EXPECT_EQ(requests[1].fileName, "physics/doorBounds.hkx");
+    EXPECT_EQ(requests[1].genericID, 1);
+
+    // The boundary's answer is for another component; the file's own is taken.
+    auto loaded = std::make_unique<PeRigidBodyBase>();
+    loaded->Init(world.get(), 330);
+    ASSERT_TRUE(loaded->createBox(1.0f, NiPoint3(0, 0, 0), 1, false, false, NiQuaternion::IDENTITY));
+    GameMsgWrapper<HKXLoaded> boundary(330);
+    boundary.msg.genericID = 1;
+    boundary.msg.objNode = loaded.get();
+    EXPECT_FALSE(Send(boundary));
+    EXPECT_EQ(body.GetBody(), nullptr);
+    GameMsgWrapper<HKXLoaded> arrived(330);
+    arrived.msg.objNode = loaded.release();
+    ASSERT_TRUE(Send(arrived));
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_TRUE(body.GetBody()->IsInWorld());
+    EXPECT_EQ(body.GetBody()->GetMotionType(), 5);
+    EXPECT_EQ(body.GetBody()->GetPosition().y, 2.0f);
+    EXPECT_EQ(body.GetBody()->GetBody()->getCollisionFilterInfo(), 7u);
+    EXPECT_EQ(body.GetCollidable(), body.GetBody()->GetCollidable());
+    EXPECT_EQ(Count("got366"), 1);
+}
+
+TEST_F(SimplePhysLoadingTest, AReloadTakesTheOldBodyOutOfTheWorld)
+{
+    KYNSimplePhysComponent& body = Simple(340, 10);
+    body.AddToPhysicsWorld();
+    ASSERT_NE(body.GetBody(), nullptr);
+    const int32_t before = world->getWorld()->getNumEntities();
+    body.LoadDataFromTemplate(true);
+    EXPECT_EQ(world->getWorld()->getNumEntities(), before);
+    ASSERT_NE(body.GetBody(), nullptr);
+    EXPECT_TRUE(body.GetBody()->IsInWorld());
+}
+} // namespace
