@@ -2,6 +2,7 @@
 
 #include "RenderProfileScope.h"
 #include "kynrender/FullScreenEffects.h"
+#include "kynrender/PVS.h"
 #include "kynrender/ParticleSystem.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderAddProjectorMsg.h"
@@ -16,13 +17,14 @@
 #include "kynrender/RenderMsg10055.h"
 #include "kynrender/RenderMsg10057.h"
 #include "kynrender/RenderMsg10064.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderRemoveLightMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderRemoveProjectorMsg.h"
+#include "kynrender/RenderRunPickerMsg.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynrender/RenderUpdateProjectorMsg.h"
 #include "kynrender/ShaderObjectData.h"
-#include "kynrender/VisibilitySet.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -51,6 +53,10 @@
 namespace
 {
 constexpr int32_t kRenderDumpAllID = 10016;
+// The potentially visible set's cube, its unused count and its cell levels.
+constexpr float kPVSHalfSize = 5000.0f;
+constexpr int32_t kPVSCount = 8;
+constexpr int32_t kPVSDepth = 10;
 constexpr int32_t kFirstParticleID = 10021;
 constexpr int32_t kLastParticleID = 10030;
 constexpr int32_t kReloadShadersID = 10033;
@@ -129,7 +135,7 @@ RenderManager::RenderManager(NiRenderer* renderer, int32_t screenWidth, int32_t 
 {
     m_kindEnabled.set();
     m_featureEnabled.set();
-    m_visibilitySet = std::make_unique<VisibilitySet>();
+    m_visibilitySet = std::make_unique<PVS>(kPVSHalfSize, kPVSCount, kPVSDepth);
     m_shaderManager = ShaderManager::Get();
     if (m_shaderManager == nullptr)
     {
@@ -413,6 +419,8 @@ void RenderManager::OnScreenResize(int32_t width, int32_t height)
 {
     if (width > 0 && height > 0)
     {
+        m_screenWidth = width;
+        m_screenHeight = height;
         m_shaderManager->OnScreenResize(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
         if (m_imposters)
         {
@@ -555,9 +563,13 @@ bool RenderManager::iSendMessage(BaseMessage* message)
         static_cast<RenderMsg10057*>(message)->shadowMap =
             m_projectedTextures ? m_projectedTextures->GetShadowMap() : nullptr;
         break;
+    case RenderNodeEffectMsg::kID:
+        StartNodeEffect(static_cast<RenderNodeEffectMsg*>(message));
+        break;
+    case RenderRunPickerMsg::kID:
+        RunPicker(static_cast<RenderRunPickerMsg*>(message));
+        break;
     default:
-        // Node effects and picking (10012, 10035) belong to systems of their own; without them these ids do
-        // nothing.
         break;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "kynrender/RenderSetEnvironmentDataMsg.h"
 #include "kynrender/RenderToTextureMsg.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynrender/VisibilitySet.h"
 
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiDDSReader.h"
@@ -124,6 +125,7 @@ TEST_F(OffscreenRenderGLTest, ReadBackEqualsTheDrawnTargetAndSavesDecodableFiles
     add.node = node;
     add.renderEnvironment = 1;
     manager.iSendMessage(&add);
+    manager.GetVisibilitySet()->Process(camera);
 
     // The scene drawn into a target of the test's own, read back directly.
     NiRenderTargetGroupPtr direct = NiRenderTargetGroup::Create(NiRenderedTexture::Create(kWidth, kHeight));

@@ -7,6 +7,7 @@
 #include "kynrender/RenderMsg10062.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynrender/VisibilitySet.h"
 
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetDataCacheObjects.h"
@@ -205,6 +206,9 @@ protected:
         manager->iSendMessage(&add);
         if (ShaderObjectData* record = ShaderObjectData::Get(node))
             record->SetExcludedInRestrictedMode(false);
+        // Classed by the potentially visible set as the next frame would, before anything is drawn.
+        if (NiCamera* camera = manager->GetCamera())
+            manager->GetVisibilitySet()->Process(camera);
     }
     static NiNodePtr MakeNode(const char* squareName, float x = 5.0f)
     {

@@ -17,7 +17,7 @@ enum RenderEffectType : int32_t
     RENDER_EFFECT_FADE_UP = 7,
     RENDER_EFFECT_BRICK_COLOR_CYCLE = 8,
     RENDER_EFFECT_SHINY_GLINT = 9,
-    RENDER_EFFECT_CORE_10 = 10,
+    RENDER_EFFECT_GLOW_PULSE = 10,
     RENDER_EFFECT_CHEAP_DROP_SHADOW = 12,
     RENDER_EFFECT_TEXTURE_PROJECTION = 13,
     RENDER_EFFECT_IMPOSTER = 14,
@@ -25,7 +25,7 @@ enum RenderEffectType : int32_t
     RENDER_EFFECT_TRAIL = 16,
     RENDER_EFFECT_SHADOW_TERRAIN = 17,
     RENDER_EFFECT_MOTION = 18,
-    RENDER_EFFECT_CORE_19 = 19,
+    RENDER_EFFECT_NON_UNIFORM_SCALE = 19,
 };
 
 // Base of the timed effects on the scene node of one rendered object; the object's shader keeps them in the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kynrender/KVCuller.h"
+#include "kynrender/RenderEffectFactory.h"
 #include "kynrender/ShaderManager.h"
 
 #include "gamemessages/GameIds.h"
@@ -34,6 +35,8 @@ class RenderAddObjectMsg;
 class RenderMsg10000;
 class RenderMsg10002;
 class RenderMsg10003;
+class RenderNodeEffectMsg;
+class RenderRunPickerMsg;
 class RenderRemoveLightMsg;
 class RenderSubmitObjectToFFMsg;
 class VisibilitySet;
@@ -126,6 +129,18 @@ public:
     void SetRenderMode(int32_t mode, bool value);
     void ReloadShaders();
 
+    // Node effects and picking.
+    // Makes the effect the request's type names and hands it to the kind entry that holds the node, or takes
+    // the node's effects of that type off; a node that never went through the shader path takes none.
+    void StartNodeEffect(RenderNodeEffectMsg* message);
+    // The motion effect the request's "typeID" names, or null.
+    std::unique_ptr<RenderEffect> AttachMotionEffect(RenderNodeEffectMsg* message);
+    // Picks the nearest pickable node under the mouse from the pick lists and replies by the reply mode.
+    void RunPicker(RenderRunPickerMsg* message);
+    RenderEffectFactory& GetEffectFactory() { return m_effectFactory; }
+    // The fog colour of the base render states, alpha 1.
+    NiColorA GetFogColor() const;
+
     // Lights, fog and the frame environment.
     void SetFrameEnvironmentalData();
     void AddLight(const RenderMsg10000* message);
@@ -155,6 +170,7 @@ public:
                      bool clearFirst) const;
     bool ApplyCameraToRenderer(NiCamera* camera) const;
 
+    VisibilitySet* GetVisibilitySet() const { return m_visibilitySet.get(); }
     ProjectedTextureSystem* GetProjectedTextures() const { return m_projectedTextures.get(); }
     ImposterSystem* GetImposters() const { return m_imposters.get(); }
     // The imposters' switch and, with the distance flag, their near distance; the far distance is not used.
@@ -220,6 +236,9 @@ private:
     float m_fogStart = 50.0f;
     float m_fogEnd = 800.0f;
     NiPick m_picker;
+    // The record of the last pick's nearest hit, which a mode-3 reply points to.
+    NiPickRecord m_lastPickRecord;
+    RenderEffectFactory m_effectFactory;
     std::vector<LightEntry> m_lights;
     std::vector<FixedFunctionEntry> m_fixedFunctionEntries;
     std::array<std::vector<NiNodePtr>, kPickListCount> m_pickLists;

@@ -100,3 +100,11 @@ private:
     bool m_bReturnColor = false;
     Results m_kResults;
 };
+
+// A pick record as the program's messages hand it on: the record of the nearest hit of a pick.
+class NiPickRecord : public NiPick::Record
+{
+public:
+    NiPickRecord() = default;
+    explicit NiPickRecord(const NiPick::Record& kRecord) : NiPick::Record(kRecord) {}
+};

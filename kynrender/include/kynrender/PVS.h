@@ -1,0 +1,83 @@
+#pragma once
+
+#include "kynrender/VisibilitySet.h"
+
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiPoint3.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class NiFrustumPlanes;
+
+// One cube of the loose octree: its place, the roots resting in it and the children made so far.
+struct PVSCell
+{
+    PVSCell* parent = nullptr;
+    std::array<std::unique_ptr<PVSCell>, 8> children;
+    NiPoint3 center;
+    float halfSize = 0.0f;
+    std::vector<NiNode*> roots;
+};
+
+// Where a registered root rests, and the bound it had when it was last placed or seen to move.
+struct PVSEntry
+{
+    // Held so that a root the render manager lost track of never leaves a dangling cell entry.
+    NiNodePtr root;
+    PVSCell* cell = nullptr;
+    NiPoint3 center;
+    float radius = 0.0f;
+};
+
+// The potentially visible set: the world's roots in a loose octree over a fixed cube, classed once a frame
+// against the camera's frustum. Whole cells outside or inside the view mark their roots without a test of
+// their own; only roots of cells the frustum cuts are left to the kinds' culler.
+class PVS final : public VisibilitySet
+{
+public:
+    // The visibility classes written as the roots' cull modes.
+    enum Class : uint8_t
+    {
+        OUTSIDE = 0,
+        INSIDE = 1,
+        PARTLY = 2,
+    };
+
+    PVS(float fRootHalfSize, int32_t iCount, int32_t iMaxDepth);
+    ~PVS() override;
+
+    void Process(NiCamera* pkCamera) override;
+    void AddRoot(NiNode* pkRoot) override;
+    void RemoveRoot(NiNode* pkRoot) override;
+    void Clear() override;
+
+    // Places the root at or below the cell and answers the cell it rests in.
+    PVSCell* Insert(NiNode* pkRoot, PVSCell* pkCell, int32_t iDepth);
+    void RemoveFromCell(NiNode* pkRoot, PVSCell* pkCell);
+    void ClassifyCells(PVSCell& kCell, const NiFrustumPlanes& kPlanes);
+    // 0 wholly outside, 1 wholly inside, 2 cut by the frustum.
+    int32_t TestCell(const PVSCell& kCell, const NiFrustumPlanes& kPlanes) const;
+
+    // Stored as the render manager gives it; no step uses it.
+    int32_t GetCount() const { return m_iCount; }
+    const PVSCell& GetRootCell() const { return m_kRootCell; }
+    const std::map<NiNode*, PVSEntry>& GetEntries() const { return m_kEntries; }
+    // How far from its centre a cell's box reaches when tested: a root rests in a cell whose half-size is
+    // above its radius, with its centre anywhere in the cube, so it reaches up to twice the half-size.
+    static constexpr float kLooseFactor = 2.0f;
+
+private:
+    void WriteClass(PVSCell& kCell, Class eClass, bool bDescendants);
+    // Whether a root of this bound still belongs in the cell it rests in.
+    bool Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) const;
+
+    float m_fRootHalfSize;
+    int32_t m_iCount;
+    int32_t m_iMaxDepth;
+    PVSCell m_kRootCell;
+    std::map<NiNode*, PVSEntry> m_kEntries;
+};

@@ -1,0 +1,249 @@
+#include "kynrender/PVS.h"
+
+#include "RenderProfileScope.h"
+#include "kynrender/ShaderObjectData.h"
+
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiFrustumPlanes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float Sign(float f)
+{
+    return f > 0.0f ? 1.0f : (f < 0.0f ? -1.0f : 0.0f);
+}
+
+bool InsideCube(const NiPoint3& kCenter, const NiPoint3& kCubeCenter, float fHalfSize)
+{
+    return std::fabs(kCenter.x - kCubeCenter.x) <= fHalfSize &&
+           std::fabs(kCenter.y - kCubeCenter.y) <= fHalfSize &&
+           std::fabs(kCenter.z - kCubeCenter.z) <= fHalfSize;
+}
+
+void SetClass(NiNode* pkRoot, PVS::Class eClass)
+{
+    if (ShaderObjectData* pkRecord = ShaderObjectData::Get(pkRoot))
+    {
+        pkRecord->SetCullMode(static_cast<ShaderObjectData::CullMode>(eClass));
+    }
+}
+} // namespace
+
+PVS::PVS(float fRootHalfSize, int32_t iCount, int32_t iMaxDepth)
+    : m_fRootHalfSize(fRootHalfSize), m_iCount(iCount), m_iMaxDepth(iMaxDepth)
+{
+    m_kRootCell.center = NiPoint3(0.0f, 0.0f, 0.0f);
+    m_kRootCell.halfSize = fRootHalfSize;
+}
+
+PVS::~PVS()
+{
+    Clear();
+}
+
+PVSCell* PVS::Insert(NiNode* pkRoot, PVSCell* pkCell, int32_t iDepth)
+{
+    const NiBound& kBound = pkRoot->GetWorldBound();
+    const NiPoint3& kCenter = kBound.GetCenter();
+    // A root centred outside the whole cube rests in the root cell, which is always tested: any child it
+    // fell into would lie away from it.
+    const bool bOutsideCube =
+        pkCell == &m_kRootCell && !InsideCube(kCenter, pkCell->center, pkCell->halfSize);
+    if (iDepth < m_iMaxDepth - 1 && !bOutsideCube && !(kBound.GetRadius() >= pkCell->halfSize * 0.5f))
+    {
+        const int iIndex = (kCenter.x >= pkCell->center.x ? 4 : 0) + (kCenter.y >= pkCell->center.y ? 2 : 0) +
+                           (kCenter.z >= pkCell->center.z ? 1 : 0);
+        std::unique_ptr<PVSCell>& pkChild = pkCell->children[static_cast<size_t>(iIndex)];
+        if (!pkChild)
+        {
+            const float fQuarter = pkCell->halfSize * 0.5f;
+            pkChild = std::make_unique<PVSCell>();
+            pkChild->parent = pkCell;
+            pkChild->halfSize = fQuarter;
+            pkChild->center = NiPoint3(pkCell->center.x + ((iIndex & 4) ? fQuarter : -fQuarter),
+                                       pkCell->center.y + ((iIndex & 2) ? fQuarter : -fQuarter),
+                                       pkCell->center.z + ((iIndex & 1) ? fQuarter : -fQuarter));
+        }
+        return Insert(pkRoot, pkChild.get(), iDepth + 1);
+    }
+    pkCell->roots.push_back(pkRoot);
+    return pkCell;
+}
+
+void PVS::RemoveFromCell(NiNode* pkRoot, PVSCell* pkCell)
+{
+    if (pkCell == nullptr)
+    {
+        return;
+    }
+    auto it = std::find(pkCell->roots.begin(), pkCell->roots.end(), pkRoot);
+    if (it != pkCell->roots.end())
+    {
+        pkCell->roots.erase(it);
+    }
+    if (!pkCell->roots.empty() || pkCell->parent == nullptr)
+    {
+        return;
+    }
+    for (const std::unique_ptr<PVSCell>& pkChild : pkCell->children)
+    {
+        if (pkChild)
+        {
+            return;
+        }
+    }
+    for (std::unique_ptr<PVSCell>& pkSlot : pkCell->parent->children)
+    {
+        if (pkSlot.get() == pkCell)
+        {
+            pkSlot.reset();
+            return;
+        }
+    }
+}
+
+void PVS::AddRoot(NiNode* pkRoot)
+{
+    if (pkRoot == nullptr || ShaderObjectData::Get(pkRoot) == nullptr)
+    {
+        return;
+    }
+    SetClass(pkRoot, OUTSIDE);
+    auto it = m_kEntries.find(pkRoot);
+    if (it != m_kEntries.end())
+    {
+        RemoveFromCell(pkRoot, it->second.cell);
+        m_kEntries.erase(it);
+    }
+    PVSEntry kEntry;
+    kEntry.root = pkRoot;
+    kEntry.cell = Insert(pkRoot, &m_kRootCell, 0);
+    kEntry.center = pkRoot->GetWorldBound().GetCenter();
+    kEntry.radius = pkRoot->GetWorldBound().GetRadius();
+    m_kEntries.emplace(pkRoot, std::move(kEntry));
+}
+
+void PVS::RemoveRoot(NiNode* pkRoot)
+{
+    auto it = m_kEntries.find(pkRoot);
+    if (it == m_kEntries.end())
+    {
+        return;
+    }
+    RemoveFromCell(pkRoot, it->second.cell);
+    m_kEntries.erase(it);
+}
+
+void PVS::Clear()
+{
+    for (std::unique_ptr<PVSCell>& pkChild : m_kRootCell.children)
+    {
+        pkChild.reset();
+    }
+    m_kRootCell.roots.clear();
+    m_kEntries.clear();
+}
+
+bool PVS::Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) const
+{
+    if (kCell.parent == nullptr)
+    {
+        return true;
+    }
+    // A root grown to half its parent's half-size no longer fits: the cell's loose box would not cover it.
+    return InsideCube(kCenter, kCell.center, kCell.halfSize) && fRadius < kCell.halfSize;
+}
+
+void PVS::Process(NiCamera* pkCamera)
+{
+    RenderProfileScope kScope("PVS:Process");
+    for (auto& [pkRoot, kEntry] : m_kEntries)
+    {
+        const NiBound& kBound = pkRoot->GetWorldBound();
+        if (kBound.GetCenter() == kEntry.center && kBound.GetRadius() == kEntry.radius)
+        {
+            continue;
+        }
+        if (!Fits(*kEntry.cell, kBound.GetCenter(), kBound.GetRadius()))
+        {
+            RemoveFromCell(pkRoot, kEntry.cell);
+            kEntry.cell = Insert(pkRoot, &m_kRootCell, 0);
+        }
+        kEntry.center = kBound.GetCenter();
+        kEntry.radius = kBound.GetRadius();
+    }
+    if (pkCamera == nullptr)
+    {
+        return;
+    }
+    NiFrustumPlanes kPlanes(*pkCamera);
+    kPlanes.EnableAllPlanes();
+    ClassifyCells(m_kRootCell, kPlanes);
+}
+
+void PVS::WriteClass(PVSCell& kCell, Class eClass, bool bDescendants)
+{
+    for (NiNode* pkRoot : kCell.roots)
+    {
+        SetClass(pkRoot, eClass);
+    }
+    if (!bDescendants)
+    {
+        return;
+    }
+    for (const std::unique_ptr<PVSCell>& pkChild : kCell.children)
+    {
+        if (pkChild)
+        {
+            WriteClass(*pkChild, eClass, true);
+        }
+    }
+}
+
+void PVS::ClassifyCells(PVSCell& kCell, const NiFrustumPlanes& kPlanes)
+{
+    WriteClass(kCell, PARTLY, false);
+    for (const std::unique_ptr<PVSCell>& pkChild : kCell.children)
+    {
+        if (!pkChild)
+        {
+            continue;
+        }
+        switch (TestCell(*pkChild, kPlanes))
+        {
+        case OUTSIDE:
+            WriteClass(*pkChild, OUTSIDE, true);
+            break;
+        case INSIDE:
+            WriteClass(*pkChild, INSIDE, true);
+            break;
+        default:
+            ClassifyCells(*pkChild, kPlanes);
+            break;
+        }
+    }
+}
+
+int32_t PVS::TestCell(const PVSCell& kCell, const NiFrustumPlanes& kPlanes) const
+{
+    const float h = kCell.halfSize * kLooseFactor;
+    int32_t iResult = INSIDE;
+    for (unsigned int ui = 0; ui < NiFrustumPlanes::MAX_PLANES; ++ui)
+    {
+        const NiPlane& kPlane = kPlanes.GetPlane(ui);
+        const NiPoint3& n = kPlane.GetNormal();
+        const NiPoint3 kOffset(h * Sign(n.x), h * Sign(n.y), h * Sign(n.z));
+        if (kPlane.Distance(kCell.center + kOffset) < 0.0f)
+        {
+            return OUTSIDE;
+        }
+        if (kPlane.Distance(kCell.center - kOffset) < 0.0f)
+        {
+            iResult = PARTLY;
+        }
+    }
+    return iResult;
+}

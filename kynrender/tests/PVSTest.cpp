@@ -1,0 +1,197 @@
+#include "kynrender/PVS.h"
+#include "kynrender/ShaderObjectData.h"
+
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A root with a render record and a world bound of its own, as the render manager hands it over.
+NiNodePtr MakeRoot(const NiPoint3& center, float radius)
+{
+    NiNodePtr root = new NiNode;
+    root->SetRenderRecord(new ShaderObjectData);
+    root->SetWorldBound(NiBound(center, radius));
+    return root;
+}
+
+int32_t ClassOf(NiNode* root)
+{
+    return ShaderObjectData::Get(root)->GetCullMode();
+}
+
+// A 90-degree camera at the point, looking down +x as far as 20,000.
+NiCameraPtr MakeCamera(const NiPoint3& at = NiPoint3(0, 0, 0))
+{
+    NiCameraPtr camera = new NiCamera;
+    camera->SetViewFrustum(NiFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 0.5f, 20000.0f));
+    camera->SetTranslate(at);
+    camera->Update(0.0f);
+    return camera;
+}
+
+int32_t Depth(const PVSCell* cell)
+{
+    int32_t depth = 0;
+    for (; cell->parent != nullptr; cell = cell->parent)
+        ++depth;
+    return depth;
+}
+} // namespace
+
+class PVSTest : public ::testing::Test
+{
+protected:
+    PVS pvs{5000.0f, 8, 10};
+    NiCameraPtr camera = MakeCamera();
+};
+
+TEST_F(PVSTest, ClassesRootsByTheirCellsAgainstTheFrustum)
+{
+    struct Case
+    {
+        const char* what;
+        NiPoint3 center;
+        float radius;
+        int32_t depth;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"small, well inside the view", {3000, 0, 0}, 1.0f, 9, PVS::INSIDE},
+        {"behind the camera", {-3000, 0, 0}, 1.0f, 9, PVS::OUTSIDE},
+        {"on the edge of the view", {3000, 2995, 0}, 1.0f, 9, PVS::PARTLY},
+        {"too large for a child: always tested", {3000, 0, 0}, 2500.0f, 0, PVS::PARTLY},
+        {"as large behind the camera: still tested", {-3000, 0, 0}, 4000.0f, 0, PVS::PARTLY},
+        {"just small enough for the first level", {3000, 0, 0}, 2499.0f, 1, PVS::PARTLY},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        pvs.Clear();
+        NiNodePtr root = MakeRoot(c.center, c.radius);
+        pvs.AddRoot(root);
+        EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
+        pvs.Process(camera);
+        EXPECT_EQ(Depth(pvs.GetEntries().at(root).cell), c.depth);
+        EXPECT_EQ(ClassOf(root), c.expected);
+    }
+}
+
+TEST_F(PVSTest, ARootAddedAfterProcessIsNotDrawnUntilTheNext)
+{
+    NiNodePtr first = MakeRoot({3000, 0, 0}, 1.0f);
+    pvs.AddRoot(first);
+    pvs.Process(camera);
+    NiNodePtr late = MakeRoot({3000, 10, 0}, 1.0f);
+    pvs.AddRoot(late);
+    EXPECT_EQ(ClassOf(first), PVS::INSIDE);
+    EXPECT_EQ(ClassOf(late), PVS::OUTSIDE);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(late), PVS::INSIDE);
+
+    // A root without a render record is not registered at all.
+    NiNodePtr bare = new NiNode;
+    pvs.AddRoot(bare);
+    EXPECT_EQ(pvs.GetEntries().count(bare), 0u);
+}
+
+TEST_F(PVSTest, TheLastRootOfALeafDeletesItsCellOnly)
+{
+    NiNodePtr a = MakeRoot({3000, 0, 0}, 1.0f);
+    NiNodePtr b = MakeRoot({3000, 0, 0}, 1.0f);
+    pvs.AddRoot(a);
+    pvs.AddRoot(b);
+    PVSCell* leaf = pvs.GetEntries().at(a).cell;
+    PVSCell* parent = leaf->parent;
+    ASSERT_EQ(leaf, pvs.GetEntries().at(b).cell);
+    pvs.RemoveRoot(a);
+    EXPECT_EQ(leaf->roots, std::vector<NiNode*>{b});
+    pvs.RemoveRoot(b);
+    int children = 0;
+    for (const auto& child : parent->children)
+        children += child != nullptr;
+    EXPECT_EQ(children, 0);
+    EXPECT_NE(pvs.GetRootCell().children[7], nullptr);
+    // A root never added changes nothing.
+    NiNodePtr stranger = MakeRoot({1, 1, 1}, 1.0f);
+    pvs.RemoveRoot(stranger);
+    EXPECT_TRUE(pvs.GetEntries().empty());
+}
+
+TEST_F(PVSTest, AMoveWithinItsCellIsNotPlacedAnew)
+{
+    NiNodePtr root = MakeRoot({3000, 3000, 3000}, 400.0f);
+    pvs.AddRoot(root);
+    PVSCell* cell = pvs.GetEntries().at(root).cell;
+    ASSERT_EQ(cell->halfSize, 625.0f);
+    // Across the cell's own centre planes, but still inside it.
+    root->SetWorldBound(NiBound(cell->center + NiPoint3(500, -500, 500), 400.0f));
+    pvs.Process(camera);
+    EXPECT_EQ(pvs.GetEntries().at(root).cell, cell);
+    // Out of the cell: placed from the top again.
+    root->SetWorldBound(NiBound({-3000, 3000, 3000}, 400.0f));
+    pvs.Process(camera);
+    EXPECT_NE(pvs.GetEntries().at(root).cell, cell);
+    EXPECT_EQ(pvs.GetEntries().at(root).cell->center.x, -3125.0f);
+}
+
+// The cell's loose box is tested at twice its half-size: a root at the edge of its cell, with a radius just
+// below the half-size, reaches that far. Here the cell's box at 1.5 times would lie wholly behind the near
+// plane while the root is on screen.
+TEST_F(PVSTest, ARootReachingPastOneAndAHalfCellsIsStillSeen)
+{
+    NiNodePtr root = MakeRoot({-1251, 0, 0}, 600.0f);
+    pvs.AddRoot(root);
+    const PVSCell* cell = pvs.GetEntries().at(root).cell;
+    ASSERT_EQ(cell->center.x, -1875.0f);
+    ASSERT_EQ(cell->halfSize, 625.0f);
+    pvs.Process(MakeCamera({-800, 0, 0}));
+    EXPECT_EQ(ClassOf(root), PVS::PARTLY);
+}
+
+TEST_F(PVSTest, ARootCentredOutsideTheCubeRestsInTheRootCell)
+{
+    NiNodePtr root = MakeRoot({6000, 0, 0}, 1.0f);
+    pvs.AddRoot(root);
+    EXPECT_EQ(pvs.GetEntries().at(root).cell, &pvs.GetRootCell());
+    // Seen from beyond the cube's face: the corner cells behind the camera do not hold it.
+    pvs.Process(MakeCamera({5500, 0, 0}));
+    EXPECT_EQ(ClassOf(root), PVS::PARTLY);
+    // Back inside the cube it stays where it is, which is always tested.
+    root->SetWorldBound(NiBound({3000, 0, 0}, 1.0f));
+    pvs.Process(camera);
+    EXPECT_EQ(pvs.GetEntries().at(root).cell, &pvs.GetRootCell());
+}
+
+TEST_F(PVSTest, ARootThatOutgrowsItsCellIsPlacedAnew)
+{
+    NiNodePtr root = MakeRoot({-3000, 100, 0}, 1.0f);
+    pvs.AddRoot(root);
+    ASSERT_EQ(Depth(pvs.GetEntries().at(root).cell), 9);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
+    // Grown where it stands until it reaches into the view: its tiny cell would have kept it outside.
+    root->SetWorldBound(NiBound({-3000, 100, 0}, 3100.0f));
+    pvs.Process(camera);
+    EXPECT_EQ(pvs.GetEntries().at(root).cell, &pvs.GetRootCell());
+    EXPECT_EQ(ClassOf(root), PVS::PARTLY);
+}
+
+TEST_F(PVSTest, ClearEmptiesEveryCellAndEntry)
+{
+    NiNodePtr a = MakeRoot({3000, 0, 0}, 1.0f);
+    NiNodePtr big = MakeRoot({0, 0, 0}, 4000.0f);
+    pvs.AddRoot(a);
+    pvs.AddRoot(big);
+    pvs.Clear();
+    EXPECT_TRUE(pvs.GetEntries().empty());
+    EXPECT_TRUE(pvs.GetRootCell().roots.empty());
+    for (const auto& child : pvs.GetRootCell().children)
+        EXPECT_EQ(child, nullptr);
+    EXPECT_EQ(pvs.GetCount(), 8);
+}
