@@ -535,6 +535,8 @@ void KynCrashHandler::ReportCrash(const char* text, uint64_t location, uint64_t 
     CrashState& crash = State();
     std::free(crash.reserve);
     crash.reserve = nullptr;
+    // The log's last lines before the crash are kept.
+    GetKynLogger().Flush();
     GetKynLogger().Disable();
     if (crash.dateText.empty())
     {

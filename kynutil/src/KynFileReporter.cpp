@@ -85,6 +85,7 @@ void KynLogger::FileReporter::OpenNewFile()
     Open(mCurrentPath);
     mStopwatch.Reset();
     mStopwatch.Start();
+    mFlushedAtMs = 0;
 }
 
 bool KynLogger::FileReporter::Log(const char16_t* text, int32_t level)
@@ -99,6 +100,17 @@ bool KynLogger::FileReporter::Log(const char16_t* text, int32_t level)
     const int length = KynSnprintf(line, kMaxMessageChars, u"%s\t%d\t%s\n", time.c_str(), level, text);
     const size_t units = length < 0 ? kMaxMessageChars : static_cast<size_t>(length);
     mStream << WStringToUTF8(std::u16string_view(line, units));
-    mStream.flush();
+    const uint32_t now = mStopwatch.GetElapsedMs();
+    if (level >= kFlushLevel || now - mFlushedAtMs >= kFlushIntervalMs)
+    {
+        mStream.flush();
+        mFlushedAtMs = now;
+    }
     return true;
+}
+
+void KynLogger::FileReporter::Flush()
+{
+    if (IsOpen())
+        mStream.flush();
 }

@@ -76,6 +76,15 @@ bool KynLogger::LogNarrow(const std::string& text, int32_t level)
     return LogString(StringToWString(text), level);
 }
 
+void KynLogger::Flush()
+{
+    std::unique_lock<std::recursive_mutex> hold(mLock, std::try_to_lock);
+    if (!hold.owns_lock())
+        return;
+    for (const std::unique_ptr<Reporter>& reporter : mReporters)
+        reporter->Flush();
+}
+
 void KynLogger::Disable()
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -231,6 +232,7 @@ TEST_F(KynFileReporterTest, LinesAndTheCut)
     EXPECT_TRUE(reporter.Log(u"\u4E2D", 4));
     const std::u16string full(8191, u'y');
     EXPECT_TRUE(reporter.Log(full.c_str(), 1));
+    reporter.Flush();
     const std::string expectedLong = "11:08:41\t1\t" + std::string(8191 - 11, 'y'); // no line feed left
     EXPECT_EQ("11:08:41\t3\tUnable to load scene HUD.\n11:08:41\t4\t\xE4\xB8\xAD\n" + expectedLong,
               Read(reporter.GetFileName()));
@@ -259,8 +261,44 @@ TEST_F(KynFileReporterTest, RotationStartsANewFile)
 
     EXPECT_NE(hourly.GetFileName(), hourly.GetCurrentFileName());
     EXPECT_NE(std::u16string::npos, hourly.GetCurrentFileName().find(u"_12-17-26_12-08-41__"));
+    // The old file was written out as it closed.
     EXPECT_EQ("11:08:41\t1\tfirst\n12:08:41\t1\tsame file\n", Read(hourly.GetFileName()));
+    hourly.Flush();
     EXPECT_EQ("12:08:41\t1\tnew file\n", Read(hourly.GetCurrentFileName()));
+}
+
+TEST_F(KynFileReporterTest, NoticesWaitForAWarningASecondOrAFlush)
+{
+    ManualClock clock(1000);
+    std::u16string path;
+    {
+        KynLogger logger;
+        auto owned = std::make_unique<KynLogger::FileReporter>(0, UTF8ToWString(mRoot), 0, clock, FakeNow);
+        KynLogger::FileReporter& reporter = *owned;
+        path = reporter.GetFileName();
+        logger.AddReporter(std::move(owned));
+        logger.Log(u"one", 2);
+        clock.AdvanceSeconds(0.999);
+        logger.Log(u"two", 1);
+        EXPECT_EQ("", Read(path));
+        // A warning is written out at once, with what came before it.
+        logger.Log(u"warning", 3);
+        const std::string first = "11:08:41\t2\tone\n11:08:41\t1\ttwo\n11:08:41\t3\twarning\n";
+        EXPECT_EQ(first, Read(path));
+        logger.Log(u"three", 2);
+        EXPECT_EQ(first, Read(path));
+        // A second after the last write, the next line goes out with the waiting ones.
+        clock.AdvanceSeconds(1.0);
+        logger.Log(u"four", 1);
+        const std::string second = first + "11:08:41\t2\tthree\n11:08:41\t1\tfour\n";
+        EXPECT_EQ(second, Read(path));
+        logger.Log(u"five", 2);
+        logger.Flush();
+        EXPECT_EQ(second + "11:08:41\t2\tfive\n", Read(path));
+        logger.Log(u"six", 2);
+    }
+    // Closing the file writes out the rest.
+    EXPECT_NE(std::string::npos, Read(path).find("\tsix\n"));
 }
 
 } // namespace

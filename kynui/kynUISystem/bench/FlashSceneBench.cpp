@@ -1,5 +1,6 @@
 // The search for the movie under the mouse in a Flash scene of ten sub-movies and a 3D scene, which runs
-// every frame, against the same eleven hit tests called directly.
+// every frame, against the same eleven hit tests called directly; and a movie's calls to the program, each
+// written to the log file ("Call from Flash: '%s'." at level 2), against the same calls with nothing logged.
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
 
@@ -15,6 +16,9 @@
 #include "kynui/UICreatePlaybackManagers.h"
 #include "kynui/UILoadScene.h"
 #include "kynui/UILoadSubMovie.h"
+#include "kynutil/KynFileReporter.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynBenchRatios.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiRecordingBackend.h"
@@ -23,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -156,10 +162,65 @@ void BM_ElevenHitTestsCalledDirectly(benchmark::State& state)
 }
 BENCHMARK(BM_ElevenHitTestsCalledDirectly);
 
+// The client's log file, switched between taking every level and taking none.
+class SwitchedFileReporter : public KynLogger::FileReporter
+{
+public:
+    static constexpr int32_t kNothing = 5;
+    using FileReporter::FileReporter;
+    void SetThreshold(int32_t threshold) { mThreshold = threshold; }
+};
+SwitchedFileReporter* gLogFile = nullptr;
+
+// A localised text asked for by a movie, as the front-end screens do for their labels.
+void CallFromFlash(benchmark::State& state, int32_t threshold)
+{
+    FlashWorld world;
+    GFxMovieView& movie = *world.scene.GetMainMovie()->GetMovie();
+    KVUIScaleformScene::KVUIExternalInterface handler(world.manager.get());
+    GFxValue args[2];
+    args[0].SetString("GetLocalizedString");
+    args[1].SetObject();
+    args[1].GetOrCreateMember("string").SetString("FE_LOGIN_FEEDBACK_INSTRUCTIONS");
+    gLogFile->SetThreshold(threshold);
+    for (auto _ : state)
+    {
+        handler.Callback(movie, "callService", args, 2);
+    }
+    gLogFile->SetThreshold(SwitchedFileReporter::kNothing);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CallFromFlashWrittenToTheLogFile(benchmark::State& state)
+{
+    CallFromFlash(state, 0);
+}
+BENCHMARK(BM_CallFromFlashWrittenToTheLogFile);
+
+void BM_CallFromFlashWithLoggingOff(benchmark::State& state)
+{
+    CallFromFlash(state, SwitchedFileReporter::kNothing);
+}
+BENCHMARK(BM_CallFromFlashWithLoggingOff);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return KynBenchRatios::Main(argc, argv,
-                                {{"BM_FindTheMovieUnderTheMouse", "BM_ElevenHitTestsCalledDirectly"}});
+    char folder[] = "/tmp/kynui-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+    {
+        return 1;
+    }
+    auto logFile =
+        std::make_unique<SwitchedFileReporter>(SwitchedFileReporter::kNothing, UTF8ToWString(folder), 0);
+    gLogFile = logFile.get();
+    GetKynLogger().AddReporter(std::move(logFile));
+    const int result =
+        KynBenchRatios::Main(argc, argv,
+                             {{"BM_FindTheMovieUnderTheMouse", "BM_ElevenHitTestsCalledDirectly"},
+                              {"BM_CallFromFlashWrittenToTheLogFile", "BM_CallFromFlashWithLoggingOff"}});
+    GetKynLogger().Shutdown();
+    std::filesystem::remove_all(folder);
+    return result;
 }

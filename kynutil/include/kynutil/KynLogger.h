@@ -18,6 +18,8 @@ public:
         explicit Reporter(int32_t threshold) : mThreshold(threshold) {}
         virtual ~Reporter() = default;
         virtual bool Log(const char16_t* text, int32_t level) = 0;
+        // Writes out what the reporter holds back, if it holds anything back.
+        virtual void Flush() {}
         int32_t GetThreshold() const { return mThreshold; }
         // The stream the reporter writes to, when it writes to one; null for the others.
         virtual const void* GetStream() const { return nullptr; }
@@ -46,6 +48,9 @@ public:
     bool LogString(const std::u16string& text, int32_t level);
     // Widens byte by byte.
     bool LogNarrow(const std::string& text, int32_t level);
+    // Has every reporter write out what it holds back; skipped when another thread is logging, so that a
+    // dying thread never waits on the logger.
+    void Flush();
     // Silences the logger for good, keeping its reporters (the crash handler writes its report after this).
     void Disable();
     // Deletes every reporter and silences the logger for good.
