@@ -1,9 +1,12 @@
-// The search for the movie under the mouse in a Flash scene of ten sub-movies and a 3D scene, which runs
-// every frame, against the same eleven hit tests called directly; and a movie's calls to the program, each
+// The search for the movie under the mouse in a Flash scene of ten sub-movies and a 3D scene (the stage of
+// the tests, its square under the mouse), which runs every frame, against the hit tests of its movies and the
+// pick called directly; and a movie's calls to the program, each
 // written to the log file ("Call from Flash: '%s'." at level 2), against the same calls with nothing logged.
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
 
+#include "kyncamera/CameraMsg3023.h"
+#include "kyncamera/KYNCameraFreeLook.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
@@ -20,7 +23,9 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynBenchRatios.h"
+#include "platform/engine/NiModelLoader.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPick.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
 #include "platform/movie/GFxMovieView.h"
@@ -39,11 +44,15 @@ const std::string kMovie =
     "movie = {width = 64, height = 64}\nui.rect{x = 0, y = 0, width = 8, height = 8, hit = true}\n";
 
 // The neighbours the scene asks: every movie file exists, the window has the focus, the mouse moves each
-// frame and stands where no movie takes hits, and the screen is 1024 x 768.
+// frame and stands where no movie takes hits, the screen is 1024 x 768 and the front-end camera looks at the
+// 3D scene with 0.01 units a pixel.
 class Neighbour : public KYNMainInterface
 {
 public:
-    Neighbour(int32_t id, KVUIManager** manager) : mID(id), mManager(manager) {}
+    Neighbour(int32_t id, KVUIManager** manager, KYNCamera* camera = nullptr)
+        : mID(id), mManager(manager), mCamera(camera)
+    {
+    }
     bool iSendMessage(BaseMessage* message) override
     {
         switch (message->msgID)
@@ -70,6 +79,9 @@ public:
             static_cast<InputMsg6010*>(message)->x = 500;
             static_cast<InputMsg6010*>(message)->y = 500;
             return true;
+        case CameraMsg3023::kID:
+            static_cast<CameraMsg3023*>(message)->camera = mCamera;
+            return mCamera != nullptr;
         case RenderGetScreenSizeMsg::kID:
             static_cast<RenderGetScreenSizeMsg*>(message)->width = 1024;
             static_cast<RenderGetScreenSizeMsg*>(message)->height = 768;
@@ -89,15 +101,18 @@ public:
 private:
     int32_t mID;
     KVUIManager** mManager;
+    KYNCamera* mCamera;
 };
 
 struct FlashWorld
 {
     FlashWorld()
-        : renderer(NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64))), ui(14, &managerPointer),
-          resources(1, &managerPointer), input(2, &managerPointer), render(15, &managerPointer)
+        : renderer(NiRenderer::Create(std::make_unique<NiRecordingBackend>(64, 64))),
+          frontEndCamera(new KYNCameraFreeLook(table, u"CAMERA_FRONT_END", false)), ui(14, &managerPointer),
+          resources(1, &managerPointer), input(2, &managerPointer), render(15, &managerPointer),
+          camera(6, &managerPointer, frontEndCamera)
     {
-        for (KYNMainInterface* neighbour : {&ui, &resources, &input, &render})
+        for (KYNMainInterface* neighbour : {&ui, &resources, &input, &render, &camera})
         {
             table.RegisterInterface(neighbour);
         }
@@ -114,7 +129,9 @@ struct FlashWorld
             scene.iSendMessage(manager.get(), &load);
         }
         // A 3D scene makes the search run every frame.
-        scene.OnGamebryoSceneLoaded(manager.get(), nullptr, new NiNode());
+        frontEndCamera->SetViewFrustum(NiFrustum(-5.12f, 5.12f, 3.84f, -3.84f, 0.1f, 100.0f, true));
+        stage = NiModelLoader::LoadModel("tests/fixtures/stage/stage.glb");
+        scene.OnGamebryoSceneLoaded(manager.get(), nullptr, stage);
     }
     ~FlashWorld()
     {
@@ -125,8 +142,10 @@ struct FlashWorld
 
     std::unique_ptr<NiRenderer> renderer;
     KVUIManager* managerPointer = nullptr;
-    Neighbour ui, resources, input, render;
     KYNInterfaceTable table;
+    NiPointer<KYNCamera> frontEndCamera;
+    Neighbour ui, resources, input, render, camera;
+    NiNodePtr stage;
     std::unique_ptr<KVUIManager> manager;
     KVUIScaleformScene scene;
 };
@@ -142,13 +161,26 @@ void BM_FindTheMovieUnderTheMouse(benchmark::State& state)
 }
 BENCHMARK(BM_FindTheMovieUnderTheMouse);
 
-void BM_ElevenHitTestsCalledDirectly(benchmark::State& state)
+void BM_HitTestsAndThePickCalledDirectly(benchmark::State& state)
 {
     FlashWorld world;
     std::vector<GFxMovieView*> views{world.scene.GetMainMovie()->GetMovie()};
     for (const auto& [name, slot] : world.scene.GetMovies())
     {
         views.push_back(slot.movie->GetMovie());
+    }
+    NiPick pick;
+    pick.SetTarget(world.stage);
+    pick.SetPickType(NiPick::FIND_FIRST);
+    pick.SetCoordinateType(NiPick::MODEL_COORDINATES);
+    NiPoint3 origin;
+    NiPoint3 direction;
+    if (world.stage == nullptr || world.manager->GetUICamera() == nullptr ||
+        !world.manager->GetUICamera()->WindowPointToRay(500, 500, origin, direction, 1024, 768) ||
+        !pick.PickObjects(origin, direction))
+    {
+        state.SkipWithError("the mouse is over no surface of the 3D scene");
+        return;
     }
     for (auto _ : state)
     {
@@ -157,10 +189,11 @@ void BM_ElevenHitTestsCalledDirectly(benchmark::State& state)
         {
             hit = hit || view->HitTest(500.0f, 500.0f, GFxMovieView::HitTest_ShapesNoInvisible);
         }
-        benchmark::DoNotOptimize(hit);
+        const bool picked = pick.PickObjects(origin, direction);
+        benchmark::DoNotOptimize(hit || picked);
     }
 }
-BENCHMARK(BM_ElevenHitTestsCalledDirectly);
+BENCHMARK(BM_HitTestsAndThePickCalledDirectly);
 
 // The client's log file, switched between taking every level and taking none.
 class SwitchedFileReporter : public KynLogger::FileReporter
@@ -218,7 +251,7 @@ int main(int argc, char** argv)
     GetKynLogger().AddReporter(std::move(logFile));
     const int result =
         KynBenchRatios::Main(argc, argv,
-                             {{"BM_FindTheMovieUnderTheMouse", "BM_ElevenHitTestsCalledDirectly"},
+                             {{"BM_FindTheMovieUnderTheMouse", "BM_HitTestsAndThePickCalledDirectly"},
                               {"BM_CallFromFlashWrittenToTheLogFile", "BM_CallFromFlashWithLoggingOff"}});
     GetKynLogger().Shutdown();
     std::filesystem::remove_all(folder);
