@@ -498,19 +498,6 @@ bool CKVAudioCore::SetUpAndRegisterKVAudioEvents(const KVAudioCoreOptions& optio
     return true;
 }
 
-bool CKVAudioCore::SetUpAndRegisterKVAudioEventsFromFMODEventFile(const std::string& fileName)
-{
-    FMOD::EventProject* project = nullptr;
-    if (!LoadFMODProject(fileName, &project))
-    {
-        ReportSite(KVAudioSite::Core_SetUpAndRegisterKVAudioEventsFromFMODEventFile_Load,
-                   ToWide(fileName).c_str());
-        return false;
-    }
-    // The project's events become audio events once those exist; the project itself is kept for shut-down.
-    return RegisterFMODProject(project);
-}
-
 bool CKVAudioCore::LoadFMODProject(const std::string& fileName, FMOD::EventProject** project)
 {
     char keyText[16] = {};
@@ -541,16 +528,6 @@ bool CKVAudioCore::RegisterFMODProject(FMOD::EventProject* project)
     return true;
 }
 
-void CKVAudioCore::ShutDownAndUnregisterKVAudioEvents()
-{
-    for (FMOD::EventProject* project : m_projects)
-    {
-        project->stop(true);
-        project->release();
-    }
-    m_projects.clear();
-}
-
 // ---- data files ----
 
 CKVAudioFile* CKVAudioCore::CreateKVAudioFile()
@@ -568,104 +545,6 @@ void CKVAudioCore::DestroyKVAudioFile(CKVAudioFile* file)
 
 // ---- the operations that the events, emitters, meta events, mixer, statistics and debugging join: each
 // answers its guard, and false, until its own classes are here ----
-
-bool CKVAudioCore::Update(float)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_Update_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::Flush()
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_Flush_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetFMODMusicSystem(FMOD::MusicSystem**)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetFMODMusicSystem_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::StopAllKVAudioEmitters(bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_StopAllKVAudioEmitters_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::FreeUnusedFMODMemory(int32_t*)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_FreeUnusedFMODMemory_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::FreeUnusedFMODMemoryIfNecessary(int32_t*)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_FreeUnusedFMODMemoryIfNecessary_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::SetKVAudioListenerStance(float, float, float, float, float, float, float, float, float)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_SetKVAudioListenerStance_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::EnableKVAudioListenerDoppler()
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_EnableKVAudioListenerDoppler_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::DisableKVAudioListenerDoppler()
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_DisableKVAudioListenerDoppler_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::CaptureKVAudioEvent(const Guid&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_CaptureKVAudioEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::ReleaseKVAudioEvent(const Guid&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_ReleaseKVAudioEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::CaptureKVAudioEventsInFMODEventGroup(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_CaptureKVAudioEventsInFMODEventGroup_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::ReleaseKVAudioEventsInFMODEventGroup(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_ReleaseKVAudioEventsInFMODEventGroup_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioEventIsLooping(const Guid&, bool&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioEventIsLooping_NotSetUp);
-    return false;
-}
 
 bool CKVAudioCore::SetUpKVAudioEmitter(uint32_t&)
 {
@@ -861,77 +740,6 @@ bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats&)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerStats_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::ToggleDebugLogging(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_ToggleDebugLogging_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::DebugLog(const char*, ...)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_DebugLog_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::DebugLogKVAudioEvent(const CKVAudioEvent&, const char*, ...)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_DebugLogKVAudioEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::Dump()
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_Dump_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioCoreStats(CKVAudioCoreStats&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioCoreStats_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetPeakKVAudioCoreStats(CKVAudioCorePeakStats&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetPeakKVAudioCoreStats_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioEventInstances3DStats(const std::string&,
-                                                   std::vector<CKVAudioEventInstance3DStats>&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioEventInstances3DStats_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioEventName(const Guid&, std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioEventName_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetFMODEventGroupNames(std::vector<std::string>&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetFMODEventGroupNames_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioEventsInFMODEventGroup(const std::string&, std::vector<Guid>&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioEventsInFMODEventGroup_NotSetUp);
     return false;
 }
 
@@ -1136,43 +944,6 @@ bool CKVAudioCore::SetKVAudioMixerPresetData(const std::string&, KVAudioMixerDSP
     return false;
 }
 
-bool CKVAudioCore::GetFMODSystemMemoryUsedAmount(uint32_t&)
-{
-    return false;
-}
-
-bool CKVAudioCore::GetIsFMODMemoryUsageHigh()
-{
-    return false;
-}
-
-bool CKVAudioCore::UpdateFMODSystemListenerSettings(const CKVAudioVector&)
-{
-    return false;
-}
-
-void CKVAudioCore::FigureListenerVelocity(float, CKVAudioVector&) {}
-
-bool CKVAudioCore::GetFMODSystemCPUUsage(float&, float&, float&, float&)
-{
-    return false;
-}
-
-bool CKVAudioCore::GetNumPlayingFMODChannels(int32_t&, int32_t&)
-{
-    return false;
-}
-
-bool CKVAudioCore::GetFMODMusicSystemInternal(FMOD::MusicSystem**)
-{
-    return false;
-}
-
-CKVAudioEvent* CKVAudioCore::CreateKVAudioEvent()
-{
-    return nullptr;
-}
-
 CKVAudioEmitter* CKVAudioCore::CreateKVAudioEmitter()
 {
     return nullptr;
@@ -1193,22 +964,6 @@ CKVAudioMixer* CKVAudioCore::CreateKVAudioMixer()
     return nullptr;
 }
 
-bool CKVAudioCore::SetUpAndRegisterKVAudioEventForFMODEvent(const std::string&, const std::string&)
-{
-    return false;
-}
-
-bool CKVAudioCore::GetFMODEventAndFMODEventGroupFullNames(FMOD::EventProject*, int32_t, std::string&,
-                                                          std::string&)
-{
-    return false;
-}
-
-bool CKVAudioCore::GetNumFMODEventsInFMODProject(FMOD::EventProject*, int32_t&)
-{
-    return false;
-}
-
 bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEvents(CKVAudioFile&, uint32_t)
 {
     return false;
@@ -1225,15 +980,6 @@ bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEventsAndKVAudioMetaEventSets(cons
 }
 
 void CKVAudioCore::ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets() {}
-
-void CKVAudioCore::DoomUnusedKVAudioEvents() {}
-
-void CKVAudioCore::FreeFMODMusicSystemMemory() {}
-
-bool CKVAudioCore::FreeUnusedFMODMemoryInternal(int32_t*)
-{
-    return false;
-}
 
 bool CKVAudioCore::SetUpAndRegisterKVAudioEmitter(uint32_t&)
 {
@@ -1252,34 +998,9 @@ bool CKVAudioCore::ShutDownAndUnregisterKVAudioEmitter(uint32_t)
 
 void CKVAudioCore::ShutDownAndUnregisterKVAudioEmitters() {}
 
-bool CKVAudioCore::UpdatePeakKVAudioCoreStats()
-{
-    return false;
-}
-
 bool CKVAudioCore::DoomKVAudioEmitter(uint32_t)
 {
     return false;
-}
-
-bool CKVAudioCore::UpdateKVAudioEvents(float)
-{
-    return false;
-}
-
-bool CKVAudioCore::UpdateKVAudioEmitters(float)
-{
-    return false;
-}
-
-bool CKVAudioCore::UpdateFMODEventSystem()
-{
-    return false;
-}
-
-CKVAudioEvent* CKVAudioCore::GetKVAudioEvent(const Guid&)
-{
-    return nullptr;
 }
 
 CKVAudioEmitter* CKVAudioCore::GetKVAudioEmitter(uint32_t)

@@ -13,15 +13,6 @@ using KVAudio::KVAudioCoreOptions;
 
 namespace
 {
-void* Allocate(uint32_t, uint32_t)
-{
-    return nullptr;
-}
-void* Reallocate(void*, uint32_t, uint32_t)
-{
-    return nullptr;
-}
-void Free(void*, uint32_t) {}
 
 // The golden stacks of report lines, one section per case: "== name" and its lines.
 std::map<std::string, std::vector<std::string>> ReadGolden(const std::string& path)

@@ -15,6 +15,17 @@
 #include <utility>
 #include <vector>
 
+// Custom allocation functions for the options of a core without a pool; never called by the fake.
+inline void* Allocate(uint32_t, uint32_t)
+{
+    return nullptr;
+}
+inline void* Reallocate(void*, uint32_t, uint32_t)
+{
+    return nullptr;
+}
+inline void Free(void*, uint32_t) {}
+
 // The core made as the process makes it, over the fake engine, with every report kept; each case runs in a
 // fresh working folder, where the diagnostic log goes.
 class CoreTest : public ::testing::Test

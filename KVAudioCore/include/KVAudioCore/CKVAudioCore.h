@@ -5,8 +5,10 @@
 #include "KVAudioCommon/KVAudioStats.h"
 #include "KVAudioCommon/KVAudioVector.h"
 #include "KVAudioCore/CKVAudioCoreStats.h"
+#include "KVAudioCore/CKVAudioEvent.h"
 #include "KVAudioCore/KVAudioCallback.h"
 #include "KVAudioCore/KVAudioCoreOptions.h"
+#include "kynutil/Guid.h"
 #include "platform/audio/AudioEngine.h"
 
 #include <cstdint>
@@ -15,8 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class Guid;
 
 namespace KVAudio
 {
@@ -178,6 +178,12 @@ public:
     uint32_t GetMemoryPoolSize() const { return m_memoryPoolSize; }
     CKVAudioDiagnosticLogger* GetDiagnosticLogger() const { return m_diagnosticLogger.get(); }
     const std::string& GetMediaPath() const { return m_mediaPath; }
+    // The event registry by GUID, in GUID order.
+    const std::map<Guid, std::unique_ptr<CKVAudioEvent>>& GetKVAudioEvents() const { return m_events; }
+    // The sleeper of the events' shut-down waits (the process's own unless set; not owned); set before SetUp.
+    void SetSleeper(SystemSleeper* sleeper) { m_sleeper = sleeper; }
+    // Finds a registered event (also for the library's own classes); null when there is none.
+    CKVAudioEvent* FindKVAudioEvent(const Guid& eventGuid) { return GetKVAudioEvent(eventGuid); }
 
 protected:
     CKVAudioCore();
@@ -245,6 +251,15 @@ protected:
     virtual CKVAudioMetaEvent* GetKVAudioMetaEvent(const std::string& name);
     virtual CKVAudioMetaEventSet* GetKVAudioMetaEventSet(const std::string& name);
 
+    // Steps of the statistics, the dump and the registry, which no platform changes.
+    int32_t GetNumLoadedKVAudioEvents() const;
+    void DumpKVAudioEmitters();
+    void DumpKVAudioEvents();
+    void DumpKVAudioCoreStats();
+    bool GetFMODEventFullName(FMOD::Event* event, std::string& name);
+    bool GetFMODEventGroupFullName(FMOD::EventGroup* group, std::string& name);
+    bool SetUpAndRegisterKVAudioEventsForFMODProject(FMOD::EventProject* project);
+
     FMOD::System* m_system = nullptr;
     FMOD::EventSystem* m_eventSystem = nullptr;
     int32_t m_engineChannels = 0;
@@ -267,6 +282,10 @@ protected:
     CKVAudioCorePeakStats m_peakStats;
     std::vector<FMOD::EventProject*> m_projects;
     CKVAudioVector m_listenerVelocities[kListenerVelocitySamples];
+    std::map<Guid, std::unique_ptr<CKVAudioEvent>> m_events;
+    // Group full name to its events, in registration order within a group.
+    std::multimap<std::string, CKVAudioEvent*> m_eventGroups;
+    SystemSleeper* m_sleeper = nullptr;
 
     // One group of diagnostic records, when there is a logger.
     void LogDiagnostic(KVAudioDiagTag tag, std::initializer_list<KVAudioDiagRecord> records);

@@ -57,4 +57,35 @@ public:
     int32_t numPlayingEmitters = 0;
     int32_t numPlayingDoomedEmitters = 0;
 };
+
+// One audible 3D sound source: where it is and the distances it fades between. Equal when every field
+// lies within 0.0001 (written out here so that the sound interface's messages carry it without the library).
+class CKVAudioEventInstance3DStats
+{
+public:
+    CKVAudioEventInstance3DStats(float x = 0.0f, float y = 0.0f, float z = 0.0f, float minimumDistance = 0.0f,
+                                 float maximumDistance = 0.0f)
+        : x(x), y(y), z(z), minimumDistance(minimumDistance), maximumDistance(maximumDistance)
+    {
+    }
+    CKVAudioEventInstance3DStats(const CKVAudioEventInstance3DStats& other) = default;
+    CKVAudioEventInstance3DStats& operator=(const CKVAudioEventInstance3DStats& other) = default;
+    virtual ~CKVAudioEventInstance3DStats() = default;
+
+    virtual bool operator==(const CKVAudioEventInstance3DStats& other) const
+    {
+        return Near(x, other.x) && Near(y, other.y) && Near(z, other.z) &&
+               Near(minimumDistance, other.minimumDistance) && Near(maximumDistance, other.maximumDistance);
+    }
+    virtual bool operator!=(const CKVAudioEventInstance3DStats& other) const { return !(*this == other); }
+
+    float x;
+    float y;
+    float z;
+    float minimumDistance;
+    float maximumDistance;
+
+private:
+    static bool Near(float a, float b) { return (a > b ? a - b : b - a) < 0.0001f; }
+};
 } // namespace KVAudio

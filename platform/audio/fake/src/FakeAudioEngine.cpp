@@ -450,6 +450,8 @@ Result FakeAudioEngine::FakeEvent::getState(uint32_t* state)
             {
             case LoadScript::End::Ready:
                 flags = FMOD::kEventStateReady;
+                if (!m_source->dataLoaded && m_engine.countEventMemory)
+                    m_engine.memoryCurrent += int32_t(m_source->m_memoryUsed);
                 m_source->dataLoaded = true;
                 break;
             case LoadScript::End::Error:
@@ -724,7 +726,11 @@ Result FakeAudioEngine::FakeGroup::freeEventData(FMOD::Event* event, bool waitUn
                                            {Arg(fake ? fake->Name().c_str() : nullptr), Arg(waitUntilReady)}),
                                   "EventGroup::freeEventData");
     if (result == FMOD::kOk && fake)
+    {
+        if (fake->dataLoaded && m_engine.countEventMemory)
+            m_engine.memoryCurrent -= int32_t(fake->MemoryUsed());
         fake->dataLoaded = false;
+    }
     return result;
 }
 

@@ -128,6 +128,7 @@ public:
         FakeEvent& SetLoadScript(LoadScript script);
         FakeEvent& SetPoolSize(int count);
         FakeEvent& SetMemoryUsed(uint32_t bytes);
+        uint32_t MemoryUsed() const { return m_memoryUsed; }
 
         // The playable instances handed out so far, in order.
         const std::vector<std::unique_ptr<FakeEvent>>& Instances() const { return m_instances; }
@@ -376,6 +377,9 @@ public:
     // False: the name is copied as far as it fits without a terminator, as some drivers hand it over.
     bool driverNameTerminated = true;
     int32_t memoryCurrent = 0;
+    // When set, an event's data that loads adds its memory to memoryCurrent and freeing it takes it off
+    // again.
+    bool countEventMemory = false;
     int32_t memoryMaximum = 0;
     float cpuDsp = 0.0f;
     float cpuStream = 0.0f;
