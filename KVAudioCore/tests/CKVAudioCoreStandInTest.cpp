@@ -1,8 +1,15 @@
 #include "KVAudioCore/CKVAudioCore.h"
+#include "KVAudioCore/CKVAudioEventInstance.h"
 #include "ReportCapture.h"
+#include "kynutil/Guid.h"
 #include "platform/audio/StandInAudioEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using KVAudio::CKVAudioCore;
 using KVAudio::KVAudioCoreOptions;
@@ -39,4 +46,112 @@ TEST(CKVAudioCoreOverTheStandIn, RegistersTheMergedCategoriesOfItsProjectsAndShu
     EXPECT_TRUE(ReportCapture::Reports().empty());
     CKVAudioCore::DestroyInstance();
     AudioEngine::Install(nullptr);
+}
+
+namespace
+{
+std::vector<int32_t>& Kinds()
+{
+    static std::vector<int32_t> kinds;
+    return kinds;
+}
+int32_t Keep(int32_t kind, const Guid&, uint32_t, uint64_t, int64_t)
+{
+    Kinds().push_back(kind);
+    return 0;
+}
+
+// A 16-bit mono WAV file of a 440 Hz tone at half scale.
+void WriteTone(const std::string& path, double seconds)
+{
+    const uint32_t rate = 48000;
+    const uint32_t frames = uint32_t(seconds * rate);
+    std::vector<int16_t> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        samples[i] = int16_t(16383.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / rate));
+    const uint32_t dataBytes = frames * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto word = [&](uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
+    out.write("RIFF", 4);
+    word(36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    word(16, 4);
+    word(1, 2);
+    word(1, 2);
+    word(rate, 4);
+    word(rate * 2, 4);
+    word(2, 2);
+    word(16, 2);
+    out.write("data", 4);
+    word(dataBytes, 4);
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
+}
+
+double Rms(const std::vector<float>& frames)
+{
+    double sum = 0.0;
+    for (float sample : frames)
+        sum += double(sample) * sample;
+    return frames.empty() ? 0.0 : std::sqrt(sum / double(frames.size()));
+}
+} // namespace
+
+// A captured event loads its sound on the stand-in, and an instance plays it on the loopback device, where
+// it is heard, and ends by itself: played, finished, over.
+TEST(CKVAudioCoreOverTheStandIn, AnInstancePlaysItsLoadedEventAudiblyAndEnds)
+{
+    ReportCapture reports;
+    char pattern[] = "/tmp/kvaudiocore-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string folder = pattern;
+    WriteTone(folder + "/ping.wav", 0.3);
+    std::ofstream(folder + "/p.kvproj")
+        << "<project name=\"p\"><category name=\"sfx\"/><group name=\"g\"><event name=\"ping\" "
+           "guid=\"{30000000-0000-0000-0000-000000000001}\" mode=\"2d\" category=\"sfx\" sound=\"ping.wav\"/>"
+           "</group></project>";
+
+    StandInAudioEngine engine{StandInAudioEngine::Settings{true, false}};
+    AudioEngine::Install(&engine);
+    ASSERT_TRUE(CKVAudioCore::CreateInstance());
+    CKVAudioCore* core = CKVAudioCore::GetInstance();
+    KVAudioCoreOptions options;
+    options.optionFlags = KVAudioCoreOptions::kNoSoundOutput;
+    options.mediaPath = folder;
+    options.eventFiles = {"p.fev"};
+    ASSERT_TRUE(core->SetUp(options)) << (ReportCapture::Bodies().empty() ? "" : ReportCapture::Bodies()[0]);
+
+    const Guid guid("{30000000-0000-0000-0000-000000000001}");
+    ASSERT_TRUE(core->CaptureKVAudioEvent(guid));
+    ASSERT_TRUE(core->Update(0.0f));
+    KVAudio::CKVAudioEvent* event = core->FindKVAudioEvent(guid);
+    ASSERT_NE(nullptr, event);
+    EXPECT_TRUE(event->GetIsLoaded());
+    EXPECT_GT(event->GetMemoryUsed(), 0u);
+
+    Kinds().clear();
+    KVAudio::CKVAudioEventInstance instance;
+    ASSERT_TRUE(instance.SetUp(event, 1, &Keep, 0, 0));
+    ASSERT_TRUE(instance.Play());
+    ASSERT_TRUE(instance.Update(0.0f));
+    ASSERT_TRUE(instance.Update(0.0f));
+    EXPECT_TRUE(instance.GetIsPlaying());
+    EXPECT_EQ(std::vector<int32_t>{0}, Kinds());
+
+    std::vector<float> frames(size_t(engine.GetOutputRate() / 10) * 2);
+    ASSERT_TRUE(engine.RenderLoopback(frames.data(), int32_t(frames.size() / 2)));
+    EXPECT_GT(Rms(frames), 0.05) << "heard";
+    for (int step = 0; step < 20 && !instance.GetIsStopped(); ++step)
+    {
+        ASSERT_TRUE(engine.RenderLoopback(frames.data(), int32_t(frames.size() / 2)));
+        ASSERT_TRUE(core->Update(0.1f));
+        ASSERT_TRUE(instance.Update(0.1f));
+    }
+    EXPECT_TRUE(instance.GetIsStopped());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), Kinds());
+    instance.ShutDown();
+    core->ShutDown();
+    EXPECT_TRUE(ReportCapture::Reports().empty()) << ReportCapture::Bodies()[0];
+    CKVAudioCore::DestroyInstance();
+    AudioEngine::Install(nullptr);
+    std::filesystem::remove_all(folder);
 }

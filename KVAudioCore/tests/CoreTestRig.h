@@ -76,6 +76,7 @@ protected:
         size_t at = 0;
         std::string lastTag;
         int32_t indexInGroup = 0;
+        std::string previous;
         while (at + 12 <= log.size())
         {
             const std::string recordTag = log.substr(at + 4, 8);
@@ -93,9 +94,12 @@ protected:
             indexInGroup =
                 (recordTag == lastTag && indexInGroup + 1 < info->recordCount) ? indexInGroup + 1 : 0;
             lastTag = recordTag;
-            const size_t size = info->recordCount == 0 ? 0 : size_t(info->recordSizes[indexInGroup]);
+            // A size of -1 is a name whose length the record before it holds.
+            const int32_t rowSize = info->recordCount == 0 ? 0 : info->recordSizes[indexInGroup];
+            const size_t size = rowSize >= 0 ? size_t(rowSize) : size_t(Int(previous));
+            previous = log.substr(at + 12, size);
             if (recordTag == std::string(tag).append(8 - std::strlen(tag), ' ').substr(0, 8))
-                records.push_back(log.substr(at + 12, size));
+                records.push_back(previous);
             at += 12 + size;
         }
         return records;
