@@ -2,6 +2,7 @@
 // their objects), against one GetPosition delivery per following object, and what deciding an object's pick
 // list type costs on an object of six components, against one virtual call per component.
 #include "kyngame/KYNBaseRenderComponent.h"
+#include "BenchInterfaces.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
@@ -25,27 +26,6 @@
 
 namespace
 {
-class BenchInterface : public KYNGameObjInterface
-{
-public:
-    using KYNGameObjInterface::KYNGameObjInterface;
-    void CreateDataCache() override {}
-};
-
-// The render interface as far as the frame goes: it takes what is posted and answers nothing.
-class QuietRender : public KYNMainInterface
-{
-public:
-    bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return KYN_INTERFACE_RENDER; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-};
-
 // The owner's place and turn, as the physics component would answer them; moving objects move a little
 // every frame.
 class PlaceComponent : public KYNComponent

@@ -46,12 +46,13 @@ void AnimationRequest::Reset()
     flag2 = false;
 }
 
-void AnimationRequest::Set(const SequenceEntry& entry, float blend, const std::u16string& name, bool newFlag)
+void AnimationRequest::Set(const SequenceEntry& entry, float priority, const std::u16string& type,
+                           bool playImmediate)
 {
     sequenceEntry = entry;
-    blendValue = blend;
-    sequenceName = name;
-    flag = newFlag;
+    blendValue = priority;
+    sequenceName = type;
+    flag = playImmediate;
     firstWanted = kNoSequence;
     secondWanted = kNoSequence;
     flag1 = false;
@@ -60,4 +61,18 @@ void AnimationRequest::Set(const SequenceEntry& entry, float blend, const std::u
     counter = 0;
     further[0] = further[1] = further[2] = 0.0f;
     queuedName.clear();
+}
+
+int32_t AnimationRequest::EffectiveSequence() const
+{
+    if (firstWanted == kNoSequence)
+    {
+        return kNoSequence;
+    }
+    return exclusive != 0 ? secondWanted : firstWanted;
+}
+
+bool AnimationRequest::EffectiveLoading() const
+{
+    return exclusive != 0 ? flag2 : flag1;
 }

@@ -29,6 +29,16 @@ std::vector<std::string> SplitLines(const std::string& text)
     }
     return lines;
 }
+
+// The header writes its names in upper case, and names are asked for in any case.
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+    {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
 } // namespace
 
 KYNActorManager* KYNActorManager::Create(const std::string& kfmPath, bool cumulativeAnimations,
@@ -42,6 +52,59 @@ KYNActorManager* KYNActorManager::Create(const std::string& kfmPath, bool cumula
         return nullptr;
     }
     return manager.release();
+}
+
+KYNActorManager* KYNActorManager::CreateOver(const NiActorManager& loaded)
+{
+    std::unique_ptr<KYNActorManager> manager(new KYNActorManager());
+    manager->mModelPath = loaded.GetModelPath();
+    if (!manager->TakeActor(loaded))
+    {
+        return nullptr;
+    }
+    manager->NameLoadedSequences();
+    return manager.release();
+}
+
+void KYNActorManager::NameLoadedSequences()
+{
+    if (mSequenceNames == nullptr)
+    {
+        mSequenceNames = new SequenceNames();
+    }
+    for (SequenceID id : GetSequenceIDs())
+    {
+        mSequenceNames->ids.emplace(Upper(GetSequence(id)->GetName()), static_cast<int32_t>(id));
+    }
+}
+
+void KYNActorManager::DeclareSequence(const std::string& name, int32_t id, const std::string& file,
+                                      uint32_t fileIndex)
+{
+    if (mSequenceNames == nullptr)
+    {
+        mSequenceNames = new SequenceNames();
+    }
+    mSequenceNames->ids[Upper(name)] = id;
+    mDeclaredFiles[id] = DeclaredFile{file, fileIndex};
+}
+
+bool KYNActorManager::GetSequenceFileName(int32_t id, std::string& file, uint32_t& fileIndex) const
+{
+    const auto declared = mDeclaredFiles.find(id);
+    if (declared != mDeclaredFiles.end())
+    {
+        file = declared->second.file;
+        fileIndex = declared->second.fileIndex;
+        return true;
+    }
+    unsigned int index = 0;
+    if (!GetSequenceFile(static_cast<SequenceID>(id), file, index))
+    {
+        return false;
+    }
+    fileIndex = index;
+    return true;
 }
 
 KYNActorManager* KYNActorManager::Clone() const
@@ -105,12 +168,7 @@ int32_t KYNActorManager::GetSequenceID(const char* name) const
     {
         return kNoSequence;
     }
-    std::string upper(name);
-    for (char& c : upper)
-    {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    auto found = mSequenceNames->ids.find(upper);
+    auto found = mSequenceNames->ids.find(Upper(name));
     return found == mSequenceNames->ids.end() ? kNoSequence : found->second;
 }
 

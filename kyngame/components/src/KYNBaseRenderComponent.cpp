@@ -615,10 +615,16 @@ bool KYNBaseRenderComponent::msgNIFLoaded(GameMessageBase& message)
     const auto& loaded = static_cast<NIFLoaded&>(message);
     OnGfxLoaded(loaded.objNode);
     SetScale(loaded.fScale, 0.0f);
+    TellModelReady();
+    return true;
+}
+
+void KYNBaseRenderComponent::TellModelReady()
+{
     KYNGameObject* owner = GetOwner();
     if (owner == nullptr)
     {
-        return true;
+        return;
     }
     RenderComponentReady ready;
     owner->iSendMessage(ready);
@@ -631,7 +637,6 @@ bool KYNBaseRenderComponent::msgNIFLoaded(GameMessageBase& message)
         child.msg.childZIM = owner->GetTemplateID();
         SendToGameObjects(mTable, child);
     }
-    return true;
 }
 
 void KYNBaseRenderComponent::OnGfxLoaded(NiNode* node)
@@ -1222,10 +1227,19 @@ void KYNBaseRenderComponent::Shutdown()
     {
         return;
     }
-    RemoveObjectFromQMLevel();
-    if (mRenderOnStart)
+    ShutdownRenderSteps();
+    KYNComponent::Shutdown();
+}
+
+void KYNBaseRenderComponent::ShutdownRenderSteps()
+{
+    if (mMainNode != nullptr)
     {
-        RemoveObjectFromRenderPipe();
+        RemoveObjectFromQMLevel();
+        if (mRenderOnStart)
+        {
+            RemoveObjectFromRenderPipe();
+        }
     }
     if (mMinimapRegistration)
     {
@@ -1246,7 +1260,6 @@ void KYNBaseRenderComponent::Shutdown()
         }
     }
     mPendingEffects.clear();
-    KYNComponent::Shutdown();
 }
 
 bool KYNBaseRenderComponent::msgAttachRenderEffect(GameMessageBase& message)

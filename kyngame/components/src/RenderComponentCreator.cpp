@@ -4,12 +4,15 @@
 #include "kyngame/KYNBaseRenderComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/KYNSkinnedRenderComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "database/KYNDBRowAccessors.h"
+#include "gamemessages/KFMLoaded.h"
 #include "gamemessages/NIFLoaded.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 
 namespace
@@ -20,23 +23,35 @@ std::unique_ptr<KYNComponent> CreateRenderComponent(const ObjectComponentRegistr
     KYNGameObject& object = context.object;
     const KynNameValue& configData = object.GetConfigData();
     const std::string model = RenderComponentCreator::RenderModel(context, table);
-    // Animation models are the skinned render component's.
-    if (model.empty() || model.back() != 'f')
+    // A model (".nif") gives the plain render component, an animation model (".kfm") the skinned one.
+    const bool animated = !model.empty() && model.back() == 'm';
+    if (model.empty() || (model.back() != 'f' && !animated))
     {
         return nullptr;
     }
     const ResMgrLoadObjectMsg& request = context.request;
-    auto component = std::make_unique<KYNBaseRenderComponent>(
-        request.editorPaletteObject, context.componentID, request.loadKind,
-        request.dynamicPhysics1 || request.dynamicPhysics2, request.uiObject, request.glomID,
-        request.brickColorID, table);
+    std::unique_ptr<KYNComponent> component;
+    if (animated)
+    {
+        component = std::make_unique<KYNSkinnedRenderComponent>(
+            request.editorPaletteObject, context.componentID, request.loadKind, request.uiObject,
+            RenderComponentCreator::IsUserGeneratedNPC(object.GetTemplateID(), table), table);
+    }
+    else
+    {
+        component = std::make_unique<KYNBaseRenderComponent>(
+            request.editorPaletteObject, context.componentID, request.loadKind,
+            request.dynamicPhysics1 || request.dynamicPhysics2, request.uiObject, request.glomID,
+            request.brickColorID, table);
+    }
     if (!configData.HasKey(u"CreateNULLRender"))
     {
         ResMgrRequestResourceMsg load;
         load.fileName = model;
         load.requesterID = object.GetObjectID();
         load.scale = request.scale;
-        load.completion = &RenderComponentCreator::OnModelLoaded;
+        load.completion = animated ? &RenderComponentCreator::OnAnimationModelLoaded
+                                   : &RenderComponentCreator::OnModelLoaded;
         load.completionContext = table;
         TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
     }
@@ -70,6 +85,16 @@ std::string RenderComponentCreator::RenderModel(const ObjectComponentRegistry::C
     return ModelName(renderAsset, configData.GetWString(u"nif_name"));
 }
 
+bool RenderComponentCreator::IsUserGeneratedNPC(ZIM templateID, KYNInterfaceTable* table)
+{
+    const TMapTableColumns* row = GameDataRow(table, u"Objects", templateID);
+    std::u16string type;
+    std::u16string description;
+    GetDBValueWString(row, u"Objects", u"type", type);
+    GetDBValueWString(row, u"Objects", u"description", description);
+    return type == u"UserGeneratedNPCs" || description.find(u"__MG__") != std::u16string::npos;
+}
+
 std::string RenderComponentCreator::ModelName(const std::u16string& renderAsset,
                                               const std::u16string& nifName)
 {
@@ -85,5 +110,27 @@ void RenderComponentCreator::OnModelLoaded(ResMgrRequestResourceMsg* request)
     GameMsgWrapper<NIFLoaded> loaded(request->requesterID);
     loaded.msg.objNode = NiDynamicCast<NiNode>(request->model.data());
     loaded.msg.fScale = request->scale;
+    SendToGameObjects(static_cast<KYNInterfaceTable*>(request->completionContext), loaded);
+}
+
+void RenderComponentCreator::OnAnimationModelLoaded(ResMgrRequestResourceMsg* request)
+{
+    if (request == nullptr)
+    {
+        return;
+    }
+    // The resource manager's actor of the model, its sequences named for the component.
+    KYNActorManagerPtr actor;
+    if (request->actorManager != nullptr)
+    {
+        actor = KYNActorManager::CreateOver(*request->actorManager);
+    }
+    if (actor == nullptr)
+    {
+        GetKynLogger().LogF(2, u"Unable to load animation model %s",
+                            StringToWString(request->fileName).c_str());
+    }
+    GameMsgWrapper<KFMLoaded> loaded(request->requesterID);
+    loaded.msg.objNode = actor.data();
     SendToGameObjects(static_cast<KYNInterfaceTable*>(request->completionContext), loaded);
 }

@@ -86,12 +86,12 @@ TEST(ComponentRecordsTest, AnAnimationRequestComparesWhatIsWantedWithWhatPlays)
     request.firstWanted = 8;
     request.exclusive = 1;
     request.queuedName = u"run";
-    request.Set({u"walk", 2}, 0.5f, u"walk", true);
+    request.Set({.animationName = u"walk", .length = 2.0f}, 0.5f, u"walk", true);
     EXPECT_EQ(request.currentSequence, 8);
     EXPECT_EQ(request.firstWanted, AnimationRequest::kNoSequence);
     EXPECT_EQ(request.exclusive, 0);
     EXPECT_TRUE(request.queuedName.empty());
-    EXPECT_EQ(request.sequenceEntry.id, 2);
+    EXPECT_EQ(request.sequenceEntry.length, 2.0f);
     EXPECT_EQ(request.blendValue, 0.5f);
     request.Reset();
     EXPECT_EQ(request.currentSequence, 8);

@@ -80,7 +80,7 @@ TEST_F(EffectComponentCreatorsTest, RenderedObjectsGetTheirEffectsAndDropsAndAre
     };
     const Case cases[] = {
         {"a plain model", 40, nullptr, {"render 300", "fx 300"}},
-        {"an animation model: effects with the skinned renderer", 41, nullptr, {"fx 302"}},
+        {"an animation model: effects with the skinned renderer", 41, nullptr, {"render 302", "fx 302"}},
         {"no render component, no effects", 40, &noEffect, {}},
         {"the sound area", 43, nullptr, {"repeater 1", "ambient3d 2"}},
         {"a drop asking for the effect", 42, &drop, {"render 301", "fx 301", "drop -1"}},

@@ -75,7 +75,7 @@ TEST_F(RenderComponentCreatorTest, PlainModelsGetARenderComponentAndTheirModelIs
         {"switched off", 21, [](KynNameValue& c) { c.SetBool(u"renderDisabled", false); }, false,
          std::nullopt},
         {"a blocking volume", 20, nullptr, false, std::nullopt},
-        {"an animation model", 22, nullptr, false, std::nullopt},
+        {"an animation model (the skinned component)", 22, nullptr, true, "mesh/walker.kfm"},
         {"no render row", 23, nullptr, false, std::nullopt},
     };
     KYNOBJID id = 100;

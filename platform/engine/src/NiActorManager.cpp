@@ -27,6 +27,17 @@ bool NiActorManager::LoadModelFile(const std::string& kKfmPath)
     return true;
 }
 
+bool NiActorManager::LoadModelFromMemory(const uint8_t* pucData, size_t uiSize, const std::string& kPath)
+{
+    NiModelLoader::Scene kScene;
+    if (!NiModelLoader::LoadFromMemory(pucData, uiSize, kPath, kScene))
+    {
+        return false;
+    }
+    TakeScene(kScene);
+    return true;
+}
+
 NiActorManager* NiActorManager::Create(const NiModelLoader::Scene& kScene)
 {
     if (kScene.m_spRoot == nullptr)
@@ -36,6 +47,19 @@ NiActorManager* NiActorManager::Create(const NiModelLoader::Scene& kScene)
     auto* pkManager = new NiActorManager;
     pkManager->TakeScene(kScene);
     return pkManager;
+}
+
+bool NiActorManager::TakeActor(const NiActorManager& kLoaded)
+{
+    if (kLoaded.m_spRoot == nullptr)
+    {
+        return false;
+    }
+    Reset();
+    m_spRoot = kLoaded.m_spRoot;
+    m_kPath = kLoaded.m_kPath;
+    m_kSequences = kLoaded.m_kSequences;
+    return true;
 }
 
 void NiActorManager::TakeScene(const NiModelLoader::Scene& kScene)

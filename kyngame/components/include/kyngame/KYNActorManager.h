@@ -3,6 +3,7 @@
 #include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiPointer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -32,6 +33,9 @@ public:
     // Null when the model cannot be loaded. Without files from disk the manager holds no model yet.
     static KYNActorManager* Create(const std::string& kfmPath, bool cumulativeAnimations = false,
                                    bool loadFilesFromDisk = true);
+    // Over the model and sequences of an actor the resource manager loaded, each sequence named in the table.
+    // Null when that actor has no model.
+    static KYNActorManager* CreateOver(const NiActorManager& loaded);
     // A new manager over the same model that shares the name table and the cache marker.
     KYNActorManager* Clone() const;
 
@@ -42,14 +46,30 @@ public:
     // Names are matched in upper case; kNoSequence for a null or unknown name or without a table.
     int32_t GetSequenceID(const char* name) const;
     void AttachCacheMarker();
+    // A sequence the model declares whose file is loaded later: its name goes into the table and its file
+    // and index within the file are kept for the load.
+    void DeclareSequence(const std::string& name, int32_t id, const std::string& file, uint32_t fileIndex);
+    // The file of a sequence id and its index there, declared or loaded; false for an id of neither.
+    bool GetSequenceFileName(int32_t id, std::string& file, uint32_t& fileIndex) const;
 
     const SequenceNames* GetSequenceNameTable() const { return mSequenceNames; }
     const CacheMarker* GetCacheMarker() const { return mCacheMarker; }
 
-private:
+protected:
+    // For actors that extend this one (tests that make the engine's calls fail).
     KYNActorManager() = default;
+    // Names every loaded sequence in the table, in upper case as the header writes them.
+    void NameLoadedSequences();
+
+private:
+    struct DeclaredFile
+    {
+        std::string file;
+        uint32_t fileIndex = 0;
+    };
 
     NiPointer<SequenceNames> mSequenceNames;
+    std::map<int32_t, DeclaredFile> mDeclaredFiles;
     NiPointer<CacheMarker> mCacheMarker;
     std::string mModelPath;
     bool mCumulative = false;

@@ -306,6 +306,11 @@ public:
 
 protected:
     void PostToRender(float priority, std::unique_ptr<BaseMessage> message);
+    // RenderComponentReady to the owner and ChildRenderComponentReady to its parent, once the model is there.
+    void TellModelReady();
+    // What shutting down takes back: the editor's level and the pipe (with a model), the minimap entry, the
+    // icon objects and the effects that were never posted.
+    void ShutdownRenderSteps();
     KYNInterfaceTable& Table() const;
 
     // The object's data, in the order the subclass and the companions know it.

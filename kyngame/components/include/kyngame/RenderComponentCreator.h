@@ -2,6 +2,8 @@
 
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
+#include "gamemessages/GameIds.h"
+
 #include <memory>
 #include <string>
 
@@ -9,8 +11,9 @@ class KYNComponent;
 class KYNInterfaceTable;
 class ResMgrRequestResourceMsg;
 
-// Component type 2 of the object loader: the render component of a plain model, built from the creation
-// request's values, and the request for its model; the model comes back to the object as NIFLoaded.
+// Component type 2 of the object loader: the render component of a plain model (".nif") or the skinned render
+// component of an animation model (".kfm"), built from the creation request's values, and the request for the
+// model; a model comes back to the object as NIFLoaded, an animation model as KFMLoaded with its actor.
 class RenderComponentCreator
 {
 public:
@@ -25,4 +28,9 @@ public:
     static std::string RenderModel(const ObjectComponentRegistry::Context& context, KYNInterfaceTable* table);
     // Hands the loaded model to the object that asked for it.
     static void OnModelLoaded(ResMgrRequestResourceMsg* request);
+    // Makes the actor of the loaded animation model and hands it to the object (none when the file is missing
+    // or no model).
+    static void OnAnimationModelLoaded(ResMgrRequestResourceMsg* request);
+    // Objects of the type "UserGeneratedNPCs" or with "__MG__" in their description.
+    static bool IsUserGeneratedNPC(ZIM templateID, KYNInterfaceTable* table);
 };

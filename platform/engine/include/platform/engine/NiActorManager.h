@@ -68,9 +68,10 @@ public:
     bool SetTargetAnimation(SequenceID eID);
     SequenceID GetTargetAnimation() const { return m_eTarget; }
     SequenceID GetCurrentAnimation() const { return m_eCurrent; }
-    // Plays a sequence beside the current animation until deactivated.
-    NiControllerSequence* ActivateSequence(SequenceID eID, int iPriority = 0);
-    bool DeactivateSequence(SequenceID eID);
+    // Plays a sequence beside the current animation until deactivated. Virtual, like the calls an actor that
+    // extends the manager may refuse.
+    virtual NiControllerSequence* ActivateSequence(SequenceID eID, int iPriority = 0);
+    virtual bool DeactivateSequence(SequenceID eID);
     // Drops the current and target animations and every extra sequence.
     void Reset();
 
@@ -92,6 +93,11 @@ protected:
     NiActorManager() = default;
     // Loads the model and its sequences as Create does; false (with a log line) when it cannot load.
     bool LoadModelFile(const std::string& kKfmPath);
+    // The same from the bytes of the file, read by the caller; kPath names it in the log and the sequences.
+    bool LoadModelFromMemory(const uint8_t* pucData, size_t uiSize, const std::string& kPath);
+    // The model and the sequences of an actor the resource manager loaded, shared with it (its current and
+    // extra sequences and its callbacks stay its own); false when it has no model.
+    bool TakeActor(const NiActorManager& kLoaded);
 
 private:
     struct Entry

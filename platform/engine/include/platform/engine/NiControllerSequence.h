@@ -83,7 +83,12 @@ public:
     // Restarts the time base at the next update.
     void ResetSequence();
     float GetOffset() const { return m_fStartTime; }
-    void SetOffset(float f) { m_fStartTime = f; }
+    // The time the sequence's clock started at; setting it keeps that phase instead of a start pending.
+    void SetOffset(float f)
+    {
+        m_fStartTime = f;
+        m_bStartPending = false;
+    }
     float GetLastTime() const { return m_fLastTime; }
     // Seconds of sequence time since it started, scaled by the frequency.
     float GetLastScaledTime() const { return m_fLastScaledTime; }
