@@ -11,6 +11,7 @@
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioShutDownEmitterMessage.h"
 #include "kynaudio/CKVAudioStopEmitterMessage.h"
+#include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/SetCursorMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
@@ -305,6 +306,13 @@ void KVUIScaleformScene::SwitchToNewCursor(int32_t cursor)
     SetCursorMsg set;
     set.cursor = cursor;
     Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &set, KYN_MSG_SITE);
+}
+
+void KVUIScaleformScene::OverrideGameCursor(int32_t cursor)
+{
+    OverrideCursorMsg override;
+    override.override = cursor != 0;
+    Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &override, KYN_MSG_SITE);
 }
 
 void KVUIScaleformScene::InitializeFrontendExitButton(KVUIManager* manager)

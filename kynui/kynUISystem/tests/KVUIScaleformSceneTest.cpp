@@ -8,6 +8,7 @@
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioStopEmitterMessage.h"
 #include "kyninput/InputMsg6027.h"
+#include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/SetCursorMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynui/SetMouseOverGameMsg.h"
@@ -359,6 +360,18 @@ TEST_F(FlashSceneTest, SceneCommandsActOnTheirFirstFourLetters)
         EXPECT_EQ(set, cursor) << verb;
         EXPECT_EQ(KVUIScaleformScene::IsCursorOverridden(), overridden) << verb;
     }
+
+    // The game's cursor held by a scene and let go again, as the front end's scenes ask for it.
+    std::vector<bool> held;
+    input.Answer<OverrideCursorMsg>(
+        [&held](OverrideCursorMsg& asked)
+        {
+            held.push_back(asked.override);
+            return true;
+        });
+    for (int32_t cursor : {1, 0, 5})
+        scene.OverrideGameCursor(cursor);
+    EXPECT_EQ(held, (std::vector<bool>{true, false, true}));
 
     // "keys": the commanding movie takes the keyboard focus, "off" keeps key events from it.
     scene.CommandHandler(manager.get(), Command("keys", "off", view));

@@ -112,6 +112,10 @@ public:
     void PlayParticleEffect(const std::string& effectName, bool attach, const std::string& nodeName);
     void SwitchToNewCursor(int32_t cursor);
     static bool IsCursorOverridden();
+    // Holds the game's cursor against what lies under the mouse (any cursor but 0) or lets it follow again (0).
+    // The input interface's OverrideCursorMsg carries only whether it is held, and shows the standard cursor
+    // while it is; the front end's scenes pass true and false.
+    void OverrideGameCursor(int32_t cursor);
     // Queues the exit button scene over the front end when the game runs full screen.
     void InitializeFrontendExitButton(KVUIManager* manager);
     // The mouse as fractions of the screen.
