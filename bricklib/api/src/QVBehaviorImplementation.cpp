@@ -6,7 +6,8 @@
 #include "bricklib/QVDBSBrick.h"
 #include "bricklib/QVDBSPart.h"
 #include "bricklib/QVDBSPrimitiveElement.h"
-#include "bricklib/TraceHook.h"
+#include "bricklib/QVDBSScene.h"
+#include "bricklib/QVSceneImplementation.h"
 
 namespace BRIK
 {
@@ -20,11 +21,6 @@ BRIK::Part* ScenePartOf(QVBrick* brick, uint32_t part)
     if (!owner || part >= owner->parts.size())
         return nullptr;
     return owner->parts[part]->scenePart.Get();
-}
-
-void NotImplemented()
-{
-    TraceHook::Instance().Trace(String("Not implemented"), true);
 }
 
 } // namespace
@@ -56,9 +52,11 @@ void QVBehaviorImplementation::AttachToGroup(QVBrickGroup* group)
         SetOwner(handle->group.Get());
 }
 
-void QVBehaviorImplementation::AttachToScene(QVScene*)
+void QVBehaviorImplementation::AttachToScene(QVScene* scene)
 {
-    NotImplemented();
+    QVSceneImplementation* owner = ImplementationOf(scene);
+    if (owner && owner->scene)
+        SetOwner(owner->scene.Get());
 }
 
 int32_t QVBehaviorImplementation::GetElementType()
@@ -108,7 +106,9 @@ void QVBehaviorImplementation::GetGroup(QVBrickGroup*& group)
 void QVBehaviorImplementation::GetScene(QVScene*& scene)
 {
     scene = nullptr;
-    NotImplemented();
+    const RefPointer<BehaviorElement> hold(owner);
+    if (auto* core = dynamic_cast<QVDBSScene*>(owner))
+        scene = AddRefFor<QVScene>(core->owner);
 }
 
 const char16_t* QVBehaviorImplementation::GetAttributeName(uint32_t index)

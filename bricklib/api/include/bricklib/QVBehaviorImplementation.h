@@ -23,7 +23,7 @@ public:
     void AttachToPart(QVBrick* brick, uint32_t part) override;
     void AttachToBrick(QVBrick* brick) override;
     void AttachToGroup(QVBrickGroup* group) override;
-    // The public scene's; this one leaves the behaviour as it is.
+    // Attaches to the public scene's core scene.
     void AttachToScene(QVScene* scene) override;
     void Detach() override { Behavior::Detach(); }
     int32_t GetElementType() override;
@@ -31,7 +31,7 @@ public:
     void GetPart(QVBrick*& brick, uint32_t& part) override;
     void GetBrick(QVBrick*& brick) override;
     void GetGroup(QVBrickGroup*& group) override;
-    // The public scene's; this one answers null.
+    // The public scene the behaviour is attached to, with a reference; null otherwise.
     void GetScene(QVScene*& scene) override;
     uint32_t GetNumberOfAttributes() override { return static_cast<uint32_t>(attributes.size()); }
     const char16_t* GetAttributeName(uint32_t index) override;
