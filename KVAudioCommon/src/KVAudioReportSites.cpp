@@ -11,7 +11,7 @@ namespace
 #define KVAUDIO_U(text) u##text
 #define KVAUDIO_LINE_TEXT(line) KVAUDIO_U(#line)
 #define KVAUDIO_PREFIX(source, className, operation, line)                                                   \
-    source u"|KVAudio::" className u"::" operation u"(" KVAUDIO_LINE_TEXT(line) u"):  "
+    source u"|KVAudio::" className operation u"(" KVAUDIO_LINE_TEXT(line) u"):  "
 
 #define KVAUDIO_LEVEL_INFO 0
 #define KVAUDIO_LEVEL_WARNING 1

@@ -82,6 +82,15 @@ TEST(KVAudioReportSites, EveryRowIsWellFormed)
         if (info.level > 0)
         {
             EXPECT_EQ(u'\n', format.back());
+            // The qualified name: a member with its class, a free function of the namespace without one.
+            const std::u16string name =
+                u"|KVAudio::" + std::u16string(info.className) + info.operation + u"(";
+            EXPECT_NE(std::u16string::npos, format.find(name));
+            const std::u16string className(info.className);
+            EXPECT_TRUE(className.empty() || className.ends_with(u"::"));
         }
     }
+    // The engine's end-of-event callback is a free function.
+    const std::u16string ended(GetKVAudioSiteInfo(KVAudioSite::Instance_Ended_OutsidePlaying).format);
+    EXPECT_NE(std::u16string::npos, ended.find(u"|KVAudio::OnSoundEventInstanceFMODEventEnded(800):  ERROR!  "));
 }
