@@ -177,23 +177,8 @@ bool KYNSimplePhysComponent::BuildPrimitive(bool addToWorld)
     mBody = std::make_unique<PeRigidBodyBase>();
     mBody->Init(world, Shapes::OwnerID(GetOwner()));
     mBody->SetFriction(mFriction);
-    const uint32_t info = static_cast<uint32_t>(mCollisionGroup);
-    const NiPoint3& at = GetPosition();
-    switch (mShapeType)
-    {
-    case 1:
-        mBody->createBox(mRadius * mScale, at, info, mStatic, false, GetRotation());
-        break;
-    case 2:
-        mBody->createCylinder(mRadius * mScale, mHeight * mScale, at, info, mStatic, false, GetRotation());
-        break;
-    case 3:
-        mBody->createSphere(mRadius * mScale, at, info, mStatic, false);
-        break;
-    default:
-        mBody->createCapsule(mHeight * mScale, mRadius * mScale, at, info, mStatic, false, GetRotation());
-        break;
-    }
+    Shapes::BuildPrimitiveBody(*mBody, mShapeType, mRadius, mHeight, mScale, GetPosition(), GetRotation(),
+                               static_cast<uint32_t>(mCollisionGroup), mStatic);
     if (mBody->GetBody() == nullptr)
     {
         GetKynLogger().LogF(3,
@@ -385,22 +370,7 @@ void KYNSimplePhysComponent::Unserialize(BitStream& stream, bool initialUpdate)
     }
     if (transformPresent)
     {
-        if (!Shapes::AllFinite(transform, 7))
-        {
-            Shapes::LogNonFinite(owner, u"transform");
-        }
-        else
-        {
-            SetPosition position;
-            position.pos = NiPoint3(transform[0], transform[1], transform[2]);
-            owner->iSendMessage(position);
-            SetRotation rotation;
-            rotation.x = transform[3];
-            rotation.y = transform[4];
-            rotation.z = transform[5];
-            rotation.w = transform[6];
-            owner->iSendMessage(rotation);
-        }
+        Shapes::DeliverTransform(*owner, transform);
     }
 }
 

@@ -190,9 +190,7 @@ bool KYNSimplePhysComponent::iSendMessage(GameMessageBase& message)
         if (mBody != nullptr && mBody->GetBody() != nullptr && GetOwner() != nullptr)
         {
             AddToPhysicsWorld();
-            auto ready = std::make_unique<GameMsgWrapper<PhysicsComponentReady>>(GetOwner()->GetObjectID());
-            ready->msg.bPhantomPhysics = false;
-            Table().PostInterfaceMessage(KYN_INTERFACE_GAMEOBJ, 1.0f, std::move(ready), KYN_MSG_SITE);
+            Shapes::PostPhysicsReady(Table(), *GetOwner(), false);
         }
         return true;
     case ::GetBoundingInfo::kID:

@@ -4,7 +4,10 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNPhantomPhysComponent.h"
+#include "kyngame/KYNPhysicsSystemComponent.h"
 #include "kyngame/KYNProjectilePhysComponent.h"
+#include "kyngame/KYNRigidBodyPhantomComponent.h"
 #include "kyngame/KYNSimplePhysComponent.h"
 #include "kyngame/KYNVehiclePhysicsComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
@@ -45,6 +48,36 @@ std::unique_ptr<KYNComponent> MakeSimple(const ObjectComponentRegistry::Context&
         context.componentID, request.position, request.scale, request.rotation[0], request.rotation[1],
         request.rotation[2], request.rotation[3], physicsPath, boundaryPath, movable, table);
 }
+bool MarkedAsPhantom(const ObjectComponentRegistry::Context& context)
+{
+    return context.object.GetConfigData().HasKey(u"markedAsPhantom") ||
+           context.request.configData.HasKey(u"markedAsPhantom");
+}
+
+// A volume answers the object's transform only when no physics component came before it.
+bool FirstPhysicsComponent(const KYNGameObject& object)
+{
+    for (const auto& component : object.GetComponents())
+    {
+        if (dynamic_cast<const KYNBasePhysComponent*>(component.get()) != nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<KYNComponent> MakePhantom(const ObjectComponentRegistry::Context& context,
+                                          KYNInterfaceTable* table)
+{
+    const ResMgrLoadObjectMsg& request = context.request;
+    RowPaths paths = ReadRowPaths(table, context.componentID);
+    return std::make_unique<KYNPhantomPhysComponent>(
+        context.componentID, request.position, request.rotation[3], request.rotation[0], request.rotation[1],
+        request.rotation[2], request.scale,
+        paths.physics.empty() ? std::u16string(kNoPhysics) : paths.physics,
+        FirstPhysicsComponent(context.object), table);
+}
 } // namespace
 
 void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
@@ -54,6 +87,10 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         {
             const ResMgrLoadObjectMsg& request = context.request;
+            if (MarkedAsPhantom(context))
+            {
+                return MakePhantom(context, table);
+            }
             if (request.displayOnly)
             {
                 return MakeSimple(context, kNoPhysics, u"", false, table);
@@ -103,6 +140,10 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
         KYNSimplePhysComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         {
+            if (MarkedAsPhantom(context))
+            {
+                return MakePhantom(context, table);
+            }
             RowPaths paths = ReadRowPaths(table, context.componentID);
             const bool nullPhysics = context.object.GetConfigData().HasKey(u"CreateNULLPhysics") ||
                                      context.request.configData.HasKey(u"CreateNULLPhysics");
@@ -111,5 +152,30 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
                 return MakeSimple(context, kNoPhysics, u"", false, table);
             }
             return MakeSimple(context, paths.physics, paths.boundary, IsMovable(context.request), table);
+        });
+    registry.Register(
+        KYNPhantomPhysComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return MakePhantom(context, table); });
+    registry.Register(
+        KYNRigidBodyPhantomComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const ResMgrLoadObjectMsg& request = context.request;
+            return std::make_unique<KYNRigidBodyPhantomComponent>(
+                context.componentID, request.position, request.rotation[0], request.rotation[1],
+                request.rotation[2], request.rotation[3], request.scale,
+                ReadRowPaths(table, context.componentID).physics, table);
+        });
+    registry.Register(
+        KYNPhysicsSystemComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const ResMgrLoadObjectMsg& request = context.request;
+            RowPaths paths = ReadRowPaths(table, context.componentID);
+            return std::make_unique<KYNPhysicsSystemComponent>(
+                context.componentID, request.position, request.rotation[0], request.rotation[1],
+                request.rotation[2], request.rotation[3], request.scale, paths.physics, paths.boundary,
+                table);
         });
 }

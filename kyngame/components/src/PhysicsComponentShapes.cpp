@@ -2,17 +2,22 @@
 
 #include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetBoundingInfo.h"
+#include "gamemessages/PhysicsComponentReady.h"
+#include "gamemessages/SetPosition.h"
+#include "gamemessages/SetRotation.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <cmath>
+#include <memory>
 
 namespace PhysicsComponentShapes
 {
@@ -217,6 +222,52 @@ NiQuaternion YawToward(const NiPoint3& position, const NiPoint3& target)
     NiQuaternion turn(std::cos(angle * 0.5f), 0.0f, std::sin(angle * 0.5f), 0.0f);
     turn.Normalize();
     return turn;
+}
+
+bool BuildPrimitiveBody(PeRigidBodyBase& body, int32_t shapeType, float radius, float height, float scale,
+                        const NiPoint3& position, const NiQuaternion& rotation, uint32_t collisionInfo,
+                        bool fixed)
+{
+    switch (shapeType)
+    {
+    case 1:
+        return body.createBox(radius * scale, position, collisionInfo, fixed, false, rotation);
+    case 2:
+        return body.createCylinder(radius * scale, height * scale, position, collisionInfo, fixed, false,
+                                   rotation);
+    case 3:
+        return body.createSphere(radius * scale, position, collisionInfo, fixed, false);
+    case 4:
+        return body.createCapsule(height * scale, radius * scale, position, collisionInfo, fixed, false,
+                                  rotation);
+    default:
+        return false;
+    }
+}
+
+void PostPhysicsReady(KYNInterfaceTable& table, const KYNGameObject& owner, bool phantom)
+{
+    auto ready = std::make_unique<GameMsgWrapper<PhysicsComponentReady>>(owner.GetObjectID());
+    ready->msg.bPhantomPhysics = phantom;
+    table.PostInterfaceMessage(KYN_INTERFACE_GAMEOBJ, 1.0f, std::move(ready), KYN_MSG_SITE);
+}
+
+void DeliverTransform(KYNGameObject& owner, const float transform[7])
+{
+    if (!AllFinite(transform, 7))
+    {
+        LogNonFinite(&owner, u"transform");
+        return;
+    }
+    SetPosition position;
+    position.pos = NiPoint3(transform[0], transform[1], transform[2]);
+    owner.iSendMessage(position);
+    SetRotation rotation;
+    rotation.x = transform[3];
+    rotation.y = transform[4];
+    rotation.z = transform[5];
+    rotation.w = transform[6];
+    owner.iSendMessage(rotation);
 }
 
 bool ReadFloats(BitStream& stream, float* values, int count)

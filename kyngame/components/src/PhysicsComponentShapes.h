@@ -12,6 +12,7 @@ class GFxValue;
 class KYNGameObject;
 class KYNInterfaceTable;
 class KynNameValue;
+class PeRigidBodyBase;
 class PeWorld;
 class ResMgrRequestResourceMsg;
 
@@ -55,6 +56,17 @@ void WriteMeasuredShape(GFxValue& shape, KYNGameObject* owner, float scale, bool
 
 // The yaw-only turn that faces the target from the position.
 NiQuaternion YawToward(const NiPoint3& position, const NiPoint3& target);
+
+// A primitive body of shape 1 (box of edge radius), 2 (cylinder), 3 (sphere) or 4 (capsule), sizes scaled,
+// not yet in the world; false when no kit body was made.
+bool BuildPrimitiveBody(PeRigidBodyBase& body, int32_t shapeType, float radius, float height, float scale,
+                        const NiPoint3& position, const NiQuaternion& rotation, uint32_t collisionInfo,
+                        bool fixed);
+// The owner's PhysicsComponentReady, posted at priority 1.0 to the game-object interface.
+void PostPhysicsReady(KYNInterfaceTable& table, const KYNGameObject& owner, bool phantom);
+// A replicated position x, y, z and rotation x, y, z, w handed to the owner as SetPosition and SetRotation;
+// refused with one line when a value is not a number.
+void DeliverTransform(KYNGameObject& owner, const float transform[7]);
 
 // Reads floats (the stream's alignment kept whatever they hold); false when the stream ran short.
 bool ReadFloats(BitStream& stream, float* values, int count);

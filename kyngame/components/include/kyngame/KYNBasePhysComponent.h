@@ -157,6 +157,9 @@ protected:
     void SetScaleChanged(bool changed) { mScaleChanged = changed; }
     void SetGravityScaleValue(float scale) { mGravityScale = scale; }
     void SetVelocityScaleValue(float scale) { mVelocityScale = scale; }
+    // The transform written without the minimap's notice of a move.
+    void SetPositionValue(const NiPoint3& position) { mPosition = position; }
+    void SetRotationValue(const NiQuaternion& rotation) { mRotation = rotation; }
     void SetLinearVelocityValue(const NiPoint3& velocity) { mLinearVelocity = velocity; }
     void SetAngularVelocityValue(const NiPoint3& velocity) { mAngularVelocity = velocity; }
     void SetSupportedValue(bool supported) { mSupported = supported; }
