@@ -165,7 +165,7 @@ bool KYNProjectilePhysComponent::LoadDataFromTemplate(bool reload)
     else
     {
         GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (Projectile) %s %d in database\n",
-                            GetOwner() != nullptr ? GetOwner()->GetTemplateID() : -1, "PhysicsComponent",
+                            GetOwner() != nullptr ? GetOwner()->GetTemplateID() : -1, u"PhysicsComponent",
                             GetComponentID());
     }
     if (mCreatePhysics)
