@@ -10,6 +10,7 @@
 #include "kyngame/SkillBehaviorUtils.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynLogger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,16 @@ int32_t ProjectileAttackBehavior::cast(BehaviorArgs* args, BitStream* stream)
     const float rotateX = GetParameter(parameters, u"rotate_x_degrees", 0.0f);
     settings.speed = GetRequiredParameter(parameters, u"projectile_speed");
     settings.type = ParameterToInt32(GetRequiredParameter(parameters, u"projectile_type"));
-    const int32_t spreadCount = ParameterToInt32(GetParameter(parameters, u"spread_count", 0.0f));
+    int32_t spreadCount = ParameterToInt32(GetParameter(parameters, u"spread_count", 0.0f));
+    // Each projectile of a spread is an object of its own with its own load: a count from a damaged row would
+    // hold the client in this loop for minutes.
+    constexpr int32_t kMaxSpreadCount = 256;
+    if (spreadCount > kMaxSpreadCount)
+    {
+        GetKynLogger().LogF(3, u"ProjectileAttackBehavior: a spread of %d projectiles is cut to %d\n", spreadCount,
+                            kMaxSpreadCount);
+        spreadCount = kMaxSpreadCount;
+    }
     const float spreadAngle = GetParameter(parameters, u"spread_angle", 45.0f);
     const float spreadFudge = GetParameter(parameters, u"spread_z_load_fudge", 0.0f);
 
