@@ -9,9 +9,12 @@
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynui/UIMsg14123.h"
 
+#include "gamemessages/ActivatePhysics.h"
 #include "gamemessages/AllowLocalSpaceUpdate.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetAngularVelocity.h"
+#include "gamemessages/GetBoundingInfo.h"
+#include "gamemessages/GetCollisionGroup.h"
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetGhostReferencePosition.h"
 #include "gamemessages/GetLinearVelocity.h"
@@ -22,6 +25,7 @@
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetRotation.h"
 #include "gamemessages/GetUpVector.h"
+#include "gamemessages/HasComponentType.h"
 #include "gamemessages/MoveObject.h"
 #include "gamemessages/ObjectReportWindowClosed.h"
 #include "gamemessages/QMAttributesPull.h"
@@ -30,6 +34,7 @@
 #include "gamemessages/RequestInfoForPhysDebugger.h"
 #include "gamemessages/RotateObject.h"
 #include "gamemessages/SetAngularVelocity.h"
+#include "gamemessages/SetCollisionGroup.h"
 #include "gamemessages/SetLinearVelocity.h"
 #include "gamemessages/SetLocalSpaceState.h"
 #include "gamemessages/SetPhysicsColorForDebug.h"
@@ -915,4 +920,75 @@ bool KYNBasePhysComponent::CorrectTowardServerState(float dt, const NiPoint3& cu
         changed = true;
     }
     return changed;
+}
+
+bool KYNBasePhysComponent::AnswerVolumeMessage(GameMessageBase& message, int32_t componentType, float radius,
+                                               float height, int32_t& collisionGroup,
+                                               const std::function<bool(float box[6])>& corners,
+                                               const std::function<void(uint32_t group)>& applyGroup)
+{
+    switch (message.messageID)
+    {
+    case GetBoundingInfo::kID:
+    {
+        auto& bounds = static_cast<GetBoundingInfo&>(message);
+        float box[6] = {};
+        if (!corners(box))
+        {
+            return true;
+        }
+        if (bounds.bGetRadius)
+        {
+            bounds.radius = radius;
+        }
+        if (bounds.bGetHeight)
+        {
+            bounds.height = height;
+        }
+        if (bounds.bGetCorners)
+        {
+            bounds.topCorner = NiPoint3(box[0], box[1], box[2]);
+            bounds.botCorner = NiPoint3(box[3], box[4], box[5]);
+        }
+        return true;
+    }
+    case SetCollisionGroup::kID:
+    {
+        const int32_t group = static_cast<SetCollisionGroup&>(message).colGroup;
+        if (group != collisionGroup)
+        {
+            applyGroup(static_cast<uint32_t>(group));
+            collisionGroup = group;
+        }
+        return true;
+    }
+    case ::GetCollisionGroup::kID:
+        static_cast<::GetCollisionGroup&>(message).colGroup = collisionGroup;
+        return true;
+    case ActivatePhysics::kID:
+    {
+        const bool activate = static_cast<ActivatePhysics&>(message).bActivate;
+        SetPhysicsActiveValue(activate);
+        if (activate)
+        {
+            AddToPhysicsWorld();
+        }
+        else
+        {
+            RemoveFromPhysicsWorld();
+        }
+        return true;
+    }
+    case HasComponentType::kID:
+    {
+        auto& has = static_cast<HasComponentType&>(message);
+        if (has.iComponent == componentType)
+        {
+            has.bHasComponent = true;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -467,71 +467,30 @@ bool KYNPhantomPhysComponent::iSendMessage(GameMessageBase& message)
             Shapes::PostPhysicsReady(Table(), *GetOwner(), true);
         }
         return true;
-    case GetBoundingInfo::kID:
-        if (mPhantom != nullptr && mPhantom->GetPhantom() != nullptr)
-        {
-            auto& bounds = static_cast<GetBoundingInfo&>(message);
-            if (bounds.bGetRadius)
-            {
-                bounds.radius = mRadius;
-            }
-            if (bounds.bGetHeight)
-            {
-                bounds.height = mHeight;
-            }
-            if (bounds.bGetCorners)
-            {
-                float box[6] = {};
-                mPhantom->GetBoundingCorners(box);
-                bounds.topCorner = NiPoint3(box[0], box[1], box[2]);
-                bounds.botCorner = NiPoint3(box[3], box[4], box[5]);
-            }
-        }
-        return true;
-    case SetCollisionGroup::kID:
-    {
-        const int32_t group = static_cast<SetCollisionGroup&>(message).colGroup;
-        if (group != mCollisionGroup)
-        {
-            if (mPhantom != nullptr)
-            {
-                mPhantom->SetCollisionGroup(static_cast<uint32_t>(group));
-            }
-            mCollisionGroup = group;
-        }
-        return true;
-    }
-    case ::GetCollisionGroup::kID:
-        static_cast<::GetCollisionGroup&>(message).colGroup = mCollisionGroup;
-        return true;
-    case ActivatePhysics::kID:
-    {
-        const bool activate = static_cast<ActivatePhysics&>(message).bActivate;
-        SetPhysicsActiveValue(activate);
-        if (activate)
-        {
-            AddToPhysicsWorld();
-        }
-        else
-        {
-            RemoveFromPhysicsWorld();
-        }
-        return true;
-    }
-    case HasComponentType::kID:
-    {
-        auto& has = static_cast<HasComponentType&>(message);
-        if (has.iComponent == kComponentType)
-        {
-            has.bHasComponent = true;
-        }
-        return true;
-    }
     case ::PhantomHKXLoaded::kID:
         return PhantomHKXLoaded(message);
     default:
-        return KYNBasePhysComponent::iSendMessage(message);
+        break;
     }
+    const auto corners = [this](float box[6]) {
+        if (mPhantom == nullptr || mPhantom->GetPhantom() == nullptr)
+        {
+            return false;
+        }
+        mPhantom->GetBoundingCorners(box);
+        return true;
+    };
+    const auto applyGroup = [this](uint32_t group) {
+        if (mPhantom != nullptr)
+        {
+            mPhantom->SetCollisionGroup(group);
+        }
+    };
+    if (AnswerVolumeMessage(message, kComponentType, mRadius, mHeight, mCollisionGroup, corners, applyGroup))
+    {
+        return true;
+    }
+    return KYNBasePhysComponent::iSendMessage(message);
 }
 
 void KYNPhantomPhysComponent::Unserialize(BitStream& stream, bool)

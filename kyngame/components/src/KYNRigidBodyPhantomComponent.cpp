@@ -308,71 +308,28 @@ bool KYNRigidBodyPhantomComponent::iSendMessage(GameMessageBase& message)
             Shapes::PostPhysicsReady(Table(), *GetOwner(), true);
         }
         return true;
-    case GetBoundingInfo::kID:
-    {
-        auto& bounds = static_cast<GetBoundingInfo&>(message);
+    default:
+        break;
+    }
+    const auto corners = [this](float box[6]) {
+        if (mVolume == nullptr)
+        {
+            return false;
+        }
+        mVolume->GetAabb(true, box);
+        return true;
+    };
+    const auto applyGroup = [this](uint32_t group) {
         if (mVolume != nullptr)
         {
-            if (bounds.bGetRadius)
-            {
-                bounds.radius = mRadius;
-            }
-            if (bounds.bGetHeight)
-            {
-                bounds.height = mHeight;
-            }
-            if (bounds.bGetCorners)
-            {
-                float box[6] = {};
-                mVolume->GetAabb(true, box);
-                bounds.topCorner = NiPoint3(box[0], box[1], box[2]);
-                bounds.botCorner = NiPoint3(box[3], box[4], box[5]);
-            }
+            mVolume->SetCollisionLayer(group);
         }
-        return true;
-    }
-    case SetCollisionGroup::kID:
+    };
+    if (AnswerVolumeMessage(message, kComponentType, mRadius, mHeight, mCollisionGroup, corners, applyGroup))
     {
-        const int32_t group = static_cast<SetCollisionGroup&>(message).colGroup;
-        if (group != mCollisionGroup)
-        {
-            if (mVolume != nullptr)
-            {
-                mVolume->SetCollisionLayer(static_cast<uint32_t>(group));
-            }
-            mCollisionGroup = group;
-        }
         return true;
     }
-    case ::GetCollisionGroup::kID:
-        static_cast<::GetCollisionGroup&>(message).colGroup = mCollisionGroup;
-        return true;
-    case ActivatePhysics::kID:
-    {
-        const bool activate = static_cast<ActivatePhysics&>(message).bActivate;
-        SetPhysicsActiveValue(activate);
-        if (activate)
-        {
-            AddToPhysicsWorld();
-        }
-        else
-        {
-            RemoveFromPhysicsWorld();
-        }
-        return true;
-    }
-    case HasComponentType::kID:
-    {
-        auto& has = static_cast<HasComponentType&>(message);
-        if (has.iComponent == kComponentType)
-        {
-            has.bHasComponent = true;
-        }
-        return true;
-    }
-    default:
-        return KYNBasePhysComponent::iSendMessage(message);
-    }
+    return KYNBasePhysComponent::iSendMessage(message);
 }
 
 bool KYNRigidBodyPhantomComponent::OnGetObjectReportInfo(GameMessageBase& message)

@@ -110,29 +110,7 @@ bool KYNSimplePhysComponent::LoadDataFromTemplate(bool addToWorld)
     {
         mStatic = false;
     }
-    if (mHeight == 0.0f)
-    {
-        GetDBValueFloat(row, kTable, u"playerHeight", mHeight);
-    }
-    if (mRadius == 0.0f)
-    {
-        GetDBValueFloat(row, kTable, u"playerRadius", mRadius);
-    }
-    int32_t group = 0;
-    GetDBValueInt32(row, kTable, u"collisionGroup", group);
-    if (mShapeType == 0)
-    {
-        GetDBValueInt32(row, kTable, u"pcShapeType", mShapeType);
-    }
-    if (mFriction == 0.0f)
-    {
-        GetDBValueFloat(row, kTable, u"friction", mFriction);
-    }
-    mHeight = Shapes::ClampSize(mHeight, kSmallestSize);
-    mRadius = Shapes::ClampSize(mRadius, kSmallestSize);
-    mFriction = Shapes::ClampFriction(mFriction);
-    mShapeType = Shapes::ClampShapeType(mShapeType);
-    mCollisionGroup = group;
+    Shapes::ReadTemplateShape(row, kTable, kSmallestSize, mHeight, mRadius, mShapeType, mFriction, mCollisionGroup);
 
     if (!IsCreatePhysics() || Shapes::IsNoPhysicsPath(mPhysicsPath))
     {

@@ -6,6 +6,8 @@
 #include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
+#include "database/KYNDBRowAccessors.h"
+
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetBoundingInfo.h"
 #include "gamemessages/PhysicsComponentReady.h"
@@ -44,6 +46,34 @@ float ClampFriction(float friction)
 int32_t ClampShapeType(int32_t shapeType)
 {
     return shapeType < 0 || shapeType > kLargestShapeType ? 0 : shapeType;
+}
+
+void ReadTemplateShape(const TMapTableColumns* row, const char16_t* table, float smallestSize, float& height,
+                       float& radius, int32_t& shapeType, float& friction, int32_t& collisionGroup)
+{
+    if (height == 0.0f)
+    {
+        GetDBValueFloat(row, table, u"playerHeight", height);
+    }
+    if (radius == 0.0f)
+    {
+        GetDBValueFloat(row, table, u"playerRadius", radius);
+    }
+    int32_t group = 0;
+    GetDBValueInt32(row, table, u"collisionGroup", group);
+    if (shapeType == 0)
+    {
+        GetDBValueInt32(row, table, u"pcShapeType", shapeType);
+    }
+    if (friction == 0.0f)
+    {
+        GetDBValueFloat(row, table, u"friction", friction);
+    }
+    height = ClampSize(height, smallestSize);
+    radius = ClampSize(radius, smallestSize);
+    friction = ClampFriction(friction);
+    shapeType = ClampShapeType(shapeType);
+    collisionGroup = group;
 }
 
 void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,

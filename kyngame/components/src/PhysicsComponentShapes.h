@@ -4,6 +4,8 @@
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
 
+#include "database/TMapMappedObjects.h"
+
 #include <cstdint>
 #include <string>
 
@@ -39,6 +41,11 @@ int32_t ClampShapeType(int32_t shapeType);
 // one), physicsUserGen, objHeight, objRadius, shapeType and friction (each pointer may be null).
 void ReadBodyConfig(const KynNameValue& config, std::u16string& physicsPath, std::u16string* boundaryPath,
                     bool* userGenerated, float& height, float& radius, int32_t& shapeType, float* friction);
+
+// The template row's sizes, shape type and friction where the configuration gave none, and its collision group,
+// each clamped (sizes to [smallestSize, 1250]); a missing row reads as nothing.
+void ReadTemplateShape(const TMapTableColumns* row, const char16_t* table, float smallestSize, float& height,
+                       float& radius, int32_t& shapeType, float& friction, int32_t& collisionGroup);
 
 // A physics-file request for the owner at the placement; the caller fills what differs.
 void FillPhysicsRequest(ResMgrRequestResourceMsg& request, KYNOBJID ownerID, const std::u16string& path,

@@ -8,6 +8,7 @@
 #include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class GFxValue;
@@ -167,6 +168,13 @@ protected:
     void SetLocalLinearVelocityValue(const NiPoint3& velocity) { mLocalLinearVelocity = velocity; }
     void SetPhysicsActiveValue(bool active) { mPhysicsActive = active; }
     bool IsPhysicsActiveValue() const { return mPhysicsActive; }
+    // What a component holding one volume answers alike: GetBoundingInfo (radius and height, and the corners
+    // `corners` fills; it answers false, leaving the bounds untouched, while there is no volume),
+    // SetCollisionGroup (a change handed to `applyGroup`), GetCollisionGroup, ActivatePhysics and
+    // HasComponentType of `componentType`. False for any other message.
+    bool AnswerVolumeMessage(GameMessageBase& message, int32_t componentType, float radius, float height,
+                             int32_t& collisionGroup, const std::function<bool(float box[6])>& corners,
+                             const std::function<void(uint32_t group)>& applyGroup);
 
 private:
     bool AskTransform(KYNOBJID objectID, NiPoint3& position, NiPoint3& velocity) const;
