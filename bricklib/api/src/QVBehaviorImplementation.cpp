@@ -25,6 +25,19 @@ BRIK::Part* ScenePartOf(QVBrick* brick, uint32_t part)
 
 } // namespace
 
+void QVBehaviorImplementation::CreateAttached(const BasicArray<StorageScene2::Behavior>& records,
+                                              BehaviorElement* element)
+{
+    if (!element)
+        return;
+    for (const StorageScene2::Behavior& record : records)
+    {
+        RefPointer<QVBehaviorImplementation> behavior(new QVBehaviorImplementation(record.name));
+        behavior->SetAttributes(record.attributes);
+        behavior->SetOwner(element);
+    }
+}
+
 void QVBehaviorImplementation::AttachToBone(QVBrick* brick, uint32_t part, uint32_t bone)
 {
     BRIK::Part* scenePart = ScenePartOf(brick, part);

@@ -1,8 +1,11 @@
 #include "bricklib/QVDBSImplementation.h"
 
 #include "bricklib/BasicSet.h"
+#include "bricklib/BrickGroup.h"
+#include "bricklib/QVBehaviorImplementation.h"
 #include "bricklib/QVBrickListImplementation.h"
 #include "bricklib/QVDBSBrick.h"
+#include "bricklib/QVDBSBrickGroup.h"
 #include "bricklib/QVDBSPart.h"
 #include "bricklib/QVDBSPrimitiveElement.h"
 #include "bricklib/Scene.h"
@@ -195,6 +198,52 @@ void QVDBSImplementation::InsertBricks(QVBrickListImplementation& list, Scene& s
             map->ForgetBrick(brick.Get());
     }
     list.bricks = std::move(kept);
+}
+
+void QVDBSImplementation::CreateGroups(StorageScene2& model, StorageModelMap& map, Scene& scene,
+                                       QVBrickGroupMap& groups)
+{
+    for (const StorageScene2::GroupSystem& system : model.groupSystems)
+        for (const RefPointer<StorageScene2::Group>& group : system.groups)
+            if (group)
+                CreateGroup(*group, map, scene, groups, nullptr);
+}
+
+void QVDBSImplementation::CreateGroup(StorageScene2::Group& stored, StorageModelMap& map, Scene& scene,
+                                      QVBrickGroupMap& groups, QVBrickGroupImplementation* parent)
+{
+    BasicArray<Part*> parts;
+    for (const RefPointer<StorageScene2::Part>& storedPart : stored.parts)
+    {
+        auto it = map.parts.find(storedPart.Get());
+        if (it != map.parts.end() && it->second && it->second->scenePart)
+            parts.push_back(it->second->scenePart.Get());
+    }
+    const RefPointer<QVBrickGroupImplementation> made = CreateBrickGroup(parent, parts, scene, groups);
+    map.groups[&stored] = made;
+    BrickGroup* group = made->group.Get();
+    group->transformation = stored.transformation;
+    group->vector = stored.pivot;
+    group->name = stored.name;
+    QVBehaviorImplementation::CreateAttached(stored.behaviors, group);
+    for (const RefPointer<StorageScene2::Group>& child : stored.groups)
+        if (child)
+            CreateGroup(*child, map, scene, groups, made.Get());
+}
+
+RefPointer<QVBrickGroupImplementation>
+QVDBSImplementation::CreateBrickGroup(QVBrickGroupImplementation* parent, const BasicArray<Part*>& parts,
+                                      Scene& scene, QVBrickGroupMap& groups)
+{
+    // The handle is entered before the bracket closes, so the group's listeners find it.
+    scene.BeginUpdate();
+    BrickGroup* group = scene.CreateBrickGroup(parent ? parent->group.Get() : nullptr, parts);
+    RefPointer<QVBrickGroupImplementation> handle(new QVBrickGroupImplementation(group));
+    if (auto* wrapped = dynamic_cast<QVDBSBrickGroup*>(group))
+        wrapped->publicGroup = handle.Get();
+    groups[handle.Get()] = handle;
+    scene.EndUpdate();
+    return handle;
 }
 
 } // namespace BRIK

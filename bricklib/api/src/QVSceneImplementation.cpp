@@ -390,11 +390,9 @@ QVBrickGroupImplementation* QVSceneImplementation::HandleFor(BrickGroup* group)
 QVBrickGroup* QVSceneImplementation::CreateBrickGroup(QVBrickGroup* parent, QVPartList* parts)
 {
     const BasicArray<Part*> members = parts ? PartListOf(parts)->SceneParts() : BasicArray<Part*>();
-    scene->BeginUpdate();
-    BrickGroup* group = scene->CreateBrickGroup(CoreGroupOf(parent), members);
-    QVBrickGroupImplementation* handle = HandleFor(group);
-    scene->EndUpdate();
-    return AddRefFor<QVBrickGroup>(handle);
+    const RefPointer<QVBrickGroupImplementation> handle =
+        database->CreateBrickGroup(GroupOf(parent), members, *scene, groups);
+    return AddRefFor<QVBrickGroup>(handle.Get());
 }
 
 void QVSceneImplementation::RemoveBrickGroup(QVBrickGroup* group)
@@ -439,6 +437,11 @@ void QVSceneImplementation::GetBrickGroups(QVBrickGroupList* result)
         if (group && !group->parent)
             if (QVBrickGroupImplementation* handle = QVBrickGroupImplementation::HandleOf(group.Get()))
                 list->AddGroup(handle);
+}
+
+void QVSceneImplementation::CreateSceneBehaviors(StorageScene2& model)
+{
+    QVBehaviorImplementation::CreateAttached(model.behaviors, scene.Get());
 }
 
 uint32_t QVSceneImplementation::GetNumberOfBehaviors()

@@ -1,5 +1,9 @@
 #include "bricklib/StorageModelMap.h"
 
+#include "bricklib/Part.h"
+#include "bricklib/PrimitiveElement.h"
+#include "bricklib/QVBehaviorImplementation.h"
+
 namespace BRIK
 {
 
@@ -37,6 +41,23 @@ void StorageModelMap::ForgetStoredBrick(StorageScene2::Brick* storedBrick)
     }
     bricks.erase(it);
     sources.erase(brick.Get());
+}
+
+void StorageModelMap::CreateBehaviors()
+{
+    for (const auto& [stored, brick] : bricks)
+        if (brick && brick->sceneBrick)
+            QVBehaviorImplementation::CreateAttached(stored->behaviors, brick->sceneBrick.Get());
+    for (const auto& [stored, part] : parts)
+        if (part && part->scenePart)
+            QVBehaviorImplementation::CreateAttached(stored->behaviors, part->scenePart.Get());
+    for (const auto& [stored, partAndBone] : bones)
+    {
+        const BRIK::Part* scenePart = partAndBone.first ? partAndBone.first->scenePart.Get() : nullptr;
+        if (scenePart && partAndBone.second < scenePart->primitiveElements.size())
+            QVBehaviorImplementation::CreateAttached(stored->behaviors,
+                                                     scenePart->primitiveElements[partAndBone.second].Get());
+    }
 }
 
 } // namespace BRIK

@@ -14,6 +14,10 @@ class QVBehaviorImplementation : public QVImplementation<QVBehavior>, public Beh
 public:
     explicit QVBehaviorImplementation(const String& name_) : Behavior(name_) {}
 
+    // One new behaviour per stored record, in order, with the record's name and attributes, attached to the
+    // element, which from then on holds it; nothing without an element.
+    static void CreateAttached(const BasicArray<StorageScene2::Behavior>& records, BehaviorElement* element);
+
     using Behavior::GetAttribute;
     using Behavior::HasAttribute;
     using Behavior::SetAttribute;

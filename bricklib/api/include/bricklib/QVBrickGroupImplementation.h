@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bricklib/BasicArray.h"
+#include "bricklib/BasicMap.h"
 #include "bricklib/BrickGroup.h"
 #include "bricklib/QVBrickGroup.h"
 #include "bricklib/RefPointer.h"
@@ -54,5 +55,8 @@ public:
 
     BasicArray<RefPointer<QVBrickGroupImplementation>> groups;
 };
+
+// The public scene's group handles by interface, each holding a reference.
+using QVBrickGroupMap = BasicMap<QVBrickGroup*, RefPointer<QVBrickGroupImplementation>>;
 
 } // namespace BRIK

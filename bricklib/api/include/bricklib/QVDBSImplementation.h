@@ -3,6 +3,7 @@
 #include "bricklib/BasicArray.h"
 #include "bricklib/Brick.h"
 #include "bricklib/BrickDatabase.h"
+#include "bricklib/QVBrickGroupImplementation.h"
 #include "bricklib/QVDBSBrickConnect.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/StorageScene2.h"
@@ -39,6 +40,19 @@ public:
     // those that could not be built) leave the list for rejected (when given) and are forgotten by the map.
     void InsertBricks(QVBrickListImplementation& list, Scene& scene, QVBrickListImplementation* rejected,
                       StorageModelMap* map);
+
+    // The model's groups, every top-level group of every group system in order, made under the scene with
+    // their children; each new handle is entered in the group map.
+    void CreateGroups(StorageScene2& model, StorageModelMap& map, Scene& scene, QVBrickGroupMap& groups);
+    // One stored group under the parent (top-level without one) and, below it, its children. Its parts are
+    // those of the stored parts the map still holds, so a group of refused bricks comes out empty.
+    void CreateGroup(StorageScene2::Group& stored, StorageModelMap& map, Scene& scene,
+                     QVBrickGroupMap& groups, QVBrickGroupImplementation* parent);
+    // A new scene group under the parent's (top-level without one) holding the parts, its handle entered in
+    // the group map; the result holds one more reference for the caller.
+    RefPointer<QVBrickGroupImplementation> CreateBrickGroup(QVBrickGroupImplementation* parent,
+                                                            const BasicArray<Part*>& parts, Scene& scene,
+                                                            QVBrickGroupMap& groups);
 
     RefPointer<BrickDatabase> database;
     RefPointer<QVDBSBrickConnect> brickConnect;

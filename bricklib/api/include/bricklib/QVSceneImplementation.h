@@ -33,7 +33,10 @@ public:
         Matrix3D transformation;
     };
 
-    using GroupMap = BasicMap<QVBrickGroup*, RefPointer<QVBrickGroupImplementation>>;
+    using GroupMap = QVBrickGroupMap;
+
+    // The split of the scene's bricks into connected models (FindInterconnected.h).
+    class FindInterconnected;
 
     // Not counted: the database owns the scene.
     explicit QVSceneImplementation(QVDBSImplementation* database_) : database(database_) {}
@@ -103,6 +106,9 @@ public:
     // groups (an entry with the same key is replaced); the content list and the group map are emptied.
     void TransferFrom(Scene* held, const Scene::ConnectionResult& connections,
                       QVBrickListImplementation& content, GroupMap& heldGroups);
+
+    // The model's scene behaviours, attached to this scene in order.
+    void CreateSceneBehaviors(StorageScene2& model);
 
     // Whether the public brick's scene brick is among this core scene's bricks.
     bool IsInScene(const QVBrickImplementation* brick) const;

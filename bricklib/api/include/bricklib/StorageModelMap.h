@@ -24,6 +24,9 @@ public:
     // Both forget a mapped brick with its parts and bones; an unmapped one changes nothing.
     void ForgetBrick(QVBrickImplementation* brick);
     void ForgetStoredBrick(StorageScene2::Brick* storedBrick);
+    // The stored behaviours of every mapped brick, then part, then bone, each map in key order, attached to
+    // the scene objects built for them; bricks forgotten (refused) get none.
+    void CreateBehaviors();
 
     BasicMap<StorageScene2::Brick*, RefPointer<QVBrickImplementation>> bricks;
     BasicMap<StorageScene2::Part*, RefPointer<QVBrickImplementation::Part>> parts;

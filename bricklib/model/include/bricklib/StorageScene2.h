@@ -6,6 +6,7 @@
 #include "bricklib/RefPointer.h"
 #include "bricklib/String.h"
 #include "bricklib/Vector3.h"
+#include "bricklib/Version.h"
 
 #include <cstdint>
 
@@ -180,11 +181,35 @@ public:
             String value;
             bool operator==(const Attribute&) const = default;
         };
+
+        Meta() = default;
+        explicit Meta(const String& name_) : name(name_) {}
+        Meta(const String& name_, const String& key, const String& value) : name(name_)
+        {
+            AddAttribute(key, value);
+        }
+        Meta(const String& name_, const String& key, const Version& version) : name(name_)
+        {
+            AddAttribute(key, version);
+        }
+
+        void AddAttribute(const String& key, const String& value)
+        {
+            attributes.push_back(Attribute{key, value});
+        }
+        // The decimal text of the number.
+        void AddAttribute(const String& key, int32_t value);
+        // The version's dotted text, trailing zero parts left out.
+        void AddAttribute(const String& key, const Version& version) { AddAttribute(key, version.ToText()); }
+
         BasicArray<Attribute> attributes;
         String name;
         String text;
         bool operator==(const Meta&) const = default;
     };
+
+    // Erases the first meta record of the name (compared case for case); none when there is none.
+    void RemoveMeta(const String& metaName);
 
     // Empties every list and the name, releases the scene camera; the scene behaviours go too, so a model
     // that a failed read filled starts clean for the next reader.
