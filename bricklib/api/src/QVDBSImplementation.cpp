@@ -2,6 +2,8 @@
 
 #include "bricklib/BasicSet.h"
 #include "bricklib/BrickGroup.h"
+#include "bricklib/ModelLoaderQBXML4.h"
+#include "bricklib/ModelLoaderQBXML5.h"
 #include "bricklib/QVBehaviorImplementation.h"
 #include "bricklib/QVBrickListImplementation.h"
 #include "bricklib/QVDBSBrick.h"
@@ -71,7 +73,80 @@ bool PrimitivesOf(const BrickDatabase* database, const QVBrickImplementation& br
     return true;
 }
 
+// The descriptions of the loader's errors, each after "; " when the text holds something already.
+void AppendErrors(const ModelLoader& loader, String* errors)
+{
+    if (!errors)
+        return;
+    for (const RefPointer<ModelLoader::Error>& error : loader.errors)
+    {
+        if (!errors->IsEmpty())
+            errors->AppendNarrow("; ");
+        error->AppendDescription(*errors);
+    }
+}
+
+// Every stored bone of the model's bricks at transformation x its stored transformation.
+void PlaceBones(StorageScene2& model, const Matrix3D& transformation)
+{
+    for (const RefPointer<StorageScene2::Brick>& brick : model.bricks)
+    {
+        if (!brick)
+            continue;
+        for (const RefPointer<StorageScene2::Part>& part : brick->parts)
+        {
+            if (!part)
+                continue;
+            for (const RefPointer<StorageScene2::Bone>& bone : part->bones)
+                if (bone)
+                    bone->transformation = transformation * bone->transformation;
+        }
+    }
+}
+
 } // namespace
+
+bool QVDBSImplementation::ReadModel(const AString& bytes, RefPointer<StorageScene2>& model, String* errors)
+{
+    if (bytes.IsEmpty())
+    {
+        if (errors)
+            errors->AppendNarrow("no bytes");
+        return false;
+    }
+    model = new StorageScene2();
+    RefPointer<ModelLoaderQBXML5> reader5(new ModelLoaderQBXML5());
+    if (reader5->Load(bytes, *model, 0))
+        return true;
+    AppendErrors(*reader5, errors);
+    if ((reader5->errorMask & (ModelLoader::kVersionError | ModelLoader::kParserError)) == 0)
+        return false;
+    // The version-4 reader appends to what it is given.
+    model->Clear();
+    RefPointer<ModelLoaderQBXML4> reader4(new ModelLoaderQBXML4());
+    if (reader4->Load(bytes, *model, 0))
+        return true;
+    AppendErrors(*reader4, errors);
+    return false;
+}
+
+bool QVDBSImplementation::ReadModelBricks(RefPointer<StorageScene2>& model, const uint8_t* bytes,
+                                          uint32_t byteCount, QVBrickListImplementation& target,
+                                          QVBrickListImplementation* invalid, StorageModelMap& map,
+                                          BasicArray<StorageScene2::Meta>* metas,
+                                          const Matrix3D* transformation, String* errors)
+{
+    const AString text =
+        bytes && byteCount ? AString(reinterpret_cast<const char*>(bytes), byteCount) : AString();
+    if (!ReadModel(text, model, errors))
+        return false;
+    if (metas)
+        *metas = model->meta;
+    if (transformation)
+        PlaceBones(*model, *transformation);
+    BuildBricks(*model, target, invalid, map);
+    return true;
+}
 
 void QVDBSImplementation::BuildBricks(StorageScene2& model, QVBrickListImplementation& target,
                                       QVBrickListImplementation* invalid, StorageModelMap& map)

@@ -130,38 +130,6 @@ uint32_t QVSceneImplementation::GetNumberOfBricks()
     return bricks->GetNumberOfBricks();
 }
 
-bool QVSceneImplementation::LoadEx(const uint8_t*, uint32_t, const Matrix3D*, uint64_t, QVBrickList*,
-                                   QVBrickList*)
-{
-    NotImplemented();
-    return false;
-}
-
-bool QVSceneImplementation::Load(const uint8_t*, uint32_t, QVBrickList*, QVBrickList*)
-{
-    NotImplemented();
-    return false;
-}
-
-bool QVSceneImplementation::SaveModels(ModelSaveResult*&, uint32_t&, bool)
-{
-    NotImplemented();
-    return false;
-}
-
-bool QVSceneImplementation::Save(const uint8_t*&, uint32_t&, bool)
-{
-    NotImplemented();
-    return false;
-}
-
-void QVSceneImplementation::FreeSaveResults()
-{
-    delete[] saveResults;
-    saveResults = nullptr;
-    saveResultCount = 0;
-}
-
 bool QVSceneImplementation::IsInScene(const QVBrickImplementation* brick) const
 {
     return brick && brick->sceneBrick && scene && brick->sceneBrick->GetScene() == scene.Get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bricklib/AString.h"
 #include "bricklib/BasicArray.h"
 #include "bricklib/Brick.h"
 #include "bricklib/BrickDatabase.h"
@@ -7,6 +8,8 @@
 #include "bricklib/QVDBSBrickConnect.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/StorageScene2.h"
+#include "bricklib/String.h"
+#include "bricklib/Version.h"
 
 namespace BRIK
 {
@@ -26,6 +29,18 @@ public:
     {
     }
 
+    // Reads the bytes into a new model: as a version-5 model file, and as a version-4 one when the version-5
+    // reader met a version or parser error. False for empty or unreadable bytes; errors (when given) then
+    // gets the readers' error descriptions.
+    static bool ReadModel(const AString& bytes, RefPointer<StorageScene2>& model, String* errors = nullptr);
+    // Reads the model and builds its public bricks into target (BuildBricks). metas (when given) becomes a
+    // copy of the model's meta records; a transformation (when given) is put in front of every stored bone
+    // before the bricks are built. False, and nothing changed, when the bytes cannot be read; true even when
+    // no brick was valid.
+    bool ReadModelBricks(RefPointer<StorageScene2>& model, const uint8_t* bytes, uint32_t byteCount,
+                         QVBrickListImplementation& target, QVBrickListImplementation* invalid,
+                         StorageModelMap& map, BasicArray<StorageScene2::Meta>* metas,
+                         const Matrix3D* transformation, String* errors = nullptr);
     // Makes a public brick of every stored brick the database accepts, appended to target in stored
     // order; the others go to invalid (when given) and are forgotten by the map, which is cleared first.
     void BuildBricks(StorageScene2& model, QVBrickListImplementation& target,
@@ -56,6 +71,9 @@ public:
 
     RefPointer<BrickDatabase> database;
     RefPointer<QVDBSBrickConnect> brickConnect;
+    // The program that uses the library, as saved models name it.
+    String applicationName;
+    Version applicationVersion;
 };
 
 } // namespace BRIK

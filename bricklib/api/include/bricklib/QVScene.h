@@ -19,12 +19,15 @@ class QVSceneDebugInfo;
 class QVSnapShot;
 struct BoundingBox;
 
-// One model file image of a save, with the property identifier of the model it holds (0 for none).
+// One saved model: the model file's bytes (owned by the scene that saved it), the transformation that puts a
+// centred model back where it stood (the identity when not centred) and the property identifier of the model
+// (0 for none, and for Save).
 struct ModelSaveResult
 {
-    const uint8_t* bytes = nullptr;
-    uint32_t byteCount = 0;
-    uint64_t propertyIdentifier = 0;
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    Matrix3D offset;
+    uint64_t identifier = 0;
 };
 
 // One moved bone as the scene reports it (QVSceneImplementation::ChangedBone): the public brick (not

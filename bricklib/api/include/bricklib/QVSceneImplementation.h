@@ -3,6 +3,7 @@
 #include "bricklib/BasicArray.h"
 #include "bricklib/BasicMap.h"
 #include "bricklib/Matrix3D.h"
+#include "bricklib/PropertyUniqueIdentifier.h"
 #include "bricklib/QVBrickGroupImplementation.h"
 #include "bricklib/QVBrickListImplementation.h"
 #include "bricklib/QVScene.h"
@@ -107,6 +108,12 @@ public:
     void TransferFrom(Scene* held, const Scene::ConnectionResult& connections,
                       QVBrickListImplementation& content, GroupMap& heldGroups);
 
+    // Writes the model as a version-5 model file into save result index, stamped with the Application,
+    // Brand and BrickSet meta records (each replacing the first record of its name, all three last); with
+    // centre, the model is first moved to stand on y = 0 centred on the origin to the nearest 0.4 in x and z
+    // by the scene's box, bones and rigid bodies alike, and the result's offset moves it back.
+    bool SaveModel(StorageScene2& model, uint32_t index, bool centre, Scene& from);
+
     // The model's scene behaviours, attached to this scene in order.
     void CreateSceneBehaviors(StorageScene2& model);
 
@@ -123,10 +130,16 @@ public:
     BasicArray<StorageScene2::Meta> metas;
     GroupMap groups;
     BasicArray<RigidElementSnapshot> snapshots;
-    ModelSaveResult* saveResults = nullptr;
-    uint32_t saveResultCount = 0;
+    // The records of the last save; each record's bytes are freed by FreeSaveResults.
+    BasicArray<ModelSaveResult> saveResults;
 
 private:
+    // The steps a load shares: read, then (clearing the scene first when asked) insert, take over the
+    // behaviours, groups and metas, and hand the inserted bricks the identifier (when given). Unreadable
+    // bytes change nothing and leave one trace line.
+    bool LoadModel(const uint8_t* bytes, uint32_t byteCount, const Matrix3D* transformation,
+                   PropertyUniqueIdentifier* identifier, QVBrickList* invalid, QVBrickList* rejected,
+                   bool replace);
     void TakeSnapshotsOfScene();
     void DetachFromGroups(QVBrickImplementation& brick);
 };
