@@ -1,5 +1,7 @@
 #include "database/KYNDBXMLFile.h"
 
+#include "KYNDBXMLTables.h"
+
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
@@ -20,12 +22,13 @@ int64_t ReadInt64Text(const char* text)
     return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
 }
 
-const TiXmlAttribute* FindAttribute(const TiXmlElement& element, const char* name)
+using Attribute = KYNDBXMLTables::Attribute;
+
+const Attribute* FindAttribute(const Attribute* begin, const Attribute* end, const char* name)
 {
-    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
-         attribute = attribute->Next())
+    for (const Attribute* attribute = begin; attribute != end; ++attribute)
     {
-        if (std::strcmp(attribute->Name(), name) == 0)
+        if (std::strcmp(attribute->name, name) == 0)
         {
             return attribute;
         }
@@ -33,25 +36,98 @@ const TiXmlAttribute* FindAttribute(const TiXmlElement& element, const char* nam
     return nullptr;
 }
 
+// One row's cells, filed under the table name, and its key: the first column's cell.
+std::shared_ptr<TMapTableColumns> BuildRow(const Attribute* begin, const Attribute* end,
+                                           const std::vector<KYNDBXMLFile::Column>& columns,
+                                           const std::u16string& table, KynNamedValue& key)
+{
+    auto row = std::make_shared<TMapTableColumns>();
+    THashColumnValues& values = row->try_emplace(table).first->second;
+    values.reserve(columns.size());
+    // Rows usually give their attributes in the order of the columns: each is looked for where the last one
+    // was found before the whole list is searched. A row holds no attribute twice (TinyXML refuses such an
+    // element, and so does the scanner), so either search finds the only attribute of that name.
+    const Attribute* next = begin;
+    const KynTypedValue* keyValue = nullptr;
+    for (const KYNDBXMLFile::Column& column : columns)
+    {
+        const Attribute* attribute = next;
+        if (attribute == end || std::strcmp(attribute->name, column.name.c_str()) != 0)
+        {
+            attribute = FindAttribute(begin, end, column.name.c_str());
+        }
+        const auto [cell, added] = values.try_emplace(column.wideName);
+        if (!added)
+        {
+            // A column named twice: the later one's cell stands.
+            cell->second = KynTypedValue();
+        }
+        if (attribute != nullptr)
+        {
+            KYNDBXMLFile::ConvertText(attribute->value, column.tag, cell->second);
+            next = attribute + 1;
+        }
+        if (keyValue == nullptr)
+        {
+            keyValue = &cell->second;
+        }
+    }
+    key.name = columns.front().wideName;
+    key.value = *keyValue;
+    return row;
+}
+
 } // namespace
 
-KYNDBXMLFile::KYNDBXMLFile(const std::u16string& path)
+KYNDBXMLFile::KYNDBXMLFile(const std::u16string& path, Road road)
+    : mTables(std::make_unique<KYNDBXMLTables>())
 {
     if (!path.empty())
     {
-        LoadFile(path);
+        LoadFile(path, road);
     }
 }
 
 KYNDBXMLFile::~KYNDBXMLFile() = default;
 
-bool KYNDBXMLFile::LoadFile(const std::u16string& path)
+bool KYNDBXMLFile::LoadFile(const std::u16string& path, Road road)
 {
-    mDocument = std::make_unique<TiXmlDocument>();
-    // Nothing here reports where in the file a node or an error stands, and tracking rows and columns is a
-    // sixth of the parse.
-    mDocument->SetTabSize(0);
-    mLoaded = LoadXmlFile(*mDocument, KynHostPath::Resolve(path), TIXML_DEFAULT_ENCODING);
+    const std::string hostPath = KynHostPath::Resolve(path);
+    if (road == Road::kPlainFormFirst)
+    {
+        int error = 0;
+        if (!ReadXmlText(hostPath, mText, error))
+        {
+            // The document road fails alike on a file that cannot be opened or is empty.
+            mLoaded = false;
+            return false;
+        }
+        // The scanner ends values in place, so a declined text is parsed from a copy kept whole.
+        std::vector<char> original = mText;
+        if (mTables->ScanPlainText(mText.data()))
+        {
+            mLoaded = true;
+            return true;
+        }
+        mText.clear();
+        mText.shrink_to_fit();
+        mDocument = std::make_unique<TiXmlDocument>();
+        mDocument->SetTabSize(0);
+        mDocument->Parse(original.data(), nullptr, TIXML_DEFAULT_ENCODING);
+        mLoaded = !mDocument->Error();
+    }
+    else
+    {
+        mDocument = std::make_unique<TiXmlDocument>();
+        // Nothing here reports where in the file a node or an error stands, and tracking rows and columns is
+        // a sixth of the parse.
+        mDocument->SetTabSize(0);
+        mLoaded = LoadXmlFile(*mDocument, hostPath, TIXML_DEFAULT_ENCODING);
+    }
+    if (mLoaded)
+    {
+        mTables->ReadDocument(*mDocument);
+    }
     return mLoaded;
 }
 
@@ -98,71 +174,24 @@ void KYNDBXMLFile::ConvertText(const char* text, int32_t tag, KynTypedValue& out
     }
 }
 
-const TiXmlElement* KYNDBXMLFile::FindTable(const std::u16string& requested)
+int KYNDBXMLFile::FindTable(const std::u16string& requested)
 {
     const auto known = mTableIndex.find(requested);
     if (known != mTableIndex.end())
     {
         return known->second;
     }
-    const TiXmlElement* root = mDocument->RootElement();
-    if (root == nullptr)
-    {
-        return nullptr;
-    }
     const std::u16string wanted = ToLowerAsciiW(requested);
-    for (const TiXmlElement* table = root->FirstChildElement("table"); table != nullptr;
-         table = table->NextSiblingElement("table"))
+    for (size_t i = 0; i < mTables->tables.size(); ++i)
     {
-        const char* name = table->Attribute("name");
+        const char* name = mTables->tables[i].name;
         if (name != nullptr && ToLowerAsciiW(StringToWString(name)) == wanted)
         {
-            mTableIndex.emplace(requested, table);
-            return table;
+            mTableIndex.emplace(requested, static_cast<int>(i));
+            return static_cast<int>(i);
         }
     }
-    return nullptr;
-}
-
-std::shared_ptr<TMapTableColumns> KYNDBXMLFile::BuildRow(const TiXmlElement& rowElement,
-                                                         const std::vector<Column>& columns,
-                                                         const std::u16string& table,
-                                                         KynNamedValue& key) const
-{
-    auto row = std::make_shared<TMapTableColumns>();
-    THashColumnValues& values = row->try_emplace(table).first->second;
-    values.reserve(columns.size());
-    // Rows usually give their attributes in the order of the columns: each is looked for where the last one
-    // was found before the whole list is searched. TinyXML refuses an element with a repeated attribute, so
-    // either search finds the only attribute of that name.
-    const TiXmlAttribute* next = rowElement.FirstAttribute();
-    const KynTypedValue* keyValue = nullptr;
-    for (const Column& column : columns)
-    {
-        const TiXmlAttribute* attribute = next;
-        if (attribute == nullptr || std::strcmp(attribute->Name(), column.name.c_str()) != 0)
-        {
-            attribute = FindAttribute(rowElement, column.name.c_str());
-        }
-        const auto [cell, added] = values.try_emplace(column.wideName);
-        if (!added)
-        {
-            // A column named twice: the later one's cell stands.
-            cell->second = KynTypedValue();
-        }
-        if (attribute != nullptr)
-        {
-            ConvertText(attribute->Value(), column.tag, cell->second);
-            next = attribute->Next();
-        }
-        if (keyValue == nullptr)
-        {
-            keyValue = &cell->second;
-        }
-    }
-    key.name = columns.front().wideName;
-    key.value = *keyValue;
-    return row;
+    return -1;
 }
 
 int32_t KYNDBXMLFile::Query(TMapMappedObjects& result, const KYNDBTableList& tables,
@@ -174,40 +203,39 @@ int32_t KYNDBXMLFile::Query(TMapMappedObjects& result, const KYNDBTableList& tab
         return 0;
     }
     const std::u16string tableName = tables.empty() ? std::u16string() : tables.begin()->first;
-    const TiXmlElement* table = FindTable(tableName);
-    if (table == nullptr)
+    const int index = FindTable(tableName);
+    if (index < 0)
     {
         return 0;
     }
+    const KYNDBXMLTables::Table& table = mTables->tables[static_cast<size_t>(index)];
     // A table without a column list or a row list has no rows.
-    const TiXmlElement* columnList = table->FirstChildElement("columns");
-    const TiXmlElement* rowList = table->FirstChildElement("rows");
-    if (columnList == nullptr || rowList == nullptr)
+    if (!table.hasColumns || !table.hasRows)
     {
         return 0;
     }
     std::vector<Column> columns;
-    for (const TiXmlElement* column = columnList->FirstChildElement("column"); column != nullptr;
-         column = column->NextSiblingElement("column"))
+    for (const KYNDBXMLTables::Column& column : table.columns)
     {
-        const char* name = column->Attribute("name");
-        const char* type = column->Attribute("type");
-        if (name == nullptr)
+        if (column.name == nullptr)
         {
             continue;
         }
-        columns.push_back(Column{name, StringToWString(name), TagOfTypeName(type != nullptr ? type : "")});
+        columns.push_back(Column{column.name, StringToWString(column.name),
+                                 TagOfTypeName(column.type != nullptr ? column.type : "")});
     }
     if (columns.empty())
     {
         return 0;
     }
+    const Attribute* const attributes = mTables->attributes.data();
     int32_t count = 0;
-    for (const TiXmlElement* row = rowList->FirstChildElement("row"); row != nullptr;
-         row = row->NextSiblingElement("row"))
+    for (size_t r = 0; r < table.rowStarts.size(); ++r)
     {
+        const uint32_t end = r + 1 < table.rowStarts.size() ? table.rowStarts[r + 1] : table.attributesEnd;
         KynNamedValue key;
-        std::shared_ptr<TMapTableColumns> columnsOfRow = BuildRow(*row, columns, tableName, key);
+        std::shared_ptr<TMapTableColumns> columnsOfRow =
+            BuildRow(attributes + table.rowStarts[r], attributes + end, columns, tableName, key);
         // Rows usually come in key order; the hint puts a row after its equals as a plain insert does.
         result.emplace_hint(result.end(), std::move(key), std::move(columnsOfRow));
         ++count;

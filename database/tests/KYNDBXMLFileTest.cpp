@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -262,6 +265,32 @@ bool SameCell(const KynTypedValue& a, const KynTypedValue& b)
     return a.GetTag() == b.GetTag() && a == b;
 }
 
+// The same keys, each row one table's cells with the same values in the same iteration order (callers walk
+// rows).
+void ExpectSameRows(const TMapMappedObjects& rows, const TMapMappedObjects& expected)
+{
+    ASSERT_EQ(rows.size(), expected.size());
+    auto want = expected.begin();
+    for (auto got = rows.begin(); got != rows.end(); ++got, ++want)
+    {
+        EXPECT_TRUE(got->first.name == want->first.name);
+        EXPECT_TRUE(SameCell(got->first.value, want->first.value));
+        ASSERT_EQ(got->second->size(), 1u);
+        ASSERT_EQ(want->second->size(), 1u);
+        const auto& [gotTable, gotCells] = *got->second->begin();
+        const auto& [wantTable, wantCells] = *want->second->begin();
+        EXPECT_TRUE(gotTable == wantTable);
+        ASSERT_EQ(gotCells.size(), wantCells.size());
+        auto wantCell = wantCells.begin();
+        for (const auto& [name, value] : gotCells)
+        {
+            EXPECT_TRUE(name == wantCell->first);
+            EXPECT_TRUE(SameCell(value, wantCell->second)) << WStringToString(name);
+            ++wantCell;
+        }
+    }
+}
+
 TEST(KYNDBXMLFile, RowsEqualTheFirstRoadsOverEveryColumnType)
 {
     KYNDBXMLFile file(u"fixtures/roads.xml");
@@ -274,25 +303,7 @@ TEST(KYNDBXMLFile, RowsEqualTheFirstRoadsOverEveryColumnType)
         TMapMappedObjects rows;
         ASSERT_EQ(Read(file, asked, rows), static_cast<int32_t>(expected.size()));
         ASSERT_FALSE(expected.empty());
-        auto want = expected.begin();
-        for (auto got = rows.begin(); got != rows.end(); ++got, ++want)
-        {
-            EXPECT_TRUE(got->first.name == want->first.name);
-            EXPECT_TRUE(SameCell(got->first.value, want->first.value));
-            ASSERT_EQ(got->second->size(), 1u);
-            const auto& [gotTable, gotCells] = *got->second->begin();
-            const auto& [wantTable, wantCells] = *want->second->begin();
-            EXPECT_TRUE(gotTable == wantTable);
-            ASSERT_EQ(gotCells.size(), wantCells.size());
-            // Same cells, and the same iteration order for callers that walk a row.
-            auto wantCell = wantCells.begin();
-            for (const auto& [name, value] : gotCells)
-            {
-                EXPECT_TRUE(name == wantCell->first);
-                EXPECT_TRUE(SameCell(value, wantCell->second)) << WStringToString(name);
-                ++wantCell;
-            }
-        }
+        ExpectSameRows(rows, expected);
     }
 }
 
@@ -303,3 +314,92 @@ TEST(KYNDBXMLFile, WindowsStylePathsReachTheFile)
 }
 
 } // namespace
+
+// Every table the case names, read by both roads of one file: the same readiness and the same rows, cell by
+// cell and in the same order.
+void ExpectRoadsAgree(const std::string& text, bool plainForm, const std::vector<std::u16string>& tables)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kyn_xml_roads_" + std::to_string(::getpid()) + ".xml");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    const std::u16string widePath = StringToWString(path.string());
+    KYNDBXMLFile scanned(widePath);
+    KYNDBXMLFile parsed(widePath, KYNDBXMLFile::Road::kDocument);
+    std::filesystem::remove(path);
+    EXPECT_EQ(scanned.ReadAsPlainForm(), plainForm);
+    EXPECT_FALSE(parsed.ReadAsPlainForm());
+    ASSERT_EQ(scanned.IsReady(), parsed.IsReady());
+    for (const std::u16string& table : tables)
+    {
+        SCOPED_TRACE(WStringToString(table));
+        TMapMappedObjects fromScan;
+        TMapMappedObjects fromDocument;
+        ASSERT_EQ(Read(scanned, table, fromScan), Read(parsed, table, fromDocument));
+        ExpectSameRows(fromScan, fromDocument);
+    }
+}
+
+std::string Table(const std::string& name, const std::string& rows)
+{
+    return "<table name=\"" + name +
+           "\"><columns><column name=\"id\" type=\"int\"/><column name=\"text\" type=\"nvarchar\"/>"
+           "<column name=\"scale\" type=\"real\"/></columns><rows>" +
+           rows + "</rows></table>";
+}
+
+TEST(KYNDBXMLFile, ThePlainFormScannerGivesTheDocumentsRows)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool plainForm;
+    };
+    const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string kRows = "<row id=\"2\" text=\"two\" scale=\"0.5\"/>\n<row id=\"1\" text=\"one\"/>";
+    const Case cases[] = {
+        {"declared UTF-8", kDecl + "<db>" + Table("T", kRows) + "</db>", true},
+        {"no declaration", "<db>" + Table("T", kRows) + "</db>\n", true},
+        {"byte order mark", "\xEF\xBB\xBF" + kDecl + "<db>" + Table("T", kRows) + "</db>", true},
+        {"entities, quotes and blanks kept",
+         "<db>" + Table("T", "<row text='a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;' id='3'/>"
+                             "<row id=\"4\" text=\" tab\there\nline \"/>") + "</db>",
+         true},
+        {"carriage returns folded", "<db>\r\n" + Table("T", "<row id=\"5\" text=\"a\r\nb\rc\"/>") + "\r\n</db>", true},
+        {"UTF-8 texts", kDecl + "<db>" + Table("T", "<row id=\"6\" text=\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"/>") + "</db>", true},
+        {"bytes above 127 without a declaration", "<db>" + Table("T", "<row id=\"7\" text=\"caf\xE9\"/>") + "</db>", true},
+        {"a legacy declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><db>" + Table("T", "<row id=\"8\" text=\"\xE9\xC3\"/>") + "</db>", true},
+        {"attributes out of order, missing, extra and unspaced",
+         "<db>" + Table("T", "<row scale=\"2\" extra=\"x\" id=\"9\"/><row text=\"t\"id=\"10\"/><row/>") + "</db>", true},
+        {"end tags with blanks and empty elements",
+         "<db >\n  <table name=\"T\" >" "<columns ><column name=\"id\" type=\"int\"></column ></columns>"
+         "<rows><row id=\"11\" ></row ></rows></table ><table name=\"Empty\"/><table/></db >", true},
+        {"tables without rows or columns",
+         "<db><table name=\"T\"><columns><column name=\"id\"/></columns></table>"
+         "<table name=\"U\"><rows><row id=\"1\"/></rows></table></db>", true},
+        {"equal names in other letter cases", "<db>" + Table("t", kRows) + Table("T", "<row id=\"12\"/>") + "</db>", true},
+        {"an empty root", kDecl + "<db/>", true},
+        // The rest is read by the document.
+        {"a comment", "<db><!-- note -->" + Table("T", kRows) + "</db>", false},
+        {"a numeric entity", "<db>" + Table("T", "<row id=\"13\" text=\"&#233;&#x41;\"/>") + "</db>", false},
+        {"an unknown entity", "<db>" + Table("T", "<row id=\"14\" text=\"a &nbsp; b & c\"/>") + "</db>", false},
+        {"an unquoted value", "<db>" + Table("T", "<row id=15 text=\"u\"/>") + "</db>", false},
+        {"a repeated attribute", "<db>" + Table("T", "<row id=\"16\" id=\"17\"/>") + "</db>", false},
+        {"text in a row", "<db>" + Table("T", "<row id=\"18\">text</row>") + "</db>", false},
+        {"another element", "<db><meta/>" + Table("T", kRows) + "</db>", false},
+        {"a second row list", "<db><table name=\"T\"><columns><column name=\"id\" type=\"int\"/></columns>"
+                              "<rows><row id=\"1\"/></rows><rows><row id=\"2\"/></rows></table></db>", false},
+        {"malformed UTF-8", kDecl + "<db>" + Table("T", "<row id=\"19\" text=\"\xC3(\xE2\x82\"/>") + "</db>", false},
+        {"a second root", "<db>" + Table("T", kRows) + "</db><db/>", false},
+        {"a cut file", "<db>" + Table("T", kRows).substr(0, 60), false},
+        {"an upper-case declaration", "<?XML version=\"1.0\"?><db>" + Table("T", kRows) + "</db>", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ExpectRoadsAgree(c.text, c.plainForm, {u"T", u"t", u"U", u"Empty", u"absent"});
+    }
+}

@@ -73,25 +73,38 @@ void FoldLineEnds(std::vector<char>& text)
 }
 } // namespace
 
+bool ReadXmlText(const std::string& path, std::vector<char>& text, int& error)
+{
+    text.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = TiXmlBase::TIXML_ERROR_OPENING_FILE;
+        return false;
+    }
+    text = ReadAll(file);
+    if (text.empty())
+    {
+        error = TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
+        return false;
+    }
+    FoldLineEnds(text);
+    text.insert(text.end(), kXmlZeroTail, '\0');
+    return true;
+}
+
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, TiXmlEncoding encoding)
 {
     document.Clear();
     document.ClearError();
     document.SetValue(path.c_str());
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::vector<char> text;
+    int error = 0;
+    if (!ReadXmlText(path, text, error))
     {
-        document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        document.SetError(error, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    std::vector<char> text = ReadAll(file);
-    if (text.empty())
-    {
-        document.SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        return false;
-    }
-    FoldLineEnds(text);
-    text.insert(text.end(), kXmlZeroTail, '\0');
     document.Parse(text.data(), nullptr, encoding);
     return !document.Error();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 class TiXmlDocument;
-class TiXmlElement;
+struct KYNDBXMLTables;
 
 // The game data read from one XML data file instead of a database: every table with its column types and
 // rows, parsed once and kept in memory; the file is never written.
@@ -19,11 +19,20 @@ class TiXmlElement;
 // name), its first "rows" child holds one "row" element per row with one attribute per column. Types "int",
 // "tinyint", "smallint" read as signed 32-bit, "float" and "real" as float, "bigint" and "datetime" as signed
 // 64-bit, "bit" as bool, anything else (type names are exact: "INT" is text) as wide text.
+//
+// A file in the plain form the data files are written in is read by a scanner of that form alone; any other
+// file is parsed into a TinyXML document. Both roads give the same rows.
 class KYNDBXMLFile : public KYNDBSource
 {
 public:
+    enum class Road
+    {
+        kPlainFormFirst, // the scanner, the document where it declines
+        kDocument,       // the document always
+    };
+
     // Reads the file when the path is not empty; the path goes through the host-path resolver.
-    explicit KYNDBXMLFile(const std::u16string& path);
+    explicit KYNDBXMLFile(const std::u16string& path, Road road = Road::kPlainFormFirst);
     ~KYNDBXMLFile() override;
 
     KYNDBXMLFile(const KYNDBXMLFile&) = delete;
@@ -35,6 +44,8 @@ public:
                   const std::vector<KynNamedValue>& criteria, const char16_t* procedure,
                   int64_t transactionId) override;
     bool IsReady() override { return mLoaded; }
+    // True when the plain-form scanner read the file.
+    bool ReadAsPlainForm() const { return mLoaded && mDocument == nullptr; }
 
     // One column as the file declares it.
     struct Column
@@ -49,14 +60,15 @@ public:
     static void ConvertText(const char* text, int32_t tag, KynTypedValue& out);
 
 private:
-    bool LoadFile(const std::u16string& path);
-    const TiXmlElement* FindTable(const std::u16string& requested);
-    std::shared_ptr<TMapTableColumns> BuildRow(const TiXmlElement& rowElement,
-                                               const std::vector<Column>& columns,
-                                               const std::u16string& table, KynNamedValue& key) const;
+    bool LoadFile(const std::u16string& path, Road road);
+    // The index of the first table of that name (ignoring case), -1 when there is none.
+    int FindTable(const std::u16string& requested);
 
+    // The document, when that road read the file; the scanned text otherwise. The tables point into it.
     std::unique_ptr<TiXmlDocument> mDocument;
+    std::vector<char> mText;
+    std::unique_ptr<KYNDBXMLTables> mTables;
     bool mLoaded = false;
-    // Table elements by the spelling they were asked for.
-    std::map<std::u16string, const TiXmlElement*> mTableIndex;
+    // Table indices by the spelling they were asked for.
+    std::map<std::u16string, int> mTableIndex;
 };

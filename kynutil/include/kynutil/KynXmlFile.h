@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Reads an XML file into a TinyXML document as TiXmlDocument::LoadFile does (the same line-end folding, the
 // same errors), but parses a copy that ends in zero bytes: TinyXML skips a whole UTF-8 sequence by its lead
@@ -14,3 +15,8 @@ inline constexpr size_t kXmlZeroTail = 16;
 
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
                  TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+// The text LoadXmlFile parses: the file's bytes up to the first zero byte, line ends folded as TinyXML folds
+// them, then kXmlZeroTail zero bytes. False, with TinyXML's error code in `error`, when the file cannot be
+// opened or is empty.
+bool ReadXmlText(const std::string& path, std::vector<char>& text, int& error);
