@@ -140,7 +140,7 @@ KYNUIInterface::~KYNUIInterface() = default;
 
 void KYNUIInterface::CreateSupervisor()
 {
-    supervisor = std::make_unique<KVUISupervisor>();
+    supervisor = std::make_unique<KVUISupervisor>(table);
 }
 
 void KYNUIInterface::Startup()

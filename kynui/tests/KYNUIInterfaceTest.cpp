@@ -79,7 +79,7 @@ private:
 class LoggingSupervisor : public KVUISupervisor
 {
 public:
-    explicit LoggingSupervisor(InterfaceLog& log) : mLog(log) {}
+    LoggingSupervisor(KYNInterfaceTable& table, InterfaceLog& log) : KVUISupervisor(table), mLog(log) {}
     bool iSendMessage(BaseMessage* message) override
     {
         mLog.Add(-14, message->msgID, false, 0.0f);
@@ -94,7 +94,7 @@ class TestUIInterface : public KYNUIInterface
 {
 public:
     TestUIInterface(KYNInterfaceTable& table, InterfaceLog& log) : KYNUIInterface(table), mLog(log) {}
-    void CreateSupervisor() override { supervisor = std::make_unique<LoggingSupervisor>(mLog); }
+    void CreateSupervisor() override { supervisor = std::make_unique<LoggingSupervisor>(GetTable(), mLog); }
 
 private:
     InterfaceLog& mLog;
@@ -398,8 +398,8 @@ TEST_F(KYNUIInterfaceTest, TheHooksOfOtherPiecesRunOnTheirIds)
     EXPECT_EQ(1, previews);
     EXPECT_TRUE(log.Lines().empty());
     ui.Shutdown();
-    // The scene manager's end also lets the preview go.
-    EXPECT_EQ(2, previews);
+    // The scene manager's end and the supervisor's each let the preview go.
+    EXPECT_EQ(3, previews);
 }
 
 TEST_F(KYNUIInterfaceTest, LocalChatGoesToTheNetworkAndIsNotShown)

@@ -310,7 +310,7 @@ bool KYNCFGInterface::RegisterUIServices()
     {
         UIRegisterServiceHandler request;
         request.name = service.name;
-        request.delegate = UIDelegate(this, service.handler);
+        request.delegate = UIDelegate(this, service.handler, mUILifetime);
         if (!table->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE) || !request.result)
         {
             return false;
@@ -325,7 +325,7 @@ bool KYNCFGInterface::UnregisterUIServices()
     {
         UIUnregisterServiceHandler request;
         request.name = service.name;
-        request.delegate = UIDelegate(this, service.handler);
+        request.delegate = UIDelegate(this, service.handler, mUILifetime);
         if (!table->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE) || !request.result)
         {
             return false;

@@ -434,10 +434,12 @@ void KYNCharacterComponent::Startup(KYNGameObject* owner)
     if (owner->IsLocalPlayer())
     {
         UIAddMessageHandlerMsg tutorial(
-            kTutorialFlagHandler, UIDelegate(this, &KYNCharacterComponent::HandleSetTutorialFlagFromUI));
+            kTutorialFlagHandler,
+            UIDelegate(this, &KYNCharacterComponent::HandleSetTutorialFlagFromUI, mUILifetime));
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &tutorial, KYN_MSG_SITE);
-        UIAddMessageHandlerMsg menu(kContextMenuHandler,
-                                    UIDelegate(this, &KYNCharacterComponent::OnRequestPlayerContextMenu));
+        UIAddMessageHandlerMsg menu(
+            kContextMenuHandler,
+            UIDelegate(this, &KYNCharacterComponent::OnRequestPlayerContextMenu, mUILifetime));
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &menu, KYN_MSG_SITE);
         mProximityQuery = std::make_unique<KYNMsg5002>();
         mProximityQuery->radius = kProximityRadius;
@@ -712,12 +714,14 @@ void KYNCharacterComponent::Shutdown()
         Table().PostInterfaceMessage(
             KYN_INTERFACE_UI, kUIHandlerPriority,
             std::make_unique<UIRemoveMessageHandlerMsg>(
-                kTutorialFlagHandler, UIDelegate(this, &KYNCharacterComponent::HandleSetTutorialFlagFromUI)),
+                kTutorialFlagHandler,
+                UIDelegate(this, &KYNCharacterComponent::HandleSetTutorialFlagFromUI, mUILifetime)),
             KYN_MSG_SITE);
         Table().PostInterfaceMessage(
             KYN_INTERFACE_UI, kUIHandlerPriority,
             std::make_unique<UIRemoveMessageHandlerMsg>(
-                kContextMenuHandler, UIDelegate(this, &KYNCharacterComponent::OnRequestPlayerContextMenu)),
+                kContextMenuHandler,
+                UIDelegate(this, &KYNCharacterComponent::OnRequestPlayerContextMenu, mUILifetime)),
             KYN_MSG_SITE);
     }
 }

@@ -32,11 +32,12 @@ constexpr const char16_t* kMaximumLine = u"You have reached the Maximum Number o
 SocialUI::Handlers HandlersOf(KYNFriendsListComponent* component)
 {
     using K = KYNFriendsListComponent;
-    return {{"GetFriendsList_FtoC", UIDelegate(component, &K::LoadFriendsList)},
-            {"AddFriendToList_FtoC", UIDelegate(component, &K::AddFriendToList)},
-            {"RemoveFriendFromList_FtoC", UIDelegate(component, &K::RemoveFriendFromList)},
-            {"WhisperFriend_FtoC", UIDelegate(component, &K::WhisperFriend)},
-            {"InitFriends", UIDelegate(component, &K::InitFriendsList)}};
+    return {{"GetFriendsList_FtoC", UIDelegate(component, &K::LoadFriendsList, component->GetUILifetime())},
+            {"AddFriendToList_FtoC", UIDelegate(component, &K::AddFriendToList, component->GetUILifetime())},
+            {"RemoveFriendFromList_FtoC",
+             UIDelegate(component, &K::RemoveFriendFromList, component->GetUILifetime())},
+            {"WhisperFriend_FtoC", UIDelegate(component, &K::WhisperFriend, component->GetUILifetime())},
+            {"InitFriends", UIDelegate(component, &K::InitFriendsList, component->GetUILifetime())}};
 }
 } // namespace
 

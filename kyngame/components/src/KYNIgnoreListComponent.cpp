@@ -28,9 +28,10 @@ constexpr const char16_t* kMaximumLine = u"You have reached the Maximum Number o
 SocialUI::Handlers HandlersOf(KYNIgnoreListComponent* component)
 {
     using K = KYNIgnoreListComponent;
-    return {{"GetIgnoreList_FtoC", UIDelegate(component, &K::LoadIgnoreList)},
-            {"AddIgnoreToList_FtoC", UIDelegate(component, &K::AddIgnoreToList)},
-            {"RemoveIgnoreFromList_FtoC", UIDelegate(component, &K::RemoveIgnoreFromList)}};
+    return {{"GetIgnoreList_FtoC", UIDelegate(component, &K::LoadIgnoreList, component->GetUILifetime())},
+            {"AddIgnoreToList_FtoC", UIDelegate(component, &K::AddIgnoreToList, component->GetUILifetime())},
+            {"RemoveIgnoreFromList_FtoC",
+             UIDelegate(component, &K::RemoveIgnoreFromList, component->GetUILifetime())}};
 }
 
 } // namespace

@@ -142,7 +142,7 @@ void KYNSlashCommandComponent::Startup(KYNGameObject* owner)
     }
     UIRegisterServiceHandler service;
     service.name = kHelpIssuesService;
-    service.delegate = UIDelegate(this, &KYNSlashCommandComponent::GetTop5HelpIssues);
+    service.delegate = UIDelegate(this, &KYNSlashCommandComponent::GetTop5HelpIssues, mUILifetime);
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &service, KYN_MSG_SITE);
 }
 
@@ -151,7 +151,7 @@ void KYNSlashCommandComponent::Shutdown()
     // The UI owns the posted message and takes the service away in its own run.
     auto withdraw = std::make_unique<UIUnregisterServiceHandler>();
     withdraw->name = kHelpIssuesService;
-    withdraw->delegate = UIDelegate(this, &KYNSlashCommandComponent::GetTop5HelpIssues);
+    withdraw->delegate = UIDelegate(this, &KYNSlashCommandComponent::GetTop5HelpIssues, mUILifetime);
     Table().PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(withdraw), KYN_MSG_SITE);
     KYNComponent::Shutdown();
 }
@@ -266,8 +266,8 @@ void KYNSlashCommandComponent::SendChatMSGForAttr(KYNOBJID objectID, const std::
 {
     GameMsgWrapper<GetName> name(objectID);
     Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &name, KYN_MSG_SITE);
-    std::u16string line = KynFormat(u" %s(%I64d) %s (%d)", name.msg.name.c_str(), static_cast<int64_t>(objectID),
-                                    attribute.c_str(), value);
+    std::u16string line = KynFormat(u" %s(%I64d) %s (%d)", name.msg.name.c_str(),
+                                    static_cast<int64_t>(objectID), attribute.c_str(), value);
     if (line.size() > kAttributeLineLength)
     {
         line.resize(kAttributeLineLength);
@@ -298,13 +298,13 @@ KYNOBJID KYNSlashCommandComponent::SpawnEntity(int32_t templateID, KYNOBJID obje
         KYNGetNewObjectIDMsg newID;
         Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &newID, KYN_MSG_SITE);
         objectID = newID.newID;
-        GetKynLogger().LogF(1, u"Spawning Spawned Object ID %I64d (template %d)", static_cast<int64_t>(objectID),
-                            templateID);
+        GetKynLogger().LogF(1, u"Spawning Spawned Object ID %I64d (template %d)",
+                            static_cast<int64_t>(objectID), templateID);
     }
     else
     {
-        GetKynLogger().LogF(1, u"Spawning Unique Object ID %I64d (template %d)", static_cast<int64_t>(objectID),
-                            templateID);
+        GetKynLogger().LogF(1, u"Spawning Unique Object ID %I64d (template %d)",
+                            static_cast<int64_t>(objectID), templateID);
     }
     const NiQuaternion facing(rotation.w, rotation.x, rotation.y, rotation.z);
     ResMgrLoadObjectMsg load;
@@ -370,11 +370,14 @@ void KYNSlashCommandComponent::OpenOrCloseChatLog(const std::u16string& name)
     // other file of the user's.
     DescriptorCloser file(::openat(directory.Get(), WStringToUTF8(name).c_str(),
                                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         ::ftruncate(file.Get(), 0) != 0 || ::fcntl(file.Get(), F_SETFL, 0) != 0)
     {
-        GetKynLogger().LogF(3, u"Chat log \"%s\" not opened: the name is not a plain file there", name.c_str());
+        GetKynLogger().LogF(3, u"Chat log \"%s\" not opened: the name is not a plain file there",
+                            name.c_str());
         return;
     }
     mLogFile = ::fdopen(file.Get(), "w");

@@ -28,12 +28,12 @@ namespace
 SocialUI::Handlers HandlersOf(KYNTradeComponent* component)
 {
     using K = KYNTradeComponent;
-    return {{"TradeCancel", UIDelegate(component, &K::TradeCancel)},
-            {"TradeAccept", UIDelegate(component, &K::TradeAccept)},
-            {"RequestTrade", UIDelegate(component, &K::RequestTrade)},
-            {"StartTrade", UIDelegate(component, &K::StartTrade)},
-            {"SetTradeItems", UIDelegate(component, &K::SetTradeItems)},
-            {"SetTradeConfirm", UIDelegate(component, &K::SetTradeConfirm)}};
+    return {{"TradeCancel", UIDelegate(component, &K::TradeCancel, component->GetUILifetime())},
+            {"TradeAccept", UIDelegate(component, &K::TradeAccept, component->GetUILifetime())},
+            {"RequestTrade", UIDelegate(component, &K::RequestTrade, component->GetUILifetime())},
+            {"StartTrade", UIDelegate(component, &K::StartTrade, component->GetUILifetime())},
+            {"SetTradeItems", UIDelegate(component, &K::SetTradeItems, component->GetUILifetime())},
+            {"SetTradeConfirm", UIDelegate(component, &K::SetTradeConfirm, component->GetUILifetime())}};
 }
 } // namespace
 

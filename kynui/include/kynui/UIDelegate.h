@@ -1,48 +1,58 @@
 #pragma once
 
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynLifetime.h"
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 // An object and one of its member functions, called as a UI message listener (arguments) or a UI service
-// handler (arguments, reply). Two delegates are equal when both the object and the member function are, so
-// the UI's handler tables can refuse a second registration and remove exactly the one that was added.
+// handler (arguments, reply), with the liveness token of the object's owner: a delegate whose owner is gone
+// is never called, so a registration removed by a post that arrives after its object was destroyed is
+// harmless. Two delegates are equal when both the object and the member function are, so the UI's handler
+// tables can refuse a second registration and remove exactly the one that was added.
 class UIDelegate
 {
 public:
     UIDelegate() = default;
 
     template <typename T>
-    UIDelegate(T* object, void (T::*listener)(const GFxValue& arguments))
-        : mObject(object), mCall(&CallListener<T>)
+    UIDelegate(T* object, void (T::*listener)(const GFxValue& arguments), const KynLifetime& owner)
+        : mObject(object), mCall(&CallListener<T>), mLife(owner.Token())
     {
         Store(listener);
     }
 
     template <typename T>
-    UIDelegate(T* object, void (T::*service)(const GFxValue& arguments, GFxValue& reply))
-        : mObject(object), mCall(&CallService<T>)
+    UIDelegate(T* object, void (T::*service)(const GFxValue& arguments, GFxValue& reply),
+               const KynLifetime& owner)
+        : mObject(object), mCall(&CallService<T>), mLife(owner.Token())
     {
         Store(service);
     }
 
     bool IsNull() const { return mObject == nullptr || mCall == nullptr; }
+    // False once the owner is gone (and for a null delegate).
+    bool IsAlive() const { return !IsNull() && !mLife.expired(); }
     void* GetObject() const { return mObject; }
 
-    // A listener ignores the reply; a service called without one answers into a value nobody reads.
-    void Invoke(const GFxValue& arguments) const
+    // A listener ignores the reply; a service called without one answers into a value nobody reads. A dead
+    // owner's delegate does nothing; the answer says whether the call was made.
+    bool Invoke(const GFxValue& arguments) const
     {
         GFxValue unread;
-        Invoke(arguments, unread);
+        return Invoke(arguments, unread);
     }
-    void Invoke(const GFxValue& arguments, GFxValue& reply) const
+    bool Invoke(const GFxValue& arguments, GFxValue& reply) const
     {
-        if (!IsNull())
+        if (!IsAlive())
         {
-            mCall(mObject, mMember, arguments, reply);
+            return false;
         }
+        mCall(mObject, mMember, arguments, reply);
+        return true;
     }
 
     bool operator==(const UIDelegate& other) const
@@ -84,4 +94,5 @@ private:
     void* mObject = nullptr;
     Call mCall = nullptr;
     MemberBytes mMember = {};
+    std::weak_ptr<const void> mLife;
 };

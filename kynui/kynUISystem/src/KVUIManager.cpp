@@ -67,8 +67,7 @@ std::string WithoutExtension(const std::string& path)
 } // namespace
 
 KVUIManager::KVUIManager(KYNInterfaceTable& table, const SystemClock& clock)
-    : InputEvent(false, false, false), m_table(table), m_clock(clock),
-      visibleArray(std::make_unique<NiVisibleArray>(1024)),
+    : m_table(table), m_clock(clock), visibleArray(std::make_unique<NiVisibleArray>(1024)),
       cullingProcess(std::make_unique<NiCullingProcess>(visibleArray.get()))
 {
     CameraMsg3023 camera;
@@ -500,49 +499,4 @@ bool KVUIManager::InputHandler(const KVUIInputRecord& record, bool fromMouse)
 int32_t KVUIManager::GetFlashMemoryUse() const
 {
     return static_cast<int32_t>(MovieHeap::Global().GetFootprint());
-}
-
-void KVUIManager::KeyPressed(uint8_t code)
-{
-    InputHandler({0, code, 0}, false);
-}
-void KVUIManager::KeyReleased(uint8_t code)
-{
-    InputHandler({1, code, 0}, false);
-}
-void KVUIManager::KeyHeld(uint8_t code)
-{
-    InputHandler({2, code, 0}, false);
-}
-void KVUIManager::ButtonPressed(uint8_t code, bool fromMouse)
-{
-    InputHandler({4, code, fromMouse}, fromMouse);
-}
-void KVUIManager::ButtonReleased(uint8_t code, bool fromMouse)
-{
-    InputHandler({5, code, fromMouse}, fromMouse);
-}
-void KVUIManager::ButtonHeld(uint8_t code, bool fromMouse)
-{
-    InputHandler({6, code, fromMouse}, fromMouse);
-}
-void KVUIManager::ButtonDoubleClicked(uint8_t code, bool fromMouse)
-{
-    InputHandler({7, code, fromMouse}, fromMouse);
-}
-void KVUIManager::VirtualActionPressed(uint8_t code, bool fromMouse)
-{
-    InputHandler({8, code, fromMouse}, fromMouse);
-}
-void KVUIManager::VirtualActionReleased(uint8_t code, bool fromMouse)
-{
-    InputHandler({9, code, fromMouse}, fromMouse);
-}
-void KVUIManager::VirtualActionHeld(uint8_t code, bool fromMouse)
-{
-    InputHandler({10, code, fromMouse}, fromMouse);
-}
-void KVUIManager::CharacterTyped(uint8_t code)
-{
-    InputHandler({12, code, 0}, false);
 }

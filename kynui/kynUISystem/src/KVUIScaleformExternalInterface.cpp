@@ -48,7 +48,7 @@ std::string MemberText(const GFxValue& tree, const char* member)
     return value != nullptr ? NarrowText(*value) : "";
 }
 
-void BackToTheFrontEnd(KYNInterfaceTable& table)
+void BackToTheFrontEnd(KYNInterfaceTable& table, bool leaveWorldState)
 {
     CameraCreateMsg create;
     create.cameraIndex = kFrontEndCamera;
@@ -57,30 +57,9 @@ void BackToTheFrontEnd(KYNInterfaceTable& table)
     active.cameraIndex = kFrontEndCamera;
     table.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &active, KYN_MSG_SITE);
     auto* machine = dynamic_cast<KYNMainStateMachine*>(GetKYNMainStateMachine().get());
-    if (machine != nullptr && machine->GetCurrentState() == kInWorldState)
+    if (leaveWorldState && machine != nullptr && machine->GetCurrentState() == kInWorldState)
     {
         machine->PopState();
-    }
-}
-
-void SendBuiltInMessage(KYNInterfaceTable& table, const std::string& name)
-{
-    if (name == "logout")
-    {
-        NetworkLogoutMsg logout;
-        logout.flag = 1;
-        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &logout, KYN_MSG_SITE);
-        BackToTheFrontEnd(table);
-    }
-    else if (name == "switchCharacter")
-    {
-        NetworkRequestCharacterListMsg characters;
-        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &characters, KYN_MSG_SITE);
-        BackToTheFrontEnd(table);
-    }
-    else if (name == "quit")
-    {
-        PostClientQuit(0);
     }
 }
 
@@ -173,7 +152,7 @@ void KVUIScaleformScene::KVUIExternalInterface::Callback(GFxMovieView& movie, co
     const std::string name = NarrowText(args[0]);
     if (method == "sendMessage")
     {
-        SendBuiltInMessage(table, name);
+        SendBuiltInMessage(table, name, true);
     }
     else if (method == "sendUIMessage")
     {
@@ -188,4 +167,26 @@ void KVUIScaleformScene::KVUIExternalInterface::Callback(GFxMovieView& movie, co
     }
     // The listener and service registrations are the in-game scene's; a Flash scene takes them and does
     // nothing.
+}
+
+void KVUIScaleformScene::SendBuiltInMessage(KYNInterfaceTable& table, const std::string& name,
+                                            bool flashScene)
+{
+    if (name == "logout")
+    {
+        NetworkLogoutMsg logout;
+        logout.flag = 1;
+        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &logout, KYN_MSG_SITE);
+        BackToTheFrontEnd(table, flashScene);
+    }
+    else if (name == "switchCharacter")
+    {
+        NetworkRequestCharacterListMsg characters;
+        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &characters, KYN_MSG_SITE);
+        BackToTheFrontEnd(table, true);
+    }
+    else if (name == "quit")
+    {
+        PostClientQuit(0);
+    }
 }

@@ -1,5 +1,6 @@
 #include "kynUISystem/KVUIScaleformScene.h"
 
+#include "KVUIMovieEvents.h"
 #include "KVUIScaleformShared.h"
 
 #include "kynUISystem/KVUIFSCommandHandler.h"
@@ -10,7 +11,6 @@
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
-#include "kyninput/InputMsg6027.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
@@ -29,7 +29,6 @@
 #include "kynutil/PerfProfiler.h"
 #include "platform/movie/GFxEvent.h"
 #include "platform/movie/GFxMovieView.h"
-#include "platform/window/KeyboardLayout.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,21 +47,6 @@ constexpr uint8_t kMouseRight = 224;
 constexpr int32_t kButtonPressed = 4;
 constexpr int32_t kButtonReleased = 5;
 constexpr double kWheelStep = 120.0;
-constexpr int32_t kKeyPressed = 0;
-constexpr int32_t kKeyReleased = 1;
-// The keys a movie hears, by virtual-key code (the Flash key code is the same number).
-bool IsFlashKey(uint8_t key)
-{
-    return (key >= 8 && key <= 9) || (key >= 12 && key <= 13) || (key >= 16 && key <= 18) || key == 20 ||
-           key == 27 || (key >= 32 && key <= 40) || (key >= 45 && key <= 57) || (key >= 65 && key <= 90) ||
-           (key >= 96 && key <= 126) || (key >= 144 && key <= 145) || (key >= 186 && key <= 192) ||
-           (key >= 219 && key <= 222);
-}
-// The keypad's keys with Num Lock on, by scan code from 71: digits 7-9, 4-6, 1-3, 0 and the period key (not
-// the keypad's decimal key); 0 for the keys between.
-constexpr uint8_t kFirstKeypadKey = 71;
-constexpr uint8_t kNumLockKeys[] = {103, 104, 105, 0, 100, 101, 102, 0, 97, 98, 99, 96, 190};
-
 // The anchor modes of the layout files.
 constexpr int32_t kModeLeft = 1;
 constexpr int32_t kModeTop = 2;
@@ -110,23 +94,12 @@ FxPlayStreamPtr TakeLoadedStream(UILoadScene& load)
 
 void SendEvent(FxPlayStream* stream, GFxEvent::EventType type, float x, float y, int32_t value = 0)
 {
-    if (stream == nullptr || stream->GetMovie() == nullptr)
-    {
-        return;
-    }
-    GFxEvent event;
-    event.type = type;
-    event.x = x;
-    event.y = y;
-    event.value = value;
-    stream->GetMovie()->HandleEvent(event);
+    SendMovieEvent(stream, type, x, y, value);
 }
 
 bool HitTest(const FxPlayStream* stream, int32_t x, int32_t y)
 {
-    return stream != nullptr && stream->GetMovie() != nullptr &&
-           stream->GetMovie()->HitTest(static_cast<float>(x), static_cast<float>(y),
-                                       static_cast<GFxMovieView::HitTestType>(kHitTestVisible));
+    return MovieHitTest(stream, x, y, kHitTestVisible);
 }
 
 // A place of a sub-movie as a fraction of the screen, or of its size for its anchor.
@@ -572,36 +545,10 @@ bool KVUIScaleformScene::SendMouseButton(const KVUIInputRecord& record, FxPlaySt
 void KVUIScaleformScene::SendKeyEvent(const KVUIInputRecord& record) const
 {
     FxPlayStream* focus = Shared().keyboardFocusMovie;
-    if (focus == nullptr || (record.kind != kKeyPressed && record.kind != kKeyReleased))
-    {
-        return;
-    }
-    const KeyboardState state = KeyboardLayout::Current();
-    const uint8_t code = record.code & 0x7F;
-    const uint8_t virtualKey = KeyboardLayout::VirtualKey(code);
-    int32_t key = IsFlashKey(virtualKey) ? virtualKey : 0;
-    // With Num Lock on the keypad's keys are its digits and the period key, whatever the layout says.
-    if (state.numLock && code >= kFirstKeypadKey && code < kFirstKeypadKey + std::size(kNumLockKeys) &&
-        kNumLockKeys[code - kFirstKeypadKey] != 0)
-    {
-        key = kNumLockKeys[code - kFirstKeypadKey];
-    }
-    if (key == 0)
-    {
-        return;
-    }
-    const char16_t typed = KeyboardLayout::Character(record.code, state);
     GFxEvent event;
-    event.type = record.kind == kKeyPressed ? GFxEvent::KeyDown : GFxEvent::KeyUp;
-    event.value = key;
-    event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
-    event.wideChar = typed;
-    event.modifiers = static_cast<uint8_t>((state.shift ? 1 : 0) | (state.ctrl ? 2 : 0) |
-                                           (state.alt ? 4 : 0) | (state.capsLock ? 8 : 0) |
-                                           (state.numLock ? 16 : 0) | (state.scrollLock ? 32 : 0));
-    if (GFxMovieView* movie = focus->GetMovie())
+    if (focus != nullptr && focus->GetMovie() != nullptr && MakeFlashKeyEvent(record, event))
     {
-        movie->HandleEvent(event);
+        focus->GetMovie()->HandleEvent(event);
     }
 }
 
@@ -1012,18 +959,7 @@ void KVUIScaleformScene::UnloadSubMovie(KVUIManager* manager, const UIUnloadSubM
 
 void KVUIScaleformScene::SendMessageToSubMovies(UISendMessage& send)
 {
-    GFxValue& options = send.args.GetOrCreateMember("__UI_OPTIONS__");
-    const GFxValue& release = options.GetOrCreateMember("release_input");
-    if ((release.GetType() == GFxValue::VT_Boolean && release.GetBool()) ||
-        (release.GetType() == GFxValue::VT_Number && release.GetNumber() > 0.0))
-    {
-        InputMsg6027 interrupt;
-        Table(nullptr)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &interrupt, KYN_MSG_SITE);
-    }
-    GFxValue& debug = send.args.GetOrCreateMember("__UI_DEBUG__");
-    debug.GetOrCreateMember("function").SetString(send.sourceFunction != nullptr ? send.sourceFunction : "");
-    debug.GetOrCreateMember("file").SetString(send.sourceFile != nullptr ? send.sourceFile : "");
-    debug.GetOrCreateMember("line").SetNumber(send.sourceLine);
+    PrepareMovieMessageArgs(*Table(nullptr), send, true);
     for (const auto& [movieName, slot] : movies)
     {
         if (slot.movie != nullptr)

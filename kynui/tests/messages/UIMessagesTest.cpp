@@ -452,22 +452,43 @@ TEST(UIMessages, ValuePairsNameTheirOwnValuesAlsoInACopy)
 TEST(UIMessages, DelegatesAreEqualWhenObjectAndFunctionAre)
 {
     Listener a, b;
-    const UIDelegate heard(&a, &Listener::Heard);
-    EXPECT_EQ(heard, UIDelegate(&a, &Listener::Heard));
-    EXPECT_NE(heard, UIDelegate(&b, &Listener::Heard));
-    EXPECT_NE(heard, UIDelegate(&a, &Listener::Other));
+    KynLifetime life;
+    const UIDelegate heard(&a, &Listener::Heard, life);
+    EXPECT_EQ(heard, UIDelegate(&a, &Listener::Heard, life));
+    EXPECT_NE(heard, UIDelegate(&b, &Listener::Heard, life));
+    EXPECT_NE(heard, UIDelegate(&a, &Listener::Other, life));
     EXPECT_NE(heard, UIDelegate());
     GFxValue three;
     three.SetNumber(3);
-    heard.Invoke(three);
+    EXPECT_TRUE(heard.Invoke(three));
     GFxValue reply;
     heard.Invoke(three, reply);
     EXPECT_EQ(6.0, a.heard);
     EXPECT_EQ(GFxValue::VT_Undefined, reply.GetType());
-    UIDelegate(&b, &Listener::Serve).Invoke(three, reply);
+    UIDelegate(&b, &Listener::Serve, life).Invoke(three, reply);
     EXPECT_EQ(6.0, reply.GetNumber());
-    UIDelegate().Invoke(three, reply);
+    EXPECT_FALSE(UIDelegate().Invoke(three, reply));
     UIAddMessageHandlerMsg add("ToggleLoadingScreen", heard);
     EXPECT_EQ("ToggleLoadingScreen", add.name);
     EXPECT_EQ(heard, add.delegate);
+}
+
+// A delegate whose owner is gone is never called, also through a copy the UI still holds.
+TEST(UIMessages, ADeadOwnersDelegateIsNeverCalled)
+{
+    Listener a;
+    auto life = std::make_unique<KynLifetime>();
+    const UIDelegate heard(&a, &Listener::Heard, *life);
+    const KynLifetime copied(*life);
+    const UIDelegate heardThroughCopy(&a, &Listener::Heard, copied);
+    EXPECT_TRUE(heard.IsAlive());
+    life.reset();
+    GFxValue three;
+    three.SetNumber(3);
+    EXPECT_FALSE(heard.IsAlive());
+    EXPECT_FALSE(heard.Invoke(three));
+    EXPECT_EQ(0.0, a.heard);
+    // A copy of the owner is a life of its own.
+    EXPECT_TRUE(heardThroughCopy.Invoke(three));
+    EXPECT_EQ(3.0, a.heard);
 }

@@ -5,6 +5,7 @@
 
 #include "kyninterface/KYNMainInterface.h"
 #include "kynutil/CommandLineArgs.h"
+#include "kynutil/KynLifetime.h"
 
 #include <functional>
 #include <memory>
@@ -76,7 +77,12 @@ public:
     KYNConfigStore& GetStore() { return *store; }
     bool AreUIServicesRegistered() const { return uiServicesRegistered; }
 
+    // The liveness its UI delegates carry: a registration the UI still holds after the interface is gone is
+    // never called.
+    const KynLifetime& GetUILifetime() const { return mUILifetime; }
+
 private:
+    KynLifetime mUILifetime;
     int64_t CpuRating();
     uint64_t TotalRAMKB();
     void LoadLocale();

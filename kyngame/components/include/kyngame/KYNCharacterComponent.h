@@ -5,6 +5,7 @@
 
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"
+#include "kynutil/KynLifetime.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/engine/NiPoint3.h"
 
@@ -173,7 +174,12 @@ public:
     int32_t GetChainLevel() const { return mChainLevel; }
     float GetChainProgress() const { return mChainProgress; }
 
+    // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
+    // never called.
+    const KynLifetime& GetUILifetime() const { return mUILifetime; }
+
 private:
+    KynLifetime mUILifetime;
     // The replicated state as read, applied only when the whole of it was there.
     struct ReplicaState;
 

@@ -3,6 +3,7 @@
 #include "kyngame/KYNComponent.h"
 
 #include "gamemessages/FriendData.h"
+#include "kynutil/KynLifetime.h"
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,12 @@ public:
 
     const std::vector<FriendData>& GetFriends() const { return mFriends; }
 
+    // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
+    // never called.
+    const KynLifetime& GetUILifetime() const { return mUILifetime; }
+
 private:
+    KynLifetime mUILifetime;
     bool OnIsFriend(GameMessageBase& message);
     void Append(uint8_t online, const std::u16string& name, const std::u16string& zone);
     FriendData* FindIgnoringCase(const std::u16string& name);

@@ -3,6 +3,7 @@
 #include "kyngame/KYNComponent.h"
 
 #include "gamemessages/IgnoreData.h"
+#include "kynutil/KynLifetime.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +36,12 @@ public:
     const std::vector<IgnoreData>& GetIgnores() const { return mIgnores; }
     bool IsListReceived() const { return mListReceived; }
 
+    // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
+    // never called.
+    const KynLifetime& GetUILifetime() const { return mUILifetime; }
+
 private:
+    KynLifetime mUILifetime;
     void Append(const std::u16string& name);
     IgnoreData* FindIgnoringCase(const std::u16string& name);
     void RequestIgnore(const std::u16string& name);

@@ -3,6 +3,7 @@
 #include "kyngame/KYNComponent.h"
 
 #include "gamemessages/GameIds.h"
+#include "kynutil/KynLifetime.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -50,7 +51,12 @@ public:
     static bool IsBareLogName(const std::u16string& name);
     bool IsLogOpen() const { return mLogOpen; }
 
+    // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
+    // never called.
+    const KynLifetime& GetUILifetime() const { return mUILifetime; }
+
 private:
+    KynLifetime mUILifetime;
     KYNInterfaceTable& Table() const;
     // Opens the chat log of that name when none is open; an empty name closes the open one.
     void OpenOrCloseChatLog(const std::u16string& name);

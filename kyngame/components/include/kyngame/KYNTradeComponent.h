@@ -3,6 +3,7 @@
 #include "kyngame/KYNComponent.h"
 
 #include "gamemessages/InventoryItem.h"
+#include "kynutil/KynLifetime.h"
 
 #include <cstdint>
 
@@ -46,7 +47,12 @@ public:
     // A window's currency: truncated toward zero, held at the 64-bit range; not a number gives 0.
     static int64_t CurrencyOf(double value);
 
+    // The liveness its UI delegates carry: a registration the UI still holds after the component is gone is
+    // never called.
+    const KynLifetime& GetUILifetime() const { return mUILifetime; }
+
 private:
+    KynLifetime mUILifetime;
     void SendToServer(GameMessageBase& message) const;
     void Accept();
 

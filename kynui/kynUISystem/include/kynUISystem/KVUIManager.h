@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kynUISystem/KVUIInputSink.h"
 #include "kynUISystem/KVUISceneController.h"
 
 #include "kynUIGfx/FxPlaybackManager.h"
-#include "kyninput/InputEvent.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiVisibleArray.h"
@@ -22,7 +22,7 @@ class UILoadScene;
 // The UI's scene manager: loads and unloads the named front-end, editor and pop-up scenes under the
 // coexistence rules, keeps them in display order and, through its controller, updates, draws and feeds input
 // to them. It owns the front-end movie player and draws with the front-end camera.
-class KVUIManager : public InputEvent
+class KVUIManager : public KVUIInputSink
 {
 public:
     // What LoadScene answers.
@@ -34,9 +34,6 @@ public:
 
     explicit KVUIManager(KYNInterfaceTable& table, const SystemClock& clock = SystemClock::Default());
     ~KVUIManager() override;
-
-    // The UI interface puts the manager in front of the ordinary input sinks.
-    void MakePrioritySink() { m_topPriority = true; }
 
     static std::unique_ptr<KVUISceneBase> CreateScene(const char* name);
     void QueueSceneLoad(const char* name);
@@ -52,20 +49,8 @@ public:
     void SceneUpdate(float time, float frameTime);
     void RenderScene();
     bool iSendMessage(BaseMessage* message);
-    bool InputHandler(const KVUIInputRecord& record, bool fromMouse);
+    bool InputHandler(const KVUIInputRecord& record, bool fromMouse) override;
     int32_t GetFlashMemoryUse() const;
-
-    void KeyPressed(uint8_t code) override;
-    void KeyReleased(uint8_t code) override;
-    void KeyHeld(uint8_t code) override;
-    void ButtonPressed(uint8_t code, bool fromMouse) override;
-    void ButtonReleased(uint8_t code, bool fromMouse) override;
-    void ButtonHeld(uint8_t code, bool fromMouse) override;
-    void ButtonDoubleClicked(uint8_t code, bool fromMouse) override;
-    void VirtualActionPressed(uint8_t code, bool fromMouse) override;
-    void VirtualActionReleased(uint8_t code, bool fromMouse) override;
-    void VirtualActionHeld(uint8_t code, bool fromMouse) override;
-    void CharacterTyped(uint8_t code) override;
 
     KYNInterfaceTable& GetTable() const { return m_table; }
     KVUISceneController& GetController() { return controller; }

@@ -112,9 +112,9 @@ public:
     void PlayParticleEffect(const std::string& effectName, bool attach, const std::string& nodeName);
     void SwitchToNewCursor(int32_t cursor);
     static bool IsCursorOverridden();
-    // Holds the game's cursor against what lies under the mouse (any cursor but 0) or lets it follow again (0).
-    // The input interface's OverrideCursorMsg carries only whether it is held, and shows the standard cursor
-    // while it is; the front end's scenes pass true and false.
+    // Holds the game's cursor against what lies under the mouse (any cursor but 0) or lets it follow again
+    // (0). The input interface's OverrideCursorMsg carries only whether it is held, and shows the standard
+    // cursor while it is; the front end's scenes pass true and false.
     void OverrideGameCursor(int32_t cursor);
     // Queues the exit button scene over the front end when the game runs full screen.
     void InitializeFrontendExitButton(KVUIManager* manager);
@@ -122,6 +122,9 @@ public:
     void GetMousePositionRelativeToResolution(float& x, float& y);
     // The character name rules of the creation screens (the movies' "isNameValid").
     static bool IsCharacterNameValid(const std::u16string& proposed);
+    // The movies' built-in "logout", "switchCharacter" and "quit"; a logout from a Flash scene also leaves
+    // the in-world state.
+    static void SendBuiltInMessage(KYNInterfaceTable& table, const std::string& name, bool flashScene);
     // Hands a web page to the desktop's checked opener; false when it is refused or cannot be opened.
     static bool OpenURLInBrowser(const char* url);
 

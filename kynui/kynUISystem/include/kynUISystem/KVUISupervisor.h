@@ -1,23 +1,50 @@
 #pragma once
 
-#include "kyninput/InputEvent.h"
+#include "kynUISystem/KVUIInputSink.h"
+
+#include "kynUIGfx/FxPlaybackManager.h"
+#include "platform/system/SystemClock.h"
+
+#include <cstdint>
+#include <memory>
 
 class BaseMessage;
-class FxPlaybackManager;
+class KVUIScene;
+class KYNInterfaceTable;
 
-// The in-game counterpart of the scene manager, which will run the head-up display and the in-game movie
-// player; until the HUD is in the tree it is an input sink that takes nothing and answers no message.
-class KVUISupervisor : public InputEvent
+// The in-game counterpart of the scene manager: it owns the in-game movie player and the one head-up display
+// scene, and feeds the HUD its updates, input and drawing in the client states that show it.
+class KVUISupervisor : public KVUIInputSink
 {
 public:
-    KVUISupervisor() : InputEvent(false, false, false) {}
-    ~KVUISupervisor() override = default;
+    explicit KVUISupervisor(KYNInterfaceTable& table, const SystemClock& clock = SystemClock::Default());
+    ~KVUISupervisor() override;
 
-    // The UI interface puts the supervisor in front of the ordinary input sinks.
-    void MakePrioritySink() { m_topPriority = true; }
+    virtual void Run(float time, float frameTime);
+    void Render();
+    void LoadInGameHUD();
+    virtual bool iSendMessage(BaseMessage* message);
+    // Held keys and held actions do not reach the HUD.
+    bool InputHandler(const KVUIInputRecord& record, bool fromMouse) override;
+    void UpdateHUDActive();
 
-    virtual void Run(float, float) {}
-    virtual bool iSendMessage(BaseMessage*) { return false; }
-    // The in-game movie player; none without the HUD.
-    FxPlaybackManager* GetInGamePlayer() const { return nullptr; }
+    KYNInterfaceTable& GetTable() const { return m_table; }
+    const SystemClock& GetClock() const { return m_clock; }
+    // The in-game movie player; none before UICreatePlaybackManagers.
+    FxPlaybackManager* GetInGamePlayer() const { return inGamePlayer.get(); }
+    KVUIScene* GetHUD() const { return hud; }
+    bool IsHUDActive() const { return hudActive; }
+    bool IsHidden() const { return hidden; }
+    const FxPlaybackManager::RenderStats& GetRenderStats() const { return renderStats; }
+
+private:
+    KYNInterfaceTable& m_table;
+    const SystemClock& m_clock;
+    KVUIScene* hud = nullptr;
+    int32_t lastClientState = -1;
+    FxPlaybackManager::RenderStats renderStats;
+    std::unique_ptr<KVUIScene> hudScene;
+    bool hudActive = false;
+    bool hidden = false;
+    std::unique_ptr<FxPlaybackManager> inGamePlayer;
 };
