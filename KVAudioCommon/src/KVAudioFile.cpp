@@ -43,6 +43,21 @@ void CKVAudioFile::ShutDown()
     m_flags &= uint8_t(~kSetUp);
 }
 
+void CKVAudioFile::Discard()
+{
+    if (m_writer)
+    {
+        m_writer->Discard();
+        m_writer.reset();
+        m_stream = nullptr;
+    }
+    else
+    {
+        CloseFile();
+    }
+    m_flags &= uint8_t(~kSetUp);
+}
+
 bool CKVAudioFile::Read(void* buffer, uint32_t size)
 {
     if (!GetIsSetUp())

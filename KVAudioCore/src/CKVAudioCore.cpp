@@ -4,6 +4,7 @@
 #include "KVAudioCommon/KVAudioHelpers.h"
 #include "KVAudioCommon/KVAudioReportSites.h"
 #include "KVAudioCore/CKVAudioCorePC.h"
+#include "KVAudioCore/CKVAudioMixer.h"
 #include "kynutil/Guid.h"
 #include "kynutil/KynStringConvert.h"
 
@@ -87,6 +88,9 @@ CKVAudioCore::~CKVAudioCore()
 {
     if (GetIsSetUp())
         ReportSite(KVAudioSite::Core_Destructor_SetUp);
+    // The mixer goes with the core; the one report above says what was left set up.
+    if (m_mixer)
+        m_mixer->ShutDown();
 }
 
 int32_t CKVAudioCore::GetVersion()
@@ -131,7 +135,10 @@ bool CKVAudioCore::SetUp(const KVAudioCoreOptions& options)
         return fail(KVAudioSite::Core_SetUp_Categories);
     if (!SetUpAndRegisterKVAudioMetaEventsAndKVAudioMetaEventSets(options))
         return fail(KVAudioSite::Core_SetUp_MetaEvents);
-    // The mixer is made and set up here once it exists; until then there is nothing to set up.
+    if (!m_mixer)
+        m_mixer.reset(CreateKVAudioMixer());
+    if (!m_mixer || !m_mixer->SetUp(options))
+        return fail(KVAudioSite::Core_SetUp_Mixer);
     m_mediaPath = options.mediaPath;
     m_flags |= kFlagSetUp;
     return true;
@@ -139,6 +146,11 @@ bool CKVAudioCore::SetUp(const KVAudioCoreOptions& options)
 
 void CKVAudioCore::ShutDown()
 {
+    if (m_mixer)
+    {
+        m_mixer->ShutDown();
+        m_mixer.reset();
+    }
     ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets();
     UnregisterFMODEventCategories();
     ShutDownAndUnregisterKVAudioEmitters();
@@ -543,8 +555,8 @@ void CKVAudioCore::DestroyKVAudioFile(CKVAudioFile* file)
     delete file;
 }
 
-// ---- the operations that the events, emitters, meta events, mixer, statistics and debugging join: each
-// answers its guard, and false, until its own classes are here ----
+// ---- the operations of the emitters and meta events, each answering its guard and false until its own
+// classes are here, and those of the mixer, which pass their arguments on to it ----
 
 bool CKVAudioCore::SetUpKVAudioEmitter(uint32_t&)
 {
@@ -680,67 +692,67 @@ bool CKVAudioCore::GetIsKVAudioEmitterPlayingAnything(uint32_t, bool, bool&)
     return false;
 }
 
-bool CKVAudioCore::MuteKVAudioMixerCategory(const std::string&)
+bool CKVAudioCore::MuteKVAudioMixerCategory(const std::string& categoryName)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_MuteKVAudioMixerCategory_NotSetUp);
-    return false;
+    return m_mixer->MuteKVAudioMixerCategory(categoryName);
 }
 
-bool CKVAudioCore::UnmuteKVAudioMixerCategory(const std::string&)
+bool CKVAudioCore::UnmuteKVAudioMixerCategory(const std::string& categoryName)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_UnmuteKVAudioMixerCategory_NotSetUp);
-    return false;
+    return m_mixer->UnmuteKVAudioMixerCategory(categoryName);
 }
 
-bool CKVAudioCore::GetKVAudioMixerCategoryVolumeFactor(const std::string&, float&)
+bool CKVAudioCore::GetKVAudioMixerCategoryVolumeFactor(const std::string& categoryName, float& factor)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryVolumeFactor_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerCategoryVolumeFactor(categoryName, factor);
 }
 
-bool CKVAudioCore::SetKVAudioMixerCategoryVolumeFactor(const std::string&, float)
+bool CKVAudioCore::SetKVAudioMixerCategoryVolumeFactor(const std::string& categoryName, float factor)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_SetKVAudioMixerCategoryVolumeFactor_NotSetUp);
-    return false;
+    return m_mixer->SetKVAudioMixerCategoryVolumeFactor(categoryName, factor);
 }
 
-bool CKVAudioCore::ActivateKVAudioMixerProgram(const std::string&)
+bool CKVAudioCore::ActivateKVAudioMixerProgram(const std::string& programName)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_ActivateKVAudioMixerProgramName_NotSetUp);
-    return false;
+    return m_mixer->ActivateKVAudioMixerProgram(programName);
 }
 
-bool CKVAudioCore::ActivateKVAudioMixerProgram(uint32_t)
+bool CKVAudioCore::ActivateKVAudioMixerProgram(uint32_t programID)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_ActivateKVAudioMixerProgramID_NotSetUp);
-    return false;
+    return m_mixer->ActivateKVAudioMixerProgram(programID);
 }
 
-bool CKVAudioCore::DeactivateKVAudioMixerProgram(const std::string&, bool)
+bool CKVAudioCore::DeactivateKVAudioMixerProgram(const std::string& programName, bool force)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_DeactivateKVAudioMixerProgramName_NotSetUp);
-    return false;
+    return m_mixer->DeactivateKVAudioMixerProgram(programName, force);
 }
 
-bool CKVAudioCore::DeactivateKVAudioMixerProgram(uint32_t, bool)
+bool CKVAudioCore::DeactivateKVAudioMixerProgram(uint32_t programID, bool force)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_DeactivateKVAudioMixerProgramID_NotSetUp);
-    return false;
+    return m_mixer->DeactivateKVAudioMixerProgram(programID, force);
 }
 
-bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats&)
+bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats& stats)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerStats_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerStats(stats);
 }
 
 bool CKVAudioCore::SaveKVAudioMetaEventDataFile()
@@ -828,120 +840,123 @@ bool CKVAudioCore::GetIsKVAudioEmitterMetaified(uint32_t, const std::string&, bo
     return false;
 }
 
-bool CKVAudioCore::GetOrphanedKVAudioMixerCategoryNames(std::vector<std::string>&)
+bool CKVAudioCore::GetOrphanedKVAudioMixerCategoryNames(std::vector<std::string>& names)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetOrphanedKVAudioMixerCategoryNames_NotSetUp);
-    return false;
+    return m_mixer->GetOrphanedKVAudioMixerCategoryNames(names);
 }
 
-bool CKVAudioCore::UnorphanKVAudioMixerCategory(const std::string&, const std::string&)
+bool CKVAudioCore::UnorphanKVAudioMixerCategory(const std::string& categoryName, const std::string& newName)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_UnorphanKVAudioMixerCategory_NotSetUp);
-    return false;
+    return m_mixer->UnorphanKVAudioMixerCategory(categoryName, newName);
 }
 
 bool CKVAudioCore::SaveKVAudioMixerDataFile()
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_SaveKVAudioMixerDataFile_NotSetUp);
-    return false;
+    return m_mixer->SaveKVAudioMixerDataFile();
 }
 
-bool CKVAudioCore::AddKVAudioMixerProgram(const KVAudioMixerProgramData&)
+bool CKVAudioCore::AddKVAudioMixerProgram(const KVAudioMixerProgramData& data)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_AddKVAudioMixerProgram_NotSetUp);
-    return false;
+    return m_mixer->AddKVAudioMixerProgram(data);
 }
 
-bool CKVAudioCore::AddKVAudioMixerCategory(const std::string&)
+bool CKVAudioCore::AddKVAudioMixerCategory(const std::string& categoryName)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_AddKVAudioMixerCategory_NotSetUp);
-    return false;
+    return m_mixer->AddKVAudioMixerCategory(categoryName);
 }
 
-bool CKVAudioCore::AddKVAudioMixerDSPEffect(const std::string&, KVAudioMixerDSPEffectType)
+bool CKVAudioCore::AddKVAudioMixerDSPEffect(const std::string& categoryName, KVAudioMixerDSPEffectType type)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_AddKVAudioMixerDSPEffect_NotSetUp);
-    return false;
+    return m_mixer->AddKVAudioMixerDSPEffect(categoryName, type);
 }
 
-bool CKVAudioCore::AddKVAudioMixerPreset(const std::string&, const KVAudioMixerPresetData&)
+bool CKVAudioCore::AddKVAudioMixerPreset(const std::string& categoryName, const KVAudioMixerPresetData& data)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_AddKVAudioMixerPreset_NotSetUp);
-    return false;
+    return m_mixer->AddKVAudioMixerPreset(categoryName, data);
 }
 
-bool CKVAudioCore::GetKVAudioMixerProgramNames(std::vector<std::string>&)
+bool CKVAudioCore::GetKVAudioMixerProgramNames(std::vector<std::string>& names)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerProgramNames_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerProgramNames(names);
 }
 
-bool CKVAudioCore::GetKVAudioMixerProgramData(const std::string&, KVAudioMixerProgramData&)
+bool CKVAudioCore::GetKVAudioMixerProgramData(const std::string& programName, KVAudioMixerProgramData& data)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerProgramData_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerProgramData(programName, data);
 }
 
-bool CKVAudioCore::SetKVAudioMixerProgramData(const std::string&, const KVAudioMixerProgramData&)
+bool CKVAudioCore::SetKVAudioMixerProgramData(const std::string& programName,
+                                              const KVAudioMixerProgramData& data)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_SetKVAudioMixerProgramData_NotSetUp);
-    return false;
+    return m_mixer->SetKVAudioMixerProgramData(programName, data);
 }
 
-bool CKVAudioCore::GetKVAudioMixerProgramIsActive(const std::string&, bool&)
+bool CKVAudioCore::GetKVAudioMixerProgramIsActive(const std::string& programName, bool& active)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerProgramIsActive_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerProgramIsActive(programName, active);
 }
 
-bool CKVAudioCore::GetKVAudioMixerCategoryNames(std::vector<std::string>&)
+bool CKVAudioCore::GetKVAudioMixerCategoryNames(std::vector<std::string>& names)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryNames_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerCategoryNames(names);
 }
 
-bool CKVAudioCore::GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes(const std::string&, uint32_t&)
+bool CKVAudioCore::GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes(const std::string& categoryName,
+                                                                          uint32_t& typeMask)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes(categoryName, typeMask);
 }
 
-bool CKVAudioCore::GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(const std::string&,
-                                                                              KVAudioMixerDSPEffectType,
-                                                                              std::vector<std::string>&)
+bool CKVAudioCore::GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(const std::string& categoryName,
+                                                                              KVAudioMixerDSPEffectType type,
+                                                                              std::vector<std::string>& names)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(categoryName, type, names);
 }
 
-bool CKVAudioCore::GetKVAudioMixerPresetData(const std::string&, KVAudioMixerDSPEffectType,
-                                             const std::string&, KVAudioMixerPresetData&)
+bool CKVAudioCore::GetKVAudioMixerPresetData(const std::string& categoryName, KVAudioMixerDSPEffectType type,
+                                             const std::string& programName, KVAudioMixerPresetData& data)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerPresetData_NotSetUp);
-    return false;
+    return m_mixer->GetKVAudioMixerPresetData(categoryName, type, programName, data);
 }
 
-bool CKVAudioCore::SetKVAudioMixerPresetData(const std::string&, KVAudioMixerDSPEffectType,
-                                             const std::string&, const KVAudioMixerPresetData&)
+bool CKVAudioCore::SetKVAudioMixerPresetData(const std::string& categoryName, KVAudioMixerDSPEffectType type,
+                                             const std::string& programName,
+                                             const KVAudioMixerPresetData& data)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_SetKVAudioMixerPresetData_NotSetUp);
-    return false;
+    return m_mixer->SetKVAudioMixerPresetData(categoryName, type, programName, data);
 }
 
 CKVAudioEmitter* CKVAudioCore::CreateKVAudioEmitter()
@@ -961,7 +976,7 @@ CKVAudioMetaEventSet* CKVAudioCore::CreateKVAudioMetaEventSet()
 
 CKVAudioMixer* CKVAudioCore::CreateKVAudioMixer()
 {
-    return nullptr;
+    return new (std::nothrow) CKVAudioMixer();
 }
 
 bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEvents(CKVAudioFile&, uint32_t)

@@ -4,6 +4,7 @@
 #include "KVAudioCommon/KVAudioReportSites.h"
 #include "KVAudioCore/CKVAudioCore.h"
 #include "KVAudioCore/CKVAudioEvent.h"
+#include "KVAudioCore/CKVAudioMixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,8 @@ bool CKVAudioCore::Update(float deltaTime)
         ReportSite(KVAudioSite::Core_Update_NegativeDelta, double(deltaTime));
         return false;
     }
-    // The mixer's update joins here with the mixer; until then there is nothing to update.
+    if (!m_mixer->Update(deltaTime))
+        return Fail(KVAudioSite::Core_Update_Mixer);
     CKVAudioVector velocity;
     FigureListenerVelocity(deltaTime, velocity);
     if (!UpdateFMODSystemListenerSettings(velocity))
@@ -92,7 +94,8 @@ bool CKVAudioCore::Flush()
         return Fail(KVAudioSite::Core_Flush_NotSetUp);
     if (!StopAllKVAudioEmitters(false))
         return Fail(KVAudioSite::Core_Flush_StopEmitters);
-    // The mixer's flush joins here with the mixer.
+    if (!m_mixer->Flush())
+        return Fail(KVAudioSite::Core_Flush_Mixer);
     if (!Update(0.0f))
         return Fail(KVAudioSite::Core_Flush_Update);
     return true;

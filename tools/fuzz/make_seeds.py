@@ -173,3 +173,35 @@ write(social, "friends", bytes([0]) + struct.pack("<H", 2) + bytes([1]) + name_f
 write(social, "friends-cut", bytes([0]) + struct.pack("<H", 3) + bytes([1]) + name_field("Crux") +
       name_field("Bob") + bytes(40))
 write(social, "ignores", bytes([1]) + struct.pack("<H", 2) + name_field("Eve") + "M".encode("utf-16-le") * 33)
+
+# The audio mixer's "KVAudioMixer.dat": the version, the categories (a 128-byte name, the effects, each a type
+# and its presets of program ID and decibels), then the programs (name, ID, priority, fade-in, fade-out,
+# duration); the files of the mixer's tests.
+mixer = "KVAudioCore/fuzz/corpus"
+
+
+def mixer_name(text):
+    raw = text.encode()[:128]
+    return raw + bytes(128 - len(raw))
+
+
+def mixer_program(name, program_id, priority, fade_in=0.0, fade_out=0.0, duration=-1.0):
+    return mixer_name(name) + struct.pack("<IIfff", program_id, priority, fade_in, fade_out, duration)
+
+
+def mixer_volume_category(name, presets):
+    return mixer_name(name) + struct.pack("<III", 1, 0, len(presets)) + b"".join(
+        struct.pack("<If", program_id, volume) for program_id, volume in presets)
+
+
+three = (struct.pack("<II", 1, 2) + mixer_volume_category("master/sfx", [(5, -20.0), (3, -6.0)]) +
+         mixer_name("master/gone") + struct.pack("<I", 0) + struct.pack("<I", 3) +
+         mixer_program("duck", 3, 3, 0.5, 1.0) + mixer_program("menu", 5, 5, 2.0, 4.0) +
+         mixer_program("cinematic", 9, 30, 0.0, 0.0, 10.0))
+write(mixer, "three-programs", three)
+write(mixer, "empty", struct.pack("<III", 1, 0, 0))
+write(mixer, "long-names", struct.pack("<II", 1, 1) + mixer_volume_category("c" * 128, []) + struct.pack("<I", 1) +
+      mixer_program("p" * 200, 4, 9))
+write(mixer, "unknown-effect-type", struct.pack("<II", 1, 1) + mixer_name("master/sfx") +
+      struct.pack("<IIIII", 2, 7, 0, 0, 0))
+write(mixer, "cut-preset", three[:4 + 4 + 128 + 4 + 4 + 4 + 4 + 2])

@@ -26,6 +26,9 @@ public:
     virtual void ShutDown();
     virtual bool Read(void* buffer, uint32_t size);
     virtual bool Write(const void* buffer, uint32_t size);
+    // Gives up a file being written, as after a failed write: the old file stays as it was, and the file is
+    // no longer set up.
+    virtual void Discard();
 
     bool GetIsSetUp() const { return (m_flags & kSetUp) != 0; }
     bool GetIsForWriting() const { return (m_flags & kWriting) != 0; }

@@ -29,4 +29,11 @@ const KVAudioSiteInfo& GetKVAudioSiteInfo(KVAudioSite site);
 
 // Reports the site's text with the given arguments through the reporter; false when the report was dropped.
 bool ReportSite(KVAudioSite site, ...);
+
+// Reports the site, whose text takes no arguments, and answers false: how a failed operation ends.
+inline bool FailAtSite(KVAudioSite site)
+{
+    ReportSite(site);
+    return false;
+}
 } // namespace KVAudio

@@ -2,7 +2,6 @@
 
 #include "KVAudioCommon/KVAudioDiagnosticLogger.h"
 #include "KVAudioCommon/KVAudioReporter.h"
-#include "KVAudioCommon/KVAudioStats.h"
 #include "KVAudioCommon/KVAudioVector.h"
 #include "KVAudioCore/CKVAudioCoreStats.h"
 #include "KVAudioCore/CKVAudioEvent.h"
@@ -184,6 +183,13 @@ public:
     void SetSleeper(SystemSleeper* sleeper) { m_sleeper = sleeper; }
     // Finds a registered event (also for the library's own classes); null when there is none.
     CKVAudioEvent* FindKVAudioEvent(const Guid& eventGuid) { return GetKVAudioEvent(eventGuid); }
+    // The engine event category of a full name ("master/sfx"), for the mixer's categories; null when none.
+    FMOD::EventCategory* FindFMODEventCategory(const std::string& fullName)
+    {
+        return GetFMODEventCategory(fullName);
+    }
+    // The mixer, made at set-up; null before.
+    CKVAudioMixer* GetKVAudioMixer() const { return m_mixer.get(); }
 
 protected:
     CKVAudioCore();
@@ -271,6 +277,7 @@ protected:
     // The registries of events, emitters, meta events and the mixer are their own classes' and join here
     // with them; the category registry holds the engine's handles, which the engine owns.
     std::map<std::string, FMOD::EventCategory*> m_categories;
+    std::unique_ptr<CKVAudioMixer> m_mixer;
     std::string m_mediaPath;
     std::unique_ptr<CKVAudioDiagnosticLogger> m_diagnosticLogger;
     uint8_t m_flags = 0;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "KVAudioCommon/KVAudioFile.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// The fields of "KVAudioMixer.dat": little-endian u32 and f32, and names in 128-byte fields.
+namespace KVAudio::MixerFile
+{
+constexpr uint32_t kNameFieldSize = 128;
+
+inline bool ReadU32(CKVAudioFile& file, uint32_t& value)
+{
+    uint8_t bytes[4];
+    if (!file.Read(bytes, sizeof bytes))
+        return false;
+    value =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+inline bool ReadF32(CKVAudioFile& file, float& value)
+{
+    uint32_t bits = 0;
+    if (!ReadU32(file, bits))
+        return false;
+    value = std::bit_cast<float>(bits);
+    return true;
+}
+
+inline bool WriteU32(CKVAudioFile& file, uint32_t value)
+{
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                              uint8_t(value >> 24)};
+    return file.Write(bytes, sizeof bytes);
+}
+
+inline bool WriteF32(CKVAudioFile& file, float value)
+{
+    return WriteU32(file, std::bit_cast<uint32_t>(value));
+}
+
+// The characters before the first zero byte, all 128 when there is none.
+inline bool ReadName(CKVAudioFile& file, std::string& name)
+{
+    char field[kNameFieldSize] = {};
+    if (!file.Read(field, sizeof field))
+        return false;
+    name.assign(field, strnlen(field, sizeof field));
+    return true;
+}
+
+// At most 127 characters, then zero bytes up to 128.
+inline bool WriteName(CKVAudioFile& file, const std::string& name)
+{
+    char field[kNameFieldSize] = {};
+    std::memcpy(field, name.data(), name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1);
+    return file.Write(field, sizeof field);
+}
+} // namespace KVAudio::MixerFile
