@@ -33,6 +33,16 @@ inline const TMapTableColumns* GameDataRow(KYNInterfaceTable* table, const char1
     return row.row;
 }
 
+// A component's answer to HasComponentType: yes for its own type, the message left alone for any other.
+template <typename HasComponentTypeMessage>
+inline void AnswerComponentType(HasComponentTypeMessage& has, int32_t componentType)
+{
+    if (has.iComponent == componentType)
+    {
+        has.bHasComponent = true;
+    }
+}
+
 // The transform keys a physics component adds to the object's configuration (GetConfigData).
 inline void AddTransformConfig(KynNameValue& configData, const NiPoint3& position,
                                const NiQuaternion& rotation)

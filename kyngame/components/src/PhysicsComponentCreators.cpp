@@ -6,6 +6,8 @@
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNPhantomPhysComponent.h"
 #include "kyngame/KYNPhysicsSystemComponent.h"
+#include "kyngame/KYNPlatformBoundaryComponent.h"
+#include "kyngame/KYNPlatformComponent.h"
 #include "kyngame/KYNProjectilePhysComponent.h"
 #include "kyngame/KYNRigidBodyPhantomComponent.h"
 #include "kyngame/KYNSimplePhysComponent.h"
@@ -178,4 +180,17 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
                 request.rotation[2], request.rotation[3], request.scale, paths.physics, paths.boundary,
                 table);
         });
+    registry.Register(
+        KYNPlatformComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const KynNameValue& config = context.request.configData;
+            return std::make_unique<KYNPlatformComponent>(context.componentID,
+                                                          config.GetWString(u"attached_path"),
+                                                          config.GetUInt32(u"attached_path_start"), table);
+        });
+    registry.Register(
+        KYNPlatformBoundaryComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNPlatformBoundaryComponent>(context.componentID, table); });
 }

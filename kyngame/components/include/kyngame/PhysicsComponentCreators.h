@@ -5,7 +5,8 @@ class ObjectComponentRegistry;
 
 // The object loader's part of the physics components: the character physics of type 1, at the object's
 // place and rotation, for every object that is not only shown; the projectile of type 18 with its physics
-// file, launch velocity and the configured type, lifetime and group; the character-style vehicle of type 46.
+// file, launch velocity and the configured type, lifetime and group; the character-style vehicle of type 46;
+// the moving platform of type 25 on its "attached_path" and its boundary of type 27.
 class PhysicsComponentCreators
 {
 public:
