@@ -413,7 +413,8 @@ std::string KYNScript::DescribeStack(lua_State* L)
 
 void KYNScript::ReportError(KYNScriptSystem& system, const KYNScript* script, const char* format, ...)
 {
-    lua_State* L = script != nullptr ? script->m_L : nullptr;
+    // Without a script the error is the running script's, as for a command a script gave a component.
+    lua_State* L = script != nullptr ? script->m_L : system.GetCurrentLuaState();
     std::string text = "Template file: " + KYNScriptSystem::GetTemplateFileName(L) + "\n";
     if (L != nullptr)
         text += DescribeStack(L);

@@ -28,3 +28,21 @@ public:
     int32_t GetInterfaceID() override { return KYN_INTERFACE_RENDER; }
     void ReloadFromDataCache(int64_t, int32_t) override {}
 };
+
+// A neighbour of the benchmarks that answers nothing and takes what is posted.
+class QuietInterface : public KYNMainInterface
+{
+public:
+    explicit QuietInterface(int32_t id) : mID(id) {}
+    bool iSendMessage(BaseMessage*) override { return false; }
+    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
+    void Startup() override {}
+    void PostStartup() override {}
+    void Run(uint32_t, float) override {}
+    void Shutdown() override {}
+    int32_t GetInterfaceID() override { return mID; }
+    void ReloadFromDataCache(int64_t, int32_t) override {}
+
+private:
+    int32_t mID;
+};

@@ -2,8 +2,11 @@
 
 #include "ComponentMessages.h"
 #include "database/KYNDBRowAccessors.h"
+#include "kyngame/KYNBouncerComponent.h"
 #include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNMovementAIComponent.h"
+#include "kyngame/KYNPathfindingControlComponent.h"
 #include "kyngame/KYNPhantomPhysComponent.h"
 #include "kyngame/KYNPhysicsSystemComponent.h"
 #include "kyngame/KYNPlatformBoundaryComponent.h"
@@ -11,6 +14,7 @@
 #include "kyngame/KYNProjectilePhysComponent.h"
 #include "kyngame/KYNRigidBodyPhantomComponent.h"
 #include "kyngame/KYNSimplePhysComponent.h"
+#include "kyngame/KYNSpringpadComponent.h"
 #include "kyngame/KYNVehiclePhysicsComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -18,6 +22,9 @@
 namespace
 {
 constexpr const char16_t* kNoPhysics = u"NO_PHYSICS";
+constexpr int32_t kScriptComponentType = 5;
+constexpr int32_t kPetComponentType = 26;
+constexpr int32_t kCombatAIComponentType = 60;
 
 // The two physics files of the object's PhysicsComponent row.
 struct RowPaths
@@ -193,4 +200,22 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
         KYNPlatformBoundaryComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         { return std::make_unique<KYNPlatformBoundaryComponent>(context.componentID, table); });
+    registry.Register(
+        KYNBouncerComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNBouncerComponent>(context.componentID, table); });
+    registry.Register(
+        KYNSpringpadComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNSpringpadComponent>(context.componentID, table); });
+    registry.Register(KYNMovementAIComponent::kComponentType,
+                      [](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNMovementAIComponent>(context.componentID); });
+    // Script, pet and combat-AI objects walk on their scripts' commands.
+    for (const int32_t type : {kScriptComponentType, kPetComponentType, kCombatAIComponentType})
+    {
+        registry.Register(type,
+                          [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                          { return std::make_unique<KYNPathfindingControlComponent>(-1, table); });
+    }
 }

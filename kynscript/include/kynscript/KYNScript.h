@@ -44,7 +44,8 @@ public:
     bool Call(KYNOBJID objectId, KYNScriptBudget* budget, GameMessageBase* result, bool noHook);
     uint32_t GetInstructionsUsed() const;
 
-    // The format applies to the message only; the file and stack lines are copied as they are.
+    // The format applies to the message only; the file and stack lines are copied as they are. A null
+    // script: the one the system is running now.
     static void ReportError(KYNScriptSystem& system, const KYNScript* script, const char* format, ...);
     // "file: ...\nline: ...\n" for every level of the state's call stack, innermost first.
     static std::string DescribeStack(lua_State* L);

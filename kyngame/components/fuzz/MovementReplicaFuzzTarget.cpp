@@ -1,6 +1,8 @@
-// A moving platform's replicated path and state as the server sends it, read as the construction and as an
-// update by a platform on an object whose level knows a path of four waypoints, then run for a long frame
-// and a short one so that what was read is followed.
+// The replicated state of the movement components as the server sends it: a moving platform's path and state,
+// read as the construction and as an update by a platform on an object whose level knows a path of four
+// waypoints, then run for a long frame and a short one so that what was read is followed; and a bouncer's
+// active flag.
+#include "kyngame/KYNBouncerComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNPlatformComponent.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -79,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform->Run(0, 1.0f);
         platform->Run(0, 0.1f);
     }
+    KYNBouncerComponent bouncer(6, &table);
+    BitStream bouncerStream(data, static_cast<uint32_t>(size), false);
+    bouncer.Unserialize(bouncerStream, true);
+    bouncer.Unserialize(bouncerStream, false);
     table.UnregisterInterface(&level);
     return 0;
 }
