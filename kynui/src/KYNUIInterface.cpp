@@ -21,6 +21,7 @@
 #include "kynui/UIGetMemoryUsage.h"
 #include "kynui/UIImageCreate.h"
 #include "kynui/UIImageDelete.h"
+#include "kynui/UIImageMannik.h"
 #include "kynui/UIImageUpdate.h"
 #include "kynui/UILoadInGameScenes.h"
 #include "kynui/UIObjectAppearanceChangedMsg.h"
@@ -151,6 +152,8 @@ void KYNUIInterface::Startup()
     sceneManager = std::make_unique<KVUIManager>(table);
     sceneManager->MakePrioritySink();
     imageSet = std::make_unique<UIImageSet>();
+    imageSet->RegisterKind("MannikSelf", [this](const std::string& options)
+                           { return std::make_unique<UIImageMannik>(table, options); });
 
     GetCfgDataMsg config;
     config.cfgData.SetBool(u"AUTOLOGIN", false);

@@ -205,3 +205,30 @@ write(mixer, "long-names", struct.pack("<II", 1, 1) + mixer_volume_category("c" 
 write(mixer, "unknown-effect-type", struct.pack("<II", 1, 1) + mixer_name("master/sfx") +
       struct.pack("<IIIII", 2, 7, 0, 0, 0))
 write(mixer, "cut-preset", three[:4 + 4 + 128 + 4 + 4 + 4 + 4 + 2])
+
+# The in-game scene's movie calls: AMF3 arrays of the method name and its arguments, one after the other.
+def amf_array(*values):
+    return bytes([0x09]) + u29(len(values) << 1 | 1) + b"\x01" + b"".join(values)
+
+
+def amf_text(text):
+    return b"\x06" + amf_string(text)
+
+
+def amf_object(**members):
+    return b"\x0A\x0B\x01" + b"".join(amf_string(k) + v for k, v in members.items()) + b"\x01"
+
+
+calls = "kynui/kynUISystem/fuzz/ingame_calls_corpus"
+write(calls, "messages", amf_array(amf_text("sendMessage"), amf_text("toggleDragState"),
+                                   amf_object(dragging=b"\x03")) +
+      amf_array(amf_text("sendMessage"), amf_text("UseItem"), amf_object(id=amf_text("5"), type=b"\x04\x02")) +
+      amf_array(amf_text("sendMessage"), amf_text("nobody")))
+write(calls, "services", amf_array(amf_text("callService"), amf_text("GetConfigValues"),
+                                   amf_object(keys=amf_array(amf_text("UI_AA"), b"\x04\x01"))) +
+      amf_array(amf_text("callService"), amf_text("UseItemOn"), amf_object(id=amf_text("7"))) +
+      amf_array(amf_text("callService"), amf_text("GetZoneLoadingState")))
+write(calls, "game", amf_array(amf_text("callGameObjectService"), amf_text("localCharacter"), amf_text("GetZIM"),
+                               amf_object(objtemplate=b"\x04\x05")) +
+      amf_array(amf_text("sendGameObjectMessage"), amf_text("0"), amf_text("NoSuchMessage"), b"\x04\x01") +
+      amf_array(amf_text("sendUIMessage"), amf_text("Hello"), b"\x01"))

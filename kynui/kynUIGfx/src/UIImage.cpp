@@ -1,6 +1,12 @@
 #include "kynUIGfx/UIImage.h"
 
+#include "kynutil/KynLogger.h"
+#include "platform/engine/NiRenderBackend.h"
+#include "platform/engine/NiRenderer.h"
 #include "platform/movie/GRenderer.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <cstdlib>
 
@@ -54,6 +60,42 @@ std::vector<UIImage::Option> UIImage::SplitOptions(std::string_view text)
     return options;
 }
 
+void UIImage::SetCheckedSide(int32_t& side, int32_t value, const char16_t* key)
+{
+    if (value == side)
+    {
+        return;
+    }
+    // The movie names the size: it must fit the texture the renderer can draw into, and the texture keeps
+    // the size it was made with.
+    if (texture != nullptr)
+    {
+        GetKynLogger().LogF(3, u"UIImage: %s %d ignored, the image's texture already exists", key,
+                            static_cast<int>(value));
+        return;
+    }
+    const int32_t largest = LargestTextureSide();
+    if (value < 1 || value > largest)
+    {
+        GetKynLogger().LogF(3, u"UIImage: %s %d refused, it must lie in 1 to %d", key,
+                            static_cast<int>(value), static_cast<int>(largest));
+        return;
+    }
+    side = value;
+}
+
+int32_t UIImage::LargestTextureSide()
+{
+    const NiRenderer* renderer = NiRenderer::GetRenderer();
+    if (renderer == nullptr)
+    {
+        return static_cast<int32_t>(kDefaultLargestSide);
+    }
+    const unsigned int largest =
+        std::min(renderer->GetBackend().GetMaxTextureSize(), renderer->GetBackend().GetMaxRenderTargetSize());
+    return static_cast<int32_t>(std::min(largest, static_cast<unsigned int>(INT32_MAX)));
+}
+
 void UIImage::ParseCommand()
 {
     for (const Option& option : SplitOptions(command))
@@ -67,11 +109,11 @@ void UIImage::ParseCommand()
         }
         else if (option.key == "ImageWidth")
         {
-            width = ReadInteger(option.value);
+            SetCheckedSide(width, ReadInteger(option.value), u"ImageWidth");
         }
         else if (option.key == "ImageHeight")
         {
-            height = ReadInteger(option.value);
+            SetCheckedSide(height, ReadInteger(option.value), u"ImageHeight");
         }
         else if (option.key == "ImageEnv")
         {

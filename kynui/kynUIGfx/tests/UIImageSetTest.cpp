@@ -142,9 +142,10 @@ TEST_F(ImageSetTest, AMovieGetsTheImagesTextureWhichIsMadeOnce)
     image.SetSize(32, 32);
     EXPECT_EQ(128, image.width);
     EXPECT_EQ(first->GetTexture(), images.GetImageResource("me", &kit)->GetTexture());
-    // A size the engine cannot make gives no image.
+    // A size past what the renderer draws into is refused: the image keeps its own.
     images.Create("zero/Noting/ImageWidth:0");
-    EXPECT_EQ(nullptr, images.GetImageResource("zero", &kit));
     images.Create("huge/Noting/ImageWidth:100000");
-    EXPECT_EQ(nullptr, images.GetImageResource("huge", &kit));
+    EXPECT_EQ(images.Find("zero")->width, images.Find("huge")->width);
+    EXPECT_GT(images.Find("huge")->width, 0);
+    EXPECT_LE(images.Find("huge")->width, 16384);
 }

@@ -87,6 +87,7 @@ protected:
         return *supervisor;
     }
     KVUIHeadUpDisplay& Hud() { return *static_cast<KVUIHeadUpDisplay*>(supervisor->GetHUD()); }
+    KVUIScene& Scene() { return Hud(); }
 
     // What the HUD movie (or another stream) wrote down since the last look.
     std::vector<std::string> HudCalls() { return Calls(Hud().GetMainMovie()); }

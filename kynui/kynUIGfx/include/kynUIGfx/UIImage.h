@@ -42,9 +42,19 @@ public:
     // Only while no texture exists.
     void SetSize(int32_t newWidth, int32_t newHeight);
 
+    // The largest side of a texture the renderer can draw into (without a renderer, the usual device's).
+    static int32_t LargestTextureSide();
+    static constexpr unsigned int kDefaultLargestSide = 16384;
+
     // The options cut at every "/" (empty tokens skipped), each into a key and a value at ":".
     static std::vector<Option> SplitOptions(std::string_view command);
 
+protected:
+    // A side the movie asked for: refused (with a log line) outside 1 to the largest texture side, and
+    // ignored (with a log line) once the texture exists.
+    void SetCheckedSide(int32_t& side, int32_t value, const char16_t* key);
+
+public:
     std::string command;
     int32_t width;
     int32_t height;
