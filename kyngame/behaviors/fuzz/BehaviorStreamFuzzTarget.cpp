@@ -10,6 +10,7 @@
 #include "gamemessages/AddStatusEffect.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GameMsgWrapperBase.h"
+#include "gamemessages/GetAllStatusEffects.h"
 #include "gamemessages/GetDataCacheObjects.h"
 #include "gamemessages/GetStatusEffectsByID.h"
 #include "gamemessages/GetStatusEffectsByType.h"
@@ -132,6 +133,44 @@ const char16_t* const kParameterNames[] = {
     u"check_chargeup",
     u"num_attacks_can_block",
     u"break_action",
+    u"start_action",
+    u"target",
+    u"interrupt_attack",
+    u"interrupt_charge",
+    u"interrupt_block",
+    u"amount",
+    u"add",
+    u"immune_stun_move",
+    u"immune_stun_rotate",
+    u"immune_stun_attack",
+    u"immune_stun_equip",
+    u"immune_stun_interact",
+    u"immune_knockback",
+    u"immune_interrupt",
+    u"immune_speed",
+    u"immune_basic_attack",
+    u"immune_damage_over_time",
+    u"immune_imagination_gain",
+    u"immune_imagination_loss",
+    u"immune_quickbuild_interrupts",
+    u"absorb_amount",
+    u"reduction_amount",
+    u"threat to add",
+    u"lock_camera",
+    u"pos_x",
+    u"pos_y",
+    u"pos_z",
+    u"lookat_x",
+    u"lookat_y",
+    u"lookat_z",
+    u"pos_relative",
+    u"lookat_relative",
+    u"distance_offset",
+    u"arc_height",
+    u"orient_caster",
+    u"to_target",
+    u"to_point",
+    u"to_angle",
 };
 constexpr size_t kParameterCount = sizeof(kParameterNames) / sizeof(kParameterNames[0]);
 constexpr size_t kMaxParameters = 16;
@@ -193,6 +232,14 @@ public:
             for (const auto& effect : effects)
             {
                 static_cast<GetStatusEffectsByType&>(game).results.emplace(0, effect.get());
+            }
+            return true;
+        }
+        if (game.messageID == GetAllStatusEffects::kID)
+        {
+            for (const auto& effect : effects)
+            {
+                static_cast<GetAllStatusEffects&>(game).results.emplace(0, effect.get());
             }
             return true;
         }

@@ -2,7 +2,6 @@
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetStatusEffectsByID.h"
-#include "gamemessages/RemoveStatusEffect.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/ChainStatusEffect.h"
 #include "kyngame/SkillBehaviorUtils.h"
@@ -121,9 +120,7 @@ void ChainBehavior::FileStepRecord(const BehaviorArgs* args, int32_t childID, ui
             if (record != nullptr && record->chainBehaviorID == behaviorID &&
                 record->intervalMS == KYNStatusEffect::kNoInterval)
             {
-                GameMsgWrapper<RemoveStatusEffect> remove(args->casterID);
-                remove.msg.effect = effect;
-                SendToObject(remove);
+                RemoveStatusEffectEarly(args->casterID, effect);
             }
         }
     }

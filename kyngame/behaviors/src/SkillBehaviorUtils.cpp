@@ -17,6 +17,7 @@
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsEnemy.h"
 #include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/RemoveStatusEffect.h"
 #include "gamemessages/RespondsToFaction.h"
 #include "gamemessages/SyncSkill.h"
 #include "gamemessages/UpdateBlocking.h"
@@ -464,4 +465,12 @@ bool FileStatusEffect(KYNOBJID objectID, std::unique_ptr<KYNStatusEffect> effect
     // The component owns it from here on.
     static_cast<void>(effect.release());
     return true;
+}
+
+void RemoveStatusEffectEarly(KYNOBJID objectID, KYNStatusEffect* effect)
+{
+    GameMsgWrapper<RemoveStatusEffect> remove(objectID);
+    remove.msg.effect = effect;
+    remove.msg.bIsEarlyRemove = true;
+    SendToObject(remove);
 }

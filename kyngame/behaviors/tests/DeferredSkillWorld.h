@@ -40,6 +40,33 @@ protected:
                                          [](int) { ADD_FAILURE() << "the case's skill trees did not load"; });
     }
 
+    // What one behaviour of the case's trees did: its result, then what its cast and the skill's uncast
+    // sent (see Sent) and which of the cast's messages went without the keep-local mark.
+    struct Outcome
+    {
+        int32_t result = -1;
+        std::vector<std::string> cast, uncast, castUnmarked;
+    };
+
+    // Casts the behaviour, which must be of the template, and uncasts it as its skill would.
+    Outcome CastAndUncast(int32_t behaviorID, int32_t templateID, BehaviorArgs& args, BitStream& stream)
+    {
+        heard.clear();
+        Outcome outcome;
+        const std::unique_ptr<KYNBehavior> behavior = MakeBehavior(behaviorID, templateID);
+        if (behavior == nullptr)
+        {
+            return outcome;
+        }
+        outcome.result = behavior->cast(&args, &stream);
+        outcome.cast = Sent();
+        outcome.castUnmarked = Unmarked();
+        heard.clear();
+        behavior->uncast(&args);
+        outcome.uncast = Sent();
+        return outcome;
+    }
+
     // The live effects of a type on an object.
     std::vector<KYNStatusEffect*> EffectsOf(KYNOBJID objectID, int32_t effectType) const
     {

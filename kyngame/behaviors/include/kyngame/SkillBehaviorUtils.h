@@ -133,3 +133,7 @@ bool BlocksAttack(KYNOBJID objectID, int32_t attackType);
 // Hands the effect to the object's status-effect component (AddStatusEffect under the status id). An effect
 // that no component takes is deleted here rather than left without an owner. Answers whether it was taken.
 bool FileStatusEffect(KYNOBJID objectID, std::unique_ptr<KYNStatusEffect> effect, int32_t statusID);
+
+// Has the object's status-effect component end a filed effect, early, at its next pass; from then on the
+// component's queries no longer report it.
+void RemoveStatusEffectEarly(KYNOBJID objectID, KYNStatusEffect* effect);

@@ -30,9 +30,12 @@
 #include "gamemessages/IsAttackStance.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/IsEnemy.h"
+#include "gamemessages/IsSkillActive.h"
+#include "gamemessages/ModuleInfo.h"
 #include "gamemessages/OnHit.h"
 #include "gamemessages/RespondsToFaction.h"
 #include "gamemessages/SetEntityStruct.h"
+#include "gamemessages/ToggleActiveSkill.h"
 #include "kyngame/KYNComponent.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -95,12 +98,16 @@ public:
         static const CheckBuildType checkBuildType;
         static const OnHit hit;
         static const CheckDamageResults damageResults;
+        static const IsSkillActive skillActive;
+        static const ToggleActiveSkill toggleSkill;
+        static const ModuleInfo module;
         for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
-                 &position, &forward,     &dead,           &getEntity,      &setEntity, &enemy,
-                 &faction,  &imagination, &maxImagination, &health,         &maxHealth, &armor,
-                 &maxArmor, &immunity,    &equipped,       &component,      &responds,  &targeting,
-                 &blocking, &rotation,    &velocity,       &stance,         &bounds,    &motion,
-                 &priority, &cooldown,    &buildType,      &checkBuildType, &hit,       &damageResults})
+                 &position,    &forward,     &dead,           &getEntity,      &setEntity, &enemy,
+                 &faction,     &imagination, &maxImagination, &health,         &maxHealth, &armor,
+                 &maxArmor,    &immunity,    &equipped,       &component,      &responds,  &targeting,
+                 &blocking,    &rotation,    &velocity,       &stance,         &bounds,    &motion,
+                 &priority,    &cooldown,    &buildType,      &checkBuildType, &hit,       &damageResults,
+                 &skillActive, &toggleSkill, &module})
         {
             RegisterMessage(*prototype, &SkillProbeComponent::Answer);
         }
@@ -242,6 +249,32 @@ public:
             }
             TakeDamage(static_cast<CheckDamageResults&>(message).statusChangeInfo, false);
             break;
+        case IsSkillActive::kID:
+        {
+            auto& active = static_cast<IsSkillActive&>(message);
+            active.bOn = probe.activeSkills.count(active.iSkillID) != 0;
+            break;
+        }
+        case ToggleActiveSkill::kID:
+        {
+            const auto& toggle = static_cast<ToggleActiveSkill&>(message);
+            if (toggle.bOn)
+            {
+                probe.activeSkills.insert(toggle.iSkillID);
+            }
+            else
+            {
+                probe.activeSkills.erase(toggle.iSkillID);
+            }
+            break;
+        }
+        case ModuleInfo::kID:
+        {
+            auto& module = static_cast<ModuleInfo&>(message);
+            module.iPartCode = probe.partCode;
+            module.iBuildType = probe.buildType;
+            break;
+        }
         case CheckBuildType::kID:
             // Only whether the object takes it counts.
             return static_cast<CheckBuildType&>(message).buildType == probe.buildType;

@@ -38,6 +38,10 @@ struct SkillProbe
     // What an object that does not answer GetAttackPriority counts as.
     int32_t attackPriority = 1;
     int32_t buildType = 0;
+    // What a module answers to ModuleInfo beside its build type.
+    int32_t partCode = 0;
+    // The active skills that IsSkillActive answers and ToggleActiveSkill switches (33 stink, 34 immunity...).
+    std::set<int32_t> activeSkills;
     // GetSkillCooldown by skill id, in seconds.
     std::map<int32_t, float> cooldowns;
     // Attack types it blocks: 1 damage, 2 knockback, 4 stun.
@@ -60,6 +64,7 @@ struct SkillProbe
 //   2 pos 3 0 4 health 99/100 armor 0/5 imagination 3/10 immune Knockback,ImaginationLoss blocks 6
 //   3 dead switch responds untargetable forward 0 0 1 equip special_r=21 template 4712
 //   4 no_status_effects no_skills stance character motion 9 priority 3 buildtype 2 cooldown 12=1.5,13=0
+//   7 buildtype 3 partcode 12 active 33,35
 //   5 velocity 0 1 0 rotation 1 0 0 0 height 2.5 radius 0.5
 //   6 destroyable health 10/10 armor 2/5 absorb 1
 class SkillScenario
@@ -136,7 +141,7 @@ private:
             {"faction", &probe.faction},         {"blocks", &probe.blocks},
             {"template", &probe.templateID},     {"motion", &probe.motionState},
             {"priority", &probe.attackPriority}, {"buildtype", &probe.buildType},
-            {"absorb", &probe.absorption}};
+            {"absorb", &probe.absorption},       {"partcode", &probe.partCode}};
         if (const auto found = numbers.find(word); found != numbers.end())
         {
             return static_cast<bool>(words >> *found->second);
@@ -152,7 +157,8 @@ private:
                    slash == '/';
         }
         std::string list;
-        if (word == "enemies" || word == "immune" || word == "equip" || word == "cooldown")
+        if (word == "enemies" || word == "immune" || word == "equip" || word == "cooldown" ||
+            word == "active")
         {
             if (!(words >> list))
             {
@@ -167,6 +173,10 @@ private:
                 else if (word == "immune")
                 {
                     probe.immunities.insert(item);
+                }
+                else if (word == "active")
+                {
+                    probe.activeSkills.insert(std::stoi(item));
                 }
                 else
                 {
