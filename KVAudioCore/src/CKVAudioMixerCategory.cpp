@@ -422,9 +422,10 @@ void CKVAudioMixerCategory::ShutDownKVAudioMixerDSPEffects()
 
 bool CKVAudioMixerCategory::UpdateKVAudioMixerDSPEffects(float deltaTime)
 {
+    // An idle effect has nothing to push: its flag is all an idle mix costs.
     for (const std::unique_ptr<CKVAudioMixerDSPEffect>& effect : m_effects)
     {
-        if (effect && !effect->Update(deltaTime))
+        if (effect && effect->GetIsUpdating() && !effect->Update(deltaTime))
         {
             ReportSite(KVAudioSite::Category_UpdateEffects_Failed, ToWide(m_name).c_str());
             return false;

@@ -1,6 +1,7 @@
 #include "KVAudioCore/CKVAudioCore.h"
 #include "KVAudioCore/CKVAudioEventInstance.h"
 #include "ReportCapture.h"
+#include "StandInCoreRig.h"
 #include "kynutil/Guid.h"
 #include "platform/audio/StandInAudioEngine.h"
 
@@ -61,39 +62,6 @@ int32_t Keep(int32_t kind, const Guid&, uint32_t, uint64_t, int64_t)
     return 0;
 }
 
-// A 16-bit mono WAV file of a 440 Hz tone at half scale.
-void WriteTone(const std::string& path, double seconds)
-{
-    const uint32_t rate = 48000;
-    const uint32_t frames = uint32_t(seconds * rate);
-    std::vector<int16_t> samples(frames);
-    for (uint32_t i = 0; i < frames; ++i)
-        samples[i] = int16_t(16383.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / rate));
-    const uint32_t dataBytes = frames * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto word = [&](uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
-    out.write("RIFF", 4);
-    word(36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    word(16, 4);
-    word(1, 2);
-    word(1, 2);
-    word(rate, 4);
-    word(rate * 2, 4);
-    word(2, 2);
-    word(16, 2);
-    out.write("data", 4);
-    word(dataBytes, 4);
-    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
-}
-
-double Rms(const std::vector<float>& frames)
-{
-    double sum = 0.0;
-    for (float sample : frames)
-        sum += double(sample) * sample;
-    return frames.empty() ? 0.0 : std::sqrt(sum / double(frames.size()));
-}
 } // namespace
 
 // A captured event loads its sound on the stand-in, and an instance plays it on the loopback device, where
@@ -111,14 +79,8 @@ TEST(CKVAudioCoreOverTheStandIn, AnInstancePlaysItsLoadedEventAudiblyAndEnds)
            "</group></project>";
 
     StandInAudioEngine engine{StandInAudioEngine::Settings{true, false}};
-    AudioEngine::Install(&engine);
-    ASSERT_TRUE(CKVAudioCore::CreateInstance());
-    CKVAudioCore* core = CKVAudioCore::GetInstance();
-    KVAudioCoreOptions options;
-    options.optionFlags = KVAudioCoreOptions::kNoSoundOutput;
-    options.mediaPath = folder;
-    options.eventFiles = {"p.fev"};
-    ASSERT_TRUE(core->SetUp(options)) << (ReportCapture::Bodies().empty() ? "" : ReportCapture::Bodies()[0]);
+    CKVAudioCore* core = SetUpCoreOverTheStandIn(engine, folder);
+    ASSERT_NE(nullptr, core) << (ReportCapture::Bodies().empty() ? "" : ReportCapture::Bodies()[0]);
 
     const Guid guid("{30000000-0000-0000-0000-000000000001}");
     ASSERT_TRUE(core->CaptureKVAudioEvent(guid));

@@ -526,3 +526,42 @@ TEST_F(MixerTest, ATimedProgramEndsThroughTheMixersUpdateAndTheMixFollowsAFrameL
     ASSERT_TRUE(core->Update(0.1f));
     EXPECT_NEAR(0.0f, SfxDecibels(), 1e-3f);
 }
+
+TEST_F(MixerTest, ARefusedVolumeFailsEachUpdateUntilTheEngineTakesItAgain)
+{
+    SetUpCore();
+    AddSfxWithProgramA();
+    ASSERT_TRUE(mixer->ActivateKVAudioMixerProgram("A"));
+    engine.QueueResult("ChannelGroup::setVolume", FMOD::kFailed, 2);
+    EXPECT_FALSE(core->Update(1.0f));
+    EXPECT_EQ((std::vector<std::string>{"master/sfx:  Failed to set FMOD ChannelGroup volume to 0.32!",
+                                        "master/sfx:  Failed to set FMOD ChannelGroup volume!",
+                                        "Failed to set owning KVAudioMixerCategory FMOD ChannelGroup volume!",
+                                        "master/sfx:  Failed to update KVAudioMixerDSPEffect!",
+                                        "master/sfx:  Failed to update KVAudioMixerDSPEffects!",
+                                        "Failed to update KVAudioMixerCategory master/sfx!",
+                                        "Failed to update KVAudioMixerCategories!",
+                                        "Failed to update KVAudioMixer!"}),
+              ReportCapture::Bodies());
+    EXPECT_FALSE(core->Update(1.0f)) << "the lerp reached its target, but the engine has not heard it";
+    ReportCapture::Reports().clear();
+    ASSERT_TRUE(core->Update(0.1f));
+    EXPECT_NEAR(-20.0f, SfxDecibels(), 1e-3f);
+    EXPECT_FALSE(
+        Category("master/sfx")->FindKVAudioMixerDSPEffect(kKVAudioMixerDSPEffectTypeVolume)->GetIsUpdating());
+    EXPECT_TRUE(ReportCapture::Reports().empty()) << Joined();
+}
+
+TEST_F(MixerTest, ACategoryWithoutEffectsLeavesItsChannelGroupAloneUntilItsFactorIsSet)
+{
+    MixerFileBytes bytes;
+    bytes.U32(1).U32(1).Name("master/music").U32(0).U32(0);
+    WriteFile(bytes.Bytes());
+    SetUpCore();
+    ASSERT_TRUE(mixer->Update(0.1f));
+    ASSERT_TRUE(core->Flush());
+    EXPECT_EQ(0u, CountCalls("music: ChannelGroup::")) << engine.calls.size();
+    ASSERT_TRUE(mixer->SetKVAudioMixerCategoryVolumeFactor("master/music", 0.5f));
+    EXPECT_EQ(std::vector<std::string>{"music: ChannelGroup::setVolume(0.5)"},
+              std::vector<std::string>(engine.calls.end() - 1, engine.calls.end()));
+}
