@@ -442,3 +442,31 @@ TEST(ScriptSystem, PrintGoesToChatAndErrorsOnlyWhileDebugging)
     system.DeleteAllScripts();
     table.UnregisterInterface(&ui);
 }
+
+namespace
+{
+KYNScriptSystem* g_reportingSystem = nullptr;
+
+// A component's report of a failed command, made while a script runs and without that script at hand.
+int ReportWithoutScript(lua_State*)
+{
+    KYNScript::ReportError(*g_reportingSystem, nullptr, "%s", "PATH ERROR -- GoTo failed.");
+    return 0;
+}
+} // namespace
+
+TEST_F(ScriptFixture, AnErrorReportedWithoutItsScriptNamesTheRunningOne)
+{
+    KYNScript* script = Load();
+    ASSERT_NE(script, nullptr);
+    g_reportingSystem = &system;
+    lua_State* L = script->GetState();
+    lua_register(L, "reportWithoutScript", ReportWithoutScript);
+    ASSERT_EQ(luaL_dostring(L, "function commandFails() reportWithoutScript() end"), 0);
+    KYNScriptSystem::SetTemplateFileName(L, "scripts/walker.lua");
+    EXPECT_TRUE(CallNamed(script, "commandFails"));
+    const std::string& error = system.GetLastError();
+    EXPECT_NE(error.find("Template file: scripts/walker.lua\n"), std::string::npos) << error;
+    EXPECT_NE(error.find("commandFails"), std::string::npos) << "the call stack: " << error;
+    EXPECT_NE(error.find("PATH ERROR -- GoTo failed."), std::string::npos) << error;
+}

@@ -1,4 +1,5 @@
 #include "ControllablePhysWorld.h"
+#include "StandInGround.h"
 
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynphysics/PeCharacterBase.h"
@@ -32,21 +33,6 @@ class ControllableStandInTest : public ControllablePhysWorld
 protected:
     ControllableStandInTest()
     {
-        hkBaseSystem::init([](uint32_t, const char*) {});
-        world = std::make_unique<PeGameWorld>();
-        world->init(50.0f, 10000.0f);
-        physicsAnswers.world = world.get();
-        physicsAnswers.SetGravity(NiPoint3(0.0f, -50.0f, 0.0f));
-        physicsAnswers.SetFlatGround(0.0f);
-        hkpRigidBodyCinfo info;
-        auto* shape = new hkpBoxShape(hkVector4(50.0f, 0.5f, 50.0f), 0.0f);
-        info.m_shape = shape;
-        info.m_motionType = hkpMotion::MOTION_FIXED;
-        info.m_collisionFilterInfo = 1;
-        info.m_position.set(0.0f, -0.5f, 0.0f);
-        floor = new hkpRigidBody(info);
-        shape->removeReference();
-        world->getWorld()->addEntity(floor);
         onProbe = [this](GameMessageBase& message)
         {
             if (message.messageID == GetAnimationTime::kID)
@@ -83,10 +69,6 @@ protected:
     {
         KYNDeleteAllGameObjects all;
         iface.iSendMessage(&all);
-        world->getWorld()->removeEntity(floor);
-        floor->removeReference();
-        world.reset();
-        hkBaseSystem::quit();
     }
 
     KYNControllablePhysComponent& Walker(KYNOBJID id, const NiPoint3& at = NiPoint3(0.0f, 0.05f, 0.0f))
@@ -98,12 +80,11 @@ protected:
     void Frame(KYNControllablePhysComponent& physics, float seconds = 1.0f / 60.0f)
     {
         clock.AdvanceSeconds(seconds);
-        world->getWorld()->stepDeltaTime(seconds);
+        ground.Step(seconds);
         physics.Run(clock.NowMs(), seconds);
     }
 
-    std::unique_ptr<PeGameWorld> world;
-    hkpRigidBody* floor = nullptr;
+    StandInGround ground{physicsAnswers, 50.0f};
     std::vector<std::string> blends;
     std::vector<uint32_t> packetTimes;
     bool doubleJumpTaught = false;
