@@ -232,3 +232,32 @@ write(calls, "game", amf_array(amf_text("callGameObjectService"), amf_text("loca
                                amf_object(objtemplate=b"\x04\x05")) +
       amf_array(amf_text("sendGameObjectMessage"), amf_text("0"), amf_text("NoSuchMessage"), b"\x04\x01") +
       amf_array(amf_text("sendUIMessage"), amf_text("Hello"), b"\x01"))
+
+# The activity's replicated users: one bit (changed), then a u32 count and per user its id and ten floats,
+# packed without alignment, each byte most significant bit first.
+activity = "kyngame/components/fuzz/activity_corpus"
+
+
+def bits_to_bytes(bits):
+    out = bytearray((len(bits) + 7) // 8)
+    for i, bit in enumerate(bits):
+        if bit:
+            out[i // 8] |= 0x80 >> (i % 8)
+    return bytes(out)
+
+
+def byte_bits(data):
+    return [(byte >> (7 - i)) & 1 for byte in data for i in range(8)]
+
+
+def activity_users(users, count=None):
+    body = struct.pack("<I", len(users) if count is None else count)
+    for user_id in users:
+        body += struct.pack("<Q", user_id) + struct.pack("<10f", *[float(i) for i in range(10)])
+    return bits_to_bytes([1] + byte_bits(body))
+
+
+write(activity, "unchanged", bits_to_bytes([0]))
+write(activity, "no-users", activity_users([]))
+write(activity, "three-users", activity_users([201, 202, 203]))
+write(activity, "hostile-count", activity_users([201], count=0xFFFFFFFF))

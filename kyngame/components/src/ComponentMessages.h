@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamemessages/GameMsgWrapper.h"
+#include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynNameValue.h"
@@ -11,6 +12,16 @@
 inline KYNInterfaceTable& TableOrProcess(KYNInterfaceTable* table)
 {
     return table != nullptr ? *table : GetKYNInterfaceTable();
+}
+
+// The table a component sends through: the one it was made with, else its owner's, else the process's.
+inline KYNInterfaceTable& ComponentTable(KYNInterfaceTable* table, const KYNGameObject* owner)
+{
+    if (table != nullptr)
+    {
+        return *table;
+    }
+    return owner != nullptr ? owner->GetInterfaceTable() : GetKYNInterfaceTable();
 }
 
 inline bool SendToGameObjects(KYNInterfaceTable* table, BaseMessage& wrapper)

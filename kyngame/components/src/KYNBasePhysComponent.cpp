@@ -127,11 +127,7 @@ KYNBasePhysComponent::~KYNBasePhysComponent() = default;
 
 KYNInterfaceTable& KYNBasePhysComponent::Table() const
 {
-    if (mTable != nullptr)
-    {
-        return *mTable;
-    }
-    return GetOwner() != nullptr ? GetOwner()->GetInterfaceTable() : GetKYNInterfaceTable();
+    return ComponentTable(mTable, GetOwner());
 }
 
 PhysFrameStats KYNBasePhysComponent::GetCurrentStats() const

@@ -8,6 +8,7 @@
 #include "kyngame/KYNObjectIDGenerator.h"
 #include "kyngame/KYNTimer.h"
 #include "kyngame/KYNTimerCallback.h"
+#include "kyngame/LootGenerator.h"
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNCancelTimerMsg.h"
@@ -78,9 +79,13 @@
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetPossessedObject.h"
 #include "gamemessages/GetZIM.h"
+#include "gamemessages/MissionNeedsZIM.h"
 #include "gamemessages/PlayerRenameRequest.h"
 #include "gamemessages/ReloadScript.h"
 #include "gamemessages/RequestInfoForPhysDebugger.h"
+#include "gamemessages/RollCurrency.h"
+#include "gamemessages/RollLoot.h"
+#include "gamemessages/RollLootSpecial.h"
 #include "gamemessages/SendReadyForUpdates.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/UIMessageServerToAllClients.h"
@@ -110,6 +115,9 @@ namespace
 // Interface 5's ids.
 constexpr int32_t kAddObjectID = 33;
 constexpr int32_t kGetDataCacheObjectsID = 34;
+constexpr int32_t kRollCurrencyID = 35;
+constexpr int32_t kRollLootID = 134;
+constexpr int32_t kRollLootSpecialID = 467;
 constexpr int32_t kUpdateFromGhostID = 138;
 constexpr int32_t kMoveToDeleteQueueID = 144;
 constexpr int32_t kRestoreFromDeleteQueueID = 145;
@@ -184,6 +192,10 @@ struct SharedServices
     int32_t instanceCount = 0;
     std::unique_ptr<KYNObjectIDGenerator> idGenerator;
     int32_t ghostCount = 0;
+    // The loot roller of every interface, made on the first roll.
+    std::unique_ptr<LootGenerator> lootGenerator;
+    // The table of the interface whose roll runs, through which the roller asks the looter's missions.
+    KYNInterfaceTable* rollTable = nullptr;
 };
 
 SharedServices& Shared()
@@ -271,6 +283,7 @@ void KYNGameObjInterface::Shutdown()
     {
         GetKYNDataCacheService().DeleteDataCache();
         shared.idGenerator.reset();
+        shared.lootGenerator.reset();
     }
     mTimer.reset();
 }
@@ -565,6 +578,14 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
         return GetKYNDataCacheService().GetObjects(query.type, query.keyname, query.key, query.bReload,
                                                    query.objects);
     }
+    case kRollCurrencyID:
+    case kRollLootID:
+    case kRollLootSpecialID:
+        if (target != 0)
+        {
+            return RouteMessageToObject(target, message);
+        }
+        return RollLootFor(message);
     case kUpdateFromGhostID:
     {
         auto waiting = mDeleteQueue.find(target);
@@ -700,6 +721,51 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
     default:
         return RouteMessageToObject(target, message);
     }
+}
+
+bool KYNGameObjInterface::RollLootFor(GameMessageBase& message)
+{
+    std::unique_ptr<LootGenerator>& generator = Shared().lootGenerator;
+    if (generator == nullptr)
+    {
+        // A mission drop counts only for a looter one of whose missions needs the item, as the looter's
+        // mission component answers.
+        generator = std::make_unique<LootGenerator>(
+            GameDataReader(),
+            [](uint64_t looter, int32_t itemTemplate)
+            {
+                KYNInterfaceTable* table = Shared().rollTable;
+                GameMsgWrapper<MissionNeedsZIM> needs(looter);
+                needs.msg.itemZIM = itemTemplate;
+                return table != nullptr &&
+                       table->SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &needs, KYN_MSG_SITE);
+            });
+    }
+    KYNInterfaceTable* const previousTable = Shared().rollTable;
+    Shared().rollTable = &Table();
+    switch (message.messageID)
+    {
+    case kRollCurrencyID:
+    {
+        auto& roll = static_cast<RollCurrency&>(message);
+        roll.iCurrency = generator->rollCurrency(roll.iTable, roll.iLevel);
+        break;
+    }
+    case kRollLootID:
+    {
+        auto& roll = static_cast<RollLoot&>(message);
+        roll.items = generator->rollLoot(roll.table, roll.looterID, -1);
+        break;
+    }
+    default:
+    {
+        auto& roll = static_cast<RollLootSpecial&>(message);
+        roll.items = generator->rollLoot(roll.table, roll.looterID, roll.rarityOverride);
+        break;
+    }
+    }
+    Shared().rollTable = previousTable;
+    return true;
 }
 
 bool KYNGameObjInterface::SendRenameRequest(KYNOBJID characterID, const std::u16string& newName)
@@ -1286,8 +1352,12 @@ void KYNGameObjInterface::ReloadFromDataCache(int64_t objectID, int32_t template
     if (objectID == 0 && templateID == -1)
     {
         GetKYNDataCacheService().ReloadAll();
-        // The typed caches read the reloaded data on their next use.
+        // The typed caches read the reloaded data on their next use; the loot roller reads it now.
         GetDataCacheRegistry().ClearAll();
+        if (Shared().lootGenerator != nullptr)
+        {
+            Shared().lootGenerator->LoadData();
+        }
         return;
     }
     if (objectID != 0)

@@ -132,6 +132,8 @@ private:
     bool TemplateComponentRows(ZIM templateID, const std::u16string& tableName, BaseMessage& request);
     bool ControlledObject(KYNOBJID& id);
     void WriteObjectNames(const std::string& fileName);
+    // Rolls a currency amount or a loot drop with the shared loot roller, made on the first roll.
+    bool RollLootFor(GameMessageBase& message);
     bool SendRenameRequest(KYNOBJID characterID, const std::u16string& newName);
 
     KYNInterfaceTable* mTable;

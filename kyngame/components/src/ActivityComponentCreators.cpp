@@ -1,0 +1,20 @@
+#include "kyngame/ActivityComponentCreators.h"
+
+#include "kyngame/KYNArcadeComponent.h"
+#include "kyngame/KYNBasicActivityComponent.h"
+#include "kyngame/KYNMiniGameControlComponent.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+
+void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
+{
+    registry.Register(
+        KYNBasicActivityComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNBasicActivityComponent>(context.componentID, table); });
+    registry.Register(KYNArcadeComponent::kComponentType,
+                      [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNArcadeComponent>(nullptr, table); });
+    registry.Register(KYNMiniGameControlComponent::kComponentType,
+                      [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNMiniGameControlComponent>(table); });
+}
