@@ -3,6 +3,8 @@
 #include "kyngame/KYNArcadeComponent.h"
 #include "kyngame/KYNBasicActivityComponent.h"
 #include "kyngame/KYNMiniGameControlComponent.h"
+#include "kyngame/KYNRacingControlComponent.h"
+#include "kyngame/KYNRacingStatsComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
@@ -17,4 +19,12 @@ void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     registry.Register(KYNMiniGameControlComponent::kComponentType,
                       [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
                       { return std::make_unique<KYNMiniGameControlComponent>(table); });
+    registry.Register(
+        KYNRacingControlComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNRacingControlComponent>(context.componentID, table); });
+    registry.Register(
+        KYNRacingStatsComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNRacingStatsComponent>(context.componentID, table); });
 }

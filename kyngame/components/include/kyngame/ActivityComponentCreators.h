@@ -4,8 +4,8 @@ class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
 // The object loader's part of the activity components: the basic activity of type 39, made with the
-// registry's component id as both its component id and its activity id; the arcade of type 29 and the
-// minigame control of type 50, made without ids.
+// registry's component id as both its component id and its activity id, as is the racing control of type 71;
+// the arcade of type 29 and the minigame control of type 50, made without ids; the racing stats of type 74.
 class ActivityComponentCreators
 {
 public:
