@@ -30,11 +30,20 @@ void QVBehaviorImplementation::CreateAttached(const BasicArray<StorageScene2::Be
 {
     if (!element)
         return;
+    BasicArray<RefPointer<QVBehaviorImplementation>> made;
+    CreateDetached(records, made);
+    for (const RefPointer<QVBehaviorImplementation>& behavior : made)
+        behavior->SetOwner(element);
+}
+
+void QVBehaviorImplementation::CreateDetached(const BasicArray<StorageScene2::Behavior>& records,
+                                              BasicArray<RefPointer<QVBehaviorImplementation>>& out)
+{
     for (const StorageScene2::Behavior& record : records)
     {
         RefPointer<QVBehaviorImplementation> behavior(new QVBehaviorImplementation(record.name));
         behavior->SetAttributes(record.attributes);
-        behavior->SetOwner(element);
+        out.push_back(behavior);
     }
 }
 

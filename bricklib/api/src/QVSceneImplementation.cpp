@@ -8,6 +8,7 @@
 #include "bricklib/PrimitiveElement.h"
 #include "bricklib/PrimitiveRigidElement.h"
 #include "bricklib/QVBehaviorImplementation.h"
+#include "bricklib/QVClickStickImplementation.h"
 #include "bricklib/QVDBSBrickGroup.h"
 #include "bricklib/QVDBSImplementation.h"
 #include "bricklib/QVDBSPrimitiveElement.h"
@@ -16,7 +17,6 @@
 #include "bricklib/QVSnapShotImplementation.h"
 #include "bricklib/RigidElement.h"
 #include "bricklib/ScenePicker.h"
-#include "bricklib/TraceHook.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -25,11 +25,6 @@ namespace BRIK
 {
 namespace
 {
-
-void NotImplemented()
-{
-    TraceHook::Instance().Trace(String("Not implemented"), true);
-}
 
 QVBrickListImplementation* ListOf(QVBrickList* list)
 {
@@ -49,12 +44,6 @@ QVBrickGroupImplementation* GroupOf(QVBrickGroup* group)
 BrickGroup* CoreGroupOf(QVBrickGroup* group)
 {
     return group ? GroupOf(group)->group.Get() : nullptr;
-}
-
-// The element as the public layer made it (every element of a public scene is one).
-QVDBSPrimitiveElement* PublicElementOf(PrimitiveElement* element)
-{
-    return dynamic_cast<QVDBSPrimitiveElement*>(element);
 }
 
 HingedElement* HingedElementOf(const PrimitiveElement* element)
@@ -206,9 +195,22 @@ void QVSceneImplementation::FrustumPick(const Vector3& apex, const Vector3& c1, 
     FillPartList(hits, result);
 }
 
-void QVSceneImplementation::PickupBricks(QVBrickList*, QVBrick*, uint32_t, uint32_t, const Vector3&)
+void QVSceneImplementation::PickupBricks(QVBrickList* list, QVBrick* grabBrick, uint32_t partIndex,
+                                         uint32_t boneIndex, const Vector3& grabPoint)
 {
-    NotImplemented();
+    QVBrickListImplementation* picked = ListOf(list);
+    if (!clickStick || !picked)
+        return;
+    // The grab element is looked up only as far as the brick has it: a wrong index names no grip.
+    PrimitiveElement* grip = nullptr;
+    if (QVBrickImplementation* grabbed = ImplementationOf(grabBrick); grabbed && grabbed->sceneBrick &&
+                                                                      partIndex < grabbed->sceneBrick->parts.size())
+    {
+        const Part* part = grabbed->sceneBrick->parts[partIndex].Get();
+        if (part && boneIndex < part->primitiveElements.size())
+            grip = part->primitiveElements[boneIndex].Get();
+    }
+    clickStick->PickUp(*picked, grip, grabPoint);
 }
 
 void QVSceneImplementation::CreateSnapShot(QVSnapShot* of, QVSnapShot*& out)

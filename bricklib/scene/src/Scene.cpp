@@ -146,23 +146,6 @@ void Scene::NotifyElementsMoved()
     Notify([](SceneObserver* observer) { observer->OnElementsMoved(); });
 }
 
-void Scene::BeginPlacement(Scene* content)
-{
-    placementScene = content;
-    rejectedPlacements.clear();
-    acceptedPlacements.clear();
-    currentPlacement.Clear();
-    placementGripIndex = 0;
-    placementSingleGrip = false;
-}
-
-void Scene::EndPlacement()
-{
-    placementScene = nullptr;
-    rejectedPlacements.clear();
-    acceptedPlacements.clear();
-}
-
 void Scene::OnRigidElementAdded(RigidElement* element)
 {
     rigidElementsAdded.push_back(element);

@@ -8,6 +8,8 @@
 #include "bricklib/TestPhysicsRigidElement.h"
 #include "bricklib/TestShapeOverlap.h"
 
+#include <algorithm>
+
 namespace BRIK::Testing
 {
 
@@ -230,6 +232,91 @@ bool TestPhysicsScene::DestroyProbe()
     hasProbe = false;
     probe = nullptr;
     return true;
+}
+
+namespace
+{
+
+// The first time in [0, 1] at which the box [low, high] moving by motion touches the fixed box; false when
+// it never does. A box that starts inside counts at 0.
+bool FirstContact(const Vector3& low, const Vector3& high, const Vector3& motion,
+                  const TestPhysicsScene::TerrainBox& fixed, float& time)
+{
+    const float lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
+    const float moves[3] = {motion.x, motion.y, motion.z};
+    const float fixedLows[3] = {fixed.minimum.x, fixed.minimum.y, fixed.minimum.z};
+    const float fixedHighs[3] = {fixed.maximum.x, fixed.maximum.y, fixed.maximum.z};
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        // Touching faces do not collide: the boxes must overlap by more than the margin.
+        const float margin = TestShapeOverlap::kPenetrationMargin;
+        const float gapAbove = fixedLows[axis] + margin - highs[axis]; // the moving box must cover this
+        const float gapBelow = fixedHighs[axis] - margin - lows[axis];
+        if (moves[axis] == 0.0f)
+        {
+            if (gapAbove >= 0.0f || gapBelow <= 0.0f)
+                return false;
+            continue;
+        }
+        float t0 = gapAbove / moves[axis], t1 = gapBelow / moves[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    time = enter;
+    return true;
+}
+
+} // namespace
+
+bool TestPhysicsScene::CastToTerrain(const Matrix3D& start, const Vector3& target, float& distance, bool useRay)
+{
+    casts.push_back(Cast{start, target, useRay});
+    if (!terrainSystem)
+        return false;
+    const Vector3 from = start.GetTranslation();
+    const float length = (target - from).Length();
+    if (!scriptedCasts.empty())
+    {
+        const float answer = scriptedCasts.front();
+        scriptedCasts.pop_front();
+        if (answer < 0.0f)
+            return false;
+        distance = answer;
+        return true;
+    }
+    BoundingBox moving;
+    if (useRay)
+    {
+        moving.Extend(from);
+    }
+    else
+    {
+        if (!hasProbe || !probe)
+            return false;
+        for (const Placed& placed : PlacedElementsOf(*probe, start))
+            for (const TestPhysicsPrimitiveElement::Solid& solid : placed.element->solids)
+                if (const Vector3* half = TestedHalfExtents(solid))
+                    moving.Extend((placed.world * solid.placement).TransformBox(BoundingBox(-half->x, -half->y, -half->z, half->x, half->y, half->z)));
+        if (moving.IsEmpty())
+            return false;
+    }
+    const Vector3 motion = length < 0.00001f ? Vector3(0, 0, 0) : target - from;
+    bool hit = false;
+    float first = 1.0f;
+    for (const TerrainBox& box : terrain)
+        if (float time = 0.0f; FirstContact(moving.minimum, moving.maximum, motion, box, time) && time <= first)
+        {
+            first = time;
+            hit = true;
+        }
+    if (hit)
+        distance = first * length;
+    return hit;
 }
 
 bool TestPhysicsScene::CastPrimitiveElement(PhysicsPrimitiveElement* element, const Vector3&,

@@ -3,6 +3,7 @@
 #include "bricklib/BasicArray.h"
 #include "bricklib/Behavior.h"
 #include "bricklib/QVBehavior.h"
+#include "bricklib/RefPointer.h"
 #include "bricklib/StorageScene2.h"
 
 namespace BRIK
@@ -17,6 +18,9 @@ public:
     // One new behaviour per stored record, in order, with the record's name and attributes, attached to the
     // element, which from then on holds it; nothing without an element.
     static void CreateAttached(const BasicArray<StorageScene2::Behavior>& records, BehaviorElement* element);
+    // The same behaviours attached to nothing yet, appended to out in record order.
+    static void CreateDetached(const BasicArray<StorageScene2::Behavior>& records,
+                               BasicArray<RefPointer<QVBehaviorImplementation>>& out);
 
     using Behavior::GetAttribute;
     using Behavior::HasAttribute;

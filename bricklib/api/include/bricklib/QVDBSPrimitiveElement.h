@@ -20,4 +20,17 @@ public:
     uint32_t partIndex = 0;
 };
 
+// The element as the public layer made it (every element of a public scene is one), or null.
+inline QVDBSPrimitiveElement* PublicElementOf(PrimitiveElement* element)
+{
+    return dynamic_cast<QVDBSPrimitiveElement*>(element);
+}
+
+// The public brick that owns the element, or null.
+inline QVBrickImplementation* PublicBrickOf(PrimitiveElement* element)
+{
+    QVDBSPrimitiveElement* placed = PublicElementOf(element);
+    return placed ? placed->publicBrick : nullptr;
+}
+
 } // namespace BRIK

@@ -280,8 +280,19 @@ public:
                  BasicMultiset<PrimitiveElementWithDistance>& result);
     void FrustumPick(const PickFrustum& frustum, BasicMultiset<PrimitiveElementWithDistance>& result);
 
-    void BeginPlacement(Scene* content);
+    // Placing held content: binds the held scene (and with it the physics scene's held shape), empties the
+    // caches of judged transforms and clears the current placement; the grip, when it is one of the held
+    // scene's elements, is where snapping starts, and with singleGrip the only element tried.
+    void BeginPlacement(Scene* content, PrimitiveElement* grip = nullptr, bool singleGrip = false);
+    // Drops the held shape and the held scene and empties the caches; the current placement stays.
     void EndPlacement();
+    // A transform near the ray at which one held field engages a field of this scene and the placement test
+    // accepts the held content (with its connections, into result and the current placement). A held field
+    // of an axle or slider connection of the current placement is followed first; then, grip after grip,
+    // the scene's elements inside the cone around each grip's sphere, nearest first. When nothing is
+    // accepted, result's transform is the refused snap nearest the eye along the ray, if there was one.
+    bool SnapAlongRay(const Vector3& origin, const Vector3& direction, const Matrix3D& transform, float reach,
+                      ConnectionResult& result);
     bool IsPlacing() const { return placementScene.Get() != nullptr; }
 
     // Recording of rigid-element changes for the next flush.

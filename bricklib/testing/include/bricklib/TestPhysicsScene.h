@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bricklib/BasicArray.h"
+#include "bricklib/BoundingBox.h"
 #include "bricklib/Matrix3D.h"
 #include "bricklib/Object.h"
 #include "bricklib/PhysicsGeometryIdentifier.h"
@@ -59,7 +60,11 @@ public:
     bool CreateProbe(PhysicsScene* other) override;
     bool HitTest(const Matrix3D& transform, PhysicsCollisionCallback* collision) override;
     bool DestroyProbe() override;
-    bool CastToTerrain(const Matrix3D&, const Vector3&, float&, bool) override { return false; }
+    // Meets only the terrain, and only while a terrain system is attached: the next scripted answer when
+    // there is one (negative: a miss), else the first contact of the ray, or of the held shape's box
+    // carried along the line, with the terrain boxes (an overlap test when start and end lie within
+    // 0.00001); the distance is the travelled part of the length from the start translation to the end.
+    bool CastToTerrain(const Matrix3D& start, const Vector3& target, float& distance, bool useRay) override;
     bool CastPrimitiveElement(PhysicsPrimitiveElement* element, const Vector3& target,
                               PhysicsCollisionCallback* collision) override;
     void ReservedOperationA(void*, void*, void*) override {}
@@ -85,6 +90,22 @@ public:
     void* GetTerrainSystem() override { return terrainSystem; }
 
     bool HasBody(const PhysicsRigidElement* element) const;
+
+    // An axis-aligned box of the attached surroundings, by its world corners.
+    struct TerrainBox
+    {
+        Vector3 minimum{0, 0, 0}, maximum{0, 0, 0};
+    };
+    // One sweep as asked.
+    struct Cast
+    {
+        Matrix3D start;
+        Vector3 target{0, 0, 0};
+        bool ray = false;
+    };
+    BasicArray<TerrainBox> terrain;
+    std::deque<float> scriptedCasts;
+    std::vector<Cast> casts;
 
     RefPointer<TestPhysicsWorld> world;
     BasicArray<TestPhysicsRigidElement*> bodies;
