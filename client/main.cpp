@@ -2,6 +2,7 @@
 #include "client/GetCfgDataMsg.h"
 #include "client/HeadlessMessagePump.h"
 #include "client/KYNCFGInterface.h"
+#include "client/KYNCharacterChoice.h"
 #include "client/KYNClient.h"
 #include "client/KYNClientShell.h"
 #include "client/KYNClientWindow.h"
@@ -9,22 +10,34 @@
 #include "client/KYNPlaceholderInterface.h"
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
+#include "client/SetCfgDataMsg.h"
 #include "database/KYNDBInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
+#include "kyngame/CharacterComponentCreators.h"
+#include "kyngame/EffectComponentCreators.h"
 #include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyngame/OverheadDisplayCreators.h"
+#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/RenderComponentCreator.h"
+#include "kyngame/SocialComponentCreators.h"
 #include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNLevelInterface.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynNetPeerTransport.h"
 #include "kynnetclient/KynNetSettings.h"
+#include "kynnetclient/NetworkCharacterLoginMsg.h"
 #include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynphysics/KYNPhysicsInterface.h"
 #include "kynphysics/PeRigidBodyCache.h"
 #include "kynrender/KYNRenderInterface.h"
+#include "kynrender/RenderMsg10059.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynui/KYNUIInterface.h"
+#include "kynui/UICharacterList.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
@@ -54,6 +67,66 @@ void ConfigureCrashReports(KYNInterfaceTable& table)
     request.cfgData.SetWString(u"CRASHREPORTSERVER", u"");
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
     settings.uploadServer = request.cfgData.GetWString(u"CRASHREPORTSERVER");
+}
+
+// The UI with the login and character-selection screens stood in for by the command line: it starts as an
+// automatic login does (no front-end scenes, the world drawn), and the first character list that arrives logs
+// the chosen character in. Goes when those screens are in the tree.
+class KYNClientUIInterface : public KYNUIInterface
+{
+public:
+    KYNClientUIInterface(KYNInterfaceTable& table, KYNCharacterChoice choice)
+        : KYNUIInterface(table), mTable(table), mChoice(std::move(choice))
+    {
+    }
+    void Startup() override
+    {
+        // For this run only: the user's settings keep their own value.
+        SetCfgDataMsg autoLogin;
+        autoLogin.cfgData.SetBool(u"AUTOLOGIN", true);
+        autoLogin.create = true;
+        autoLogin.systemOnly = true;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &autoLogin, KYN_MSG_SITE);
+        KYNUIInterface::Startup();
+    }
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID == UICharacterList::kID && !mChosen)
+        {
+            mChosen = true;
+            NetworkCharacterLoginMsg login;
+            login.characterID = mChoice.Choose(*static_cast<UICharacterList*>(message));
+            if (login.characterID != 0)
+            {
+                // The world's render environment is the one drawn from here on, as when the character
+                // selection hands over to the game.
+                RenderMsg10059 world;
+                world.environmentId = kWorldEnvironment;
+                mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &world, KYN_MSG_SITE);
+                mTable.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &login, KYN_MSG_SITE);
+            }
+        }
+        return KYNUIInterface::iSendMessage(message);
+    }
+
+private:
+    static constexpr int32_t kWorldEnvironment = 1;
+
+    KYNInterfaceTable& mTable;
+    KYNCharacterChoice mChoice;
+    bool mChosen = false;
+};
+
+// Every module's component types for the object loader, before any object loads.
+void RegisterComponentCreators(KYNInterfaceTable& table)
+{
+    ObjectComponentRegistry& registry = GetObjectComponentRegistry();
+    PhysicsComponentCreators::Register(registry, &table);
+    RenderComponentCreator::Register(registry, &table);
+    EffectComponentCreators::Register(registry, &table);
+    CharacterComponentCreators::Register(registry, &table);
+    OverheadDisplayCreators::Register(registry, &table);
+    SocialComponentCreators::Register(registry, &table);
 }
 } // namespace
 
@@ -88,7 +161,8 @@ int main(int argc, char** argv)
     bool windowOpen = false;
 
     KYNClientShell::Hooks hooks;
-    hooks.createInterface = [&frameTimer, &window, &client](int32_t id) -> std::unique_ptr<KYNMainInterface>
+    hooks.createInterface = [&frameTimer, &window, &client,
+                             &options](int32_t id) -> std::unique_ptr<KYNMainInterface>
     {
         if (id == KYN_INTERFACE_CONFIG)
         {
@@ -161,6 +235,11 @@ int main(int argc, char** argv)
         }
         if (id == KYN_INTERFACE_UI)
         {
+            if (!options.loginName.empty())
+            {
+                return std::make_unique<KYNClientUIInterface>(
+                    GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(options.characterName)));
+            }
             return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
@@ -183,8 +262,16 @@ int main(int argc, char** argv)
     KYNClientShell shell(table, hooks);
     shell.CreateClient();
 
+    RegisterComponentCreators(table);
     // The game-object interface opens the game data with its start-up and closes it when it shuts down.
     client.Startup();
+    client.SetWorldShownCheck(
+        [&table]
+        {
+            KYNMsg5004 local;
+            table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+            return local.localCharacterID != 0;
+        });
 
     if (!options.loginName.empty())
     {

@@ -54,6 +54,15 @@ bool ClientOptions::Parse(const std::vector<std::string>& arguments, bool displa
             }
             options.loginName = arguments[++i];
         }
+        else if (argument == "--character")
+        {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            {
+                error = "--character needs a character name";
+                return false;
+            }
+            options.characterName = arguments[++i];
+        }
         else
         {
             options.otherArguments.push_back(argument);
@@ -77,8 +86,10 @@ bool ClientOptions::HasDisplay()
 
 const char* ClientOptions::Usage()
 {
-    return "usage: kynclient [--headless] [--frames N] [configuration options]\n"
+    return "usage: kynclient [--headless] [--frames N] [--login NAME [--character NAME]] [configuration "
+           "options]\n"
            "  --headless  no window (SDL's dummy video driver); the default when there is no display\n"
            "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n"
-           "  --login NAME  log in as NAME at start-up; the password comes from KYN_LOGIN_PASSWORD\n";
+           "  --login NAME  log in as NAME at start-up; the password comes from KYN_LOGIN_PASSWORD\n"
+           "  --character NAME  play the character NAME of the account (default: the first of its list)\n";
 }

@@ -5,6 +5,7 @@
 #include "client/ClientMessagePump.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemSleeper.h"
@@ -29,7 +30,10 @@ KYNClientServices KYNClientServices::ProcessWide()
                                  std::fputs(text.c_str(), stderr); }};
 }
 
-KYNClient::KYNClient(KYNClientServices services) : m_services(std::move(services)) {}
+KYNClient::KYNClient(KYNClientServices services)
+    : m_services(std::move(services)), m_startMs(m_services.clock.ReadMilliseconds())
+{
+}
 
 void KYNClient::Startup()
 {
@@ -58,7 +62,20 @@ int KYNClient::Run(ClientMessagePump& pump)
         }
         FrameStep();
         pump.PresentFrame();
+        ReportFirstWorldFrame();
     }
+}
+
+void KYNClient::ReportFirstWorldFrame()
+{
+    if (!m_worldShown || !m_worldShown())
+    {
+        return;
+    }
+    m_worldShown = nullptr;
+    const uint64_t elapsed = m_services.clock.ReadMilliseconds() - m_startMs;
+    GetKynLogger().LogF(2, u"First world frame (frame %I64d) %I64d ms after start-up",
+                        static_cast<int64_t>(m_frameCount), static_cast<int64_t>(elapsed));
 }
 
 void KYNClient::FrameStep()

@@ -48,6 +48,16 @@ TEST(ClientOptionsTest, LoginNameNeedsAValue)
     EXPECT_TRUE(options.headless);
     EXPECT_FALSE(ClientOptions::Parse({"--login"}, true, options, error));
     EXPECT_NE(std::string::npos, error.find("--login"));
+    ASSERT_TRUE(ClientOptions::Parse({"--login", "tester", "--character", "Bravo"}, true, options, error));
+    EXPECT_EQ("Bravo", options.characterName);
+    ASSERT_TRUE(ClientOptions::Parse({"--login", "tester"}, true, options, error));
+    EXPECT_TRUE(options.characterName.empty());
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--character"}, {"--character", ""}})
+    {
+        EXPECT_FALSE(ClientOptions::Parse(arguments, true, options, error));
+        EXPECT_NE(std::string::npos, error.find("--character"));
+    }
 }
 
 TEST(ClientOptionsTest, BadFrameCountsAreRefused)

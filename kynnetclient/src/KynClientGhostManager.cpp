@@ -3,10 +3,13 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/OnUnserialize.h"
+#include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/UpdateFromGhost.h"
-#include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
+#include "kynlevel/LevelMsg7069.h"
 #include "kynnetclient/NetGhostObject.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/KynLogger.h"
 
 KynClientGhostManager::KynClientGhostManager(KYNInterfaceTable& table) : mTable(table) {}
@@ -86,6 +89,52 @@ bool KynClientGhostManager::AssignGhost(KYNOBJID objectID)
     initial.msg.bitstream = &state;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &initial, KYN_MSG_SITE);
     return true;
+}
+
+void KynClientGhostManager::RequestObjects(KYNOBJID localCharacter)
+{
+    std::vector<std::pair<KYNOBJID, ZIM>> wanted;
+    for (auto& [objectID, waiting] : mWaiting)
+    {
+        if (!waiting.objectRequested)
+        {
+            waiting.objectRequested = true;
+            wanted.emplace_back(objectID, waiting.templateID);
+        }
+    }
+    for (const auto& [objectID, templateID] : wanted)
+    {
+        ResMgrLoadObjectMsg load;
+        load.objectID = objectID;
+        load.templateID = templateID;
+        load.isLocalPlayer = objectID == localCharacter && localCharacter != 0;
+        if (load.isLocalPlayer)
+        {
+            // Its components ask for the local character while they start.
+            GameMsgWrapper<SetActiveLocalCharacterID> active(objectID);
+            active.msg.playerID = objectID;
+            mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &active, KYN_MSG_SITE);
+            LevelMsg7069 spawn;
+            if (mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &spawn, KYN_MSG_SITE))
+            {
+                load.position = spawn.position;
+                load.rotation[0] = spawn.rotation.m_fX;
+                load.rotation[1] = spawn.rotation.m_fY;
+                load.rotation[2] = spawn.rotation.m_fZ;
+                load.rotation[3] = spawn.rotation.m_fW;
+            }
+        }
+        if (!mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE))
+        {
+            GetKynLogger().LogF(3, u"Object %I64d (template %d) of a ghost could not be made",
+                                static_cast<int64_t>(objectID), templateID);
+            continue;
+        }
+        if (load.isLocalPlayer)
+        {
+            AssignGhost(objectID);
+        }
+    }
 }
 
 ZIM KynClientGhostManager::GetWaitingTemplate(KYNOBJID objectID) const

@@ -161,6 +161,7 @@ void KynNetClient::Update()
             break;
         }
     }
+    mGhostManager->RequestObjects(mLocalCharacter);
 }
 
 void KynNetClient::HandlePacket(int32_t connection, const uint8_t* data, uint32_t length)

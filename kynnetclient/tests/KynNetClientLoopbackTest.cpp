@@ -34,6 +34,8 @@ protected:
     {
         ASSERT_TRUE(host.Start(0, 0));
         host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
+        // The player's avatar alone.
+        host.GetServer().SetOtherPlayerLifetime(-1.0f);
         config.answer = [this, clientPassword, autoLoginCharacter](BaseMessage& message)
         {
             if (message.msgID != GetCfgDataMsg::kID)

@@ -4,6 +4,7 @@
 #include "gamemessages/PlayFXEffect.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
+#include "kynlevel/LevelMsg7069.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynClientGhostManager.h"
@@ -20,6 +21,7 @@
 #include "kynnetclient/NetworkMsg8018.h"
 #include "kynnetclient/NetworkSendChatMsg.h"
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UIIsLoginScreenActive.h"
@@ -185,6 +187,60 @@ TEST_F(NetClientFixture, GhostIsConstructedAfterTheZoneLoadsAndAssignedOnce)
     EXPECT_EQ(character, gameObjects.seenMessages[1].target);
     EXPECT_FALSE(Send(assign));
     EXPECT_EQ(1u, ghosts.GetGhostCount());
+}
+
+// A ghost's object is asked for once the kit has the construction: the character's as the local player at the
+// zone's spawn point, handed its ghost at once; another player's waits until its object asks.
+TEST_F(NetClientFixture, GhostsGetTheirObjectsAndTheCharactersIsTheLocalPlayersAtTheSpawnPoint)
+{
+    level.answer = [](BaseMessage& message)
+    {
+        if (message.msgID != LevelMsg7069::kID)
+        {
+            return false;
+        }
+        static_cast<LevelMsg7069&>(message).position = NiPoint3(5.0f, 6.0f, 7.0f);
+        return true;
+    };
+    std::vector<ResMgrLoadObjectMsg> loads;
+    resources.answer = [&loads](BaseMessage& message)
+    {
+        if (message.msgID == ResMgrLoadObjectMsg::kID)
+        {
+            loads.push_back(static_cast<ResMgrLoadObjectMsg&>(message));
+        }
+        return message.msgID == ResMgrLoadObjectMsg::kID;
+    };
+    EnterWorld();
+    const KYNOBJID character = net->server.GetReceived().loggedIn;
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ(character, loads[0].objectID);
+    EXPECT_EQ(1, loads[0].templateID);
+    EXPECT_TRUE(loads[0].isLocalPlayer);
+    EXPECT_FLOAT_EQ(5.0f, loads[0].position.x);
+    EXPECT_FLOAT_EQ(7.0f, loads[0].position.z);
+    // The game-object interface knew the local character before the object was made, then got its ghost.
+    std::vector<int32_t> messages;
+    for (const RecordingInterface::Seen& seen : gameObjects.seenMessages)
+    {
+        messages.push_back(seen.gameMessageID);
+    }
+    const auto active = std::find(messages.begin(), messages.end(), 470);
+    ASSERT_NE(active, messages.end());
+    EXPECT_NE(std::find(active, messages.end(), 138), messages.end());
+    EXPECT_EQ(-1, network->GetClient().GetGhostManager().GetWaitingTemplate(character));
+
+    BitStream other;
+    other.Write(KYNOBJID(0x1000000000000999ull));
+    other.Write(ZIM(1));
+    net->ConstructGhost(0, other.GetData(), other.GetNumberOfBytesUsed());
+    Pump();
+    ASSERT_EQ(2u, loads.size());
+    EXPECT_EQ(0x1000000000000999ull, loads[1].objectID);
+    EXPECT_FALSE(loads[1].isLocalPlayer);
+    EXPECT_EQ(1, network->GetClient().GetGhostManager().GetWaitingTemplate(0x1000000000000999ull));
+    Pump();
+    EXPECT_EQ(2u, loads.size());
 }
 
 TEST_F(NetClientFixture, GameMessageGoesOutAndComesBackMarkedAsFromTheNetwork)

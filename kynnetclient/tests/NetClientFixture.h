@@ -25,6 +25,8 @@ protected:
         LogCapture::Lines();
         auto owned = std::make_unique<LoopbackNet>();
         net = owned.get();
+        // The player's avatar alone.
+        net->server.SetOtherPlayerLifetime(-1.0f);
         for (RecordingInterface* iface : {&ui, &level, &gameObjects, &resources, &buildMode})
         {
             table.RegisterInterface(iface);

@@ -29,6 +29,9 @@ std::u16string Widen(const char* text)
 
 const char* kUsage =
     "usage: kyntestserver [--auth-port N] [--world-port N] [--account NAME] [--seconds N]\n"
+    "                     [--other-player-seconds N]\n"
+    "  --other-player-seconds N  the other player walks N seconds, then leaves (0, the default: it stays;\n"
+    "                            a negative N: no other player)\n"
     "  the connection password comes from KYN_CONNECTION_PASSWORD (default \"kynnet\"), the\n"
     "  account's password from KYN_LOGIN_PASSWORD; neither is taken from the command line\n";
 } // namespace
@@ -42,6 +45,7 @@ int main(int argc, char** argv)
     const std::string password = connectionPassword != nullptr ? connectionPassword : "kynnet";
     std::string account;
     long seconds = 0;
+    float otherPlayerSeconds = 0.0f;
     for (int i = 1; i < argc; ++i)
     {
         const bool hasValue = i + 1 < argc;
@@ -61,6 +65,10 @@ int main(int argc, char** argv)
         {
             seconds = std::atol(argv[++i]);
         }
+        else if (std::strcmp(argv[i], "--other-player-seconds") == 0 && hasValue)
+        {
+            otherPlayerSeconds = std::strtof(argv[++i], nullptr);
+        }
         else
         {
             std::fputs(kUsage, stderr);
@@ -78,6 +86,7 @@ int main(int argc, char** argv)
         }
         host.GetServer().SetAccount(Widen(account.c_str()), Widen(accountPassword));
     }
+    host.GetServer().SetOtherPlayerLifetime(otherPlayerSeconds);
     if (!host.Start(authPort, worldPort))
     {
         return 1;
@@ -94,7 +103,8 @@ int main(int argc, char** argv)
         host.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::printf("kyntestserver: %u logins, %u refused\n", host.GetServer().GetReceived().loginAttempts,
-                host.GetServer().GetReceived().refusedLogins);
+    const KynTestServer::Received& received = host.GetServer().GetReceived();
+    std::printf("kyntestserver: %u logins, %u refused, %zu movement updates\n", received.loginAttempts,
+                received.refusedLogins, received.positions.size());
     return 0;
 }

@@ -16,6 +16,9 @@ struct ClientOptions
     // Set: log in with this name at start-up, the password taken from the environment variable
     // KYN_LOGIN_PASSWORD (never from the command line, where other users of the machine could read it).
     std::string loginName;
+    // Stands in for the character-selection screen: the character of this name is played, or the first of
+    // the list when empty.
+    std::string characterName;
     std::vector<std::string> otherArguments;
 
     // Without a display the client is headless whatever the arguments say. False with a message for a bad

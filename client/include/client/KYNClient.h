@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 class ClientMessagePump;
 class KYNInterfaceTable;
@@ -44,6 +45,9 @@ public:
     int Run(ClientMessagePump& pump);
     // One frame of every interface.
     void FrameStep();
+    // Asked after each presented frame until it first answers true: that frame is logged as the first world
+    // frame with the time since the client was made.
+    void SetWorldShownCheck(std::function<bool()> check) { m_worldShown = std::move(check); }
 
     // Written by the window's event handling.
     void SetSizeState(int32_t sizeState) { m_sizeState = sizeState; }
@@ -57,6 +61,7 @@ public:
 
 private:
     void DumpProfileWhenDue();
+    void ReportFirstWorldFrame();
 
     KYNClientServices m_services;
     int32_t m_sizeState = kSizeRestored;
@@ -65,5 +70,7 @@ private:
     bool m_profileDumpStarted = false;
     uint64_t m_lastProfileDump = 0;
     uint64_t m_frameCount = 0;
+    uint64_t m_startMs = 0;
+    std::function<bool()> m_worldShown;
     std::string m_profileText;
 };

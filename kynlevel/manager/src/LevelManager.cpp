@@ -108,6 +108,7 @@
 #include "kynutil/PerfProfiler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -1070,6 +1071,7 @@ void LevelManager::UnloadCurrentZone(bool deleteGameObjects)
     {
         return;
     }
+    const auto started = std::chrono::steady_clock::now();
     m_previousZoneID = m_zone->GetZoneID();
     if (IsEditorActive())
     {
@@ -1086,6 +1088,9 @@ void LevelManager::UnloadCurrentZone(bool deleteGameObjects)
         KYNDeleteAllGameObjects all;
         m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &all, KYN_MSG_SITE);
     }
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    GetKynLogger().LogF(2, u"Zone %I64d unloaded in %.1f ms", m_previousZoneID.AsNumber(), milliseconds);
 }
 
 void LevelManager::LoadZoneControlObject()

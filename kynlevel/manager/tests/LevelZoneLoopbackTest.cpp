@@ -55,6 +55,8 @@ public:
             return false;
         }
         host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
+        // The player's avatar alone.
+        host.GetServer().SetOtherPlayerLifetime(-1.0f);
         client = std::make_unique<KYNNetworkInterface>(table, std::make_unique<KynNetPeerTransport>(2000));
         table.RegisterInterface(client.get());
         NetworkConnectAuthMsg connect;

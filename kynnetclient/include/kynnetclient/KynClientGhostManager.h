@@ -36,6 +36,11 @@ public:
     bool AssignGhost(KYNOBJID objectID);
     // The template number the server gave a waiting ghost's object, or -1.
     ZIM GetWaitingTemplate(KYNOBJID objectID) const;
+    // Asks the resource manager for the object of every ghost that arrived since the last call, once each,
+    // after the kit has taken the constructions in. The local character's object is made at the zone's
+    // player spawn point as the local player and gets its ghost at once, since its ghost component never
+    // asks for one; every other object asks for its ghost when it enters the world.
+    void RequestObjects(KYNOBJID localCharacter);
 
     // Forgets the ghost without deleting it.
     void Unregister(NetGhostObject* ghost);
@@ -55,6 +60,7 @@ private:
         ZIM templateID = -1;
         std::vector<uint8_t> state;
         uint32_t stateBits = 0;
+        bool objectRequested = false;
     };
 
     bool IsEditorActive();

@@ -9,8 +9,15 @@
 #include <utility>
 #include <vector>
 
+// The ground of the sample zone at a point: what the terrain's samples follow, and where objects stand.
+inline float SampleZoneGround(float x, float z)
+{
+    return 2.0f * std::sin(x * 0.05f) + 1.5f * std::cos(z * 0.07f);
+}
+
 // The sample zone shipped in res/maps/test/ (ZoneTable row 1000, which the local test server orders): one
-// scene and 2 x 2 chunks of 33 x 33 samples of gently rolling ground painted with the four sample layers.
+// scene and 2 x 2 chunks of 33 x 33 samples of gently rolling ground painted with two of the sample layers,
+// and ahead of the spawn point (which faces +x) a platform, a smashable, a spawner and a launch pad.
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles()
 {
     ZoneFileBuilder zone;
@@ -33,7 +40,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
             {
                 const float x = chunk.originX + static_cast<float>(r) * kSpacing;
                 const float z = chunk.originZ + static_cast<float>(c) * kSpacing;
-                chunk.heights[r * kSide + c] = 2.0f * std::sin(x * 0.05f) + 1.5f * std::cos(z * 0.07f);
+                chunk.heights[r * kSide + c] = SampleZoneGround(x, z);
             }
         chunk.colourSize = 8;
         chunk.blendSize = 16;
@@ -57,12 +64,24 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     scene.spawnRotation[2] = 0.0f;
     scene.favouriteColours.clear();
     scene.cullGroups.clear();
-    SceneFileBuilder::Object dummy;
-    dummy.objectID = 0x400000000001ull;
-    dummy.templateID = 2;
-    dummy.position[0] = 40.0f;
-    dummy.position[2] = 36.0f;
-    scene.objects = {dummy};
+    // Template, x, z: the smashable (2), the platform (8), the spawner (9) and the launch pad (10).
+    const struct
+    {
+        uint32_t templateID;
+        float x, z;
+    } kObjects[] = {{2, 54.0f, 30.0f}, {8, 40.0f, 21.0f}, {9, 56.0f, 40.0f}, {10, 40.0f, 43.0f}};
+    scene.objects.clear();
+    uint64_t nextID = 0x400000000001ull;
+    for (const auto& placed : kObjects)
+    {
+        SceneFileBuilder::Object object;
+        object.objectID = nextID++;
+        object.templateID = placed.templateID;
+        object.position[0] = placed.x;
+        object.position[1] = SampleZoneGround(placed.x, placed.z);
+        object.position[2] = placed.z;
+        scene.objects.push_back(object);
+    }
 
     return {{"test_zone.qvz", zone.Build()},
             {"test_zone.raw", terrain.Build()},

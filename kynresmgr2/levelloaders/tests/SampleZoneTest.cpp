@@ -42,5 +42,5 @@ TEST(SampleZone, TheShippedFilesAreTheBuildersAndReadWhole)
     SceneLoader::Contents scene;
     ASSERT_TRUE(SceneLoader::ReadSceneFile(files[2].second.data(), files[2].second.size(), scene));
     EXPECT_FALSE(scene.cut);
-    EXPECT_EQ(scene.objects.size(), 1u);
+    EXPECT_EQ(scene.objects.size(), 4u);
 }

@@ -2,10 +2,13 @@
 
 #include "gamemessages/BitStream.h"
 #include "kyngame/KYNReplicaWString.h"
+#include "kyngame/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/PacketHeader.h"
 #include "kyntestserver/KynTestServerLink.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -16,6 +19,48 @@ void StartPacket(BitStream& packet, uint32_t packetID)
     header.connectionType = KYN_CONN_CLIENT;
     header.packetID = packetID;
     header.Write(packet);
+}
+
+// The ground of the sample zone (res/maps/test), whose terrain rolls as 2 sin(x / 20) + 1.5 cos(0.07 z).
+float SampleGroundHeight(float x, float z)
+{
+    return 2.0f * std::sin(x * 0.05f) + 1.5f * std::cos(z * 0.07f);
+}
+
+// The other player's loop, on the ground ahead of the sample zone's spawn point (32, 32), which faces +x;
+// walked in order.
+constexpr std::array<std::array<float, 2>, 4> kOtherPlayerPath = {
+    {{42.0f, 26.0f}, {50.0f, 26.0f}, {50.0f, 38.0f}, {42.0f, 38.0f}}};
+
+float SegmentLength(size_t from)
+{
+    const auto& a = kOtherPlayerPath[from];
+    const auto& b = kOtherPlayerPath[(from + 1) % kOtherPlayerPath.size()];
+    return std::hypot(b[0] - a[0], b[1] - a[1]);
+}
+
+// The point the distance walked reaches on the loop, and the direction walked there.
+NiPoint3 PointOnPath(float walked, NiPoint3& direction)
+{
+    float loop = 0.0f;
+    for (size_t i = 0; i < kOtherPlayerPath.size(); ++i)
+    {
+        loop += SegmentLength(i);
+    }
+    float left = std::fmod(walked, loop);
+    size_t at = 0;
+    while (left > SegmentLength(at))
+    {
+        left -= SegmentLength(at);
+        at = (at + 1) % kOtherPlayerPath.size();
+    }
+    const auto& a = kOtherPlayerPath[at];
+    const auto& b = kOtherPlayerPath[(at + 1) % kOtherPlayerPath.size()];
+    const float length = SegmentLength(at);
+    direction = NiPoint3((b[0] - a[0]) / length, 0.0f, (b[1] - a[1]) / length);
+    const float x = a[0] + direction.x * left;
+    const float z = a[1] + direction.z * left;
+    return NiPoint3(x, SampleGroundHeight(x, z), z);
 }
 
 KynCharacterRecord MakeCharacter(KYNOBJID id, const char16_t* name, uint32_t look)
@@ -66,6 +111,12 @@ void KynTestServer::OnDisconnected(int32_t role, int32_t connection)
     if (role == kRoleWorld)
     {
         mValidated.erase(connection);
+        // The next login meets the other player anew.
+        if (mOtherPlayerPresent)
+        {
+            mOtherPlayerPresent = false;
+            mLink.DestroyGhost(kOtherPlayerID);
+        }
     }
 }
 
@@ -247,8 +298,21 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
         break;
     }
     case MSG_WORLD_CLIENT_LEVEL_LOAD_COMPLETE:
+    {
         ++mReceived.levelLoadsComplete;
-        ConstructGhost(connection, mReceived.loggedIn, 1);
+        ConstructGhost(connection, mReceived.loggedIn, kAvatarTemplate,
+                       NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f));
+        if (mOtherPlayerLifetime >= 0.0f && !mOtherPlayerPresent)
+        {
+            mOtherPlayerPresent = true;
+            mOtherPlayerWalked = 0.0f;
+            mSinceUpdate = 0.0f;
+            ConstructGhost(connection, kOtherPlayerID, kAvatarTemplate, GetOtherPlayerPosition());
+        }
+        break;
+    }
+    case MSG_WORLD_CLIENT_POSITION_UPDATE:
+        HandlePositionUpdate(body);
         break;
     case MSG_WORLD_CLIENT_GAME_MSG:
     {
@@ -349,14 +413,82 @@ void KynTestServer::SendCharacterList(int32_t connection)
     Send(kRoleWorld, connection, list);
 }
 
-void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID)
+void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID,
+                                   const NiPoint3& position)
 {
     BitStream construction;
     construction.Write(objectID);
     construction.Write(templateID);
-    // The initial state the ghost hands its object: one 32-bit value.
-    construction.Write(uint32_t(0xC0FFEE));
+    WriteAvatarState(construction, position, NiPoint3(0.0f, 0.0f, 0.0f), 0.0f, true);
     mLink.ConstructGhost(connection, construction.GetData(), construction.GetNumberOfBytesUsed());
+}
+
+void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position, const NiPoint3& velocity,
+                                     float heading, bool initial)
+{
+    if (initial)
+    {
+        // No possessor.
+        stream.Write(false);
+    }
+    // The controllable physics: no movement scales, no bubble, then the physics state.
+    stream.Write(false);
+    stream.Write(false);
+    stream.Write(true);
+    PhysFrameStats stats;
+    stats.position = position;
+    stats.rotation = NiQuaternion(std::cos(heading * 0.5f), 0.0f, std::sin(heading * 0.5f), 0.0f);
+    stats.linearVelocity = velocity;
+    stats.Write(stream);
+    if (initial)
+    {
+        // The effect component: no effects playing.
+        stream.Write(uint32_t(0));
+    }
+}
+
+void KynTestServer::HandlePositionUpdate(BitStream& body)
+{
+    PhysFrameStats stats;
+    if (!stats.Read(body))
+    {
+        return;
+    }
+    mReceived.positions.push_back(stats.position);
+}
+
+NiPoint3 KynTestServer::GetOtherPlayerPosition() const
+{
+    NiPoint3 direction;
+    return PointOnPath(mOtherPlayerWalked, direction);
+}
+
+void KynTestServer::Advance(float seconds)
+{
+    if (!mOtherPlayerPresent || !(seconds > 0.0f))
+    {
+        return;
+    }
+    mOtherPlayerWalked += kOtherPlayerSpeed * seconds;
+    if (mOtherPlayerLifetime > 0.0f && mOtherPlayerWalked >= kOtherPlayerSpeed * mOtherPlayerLifetime)
+    {
+        mOtherPlayerPresent = false;
+        mLink.DestroyGhost(kOtherPlayerID);
+        return;
+    }
+    mSinceUpdate += seconds;
+    if (mSinceUpdate < 1.0f / kUpdatesPerSecond)
+    {
+        return;
+    }
+    mSinceUpdate = 0.0f;
+    NiPoint3 direction;
+    const NiPoint3 position = PointOnPath(mOtherPlayerWalked, direction);
+    BitStream update;
+    // Turned to face the way it walks: the heading about the vertical axis from +z.
+    WriteAvatarState(update, position, direction * kOtherPlayerSpeed, std::atan2(direction.x, direction.z),
+                     false);
+    mLink.SerializeGhost(kOtherPlayerID, update.GetData(), update.GetNumberOfBytesUsed());
 }
 
 void KynTestServer::SendGameMessage(KYNOBJID target, int32_t messageID, const uint8_t* payload,

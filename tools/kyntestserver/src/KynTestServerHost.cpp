@@ -64,7 +64,8 @@ private:
     std::unique_ptr<PlatformNetwork::NetReplicaManager> mReplicas;
 };
 
-// The server's side of a constructed object: it sends the construction data it was given and nothing after.
+// The server's side of a constructed object: it sends the construction data it was given, then each update
+// it is handed, once.
 class KynTestServerHost::ServerGhost : public PlatformNetwork::Replica
 {
 public:
@@ -72,6 +73,7 @@ public:
         : Replica(nullptr, manager, -1), mData(data, data + length)
     {
     }
+    void SetUpdate(const uint8_t* data, uint32_t length) { mUpdate.assign(data, data + length); }
     void SendConstruction(uint32_t, PlatformNetwork::NetConnection*, uint32_t&, BitStream& out,
                           bool&) override
     {
@@ -79,16 +81,23 @@ public:
     }
     void SendDestruction(BitStream&, PlatformNetwork::NetConnection*, bool&) override {}
     void ReceiveDestruction(BitStream&, PlatformNetwork::NetConnection*, uint32_t) override {}
-    bool Serialize(bool&, uint32_t, BitStream&, uint32_t, int32_t&, int32_t&, uint32_t,
+    bool Serialize(bool&, uint32_t, BitStream& out, uint32_t, int32_t&, int32_t&, uint32_t,
                    PlatformNetwork::NetConnection*, uint32_t&) override
     {
-        return false;
+        if (mUpdate.empty())
+        {
+            return false;
+        }
+        out.WriteBytes(mUpdate.data(), static_cast<uint32_t>(mUpdate.size()));
+        mUpdate.clear();
+        return true;
     }
     void Deserialize(BitStream&, uint32_t, uint32_t, PlatformNetwork::NetConnection*) override {}
     int32_t GetSortPriority(PlatformNetwork::Replica*, int32_t) override { return 0; }
 
 private:
     std::vector<uint8_t> mData;
+    std::vector<uint8_t> mUpdate;
 };
 
 KynTestServerHost::KynTestServerHost(std::string connectionPassword)
@@ -137,6 +146,13 @@ void KynTestServerHost::Poll()
 {
     mAuth->Poll();
     mWorld->Poll();
+    const auto now = std::chrono::steady_clock::now();
+    mServer.Advance(std::chrono::duration<float>(now - mLastPoll).count());
+    mLastPoll = now;
+    if (PlatformNetwork::NetReplicaManager* replicas = mWorld->GetReplicas())
+    {
+        replicas->Update();
+    }
 }
 
 void KynTestServerHost::SendToClient(int32_t role, int32_t connection, const uint8_t* data, uint32_t length)
@@ -160,6 +176,37 @@ void KynTestServerHost::ConstructGhost(int32_t connection, const uint8_t* constr
     {
         return;
     }
-    mGhosts.push_back(std::make_unique<ServerGhost>(replicas, construction, length));
-    replicas->Construct(mGhosts.back().get(), address);
+    BitStream id(construction, length, false);
+    KYNOBJID objectID = 0;
+    id.Read(objectID);
+    if (mGhosts.count(objectID) != 0)
+    {
+        DestroyGhost(objectID);
+    }
+    auto ghost = std::make_unique<ServerGhost>(replicas, construction, length);
+    replicas->Construct(ghost.get(), address);
+    mGhosts[objectID] = std::move(ghost);
+}
+
+void KynTestServerHost::SerializeGhost(KYNOBJID objectID, const uint8_t* data, uint32_t length)
+{
+    auto found = mGhosts.find(objectID);
+    if (found != mGhosts.end())
+    {
+        found->second->SetUpdate(data, length);
+    }
+}
+
+void KynTestServerHost::DestroyGhost(KYNOBJID objectID)
+{
+    auto found = mGhosts.find(objectID);
+    if (found == mGhosts.end())
+    {
+        return;
+    }
+    if (PlatformNetwork::NetReplicaManager* replicas = mWorld->GetReplicas())
+    {
+        replicas->Dereplicate(found->second.get());
+    }
+    mGhosts.erase(found);
 }

@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"
 #include "kynnetclient/KynCharacterRecord.h"
+#include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,14 +15,22 @@ class BitStream;
 class KynTestServerLink;
 
 // A local stand-in for the authentication, world and chat servers that speaks the client's protocol: it knows
-// one account, serves its characters, orders a zone load, echoes game messages and chat, and constructs the
-// player's ghost once the zone is loaded. Tests read what it received and script what it sends.
+// one account, serves its characters, orders a zone load, echoes game messages and chat, and once the zone is
+// loaded constructs the player's avatar and one other player, who walks a path around the sample zone's spawn
+// point until its time is up and its replica is destroyed. Tests read what it received and script what it
+// sends.
 class KynTestServer
 {
 public:
     // Roles are the connection types of the servers.
     static constexpr int32_t kRoleAuth = 1;
     static constexpr int32_t kRoleWorld = 4;
+    // The avatar template of every player.
+    static constexpr ZIM kAvatarTemplate = 1;
+    static constexpr KYNOBJID kOtherPlayerID = 0x1000000000000201ull;
+    // A walk, in metres a second, and the replica updates a second of the walking player.
+    static constexpr float kOtherPlayerSpeed = 4.0f;
+    static constexpr float kUpdatesPerSecond = 10.0f;
 
     struct Account
     {
@@ -47,6 +56,19 @@ public:
     void SendDisconnectNotify(uint32_t reason);
     void SendRaw(const uint8_t* data, uint32_t length);
 
+    // Seconds the other player walks before its replica is destroyed; 0 (the default): until the client
+    // leaves. A negative value: no other player.
+    void SetOtherPlayerLifetime(float seconds) { mOtherPlayerLifetime = seconds; }
+    // Moves the other player along its path and sends its replica update when one is due.
+    void Advance(float seconds);
+    // Where the other player is now, on its path of the sample zone.
+    NiPoint3 GetOtherPlayerPosition() const;
+    bool IsOtherPlayerPresent() const { return mOtherPlayerPresent; }
+    // The avatar's replica data as the client's components read it: the initial state with the possessor
+    // flag, the physics block and the effect list, or an update of the physics block alone.
+    static void WriteAvatarState(BitStream& stream, const NiPoint3& position, const NiPoint3& velocity,
+                                 float heading, bool initial);
+
     // What arrived, for the tests.
     struct Received
     {
@@ -60,6 +82,8 @@ public:
         uint32_t levelLoadsComplete = 0;
         std::vector<std::u16string> chat;
         std::vector<int32_t> gameMessages;
+        // The positions of the client's movement updates, in the order they came.
+        std::vector<NiPoint3> positions;
         uint32_t malformed = 0;
     };
     const Received& GetReceived() const { return mReceived; }
@@ -71,7 +95,8 @@ private:
     void HandleChat(int32_t connection, uint32_t packetID, BitStream& body);
     void SendCharacterList(int32_t connection);
     void Send(int32_t role, int32_t connection, BitStream& packet);
-    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID);
+    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const NiPoint3& position);
+    void HandlePositionUpdate(BitStream& body);
 
     KynTestServerLink& mLink;
     Account mAccount{u"tester", u"Secret-Pass"};
@@ -84,4 +109,8 @@ private:
     KYNOBJID mNextCharacterID = 0x1000000000000101ull;
     std::map<int32_t, bool> mValidated;
     Received mReceived;
+    float mOtherPlayerLifetime = 0.0f;
+    bool mOtherPlayerPresent = false;
+    float mOtherPlayerWalked = 0.0f;
+    float mSinceUpdate = 0.0f;
 };

@@ -3,7 +3,9 @@
 #include "kyntestserver/KynTestServer.h"
 #include "kyntestserver/KynTestServerLink.h"
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +36,16 @@ public:
     void SendToClient(int32_t role, int32_t connection, const uint8_t* data, uint32_t length) override;
     void CloseClient(int32_t role, int32_t connection) override;
     void ConstructGhost(int32_t connection, const uint8_t* construction, uint32_t length) override;
+    void SerializeGhost(KYNOBJID objectID, const uint8_t* data, uint32_t length) override;
+    void DestroyGhost(KYNOBJID objectID) override;
 
 private:
     class Listener;
     class ServerGhost;
 
     // The ghosts outlive the listeners' replica managers, which keep pointers to them.
-    std::vector<std::unique_ptr<ServerGhost>> mGhosts;
+    std::map<KYNOBJID, std::unique_ptr<ServerGhost>> mGhosts;
+    std::chrono::steady_clock::time_point mLastPoll = std::chrono::steady_clock::now();
     std::unique_ptr<Listener> mAuth;
     std::unique_ptr<Listener> mWorld;
     KynTestServer mServer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gamemessages/GameIds.h"
+
 #include <cstdint>
 
 // How the test server's replies leave it: one connection id per connected client of a role.
@@ -13,4 +15,8 @@ public:
     // Constructs a replica of an object on the client's world connection; the bytes are its construction
     // data.
     virtual void ConstructGhost(int32_t connection, const uint8_t* construction, uint32_t length) = 0;
+    // Sends the object's new replica data wherever its replica was constructed.
+    virtual void SerializeGhost(KYNOBJID, const uint8_t*, uint32_t) {}
+    // Destroys the object's replica wherever it was constructed.
+    virtual void DestroyGhost(KYNOBJID) {}
 };

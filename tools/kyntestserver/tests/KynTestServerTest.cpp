@@ -1,0 +1,186 @@
+#include "kyntestserver/KynTestServer.h"
+#include "kyntestserver/KynTestServerLink.h"
+
+#include "gamemessages/BitStream.h"
+#include "kyngame/KYNReplicaWString.h"
+#include "kyngame/PhysFrameStats.h"
+#include "kynnetclient/KynPacketIds.h"
+#include "kynnetclient/PacketHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Records what the server hands the kit: constructions, replica updates and destructions.
+struct RecordingLink : KynTestServerLink
+{
+    struct Update
+    {
+        KYNOBJID objectID;
+        std::vector<uint8_t> bytes;
+    };
+    void SendToClient(int32_t, int32_t, const uint8_t*, uint32_t) override {}
+    void CloseClient(int32_t, int32_t) override {}
+    void ConstructGhost(int32_t, const uint8_t* data, uint32_t length) override
+    {
+        constructions.emplace_back(data, data + length);
+    }
+    void SerializeGhost(KYNOBJID objectID, const uint8_t* data, uint32_t length) override
+    {
+        updates.push_back({objectID, std::vector<uint8_t>(data, data + length)});
+    }
+    void DestroyGhost(KYNOBJID objectID) override { destroyed.push_back(objectID); }
+
+    std::vector<std::vector<uint8_t>> constructions;
+    std::vector<Update> updates;
+    std::vector<KYNOBJID> destroyed;
+};
+
+// A server with a validated world client that logged its first character in and loaded the zone.
+class KynTestServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BitStream validation;
+        Start(validation, MSG_WORLD_CLIENT_VALIDATION);
+        KYNReplicaWString::Write(validation, u"tester");
+        KYNReplicaWString::Write(validation, u"session-1");
+        Send(validation);
+        BitStream login;
+        Start(login, MSG_WORLD_CLIENT_LOGIN_REQUEST);
+        login.Write(server.GetCharacters().front().objectID);
+        Send(login);
+    }
+    static void Start(BitStream& packet, uint32_t id)
+    {
+        PacketHeader header;
+        header.InitWorldServer(id);
+        header.Write(packet);
+    }
+    void Send(BitStream& packet)
+    {
+        server.OnPacket(KynTestServer::kRoleWorld, 7, packet.GetData(), packet.GetNumberOfBytesUsed());
+    }
+    void LoadZone()
+    {
+        BitStream loaded;
+        Start(loaded, MSG_WORLD_CLIENT_LEVEL_LOAD_COMPLETE);
+        loaded.Write(uint16_t(1000));
+        loaded.Write(uint16_t(0));
+        loaded.Write(uint32_t(0));
+        Send(loaded);
+    }
+    // The physics state of an avatar's replica data, as the client's controllable physics reads it.
+    static PhysFrameStats ReadState(const std::vector<uint8_t>& bytes, bool construction)
+    {
+        BitStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        if (construction)
+        {
+            KYNOBJID id = 0;
+            ZIM templateID = -1;
+            EXPECT_TRUE(in.Read(id) && in.Read(templateID));
+            EXPECT_FALSE(in.ReadBit()) << "possessor";
+        }
+        EXPECT_FALSE(in.ReadBit()) << "movement scales";
+        EXPECT_FALSE(in.ReadBit()) << "bubble";
+        EXPECT_TRUE(in.ReadBit()) << "physics state";
+        PhysFrameStats stats;
+        EXPECT_TRUE(stats.Read(in));
+        if (construction)
+        {
+            uint32_t effects = 1;
+            EXPECT_TRUE(in.Read(effects));
+            EXPECT_EQ(effects, 0u);
+        }
+        EXPECT_FALSE(in.GetReadError());
+        return stats;
+    }
+
+    RecordingLink link;
+    KynTestServer server{link};
+};
+} // namespace
+
+TEST_F(KynTestServerTest, TheLoadedZoneGetsTheAvatarAndTheOtherPlayerWithStatesTheClientReads)
+{
+    LoadZone();
+    ASSERT_EQ(link.constructions.size(), 2u);
+    const PhysFrameStats avatar = ReadState(link.constructions[0], true);
+    EXPECT_FLOAT_EQ(avatar.position.x, 32.0f);
+    EXPECT_FLOAT_EQ(avatar.position.z, 32.0f);
+    const PhysFrameStats other = ReadState(link.constructions[1], true);
+    EXPECT_TRUE(server.IsOtherPlayerPresent());
+    EXPECT_FLOAT_EQ(other.position.x, server.GetOtherPlayerPosition().x);
+    // A second report of the same load constructs the avatar again but not a second other player.
+    LoadZone();
+    EXPECT_EQ(link.constructions.size(), 3u);
+}
+
+TEST_F(KynTestServerTest, TheOtherPlayerWalksItsPathAtItsSpeedAndLeavesWhenItsTimeIsUp)
+{
+    server.SetOtherPlayerLifetime(3.0f);
+    LoadZone();
+    NiPoint3 last = server.GetOtherPlayerPosition();
+    // Two seconds in steps of 20 ms: ten updates a second, each a walk's step further along the loop.
+    for (int step = 0; step < 100; ++step)
+    {
+        server.Advance(0.02f);
+    }
+    ASSERT_GE(link.updates.size(), 15u);
+    ASSERT_LE(link.updates.size(), 21u);
+    float walked = 0.0f;
+    for (const RecordingLink::Update& update : link.updates)
+    {
+        EXPECT_EQ(update.objectID, KynTestServer::kOtherPlayerID);
+        const PhysFrameStats stats = ReadState(update.bytes, false);
+        walked += std::hypot(stats.position.x - last.x, stats.position.z - last.z);
+        EXPECT_NEAR(stats.linearVelocity.Length(), KynTestServer::kOtherPlayerSpeed, 1e-3f);
+        last = stats.position;
+    }
+    // Straight lines but for one corner, so the distance between updates is nearly the distance walked.
+    EXPECT_NEAR(walked, 2.0f * KynTestServer::kOtherPlayerSpeed, 0.5f);
+    EXPECT_TRUE(link.destroyed.empty());
+    for (int step = 0; step < 60; ++step)
+    {
+        server.Advance(0.02f);
+    }
+    ASSERT_EQ(link.destroyed.size(), 1u);
+    EXPECT_EQ(link.destroyed[0], KynTestServer::kOtherPlayerID);
+    EXPECT_FALSE(server.IsOtherPlayerPresent());
+}
+
+TEST_F(KynTestServerTest, MovementUpdatesAreKeptInTheirOrderAndAShortOneIsMalformed)
+{
+    for (float x : {1.0f, 2.5f, 4.0f})
+    {
+        BitStream move;
+        Start(move, MSG_WORLD_CLIENT_POSITION_UPDATE);
+        PhysFrameStats stats;
+        stats.position = NiPoint3(x, 0.0f, 3.0f);
+        stats.Write(move);
+        Send(move);
+    }
+    BitStream shortMove;
+    Start(shortMove, MSG_WORLD_CLIENT_POSITION_UPDATE);
+    shortMove.Write(1.0f);
+    Send(shortMove);
+    const KynTestServer::Received& received = server.GetReceived();
+    ASSERT_EQ(received.positions.size(), 3u);
+    EXPECT_FLOAT_EQ(received.positions[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(received.positions[1].x, 2.5f);
+    EXPECT_FLOAT_EQ(received.positions[2].x, 4.0f);
+    EXPECT_EQ(received.malformed, 1u);
+}
+
+TEST_F(KynTestServerTest, WithoutAnOtherPlayerOnlyTheAvatarIsConstructed)
+{
+    server.SetOtherPlayerLifetime(-1.0f);
+    LoadZone();
+    EXPECT_EQ(link.constructions.size(), 1u);
+    server.Advance(1.0f);
+    EXPECT_TRUE(link.updates.empty());
+}

@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Writes the sample zone's models as glTF binaries from the short description in sample_content.json.
+
+usage: make_sample_content.py DESCRIPTION OUTPUT_FOLDER [STAMP]
+
+Three kinds of model: "boxes" (coloured boxes, one material each), "dome" (the sky: a sphere seen from
+inside, zenith colour above 20 degrees, horizon colour below) and "figure" (boxes skinned to a tree of
+joints, one joint per box, with looping sequences that swing joints by the given angles and the text keys
+the skinned render component reads, as "textkeys.<sequence>" extras of the top node). Only the standard
+library is used, so the build needs nothing beyond python3.
+"""
+import json
+import math
+import os
+import struct
+import sys
+
+FLOAT, USHORT = 5126, 5123
+ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+
+
+class Gltf:
+    """Collects buffer views, accessors, materials and meshes of one binary."""
+
+    def __init__(self):
+        self.bin = bytearray()
+        self.doc = {"asset": {"version": "2.0", "generator": "make_sample_content.py"},
+                    "buffers": [], "bufferViews": [], "accessors": [], "materials": [], "meshes": [],
+                    "nodes": [], "scenes": [{"nodes": [0]}], "scene": 0}
+
+    def view(self, data, target=None):
+        while len(self.bin) % 4:
+            self.bin.append(0)
+        view = {"buffer": 0, "byteOffset": len(self.bin), "byteLength": len(data)}
+        if target is not None:
+            view["target"] = target
+        self.bin.extend(data)
+        self.doc["bufferViews"].append(view)
+        return len(self.doc["bufferViews"]) - 1
+
+    def accessor(self, values, kind, component=FLOAT, target=ARRAY_BUFFER, bounds=False):
+        width = {"SCALAR": 1, "VEC3": 3, "VEC4": 4, "MAT4": 16}[kind]
+        flat = [v for item in values for v in (item if isinstance(item, (list, tuple)) else [item])]
+        fmt = "<%d%s" % (len(flat), "f" if component == FLOAT else "H")
+        accessor = {"bufferView": self.view(struct.pack(fmt, *flat), target), "componentType": component,
+                    "count": len(flat) // width, "type": kind}
+        if bounds:
+            accessor["min"] = [min(flat[i::width]) for i in range(width)]
+            accessor["max"] = [max(flat[i::width]) for i in range(width)]
+        self.doc["accessors"].append(accessor)
+        return len(self.doc["accessors"]) - 1
+
+    def material(self, colour, double_sided=False):
+        self.doc["materials"].append({"pbrMetallicRoughness": {"baseColorFactor": list(colour) + [1.0],
+                                                                "metallicFactor": 0.0},
+                                      "doubleSided": double_sided})
+        return len(self.doc["materials"]) - 1
+
+    def primitive(self, positions, normals, indices, material, joint=None):
+        attributes = {"POSITION": self.accessor(positions, "VEC3", bounds=True),
+                      "NORMAL": self.accessor(normals, "VEC3")}
+        if joint is not None:
+            attributes["JOINTS_0"] = self.accessor([[joint, 0, 0, 0]] * len(positions), "VEC4", USHORT)
+            attributes["WEIGHTS_0"] = self.accessor([[1.0, 0.0, 0.0, 0.0]] * len(positions), "VEC4")
+        return {"attributes": attributes, "material": material,
+                "indices": self.accessor(indices, "SCALAR", USHORT, ELEMENT_ARRAY_BUFFER)}
+
+    def node(self, **fields):
+        self.doc["nodes"].append(fields)
+        return len(self.doc["nodes"]) - 1
+
+    def write(self, path):
+        self.doc["buffers"] = [{"byteLength": len(self.bin)}]
+        text = json.dumps(self.doc, separators=(",", ":")).encode()
+        text += b" " * (-len(text) % 4)
+        while len(self.bin) % 4:
+            self.bin.append(0)
+        body = struct.pack("<II", len(text), 0x4E4F534A) + text
+        body += struct.pack("<II", len(self.bin), 0x004E4942) + bytes(self.bin)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
+
+
+def box(centre, size):
+    """24 vertices with flat normals and 12 counter-clockwise triangles facing out."""
+    positions, normals, indices = [], [], []
+    for axis in range(3):
+        for sign in (1.0, -1.0):
+            u, v = [(axis + 1) % 3, (axis + 2) % 3][::1 if sign > 0 else -1]
+            base = len(positions)
+            for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = [0.0, 0.0, 0.0]
+                p[axis] = sign * 0.5
+                p[u] = a * 0.5
+                p[v] = b * 0.5
+                positions.append([centre[i] + p[i] * size[i] for i in range(3)])
+                n = [0.0, 0.0, 0.0]
+                n[axis] = sign
+                normals.append(n)
+            indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return positions, normals, indices
+
+
+def make_boxes(model, gltf):
+    primitives = []
+    for part in model["boxes"]:
+        positions, normals, indices = box(part["centre"], part["size"])
+        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"])))
+    gltf.doc["meshes"].append({"name": "shape", "primitives": primitives})
+    gltf.node(name=os.path.splitext(os.path.basename(model["file"]))[0], mesh=0)
+
+
+def make_dome(model, gltf):
+    radius, rings, segments = model["radius"], 12, 24
+    bands = {"zenith": ([], [], []), "horizon": ([], [], [])}
+    for ring in range(rings):
+        # From straight up to 30 degrees below the horizon, so the dome closes under the terrain's edge.
+        lat0 = math.radians(90.0 - ring * 120.0 / rings)
+        lat1 = math.radians(90.0 - (ring + 1) * 120.0 / rings)
+        band = bands["zenith" if math.degrees(lat1) >= 20.0 - 1e-6 else "horizon"]
+        for seg in range(segments):
+            lon0 = 2.0 * math.pi * seg / segments
+            lon1 = 2.0 * math.pi * (seg + 1) / segments
+            corners = [(lat0, lon0), (lat1, lon0), (lat1, lon1), (lat0, lon1)]
+            base = len(band[0])
+            for lat, lon in corners:
+                d = [math.cos(lat) * math.cos(lon), math.sin(lat), math.cos(lat) * math.sin(lon)]
+                band[0].append([radius * c for c in d])
+                band[1].append([-c for c in d])
+            # Wound to face the centre.
+            band[2].extend([base, base + 1, base + 2, base, base + 2, base + 3])
+    primitives = [gltf.primitive(p, n, i, gltf.material(model[name], True))
+                  for name, (p, n, i) in bands.items()]
+    gltf.doc["meshes"].append({"name": "sky", "primitives": primitives})
+    gltf.node(name="skydome", mesh=0)
+
+
+def quaternion(degrees):
+    """Rotation about x, then y, then z, as glTF's x, y, z, w."""
+    q = [0.0, 0.0, 0.0, 1.0]
+    for axis, angle in enumerate(degrees):
+        half = math.radians(angle) * 0.5
+        r = [0.0, 0.0, 0.0, math.cos(half)]
+        r[axis] = math.sin(half)
+        x1, y1, z1, w1 = r
+        x2, y2, z2, w2 = q
+        q = [w1 * x2 + x1 * w2 + y1 * z2 - z1 * y2, w1 * y2 - x1 * z2 + y1 * w2 + z1 * x2,
+             w1 * z2 + x1 * y2 - y1 * x2 + z1 * w2, w1 * w2 - x1 * x2 - y1 * y2 - z1 * z2]
+    return q
+
+
+def make_figure(model, gltf):
+    name = os.path.splitext(os.path.basename(model["file"]))[0]
+    joints = model["joints"]
+    index_of = {joint["name"]: i for i, joint in enumerate(joints)}
+    absolute = []
+    for joint in joints:
+        parent = joint["parent"]
+        origin = absolute[index_of[parent]] if parent is not None else [0.0, 0.0, 0.0]
+        absolute.append([origin[i] + joint["at"][i] for i in range(3)])
+
+    extras = {}
+    for animation in model["animations"]:
+        extras["textkeys." + animation["name"]] = "\n".join(animation["keys"])
+    root = gltf.node(name=name, children=[], extras=extras)
+    first_joint = len(gltf.doc["nodes"])
+    for joint in joints:
+        gltf.node(name=joint["name"], translation=joint["at"], children=[])
+    for i, joint in enumerate(joints):
+        if joint["parent"] is None:
+            gltf.doc["nodes"][root]["children"].append(first_joint + i)
+        else:
+            gltf.doc["nodes"][first_joint + index_of[joint["parent"]]]["children"].append(first_joint + i)
+    for node in gltf.doc["nodes"]:
+        if node.get("children") == []:
+            del node["children"]
+
+    primitives = []
+    for part in model["boxes"]:
+        joint = index_of[part["joint"]]
+        centre = [absolute[joint][i] + part["centre"][i] for i in range(3)]
+        positions, normals, indices = box(centre, part["size"])
+        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"]), joint))
+    gltf.doc["meshes"].append({"name": name + "_body", "primitives": primitives})
+    inverse_binds = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1] for p in absolute]
+    gltf.doc["skins"] = [{"joints": [first_joint + i for i in range(len(joints))], "skeleton": first_joint,
+                          "inverseBindMatrices": gltf.accessor(inverse_binds, "MAT4", target=None)}]
+    body = gltf.node(name=name + "_body", mesh=0, skin=0)
+    gltf.doc["nodes"][root]["children"].append(body)
+
+    gltf.doc["animations"] = []
+    steps = 8
+    for animation in model["animations"]:
+        length = animation["length"]
+        times = gltf.accessor([length * k / steps for k in range(steps + 1)], "SCALAR", target=None,
+                              bounds=True)
+        samplers, channels = [], []
+        for joint_name, swing in sorted(animation["swing"].items()):
+            keys = []
+            for k in range(steps + 1):
+                phase = math.sin(2.0 * math.pi * k / steps)
+                keys.append(quaternion([a * phase for a in swing]))
+            samplers.append({"input": times, "output": gltf.accessor(keys, "VEC4", target=None),
+                             "interpolation": "LINEAR"})
+            channels.append({"sampler": len(samplers) - 1,
+                             "target": {"node": first_joint + index_of[joint_name], "path": "rotation"}})
+        gltf.doc["animations"].append({"name": animation["name"], "samplers": samplers, "channels": channels})
+
+
+def main(arguments):
+    if len(arguments) not in (2, 3):
+        sys.stderr.write(__doc__)
+        return 2
+    with open(arguments[0], encoding="utf-8") as source:
+        description = json.load(source)
+    makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure}
+    for model in description["models"]:
+        gltf = Gltf()
+        makers[model["kind"]](model, gltf)
+        gltf.write(os.path.join(arguments[1], model["file"]))
+    if len(arguments) == 3:
+        with open(arguments[2], "w", encoding="utf-8") as stamp:
+            stamp.write("\n".join(model["file"] for model in description["models"]) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
