@@ -4,6 +4,8 @@
 #include "KVAudioCommon/KVAudioHelpers.h"
 #include "KVAudioCommon/KVAudioReportSites.h"
 #include "KVAudioCore/CKVAudioCorePC.h"
+#include "KVAudioCore/CKVAudioMetaEvent.h"
+#include "KVAudioCore/CKVAudioMetaEventSet.h"
 #include "KVAudioCore/CKVAudioMixer.h"
 #include "kynutil/Guid.h"
 #include "kynutil/KynStringConvert.h"
@@ -555,8 +557,8 @@ void CKVAudioCore::DestroyKVAudioFile(CKVAudioFile* file)
     delete file;
 }
 
-// ---- the operations of the emitters and meta events, each answering its guard and false until its own
-// classes are here, and those of the mixer, which pass their arguments on to it ----
+// ---- the operations of the emitters, each answering its guard and false until their class is here, and
+// those of the mixer, which pass their arguments on to it ----
 
 bool CKVAudioCore::SetUpKVAudioEmitter(uint32_t&)
 {
@@ -755,84 +757,6 @@ bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats& stats)
     return m_mixer->GetKVAudioMixerStats(stats);
 }
 
-bool CKVAudioCore::SaveKVAudioMetaEventDataFile()
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_SaveKVAudioMetaEventDataFile_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::AddKVAudioMetaEvent(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_AddKVAudioMetaEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::RemoveKVAudioMetaEvent(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_RemoveKVAudioMetaEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioMetaEventExists(const std::string&, bool&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioMetaEventExists_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::AddKVAudioMetaEventSet(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_AddKVAudioMetaEventSet_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::RemoveKVAudioMetaEventSet(const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_RemoveKVAudioMetaEventSet_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::SetKVAudioMetaEventSetMapping(const std::string&, const std::string&, const Guid&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_SetKVAudioMetaEventSetMapping_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::RemoveKVAudioMetaEventSetMapping(const std::string&, const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_RemoveKVAudioMetaEventSetMapping_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioMetaEventNames(std::vector<std::string>&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioMetaEventNames_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioMetaEventSetNames(std::vector<std::string>&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioMetaEventSetNames_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioMetaEventSetMappings(const std::string&,
-                                                  std::vector<CKVAudioMetaEventSetMapping>&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioMetaEventSetMappings_NotSetUp);
-    return false;
-}
-
 bool CKVAudioCore::GetIsKVAudioEmitterMetaified(uint32_t, const std::string&, bool&)
 {
     if (!GetIsSetUp())
@@ -964,37 +888,10 @@ CKVAudioEmitter* CKVAudioCore::CreateKVAudioEmitter()
     return nullptr;
 }
 
-CKVAudioMetaEvent* CKVAudioCore::CreateKVAudioMetaEvent()
-{
-    return nullptr;
-}
-
-CKVAudioMetaEventSet* CKVAudioCore::CreateKVAudioMetaEventSet()
-{
-    return nullptr;
-}
-
 CKVAudioMixer* CKVAudioCore::CreateKVAudioMixer()
 {
     return new (std::nothrow) CKVAudioMixer();
 }
-
-bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEvents(CKVAudioFile&, uint32_t)
-{
-    return false;
-}
-
-bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEventSets(CKVAudioFile&, uint32_t)
-{
-    return false;
-}
-
-bool CKVAudioCore::SetUpAndRegisterKVAudioMetaEventsAndKVAudioMetaEventSets(const KVAudioCoreOptions&)
-{
-    return true;
-}
-
-void CKVAudioCore::ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets() {}
 
 bool CKVAudioCore::SetUpAndRegisterKVAudioEmitter(uint32_t&)
 {
@@ -1019,16 +916,6 @@ bool CKVAudioCore::DoomKVAudioEmitter(uint32_t)
 }
 
 CKVAudioEmitter* CKVAudioCore::GetKVAudioEmitter(uint32_t)
-{
-    return nullptr;
-}
-
-CKVAudioMetaEvent* CKVAudioCore::GetKVAudioMetaEvent(const std::string&)
-{
-    return nullptr;
-}
-
-CKVAudioMetaEventSet* CKVAudioCore::GetKVAudioMetaEventSet(const std::string&)
 {
     return nullptr;
 }

@@ -302,20 +302,18 @@ bool CKVAudioMixer::SaveKVAudioMixerDataFile()
         return FailAtSite(KVAudioSite::Mixer_Save_NotSetUp);
     const std::string path = m_mediaPath + kDataFileName;
     CKVAudioFile* file = CreateKVAudioFile();
-    bool saved = false;
-    if (!file || !file->SetUp(path, true))
-        FailNamed(KVAudioSite::Mixer_Save_SetUp, path);
-    else if (!MixerFile::WriteU32(*file, kDataFileVersion))
-        ReportSite(KVAudioSite::Mixer_Save_Version);
-    else if (!SaveKVAudioMixerDataFileKVAudioMixerCategories(*file))
-        ReportSite(KVAudioSite::Mixer_Save_Categories);
-    else if (!SaveKVAudioMixerDataFileKVAudioMixerPrograms(*file))
-        ReportSite(KVAudioSite::Mixer_Save_Programs);
-    else
-        saved = true;
-    // A save that failed part-way must not take the place of the file the next set-up reads.
-    if (file && !saved)
-        file->Discard();
+    const bool saved =
+        MixerFile::WriteDataFile(file, path, KVAudioSite::Mixer_Save_SetUp,
+                                 [this](CKVAudioFile& written)
+                                 {
+                                     if (!MixerFile::WriteU32(written, kDataFileVersion))
+                                         return FailAtSite(KVAudioSite::Mixer_Save_Version);
+                                     if (!SaveKVAudioMixerDataFileKVAudioMixerCategories(written))
+                                         return FailAtSite(KVAudioSite::Mixer_Save_Categories);
+                                     if (!SaveKVAudioMixerDataFileKVAudioMixerPrograms(written))
+                                         return FailAtSite(KVAudioSite::Mixer_Save_Programs);
+                                     return true;
+                                 });
     DestroyKVAudioFile(file);
     return saved;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "KVAudioCommon/KVAudioFile.h"
+#include "KVAudioCommon/KVAudioHelpers.h"
+#include "KVAudioCommon/KVAudioReportSites.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
-// The fields of "KVAudioMixer.dat": little-endian u32 and f32, and names in 128-byte fields.
+// The fields of the core's data files ("KVAudioMixer.dat", "KVAudioMetaEvents.dat"): little-endian u32 and
+// f32, and names in 128-byte fields.
 namespace KVAudio::MixerFile
 {
 constexpr uint32_t kNameFieldSize = 128;
@@ -59,5 +63,21 @@ inline bool WriteName(CKVAudioFile& file, const std::string& name)
     char field[kNameFieldSize] = {};
     std::memcpy(field, name.data(), name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1);
     return file.Write(field, sizeof field);
+}
+
+// Writes a whole data file on the given file object (null when none could be made): the path opened for
+// writing (else the site's report with the path), then the content. A save that fails part-way is discarded,
+// so it never takes the place of the file the next set-up reads. The caller destroys the file object.
+inline bool WriteDataFile(CKVAudioFile* file, const std::string& path, KVAudioSite setUpFailed,
+                          const std::function<bool(CKVAudioFile&)>& writeContent)
+{
+    bool saved = false;
+    if (!file || !file->SetUp(path, true))
+        ReportSite(setUpFailed, ToWide(path).c_str());
+    else
+        saved = writeContent(*file);
+    if (file && !saved)
+        file->Discard();
+    return saved;
 }
 } // namespace KVAudio::MixerFile

@@ -1,3 +1,4 @@
+#include "FillingFile.h"
 #include "KVAudioCommon/KVAudioFile.h"
 #include "KVAudioCommon/KVAudioHelpers.h"
 #include "KVAudioCore/CKVAudioMixerDSPEffect.h"
@@ -9,25 +10,6 @@ using namespace KVAudio;
 
 namespace
 {
-// A data file that refuses every write after the first so many bytes, as a full disk does.
-class FillingFile : public CKVAudioFile
-{
-public:
-    explicit FillingFile(size_t room) : m_room(room) {}
-
-protected:
-    bool WriteFile(const void* buffer, uint32_t size) override
-    {
-        if (size > m_room)
-            return false;
-        m_room -= size;
-        return CKVAudioFile::WriteFile(buffer, size);
-    }
-
-private:
-    size_t m_room;
-};
-
 // A mixer whose saves run out of room.
 class FillingMixer : public CKVAudioMixer
 {

@@ -261,3 +261,25 @@ write(activity, "unchanged", bits_to_bytes([0]))
 write(activity, "no-users", activity_users([]))
 write(activity, "three-users", activity_users([201, 202, 203]))
 write(activity, "hostile-count", activity_users([201], count=0xFFFFFFFF))
+# The audio core's "KVAudioMetaEvents.dat": the version, the meta events (128-byte names), the sets (a name, a
+# count of mappings, each a meta-event name and a 39-byte GUID text with its zero byte); the files of the
+# meta-event tests.
+metaevents = "KVAudioCore/fuzz/metaevent-corpus"
+
+
+def guid_field(first):
+    return ("{%08x-0000-0000-0000-000000000000}" % first).encode() + b"\0"
+
+
+golden = (struct.pack("<II", 1, 2) + mixer_name("hit") + mixer_name("step") + struct.pack("<I", 2) +
+          mixer_name("a") + struct.pack("<I", 1) + mixer_name("hit") + guid_field(3) +
+          mixer_name("b") + struct.pack("<I", 1) + mixer_name("step") + guid_field(1))
+write(metaevents, "golden", golden)
+write(metaevents, "version-7", struct.pack("<I", 7) + golden[4:])
+write(metaevents, "empty", struct.pack("<III", 1, 0, 0))
+write(metaevents, "long-name", struct.pack("<II", 1, 1) + mixer_name("x" * 200) + struct.pack("<I", 0))
+write(metaevents, "unknown-meta-event", struct.pack("<II", 1, 1) + mixer_name("hit") + struct.pack("<I", 1) +
+      mixer_name("a") + struct.pack("<I", 2) + mixer_name("gone") + guid_field(3) + mixer_name("hit") +
+      guid_field(99))
+write(metaevents, "cut-mapping", golden[:4 + 4 + 256 + 4 + 128 + 4 + 128 + 20])
+write(metaevents, "huge-count", struct.pack("<II", 1, 0xFFFFFFFF) + mixer_name("hit"))

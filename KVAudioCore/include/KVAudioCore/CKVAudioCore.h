@@ -188,6 +188,8 @@ public:
     {
         return GetFMODEventCategory(fullName);
     }
+    // Finds a registered meta event by name (also for the sets' loader); null when there is none.
+    CKVAudioMetaEvent* FindKVAudioMetaEvent(const std::string& name) { return GetKVAudioMetaEvent(name); }
     // The mixer, made at set-up; null before.
     CKVAudioMixer* GetKVAudioMixer() const { return m_mixer.get(); }
 
@@ -237,6 +239,10 @@ protected:
     virtual bool SetUpAndRegisterKVAudioMetaEventSets(CKVAudioFile& file, uint32_t version);
     virtual bool SetUpAndRegisterKVAudioMetaEventsAndKVAudioMetaEventSets(const KVAudioCoreOptions& options);
     virtual void ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets();
+    virtual bool RegisterKVAudioMetaEvent(CKVAudioMetaEvent* metaEvent);
+    virtual bool RegisterKVAudioMetaEventSet(CKVAudioMetaEventSet* metaEventSet);
+    virtual bool SaveKVAudioMetaEventDataFileKVAudioMetaEvents(CKVAudioFile& file);
+    virtual bool SaveKVAudioMetaEventDataFileKVAudioMetaEventSets(CKVAudioFile& file);
     virtual void DoomUnusedKVAudioEvents();
     virtual void FreeFMODMusicSystemMemory();
     virtual bool FreeUnusedFMODMemoryInternal(int32_t* bytesFreed);
@@ -293,6 +299,9 @@ protected:
     // Group full name to its events, in registration order within a group.
     std::multimap<std::string, CKVAudioEvent*> m_eventGroups;
     SystemSleeper* m_sleeper = nullptr;
+    // The meta events and their sets by name, in byte order of the names.
+    std::map<std::string, std::unique_ptr<CKVAudioMetaEvent>> m_metaEvents;
+    std::map<std::string, std::unique_ptr<CKVAudioMetaEventSet>> m_metaEventSets;
 
     // One group of diagnostic records, when there is a logger.
     void LogDiagnostic(KVAudioDiagTag tag, std::initializer_list<KVAudioDiagRecord> records);
