@@ -14,7 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev unixodbc-dev libsqliteodbc odbc-postgresql libsqlite3-dev postgresql
   clang libclang-rt-dev llvm lld
   # A virtual display and its window capture, to look at the client's frames as a user would.
-  xvfb x11-apps
+  xvfb x11-apps x11-utils
 )
 
 if [ "${1:-}" = "--list" ]; then
