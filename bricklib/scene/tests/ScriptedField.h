@@ -20,17 +20,25 @@ public:
     using Frame = ScriptedFrame;
 
     ScriptedField(ConnectionFieldFamily family, const Frame& own_ = Frame(), const Frame& other_ = Frame(),
-                  bool rigid_ = false)
-        : ConnectionField(Matrix3D(), family, 0), own(own_), other(other_), rigid(rigid_)
+                  bool rigid_ = false, const Matrix3D& placement = Matrix3D(), int32_t type = 0)
+        : ConnectionField(placement, family, type), own(own_), other(other_), rigid(rigid_)
     {
     }
 
     bool CanConnect(uint32_t, const ConnectionField&, uint32_t) const override { return true; }
     bool IsCompatible(const ConnectionField&) const override { return true; }
-    ConnectionResult Snap(const Matrix3D&, const ConnectionField&, const Matrix3D&, const Vector3&,
-                          const Vector3&, float, float&, Matrix3D&) const override
+    // Answers snapAnswer with snapFrame at snapDistance while that lies within the limit; records the
+    // fields it was asked to snap and the limits it was given.
+    ConnectionResult Snap(const Matrix3D&, const ConnectionField& moving, const Matrix3D&, const Vector3&,
+                          const Vector3&, float limit, float& distance, Matrix3D& frame) const override
     {
-        return ConnectionResult::None;
+        snapped.push_back(&moving);
+        limits.push_back(limit);
+        if (!IsJoined(snapAnswer) || snapDistance > limit)
+            return ConnectionResult::None;
+        distance = snapDistance;
+        frame = snapFrame;
+        return snapAnswer;
     }
     ConnectionResult TestConnection(const Matrix3D&, const ConnectionField&, const Matrix3D&,
                                     PointPairList* pairs) const override
@@ -84,6 +92,11 @@ public:
     // A ray hit at this distance on this point; negative: no hit.
     float pickDistance = -1.0f;
     uint32_t pickPoint = 0;
+    ConnectionResult snapAnswer = ConnectionResult::None;
+    float snapDistance = 0.0f;
+    Matrix3D snapFrame;
+    mutable std::vector<const ConnectionField*> snapped;
+    mutable std::vector<float> limits;
     JointDescription engaged;
     int connects = 0;
     int disconnects = 0;
