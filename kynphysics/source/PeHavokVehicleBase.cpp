@@ -744,6 +744,13 @@ void PeHavokVehicleBase::applyNiAngularImpulse(const NiPoint3& impulse)
     }
 }
 
+void PeHavokVehicleBase::SetGravityScale(float scale)
+{
+    gravityScale = scale;
+    if (hkpRigidBody* chassis = Chassis())
+        chassis->setGravityFactor(scale);
+}
+
 void PeHavokVehicleBase::activateChassis()
 {
     hkpRigidBody* chassis = Chassis();

@@ -417,6 +417,95 @@ void KYNBasePhysComponent::StoreRotation(const NiQuaternion& rotation)
     mRotation = rotation;
 }
 
+bool KYNBasePhysComponent::StoreTransformMessage(GameMessageBase& message)
+{
+    bool ignoreDirtyFlags = true;
+    switch (message.messageID)
+    {
+    case ::SetPosition::kID:
+    {
+        const auto& move = static_cast<const ::SetPosition&>(message);
+        if (move.pos == mPosition)
+        {
+            return false;
+        }
+        StorePosition(move.pos);
+        ignoreDirtyFlags = move.bIgnoreDirtyFlags;
+        break;
+    }
+    case ::SetRotation::kID:
+    {
+        const auto& turn = static_cast<const ::SetRotation&>(message);
+        NiQuaternion rotation(turn.w, turn.x, turn.y, turn.z);
+        if (rotation == mRotation)
+        {
+            return false;
+        }
+        // A quaternion without a length would normalise to no number and turn the body into nowhere.
+        const float length = std::sqrt(NiQuaternion::Dot(rotation, rotation));
+        if (!std::isfinite(length) || !(length > 0.0f))
+        {
+            GetKynLogger().LogF(
+                3, u"Object %lld: rotation without a length refused",
+                static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
+            return false;
+        }
+        rotation.Normalize();
+        StoreRotation(rotation);
+        ignoreDirtyFlags = turn.bIgnoreDirtyFlags;
+        break;
+    }
+    case ::SetLinearVelocity::kID:
+    {
+        const auto& speed = static_cast<const ::SetLinearVelocity&>(message);
+        if (speed.linVelocity == mLinearVelocity)
+        {
+            return false;
+        }
+        mLinearVelocity = speed.linVelocity;
+        ignoreDirtyFlags = speed.bIgnoreDirtyFlags;
+        break;
+    }
+    case ::SetAngularVelocity::kID:
+    {
+        const auto& spin = static_cast<const ::SetAngularVelocity&>(message);
+        if (spin.angVelocity == mAngularVelocity)
+        {
+            return false;
+        }
+        mAngularVelocity = spin.angVelocity;
+        ignoreDirtyFlags = spin.bIgnoreDirtyFlags;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!ignoreDirtyFlags)
+    {
+        SnapshotSentStats(false);
+    }
+    return true;
+}
+
+bool KYNBasePhysComponent::LiftClientMadeObject(float height, bool useGeometry)
+{
+    const auto id = static_cast<uint64_t>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0);
+    if (((id >> 32) & 0xFFFFC000u) != 0x04000000u)
+    {
+        return false;
+    }
+    NiPoint3 position = mPosition;
+    float ground = position.y;
+    if (!GetGroundHeight(position.x, position.y, position.z, useGeometry, false, ground) ||
+        !(ground > position.y))
+    {
+        return false;
+    }
+    position.y = ground + height;
+    StorePosition(position);
+    return true;
+}
+
 void KYNBasePhysComponent::SetLocalSpaceObject(bool inLocalSpace, KYNOBJID objectID)
 {
     if (inLocalSpace)

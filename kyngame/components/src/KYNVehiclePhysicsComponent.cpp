@@ -1,6 +1,7 @@
 #include "kyngame/KYNVehiclePhysicsComponent.h"
 
 #include "ComponentMessages.h"
+#include "MessageRegistrationTable.h"
 #include "kyncamera/CameraGhostUpdater.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyninput/InputMsg6006.h"
@@ -71,89 +72,67 @@ constexpr uint8_t STRAFE_RIGHT_ALTERNATE = 5;
 constexpr uint8_t JUMP = 6;
 constexpr uint8_t CAST_SKILL = 17;
 
-template <typename Message> const GameMessageBase& Prototype()
-{
-    static const Message prototype;
-    return prototype;
-}
-
-using Handler = bool (KYNVehiclePhysicsComponent::*)(GameMessageBase&);
-
-struct Registration
-{
-    const GameMessageBase& (*prototype)();
-    // Null: answered by iSendMessage, or (the six the vehicle leaves alone) by nobody.
-    Handler handler;
-};
-
 bool HeldAction(InputPollHandler& sink, uint8_t action)
 {
     return InputPollHandler::IsPressed(sink.FindAction(action));
 }
 } // namespace
 
-// The vehicle's messages in the order it registers them.
+// The messages in the order the component registers them (a null handler: answered by iSendMessage, or, for
+// the six the vehicle leaves alone, by nobody); a member of the class reaches its handlers.
 struct KYNVehiclePhysicsComponent::Registrations
 {
-    static const Registration* Table(size_t& count)
-    {
-        using V = KYNVehiclePhysicsComponent;
-        static const Registration table[] = {
-            {&Prototype<GetMotionConfig>, nullptr},
-            {&Prototype<GetMotionState>, nullptr},
-            {&Prototype<::Teleport>, nullptr},
-            {&Prototype<GetPlayerForward>, nullptr},
-            {&Prototype<SetRotation>, nullptr},
-            {&Prototype<SetPosition>, nullptr},
-            {&Prototype<SetLinearVelocity>, nullptr},
-            {&Prototype<SetAngularVelocity>, nullptr},
-            {&Prototype<GetSpeed>, nullptr},
-            {&Prototype<GetRotSpeed>, nullptr},
-            {&Prototype<SetStunned>, &V::msgAnsweredOnly},
-            {&Prototype<GetStunned>, &V::msgAnsweredOnly},
-            {&Prototype<Knockback>, &V::msgAnsweredOnly},
-            {&Prototype<SetDodgeInfo>, nullptr},
-            {&Prototype<GetDodgeInfo>, nullptr},
-            {&Prototype<Die>, nullptr},
-            {&Prototype<SetGravityScale>, nullptr},
-            {&Prototype<SetSkillRunSpeed>, nullptr},
-            {&Prototype<SetPhysicsActiveState>, nullptr},
-            {&Prototype<UpdateCollisionGroup>, &V::msgUpdateCollisionGroup},
-            {&Prototype<::SetCollisionGroup>, &V::msgSetCollisionGroup},
-            {&Prototype<AllowLocalSpaceUpdate>, &V::msgAllowLocalSpaceUpdate},
-            {&Prototype<GetBoundingInfo>, nullptr},
-            {&Prototype<AddedtoWorld>, nullptr},
-            {&Prototype<GetObjectRadius>, nullptr},
-            {&Prototype<::GetCollisionGroup>, nullptr},
-            {&Prototype<EnterStandbyMode>, nullptr},
-            {&Prototype<LeaveStandbyMode>, nullptr},
-            {&Prototype<::ChangePossession>, nullptr},
-            {&Prototype<HKXVehicleLoaded>, nullptr},
-            {&Prototype<ActivatePhysics>, nullptr},
-            {&Prototype<BouncePlayer>, nullptr},
-            {&Prototype<Deflect>, nullptr},
-            {&Prototype<HasCollided>, nullptr},
-            {&Prototype<FinishedLoadingScene>, nullptr},
-            {&Prototype<SetLocalSpaceState>, nullptr},
-            {&Prototype<GetIsSupported>, nullptr},
-            {&Prototype<ToggleGhostReferenceOverride>, &V::msgToggleGhostReferenceOverride},
-            {&Prototype<SetGhostReferencePosition>, &V::msgSetGhostReferencePosition},
-            {&Prototype<ItemEquipped>, &V::msgItemEquipped},
-            {&Prototype<SetLootBuff>, nullptr},
-        };
-        count = sizeof(table) / sizeof(table[0]);
-        return table;
-    }
+    static const MessageRegistration<KYNVehiclePhysicsComponent> rows[];
+};
+
+const MessageRegistration<KYNVehiclePhysicsComponent> KYNVehiclePhysicsComponent::Registrations::rows[] = {
+    {&MessagePrototype<GetMotionConfig>, nullptr},
+    {&MessagePrototype<GetMotionState>, nullptr},
+    {&MessagePrototype<::Teleport>, nullptr},
+    {&MessagePrototype<GetPlayerForward>, nullptr},
+    {&MessagePrototype<SetRotation>, nullptr},
+    {&MessagePrototype<SetPosition>, nullptr},
+    {&MessagePrototype<SetLinearVelocity>, nullptr},
+    {&MessagePrototype<SetAngularVelocity>, nullptr},
+    {&MessagePrototype<GetSpeed>, nullptr},
+    {&MessagePrototype<GetRotSpeed>, nullptr},
+    {&MessagePrototype<SetStunned>, &KYNVehiclePhysicsComponent::msgAnsweredOnly},
+    {&MessagePrototype<GetStunned>, &KYNVehiclePhysicsComponent::msgAnsweredOnly},
+    {&MessagePrototype<Knockback>, &KYNVehiclePhysicsComponent::msgAnsweredOnly},
+    {&MessagePrototype<SetDodgeInfo>, nullptr},
+    {&MessagePrototype<GetDodgeInfo>, nullptr},
+    {&MessagePrototype<Die>, nullptr},
+    {&MessagePrototype<SetGravityScale>, nullptr},
+    {&MessagePrototype<SetSkillRunSpeed>, nullptr},
+    {&MessagePrototype<SetPhysicsActiveState>, nullptr},
+    {&MessagePrototype<UpdateCollisionGroup>, &KYNVehiclePhysicsComponent::msgUpdateCollisionGroup},
+    {&MessagePrototype<::SetCollisionGroup>, &KYNVehiclePhysicsComponent::msgSetCollisionGroup},
+    {&MessagePrototype<AllowLocalSpaceUpdate>, &KYNVehiclePhysicsComponent::msgAllowLocalSpaceUpdate},
+    {&MessagePrototype<GetBoundingInfo>, nullptr},
+    {&MessagePrototype<AddedtoWorld>, nullptr},
+    {&MessagePrototype<GetObjectRadius>, nullptr},
+    {&MessagePrototype<::GetCollisionGroup>, nullptr},
+    {&MessagePrototype<EnterStandbyMode>, nullptr},
+    {&MessagePrototype<LeaveStandbyMode>, nullptr},
+    {&MessagePrototype<::ChangePossession>, nullptr},
+    {&MessagePrototype<HKXVehicleLoaded>, nullptr},
+    {&MessagePrototype<ActivatePhysics>, nullptr},
+    {&MessagePrototype<BouncePlayer>, nullptr},
+    {&MessagePrototype<Deflect>, nullptr},
+    {&MessagePrototype<HasCollided>, nullptr},
+    {&MessagePrototype<FinishedLoadingScene>, nullptr},
+    {&MessagePrototype<SetLocalSpaceState>, nullptr},
+    {&MessagePrototype<GetIsSupported>, nullptr},
+    {&MessagePrototype<ToggleGhostReferenceOverride>,
+     &KYNVehiclePhysicsComponent::msgToggleGhostReferenceOverride},
+    {&MessagePrototype<SetGhostReferencePosition>, &KYNVehiclePhysicsComponent::msgSetGhostReferencePosition},
+    {&MessagePrototype<ItemEquipped>, &KYNVehiclePhysicsComponent::msgItemEquipped},
+    {&MessagePrototype<SetLootBuff>, nullptr},
 };
 
 std::vector<int32_t> KYNVehiclePhysicsComponent::RegistrationOrder()
 {
-    size_t count = 0;
-    const Registration* table = Registrations::Table(count);
-    std::vector<int32_t> ids;
-    for (size_t i = 0; i < count; ++i)
-        ids.push_back(table[i].prototype().messageID);
-    return ids;
+    return RegisteredMessageIDs(Registrations::rows);
 }
 
 KYNVehiclePhysicsComponent::KYNVehiclePhysicsComponent(int32_t componentID, const NiPoint3& position,
@@ -212,24 +191,10 @@ bool KYNVehiclePhysicsComponent::LoadDataFromTemplate(bool)
 void KYNVehiclePhysicsComponent::Startup(KYNGameObject* owner)
 {
     KYNBasePhysComponent::Startup(owner);
-    // Objects this client made itself carry bit 58 alone in the id's upper 18 bits; they start above ground.
-    const uint64_t id = owner != nullptr ? static_cast<uint64_t>(owner->GetObjectID()) : 0;
-    if ((id >> 46) == (uint64_t(1) << 12))
-    {
-        NiPoint3 position = GetPosition();
-        float ground = position.y;
-        if (GetGroundHeight(position.x, position.y, position.z, false, false, ground) && ground > position.y)
-        {
-            position.y = ground + kLift;
-            StorePosition(position);
-            if (mController != nullptr)
-                mController->SetPosition(position);
-        }
-    }
-    size_t count = 0;
-    const Registration* table = Registrations::Table(count);
-    for (size_t i = 0; i < count; ++i)
-        RegisterMessage(&table[i].prototype(), static_cast<KYNComponent::Handler>(table[i].handler));
+    // Objects this client made itself start above ground.
+    if (LiftClientMadeObject(kLift, false) && mController != nullptr)
+        mController->SetPosition(GetPosition());
+    RegisterMessages(*this, Registrations::rows);
     WatchInputs();
 }
 
@@ -252,73 +217,24 @@ const NiPoint3& KYNVehiclePhysicsComponent::GetPhysicsPosition() const
 
 bool KYNVehiclePhysicsComponent::HandleTransform(GameMessageBase& message)
 {
+    if (!StoreTransformMessage(message) || mController == nullptr)
+        return true;
     switch (message.messageID)
     {
     case SetPosition::kID:
-    {
-        const auto& move = static_cast<SetPosition&>(message);
-        if (move.pos != GetPosition())
-        {
-            if (mController != nullptr)
-                mController->SetPosition(move.pos);
-            StorePosition(move.pos);
-            if (!move.bIgnoreDirtyFlags)
-                SnapshotSentStats(false);
-        }
-        return true;
-    }
+        mController->SetPosition(GetPosition());
+        break;
     case SetRotation::kID:
-    {
-        const auto& turn = static_cast<SetRotation&>(message);
-        NiQuaternion rotation(turn.w, turn.x, turn.y, turn.z);
-        if (rotation == GetRotation())
-            return true;
-        const float length = std::sqrt(NiQuaternion::Dot(rotation, rotation));
-        // A quaternion without a length would normalise to NaN and turn the vehicle into nowhere.
-        if (!std::isfinite(length) || length <= 0.0f)
-        {
-            GetKynLogger().LogF(
-                3, u"Object %lld: vehicle rotation without a length refused",
-                static_cast<long long>(GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0));
-            return true;
-        }
-        rotation.Normalize();
-        if (mController != nullptr)
-            mController->SetRotation(rotation);
-        StoreRotation(rotation);
-        if (!turn.bIgnoreDirtyFlags)
-            SnapshotSentStats(false);
-        return true;
-    }
+        mController->SetRotation(GetRotation());
+        break;
     case SetLinearVelocity::kID:
-    {
-        const auto& speed = static_cast<SetLinearVelocity&>(message);
-        if (speed.linVelocity != GetLinearVelocity())
-        {
-            if (mController != nullptr)
-                mController->SetLinearVelocity(speed.linVelocity);
-            SetLinearVelocityValue(speed.linVelocity);
-            if (!speed.bIgnoreDirtyFlags)
-                SnapshotSentStats(false);
-        }
-        return true;
-    }
-    case SetAngularVelocity::kID:
-    {
-        const auto& spin = static_cast<SetAngularVelocity&>(message);
-        if (spin.angVelocity != GetAngularVelocity())
-        {
-            if (mController != nullptr)
-                mController->SetAngularVelocity(spin.angVelocity);
-            SetAngularVelocityValue(spin.angVelocity);
-            if (!spin.bIgnoreDirtyFlags)
-                SnapshotSentStats(false);
-        }
-        return true;
-    }
+        mController->SetLinearVelocity(GetLinearVelocity());
+        break;
     default:
-        return false;
+        mController->SetAngularVelocity(GetAngularVelocity());
+        break;
     }
+    return true;
 }
 
 bool KYNVehiclePhysicsComponent::iSendMessage(GameMessageBase& message)

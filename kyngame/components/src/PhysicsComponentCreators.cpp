@@ -5,6 +5,7 @@
 #include "kyngame/KYNBouncerComponent.h"
 #include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNHavokVehiclePhysicsComponent.h"
 #include "kyngame/KYNMovementAIComponent.h"
 #include "kyngame/KYNPathfindingControlComponent.h"
 #include "kyngame/KYNPhantomPhysComponent.h"
@@ -142,6 +143,15 @@ void PhysicsComponentCreators::Register(ObjectComponentRegistry& registry, KYNIn
         {
             const ResMgrLoadObjectMsg& request = context.request;
             return std::make_unique<KYNVehiclePhysicsComponent>(
+                context.componentID, request.position, request.rotation[0], request.rotation[1],
+                request.rotation[2], request.rotation[3], table);
+        });
+    registry.Register(
+        KYNHavokVehiclePhysicsComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const ResMgrLoadObjectMsg& request = context.request;
+            return std::make_unique<KYNHavokVehiclePhysicsComponent>(
                 context.componentID, request.position, request.rotation[0], request.rotation[1],
                 request.rotation[2], request.rotation[3], table);
         });

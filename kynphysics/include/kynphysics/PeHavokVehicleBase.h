@@ -151,6 +151,8 @@ public:
     uint32_t GetGripTimerMs() const { return gripTimerMs; }
     float GetMaxSpeed() const { return maxSpeed; }
     float GetGravityScale() const { return gravityScale; }
+    // The owner's gravity scale, which the chassis falls by from then on.
+    void SetGravityScale(float scale);
     float GetBoostCostPerSecond() const { return boostCostPerSecond; }
     float GetFrontTireFriction() const { return frontTireFriction; }
     float GetRearTireFriction() const { return rearTireFriction; }

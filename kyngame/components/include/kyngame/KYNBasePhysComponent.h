@@ -79,6 +79,14 @@ public:
 
     void StorePosition(const NiPoint3& position);
     void StoreRotation(const NiQuaternion& rotation);
+    // SetPosition, SetRotation, SetLinearVelocity or SetAngularVelocity as a component with a body of its own
+    // takes it: a value that differs from the current one is stored (a rotation normalised; one without a
+    // length, or not a number, refused with one line) and, unless the message ignores the dirty flags, the
+    // sent state is taken again. True when the value changed, for the body to follow the stored value.
+    bool StoreTransformMessage(GameMessageBase& message);
+    // An object this client made (0x04000000 in the bits 0xFFFFC000 keeps of its id's upper half) below the
+    // ground is put that high above the ground under it; true when it moved.
+    bool LiftClientMadeObject(float height, bool useGeometry);
     // A false flag leaves the old object id in place.
     void SetLocalSpaceObject(bool inLocalSpace, KYNOBJID objectID);
 
@@ -167,6 +175,8 @@ protected:
     void SetLocalPositionValue(const NiPoint3& position) { mLocalPosition = position; }
     void SetLocalLinearVelocityValue(const NiPoint3& velocity) { mLocalLinearVelocity = velocity; }
     void SetPhysicsActiveValue(bool active) { mPhysicsActive = active; }
+    void SetSnapDistanceValue(float distance) { mSnapDistance = distance; }
+    void SetMinMovePacketIntervalMs(uint32_t interval) { mMinMovePacketIntervalMs = interval; }
     bool IsPhysicsActiveValue() const { return mPhysicsActive; }
     // What a component holding one volume answers alike: GetBoundingInfo (radius and height, and the corners
     // `corners` fills; it answers false, leaving the bounds untouched, while there is no volume),
