@@ -158,8 +158,9 @@ PeHavokVehicleInstance* PeHavokVehicleBase::createVehicle(const hkVector4& posit
     info.m_qualityType = HK_COLLIDABLE_QUALITY_MOVING;
     info.m_restitution = kChassisRestitution;
     info.m_maxLinearVelocity = kSpeedLimit;
-    info.m_collisionFilterInfo =
-        static_cast<uint32_t>(PeHavokVehicleTuning::GetInt(t, K::ChassisCollisionGroup));
+    // The group the chassis is made with is the first one set.
+    chassisCollisionGroup = PeHavokVehicleTuning::GetInt(t, K::ChassisCollisionGroup);
+    info.m_collisionFilterInfo = static_cast<uint32_t>(chassisCollisionGroup);
     info.m_position = position;
     info.m_rotation = hkQuaternion::getIdentity();
     const hkpMassProperties mass = hkpMassProperties::computeShapeMassProperties(info.m_shape, info.m_mass);

@@ -298,7 +298,7 @@ TEST_F(HavokVehicleControls, WithoutAVehicleQueriesGiveTheirDefaults)
 TEST_F(HavokVehicleControls, ASecondCollisionGroupChangeToTheSameGroupDoesNothing)
 {
     PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.2f, 0.0f));
-    EXPECT_EQ(car.getChassisCollisionGroup(), 0);
+    EXPECT_EQ(car.getChassisCollisionGroup(), 12) << "the group the chassis was made with";
     car.updateChassisCollisionGroup(13);
     EXPECT_EQ(car.getChassisCollisionGroup(), 13);
     EXPECT_EQ(car.GetChassis()->getCollisionFilterInfo(), 13u);

@@ -1,6 +1,8 @@
 // What the body and volume components cost against the bare work under them: the simple physics Run of
 // 1,000 bodies against reading their transforms from the stand-in world, and a volume's effects on 50
 // occupants against 50 bare ApplyExternalForce sends.
+#include "PhysicsBenchInterfaces.h"
+
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
@@ -34,48 +36,6 @@ constexpr int kBodies = 1000;
 constexpr int kOccupants = 50;
 constexpr KYNOBJID kFirstBody = 1000;
 constexpr KYNOBJID kVolume = 900;
-
-// A neighbour that answers nothing and takes what is posted.
-class QuietInterface : public KYNMainInterface
-{
-public:
-    explicit QuietInterface(int32_t id) : mID(id) {}
-    bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return mID; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    int32_t mID;
-};
-
-// The physics interface as far as the bodies ask it: the world.
-class WorldInterface : public QuietInterface
-{
-public:
-    WorldInterface() : QuietInterface(KYN_INTERFACE_PHYSICS) {}
-    bool iSendMessage(BaseMessage* message) override
-    {
-        if (message->msgID == PhysicsGetWorldMsg::kID)
-        {
-            static_cast<PhysicsGetWorldMsg*>(message)->world = world;
-            return world != nullptr;
-        }
-        return false;
-    }
-    PeGameWorld* world = nullptr;
-};
-
-class BenchInterface : public KYNGameObjInterface
-{
-public:
-    using KYNGameObjInterface::KYNGameObjInterface;
-    void CreateDataCache() override {}
-};
 
 // Objects without game data: the bodies are spheres of the configured radius in the stand-in world.
 class BodyWorld

@@ -274,6 +274,26 @@ TEST_F(HavokVehicleCreationTest, RegistersItsMessagesInOrderAndTheLoaderMakesTyp
     EXPECT_EQ(racer->GetComponentID(), kRowID);
 }
 
+TEST_F(HavokVehicleCreationTest, TheSampleGameDataHoldsARacingCar)
+{
+    iface.answers.erase(KYNMsg5001::kID);
+    settings.SetBool(u"USEDB", false);
+    settings.SetWString(u"DBFILE", KYN_SAMPLE_GAME_DATA);
+    settings.SetBool(u"LOADQVPDB", false);
+    KYNDataCacheService::Environment environment;
+    environment.table = &table;
+    environment.exitProcess = [](int) { ADD_FAILURE() << "the sample game data did not load"; };
+    GetKYNDataCacheService().CreateDataCache(environment);
+    Car& car = AddCar(true, kCar, NiPoint3(0, 1.2f, 0), 1);
+    EXPECT_EQ(fileRequests, std::vector<std::string>{"physics/vehicles\\racecar.hkx"});
+    ASSERT_NE(car.GetVehicleBase(), nullptr);
+    EXPECT_FLOAT_EQ(car.GetMaxGameSpeed(), 110.0f * Car::kGameSpeedFactor);
+    EXPECT_FLOAT_EQ(car.GetWreckSpeed(), 72.5f);
+    EXPECT_NEAR(car.GetWreckCosMinAngle(), 0.70710677f, 1e-6f);
+    EXPECT_EQ(car.GetHeavyHitSpeed(), 25.0f);
+    EXPECT_FLOAT_EQ(car.GetSpawnHeight(), 2.3f);
+}
+
 TEST_F(HavokVehicleCreationTest, AnAudioTimerRunsDownOnlyOnceStarted)
 {
     AudioTimer timer;

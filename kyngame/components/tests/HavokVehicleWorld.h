@@ -21,6 +21,8 @@
 
 #include "gamemessages/AttachObject.h"
 #include "gamemessages/AttachRenderEffect.h"
+#include "gamemessages/BitStream.h"
+#include "gamemessages/ChangePossession.h"
 #include "gamemessages/DetachObject.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/GetObjectInScope.h"
@@ -185,13 +187,15 @@ protected:
     {
         auto object = Make(id);
         TestComponent& probe = AddComponent(*object, label);
-        Hear(probe, heard);
+        Hear(probe, heard, id);
         components[id] = &probe;
         Enter(std::move(object));
     }
 
-    void Hear(TestComponent& probe, std::vector<std::string>& heard)
+    void Hear(TestComponent& probe, std::vector<std::string>& heard, KYNOBJID id)
     {
+        static const SetPosition move;
+        static const SetRotation turn;
         static const PlayFXEffect playFX;
         static const StopFXEffect stopFX;
         static const PlayKVAudioEmitter play;
@@ -217,16 +221,20 @@ protected:
         static const UnHideEquipedWeapon unhide;
         static const PhysicsComponentReady ready;
         for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
-                 &playFX,   &stopFX,    &play,      &stop,      &parameter, &lock,   &motion,     &visible,
-                 &scope,    &dead,      &node,      &attach,    &detach,    &effect, &requestDie, &updatable,
-                 &inputAsk, &setScheme, &getScheme, &animation, &active,    &hide,   &unhide,     &ready})
+                 &playFX,     &stopFX,    &play,     &stop,      &parameter, &lock,      &motion,
+                 &visible,    &scope,     &dead,     &node,      &attach,    &detach,    &effect,
+                 &requestDie, &updatable, &inputAsk, &setScheme, &getScheme, &animation, &active,
+                 &hide,       &unhide,    &ready,    &move,      &turn})
         {
             probe.Listen(*prototype);
         }
-        probe.onHandle = [this, &heard](TestComponent& self, GameMessageBase& message)
+        probe.onHandle = [this, &heard, id](TestComponent&, GameMessageBase& message)
         {
-            const bool isDriver = &self == components[kDriver];
-            heard.push_back(Describe(message, isDriver));
+            if (message.messageID == SetPosition::kID)
+            {
+                positions[id] = static_cast<SetPosition&>(message).pos;
+            }
+            heard.push_back(Describe(message, id == kDriver));
             return true;
         };
     }
@@ -329,7 +337,7 @@ protected:
     {
         auto object = Make(id);
         TestComponent& probe = AddComponent(*object, "car");
-        Hear(probe, carHeard);
+        Hear(probe, carHeard, id);
         components[id] = &probe;
         auto owned = std::make_unique<KYNHavokVehiclePhysicsComponent>(componentID, at, 0.0f, 0.0f, 0.0f,
                                                                        1.0f, &table);
@@ -340,6 +348,12 @@ protected:
         if (loadFile)
         {
             LoadFile(id);
+            // A new chassis sleeps until something moves it; the cases start with it awake, as a first input
+            // would leave it.
+            if (car.GetVehicleBase() != nullptr)
+            {
+                car.GetVehicleBase()->activateChassis();
+            }
         }
         return car;
     }
@@ -368,6 +382,48 @@ protected:
         }
     }
 
+    // One frame of the objects alone, the world standing still, of whole milliseconds.
+    void Frame(uint32_t ms)
+    {
+        clock.AdvanceMs(ms);
+        iface.Run(clock.NowMs(), static_cast<float>(ms) * 0.001f);
+    }
+    // The chassis given a velocity along x and one frame of the objects.
+    void FrameAt(KYNHavokVehiclePhysicsComponent& car, float speed, uint32_t ms = 17)
+    {
+        car.GetVehicleBase()->setNiLinearVelocity(NiPoint3(speed, 0.0f, 0.0f));
+        Frame(ms);
+    }
+    void Possess(KYNOBJID driver, KYNOBJID carID = kCar)
+    {
+        GameMsgWrapper<ChangePossession> possession(carID);
+        possession.msg.ownerID = driver;
+        Send(possession);
+    }
+    // A replica of the car: the physics block (when there is one) with the driver's input behind it, then
+    // the wheel lock.
+    static void WriteReplica(BitStream& stream, bool present, float steer, float throttle, bool boost,
+                             bool powerslide, bool locked, bool extraFriction)
+    {
+        stream.Write(present);
+        if (present)
+        {
+            PhysFrameStats stats;
+            stats.position = NiPoint3(1.0f, 2.0f, 3.0f);
+            stats.rotation = NiQuaternion::IDENTITY;
+            stats.Write(stream);
+            stream.Write(steer);
+            stream.Write(throttle);
+            stream.Write(boost);
+            stream.Write(powerslide);
+        }
+        stream.Write(locked);
+        if (locked)
+        {
+            stream.Write(extraFriction);
+        }
+    }
+
     int Heard(const std::vector<std::string>& lines, const std::string& line) const
     {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -378,7 +434,8 @@ protected:
         std::vector<std::string> told;
         for (const std::string& line : lines)
         {
-            if (line != "GetObjectInScope" && line != "IsDead" && line != "SetKVAudioEmitterParameter RPM" &&
+            if (line != "GetObjectInScope" && line != "IsDead" && line != "GetNode" &&
+                line != "SetPosition" && line != "SetRotation" &&
                 line.rfind("SetKVAudioEmitterParameter", 0) != 0)
             {
                 told.push_back(line);
@@ -401,6 +458,8 @@ protected:
     std::vector<std::vector<uint8_t>> packets;
     std::vector<uint32_t> packetTimes;
     std::map<std::string, float> parameters;
+    // The last SetPosition each probe heard.
+    std::map<KYNOBJID, NiPoint3> positions;
     VehicleGetMovementInputValues input;
     int32_t driverScheme = 2;
     bool inScope = true;
