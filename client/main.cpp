@@ -13,6 +13,7 @@
 #include "client/SetCfgDataMsg.h"
 #include "database/KYNDBInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
+#include "kyngame/ActivityComponentCreators.h"
 #include "kyngame/CharacterComponentCreators.h"
 #include "kyngame/EffectComponentCreators.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -127,6 +128,7 @@ void RegisterComponentCreators(KYNInterfaceTable& table)
     CharacterComponentCreators::Register(registry, &table);
     OverheadDisplayCreators::Register(registry, &table);
     SocialComponentCreators::Register(registry, &table);
+    ActivityComponentCreators::Register(registry, &table);
 }
 } // namespace
 
