@@ -192,7 +192,8 @@ TEST_F(InGameDrawing, ASurfaceMovieIsDrawnOnItsSquare)
     OffscreenRenderer::RenderNodeToTexture(*renderer, nullptr, message);
     renderer->EndFrame();
     std::vector<uint8_t> pixels;
-    ASSERT_TRUE(renderer->ReadPixels(NiRenderTargetGroup::Create(target, renderer.get()), pixels));
+    const NiRenderTargetGroupPtr readBack = NiRenderTargetGroup::Create(target, renderer.get());
+    ASSERT_TRUE(renderer->ReadPixels(readBack, pixels));
     const RGBA centre = At(pixels, 128, 64, 36);
     EXPECT_GT(centre[1], 100);
     EXPECT_LT(centre[0], 50);
@@ -224,7 +225,8 @@ TEST_F(InGameDrawing, TheAvatarCameraDrawsAModelIntoItsTexture)
     OffscreenRenderer::RenderNodeToTexture(*renderer, nullptr, message);
     renderer->EndFrame();
     std::vector<uint8_t> pixels;
-    ASSERT_TRUE(renderer->ReadPixels(NiRenderTargetGroup::Create(image.texture, renderer.get()), pixels));
+    const NiRenderTargetGroupPtr readBack = NiRenderTargetGroup::Create(image.texture, renderer.get());
+    ASSERT_TRUE(renderer->ReadPixels(readBack, pixels));
     ASSERT_EQ(pixels.size(), 384u * 384u * 4u);
     size_t drawn = 0;
     for (size_t i = 3; i < pixels.size(); i += 4)

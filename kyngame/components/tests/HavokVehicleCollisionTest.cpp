@@ -180,7 +180,8 @@ TEST_F(HavokVehicleCollisionTest, HitsSoundAndPrintWhileTheOtherCarsContactsAreT
     EXPECT_EQ(car.GetContactCount(900), 1u);
     EXPECT_EQ(Heard(carHeard, "PlayFXEffect collide900 onCollide"), 1);
     EXPECT_TRUE(car.IsCollideEffectOn());
-    NiNode* node = car.GetCollideNode(900);
+    // Held here, so that the node can still be asked about its parent once the car has let it go.
+    const NiNodePtr node = car.GetCollideNode(900);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetParent(), carNode.data());
     EXPECT_EQ(node->GetName(), "collide0");
