@@ -1,6 +1,7 @@
 // What the local player's proximity scan costs: one scan of 200 interactable objects within 30 units, against
 // sending the same 200 objects one GetPickType each through the game-object interface (the scan asks each
 // object five to six such questions).
+#include "BenchInterfaces.h"
 #include "kyngame/GameDataReader.h"
 #include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
@@ -35,11 +36,10 @@ constexpr KYNOBJID kPlayer = 1;
 constexpr KYNOBJID kFirstObject = 1000;
 
 // The game-object interface answering the area query from the objects the world placed, as physics would.
-class BenchInterface : public KYNGameObjInterface
+class AreaObjects : public BenchInterface
 {
 public:
-    using KYNGameObjInterface::KYNGameObjInterface;
-    void CreateDataCache() override {}
+    using BenchInterface::BenchInterface;
     bool iSendMessage(BaseMessage* message) override
     {
         if (message->msgID == KYNMsg5002::kID)
@@ -47,27 +47,9 @@ public:
             static_cast<KYNMsg5002*>(message)->objectIDs = nearby;
             return true;
         }
-        return KYNGameObjInterface::iSendMessage(message);
+        return BenchInterface::iSendMessage(message);
     }
     std::set<KYNOBJID> nearby;
-};
-
-// A neighbour that answers nothing and takes what is posted.
-class QuietInterface : public KYNMainInterface
-{
-public:
-    explicit QuietInterface(int32_t id) : mID(id) {}
-    bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return mID; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    int32_t mID;
 };
 
 // An NPC the player may talk to, as its render and physics components would answer.
@@ -173,7 +155,7 @@ public:
     KYNInterfaceTable table;
     QuietInterface config{KYN_INTERFACE_CONFIG}, camera{KYN_INTERFACE_CAMERA}, level{KYN_INTERFACE_LEVEL},
         ui{KYN_INTERFACE_UI}, render{KYN_INTERFACE_RENDER};
-    BenchInterface iface;
+    AreaObjects iface;
     std::vector<KYNOBJID> objects;
     KYNCharacterComponent* character = nullptr;
 };

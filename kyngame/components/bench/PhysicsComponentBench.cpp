@@ -2,6 +2,7 @@
 // against a bit copy of its 85 bytes, the emulation of 200 server-driven characters against 200 bare
 // GetPosition sends, a stepped character's Run against its controller's bare step, and the idle ledge test
 // against its two bare rays.
+#include "BenchInterfaces.h"
 #include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -87,24 +88,6 @@ void BM_BitCopyOfItsBytes(benchmark::State& state)
 }
 BENCHMARK(BM_BitCopyOfItsBytes);
 
-// A neighbour that answers nothing and takes what is posted.
-class QuietInterface : public KYNMainInterface
-{
-public:
-    explicit QuietInterface(int32_t id) : mID(id) {}
-    bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return mID; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    int32_t mID;
-};
-
 // The physics interface as far as characters ask it: the world, and rays cast through it.
 class RayInterface : public QuietInterface
 {
@@ -142,14 +125,6 @@ public:
         static_cast<GetMovementInputValues&>(message).fDeltaVelocityForward = 1.0f;
         return true;
     }
-};
-
-// The game-object interface without the process's game data: the characters keep their template defaults.
-class BenchInterface : public KYNGameObjInterface
-{
-public:
-    using KYNGameObjInterface::KYNGameObjInterface;
-    void CreateDataCache() override {}
 };
 
 class CharacterWorld

@@ -1,6 +1,7 @@
 // What a homing projectile's step costs against the bare work under it: 100 projectiles each asking their
 // target, the ground and the world's extents and moving their bodies, against 100 bare moves of the same
 // bodies.
+#include "BenchInterfaces.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
@@ -36,23 +37,6 @@ constexpr KYNOBJID kFirstProjectile = 1000;
 constexpr KYNOBJID kTarget = 5;
 constexpr KYNOBJID kCaster = 6;
 
-class QuietInterface : public KYNMainInterface
-{
-public:
-    explicit QuietInterface(int32_t id) : mID(id) {}
-    bool iSendMessage(BaseMessage*) override { return false; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return mID; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    int32_t mID;
-};
-
 // The physics interface as far as projectiles ask it: the world, the ground far below, every point inside.
 class ProjectilePhysics : public QuietInterface
 {
@@ -78,11 +62,10 @@ public:
 };
 
 // The game-object interface without game data, answering the projectiles' physics row with a sphere.
-class BenchInterface : public KYNGameObjInterface
+class ProjectileObjects : public BenchInterface
 {
 public:
-    using KYNGameObjInterface::KYNGameObjInterface;
-    void CreateDataCache() override {}
+    using BenchInterface::BenchInterface;
     bool iSendMessage(BaseMessage* message) override
     {
         if (message->msgID == KYNMsg5001::kID)
@@ -90,7 +73,7 @@ public:
             static_cast<KYNMsg5001*>(message)->row = &row;
             return true;
         }
-        return KYNGameObjInterface::iSendMessage(message);
+        return BenchInterface::iSendMessage(message);
     }
     TMapTableColumns row;
 };
@@ -177,7 +160,7 @@ public:
     QuietInterface config{KYN_INTERFACE_CONFIG}, resources{KYN_INTERFACE_RESMGR},
         network{KYN_INTERFACE_NETWORK}, ui{KYN_INTERFACE_UI}, render{KYN_INTERFACE_RENDER};
     ProjectilePhysics physics;
-    BenchInterface iface;
+    ProjectileObjects iface;
     std::unique_ptr<PeGameWorld> world;
     std::vector<KYNProjectilePhysComponent*> projectiles;
 };

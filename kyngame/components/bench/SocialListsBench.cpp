@@ -1,5 +1,6 @@
 // What a friends repopulation costs: 64 entries of 133 bytes read, sorted and sent to the friends window as
 // "LoadFriendsList", against a copy of the same 8,512 bytes.
+#include "BenchInterfaces.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNFriendsListComponent.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -25,29 +26,12 @@ namespace
 constexpr int kFriends = 64;
 constexpr size_t kEntryBytes = 133;
 
-class BenchInterface : public KYNGameObjInterface
-{
-public:
-    using KYNGameObjInterface::KYNGameObjInterface;
-    void CreateDataCache() override {}
-};
-
 // A neighbour that takes every message (the chat server's requests, the window's lines) and answers true.
-class TakingInterface : public KYNMainInterface
+class TakingInterface : public QuietInterface
 {
 public:
-    explicit TakingInterface(int32_t id) : mID(id) {}
+    using QuietInterface::QuietInterface;
     bool iSendMessage(BaseMessage*) override { return true; }
-    void PostMessage(float, std::unique_ptr<BaseMessage>) override {}
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return mID; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    int32_t mID;
 };
 
 // 64 friends, every other one online, names in no order.
