@@ -156,6 +156,26 @@ KYNOBJID LocalPlayer(KYNInterfaceTable& table)
     table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &player, KYN_MSG_SITE);
     return player.localCharacterID;
 }
+
+// The player's own item of the items bag, as the inventory answers it (nothing found leaves it empty).
+InventoryItem FindPlayersItem(KYNInterfaceTable& table, KYNOBJID player, KYNOBJID item)
+{
+    GameMsgWrapper<FindInventoryItem> find(player);
+    find.msg.itemID = item;
+    find.msg.invType = kItemsInventory;
+    SendToObject(table, find);
+    return find.msg.item;
+}
+
+// While building, an item used from the inventory goes to build mode as it stands.
+void UseItemInBuildMode(KYNInterfaceTable& table, KYNOBJID item, int32_t type)
+{
+    BBBUseInventoryItemMsg use;
+    use.itemID = item;
+    use.itemType = type;
+    use.enter = false;
+    table.SendInterfaceMessage(KYN_INTERFACE_BBB, &use, KYN_MSG_SITE);
+}
 } // namespace
 
 bool KVUIScene::IsPropertyEditing() const
@@ -179,11 +199,7 @@ void KVUIScene::UseItem(const GFxValue& args)
     const auto type = TruncateToInt32(NumberMember(args, "type"));
     if (GetKVUIClientState() == kBuildingState)
     {
-        BBBUseInventoryItemMsg use;
-        use.itemID = item;
-        use.itemType = type;
-        use.enter = false;
-        GetTable().SendInterfaceMessage(KYN_INTERFACE_BBB, &use, KYN_MSG_SITE);
+        UseItemInBuildMode(GetTable(), item, type);
         return;
     }
     if (IsPropertyEditing() && type == kPropertyItemType)
@@ -192,13 +208,10 @@ void KVUIScene::UseItem(const GFxValue& args)
         return;
     }
     const KYNOBJID player = LocalPlayer(GetTable());
-    GameMsgWrapper<FindInventoryItem> find(player);
-    find.msg.itemID = item;
-    find.msg.invType = kItemsInventory;
-    SendToObject(GetTable(), find);
+    const InventoryItem found = FindPlayersItem(GetTable(), player, item);
     GameMsgWrapper<RequestUseItemOn> use(player);
     use.msg.itemToUse = item;
-    use.msg.itemZIM = find.msg.item.templateID;
+    use.msg.itemZIM = found.templateID;
     use.msg.targetObject = player;
     SendToObject(GetTable(), use);
 }
@@ -209,11 +222,7 @@ void KVUIScene::UseItemOn(const GFxValue& args, GFxValue& reply)
     const auto type = TruncateToInt32(NumberMember(args, "type"));
     if (GetKVUIClientState() == kBuildingState)
     {
-        BBBUseInventoryItemMsg use;
-        use.itemID = item;
-        use.itemType = type;
-        use.enter = false;
-        GetTable().SendInterfaceMessage(KYN_INTERFACE_BBB, &use, KYN_MSG_SITE);
+        UseItemInBuildMode(GetTable(), item, type);
         reply.GetOrCreateMember("drop_target").SetBoolean(false);
         reply.GetOrCreateMember("drop_accepted").SetBoolean(false);
         return;
@@ -234,10 +243,7 @@ void KVUIScene::UseItemOn(const GFxValue& args, GFxValue& reply)
         return;
     }
     const KYNOBJID player = LocalPlayer(GetTable());
-    GameMsgWrapper<FindInventoryItem> find(player);
-    find.msg.itemID = item;
-    find.msg.invType = kItemsInventory;
-    SendToObject(GetTable(), find);
+    const InventoryItem found = FindPlayersItem(GetTable(), player, item);
     bool dropped = false;
     if (hitObject != 0)
     {
@@ -251,8 +257,8 @@ void KVUIScene::UseItemOn(const GFxValue& args, GFxValue& reply)
             GameMsgWrapper<UseItemOnClient> use(hitObject);
             use.msg.playerID = player;
             use.msg.itemToUse = item;
-            use.msg.itemZIM = find.msg.item.templateID;
-            use.msg.itemType = static_cast<uint32_t>(find.msg.item.inventoryType);
+            use.msg.itemZIM = found.templateID;
+            use.msg.itemType = static_cast<uint32_t>(found.inventoryType);
             use.msg.targetPosition = hitPosition;
             dropped = SendToObject(GetTable(), use);
             reply.GetOrCreateMember("drop_accepted").SetBoolean(dropped);
@@ -263,7 +269,7 @@ void KVUIScene::UseItemOn(const GFxValue& args, GFxValue& reply)
         reply.GetOrCreateMember("drop_accepted").SetBoolean(false);
         GameMsgWrapper<RequestUseItemOn> use(player);
         use.msg.itemToUse = item;
-        use.msg.itemZIM = find.msg.item.templateID;
+        use.msg.itemZIM = found.templateID;
         use.msg.targetObject = hitObject;
         use.msg.targetPosition = hitPosition;
         SendToObject(GetTable(), use);
