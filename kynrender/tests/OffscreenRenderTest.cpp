@@ -243,7 +243,7 @@ TEST_F(OffscreenRenderTest, TheShadowKindsDrawTheDepthIntoTheTargetAndHandTheMap
     const std::vector<const NiRecordingBackend::Call*> draws = recorder->GetDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_STREQ(draws[0]->m_pcTechnique, "Technique_ShadowMapping_Shadow");
-    EXPECT_EQ(draws[0]->m_kState.m_pkShaderMap0, target->GetTexture());
+    EXPECT_EQ(draws[0]->m_kState.m_apkShaderMaps[0], target->GetTexture());
     const NiGeometry* terrain = draws[0]->m_pkGeometry;
     EXPECT_EQ(terrain->GetProperty(NiProperty::TEXTURING), nullptr);
 }

@@ -241,6 +241,28 @@ bool Passes(float a)
     if (uAlphaFunc == 6) return a >= uAlphaRef;
     return false;
 }
+uniform vec4 g_ambientLight;
+uniform vec4 g_lightColor;
+uniform vec3 g_lightVec;
+// The lights attached above the geometry or, where none is, the scene's sun and ambient light that the render
+// manager sets each scene; without either the colour stands unlit.
+vec3 Lighting(vec3 kN)
+{
+    if (uLightCount > 0)
+    {
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        return kLight;
+    }
+    if (dot(g_lightColor.rgb, vec3(1.0)) + dot(g_ambientLight.rgb, vec3(1.0)) <= 0.0)
+    {
+        return vec3(1.0);
+    }
+    return g_ambientLight.rgb + g_lightColor.rgb * max(dot(kN, -g_lightVec), 0.0);
+}
 void main()
 {
     vec4 kColor = vColor * uMaterial;
@@ -248,16 +270,7 @@ void main()
     {
         kColor *= texture(uTexture, vUV);
     }
-    if (uLightCount > 0)
-    {
-        vec3 kN = normalize(vNormal);
-        vec3 kLight = uAmbient;
-        for (int i = 0; i < uLightCount; ++i)
-        {
-            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
-        }
-        kColor.rgb *= kLight;
-    }
+    kColor.rgb *= Lighting(normalize(vNormal));
     if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
     {
         discard;
@@ -291,19 +304,111 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 out vec4 oColor;
-void main()
+uniform vec4 g_ambientLight;
+uniform vec4 g_lightColor;
+uniform vec3 g_lightVec;
+// The lights attached above the geometry or, where none is, the scene's sun and ambient light that the render
+// manager sets each scene; without either the colour stands unlit.
+vec3 Lighting(vec3 kN)
 {
-    vec4 kColor = vColor * uMaterial;
     if (uLightCount > 0)
     {
-        vec3 kN = normalize(vNormal);
         vec3 kLight = uAmbient;
         for (int i = 0; i < uLightCount; ++i)
         {
             kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
         }
-        kColor.rgb *= kLight;
+        return kLight;
     }
+    if (dot(g_lightColor.rgb, vec3(1.0)) + dot(g_ambientLight.rgb, vec3(1.0)) <= 0.0)
+    {
+        return vec3(1.0);
+    }
+    return g_ambientLight.rgb + g_lightColor.rgb * max(dot(kN, -g_lightVec), 0.0);
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    kColor.rgb *= Lighting(normalize(vNormal));
+    oColor = Fogged(kColor);
+}
+end
+// The terrain: its layer textures (shader maps 0 to 3) tiled eight times across a chunk and laid over one
+// another by the chunk's blend map (shader map 4: red the share of layer 1, green of layer 2, blue of layer 3,
+// alpha the baked light, 1 where nothing shades), times the colour map (shader map 5, 0.5 neutral) where
+// there is one, lit as the lit programs are. A layer without a texture leaves the colour below it.
+program TerrainFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+in float vRange;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
+uniform vec4 uMaterial;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform sampler2D uShaderMap0;
+uniform sampler2D uShaderMap1;
+uniform sampler2D uShaderMap2;
+uniform sampler2D uShaderMap3;
+uniform sampler2D uShaderMap4;
+uniform sampler2D uShaderMap5;
+uniform int uHasShaderMap0;
+uniform int uHasShaderMap1;
+uniform int uHasShaderMap2;
+uniform int uHasShaderMap3;
+uniform int uHasShaderMap4;
+uniform int uHasShaderMap5;
+out vec4 oColor;
+uniform vec4 g_ambientLight;
+uniform vec4 g_lightColor;
+uniform vec3 g_lightVec;
+// The lights attached above the geometry or, where none is, the scene's sun and ambient light that the render
+// manager sets each scene; without either the colour stands unlit.
+vec3 Lighting(vec3 kN)
+{
+    if (uLightCount > 0)
+    {
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        return kLight;
+    }
+    if (dot(g_lightColor.rgb, vec3(1.0)) + dot(g_ambientLight.rgb, vec3(1.0)) <= 0.0)
+    {
+        return vec3(1.0);
+    }
+    return g_ambientLight.rgb + g_lightColor.rgb * max(dot(kN, -g_lightVec), 0.0);
+}
+const float kTiles = 8.0;
+void main()
+{
+    vec2 kTiled = vUV * kTiles;
+    vec4 kBlend = uHasShaderMap4 != 0 ? texture(uShaderMap4, vUV) : vec4(0.0, 0.0, 0.0, 1.0);
+    vec3 kGround = uHasShaderMap0 != 0 ? texture(uShaderMap0, kTiled).rgb : vec3(1.0);
+    if (uHasShaderMap1 != 0) kGround = mix(kGround, texture(uShaderMap1, kTiled).rgb, kBlend.r);
+    if (uHasShaderMap2 != 0) kGround = mix(kGround, texture(uShaderMap2, kTiled).rgb, kBlend.g);
+    if (uHasShaderMap3 != 0) kGround = mix(kGround, texture(uShaderMap3, kTiled).rgb, kBlend.b);
+    if (uHasShaderMap5 != 0) kGround *= 2.0 * texture(uShaderMap5, vUV).rgb;
+    vec4 kColor = vColor * uMaterial * vec4(kGround, 1.0);
+    kColor.rgb *= Lighting(normalize(vNormal)) * kBlend.a;
     oColor = Fogged(kColor);
 }
 end
@@ -381,6 +486,28 @@ bool Passes(float a)
     if (uAlphaFunc == 6) return a >= uAlphaRef;
     return false;
 }
+uniform vec4 g_ambientLight;
+uniform vec4 g_lightColor;
+uniform vec3 g_lightVec;
+// The lights attached above the geometry or, where none is, the scene's sun and ambient light that the render
+// manager sets each scene; without either the colour stands unlit.
+vec3 Lighting(vec3 kN)
+{
+    if (uLightCount > 0)
+    {
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        return kLight;
+    }
+    if (dot(g_lightColor.rgb, vec3(1.0)) + dot(g_ambientLight.rgb, vec3(1.0)) <= 0.0)
+    {
+        return vec3(1.0);
+    }
+    return g_ambientLight.rgb + g_lightColor.rgb * max(dot(kN, -g_lightVec), 0.0);
+}
 void main()
 {
     vec4 kColor = vColor * uMaterial;
@@ -388,16 +515,7 @@ void main()
     {
         kColor *= texture(uTexture, vUV);
     }
-    if (uLightCount > 0)
-    {
-        vec3 kN = normalize(vNormal);
-        vec3 kLight = uAmbient;
-        for (int i = 0; i < uLightCount; ++i)
-        {
-            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
-        }
-        kColor.rgb *= kLight;
-    }
+    kColor.rgb *= Lighting(normalize(vNormal));
     if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
     {
         discard;
@@ -461,19 +579,32 @@ float LightReaching(vec4 kLight)
     }
     return fLit / 5.0;
 }
-void main()
+uniform vec4 g_ambientLight;
+uniform vec4 g_lightColor;
+uniform vec3 g_lightVec;
+// The lights attached above the geometry or, where none is, the scene's sun and ambient light that the render
+// manager sets each scene; without either the colour stands unlit.
+vec3 Lighting(vec3 kN)
 {
-    vec4 kColor = vColor * uMaterial;
     if (uLightCount > 0)
     {
-        vec3 kN = normalize(vNormal);
         vec3 kLight = uAmbient;
         for (int i = 0; i < uLightCount; ++i)
         {
             kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
         }
-        kColor.rgb *= kLight;
+        return kLight;
     }
+    if (dot(g_lightColor.rgb, vec3(1.0)) + dot(g_ambientLight.rgb, vec3(1.0)) <= 0.0)
+    {
+        return vec3(1.0);
+    }
+    return g_ambientLight.rgb + g_lightColor.rgb * max(dot(kN, -g_lightVec), 0.0);
+}
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    kColor.rgb *= Lighting(normalize(vNormal));
     kColor.rgb *= mix(g_shadowAmbient, 1.0, LightReaching(vLight));
     oColor = Fogged(kColor);
 }

@@ -270,8 +270,9 @@ struct NiGLBackend::Impl
         GLint m_iWorld = -1, m_iView = -1, m_iProj = -1, m_iHasTexture = -1, m_iTexture = -1,
               m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
               m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
-              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iShaderMap0 = -1, m_iHasShaderMap0 = -1,
-              m_iDarkMap = -1, m_iDetailMap = -1, m_iShaderMap1 = -1, m_iHasShaderMap1 = -1;
+              m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iDarkMap = -1, m_iDetailMap = -1;
+        GLint m_aiShaderMap[NiRenderState::SHADER_MAP_COUNT] = {-1, -1, -1, -1, -1, -1};
+        GLint m_aiHasShaderMap[NiRenderState::SHADER_MAP_COUNT] = {-1, -1, -1, -1, -1, -1};
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
     };
     ProgramInfo m_kDefault;
@@ -447,10 +448,12 @@ void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
     k.m_iFogStart = GetUniformLocation(ui, "uFogStart");
     k.m_iFogEnd = GetUniformLocation(ui, "uFogEnd");
     k.m_iRangeFog = GetUniformLocation(ui, "uRangeFog");
-    k.m_iShaderMap0 = GetUniformLocation(ui, "uShaderMap0");
-    k.m_iHasShaderMap0 = GetUniformLocation(ui, "uHasShaderMap0");
-    k.m_iShaderMap1 = GetUniformLocation(ui, "uShaderMap1");
-    k.m_iHasShaderMap1 = GetUniformLocation(ui, "uHasShaderMap1");
+    for (unsigned int uiMap = 0; uiMap < NiRenderState::SHADER_MAP_COUNT; ++uiMap)
+    {
+        const std::string kIndex = std::to_string(uiMap);
+        k.m_aiShaderMap[uiMap] = GetUniformLocation(ui, ("uShaderMap" + kIndex).c_str());
+        k.m_aiHasShaderMap[uiMap] = GetUniformLocation(ui, ("uHasShaderMap" + kIndex).c_str());
+    }
 }
 
 bool NiGLBackend::Impl::BuildProgram()
@@ -797,33 +800,25 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     Uniform1i(p.m_iTexture, 0);
     Uniform1i(p.m_iHasTexture, pkTexture ? 1 : 0);
 
-    // Shader maps 0 and 1 on units 1 and 4, for the programs that read them, each with its map's
-    // addressing and filtering.
-    const struct
+    // Shader maps 0 and 1 on units 1 and 4, maps 2 to 5 on units 5 to 8, for the programs that read them,
+    // each with its map's addressing and filtering.
+    const GLint aiShaderMapUnits[NiRenderState::SHADER_MAP_COUNT] = {1, 4, 5, 6, 7, 8};
+    for (unsigned int ui = 0; ui < NiRenderState::SHADER_MAP_COUNT; ++ui)
     {
-        const NiTexture* m_pkTexture;
-        GLint m_iUniform;
-        GLint m_iHas;
-        GLenum m_eUnit;
-        GLint m_iUnit;
-    } akShaderMaps[2] = {{k.m_pkShaderMap0, p.m_iShaderMap0, p.m_iHasShaderMap0, GL_TEXTURE1, 1},
-                         {k.m_pkShaderMap1, p.m_iShaderMap1, p.m_iHasShaderMap1, GL_TEXTURE4, 4}};
-    for (unsigned int ui = 0; ui < 2; ++ui)
-    {
-        const auto& kMap = akShaderMaps[ui];
-        if (kMap.m_iUniform < 0)
+        if (p.m_aiShaderMap[ui] < 0)
         {
             continue;
         }
-        ActiveTexture(kMap.m_eUnit);
-        DeviceTexture* pkShaderMap = Prepare(kMap.m_pkTexture);
+        const GLint iUnit = aiShaderMapUnits[ui];
+        ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + iUnit));
+        DeviceTexture* pkShaderMap = Prepare(k.m_apkShaderMaps[ui]);
         BindTexture(GL_TEXTURE_2D, pkShaderMap ? pkShaderMap->m_uiTexture : 0);
         if (pkShaderMap)
         {
             SetAddressing(*pkShaderMap, k.m_aucShaderMapClamp[ui], k.m_aucShaderMapFilter[ui]);
         }
-        Uniform1i(kMap.m_iUniform, kMap.m_iUnit);
-        Uniform1i(kMap.m_iHas, pkShaderMap ? 1 : 0);
+        Uniform1i(p.m_aiShaderMap[ui], iUnit);
+        Uniform1i(p.m_aiHasShaderMap[ui], pkShaderMap ? 1 : 0);
     }
     ActiveTexture(GL_TEXTURE0);
     // The dark and detail maps on units 2 and 3, for the programs that read them.

@@ -128,12 +128,11 @@ NiRenderState NiRenderState::Resolve(const NiPropertyState* pkState, const NiDev
         {
             k.m_pkDetailTexture = pkMap->GetTexture();
         }
-        const NiTexture** appkShaderMaps[2] = {&k.m_pkShaderMap0, &k.m_pkShaderMap1};
-        for (unsigned int ui = 0; ui < 2; ++ui)
+        for (unsigned int ui = 0; ui < NiRenderState::SHADER_MAP_COUNT; ++ui)
         {
             if (const NiTexturingProperty::Map* pkMap = p->GetShaderMap(ui))
             {
-                *appkShaderMaps[ui] = pkMap->GetTexture();
+                k.m_apkShaderMaps[ui] = pkMap->GetTexture();
                 k.m_aucShaderMapClamp[ui] = static_cast<unsigned char>(pkMap->GetClampMode());
                 k.m_aucShaderMapFilter[ui] = static_cast<unsigned char>(pkMap->GetFilterMode());
             }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -98,6 +100,59 @@ protected:
         }
         r.EndFrame();
         r.DisplayFrame();
+    }
+
+    // A GL renderer of 16 x 16 pixels drawing with the library, or null without an OpenGL 3.3 context.
+    std::unique_ptr<NiRenderer> MakeGLRenderer()
+    {
+        std::unique_ptr<NiGLBackend> pkBackend = NiGLBackend::CreateOffscreen(16, 16);
+        if (!pkBackend)
+        {
+            return nullptr;
+        }
+        std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
+        pkRenderer->SetShaderLibrary(&m_kLibrary);
+        return pkRenderer;
+    }
+
+    // A side-2 square one unit ahead of the camera, filling the view, drawn with the technique over the
+    // group's states (when one is given) in one frame; the frame's centre pixel, or nothing when the frame
+    // failed.
+    static std::optional<std::array<int, 3>> DrawSquareCentre(NiRenderer& r, const char* pcTechnique,
+                                                                NiTexturingProperty* pkTexturing = nullptr,
+                                                                const NiRenderStateGroup* pkGroup = nullptr)
+    {
+        NiTriShapePtr spSquare = TestShapes::MakeSquare("square", 2.0f);
+        spSquare->SetTranslate(1, 0, 0);
+        if (pkTexturing)
+        {
+            spSquare->AttachProperty(pkTexturing);
+        }
+        spSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(pcTechnique));
+        spSquare->UpdateProperties();
+        spSquare->Update(0.0f);
+        NiCameraPtr spCamera = TestShapes::MakeCamera(0.5f, 10.0f);
+        if (!r.BeginFrame())
+        {
+            return std::nullopt;
+        }
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        if (pkGroup)
+        {
+            r.ApplyRenderStateGroup(pkGroup);
+        }
+        r.RenderImmediate(spSquare);
+        r.EndFrame();
+        std::vector<uint8_t> kPixels;
+        const bool bRead = r.ReadPixels(nullptr, kPixels);
+        r.DisplayFrame();
+        if (!bRead || kPixels.size() < 16u * 16u * 4u)
+        {
+            return std::nullopt;
+        }
+        const uint8_t* p = &kPixels[(8 * 16 + 8) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
     }
 
     fs::path m_kOut;
@@ -271,12 +326,8 @@ TEST_F(GeneratedTechniques, EveryProgramBuildsUnderGL)
 
 TEST_F(GeneratedTechniques, DeviceFogReachesEveryFragmentProgram)
 {
-    std::unique_ptr<NiGLBackend> pkBackend = NiGLBackend::CreateOffscreen(16, 16);
-    ASSERT_NE(pkBackend, nullptr) << "no OpenGL 3.3 context";
-    std::unique_ptr<NiRenderer> pkRenderer = NiRenderer::Create(std::move(pkBackend));
-    NiRenderer& r = *pkRenderer;
-    r.SetShaderLibrary(&m_kLibrary);
-    NiCameraPtr spCamera = TestShapes::MakeCamera(0.5f, 10.0f);
+    std::unique_ptr<NiRenderer> pkRenderer = MakeGLRenderer();
+    ASSERT_NE(pkRenderer, nullptr) << "no OpenGL 3.3 context";
     // One technique of each fragment program; the square one unit away is wholly in fog that ends at 0.5.
     const char* apcTechniques[] = {
         "Technique_AlphaAsAlpha_UVScrolling_SimpleV", "Technique_Basic_Lighting_VertColor_NoTexture",
@@ -291,25 +342,86 @@ TEST_F(GeneratedTechniques, DeviceFogReachesEveryFragmentProgram)
     {
         for (unsigned int uiFog : {1u, 0u})
         {
-            NiTriShapePtr spSquare = TestShapes::MakeSquare("square", 2.0f);
-            spSquare->SetTranslate(1, 0, 0);
-            spSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create(pcTechnique));
-            spSquare->UpdateProperties();
-            spSquare->Update(0.0f);
             spFog->SetRenderState(G::RS_FOGENABLE, uiFog);
-            ASSERT_TRUE(r.BeginFrame());
-            r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-            r.SetCameraData(spCamera);
-            r.ApplyRenderStateGroup(spFog);
-            r.RenderImmediate(spSquare);
-            r.EndFrame();
-            std::vector<uint8_t> kPixels;
-            ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
-            r.DisplayFrame();
-            const uint8_t* p = &kPixels[(8 * 16 + 8) * 4];
-            const bool bBlue = p[0] == 0 && p[1] == 0 && p[2] == 255;
-            EXPECT_EQ(bBlue, uiFog == 1) << pcTechnique << " fog " << uiFog << ": " << int(p[0]) << " "
-                                         << int(p[1]) << " " << int(p[2]);
+            const std::optional<std::array<int, 3>> p = DrawSquareCentre(*pkRenderer, pcTechnique, nullptr, spFog);
+            ASSERT_TRUE(p.has_value());
+            const bool bBlue = *p == std::array<int, 3>{0, 0, 255};
+            EXPECT_EQ(bBlue, uiFog == 1) << pcTechnique << " fog " << uiFog << ": " << (*p)[0] << " " << (*p)[1]
+                                         << " " << (*p)[2];
+        }
+    }
+}
+
+namespace
+{
+// A one-texel texture of the given RGBA.
+NiSourceTexturePtr OneTexel(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    NiPixelData* pkPixels = new NiPixelData(1, 1);
+    uint8_t* p = pkPixels->GetPixels();
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+    p[3] = a;
+    return NiSourceTexture::Create(pkPixels);
+}
+} // namespace
+
+// The lit programs light by the lights attached above the geometry or, where none is, by the scene's sun and
+// ambient light; the terrain's program lays its layers over one another by its blend map and shades them by
+// the blend map's baked light.
+TEST_F(GeneratedTechniques, TerrainLayersFollowTheBlendMapAndTheSceneLightsWhatHasNoLights)
+{
+    std::unique_ptr<NiRenderer> pkRenderer = MakeGLRenderer();
+    ASSERT_NE(pkRenderer, nullptr) << "no OpenGL 3.3 context";
+    struct Case
+    {
+        const char* m_pcWhat;
+        const char* m_pcTechnique;
+        bool m_bBlendMap;
+        std::array<uint8_t, 4> m_aucBlend;
+        std::array<float, 3> m_afSun;
+        std::array<float, 3> m_afAmbient;
+        std::array<int, 3> m_aiExpected;
+    };
+    // The square faces the camera (normal -x); the sun travels along +x onto it.
+    const Case akCases[] = {
+        {"base layer where the blend map holds none of layer 1", "Technique_TerrainTiledDetail2_noDiffuseMap",
+         true, {0, 0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {255, 0, 0}},
+        {"layer 1 where the blend map holds it all", "Technique_TerrainTiledDetail2_noDiffuseMap",
+         true, {255, 0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 255, 0}},
+        {"half of each layer, in the baked half-light", "Technique_TerrainTiledDetail2_DiffuseMap",
+         true, {128, 0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {64, 64, 0}},
+        {"the terrain under the scene's sun and ambient light", "Technique_TerrainTiledDetail2_noDiffuseMap",
+         true, {0, 0, 0, 255}, {0.5f, 0.5f, 0.5f}, {0.25f, 0.25f, 0.25f}, {191, 0, 0}},
+        {"a lit object without lights under the scene's light", "Technique_Basic_Lighting_VertColor",
+         false, {}, {0.5f, 0.5f, 0.5f}, {0.25f, 0.25f, 0.25f}, {191, 191, 191}},
+        {"a lit object without lights or a scene light stands unlit", "Technique_Basic_Lighting_VertColor",
+         false, {}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}},
+    };
+    const NiSourceTexturePtr spRed = OneTexel(255, 0, 0, 255);
+    const NiSourceTexturePtr spGreen = OneTexel(0, 255, 0, 255);
+    for (const Case& k : akCases)
+    {
+        const float afSun[4] = {k.m_afSun[0], k.m_afSun[1], k.m_afSun[2], 1.0f};
+        const float afAmbient[4] = {k.m_afAmbient[0], k.m_afAmbient[1], k.m_afAmbient[2], 1.0f};
+        const float afTravel[3] = {1.0f, 0.0f, 0.0f};
+        ASSERT_TRUE(m_kLibrary.SetGlobalConstant("g_lightColor", 4, afSun));
+        ASSERT_TRUE(m_kLibrary.SetGlobalConstant("g_ambientLight", 4, afAmbient));
+        ASSERT_TRUE(m_kLibrary.SetGlobalConstant("g_lightVec", 3, afTravel));
+        NiTexturingPropertyPtr spTexturing = new NiTexturingProperty;
+        spTexturing->SetShaderMap(0, std::make_unique<NiTexturingProperty::Map>(spRed));
+        spTexturing->SetShaderMap(1, std::make_unique<NiTexturingProperty::Map>(spGreen));
+        if (k.m_bBlendMap)
+        {
+            spTexturing->SetShaderMap(4, std::make_unique<NiTexturingProperty::Map>(OneTexel(
+                                             k.m_aucBlend[0], k.m_aucBlend[1], k.m_aucBlend[2], k.m_aucBlend[3])));
+        }
+        const std::optional<std::array<int, 3>> p = DrawSquareCentre(*pkRenderer, k.m_pcTechnique, spTexturing);
+        ASSERT_TRUE(p.has_value()) << k.m_pcWhat;
+        for (size_t c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR((*p)[c], k.m_aiExpected[c], 2) << k.m_pcWhat << " channel " << c;
         }
     }
 }

@@ -26,8 +26,8 @@
 // replace, incr, decr or invert. stencilfaces limits the test and its actions to one side, the other
 // passing untouched; which faces are drawn at all is cull's.
 // Programs read the texturing property's maps as samplers of their own: the base map as uTexture (uHasTexture
-// tells whether there is one), shader maps 0 and 1 as uShaderMap0 and uShaderMap1 (uHasShaderMap0 and
-// uHasShaderMap1), the dark map as uDarkMap and the detail map as uDetailMap. The base map and the shader
+// tells whether there is one), shader maps 0 to 5 as uShaderMap0 to uShaderMap5 (uHasShaderMap0 to
+// uHasShaderMap5), the dark map as uDarkMap and the detail map as uDetailMap. The base map and the shader
 // maps are addressed and filtered as their maps say; the dark and detail maps are always wrapped and filtered
 // bilinearly. A one-channel float texture reads as (value, 0, 0, 1).
 class NiEffect

@@ -84,12 +84,13 @@ struct NiRenderState
     const NiTexture* m_pkDetailTexture = nullptr;
     unsigned char m_ucClampMode = 3; // NiTexturingProperty::WRAP_S_WRAP_T
     unsigned char m_ucFilterMode = 1;
-    // The texturing property's first two shader maps (shader map 0 is the shadow map of shadow-receiving
-    // techniques), each with its map's addressing and filtering.
-    const NiTexture* m_pkShaderMap0 = nullptr;
-    const NiTexture* m_pkShaderMap1 = nullptr;
-    unsigned char m_aucShaderMapClamp[2] = {3, 3};
-    unsigned char m_aucShaderMapFilter[2] = {1, 1};
+    // The texturing property's first six shader maps (shader map 0 is the shadow map of shadow-receiving
+    // techniques; the terrain's layers are maps 0 to 3, its blend map 4 and its colour map 5), each with its
+    // map's addressing and filtering.
+    static constexpr unsigned int SHADER_MAP_COUNT = 6;
+    const NiTexture* m_apkShaderMaps[SHADER_MAP_COUNT] = {};
+    unsigned char m_aucShaderMapClamp[SHADER_MAP_COUNT] = {3, 3, 3, 3, 3, 3};
+    unsigned char m_aucShaderMapFilter[SHADER_MAP_COUNT] = {1, 1, 1, 1, 1, 1};
 
     // The device states first, then every property that a node set (not the shared defaults) over them.
     static NiRenderState Resolve(const NiPropertyState* pkState, const NiDeviceRenderStates& kDevice,
