@@ -1,5 +1,6 @@
 #include "kynrender/Emitter.h"
 
+#include "ParticleLanes.h"
 #include "RenderProfileScope.h"
 #include "kynrender/ParticleEffectDef.h"
 #include "kynrender/ParticleEffectInstance.h"
@@ -774,6 +775,10 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
     const int32_t frameCount = static_cast<int32_t>(description->layers.size());
     const int64_t steps = Truncate(stepCount);
     const float t1 = params.colourTime1, t2 = params.colourTime2, ts = params.sizeKeyTime;
+    // Drawing a particle changes nothing the next one's update reads: they go to the sink in batches.
+    Particle* batch[ParticleLanes::kCount];
+    const PsbLayer* frames[ParticleLanes::kCount];
+    int32_t batched = 0;
     for (Particle* p = particles; p != nullptr; p = p->next)
     {
         float t = Ratio(p->age, p->life);
@@ -821,125 +826,196 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
             p->subEmitter->transform.row[3] = p->position;
             p->subEmitter->transform.row[3].w = 1;
         }
-        runtime->sink.DrawParticle(*this, *p, camera);
+        batch[batched] = p;
+        frames[batched] = frameRecord;
+        if (++batched == ParticleLanes::kCount)
+        {
+            runtime->sink.DrawParticles(*this, batch, frames, batched, camera);
+            batched = 0;
+        }
     }
+    if (batched != 0)
+        runtime->sink.DrawParticles(*this, batch, frames, batched, camera);
 }
 
 void Emitter::DrawParticle(Particle& p, const ParticleCamera& camera, ParticleSubmitBuffer& submit)
 {
-    if (!submit.CanSubmit(blend, sheet))
-        return;
-    const ParticleMatrix4& R = anchorRotation;
-    if (trail && !(p.flags & Particle::kWorldSpace) && p.life >= trailLifeMin)
-    {
-        p.position = R.Turn(p.position) + anchorPosition;
-        p.position.w = 0;
-        p.flags |= Particle::kWorldSpace;
-    }
-    const bool worldSpace = (p.flags & Particle::kWorldSpace) != 0;
-    ParticleVector4 C = worldSpace ? p.position : R.Turn(p.position) + anchorPosition;
-    C.w = 0;
+    Particle* const batch[1] = {&p};
+    const PsbLayer* const frames[1] = {frameRecord};
+    DrawLanes(batch, frames, 1, camera, submit);
+}
 
-    ParticleVector4 N, U;
-    const bool keepsAxes = worldSpace && (facingMode == 4 || facingMode == 5);
+void Emitter::DrawParticles(Particle* const* batch, const PsbLayer* const* frames, int32_t count,
+                            const ParticleCamera& camera, ParticleSubmitBuffer& submit)
+{
+    for (int32_t first = 0; first < count; first += ParticleLanes::kCount)
+        DrawLanes(batch + first, frames + first, std::min(count - first, ParticleLanes::kCount), camera,
+                  submit);
+}
+
+void Emitter::FacingAxes(Particle& p, const ParticleVector4& C, const ParticleCamera& camera,
+                         ParticleVector4& N, ParticleVector4& U) const
+{
+    const ParticleMatrix4& R = anchorRotation;
+    const bool keepsAxes = (p.flags & Particle::kWorldSpace) && (facingMode == 4 || facingMode == 5);
     if (keepsAxes && (p.flags & Particle::kWorldAxesStored))
     {
         N = {p.jitter.x, p.jitter.y, RebuiltZ(p.jitter.x, p.jitter.y), 0};
         U = {p.jitter.z, p.jitter.w, RebuiltZ(p.jitter.z, p.jitter.w), 0};
+        return;
+    }
+    switch (facingMode)
+    {
+    case 1:
+        N = {1, 0, 0, 0};
+        U = {0, 1, 0, 0};
+        break;
+    case 2:
+        N = {0, -1, 0, 0};
+        U = {1, 0, 0, 0};
+        break;
+    case 3:
+        // The anchor's own x axis, which anchorRotation's first row holds.
+        N = R.row[0] * -1.0f;
+        N.w = 0;
+        U = {0, 1, 0, 0};
+        break;
+    case 4:
+        N = R.Turn(transform.row[1]);
+        U = R.Turn(transform.row[2]);
+        break;
+    case 5:
+    {
+        ParticleVector4 origin = R.Turn(transform.row[3]) + anchorPosition;
+        N = (C - origin).Normalised3();
+        U = Cross(R.Turn(transform.row[2]), N);
+        break;
+    }
+    case 6:
+    {
+        ParticleVector4 V = R.Turn(p.velocity).Normalised3();
+        U = Cross(V, camera.axis[0]);
+        N = Cross(U, V);
+        break;
+    }
+    default:
+        // Modes 7 to 9: upright, turned toward the camera about the vertical.
+        N = ParticleVector4{-camera.axis[0].x, 0, -camera.axis[0].z, 0}.Normalised3();
+        U = Cross(N, Cross(camera.axis[2], N).Normalised3());
+        break;
+    }
+    if (keepsAxes)
+    {
+        p.jitter = {N.x, N.y, U.x, U.y};
+        p.flags |= Particle::kWorldAxesStored;
+    }
+}
+
+void Emitter::DrawLanes(Particle* const* batch, const PsbLayer* const* frames, int32_t count,
+                        const ParticleCamera& camera, ParticleSubmitBuffer& submit)
+{
+    constexpr int32_t kLanes = ParticleLanes::kCount;
+    // Modes 0 and above 9 face the camera, each particle along its own line of sight.
+    const bool facesCamera = facingMode < 1 || facingMode > 9;
+    const ParticleMatrix4& R = anchorRotation;
+    // One lane for each particle whose slot has room, in the batch's order; unused lanes stay zero.
+    Particle* drawn[kLanes];
+    const PsbLayer* shown[kLanes];
+    ParticleQuad quads[kLanes];
+    ParticleLanes3::Values centre = {}, normal = {}, up = {};
+    float cosine[kLanes] = {}, sine[kLanes] = {}, height[kLanes] = {}, width[kLanes] = {}, flip[kLanes] = {};
+    int32_t lanes = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Particle& p = *batch[i];
+        if (!submit.CanSubmit(blend, sheet))
+            continue;
+        if (trail && !(p.flags & Particle::kWorldSpace) && p.life >= trailLifeMin)
+        {
+            p.position = R.Turn(p.position) + anchorPosition;
+            p.position.w = 0;
+            p.flags |= Particle::kWorldSpace;
+        }
+        ParticleVector4 C =
+            (p.flags & Particle::kWorldSpace) ? p.position : R.Turn(p.position) + anchorPosition;
+        C.w = 0;
+        centre[0][lanes] = C.x, centre[1][lanes] = C.y, centre[2][lanes] = C.z;
+        if (!facesCamera)
+        {
+            ParticleVector4 N, U;
+            FacingAxes(p, C, camera, N, U);
+            normal[0][lanes] = N.x, normal[1][lanes] = N.y, normal[2][lanes] = N.z;
+            up[0][lanes] = U.x, up[1][lanes] = U.y, up[2][lanes] = U.z;
+        }
+        const float theta = p.angle + baseAngle;
+        cosine[lanes] = std::cos(theta);
+        sine[lanes] = std::sin(theta);
+        height[lanes] = halfHeight * p.size;
+        width[lanes] = halfWidth * p.size;
+        flip[lanes] = (p.flags & Particle::kMirrored) ? -1.0f : 1.0f;
+        drawn[lanes] = &p;
+        shown[lanes] = frames[i];
+        quads[lanes] = submit.SubmitQuad(blend, sheet);
+        ++lanes;
+    }
+    if (lanes == 0)
+        return;
+
+    const ParticleLanes3 C = ParticleLanes3::Load(centre);
+    ParticleLanes3 N, U;
+    if (facesCamera)
+    {
+        N = (ParticleLanes3::Fill(camera.position) - C).Normalised3();
+        U = N.Cross(ParticleLanes3::Fill(camera.axis[1] * -1.0f)).Normalised3();
     }
     else
     {
-        switch (facingMode)
-        {
-        case 1:
-            N = {1, 0, 0, 0};
-            U = {0, 1, 0, 0};
-            break;
-        case 2:
-            N = {0, -1, 0, 0};
-            U = {1, 0, 0, 0};
-            break;
-        case 3:
-            // The anchor's own x axis, which anchorRotation's first row holds.
-            N = R.row[0] * -1.0f;
-            N.w = 0;
-            U = {0, 1, 0, 0};
-            break;
-        case 4:
-            N = R.Turn(transform.row[1]);
-            U = R.Turn(transform.row[2]);
-            break;
-        case 5:
-        {
-            ParticleVector4 origin = R.Turn(transform.row[3]) + anchorPosition;
-            N = (C - origin).Normalised3();
-            U = Cross(R.Turn(transform.row[2]), N);
-            break;
-        }
-        case 6:
-        {
-            ParticleVector4 V = R.Turn(p.velocity).Normalised3();
-            U = Cross(V, camera.axis[0]);
-            N = Cross(U, V);
-            break;
-        }
-        case 7:
-        case 8:
-        case 9:
-            N = ParticleVector4{-camera.axis[0].x, 0, -camera.axis[0].z, 0}.Normalised3();
-            U = Cross(N, Cross(camera.axis[2], N).Normalised3());
-            break;
-        default:
-            N = (camera.position - C).Normalised3();
-            U = Cross(N, camera.axis[1] * -1.0f).Normalised3();
-            break;
-        }
-        if (keepsAxes)
-        {
-            p.jitter = {N.x, N.y, U.x, U.y};
-            p.flags |= Particle::kWorldAxesStored;
-        }
+        N = ParticleLanes3::Load(normal);
+        U = ParticleLanes3::Load(up);
     }
+    // U turned by the particle's angle about N, the quad's axes square to N, scaled by the particle's size.
+    const ParticleLanes c = ParticleLanes::Load(cosine), s = ParticleLanes::Load(sine);
+    const ParticleLanes3 turnedU = U * c + U.Cross(N) * s + N * (N.Dot3(U) * (ParticleLanes::Fill(1) - c));
+    const ParticleLanes3 S = N.Cross(turnedU).Normalised3();
+    const ParticleLanes3 upright = S.Cross(N);
+    const ParticleLanes3 A = S * ParticleLanes::Load(height);
+    // A mirrored particle's B is negated; times 1 leaves the others as they are.
+    const ParticleLanes3 B = upright * ParticleLanes::Load(width) * ParticleLanes::Load(flip);
 
-    const float theta = p.angle + baseAngle;
-    const float c = std::cos(theta), s = std::sin(theta);
-    const ParticleVector4 turnedU = U * c + Cross(U, N) * s + N * (N.Dot3(U) * (1 - c));
-    const ParticleVector4 S = Cross(N, turnedU).Normalised3();
-    const ParticleVector4 upright = Cross(S, N);
-    const ParticleVector4 A = S * (halfHeight * p.size);
-    ParticleVector4 B = upright * (halfWidth * p.size);
-    if (p.flags & Particle::kMirrored)
-        B = B * -1.0f;
-
-    ParticleVector4 corner[4];
+    ParticleLanes3::Values corner[4];
     if (squareQuads)
     {
-        constexpr float k = 0.7071f;
-        corner[0] = C + (A - B) * k;
-        corner[1] = C - (A + B) * k;
-        corner[2] = C + (A + B) * k;
-        corner[3] = C + (B - A) * k;
+        const ParticleLanes k = ParticleLanes::Fill(0.7071f);
+        (C + (A - B) * k).Store(corner[0]);
+        (C - (A + B) * k).Store(corner[1]);
+        (C + (A + B) * k).Store(corner[2]);
+        (C + (B - A) * k).Store(corner[3]);
     }
     else
     {
-        corner[0] = C + A;
-        corner[1] = C - B;
-        corner[2] = C + B;
-        corner[3] = C - A;
+        (C + A).Store(corner[0]);
+        (C - B).Store(corner[1]);
+        (C + B).Store(corner[2]);
+        (C - A).Store(corner[3]);
     }
 
-    ParticleQuad quad = submit.SubmitQuad(blend, sheet);
-    const NiColorA colour(
-        params.colourScale[0] * p.colour.x * opacity, params.colourScale[1] * p.colour.y * opacity,
-        params.colourScale[2] * p.colour.z * opacity, params.colourScale[3] * p.colour.w * opacity);
-    // Without a layer the quad shows the whole texture.
-    const float u0 = frameRecord ? frameRecord->u0 : 0, v0 = frameRecord ? frameRecord->v0 : 0;
-    const float u1 = frameRecord ? frameRecord->u1 : 1, v1 = frameRecord ? frameRecord->v1 : 1;
-    const NiPoint2 uv[4] = {NiPoint2(u0, v0), NiPoint2(u0, v1), NiPoint2(u1, v0), NiPoint2(u1, v1)};
-    for (int i = 0; i < 4; ++i)
+    for (int32_t lane = 0; lane < lanes; ++lane)
     {
-        quad.positions[i] = NiPoint3(corner[i].x, corner[i].y, corner[i].z);
-        quad.colours[i] = colour;
-        quad.uvs[i] = uv[i];
+        const Particle& p = *drawn[lane];
+        const ParticleQuad& quad = quads[lane];
+        const NiColorA colour(
+            params.colourScale[0] * p.colour.x * opacity, params.colourScale[1] * p.colour.y * opacity,
+            params.colourScale[2] * p.colour.z * opacity, params.colourScale[3] * p.colour.w * opacity);
+        // Without a layer the quad shows the whole texture.
+        const PsbLayer* frame = shown[lane];
+        const float u0 = frame ? frame->u0 : 0, v0 = frame ? frame->v0 : 0;
+        const float u1 = frame ? frame->u1 : 1, v1 = frame ? frame->v1 : 1;
+        const NiPoint2 uv[4] = {NiPoint2(u0, v0), NiPoint2(u0, v1), NiPoint2(u1, v0), NiPoint2(u1, v1)};
+        for (int i = 0; i < 4; ++i)
+        {
+            quad.positions[i] = NiPoint3(corner[i][0][lane], corner[i][1][lane], corner[i][2][lane]);
+            quad.colours[i] = colour;
+            quad.uvs[i] = uv[i];
+        }
     }
 }

@@ -233,3 +233,10 @@ void ParticleSubmitBuffer::DrawParticle(Emitter& emitter, Particle& particle, co
 {
     emitter.DrawParticle(particle, camera, *this);
 }
+
+void ParticleSubmitBuffer::DrawParticles(Emitter& emitter, Particle* const* particles,
+                                         const PsbLayer* const* frames, int32_t count,
+                                         const ParticleCamera& camera)
+{
+    emitter.DrawParticles(particles, frames, count, camera, *this);
+}

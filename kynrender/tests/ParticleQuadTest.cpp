@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -232,4 +235,106 @@ TEST_F(ParticleQuadTest, TrailParticlesStayBehindAMovingAnchor)
         EXPECT_NEAR((v[0].x + v[3].x) / 2, 5.0f, 1e-5f);
         EXPECT_NEAR((v[4].x + v[7].x) / 2, c.oldestX, 1e-5f);
     }
+}
+
+// Particles drawn together give the quads, counters and particle changes of the same particles drawn one at a
+// time: for every facing mode, square or not, released by a trail or not, with a partial last group, a
+// particle at the camera (no line of sight), mirrored ones, each with its own frame, and the slot filling up
+// within the batch.
+TEST_F(ParticleQuadTest, ABatchDrawsWhatOneAtATimeDraws)
+{
+    constexpr uint32_t kRoom = 8 * ParticleQuadBuffer::kQuadCapacity;
+    constexpr int kCount = 13;
+    PsbLayer layers[3];
+    for (int i = 0; i < 3; ++i)
+        layers[i].u0 = 0.25f * i, layers[i].v0 = 0.1f, layers[i].u1 = 0.5f, layers[i].v1 = 0.125f * i;
+    std::vector<Particle> start(kCount, particle);
+    std::vector<const PsbLayer*> frames(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        Particle& p = start[i];
+        p.position = {0.37f * i - 2, 0.11f * i * i, 1.5f - 0.23f * i, 0};
+        p.velocity = {0.5f - 0.1f * i, 1, 0.07f * i, 0};
+        p.angle = 0.61f * i;
+        p.size = 0.5f + 0.1f * i;
+        p.colour = {0.05f * i, 0.5f, 1 - 0.05f * i, 0.9f};
+        p.life = i % 2 ? 2.0f : 0.5f;
+        p.flags = (i % 3 == 0 ? uint32_t{Particle::kMirrored} : 0u) |
+                  (i % 4 == 1 ? uint32_t{Particle::kWorldSpace} : 0u);
+        frames[i] = i % 4 == 3 ? nullptr : &layers[i % 3];
+    }
+    // Straight at the camera: the line of sight has no direction.
+    start[4].position = camera.position;
+    start[4].flags = Particle::kWorldSpace;
+    struct Drawn
+    {
+        std::vector<NiPoint3> positions;
+        std::vector<NiColorA> colours;
+        std::vector<NiPoint2> uvs;
+        uint32_t offered, written;
+        bool overflow;
+        std::vector<Particle> particles;
+    };
+    // The frame's last quads after filling the slot up to room quads before the particles.
+    auto drawFrame = [&](bool batched, uint32_t room)
+    {
+        submit.BeginFrame();
+        submit.ResetFrameCounters();
+        Particle filler = particle;
+        for (uint32_t i = 0; i < kRoom - room; ++i)
+            emitter->DrawParticle(filler, camera, submit);
+        Drawn d{{}, {}, {}, 0, 0, false, start};
+        std::vector<Particle*> batch;
+        for (Particle& p : d.particles)
+            batch.push_back(&p);
+        if (batched)
+            emitter->DrawParticles(batch.data(), frames.data(), kCount, camera, submit);
+        else
+            for (int i = 0; i < kCount; ++i)
+            {
+                emitter->frameRecord = frames[i];
+                emitter->DrawParticle(*batch[i], camera, submit);
+            }
+        const uint32_t quads = std::min<uint32_t>(room, kCount);
+        const uint32_t first = (kRoom - room) % ParticleQuadBuffer::kQuadCapacity;
+        const NiTriShapeData* data =
+            submit.GetBuffer(sheet, emitter->blend, (kRoom - room) / ParticleQuadBuffer::kQuadCapacity)
+                ->GetData();
+        d.positions.assign(data->GetVertices() + 4 * first, data->GetVertices() + 4 * (first + quads));
+        d.colours.assign(data->GetColors() + 4 * first, data->GetColors() + 4 * (first + quads));
+        d.uvs.assign(data->GetTextures() + 4 * first, data->GetTextures() + 4 * (first + quads));
+        d.offered = submit.GetParticlesOffered();
+        d.written = submit.GetQuadsWritten();
+        d.overflow = submit.GetOverflow();
+        return d;
+    };
+    auto sameBytes = [](const auto& a, const auto& b)
+    { return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0; };
+    emitter->baseAngle = 0.3f;
+    for (int32_t mode = 0; mode <= 10; ++mode)
+        for (bool square : {false, true})
+            for (bool trail : {false, true})
+                for (uint32_t room : {kRoom, 5u})
+                {
+                    SCOPED_TRACE(testing::Message() << "mode " << mode << " square " << square << " trail "
+                                                    << trail << " room " << room);
+                    emitter->facingMode = mode;
+                    emitter->squareQuads = square;
+                    emitter->trail = trail;
+                    emitter->trailLifeMin = 1;
+                    const Drawn one = drawFrame(false, room), together = drawFrame(true, room);
+                    EXPECT_TRUE(sameBytes(one.positions, together.positions));
+                    EXPECT_TRUE(sameBytes(one.colours, together.colours));
+                    EXPECT_TRUE(sameBytes(one.uvs, together.uvs));
+                    EXPECT_EQ(one.offered, together.offered);
+                    EXPECT_EQ(one.written, together.written);
+                    EXPECT_EQ(one.overflow, together.overflow);
+                    EXPECT_EQ(together.overflow, room < kCount);
+                    for (int i = 0; i < kCount; ++i)
+                    {
+                        EXPECT_EQ(one.particles[i].flags, together.particles[i].flags) << i;
+                        EXPECT_TRUE(one.particles[i].position == together.particles[i].position) << i;
+                        EXPECT_TRUE(one.particles[i].jitter == together.particles[i].jitter) << i;
+                    }
+                }
 }

@@ -67,6 +67,10 @@ public:
     void DetachFromParticle();
     // One quad for a living particle, faced, spun, sized, coloured and textured, when its slot has room.
     void DrawParticle(Particle& particle, const ParticleCamera& camera, ParticleSubmitBuffer& submit);
+    // The quads of several particles in their order, each showing its own frame record: worked on together,
+    // and exactly the quads of drawing them one at a time.
+    void DrawParticles(Particle* const* batch, const PsbLayer* const* frames, int32_t count,
+                       const ParticleCamera& camera, ParticleSubmitBuffer& submit);
 
     const ParticleVector4& GetOffset() const { return transform.row[3]; }
     const PsbDescription& GetParameters() const { return params; }
@@ -132,6 +136,13 @@ private:
     ParticleVector4 PathPoint(int32_t k, float fraction) const;
     ParticleVector4 PathSegment(int32_t k) const;
     void FinalUpdate(float h, const ParticleCamera& camera);
+    // The facing axes of modes 1-9 for one particle at its centre; world-space particles of modes 4 and 5
+    // keep the first ones they were drawn with.
+    void FacingAxes(Particle& p, const ParticleVector4& centre, const ParticleCamera& camera,
+                    ParticleVector4& N, ParticleVector4& U) const;
+    // At most ParticleLanes::kCount particles of a batch.
+    void DrawLanes(Particle* const* batch, const PsbLayer* const* frames, int32_t count,
+                   const ParticleCamera& camera, ParticleSubmitBuffer& submit);
     void Integrate(Particle& particle, float h);
     float Random();
     uint32_t RandomInt();

@@ -6,6 +6,7 @@
 
 class Emitter;
 struct Particle;
+struct PsbLayer;
 
 // The camera an emitter draws for: axis 0 the view direction, axis 1 up, axis 2 right, and its world
 // position.
@@ -25,4 +26,8 @@ public:
     virtual uint8_t GetTextureSheetID(const char* textureName) = 0;
     // The particle may change as it is drawn (a trail particle is released into world space).
     virtual void DrawParticle(Emitter& emitter, Particle& particle, const ParticleCamera& camera) = 0;
+    // Several particles of one emitter in their order, each with the frame record it shows (the emitter's
+    // frameRecord while it is drawn); one at a time unless the sink does better.
+    virtual void DrawParticles(Emitter& emitter, Particle* const* particles, const PsbLayer* const* frames,
+                               int32_t count, const ParticleCamera& camera);
 };

@@ -63,6 +63,8 @@ public:
     // The sheet of a texture; an unknown one is requested once and its sheet handed out at once.
     uint8_t GetTextureSheetID(const char* textureName) override;
     void DrawParticle(Emitter& emitter, Particle& particle, const ParticleCamera& camera) override;
+    void DrawParticles(Emitter& emitter, Particle* const* particles, const PsbLayer* const* frames,
+                       int32_t count, const ParticleCamera& camera) override;
     uint32_t AddSheet(const std::string& path);
     // The resource manager's completion of a texture request.
     static void OnTextureLoadedCallback(ResMgrRequestResourceMsg* request);
