@@ -2,6 +2,7 @@
 // against walking a map of 3,000 entries with one virtual call each, with the engine channel walk of the
 // statistics timed apart; and one playing 3D instance's update with five parameters, against the same
 // engine calls made directly on the fake engine.
+#include "BenchCoreRig.h"
 #include "KVAudioCore/CKVAudioCore.h"
 #include "KVAudioCore/CKVAudioEvent.h"
 #include "KVAudioCore/CKVAudioEventInstance.h"
@@ -14,65 +15,11 @@
 #include <string>
 
 using namespace KVAudio;
+using namespace KVAudioBench;
 
 namespace
 {
-constexpr int kEvents = 3000;
 constexpr int kLoadedEvents = 100;
-const char* const kParameters[] = {"p0", "p1", "p2", "p3", "p4"};
-
-int32_t Quiet(int32_t, const char16_t*)
-{
-    return 0;
-}
-
-FMOD::EngineGuid GuidOf(uint32_t first)
-{
-    FMOD::EngineGuid guid;
-    guid.data1 = first;
-    return guid;
-}
-
-// The core over a fake project of 3,000 events in 30 groups; the first events are captured and loaded.
-class BenchCore
-{
-public:
-    explicit BenchCore(int loaded)
-    {
-        AudioEngine::Install(&engine);
-        FakeAudioEngine::FakeProject& project = engine.AddProject("bench.fev", "bench");
-        FakeAudioEngine::FakeGroup* group = nullptr;
-        for (int i = 0; i < kEvents; ++i)
-        {
-            if (i % 100 == 0)
-                group = &project.AddGroup("g" + std::to_string(i / 100));
-            FakeAudioEngine::FakeEvent& event =
-                group->AddEvent("e" + std::to_string(i), GuidOf(uint32_t(i + 1)));
-            event.SetIntProperty(FMOD::kEventPropertyMode, 0x10);
-            for (const char* name : kParameters)
-                event.AddParameter(name, 0.0f, 1.0f);
-        }
-        CKVAudioCore::CreateInstance();
-        core = CKVAudioCore::GetInstance();
-        KVAudioCoreOptions options;
-        options.eventFiles = {"bench.fev"};
-        options.errorCallback = &Quiet;
-        options.engineChannels = 32;
-        core->SetUp(options);
-        for (int i = 0; i < loaded; ++i)
-            core->CaptureKVAudioEvent(Guid(uint32_t(i + 1), 0, 0, nullptr));
-        core->Update(0.0f);
-        engine.calls.clear();
-    }
-    ~BenchCore()
-    {
-        CKVAudioCore::DestroyInstance();
-        AudioEngine::Install(nullptr);
-    }
-
-    FakeAudioEngine engine;
-    CKVAudioCore* core = nullptr;
-};
 
 void BM_CoreUpdate3000Events100Loaded(benchmark::State& state)
 {

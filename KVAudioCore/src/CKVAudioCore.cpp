@@ -4,6 +4,7 @@
 #include "KVAudioCommon/KVAudioHelpers.h"
 #include "KVAudioCommon/KVAudioReportSites.h"
 #include "KVAudioCore/CKVAudioCorePC.h"
+#include "KVAudioCore/CKVAudioEmitter.h"
 #include "KVAudioCore/CKVAudioMetaEvent.h"
 #include "KVAudioCore/CKVAudioMetaEventSet.h"
 #include "KVAudioCore/CKVAudioMixer.h"
@@ -155,7 +156,8 @@ void CKVAudioCore::ShutDown()
     }
     ShutDownAndUnregisterKVAudioMetaEventsAndKVAudioMetaEventSets();
     UnregisterFMODEventCategories();
-    ShutDownAndUnregisterKVAudioEmitters();
+    ShutDownAndUnregisterKVAudioEmitters(m_emitters);
+    ShutDownAndUnregisterKVAudioEmitters(m_doomedEmitters);
     ShutDownAndUnregisterKVAudioEvents();
     ShutDownFMOD();
     ShutDownFMODDiagnosticLogger();
@@ -557,142 +559,7 @@ void CKVAudioCore::DestroyKVAudioFile(CKVAudioFile* file)
     delete file;
 }
 
-// ---- the operations of the emitters, each answering its guard and false until their class is here, and
-// those of the mixer, which pass their arguments on to it ----
-
-bool CKVAudioCore::SetUpKVAudioEmitter(uint32_t&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_SetUpKVAudioEmitter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::ShutDownKVAudioEmitter(uint32_t, bool, bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_ShutDownKVAudioEmitter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::MetaifyKVAudioEmitter(uint32_t, const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_MetaifyKVAudioEmitter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::UnMetaifyKVAudioEmitter(uint32_t, const std::string&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_UnMetaifyKVAudioEmitter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::SetKVAudioEmitterPosition(uint32_t, float, float, float)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_SetKVAudioEmitterPosition_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioEmitterPosition(uint32_t, float&, float&, float&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioEmitterPosition_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::SetKVAudioEmitterParameter(uint32_t, const std::string&, float)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_SetKVAudioEmitterParameter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetKVAudioEmitterParameter(uint32_t, const std::string&, float&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetKVAudioEmitterParameter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::MuteKVAudioEmitter(uint32_t)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_MuteKVAudioEmitter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::UnmuteKVAudioEmitter(uint32_t)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_UnmuteKVAudioEmitter_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::PlayKVAudioEmitter(uint32_t, const std::string&, KVAudioEventInstanceCallback, uint64_t,
-                                      int64_t)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_PlayKVAudioEmitterMetaEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::PlayKVAudioEmitter(uint32_t, const Guid&, KVAudioEventInstanceCallback, uint64_t, int64_t)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_PlayKVAudioEmitterEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::StopKVAudioEmitter(uint32_t, const std::string&, bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_StopKVAudioEmitterMetaEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::StopKVAudioEmitter(uint32_t, const Guid&, bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_StopKVAudioEmitterEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::StopKVAudioEmitterAll(uint32_t, bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_StopKVAudioEmitterAll_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::StopKVAudioEmitterAllLooping(uint32_t, bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_StopKVAudioEmitterAllLooping_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetIsKVAudioEmitterPlaying(uint32_t, const std::string&, bool, bool&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterPlayingMetaEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetIsKVAudioEmitterPlaying(uint32_t, const Guid&, bool, bool&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterPlayingEvent_NotSetUp);
-    return false;
-}
-
-bool CKVAudioCore::GetIsKVAudioEmitterPlayingAnything(uint32_t, bool, bool&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterPlayingAnything_NotSetUp);
-    return false;
-}
+// ---- the mixer's operations, which pass their arguments on to it ----
 
 bool CKVAudioCore::MuteKVAudioMixerCategory(const std::string& categoryName)
 {
@@ -755,13 +622,6 @@ bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats& stats)
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioMixerStats_NotSetUp);
     return m_mixer->GetKVAudioMixerStats(stats);
-}
-
-bool CKVAudioCore::GetIsKVAudioEmitterMetaified(uint32_t, const std::string&, bool&)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_GetIsKVAudioEmitterMetaified_NotSetUp);
-    return false;
 }
 
 bool CKVAudioCore::GetOrphanedKVAudioMixerCategoryNames(std::vector<std::string>& names)
@@ -883,41 +743,9 @@ bool CKVAudioCore::SetKVAudioMixerPresetData(const std::string& categoryName, KV
     return m_mixer->SetKVAudioMixerPresetData(categoryName, type, programName, data);
 }
 
-CKVAudioEmitter* CKVAudioCore::CreateKVAudioEmitter()
-{
-    return nullptr;
-}
-
 CKVAudioMixer* CKVAudioCore::CreateKVAudioMixer()
 {
     return new (std::nothrow) CKVAudioMixer();
-}
-
-bool CKVAudioCore::SetUpAndRegisterKVAudioEmitter(uint32_t&)
-{
-    return false;
-}
-
-bool CKVAudioCore::UnregisterKVAudioEmitter(uint32_t)
-{
-    return false;
-}
-
-bool CKVAudioCore::ShutDownAndUnregisterKVAudioEmitter(uint32_t)
-{
-    return false;
-}
-
-void CKVAudioCore::ShutDownAndUnregisterKVAudioEmitters() {}
-
-bool CKVAudioCore::DoomKVAudioEmitter(uint32_t)
-{
-    return false;
-}
-
-CKVAudioEmitter* CKVAudioCore::GetKVAudioEmitter(uint32_t)
-{
-    return nullptr;
 }
 
 } // namespace KVAudio

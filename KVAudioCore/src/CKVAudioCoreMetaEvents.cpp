@@ -4,6 +4,7 @@
 #include "KVAudioCommon/KVAudioHelpers.h"
 #include "KVAudioCommon/KVAudioReportSites.h"
 #include "KVAudioCore/CKVAudioCore.h"
+#include "KVAudioCore/CKVAudioEmitter.h"
 #include "KVAudioCore/CKVAudioMetaEvent.h"
 #include "KVAudioCore/CKVAudioMetaEventSet.h"
 #include "KVAudioMixerFileFields.h"
@@ -114,8 +115,16 @@ bool CKVAudioCore::RemoveKVAudioMetaEventSet(const std::string& name)
     const auto found = m_metaEventSets.find(name);
     if (found == m_metaEventSets.end())
         return true;
-    // No emitter is ever bound to a set yet: the emitters arrive with their registry, and each of them is
-    // unbound from the set here before it goes.
+    // The emitters in use let go of the set first; doomed ones are never asked about meta events again.
+    for (const auto& [emitterID, emitter] : m_emitters)
+    {
+        if (!emitter->UnMetaify(found->second.get()))
+        {
+            ReportSite(KVAudioSite::Core_RemoveMetaEventSet_Unmetaify, int32_t(emitterID),
+                       ToWide(name).c_str());
+            return false;
+        }
+    }
     std::unique_ptr<CKVAudioMetaEventSet> set = std::move(found->second);
     m_metaEventSets.erase(found);
     set->ShutDown();

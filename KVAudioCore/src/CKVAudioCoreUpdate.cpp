@@ -3,6 +3,7 @@
 #include "KVAudioCommon/KVAudioHelpers.h"
 #include "KVAudioCommon/KVAudioReportSites.h"
 #include "KVAudioCore/CKVAudioCore.h"
+#include "KVAudioCore/CKVAudioEmitter.h"
 #include "KVAudioCore/CKVAudioEvent.h"
 #include "KVAudioCore/CKVAudioMixer.h"
 
@@ -101,14 +102,6 @@ bool CKVAudioCore::Flush()
     return true;
 }
 
-bool CKVAudioCore::StopAllKVAudioEmitters(bool)
-{
-    if (!GetIsSetUp())
-        return Fail(KVAudioSite::Core_StopAllKVAudioEmitters_NotSetUp);
-    // No emitter is registered until the emitters join: there is nothing to stop.
-    return true;
-}
-
 bool CKVAudioCore::UpdateKVAudioEvents(float deltaTime)
 {
     for (const auto& [guid, event] : m_events)
@@ -119,11 +112,6 @@ bool CKVAudioCore::UpdateKVAudioEvents(float deltaTime)
             return false;
         }
     }
-    return true;
-}
-
-bool CKVAudioCore::UpdateKVAudioEmitters(float)
-{
     return true;
 }
 
@@ -416,10 +404,9 @@ bool CKVAudioCore::GetKVAudioCoreStats(CKVAudioCoreStats& stats)
     stats.listenerForwardZ = m_listenerForward.z;
     stats.numEvents = int32_t(m_events.size());
     stats.numLoadedEvents = GetNumLoadedKVAudioEvents();
-    // The emitter registries join with the emitters; until then there are none.
-    stats.numEmitters = 0;
-    stats.numPlayingEmitters = 0;
-    stats.numPlayingDoomedEmitters = 0;
+    stats.numEmitters = int32_t(m_emitters.size() + m_doomedEmitters.size());
+    stats.numPlayingEmitters = GetNumPlayingKVAudioEmitters(m_emitters);
+    stats.numPlayingDoomedEmitters = GetNumPlayingKVAudioEmitters(m_doomedEmitters);
     return true;
 }
 
@@ -432,7 +419,7 @@ bool CKVAudioCore::GetPeakKVAudioCoreStats(CKVAudioCorePeakStats& stats)
 }
 
 bool CKVAudioCore::GetKVAudioEventInstances3DStats(const std::string& nameFilter,
-                                                   std::vector<CKVAudioEventInstance3DStats>&)
+                                                   std::vector<CKVAudioEventInstance3DStats>& stats)
 {
     if (!GetIsSetUp())
         return Fail(KVAudioSite::Core_GetKVAudioEventInstances3DStats_NotSetUp);
@@ -441,8 +428,21 @@ bool CKVAudioCore::GetKVAudioEventInstances3DStats(const std::string& nameFilter
     {
         if (!GetIsNameInFilter(event->GetName(), filter) || event->GetInstanceReferences() == 0)
             continue;
-        // Each emitter playing the event adds its position and the event's distances once the emitters join;
-        // without emitters no source sounds anywhere.
+        for (const KVAudioEmitterRegistry* registry : {&m_emitters, &m_doomedEmitters})
+        {
+            for (const auto& [emitterID, emitter] : *registry)
+            {
+                bool playing = false;
+                CKVAudioVector position;
+                float minimum = 0.0f;
+                float maximum = 0.0f;
+                if (!emitter->GetIsPlaying(event.get(), true, playing, nullptr) || !playing ||
+                    !emitter->GetPosition(position) || !event->GetMinMaxDistance(minimum, maximum) ||
+                    GetIsNearlyEqual(maximum, 0.0f))
+                    continue;
+                stats.emplace_back(position.x, position.y, position.z, minimum, maximum);
+            }
+        }
     }
     return true;
 }
@@ -516,11 +516,10 @@ bool CKVAudioCore::Dump()
 
 void CKVAudioCore::DumpKVAudioEmitters()
 {
-    // The emitter registries join with the emitters; until then every count is 0.
     DumpLine("========== KVAUDIOEMITTERS =====");
-    DumpLine("Total KVAudioEmitters:          %i", 0);
-    DumpLine("Total KVAudioEmitters playing:  %i", 0);
-    DumpLine("Total doomed KVAudioEmitters playing:  %i", 0);
+    DumpLine("Total KVAudioEmitters:          %i", int32_t(m_emitters.size()));
+    DumpLine("Total KVAudioEmitters playing:  %i", GetNumPlayingKVAudioEmitters(m_emitters));
+    DumpLine("Total doomed KVAudioEmitters playing:  %i", GetNumPlayingKVAudioEmitters(m_doomedEmitters));
 }
 
 void CKVAudioCore::DumpKVAudioEvents()
@@ -531,12 +530,20 @@ void CKVAudioCore::DumpKVAudioEvents()
         if (event->GetIsUnloaded())
             continue;
         const char* state = event->GetIsLoading() ? "LOADING" : event->GetIsLoaded() ? "LOADED" : "UNKNOWN!";
-        // Emitters playing the event are counted once the emitters join.
+        int32_t playing = 0;
+        int32_t audible = 0;
+        int32_t doomedPlaying = 0;
+        int32_t doomedAudible = 0;
+        if (event->GetInstanceReferences() > 0)
+        {
+            CountKVAudioEmittersPlaying(m_emitters, *event, playing, audible);
+            CountKVAudioEmittersPlaying(m_doomedEmitters, *event, doomedPlaying, doomedAudible);
+        }
         DumpLine("     %s (%s) [%.1f KB]:  Reference count %i (%i instance(s) + %i manual(s)), playing on %i "
                  "KVAudioEmitter(s) (%i audible) and %i doomed KVAudioEmitters (%i audible)",
                  event->GetName().c_str(), state, double(event->GetMemoryUsed()) / kBytesPerKB,
-                 event->GetReferenceCount(), event->GetInstanceReferences(), event->GetManualReferences(), 0,
-                 0, 0, 0);
+                 event->GetReferenceCount(), event->GetInstanceReferences(), event->GetManualReferences(),
+                 playing, audible, doomedPlaying, doomedAudible);
     }
     DumpLine("========== KVAUDIOEVENT SUMMARY ========");
     DumpLine("Total KVAudioEvents:           %i", int32_t(m_events.size()));

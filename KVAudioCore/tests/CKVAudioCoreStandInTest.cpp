@@ -1,3 +1,4 @@
+#include "CallbackKinds.h"
 #include "KVAudioCore/CKVAudioCore.h"
 #include "KVAudioCore/CKVAudioEventInstance.h"
 #include "ReportCapture.h"
@@ -48,21 +49,6 @@ TEST(CKVAudioCoreOverTheStandIn, RegistersTheMergedCategoriesOfItsProjectsAndShu
     CKVAudioCore::DestroyInstance();
     AudioEngine::Install(nullptr);
 }
-
-namespace
-{
-std::vector<int32_t>& Kinds()
-{
-    static std::vector<int32_t> kinds;
-    return kinds;
-}
-int32_t Keep(int32_t kind, const Guid&, uint32_t, uint64_t, int64_t)
-{
-    Kinds().push_back(kind);
-    return 0;
-}
-
-} // namespace
 
 // A captured event loads its sound on the stand-in, and an instance plays it on the loopback device, where
 // it is heard, and ends by itself: played, finished, over.
@@ -116,4 +102,135 @@ TEST(CKVAudioCoreOverTheStandIn, AnInstancePlaysItsLoadedEventAudiblyAndEnds)
     CKVAudioCore::DestroyInstance();
     AudioEngine::Install(nullptr);
     std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+const char* const kHum = "{30000000-0000-0000-0000-000000000002}";
+const char* const kPing = "{30000000-0000-0000-0000-000000000001}";
+
+std::vector<std::pair<uint32_t, int32_t>>& Heard()
+{
+    static std::vector<std::pair<uint32_t, int32_t>> heard;
+    return heard;
+}
+int32_t Note(int32_t kind, const Guid&, uint32_t emitterID, uint64_t, int64_t)
+{
+    Heard().emplace_back(emitterID, kind);
+    return 0;
+}
+// Stops every sound of its own emitter as soon as its sound starts.
+int32_t StopOwnEmitter(int32_t kind, const Guid& guid, uint32_t emitterID, uint64_t target, int64_t data)
+{
+    Note(kind, guid, emitterID, target, data);
+    if (kind == 0)
+        CKVAudioCore::GetInstance()->StopKVAudioEmitterAll(emitterID, false);
+    return 0;
+}
+// Shuts its own emitter down as soon as its sound starts and plays the ping on the emitter its data names.
+int32_t HandOver(int32_t kind, const Guid& guid, uint32_t emitterID, uint64_t target, int64_t data)
+{
+    Note(kind, guid, emitterID, target, data);
+    if (kind == 0)
+    {
+        CKVAudioCore* core = CKVAudioCore::GetInstance();
+        core->ShutDownKVAudioEmitter(emitterID, false, false);
+        core->PlayKVAudioEmitter(uint32_t(data), Guid(kPing), &Note, 0, 0);
+    }
+    return 0;
+}
+} // namespace
+
+// Callbacks run inside the emitters' update on the stand-in and act on emitters there: one stops its own
+// emitter, another shuts its emitter down and plays on a second one, which is then heard while the first
+// ends.
+class EmitterCallbacksOverTheStandIn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kvaudiocore-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        folder = pattern;
+        WriteTone(folder + "/tone.wav", 0.5);
+        std::ofstream(folder + "/p.kvproj")
+            << "<project name=\"p\"><category name=\"sfx\"/><group name=\"g\">"
+               "<event name=\"ping\" guid=\""
+            << kPing
+            << "\" mode=\"2d\" category=\"sfx\" sound=\"tone.wav\"/>"
+               "<event name=\"hum\" guid=\""
+            << kHum
+            << "\" mode=\"2d\" category=\"sfx\" ending=\"loop\" "
+               "sound=\"tone.wav\"/></group></project>";
+        core = SetUpCoreOverTheStandIn(engine, folder);
+        ASSERT_NE(nullptr, core) << (ReportCapture::Bodies().empty() ? "" : ReportCapture::Bodies()[0]);
+        Heard().clear();
+    }
+    void TearDown() override
+    {
+        CKVAudioCore::DestroyInstance();
+        AudioEngine::Install(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+    // Renders a tenth of a second and updates the core by as much; how loud it was.
+    double Frame()
+    {
+        std::vector<float> frames(size_t(engine.GetOutputRate() / 10) * 2);
+        EXPECT_TRUE(engine.RenderLoopback(frames.data(), int32_t(frames.size() / 2)));
+        EXPECT_TRUE(core->Update(0.1f));
+        return Rms(frames);
+    }
+    std::vector<int32_t> KindsOf(uint32_t emitterID) const
+    {
+        std::vector<int32_t> kinds;
+        for (const auto& [id, kind] : Heard())
+            if (id == emitterID)
+                kinds.push_back(kind);
+        return kinds;
+    }
+
+    ReportCapture reports;
+    StandInAudioEngine engine{StandInAudioEngine::Settings{true, false}};
+    std::string folder;
+    CKVAudioCore* core = nullptr;
+};
+
+TEST_F(EmitterCallbacksOverTheStandIn, ACallbackStopsItsOwnEmitterInsideTheUpdate)
+{
+    uint32_t id = 0;
+    ASSERT_TRUE(core->SetUpKVAudioEmitter(id));
+    ASSERT_TRUE(core->PlayKVAudioEmitter(id, Guid(kHum), &StopOwnEmitter, 0, 0));
+    for (int frame = 0; frame < 10 && KindsOf(id).size() < 3; ++frame)
+        Frame();
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), KindsOf(id));
+    bool playing = true;
+    ASSERT_TRUE(core->GetIsKVAudioEmitterPlayingAnything(id, true, playing)) << "the emitter is still there";
+    EXPECT_FALSE(playing);
+    Frame();
+    EXPECT_LT(Frame(), 0.001) << "the looping sound is silent";
+    EXPECT_TRUE(ReportCapture::Reports().empty()) << ReportCapture::Bodies()[0];
+}
+
+TEST_F(EmitterCallbacksOverTheStandIn, ACallbackShutsItsEmitterDownAndPlaysOnAnother)
+{
+    uint32_t first = 0;
+    uint32_t second = 0;
+    ASSERT_TRUE(core->SetUpKVAudioEmitter(first));
+    ASSERT_TRUE(core->SetUpKVAudioEmitter(second));
+    ASSERT_TRUE(core->PlayKVAudioEmitter(first, Guid(kHum), &HandOver, 0, int64_t(second)));
+    for (int frame = 0; frame < 10 && KindsOf(first).empty(); ++frame)
+        Frame();
+    ASSERT_EQ(std::vector<int32_t>{0}, KindsOf(first));
+    EXPECT_EQ(0u, core->GetKVAudioEmitters().count(first)) << "its ID is gone at once";
+    double loudest = 0.0;
+    for (int frame = 0; frame < 4; ++frame)
+        loudest = std::max(loudest, Frame());
+    EXPECT_TRUE(core->GetDoomedKVAudioEmitters().empty()) << "the stopped hum ended its emitter";
+    EXPECT_EQ(std::vector<int32_t>{0}, KindsOf(first)) << "no callback after the shut-down";
+    EXPECT_EQ(std::vector<int32_t>{0}, KindsOf(second));
+    EXPECT_GT(loudest, 0.05) << "the ping is heard";
+    for (int frame = 0; frame < 10 && KindsOf(second).size() < 3; ++frame)
+        Frame();
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), KindsOf(second));
+    EXPECT_TRUE(ReportCapture::Reports().empty()) << ReportCapture::Bodies()[0];
 }

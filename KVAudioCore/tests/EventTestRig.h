@@ -21,6 +21,20 @@ public:
     uint32_t slept = 0;
 };
 
+// A sleeper that runs the engine's update while the library waits, so that the end of a stopped sound
+// arrives during a shut-down's wait as it would from the engine.
+class EngineUpdatingSleeper : public CountingSleeper
+{
+public:
+    void Sleep(uint32_t milliseconds) override
+    {
+        CountingSleeper::Sleep(milliseconds);
+        KVAudio::CKVAudioCore* core = KVAudio::CKVAudioCore::GetInstance();
+        if (FMOD::EventSystem* eventSystem = core ? core->GetFMODEventSystem() : nullptr)
+            eventSystem->update();
+    }
+};
+
 inline FMOD::EngineGuid EngineGuidOf(uint32_t first)
 {
     FMOD::EngineGuid guid;

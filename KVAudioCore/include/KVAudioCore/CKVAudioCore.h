@@ -50,6 +50,9 @@ public:
     static constexpr uint32_t kPoolGranularity = 512;
     static constexpr uint32_t kListenerVelocitySamples = 8;
 
+    // The emitter and doomed-emitter registries have this shape; an emitter is in at most one of them.
+    using KVAudioEmitterRegistry = std::map<uint32_t, std::unique_ptr<CKVAudioEmitter>>;
+
     // Sets the reporter up with the debugger-output callback and makes the core; false when it exists.
     static bool CreateInstance();
     static CKVAudioCore* GetInstance();
@@ -179,7 +182,11 @@ public:
     const std::string& GetMediaPath() const { return m_mediaPath; }
     // The event registry by GUID, in GUID order.
     const std::map<Guid, std::unique_ptr<CKVAudioEvent>>& GetKVAudioEvents() const { return m_events; }
-    // The sleeper of the events' shut-down waits (the process's own unless set; not owned); set before SetUp.
+    // The emitter registry by ID, in ID order (doomed emitters are not in it).
+    const KVAudioEmitterRegistry& GetKVAudioEmitters() const { return m_emitters; }
+    const KVAudioEmitterRegistry& GetDoomedKVAudioEmitters() const { return m_doomedEmitters; }
+    // The sleeper of the events' and emitters' shut-down waits (the process's own unless set; not owned); set
+    // before SetUp.
     void SetSleeper(SystemSleeper* sleeper) { m_sleeper = sleeper; }
     // Finds a registered event (also for the library's own classes); null when there is none.
     CKVAudioEvent* FindKVAudioEvent(const Guid& eventGuid) { return GetKVAudioEvent(eventGuid); }
@@ -247,9 +254,11 @@ protected:
     virtual void FreeFMODMusicSystemMemory();
     virtual bool FreeUnusedFMODMemoryInternal(int32_t* bytesFreed);
     virtual bool SetUpAndRegisterKVAudioEmitter(uint32_t& emitterID);
-    virtual bool UnregisterKVAudioEmitter(uint32_t emitterID);
-    virtual bool ShutDownAndUnregisterKVAudioEmitter(uint32_t emitterID);
-    virtual void ShutDownAndUnregisterKVAudioEmitters();
+    // Hands the emitter out of the registry to the caller.
+    virtual bool UnregisterKVAudioEmitter(KVAudioEmitterRegistry& registry, uint32_t emitterID,
+                                          std::unique_ptr<CKVAudioEmitter>& emitter);
+    virtual bool ShutDownAndUnregisterKVAudioEmitter(KVAudioEmitterRegistry& registry, uint32_t emitterID);
+    virtual void ShutDownAndUnregisterKVAudioEmitters(KVAudioEmitterRegistry& registry);
     virtual bool SetUpFMODDiagnosticLogger(const KVAudioCoreOptions& options);
     virtual void ShutDownFMODDiagnosticLogger();
     virtual bool UpdatePeakKVAudioCoreStats();
@@ -265,6 +274,17 @@ protected:
 
     // Steps of the statistics, the dump and the registry, which no platform changes.
     int32_t GetNumLoadedKVAudioEvents() const;
+    // Emitters of the registry for which GetIsPlayingAnything, pre-playing not included, says true.
+    int32_t GetNumPlayingKVAudioEmitters(const KVAudioEmitterRegistry& registry) const;
+    // How many emitters of the registry play the event (pre-playing not included), and how many of those
+    // are heard.
+    void CountKVAudioEmittersPlaying(const KVAudioEmitterRegistry& registry, const CKVAudioEvent& event,
+                                     int32_t& playing, int32_t& audible) const;
+    // Shuts an emitter that left its registry down and deletes it; one inside a walk over its own instances
+    // (a callback of its own ended it) is kept until the walk is over.
+    void EndKVAudioEmitter(std::unique_ptr<CKVAudioEmitter> emitter);
+    // Ends the emitters kept by EndKVAudioEmitter whose walks are over.
+    void EndDeferredKVAudioEmitters();
     void DumpKVAudioEmitters();
     void DumpKVAudioEvents();
     void DumpKVAudioCoreStats();
@@ -302,6 +322,9 @@ protected:
     // The meta events and their sets by name, in byte order of the names.
     std::map<std::string, std::unique_ptr<CKVAudioMetaEvent>> m_metaEvents;
     std::map<std::string, std::unique_ptr<CKVAudioMetaEventSet>> m_metaEventSets;
+    KVAudioEmitterRegistry m_emitters;
+    KVAudioEmitterRegistry m_doomedEmitters;
+    std::vector<std::unique_ptr<CKVAudioEmitter>> m_endingEmitters;
 
     // One group of diagnostic records, when there is a logger.
     void LogDiagnostic(KVAudioDiagTag tag, std::initializer_list<KVAudioDiagRecord> records);
