@@ -16,6 +16,7 @@
 #include "kyngame/ActivityComponentCreators.h"
 #include "kyngame/CharacterComponentCreators.h"
 #include "kyngame/EffectComponentCreators.h"
+#include "kyngame/MissionComponentCreators.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/OverheadDisplayCreators.h"
@@ -129,6 +130,7 @@ void RegisterComponentCreators(KYNInterfaceTable& table)
     OverheadDisplayCreators::Register(registry, &table);
     SocialComponentCreators::Register(registry, &table);
     ActivityComponentCreators::Register(registry, &table);
+    MissionComponentCreators::Register(registry, &table);
 }
 } // namespace
 

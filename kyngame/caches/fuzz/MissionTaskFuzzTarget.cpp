@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KYNInterfaceTable table;
     KYNTranslator translator(&table);
     KYNMission mission(
-        1, GameDataReader(), [](KYNMission&) { return KYNMission::Tasks(); }, &table, 0, &translator);
+        1, GameDataReader(), [](KYNMission&) { return KYNMission::Tasks(); }, &table, nullptr, &translator);
     const auto task = MissionTask::FindType(type)->make(mission, &row, type);
     MissionTaskValues values;
     for (; size >= sizeof(float); data += sizeof(float), size -= sizeof(float))

@@ -61,9 +61,8 @@ void ReadItems(const TMapTableColumns* row, const char16_t* suffix, const char16
 } // namespace
 
 KYNMission::KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks,
-                       KYNInterfaceTable* table, uint32_t tooltipTimeMs, KYNTranslator* translator)
-    : mMissionID(missionID), mReader(reader), mTable(table), mTooltipTimeMs(tooltipTimeMs),
-      mTranslator(translator)
+                       KYNInterfaceTable* table, const KYNMissionOwner* owner, KYNTranslator* translator)
+    : mMissionID(missionID), mReader(reader), mTable(table), mOwner(owner), mTranslator(translator)
 {
     // The tasks read the mission's name and repeatable flag while they are built.
     const auto row = reader.ReadRow(kMissions, u"id", missionID);
@@ -270,7 +269,9 @@ bool KYNMission::Run(int32_t, float frameTime)
     {
         mCompletionNoticed = true;
         SendUpdate("complete", "text", 0.0, &mTexts.successTip);
-        ShowTooltip(GetInterfaceTable(), mTexts.successTip, mTooltipTimeMs);
+        // Read now: the book learns its time-out from the world's settings after it built its achievements.
+        const int32_t timeout = mOwner != nullptr ? mOwner->GetTooltipTimeout() : 0;
+        ShowTooltip(GetInterfaceTable(), mTexts.successTip, timeout > 0 ? static_cast<uint32_t>(timeout) : 0u);
     }
     return true;
 }

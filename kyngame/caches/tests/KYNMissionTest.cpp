@@ -216,6 +216,27 @@ TEST_F(KYNMissionTest, CompletionIsNoticedOnceAndTasklessMissionsNeverCountDown)
     mission.Run(0, 0.1f);
     mission.Run(0, 0.1f);
     EXPECT_EQ(Lines(ui), (std::vector<std::string>{"UpdateMission complete", "ToggleTooltip"}));
+    // Without an owner the tooltip has no time to show.
+    EXPECT_EQ(ui.messages[1].args.FindMember("iTime")->GetNumber(), 0);
+}
+
+TEST_F(KYNMissionTest, TheCompletionTooltipShowsForTheOwnersTimeoutAsItIsWhenTheMissionRuns)
+{
+    struct Book : KYNMissionOwner
+    {
+        int32_t GetTooltipTimeout() const override { return timeout; }
+        int32_t timeout = 1000;
+    } book;
+    KYNMission mission(20, data.reader, Tasks(1), &data.table, &book);
+    EXPECT_EQ(mission.GetOwner(), &book);
+    EXPECT_FALSE(mission.IsViewed());
+    EXPECT_EQ(mission.GetOrder(), 0);
+    mission.Start(1);
+    made[0]->complete = true;
+    book.timeout = 4500;
+    mission.Run(0, 0.1f);
+    ASSERT_EQ(Lines(ui), (std::vector<std::string>{"UpdateMission complete", "ToggleTooltip"}));
+    EXPECT_EQ(ui.messages[1].args.FindMember("iTime")->GetNumber(), 4500);
 }
 
 TEST_F(KYNMissionTest, TaskMaskSelectsFromBitOneAndSharesTheList)
@@ -266,7 +287,7 @@ TEST_F(KYNMissionTest, UpdatesRecordTheirTimeAndPollFailure)
 TEST_F(KYNMissionTest, TextsAreLocalisedOrReadAsStored)
 {
     ASSERT_TRUE(translator.LoadLocaleFile(u"fixtures/locale.xml", u"en_US"));
-    KYNMission mission(20, data.reader, Tasks(0), &data.table, 0, &translator);
+    KYNMission mission(20, data.reader, Tasks(0), &data.table, nullptr, &translator);
     const MissionTexts& texts = mission.GetTexts();
     EXPECT_EQ(texts.offer, u"Bring me four bricks");
     // Localised texts without a phrase are empty; icons and audio events are the row's own.
@@ -276,14 +297,14 @@ TEST_F(KYNMissionTest, TextsAreLocalisedOrReadAsStored)
     EXPECT_EQ(texts.audioEvents[6], "{0A1B}");
 
     translator.SetLocalizeDbStrings(false);
-    KYNMission stored(20, data.reader, Tasks(0), &data.table, 0, &translator);
+    KYNMission stored(20, data.reader, Tasks(0), &data.table, nullptr, &translator);
     EXPECT_EQ(stored.GetTexts().offer, u"Stored offer");
     EXPECT_EQ(stored.GetTexts().description, u"Stored description");
     EXPECT_EQ(stored.GetTexts().turnInChat4, u"Thanks");
 
     // Without a text row every text stays empty, without a log line; the mission row still gives its type.
     const size_t mark = LogCapture::Lines().size();
-    KYNMission plain(21, data.reader, Tasks(0), &data.table, 0, &translator);
+    KYNMission plain(21, data.reader, Tasks(0), &data.table, nullptr, &translator);
     EXPECT_EQ(LogCapture::Lines().size(), mark);
     EXPECT_TRUE(plain.GetTexts().offer.empty());
     EXPECT_EQ(plain.GetTexts().definedType, "Achievement");
@@ -349,7 +370,7 @@ TEST_F(KYNMissionTest, OffererOfAMissionRow)
     CacheTestData sample(kSampleData);
     ASSERT_TRUE(sample.created);
     EXPECT_EQ(KYNMission::GetMissionOfferer(1, sample.reader), 4);
-    KYNMission smash(1, sample.reader, nullptr, &sample.table, 0, &translator);
+    KYNMission smash(1, sample.reader, nullptr, &sample.table, nullptr, &translator);
     EXPECT_EQ(smash.GetName(), u"Smash the Dummy");
     EXPECT_EQ(smash.GetTexts().offererIcon, u"icons\\captain.dds");
     EXPECT_EQ(smash.GetTexts().definedSubtype, "Combat");

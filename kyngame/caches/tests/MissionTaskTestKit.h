@@ -64,7 +64,7 @@ protected:
     // Null factory: the tasks of the mission's rows.
     std::unique_ptr<KYNMission> MakeMission(int32_t missionID, const KYNMission::TaskFactory& tasks = nullptr)
     {
-        return std::make_unique<KYNMission>(missionID, GameDataReader(), tasks, &table, 0, &translator);
+        return std::make_unique<KYNMission>(missionID, GameDataReader(), tasks, &table, nullptr, &translator);
     }
 
     // A mission without tasks, to own the tasks a case builds from its own rows.

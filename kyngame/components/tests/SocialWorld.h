@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kyngame/testing/GameObjWorldFixture.h"
+#include "kyngame/testing/RecordingUIRegistry.h"
 
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
@@ -99,42 +100,7 @@ public:
     }
 
     // A compact text of an argument tree: {a=1,b="x",c=[{...}]}; members in their order.
-    static std::string Describe(const GFxValue& value)
-    {
-        char number[32];
-        switch (value.GetType())
-        {
-        case GFxValue::VT_Boolean:
-            return value.GetBool() ? "true" : "false";
-        case GFxValue::VT_Number:
-            std::snprintf(number, sizeof(number), "%g", value.GetNumber());
-            return number;
-        case GFxValue::VT_String:
-            return "\"" + std::string(value.GetString()) + "\"";
-        case GFxValue::VT_StringW:
-            return "\"" + WStringToUTF8(value.GetStringW()) + "\"";
-        case GFxValue::VT_Array:
-        {
-            std::string text = "[";
-            for (uint32_t i = 0; i < value.GetSize(); ++i)
-            {
-                text += (i > 0 ? "," : "") + Describe(*value.GetElement(i));
-            }
-            return text + "]";
-        }
-        case GFxValue::VT_Object:
-        {
-            std::string text = "{";
-            for (uint32_t i = 0; i < value.GetMemberCount(); ++i)
-            {
-                text += (i > 0 ? "," : "") + value.GetMemberName(i) + "=" + Describe(value.GetMemberValue(i));
-            }
-            return text + "}";
-        }
-        default:
-            return "";
-        }
-    }
+    static std::string Describe(const GFxValue& value) { return DescribeUIValue(value); }
 
     // The packet's id and, for a name request, the name it carries; "<size>" for others.
     static std::string Request(const std::vector<uint8_t>& bytes)

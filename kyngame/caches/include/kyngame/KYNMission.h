@@ -34,6 +34,17 @@ struct MissionReward
     bool operator==(const MissionReward&) const = default;
 };
 
+// What a mission asks of the mission book that holds it.
+class KYNMissionOwner
+{
+public:
+    // How long, in milliseconds, the completion tooltip shows.
+    virtual int32_t GetTooltipTimeout() const = 0;
+
+protected:
+    ~KYNMissionOwner() = default;
+};
+
 // One mission of the game data as the player's mission component keeps it: its row, rewards and tasks, the
 // countdown of a timed mission and the one-time notice that all its tasks are done.
 class KYNMission
@@ -47,9 +58,10 @@ public:
     static constexpr size_t kMaxRewards = 4;
 
     // Null table: the process's, whose UI interface shows the mission notices and whose game-object
-    // interface answers the player's questions and the tasks' rows. Null translator: the process's.
+    // interface answers the player's questions and the tasks' rows. Null owner: a record built only to read
+    // the mission's data, whose completion tooltip would show for no time. Null translator: the process's.
     KYNMission(int32_t missionID, const GameDataReader& reader, const TaskFactory& tasks = nullptr,
-               KYNInterfaceTable* table = nullptr, uint32_t tooltipTimeMs = 0,
+               KYNInterfaceTable* table = nullptr, const KYNMissionOwner* owner = nullptr,
                KYNTranslator* translator = nullptr);
 
     KYNMission(const KYNMission&) = delete;
@@ -110,6 +122,12 @@ public:
     const MissionTexts& GetTexts() const { return mTexts; }
     const std::u16string& GetIconPath() const { return mTexts.iconPath; }
     const std::u16string& GetName() const { return mTexts.name; }
+    const KYNMissionOwner* GetOwner() const { return mOwner; }
+    // Kept by the mission book: whether the player looked at the mission, and its place in the lists.
+    bool IsViewed() const { return mViewed; }
+    void SetViewed(bool viewed) { mViewed = viewed; }
+    int32_t GetOrder() const { return mOrder; }
+    void SetOrder(int32_t order) { mOrder = order; }
 
 private:
     void ReadMissionRow(const TMapTableColumns* row);
@@ -137,10 +155,12 @@ private:
     int32_t mOffererTemplate = -1;
     int32_t mTargetTemplate = -1;
     uint32_t mLastUpdate = 0;
+    bool mViewed = false;
+    int32_t mOrder = 0;
     MissionTexts mTexts;
 
     GameDataReader mReader;
     KYNInterfaceTable* mTable;
-    uint32_t mTooltipTimeMs;
+    const KYNMissionOwner* mOwner;
     KYNTranslator* mTranslator;
 };
