@@ -698,7 +698,7 @@ void Emitter::RidePath(Particle& particle, float h)
     particle.position.w = 0;
 }
 
-void Emitter::Integrate(Particle& p, float h)
+ParticleVector4 Emitter::ForceAcceleration(const ParticleVector4& position)
 {
     const ParticleVector4& offset = transform.row[3];
     ParticleVector4 a;
@@ -706,8 +706,8 @@ void Emitter::Integrate(Particle& p, float h)
     {
         if (force.strength == 0)
             continue;
-        ParticleVector4 d = ParticleVector4{force.position[0], force.position[1], force.position[2], 0} -
-                            (p.position - offset);
+        ParticleVector4 d =
+            ParticleVector4{force.position[0], force.position[1], force.position[2], 0} - (position - offset);
         d.w = 0;
         float dd = d.Dot3(d);
         if (dd > force.radius * force.radius)
@@ -726,17 +726,27 @@ void Emitter::Integrate(Particle& p, float h)
         else if (force.type == 0)
             a -= d * (force.strength * w);
     }
+    return a;
+}
+
+inline void Emitter::Integrate(ParticleVector4& position, ParticleVector4& velocity, uint32_t particleFlags,
+                               float h)
+{
+    const ParticleVector4& offset = transform.row[3];
+    ParticleVector4 a;
+    if (!description->forces.empty())
+        a = ForceAcceleration(position);
     if (params.drag != 0)
-        a += p.velocity * params.drag;
-    p.velocity += a * h;
-    ParticleVector4 displacement = p.velocity * h;
-    p.velocity.y += params.gravity * h;
-    if (p.flags & Particle::kWorldSpace)
+        a += velocity * params.drag;
+    velocity += a * h;
+    ParticleVector4 displacement = velocity * h;
+    velocity.y += params.gravity * h;
+    if (particleFlags & Particle::kWorldSpace)
         displacement = anchorRotation.Turn(displacement);
-    p.position += displacement;
+    position += displacement;
     if (params.flags & kFollowOffset)
-        p.position += offset - previousOffset;
-    p.position.w = 0;
+        position += offset - previousOffset;
+    position.w = 0;
 }
 
 void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
@@ -779,23 +789,23 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
     Particle* batch[ParticleLanes::kCount];
     const PsbLayer* frames[ParticleLanes::kCount];
     int32_t batched = 0;
+    const ParticleVector4 colourKeys[4] = {Vector(params.colourKey0), Vector(params.colourKey1),
+                                           Vector(params.colourKey2), Vector(params.colourKey3)};
     for (Particle* p = particles; p != nullptr; p = p->next)
     {
         float t = Ratio(p->age, p->life);
         p->angle += p->rotationSpeed * h;
-        if (t <= t1)
-            p->colour =
-                ParticleVector4::Lerp(Vector(params.colourKey0), Vector(params.colourKey1), Ratio(t, t1));
-        else if (t <= t2)
-            p->colour = ParticleVector4::Lerp(Vector(params.colourKey1), Vector(params.colourKey2),
-                                              (t - t1) * inverseColourSpan12);
-        else
-            p->colour = ParticleVector4::Lerp(Vector(params.colourKey2), Vector(params.colourKey3),
-                                              (t - t2) * inverseColourSpan23);
-        if (t < ts)
-            p->size = Lerp(p->sizeBirth, p->sizeKey, Ratio(t, ts));
-        else
-            p->size = Lerp(p->sizeKey, p->sizeDeath, (t - ts) * inverseSizeSpan);
+        // The colour keys and the size keys on either side of t, picked by index: particles' ages come in no
+        // order, so branches on them would mostly guess wrong.
+        const int32_t pastFirst = !(t <= t1), pastSecond = !(t <= t2);
+        const int32_t k = pastFirst + (pastFirst & pastSecond);
+        const float colourFractions[3] = {Ratio(t, t1), (t - t1) * inverseColourSpan12,
+                                          (t - t2) * inverseColourSpan23};
+        p->colour = ParticleVector4::Lerp(colourKeys[k], colourKeys[k + 1], colourFractions[k]);
+        const int32_t pastSizeKey = !(t < ts);
+        const float sizes[3] = {p->sizeBirth, p->sizeKey, p->sizeDeath};
+        const float sizeFractions[2] = {Ratio(t, ts), (t - ts) * inverseSizeSpan};
+        p->size = Lerp(sizes[pastSizeKey], sizes[pastSizeKey + 1], sizeFractions[pastSizeKey]);
         if (frameCount > 0)
         {
             if (flags & kAnimatedFrames)
@@ -819,8 +829,14 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
         if ((flags & kNeverDie) && p->life <= p->age + h)
             p->age = 0;
         if (!(flags & kRidePath))
+        {
+            // The steps run on copies kept in registers and stored once.
+            ParticleVector4 position = p->position, velocity = p->velocity;
             for (int64_t i = 0; i < steps; ++i)
-                Integrate(*p, h);
+                Integrate(position, velocity, p->flags, h);
+            p->position = position;
+            p->velocity = velocity;
+        }
         if (p->subEmitter != nullptr)
         {
             p->subEmitter->transform.row[3] = p->position;
@@ -918,18 +934,19 @@ void Emitter::DrawLanes(Particle* const* batch, const PsbLayer* const* frames, i
     // Modes 0 and above 9 face the camera, each particle along its own line of sight.
     const bool facesCamera = facingMode < 1 || facingMode > 9;
     const ParticleMatrix4& R = anchorRotation;
-    // One lane for each particle whose slot has room, in the batch's order; unused lanes stay zero.
-    Particle* drawn[kLanes];
-    const PsbLayer* shown[kLanes];
+    // One lane for each particle whose slot has room (the first ones), in the batch's order.
     ParticleQuad quads[kLanes];
-    ParticleLanes3::Values centre = {}, normal = {}, up = {};
-    float cosine[kLanes] = {}, sine[kLanes] = {}, height[kLanes] = {}, width[kLanes] = {}, flip[kLanes] = {};
-    int32_t lanes = 0;
-    for (int32_t i = 0; i < count; ++i)
+    const int32_t lanes =
+        static_cast<int32_t>(submit.SubmitQuads(blend, sheet, static_cast<uint32_t>(count), quads));
+    if (lanes == 0)
+        return;
+    // Unused lanes are zeroed after the particles' ones are filled: clearing whole arrays first cost more
+    // than the lanes' arithmetic.
+    ParticleLanes3::Values centre, normal, up;
+    float cosine[kLanes], sine[kLanes], height[kLanes], width[kLanes], flip[kLanes];
+    for (int32_t lane = 0; lane < lanes; ++lane)
     {
-        Particle& p = *batch[i];
-        if (!submit.CanSubmit(blend, sheet))
-            continue;
+        Particle& p = *batch[lane];
         if (trail && !(p.flags & Particle::kWorldSpace) && p.life >= trailLifeMin)
         {
             p.position = R.Turn(p.position) + anchorPosition;
@@ -939,27 +956,27 @@ void Emitter::DrawLanes(Particle* const* batch, const PsbLayer* const* frames, i
         ParticleVector4 C =
             (p.flags & Particle::kWorldSpace) ? p.position : R.Turn(p.position) + anchorPosition;
         C.w = 0;
-        centre[0][lanes] = C.x, centre[1][lanes] = C.y, centre[2][lanes] = C.z;
+        centre[0][lane] = C.x, centre[1][lane] = C.y, centre[2][lane] = C.z;
         if (!facesCamera)
         {
             ParticleVector4 N, U;
             FacingAxes(p, C, camera, N, U);
-            normal[0][lanes] = N.x, normal[1][lanes] = N.y, normal[2][lanes] = N.z;
-            up[0][lanes] = U.x, up[1][lanes] = U.y, up[2][lanes] = U.z;
+            normal[0][lane] = N.x, normal[1][lane] = N.y, normal[2][lane] = N.z;
+            up[0][lane] = U.x, up[1][lane] = U.y, up[2][lane] = U.z;
         }
         const float theta = p.angle + baseAngle;
-        cosine[lanes] = std::cos(theta);
-        sine[lanes] = std::sin(theta);
-        height[lanes] = halfHeight * p.size;
-        width[lanes] = halfWidth * p.size;
-        flip[lanes] = (p.flags & Particle::kMirrored) ? -1.0f : 1.0f;
-        drawn[lanes] = &p;
-        shown[lanes] = frames[i];
-        quads[lanes] = submit.SubmitQuad(blend, sheet);
-        ++lanes;
+        cosine[lane] = std::cos(theta);
+        sine[lane] = std::sin(theta);
+        height[lane] = halfHeight * p.size;
+        width[lane] = halfWidth * p.size;
+        flip[lane] = (p.flags & Particle::kMirrored) ? -1.0f : 1.0f;
     }
-    if (lanes == 0)
-        return;
+    for (int32_t lane = lanes; lane < kLanes; ++lane)
+    {
+        for (int32_t axis = 0; axis < 3; ++axis)
+            centre[axis][lane] = normal[axis][lane] = up[axis][lane] = 0;
+        cosine[lane] = sine[lane] = height[lane] = width[lane] = flip[lane] = 0;
+    }
 
     const ParticleLanes3 C = ParticleLanes3::Load(centre);
     ParticleLanes3 N, U;
@@ -1001,13 +1018,13 @@ void Emitter::DrawLanes(Particle* const* batch, const PsbLayer* const* frames, i
 
     for (int32_t lane = 0; lane < lanes; ++lane)
     {
-        const Particle& p = *drawn[lane];
+        const Particle& p = *batch[lane];
         const ParticleQuad& quad = quads[lane];
         const NiColorA colour(
             params.colourScale[0] * p.colour.x * opacity, params.colourScale[1] * p.colour.y * opacity,
             params.colourScale[2] * p.colour.z * opacity, params.colourScale[3] * p.colour.w * opacity);
         // Without a layer the quad shows the whole texture.
-        const PsbLayer* frame = shown[lane];
+        const PsbLayer* frame = frames[lane];
         const float u0 = frame ? frame->u0 : 0, v0 = frame ? frame->v0 : 0;
         const float u1 = frame ? frame->u1 : 1, v1 = frame ? frame->v1 : 1;
         const NiPoint2 uv[4] = {NiPoint2(u0, v0), NiPoint2(u0, v1), NiPoint2(u1, v0), NiPoint2(u1, v1)};

@@ -11,7 +11,8 @@
 // One float for each of eight particles, worked on together so that the square roots and divisions of
 // several particles overlap instead of waiting on each other. Every operation is the single IEEE operation
 // the one-particle code does, lane by lane and in the same order, so each lane holds that code's result bit
-// for bit. SSE2, which every x86-64 has, works four lanes an instruction; elsewhere a plain loop.
+// for bit. SSE2, which every x86-64 has, works four lanes an instruction; elsewhere a plain loop. The helpers
+// are always inlined: called apart, each would cost more than the instructions it stands for.
 struct ParticleLanes
 {
     static constexpr int32_t kCount = 8;
@@ -19,71 +20,71 @@ struct ParticleLanes
 #if defined(__SSE2__)
     using Part = __m128;
     static constexpr int32_t kPartWidth = 4;
-    static Part AddParts(Part a, Part b)
+    [[gnu::always_inline]] static Part AddParts(Part a, Part b)
     {
         return _mm_add_ps(a, b);
     }
-    static Part SubtractParts(Part a, Part b)
+    [[gnu::always_inline]] static Part SubtractParts(Part a, Part b)
     {
         return _mm_sub_ps(a, b);
     }
-    static Part MultiplyParts(Part a, Part b)
+    [[gnu::always_inline]] static Part MultiplyParts(Part a, Part b)
     {
         return _mm_mul_ps(a, b);
     }
-    static Part LoadPart(const float* values)
+    [[gnu::always_inline]] static Part LoadPart(const float* values)
     {
         return _mm_loadu_ps(values);
     }
-    static Part FillPart(float value)
+    [[gnu::always_inline]] static Part FillPart(float value)
     {
         return _mm_set1_ps(value);
     }
-    static void StorePart(Part a, float* values)
+    [[gnu::always_inline]] static void StorePart(Part a, float* values)
     {
         _mm_storeu_ps(values, a);
     }
     // a / length where length > 0, else 0 (a NaN length too).
-    static Part DividePartWherePositive(Part a, Part length)
+    [[gnu::always_inline]] static Part DividePartWherePositive(Part a, Part length)
     {
         return _mm_and_ps(_mm_cmpgt_ps(length, _mm_setzero_ps()), _mm_div_ps(a, length));
     }
-    static Part SqrtPart(Part a)
+    [[gnu::always_inline]] static Part SqrtPart(Part a)
     {
         return _mm_sqrt_ps(a);
     }
 #else
     using Part = float;
     static constexpr int32_t kPartWidth = 1;
-    static Part AddParts(Part a, Part b)
+    [[gnu::always_inline]] static Part AddParts(Part a, Part b)
     {
         return a + b;
     }
-    static Part SubtractParts(Part a, Part b)
+    [[gnu::always_inline]] static Part SubtractParts(Part a, Part b)
     {
         return a - b;
     }
-    static Part MultiplyParts(Part a, Part b)
+    [[gnu::always_inline]] static Part MultiplyParts(Part a, Part b)
     {
         return a * b;
     }
-    static Part LoadPart(const float* values)
+    [[gnu::always_inline]] static Part LoadPart(const float* values)
     {
         return *values;
     }
-    static Part FillPart(float value)
+    [[gnu::always_inline]] static Part FillPart(float value)
     {
         return value;
     }
-    static void StorePart(Part a, float* values)
+    [[gnu::always_inline]] static void StorePart(Part a, float* values)
     {
         *values = a;
     }
-    static Part DividePartWherePositive(Part a, Part length)
+    [[gnu::always_inline]] static Part DividePartWherePositive(Part a, Part length)
     {
         return length > 0 ? a / length : 0.0f;
     }
-    static Part SqrtPart(Part a)
+    [[gnu::always_inline]] static Part SqrtPart(Part a)
     {
         return std::sqrt(a);
     }
@@ -92,55 +93,60 @@ struct ParticleLanes
 
     Part part[kParts];
 
-    static ParticleLanes Load(const float (&values)[kCount])
+    [[gnu::always_inline]] static ParticleLanes Load(const float (&values)[kCount])
     {
         ParticleLanes r;
         for (int32_t i = 0; i < kParts; ++i)
             r.part[i] = LoadPart(values + i * kPartWidth);
         return r;
     }
-    static ParticleLanes Fill(float value)
+    [[gnu::always_inline]] static ParticleLanes Fill(float value)
     {
         ParticleLanes r;
         for (Part& p : r.part)
             p = FillPart(value);
         return r;
     }
-    void Store(float (&values)[kCount]) const
+    [[gnu::always_inline]] void Store(float (&values)[kCount]) const
     {
         for (int32_t i = 0; i < kParts; ++i)
             StorePart(part[i], values + i * kPartWidth);
     }
 
-    template <typename Op> static ParticleLanes Combine(const ParticleLanes& a, const ParticleLanes& b, Op op)
+    [[gnu::always_inline]] ParticleLanes operator+(const ParticleLanes& o) const
     {
         ParticleLanes r;
         for (int32_t i = 0; i < kParts; ++i)
-            r.part[i] = op(a.part[i], b.part[i]);
+            r.part[i] = AddParts(part[i], o.part[i]);
         return r;
     }
-    ParticleLanes operator+(const ParticleLanes& o) const
+    [[gnu::always_inline]] ParticleLanes operator-(const ParticleLanes& o) const
     {
-        return Combine(*this, o, AddParts);
+        ParticleLanes r;
+        for (int32_t i = 0; i < kParts; ++i)
+            r.part[i] = SubtractParts(part[i], o.part[i]);
+        return r;
     }
-    ParticleLanes operator-(const ParticleLanes& o) const
+    [[gnu::always_inline]] ParticleLanes operator*(const ParticleLanes& o) const
     {
-        return Combine(*this, o, SubtractParts);
+        ParticleLanes r;
+        for (int32_t i = 0; i < kParts; ++i)
+            r.part[i] = MultiplyParts(part[i], o.part[i]);
+        return r;
     }
-    ParticleLanes operator*(const ParticleLanes& o) const
-    {
-        return Combine(*this, o, MultiplyParts);
-    }
-    ParticleLanes Sqrt() const
+    [[gnu::always_inline]] ParticleLanes Sqrt() const
     {
         ParticleLanes r;
         for (int32_t i = 0; i < kParts; ++i)
             r.part[i] = SqrtPart(part[i]);
         return r;
     }
-    ParticleLanes DividedWherePositive(const ParticleLanes& length) const
+    [[gnu::always_inline]] ParticleLanes DividedWherePositive(const ParticleLanes& length) const
     {
-        return Combine(*this, length, DividePartWherePositive);
+        ParticleLanes r;
+        for (int32_t i = 0; i < kParts; ++i)
+            r.part[i] = DividePartWherePositive(part[i], length.part[i]);
+        return r;
     }
 };
 
@@ -151,32 +157,44 @@ struct ParticleLanes3
 
     ParticleLanes x, y, z;
 
-    static ParticleLanes3 Load(const Values& values)
+    [[gnu::always_inline]] static ParticleLanes3 Load(const Values& values)
     {
         return {ParticleLanes::Load(values[0]), ParticleLanes::Load(values[1]),
                 ParticleLanes::Load(values[2])};
     }
-    static ParticleLanes3 Fill(const ParticleVector4& v)
+    [[gnu::always_inline]] static ParticleLanes3 Fill(const ParticleVector4& v)
     {
         return {ParticleLanes::Fill(v.x), ParticleLanes::Fill(v.y), ParticleLanes::Fill(v.z)};
     }
-    void Store(Values& values) const
+    [[gnu::always_inline]] void Store(Values& values) const
     {
         x.Store(values[0]);
         y.Store(values[1]);
         z.Store(values[2]);
     }
 
-    ParticleLanes3 operator+(const ParticleLanes3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    ParticleLanes3 operator-(const ParticleLanes3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    ParticleLanes3 operator*(const ParticleLanes& s) const { return {x * s, y * s, z * s}; }
-    ParticleLanes Dot3(const ParticleLanes3& o) const { return x * o.x + y * o.y + z * o.z; }
-    ParticleLanes3 Cross(const ParticleLanes3& o) const
+    [[gnu::always_inline]] ParticleLanes3 operator+(const ParticleLanes3& o) const
+    {
+        return {x + o.x, y + o.y, z + o.z};
+    }
+    [[gnu::always_inline]] ParticleLanes3 operator-(const ParticleLanes3& o) const
+    {
+        return {x - o.x, y - o.y, z - o.z};
+    }
+    [[gnu::always_inline]] ParticleLanes3 operator*(const ParticleLanes& s) const
+    {
+        return {x * s, y * s, z * s};
+    }
+    [[gnu::always_inline]] ParticleLanes Dot3(const ParticleLanes3& o) const
+    {
+        return x * o.x + y * o.y + z * o.z;
+    }
+    [[gnu::always_inline]] ParticleLanes3 Cross(const ParticleLanes3& o) const
     {
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
     // The unit vector; a zero vector stays zero.
-    ParticleLanes3 Normalised3() const
+    [[gnu::always_inline]] ParticleLanes3 Normalised3() const
     {
         const ParticleLanes length = Dot3(*this).Sqrt();
         return {x.DividedWherePositive(length), y.DividedWherePositive(length),

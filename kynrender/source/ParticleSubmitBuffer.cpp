@@ -163,20 +163,52 @@ bool ParticleSubmitBuffer::CanSubmit(uint8_t blend, uint8_t sheet)
 
 ParticleQuad ParticleSubmitBuffer::SubmitQuad(uint8_t blend, uint8_t sheet)
 {
-    int32_t& entry = m_slotTable[static_cast<size_t>(sheet) * m_blendModeCount + blend];
-    ParticleQuadBuffer* buffer = m_buffers[sheet * m_buffersPerSheet + blend * m_buffersPerSlot + entry];
-    ++m_quadsWritten;
-    NiTriShapeData* data = buffer->GetData();
-    const uint16_t first = buffer->vertexCount;
-    ParticleQuad quad{data->GetVertices() + first, data->GetColors() + first, data->GetTextures() + first};
-    buffer->vertexCount = static_cast<uint16_t>(buffer->vertexCount + 4);
-    if (++buffer->quadCount == ParticleQuadBuffer::kQuadCapacity)
-    {
-        ++entry;
-        if (static_cast<uint32_t>(entry) == m_buffersPerSlot)
-            entry = kSlotFull;
-    }
+    ParticleQuad quad;
+    TakeQuads(blend, sheet, 1, &quad);
     return quad;
+}
+
+uint32_t ParticleSubmitBuffer::SubmitQuads(uint8_t blend, uint8_t sheet, uint32_t count, ParticleQuad* quads)
+{
+    m_particlesOffered += count;
+    const uint32_t taken = TakeQuads(blend, sheet, count, quads);
+    if (taken < count)
+        m_overflow = true;
+    return taken;
+}
+
+uint32_t ParticleSubmitBuffer::TakeQuads(uint8_t blend, uint8_t sheet, uint32_t count, ParticleQuad* quads)
+{
+    if (GetSlotEntry(sheet, blend) < 0)
+        return 0;
+    int32_t& entry = m_slotTable[static_cast<size_t>(sheet) * m_blendModeCount + blend];
+    uint32_t taken = 0;
+    while (taken < count && entry >= 0)
+    {
+        ParticleQuadBuffer* buffer = m_buffers[sheet * m_buffersPerSheet + blend * m_buffersPerSlot + entry];
+        NiTriShapeData* data = buffer->GetData();
+        NiPoint3* const vertices = data->GetVertices();
+        NiColorA* const colours = data->GetColors();
+        NiPoint2* const uvs = data->GetTextures();
+        const uint32_t n =
+            std::min<uint32_t>(count - taken, ParticleQuadBuffer::kQuadCapacity - buffer->quadCount);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const uint32_t first = buffer->vertexCount + 4 * i;
+            quads[taken + i] = {vertices + first, colours + first, uvs + first};
+        }
+        buffer->vertexCount = static_cast<uint16_t>(buffer->vertexCount + 4 * n);
+        buffer->quadCount = static_cast<uint16_t>(buffer->quadCount + n);
+        m_quadsWritten += n;
+        taken += n;
+        if (buffer->quadCount == ParticleQuadBuffer::kQuadCapacity)
+        {
+            ++entry;
+            if (static_cast<uint32_t>(entry) == m_buffersPerSlot)
+                entry = kSlotFull;
+        }
+    }
+    return taken;
 }
 
 uint32_t ParticleSubmitBuffer::CollectBuffers(uint32_t blend, NiVisibleArray& array)

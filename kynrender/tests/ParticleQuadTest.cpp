@@ -239,8 +239,8 @@ TEST_F(ParticleQuadTest, TrailParticlesStayBehindAMovingAnchor)
 
 // Particles drawn together give the quads, counters and particle changes of the same particles drawn one at a
 // time: for every facing mode, square or not, released by a trail or not, with a partial last group, a
-// particle at the camera (no line of sight), mirrored ones, each with its own frame, and the slot filling up
-// within the batch.
+// particle at the camera (no line of sight), mirrored ones, each with its own frame, the batch crossing into
+// the slot's next buffer and the slot filling up within the batch.
 TEST_F(ParticleQuadTest, ABatchDrawsWhatOneAtATimeDraws)
 {
     constexpr uint32_t kRoom = 8 * ParticleQuadBuffer::kQuadCapacity;
@@ -295,14 +295,15 @@ TEST_F(ParticleQuadTest, ABatchDrawsWhatOneAtATimeDraws)
                 emitter->frameRecord = frames[i];
                 emitter->DrawParticle(*batch[i], camera, submit);
             }
-        const uint32_t quads = std::min<uint32_t>(room, kCount);
-        const uint32_t first = (kRoom - room) % ParticleQuadBuffer::kQuadCapacity;
-        const NiTriShapeData* data =
-            submit.GetBuffer(sheet, emitter->blend, (kRoom - room) / ParticleQuadBuffer::kQuadCapacity)
-                ->GetData();
-        d.positions.assign(data->GetVertices() + 4 * first, data->GetVertices() + 4 * (first + quads));
-        d.colours.assign(data->GetColors() + 4 * first, data->GetColors() + 4 * (first + quads));
-        d.uvs.assign(data->GetTextures() + 4 * first, data->GetTextures() + 4 * (first + quads));
+        for (uint32_t q = kRoom - room; q < kRoom - room + std::min<uint32_t>(room, kCount); ++q)
+        {
+            const NiTriShapeData* data =
+                submit.GetBuffer(sheet, emitter->blend, q / ParticleQuadBuffer::kQuadCapacity)->GetData();
+            const uint32_t v = 4 * (q % ParticleQuadBuffer::kQuadCapacity);
+            d.positions.insert(d.positions.end(), data->GetVertices() + v, data->GetVertices() + v + 4);
+            d.colours.insert(d.colours.end(), data->GetColors() + v, data->GetColors() + v + 4);
+            d.uvs.insert(d.uvs.end(), data->GetTextures() + v, data->GetTextures() + v + 4);
+        }
         d.offered = submit.GetParticlesOffered();
         d.written = submit.GetQuadsWritten();
         d.overflow = submit.GetOverflow();
@@ -314,7 +315,8 @@ TEST_F(ParticleQuadTest, ABatchDrawsWhatOneAtATimeDraws)
     for (int32_t mode = 0; mode <= 10; ++mode)
         for (bool square : {false, true})
             for (bool trail : {false, true})
-                for (uint32_t room : {kRoom, 5u})
+                // Room for all, for a batch across two buffers, for the first five only.
+                for (uint32_t room : {kRoom, kRoom - 1020, 5u})
                 {
                     SCOPED_TRACE(testing::Message() << "mode " << mode << " square " << square << " trail "
                                                     << trail << " room " << room);

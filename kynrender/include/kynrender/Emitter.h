@@ -143,7 +143,12 @@ private:
     // At most ParticleLanes::kCount particles of a batch.
     void DrawLanes(Particle* const* batch, const PsbLayer* const* frames, int32_t count,
                    const ParticleCamera& camera, ParticleSubmitBuffer& submit);
-    void Integrate(Particle& particle, float h);
+    // One step of a particle's motion, inlined into the particle loop so that the particle's values stay in
+    // registers.
+    [[gnu::always_inline]] void Integrate(ParticleVector4& position, ParticleVector4& velocity,
+                                          uint32_t particleFlags, float h);
+    // The pull of the description's forces at a particle's position, without drag and gravity.
+    ParticleVector4 ForceAcceleration(const ParticleVector4& position);
     float Random();
     uint32_t RandomInt();
 

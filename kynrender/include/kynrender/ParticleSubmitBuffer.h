@@ -73,8 +73,11 @@ public:
     // Before any emitter draws: every buffer empty, every open slot back at its first buffer.
     void BeginFrame();
     bool CanSubmit(uint8_t blend, uint8_t sheet);
-    // Only after CanSubmit answered true for the same slot.
+    // Only after CanSubmit answered true for the same slot (a quad of null arrays otherwise).
     ParticleQuad SubmitQuad(uint8_t blend, uint8_t sheet);
+    // CanSubmit and SubmitQuad for each of count particles in turn: the quads of the first ones while the
+    // slot has room, their number answered.
+    uint32_t SubmitQuads(uint8_t blend, uint8_t sheet, uint32_t count, ParticleQuad* quads);
     // Appends the blend's non-empty buffers, n outer and sheets inner; how many were added.
     uint32_t CollectBuffers(uint32_t blend, NiVisibleArray& array);
     // Every sheet and buffer goes; paths still pending stay pending.
@@ -96,6 +99,8 @@ public:
 
 private:
     ParticleQuadBufferPtr MakeBuffer(uint32_t blend) const;
+    // Up to count quads of an open slot, across its buffers; how many there was room for.
+    uint32_t TakeQuads(uint8_t blend, uint8_t sheet, uint32_t count, ParticleQuad* quads);
     // What an open slot starts the frame with: its first buffer, or full when there are no buffers.
     int32_t OpenSlotEntry() const { return m_buffersPerSlot == 0 ? kSlotFull : 0; }
 
