@@ -24,6 +24,22 @@ bool FailNamed(KVAudioSite site, const std::string& name)
     return false;
 }
 
+// The names of a registry that the file would write alike: the next set-up would refuse the second as a
+// duplicate and so fail, which is why the save refuses them first and leaves the old file as it is.
+template <typename T>
+bool ReportNameFieldCollision(const std::map<std::string, std::unique_ptr<T>>& registry, KVAudioSite site)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : registry)
+        names.push_back(name);
+    std::string first;
+    std::string second;
+    if (!MixerFile::FindNameFieldCollision(names, first, second))
+        return false;
+    ReportSite(site, ToWide(first).c_str(), ToWide(second).c_str());
+    return true;
+}
+
 template <typename T>
 void Names(const std::map<std::string, std::unique_ptr<T>>& registry, std::vector<std::string>& names)
 {
@@ -199,6 +215,9 @@ bool CKVAudioCore::SaveKVAudioMetaEventDataFile()
 {
     if (!GetIsSetUp())
         return FailAtSite(KVAudioSite::Core_SaveKVAudioMetaEventDataFile_NotSetUp);
+    if (ReportNameFieldCollision(m_metaEvents, KVAudioSite::Core_SaveMetaEvents_SameName) ||
+        ReportNameFieldCollision(m_metaEventSets, KVAudioSite::Core_SaveMetaEventSets_SameName))
+        return false;
     const std::string path = m_mediaPath + kMetaEventDataFileName;
     CKVAudioFile* file = CreateKVAudioFile();
     const bool saved =

@@ -300,6 +300,18 @@ bool CKVAudioMixer::SaveKVAudioMixerDataFile()
 {
     if (!GetIsSetUp())
         return FailAtSite(KVAudioSite::Mixer_Save_NotSetUp);
+    // Two programs whose names the file would write alike would fail the next set-up as duplicates: the
+    // save refuses them and leaves the old file as it is.
+    std::vector<std::string> names;
+    for (const auto& [id, program] : m_programsByID)
+        names.push_back(program->GetData().name);
+    std::string first;
+    std::string second;
+    if (MixerFile::FindNameFieldCollision(names, first, second))
+    {
+        ReportSite(KVAudioSite::Mixer_Save_SameProgramName, ToWide(first).c_str(), ToWide(second).c_str());
+        return false;
+    }
     const std::string path = m_mediaPath + kDataFileName;
     CKVAudioFile* file = CreateKVAudioFile();
     const bool saved =

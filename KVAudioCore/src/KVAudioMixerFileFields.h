@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 // The fields of the core's data files ("KVAudioMixer.dat", "KVAudioMetaEvents.dat"): little-endian u32 and
 // f32, and names in 128-byte fields.
@@ -63,6 +65,25 @@ inline bool WriteName(CKVAudioFile& file, const std::string& name)
     char field[kNameFieldSize] = {};
     std::memcpy(field, name.data(), name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1);
     return file.Write(field, sizeof field);
+}
+
+// Finds two names that a name field would write alike (their first 127 bytes agree), which the next set-up
+// would refuse as duplicates; true with the pair when there are such names.
+inline bool FindNameFieldCollision(const std::vector<std::string>& names, std::string& first,
+                                   std::string& second)
+{
+    std::map<std::string, std::string> written;
+    for (const std::string& name : names)
+    {
+        const auto [at, added] = written.emplace(name.substr(0, kNameFieldSize - 1), name);
+        if (!added)
+        {
+            first = at->second;
+            second = name;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Writes a whole data file on the given file object (null when none could be made): the path opened for

@@ -374,3 +374,31 @@ TEST_F(CoreTest, EveryMixerOperationOfACoreNotSetUpReportsItsOwnLineAndLeavesThe
     }
     EXPECT_EQ(nullptr, core->GetKVAudioMixer());
 }
+
+// Two names alike in their first 127 bytes would be written alike, and the next set-up would fail on the
+// second as a duplicate: the save refuses them and the old file stays as it was.
+TEST_F(MetaEventTest, ASaveRefusesNamesTheFileWouldWriteAlike)
+{
+    const std::string shortName(127, 'x');
+    const std::string longName = shortName + "tail";
+    for (const bool sets : {false, true})
+    {
+        SCOPED_TRACE(sets);
+        WriteFile(GoldenFile());
+        SetUpCore();
+        ASSERT_TRUE(sets ? core->AddKVAudioMetaEventSet(longName) : core->AddKVAudioMetaEvent(longName));
+        ASSERT_TRUE(sets ? core->AddKVAudioMetaEventSet(shortName) : core->AddKVAudioMetaEvent(shortName));
+        EXPECT_FALSE(core->SaveKVAudioMetaEventDataFile());
+        EXPECT_EQ(
+            std::vector<std::string>{std::string(sets ? "KVAudioMetaEventSets " : "KVAudioMetaEvents ") +
+                                     shortName + " and " + longName + " would be saved under the same name!"},
+            ReportCapture::Bodies());
+        EXPECT_EQ(GoldenFile(), FileBytes());
+        ASSERT_TRUE(sets ? core->RemoveKVAudioMetaEventSet(shortName)
+                         : core->RemoveKVAudioMetaEvent(shortName));
+        ASSERT_TRUE(core->SaveKVAudioMetaEventDataFile()) << "one of them alone is saved cut";
+        core->ShutDown();
+        ASSERT_TRUE(core->SetUp(Options())) << "and loads again";
+        core->ShutDown();
+    }
+}

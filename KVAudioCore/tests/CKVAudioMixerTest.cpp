@@ -262,6 +262,24 @@ TEST_F(MixerTest, ASaveThatFailsPartWayLeavesTheOldFileWhole)
     EXPECT_NE(bytes.Bytes(), FileBytes()) << "a good save still replaces it";
 }
 
+// Two program names alike in their first 127 bytes would be written alike, and the next set-up would refuse
+// the second as a duplicate: the save refuses them and the old file stays as it was.
+TEST_F(MixerTest, ASaveRefusesProgramNamesTheFileWouldWriteAlike)
+{
+    const MixerFileBytes bytes = ThreeProgramFile();
+    WriteFile(bytes.Bytes());
+    SetUpCore();
+    const std::string shortName(127, 'p');
+    ASSERT_TRUE(mixer->AddKVAudioMixerProgram(KVAudioMixerProgramData(shortName + "tail", 12, 60)));
+    ASSERT_TRUE(mixer->AddKVAudioMixerProgram(KVAudioMixerProgramData(shortName, 13, 61)));
+    ReportCapture::Reports().clear();
+    EXPECT_FALSE(mixer->SaveKVAudioMixerDataFile());
+    EXPECT_EQ(std::vector<std::string>{"KVAudioMixerPrograms " + shortName + "tail and " + shortName +
+                                       " would be saved under the same name!"},
+              ReportCapture::Bodies());
+    EXPECT_EQ(bytes.Bytes(), FileBytes());
+}
+
 TEST_F(MixerTest, EveryOperationBeforeSetUpIsRefused)
 {
     CKVAudioMixer standalone;
