@@ -33,14 +33,6 @@ bool GetIsFiniteVector(float x, float y, float z)
     return GetIsFinite(x) && GetIsFinite(y) && GetIsFinite(z);
 }
 
-// The narrow text of a format, cut to 511 characters.
-std::string FormatText(const char* format, va_list args)
-{
-    char text[kDebugTextSize];
-    std::vsnprintf(text, sizeof text, format, args);
-    return text;
-}
-
 void DumpLine(const char* format, ...)
 {
     va_list args;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -22,4 +23,7 @@ uint32_t ClampUnsigned(int32_t value, uint32_t minimum, uint32_t maximum);
 constexpr size_t kMaxWideUnits = 511;
 std::u16string ToWide(const std::string& text);
 std::string ToUpper(const std::string& text);
+// The narrow text of a printf format, cut to 511 characters; for debug-log and dump lines.
+std::string FormatText(const char* format, va_list args);
+std::string FormatText(const char* format, ...);
 } // namespace KVAudio
