@@ -261,6 +261,17 @@ write(activity, "unchanged", bits_to_bytes([0]))
 write(activity, "no-users", activity_users([]))
 write(activity, "three-users", activity_users([201, 202, 203]))
 write(activity, "hostile-count", activity_users([201], count=0xFFFFFFFF))
+# The shooting gallery's replica as the fuzz target reads it: an initial update (the users' bit, the six camera
+# floats, the parameters' bit and the block of three doubles, seven floats, the user and two floats), then a
+# later update.
+gallery = "kyngame/components/fuzz/gallery_corpus"
+gallery_block = (struct.pack("<3d", 300.0, 1000.0, 5.0) + struct.pack("<7f", 1, 2, 3, 0.25, 0, 0, 1) +
+                 struct.pack("<Q", 202) + struct.pack("<2f", 60.0, 70.0))
+gallery_camera = byte_bits(struct.pack("<6f", 1, 2, 3, 4, 5, 6))
+write(gallery, "initial-and-update", bits_to_bytes([0] + gallery_camera + [1] + byte_bits(gallery_block) + [0, 1] +
+                                                   byte_bits(gallery_block)))
+write(gallery, "no-parameters", bits_to_bytes([0] + gallery_camera + [0, 0, 0]))
+write(gallery, "cut-block", bits_to_bytes([0] + gallery_camera + [1] + byte_bits(gallery_block[:20])))
 # The audio core's "KVAudioMetaEvents.dat": the version, the meta events (128-byte names), the sets (a name, a
 # count of mappings, each a meta-event name and a 39-byte GUID text with its zero byte); the files of the
 # meta-event tests.

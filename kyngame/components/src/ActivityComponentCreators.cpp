@@ -5,6 +5,7 @@
 #include "kyngame/KYNMiniGameControlComponent.h"
 #include "kyngame/KYNRacingControlComponent.h"
 #include "kyngame/KYNRacingStatsComponent.h"
+#include "kyngame/KYNShootingGalleryComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
@@ -27,4 +28,8 @@ void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
         KYNRacingStatsComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         { return std::make_unique<KYNRacingStatsComponent>(context.componentID, table); });
+    registry.Register(
+        KYNShootingGalleryComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNShootingGalleryComponent>(context.componentID, table); });
 }
