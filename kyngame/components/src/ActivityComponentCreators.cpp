@@ -5,6 +5,8 @@
 #include "kyngame/KYNMiniGameControlComponent.h"
 #include "kyngame/KYNRacingControlComponent.h"
 #include "kyngame/KYNRacingStatsComponent.h"
+#include "kyngame/KYNRocketLandingComponent.h"
+#include "kyngame/KYNRocketLaunchComponent.h"
 #include "kyngame/KYNShootingGalleryComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
@@ -32,4 +34,12 @@ void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
         KYNShootingGalleryComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         { return std::make_unique<KYNShootingGalleryComponent>(context.componentID, table); });
+    registry.Register(
+        KYNRocketLaunchComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNRocketLaunchComponent>(context.componentID, table); });
+    registry.Register(
+        KYNRocketLandingComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNRocketLandingComponent>(context.componentID, table); });
 }

@@ -180,8 +180,9 @@ TEST_F(ShootingGalleryTest, ACutReplicaAppliesNothingOfItsParameterBlock)
         full.ResetReadPointer();
         BitStream stream;
         stream.WriteBitStream(full, cut);
-        LogCapture capture;
+        LogCapture::Get().Clear();
         EXPECT_FALSE(gallery->ReadReplica(stream, false)) << cut;
+        EXPECT_TRUE(LogCapture::Get().Contains(u"replicated parameters cut short", 3) || cut < 2) << cut;
         EXPECT_EQ(gallery->GetProjectileVelocity(), 0.0) << cut;
         EXPECT_EQ(gallery->GetCooldown(), 1000.0) << cut;
         EXPECT_EQ(gallery->GetCurrentUser(), 0u) << cut;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TraceNotes.h"
+
 #include "kyngame/testing/GameObjWorldFixture.h"
 #include "kyngame/testing/ScriptedPhysics.h"
 
@@ -391,30 +393,13 @@ protected:
         events.clear();
     }
 
-    // The trace's lines that begin with the prefix.
     std::vector<std::string> Only(const std::string& prefix) const
     {
-        std::vector<std::string> found;
-        for (const std::string& event : events)
-        {
-            if (event.rfind(prefix, 0) == 0)
-            {
-                found.push_back(event);
-            }
-        }
-        return found;
+        return TraceNotes::WithPrefix(events, prefix);
     }
-    static std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-    static std::string Number(float value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
-        return text;
-    }
-    static std::string Point(const NiPoint3& p)
-    {
-        return Number(p.x) + "," + Number(p.y) + "," + Number(p.z);
-    }
+    static std::string Narrow(const std::u16string& text) { return TraceNotes::Narrow(text); }
+    static std::string Number(float value) { return TraceNotes::Number(value); }
+    static std::string Point(const NiPoint3& p) { return TraceNotes::Point(p); }
 
     struct SceneSwitches
     {
