@@ -2,9 +2,12 @@
 
 #include "bricklib/AString.h"
 #include "bricklib/BasicArray.h"
+#include "bricklib/BasicMap.h"
 #include "bricklib/Brick.h"
 #include "bricklib/BrickDatabase.h"
+#include "bricklib/BrickMatcher.h"
 #include "bricklib/QVBrickGroupImplementation.h"
+#include "bricklib/QVDBS.h"
 #include "bricklib/QVDBSBrickConnect.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/StorageScene2.h"
@@ -14,20 +17,66 @@
 namespace BRIK
 {
 
+class Path;
 class QVBrickImplementation;
 class QVBrickListImplementation;
+class QVClickStickImplementation;
+class QVHingeAlignManipulatorImplementation;
+class QVHingeManipulatorImplementation;
+class QVSceneImplementation;
 class Scene;
 class StorageModelMap;
 
-// The database facade: the brick database and the factory of its scenes' objects, and the operations that
-// turn stored and public bricks into bricks of a scene.
-class QVDBSImplementation : public virtual Object
+// The database facade: the brick database and the factory of its scenes' objects, the scene, click stick
+// and hinge tools it owns, and the operations that turn stored and public bricks into bricks of a scene.
+class QVDBSImplementation : public QVImplementation<QVDBS>
 {
 public:
-    QVDBSImplementation(BrickDatabase* database_, QVDBSBrickConnect* brickConnect_)
-        : database(database_), brickConnect(brickConnect_)
-    {
-    }
+    // An empty facade for CreateQVDBS, which initialises it.
+    QVDBSImplementation();
+    // A facade over a loaded database and its brick connect alone, owning nothing else and not counted
+    // among the library's databases (the library's own tests build their scenes on it).
+    QVDBSImplementation(BrickDatabase* database_, QVDBSBrickConnect* brickConnect_);
+    ~QVDBSImplementation() override;
+    QVDBSImplementation(const QVDBSImplementation&) = delete;
+    QVDBSImplementation& operator=(const QVDBSImplementation&) = delete;
+
+    // The number of databases that finished Init and are still alive.
+    static int32_t GetInstanceCount();
+
+    // Opens the archive bytes and builds everything the facade owns; false (with everything it made
+    // released again) when the bytes are fewer than 32 or no archive, the database does not load, or no
+    // physics or scene can be made.
+    bool Init(const void* data, int32_t size, const char16_t* applicationName_, int32_t versionMajor,
+              int32_t versionMinor);
+    // Wraps the bytes as a file of the memory volume and points path at it.
+    static bool MountArchive(const void* data, int32_t size, Path& path);
+
+    QVBrickList* CreateBrickList() override;
+    QVConstBrickList* CreateConstBrickList() override;
+    QVPartList* CreatePartList() override;
+    QVBrickGroupList* CreateBrickGroupList() override;
+    QVBrick* CreateBrick(uint32_t designID) override;
+    QVBrickList* LoadBrickList(const char* bytes, uint32_t size, QVBrickList* invalidBricks) override;
+    QVModule* LoadModule(const char* bytes, uint32_t size) override;
+    QVBrickList* LoadBrickListFromPAXML(const char* bytes, uint32_t size,
+                                        QVBrickList* invalidBricks) override;
+    QVClickStick* GetClickStick() override;
+    QVScene* GetScene() override;
+    QVHingeManipulator* GetHingeManipulator() override;
+    QVHingeAlignManipulator* GetHingeAlignManipulator() override;
+    void SetSubstitutionCandidates(QVBrickList* bricks) override;
+    void AddSubstitutionCandidate(QVBrick* brick) override;
+    QVMultiSubstitutions* CreateMultiSubstitutions() override;
+    bool FindMultiSubstitutions(QVScene* scene, QVMultiSubstitutions* result) override;
+    bool FindSubstitutions(QVBrick* brick, QVConstBrickList* result) override;
+    QVBehavior* CreateBehavior(const char16_t* name) override;
+
+    // The template of the design, built on first use and kept; null (nothing kept) for an unknown design.
+    QVBrickImplementation* GetTemplate(uint32_t designID);
+    // Reads a PAXML document's bricks into target; false when the document is refused, with one trace line
+    // naming why.
+    bool ImportPAXML(const char* bytes, uint32_t size, QVBrickListImplementation& target);
 
     // Reads the bytes into a new model: as a version-5 model file, and as a version-4 one when the version-5
     // reader met a version or parser error. False for empty or unreadable bytes; errors (when given) then
@@ -69,11 +118,22 @@ public:
                                                             const BasicArray<Part*>& parts, Scene& scene,
                                                             QVBrickGroupMap& groups);
 
+    RefPointer<QVSceneImplementation> scene;
+    RefPointer<QVClickStickImplementation> clickStick;
+    RefPointer<QVHingeManipulatorImplementation> hingeManipulator;
+    RefPointer<QVHingeAlignManipulatorImplementation> hingeAlignManipulator;
     RefPointer<BrickDatabase> database;
     RefPointer<QVDBSBrickConnect> brickConnect;
+    RefPointer<BrickMatcher> matcher;
     // The program that uses the library, as saved models name it.
     String applicationName;
     Version applicationVersion;
+    // The template bricks CreateBrick hands out clones of, by design id.
+    BasicMap<uint32_t, RefPointer<QVBrickImplementation>> brickTemplates;
+
+private:
+    // Set once Init succeeded: the facade then counts among the library's databases.
+    bool m_counted = false;
 };
 
 } // namespace BRIK
