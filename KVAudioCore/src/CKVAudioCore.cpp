@@ -559,130 +559,131 @@ void CKVAudioCore::DestroyKVAudioFile(CKVAudioFile* file)
     delete file;
 }
 
-// ---- the mixer's operations, which pass their arguments on to it ----
+// ---- the mixer's operations, which pass their arguments on to it; the mixer goes first at the shut-down,
+// so a completion callback of a sound the shut-down stops meets them as not set up ----
 
 bool CKVAudioCore::MuteKVAudioMixerCategory(const std::string& categoryName)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_MuteKVAudioMixerCategory_NotSetUp);
     return m_mixer->MuteKVAudioMixerCategory(categoryName);
 }
 
 bool CKVAudioCore::UnmuteKVAudioMixerCategory(const std::string& categoryName)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_UnmuteKVAudioMixerCategory_NotSetUp);
     return m_mixer->UnmuteKVAudioMixerCategory(categoryName);
 }
 
 bool CKVAudioCore::GetKVAudioMixerCategoryVolumeFactor(const std::string& categoryName, float& factor)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryVolumeFactor_NotSetUp);
     return m_mixer->GetKVAudioMixerCategoryVolumeFactor(categoryName, factor);
 }
 
 bool CKVAudioCore::SetKVAudioMixerCategoryVolumeFactor(const std::string& categoryName, float factor)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_SetKVAudioMixerCategoryVolumeFactor_NotSetUp);
     return m_mixer->SetKVAudioMixerCategoryVolumeFactor(categoryName, factor);
 }
 
 bool CKVAudioCore::ActivateKVAudioMixerProgram(const std::string& programName)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_ActivateKVAudioMixerProgramName_NotSetUp);
     return m_mixer->ActivateKVAudioMixerProgram(programName);
 }
 
 bool CKVAudioCore::ActivateKVAudioMixerProgram(uint32_t programID)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_ActivateKVAudioMixerProgramID_NotSetUp);
     return m_mixer->ActivateKVAudioMixerProgram(programID);
 }
 
 bool CKVAudioCore::DeactivateKVAudioMixerProgram(const std::string& programName, bool force)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_DeactivateKVAudioMixerProgramName_NotSetUp);
     return m_mixer->DeactivateKVAudioMixerProgram(programName, force);
 }
 
 bool CKVAudioCore::DeactivateKVAudioMixerProgram(uint32_t programID, bool force)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_DeactivateKVAudioMixerProgramID_NotSetUp);
     return m_mixer->DeactivateKVAudioMixerProgram(programID, force);
 }
 
 bool CKVAudioCore::GetKVAudioMixerStats(CKVAudioMixerStats& stats)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerStats_NotSetUp);
     return m_mixer->GetKVAudioMixerStats(stats);
 }
 
 bool CKVAudioCore::GetOrphanedKVAudioMixerCategoryNames(std::vector<std::string>& names)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetOrphanedKVAudioMixerCategoryNames_NotSetUp);
     return m_mixer->GetOrphanedKVAudioMixerCategoryNames(names);
 }
 
 bool CKVAudioCore::UnorphanKVAudioMixerCategory(const std::string& categoryName, const std::string& newName)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_UnorphanKVAudioMixerCategory_NotSetUp);
     return m_mixer->UnorphanKVAudioMixerCategory(categoryName, newName);
 }
 
 bool CKVAudioCore::SaveKVAudioMixerDataFile()
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_SaveKVAudioMixerDataFile_NotSetUp);
     return m_mixer->SaveKVAudioMixerDataFile();
 }
 
 bool CKVAudioCore::AddKVAudioMixerProgram(const KVAudioMixerProgramData& data)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_AddKVAudioMixerProgram_NotSetUp);
     return m_mixer->AddKVAudioMixerProgram(data);
 }
 
 bool CKVAudioCore::AddKVAudioMixerCategory(const std::string& categoryName)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_AddKVAudioMixerCategory_NotSetUp);
     return m_mixer->AddKVAudioMixerCategory(categoryName);
 }
 
 bool CKVAudioCore::AddKVAudioMixerDSPEffect(const std::string& categoryName, KVAudioMixerDSPEffectType type)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_AddKVAudioMixerDSPEffect_NotSetUp);
     return m_mixer->AddKVAudioMixerDSPEffect(categoryName, type);
 }
 
 bool CKVAudioCore::AddKVAudioMixerPreset(const std::string& categoryName, const KVAudioMixerPresetData& data)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_AddKVAudioMixerPreset_NotSetUp);
     return m_mixer->AddKVAudioMixerPreset(categoryName, data);
 }
 
 bool CKVAudioCore::GetKVAudioMixerProgramNames(std::vector<std::string>& names)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerProgramNames_NotSetUp);
     return m_mixer->GetKVAudioMixerProgramNames(names);
 }
 
 bool CKVAudioCore::GetKVAudioMixerProgramData(const std::string& programName, KVAudioMixerProgramData& data)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerProgramData_NotSetUp);
     return m_mixer->GetKVAudioMixerProgramData(programName, data);
 }
@@ -690,21 +691,21 @@ bool CKVAudioCore::GetKVAudioMixerProgramData(const std::string& programName, KV
 bool CKVAudioCore::SetKVAudioMixerProgramData(const std::string& programName,
                                               const KVAudioMixerProgramData& data)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_SetKVAudioMixerProgramData_NotSetUp);
     return m_mixer->SetKVAudioMixerProgramData(programName, data);
 }
 
 bool CKVAudioCore::GetKVAudioMixerProgramIsActive(const std::string& programName, bool& active)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerProgramIsActive_NotSetUp);
     return m_mixer->GetKVAudioMixerProgramIsActive(programName, active);
 }
 
 bool CKVAudioCore::GetKVAudioMixerCategoryNames(std::vector<std::string>& names)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryNames_NotSetUp);
     return m_mixer->GetKVAudioMixerCategoryNames(names);
 }
@@ -712,7 +713,7 @@ bool CKVAudioCore::GetKVAudioMixerCategoryNames(std::vector<std::string>& names)
 bool CKVAudioCore::GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes(const std::string& categoryName,
                                                                           uint32_t& typeMask)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes_NotSetUp);
     return m_mixer->GetKVAudioMixerCategoryOwnedKVAudioMixerDSPEffectTypes(categoryName, typeMask);
 }
@@ -721,7 +722,7 @@ bool CKVAudioCore::GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(co
                                                                               KVAudioMixerDSPEffectType type,
                                                                               std::vector<std::string>& names)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames_NotSetUp);
     return m_mixer->GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(categoryName, type, names);
 }
@@ -729,7 +730,7 @@ bool CKVAudioCore::GetKVAudioMixerDSPEffectSubscribedKVAudioMixerProgramNames(co
 bool CKVAudioCore::GetKVAudioMixerPresetData(const std::string& categoryName, KVAudioMixerDSPEffectType type,
                                              const std::string& programName, KVAudioMixerPresetData& data)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_GetKVAudioMixerPresetData_NotSetUp);
     return m_mixer->GetKVAudioMixerPresetData(categoryName, type, programName, data);
 }
@@ -738,7 +739,7 @@ bool CKVAudioCore::SetKVAudioMixerPresetData(const std::string& categoryName, KV
                                              const std::string& programName,
                                              const KVAudioMixerPresetData& data)
 {
-    if (!GetIsSetUp())
+    if (!GetIsSetUp() || !m_mixer)
         return Fail(KVAudioSite::Core_SetKVAudioMixerPresetData_NotSetUp);
     return m_mixer->SetKVAudioMixerPresetData(categoryName, type, programName, data);
 }

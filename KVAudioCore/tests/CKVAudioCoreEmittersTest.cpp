@@ -359,3 +359,27 @@ TEST_F(EmitterCoreTest, TheShutDownEndsEveryEmitter)
     float x = 0.0f;
     EXPECT_FALSE(core->GetKVAudioEmitterPosition(kept, x, x, x));
 }
+
+namespace
+{
+bool g_mixerAnswered = true;
+// The player of a sound hears its end while the core shuts down, after the mixer went, and asks the mixer.
+int32_t AskTheMixer(int32_t kind, const Guid&, uint32_t, uint64_t, int64_t)
+{
+    Kinds().push_back(kind);
+    if (kind == 3)
+        g_mixerAnswered = CKVAudioCore::GetInstance()->MuteKVAudioMixerCategory("master");
+    return 0;
+}
+} // namespace
+
+TEST_F(EmitterCoreTest, ACallbackDuringTheShutDownFindsTheMixerGone)
+{
+    const uint32_t id = NewEmitter();
+    ASSERT_TRUE(core->PlayKVAudioEmitter(id, GuidOf(1), &AskTheMixer, 0, 0));
+    g_mixerAnswered = true;
+    core->ShutDown();
+    EXPECT_EQ(std::vector<int32_t>{3}, Kinds()) << "the waiting sound is over";
+    EXPECT_FALSE(g_mixerAnswered);
+    EXPECT_EQ(kCore + "MuteKVAudioMixerCategory(1007):  ERROR!  Not set up!", Lines().back());
+}
