@@ -16,6 +16,7 @@
 #include "kynutil/KynStringConvert.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <set>
 #include <string>
@@ -497,6 +498,20 @@ void KYNMissionComponent::SortMissionsByType()
     query.msg.flags |= GameMessageBase::kKeepLocal;
     query.msg.type = kMissions;
     Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
+    // The first task row of each mission, from one read of the table rather than one read per mission.
+    GameMsgWrapper<GetDataCacheObjects> tasks(0);
+    tasks.msg.flags |= GameMessageBase::kKeepLocal;
+    tasks.msg.type = u"MissionTasks";
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &tasks, KYN_MSG_SITE);
+    std::map<int32_t, const TMapTableColumns*> firstTasks;
+    for (const auto& [key, row] : tasks.msg.objects)
+    {
+        int32_t id = 0;
+        if (GetDBValueInt32(row.get(), u"MissionTasks", u"id", id))
+        {
+            firstTasks.emplace(id, row.get());
+        }
+    }
     std::set<int32_t> chainMembers;
     for (const auto& [key, row] : query.msg.objects)
     {
@@ -536,17 +551,9 @@ void KYNMissionComponent::SortMissionsByType()
             }
             GetDBValueInt32(columns, kMissions, u"missionIconID", iconID);
         }
-        else
+        else if (const auto first = firstTasks.find(entry.id); first != firstTasks.end())
         {
-            GameMsgWrapper<GetDataCacheObjects> tasks(0);
-            tasks.msg.flags |= GameMessageBase::kKeepLocal;
-            tasks.msg.type = u"MissionTasks";
-            tasks.msg.key = entry.id;
-            Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &tasks, KYN_MSG_SITE);
-            if (!tasks.msg.objects.empty())
-            {
-                GetDBValueInt32(tasks.msg.objects.begin()->second.get(), u"MissionTasks", u"largeTaskIconID", iconID);
-            }
+            GetDBValueInt32(first->second, u"MissionTasks", u"largeTaskIconID", iconID);
         }
         if (iconID > 0)
         {
