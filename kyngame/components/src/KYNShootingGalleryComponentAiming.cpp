@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace
@@ -80,9 +81,14 @@ NiQuaternion SurfaceRotation(const NiPoint3& normal)
     return rotation;
 }
 
-// Tenths of a second, truncated toward zero, as "2.5 sec" or "-0.5 sec".
+// Tenths of a second, truncated toward zero, as "2.5 sec" or "-0.5 sec"; nothing for a time that is no
+// number.
 std::u16string SecondsText(float seconds)
 {
+    if (!std::isfinite(seconds))
+    {
+        return {};
+    }
     const double tenths = std::trunc(std::clamp(static_cast<double>(seconds) * 10.0, -2.0e9, 2.0e9));
     const int64_t whole = static_cast<int64_t>(tenths);
     const int64_t magnitude = std::llabs(whole);
@@ -194,8 +200,12 @@ bool KYNShootingGalleryComponent::UpdateSGParams(const NiPoint3& target)
         gravity = pull.Length();
     }
     NiPoint3 velocity;
-    const bool solved = SolveBallisticLaunch(mMuzzlePosition, target, static_cast<float>(mProjectileVelocity),
-                                             gravity, false, velocity, mAngle);
+    // The server's speed is a double; one beyond the float range aims as the largest float does.
+    const double speed =
+        std::clamp(mProjectileVelocity, static_cast<double>(-std::numeric_limits<float>::max()),
+                   static_cast<double>(std::numeric_limits<float>::max()));
+    const bool solved = SolveBallisticLaunch(mMuzzlePosition, target, static_cast<float>(speed), gravity,
+                                             false, velocity, mAngle);
     return solved && !tooClose;
 }
 
