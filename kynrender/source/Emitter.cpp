@@ -341,10 +341,61 @@ void Emitter::Process(const ParticleCamera& camera)
         finished = true;
 }
 
+// The ageing of a frame's steps before its last that Simulate leaves to the first walk of the particles in
+// FinalUpdate, saving a walk over every particle per step. The list is newest first: the particles emitted at
+// step j of n missed n - j of those steps, the ones from before the frame n - 1.
+struct Emitter::MissedSteps
+{
+    static constexpr int64_t kMaxSteps = 4;
+
+    // 0 when nothing was left.
+    int64_t steps = 0;
+    int32_t emitted[kMaxSteps + 1] = {};
+    int64_t step = 0;
+    int32_t left = 0;
+    int64_t missed = 0;
+
+    void StartWalk()
+    {
+        step = steps;
+        left = emitted[steps];
+        missed = 0;
+    }
+    // The steps the walk's next particle missed.
+    int64_t Next()
+    {
+        while (left == 0 && step > 1)
+        {
+            --step;
+            ++missed;
+            left = emitted[step];
+        }
+        if (step > 1)
+            --left;
+        return missed;
+    }
+};
+
+inline void Emitter::CatchUp(Particle& p, MissedSteps& missedSteps, float h)
+{
+    if (missedSteps.steps == 0)
+        return;
+    for (int64_t i = missedSteps.Next(); i > 0; --i)
+    {
+        p.age += h;
+        p.angle += p.rotationSpeed * h;
+    }
+}
+
 void Emitter::Simulate(const ParticleCamera& camera)
 {
     const float h = stepLength * params.timeScale;
     const int64_t steps = Truncate(stepCount);
+    MissedSteps missedSteps;
+    // Path riders age in order with the emitter's wobble: they keep a walk per step.
+    const bool leaveAgeing = steps > 1 && steps <= MissedSteps::kMaxSteps && !(params.flags & kRidePath);
+    if (leaveAgeing)
+        missedSteps.steps = steps;
     for (int64_t i = 1; i <= steps; ++i)
     {
         int32_t emitted = 0;
@@ -370,7 +421,9 @@ void Emitter::Simulate(const ParticleCamera& camera)
             TravelPath(h);
         if (subEmitterPair != nullptr && emitted != 0)
             SpawnSubEmitters(emitted);
-        if (i != steps)
+        if (leaveAgeing)
+            missedSteps.emitted[i] = emitted;
+        else if (i != steps)
             for (Particle* p = particles; p != nullptr; p = p->next)
             {
                 p->age += h;
@@ -381,7 +434,7 @@ void Emitter::Simulate(const ParticleCamera& camera)
             }
     }
     if (particles != nullptr)
-        FinalUpdate(h, camera);
+        FinalUpdate(h, camera, missedSteps);
     previousOffset = transform.row[3];
     stepCount = 0;
 }
@@ -749,9 +802,10 @@ inline void Emitter::Integrate(ParticleVector4& position, ParticleVector4& veloc
     position.w = 0;
 }
 
-void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
+void Emitter::FinalUpdate(float h, const ParticleCamera& camera, MissedSteps& missedSteps)
 {
     const uint32_t flags = params.flags;
+    missedSteps.StartWalk();
     // The dead first: unlinked, their sub-emitters stopped and both sides of the link cleared.
     if (!(flags & kNeverDie))
     {
@@ -760,6 +814,7 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
         for (Particle** link = &particles; *link != nullptr;)
         {
             Particle* p = *link;
+            CatchUp(*p, missedSteps, h);
             if (p->age + h < p->life)
             {
                 link = &p->next;
@@ -793,6 +848,8 @@ void Emitter::FinalUpdate(float h, const ParticleCamera& camera)
                                            Vector(params.colourKey2), Vector(params.colourKey3)};
     for (Particle* p = particles; p != nullptr; p = p->next)
     {
+        if (flags & kNeverDie)
+            CatchUp(*p, missedSteps, h);
         float t = Ratio(p->age, p->life);
         p->angle += p->rotationSpeed * h;
         // The colour keys and the size keys on either side of t, picked by index: particles' ages come in no

@@ -187,6 +187,45 @@ TEST(Emitter, ColourSizeAndLifeFollowTheirKeys)
     EXPECT_EQ(Colour(forever.sink.drawn[3]), std::vector<float>(keys[0], keys[0] + 4));
 }
 
+// Particles emitted at each step of a frame age (and turn) from their own step on: one particle a step, the
+// newest drawn first, for a few steps and for more, dying or never dying.
+TEST(Emitter, ParticlesAgeFromTheStepThatEmittedThem)
+{
+    struct Case
+    {
+        int steps;
+        uint32_t flags;
+    };
+    for (const Case& c : {Case{2, 0}, Case{3, Emitter::kNeverDie}, Case{3, 0}, Case{6, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.steps << " steps, flags " << c.flags);
+        ParticleTestRig rig;
+        PsbFile file = ParticleTestRig::Description();
+        PsbDescription& d = file.description;
+        d.flags = c.flags | Emitter::kKeepRotationSign;
+        d.rate = 8;
+        d.lifeMin = d.lifeMax = 100;
+        d.rotationSpeedMin = d.rotationSpeedMax = 1;
+        rig.AddEmitter("steps", file);
+        Emitter& e = rig.Start();
+        const float h = 0.125f;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            rig.sink.Clear();
+            rig.Frame(e, h, static_cast<float>(c.steps));
+            ASSERT_EQ(rig.sink.drawn.size(), static_cast<size_t>((frame + 1) * c.steps));
+            for (size_t i = 0; i < rig.sink.drawn.size(); ++i)
+            {
+                // Emitted at the frame's step steps - i (of this frame or the one before), aged at its own
+                // step and each later one: exact in eighths.
+                const float age = h * static_cast<float>(i + 1);
+                EXPECT_EQ(rig.sink.drawn[i].age, age) << i;
+                EXPECT_EQ(rig.sink.drawn[i].angle, 1 + age) << i;
+            }
+        }
+    }
+}
+
 TEST(Emitter, TextureFramesAdvanceStopOrStayRandom)
 {
     struct Case

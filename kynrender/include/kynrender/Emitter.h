@@ -135,7 +135,10 @@ private:
     ParticleVector4 WobbleOffset(const ParticleVector4& jitter, const ParticleVector4& pathDirection) const;
     ParticleVector4 PathPoint(int32_t k, float fraction) const;
     ParticleVector4 PathSegment(int32_t k) const;
-    void FinalUpdate(float h, const ParticleCamera& camera);
+    struct MissedSteps;
+    void FinalUpdate(float h, const ParticleCamera& camera, MissedSteps& missedSteps);
+    // A particle's age and angle brought through the steps it missed.
+    void CatchUp(Particle& p, MissedSteps& missedSteps, float h);
     // The facing axes of modes 1-9 for one particle at its centre; world-space particles of modes 4 and 5
     // keep the first ones they were drawn with.
     void FacingAxes(Particle& p, const ParticleVector4& centre, const ParticleCamera& camera,
