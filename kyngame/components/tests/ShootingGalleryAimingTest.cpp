@@ -8,6 +8,7 @@
 #include "platform/physics/hkBaseSystem.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -300,11 +301,17 @@ TEST_F(ShootingGalleryAimingTest, AScoreShowsItsPointsAndTenthsOfSecondsAboveThe
     };
     const char* white = "|1,1,1|";
     const char* red = "|0.9,0,0.05|";
+    // A time bonus that is no number shows no time line.
     const Case cases[] = {
-        {150, 5.0f, "150\n5.0 sec"}, {-50, 0.0f, "-50\n"},   {-50, 3.0f, "-50\n3.0 sec"},
-        {0, 2.5f, "2.5 sec"},        {0, -0.5f, "-0.5 sec"}, {0, 0.0f, nullptr},
+        {150, 5.0f, "150\n5.0 sec"},
+        {-50, 0.0f, "-50\n"},
+        {-50, 3.0f, "-50\n3.0 sec"},
+        {0, 2.5f, "2.5 sec"},
+        {0, -0.5f, "-0.5 sec"},
+        {0, 0.0f, nullptr},
+        {10, std::numeric_limits<float>::quiet_NaN(), "10\n"},
     };
-    const bool good[] = {true, false, true, true, false, false};
+    const bool good[] = {true, false, true, true, false, false, true};
     for (size_t index = 0; index < std::size(cases); ++index)
     {
         const Case& c = cases[index];
