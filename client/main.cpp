@@ -22,6 +22,7 @@
 #include "kyngame/OverheadDisplayCreators.h"
 #include "kyngame/PhysicsComponentCreators.h"
 #include "kyngame/RenderComponentCreator.h"
+#include "kyngame/SkillComponentCreator.h"
 #include "kyngame/SocialComponentCreators.h"
 #include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -131,6 +132,7 @@ void RegisterComponentCreators(KYNInterfaceTable& table)
     SocialComponentCreators::Register(registry, &table);
     ActivityComponentCreators::Register(registry, &table);
     MissionComponentCreators::Register(registry, &table);
+    SkillComponentCreator::Register(registry, &table);
 }
 } // namespace
 

@@ -1,18 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-// One entry of an object's skill list as skill-list queries answer it; scripts see only the skill id.
+// One entry of an object's skill list as skill-list queries answer it (12 bytes); scripts see only the skill
+// id. The cast type is the castOnType of the skill's ObjectSkills row (2: cast on pickup).
 struct SkillInfo
 {
     int32_t skillID = 0;
-    int32_t imaginationCost = 0;
-    int32_t cooldownGroup = 0;
-    // The skill's localised name and its cooldown in seconds, for the skill lists the client shows.
-    std::u16string name;
-    float cooldown = 0.0f;
+    int32_t castType = 0;
+    int32_t aiCombatWeight = 0;
 };
 
 // An object's skills in the order its skill component holds them.

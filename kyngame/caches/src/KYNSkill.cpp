@@ -8,6 +8,8 @@
 #include "kyngame/KYNSkillBehaviorFactory.h"
 #include "kyngame/KYNSkillCaster.h"
 #include "kynutil/KynLogger.h"
+
+#include "gamemessages/GetSkillInfo.h"
 #include "kynutil/KynTextHelpers.h"
 
 #include <algorithm>
@@ -180,10 +182,10 @@ KYNSkill::TacArc KYNSkill::ComputeTacArc(int32_t behaviorID, std::vector<int32_t
     }
 }
 
-void KYNSkill::FillSkillInfo(SkillInfo& entry) const
+void KYNSkill::FillSkillInfo(GetSkillInfo& info) const
 {
-    entry.name = mName;
-    entry.imaginationCost = mImaginationCost;
-    entry.cooldownGroup = mCooldownGroup;
-    entry.cooldown = mCooldown;
+    info.name = mName;
+    info.imaginationCost = mImaginationCost;
+    info.cooldownGroup = mCooldownGroup;
+    info.cooldown = mCooldown;
 }

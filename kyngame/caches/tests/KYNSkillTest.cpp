@@ -4,6 +4,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetDataCacheObjects.h"
+#include "gamemessages/GetSkillInfo.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNSkill.h"
@@ -151,8 +152,10 @@ TEST_F(KYNSkillTest, ReadsTheRowAndItsIcon)
     EXPECT_EQ(skill.GetIconPath(), u"icons\\fire.dds");
     EXPECT_EQ(Skill(13).GetIconPath(),
               u"..\\..\\textures\\ui\\inventory\\misc\\Compactdisk.dds"); // no Icons row
-    SkillInfo info;
+    GetSkillInfo info;
+    info.behaviorID = 77;
     skill.FillSkillInfo(info);
+    EXPECT_EQ(info.behaviorID, 77); // left as it came
     EXPECT_EQ(info.imaginationCost, 5);
     EXPECT_EQ(info.cooldownGroup, 2);
     EXPECT_FALSE(info.name.empty());

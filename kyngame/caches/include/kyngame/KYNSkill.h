@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gamemessages/SkillInfo.h"
 #include "kyngame/GameDataReader.h"
 
 #include <array>
@@ -10,6 +9,7 @@
 #include <vector>
 
 class BitStream;
+class GetSkillInfo;
 class KYNBehavior;
 class KYNSkillBehaviorFactory;
 class KYNSkillCaster;
@@ -36,8 +36,10 @@ public:
     const TacArc& GetTacArc();
     int32_t GetCooldownGroup() const { return mCooldownGroup; }
     float GetCooldown() const { return mCooldown; }
-    void FillSkillInfo(SkillInfo& entry) const;
+    // The name, imagination cost, cooldown group and cooldown a GetSkillInfo answers.
+    void FillSkillInfo(GetSkillInfo& info) const;
 
+    int32_t GetSkillID() const { return mSkillID; }
     int32_t GetBehaviorID() const { return mBehaviorID; }
     int32_t GetImaginationCost() const { return mImaginationCost; }
     const std::u16string& GetName() const { return mName; }
