@@ -137,8 +137,16 @@ protected:
         Enter(std::move(object));
     }
 
-    // The gallery's shut-down still talks to the recorders.
-    ~ShootingGalleryWorld() override { DeleteAllObjects(); }
+    // The gallery's shut-down still talks to the recorders; what the base's own tear-down sends afterwards
+    // must not reach this fixture's notes, which are gone by then.
+    ~ShootingGalleryWorld() override
+    {
+        DeleteAllObjects();
+        for (auto* recorder : {&input, &camera, &resources, &network, &ui})
+        {
+            recorder->onMessage = nullptr;
+        }
+    }
 
     // The gallery enters the world with the configuration the object loader would hand it.
     KYNShootingGalleryComponent& Place(const KynNameValue& config = KynNameValue())
