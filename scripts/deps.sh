@@ -15,6 +15,8 @@ PACKAGES=(
   clang libclang-rt-dev llvm lld
   # A virtual display and its window capture, to look at the client's frames as a user would.
   xvfb x11-apps x11-utils
+  # Key and mouse events injected into the client's window by the road test.
+  xdotool
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The set-up commands of the README:
-#   scripts/dev.sh run    installs what is missing, builds, starts the client
+#   scripts/dev.sh run    installs what is missing, builds, starts the local test server and the client
+#                         (leading --other-player-seconds N, --auth-port N, --world-port N and --log-movement
+#                         go to the test server; the client's AUTHSERVERPORT setting must name the same port)
 #   scripts/dev.sh test   installs what is missing, builds, runs every test
 #   scripts/dev.sh check  the same with clang, the address and undefined-behaviour sanitizers and libFuzzer
 #                         (in build-check/), then every fuzz target over its seeds and for 15 seconds
@@ -28,12 +30,28 @@ fi
 case "${1:-}" in
   run)
     shift
+    # Leading test-server options go to the local test server, the rest to the client.
+    server_options=()
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --other-player-seconds | --auth-port | --world-port)
+          [ $# -ge 2 ] || { echo "scripts/dev.sh: $1 needs a value" >&2; exit 2; }
+          server_options+=("$1" "$2")
+          shift 2
+          ;;
+        --log-movement)
+          server_options+=("$1")
+          shift
+          ;;
+        *) break ;;
+      esac
+    done
     cmake --build "$build" --target kynclient kyntestserver -j "$jobs"
     # The local test server stands in for the game's servers on 127.0.0.1, and the client logs in to it with
     # a password made for this run (handed over in the environment, never on a command line).
     KYN_LOGIN_PASSWORD="$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')"
     export KYN_LOGIN_PASSWORD
-    "$build/tools/kyntestserver/kyntestserver" --account tester &
+    "$build/tools/kyntestserver/kyntestserver" --account tester "${server_options[@]}" &
     server=$!
     trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
     "$build/client/kynclient" --login tester --frames 20000 "$@"
@@ -53,7 +71,7 @@ case "${1:-}" in
     fi
     ;;
   *)
-    echo "usage: scripts/dev.sh run [client options] | test | check" >&2
+    echo "usage: scripts/dev.sh run [test-server options] [client options] | test | check" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 #include "kynrender/RenderEffectFactory.h"
 
 #include "kynrender/EffectEmpty.h"
+#include "kynrender/EffectFade.h"
 #include "kynrender/EffectFixedShader.h"
 #include "kynrender/EffectShaderSwitch.h"
 #include "kynrender/GlowPulseEffect.h"
@@ -17,6 +18,12 @@ using Context = RenderEffectContext;
 std::unique_ptr<RenderEffect> MakeEmpty(const Request& kRequest, const Context&)
 {
     return std::make_unique<EffectEmpty>(kRequest.node);
+}
+
+std::unique_ptr<RenderEffect> MakeFade(const Request& kRequest, const Context&)
+{
+    return std::make_unique<EffectFade>(kRequest.node, kRequest.fadeStart, kRequest.fadeEnd, kRequest.effectTime,
+                                        kRequest.delayTime);
 }
 
 std::unique_ptr<RenderEffect> MakeShaderSwitch(const Request& kRequest, const Context&)
@@ -52,6 +59,7 @@ struct Row
     std::unique_ptr<RenderEffect> (*construct)(const Request&, const Context&);
 };
 constexpr Row kRows[] = {
+    {RENDER_EFFECT_FADE, &MakeFade},
     {RENDER_EFFECT_EMPTY, &MakeEmpty},
     {RENDER_EFFECT_SHADER_SWITCH, &MakeShaderSwitch},
     {RENDER_EFFECT_GLOW_PULSE, &MakeGlowPulse},

@@ -1,6 +1,7 @@
 #include "FunctionNeighbour.h"
 #include "RenderManagerTestRig.h"
 
+#include "kynrender/EffectFade.h"
 #include "kynrender/EffectFixedShader.h"
 #include "kynrender/EffectShaderSwitch.h"
 #include "kynrender/ImposterSystem.h"
@@ -116,7 +117,7 @@ TEST_F(NodeEffectsTest, EachTypeMakesItsEffectAndRoutesTheNode)
         int32_t kind;
     };
     // The glow pulse of a kind-31 node draws with kind 48; the empty effect names no kind and moves nothing.
-    const std::vector<Case> cases = {{5, kItemKind}, {6, 55}, {10, 48}, {15, 29}, {19, kItemKind}};
+    const std::vector<Case> cases = {{1, kItemKind}, {5, kItemKind}, {6, 55}, {10, 48}, {15, 29}, {19, kItemKind}};
     fill = [](RenderNodeEffectMsg& effect)
     {
         effect.shaderID = 55;
@@ -143,6 +144,27 @@ TEST_F(NodeEffectsTest, EachTypeMakesItsEffectAndRoutesTheNode)
     Send(15);
     const auto& fixed = static_cast<const EffectFixedShader&>(*Entry().effects.back());
     EXPECT_EQ(fixed.fogColor, NiColorA(1.0f, 0.0f, 51.0f / 255.0f, 1.0f));
+}
+
+TEST_F(NodeEffectsTest, AFadeTakesItsAlphasDurationAndDelayFromTheRequest)
+{
+    fill = [](RenderNodeEffectMsg& effect)
+    {
+        effect.fadeStart = 0.0f;
+        effect.fadeEnd = 0.75f;
+        effect.effectTime = 0.5f;
+        effect.delayTime = 2.0f;
+    };
+    Send(RENDER_EFFECT_FADE);
+    ASSERT_EQ(Types(), std::vector<int32_t>{RENDER_EFFECT_FADE});
+    const auto* fade = dynamic_cast<const EffectFade*>(Entry().effects.back().get());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->node, root);
+    EXPECT_EQ(fade->startAlpha, 0.0f);
+    EXPECT_EQ(fade->endAlpha, 0.75f);
+    EXPECT_EQ(fade->duration, 0.5f);
+    EXPECT_EQ(fade->delay, 2.0f);
+    EXPECT_FALSE(root->GetAppCulled()) << "a fade that ends visible shows the object from its start";
 }
 
 TEST_F(NodeEffectsTest, ASecondEffectOfATypeReplacesTheFirstAndRemovalRestoresTheKind)

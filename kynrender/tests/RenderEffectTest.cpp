@@ -1,9 +1,12 @@
 #include "RenderTestNeighbours.h"
 
 #include "kynrender/EffectEmpty.h"
+#include "kynrender/EffectFade.h"
 #include "kynrender/EffectFixedShader.h"
 #include "kynrender/EffectShaderSwitch.h"
 #include "kynrender/ShaderObjectData.h"
+
+#include "platform/engine/NiFloatExtraData.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +249,63 @@ TEST_F(RenderEffectRoot, RemovingARootEndsItsEffectsAndRestoresItsTree)
     Base().AddEffect(Entry(), std::make_unique<TestEffect>(root, log, 4, 55));
     manager.reset();
     EXPECT_EQ(log.deleted, 3);
+}
+
+namespace
+{
+float FadeOf(const NiGeometry& geometry)
+{
+    const auto* fade = NiDynamicCast<NiFloatExtraData>(geometry.GetExtraData(ShaderCommon::kFadeAttribute));
+    return fade != nullptr ? fade->GetValue() : -1.0f;
+}
+} // namespace
+
+// A fade shows the object from its start unless it shows nothing, follows its delay and duration, hides an
+// object it ends below 0.01, and leaves the end alpha behind when it goes.
+TEST_F(RenderEffectRoot, AFadeFollowsItsDelayAndDurationAndHidesWhatItEndsInvisible)
+{
+    struct Step
+    {
+        float frameTime;
+        float alpha;
+        bool hidden;
+        bool active;
+    };
+    struct Case
+    {
+        const char* what;
+        float start, end, duration, delay;
+        float alphaAtConstruction;
+        bool hiddenAtConstruction;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"out over 2 s after 1 s", 1.0f, 0.0f, 2.0f, 1.0f, 1.0f, false,
+         {{0.5f, 1.0f, false, true}, {0.5f, 1.0f, false, true}, {1.0f, 0.5f, false, true},
+          {1.0f, 0.0f, true, false}}},
+        {"from nothing to nothing", 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, true, {{1.0f, 0.0f, true, false}}},
+        {"in at once", 0.2f, 1.0f, 0.0f, 0.0f, 1.0f, false, {{0.1f, 1.0f, false, false}}},
+        {"in over a second", 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, false,
+         {{0.25f, 0.25f, false, true}, {0.75f, 1.0f, false, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        root->SetAppCulled(false);
+        {
+            EffectFade fade(root, c.start, c.end, c.duration, c.delay);
+            EXPECT_EQ(fade.GetType(), RENDER_EFFECT_FADE) << c.what;
+            EXPECT_FLOAT_EQ(FadeOf(*piece), c.alphaAtConstruction) << c.what;
+            EXPECT_EQ(root->GetAppCulled(), c.hiddenAtConstruction) << c.what;
+            for (const Step& step : c.steps)
+            {
+                fade.Run(step.frameTime);
+                fade.PreProcess();
+                EXPECT_FLOAT_EQ(FadeOf(*piece), step.alpha) << c.what << " at " << fade.elapsed;
+                EXPECT_FLOAT_EQ(ShaderObjectData::Get(root)->m_fFade, step.alpha) << c.what;
+                EXPECT_EQ(root->GetAppCulled(), step.hidden) << c.what << " at " << fade.elapsed;
+                EXPECT_EQ(fade.IsActive(), step.active) << c.what << " at " << fade.elapsed;
+            }
+        }
+        EXPECT_FLOAT_EQ(FadeOf(*piece), c.end) << c.what << ": the end alpha stays";
+    }
 }

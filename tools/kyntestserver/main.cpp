@@ -29,9 +29,10 @@ std::u16string Widen(const char* text)
 
 const char* kUsage =
     "usage: kyntestserver [--auth-port N] [--world-port N] [--account NAME] [--seconds N]\n"
-    "                     [--other-player-seconds N]\n"
+    "                     [--other-player-seconds N] [--log-movement]\n"
     "  --other-player-seconds N  the other player walks N seconds, then leaves (0, the default: it stays;\n"
     "                            a negative N: no other player)\n"
+    "  --log-movement            prints the position of each movement update of the client as it comes\n"
     "  the connection password comes from KYN_CONNECTION_PASSWORD (default \"kynnet\"), the\n"
     "  account's password from KYN_LOGIN_PASSWORD; neither is taken from the command line\n";
 } // namespace
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     std::string account;
     long seconds = 0;
     float otherPlayerSeconds = 0.0f;
+    bool logMovement = false;
     for (int i = 1; i < argc; ++i)
     {
         const bool hasValue = i + 1 < argc;
@@ -68,6 +70,10 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--other-player-seconds") == 0 && hasValue)
         {
             otherPlayerSeconds = std::strtof(argv[++i], nullptr);
+        }
+        else if (std::strcmp(argv[i], "--log-movement") == 0)
+        {
+            logMovement = true;
         }
         else
         {
@@ -98,12 +104,19 @@ int main(int argc, char** argv)
                 static_cast<unsigned>(host.GetAuthPort()), static_cast<unsigned>(host.GetWorldPort()));
     std::fflush(stdout);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const KynTestServer::Received& received = host.GetServer().GetReceived();
+    size_t logged = 0;
     while (gStop == 0 && (seconds <= 0 || std::chrono::steady_clock::now() < end))
     {
         host.Poll();
+        for (; logMovement && logged < received.positions.size(); ++logged)
+        {
+            const NiPoint3& at = received.positions[logged];
+            std::printf("kyntestserver: movement %zu at %.3f %.3f %.3f\n", logged + 1, at.x, at.y, at.z);
+            std::fflush(stdout);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const KynTestServer::Received& received = host.GetServer().GetReceived();
     std::printf("kyntestserver: %u logins, %u refused, %zu movement updates\n", received.loginAttempts,
                 received.refusedLogins, received.positions.size());
     return 0;

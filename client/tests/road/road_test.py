@@ -15,7 +15,9 @@ OUTPUT_DIR for a person to look at. Cases:
 """
 import os
 import re
+import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -32,21 +34,42 @@ def fail(text):
     sys.exit(1)
 
 
-class Road:
-    """The run command as a child process group, with its log in a file."""
+def free_udp_ports(count):
+    """Ports of 127.0.0.1 that no one uses now, so that runs of other builds on this machine do not meet."""
+    sockets = []
+    try:
+        for _ in range(count):
+            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            sock.bind(("127.0.0.1", 0))
+            sockets.append(sock)
+        return [sock.getsockname()[1] for sock in sockets]
+    finally:
+        for sock in sockets:
+            sock.close()
 
-    def __init__(self, source, build, output, frames, client_options=()):
+
+class Road:
+    """The run command as a child process group, with its log in a file. The test server listens on ports of
+    its own, which the client finds in the user settings of the run's fresh data folder."""
+
+    def __init__(self, source, build, output, frames, client_options=(), server_options=()):
         self.output = output
         self.log_path = os.path.join(output, "run.log")
         self.home = tempfile.mkdtemp(prefix="kyn-road-")
+        auth_port, world_port = free_udp_ports(2)
+        settings = os.path.join(self.home, "Korvane", "Tessar")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "kyn.cfg"), "w") as config:
+            config.write("AUTHSERVERPORT=1:%d\n" % auth_port)
         env = dict(os.environ)
         env["KYN_BUILD_DIR"] = build
         env["XDG_DATA_HOME"] = self.home
         env["KYN_JOBS"] = "2"
         self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen(
-            ["bash", os.path.join(source, "scripts/dev.sh"), "run", "--frames", str(frames)] + list(client_options),
-            cwd=source, env=env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+        command = ["bash", os.path.join(source, "scripts/dev.sh"), "run", "--auth-port", str(auth_port),
+                   "--world-port", str(world_port)] + list(server_options) + ["--frames", str(frames)]
+        self.process = subprocess.Popen(command + list(client_options), cwd=source, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
 
     def text(self):
         with open(self.log_path, errors="replace") as log:
@@ -78,6 +101,7 @@ class Road:
             os.killpg(self.process.pid, signal.SIGTERM)
             self.process.wait()
         self.log.close()
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 def window_rectangle():
@@ -132,7 +156,7 @@ def is_avatar(r, g, b):
 
 
 def case_frame(road, output):
-    road.wait_for(r"First world frame \(frame \d+\) (\d+) ms after start-up", 90)
+    road.wait_for(r"First world frame \(frame \d+\) (\d+) ms after start-up", 240)
     # The avatar's model and the terrain's layers load in the frames after the first.
     time.sleep(3.0)
     first = grab(os.path.join(output, "world-frame.png"))
@@ -161,8 +185,8 @@ def case_frame(road, output):
 
 
 def case_logout(road, output):
-    road.wait_for(r"First world frame", 90)
-    result = road.finish(120)
+    road.wait_for(r"First world frame", 240)
+    result = road.finish(300)
     text = road.text()
     for pattern in (r"Zone 1000 unloaded in [0-9.]+ ms", r"Logging out", r"interfaces stopped",
                     r"interfaces deleted", r"kynclient: ran \d+ frames"):

@@ -68,7 +68,7 @@ public:
     {
         if (message->msgID == UILoadScene::kID && mScene != nullptr)
         {
-            static_cast<UILoadScene*>(message)->result = mScene;
+            static_cast<UILoadScene*>(message)->result = HandOutStream(mScene);
             return true;
         }
         return false;

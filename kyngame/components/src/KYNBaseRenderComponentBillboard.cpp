@@ -253,13 +253,14 @@ bool KYNBaseRenderComponent::CreateBillboard()
     load.keep = false;
     load.chooseExtension = true;
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-    if (load.result != nullptr && !load.result->HasMovie())
+    FxPlayStreamPtr movie = TakeAnsweredStream(load.result);
+    if (movie != nullptr && !movie->HasMovie())
     {
         GetKynLogger().LogF(4, u"Unable to load the healthbar");
     }
-    else if (load.result != nullptr)
+    else if (movie != nullptr)
     {
-        mBillboardMovie = load.result;
+        mBillboardMovie = movie;
         mBillboardMovie->advanceInterval = 1.0f;
         mBillboardMovie->SetRenderTexture(mBillboardMovie->GetMovieInfo().width,
                                           mBillboardMovie->GetMovieInfo().height, false, true);

@@ -43,7 +43,7 @@ void KYNChatBubbleComponent::Startup(KYNGameObject* owner)
     load.keep = false;
     load.chooseExtension = true;
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-    mScene = load.result;
+    mScene = TakeAnsweredStream(load.result);
     if (mScene == nullptr)
     {
         return;

@@ -97,7 +97,7 @@ void KYNSkinnedRenderComponent::LoadMovies()
         request.keep = false;
         request.chooseExtension = true;
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE);
-        return FxPlayStreamPtr(request.result);
+        return TakeAnsweredStream(request.result);
     };
     const auto prepare = [this](FxPlayStream& movie)
     {

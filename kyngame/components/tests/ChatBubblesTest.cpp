@@ -118,6 +118,19 @@ TEST_F(ChatBubblesTest, EachBubbleKeepsThePictureItsTextWasDrawnIn)
     EXPECT_TRUE(bubble.GetNode()->GetAppCulled());
 }
 
+// The scene's answer hands the maker a reference of its own, which the maker takes over and gives back when it
+// shuts down: the scene would otherwise outlive the client.
+TEST_F(ChatBubblesTest, TheMakerHoldsItsSceneOnceAndLetsItGoAtShutdown)
+{
+    RecordingPlayStream& scene = Scene("ui/ingame/chatbubble", 256, 64);
+    const unsigned int held = scene.GetRefCount();
+    KYNChatBubbleComponent& maker = Maker();
+    EXPECT_EQ(scene.GetRefCount(), held + 1);
+    maker.Shutdown();
+    EXPECT_EQ(scene.GetRefCount(), held);
+    EXPECT_EQ(maker.GetScene(), nullptr);
+}
+
 TEST_F(ChatBubblesTest, ABubbleFadesAfterItsTimeAndGoesOneAndAHalfSecondsLater)
 {
     Scene("ui/ingame/chatbubble", 256, 64);

@@ -41,7 +41,7 @@ protected:
                 FxPlayStreamPtr scene =
                     player->CreatePlayStream((load.movieName + ".lua").c_str(), false, false);
                 streams.push_back(scene);
-                load.result = scene;
+                load.result = HandOutStream(scene);
                 return scene != nullptr;
             });
         render.Answer<RenderGetScreenSizeMsg>(

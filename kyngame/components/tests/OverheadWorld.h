@@ -67,7 +67,7 @@ protected:
                 {
                     return false;
                 }
-                load.result = found->second;
+                load.result = HandOutStream(found->second);
                 return true;
             });
         static const IsValidPVPTarget valid;

@@ -104,7 +104,7 @@ protected:
                     new RecordingPlayStream(load.movieName.c_str(), torso ? 512 : 256, torso ? 512 : 128,
                                             torso ? torsoHasMovie : faceHasMovie);
                 (torso ? torsoMovie : faceMovie) = movie;
-                load.result = movie;
+                load.result = HandOutStream(movie);
                 return true;
             });
         DebugStringTable::Get().clear();

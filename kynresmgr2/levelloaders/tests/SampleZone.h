@@ -57,6 +57,16 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     scene.version = 40;
     scene.revision = 1;
     scene.skyDome = "mesh\\env\\skydome.nif";
+    // A pale ambient light and a warm sun high behind the spawn point, which faces +x, so that the avatar's
+    // back is lit for the camera behind it; the fog takes the horizon's blue.
+    const float kLight[5][3] = {
+        {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, {0.6f, 0.7f, 0.9f}, {0.55f, 0.75f, 1.0f}, {0.8f, 0.78f, 0.7f}};
+    for (int colour = 0; colour < 5; ++colour)
+        for (int channel = 0; channel < 3; ++channel)
+            scene.colours[colour][channel] = kLight[colour][channel];
+    scene.lightPosition[0] = -30.0f;
+    scene.lightPosition[1] = 40.0f;
+    scene.lightPosition[2] = -10.0f;
     scene.spawnPosition[0] = 32.0f;
     scene.spawnPosition[1] = 5.0f;
     scene.spawnPosition[2] = 32.0f;

@@ -383,11 +383,7 @@ void KVUIManager::LoadMovie(UILoadScene& request)
     FxPlayStreamPtr stream = frontEndPlayer->CreatePlayStream(path.c_str(), antialias, request.keep);
     // The answer carries one reference of its own, which the sender takes over, so a stream the player does
     // not keep outlives this call.
-    request.result = stream;
-    if (stream != nullptr)
-    {
-        stream->IncRefCount();
-    }
+    request.result = HandOutStream(stream);
 }
 
 void KVUIManager::ChangeSceneSettings(const BaseMessage& message)

@@ -80,18 +80,6 @@ void ClearFocusIfHeld(const FxPlayStream* stream)
     }
 }
 
-// The stream an answered UILoadScene carries, with the reference the answer holds handed over.
-FxPlayStreamPtr TakeLoadedStream(UILoadScene& load)
-{
-    FxPlayStreamPtr stream = load.result;
-    if (load.result != nullptr)
-    {
-        load.result->DecRefCount();
-        load.result = nullptr;
-    }
-    return stream;
-}
-
 void SendEvent(FxPlayStream* stream, GFxEvent::EventType type, float x, float y, int32_t value = 0)
 {
     SendMovieEvent(stream, type, x, y, value);
@@ -218,7 +206,7 @@ bool KVUIScaleformScene::SceneStart(KVUIManager* manager, const char* sceneName,
     load.antialias1 = frontEnd;
     load.chooseExtension = true;
     mTable->SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-    mainMovie = TakeLoadedStream(load);
+    mainMovie = TakeAnsweredStream(load.result);
     if (mainMovie == nullptr)
     {
         return false;
@@ -908,7 +896,7 @@ void KVUIScaleformScene::LoadSubMovie(KVUIManager* manager, const UILoadSubMovie
     request.antialias1 = frontEnd;
     request.chooseExtension = true;
     Table(manager)->SendInterfaceMessage(KYN_INTERFACE_UI, &request, KYN_MSG_SITE);
-    FxPlayStreamPtr stream = TakeLoadedStream(request);
+    FxPlayStreamPtr stream = TakeAnsweredStream(request.result);
     if (stream == nullptr)
     {
         return;

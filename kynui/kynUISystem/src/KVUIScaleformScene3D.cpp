@@ -204,11 +204,7 @@ void KVUIScaleformScene::AttachTextureMovie(KVUIManager* manager, NiGeometry& ge
         load.antialias1 = frontEnd;
         load.chooseExtension = true;
         Table(manager)->SendInterfaceMessage(KYN_INTERFACE_UI, &load, KYN_MSG_SITE);
-        movie = load.result;
-        if (load.result != nullptr)
-        {
-            load.result->DecRefCount();
-        }
+        movie = TakeAnsweredStream(load.result);
         if (movie != nullptr)
         {
             int32_t x = 0;

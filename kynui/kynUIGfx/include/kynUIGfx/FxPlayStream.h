@@ -115,3 +115,28 @@ private:
     PlayState m_playState = Playing;
 };
 using FxPlayStreamPtr = NiPointer<FxPlayStream>;
+
+// An answer that hands a stream to its asker (the result of UILoadScene) gives it one reference of its own,
+// so that a stream its maker does not keep outlives the answer; the asker takes it over with
+// TakeAnsweredStream.
+inline FxPlayStream* HandOutStream(FxPlayStream* stream)
+{
+    if (stream != nullptr)
+    {
+        stream->IncRefCount();
+    }
+    return stream;
+}
+
+// Takes over a stream that an answer hands out with one reference of its own for the asker: the answer's
+// pointer is cleared and its reference passes to the smart pointer returned.
+inline FxPlayStreamPtr TakeAnsweredStream(FxPlayStream*& answered)
+{
+    FxPlayStreamPtr stream = answered;
+    if (answered != nullptr)
+    {
+        answered->DecRefCount();
+        answered = nullptr;
+    }
+    return stream;
+}
