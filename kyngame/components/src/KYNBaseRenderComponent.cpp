@@ -4,8 +4,8 @@
 #include "client/GetCfgDataMsg.h"
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3020.h"
-#include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
-#include "kyngame/BBBMsg2003.h"
+#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMannikColors.h"
@@ -1013,7 +1013,7 @@ void KYNBaseRenderComponent::RemoveObjectFromQMLevel()
 NiColorA KYNBaseRenderComponent::AskBrickColor(int32_t brickColorID) const
 {
     BBBGetRGBForBRIKColorIDMsg colour;
-    colour.colorID = brickColorID;
+    colour.brickColorID = brickColorID;
     Table().SendInterfaceMessage(KYN_INTERFACE_BBB, &colour, KYN_MSG_SITE);
     return NiColorA(colour.red, colour.green, colour.blue, colour.alpha);
 }
@@ -1085,7 +1085,7 @@ void KYNBaseRenderComponent::BrickNIFFixup(NiNode* node, int32_t brickColorID, K
     if (brickColorID != 0)
     {
         BBBGetRGBForBRIKColorIDMsg answer;
-        answer.colorID = brickColorID;
+        answer.brickColorID = brickColorID;
         TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_BBB, &answer, KYN_MSG_SITE);
         colour = NiColorA(answer.red, answer.green, answer.blue, answer.alpha);
     }
@@ -1324,7 +1324,7 @@ int32_t KYNBaseRenderComponent::GetObjectPickListType()
     {
         BBBMsg2003 building;
         TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_BBB, &building, KYN_MSG_SITE);
-        if (building.field1)
+        if (building.active)
         {
             type = kBuildMode;
         }

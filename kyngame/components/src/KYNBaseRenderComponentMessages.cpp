@@ -1,7 +1,7 @@
 #include "kyngame/KYNBaseRenderComponent.h"
 
 #include "ComponentMessages.h"
-#include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
+#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
@@ -1110,7 +1110,7 @@ void KYNBaseRenderComponent::ReportBrickColor(GFxValue& report) const
     info.SetObject();
     info.GetOrCreateMember("Brik Color ID").SetNumber(mBrickColorID);
     BBBGetRGBForBRIKColorIDMsg color;
-    color.colorID = mBrickColorID;
+    color.brickColorID = mBrickColorID;
     if (Table().SendInterfaceMessage(KYN_INTERFACE_BBB, &color, KYN_MSG_SITE))
     {
         info.GetOrCreateMember("Red").SetNumber(color.red);

@@ -3,7 +3,7 @@
 #include "ComponentMessages.h"
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3020.h"
-#include "kyngame/BBBMsg2003.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kynlevel/KYNLevel.h"

@@ -5,10 +5,10 @@
 #include "client/SetCfgDataMsg.h"
 #include "kyncamera/CameraMsg3032.h"
 #include "kyncamera/CameraMsg3072.h"
-#include "kyngame/BBBDeactivateMsg.h"
-#include "kyngame/BBBMsg2001.h"
-#include "kyngame/BBBMsg2002.h"
-#include "kyngame/BBBMsg2003.h"
+#include "kynruzadezoreru/BBBDeactivateMsg.h"
+#include "kynruzadezoreru/BBBMsg2001.h"
+#include "kynruzadezoreru/BBBMsg2002.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
@@ -277,7 +277,7 @@ void KYNCharacterComponent::OnPlayerReady()
     if (IsBuildModeActive())
     {
         BBBDeactivateMsg leave;
-        leave.field1 = 2;
+        leave.leaveMode = 2;
         Table().SendInterfaceMessage(KYN_INTERFACE_BBB, &leave, KYN_MSG_SITE);
         BBBMsg2002 again;
         Table().SendInterfaceMessage(KYN_INTERFACE_BBB, &again, KYN_MSG_SITE);
@@ -295,7 +295,7 @@ bool KYNCharacterComponent::IsBuildModeActive() const
 {
     BBBMsg2003 building;
     Table().SendInterfaceMessage(KYN_INTERFACE_BBB, &building, KYN_MSG_SITE);
-    return building.field1;
+    return building.active;
 }
 
 bool KYNCharacterComponent::IsTransferRefused(uint16_t zoneID) const
@@ -371,7 +371,7 @@ void KYNCharacterComponent::ToggleBuildMode(int32_t action, bool buildInWorld)
         if (action == kToggle || action == kLeave)
         {
             auto leave = std::make_unique<BBBDeactivateMsg>();
-            leave->field1 = 0;
+            leave->leaveMode = 0;
             Table().PostInterfaceMessage(KYN_INTERFACE_BBB, 0.0f, std::move(leave), KYN_MSG_SITE);
         }
         return;
@@ -394,7 +394,7 @@ void KYNCharacterComponent::ToggleBuildMode(int32_t action, bool buildInWorld)
         SendToObject(local.localCharacterID, position);
         GetRotation rotation;
         SendToObject(local.localCharacterID, rotation);
-        enter->inWorld = 1;
+        enter->placementKind = 1;
         enter->position = position.pos;
         enter->rotation = NiQuaternion(rotation.w, rotation.x, rotation.y, rotation.z);
     }

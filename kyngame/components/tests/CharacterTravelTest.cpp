@@ -4,10 +4,10 @@
 #include "client/SetCfgDataMsg.h"
 #include "kyncamera/CameraMsg3032.h"
 #include "kyncamera/CameraMsg3072.h"
-#include "kyngame/BBBDeactivateMsg.h"
-#include "kyngame/BBBMsg2001.h"
-#include "kyngame/BBBMsg2002.h"
-#include "kyngame/BBBMsg2003.h"
+#include "kynruzadezoreru/BBBDeactivateMsg.h"
+#include "kynruzadezoreru/BBBMsg2001.h"
+#include "kynruzadezoreru/BBBMsg2002.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5005.h"
 #include "kynlevel/LevelMsg7236.h"
@@ -70,7 +70,7 @@ protected:
         bbb.Answer<BBBMsg2003>(
             [this](BBBMsg2003& asked)
             {
-                asked.field1 = building;
+                asked.active = building;
                 return true;
             });
     }
@@ -235,7 +235,7 @@ TEST_F(CharacterTravelTest, PlayerReadyReentersBuildModeAndResetsTheCameraPitch)
     bbb.Answer<BBBDeactivateMsg>(
         [&deactivated](BBBDeactivateMsg& asked)
         {
-            deactivated = asked.field1;
+            deactivated = asked.leaveMode;
             return true;
         });
     for (bool active : {false, true})
@@ -442,13 +442,13 @@ TEST_F(CharacterTravelTest, ToggleBBBEntersOrLeavesBuildModeAsAllowed)
             EXPECT_EQ(bbb.PostPriorities(), std::vector<float>{0.0f}) << c.name;
             if (const auto leaves = bbb.Posted<BBBDeactivateMsg>(); !leaves.empty())
             {
-                EXPECT_EQ(leaves[0]->field1, 0) << c.name;
+                EXPECT_EQ(leaves[0]->leaveMode, 0) << c.name;
                 did = "leave";
             }
             if (const auto enters = bbb.Posted<BBBMsg2001>(); !enters.empty())
             {
-                did = enters[0]->inWorld == 1 ? "enter here" : "enter";
-                if (enters[0]->inWorld == 1)
+                did = enters[0]->placementKind == 1 ? "enter here" : "enter";
+                if (enters[0]->placementKind == 1)
                 {
                     EXPECT_EQ(enters[0]->position, playerPosition) << c.name;
                     EXPECT_EQ(enters[0]->rotation.GetW(), 0.5f) << c.name;

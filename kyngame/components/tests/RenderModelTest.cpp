@@ -1,6 +1,6 @@
 #include "RenderDataWorld.h"
 
-#include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
+#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kynlevel/LevelGetLightEnvDataMsg.h"
 #include "kynrender/RenderAddObjectMsg.h"
@@ -51,7 +51,7 @@ protected:
         bbb.Answer<BBBGetRGBForBRIKColorIDMsg>(
             [alpha](BBBGetRGBForBRIKColorIDMsg& colour)
             {
-                colour.red = 0.1f * static_cast<float>(colour.colorID);
+                colour.red = 0.1f * static_cast<float>(colour.brickColorID);
                 colour.green = 0.5f;
                 colour.blue = 0.25f;
                 colour.alpha = alpha;

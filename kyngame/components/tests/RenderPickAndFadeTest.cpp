@@ -2,7 +2,7 @@
 
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3020.h"
-#include "kyngame/BBBMsg2003.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/KYNBaseRenderComponent.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 
@@ -74,7 +74,7 @@ protected:
         bbb.Answer<BBBMsg2003>(
             [active](BBBMsg2003& asked)
             {
-                asked.field1 = active;
+                asked.active = active;
                 return true;
             });
     }

@@ -1,7 +1,7 @@
 #include "RenderDataWorld.h"
 #include "ReportTree.h"
 
-#include "kyngame/BBBGetRGBForBRIKColorIDMsg.h"
+#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kyngame/KYNBaseRenderComponent.h"
 #include "kynrender/ShaderObjectData.h"
 

@@ -1,7 +1,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyncamera/CameraMsg3020.h"
-#include "kyngame/BBBMsg2003.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 
@@ -30,7 +30,7 @@ TEST_F(TestKitTest, SendsAndPostsOfEveryNeighbourAreLoggedInOrderAndScriptsAnswe
     // Without a script the preset answer holds and the message keeps its defaults.
     BBBMsg2003 building;
     EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_BBB, &building, KYN_MSG_SITE));
-    EXPECT_FALSE(building.field1);
+    EXPECT_FALSE(building.active);
 
     auto removal = std::make_unique<RenderRemoveObjectMsg>();
     NiNodePtr node = new NiNode();

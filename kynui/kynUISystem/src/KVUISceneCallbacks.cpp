@@ -172,8 +172,8 @@ void UseItemInBuildMode(KYNInterfaceTable& table, KYNOBJID item, int32_t type)
 {
     BBBUseInventoryItemMsg use;
     use.itemID = item;
-    use.itemType = type;
-    use.enter = false;
+    use.inventoryType = type;
+    use.afterAutosave = false;
     table.SendInterfaceMessage(KYN_INTERFACE_BBB, &use, KYN_MSG_SITE);
 }
 } // namespace
@@ -496,7 +496,7 @@ void KVUIScene::LaunchBBBWithBrickOnClickStick(KYNOBJID item)
     SendToObject(GetTable(), enter);
     auto use = std::make_unique<BBBUseInventoryItemMsg>();
     use->itemID = item;
-    use->itemType = kBuildItemUseType;
-    use->enter = true;
+    use->inventoryType = kBuildItemUseType;
+    use->afterAutosave = true;
     GetTable().PostInterfaceMessage(KYN_INTERFACE_BBB, kBuildModePriority, std::move(use), KYN_MSG_SITE);
 }

@@ -96,7 +96,7 @@ protected:
 
     static std::string Use(const BBBUseInventoryItemMsg& use)
     {
-        return std::to_string(use.itemID) + " " + std::to_string(use.itemType) + (use.enter ? " enter" : "");
+        return std::to_string(use.itemID) + " " + std::to_string(use.inventoryType) + (use.afterAutosave ? " enter" : "");
     }
 
     bool AnswerGameMessage(GameMsgWrapperBase& wrapper)

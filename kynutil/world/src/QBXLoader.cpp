@@ -38,17 +38,17 @@ bool QBXLoader::ParseFile(const std::string& path)
 bool QBXLoader::InitBrickList(const std::vector<uint8_t>& fileBytes)
 {
     BBBMsg2011 read;
-    read.fileBytes = fileBytes;
+    read.bytes.assign(fileBytes.begin(), fileBytes.end());
     KYN_WORLD_SEND(KYN_INTERFACE_BBB, read);
     mBricks.clear();
-    mBricks.reserve(read.bricks.size());
-    for (const BBBBrickRecord& brick : read.bricks)
+    mBricks.reserve(read.records.size());
+    for (const ModelBrickRecord& brick : read.records)
     {
         BrickListEntry entry;
         entry.brick = brick;
         mBricks.push_back(std::move(entry));
     }
-    return read.success;
+    return read.found;
 }
 
 std::map<int32_t, int32_t> QBXLoader::CountBricksByDesign() const
@@ -66,7 +66,7 @@ void QBXLoader::spawnQBXML(const std::string& path)
     for (const BrickListEntry& entry : mBricks)
     {
         BBBMsg2014 design;
-        design.designID = entry.brick.designID;
+        design.brickID = entry.brick.designID;
         KYN_WORLD_SEND(KYN_INTERFACE_BBB, design);
 
         KYNGetNewObjectIDMsg newID;
@@ -79,7 +79,7 @@ void QBXLoader::spawnQBXML(const std::string& path)
 
         ResMgrLoadObjectMsg load;
         load.objectID = newID.newID;
-        load.templateID = design.templateID;
+        load.templateID = design.objectID;
         load.position = position.msg.pos + NiPoint3::UNIT_X * kSpawnDistance + entry.brick.position;
         load.rotation[0] = entry.brick.rotation.m_fX;
         load.rotation[1] = entry.brick.rotation.m_fY;

@@ -18,9 +18,9 @@
 namespace
 {
 
-BBBBrickRecord Brick(int32_t design, NiPoint3 position, std::vector<int32_t> materials = {21})
+ModelBrickRecord Brick(int32_t design, NiPoint3 position, std::vector<int32_t> materials = {21})
 {
-    BBBBrickRecord brick;
+    ModelBrickRecord brick;
     brick.designID = design;
     brick.position = position;
     brick.materials = std::move(materials);
@@ -42,22 +42,22 @@ protected:
                       [](BaseMessage& m)
                       {
                           auto& read = static_cast<BBBMsg2011&>(m);
-                          std::string text(read.fileBytes.begin(), read.fileBytes.end());
+                          const std::string& text = read.bytes;
                           int design = 0;
                           float x = 0, y = 0, z = 0;
                           int used = 0;
                           for (const char* at = text.c_str();
                                std::sscanf(at, "%d %f %f %f\n%n", &design, &x, &y, &z, &used) == 4;
                                at += used)
-                              read.bricks.push_back(Brick(design, NiPoint3(x, y, z)));
-                          read.success = !read.bricks.empty();
+                              read.records.push_back(Brick(design, NiPoint3(x, y, z)));
+                          read.found = !read.records.empty();
                           return true;
                       });
         mBuild.Answer(BBBMsg2014::kID,
                       [](BaseMessage& m)
                       {
                           auto& design = static_cast<BBBMsg2014&>(m);
-                          design.templateID = design.designID + 100000;
+                          design.objectID = design.brickID + 100000;
                           return true;
                       });
         mObjects.Answer(KYNGetNewObjectIDMsg::kID,

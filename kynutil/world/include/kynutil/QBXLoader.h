@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gamemessages/GameIds.h"
-#include "kynruzadezoreru/BBBBrickRecord.h"
+#include "kynruzadezoreru/ModelBrickRecord.h"
 
 #include <cstdint>
 #include <map>
@@ -11,7 +11,7 @@
 // One brick of a loaded model with the values its users keep while they create brick objects from it.
 struct BrickListEntry
 {
-    BBBBrickRecord brick;
+    ModelBrickRecord brick;
     int32_t entryValue = 10;
     float entryTime = 0.0f;
     // Set by the users once they created the brick's object, whose id they keep beside it.
@@ -30,7 +30,7 @@ public:
     bool Load(const std::string& path);
     // False (list unchanged) for a missing, unreadable or empty file.
     bool ParseFile(const std::string& path);
-    // Replaces the list with the bricks the build mode reads from the bytes; its success flag is the result.
+    // Replaces the list with the bricks the build mode reads from the bytes; its found flag is the result.
     bool InitBrickList(const std::vector<uint8_t>& fileBytes);
     std::map<int32_t, int32_t> CountBricksByDesign() const;
     // Creates every brick of the model 20 units along +x from the local player's character, each after
