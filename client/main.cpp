@@ -38,6 +38,7 @@
 #include "kynrender/RenderMsg10059.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynruzadezoreru/KYNBBBInterface.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynui/UICharacterList.h"
@@ -247,6 +248,10 @@ int main(int argc, char** argv)
                     GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(options.characterName)));
             }
             return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
+        }
+        if (id == KYN_INTERFACE_BBB)
+        {
+            return std::make_unique<KYNBBBInterface>(&GetKYNInterfaceTable());
         }
         return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
     };
