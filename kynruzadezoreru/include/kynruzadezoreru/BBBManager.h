@@ -6,9 +6,13 @@
 #include "platform/engine/NiPointer.h"
 #include "platform/engine/NiRefObject.h"
 
+#include "platform/engine/NiPoint3.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class GFxValue;
 class KYNInterfaceTable;
 
 // The controller of build mode: one for the whole process, owned by the build-mode interface, entered and
@@ -19,6 +23,16 @@ class BBBManager : public NiRefObject
 public:
     static constexpr int32_t kDefaultColorID = 23;
     static constexpr int32_t kEmptyPendingItemType = 12;
+    // The camera interface's slot and type of the build camera.
+    static constexpr int32_t kBuildCamera = 3;
+
+    // The build area: its outline (corners at y = 0, in the root's space) and its height range.
+    struct BuildBounds
+    {
+        std::vector<NiPoint3> outline;
+        float bottom = 0.0f;
+        float top = 0.0f;
+    };
 
     explicit BBBManager(KYNInterfaceTable& table);
 
@@ -41,6 +55,19 @@ public:
     int32_t GetPendingItemType() const { return mPendingItemType; }
     void SetPendingItem(KYNOBJID item, int32_t inventoryType);
 
+    // The build camera, created on entry and destroyed on exit; panning and resetting move its target.
+    void createBBBCamera();
+    void destroyBBBCamera();
+    void MoveCamera(float x, float y, float z);
+    void ResetCamera();
+    // The build space's lighting, and the UI's three light sliders with their directions.
+    void InitBBBLighting();
+    void B3AmbientLightChange(const GFxValue& args);
+    // 0.8 of the size across, 0.96 of it in height, centred on the root.
+    static BuildBounds CalcBuildBounds_Default(const NiPoint3& size);
+    void SetBuildBounds(const BuildBounds& bounds);
+    const BuildBounds& GetBuildBounds() const { return mBounds; }
+
     // Operations of the scene, the inventory bricks, the saver, the loads and the model converter that the
     // interface's messages reach.
     void putBrickOnClickStick(int32_t designID);
@@ -55,6 +82,7 @@ public:
 
 private:
     KYNInterfaceTable& mTable;
+    BuildBounds mBounds;
     BBBMsg2001 mEntry;
     bool mActive = false;
     bool mGridVisible = true;
