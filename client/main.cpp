@@ -14,6 +14,7 @@
 #include "database/KYNDBInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/ActivityComponentCreators.h"
+#include "kyngame/InventoryComponentCreators.h"
 #include "kyngame/CharacterComponentCreators.h"
 #include "kyngame/EffectComponentCreators.h"
 #include "kyngame/MissionComponentCreators.h"
@@ -134,6 +135,7 @@ void RegisterComponentCreators(KYNInterfaceTable& table)
     ActivityComponentCreators::Register(registry, &table);
     MissionComponentCreators::Register(registry, &table);
     SkillComponentCreator::Register(registry, &table);
+    InventoryComponentCreators::Register(registry, &table);
 }
 } // namespace
 

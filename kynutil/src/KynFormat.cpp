@@ -542,8 +542,16 @@ std::basic_string<CharT> FillPlaceholders(std::basic_string_view<CharT> pattern,
             ++i;
             continue;
         }
-        if (i < pattern.size() && next != values.end() && Expects(next->kind, pattern[i]))
+        // The Windows spelling of a 64-bit integer, "%I64d", fills like "%d".
+        size_t conversionAt = i;
+        if (next != values.end() && next->kind == KynPlaceholder::Kind::Integer && i + 3 < pattern.size() &&
+            pattern[i] == 'I' && pattern[i + 1] == '6' && pattern[i + 2] == '4')
         {
+            conversionAt = i + 3;
+        }
+        if (conversionAt < pattern.size() && next != values.end() && Expects(next->kind, pattern[conversionAt]))
+        {
+            i = conversionAt;
             const CharT conversion = pattern[i++];
             const KynPlaceholder& value = *next++;
             if (value.kind == KynPlaceholder::Kind::Integer)

@@ -2,6 +2,7 @@
 
 #include "kynutil/KynStringConvert.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace
@@ -37,6 +38,20 @@ std::u16string GetDateTextW()
 std::string GetDateText()
 {
     return LocalText("%m/%d/%y");
+}
+
+std::u16string formatDate(int64_t time)
+{
+    const time_t value = static_cast<time_t>(time);
+    struct tm local;
+    if (static_cast<int64_t>(value) != time || ::localtime_r(&value, &local) == nullptr)
+    {
+        return std::u16string();
+    }
+    char text[64];
+    const int length = std::snprintf(text, sizeof(text), "%d/%d/%04d %02d:%02d", local.tm_mon + 1, local.tm_mday,
+                                     local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return length > 0 ? StringToWString(std::string(text, static_cast<size_t>(length))) : std::u16string();
 }
 
 void UnixTimeToFileTime(int32_t seconds, uint32_t& low, uint32_t& high)

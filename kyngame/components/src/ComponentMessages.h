@@ -24,6 +24,21 @@ inline KYNInterfaceTable& ComponentTable(KYNInterfaceTable* table, const KYNGame
     return owner != nullptr ? owner->GetInterfaceTable() : GetKYNInterfaceTable();
 }
 
+// Carries a message that the sender keeps, so that the answer lands in the sender's own copy.
+class BorrowedMessageWrapper final : public GameMsgWrapperBase
+{
+public:
+    BorrowedMessageWrapper(KYNOBJID target, GameMessageBase& message)
+        : GameMsgWrapperBase(target), mMessage(message)
+    {
+    }
+    GameMessageBase& GetGameMessage() override { return mMessage; }
+    const GameMessageBase& GetGameMessage() const override { return mMessage; }
+
+private:
+    GameMessageBase& mMessage;
+};
+
 inline bool SendToGameObjects(KYNInterfaceTable* table, BaseMessage& wrapper)
 {
     return TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);

@@ -159,21 +159,6 @@ void ResetCharacterProcessValues()
     Shared() = CharacterProcessValues();
 }
 
-// Carries a message that the sender keeps, so that the answer lands in the sender's own copy.
-class BorrowedMessageWrapper final : public GameMsgWrapperBase
-{
-public:
-    BorrowedMessageWrapper(KYNOBJID target, GameMessageBase& message)
-        : GameMsgWrapperBase(target), mMessage(message)
-    {
-    }
-    GameMessageBase& GetGameMessage() override { return mMessage; }
-    const GameMessageBase& GetGameMessage() const override { return mMessage; }
-
-private:
-    GameMessageBase& mMessage;
-};
-
 std::string DecimalText(int64_t value)
 {
     return std::to_string(value);

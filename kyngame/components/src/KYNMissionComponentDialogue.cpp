@@ -376,7 +376,7 @@ bool KYNMissionComponent::CanReceiveAllRewards(int32_t missionID, int32_t itemTe
             const int64_t count = reward.count > std::numeric_limits<int32_t>::max()
                                       ? std::numeric_limits<int32_t>::max()
                                       : reward.count;
-            pickup.items.push_back(ItemReward{reward.id, static_cast<int32_t>(count)});
+            pickup.items.push_back(ItemReward{reward.id, static_cast<uint32_t>(count)});
         }
         else if (reward.kind == MissionReward::kMaxInventory || reward.kind == MissionReward::kMaxModel ||
                  reward.kind == MissionReward::kMaxWidget)

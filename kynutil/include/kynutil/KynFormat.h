@@ -70,7 +70,7 @@ public:
 
 // Fills a text that was written as a printf format (a locale text, a name pattern of a message) with values
 // of the caller's choosing, without letting the text decide what is read: the values go, in order, in place
-// of the conversions that expect their kind (an integer %d or %i, a text %s, a float %f, %e or %g, upper-case
+// of the conversions that expect their kind (an integer %d or %i, also as %I64d, a text %s, a float %f, %e or %g, upper-case
 // forms too), keeping flags, width and precision; a conversion whose kind differs from the next value, any
 // other "%" sequence (%n, %x, %ld, %*d, a sequence after the values ran out) and a trailing "%" stay as they
 // are written, and "%%" gives one "%" as printf would. A text value is written as KynFormat writes %s (a wide

@@ -1,0 +1,13 @@
+#pragma once
+
+class KYNInterfaceTable;
+class ObjectComponentRegistry;
+
+// The object loader's part of the inventory: the inventory component of type 17, made with the registry's
+// component id; the windows that list items (the trade window among them) get the inventory's item details.
+class InventoryComponentCreators
+{
+public:
+    // Null table: the process's.
+    static void Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table = nullptr);
+};
