@@ -445,6 +445,9 @@ void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position
         // The effect component: no effects playing.
         stream.Write(uint32_t(0));
     }
+    // The inventory: neither an equipped list nor equip transforms.
+    stream.Write(false);
+    stream.Write(false);
 }
 
 void KynTestServer::HandlePositionUpdate(BitStream& body)
