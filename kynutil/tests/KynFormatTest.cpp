@@ -145,6 +145,10 @@ TEST(KynFillPlaceholders, ValuesGoOnlyWhereTheirKindIsExpectedAndTheRestStaysLit
          }},
         {"a stray %n or %s printed literally", "%s%n7%n",
          [] { return KynFillPlaceholders("%s%n%d%n", {7}, 260); }},
+        {"the 64-bit spelling takes an integer", "id -5764607523034234879 at 3, %I64s",
+         [] {
+             return KynFillPlaceholders("id %I64d at %d, %I64s", {int64_t(-5764607523034234879LL), 3, "x"}, 260);
+         }},
         {"exactly one integer placeholder", "part0_%d",
          [] { return KynFillPlaceholders("part%d_%d", {0}, 260); }},
         {"a value of the wrong kind waits for its own conversion", "%d name",

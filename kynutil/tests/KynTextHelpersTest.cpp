@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include <clocale>
 #include <tinyxml.h>
 
@@ -155,6 +158,29 @@ TEST(KynTextHelpers, TimeTextAndFileTime)
     EXPECT_EQ(116444736000000000ull, (uint64_t(high) << 32) | low);
     UnixTimeToFileTime(1, low, high);
     EXPECT_EQ(116444736010000000ull, (uint64_t(high) << 32) | low);
+}
+
+TEST(KynTextHelpers, DatesInLocalTimeWithoutLeadingZerosInMonthAndDay)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string saved = zone != nullptr ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(formatDate(1268000000), u"3/7/2010 22:13");
+    EXPECT_EQ(formatDate(1262940300), u"1/8/2010 08:45");
+    EXPECT_EQ(formatDate(0), u"1/1/1970 00:00");
+    ::setenv("TZ", "CET-1", 1);
+    ::tzset();
+    EXPECT_EQ(formatDate(1262940300), u"1/8/2010 09:45");
+    if (zone != nullptr)
+    {
+        ::setenv("TZ", saved.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 TEST(KynTextHelpers, XmlAttributes)

@@ -64,21 +64,21 @@ bool KYNInventoryComponent::msgGetIsItemEquippedByZIM(GameMessageBase& message)
 {
     GetKynLogger().LogF(4, u"Inventory: is template %d equipped",
                         static_cast<GetIsItemEquippedByZIM&>(message).ItemID);
-    return true;
+    return false;
 }
 
 bool KYNInventoryComponent::msgSetItemEquipTransform(GameMessageBase& message)
 {
     GetKynLogger().LogF(4, u"Inventory: set the equip transform of %I64u",
                         static_cast<SetItemEquipTransform&>(message).modelID);
-    return true;
+    return false;
 }
 
 bool KYNInventoryComponent::msgGetItemEquipTransform(GameMessageBase& message)
 {
     GetKynLogger().LogF(4, u"Inventory: get the equip transform of %I64u",
                         static_cast<GetItemEquipTransform&>(message).modelID);
-    return true;
+    return false;
 }
 
 bool KYNInventoryComponent::msgChildRenderComponentReady(GameMessageBase& message)

@@ -435,8 +435,60 @@ void KYNInventoryComponent::UpdateItemsInUI(int32_t bag) const
     SendUI((std::string("Update") + BagPanel(bag) + "Items").c_str(), std::move(args));
 }
 
+namespace
+{
+// The details of many items of one template differ only in the record's own members: an ordinary item's are
+// built once per template and copied, with those members written again.
+class DetailsOfManyItems
+{
+public:
+    explicit DetailsOfManyItems(KYNInterfaceTable& table) : mTable(table) {}
+
+    void Write(const InventoryItem& record, GFxValue& object)
+    {
+        switch (record.templateID)
+        {
+        case KYNInventoryComponent::kPropertyTemplate:
+        case KYNInventoryComponent::kSecondPropertyTemplate:
+        case KYNInventoryComponent::kPetTemplate:
+        case KYNInventoryComponent::kModelTemplate:
+            KYNInventoryComponent::GetItemDetails(record, object, mTable);
+            return;
+        default:
+            break;
+        }
+        const auto built = mBuilt.find(record.templateID);
+        if (built == mBuilt.end())
+        {
+            KYNInventoryComponent::GetItemDetails(record, object, mTable);
+            mBuilt.emplace(record.templateID, object);
+            return;
+        }
+        object = built->second;
+        object.GetOrCreateMember("id") = GFxValue::GFxValueFromUInt64(record.id);
+        object.GetOrCreateMember("subkey") = GFxValue::GFxValueFromUInt64(record.subkey);
+        object.GetOrCreateMember("location").SetNumber(record.slot);
+        object.GetOrCreateMember("stackSize").SetNumber(record.count);
+        for (const auto& [name, value] : {std::pair<const char*, uint8_t>{"BOP", record.bindOnPickup},
+                                          {"BOE", record.bindOnEquip},
+                                          {"isBound", record.bound}})
+        {
+            if (object.FindMember(name) != nullptr)
+            {
+                object.GetMember(name).SetBoolean(value != 0);
+            }
+        }
+    }
+
+private:
+    KYNInterfaceTable& mTable;
+    std::map<ZIM, GFxValue> mBuilt;
+};
+} // namespace
+
 void KYNInventoryComponent::FillItemsArray(int32_t bag, GFxValue& array) const
 {
+    DetailsOfManyItems details(Table());
     const Bag* items = FindBag(bag);
     if (items == nullptr)
     {
@@ -455,7 +507,7 @@ void KYNInventoryComponent::FillItemsArray(int32_t bag, GFxValue& array) const
                 continue;
             }
             GFxValue& element = array.GetOrCreateElement(index++);
-            GetItemDetails(item->second, element, Table());
+            details.Write(item->second, element);
             element.GetOrCreateMember("isEquipped").SetBoolean(IsEquipped(entry.itemID));
             element.GetOrCreateMember("type").SetNumber(bag);
             element.GetOrCreateMember("location").SetNumber(entry.position);
@@ -467,7 +519,7 @@ void KYNInventoryComponent::FillItemsArray(int32_t bag, GFxValue& array) const
     for (const auto& [id, item] : *items)
     {
         GFxValue& element = array.GetOrCreateElement(--index);
-        GetItemDetails(item, element, Table());
+        details.Write(item, element);
         element.GetOrCreateMember("isEquipped").SetBoolean(IsEquipped(id));
         element.GetOrCreateMember("type").SetNumber(bag);
     }
