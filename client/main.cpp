@@ -12,6 +12,7 @@
 #include "client/SDLClientMessagePump.h"
 #include "client/SetCfgDataMsg.h"
 #include "database/KYNDBInterface.h"
+#include "kynaudio/KYNSoundInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/ActivityComponentCreators.h"
 #include "kyngame/InventoryComponentCreators.h"
@@ -46,6 +47,7 @@
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/audio/StandInAudioEngine.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemFolders.h"
 #include "platform/window/SDLInputDevices.h"
@@ -166,6 +168,9 @@ int main(int argc, char** argv)
     frameTimer.Start(0);
 
     KYNClient client(KYNClientServices::ProcessWide());
+    // The audio engine outlives the interfaces: the sound interface's destructor shuts the audio down over it.
+    StandInAudioEngine audioEngine;
+    AudioEngine::Install(&audioEngine);
     SDLWindow window;
     bool windowOpen = false;
 
@@ -242,6 +247,10 @@ int main(int argc, char** argv)
         {
             return std::make_unique<KYNCameraInterface>(GetKYNInterfaceTable());
         }
+        if (id == KYN_INTERFACE_SOUND)
+        {
+            return std::make_unique<KYNSoundInterface>(GetKYNInterfaceTable(), [&client] { return client.HasFocus(); });
+        }
         if (id == KYN_INTERFACE_UI)
         {
             if (!options.loginName.empty())
@@ -313,6 +322,7 @@ int main(int argc, char** argv)
     }
     shell.Shutdown();
     shell.DestroyClient();
+    AudioEngine::Install(nullptr);
     window.Destroy();
 
     std::printf("kynclient: ran %llu frames%s\n", static_cast<unsigned long long>(client.GetFrameCount()),

@@ -1,0 +1,544 @@
+#include "kynaudio/KYNSoundInterface.h"
+
+#include "KVAudioCore/CKVAudioCore.h"
+#include "KVAudioCore/CKVAudioMusic.h"
+#include "KVAudioCore/CKVAudioMusicStats.h"
+#include "TempFolder.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/KVAudioCallback.h"
+#include "gamemessages/KVAudioPostSetUp.h"
+#include "gamemessages/KVAudioPreShutDown.h"
+#include "kynaudio/CKVAudioActivateMixerProgramMessage.h"
+#include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
+#include "kynaudio/SoundMsg13000.h"
+#include "kynaudio/SoundMsg13001.h"
+#include "kynaudio/SoundMsg13002.h"
+#include "kynaudio/SoundMsg13004.h"
+#include "kynaudio/SoundMsg13009.h"
+#include "kynaudio/SoundMsg13033.h"
+#include "kynaudio/SoundMsg13034.h"
+#include "kynaudio/SoundMsg13039.h"
+#include "kyncamera/CameraGetTransformMsg.h"
+#include "kyncamera/CameraMsg3025.h"
+#include "kyncamera/CameraMsg3028.h"
+#include "kyngame/KYNMsg5006.h"
+#include "kyngame/testing/GameObjTestFakes.h"
+#include "kyngame/testing/RecordingConfig.h"
+#include "kyninterface/KYNInterfaceIds.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
+#include "kynui/UIShutDownAudioEmitters.h"
+#include "kynutil/Guid.h"
+#include "kynutil/KynLogger.h"
+#include "platform/audio/FakeAudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Every log line of the process, with its level.
+std::vector<std::pair<int32_t, std::u16string>>& LoggedLines()
+{
+    static std::vector<std::pair<int32_t, std::u16string>> lines;
+    return lines;
+}
+
+class LineCapture : public KynLogger::Reporter
+{
+public:
+    LineCapture() : Reporter(0) {}
+    bool Log(const char16_t* text, int32_t level) override
+    {
+        LoggedLines().emplace_back(level, text);
+        return true;
+    }
+};
+
+std::string Narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// The bytes of a mixer data file: four categories under "master" and the programs "Silence" and "Battle".
+std::string MixerFile()
+{
+    std::string bytes;
+    auto u32 = [&bytes](uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char(value >> (8 * i)));
+    };
+    auto name = [&bytes](const std::string& text)
+    {
+        std::string field = text;
+        field.resize(128, '\0');
+        bytes += field;
+    };
+    u32(1);
+    u32(4);
+    for (const char* category : {"master/music", "master/SFX", "master/Dialog", "master/Ambience"})
+    {
+        name(category);
+        u32(1);
+        u32(0);
+        u32(0);
+    }
+    u32(2);
+    const std::pair<const char*, uint32_t> programs[] = {{"Silence", 2}, {"Battle", 3}};
+    for (const auto& program : programs)
+    {
+        name(program.first);
+        u32(program.second);
+        u32(program.second);
+        u32(std::bit_cast<uint32_t>(0.0f));
+        u32(std::bit_cast<uint32_t>(0.0f));
+        u32(std::bit_cast<uint32_t>(-1.0f));
+    }
+    return bytes;
+}
+
+const char* const kZones[] = {"Harbour", "Forest", "Caves", "Dunes", "Glacier", "Market", "Arena", "Racing", "Keep"};
+} // namespace
+
+// The sound interface over the fake audio engine, in a working folder holding the media of all 27 projects, the
+// zone list and the mixer file; the configuration, game-object, camera and UI interfaces record what reaches
+// them.
+class SoundInterfaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { GetKynLogger().AddReporter(std::make_unique<LineCapture>()); });
+        LoggedLines().clear();
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder.Path(""));
+        std::filesystem::create_directories("audio/KVAudio");
+        std::ofstream("audio/KVAudio/KVAudioMixer.dat", std::ios::binary) << MixerFile();
+        std::ofstream list("audio/KVAudio/" + std::string(KYNSoundInterface::kAmbienceListFileName));
+        for (const char* zone : kZones)
+            list << zone << "\n";
+        list.close();
+        for (const char* category : {"music", "SFX", "Dialog", "Ambience"})
+            engine.MasterCategory().AddCategory(category);
+        engine.Music().AddCue(1, "Silence");
+        engine.Music().AddCue(2, "Battle");
+        AudioEngine::Install(&engine);
+
+        table.RegisterInterface(&config);
+        table.RegisterInterface(&gameObjects);
+        table.RegisterInterface(&camera);
+        table.RegisterInterface(&ui);
+        ui.onMessage = [this](BaseMessage& message)
+        {
+            if (message.msgID == UISendMessage::kID)
+            {
+                auto& send = static_cast<UISendMessage&>(message);
+                const GFxValue* text = send.args.FindMember("chatVal");
+                chat.push_back(text != nullptr && text->GetStringW() ? Narrow(text->GetStringW()) : "?");
+            }
+        };
+        gameObjects.onMessage = [this](BaseMessage& message)
+        {
+            if (message.msgID == GameMsgWrapperBase::kMessageID)
+                gameMessages.push_back(static_cast<GameMsgWrapperBase&>(message).GetGameMessage().messageID);
+        };
+    }
+    void TearDown() override
+    {
+        DestroySound();
+        AudioEngine::Install(nullptr);
+        std::filesystem::current_path(m_previousFolder);
+    }
+
+    void MakeSound(bool focused = true)
+    {
+        sound = std::make_unique<KYNSoundInterface>(table, [focused] { return focused; });
+        table.RegisterInterface(sound.get());
+        sound->Startup();
+    }
+    void DestroySound()
+    {
+        if (!sound)
+            return;
+        sound->Shutdown();
+        table.UnregisterInterface(sound.get());
+        sound.reset();
+    }
+    void ProjectFromFolder(const std::string& fileName)
+    {
+        const std::string project = fileName.substr(fileName.rfind('/') + 1);
+        engine.AddProject(fileName, project.substr(0, project.size() - 4));
+    }
+    void AddAllProjects()
+    {
+        for (const char* file : {"Emotes/Emotes.fev", "Min_Install/Min_Install.fev",
+                                 "Music/Music_Front_End/Music_Front_End.fev", "UI/UI.fev", "Ambience/Ambience.fev",
+                                 "Cinematics/Cinematics.fev", "Creatures/Creatures_Mechanical/Creatures_Mechanical.fev",
+                                 "Creatures/Creatures_Organic/Creatures_Organic.fev",
+                                 "Creatures/Creatures_Pets/Creatures_Pets.fev", "Destructibles/Destructibles.fev",
+                                 "Foley/Foley.fev", "Footsteps/Footsteps.fev", "Interacts/Interacts.fev",
+                                 "Missions/Missions.fev", "Weapons/Weapons.fev", "Vehicles/Vehicles.fev",
+                                 "Dialog/Dialog.fev", "Music/Music_Global/Music_Global.fev"})
+            ProjectFromFolder(file);
+        for (const char* zone : kZones)
+            ProjectFromFolder(std::string("Ambience/Ambience_") + zone + "/Ambience_" + zone + ".fev");
+    }
+    size_t Loads() const
+    {
+        size_t count = 0;
+        for (const std::string& call : engine.calls)
+            count += call.rfind("EventSystem::load", 0) == 0 ? 1 : 0;
+        return count;
+    }
+    KVAudio::CKVAudioMixerStats MixerStats() const
+    {
+        KVAudio::CKVAudioMixerStats stats;
+        EXPECT_TRUE(KVAudio::CKVAudioCore::GetInstance()->GetKVAudioMixerStats(stats));
+        return stats;
+    }
+    static const KVAudio::CKVAudioMixerCategoryStats* Category(const KVAudio::CKVAudioMixerStats& stats,
+                                                               const std::string& name)
+    {
+        for (const auto& category : stats.categories)
+            if (category.name == name)
+                return &category;
+        return nullptr;
+    }
+    static uint32_t Activations(const KVAudio::CKVAudioMixerStats& stats, const std::string& name)
+    {
+        for (const auto& program : stats.activePrograms)
+            if (program.name == name)
+                return program.activationCount;
+        return 0;
+    }
+    size_t CountGameMessages(int32_t id) const { return size_t(std::count(gameMessages.begin(), gameMessages.end(), id)); }
+    template <typename Msg> Msg Send(Msg message)
+    {
+        EXPECT_TRUE(sound->iSendMessage(&message));
+        return message;
+    }
+    bool Activate(const char* program)
+    {
+        CKVAudioActivateMixerProgramMessage activate;
+        activate.programName = program;
+        return Send(activate).answer;
+    }
+    // Every text the process wrote down: log lines, chat lines, the engine's records other than project loads and
+    // the diagnostic trace.
+    std::string AllTexts() const
+    {
+        std::string all;
+        for (const auto& line : LoggedLines())
+            all += Narrow(line.second) + "\n";
+        for (const std::string& line : chat)
+            all += line + "\n";
+        all += m_folder.Contents("FMODDiagnosticLog.bin");
+        return all;
+    }
+
+    TempFolder m_folder;
+    std::filesystem::path m_previousFolder;
+    FakeAudioEngine engine;
+    KYNInterfaceTable table;
+    RecordingConfig config;
+    RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
+    RecordingInterface camera{KYN_INTERFACE_CAMERA};
+    RecordingInterface ui{KYN_INTERFACE_UI};
+    std::vector<std::string> chat;
+    std::vector<int32_t> gameMessages;
+    std::unique_ptr<KYNSoundInterface> sound;
+};
+
+TEST_F(SoundInterfaceTest, WithoutUseKVAudioNothingIsSetUpAndEveryMessageButTheStateQueryIsAcceptedUntouched)
+{
+    config.stored.SetBool(u"USEKVAUDIO", false);
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+
+    EXPECT_FALSE(sound->GetIsKVAudioSetUp());
+    const SoundMsg13002 state = Send(SoundMsg13002());
+    EXPECT_TRUE(state.answer);
+    EXPECT_FALSE(state.isSetUp);
+    SoundMsg13033 mute;
+    mute.categoryName = "master";
+    EXPECT_FALSE(Send(mute).answer);
+    BaseMessage foreign(4242);
+    EXPECT_TRUE(sound->iSendMessage(&foreign));
+    EXPECT_EQ(0u, Loads());
+    EXPECT_EQ(0u, CountGameMessages(742));
+}
+
+TEST_F(SoundInterfaceTest, AStartWithoutFocusSetsUpMinimallyAndMutesMaster)
+{
+    AddAllProjects();
+    MakeSound(false);
+    sound->PostStartup();
+
+    ASSERT_TRUE(sound->GetIsKVAudioSetUp());
+    EXPECT_TRUE(sound->GetIsKVAudioMinimal());
+    EXPECT_EQ(4u, Loads());
+    EXPECT_FALSE(KVAudio::CKVAudioMusic::GetInstance()->GetIsSetUp());
+    const auto* master = Category(MixerStats(), "master");
+    ASSERT_NE(nullptr, master);
+    EXPECT_TRUE(master->muted);
+    // Music messages fail without the music.
+    SoundMsg13039 cue;
+    cue.cueName = "Battle";
+    EXPECT_FALSE(Send(cue).answer);
+    EXPECT_EQ(1u, CountGameMessages(742));
+    EXPECT_EQ(std::vector<std::string>{"==== KVAudio is set up! ===="}, chat);
+    const SoundMsg13002 state = Send(SoundMsg13002());
+    EXPECT_TRUE(state.isSetUp);
+    EXPECT_TRUE(state.isMinimal);
+}
+
+TEST_F(SoundInterfaceTest, TheMuteSettingKeepsExactlyMasterMuted)
+{
+    config.stored.SetBool(u"MUTEKVAUDIO", true);
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    ASSERT_TRUE(Category(MixerStats(), "master")->muted);
+
+    SoundMsg13034 unmute;
+    unmute.categoryName = "master";
+    EXPECT_FALSE(Send(unmute).answer);
+    EXPECT_TRUE(Category(MixerStats(), "master")->muted);
+    // Any other spelling is the core's to judge: it knows no "Master".
+    LoggedLines().clear();
+    unmute.categoryName = "Master";
+    EXPECT_FALSE(Send(unmute).answer);
+    EXPECT_NE(std::string::npos, AllTexts().find("Master"));
+    SoundMsg13033 mute;
+    mute.categoryName = "master/SFX";
+    EXPECT_TRUE(Send(mute).answer);
+    unmute.categoryName = "master/SFX";
+    EXPECT_TRUE(Send(unmute).answer);
+}
+
+TEST_F(SoundInterfaceTest, ARestartInFullKeepsTheMixerStateAgainstTheConfiguration)
+{
+    config.stored.SetFloat(u"KVAUDIO_CATEGORY_VOLUME_SFX", 0.5f);
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    EXPECT_FLOAT_EQ(0.5f, Category(MixerStats(), "master/SFX")->volumeFactor);
+    CKVAudioSetMixerCategoryVolumeFactorMessage factor;
+    factor.categoryName = "master/SFX";
+    factor.volumeFactor = 0.25f;
+    EXPECT_TRUE(Send(factor).answer);
+    SoundMsg13033 mute;
+    mute.categoryName = "master/music";
+    EXPECT_TRUE(Send(mute).answer);
+    EXPECT_TRUE(Activate("Battle"));
+    EXPECT_TRUE(Activate("Battle"));
+
+    // As the resource manager restarts it.
+    const SoundMsg13002 state = Send(SoundMsg13002());
+    ASSERT_TRUE(state.isSetUp && state.isMinimal);
+    EXPECT_TRUE(Send(SoundMsg13001()).answer);
+    EXPECT_FALSE(sound->GetIsKVAudioSetUp());
+    SoundMsg13000 full;
+    full.minimal = false;
+    EXPECT_TRUE(Send(full).answer);
+
+    EXPECT_FALSE(sound->GetIsKVAudioMinimal());
+    EXPECT_EQ(4u + 27u, Loads());
+    ASSERT_TRUE(KVAudio::CKVAudioMusic::GetInstance()->GetIsSetUp());
+    const KVAudio::CKVAudioMixerStats stats = MixerStats();
+    EXPECT_FLOAT_EQ(0.25f, Category(stats, "master/SFX")->volumeFactor);
+    EXPECT_TRUE(Category(stats, "master/music")->muted);
+    EXPECT_EQ(2u, Activations(stats, "Battle"));
+    KVAudio::CKVAudioMusicStats music;
+    ASSERT_TRUE(KVAudio::CKVAudioMusic::GetInstance()->GetKVAudioMusicStats(music));
+    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"Silence", 1}}), music.activeCues);
+    EXPECT_EQ(2u, CountGameMessages(742));
+    EXPECT_EQ(1u, CountGameMessages(743));
+    EXPECT_EQ(1u, ui.Count(UIShutDownAudioEmitters::kID));
+    EXPECT_EQ((std::vector<std::string>{"==== KVAudio is set up! ====", "==== KVAudio is shut down! ====",
+                                        "==== KVAudio is set up! ===="}),
+              chat);
+}
+
+TEST_F(SoundInterfaceTest, AFlushActivatesOnlyThePersistentProgramAgainAsOftenAsItWas)
+{
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    EXPECT_TRUE(Activate("Silence"));
+    EXPECT_TRUE(Activate("Silence"));
+    EXPECT_TRUE(Activate("Battle"));
+
+    EXPECT_TRUE(Send(SoundMsg13004()).answer);
+
+    const KVAudio::CKVAudioMixerStats stats = MixerStats();
+    EXPECT_EQ(2u, Activations(stats, "Silence"));
+    EXPECT_EQ(0u, Activations(stats, "Battle"));
+}
+
+TEST_F(SoundInterfaceTest, TheListenerStandsAtTheControlledObjectOnlyForGameplayCameras)
+{
+    struct Case
+    {
+        int32_t cameraIndex;
+        KYNOBJID controlled;
+        NiPoint3 expected;
+    };
+    const Case cases[] = {
+        {2, 77, NiPoint3(10.0f, 20.0f, 30.0f)},
+        {0, 77, NiPoint3(10.0f, 20.0f, 30.0f)},
+        {3, 77, NiPoint3(1.0f, 2.0f, 3.0f)},
+        {2, 0, NiPoint3(1.0f, 2.0f, 3.0f)},
+    };
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cameraIndex);
+        SCOPED_TRACE(c.controlled);
+        camera.Answer<CameraGetTransformMsg>(
+            [](CameraGetTransformMsg& transform)
+            {
+                transform.transform.m_Translate = NiPoint3(1.0f, 2.0f, 3.0f);
+                return true;
+            });
+        camera.Answer<CameraMsg3028>(
+            [&c](CameraMsg3028& active)
+            {
+                active.index = c.cameraIndex;
+                return true;
+            });
+        camera.Answer<CameraMsg3025>(
+            [](CameraMsg3025& axes)
+            {
+                axes.forward = NiPoint3(0.0f, 0.0f, 2.0f);
+                axes.up = NiPoint3(0.0f, 4.0f, 0.0f);
+                return true;
+            });
+        gameObjects.Answer<KYNMsg5006>(
+            [&c](KYNMsg5006& controlled)
+            {
+                controlled.controlledID = c.controlled;
+                return true;
+            });
+        gameObjects.scripted[GameMsgWrapperBase::kMessageID] = [](BaseMessage& message)
+        {
+            auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+            if (wrapper.GetGameMessage().messageID != 0 || wrapper.targetID != 77)
+                return false;
+            static_cast<GameMsgWrapper<GetPosition>&>(wrapper).msg.pos = NiPoint3(10.0f, 20.0f, 30.0f);
+            return true;
+        };
+
+        sound->UpdateKVAudioListener();
+
+        const SoundMsg13009 stats = Send(SoundMsg13009());
+        ASSERT_TRUE(stats.answer);
+        EXPECT_FLOAT_EQ(c.expected.x, stats.listenerPositionX);
+        EXPECT_FLOAT_EQ(c.expected.y, stats.listenerPositionY);
+        EXPECT_FLOAT_EQ(c.expected.z, stats.listenerPositionZ);
+        EXPECT_FLOAT_EQ(1.0f, stats.listenerUpY);
+        EXPECT_FLOAT_EQ(1.0f, stats.listenerForwardZ);
+    }
+}
+
+TEST_F(SoundInterfaceTest, ReportLevelsBecomeLogLevelsAndLevelZeroAlsoAChatLine)
+{
+    MakeSound();
+    struct Case
+    {
+        int32_t level;
+        int32_t logLevel;
+        bool chatted;
+    };
+    const Case cases[] = {{0, 2, true}, {1, 3, false}, {2, 3, false}, {3, 4, false}, {4, 5, false}, {-1, 5, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        LoggedLines().clear();
+        chat.clear();
+        KYNSoundInterface::ReportKVAudioText(c.level, u"report text");
+        ASSERT_EQ(1u, LoggedLines().size());
+        EXPECT_EQ(c.logLevel, LoggedLines()[0].first);
+        EXPECT_EQ(u"report text", LoggedLines()[0].second);
+        EXPECT_EQ(c.chatted ? std::vector<std::string>{"report text"} : std::vector<std::string>{}, chat);
+    }
+}
+
+TEST_F(SoundInterfaceTest, EventCallbacksReachTheirTargetAsGameMessage755)
+{
+    MakeSound();
+    struct Case
+    {
+        int32_t kind;
+        KVAudioCallbackType type;
+    };
+    const Case cases[] = {{0, KVAudioCallbackType::KVAUDIOCALLBACKTYPE_PLAYING},
+                          {1, KVAudioCallbackType::KVAUDIOCALLBACKTYPE_FINISHED},
+                          {2, KVAudioCallbackType::KVAUDIOCALLBACKTYPE_ERROR},
+                          {3, KVAudioCallbackType::KVAUDIOCALLBACKTYPE_DONE},
+                          {7, KVAudioCallbackType::KVAUDIOCALLBACKTYPE_ERROR}};
+    const Guid event("{0a1b2c3d-0000-0000-0000-000000000001}");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        bool seen = false;
+        gameObjects.scripted[GameMsgWrapperBase::kMessageID] = [&](BaseMessage& message)
+        {
+            auto& wrapper = static_cast<GameMsgWrapper<KVAudioCallback>&>(message);
+            EXPECT_EQ(755, wrapper.msg.messageID);
+            EXPECT_EQ(42u, wrapper.targetID);
+            EXPECT_EQ(c.type, wrapper.msg.m_KVAudioCallbackType);
+            EXPECT_EQ(std::string(event.ToString()), wrapper.msg.m_KVAudioEventGUID);
+            EXPECT_EQ(5u, wrapper.msg.m_KVAudioEmitterID);
+            EXPECT_EQ(-9, wrapper.msg.m_Data);
+            seen = true;
+            return true;
+        };
+        KYNSoundInterface::KVAudioCallback(c.kind, event, 5, 42, -9);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST_F(SoundInterfaceTest, TheProjectKeyComesFromItsSettingAndAppearsInNoText)
+{
+    config.stored.SetInt32(u"KVAUDIO_PROJECT_KEY", 918273645);
+    config.stored.SetBool(u"KVAUDIO_DIAGNOSTIC_LOGGING", true);
+    config.stored.SetInt32(u"KVAUDIO_NUM_OUTPUT_VOICES", 16);
+    AddAllProjects();
+    MakeSound();
+    sound->PostStartup();
+    SoundMsg13001 shutDown;
+    Send(shutDown);
+    SoundMsg13000 full;
+    Send(full);
+    ASSERT_TRUE(sound->GetIsKVAudioSetUp());
+
+    size_t keyed = 0;
+    for (const std::string& call : engine.calls)
+        keyed += call.rfind("EventSystem::load", 0) == 0 && call.find("918273645") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(4u + 27u, keyed);
+    EXPECT_FALSE(m_folder.Contents("FMODDiagnosticLog.bin").empty());
+    EXPECT_EQ(std::string::npos, AllTexts().find("918273645"));
+}
+
+TEST(SoundInterfaceAmbienceList, NamesAreReadInOrderAndUnsafeOnesRefused)
+{
+    EXPECT_EQ((std::vector<std::string>{"Harbour", "Forest Edge", "Keep"}),
+              KYNSoundInterface::ParseAmbienceProjectList("Harbour\r\n\n  Forest Edge \n../etc\nA/B\nC\\D\nKeep"));
+    EXPECT_TRUE(KYNSoundInterface::ParseAmbienceProjectList(std::string(65, 'a')).empty());
+    EXPECT_TRUE(KYNSoundInterface::ParseAmbienceProjectList("").empty());
+}
