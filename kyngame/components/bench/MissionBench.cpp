@@ -2,8 +2,7 @@
 // them timed and counting down, against 1,000 calls of an empty virtual function; and the book's start-up over
 // 5,000 Missions rows (sorting the passport lists and making the 1,000 achievements among them) against one
 // plain read of the same rows' columns.
-#include "BenchInterfaces.h"
-#include "kyngame/testing/RecordingConfig.h"
+#include "BenchGameDataWorld.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNTranslator.h"
@@ -71,36 +70,20 @@ std::string WriteGameData()
     return path.string();
 }
 
-class MissionWorld
+std::u16string Widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+class MissionWorld : public BenchGameDataWorld
 {
 public:
-    MissionWorld() : iface(&table), translator(&table)
+    MissionWorld() : BenchGameDataWorld(Widen(WriteGameData())), translator(&table)
     {
-        for (KYNMainInterface* neighbour : std::initializer_list<KYNMainInterface*>{
-                 &config, &resources, &physics, &camera, &network, &level, &ui, &render})
-        {
-            table.RegisterInterface(neighbour);
-        }
-        table.RegisterInterface(&iface);
-        iface.Startup();
-        const std::string file = WriteGameData();
-        config.stored.SetBool(u"USEDB", false);
-        config.stored.SetWString(u"DBFILE", std::u16string(file.begin(), file.end()));
-        config.stored.SetBool(u"LOADQVPDB", false);
-        KYNDataCacheService::Environment environment;
-        environment.table = &table;
-        environment.exitProcess = [](int) { std::fprintf(stderr, "the benchmark's game data did not load\n"); };
-        GetKYNDataCacheService().CreateDataCache(environment);
         MissionOfferDataCache::Get().ClearCache();
         translator.SetLocalizeDbStrings(false);
     }
-    ~MissionWorld()
-    {
-        KYNDeleteAllGameObjects all;
-        iface.iSendMessage(&all);
-        iface.Shutdown();
-        MissionOfferDataCache::Get().ClearCache();
-    }
+    ~MissionWorld() { MissionOfferDataCache::Get().ClearCache(); }
 
     // The local player with its book, started and in the world.
     KYNMissionComponent& Player()
@@ -123,11 +106,6 @@ public:
         iface.iSendMessage(&remove);
     }
 
-    KYNInterfaceTable table;
-    RecordingConfig config;
-    QuietInterface resources{KYN_INTERFACE_RESMGR}, physics{KYN_INTERFACE_PHYSICS}, camera{KYN_INTERFACE_CAMERA},
-        network{KYN_INTERFACE_NETWORK}, level{KYN_INTERFACE_LEVEL}, ui{KYN_INTERFACE_UI}, render{KYN_INTERFACE_RENDER};
-    BenchInterface iface;
     KYNTranslator translator;
 };
 

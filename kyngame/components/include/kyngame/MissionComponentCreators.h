@@ -3,8 +3,8 @@
 class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
-// The object loader's part of the local player's missions: the mission book, which only the local player's
-// object gets.
+// The object loader's part of the local player's missions: the mission book and the precondition judge, which
+// only the local player's object gets.
 class MissionComponentCreators
 {
 public:
