@@ -167,8 +167,9 @@ TEST_F(Matching, AWholeSceneGetsARowPerBrickWithoutAnIdenticalCandidate)
     RefPointer<QVBrickImplementation> sceneWhite = facade->scene->bricks->bricks[0];
     EXPECT_EQ(Adopt(result->GetBrick(0)), sceneWhite);
     ASSERT_EQ(result->GetNumberOfSubstitutions(0), 1u);
-    EXPECT_EQ(result->GetSubstitution(0, 0), static_cast<const QVBrick*>(blue.Get()));
-    result->GetSubstitution(0, 0)->Release();
+    const QVBrick* offered = result->GetSubstitution(0, 0);
+    EXPECT_EQ(offered, static_cast<const QVBrick*>(blue.Get()));
+    offered->Release();
     EXPECT_EQ(result->GetSubstitution(0, 1), nullptr);
     EXPECT_EQ(result->GetBrick(1), nullptr);
 
