@@ -290,7 +290,8 @@ TEST_F(SoundInterfaceTest, AStartWithoutFocusSetsUpMinimallyAndMutesMaster)
     EXPECT_TRUE(sound->GetIsKVAudioMinimal());
     EXPECT_EQ(4u, Loads());
     EXPECT_FALSE(KVAudio::CKVAudioMusic::GetInstance()->GetIsSetUp());
-    const auto* master = Category(MixerStats(), "master");
+    const KVAudio::CKVAudioMixerStats stats = MixerStats();
+    const auto* master = Category(stats, "master");
     ASSERT_NE(nullptr, master);
     EXPECT_TRUE(master->muted);
     // Music messages fail without the music.
