@@ -17,6 +17,8 @@ PACKAGES=(
   xvfb x11-apps x11-utils
   # Key and mouse events injected into the client's window by the road test.
   xdotool
+  # Tones of the sample sound data, and the level of a captured run's sound.
+  sox
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -7,6 +7,7 @@
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/PropertyVisibilityChanged.h"
+#include "kynaudio/SoundMsg13004.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -584,6 +585,8 @@ void KynNetClient::Process_World_LoadStaticZone(BitStream& body)
     {
         return;
     }
+    SoundMsg13004 flush;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_SOUND, &flush, KYN_MSG_SITE);
     mMapRevision = revision;
     mGhostManager->Clear();
     KYNDeleteAllGameObjects deleteAll;

@@ -6,6 +6,7 @@
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynlevel/LevelMsg7069.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
+#include "kynaudio/SoundMsg13004.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/KynNetClient.h"
@@ -153,6 +154,8 @@ TEST_F(NetClientFixture, CreateDeleteAndLoginReachTheServerAndTheLevelInOrder)
     Pump();
     EXPECT_EQ(login.characterID, net->server.GetReceived().loggedIn);
     EXPECT_EQ((std::vector<uint32_t>{7033, LevelUnloadCurrentZoneMsg::kID}), level.Ids());
+    // The zone load begins with the audio flushed.
+    EXPECT_EQ((std::vector<uint32_t>{SoundMsg13004::kID}), sound.Ids());
     EXPECT_NE(std::u16string::npos, gameObjects.seenMessages.back().text.find(u"5000"));
     ASSERT_EQ(1u, resources.seenMessages.size());
     EXPECT_EQ(ResMgrLoadZoneMsg::kID, resources.seenMessages[0].id);
@@ -168,6 +171,7 @@ TEST_F(NetClientFixture, LoadZoneOrderIsIgnoredWhileTheEditorIsOn)
     Pump();
     EXPECT_EQ((std::vector<uint32_t>{7033}), level.Ids());
     EXPECT_TRUE(resources.seenMessages.empty());
+    EXPECT_TRUE(sound.seenMessages.empty());
 }
 
 TEST_F(NetClientFixture, GhostIsConstructedAfterTheZoneLoadsAndAssignedOnce)

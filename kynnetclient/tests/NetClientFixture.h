@@ -27,7 +27,7 @@ protected:
         net = owned.get();
         // The player's avatar alone.
         net->server.SetOtherPlayerLifetime(-1.0f);
-        for (RecordingInterface* iface : {&ui, &level, &gameObjects, &resources, &buildMode})
+        for (RecordingInterface* iface : {&ui, &level, &gameObjects, &resources, &buildMode, &sound})
         {
             table.RegisterInterface(iface);
         }
@@ -98,6 +98,7 @@ protected:
     RecordingInterface gameObjects{KYN_INTERFACE_GAMEOBJ};
     RecordingInterface resources{KYN_INTERFACE_RESMGR};
     RecordingInterface buildMode{KYN_INTERFACE_BBB};
+    RecordingInterface sound{KYN_INTERFACE_SOUND};
     std::unique_ptr<KYNNetworkInterface> network;
     LoginRecord loginScreen;
     std::vector<int32_t>& feedback = loginScreen.feedback;

@@ -45,6 +45,7 @@
 #include "kynresmgr2/ResMgrMsg11023.h"
 #include "kynresmgr2/ResMgrMsg11025.h"
 #include "kynresmgr2/ResMgrMsg11028.h"
+#include "kynresmgr2/ResMgrMsg11031.h"
 #include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 #include "kynresmgr2/ResMgrParticleLoader.h"
@@ -520,6 +521,9 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
         m_progressStartMs = m_clock.ReadMilliseconds();
         m_progressQueued = 0;
         m_progressCompleted = 0;
+        return true;
+    case ResMgrMsg11031::kID:
+        ResMgrRestartSoundInFull(Table());
         return true;
     case ResMgrDumpPhysicsResourcesMsg::kID:
         m_cache->DumpPhysicsResources();
