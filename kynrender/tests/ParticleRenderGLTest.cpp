@@ -95,7 +95,7 @@ protected:
             if (request.completionContext != manager->GetParticleSystem()->GetSubmitBuffer())
                 continue;
             std::string relative;
-            ASSERT_TRUE(ResMgrFileSource::NormalisePath(request.fileName, relative));
+            ASSERT_TRUE(files.NormalisePath(request.fileName, relative));
             request.texture = NiSourceTexture::Create(files.HostPath(relative));
             ASSERT_NE(request.texture, nullptr) << request.fileName;
             request.completion(&request);

@@ -193,7 +193,7 @@ TEST_F(ProjectorTest, AProjectorNameReachesFilesOnlyThroughTheResourceManagersCh
     {
         AddByName(name, true);
         std::string relative;
-        EXPECT_FALSE(ResMgrFileSource::NormalisePath(resources.requests.back().fileName, relative));
+        EXPECT_FALSE(ResMgrFileSource().NormalisePath(resources.requests.back().fileName, relative));
     }
 }
 

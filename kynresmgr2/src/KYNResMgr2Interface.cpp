@@ -328,7 +328,7 @@ void KYNResMgr2Interface::LoadOne(Pending pending)
         return;
     }
     std::string relative;
-    const bool inFolder = ResMgrFileSource::NormalisePath(request.fileName, relative);
+    const bool inFolder = m_files.NormalisePath(request.fileName, relative);
     std::string resolved;
     NiPointer<ResMgrFileData> file = inFolder ? m_files.Read(relative, resolved) : nullptr;
     const bool canDownload = inFolder && !pending.downloadTried && m_downloader && m_downloader->IsEnabled();
@@ -385,7 +385,7 @@ void KYNResMgr2Interface::DownloadThread()
         m_loadingState = request->fileName;
         lock.unlock();
         std::string relative;
-        if (ResMgrFileSource::NormalisePath(request->fileName, relative))
+        if (m_files.NormalisePath(request->fileName, relative))
         {
             m_downloader->Fetch(relative);
         }

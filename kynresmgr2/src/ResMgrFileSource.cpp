@@ -3,6 +3,7 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,7 @@ ResMgrFileSource::ResMgrFileSource(std::string resourceFolder, std::string local
 {
 }
 
-bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relative)
+bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relative) const
 {
     relative.clear();
     std::string text = path;
@@ -50,7 +51,7 @@ bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relat
     const bool drive = text.size() >= 2 && text[1] == ':';
     bool escapes = false;
     size_t start = 0;
-    while (!absolute && !drive && start <= text.size())
+    while (!drive && start <= text.size())
     {
         size_t end = text.find('/', start);
         if (end == std::string::npos)
@@ -69,13 +70,61 @@ bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relat
         }
         start = end + 1;
     }
-    if (absolute || drive || escapes || relative.empty())
+    // An absolute path counts only below the folder (as the folder is named, or as it resolves, since the
+    // current directory is told resolved), taken as the part below it.
+    bool outside = false;
+    if (absolute && !drive && !escapes)
+    {
+        outside = true;
+        for (const std::string& folder : AbsoluteFolder())
+        {
+            if (folder.size() > 1 && relative.size() > folder.size() - 1 &&
+                relative.compare(0, folder.size() - 1, folder, 1) == 0 && relative[folder.size() - 1] == '/')
+            {
+                relative.erase(0, folder.size());
+                outside = false;
+                break;
+            }
+        }
+    }
+    if (outside || drive || escapes || relative.empty())
     {
         GetKynLogger().LogF(3, u"Refused resource path outside the resource folder [%S]", path.c_str());
         relative.clear();
         return false;
     }
     return true;
+}
+
+std::vector<std::string> ResMgrFileSource::AbsoluteFolder() const
+{
+    std::vector<std::string> forms;
+    std::error_code error;
+    const std::filesystem::path named =
+        std::filesystem::absolute(m_folder.empty() ? std::string(".") : m_folder, error);
+    if (error)
+    {
+        return forms;
+    }
+    const auto add = [&forms](const std::filesystem::path& folder)
+    {
+        std::string text = folder.lexically_normal().generic_string();
+        while (text.size() > 1 && text.back() == '/')
+        {
+            text.pop_back();
+        }
+        if (text.size() > 1 && text[0] == '/' && std::find(forms.begin(), forms.end(), text) == forms.end())
+        {
+            forms.push_back(text);
+        }
+    };
+    add(named);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(named, error);
+    if (!error)
+    {
+        add(resolved);
+    }
+    return forms;
 }
 
 std::string ResMgrFileSource::LowerExtension(const std::string& fileName)

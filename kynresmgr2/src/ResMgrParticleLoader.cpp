@@ -22,8 +22,8 @@ bool ResMgrParticleLoader::LoadWithoutFile(ResMgrRequestResourceMsg& request)
     auto read = [this](const std::string& path)
     {
         std::string relative, resolved;
-        return ResMgrFileSource::NormalisePath(path, relative) ? m_files.Read(relative, resolved)
-                                                               : NiPointer<ResMgrFileData>();
+        return m_files.NormalisePath(path, relative) ? m_files.Read(relative, resolved)
+                                                     : NiPointer<ResMgrFileData>();
     };
     if (NiPointer<ResMgrFileData> text = read(stem + ".txt"); text != nullptr)
         effect->files.push_back({"C", name, text});

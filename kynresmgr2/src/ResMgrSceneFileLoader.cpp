@@ -66,7 +66,7 @@ void ResMgrSceneFileLoader::Load(ResMgrRequestResourceMsg& request, const NiPoin
             WStringToUTF8(MakeTriggerPathBesideSceneFile(UTF8ToWString(request.fileName)));
         std::string relative;
         KYNTriggerSetPtr triggers = new KYNTriggerSet;
-        if (ResMgrFileSource::NormalisePath(triggerPath, relative) &&
+        if (m_level.files->NormalisePath(triggerPath, relative) &&
             triggers->LoadTriggerFile(UTF8ToWString(m_level.files->HostPath(relative))))
         {
             record->triggerSet = triggers;

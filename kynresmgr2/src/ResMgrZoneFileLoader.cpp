@@ -42,7 +42,7 @@ void ResMgrZoneFileLoader::Load(ResMgrRequestResourceMsg& request, const NiPoint
     const std::string& terrainPath = zoneData->zoneData->terrainFilePath;
     std::string relative;
     std::string resolved;
-    NiPointer<ResMgrFileData> terrainFile = ResMgrFileSource::NormalisePath(terrainPath, relative)
+    NiPointer<ResMgrFileData> terrainFile = m_level.files->NormalisePath(terrainPath, relative)
                                                 ? m_level.files->Read(relative, resolved)
                                                 : nullptr;
     LevelHandOverList::Step terrain = ResMgrTerrainFileLoader::ReadTerrain(

@@ -18,11 +18,13 @@
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynCrashHandler.h"
+#include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <thread>
 #include <vector>
@@ -298,6 +300,26 @@ TEST_F(ResMgrInterfaceTest, OpenFileReadsWholeFilesAndRefusesPathsOutsideTheFold
         EXPECT_FALSE(found.found);
     }
     EXPECT_EQ(ResMgrLogCapture::Get().Count(u"outside the resource folder [/etc/hostname]", 3), 2u);
+}
+
+TEST_F(ResMgrInterfaceTest, ARawRequestByAbsolutePathIsReadOnlyBelowTheFolder)
+{
+    Start();
+    // Build mode asks for its brick archive by the current directory's path.
+    const std::string inside = std::filesystem::absolute("fixtures/res/scripts/hello.lua").generic_string();
+    const std::string outside = std::filesystem::absolute("fixtures/gamedata.xml").generic_string();
+    Request(inside.c_str(), 1, 1);
+    Request(outside.c_str(), 2, 1);
+    RunUntilDone();
+    ASSERT_EQ(log.seen.size(), 2u);
+    EXPECT_TRUE(log.seen[0].hadData);
+    EXPECT_FALSE(log.seen[1].hadData);
+    EXPECT_EQ(
+        ResMgrLogCapture::Get().Count(u"outside the resource folder [" + UTF8ToWString(inside) + u"]", 3),
+        0u);
+    EXPECT_EQ(
+        ResMgrLogCapture::Get().Count(u"outside the resource folder [" + UTF8ToWString(outside) + u"]", 3),
+        1u);
 }
 
 TEST_F(ResMgrInterfaceTest, AMissingFileCompletesWithoutDataAndIsReported)

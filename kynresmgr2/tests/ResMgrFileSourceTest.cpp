@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 TEST(ResMgrFileSourceTest, PathsStayInsideTheResourceFolder)
@@ -28,9 +29,65 @@ TEST(ResMgrFileSourceTest, PathsStayInsideTheResourceFolder)
     {
         SCOPED_TRACE(c.path);
         std::string relative = "stale";
-        EXPECT_EQ(ResMgrFileSource::NormalisePath(c.path, relative), c.accepted);
+        EXPECT_EQ(ResMgrFileSource("fixtures/res").NormalisePath(c.path, relative), c.accepted);
         EXPECT_EQ(relative, c.relative);
     }
+}
+
+TEST(ResMgrFileSourceTest, AnAbsolutePathCountsOnlyBelowTheResourceFolder)
+{
+    const std::string folder = std::filesystem::absolute("fixtures/res").lexically_normal().generic_string();
+    const std::string parent = std::filesystem::absolute("fixtures").lexically_normal().generic_string();
+    const struct
+    {
+        std::string path;
+        bool accepted;
+        const char* relative;
+    } cases[] = {
+        {folder + "/ui/login.txt", true, "ui/login.txt"},
+        {folder + "\\ui\\login.txt", true, "ui/login.txt"},
+        {folder + "/./ui//login.txt", true, "ui/login.txt"},
+        {folder + "/brickdb.zip", true, "brickdb.zip"},
+        {folder + "/../res/ui/login.txt", false, ""},
+        {folder + "/ui/../../gamedata.xml", false, ""},
+        {folder, false, ""},
+        {folder + "/", false, ""},
+        {folder + "x/ui/login.txt", false, ""},
+        {parent + "/gamedata.xml", false, ""},
+        {"/ui/login.txt", false, ""},
+    };
+    ResMgrFileSource files("fixtures/res");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string relative = "stale";
+        EXPECT_EQ(files.NormalisePath(c.path, relative), c.accepted);
+        EXPECT_EQ(relative, c.relative);
+    }
+    std::string resolved;
+    NiPointer<ResMgrFileData> data = files.Read(folder + "/ui/login.txt", resolved);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(resolved, "ui/login.txt");
+    EXPECT_EQ(files.Read(parent + "/gamedata.xml", resolved), nullptr);
+
+    // A folder named through a link is also known by where it leads, as the current directory is told.
+    const std::filesystem::path temp = std::filesystem::temp_directory_path() / "kyn_resmgr_folder_link";
+    std::filesystem::remove_all(temp);
+    std::filesystem::create_directories(temp);
+    std::filesystem::create_directory_symlink(std::filesystem::canonical("fixtures/res"), temp / "res");
+    const ResMgrFileSource linked((temp / "res").string());
+    const std::string resolvedFolder = std::filesystem::canonical("fixtures/res").generic_string();
+    for (const std::string& path :
+         {(temp / "res/ui/login.txt").generic_string(), resolvedFolder + "/ui/login.txt"})
+    {
+        SCOPED_TRACE(path);
+        std::string relative;
+        EXPECT_TRUE(linked.NormalisePath(path, relative));
+        EXPECT_EQ(relative, "ui/login.txt");
+    }
+    std::string relative;
+    EXPECT_FALSE(linked.NormalisePath(temp.generic_string() + "/other.txt", relative));
+    std::filesystem::remove_all(temp);
 }
 
 TEST(ResMgrFileSourceTest, LocaleVariantsComeFirstAndTheFirstThatExistsWins)

@@ -11,14 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 namespace
 {
 
 constexpr const char16_t* kResourceFolder = u"../../../res/";
+// The brick database's readable fixture, which the build zips into the resource folder as its brick archive.
+constexpr const char* kBrickArchivePrimitives =
+    "../../../bricklib/database/tests/fixtures/brickdb/Primitives/";
 
 class ShippedGameDataTest : public ::testing::Test
 {
@@ -98,6 +103,61 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
             EXPECT_NE(row, nullptr) << "template " << templateId << " type " << type << " id " << id;
         }
     }
+}
+
+TEST_F(ShippedGameDataTest, BrickItemsAndColoursReadAsBuildModeReadsThem)
+{
+    // Each brick item is a template with an item and a render component, standing for a design of the brick
+    // archive; an item listed twice keeps the design of its first row.
+    TMapMappedObjects bricks;
+    ASSERT_TRUE(
+        service.GetObjects(u"BrickIDTable", u"KVObjectID", KYNDataCacheService::kNoKey, false, bricks));
+    std::map<int32_t, int32_t> firstDesign;
+    std::map<int32_t, int32_t> rowsOfItem;
+    for (const auto& [key, row] : bricks)
+    {
+        int32_t item = -1, design = -1;
+        ASSERT_TRUE(GetDBValueInt32(row.get(), u"BrickIDTable", u"KVObjectID", item));
+        ASSERT_TRUE(GetDBValueInt32(row.get(), u"BrickIDTable", u"BRIKBrickID", design));
+        firstDesign.emplace(item, design);
+        ++rowsOfItem[item];
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(kBrickArchivePrimitives + std::to_string(design) + ".xml"))
+            << design;
+        TMapMappedObjects components;
+        ASSERT_TRUE(service.GetObjects(u"ComponentsRegistry", u"id", item, false, components)) << item;
+        std::set<int32_t> types;
+        for (const auto& [componentKey, component] : components)
+        {
+            int32_t type = -1;
+            GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_type", type);
+            types.insert(type);
+        }
+        EXPECT_TRUE(types.count(2) == 1 && types.count(11) == 1) << item;
+    }
+    EXPECT_EQ(firstDesign, (std::map<int32_t, int32_t>{{3, 11}, {11, 10}}));
+    EXPECT_EQ(rowsOfItem.at(3), 2);
+
+    // The colours: one library colour given twice (the first row wins), one row without alpha.
+    TMapMappedObjects colours;
+    ASSERT_TRUE(service.GetObjects(u"BrickColors", u"id", KYNDataCacheService::kNoKey, false, colours));
+    std::map<int32_t, int32_t> rowsOfPalette;
+    int32_t withoutAlpha = 0;
+    for (const auto& [key, row] : colours)
+    {
+        int32_t id = -1, palette = -1;
+        float red = -1.0f, green = -1.0f, blue = -1.0f, alpha = -1.0f;
+        ASSERT_TRUE(GetDBValueInt32(row.get(), u"BrickColors", u"id", id));
+        EXPECT_TRUE(GetDBValueInt32(row.get(), u"BrickColors", u"brikpaletteid", palette)) << id;
+        EXPECT_TRUE(GetDBValueFloat(row.get(), u"BrickColors", u"red", red) &&
+                    GetDBValueFloat(row.get(), u"BrickColors", u"green", green) &&
+                    GetDBValueFloat(row.get(), u"BrickColors", u"blue", blue))
+            << id;
+        ++rowsOfPalette[palette];
+        withoutAlpha += GetDBValueFloat(row.get(), u"BrickColors", u"alpha", alpha) ? 0 : 1;
+    }
+    EXPECT_EQ(rowsOfPalette.at(21), 2);
+    EXPECT_EQ(withoutAlpha, 1);
 }
 
 TEST_F(ShippedGameDataTest, EveryRenderRowsShaderHasItsMapShadersValue)

@@ -23,9 +23,10 @@ public:
     const std::string& GetLocale() const { return m_locale; }
     const std::string& GetResourceFolder() const { return m_folder; }
 
-    // The path with "/" separators and no "." parts; false (with a log line) for an empty or absolute path,
-    // a drive letter or a ".." part, which would leave the resource folder.
-    static bool NormalisePath(const std::string& path, std::string& relative);
+    // The path below the resource folder with "/" separators and no "." parts; an absolute path is taken as
+    // the part of it below the folder. False (with a log line) for an empty path, an absolute path outside
+    // the folder, a drive letter or a ".." part, which would leave the resource folder.
+    bool NormalisePath(const std::string& path, std::string& relative) const;
     // The extension of the last part of the path with its dot, in lower case; empty when it has none.
     static std::string LowerExtension(const std::string& fileName);
     // The relative paths to try, in order.
@@ -39,6 +40,9 @@ public:
     std::string HostPath(const std::string& relative) const;
 
 private:
+    // The folder as an absolute path without a trailing "/", as named and as resolved.
+    std::vector<std::string> AbsoluteFolder() const;
+
     std::string m_folder;
     std::string m_locale;
 };
