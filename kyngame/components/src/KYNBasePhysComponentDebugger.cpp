@@ -3,6 +3,7 @@
 #include "kyngame/KYNBasePhysComponent.h"
 
 #include "ComponentMessages.h"
+#include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5025.h"
 #include "kynlevel/QMControlManager.h"
@@ -10,7 +11,6 @@
 #include "kynphysics/PhysicsGetVisualDebugTextMsg.h"
 #include "kynphysics/PhysicsIsCollisionEnabledMsg.h"
 #include "kynphysics/PhysicsIsVisualDebuggerConnectedMsg.h"
-#include "kynphysics/PhysicsSetDebugColorMsg.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GetObjectReportInfo.h"
@@ -74,12 +74,6 @@ const char* MinimapTypeName(int32_t type)
     default:
         return "Invalid/Unknown Type";
     }
-}
-
-// The debugger knows a collidable by a number of its own.
-uint32_t GeometryIdOf(const hkpCollidable* collidable)
-{
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(collidable));
 }
 } // namespace
 
@@ -185,13 +179,7 @@ void KYNBasePhysComponent::SetDesiredDebuggerColor(int32_t red, int32_t green, i
     {
         return;
     }
-    PhysicsSetDebugColorMsg colour;
-    colour.red = red;
-    colour.green = green;
-    colour.blue = blue;
-    colour.alpha = alpha;
-    colour.geometryId = GeometryIdOf(mCollidable);
-    Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &colour, KYN_MSG_SITE);
+    PhysicsComponentShapes::SendDebugColor(Table(), mCollidable, red, green, blue, alpha);
 }
 
 void KYNBasePhysComponent::ApplyDefaultDebuggerColor()

@@ -4,6 +4,7 @@
 #include "kyngame/KYNGameObject.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
+#include "kynphysics/PhysicsSetDebugColorMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "database/KYNDBRowAccessors.h"
@@ -146,6 +147,18 @@ PeWorld* ZoneWorld(KYNInterfaceTable& table)
     world.worldIndex = 0;
     table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &world, KYN_MSG_SITE);
     return world.world;
+}
+
+void SendDebugColor(KYNInterfaceTable& table, const hkpCollidable* collidable, int32_t red, int32_t green,
+                    int32_t blue, int32_t alpha)
+{
+    PhysicsSetDebugColorMsg colour;
+    colour.red = red;
+    colour.green = green;
+    colour.blue = blue;
+    colour.alpha = alpha;
+    colour.geometryId = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(collidable));
+    table.SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &colour, KYN_MSG_SITE);
 }
 
 KYNOBJID OwnerID(const KYNGameObject* owner)

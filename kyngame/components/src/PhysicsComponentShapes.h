@@ -11,6 +11,7 @@
 
 class BitStream;
 class GFxValue;
+class hkpCollidable;
 class KYNGameObject;
 class KYNInterfaceTable;
 class KynNameValue;
@@ -53,6 +54,9 @@ void FillPhysicsRequest(ResMgrRequestResourceMsg& request, KYNOBJID ownerID, con
 
 // The zone's physics world; null when there is none.
 PeWorld* ZoneWorld(KYNInterfaceTable& table);
+// Colours a collidable in the visual debugger, which knows it by a number of its own.
+void SendDebugColor(KYNInterfaceTable& table, const hkpCollidable* collidable, int32_t red, int32_t green,
+                    int32_t blue, int32_t alpha);
 KYNOBJID OwnerID(const KYNGameObject* owner);
 int32_t OwnerTemplate(const KYNGameObject* owner);
 
