@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 TEST(ResMgrFileSourceTest, PathsStayInsideTheResourceFolder)
 {
     const struct
@@ -71,7 +73,9 @@ TEST(ResMgrFileSourceTest, AnAbsolutePathCountsOnlyBelowTheResourceFolder)
     EXPECT_EQ(files.Read(parent + "/gamedata.xml", resolved), nullptr);
 
     // A folder named through a link is also known by where it leads, as the current directory is told.
-    const std::filesystem::path temp = std::filesystem::temp_directory_path() / "kyn_resmgr_folder_link";
+    // A folder of this run's own: other builds run the same test at the same time.
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("kyn_resmgr_folder_link_" + std::to_string(getpid()));
     std::filesystem::remove_all(temp);
     std::filesystem::create_directories(temp);
     std::filesystem::create_directory_symlink(std::filesystem::canonical("fixtures/res"), temp / "res");
