@@ -175,8 +175,8 @@ int main(int argc, char** argv)
     bool windowOpen = false;
 
     KYNClientShell::Hooks hooks;
-    hooks.createInterface = [&frameTimer, &window, &client,
-                             &options](int32_t id) -> std::unique_ptr<KYNMainInterface>
+    hooks.createInterface = [&frameTimer, &window, &client, &options,
+                             &windowOpen](int32_t id) -> std::unique_ptr<KYNMainInterface>
     {
         if (id == KYN_INTERFACE_CONFIG)
         {
@@ -249,7 +249,9 @@ int main(int argc, char** argv)
         }
         if (id == KYN_INTERFACE_SOUND)
         {
-            return std::make_unique<KYNSoundInterface>(GetKYNInterfaceTable(), [&client] { return client.HasFocus(); });
+            // Without a window (headless) there is no focus to lose, so the audio is not muted for it.
+            return std::make_unique<KYNSoundInterface>(
+                GetKYNInterfaceTable(), [&client, &windowOpen] { return !windowOpen || client.HasFocus(); });
         }
         if (id == KYN_INTERFACE_UI)
         {

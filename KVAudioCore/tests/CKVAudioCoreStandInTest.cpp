@@ -5,6 +5,7 @@
 #include "StandInCoreRig.h"
 #include "kynutil/Guid.h"
 #include "platform/audio/StandInAudioEngine.h"
+#include "platform/system/SystemSleeper.h"
 
 #include <gtest/gtest.h>
 
@@ -232,5 +233,36 @@ TEST_F(EmitterCallbacksOverTheStandIn, ACallbackShutsItsEmitterDownAndPlaysOnAno
     for (int frame = 0; frame < 10 && KindsOf(second).size() < 3; ++frame)
         Frame();
     EXPECT_EQ((std::vector<int32_t>{0, 1, 3}), KindsOf(second));
+    EXPECT_TRUE(ReportCapture::Reports().empty()) << ReportCapture::Bodies()[0];
+}
+
+namespace
+{
+// Counts the time the library sleeps for instead of sleeping.
+class CountingSleeper : public SystemSleeper
+{
+public:
+    void Sleep(uint32_t milliseconds) override { slept += milliseconds; }
+    void Yield() override {}
+    uint32_t slept = 0;
+};
+} // namespace
+
+// An emitter still playing its loop at the core's shut-down stops it at once and hears its end at once: the
+// shut-down does not sleep through its safety loop (128 waits of 16 ms) for an update that never comes.
+TEST_F(EmitterCallbacksOverTheStandIn, AShutDownWithALoopPlayingWaitsForNoUpdate)
+{
+    CountingSleeper sleeper;
+    core->SetSleeper(&sleeper);
+    uint32_t id = 0;
+    ASSERT_TRUE(core->SetUpKVAudioEmitter(id));
+    ASSERT_TRUE(core->PlayKVAudioEmitter(id, Guid(kHum), &Note, 0, 0));
+    for (int frame = 0; frame < 10 && KindsOf(id).empty(); ++frame)
+        Frame();
+    ASSERT_EQ(std::vector<int32_t>{0}, KindsOf(id)) << "the hum plays";
+
+    core->ShutDown();
+
+    EXPECT_LT(sleeper.slept, 100u);
     EXPECT_TRUE(ReportCapture::Reports().empty()) << ReportCapture::Bodies()[0];
 }

@@ -1,7 +1,7 @@
 #include "SoundInterfaceRig.h"
 
-#include "kynaudio/CKVAudioDeactivateMixerProgramMessage.h"
 #include "kynaudio/CKVAudioApplyConfigSettingsMessage.h"
+#include "kynaudio/CKVAudioDeactivateMixerProgramMessage.h"
 #include "kynaudio/CKVAudioGetEventIsLoopingMessage.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
@@ -111,9 +111,9 @@ std::string Text(float value)
 }
 } // namespace
 
-// The sound interface in full over the fake engine: the base project "UI" holds the 2D events ui/click (GUID 1,
-// one-shot) and ui/hum (GUID 2, looping), the music the cues "Silence" (1) and "Battle" (2) and the parameter
-// "intensity" (3), and one emitter is set up.
+// The sound interface in full over the fake engine: the base project "UI" holds the 2D events ui/click (GUID
+// 1, one-shot) and ui/hum (GUID 2, looping), the music the cues "Silence" (1) and "Battle" (2) and the
+// parameter "intensity" (3), and one emitter is set up.
 class SoundMessagesTableTest : public SoundInterfaceTest
 {
 protected:
@@ -164,8 +164,10 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
         Make<SoundMsg13001>("13001 shut down", nullptr, nullptr, "true"),
         Make<SoundMsg13002>(
             "13002 state", nullptr,
-            [](const SoundMsg13002& m)
-            { return std::string("setUp=") + (m.isSetUp ? "1" : "0") + " minimal=" + (m.isMinimal ? "1" : "0"); },
+            [](const SoundMsg13002& m) {
+                return std::string("setUp=") + (m.isSetUp ? "1" : "0") +
+                       " minimal=" + (m.isMinimal ? "1" : "0");
+            },
             "true setUp=1 minimal=0", "true setUp=0 minimal=0"),
         Make<CKVAudioApplyConfigSettingsMessage>("13003 settings", nullptr, nullptr, "true"),
         Make<SoundMsg13004>("13004 flush", nullptr, nullptr, "true"),
@@ -211,8 +213,8 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
             "13013 music stats", nullptr,
             [](const SoundMsg13013& m)
             {
-                std::string text = "cues=" + std::to_string(m.cueCount) +
-                                   " parameters=" + std::to_string(m.parameterCount);
+                std::string text =
+                    "cues=" + std::to_string(m.cueCount) + " parameters=" + std::to_string(m.parameterCount);
                 for (const auto& [name, count] : m.activeCues)
                     text += " " + name + ":" + std::to_string(count);
                 for (const auto& [name, value] : m.parameters)
@@ -233,10 +235,12 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
         Make<SoundMsg13016>("13016 doppler off", nullptr, nullptr, "true"),
         Make<SoundMsg13017>(
             "13017 event name", [](SoundMsg13017& m) { m.event = GuidOf(1); },
-            [](const SoundMsg13017& m) { return "name=" + m.eventName; }, "true name=UI/ui/click", "false name="),
+            [](const SoundMsg13017& m) { return "name=" + m.eventName; }, "true name=UI/ui/click",
+            "false name="),
         Make<CKVAudioGetEventIsLoopingMessage>(
             "13018 looping", [](CKVAudioGetEventIsLoopingMessage& m) { m.event = GuidOf(2); },
-            [](const CKVAudioGetEventIsLoopingMessage& m) { return std::string("looping=") + (m.isLooping ? "1" : "0"); },
+            [](const CKVAudioGetEventIsLoopingMessage& m)
+            { return std::string("looping=") + (m.isLooping ? "1" : "0"); },
             "true looping=1"),
         Make<CKVAudioGetEventIsLoopingMessage>(
             "13018 unknown event written false",
@@ -245,13 +249,15 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
                 m.event = GuidOf(77);
                 m.isLooping = true;
             },
-            [](const CKVAudioGetEventIsLoopingMessage& m) { return std::string("looping=") + (m.isLooping ? "1" : "0"); },
+            [](const CKVAudioGetEventIsLoopingMessage& m)
+            { return std::string("looping=") + (m.isLooping ? "1" : "0"); },
             "false looping=0"),
         Make<SoundMsg13019>("13019 stop all", nullptr, nullptr, "true"),
         Make<CKVAudioSetUpEmitterMessage>(
             "13020 new emitter", nullptr,
-            [&e](const CKVAudioSetUpEmitterMessage& m)
-            { return m.emitterID == 0 ? std::string("none") : m.emitterID == e ? "same" : "another"; },
+            [&e](const CKVAudioSetUpEmitterMessage& m) {
+                return m.emitterID == 0 ? std::string("none") : m.emitterID == e ? "same" : "another";
+            },
             "true another", "false none"),
         Make<CKVAudioShutDownEmitterMessage>(
             "13021 emitter shut down", [&e](CKVAudioShutDownEmitterMessage& m) { m.emitterID = e; }, nullptr,
@@ -293,7 +299,8 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
                 m.value = 0.5f;
             },
             nullptr, "true"),
-        Make<SoundMsg13026>("13026 emitter mute", [&e](SoundMsg13026& m) { m.emitterID = e; }, nullptr, "true"),
+        Make<SoundMsg13026>(
+            "13026 emitter mute", [&e](SoundMsg13026& m) { m.emitterID = e; }, nullptr, "true"),
         Make<SoundMsg13027>(
             "13027 emitter unmute", [&e](SoundMsg13027& m) { m.emitterID = e; }, nullptr, "true"),
         Make<CKVAudioPlayEmitterMessage>(
@@ -330,7 +337,8 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
                 m.metaEventName = "Missing";
             },
             nullptr, "false"),
-        Make<SoundMsg13030>("13030 emitter stop all", [&e](SoundMsg13030& m) { m.emitterID = e; }, nullptr, "true"),
+        Make<SoundMsg13030>(
+            "13030 emitter stop all", [&e](SoundMsg13030& m) { m.emitterID = e; }, nullptr, "true"),
         Make<SoundMsg13031>(
             "13031 playing",
             [&e](SoundMsg13031& m)
@@ -358,12 +366,14 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
                 m.emitterID = e;
                 m.isPlayingAnything = true;
             },
-            [](const SoundMsg13032& m) { return std::string("anything=") + (m.isPlayingAnything ? "1" : "0"); },
+            [](const SoundMsg13032& m)
+            { return std::string("anything=") + (m.isPlayingAnything ? "1" : "0"); },
             "true anything=0"),
         Make<SoundMsg13033>(
             "13033 category mute", [](SoundMsg13033& m) { m.categoryName = "master/SFX"; }, nullptr, "true"),
         Make<SoundMsg13034>(
-            "13034 category unmute", [](SoundMsg13034& m) { m.categoryName = "master/SFX"; }, nullptr, "true"),
+            "13034 category unmute", [](SoundMsg13034& m) { m.categoryName = "master/SFX"; }, nullptr,
+            "true"),
         Make<SoundMsg13035>(
             "13035 category factor",
             [](SoundMsg13035& m)
@@ -381,10 +391,9 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
             },
             nullptr, "true"),
         Make<CKVAudioActivateMixerProgramMessage>(
-            "13037 activate by name", [](CKVAudioActivateMixerProgramMessage& m) { m.programName = "Battle"; },
-            nullptr, "true"),
-        Make<CKVAudioActivateMixerProgramMessage>(
-            "13037 id 0 and no name", nullptr, nullptr, "false"),
+            "13037 activate by name",
+            [](CKVAudioActivateMixerProgramMessage& m) { m.programName = "Battle"; }, nullptr, "true"),
+        Make<CKVAudioActivateMixerProgramMessage>("13037 id 0 and no name", nullptr, nullptr, "false"),
         Make<CKVAudioActivateMixerProgramMessage>(
             "13037 the id beats the name",
             [](CKVAudioActivateMixerProgramMessage& m)
@@ -424,7 +433,8 @@ TEST_F(SoundMessagesTableTest, EveryMessageOfTheBlockCallsItsOperationAndWritesB
             nullptr, "true"),
         Make<SoundMsg13040>(
             "13040 deactivate a cue", [](SoundMsg13040& m) { m.cueName = "Silence"; }, nullptr, "true"),
-        Make<SoundMsg13041>("13041 flash a cue", [](SoundMsg13041& m) { m.cueName = "Battle"; }, nullptr, "true"),
+        Make<SoundMsg13041>(
+            "13041 flash a cue", [](SoundMsg13041& m) { m.cueName = "Battle"; }, nullptr, "true"),
         Make<SoundMsg13042>(
             "13042 music parameter by name",
             [](SoundMsg13042& m)
@@ -480,8 +490,8 @@ TEST_F(SoundMessagesTableTest, EveryHudLoadStartsTheListenerWhichRegistersItsHan
     EXPECT_EQ(5u, ui.Count(UIAddMessageHandlerMsg::kID));
 }
 
-// A play naming a callback target: the target hears its sound playing, finished and done, as game message 755;
-// a play without one sends nothing.
+// A play naming a callback target: the target hears its sound playing, finished and done, as game message
+// 755; a play without one sends nothing.
 TEST_F(SoundMessagesTableTest, APlayWithACallbackTargetReportsItsProgressToThatObjectOnly)
 {
     std::vector<std::pair<KYNOBJID, KVAudioCallbackType>> heard;
@@ -489,8 +499,9 @@ TEST_F(SoundMessagesTableTest, APlayWithACallbackTargetReportsItsProgressToThatO
     {
         auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
         if (wrapper.GetGameMessage().messageID == 755)
-            heard.emplace_back(wrapper.targetID,
-                               static_cast<GameMsgWrapper<KVAudioCallback>&>(wrapper).msg.m_KVAudioCallbackType);
+            heard.emplace_back(
+                wrapper.targetID,
+                static_cast<GameMsgWrapper<KVAudioCallback>&>(wrapper).msg.m_KVAudioCallbackType);
         return true;
     };
     struct Case

@@ -434,6 +434,12 @@ void StandInAudioEngine::Impl::Stop(EventHandle& instance, bool immediate)
     if (immediate || instance.def.manifest.fadeOutSeconds <= 0.0f)
     {
         End(instance);
+        // A sound stopped at once tells its end at once, on the caller's thread: whoever waits for it (an
+        // emitter shutting down sleeps until its sounds are over, with no update in between) need not wait
+        // for the next update. Ends of their own, and faded stops, still arrive inside the update.
+        m_ended.erase(std::remove(m_ended.begin(), m_ended.end(), &instance), m_ended.end());
+        if (instance.callback)
+            instance.callback(&instance, FMOD::kEventCallbackEnded, nullptr, nullptr, instance.userData);
         return;
     }
     if (!instance.fading)

@@ -395,9 +395,10 @@ Result Project::getEventByProjectID(int32_t projectID, uint32_t mode, FMOD::Even
 
 Result Project::stop(bool immediate)
 {
+    // By index: an immediate stop tells its end at once, and what hears it may take another instance.
     for (auto& def : events)
-        for (auto& instance : def->instances)
-            engine.Stop(*instance, immediate);
+        for (size_t i = 0; i < def->instances.size(); ++i)
+            engine.Stop(*def->instances[i], immediate);
     return FMOD::kOk;
 }
 

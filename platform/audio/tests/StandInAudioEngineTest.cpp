@@ -96,7 +96,7 @@ TEST_F(StandInTest, PositionRolloffAndMotionShapeA3DSound)
     EXPECT_NEAR(440.0 / 0.9, Frequency(), 440.0 / 0.9 * 0.01);
 }
 
-TEST_F(StandInTest, AOneShotEndsInTheUpdateAfterItsLengthAndAFadeOutTakesItsTime)
+TEST_F(StandInTest, AOneShotEndsInTheUpdateAfterItsLengthAFadeOutTakesItsTimeAndAStopIsAtOnce)
 {
     ASSERT_TRUE(WriteTone(Path("short.wav"), 440.0, 0.25, 0.5));
     Write("p.kvproj", Manifest(Event("shot", 1, "mode=\"2d\"", "short.wav") +
@@ -133,6 +133,18 @@ TEST_F(StandInTest, AOneShotEndsInTheUpdateAfterItsLengthAndAFadeOutTakesItsTime
     eventSystem->update();
     loop->getState(&state);
     EXPECT_EQ(0u, state & FMOD::kEventStatePlaying);
+    EXPECT_EQ(std::vector<int32_t>{4}, ends);
+
+    // An immediate stop tells its end at once, and only once.
+    ends.clear();
+    loop = Play("p/g/loop");
+    loop->setCallback(&OnEnd, nullptr);
+    Render(0.1);
+    eventSystem->update();
+    loop->stop(true);
+    EXPECT_EQ(std::vector<int32_t>{4}, ends);
+    Render(0.1);
+    eventSystem->update();
     EXPECT_EQ(std::vector<int32_t>{4}, ends);
     g_ends = nullptr;
 }
