@@ -5,6 +5,7 @@
 #include "client/KYNPlaceholderInterface.h"
 #include "kynaudio/KYNSoundInterface.h"
 #include "kynaudio/SoundMsg13002.h"
+#include "kynaudio/SoundMsg13009.h"
 #include "kynaudio/SoundMsg13043.h"
 #include "kyngame/testing/RecordingUIRegistry.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -130,7 +131,21 @@ TEST(SoundCaptureRoadTest, AUIPlaySoundIsHeardInTheCaptureAfterTheFullRestart)
     GFxValue click;
     click.GetOrCreateMember("GUID").SetString(kClickGuid);
     EXPECT_TRUE(registry.Call("playSound", click));
-    frames(40);
+    // Until the click has played and ended, however long its load takes on a busy machine.
+    auto playingEmitters = [&table]
+    {
+        SoundMsg13009 stats;
+        table.SendInterfaceMessage(KYN_INTERFACE_SOUND, &stats, KYN_MSG_SITE);
+        return stats.playingEmitters;
+    };
+    int frame = 0;
+    for (; frame < 500 && playingEmitters() == 0; ++frame)
+        frames(1);
+    EXPECT_EQ(1, playingEmitters()) << "the click plays on the UI's emitter";
+    for (; frame < 500 && playingEmitters() != 0; ++frame)
+        frames(1);
+    EXPECT_EQ(0, playingEmitters()) << "the click ended";
+    frames(5);
 
     shell.Shutdown();
     shell.DestroyClient();
@@ -138,9 +153,9 @@ TEST(SoundCaptureRoadTest, AUIPlaySoundIsHeardInTheCaptureAfterTheFullRestart)
     std::filesystem::current_path(startFolder);
     ::unsetenv("KYN_AUDIO_CAPTURE");
 
-    // The click is a 0.25 s tone at half level; the capture holds it and the half second around it.
+    // The click is a 0.25 s tone at half level; the capture holds it and the frames around it.
     const std::map<std::string, double> figures = MeasureWithSox(capture);
     ASSERT_EQ(1u, figures.count("Pk lev dB")) << "sox read no capture at " << capture;
     EXPECT_GT(figures.at("Pk lev dB"), -12.0);
-    EXPECT_GT(figures.at("Length s"), 0.4);
+    EXPECT_GT(figures.at("Length s"), 0.3);
 }
