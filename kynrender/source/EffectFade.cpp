@@ -1,36 +1,12 @@
 #include "kynrender/EffectFade.h"
 
-#include "kynrender/ShaderCommon.h"
+#include "kynrender/EffectAttributes.h"
 #include "kynrender/ShaderObjectData.h"
-
-#include "platform/engine/NiFloatExtraData.h"
-#include "platform/engine/NiGeometry.h"
-
-#include <string>
 
 namespace
 {
 // Below this the object is not drawn at all.
 constexpr float kHiddenAlpha = 0.01f;
-
-void FadeWalk(NiNode& kNode, const std::string& kName, float fAlpha)
-{
-    for (unsigned int ui = 0; ui < kNode.GetArrayCount(); ++ui)
-    {
-        NiAVObject* pkChild = kNode.GetAt(ui);
-        if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkChild))
-        {
-            if (auto* pkFade = NiDynamicCast<NiFloatExtraData>(pkGeometry->GetExtraData(kName)))
-            {
-                pkFade->SetValue(fAlpha);
-            }
-        }
-        else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
-        {
-            FadeWalk(*pkChildNode, kName, fAlpha);
-        }
-    }
-}
 } // namespace
 
 EffectFade::EffectFade(NiNode* pkNode, float fStartAlpha, float fEndAlpha, float fDuration, float fDelay)
@@ -52,13 +28,8 @@ EffectFade::~EffectFade()
 
 void EffectFade::SetFadeAlpha(float fAlpha) const
 {
-    if (!node)
-    {
-        return;
-    }
-    static const std::string s_kName(ShaderCommon::kFadeAttribute);
-    FadeWalk(*node, s_kName, fAlpha);
-    node->UpdateProperties();
+    EffectAttributes::Set(node, {EffectAttributes::Value::Float(EffectAttributes::kFadeAlpha, fAlpha,
+                                                                EffectAttributes::Missing::Skip)});
 }
 
 void EffectFade::PreProcess()
@@ -72,8 +43,9 @@ void EffectFade::PreProcess()
     if (elapsed >= delay)
     {
         fTime = elapsed - delay;
-        fAlpha = duration <= 0.0f || fTime >= duration ? endAlpha
-                                                       : startAlpha + fTime * (endAlpha - startAlpha) / duration;
+        fAlpha = duration <= 0.0f || fTime >= duration
+                     ? endAlpha
+                     : startAlpha + fTime * (endAlpha - startAlpha) / duration;
     }
     SetFadeAlpha(fAlpha);
     if (ShaderObjectData* pkRecord = ShaderObjectData::Get(node))

@@ -1,12 +1,9 @@
 #include "kynrender/GlowPulseEffect.h"
 
-#include "platform/engine/NiColorExtraData.h"
-#include "platform/engine/NiFloatExtraData.h"
-#include "platform/engine/NiGeometry.h"
+#include "kynrender/EffectAttributes.h"
 
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace
 {
@@ -22,41 +19,6 @@ uint32_t PulseCount(float fPulses)
         return std::numeric_limits<uint32_t>::max();
     }
     return static_cast<uint32_t>(fPulses);
-}
-
-void GlowWalk(NiNode& kNode, const NiColorA& kColor, float fLightness)
-{
-    static const std::string s_kColorName(GlowPulseEffect::kColorAttribute);
-    static const std::string s_kLightnessName(GlowPulseEffect::kLightnessAttribute);
-    for (unsigned int ui = 0; ui < kNode.GetArrayCount(); ++ui)
-    {
-        NiAVObject* pkChild = kNode.GetAt(ui);
-        if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkChild))
-        {
-            NiExtraData* pkColorEntry = pkGeometry->GetExtraData(s_kColorName);
-            if (pkColorEntry == nullptr)
-            {
-                pkGeometry->AddExtraData(new NiColorExtraData(kColor, s_kColorName));
-            }
-            else if (auto* pkColor = NiDynamicCast<NiColorExtraData>(pkColorEntry))
-            {
-                pkColor->SetValue(kColor);
-            }
-            NiExtraData* pkLightnessEntry = pkGeometry->GetExtraData(s_kLightnessName);
-            if (pkLightnessEntry == nullptr)
-            {
-                pkGeometry->AddExtraData(new NiFloatExtraData(fLightness, s_kLightnessName));
-            }
-            else if (auto* pkLightness = NiDynamicCast<NiFloatExtraData>(pkLightnessEntry))
-            {
-                pkLightness->SetValue(fLightness);
-            }
-        }
-        else if (auto* pkChildNode = NiDynamicCast<NiNode>(pkChild))
-        {
-            GlowWalk(*pkChildNode, kColor, fLightness);
-        }
-    }
 }
 } // namespace
 
@@ -107,10 +69,6 @@ void GlowPulseEffect::PreProcess()
         phaseTime = 0.0f;
     }
     ApplyGlow(node, CurrentLightness());
-    if (node)
-    {
-        node->UpdateProperties();
-    }
     if (lastElapsed == 0.0f)
     {
         lastElapsed = elapsed;
@@ -126,8 +84,7 @@ void GlowPulseEffect::Shutdown()
 
 void GlowPulseEffect::ApplyGlow(NiNode* pkNode, float fLightness) const
 {
-    if (pkNode != nullptr)
-    {
-        GlowWalk(*pkNode, glowColor, fLightness);
-    }
+    EffectAttributes::Set(pkNode,
+                          {EffectAttributes::Value::Color(EffectAttributes::kGlowColor, glowColor),
+                           EffectAttributes::Value::Float(EffectAttributes::kGlowLightness, fLightness)});
 }

@@ -2,6 +2,8 @@
 // under the mouse.
 #include "kynrender/RenderManager.h"
 
+#include "EffectQueries.h"
+
 #include "kynrender/ImposterSystem.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderRunPickerMsg.h"
@@ -9,7 +11,6 @@
 
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetObjectsInGroup.h"
-#include "gamemessages/GetPosition.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6023.h"
@@ -21,6 +22,8 @@
 
 #include <cmath>
 
+using EffectQueries::PositionOf;
+
 namespace
 {
 constexpr int32_t kNoEffectType = 11;
@@ -31,13 +34,6 @@ constexpr float kNoHitDistance = 25000000.0f;
 constexpr float kReplyPriority = 1.0f;
 // Bit 0 of a render record's second flags byte: pickable even when not drawn in the last frame.
 constexpr uint8_t kAlwaysPickable = 0x01;
-
-NiPoint3 PositionOf(KYNOBJID objectId)
-{
-    GameMsgWrapper<GetPosition> query(objectId);
-    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
-    return query.msg.pos;
-}
 
 bool IsPickable(const NiNode& kNode)
 {

@@ -1,3 +1,5 @@
+#include "EffectTestTree.h"
+
 #include "kynrender/GlowPulseEffect.h"
 #include "kynrender/NonUniformScaleEffect.h"
 
@@ -15,30 +17,6 @@
 
 namespace
 {
-NiTriShapePtr MakeTriangle(const char* name)
-{
-    const NiPoint3 verts[3] = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const unsigned short tris[3] = {0, 1, 2};
-    NiTriShapePtr shape = new NiTriShape(new NiTriShapeData(3, verts, nullptr, nullptr, nullptr, 0, 1, tris));
-    shape->SetName(name);
-    return shape;
-}
-
-// A root with one geometry of its own and one a level down, behind an empty child slot.
-struct EffectTree
-{
-    EffectTree()
-    {
-        root->AttachChild(top);
-        NiNodePtr inner = new NiNode;
-        inner->SetAt(1, deep);
-        root->AttachChild(inner);
-    }
-    NiNodePtr root = new NiNode;
-    NiTriShapePtr top = MakeTriangle("top");
-    NiTriShapePtr deep = MakeTriangle("deep");
-};
-
 std::array<float, 3> ScaleOf(NiGeometry& geometry)
 {
     auto* entry = NiDynamicCast<NiFloatsExtraData>(geometry.GetExtraData(NonUniformScaleEffect::kAttribute));
@@ -49,19 +27,7 @@ std::array<float, 3> ScaleOf(NiGeometry& geometry)
 
 float LightnessOf(NiGeometry& geometry)
 {
-    auto* entry =
-        NiDynamicCast<NiFloatExtraData>(geometry.GetExtraData(GlowPulseEffect::kLightnessAttribute));
-    return entry != nullptr ? entry->GetValue() : -1.0f;
-}
-
-// Runs the effect to elapsed time t in frames of at most a second, as the kind's frame does.
-void RunTo(RenderEffect& effect, float t)
-{
-    while (effect.elapsed < t - 1e-6f)
-    {
-        effect.Run(std::min(1.0f, t - effect.elapsed));
-    }
-    effect.PreProcess();
+    return FloatOf(geometry, GlowPulseEffect::kLightnessAttribute);
 }
 } // namespace
 

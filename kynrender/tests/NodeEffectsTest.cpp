@@ -116,8 +116,11 @@ TEST_F(NodeEffectsTest, EachTypeMakesItsEffectAndRoutesTheNode)
         int32_t type;
         int32_t kind;
     };
-    // The glow pulse of a kind-31 node draws with kind 48; the empty effect names no kind and moves nothing.
-    const std::vector<Case> cases = {{1, kItemKind}, {5, kItemKind}, {6, 55}, {10, 48}, {15, 29}, {19, kItemKind}};
+    // The glows of a kind-31 node draw with kind 48; the empty effect names no kind and moves nothing.
+    const std::vector<Case> cases = {{1, kItemKind}, {2, kItemKind},  {3, 28},         {4, 48},
+                                     {5, kItemKind}, {6, 55},         {7, 50},         {8, kItemKind},
+                                     {9, 72},        {10, 48},        {12, kItemKind}, {13, kItemKind},
+                                     {15, 29},       {17, kItemKind}, {19, kItemKind}};
     fill = [](RenderNodeEffectMsg& effect)
     {
         effect.shaderID = 55;
@@ -193,7 +196,8 @@ TEST_F(NodeEffectsTest, ASecondEffectOfATypeReplacesTheFirstAndRemovalRestoresTh
 TEST_F(NodeEffectsTest, RequestsWithoutAnEffectDoNothing)
 {
     KynLogCapture::Get();
-    // No effect type, types past the table, and a type whose class is not built (logged once).
+    // No effect type, types past the table, and a type whose row was taken out (logged once).
+    manager->GetEffectFactory().SetConstructor(3, nullptr);
     for (int32_t type : {11, 20, 0, -3, 3, 3})
         Send(type);
     EXPECT_TRUE(Entry().effects.empty());

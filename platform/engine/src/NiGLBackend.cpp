@@ -1,5 +1,6 @@
 #include "platform/engine/NiGLBackend.h"
 
+#include "platform/engine/NiBooleanExtraData.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiDirectionalLight.h"
@@ -1274,6 +1275,11 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
                 const float af[4] = {pkColor->GetValue().r, pkColor->GetValue().g, pkColor->GetValue().b,
                                      pkColor->GetValue().a};
                 SetUniform(k, iLoc, af, 4);
+            }
+            else if (auto* pkBool = dynamic_cast<const NiBooleanExtraData*>(pkData))
+            {
+                const float f = pkBool->GetValue() ? 1.0f : 0.0f;
+                SetUniform(k, iLoc, &f, 1);
             }
         }
     }

@@ -1,0 +1,253 @@
+#include "EffectTestTree.h"
+#include "EffectWorld.h"
+
+#include "kynrender/EffectCheapDropShadow.h"
+#include "kynrender/EffectColorGlow.h"
+#include "kynrender/EffectProceduralServices.h"
+#include "kynrender/EffectTextureProjection.h"
+#include "kynrender/ShaderObjectData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using A = EffectAttributes;
+constexpr KYNOBJID kPlayer = 42;
+
+// Lightness of the glow after each frame of frameTime, frames counted from the effect's start.
+std::vector<float> GlowAt(EffectColorGlow& glow, NiGeometry& geometry, float frameTime, int frames)
+{
+    std::vector<float> seen;
+    for (int i = 0; i < frames; ++i)
+    {
+        glow.Run(frameTime);
+        glow.PreProcess();
+        seen.push_back(FloatOf(geometry, A::kGlowLightness));
+    }
+    return seen;
+}
+
+void ExpectNear(const std::vector<float>& got, const std::vector<float>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-4f) << "frame " << i + 1;
+}
+} // namespace
+
+class ColorGlowTest : public ::testing::Test
+{
+protected:
+    EffectWorld world;
+    EffectTree tree;
+};
+
+// effectTime 1 and delay 0.5: rest, rise to the peak at 1.5 s, fall to rest at 2.5 s, then again.
+TEST_F(ColorGlowTest, PulsesRiseAndFallAfterTheirDelay)
+{
+    EffectColorGlow glow(tree.root, 1.0f, 0.5f, NiColorA(0, 1, 0, 1), 0.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(glow.switchesShader);
+    EXPECT_EQ(glow.GetShaderID(), 27);
+    EXPECT_EQ(glow.blinksLeft, 0);
+    ExpectNear(GlowAt(glow, *tree.deep, 0.5f, 9), {0.0f, 0.5f, 1.0f, 0.5f, 0.0f, 0.0f, 0.5f, 1.0f, 0.5f});
+    EXPECT_EQ(ColorOf(*tree.top, A::kGlowColor), NiColorA(0, 1, 0, 1));
+    glow.Shutdown();
+    EXPECT_FLOAT_EQ(FloatOf(*tree.top, A::kGlowLightness), 0.0f);
+}
+
+// Two blinks of 0.6 s (0.1 s up, 0.3 s held, 0.2 s down), then pulses; out of range and back the blinks
+// start again.
+TEST_F(ColorGlowTest, BlinksTwiceThenPulsesAndBlinksAgainAfterLeavingRange)
+{
+    world.localPlayer = kPlayer;
+    world.positions[kPlayer] = NiPoint3(5, 0, 0);
+    EffectColorGlow glow(tree.root, 1.0f, 0.0f, NiColorA(1, 1, 1, 1), 0.0f, 1.0f, 10.0f, 0.6f);
+    EXPECT_EQ(glow.blinksLeft, 2);
+    // Frame lengths that land at 0.05, 0.25, 0.45 and 0.55 s into a blink and then just past its end.
+    const std::vector<float> frames = {0.05f, 0.2f, 0.2f, 0.1f, 0.06f};
+    const std::vector<float> blink = {0.5f, 1.0f, 0.75f, 0.25f, 0.0f};
+    for (int left : {1, 0})
+    {
+        SCOPED_TRACE(left);
+        std::vector<float> seen;
+        for (float frame : frames)
+            seen.push_back(GlowAt(glow, *tree.top, frame, 1).front());
+        ExpectNear(seen, blink);
+        EXPECT_EQ(glow.blinksLeft, left);
+    }
+    // Then it pulses.
+    ExpectNear(GlowAt(glow, *tree.top, 0.25f, 2), {0.25f, 0.5f});
+
+    // 12 units away is out of a range of 10: no glow, and the blinks are armed again.
+    world.positions[kPlayer] = NiPoint3(12, 0, 0);
+    ExpectNear(GlowAt(glow, *tree.top, 0.25f, 3), {0.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(glow.elapsed, 0.0f);
+    EXPECT_EQ(glow.blinksLeft, 2);
+    world.positions[kPlayer] = NiPoint3(0, 9, 0);
+    ExpectNear(GlowAt(glow, *tree.top, 0.05f, 2), {0.5f, 1.0f});
+}
+
+TEST_F(ColorGlowTest, WithoutAPlayerTheRangeIsIgnoredAndAPulseOfNoLengthRests)
+{
+    {
+        EffectColorGlow glow(tree.root, 1.0f, 0.0f, NiColorA(), 0.0f, 1.0f, 10.0f, 0.0f);
+        ExpectNear(GlowAt(glow, *tree.top, 0.5f, 1), {0.5f});
+    }
+    EXPECT_FLOAT_EQ(FloatOf(*tree.top, A::kGlowLightness), 0.0f) << "destruction leaves no glow";
+    for (float time : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(time);
+        EffectColorGlow glow(tree.root, time, 0.0f, NiColorA(), 0.2f, 1.0f, 0.0f, 0.0f);
+        ExpectNear(GlowAt(glow, *tree.top, 0.3f, 3), {0.2f, 0.2f, 0.2f});
+    }
+}
+
+class DropShadowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        object->SetTranslate(3, 10, 4);
+        object->Update(0.0f);
+        object->SetRenderRecord(new ShaderObjectData);
+    }
+    EffectWorld world;
+    NiNodePtr object = new NiNode;
+};
+
+TEST_F(DropShadowTest, TheSquareSitsOnTheGroundFoundWithinTheRayAndCarriesTheFade)
+{
+    EffectCheapDropShadow shadow(object, 0.0f);
+    EXPECT_FLOAT_EQ(shadow.rayLength, 20.0f);
+    shadow.PreProcess();
+    ASSERT_TRUE(shadow.initialised);
+    ASSERT_EQ(world.rays.size(), 1u);
+    EXPECT_EQ(world.rays[0].from, NiPoint3(3, 11, 4));
+    EXPECT_EQ(world.rays[0].to, NiPoint3(3, -10, 4));
+    EXPECT_EQ(world.rays[0].collisionInfo, 0x04100543u);
+    // The square is handed to the pipe in its pass, with the shadow texture asked for.
+    auto added = world.render.Posted<RenderAddObjectMsg>();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->shaderType, 74);
+    EXPECT_EQ(added[0]->node, shadow.strip->GetNode());
+    ASSERT_EQ(world.textureRequests.size(), 1u);
+    EXPECT_EQ(world.textureRequests[0].fileName, "textures/mannik/dropshadow.dds");
+    EXPECT_EQ(shadow.strip->GetNode()->GetTranslate(), NiPoint3(3, 0.05f, 4));
+    EXPECT_EQ(shadow.strip->GetNode()->GetScale(), 7.5f);
+    EXPECT_FALSE(shadow.strip->IsHidden());
+
+    // An object at alpha 0.5 gives its shadow that alpha.
+    NiTriStrips* square = shadow.strip->GetStrip();
+    square->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    ShaderObjectData::Get(object)->m_fFade = 0.5f;
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), 0.5f);
+
+    // Over a gap deeper than the ray the shadow goes; a hidden object casts none; back over the ground it
+    // comes again.
+    world.floorHeight = -10.5f;
+    shadow.PreProcess();
+    EXPECT_TRUE(shadow.strip->IsHidden());
+    world.floorHeight = 0.0f;
+    object->SetAppCulled(true);
+    shadow.PreProcess();
+    EXPECT_TRUE(shadow.strip->IsHidden());
+    EXPECT_EQ(world.rays.size(), 3u) << "a hidden object casts no ray";
+    object->SetAppCulled(false);
+    shadow.PreProcess();
+    EXPECT_FALSE(shadow.strip->IsHidden());
+    EXPECT_EQ(world.render.Posted<RenderAddObjectMsg>().size(), 1u) << "shown and hidden, not re-added";
+
+    world.CompleteNextTexture();
+    EXPECT_EQ(EffectProceduralServices::Get().GetPendingTextureCount(), 0u);
+}
+
+TEST_F(DropShadowTest, ALongerRayReachesDeeperAndTheSquareLeavesThePipeWithTheEffect)
+{
+    world.floorHeight = -25.0f;
+    {
+        EffectCheapDropShadow shadow(object, 40.0f);
+        shadow.PreProcess();
+        EXPECT_EQ(world.rays.back().to, NiPoint3(3, -30, 4));
+        EXPECT_FALSE(shadow.strip->IsHidden());
+        EXPECT_EQ(shadow.strip->GetNode()->GetTranslate(), NiPoint3(3, -24.95f, 4));
+    }
+    EXPECT_EQ(world.render.Posted<RenderRemoveObjectMsg>().size(), 1u);
+    // The strip that asked is gone; its texture arriving later reaches nothing.
+    EXPECT_TRUE(world.CompleteNextTexture());
+}
+
+class TextureProjectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        object->SetTranslate(10, 0, 0);
+        NiMatrix3 turn;
+        turn.MakeYRotation(1.0f);
+        object->SetRotate(turn);
+        object->Update(0.0f);
+        offset.MakeIdentity();
+        offset.m_Translate = NiPoint3(0, 5, 0);
+        frustum = NiFrustum(-1, 1, 1, -1, 1, 100, true);
+    }
+    EffectWorld world;
+    NiNodePtr object = new NiNode;
+    NiTransform offset;
+    NiFrustum frustum;
+};
+
+TEST_F(TextureProjectionTest, TheProjectorIsMadeOnTheFirstFrameFollowsByItsFlagsAndGoesAtShutdown)
+{
+    struct Case
+    {
+        bool position;
+        bool rotation;
+        NiPoint3 at;
+    };
+    for (const Case& c :
+         {Case{true, true, {10, 5, 0}}, Case{false, false, {0, 5, 0}}, Case{true, false, {10, 5, 0}}})
+    {
+        SCOPED_TRACE(testing::Message() << c.position << c.rotation);
+        world.projectorsAdded.clear();
+        world.projectorUpdates.clear();
+        world.render.posted.clear();
+        {
+            EffectTextureProjection projection(object, offset, frustum, nullptr, u"textures/fx/ring.dds",
+                                               c.position, c.rotation, false);
+            projection.PreProcess();
+            ASSERT_EQ(world.projectorsAdded.size(), 1u);
+            EXPECT_EQ(world.projectorsAdded[0].textureName, u"textures/fx/ring.dds");
+            EXPECT_FALSE(world.projectorsAdded[0].terrainOnly);
+            EXPECT_EQ(world.projectorsAdded[0].frustum, frustum);
+            EXPECT_TRUE(world.projectorUpdates.empty()) << "nothing else in the first frame";
+            const int32_t handle = projection.projectorHandle;
+            // Wherever the object goes.
+            object->SetTranslate(-20, 3, 0);
+            object->Update(0.0f);
+            projection.PreProcess();
+            ASSERT_EQ(world.projectorUpdates.size(), 1u);
+            const RenderUpdateProjectorMsg& update = world.projectorUpdates[0];
+            EXPECT_EQ(update.handle, handle);
+            const NiPoint3 expected = c.position ? NiPoint3(-20, 8, 0) : c.at;
+            EXPECT_EQ(update.camera->GetTranslate(), expected);
+            EXPECT_EQ(update.camera->GetRotate() == object->GetWorldRotate(), c.rotation);
+            object->SetTranslate(10, 0, 0);
+            object->Update(0.0f);
+        }
+        auto removed = world.render.Posted<RenderRemoveProjectorMsg>();
+        ASSERT_EQ(removed.size(), 1u);
+        EXPECT_FLOAT_EQ(world.render.posted[0].first, 0.01f);
+        EXPECT_EQ(world.projectorsAdded.size(), 1u);
+    }
+    // A projection that never ran made no projector and removes none.
+    world.render.posted.clear();
+    {
+        EffectTextureProjection idle(object, offset, frustum, nullptr, u"x.dds", true, true, true);
+    }
+    EXPECT_TRUE(world.render.posted.empty());
+}
