@@ -28,6 +28,8 @@
 #include "kynruzadezoreru/BBBMsg2040.h"
 #include "kynruzadezoreru/BBBUseInventoryItemMsg.h"
 
+#include "bricklib/QVDBS.h"
+#include "bricklib/QVModule.h"
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -45,8 +47,11 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace
 {
@@ -88,6 +93,68 @@ bool PlayerInActivity(KYNInterfaceTable& table)
     return activity.msg.iActivity != 0;
 }
 
+// Three floats separated by white space, read as the file wrote them whatever the process's locale; a text
+// that holds fewer, or anything else, leaves the point as it was.
+void ReadPoint(const char16_t* text, NiPoint3& point)
+{
+    if (text == nullptr)
+    {
+        return;
+    }
+    std::string narrow;
+    for (const char16_t* c = text; *c != u'\0'; ++c)
+    {
+        // Anything outside ASCII is no part of a number; it stops the read below.
+        narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '\x7f');
+    }
+    float values[3] = {};
+    const char* at = narrow.data();
+    const char* const end = narrow.data() + narrow.size();
+    for (float& value : values)
+    {
+        while (at != end && std::isspace(static_cast<unsigned char>(*at)))
+        {
+            ++at;
+        }
+        if (at != end && *at == '+')
+        {
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || next == at)
+        {
+            return;
+        }
+        at = next;
+        if (at != end && !std::isspace(static_cast<unsigned char>(*at)))
+        {
+            return;
+        }
+    }
+    point = NiPoint3(values[0], values[1], values[2]);
+}
+
+// A bone's place in model space: the translation and the rotation of its column-major transform.
+void ReadBone(BRIK::QVModuleBone* bone, ModelBrickRecord& record)
+{
+    const BRIK::Matrix3D* transform = bone != nullptr ? bone->GetTransformation() : nullptr;
+    if (transform == nullptr)
+    {
+        return;
+    }
+    const float* m = transform->m;
+    record.position = NiPoint3(m[12], m[13], m[14]);
+    NiMatrix3 rotation;
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            rotation.SetEntry(row, column, m[4 * column + row]);
+        }
+    }
+    record.rotation.FromRotation(rotation);
+}
+
 template <typename Map, typename Key, typename Value>
 Value Lookup(const Map& map, const Key& key, Value missing)
 {
@@ -96,7 +163,9 @@ Value Lookup(const Map& map, const Key& key, Value missing)
 }
 } // namespace
 
-KYNBBBInterface::KYNBBBInterface(KYNInterfaceTable* table) : mTable(table) {}
+KYNBBBInterface::KYNBBBInterface(KYNInterfaceTable* table) : mTable(table), mOpenDatabase(&BRIK::CreateQVDBS)
+{
+}
 
 KYNBBBInterface::~KYNBBBInterface()
 {
@@ -144,6 +213,11 @@ void KYNBBBInterface::ReleaseMembers()
 {
     mManager = nullptr;
     mBrickArchive = nullptr;
+    if (mModelDatabase != nullptr)
+    {
+        mModelDatabase->Release();
+        mModelDatabase = nullptr;
+    }
     B3Color::Destroy();
 }
 
@@ -195,9 +269,86 @@ int32_t KYNBBBInterface::GetGameIDForBrickID(int32_t brickID) const
     return found->second;
 }
 
-std::vector<ModelBrickRecord> KYNBBBInterface::ReadModelBrickRecords(const std::string&)
+std::vector<ModelBrickRecord> KYNBBBInterface::ReadModelBrickRecords(const std::string& bytes)
 {
-    return {};
+    if (mModelDatabase == nullptr)
+    {
+        if (mBrickArchive == nullptr || !mOpenDatabase)
+        {
+            return {};
+        }
+        mModelDatabase = mOpenDatabase(mBrickArchive->GetData(), mBrickArchive->GetSize(), u"Tessar", 0, 0);
+        if (mModelDatabase == nullptr)
+        {
+            return {};
+        }
+    }
+    if (bytes.size() > std::numeric_limits<uint32_t>::max())
+    {
+        return {};
+    }
+    BRIK::QVModule* module = mModelDatabase->LoadModule(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (module == nullptr)
+    {
+        return {};
+    }
+    std::vector<ModelBrickRecord> records;
+    const uint32_t brickCount = module->GetNumberOfBricks();
+    for (uint32_t brickIndex = 0; brickIndex < brickCount; ++brickIndex)
+    {
+        BRIK::QVModuleBrick* brick = module->GetBrick(brickIndex);
+        if (brick == nullptr)
+        {
+            continue;
+        }
+        const uint32_t partCount = brick->GetNumberOfParts();
+        for (uint32_t partIndex = 0; partIndex < partCount; ++partIndex)
+        {
+            BRIK::QVModulePart* part = brick->GetPart(partIndex);
+            if (part == nullptr)
+            {
+                continue;
+            }
+            ModelBrickRecord& record = records.emplace_back();
+            record.designID = static_cast<int32_t>(brick->GetDesignID());
+            ReadBone(part->GetNumberOfBones() > 0 ? part->GetBone(0) : nullptr, record);
+            const uint32_t materialCount = part->GetNumberOfMaterials();
+            record.materials.reserve(materialCount);
+            for (uint32_t material = 0; material < materialCount; ++material)
+            {
+                record.materials.push_back(static_cast<int32_t>(part->GetMaterial(material)));
+            }
+            const uint32_t annotationCount = part->GetNumberOfBehaviors();
+            for (uint32_t index = 0; index < annotationCount; ++index)
+            {
+                ModelBrickAnnotation& annotation = record.annotations.emplace_back();
+                const char16_t* name = part->GetBehaviorName(index);
+                annotation.name = name != nullptr ? name : u"";
+                annotation.kind = GetObjectKindForName(annotation.name);
+                const uint32_t attributeCount = part->GetNumberOfBehaviorAttributes(index);
+                for (uint32_t pair = 0; pair < attributeCount; ++pair)
+                {
+                    const char16_t* attribute = part->GetBehaviorAttributeName(index, pair);
+                    if (attribute == nullptr)
+                    {
+                        continue;
+                    }
+                    const std::u16string_view key(attribute);
+                    if (key == u"Position")
+                    {
+                        ReadPoint(part->GetBehaviorAttributeValue(index, pair), annotation.position);
+                    }
+                    else if (key == u"Direction")
+                    {
+                        ReadPoint(part->GetBehaviorAttributeValue(index, pair), annotation.direction);
+                        annotation.direction.Unitize();
+                    }
+                }
+            }
+        }
+    }
+    module->Release();
+    return records;
 }
 
 void KYNBBBInterface::InitObjectKindTables()

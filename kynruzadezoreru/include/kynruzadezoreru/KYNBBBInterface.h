@@ -7,9 +7,15 @@
 #include "platform/engine/NiPointer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace BRIK
+{
+class QVDBS;
+}
 
 class B3Color;
 class BBBMsg2001;
@@ -23,6 +29,10 @@ class KYNBBBInterface : public KYNMainInterface
 {
 public:
     static constexpr const char* kBrickArchiveName = "/brickdb.zip";
+    // Opens the brick library's database over the archive's bytes (the library's own entry by default).
+    using DatabaseOpener =
+        std::function<BRIK::QVDBS*(const void* data, int32_t size, const char16_t* applicationName,
+                                   int32_t versionMajor, int32_t versionMinor)>;
 
     // Null: the process-wide interface table.
     explicit KYNBBBInterface(KYNInterfaceTable* table = nullptr);
@@ -53,6 +63,7 @@ public:
     BBBManager* GetManager() const { return mManager; }
     const std::vector<int32_t>& GetBrickIDList() const { return mBrickIDs; }
     bool HasBrickArchive() const { return mBrickArchive != nullptr; }
+    void SetDatabaseOpener(DatabaseOpener opener) { mOpenDatabase = std::move(opener); }
 
 private:
     KYNInterfaceTable& Table() const;
@@ -68,6 +79,9 @@ private:
     std::map<int32_t, int32_t> mBrickToTemplate;
     std::map<int32_t, int32_t> mTemplateToBrick;
     NiPointer<ResMgrFileData> mBrickArchive;
+    // Opened from the archive by the first model read that finds it; one reference, ours.
+    BRIK::QVDBS* mModelDatabase = nullptr;
+    DatabaseOpener mOpenDatabase;
     std::map<int32_t, std::u16string> mKindNames;
     std::map<std::u16string, int32_t> mNameKinds;
     BBBManagerPtr mManager;
