@@ -1,22 +1,33 @@
 #include "kynruzadezoreru/BBBManager.h"
 
-#include "kyncamera/CameraCreateMsg.h"
-#include "kyncamera/CameraMsg3008.h"
-#include "kyncamera/CameraMsg3011.h"
-#include "kyncamera/CameraMsg3025.h"
-#include "kyncamera/CameraMsg3026.h"
-#include "kyncamera/CameraMsg3036.h"
-#include "kyncamera/CameraMsg3056.h"
-#include "kyncamera/CameraMsg3069.h"
-#include "kyncamera/CameraRestoreActiveMsg.h"
-#include "kyncamera/CameraSetActiveMsg.h"
+#include "BBBUIMessages.h"
+
+#include "client/KYNMainStateMachine.h"
+#include "gamemessages/B3InterfaceAction.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetCurrentActivity.h"
+#include "gamemessages/IsDead.h"
+#include "gamemessages/SetUserCtrlCompPause.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyninput/InputMsg6018.h"
+#include "kyninput/OverrideCursorMsg.h"
+#include "kyninput/UnregisterInputListenerMsg.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynlevel/LevelMsg7143.h"
-#include "kynlevel/LevelSetLightEnvDataMsg.h"
-#include "kynutil/GFxValue.h"
-
-#include <cmath>
+#include "kynlevel/LevelMsg7141.h"
+#include "kynlevel/LevelMsg7189.h"
+#include "kynlevel/LevelSetSkyDomeMsg.h"
+#include "kynrender/RenderMsg10059.h"
+#include "kynrender/RenderMsg10060.h"
+#include "kynrender/RenderMsg10061.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderSetImposterParamsMsg.h"
+#include "kynui/UIAddMessageHandlerMsg.h"
+#include "kynui/UICheckLoadingDone.h"
+#include "kynui/UILoadInGameScenes.h"
+#include "kynui/UIRemoveMessageHandlerMsg.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWorldUtils.h"
 
 namespace
 {
@@ -25,68 +36,141 @@ constexpr int32_t kInWorld = 1;
 constexpr int32_t kOnProperty = 2;
 
 const NiPoint3 kDefaultBuildArea(64.0f, 84.0f, 64.0f);
-constexpr float kInitialOrbit = 0.05f;
-constexpr float kBuildAmbient = 40.0f / 255.0f;
-constexpr float kSliderRange = 255.0f;
-const NiColor kWhite(1.0f, 1.0f, 1.0f);
-const NiPoint3 kBuildLightDirection(1984.81f, 710.98f, 357.21f);
+constexpr int32_t kGridMode = 2;
+constexpr int32_t kGridParts = 6;
+constexpr int32_t kDrawnBuildGroup = 2;
+constexpr int32_t kDrawnWorldGroup = 1;
+constexpr float kColourPickerPriority = 0.1f;
+constexpr float kSkyDomePriority = 0.99f;
+constexpr float kRemovalPriority = 1.0f;
+constexpr const char* kBuilderSkyDome = "mesh\\tools\\builder_sky.nif";
+// The client state in which the hair item stays on when build mode is left.
+constexpr int32_t kKeepHairState = 10;
+constexpr ZIM kBuilderHairItem = 6086;
 
-template <typename Message> Message& AtBuildCamera(Message&& message)
+const NiColorA kToolHighlight(0.0f, 4.0f, 4.0f, 1.0f);
+const NiColorA kHingeHighlight(4.0f, 0.0f, 0.0f, 1.0f);
+
+void PostRenderRemoval(KYNInterfaceTable& table, NiNode* node)
 {
-    message.cameraIndex = BBBManager::kBuildCamera;
-    return message;
+    auto removal = std::make_unique<RenderRemoveObjectMsg>();
+    removal->node = node;
+    table.PostInterfaceMessage(KYN_INTERFACE_RENDER, kRemovalPriority, std::move(removal), KYN_MSG_SITE);
 }
 
-// A member of the sliders' argument object; missing or not a number reads as 0.
-float Number(const GFxValue& args, const char* name)
+void SendImposters(KYNInterfaceTable& table, bool on)
 {
-    const GFxValue* member = args.FindMember(name);
-    return member != nullptr && member->GetType() == GFxValue::VT_Number
-               ? static_cast<float>(member->GetNumber())
-               : 0.0f;
+    RenderSetImposterParamsMsg imposters;
+    imposters.impostersOn = on ? 1 : 0;
+    table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &imposters, KYN_MSG_SITE);
 }
 
-NiPoint3 Direction(const GFxValue& args, int light)
+void SendCursorOverride(KYNInterfaceTable& table, bool on)
 {
-    const std::string prefix = "lightVals" + std::to_string(light);
-    return NiPoint3(Number(args, (prefix + "XDir").c_str()), Number(args, (prefix + "YDir").c_str()),
-                    Number(args, (prefix + "ZDir").c_str()));
+    OverrideCursorMsg cursor;
+    cursor.override = on;
+    table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &cursor, KYN_MSG_SITE);
 }
 
-NiColor Grey(const GFxValue& args, int light)
+void PostSkyDome(KYNInterfaceTable& table, std::string name)
 {
-    const float grey = Number(args, ("lightValsInt" + std::to_string(light)).c_str()) / kSliderRange;
-    return NiColor(grey, grey, grey);
-}
-
-// The build space's light environment with the given ambient grey and light direction.
-LevelSetLightEnvDataMsg BuildLighting(const NiColor& ambient, const NiPoint3& direction)
-{
-    LevelSetLightEnvDataMsg light;
-    light.setAll = false;
-    light.hasAmbient = true;
-    light.ambient = ambient;
-    light.hasLightColor = false;
-    light.lightColor = kWhite;
-    light.hasSpecular = true;
-    light.specular = kWhite;
-    light.hasUpperHemi = true;
-    light.upperHemi = kWhite;
-    light.hasLightPosition = true;
-    light.lightPosition = direction;
-    return light;
-}
-
-// Flattened onto the ground plane and unit length; a vertical axis stays zero.
-NiPoint3 Flattened(NiPoint3 axis)
-{
-    axis.y = 0.0f;
-    axis.Unitize();
-    return axis;
+    auto skyDome = std::make_unique<LevelSetSkyDomeMsg>();
+    skyDome->skyDomeName = std::move(name);
+    table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kSkyDomePriority, std::move(skyDome), KYN_MSG_SITE);
 }
 } // namespace
 
-BBBManager::BBBManager(KYNInterfaceTable& table) : mTable(table) {}
+BBBManager::BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> grid)
+    : mTable(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table))
+{
+}
+
+BBBManager::~BBBManager()
+{
+    mSelection.clear();
+}
+
+void BBBManager::CreateTools()
+{
+    for (int32_t mode = 0; mode < B3Tool::kModeCount; ++mode)
+    {
+        mTools[mode] = new B3Tool(mode, mode == B3Tool::kHinge ? kHingeHighlight : kToolHighlight, *this);
+    }
+}
+
+B3Tool* BBBManager::GetTool(int32_t mode) const
+{
+    return mode >= 0 && mode < B3Tool::kModeCount ? static_cast<B3Tool*>(mTools[mode]) : nullptr;
+}
+
+KYNOBJID BBBManager::LocalCharacter()
+{
+    KYNMsg5004 local;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+    return local.localCharacterID;
+}
+
+bool BBBManager::PlayerIsSmashed()
+{
+    GameMsgWrapper<IsDead> dead(LocalCharacter());
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &dead, KYN_MSG_SITE);
+    return dead.msg.bDead;
+}
+
+bool BBBManager::PlayerInActivity()
+{
+    GameMsgWrapper<GetCurrentActivity> activity(LocalCharacter());
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &activity, KYN_MSG_SITE);
+    return activity.msg.iActivity != 0;
+}
+
+void BBBManager::TellCharacter(int32_t action)
+{
+    GameMsgWrapper<B3InterfaceAction> tell(LocalCharacter());
+    tell.msg.action = static_cast<B3InterfaceActionType>(action);
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &tell, KYN_MSG_SITE);
+}
+
+void BBBManager::PauseCharacterControls(bool paused)
+{
+    GameMsgWrapper<SetUserCtrlCompPause> pause(LocalCharacter());
+    pause.msg.bPaused = paused;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &pause, KYN_MSG_SITE);
+}
+
+void BBBManager::SendChatLine(const char16_t* key)
+{
+    BBBUI::SendChat(mTable, BBBUI::Localize(key));
+}
+
+// The level's lighting as its transitions end, kept to be given back whole on exit.
+void BBBManager::TakeLevelLighting()
+{
+    LevelMsg7141 current;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &current, KYN_MSG_SITE);
+    mStoredLight.ambient = current.ambient;
+    mStoredLight.lightColor = current.lightColor;
+    mStoredLight.specular = current.specular;
+    mStoredLight.upperHemi = current.upperHemi;
+    mStoredLight.lightPosition = current.lightPosition;
+    mStoredLight.fogColor = current.fogColor;
+    mStoredLight.skyDomeName = current.skyDomeName;
+    // Given back as a whole, the environment sets its ranges and culling cut-offs from the message too,
+    // so they are kept with the rest rather than reset to defaults.
+    mStoredLight.rangeMin = current.rangeMin;
+    mStoredLight.rangeMax = current.rangeMax;
+    mStoredLight.cullGroups = current.cullGroups;
+    mStoredLight.setAll = true;
+    mStoredLight.hasSkyDomeName = true;
+}
+
+template <typename Message> void BBBManager::SendUIHandlers()
+{
+    Message confirm("FreeBuild_ConfirmLoadItem", UIDelegate(this, &BBBManager::OnConfirmLoadItem, mLife));
+    mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &confirm, KYN_MSG_SITE);
+    Message cancel("FreeBuild_CancelLoadItem", UIDelegate(this, &BBBManager::OnCancelLoadItem, mLife));
+    mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &cancel, KYN_MSG_SITE);
+}
 
 void BBBManager::Activate(BBBMsg2001& message)
 {
@@ -94,6 +178,7 @@ void BBBManager::Activate(BBBMsg2001& message)
     {
         return;
     }
+    TellCharacter(static_cast<int32_t>(B3InterfaceActionType::B3_ACTIVATED));
     if (&message != &mEntry)
     {
         mEntry.rotation = message.rotation;
@@ -105,133 +190,217 @@ void BBBManager::Activate(BBBMsg2001& message)
     {
         mEntry.placementKind = kInWorld;
     }
-    mGridVisible = mEntry.placementKind == kSeparateBuildSpace;
-    if (mEntry.placementKind == kSeparateBuildSpace)
+    const bool separate = mEntry.placementKind == kSeparateBuildSpace;
+    mGridVisible = separate;
+    const KYNOBJID character = LocalCharacter();
+
+    mRootNode = new NiNode();
+    mRootNode->SetRotate(mEntry.rotation);
+    mRootNode->SetTranslate(mEntry.position);
+    mRootNode->Update(0.0f);
+    mNextAutosaveTime = 0;
+    if (separate)
     {
+        TakeLevelLighting();
+    }
+    mWidgetNode = new NiNode();
+    mRootNode->AttachChild(mWidgetNode);
+    mWidgetNode->Update(0.0f);
+    requestHingeWidgetModels();
+    clearSceneState();
+
+    if (const auto& machine = GetKYNMainStateMachine())
+    {
+        machine->PushState(kBuildState);
+    }
+    InputMsg6018 listen;
+    listen.sink = &mInputHandler;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_INPUT, &listen, KYN_MSG_SITE);
+    SendCursorOverride(mTable, true);
+    GameMsgWrapper<SetUserCtrlCompPause> pause(character);
+    pause.msg.bPaused = true;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &pause, KYN_MSG_SITE);
+    SendImposters(mTable, false);
+    if (separate)
+    {
+        RenderMsg10059 only;
+        only.environmentId = kDrawnBuildGroup;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &only, KYN_MSG_SITE);
         InitBBBLighting();
+        PostSkyDome(mTable, kBuilderSkyDome);
+    }
+    else
+    {
+        RenderMsg10060 add;
+        add.environmentIds = {kDrawnBuildGroup};
+        mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &add, KYN_MSG_SITE);
     }
     createBBBCamera();
-    SetBuildBounds(CalcBuildBounds_Default(kDefaultBuildArea));
-    mBuildingMode = 0;
-    CameraMsg3008 orbit;
-    orbit.value = kInitialOrbit;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(orbit), KYN_MSG_SITE);
-    mCurrentColorID = kDefaultColorID;
-    mActive = true;
-    mBudgetDirty = true;
-}
 
-void BBBManager::Deactivate(int32_t)
-{
-    destroyBBBCamera();
-    mActive = false;
-}
-
-void BBBManager::createBBBCamera()
-{
-    CameraCreateMsg create;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(create), KYN_MSG_SITE);
-    CameraSetActiveMsg active;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(active), KYN_MSG_SITE);
-    CameraMsg3056 pose;
-    pose.position = NiPoint3(0.0f, 12.0f, -12.0f);
-    pose.forward = NiPoint3(0.0f, 0.0f, 1.0f);
-    pose.right = NiPoint3(-1.0f, 0.0f, 0.0f);
-    pose.up = NiPoint3(0.0f, 1.0f, 0.0f);
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(pose), KYN_MSG_SITE);
-    ResetCamera();
-}
-
-void BBBManager::destroyBBBCamera()
-{
-    CameraRestoreActiveMsg restore;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(restore), KYN_MSG_SITE);
-    CameraMsg3011 release;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(release), KYN_MSG_SITE);
-}
-
-void BBBManager::MoveCamera(float x, float y, float z)
-{
-    CameraMsg3026 scale;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(scale), KYN_MSG_SITE);
-    x *= scale.zoom;
-    y *= scale.zoom;
-    z *= scale.zoom;
-    CameraMsg3036 target;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(target), KYN_MSG_SITE);
-    NiPoint3 point = target.lookAtPoint;
-    point.y += y;
-    // Not-a-number compares unequal to zero, so it asks for the axes as any other move across does.
-    if (x != 0.0f || z != 0.0f)
+    mInputHandler.SetManager(this);
+    mVisualGrid->Create(kGridMode);
+    mVisualGrid->Attach(mRootNode);
+    if (!mGridVisible)
     {
-        CameraMsg3025 axes;
-        mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(axes), KYN_MSG_SITE);
-        const NiPoint3 along = Flattened(axes.forward);
-        const NiPoint3 across = Flattened(axes.right);
-        point = point + across * x + along * z;
+        for (int32_t part = 1; part < kGridParts; ++part)
+        {
+            mVisualGrid->Hide(part);
+        }
+        mVisualGrid->Hide(0);
     }
-    CameraMsg3069 move;
-    move.point = point;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(move), KYN_MSG_SITE);
-}
-
-void BBBManager::ResetCamera()
-{
-    CameraMsg3069 reset;
-    reset.point = mEntry.position;
-    reset.flag2 = true;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_CAMERA, &AtBuildCamera(reset), KYN_MSG_SITE);
-}
-
-void BBBManager::InitBBBLighting()
-{
-    LevelSetLightEnvDataMsg light =
-        BuildLighting(NiColor(kBuildAmbient, kBuildAmbient, kBuildAmbient), kBuildLightDirection);
-    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &light, KYN_MSG_SITE);
-}
-
-void BBBManager::B3AmbientLightChange(const GFxValue& args)
-{
-    LevelSetLightEnvDataMsg light = BuildLighting(Grey(args, 1), Direction(args, 1));
-    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &light, KYN_MSG_SITE);
-    LevelMsg7143 extra;
-    extra.setDirection1 = true;
-    extra.setDirection2 = true;
-    extra.setColor1 = true;
-    extra.setColor2 = true;
-    extra.color1 = Grey(args, 2);
-    extra.color2 = Grey(args, 3);
-    extra.direction1 = Direction(args, 2);
-    extra.direction2 = Direction(args, 3);
-    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &extra, KYN_MSG_SITE);
-}
-
-BBBManager::BuildBounds BBBManager::CalcBuildBounds_Default(const NiPoint3& size)
-{
-    const float width = 0.8f * size.x;
-    const float height = 3.0f * 0.32f * size.y;
-    const float depth = 0.8f * size.z;
     BuildBounds bounds;
-    bounds.outline = {NiPoint3(-width / 2.0f, 0.0f, -depth / 2.0f),
-                      NiPoint3(width / 2.0f, 0.0f, -depth / 2.0f), NiPoint3(width / 2.0f, 0.0f, depth / 2.0f),
-                      NiPoint3(-width / 2.0f, 0.0f, depth / 2.0f)};
-    bounds.bottom = 0.0f;
-    bounds.top = height;
-    return bounds;
+    if (mEntry.placementKind == kOnProperty)
+    {
+        bounds = CalcBuildBounds_Property(mEntry.propertyObject);
+    }
+    if (bounds.outline.empty())
+    {
+        bounds = CalcBuildBounds_Default(kDefaultBuildArea);
+    }
+    SetBuildBounds(bounds);
+
+    GFxValue bag;
+    bag.GetOrCreateMember("visible").SetBoolean(true);
+    bag.GetOrCreateMember("tabName").SetString("my_bricks");
+    BBBUI::SendService(mTable, "ToggleBrikBag", bag);
+    GFxValue backpack;
+    backpack.GetOrCreateMember("visible").SetBoolean(false);
+    BBBUI::SendService(mTable, "ToggleBackpack", backpack);
+    GFxValue metadata;
+    metadata.GetOrCreateMember("enabled").SetBoolean(false);
+    BBBUI::SendService(mTable, "BBBToggleSaveMetadata", metadata);
+
+    mConnectivity.initialize(mRootNode);
+    mBuildingMode = 0;
+    InitialCameraOrbit();
+    for (const B3ToolPtr& tool : mTools)
+    {
+        if (tool != nullptr)
+        {
+            tool->Startup();
+        }
+    }
+    switchTool(GetTool(B3Tool::kSelect));
+    mCurrentColorID = kDefaultColorID;
+    GFxValue colour;
+    colour.GetOrCreateMember("colorID").SetNumber(mCurrentColorID);
+    BBBUI::PostService(mTable, kColourPickerPriority, "B3SetColorPickerSelectedID", colour);
+    SendUIHandlers<UIAddMessageHandlerMsg>();
+    mActive = true;
+    SendChatLine(u"BBB_BUILDER_ACTIVE");
+    mSaver.resetAutosave();
+    mBudgetDirty = true;
+    LoadAutosave();
+    ActivateUICommunications();
 }
 
-void BBBManager::SetBuildBounds(const BuildBounds& bounds)
+void BBBManager::Deactivate(int32_t leaveMode)
 {
-    mBounds = bounds;
+    TellCharacter(static_cast<int32_t>(B3InterfaceActionType::B3_DEACTIVATED));
+    if (mDebugNode != nullptr)
+    {
+        PostRenderRemoval(mTable, mDebugNode);
+        mDebugNode = nullptr;
+    }
+    if (mCurrentTool != nullptr)
+    {
+        mCurrentTool->deactivateTool();
+    }
+    for (const B3ToolPtr& tool : mTools)
+    {
+        if (tool != nullptr)
+        {
+            tool->Shutdown();
+        }
+    }
+    returnClickStickContent();
+    mSaver.autosave();
+    clearSceneState();
+    if (mWidgetNode != nullptr)
+    {
+        PostRenderRemoval(mTable, mWidgetNode);
+    }
+    if (const auto& machine = GetKYNMainStateMachine())
+    {
+        machine->RemoveState(kBuildState);
+    }
+    UnregisterInputListenerMsg unlisten;
+    unlisten.sink = &mInputHandler;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_INPUT, &unlisten, KYN_MSG_SITE);
+    PauseCharacterControls(false);
+    SendChatLine(u"BBB_BUILDER_DEACTIVE");
+    SendUIHandlers<UIRemoveMessageHandlerMsg>();
+    mInputHandler.Reset();
+    mConnectivity.releaseLibraryObjects();
+    SendImposters(mTable, true);
+    SendCursorOverride(mTable, false);
+    destroyBBBCamera();
+    mVisualGrid->Shutdown();
+
+    const bool separate = mEntry.placementKind == kSeparateBuildSpace;
+    if (leaveMode != 1)
+    {
+        UILoadInGameScenes scenes;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &scenes, KYN_MSG_SITE);
+    }
+    if (leaveMode == 0)
+    {
+        mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kRemovalPriority,
+                                    std::make_unique<UICheckLoadingDone>(), KYN_MSG_SITE);
+        LevelMsg7189 repopulate;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &repopulate, KYN_MSG_SITE);
+        if (separate)
+        {
+            RenderMsg10059 only;
+            only.environmentId = kDrawnWorldGroup;
+            mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &only, KYN_MSG_SITE);
+        }
+        else
+        {
+            RenderMsg10061 remove;
+            remove.environmentIds = {kDrawnBuildGroup};
+            mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &remove, KYN_MSG_SITE);
+        }
+    }
+    mActive = false;
+    if (separate)
+    {
+        LevelSetLightEnvDataMsg light = mStoredLight;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &light, KYN_MSG_SITE);
+        if (leaveMode == 0)
+        {
+            PostSkyDome(mTable, WStringToString(mStoredLight.skyDomeName));
+        }
+    }
+    mConnectivity.detach(mRootNode);
+    mRootNode = nullptr;
+    mWidgetNode = nullptr;
+    mBuildAreaBubble = nullptr;
+    const auto& machine = GetKYNMainStateMachine();
+    const bool keepHair =
+        machine != nullptr && !machine->GetStates().empty() && machine->GetStates().back() == kKeepHairState;
+    if (!keepHair)
+    {
+        KynWorldUtils::UnequipItem(0, u"hair", kBuilderHairItem);
+    }
+    DeactivateUICommunications();
 }
 
-void BBBManager::Frame(uint32_t, float)
+void BBBManager::Frame(uint32_t milliseconds, float seconds)
 {
     if (!mActive)
     {
         return;
     }
-    mBudgetDirty = false;
+    mInputHandler.Frame(seconds);
+    mConnectivity.Frame(seconds);
+    mSaver.autosaveCheck(milliseconds);
+    updateLoadMessage();
+    if (mBudgetDirty)
+    {
+        mBudgetDirty = false;
+        mConnectivity.refreshBudgetMeter();
+    }
 }
 
 void BBBManager::SetPendingItem(KYNOBJID item, int32_t inventoryType)
@@ -240,20 +409,88 @@ void BBBManager::SetPendingItem(KYNOBJID item, int32_t inventoryType)
     mPendingItemType = inventoryType;
 }
 
-// The scene, inventory, saving, loading and conversion below are filled by their own parts of build mode;
-// until then the messages that reach them are answered and change nothing.
+void BBBManager::switchTool(B3Tool* tool)
+{
+    if (tool == nullptr || tool == mCurrentTool)
+    {
+        return;
+    }
+    returnClickStickContent();
+    const B3ToolPtr previous = mCurrentTool;
+    mCurrentTool = tool;
+    if (previous != nullptr)
+    {
+        previous->deactivateTool();
+    }
+    mCurrentTool->activateTool();
+    GFxValue mode;
+    mode.GetOrCreateMember("toolMode").SetNumber(mCurrentTool->GetMode());
+    BBBUI::PostService(mTable, kColourPickerPriority, "B3SetActiveToolMode", mode);
+}
+
+// The scene, inventory, saving, loading, conversion and hinge widgets below are filled by their own parts of
+// build mode; until then the messages and callbacks that reach them are answered and change nothing.
+void BBBManager::returnClickStickContent() {}
+
+void BBBManager::clearSceneState()
+{
+    mSelection.clear();
+}
+
+void BBBManager::groupSelection() {}
+
+void BBBManager::ungroupSelection() {}
+
+void BBBManager::enterGroup()
+{
+    if (mSelection.size() != 1 || !(*mSelection.begin())->IsGroup())
+    {
+        return;
+    }
+    mCurrentGroup = *mSelection.begin();
+    mSelection.clear();
+}
+
+void BBBManager::leaveGroup()
+{
+    if (mCurrentGroup == nullptr)
+    {
+        return;
+    }
+    mCurrentGroup = mCurrentGroup->getParent();
+    mSelection.clear();
+}
+
+void BBBManager::requestHingeWidgetModels() {}
+
+void BBBManager::LoadAutosave() {}
+
+void BBBManager::updateLoadMessage() {}
+
+void BBBManager::buildAreaBubble() {}
+
+void BBBManager::OnConfirmLoadItem(const GFxValue&) {}
+
+void BBBManager::OnCancelLoadItem(const GFxValue&)
+{
+    mBudgetDirty = true;
+}
+
 void BBBManager::putBrickOnClickStick(int32_t) {}
 
 void BBBManager::LoadModelFile(const std::u16string&) {}
 
-std::string BBBManager::generateModelFromQbxml(const std::u16string&)
+std::string BBBManager::generateModelFromQbxml(const std::u16string& path)
 {
-    return {};
+    return mModelGenerator.generateModelFromQbxml(path);
 }
 
 void BBBManager::useInventoryItem(KYNOBJID, int32_t) {}
 
-void BBBManager::CancelPendingSave() {}
+void BBBManager::CancelPendingSave()
+{
+    mSaver.cancelPendingSave();
+}
 
 void BBBManager::dumpBrickPhysics() {}
 

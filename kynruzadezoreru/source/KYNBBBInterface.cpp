@@ -1,5 +1,7 @@
 #include "kynruzadezoreru/KYNBBBInterface.h"
 
+#include "BBBUIMessages.h"
+
 #include "kynruzadezoreru/B3Color.h"
 #include "kynruzadezoreru/BBBDeactivateMsg.h"
 #include "kynruzadezoreru/BBBGetBrickColorMsg.h"
@@ -30,20 +32,15 @@
 
 #include "bricklib/QVDBS.h"
 #include "bricklib/QVModule.h"
-#include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GameMsgWrapper.h"
-#include "gamemessages/GetCurrentActivity.h"
 #include "gamemessages/GetDataCacheObjects.h"
-#include "gamemessages/IsDead.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
-#include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
-#include "kynui/UISendMessage.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
 
@@ -70,27 +67,6 @@ constexpr ObjectKind kObjectKinds[] = {
 bool IsPlayerBuiltModel(int32_t itemTemplate)
 {
     return itemTemplate == 12 || itemTemplate == 2290 || itemTemplate == 6662;
-}
-
-KYNOBJID LocalCharacter(KYNInterfaceTable& table)
-{
-    KYNMsg5004 local;
-    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
-    return local.localCharacterID;
-}
-
-bool PlayerIsSmashed(KYNInterfaceTable& table)
-{
-    GameMsgWrapper<IsDead> dead(LocalCharacter(table));
-    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &dead, KYN_MSG_SITE);
-    return dead.msg.bDead;
-}
-
-bool PlayerInActivity(KYNInterfaceTable& table)
-{
-    GameMsgWrapper<GetCurrentActivity> activity(LocalCharacter(table));
-    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &activity, KYN_MSG_SITE);
-    return activity.msg.iActivity != 0;
 }
 
 // Three floats separated by white space, read as the file wrote them whatever the process's locale; a text
@@ -180,6 +156,7 @@ KYNInterfaceTable& KYNBBBInterface::Table() const
 void KYNBBBInterface::Startup()
 {
     mManager = new BBBManager(Table());
+    mManager->CreateTools();
     GameMsgWrapper<GetDataCacheObjects> rows(0);
     rows.msg.type = kBrickIDTable;
     Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &rows, KYN_MSG_SITE);
@@ -409,48 +386,29 @@ std::u16string KYNBBBInterface::GetQBXMLFileNameForInventoryItem(int32_t itemTem
     return u"brickModels/" + StripPath(asset, true, true) + u".qbxml";
 }
 
-void KYNBBBInterface::SendChat(const std::u16string& text)
-{
-    UISendMessage chat;
-    chat.name.SetString("SendChat");
-    chat.args.GetOrCreateMember("chatChannel").SetNumber(0);
-    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
-    Table().SendInterfaceMessage(KYN_INTERFACE_UI, &chat, KYN_MSG_SITE);
-}
-
-void KYNBBBInterface::SendTooltip(const char16_t* key)
-{
-    UISendMessage tooltip;
-    tooltip.FromServiceName("ToggleTooltip");
-    tooltip.args.GetOrCreateMember("strDialogText")
-        .SetStringW(GetKYNTranslator().TranslateWithParams(key, nullptr, nullptr));
-    tooltip.args.GetOrCreateMember("iTime").SetNumber(kTooltipMs);
-    tooltip.args.GetOrCreateMember("bShow").SetBoolean(true);
-    Table().SendInterfaceMessage(KYN_INTERFACE_UI, &tooltip, KYN_MSG_SITE);
-}
-
 void KYNBBBInterface::HandleBBBModeMessage(BBBMsg2001& message)
 {
     LevelIsQMActiveMsg editor;
     if (Table().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &editor, KYN_MSG_SITE))
     {
-        SendChat(u"You can't Ruzad Ez Oreru while you are Quillmarking.");
+        BBBUI::SendChat(Table(), u"You can't Ruzad Ez Oreru while you are Quillmarking.");
         return;
     }
-    if (PlayerIsSmashed(Table()))
+    if (mManager == nullptr)
     {
-        SendTooltip(u"BBB_CANT_BUILD_WHILE_SMASHED");
         return;
     }
-    if (PlayerInActivity(Table()))
+    if (mManager->PlayerIsSmashed())
     {
-        SendTooltip(u"BBB_FINISH_WHAT_YOU_ARE_DOING_FIRST");
+        BBBUI::SendTooltip(Table(), BBBUI::Localize(u"BBB_CANT_BUILD_WHILE_SMASHED"), kTooltipMs);
         return;
     }
-    if (mManager != nullptr)
+    if (mManager->PlayerInActivity())
     {
-        mManager->Activate(message);
+        BBBUI::SendTooltip(Table(), BBBUI::Localize(u"BBB_FINISH_WHAT_YOU_ARE_DOING_FIRST"), kTooltipMs);
+        return;
     }
+    mManager->Activate(message);
 }
 
 bool KYNBBBInterface::iSendMessage(BaseMessage* message)
@@ -483,7 +441,7 @@ bool KYNBBBInterface::iSendMessage(BaseMessage* message)
         }
         return true;
     case BBBMsg2006::kID:
-        SendChat(u"QV_PXM subsystem tested");
+        BBBUI::SendChat(Table(), u"QV_PXM subsystem tested");
         return true;
     case BBBMsg2007::kID:
         if (manager != nullptr)

@@ -49,6 +49,7 @@
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/testing/GameObjTestFakes.h"
+#include "kyngame/testing/LocalCharacterFake.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
@@ -100,14 +101,7 @@ protected:
         {
             table.RegisterInterface(neighbour);
         }
-        objects.Answer<KYNMsg5004>(
-            [](KYNMsg5004& local)
-            {
-                local.localCharacterID = kLocalCharacter;
-                return true;
-            });
-        objects.scripted[GameMsgWrapperBase::kMessageID] = [this](BaseMessage& message)
-        { return AnswerGameMessage(static_cast<GameMsgWrapperBase&>(message)); };
+        character.otherObjects = [this](GameMsgWrapperBase& wrapper) { return AnswerGameData(wrapper); };
         level.Answer<LevelIsQMActiveMsg>([this](LevelIsQMActiveMsg&) { return editorActive; });
         ui.onMessage = [this](BaseMessage& message)
         {
@@ -117,6 +111,10 @@ protected:
             }
             auto& send = static_cast<UISendMessage&>(message);
             const std::string service = send.name.GetString();
+            if (service != "SendChat" && service != "ToggleTooltip")
+            {
+                return;
+            }
             const char* text = service == "SendChat" ? "chatVal" : "strDialogText";
             uiLines.push_back(service + " " + WStringToString(send.args.GetMember(text).GetStringW()));
         };
@@ -128,30 +126,19 @@ protected:
         table.UnregisterInterface(&bbb);
     }
 
-    bool AnswerGameMessage(GameMsgWrapperBase& wrapper)
+    // The game data tables, asked of the game-object interface itself.
+    bool AnswerGameData(GameMsgWrapperBase& wrapper)
     {
         GameMessageBase& message = wrapper.GetGameMessage();
-        if (message.messageID == GetDataCacheObjects::kID)
-        {
-            auto& query = static_cast<GetDataCacheObjects&>(message);
-            int32_t key = 0;
-            for (const auto& row : tables[query.type])
-            {
-                query.objects.emplace(KynNamedValue(u"id", key++), row);
-            }
-            return true;
-        }
-        if (wrapper.targetID != kLocalCharacter)
+        if (wrapper.targetID != 0 || message.messageID != GetDataCacheObjects::kID)
         {
             return false;
         }
-        if (message.messageID == IsDead::kID)
+        auto& query = static_cast<GetDataCacheObjects&>(message);
+        int32_t key = 0;
+        for (const auto& row : tables[query.type])
         {
-            static_cast<IsDead&>(message).bDead = smashed;
-        }
-        if (message.messageID == GetCurrentActivity::kID)
-        {
-            static_cast<GetCurrentActivity&>(message).iActivity = activity;
+            query.objects.emplace(KynNamedValue(u"id", key++), row);
         }
         return true;
     }
@@ -174,11 +161,10 @@ protected:
     RecordingInterface level;
     RecordingInterface ui;
     KYNBBBInterface bbb;
+    LocalCharacterFake character{objects, kLocalCharacter};
     std::map<std::u16string, std::vector<std::shared_ptr<TMapTableColumns>>> tables;
     std::vector<std::string> uiLines;
     bool editorActive = false;
-    bool smashed = false;
-    int32_t activity = 0;
 };
 
 struct SwitchCase
@@ -314,8 +300,8 @@ TEST_F(BuildModeInterfaceTest, RefusesTheEntryInOrderAndStillAnswersTrue)
     for (const Refusal& refusal : refusals)
     {
         editorActive = refusal.editor;
-        smashed = refusal.smashed;
-        activity = refusal.activity;
+        character.dead = refusal.smashed;
+        character.activity = refusal.activity;
         uiLines.clear();
         BBBMsg2001 enter;
         EXPECT_TRUE(Send(enter)) << refusal.name;

@@ -1,14 +1,28 @@
 #pragma once
 
+#include "kynruzadezoreru/B3BRIKConnectivity.h"
+#include "kynruzadezoreru/B3BrickObject.h"
+#include "kynruzadezoreru/B3ModelGenerator.h"
+#include "kynruzadezoreru/B3Saver.h"
+#include "kynruzadezoreru/B3Tool.h"
+#include "kynruzadezoreru/BBBInputHandler.h"
 #include "kynruzadezoreru/BBBMsg2001.h"
+#include "kynruzadezoreru/BBBVisualGrid.h"
 
 #include "gamemessages/GameIds.h"
+#include "kynlevel/LevelSetLightEnvDataMsg.h"
+#include "kynutil/KynLifetime.h"
+#include "kynutil/UndoStack.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiPointer.h"
 #include "platform/engine/NiRefObject.h"
 
-#include "platform/engine/NiPoint3.h"
-
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +30,9 @@ class GFxValue;
 class KYNInterfaceTable;
 
 // The controller of build mode: one for the whole process, owned by the build-mode interface, entered and
-// left many times. Entering and leaving keep the entry parameters and the state the interface answers from;
-// the scene, tools, saving, loading and the model converter are the operations the interface forwards to.
+// left many times. Entering builds the root node, the camera, the grid, the lighting, the input sink and
+// the UI's callbacks, and leaving takes them back; the scene, tools, saving, loading and the model
+// converter are the members the interface and the UI reach.
 class BBBManager : public NiRefObject
 {
 public:
@@ -25,6 +40,8 @@ public:
     static constexpr int32_t kEmptyPendingItemType = 12;
     // The camera interface's slot and type of the build camera.
     static constexpr int32_t kBuildCamera = 3;
+    // The client state pushed while building, and the state in which the hair item stays on.
+    static constexpr int32_t kBuildState = 2;
 
     // The build area: its outline (corners at y = 0, in the root's space) and its height range.
     struct BuildBounds
@@ -34,14 +51,22 @@ public:
         float top = 0.0f;
     };
 
-    explicit BBBManager(KYNInterfaceTable& table);
+    // Null grid: the resource manager's generated one.
+    explicit BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> grid = nullptr);
+    ~BBBManager() override;
+    BBBManager(const BBBManager&) = delete;
+    BBBManager& operator=(const BBBManager&) = delete;
 
+    // The seven tools, made once when the interface starts.
+    void CreateTools();
     // Does nothing while build mode is active; the entry parameters are kept for a later re-entry (2002).
     void Activate(BBBMsg2001& message);
     // 0 a normal exit, 1 an exit during a network reset, 2 an exit followed at once by a re-entry.
     void Deactivate(int32_t leaveMode);
     // Each frame while active.
     void Frame(uint32_t milliseconds, float seconds);
+    bool PlayerInActivity();
+    bool PlayerIsSmashed();
 
     KYNInterfaceTable& GetTable() { return mTable; }
     bool IsActive() const { return mActive; }
@@ -54,6 +79,14 @@ public:
     KYNOBJID GetPendingItem() const { return mPendingItem; }
     int32_t GetPendingItemType() const { return mPendingItemType; }
     void SetPendingItem(KYNOBJID item, int32_t inventoryType);
+    bool IsGridVisible() const { return mGridVisible; }
+    NiNode* GetRootNode() const { return mRootNode; }
+    B3Tool* GetTool(int32_t mode) const;
+    B3Tool* GetCurrentTool() const { return mCurrentTool; }
+    BBBInputHandler& GetInputHandler() { return mInputHandler; }
+    // The selected parts and groups, and the group the player entered (none at the model's top).
+    std::set<B3BrickObjectPtr>& GetSelection() { return mSelection; }
+    B3BrickObject* GetCurrentGroup() const { return mCurrentGroup; }
 
     // The build camera, created on entry and destroyed on exit; panning and resetting move its target.
     void createBBBCamera();
@@ -65,8 +98,46 @@ public:
     void B3AmbientLightChange(const GFxValue& args);
     // 0.8 of the size across, 0.96 of it in height, centred on the root.
     static BuildBounds CalcBuildBounds_Default(const NiPoint3& size);
+    // The property's border in the root's space and its height range; empty when it does not answer.
+    BuildBounds CalcBuildBounds_Property(KYNOBJID property);
     void SetBuildBounds(const BuildBounds& bounds);
     const BuildBounds& GetBuildBounds() const { return mBounds; }
+
+    // The grid's walls and top between the camera and the model are hidden.
+    void updateVisualGrid();
+    void resizeVisualGrid(int32_t x, int32_t y, int32_t z);
+    // The wall that marks the build area in the world.
+    void buildAreaBubble();
+
+    // Tools and scene edits.
+    void switchTool(B3Tool* tool);
+    void returnClickStickContent();
+    void clearSceneState();
+    void groupSelection();
+    void ungroupSelection();
+    void enterGroup();
+    void leaveGroup();
+    void requestHingeWidgetModels();
+    void LoadAutosave();
+    void updateLoadMessage();
+
+    // The UI callbacks: registered while active, removed by posts on exit.
+    void ActivateUICommunications();
+    void DeactivateUICommunications();
+    void OnActionBarButtonClick(const GFxValue& args);
+    void OnGroupsBarButtonClick(const GFxValue& args);
+    void OnSetBuildingMode(const GFxValue& args);
+    void OnClose(const GFxValue& args);
+    void OnSaveMetaData(const GFxValue& args);
+    void OnToggleGridVisible(const GFxValue& args);
+    void OnAmbientLightChange(const GFxValue& args);
+    void OnGridSizeChange(const GFxValue& args);
+    void OnColorPicked(const GFxValue& args);
+    void OnGetRGBForBRIKColorID(const GFxValue& args, GFxValue& answer);
+    void OnGetCurrentColorID(const GFxValue& args, GFxValue& answer);
+    // The loading of an offered model item, confirmed or cancelled in its dialog.
+    void OnConfirmLoadItem(const GFxValue& args);
+    void OnCancelLoadItem(const GFxValue& args);
 
     // Operations of the scene, the inventory bricks, the saver, the loads and the model converter that the
     // interface's messages reach.
@@ -81,16 +152,47 @@ public:
     void HandleItemLoadResponse(const uint8_t* packet, uint32_t length);
 
 private:
+    KYNOBJID LocalCharacter();
+    void TellCharacter(int32_t action);
+    void PauseCharacterControls(bool paused);
+    void SendChatLine(const char16_t* key);
+    void TakeLevelLighting();
+    // The two handlers of the model item loading dialog, added or removed.
+    template <typename Message> void SendUIHandlers();
+    void InitialCameraOrbit();
+
     KYNInterfaceTable& mTable;
+    NiNodePtr mDebugNode;
     BuildBounds mBounds;
+    BBBInputHandler mInputHandler;
+    B3BRIKConnectivity mConnectivity;
     BBBMsg2001 mEntry;
+    std::array<B3ToolPtr, B3Tool::kModeCount> mTools;
+    B3ToolPtr mCurrentTool;
+    NiNodePtr mRootNode;
+    std::unique_ptr<BBBVisualGrid> mVisualGrid;
+    NiPointer<NiRefObject> mBuildAreaBubble;
+    NiNodePtr mWidgetNode;
+    std::array<NiNodePtr, 3> mHingeWidgets;
     bool mActive = false;
     bool mGridVisible = true;
+    B3BrickObjectPtr mCurrentGroup;
+    std::set<B3BrickObjectPtr> mSelection;
+    B3Saver mSaver;
+    B3ModelGenerator mModelGenerator;
+    int32_t mPendingLoads = 0;
+    uint32_t mNextAutosaveTime = 0;
+    int32_t mModelLoaded = 0;
     int32_t mCurrentColorID = kDefaultColorID;
     int32_t mBuildingMode = 0;
+    UndoStack mUndo;
+    LevelSetLightEnvDataMsg mStoredLight;
+    std::map<KYNOBJID, std::string> mModelFileNames;
     KYNOBJID mPendingItem = 0;
     int32_t mPendingItemType = kEmptyPendingItemType;
     bool mBudgetDirty = false;
+    // The UI's delegates to the manager go quiet once it is gone.
+    KynLifetime mLife;
 };
 
 using BBBManagerPtr = NiPointer<BBBManager>;

@@ -70,8 +70,6 @@ private:
     void ReleaseMembers();
     // The process's colour table, built on the first colour question.
     B3Color& Colours();
-    void SendChat(const std::u16string& text);
-    void SendTooltip(const char16_t* key);
 
     KYNInterfaceTable* mTable;
     int32_t mInterfaceID = 13;
