@@ -4,33 +4,22 @@
 #include "kynruzadezoreru/BBBMsg2011.h"
 #include "kynruzadezoreru/KYNBBBInterface.h"
 
+#include "FixtureArchiveResources.h"
+
 #include "bricklib/QVDBS.h"
 #include "bricklib/QVModule.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kyninterface/KYNMainInterface.h"
-#include "kynresmgr2/ResMgrFileData.h"
-#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kBricks = 500;
-
-std::string FixtureArchive()
-{
-    std::ifstream in(std::string(BRICKDB_FIXTURES) + "/brickdb.zip", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A wall of single-part bricks of the fixture archive's first primitive, every tenth part marked as a
 // smashable with its position and direction.
@@ -57,37 +46,10 @@ std::string Wall()
     return text + "</Bricks>\n</QBXML>\n";
 }
 
-// A resource manager that answers the brick archive's request at once with the fixture's bytes.
-class ArchiveResources : public KYNMainInterface
-{
-public:
-    explicit ArchiveResources(std::string bytes) : mBytes(std::move(bytes)) {}
-    bool iSendMessage(BaseMessage* message) override
-    {
-        if (message->msgID != ResMgrRequestResourceMsg::kID)
-        {
-            return false;
-        }
-        auto* request = static_cast<ResMgrRequestResourceMsg*>(message);
-        request->fileData = new ResMgrFileData(std::vector<uint8_t>(mBytes.begin(), mBytes.end()));
-        request->completion(request);
-        return true;
-    }
-    void Startup() override {}
-    void PostStartup() override {}
-    void Run(uint32_t, float) override {}
-    void Shutdown() override {}
-    int32_t GetInterfaceID() override { return KYN_INTERFACE_RESMGR; }
-    void ReloadFromDataCache(int64_t, int32_t) override {}
-
-private:
-    std::string mBytes;
-};
-
 void BM_ReadModelBrickRecords(benchmark::State& state)
 {
     KYNInterfaceTable table;
-    ArchiveResources resources(FixtureArchive());
+    FixtureArchiveResources resources;
     KYNBBBInterface bbb(&table);
     table.RegisterInterface(&resources);
     table.RegisterInterface(&bbb);
@@ -113,7 +75,7 @@ BENCHMARK(BM_ReadModelBrickRecords)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryLoadModule(benchmark::State& state)
 {
-    const std::string archive = FixtureArchive();
+    const std::string archive = FixtureArchiveResources::ReadArchive();
     BRIK::QVDBS* database =
         BRIK::CreateQVDBS(archive.data(), static_cast<int32_t>(archive.size()), u"Tessar", 0, 0);
     if (database == nullptr)

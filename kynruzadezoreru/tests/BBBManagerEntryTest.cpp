@@ -5,6 +5,7 @@
 #include "gamemessages/B3InterfaceAction.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetDataCacheObjects.h"
+#include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetPropertyData.h"
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyngame/testing/GameObjTestFakes.h"
@@ -821,4 +822,29 @@ TEST_F(BuildModeUICallbacksTest, ALateCallbackAfterTheExitDoesNothing)
 
     registry.DrainPosts();
     EXPECT_FALSE(Call("B3SaveMetaData", Args({})));
+}
+
+// The builder's hair item comes off on leaving unless the client is in state 10; the equipment helper asks
+// the process's interfaces.
+TEST_F(BuildModeEntryTest, TakesTheBuildersHairOffUnlessInState10)
+{
+    KYNInterfaceTable& process = GetKYNInterfaceTable();
+    process.RegisterInterface(&objects);
+    for (const int32_t state : {3, 10})
+    {
+        SCOPED_TRACE(state);
+        BBBMsg2001 entry = Entry(1);
+        manager->Activate(entry);
+        GetKYNMainStateMachine()->PushState(state);
+        character.heard.clear();
+        manager->Deactivate(0);
+        GetKYNMainStateMachine()->RemoveState(state);
+        bool askedEquipment = false;
+        for (const LocalCharacterFake::Heard& heard : character.heard)
+        {
+            askedEquipment = askedEquipment || heard.id == GetEquippedItems::kID;
+        }
+        EXPECT_EQ(askedEquipment, state != 10);
+    }
+    process.UnregisterInterface(&objects);
 }
