@@ -502,8 +502,17 @@ TEST_F(BuildModeEntryTest, ASecondEntryChangesNothing)
     BBBMsg2001 again = Entry(1);
     manager->Activate(again);
     EXPECT_TRUE(Lines().empty());
-    EXPECT_EQ(registry.Lines("SendChat").size(), 1u);
     EXPECT_EQ(manager->GetEntryMessage().placementKind, 0);
+    // Without a phrase the key itself is shown.
+    EXPECT_EQ(registry.Lines("SendChat"),
+              std::vector<std::string>{"SendChat{chatChannel=0,chatVal=\"BBB_BUILDER_ACTIVE\"}"});
+    EXPECT_EQ(registry.Lines("ToggleBrikBag"),
+              std::vector<std::string>{"ToggleBrikBag{visible=true,tabName=\"my_bricks\"}"});
+    EXPECT_EQ(registry.Lines("ToggleBackpack"), std::vector<std::string>{"ToggleBackpack{visible=false}"});
+    EXPECT_EQ(registry.Lines("BBBToggleSaveMetadata"),
+              std::vector<std::string>{"BBBToggleSaveMetadata{enabled=false}"});
+    manager->Deactivate(0);
+    EXPECT_EQ(registry.Lines("SendChat").back(), "SendChat{chatChannel=0,chatVal=\"BBB_BUILDER_DEACTIVE\"}");
 }
 
 TEST_F(BuildModeEntryTest, RegistersTheInputSinkAndOwnsTheCursor)
