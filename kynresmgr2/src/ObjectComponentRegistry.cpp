@@ -10,6 +10,11 @@ void ObjectComponentRegistry::RegisterEveryObject(Creator creator)
     m_everyObject.push_back(std::move(creator));
 }
 
+void ObjectComponentRegistry::RegisterLastPass(LastPassCreator creator)
+{
+    m_lastPass.push_back(std::move(creator));
+}
+
 void ObjectComponentRegistry::RegisterLocalPlayerExtra(Creator creator)
 {
     m_localPlayerExtras.push_back(std::move(creator));
@@ -19,6 +24,7 @@ void ObjectComponentRegistry::Clear()
 {
     m_creators.clear();
     m_everyObject.clear();
+    m_lastPass.clear();
     m_localPlayerExtras.clear();
 }
 

@@ -65,6 +65,7 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
 void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
                                           std::vector<std::unique_ptr<KYNComponent>>& components)
 {
+    std::vector<ObjectComponentRegistry::Built> built;
     for (const auto& [type, componentID] : object.getRequiredComponentDefinition())
     {
         const std::vector<ObjectComponentRegistry::Creator>* creators = m_registry.Find(type);
@@ -76,19 +77,33 @@ void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoa
             }
             continue;
         }
-        RunCreators(*creators, {object, request, componentID}, components);
+        RunCreators(*creators, {object, request, componentID}, components, &built, type);
     }
-    RunCreators(m_registry.GetEveryObjectCreators(), {object, request, -1}, components);
+    RunCreators(m_registry.GetEveryObjectCreators(), {object, request, -1}, components, &built, -1);
+    const ObjectComponentRegistry::Context context{object, request, -1};
+    for (const ObjectComponentRegistry::LastPassCreator& create : m_registry.GetLastPassCreators())
+    {
+        if (std::unique_ptr<KYNComponent> component = create(context, built))
+        {
+            built.push_back({-1, component.get()});
+            components.push_back(std::move(component));
+        }
+    }
 }
 
 void ObjectLoader2::RunCreators(const std::vector<ObjectComponentRegistry::Creator>& creators,
                                 const ObjectComponentRegistry::Context& context,
-                                std::vector<std::unique_ptr<KYNComponent>>& components)
+                                std::vector<std::unique_ptr<KYNComponent>>& components,
+                                std::vector<ObjectComponentRegistry::Built>* built, int32_t componentType)
 {
     for (const ObjectComponentRegistry::Creator& create : creators)
     {
         if (std::unique_ptr<KYNComponent> component = create(context))
         {
+            if (built != nullptr)
+            {
+                built->push_back({componentType, component.get()});
+            }
             components.push_back(std::move(component));
         }
     }

@@ -12,7 +12,8 @@ class ResMgrLoadObjectMsg;
 
 // Makes the components of new game objects by component type number; each component's module adds the
 // types it builds, the components any object may get whatever its types (each creator decides from the
-// object and its request), and the local player's extra components.
+// object and its request), those a last pass adds from what the object got, and the local player's extra
+// components.
 class ObjectComponentRegistry
 {
 public:
@@ -25,22 +26,35 @@ public:
     };
     // Null when the creator decides the object gets none.
     using Creator = std::function<std::unique_ptr<KYNComponent>(const Context& context)>;
+    // A component the object got, with the component type of the row it was made for (-1 for one of the
+    // every-object creators).
+    struct Built
+    {
+        int32_t componentType;
+        const KYNComponent* component;
+    };
+    using LastPassCreator =
+        std::function<std::unique_ptr<KYNComponent>(const Context& context, const std::vector<Built>& built)>;
 
     // A type may have several creators; they run in the order they were added.
     void Register(int32_t componentType, Creator creator);
     // Runs for every object after the creators of its types, in the order they were added.
     void RegisterEveryObject(Creator creator);
+    // Runs for every object after the every-object creators, seeing what they and the type creators made.
+    void RegisterLastPass(LastPassCreator creator);
     void RegisterLocalPlayerExtra(Creator creator);
     void Clear();
 
     // Null when no module builds the type.
     const std::vector<Creator>* Find(int32_t componentType) const;
     const std::vector<Creator>& GetEveryObjectCreators() const { return m_everyObject; }
+    const std::vector<LastPassCreator>& GetLastPassCreators() const { return m_lastPass; }
     const std::vector<Creator>& GetLocalPlayerExtras() const { return m_localPlayerExtras; }
 
 private:
     std::map<int32_t, std::vector<Creator>> m_creators;
     std::vector<Creator> m_everyObject;
+    std::vector<LastPassCreator> m_lastPass;
     std::vector<Creator> m_localPlayerExtras;
 };
 

@@ -26,9 +26,12 @@ private:
                                std::vector<std::unique_ptr<KYNComponent>>& components);
     void HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
                            std::vector<std::unique_ptr<KYNComponent>>& components);
+    // Each component made is also noted in built, when given, with the component type it was made for.
     static void RunCreators(const std::vector<ObjectComponentRegistry::Creator>& creators,
                             const ObjectComponentRegistry::Context& context,
-                            std::vector<std::unique_ptr<KYNComponent>>& components);
+                            std::vector<std::unique_ptr<KYNComponent>>& components,
+                            std::vector<ObjectComponentRegistry::Built>* built = nullptr,
+                            int32_t componentType = -1);
 
     KYNInterfaceTable& m_table;
     const ObjectComponentRegistry& m_registry;

@@ -3,8 +3,9 @@
 class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
-// The object loader's part of the local player's missions: the mission book and the precondition judge, which
-// only the local player's object gets.
+// The object loader's part of missions: a mission giver on every object whose template offers or takes back
+// missions, one proximity monitor on each object with a giver or a script, vendor, model-behaviour or
+// combat-AI row, and the mission book and the precondition judge, which only the local player's object gets.
 class MissionComponentCreators
 {
 public:
