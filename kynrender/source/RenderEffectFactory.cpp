@@ -13,6 +13,7 @@
 #include "kynrender/EffectShadowTerrain.h"
 #include "kynrender/EffectShinyGlint.h"
 #include "kynrender/EffectTextureProjection.h"
+#include "kynrender/EffectTrail.h"
 #include "kynrender/GlowPulseEffect.h"
 #include "kynrender/MotionEffectArc.h"
 #include "kynrender/MotionEffectFlyTo.h"
@@ -80,6 +81,11 @@ std::unique_ptr<RenderEffect> MakeTextureProjection(const Request& kRequest, con
         kRequest.node, kRequest.projectorOffset, kRequest.projectorFrustum, kRequest.projectedTexture,
         kRequest.projectedTextureFilename, kRequest.projectionAttachToNodePos,
         kRequest.projectionAttachToNodeRot, kRequest.projectOnTerrainOnly);
+}
+
+std::unique_ptr<RenderEffect> MakeTrail(const Request& kRequest, const Context&)
+{
+    return std::make_unique<EffectTrail>(kRequest.node, kRequest.trailOrColorCycleID);
 }
 
 std::unique_ptr<RenderEffect> MakeFadeUp(const Request& kRequest, const Context&)
@@ -169,6 +175,7 @@ constexpr Row kRows[] = {
     {RENDER_EFFECT_CHEAP_DROP_SHADOW, &MakeCheapDropShadow},
     {RENDER_EFFECT_TEXTURE_PROJECTION, &MakeTextureProjection},
     {RENDER_EFFECT_FIXED_SHADER, &MakeFixedShader},
+    {RENDER_EFFECT_TRAIL, &MakeTrail},
     {RENDER_EFFECT_SHADOW_TERRAIN, &MakeShadowTerrain},
     {RENDER_EFFECT_NON_UNIFORM_SCALE, &MakeNonUniformScale},
 };

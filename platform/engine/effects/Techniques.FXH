@@ -228,6 +228,7 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uAlphaFunc;
+uniform float attr_fadeEffectAlphaValue = 1.0;
 out vec4 oColor;
 // The geometry's alpha test (functions in the engine's numbering).
 bool Passes(float a)
@@ -275,7 +276,7 @@ void main()
     {
         discard;
     }
-    oColor = Fogged(kColor);
+    oColor = Fogged(vec4(kColor.rgb, kColor.a * attr_fadeEffectAlphaValue));
 }
 end
 program LitColorFS fragment
@@ -303,6 +304,7 @@ uniform int uLightCount;
 uniform vec3 uAmbient;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+uniform float attr_fadeEffectAlphaValue = 1.0;
 out vec4 oColor;
 uniform vec4 g_ambientLight;
 uniform vec4 g_lightColor;
@@ -330,7 +332,7 @@ void main()
 {
     vec4 kColor = vColor * uMaterial;
     kColor.rgb *= Lighting(normalize(vNormal));
-    oColor = Fogged(kColor);
+    oColor = Fogged(vec4(kColor.rgb, kColor.a * attr_fadeEffectAlphaValue));
 }
 end
 // The terrain: its layer textures (shader maps 0 to 3) tiled eight times across a chunk and laid over one
@@ -445,6 +447,7 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uAlphaFunc;
+uniform float attr_fadeEffectAlphaValue = 1.0;
 out vec4 oColor;
 uniform sampler2D uShaderMap0;
 uniform int uHasShaderMap0;
@@ -521,7 +524,7 @@ void main()
         discard;
     }
     kColor.rgb *= mix(g_shadowAmbient, 1.0, LightReaching(vLight));
-    oColor = Fogged(kColor);
+    oColor = Fogged(vec4(kColor.rgb, kColor.a * attr_fadeEffectAlphaValue));
 }
 end
 program ShadowedLitColorFS fragment
@@ -550,6 +553,7 @@ uniform int uLightCount;
 uniform vec3 uAmbient;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+uniform float attr_fadeEffectAlphaValue = 1.0;
 out vec4 oColor;
 uniform sampler2D uShaderMap0;
 uniform int uHasShaderMap0;
@@ -606,7 +610,7 @@ void main()
     vec4 kColor = vColor * uMaterial;
     kColor.rgb *= Lighting(normalize(vNormal));
     kColor.rgb *= mix(g_shadowAmbient, 1.0, LightReaching(vLight));
-    oColor = Fogged(kColor);
+    oColor = Fogged(vec4(kColor.rgb, kColor.a * attr_fadeEffectAlphaValue));
 }
 end
 // Particle quads: the texture times the vertex colour, which is the quad's whole (emissive) light.
@@ -681,6 +685,7 @@ uniform vec4 uMaterial;
 uniform int uAlphaTest;
 uniform float uAlphaRef;
 uniform int uAlphaFunc;
+uniform float attr_fadeEffectAlphaValue = 1.0;
 out vec4 oColor;
 // The geometry's alpha test (functions in the engine's numbering).
 bool Passes(float a)
@@ -705,7 +710,7 @@ void main()
     {
         discard;
     }
-    oColor = Fogged(kColor);
+    oColor = Fogged(vec4(kColor.rgb, kColor.a * attr_fadeEffectAlphaValue));
 }
 end
 program ColorFS fragment
@@ -729,8 +734,13 @@ vec4 Fogged(vec4 kColor)
                 kColor.a);
 }
 uniform vec4 uMaterial;
+uniform float attr_fadeEffectAlphaValue = 1.0;
 out vec4 oColor;
-void main() { oColor = Fogged(vColor * uMaterial); }
+void main()
+{
+    vec4 kColor = vColor * uMaterial;
+    oColor = Fogged(vec4(kColor.rgb, kColor.a * attr_fadeEffectAlphaValue));
+}
 end
 // Lays a grey veil over what lies under it (the gray bubble's grey-outs, drawn with alpha blending).
 program GrayOutFS fragment
@@ -1019,4 +1029,136 @@ in vec2 vUV;
 uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = texture(uTexture, vUV); }
+end
+// The object render effects' programs: the lit program of the brick kinds, with the effects' attributes on
+// top. Each attribute's declared value is what the geometry shows without it (the backend sets an attribute
+// back to it for geometry that lacks it): no glow, full colour, nothing hidden, no glint band, full alpha.
+program ObjectEffectVS vertex
+#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+out float vDepth;
+out float vRange;
+// The height in the geometry's own space, which the reveal and the glint band measure.
+out float vModelY;
+void main()
+{
+    vec4 kEye = uView * uWorld * vec4(aPos, 1.0);
+    vNormal = mat3(uWorld) * aNormal;
+    vColor = aColor;
+    vUV = aUV;
+    vDepth = -kEye.z;
+    vRange = length(kEye.xyz);
+    vModelY = aPos.y;
+    gl_Position = uProj * kEye;
+}
+end
+program ObjectEffectFS fragment
+#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vDepth;
+in float vRange;
+in float vModelY;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uRangeFog;
+// The device's linear fog, by depth or, with range fog, by distance to the eye.
+vec4 Fogged(vec4 kColor)
+{
+    if (uFog == 0) return kColor;
+    float fDistance = uRangeFog != 0 ? vRange : vDepth;
+    return vec4(mix(kColor.rgb, uFogColor, clamp((fDistance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0)),
+                kColor.a);
+}
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform vec4 uMaterial;
+uniform int uAlphaTest;
+uniform float uAlphaRef;
+uniform int uLightCount;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uAlphaFunc;
+uniform vec4 g_ambientLight;
+uniform vec4 g_lightColor;
+uniform vec3 g_lightVec;
+uniform float attr_fadeEffectAlphaValue = 1.0;
+uniform vec4 attr_glowColor = vec4(0.0, 0.0, 0.0, 0.0);
+uniform float attr_glowLightness = 0.0;
+uniform float attr_GrayScaleLerp = 0.0;
+uniform float attr_GrayScaleLightness = 1.0;
+uniform float attr_fadeUpHeight = 1.0e30;
+uniform float attr_shinyGlintHeight = -1.0e30;
+uniform vec4 attr_shinyGlintColor = vec4(0.0, 0.0, 0.0, 0.0);
+uniform float attr_shinyGlintSizePowerVal = 1.0;
+out vec4 oColor;
+// The geometry's alpha test (functions in the engine's numbering).
+bool Passes(float a)
+{
+    if (uAlphaFunc == 0) return true;
+    if (uAlphaFunc == 1) return a < uAlphaRef;
+    if (uAlphaFunc == 2) return a == uAlphaRef;
+    if (uAlphaFunc == 3) return a <= uAlphaRef;
+    if (uAlphaFunc == 4) return a > uAlphaRef;
+    if (uAlphaFunc == 5) return a != uAlphaRef;
+    if (uAlphaFunc == 6) return a >= uAlphaRef;
+    return false;
+}
+vec3 Lighting(vec3 kN)
+{
+    if (uLightCount > 0)
+    {
+        vec3 kLight = uAmbient;
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            kLight += uLightColor[i] * max(dot(kN, -uLightDir[i]), 0.0);
+        }
+        return kLight;
+    }
+    if (dot(g_lightColor.rgb, vec3(1.0)) + dot(g_ambientLight.rgb, vec3(1.0)) <= 0.0)
+    {
+        return vec3(1.0);
+    }
+    return g_ambientLight.rgb + g_lightColor.rgb * max(dot(kN, -g_lightVec), 0.0);
+}
+void main()
+{
+    // Above the reveal height nothing is drawn yet.
+    if (vModelY > attr_fadeUpHeight)
+    {
+        discard;
+    }
+    vec4 kColor = vColor * uMaterial;
+    if (uHasTexture != 0)
+    {
+        kColor *= texture(uTexture, vUV);
+    }
+    kColor.rgb *= Lighting(normalize(vNormal));
+    // Gray by the blend, at the lightness asked.
+    float fGray = dot(kColor.rgb, vec3(0.299, 0.587, 0.114)) * attr_GrayScaleLightness;
+    kColor.rgb = mix(kColor.rgb, vec3(fGray), clamp(attr_GrayScaleLerp, 0.0, 1.0));
+    kColor.rgb += attr_glowColor.rgb * attr_glowLightness;
+    // The glint is a band one unit wide around its height, sharper with a higher power.
+    float fBand = max(1.0 - abs(vModelY - attr_shinyGlintHeight), 0.0);
+    kColor.rgb += attr_shinyGlintColor.rgb * pow(fBand, max(attr_shinyGlintSizePowerVal, 0.0001));
+    kColor.a *= attr_fadeEffectAlphaValue;
+    if (uAlphaTest != 0 && !Passes(floor(kColor.a * 255.0 + 0.5)))
+    {
+        discard;
+    }
+    oColor = Fogged(clamp(kColor, 0.0, 1.0));
+}
 end

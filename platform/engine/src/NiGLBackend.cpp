@@ -81,6 +81,8 @@
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                 \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
+    X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                                                           \
+    X(PFNGLGETUNIFORMFVPROC, GetUniformfv)                                                                   \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                                           \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                                                         \
     X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                                                       \
@@ -275,6 +277,16 @@ struct NiGLBackend::Impl
         GLint m_aiShaderMap[NiRenderState::SHADER_MAP_COUNT] = {-1, -1, -1, -1, -1, -1};
         GLint m_aiHasShaderMap[NiRenderState::SHADER_MAP_COUNT] = {-1, -1, -1, -1, -1, -1};
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
+        // The attr_ values the program declares, with the value it declares for each: a geometry without
+        // one is drawn with that value, never with what the last geometry left behind.
+        struct DeclaredAttribute
+        {
+            GLint m_iLoc = -1;
+            std::string m_kName;
+            unsigned int m_uiCount = 0;
+            float m_afDefault[4] = {};
+        };
+        std::vector<DeclaredAttribute> m_kAttributes;
     };
     ProgramInfo m_kDefault;
     // Programs of effect passes; null programs mark passes that failed to build, so they are not retried.
@@ -329,6 +341,7 @@ struct NiGLBackend::Impl
     bool BuildProgram();
     GLuint BuildLinkedProgram(const char* pcVertex, const char* pcFragment, const std::string& kWhat);
     void FindUniforms(ProgramInfo& k);
+    void FindDeclaredAttributes(ProgramInfo& k);
     const ProgramInfo& ProgramFor(const NiDrawPacket& kPacket);
     void DestroyDeviceObjects();
     DeviceTexture* Prepare(const NiTexture* pkTexture);
@@ -505,6 +518,7 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
         if (kInfo.m_uiProgram)
         {
             FindUniforms(kInfo);
+            FindDeclaredAttributes(kInfo);
             for (const auto& [kName, kValues] : pkLibrary->GetGlobalConstants())
             {
                 GLint iLoc = GetUniformLocation(kInfo.m_uiProgram, kName.c_str());
@@ -517,6 +531,40 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
         it = m_kEffectPrograms.emplace(kPacket.m_pkEffectPass, std::move(kInfo)).first;
     }
     return it->second.m_uiProgram ? it->second : m_kDefault;
+}
+
+void NiGLBackend::Impl::FindDeclaredAttributes(ProgramInfo& kInfo)
+{
+    GLint iUniforms = 0;
+    GetProgramiv(kInfo.m_uiProgram, GL_ACTIVE_UNIFORMS, &iUniforms);
+    for (GLint i = 0; i < iUniforms; ++i)
+    {
+        char acName[256] = {};
+        GLsizei iLength = 0;
+        GLint iSize = 0;
+        GLenum eType = 0;
+        GetActiveUniform(kInfo.m_uiProgram, static_cast<GLuint>(i), sizeof(acName), &iLength, &iSize, &eType,
+                         acName);
+        const std::string kName(acName, static_cast<size_t>(std::max<GLsizei>(iLength, 0)));
+        if (kName.rfind("attr_", 0) != 0 || iSize != 1)
+        {
+            continue;
+        }
+        ProgramInfo::DeclaredAttribute kAttribute;
+        kAttribute.m_uiCount = eType == GL_FLOAT        ? 1
+                               : eType == GL_FLOAT_VEC2 ? 2
+                               : eType == GL_FLOAT_VEC3 ? 3
+                               : eType == GL_FLOAT_VEC4 ? 4
+                                                        : 0;
+        kAttribute.m_iLoc = GetUniformLocation(kInfo.m_uiProgram, kName.c_str());
+        if (kAttribute.m_uiCount == 0 || kAttribute.m_iLoc < 0)
+        {
+            continue;
+        }
+        GetUniformfv(kInfo.m_uiProgram, kAttribute.m_iLoc, kAttribute.m_afDefault);
+        kAttribute.m_kName = kName;
+        kInfo.m_kAttributes.push_back(std::move(kAttribute));
+    }
 }
 
 void NiGLBackend::Impl::DestroyDeviceObjects()
@@ -1253,6 +1301,13 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     }
     if (&p != &k.m_kDefault)
     {
+        for (const auto& kAttribute : p.m_kAttributes)
+        {
+            if (kGeom.GetExtraData(kAttribute.m_kName) == nullptr)
+            {
+                SetUniform(k, kAttribute.m_iLoc, kAttribute.m_afDefault, kAttribute.m_uiCount);
+            }
+        }
         for (unsigned int ui = 0; ui < kGeom.GetExtraDataSize(); ++ui)
         {
             const NiExtraData* pkData = kGeom.GetExtraDataAt(ui);

@@ -16,7 +16,7 @@ end
 program TintFS fragment
 #version 330 core
 uniform vec4 g_tint;
-uniform float attr_fade;
+uniform float attr_fade = 1.0;
 out vec4 oColor;
 void main() { oColor = vec4(g_tint.rgb * attr_fade, 1.0); }
 end

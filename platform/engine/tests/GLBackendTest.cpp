@@ -466,6 +466,49 @@ TEST_F(GLBackendTest, EffectTechniqueDrawsWithGlobalsAndAttributes)
     EXPECT_NEAR(kCentre[2], 128, 1);
 }
 
+// A program's attribute a geometry lacks is drawn with the program's own value, not the last geometry's.
+TEST_F(GLBackendTest, AnAttributeOfOneGeometryDoesNotReachTheNextDraw)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiEffect kEffect;
+    std::string kErrors;
+    std::string kText = std::string(EffectTestSources::COMMON_FXH) + EffectTestSources::BRICK_FX;
+    kText.erase(kText.find("include common.fxh\n"), 19);
+    ASSERT_TRUE(kEffect.Parse(kText, {}, kErrors)) << kErrors;
+    NiShaderLibrary kLibrary;
+    ASSERT_TRUE(kLibrary.LoadEffectText(kEffect.Serialize(), "brick"));
+    const float afTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(kLibrary.SetGlobalConstant("g_tint", 4, afTint));
+    r.SetShaderLibrary(&kLibrary);
+
+    // Left the faded square, right the plain one, drawn in that order.
+    NiTriShapePtr spFaded = MakeSquare("faded", 1.0f);
+    spFaded->SetTranslate(2, 0, -1);
+    spFaded->AddExtraData("attr_fade", new NiFloatExtraData(0.25f));
+    NiTriShapePtr spPlain = MakeSquare("plain", 1.0f);
+    spPlain->SetTranslate(2, 0, 1);
+    for (NiTriShape* pkSquare : {spFaded.data(), spPlain.data()})
+    {
+        pkSquare->ApplyAndSetActiveMaterial(NiSingleShaderMaterial::Create("Technique_Tint"));
+        pkSquare->UpdateProperties();
+        pkSquare->Update(0.0f);
+    }
+    NiCameraPtr spCamera = MakeCamera();
+    ASSERT_TRUE(r.BeginFrame());
+    r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    r.SetCameraData(spCamera);
+    r.RenderImmediate(spFaded);
+    r.RenderImmediate(spPlain);
+    r.EndFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(nullptr, kPixels));
+    r.DisplayFrame();
+    const RGB kFaded = PixelAt(kPixels, WIDTH, WIDTH / 4, HEIGHT / 2);
+    const RGB kPlain = PixelAt(kPixels, WIDTH, 3 * WIDTH / 4, HEIGHT / 2);
+    EXPECT_NEAR(kFaded[0], 64, 1);
+    EXPECT_EQ(kPlain[0], 255) << "the plain square takes the program's 1.0";
+}
+
 TEST_F(GLBackendTest, LightsDynamicTexturesLinesAndParticles)
 {
     NiRenderer& r = *m_pkRenderer;
