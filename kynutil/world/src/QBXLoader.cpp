@@ -35,27 +35,26 @@ bool QBXLoader::ParseFile(const std::string& path)
     return true;
 }
 
-bool QBXLoader::InitBrickList(const std::vector<uint8_t>& fileBytes)
+bool QBXLoader::InitBrickList(const std::vector<uint8_t>& fileBytes, KYNInterfaceTable* table)
 {
     BBBMsg2011 read;
     read.bytes.assign(fileBytes.begin(), fileBytes.end());
-    KYN_WORLD_SEND(KYN_INTERFACE_BBB, read);
+    if (table != nullptr)
+        table->SendInterfaceMessage(KYN_INTERFACE_BBB, &read, __FILE__, __LINE__, __func__);
+    else
+        KYN_WORLD_SEND(KYN_INTERFACE_BBB, read);
     mBricks.clear();
     mBricks.reserve(read.records.size());
     for (const ModelBrickRecord& brick : read.records)
-    {
-        BrickListEntry entry;
-        entry.brick = brick;
-        mBricks.push_back(std::move(entry));
-    }
+        mBricks.emplace_back(brick);
     return read.found;
 }
 
 std::map<int32_t, int32_t> QBXLoader::CountBricksByDesign() const
 {
     std::map<int32_t, int32_t> counts;
-    for (const BrickListEntry& entry : mBricks)
-        ++counts[entry.brick.designID];
+    for (const BrickInfo& entry : mBricks)
+        ++counts[entry.designID];
     return counts;
 }
 
@@ -63,10 +62,10 @@ void QBXLoader::spawnQBXML(const std::string& path)
 {
     if (!ParseFile(path))
         return;
-    for (const BrickListEntry& entry : mBricks)
+    for (const BrickInfo& entry : mBricks)
     {
         BBBMsg2014 design;
-        design.brickID = entry.brick.designID;
+        design.brickID = entry.designID;
         KYN_WORLD_SEND(KYN_INTERFACE_BBB, design);
 
         KYNGetNewObjectIDMsg newID;
@@ -80,14 +79,14 @@ void QBXLoader::spawnQBXML(const std::string& path)
         ResMgrLoadObjectMsg load;
         load.objectID = newID.newID;
         load.templateID = design.objectID;
-        load.position = position.msg.pos + NiPoint3::UNIT_X * kSpawnDistance + entry.brick.position;
-        load.rotation[0] = entry.brick.rotation.m_fX;
-        load.rotation[1] = entry.brick.rotation.m_fY;
-        load.rotation[2] = entry.brick.rotation.m_fZ;
-        load.rotation[3] = entry.brick.rotation.m_fW;
-        load.designID = entry.brick.designID;
+        load.position = position.msg.pos + NiPoint3::UNIT_X * kSpawnDistance + entry.position;
+        load.rotation[0] = entry.rotation.m_fX;
+        load.rotation[1] = entry.rotation.m_fY;
+        load.rotation[2] = entry.rotation.m_fZ;
+        load.rotation[3] = entry.rotation.m_fW;
+        load.designID = entry.designID;
         // A brick without materials is spawned with material 0 rather than read past its list.
-        load.materialID = entry.brick.materials.empty() ? 0 : entry.brick.materials.front();
+        load.materialID = entry.materials.empty() ? 0 : entry.materials.front();
         load.stampRequest = true;
         load.creationDelayMs = kSpawnDelayMs;
         KYN_WORLD_SEND(KYN_INTERFACE_RESMGR, load);

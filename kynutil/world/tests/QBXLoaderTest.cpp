@@ -113,12 +113,12 @@ TEST_F(QBXLoaderTest, LoadsAndCountsBricksByDesign)
 {
     ASSERT_TRUE(mLoader.Load(WriteModel("3001 0 0 0\n3001 1 0 0\n3003 0 1 0\n3001 2 0 0\n")));
     EXPECT_EQ((std::map<int32_t, int32_t>{{3001, 3}, {3003, 1}}), mLoader.CountBricksByDesign());
-    const BrickListEntry& first = mLoader.GetBrickList().front();
-    EXPECT_EQ(10, first.entryValue);
-    EXPECT_EQ(0.0f, first.entryTime);
-    EXPECT_FALSE(first.created);
-    EXPECT_EQ(0u, first.objectID);
-    EXPECT_EQ(std::vector<int32_t>{21}, first.brick.materials);
+    const BrickInfo& first = mLoader.GetBrickList().front();
+    EXPECT_EQ(10, first.dropWeight);
+    EXPECT_EQ(0.0f, first.spawnTime);
+    EXPECT_FALSE(first.spawned);
+    EXPECT_EQ(0u, first.spawnedObject);
+    EXPECT_EQ(std::vector<int32_t>{21}, first.materials);
 
     EXPECT_FALSE(mLoader.Load(mFolder + "/absent.qbxml"));
     EXPECT_TRUE(mLoader.GetBrickList().empty()) << "Load clears the list even when the file is missing";

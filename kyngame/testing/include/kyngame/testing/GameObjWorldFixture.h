@@ -57,7 +57,18 @@ public:
         return result;
     }
 
+    // Sees each message posted to the interface before it is queued.
+    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    {
+        if (onPost)
+        {
+            onPost(priority, *message);
+        }
+        KYNGameObjInterface::PostMessage(priority, std::move(message));
+    }
+
     std::function<void(GameMsgWrapperBase&)> onGameMessage;
+    std::function<void(float, const BaseMessage&)> onPost;
     std::function<void(GameMsgWrapperBase&, bool)> onGameMessageAnswered;
     // Interface messages a case answers in place of the interface (area queries a world without physics
     // cannot answer, ...), by id.

@@ -1,0 +1,379 @@
+#include "kyngame/KynQBXMLHelper.h"
+
+#include "BrickMessages.h"
+#include "kyngame/BrickVisualization.h"
+#include "kyngame/BrickVisualizationArc.h"
+#include "kyngame/BrickVisualizationFadeUp.h"
+#include "kyngame/BrickVisualizationSwirl.h"
+#include "kyngame/KYNComponentProcessValues.h"
+#include "kyngame/KYNGetTemplateComponentDataMsg.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynscript/KYNGameObjProxy.h"
+
+#include "database/KYNDBRowAccessors.h"
+#include "gamemessages/BricksLoaded.h"
+#include "gamemessages/GetZIM.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynPathText.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/PerfProfileScope.h"
+#include "kynutil/QBXLoader.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <unordered_map>
+
+namespace
+{
+// Every model file read this run, by its name; an entry is never removed.
+std::map<std::u16string, BrickInfoList>& ModelCache()
+{
+    static std::map<std::u16string, BrickInfoList> cache;
+    return cache;
+}
+
+// SmashableElements' dropWeight by elementID, shared by every helper.
+std::unordered_map<int32_t, int32_t>& DropWeightCache()
+{
+    static std::unordered_map<int32_t, int32_t> cache;
+    return cache;
+}
+
+void RegisterCacheReset()
+{
+    static const bool registered = []
+    {
+        KYNComponentProcessValues::AddReset(&KynQBXMLHelper::ClearCaches);
+        return true;
+    }();
+    (void)registered;
+}
+} // namespace
+
+KynQBXMLHelper::RequestRecord::~RequestRecord() = default;
+
+KynQBXMLHelper::KynQBXMLHelper(KYNInterfaceTable* table) : mTable(table)
+{
+    RegisterCacheReset();
+}
+
+KynQBXMLHelper::~KynQBXMLHelper()
+{
+    CancelAllResourceRequests();
+    // The visualisation goes before the list: its last act deletes the brick objects the list still names.
+    mVisualization.reset();
+    ClearBrickList();
+}
+
+KYNInterfaceTable& KynQBXMLHelper::GetTable() const
+{
+    return TableOrProcess(mTable);
+}
+
+void KynQBXMLHelper::ClearCaches()
+{
+    ModelCache().clear();
+    DropWeightCache().clear();
+}
+
+void KynQBXMLHelper::SetOwnerObject(KYNOBJID owner, ZIM ownerTemplate)
+{
+    mOwner = owner;
+    mOwnerTemplate = ownerTemplate;
+}
+
+void KynQBXMLHelper::SetModelRotation(const NiQuaternion& rotation)
+{
+    rotation.ToRotation(mModelRotation);
+}
+
+void KynQBXMLHelper::SetVisualizationStyle(int32_t style)
+{
+    mVisualization.reset();
+    switch (style)
+    {
+    case kStyleSwirl:
+        mVisualization = std::make_unique<BrickVisualizationSwirl>(this);
+        break;
+    case kStyleArc:
+        mVisualization = std::make_unique<BrickVisualizationArc>(this);
+        break;
+    default:
+        mVisualization = std::make_unique<BrickVisualizationFadeUp>(this);
+        break;
+    }
+    mVisualizationStyle = style;
+}
+
+void KynQBXMLHelper::CancelAllResourceRequests()
+{
+    for (const auto& pending : mPending)
+    {
+        ResMgrCancelRequestMsg cancel;
+        cancel.requestID = pending.first;
+        GetTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
+    }
+    // A cancelled request's completion never runs, so its record goes with it.
+    mPending.clear();
+}
+
+void KynQBXMLHelper::RequestBrickListForObject(KYNOBJID object)
+{
+    GameMsgWrapper<GetZIM> zim(object);
+    SendToGameObjects(mTable, zim);
+    RequestBrickList(zim.msg.objtemplate);
+}
+
+std::u16string KynQBXMLHelper::ModelFileName(ZIM templateID) const
+{
+    KYNGetTemplateComponentDataMsg rows;
+    rows.templateID = templateID;
+    rows.tableName = u"RenderComponent";
+    std::u16string asset;
+    if (GetTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &rows, KYN_MSG_SITE) && !rows.rows.empty())
+    {
+        GetDBValueWString(rows.rows.begin()->second.get(), u"RenderComponent", u"render_asset", asset);
+    }
+    if (asset.empty())
+    {
+        asset = u"default";
+    }
+    return u"brickModels/" + StripPath(asset, true, true) + u".qbxml";
+}
+
+void KynQBXMLHelper::RequestBrickList(ZIM templateID)
+{
+    RequestBrickListFromFile(ModelFileName(templateID));
+}
+
+void KynQBXMLHelper::RequestBrickListFromFile(const std::u16string& name)
+{
+    mModelName = name;
+    const auto cached = ModelCache().find(name);
+    if (cached != ModelCache().end())
+    {
+        mBricks = cached->second;
+        RecomputeLowestY();
+        SendBricksLoaded();
+        return;
+    }
+    auto record = std::make_unique<RequestRecord>();
+    record->helper = this;
+    record->owner = std::make_unique<KYNGameObjProxy>(mOwner, nullptr, mTable);
+    record->modelName = name;
+
+    ResMgrRequestResourceMsg request;
+    request.fileName = WStringToString(name);
+    request.completion = &KynQBXMLHelper::ResMgrCallback_QBXML_Helper;
+    request.completionContext = record.get();
+    GetTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    mPending[request.requestID] = std::move(record);
+}
+
+void KynQBXMLHelper::ResMgrCallback_QBXML_Helper(ResMgrRequestResourceMsg* completion)
+{
+    if (completion == nullptr || completion->completionContext == nullptr)
+    {
+        return;
+    }
+    auto* record = static_cast<RequestRecord*>(completion->completionContext);
+    // The helper outlives its records: it cancels every outstanding request before it goes.
+    KynQBXMLHelper& helper = *record->helper;
+    const auto pending = helper.mPending.find(completion->requestID);
+    if (pending == helper.mPending.end() || pending->second.get() != record)
+    {
+        return;
+    }
+    std::unique_ptr<RequestRecord> owned = std::move(pending->second);
+    helper.mPending.erase(pending);
+    if (!owned->owner->Exists())
+    {
+        return;
+    }
+    helper.OnModelFile(*owned, *completion);
+}
+
+void KynQBXMLHelper::OnModelFile(RequestRecord& record, const ResMgrRequestResourceMsg& completion)
+{
+    // An answer for a model asked before the one last requested only fills the cache.
+    const bool current = record.modelName == mModelName;
+    const ResMgrFileData* file = completion.fileData.data();
+    if (file != nullptr && file->GetData() != nullptr && file->GetSize() > 0)
+    {
+        BrickInfoList bricks;
+        InitializeQBXMLData(bricks, file->GetBytes(), false);
+        if (bricks.empty())
+        {
+            GetKynLogger().LogF(3, u"Failed to parse QBXML: %s", record.modelName.c_str());
+        }
+        else
+        {
+            ModelCache()[record.modelName] = bricks;
+        }
+        if (!current)
+        {
+            return;
+        }
+        mBricks = std::move(bricks);
+        RecomputeLowestY();
+        PreCacheBrickElements();
+        SendBricksLoaded();
+        return;
+    }
+    if (!current)
+    {
+        return;
+    }
+    if (completion.fileName == kDefaultModelPath)
+    {
+        GetKynLogger().LogF(3, u"Missing %S", completion.fileName.c_str());
+        return;
+    }
+    RequestBrickListFromFile(StringToWString(kDefaultModelPath));
+}
+
+BrickInfoList& KynQBXMLHelper::InitializeQBXMLData(BrickInfoList& out, const std::vector<uint8_t>& bytes,
+                                                   bool clearCache)
+{
+    PerfProfileScope scope("KynQBXMLHelper::InitializeQBXMLData");
+    QBXLoader loader;
+    loader.InitBrickList(bytes, mTable);
+    out = std::move(loader.GetBrickList());
+    if (clearCache)
+    {
+        DropWeightCache().clear();
+    }
+    for (BrickInfo& brick : out)
+    {
+        brick.dropWeight = DropWeightOf(brick.designID);
+    }
+    std::erase_if(out, [](const BrickInfo& brick) { return brick.dropWeight <= 0; });
+    return out;
+}
+
+int32_t KynQBXMLHelper::DropWeightOf(int32_t designID)
+{
+    auto& cache = DropWeightCache();
+    const auto known = cache.find(designID);
+    if (known != cache.end())
+    {
+        return known->second;
+    }
+    int32_t weight = kDefaultDropWeight;
+    KYNMsg5001 row;
+    row.tableName = u"SmashableElements";
+    row.keyColumn = u"elementID";
+    row.key = designID;
+    GetTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE);
+    if (row.row != nullptr)
+    {
+        GetDBValueInt32(row.row, u"SmashableElements", u"dropWeight", weight);
+    }
+    cache.emplace(designID, weight);
+    return weight;
+}
+
+void KynQBXMLHelper::PreCacheBrickElements()
+{
+    std::set<int32_t> seen;
+    for (const BrickInfo& brick : mBricks)
+    {
+        if (!seen.insert(brick.designID).second)
+        {
+            continue;
+        }
+        ResMgrRequestResourceMsg request;
+        request.fileName = "mesh/bricks/200_system/single_mesh/m" + std::to_string(brick.designID) + ".nif";
+        GetTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    }
+}
+
+void KynQBXMLHelper::SendBricksLoaded()
+{
+    GameMsgWrapper<BricksLoaded> loaded(mOwner);
+    loaded.msg.pLoader = this;
+    SendToGameObjects(mTable, loaded);
+}
+
+void KynQBXMLHelper::RecomputeLowestY()
+{
+    if (mBricks.empty())
+    {
+        mLowestY = 0.0f;
+        return;
+    }
+    mLowestY = std::numeric_limits<float>::max();
+    for (const BrickInfo& brick : mBricks)
+    {
+        mLowestY = std::min(mLowestY, brick.position.y);
+    }
+}
+
+int32_t KynQBXMLHelper::CountSpawnedBricks() const
+{
+    return static_cast<int32_t>(
+        std::count_if(mBricks.begin(), mBricks.end(), [](const BrickInfo& brick) { return brick.spawned; }));
+}
+
+KYNOBJID KynQBXMLHelper::GetSpawnedObjectID(uint32_t index) const
+{
+    return index < mBricks.size() ? mBricks[index].spawnedObject : 0;
+}
+
+void KynQBXMLHelper::SetBrickList(const BrickInfoList& bricks)
+{
+    CancelAllResourceRequests();
+    ClearBrickList();
+    mBricks = bricks;
+}
+
+void KynQBXMLHelper::ClearSpawnedFlags()
+{
+    for (BrickInfo& brick : mBricks)
+    {
+        brick.spawned = false;
+    }
+}
+
+void KynQBXMLHelper::SortBricksByHeight()
+{
+    std::stable_sort(mBricks.begin(), mBricks.end(),
+                     [](const BrickInfo& a, const BrickInfo& b) { return a.position.y < b.position.y; });
+}
+
+void KynQBXMLHelper::ShuffleBricks()
+{
+    const ShuffleDraw draw = mShuffleDraw ? mShuffleDraw : ShuffleDraw([] { return std::rand(); });
+    // Each place from the back takes one of the bricks not placed yet.
+    for (size_t i = mBricks.size(); i > 1; --i)
+    {
+        const auto j = static_cast<size_t>(static_cast<uint32_t>(draw()) % i);
+        std::swap(mBricks[i - 1], mBricks[j]);
+    }
+}
+
+void KynQBXMLHelper::MarkRandomBricksSpawned(float p)
+{
+    for (BrickInfo& brick : mBricks)
+    {
+        const float r = BrickMessages::RandomUnitFloat();
+        if (r > p && !brick.spawned)
+        {
+            brick.spawned = true;
+        }
+    }
+}
+
+void KynQBXMLHelper::RemoveBrickByID(KYNOBJID id)
+{
+    const auto brick = std::find_if(mBricks.begin(), mBricks.end(),
+                                    [id](const BrickInfo& b) { return b.spawnedObject == id; });
+    if (brick != mBricks.end())
+    {
+        mBricks.erase(brick);
+    }
+    BrickMessages::PostDeleteObject(GetTable(), id);
+}
