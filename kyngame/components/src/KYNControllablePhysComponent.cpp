@@ -102,7 +102,7 @@ KYNControllablePhysComponent::~KYNControllablePhysComponent()
 {
     if (mBubble != nullptr)
     {
-        mBubble->Remove();
+        mBubble->Reset();
     }
     if (mLootBuffPhantom != nullptr)
     {
@@ -243,17 +243,17 @@ void KYNControllablePhysComponent::Unserialize(BitStream& stream, bool initialUp
         {
             if (mBubble == nullptr && GetOwner() != nullptr)
             {
-                mBubble =
-                    BubbleHelper::Create(GetOwner()->GetObjectID(), bubbleType, mClockArgument, specialAnims);
+                mBubble = std::make_unique<BubbleHelper>(&Table());
+                mBubble->Init(GetOwner()->GetObjectID(), bubbleType, mClockArgument, specialAnims);
             }
-            if (mBubble != nullptr && mBubble->IsWaitingForServer())
+            if (mBubble != nullptr && mBubble->IsBubbleRequested())
             {
-                mBubble->ConfirmActive();
+                mBubble->StartBubble();
             }
         }
         else if (mBubble != nullptr)
         {
-            mBubble->Remove();
+            mBubble->Reset();
             mBubble.reset();
         }
     }

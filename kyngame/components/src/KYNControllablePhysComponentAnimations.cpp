@@ -131,9 +131,9 @@ std::u16string KYNControllablePhysComponent::AnimationName(int32_t index) const
     {
         return std::u16string();
     }
-    if (mBubble != nullptr && mBubble->HasSpecialAnims())
+    if (mBubble != nullptr && mBubble->UsesSpecialAnimations())
     {
-        return mBubble->GetAnimationName(index);
+        return BubbleHelper::GetSpecialAnimationName(index);
     }
     return kAnimationNames[index];
 }

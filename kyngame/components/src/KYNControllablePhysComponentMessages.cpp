@@ -428,13 +428,11 @@ void KYNControllablePhysComponent::ActivateBubble(const std::u16string& type, bo
 {
     if (mBubble == nullptr)
     {
-        mBubble = BubbleHelper::Create(GetOwner()->GetObjectID(), BubbleHelper::TypeOfName(type),
-                                       mClockArgument, specialAnims);
+        mBubble = std::make_unique<BubbleHelper>(&Table());
+        mBubble->Init(GetOwner()->GetObjectID(), BubbleHelper::BubbleKindFromName(type), mClockArgument,
+                      specialAnims);
     }
-    if (mBubble != nullptr)
-    {
-        mBubble->Activate();
-    }
+    mBubble->RequestBubble();
 }
 
 void KYNControllablePhysComponent::SetLootBuffMessage(float paddingRadius)
@@ -732,7 +730,7 @@ bool KYNControllablePhysComponent::HandleSwitch(GameMessageBase& message)
     case DeactivateBubbleBuffFromServer::kID:
         if (mBubble != nullptr)
         {
-            mBubble->StartDeactivate();
+            mBubble->RequestRemoval();
         }
         return true;
     case GetContactNormals::kID:

@@ -1,10 +1,10 @@
 #include "ControllablePhysWorld.h"
 
 #include "kyngame/BubbleHelper.h"
+#include "kyngame/KYNSimplePhysComponent.h"
 #include "kyngame/KYNStatusEffect.h"
 #include "kyngame/MovementHitInfo.h"
 #include "kyngame/PhysicsComponentCreators.h"
-#include "kyngame/KYNSimplePhysComponent.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
@@ -369,34 +369,8 @@ void Replica(BitStream& stream, bool scales, float gravity, float velocity, int 
     stats.Write(stream);
 }
 
-// A bubble that records what is asked of it.
-class RecordingBubble : public BubbleHelper
-{
-public:
-    explicit RecordingBubble(std::vector<std::string>& log) : mLog(log) {}
-    void Activate() override { mLog.push_back("activate"); }
-    bool IsWaitingForServer() const override { return true; }
-    void ConfirmActive() override { mLog.push_back("confirm"); }
-    void StartDeactivate() override { mLog.push_back("deactivate"); }
-    void Update(float) override {}
-    bool HasSpecialAnims() const override { return false; }
-    std::u16string GetAnimationName(int32_t) const override { return u""; }
-    void SendServerMsgToPopTheBubble() override { mLog.push_back("pop"); }
-    void Remove() override { mLog.push_back("remove"); }
-
-private:
-    std::vector<std::string>& mLog;
-};
-
 TEST_F(ControllablePhysComponentTest, TheReplicaPrefixSetsScalesAndBubblesAndKeepsTheBaseBlockInStep)
 {
-    std::vector<std::string> bubbles;
-    BubbleHelper::SetFactory(
-        [&bubbles](KYNOBJID, int32_t type, float, bool)
-        {
-            bubbles.push_back("made " + std::to_string(type));
-            return std::make_unique<RecordingBubble>(bubbles);
-        });
     KYNControllablePhysComponent& physics = Character(360);
     BitStream first;
     Replica(first, true, 0.5f, 1.5f, 2, 4.0f);
@@ -404,7 +378,17 @@ TEST_F(ControllablePhysComponentTest, TheReplicaPrefixSetsScalesAndBubblesAndKee
     EXPECT_FLOAT_EQ(physics.GetGravityScale(), 0.5f);
     EXPECT_FLOAT_EQ(physics.GetVelocityScale(), 1.5f);
     EXPECT_FLOAT_EQ(physics.GetPosition().x, 4.0f);
-    EXPECT_EQ(bubbles, (std::vector<std::string>{"made 2", "confirm"}));
+    ASSERT_NE(physics.GetBubble(), nullptr);
+    EXPECT_EQ(physics.GetBubble()->GetKind(), BubbleHelper::kKindSkunk);
+    EXPECT_FALSE(physics.GetBubble()->IsEffectShown()) << "a bubble nobody asked for waits";
+
+    // Once asked for, the replica's bubble block confirms it: the bubble shows.
+    physics.GetBubble()->RequestBubble();
+    BitStream confirm;
+    Replica(confirm, false, 0.0f, 0.0f, 2, 4.5f);
+    physics.Unserialize(confirm, true);
+    EXPECT_EQ(physics.GetBubble()->GetState(), BubbleHelper::kStateActive);
+    EXPECT_TRUE(physics.GetBubble()->IsEffectShown());
 
     // Without scales the old ones stay; a bubble block with the bubble off removes it.
     BitStream second;
@@ -413,7 +397,6 @@ TEST_F(ControllablePhysComponentTest, TheReplicaPrefixSetsScalesAndBubblesAndKee
     EXPECT_FLOAT_EQ(physics.GetGravityScale(), 0.5f);
     EXPECT_FLOAT_EQ(physics.GetPosition().x, 5.0f);
     EXPECT_EQ(physics.GetBubble(), nullptr);
-    EXPECT_EQ(bubbles.back(), "remove");
 
     // Scales that are not numbers are read to their end and dropped; the base block still applies.
     KynLogCapture::Get().Clear();
@@ -424,13 +407,6 @@ TEST_F(ControllablePhysComponentTest, TheReplicaPrefixSetsScalesAndBubblesAndKee
     EXPECT_FLOAT_EQ(physics.GetVelocityScale(), 1.5f);
     EXPECT_FLOAT_EQ(physics.GetPosition().x, 6.0f);
     EXPECT_TRUE(KynLogCapture::Get().Contains(u"not numbers", 3));
-    BubbleHelper::SetFactory(nullptr);
-
-    // With no maker installed no bubble is made.
-    BitStream noMaker;
-    Replica(noMaker, false, 0.0f, 0.0f, 1, 7.0f);
-    physics.Unserialize(noMaker, true);
-    EXPECT_EQ(physics.GetBubble(), nullptr);
 }
 
 TEST_F(ControllablePhysComponentTest, AKnockbackUpToFiveDisplacesAndBeyondThrows)

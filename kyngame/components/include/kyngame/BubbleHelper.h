@@ -3,45 +3,73 @@
 #include "gamemessages/GameIds.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
-// The movement bubble around a character: the build-mode side makes it, shows its particle effect and may
-// bring animations of its own; the character's physics component owns it and drives it through this seam.
+class KYNInterfaceTable;
+
+// The bubble that can enclose a character during a bubble buff: shows and removes its particle effect, counts
+// down to its pop and then asks the server to pop it. The character's physics component owns one and drives
+// it. Main thread only.
 class BubbleHelper
 {
 public:
-    // Bubble types of the replica and of ActivateBubbleBuff's wszType.
-    static constexpr int32_t kTypeOther = 0;
-    static constexpr int32_t kTypeEnergy = 1;
-    static constexpr int32_t kTypeSkunk = 2;
+    static constexpr int32_t kStateNone = 0;
+    static constexpr int32_t kStateRequested = 1;
+    static constexpr int32_t kStateActive = 2;
+    static constexpr int32_t kStateRemovalRequested = 3;
 
-    using Factory = std::function<std::unique_ptr<BubbleHelper>(KYNOBJID ownerID, int32_t type,
-                                                                float creationTime, bool specialAnims)>;
+    static constexpr int32_t kKindSoap = 0;
+    static constexpr int32_t kKindEnergy = 1;
+    static constexpr int32_t kKindSkunk = 2;
 
-    virtual ~BubbleHelper() = default;
+    static constexpr int32_t kSpecialAnimationCount = 23;
+    // A bubble lasts this long, plus up to half a second more.
+    static constexpr float kPopDelayMs = 19500.0f;
+    static constexpr uint32_t kPopSpreadMs = 500;
 
-    // Asks the server to let the bubble show; it then waits for the confirmation.
-    virtual void Activate() = 0;
-    virtual bool IsWaitingForServer() const = 0;
-    // The server's confirmation: the bubble shows its particle effect.
-    virtual void ConfirmActive() = 0;
-    virtual void StartDeactivate() = 0;
-    virtual void Update(float time) = 0;
-    virtual bool HasSpecialAnims() const = 0;
-    // The bubble's own name of a controlled animation, by its index.
-    virtual std::u16string GetAnimationName(int32_t index) const = 0;
-    virtual void SendServerMsgToPopTheBubble() = 0;
-    // Cancels the effect; the owner deletes the helper afterwards.
-    virtual void Remove() = 0;
+    // Null table: the process's.
+    explicit BubbleHelper(KYNInterfaceTable* table = nullptr);
+    ~BubbleHelper() = default;
+    BubbleHelper(const BubbleHelper&) = delete;
+    BubbleHelper& operator=(const BubbleHelper&) = delete;
 
-    // "energy" 1, "skunk" 2, anything else 0.
-    static int32_t TypeOfName(const std::u16string& name);
+    // now: the owner's clock in milliseconds. Kinds other than 1 and 2 are the soap bubble.
+    void Init(KYNOBJID character, int32_t kind, float now, bool specialAnimations);
+    // "energy" 1, "skunk" 2, any other name 0 (exact).
+    static int32_t BubbleKindFromName(const std::u16string& name);
 
-    // The build-mode side installs its maker; an empty one uninstalls it.
-    static void SetFactory(Factory factory);
-    // Null while no maker is installed: no bubble is made.
-    static std::unique_ptr<BubbleHelper> Create(KYNOBJID ownerID, int32_t type, float creationTime,
-                                                bool specialAnims);
+    void RequestBubble();
+    bool IsBubbleRequested() const { return mState == kStateRequested; }
+    // Shows the effect once; every call starts the pop countdown again.
+    void StartBubble();
+    void Reset();
+    void RequestRemoval() { mState = kStateRemovalRequested; }
+    bool IsRemovalRequested() const { return mState == kStateRemovalRequested; }
+    void Update(float now);
+    bool UsesSpecialAnimations() const { return mSpecialAnimations; }
+    // The bubble's animation in place of the owner's movement animation of that index; empty past the table.
+    static std::u16string GetSpecialAnimationName(int32_t index);
+
+    void AddBubbleParticleEffect();
+    void CancelBubbleParticleEffect();
+    // The server ends the buff; the effect stays until the owner hears of it and resets the bubble.
+    void SendServerMsgToPopTheBubble();
+
+    int32_t GetState() const { return mState; }
+    int32_t GetKind() const { return mKind; }
+    float GetPopTime() const { return mPopTime; }
+    bool IsEffectShown() const { return mEffectShown; }
+
+private:
+    void SchedulePop();
+    void CheckPop();
+
+    KYNInterfaceTable* mTable;
+    int32_t mState = kStateNone;
+    int32_t mKind = kKindSoap;
+    float mPopTime = 0.0f;
+    bool mEffectShown = false;
+    float mNow = 0.0f;
+    KYNOBJID mCharacter = 0;
+    bool mSpecialAnimations = false;
 };
