@@ -2,6 +2,7 @@
 #include "ReportTree.h"
 
 #include "kyngame/BrickVisualization.h"
+#include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNMsg5001.h"
 
 #include "kynutil/GFxValue.h"
@@ -155,6 +156,25 @@ TEST_F(KynQBXMLHelperTest, DropWeightsComeFromSmashableElementsOncePerElement)
     EXPECT_EQ(bricks.size(), 3u);
     other.InitializeQBXMLData(bricks, std::vector<uint8_t>(model.begin(), model.end()), true);
     EXPECT_EQ(weightAsks.size(), 8u);
+}
+
+TEST_F(KynQBXMLHelperTest, TheSampleGameDataWeighsEveryDesignOfItsBrickItems)
+{
+    // The designs the shipped BrickIDTable names (10, 11, 30) each have a SmashableElements row of their own.
+    settings.SetWString(u"DBFILE", KYN_SAMPLE_GAME_DATA);
+    KYNDataCacheService::Environment environment;
+    environment.table = &table;
+    environment.exitProcess = [](int) { ADD_FAILURE() << "the sample game data did not load"; };
+    GetKYNDataCacheService().CreateDataCache(environment);
+    const std::string model = "10 0 0 0\n11 0 1 0\n30 0 2 0\n";
+    BrickInfoList bricks;
+    MakeHelper().InitializeQBXMLData(bricks, std::vector<uint8_t>(model.begin(), model.end()), true);
+    std::vector<std::pair<int32_t, int32_t>> weighed;
+    for (const BrickInfo& brick : bricks)
+    {
+        weighed.emplace_back(brick.designID, brick.dropWeight);
+    }
+    EXPECT_EQ(weighed, (std::vector<std::pair<int32_t, int32_t>>{{10, 6}, {11, 3}, {30, 8}}));
 }
 
 TEST_F(KynQBXMLHelperTest, AModelOfWeightlessBricksParsesEmptyIsReportedAndNotCached)
