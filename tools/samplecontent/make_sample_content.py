@@ -3,11 +3,14 @@
 
 usage: make_sample_content.py DESCRIPTION OUTPUT_FOLDER [STAMP]
 
-Three kinds of model: "boxes" (coloured boxes, one material each), "dome" (the sky: a sphere seen from
-inside, zenith colour above 20 degrees, horizon colour below) and "figure" (boxes skinned to a tree of
-joints, one joint per box, with looping sequences that swing joints by the given angles and the text keys
-the skinned render component reads, as "textkeys.<sequence>" extras of the top node). Only the standard
-library is used, so the build needs nothing beyond python3.
+Four kinds of model: "boxes" (coloured boxes, one material each), "dome" (the sky: a sphere seen from
+inside, zenith colour above 20 degrees, horizon colour below), "figure" (boxes skinned to a tree of
+joints, one joint per box, with sequences that swing joints by the given angles) and "rigid" (boxes on one
+body node below the top node, with named nodes on the body, and sequences that move and turn the body
+through the given keys; with no boxes it is a sequence file). Sequences loop unless "clamp" is set; their
+text keys, which the skinned render component reads, and their clamping are "textkeys.<sequence>" and
+"cycle.<sequence>" extras of the top node. Only the standard library is used, so the build needs nothing
+beyond python3.
 """
 import json
 import math
@@ -71,6 +74,10 @@ class Gltf:
 
     def write(self, path):
         self.doc["buffers"] = [{"byteLength": len(self.bin)}]
+        # glTF lists hold at least one item: a sequence file has no materials or meshes.
+        for kind in ("materials", "meshes"):
+            if not self.doc[kind]:
+                del self.doc[kind]
         text = json.dumps(self.doc, separators=(",", ":")).encode()
         text += b" " * (-len(text) % 4)
         while len(self.bin) % 4:
@@ -102,12 +109,16 @@ def box(centre, size):
     return positions, normals, indices
 
 
-def make_boxes(model, gltf):
+def make_boxes_mesh(model, gltf, mesh_name):
     primitives = []
     for part in model["boxes"]:
         positions, normals, indices = box(part["centre"], part["size"])
         primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"])))
-    gltf.doc["meshes"].append({"name": "shape", "primitives": primitives})
+    gltf.doc["meshes"].append({"name": mesh_name, "primitives": primitives})
+
+
+def make_boxes(model, gltf):
+    make_boxes_mesh(model, gltf, "shape")
     gltf.node(name=os.path.splitext(os.path.basename(model["file"]))[0], mesh=0)
 
 
@@ -150,6 +161,16 @@ def quaternion(degrees):
     return q
 
 
+def sequence_extras(animations):
+    """The text keys and the clamping of each sequence, as the engine reads them from the top node."""
+    extras = {}
+    for animation in animations:
+        extras["textkeys." + animation["name"]] = "\n".join(animation["keys"])
+        if animation.get("clamp"):
+            extras["cycle." + animation["name"]] = "clamp"
+    return extras
+
+
 def make_figure(model, gltf):
     name = os.path.splitext(os.path.basename(model["file"]))[0]
     joints = model["joints"]
@@ -160,10 +181,7 @@ def make_figure(model, gltf):
         origin = absolute[index_of[parent]] if parent is not None else [0.0, 0.0, 0.0]
         absolute.append([origin[i] + joint["at"][i] for i in range(3)])
 
-    extras = {}
-    for animation in model["animations"]:
-        extras["textkeys." + animation["name"]] = "\n".join(animation["keys"])
-    root = gltf.node(name=name, children=[], extras=extras)
+    root = gltf.node(name=name, children=[], extras=sequence_extras(model["animations"]))
     first_joint = len(gltf.doc["nodes"])
     for joint in joints:
         gltf.node(name=joint["name"], translation=joint["at"], children=[])
@@ -208,13 +226,40 @@ def make_figure(model, gltf):
         gltf.doc["animations"].append({"name": animation["name"], "samplers": samplers, "channels": channels})
 
 
+def make_rigid(model, gltf):
+    name = os.path.splitext(os.path.basename(model["file"]))[0]
+    root = gltf.node(name=name, children=[], extras=sequence_extras(model["animations"]))
+    body_fields = {"name": model["body"]}
+    if model.get("boxes"):
+        make_boxes_mesh(model, gltf, model["body"])
+        body_fields["mesh"] = 0
+    body = gltf.node(**body_fields)
+    gltf.doc["nodes"][root]["children"].append(body)
+    points = [gltf.node(name=point, translation=at) for point, at in sorted(model.get("points", {}).items())]
+    if points:
+        gltf.doc["nodes"][body]["children"] = points
+
+    # Each sequence moves the body through its keys (time, place, angles in degrees), linearly.
+    gltf.doc["animations"] = []
+    for animation in model["animations"]:
+        keys = animation["moves"]
+        times = gltf.accessor([key["at"] for key in keys], "SCALAR", target=None, bounds=True)
+        places = gltf.accessor([key["to"] for key in keys], "VEC3", target=None)
+        turns = gltf.accessor([quaternion(key["turn"]) for key in keys], "VEC4", target=None)
+        samplers = [{"input": times, "output": places, "interpolation": "LINEAR"},
+                    {"input": times, "output": turns, "interpolation": "LINEAR"}]
+        channels = [{"sampler": 0, "target": {"node": body, "path": "translation"}},
+                    {"sampler": 1, "target": {"node": body, "path": "rotation"}}]
+        gltf.doc["animations"].append({"name": animation["name"], "samplers": samplers, "channels": channels})
+
+
 def main(arguments):
     if len(arguments) not in (2, 3):
         sys.stderr.write(__doc__)
         return 2
     with open(arguments[0], encoding="utf-8") as source:
         description = json.load(source)
-    makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure}
+    makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure, "rigid": make_rigid}
     for model in description["models"]:
         gltf = Gltf()
         makers[model["kind"]](model, gltf)

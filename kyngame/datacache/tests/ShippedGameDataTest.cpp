@@ -73,11 +73,12 @@ TEST_F(ShippedGameDataTest, EveryControlSchemeNumberHasItsTuningRow)
 
 TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
 {
-    // Each template's components, and each component's row in its own table.
+    // Each template's components, and each component's row in its own table; the rocket launch pad (67)
+    // has no table and takes its settings from the object's configuration.
     const std::map<int32_t, const char16_t*> tableOfType = {
         {1, u"PhysicsComponent"},    {2, u"RenderComponent"},       {3, u"PhysicsComponent"},
         {5, u"ScriptComponent"},     {7, u"DestructibleComponent"}, {11, u"ItemComponent"},
-        {17, u"InventoryComponent"}, {35, u"MannikComponent"},
+        {17, u"InventoryComponent"}, {35, u"MannikComponent"},      {67, nullptr},
     };
     TMapMappedObjects objects;
     ASSERT_TRUE(service.GetObjects(u"Objects", u"id", KYNDataCacheService::kNoKey, false, objects));
@@ -98,6 +99,10 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
             ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_id", id));
             const auto tableAt = tableOfType.find(type);
             ASSERT_NE(tableAt, tableOfType.end()) << "template " << templateId << " type " << type;
+            if (tableAt->second == nullptr)
+            {
+                continue;
+            }
             const TMapTableColumns* row = nullptr;
             ASSERT_TRUE(service.GetFirstObject(tableAt->second, u"id", false, id, row));
             EXPECT_NE(row, nullptr) << "template " << templateId << " type " << type << " id " << id;
