@@ -1,56 +1,21 @@
 #include "client/ClientOptions.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/HeadlessMessagePump.h"
-#include "client/KYNCFGInterface.h"
-#include "client/KYNCharacterChoice.h"
 #include "client/KYNClient.h"
+#include "client/KYNClientAssembly.h"
 #include "client/KYNClientShell.h"
 #include "client/KYNClientWindow.h"
 #include "client/KYNClientWindowProc.h"
-#include "client/KYNPlaceholderInterface.h"
 #include "client/KYNUserFolder.h"
 #include "client/SDLClientMessagePump.h"
-#include "client/SetCfgDataMsg.h"
-#include "database/KYNDBInterface.h"
-#include "kynaudio/KYNSoundInterface.h"
-#include "kyncamera/KYNCameraInterface.h"
-#include "kyngame/ActivityComponentCreators.h"
-#include "kyngame/InventoryComponentCreators.h"
-#include "kyngame/CharacterComponentCreators.h"
-#include "kyngame/EffectComponentCreators.h"
-#include "kyngame/MissionComponentCreators.h"
-#include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/OverheadDisplayCreators.h"
-#include "kyngame/PhysicsComponentCreators.h"
-#include "kyngame/RenderComponentCreator.h"
-#include "kyngame/SkillComponentCreator.h"
-#include "kyngame/SocialComponentCreators.h"
-#include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynlevel/KYNLevelInterface.h"
-#include "kynnetclient/KYNNetworkInterface.h"
-#include "kynnetclient/KynNetPeerTransport.h"
-#include "kynnetclient/KynNetSettings.h"
-#include "kynnetclient/NetworkCharacterLoginMsg.h"
 #include "kynnetclient/NetworkConnectAuthMsg.h"
-#include "kynphysics/KYNPhysicsInterface.h"
-#include "kynphysics/PeRigidBodyCache.h"
-#include "kynrender/KYNRenderInterface.h"
-#include "kynrender/RenderMsg10059.h"
-#include "kynresmgr2/KYNResMgr2Interface.h"
-#include "kynresmgr2/ObjectComponentRegistry.h"
-#include "kynruzadezoreru/KYNBBBInterface.h"
-#include "kynscript/KYNScriptInterface.h"
-#include "kynui/KYNUIInterface.h"
-#include "kynui/UICharacterList.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/audio/StandInAudioEngine.h"
-#include "platform/system/SystemClock.h"
 #include "platform/system/SystemFolders.h"
-#include "platform/window/SDLInputDevices.h"
 #include "platform/window/SDLWindow.h"
 
 #include <cstdio>
@@ -74,70 +39,6 @@ void ConfigureCrashReports(KYNInterfaceTable& table)
     request.cfgData.SetWString(u"CRASHREPORTSERVER", u"");
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
     settings.uploadServer = request.cfgData.GetWString(u"CRASHREPORTSERVER");
-}
-
-// The UI with the login and character-selection screens stood in for by the command line: it starts as an
-// automatic login does (no front-end scenes, the world drawn), and the first character list that arrives logs
-// the chosen character in. Goes when those screens are in the tree.
-class KYNClientUIInterface : public KYNUIInterface
-{
-public:
-    KYNClientUIInterface(KYNInterfaceTable& table, KYNCharacterChoice choice)
-        : KYNUIInterface(table), mTable(table), mChoice(std::move(choice))
-    {
-    }
-    void Startup() override
-    {
-        // For this run only: the user's settings keep their own value.
-        SetCfgDataMsg autoLogin;
-        autoLogin.cfgData.SetBool(u"AUTOLOGIN", true);
-        autoLogin.create = true;
-        autoLogin.systemOnly = true;
-        mTable.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &autoLogin, KYN_MSG_SITE);
-        KYNUIInterface::Startup();
-    }
-    bool iSendMessage(BaseMessage* message) override
-    {
-        if (message->msgID == UICharacterList::kID && !mChosen)
-        {
-            mChosen = true;
-            NetworkCharacterLoginMsg login;
-            login.characterID = mChoice.Choose(*static_cast<UICharacterList*>(message));
-            if (login.characterID != 0)
-            {
-                // The world's render environment is the one drawn from here on, as when the character
-                // selection hands over to the game.
-                RenderMsg10059 world;
-                world.environmentId = kWorldEnvironment;
-                mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &world, KYN_MSG_SITE);
-                mTable.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &login, KYN_MSG_SITE);
-            }
-        }
-        return KYNUIInterface::iSendMessage(message);
-    }
-
-private:
-    static constexpr int32_t kWorldEnvironment = 1;
-
-    KYNInterfaceTable& mTable;
-    KYNCharacterChoice mChoice;
-    bool mChosen = false;
-};
-
-// Every module's component types for the object loader, before any object loads.
-void RegisterComponentCreators(KYNInterfaceTable& table)
-{
-    ObjectComponentRegistry& registry = GetObjectComponentRegistry();
-    PhysicsComponentCreators::Register(registry, &table);
-    RenderComponentCreator::Register(registry, &table);
-    EffectComponentCreators::Register(registry, &table);
-    CharacterComponentCreators::Register(registry, &table);
-    OverheadDisplayCreators::Register(registry, &table);
-    SocialComponentCreators::Register(registry, &table);
-    ActivityComponentCreators::Register(registry, &table);
-    MissionComponentCreators::Register(registry, &table);
-    SkillComponentCreator::Register(registry, &table);
-    InventoryComponentCreators::Register(registry, &table);
 }
 } // namespace
 
@@ -168,106 +69,21 @@ int main(int argc, char** argv)
     frameTimer.Start(0);
 
     KYNClient client(KYNClientServices::ProcessWide());
-    // The audio engine outlives the interfaces: the sound interface's destructor shuts the audio down over it.
+    // The audio engine outlives the interfaces: the sound interface's destructor shuts the audio down over
+    // it.
     StandInAudioEngine audioEngine;
     AudioEngine::Install(&audioEngine);
     SDLWindow window;
     bool windowOpen = false;
 
     KYNClientShell::Hooks hooks;
-    hooks.createInterface = [&frameTimer, &window, &client, &options,
-                             &windowOpen](int32_t id) -> std::unique_ptr<KYNMainInterface>
-    {
-        if (id == KYN_INTERFACE_CONFIG)
-        {
-            KYNCFGInterface::Setup setup;
-            setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
-            return std::make_unique<KYNCFGInterface>(std::move(setup));
-        }
-        if (id == KYN_INTERFACE_RESMGR)
-        {
-            KYNResMgr2Interface::Setup setup;
-            // The frame slot starts just before the interfaces run, so this is what they used before it.
-            setup.frameTimeUsed = [&frameTimer] { return frameTimer.GetRunningSeconds(0); };
-            setup.garbageCollection = &PeRigidBodyCache::PeriodicUpdate;
-            return std::make_unique<KYNResMgr2Interface>(std::move(setup));
-        }
-        if (id == KYN_INTERFACE_GAMEOBJ)
-        {
-            return std::make_unique<KYNGameObjInterface>();
-        }
-        if (id == KYN_INTERFACE_SCRIPT)
-        {
-            return std::make_unique<KYNScriptInterface>();
-        }
-        if (id == KYN_INTERFACE_DATABASE)
-        {
-            return std::make_unique<KYNDBInterface>();
-        }
-        if (id == KYN_INTERFACE_NETWORK)
-        {
-            KYNInterfaceTable& interfaces = GetKYNInterfaceTable();
-            auto transport = std::make_unique<KynNetPeerTransport>(
-                KynNetSettings::FromConfiguration(interfaces).timeoutMs);
-            return std::make_unique<KYNNetworkInterface>(interfaces, std::move(transport));
-        }
-        if (id == KYN_INTERFACE_PHYSICS)
-        {
-            auto physics = std::make_unique<KYNPhysicsInterface>();
-            physics->SetPhysicsFileReleaseHook(&PeRigidBodyCache::ReleaseAllCachedHKX);
-            return physics;
-        }
-        if (id == KYN_INTERFACE_INPUT)
-        {
-            // The window opens after the interfaces are made; the devices look it up as they run.
-            return std::make_unique<KYNInputInterface>(GetKYNInterfaceTable(),
-                                                       std::make_unique<SDLInputDevices>(window));
-        }
-        if (id == KYN_INTERFACE_LEVEL)
-        {
-            return std::make_unique<KYNLevelInterface>(GetKYNInterfaceTable());
-        }
-        if (id == KYN_INTERFACE_RENDER)
-        {
-            // The main window is open by now, or the run is headless and the renderer draws off screen.
-            KYNRenderInterface::Setup setup;
-            setup.window = &window;
-            // The build writes the effect sources beside its programs; the client runs from the resource
-            // folder, so the library is found by the build's own path.
-            setup.librarySettings.sourceFolder = KYN_ENGINE_SHADER_FOLDER;
-            setup.librarySettings.precompiledFolder = KYN_ENGINE_SHADER_FOLDER "/precompile";
-            setup.togglePause = [&client]
-            {
-                client.SetPaused(!client.IsPaused());
-                return client.IsPaused();
-            };
-            return std::make_unique<KYNRenderInterface>(GetKYNInterfaceTable(), std::move(setup));
-        }
-        if (id == KYN_INTERFACE_CAMERA)
-        {
-            return std::make_unique<KYNCameraInterface>(GetKYNInterfaceTable());
-        }
-        if (id == KYN_INTERFACE_SOUND)
-        {
-            // Without a window (headless) there is no focus to lose, so the audio is not muted for it.
-            return std::make_unique<KYNSoundInterface>(
-                GetKYNInterfaceTable(), [&client, &windowOpen] { return !windowOpen || client.HasFocus(); });
-        }
-        if (id == KYN_INTERFACE_UI)
-        {
-            if (!options.loginName.empty())
-            {
-                return std::make_unique<KYNClientUIInterface>(
-                    GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(options.characterName)));
-            }
-            return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
-        }
-        if (id == KYN_INTERFACE_BBB)
-        {
-            return std::make_unique<KYNBBBInterface>(&GetKYNInterfaceTable());
-        }
-        return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
-    };
+    KYNClientAssembly::Options assemblyOptions;
+    assemblyOptions.loginName = options.loginName;
+    assemblyOptions.characterName = options.characterName;
+    // Without a window (headless) there is no focus to lose, so the audio is not muted for it.
+    assemblyOptions.audioFocus = [&client, &windowOpen] { return !windowOpen || client.HasFocus(); };
+    KYNClientAssembly assembly(client, frameTimer, window, std::move(assemblyOptions));
+    hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
     hooks.createWindow = [&]
     {
         ConfigureCrashReports(table);
@@ -286,7 +102,7 @@ int main(int argc, char** argv)
     KYNClientShell shell(table, hooks);
     shell.CreateClient();
 
-    RegisterComponentCreators(table);
+    KYNClientAssembly::RegisterComponentCreators(table);
     // The game-object interface opens the game data with its start-up and closes it when it shuts down.
     client.Startup();
     client.SetWorldShownCheck(

@@ -28,12 +28,13 @@
 #include "kynnetclient/NetworkSendChatMsg.h"
 #include "kynnetclient/NetworkSetEditorModeMsg.h"
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
+#include "kynui/UICheckLoadingDone.h"
 #include "kynutil/KynLogger.h"
 
 #include <csignal>
 
 KYNNetworkInterface::KYNNetworkInterface(KYNInterfaceTable& table, std::unique_ptr<KynNetTransport> transport)
-    : mTransport(std::move(transport)),
+    : mTable(table), mTransport(std::move(transport)),
       mClient(std::make_unique<KynNetClient>(*mTransport, table, KynNetSettings::FromConfiguration(table)))
 {
 }
@@ -106,6 +107,7 @@ bool KYNNetworkInterface::iSendMessage(BaseMessage* message)
     {
         auto* loaded = static_cast<NetworkZoneLoadedMsg*>(message);
         mClient->ZoneLoaded(loaded->zoneID, loaded->revision);
+        mLoadingCheckDue = true;
         return true;
     }
     case NetworkQuitMsg::kID:
@@ -136,6 +138,14 @@ void KYNNetworkInterface::Run(uint32_t, float)
 {
     mClient->Update();
     ProcessMessageQueue();
+    if (mLoadingCheckDue)
+    {
+        // The UI's check repeats every frame until the local character exists, then tells it that its scene
+        // is loaded, which lets its physics start.
+        mLoadingCheckDue = false;
+        mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kLoadingCheckPriority,
+                                    std::make_unique<UICheckLoadingDone>(), KYN_MSG_SITE);
+    }
 }
 
 void KYNNetworkInterface::Shutdown()

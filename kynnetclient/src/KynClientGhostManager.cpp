@@ -62,9 +62,12 @@ NetGhostObject* KynClientGhostManager::OnReceiveConstruction(BitStream& construc
     }
     NetGhostObject* ghost =
         new NetGhostObject(*this, replicaManager != nullptr ? replicaManager : this, nullptr);
+    ghost->SetObjectID(objectID);
     waiting.ghost = ghost;
     mGhosts.insert(ghost);
     mWaiting.emplace(objectID, std::move(waiting));
+    GetKynLogger().LogF(2, u"Ghost of object %I64d (template %d) constructed", static_cast<int64_t>(objectID),
+                        templateID);
     return ghost;
 }
 

@@ -25,6 +25,7 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynui/UICharacterList.h"
+#include "kynui/UICheckLoadingDone.h"
 #include "kynui/UIIsLoginScreenActive.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetBadNameText.h"
@@ -172,6 +173,25 @@ TEST_F(NetClientFixture, LoadZoneOrderIsIgnoredWhileTheEditorIsOn)
     EXPECT_EQ((std::vector<uint32_t>{7033}), level.Ids());
     EXPECT_TRUE(resources.seenMessages.empty());
     EXPECT_TRUE(sound.seenMessages.empty());
+}
+
+// Without the UI's loading check the local character never hears that its scene is loaded, and its physics
+// and controls never start.
+TEST_F(NetClientFixture, ALoadedZoneHasTheUICheckForTheLoadedCharacterOnce)
+{
+    LogIn();
+    NetworkCharacterLoginMsg login;
+    login.characterID = net->server.GetCharacters()[0].objectID;
+    Send(login);
+    Pump();
+    EXPECT_EQ(0, std::count(ui.posted.begin(), ui.posted.end(), UICheckLoadingDone::kID));
+    NetworkZoneLoadedMsg loaded;
+    loaded.zoneID = {1000, 0, 0};
+    loaded.revision = 7;
+    Send(loaded);
+    EXPECT_EQ(0, std::count(ui.posted.begin(), ui.posted.end(), UICheckLoadingDone::kID));
+    Pump();
+    EXPECT_EQ(1, std::count(ui.posted.begin(), ui.posted.end(), UICheckLoadingDone::kID));
 }
 
 TEST_F(NetClientFixture, GhostIsConstructedAfterTheZoneLoadsAndAssignedOnce)

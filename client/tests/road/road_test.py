@@ -12,7 +12,13 @@ OUTPUT_DIR for a person to look at. Cases:
           orange near the centre; the same frame a second later differs where the other player walks
   logout  the client stops at its frame count and logs out cleanly: the zone unloads with its time, the
           interfaces stop and are deleted, and the process leaves with 0
+  walk    keys injected into the window (W held a second, then space) walk the avatar as far as its speed
+          takes it and make it jump; the camera follows it, and the test server receives its movement updates
+          in their order
+  ghost   the other player walks for 20 s and leaves: its ghost's construction and removal are logged, and
+          frames a second apart change while it walks and much less once it is gone
 """
+import math
 import os
 import re
 import shutil
@@ -74,6 +80,17 @@ class Road:
     def text(self):
         with open(self.log_path, errors="replace") as log:
             return log.read()
+
+    def count(self, pattern):
+        return len(re.findall(pattern, self.text()))
+
+    def wait_for_count(self, pattern, count, seconds):
+        end = time.time() + seconds
+        while time.time() < end and self.process.poll() is None:
+            if self.count(pattern) >= count:
+                return
+            time.sleep(0.2)
+        fail("not %d times %r in the log within %d s; the log is %s" % (count, pattern, seconds, self.log_path))
 
     def wait_for(self, pattern, seconds):
         end = time.time() + seconds
@@ -173,15 +190,128 @@ def case_frame(road, output):
         fail("the lower third is not mostly terrain (%.2f)" % terrain)
     if avatar < 0.01:
         fail("no avatar near the centre (%.3f)" % avatar)
+    changed = changed_pixels(first, second)
+    print("%d sampled pixels changed in a second" % changed)
+    if changed < 20:
+        fail("the frame a second later is the same: nobody walks")
+
+
+def changed_pixels(first, second):
+    """How many sampled pixels differ clearly between two pictures of the same size."""
     changed = 0
     for y in range(0, first.height, 2):
         for x in range(0, first.width, 2):
             a, b = first.pixel(x, y), second.pixel(x, y)
             if sum(abs(a[c] - b[c]) for c in range(3)) > 60:
                 changed += 1
-    print("%d sampled pixels changed in a second" % changed)
-    if changed < 20:
-        fail("the frame a second later is the same: nobody walks")
+    return changed
+
+
+def avatar_centre(image):
+    """The mean place of the avatar's orange in the middle of the picture, as fractions, or None."""
+    xs, ys = [], []
+    for y in range(int(0.2 * image.height), int(0.8 * image.height), 2):
+        for x in range(int(0.3 * image.width), int(0.7 * image.width), 2):
+            if is_avatar(*image.pixel(x, y)):
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 20:
+        return None
+    return sum(xs) / len(xs) / image.width, sum(ys) / len(ys) / image.height
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
+
+
+def hold(key, seconds):
+    """The key pressed in the focused window and let go after the given time."""
+    xdotool("keydown", key)
+    time.sleep(seconds)
+    xdotool("keyup", key)
+
+
+# What the avatar's speed (the sample game data's PhysicsComponent row 1: 10 m/s running) gives in the second
+# W is held, with room for the frames the key's press and release fall between.
+RUN_SPEED = 10.0
+MOVEMENT = r"kyntestserver: movement (\d+) at (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+)"
+
+
+def movements(road):
+    return [(int(n), float(x), float(y), float(z)) for n, x, y, z in re.findall(MOVEMENT, road.text())]
+
+
+def case_walk(road, output):
+    road.wait_for(r"First world frame", 240)
+    # Its physics starts with its scene loaded, its controls once the server says it is ready; its first
+    # movement update shows it standing.
+    road.wait_for(MOVEMENT, 60)
+    time.sleep(2.0)
+    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
+                            text=True).stdout.split()
+    if not window:
+        fail("no client window to type into")
+    # SDL takes key events from the focused window under the pointer; it ignores events sent to a window.
+    xdotool("windowfocus", window[0])
+    xdotool("mousemove", "--window", window[0], 300, 200)
+    time.sleep(0.5)
+    before = grab(os.path.join(output, "before-walk.png"))
+    standing = movements(road)[-1]
+    hold("w", 1.0)
+    time.sleep(1.0)
+    walked = grab(os.path.join(output, "after-walk.png"))
+    stopped = movements(road)[-1]
+    # Held a little: a press and release within one frame would be gone before the controls look.
+    hold("space", 0.25)
+    time.sleep(2.0)
+    grab(os.path.join(output, "after-jump.png"))
+    updates = movements(road)
+    distance = math.hypot(stopped[1] - standing[1], stopped[3] - standing[3])
+    print("walked %.2f m (from %.2f, %.2f to %.2f, %.2f) in %d movement updates"
+          % (distance, standing[1], standing[3], stopped[1], stopped[3], len(updates)))
+    if not 0.6 * RUN_SPEED <= distance <= 1.4 * RUN_SPEED:
+        fail("a second of W walked %.2f m, not about %.1f m" % (distance, RUN_SPEED))
+    # The camera looks along +x from behind the spawn point, so W walks the avatar that way: the updates the
+    # server received in their order step along +x.
+    walk = [update for update in updates if standing[0] < update[0] <= stopped[0]]
+    if stopped[1] - standing[1] < 0.8 * distance or any(b[1] < a[1] - 0.1 for a, b in zip(walk, walk[1:])):
+        fail("the avatar did not walk steadily away from the camera")
+    jump = [update[2] for update in updates if update[0] > stopped[0]]
+    print("highest point of the jump %s, standing at %.2f" % (max(jump, default=None), stopped[2]))
+    if not jump or max(jump) < stopped[2] + 1.0:
+        fail("space did not make the avatar jump")
+    # The camera follows: the avatar is still in the middle of the picture, and what lies around it moved.
+    for name, image in (("before", before), ("after", walked)):
+        centre = avatar_centre(image)
+        print("avatar %s the walk at %s" % (name, centre))
+        if centre is None or abs(centre[0] - 0.5) > 0.1:
+            fail("the avatar is not in the middle of the picture %s the walk" % name)
+    if changed_pixels(before, walked) < 200:
+        fail("the picture did not change with the walk: the camera stayed where it was")
+
+
+def case_ghost(road, output):
+    road.wait_for(r"First world frame", 240)
+    # The avatar's ghost and the other player's.
+    road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
+    time.sleep(3.0)
+    walking = changed_pixels(grab(os.path.join(output, "walking.png")),
+                             grab_after(1.0, os.path.join(output, "walking-1s-later.png")))
+    road.wait_for(r"Ghost of object \d+ removed by the server", 60)
+    time.sleep(2.0)
+    gone = changed_pixels(grab(os.path.join(output, "gone.png")),
+                          grab_after(1.0, os.path.join(output, "gone-1s-later.png")))
+    print("%d sampled pixels changed in a second while the other player walked, %d after it left"
+          % (walking, gone))
+    if walking < 200:
+        fail("the frame hardly changed while the other player walked")
+    if gone * 5 > walking:
+        fail("the frame still changes much after the other player left")
+
+
+def grab_after(seconds, path):
+    time.sleep(seconds)
+    return grab(path)
 
 
 def case_logout(road, output):
@@ -196,18 +326,27 @@ def case_logout(road, output):
         fail("the run ended with %d" % result)
 
 
+# Each case: what it checks, the client's frame count, the test server's options.
+CASES = {
+    "frame": (case_frame, 100000, ()),
+    "logout": (case_logout, 400, ()),
+    "walk": (case_walk, 100000, ("--log-movement",)),
+    "ghost": (case_ghost, 100000, ("--other-player-seconds", "20")),
+}
+
+
 def main(arguments):
-    if len(arguments) != 4 or arguments[3] not in ("frame", "logout"):
+    if len(arguments) != 4 or arguments[3] not in CASES:
         sys.stderr.write(__doc__)
         return 2
     source, build, output, case = arguments
     if not os.environ.get("DISPLAY"):
         fail("no DISPLAY: run under xvfb-run")
     os.makedirs(output, exist_ok=True)
-    frames = 100000 if case == "frame" else 400
-    road = Road(source, build, output, frames)
+    run, frames, server_options = CASES[case]
+    road = Road(source, build, output, frames, server_options=server_options)
     try:
-        {"frame": case_frame, "logout": case_logout}[case](road, output)
+        run(road, output)
     finally:
         road.stop()
     print("the run's log and pictures are in %s" % output)

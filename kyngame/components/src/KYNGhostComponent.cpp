@@ -5,6 +5,7 @@
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5046.h"
+#include "kyngame/KYNObjectExistsMsg.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynnetclient/NetworkAssignGhostObjectMsg.h"
 #include "kynui/UISendMessage.h"
@@ -164,6 +165,11 @@ bool KYNGhostComponent::iSendMessage(GameMessageBase& message)
     {
     case AddedtoWorld::kID:
         ApplyObjectWorldState(owner->GetObjectWorldState());
+        if (mReadyForUpdatesWaiting)
+        {
+            mReadyForUpdatesWaiting = false;
+            SendReadyForUpdatesToServer();
+        }
         return true;
     case UpdateFromGhost::kID:
         OnGhostArrived(static_cast<UpdateFromGhost&>(message).pGhost);
@@ -222,11 +228,15 @@ bool KYNGhostComponent::iSendMessage(GameMessageBase& message)
     }
     case SendReadyForUpdates::kID:
     {
-        KYNMsg5004 local;
-        Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
-        GameMsgWrapper<ReadyForUpdates> ready(local.localCharacterID);
-        ready.msg.objectID = owner->GetObjectID();
-        SendToGameObjects(mTable, ready);
+        KYNObjectExistsMsg inWorld;
+        inWorld.objectID = owner->GetObjectID();
+        if (owner->IsLocalPlayer() &&
+            !Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &inWorld, KYN_MSG_SITE))
+        {
+            mReadyForUpdatesWaiting = true;
+            return true;
+        }
+        SendReadyForUpdatesToServer();
         return true;
     }
     case ChatboxIsInit::kID:
@@ -238,6 +248,15 @@ bool KYNGhostComponent::iSendMessage(GameMessageBase& message)
     default:
         return KYNComponent::iSendMessage(message);
     }
+}
+
+void KYNGhostComponent::SendReadyForUpdatesToServer()
+{
+    KYNMsg5004 local;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+    GameMsgWrapper<ReadyForUpdates> ready(local.localCharacterID);
+    ready.msg.objectID = GetOwner()->GetObjectID();
+    SendToGameObjects(mTable, ready);
 }
 
 void KYNGhostComponent::Run(uint32_t, float)

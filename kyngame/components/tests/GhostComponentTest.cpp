@@ -12,6 +12,7 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UISendMessage.h"
 
+#include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/BitStream.h"
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/ChatboxIsInit.h"
@@ -235,6 +236,27 @@ TEST_F(GhostComponentTest, AnObjectWithoutAReplicaWaitsInTheDeleteQueueUntilItsG
     EXPECT_TRUE(InDeleteQueue(1));
     EXPECT_EQ(protocol, std::vector<std::string>{"MoveToDeleteQueue 1 yes"});
     EXPECT_EQ(ghosts.GetGhostCount(), 0u);
+}
+
+// The object loader lets go of its hold on an object before the object enters the world; the local
+// character's readiness goes to the server through the local character itself, so it waits until then.
+TEST_F(GhostComponentTest, TheLocalCharactersReadinessReachesTheServerOnceItIsInTheWorld)
+{
+    auto object = Make(kLocalCharacter);
+    object->SetIsLocalPlayer(true);
+    object->AddLoadHold();
+    auto owned = std::make_unique<KYNGhostComponent>(&table);
+    KYNGhostComponent* ghost = owned.get();
+    object->AddComponent(std::move(owned));
+    object->StartComponent(ghost);
+    object->ReleaseLoadHold();
+    EXPECT_TRUE(network.sentToServer.empty());
+    Enter(std::move(object));
+    EXPECT_EQ(network.sentToServer, std::vector<KYNOBJID>{kLocalCharacter});
+    // Once is enough.
+    GameMsgWrapper<AddedtoWorld> again(kLocalCharacter);
+    Send(again);
+    EXPECT_EQ(network.sentToServer, std::vector<KYNOBJID>{kLocalCharacter});
 }
 
 TEST_F(GhostComponentTest, AGhostForAnObjectInTheWorldCountsItOnce)

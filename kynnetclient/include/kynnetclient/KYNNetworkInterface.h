@@ -31,7 +31,13 @@ public:
     bool IsQuitRequested() const { return mQuitRequested; }
 
 private:
+    // The loading check's priority among the UI's posts.
+    static constexpr float kLoadingCheckPriority = 1.0f;
+
+    KYNInterfaceTable& mTable;
     std::unique_ptr<KynNetTransport> mTransport;
     std::unique_ptr<KynNetClient> mClient;
     bool mQuitRequested = false;
+    // A zone finished loading: the next Run posts the UI's loading check.
+    bool mLoadingCheckDue = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamemessages/GameIds.h"
 #include "kyngame/KYNGhostReplica.h"
 
 #include <cstddef>
@@ -19,6 +20,13 @@ public:
     // Tells its component it is gone and forgets itself in its ghost manager.
     ~NetGhostObject() override;
 
+    // The server removed the object's replica: logged, then the ghost goes (it deletes itself).
+    void ReceiveDestruction(BitStream& in, PlatformNetwork::NetConnection* sender, uint32_t time) override;
+
+    // The object the server constructed this ghost for.
+    void SetObjectID(KYNOBJID objectID) { mObjectID = objectID; }
+    KYNOBJID GetObjectID() const { return mObjectID; }
+
     void AddDirtyFlags(uint32_t flags) { mDirtyFlags |= flags; }
     uint32_t GetDirtyFlags() const { return mDirtyFlags; }
     void ClearDirtyFlags() { mDirtyFlags = 0; }
@@ -29,6 +37,7 @@ public:
 
 private:
     KynClientGhostManager& mGhostManager;
+    KYNOBJID mObjectID = 0;
     uint32_t mDirtyFlags = 0;
     std::set<const void*> mViewers;
 };

@@ -70,8 +70,11 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     scene.spawnPosition[0] = 32.0f;
     scene.spawnPosition[1] = 5.0f;
     scene.spawnPosition[2] = 32.0f;
-    scene.spawnRotation[0] = 1.0f;
-    scene.spawnRotation[2] = 0.0f;
+    // A quarter turn about the vertical (w, x, y, z): the avatar's forward axis, +z, turns to +x.
+    scene.spawnRotation[0] = 0.70710678f;
+    scene.spawnRotation[1] = 0.0f;
+    scene.spawnRotation[2] = 0.70710678f;
+    scene.spawnRotation[3] = 0.0f;
     scene.favouriteColours.clear();
     scene.cullGroups.clear();
     // Template, x, z: the smashable (2), the platform (8), the spawner (9) and the launch pad (10).

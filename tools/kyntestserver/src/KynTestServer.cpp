@@ -1,6 +1,10 @@
 #include "kyntestserver/KynTestServer.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/GameMessageCreatorBase.h"
+#include "gamemessages/GameMessageRegistry.h"
+#include "gamemessages/PlayerLoaded.h"
+#include "gamemessages/PlayerReady.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
@@ -61,6 +65,22 @@ NiPoint3 PointOnPath(float walked, NiPoint3& direction)
     const float x = a[0] + direction.x * left;
     const float z = a[1] + direction.z * left;
     return NiPoint3(x, SampleGroundHeight(x, z), z);
+}
+
+// Messages of routing kind 2 go to the server and are never delivered on a client.
+bool IsForTheServerOnly(int32_t messageID)
+{
+    const GameMessageCreatorBase* creator = GameMessageRegistry::Instance().FindCreatorByID(messageID);
+    uint32_t flags = 0;
+    return creator != nullptr && (creator->GetFlags(flags) & GameMessageBase::kRoutingKindMask) == 2;
+}
+
+constexpr float kHalfPi = 1.57079633f;
+
+// The turn about the vertical axis that brings a character's forward axis, +z, to the direction.
+float Heading(const NiPoint3& direction)
+{
+    return std::atan2(direction.x, direction.z);
 }
 
 KynCharacterRecord MakeCharacter(KYNOBJID id, const char16_t* name, uint32_t look)
@@ -300,14 +320,17 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
     case MSG_WORLD_CLIENT_LEVEL_LOAD_COMPLETE:
     {
         ++mReceived.levelLoadsComplete;
+        // At the spawn point, facing +x as it does.
         ConstructGhost(connection, mReceived.loggedIn, kAvatarTemplate,
-                       NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f));
+                       NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f), kHalfPi);
         if (mOtherPlayerLifetime >= 0.0f && !mOtherPlayerPresent)
         {
             mOtherPlayerPresent = true;
             mOtherPlayerWalked = 0.0f;
             mSinceUpdate = 0.0f;
-            ConstructGhost(connection, kOtherPlayerID, kAvatarTemplate, GetOtherPlayerPosition());
+            NiPoint3 direction;
+            const NiPoint3 position = PointOnPath(mOtherPlayerWalked, direction);
+            ConstructGhost(connection, kOtherPlayerID, kAvatarTemplate, position, Heading(direction));
         }
         break;
     }
@@ -326,6 +349,22 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
             return;
         }
         mReceived.gameMessages.push_back(messageID);
+        if (messageID == PlayerLoaded::kID)
+        {
+            // The world server's answer to a character that has loaded its scene: it may play now.
+            BitStream ready;
+            StartPacket(ready, MSG_CLIENT_GAME_MSG);
+            ready.Write(uint32_t(0));
+            ready.Write(target);
+            ready.Write(static_cast<int32_t>(PlayerReady::kID));
+            Send(kRoleWorld, connection, ready);
+            break;
+        }
+        if (IsForTheServerOnly(messageID))
+        {
+            // A client hands such a message straight back to the server: echoed, it would go round for ever.
+            break;
+        }
         // The echo goes back as it came: the same object, message and payload.
         BitStream echo;
         StartPacket(echo, MSG_CLIENT_GAME_MSG);
@@ -414,12 +453,12 @@ void KynTestServer::SendCharacterList(int32_t connection)
 }
 
 void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID,
-                                   const NiPoint3& position)
+                                   const NiPoint3& position, float heading)
 {
     BitStream construction;
     construction.Write(objectID);
     construction.Write(templateID);
-    WriteAvatarState(construction, position, NiPoint3(0.0f, 0.0f, 0.0f), 0.0f, true);
+    WriteAvatarState(construction, position, NiPoint3(0.0f, 0.0f, 0.0f), heading, true);
     mLink.ConstructGhost(connection, construction.GetData(), construction.GetNumberOfBytesUsed());
 }
 
@@ -445,6 +484,25 @@ void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position
         // The effect component: no effects playing.
         stream.Write(uint32_t(0));
     }
+    // The character: in the initial state the look of the sample avatar (hair colour and style, head, chest,
+    // legs, chest decal, head colour, eyebrows, eyes, mouth), no account, log-out or property times, no
+    // custom build, nothing possessed; then neither GM, activity nor guild blocks.
+    if (initial)
+    {
+        for (int32_t look : {1, 1, 0, 1, 2, 0, 0, 0, 0, 0})
+        {
+            stream.Write(look);
+        }
+        for (int32_t field = 0; field < 3; ++field)
+        {
+            stream.Write(int64_t(0));
+        }
+        stream.Write(false);
+        stream.Write(false);
+    }
+    stream.Write(false);
+    stream.Write(false);
+    stream.Write(false);
     // The inventory: neither an equipped list nor equip transforms.
     stream.Write(false);
     stream.Write(false);
@@ -488,9 +546,8 @@ void KynTestServer::Advance(float seconds)
     NiPoint3 direction;
     const NiPoint3 position = PointOnPath(mOtherPlayerWalked, direction);
     BitStream update;
-    // Turned to face the way it walks: the heading about the vertical axis from +z.
-    WriteAvatarState(update, position, direction * kOtherPlayerSpeed, std::atan2(direction.x, direction.z),
-                     false);
+    // Turned to face the way it walks.
+    WriteAvatarState(update, position, direction * kOtherPlayerSpeed, Heading(direction), false);
     mLink.SerializeGhost(kOtherPlayerID, update.GetData(), update.GetNumberOfBytesUsed());
 }
 

@@ -2,6 +2,10 @@
 #include "kyntestserver/KynTestServerLink.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/PlayFXEffect.h"
+#include "gamemessages/PlayerLoaded.h"
+#include "gamemessages/PlayerReady.h"
+#include "gamemessages/RequestInventorySynch.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
@@ -22,7 +26,10 @@ struct RecordingLink : KynTestServerLink
         KYNOBJID objectID;
         std::vector<uint8_t> bytes;
     };
-    void SendToClient(int32_t, int32_t, const uint8_t*, uint32_t) override {}
+    void SendToClient(int32_t, int32_t, const uint8_t* data, uint32_t length) override
+    {
+        sent.emplace_back(data, data + length);
+    }
     void CloseClient(int32_t, int32_t) override {}
     void ConstructGhost(int32_t, const uint8_t* data, uint32_t length) override
     {
@@ -34,6 +41,7 @@ struct RecordingLink : KynTestServerLink
     }
     void DestroyGhost(KYNOBJID objectID) override { destroyed.push_back(objectID); }
 
+    std::vector<std::vector<uint8_t>> sent;
     std::vector<std::vector<uint8_t>> constructions;
     std::vector<Update> updates;
     std::vector<KYNOBJID> destroyed;
@@ -95,8 +103,28 @@ protected:
             uint32_t effects = 1;
             EXPECT_TRUE(in.Read(effects));
             EXPECT_EQ(effects, 0u);
+            // The character's look, account and times; no custom build, nothing possessed.
+            int32_t look[10] = {};
+            for (int32_t& field : look)
+            {
+                EXPECT_TRUE(in.Read(field));
+            }
+            EXPECT_EQ(look[3], 1) << "the orange chest";
+            int64_t times[3] = {};
+            for (int64_t& time : times)
+            {
+                EXPECT_TRUE(in.Read(time));
+            }
+            EXPECT_FALSE(in.ReadBit()) << "custom build";
+            EXPECT_FALSE(in.ReadBit()) << "possessed object";
         }
+        EXPECT_FALSE(in.ReadBit()) << "GM block";
+        EXPECT_FALSE(in.ReadBit()) << "activity block";
+        EXPECT_FALSE(in.ReadBit()) << "guild block";
+        EXPECT_FALSE(in.ReadBit()) << "equipped items";
+        EXPECT_FALSE(in.ReadBit()) << "equip transforms";
         EXPECT_FALSE(in.GetReadError());
+        EXPECT_LT(in.GetNumberOfUnreadBits(), 8u) << "the client's readers stop where the state ends";
         return stats;
     }
 
@@ -183,4 +211,49 @@ TEST_F(KynTestServerTest, WithoutAnOtherPlayerOnlyTheAvatarIsConstructed)
     EXPECT_EQ(link.constructions.size(), 1u);
     server.Advance(1.0f);
     EXPECT_TRUE(link.updates.empty());
+}
+
+// A character's PlayerLoaded is answered with PlayerReady, which lets the client's controls start; a message
+// for the server only is not echoed (the client would hand it straight back); any other comes back as it was.
+TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
+{
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    const struct
+    {
+        int32_t sent;
+        int32_t answered;
+    } kCases[] = {{PlayerLoaded::kID, PlayerReady::kID},
+                  {RequestInventorySynch::kID, -1},
+                  {PlayFXEffect::kID, PlayFXEffect::kID}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.sent);
+        link.sent.clear();
+        BitStream message;
+        Start(message, MSG_WORLD_CLIENT_GAME_MSG);
+        message.Write(uint32_t(0));
+        message.Write(character);
+        message.Write(c.sent);
+        Send(message);
+        if (c.answered < 0)
+        {
+            EXPECT_TRUE(link.sent.empty());
+            continue;
+        }
+        ASSERT_EQ(link.sent.size(), 1u);
+        BitStream answer(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
+        PacketHeader header;
+        ASSERT_TRUE(header.Read(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size())));
+        EXPECT_EQ(header.packetID, static_cast<uint32_t>(MSG_CLIENT_GAME_MSG));
+        answer.IgnoreBytes(PacketHeader::kSize);
+        uint32_t payload = 1;
+        KYNOBJID target = 0;
+        int32_t id = 0;
+        ASSERT_TRUE(answer.Read(payload) && answer.Read(target) && answer.Read(id));
+        EXPECT_EQ(payload, 0u);
+        EXPECT_EQ(target, character);
+        EXPECT_EQ(id, c.answered);
+    }
+    EXPECT_EQ(server.GetReceived().gameMessages,
+              (std::vector<int32_t>{PlayerLoaded::kID, RequestInventorySynch::kID, PlayFXEffect::kID}));
 }

@@ -74,6 +74,8 @@ private:
     void PostScope(bool inScope);
     void PostToDeleteQueue();
     void ShowInvisibilityLine();
+    // Tells the server, through the local character, that the owner is ready for updates.
+    void SendReadyForUpdatesToServer();
     static void Release(NetGhostObject* ghost);
     KYNInterfaceTable& Table() const;
 
@@ -84,4 +86,7 @@ private:
     std::set<NetGhostObject*> mGhosts;
     float mExtentsLength = kDefaultExtentsLength;
     bool mCounted = false;
+    // The local character is ready before it is in the world, which its message to the server must go
+    // through: the message waits for AddedtoWorld.
+    bool mReadyForUpdatesWaiting = false;
 };

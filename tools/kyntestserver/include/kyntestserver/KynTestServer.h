@@ -15,10 +15,10 @@ class BitStream;
 class KynTestServerLink;
 
 // A local stand-in for the authentication, world and chat servers that speaks the client's protocol: it knows
-// one account, serves its characters, orders a zone load, echoes game messages and chat, and once the zone is
-// loaded constructs the player's avatar and one other player, who walks a path around the sample zone's spawn
-// point until its time is up and its replica is destroyed. Tests read what it received and script what it
-// sends.
+// one account, serves its characters, orders a zone load, echoes game messages and chat (but answers a
+// character's PlayerLoaded with PlayerReady), and once the zone is loaded constructs the player's avatar and
+// one other player, who walks a path around the sample zone's spawn point until its time is up and its
+// replica is destroyed. Tests read what it received and script what it sends.
 class KynTestServer
 {
 public:
@@ -95,7 +95,8 @@ private:
     void HandleChat(int32_t connection, uint32_t packetID, BitStream& body);
     void SendCharacterList(int32_t connection);
     void Send(int32_t role, int32_t connection, BitStream& packet);
-    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const NiPoint3& position);
+    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const NiPoint3& position,
+                        float heading);
     void HandlePositionUpdate(BitStream& body);
 
     KynTestServerLink& mLink;

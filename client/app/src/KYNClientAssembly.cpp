@@ -1,0 +1,209 @@
+#include "client/KYNClientAssembly.h"
+
+#include "client/KYNCFGInterface.h"
+#include "client/KYNCharacterChoice.h"
+#include "client/KYNClient.h"
+#include "client/KYNClientShell.h"
+#include "client/KYNPlaceholderInterface.h"
+#include "client/SetCfgDataMsg.h"
+#include "database/KYNDBInterface.h"
+#include "kynaudio/KYNSoundInterface.h"
+#include "kyncamera/KYNCameraInterface.h"
+#include "kyngame/ActivityComponentCreators.h"
+#include "kyngame/CharacterComponentCreators.h"
+#include "kyngame/EffectComponentCreators.h"
+#include "kyngame/InventoryComponentCreators.h"
+#include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/MissionComponentCreators.h"
+#include "kyngame/OverheadDisplayCreators.h"
+#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/RenderComponentCreator.h"
+#include "kyngame/SkillComponentCreator.h"
+#include "kyngame/SocialComponentCreators.h"
+#include "kyninput/KYNInputInterface.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/KYNLevelInterface.h"
+#include "kynnetclient/KYNNetworkInterface.h"
+#include "kynnetclient/KynNetPeerTransport.h"
+#include "kynnetclient/KynNetSettings.h"
+#include "kynnetclient/NetworkCharacterLoginMsg.h"
+#include "kynphysics/KYNPhysicsInterface.h"
+#include "kynphysics/PeRigidBodyCache.h"
+#include "kynrender/RenderMsg10059.h"
+#include "kynresmgr2/KYNResMgr2Interface.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynruzadezoreru/KYNBBBInterface.h"
+#include "kynscript/KYNScriptInterface.h"
+#include "kynui/KYNUIInterface.h"
+#include "kynui/UICharacterList.h"
+#include "kynutil/KynCrashHandler.h"
+#include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynStringConvert.h"
+#include "platform/window/SDLInputDevices.h"
+#include "platform/window/SDLWindow.h"
+
+namespace
+{
+// The UI with the login and character-selection screens stood in for by the command line: it starts as an
+// automatic login does (no front-end scenes, the world drawn), and the first character list that arrives logs
+// the chosen character in. Goes when those screens are in the tree.
+class KYNClientUIInterface : public KYNUIInterface
+{
+public:
+    KYNClientUIInterface(KYNInterfaceTable& table, KYNCharacterChoice choice)
+        : KYNUIInterface(table), mTable(table), mChoice(std::move(choice))
+    {
+    }
+    void Startup() override
+    {
+        // For this run only: the user's settings keep their own value.
+        SetCfgDataMsg autoLogin;
+        autoLogin.cfgData.SetBool(u"AUTOLOGIN", true);
+        autoLogin.create = true;
+        autoLogin.systemOnly = true;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &autoLogin, KYN_MSG_SITE);
+        KYNUIInterface::Startup();
+    }
+    bool iSendMessage(BaseMessage* message) override
+    {
+        if (message->msgID == UICharacterList::kID && !mChosen)
+        {
+            mChosen = true;
+            NetworkCharacterLoginMsg login;
+            login.characterID = mChoice.Choose(*static_cast<UICharacterList*>(message));
+            if (login.characterID != 0)
+            {
+                // The world's render environment is the one drawn from here on, as when the character
+                // selection hands over to the game.
+                RenderMsg10059 world;
+                world.environmentId = kWorldEnvironment;
+                mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &world, KYN_MSG_SITE);
+                mTable.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &login, KYN_MSG_SITE);
+            }
+        }
+        return KYNUIInterface::iSendMessage(message);
+    }
+
+private:
+    static constexpr int32_t kWorldEnvironment = 1;
+
+    KYNInterfaceTable& mTable;
+    KYNCharacterChoice mChoice;
+    bool mChosen = false;
+};
+
+} // namespace
+
+KYNClientAssembly::KYNClientAssembly(KYNClient& client, KynFrameTimer& frameTimer, SDLWindow& window,
+                                     Options options)
+    : mClient(client), mFrameTimer(frameTimer), mWindow(window), mOptions(std::move(options))
+{
+}
+
+std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
+{
+    if (id == KYN_INTERFACE_CONFIG)
+    {
+        KYNCFGInterface::Setup setup;
+        setup.enableCrashHandlers = KynCrashHandler::EnableCrashHandlers;
+        return std::make_unique<KYNCFGInterface>(std::move(setup));
+    }
+    if (id == KYN_INTERFACE_RESMGR)
+    {
+        KYNResMgr2Interface::Setup setup;
+        // The frame slot starts just before the interfaces run, so this is what they used before it.
+        setup.frameTimeUsed = [this] { return mFrameTimer.GetRunningSeconds(0); };
+        setup.garbageCollection = &PeRigidBodyCache::PeriodicUpdate;
+        return std::make_unique<KYNResMgr2Interface>(std::move(setup));
+    }
+    if (id == KYN_INTERFACE_GAMEOBJ)
+    {
+        return std::make_unique<KYNGameObjInterface>();
+    }
+    if (id == KYN_INTERFACE_SCRIPT)
+    {
+        return std::make_unique<KYNScriptInterface>();
+    }
+    if (id == KYN_INTERFACE_DATABASE)
+    {
+        return std::make_unique<KYNDBInterface>();
+    }
+    if (id == KYN_INTERFACE_NETWORK)
+    {
+        KYNInterfaceTable& interfaces = GetKYNInterfaceTable();
+        auto transport =
+            std::make_unique<KynNetPeerTransport>(KynNetSettings::FromConfiguration(interfaces).timeoutMs);
+        return std::make_unique<KYNNetworkInterface>(interfaces, std::move(transport));
+    }
+    if (id == KYN_INTERFACE_PHYSICS)
+    {
+        auto physics = std::make_unique<KYNPhysicsInterface>();
+        physics->SetPhysicsFileReleaseHook(&PeRigidBodyCache::ReleaseAllCachedHKX);
+        return physics;
+    }
+    if (id == KYN_INTERFACE_INPUT)
+    {
+        // The window opens after the interfaces are made; the devices look it up as they run.
+        return std::make_unique<KYNInputInterface>(GetKYNInterfaceTable(),
+                                                   std::make_unique<SDLInputDevices>(mWindow));
+    }
+    if (id == KYN_INTERFACE_LEVEL)
+    {
+        return std::make_unique<KYNLevelInterface>(GetKYNInterfaceTable());
+    }
+    if (id == KYN_INTERFACE_RENDER)
+    {
+        // The main window is open by now, or the run is headless and the renderer draws off screen.
+        KYNRenderInterface::Setup setup;
+        setup.window = &mWindow;
+        setup.createBackend = mOptions.createRenderBackend;
+        // The build writes the effect sources beside its programs; the client runs from the resource
+        // folder, so the library is found by the build's own path.
+        setup.librarySettings.sourceFolder = KYN_ENGINE_SHADER_FOLDER;
+        setup.librarySettings.precompiledFolder = KYN_ENGINE_SHADER_FOLDER "/precompile";
+        setup.togglePause = [this]
+        {
+            mClient.SetPaused(!mClient.IsPaused());
+            return mClient.IsPaused();
+        };
+        return std::make_unique<KYNRenderInterface>(GetKYNInterfaceTable(), std::move(setup));
+    }
+    if (id == KYN_INTERFACE_CAMERA)
+    {
+        return std::make_unique<KYNCameraInterface>(GetKYNInterfaceTable());
+    }
+    if (id == KYN_INTERFACE_SOUND)
+    {
+        std::function<bool()> focus = mOptions.audioFocus ? mOptions.audioFocus : [] { return true; };
+        return std::make_unique<KYNSoundInterface>(GetKYNInterfaceTable(), std::move(focus));
+    }
+    if (id == KYN_INTERFACE_UI)
+    {
+        if (!mOptions.loginName.empty())
+        {
+            return std::make_unique<KYNClientUIInterface>(
+                GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(mOptions.characterName)));
+        }
+        return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
+    }
+    if (id == KYN_INTERFACE_BBB)
+    {
+        return std::make_unique<KYNBBBInterface>(&GetKYNInterfaceTable());
+    }
+    return std::make_unique<KYNPlaceholderInterface>(id, KYNClientShell::SubsystemName(id));
+}
+
+void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
+{
+    ObjectComponentRegistry& registry = GetObjectComponentRegistry();
+    PhysicsComponentCreators::Register(registry, &table);
+    RenderComponentCreator::Register(registry, &table);
+    EffectComponentCreators::Register(registry, &table);
+    CharacterComponentCreators::Register(registry, &table);
+    OverheadDisplayCreators::Register(registry, &table);
+    SocialComponentCreators::Register(registry, &table);
+    ActivityComponentCreators::Register(registry, &table);
+    MissionComponentCreators::Register(registry, &table);
+    SkillComponentCreator::Register(registry, &table);
+    InventoryComponentCreators::Register(registry, &table);
+}
