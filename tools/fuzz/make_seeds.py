@@ -261,6 +261,21 @@ write(activity, "unchanged", bits_to_bytes([0]))
 write(activity, "no-users", activity_users([]))
 write(activity, "three-users", activity_users([201, 202, 203]))
 write(activity, "hostile-count", activity_users([201], count=0xFFFFFFFF))
+
+# The script component's replicated variables: one bit (has variables), a u16 count of UTF-16 units, the units.
+scripts = "kyngame/components/fuzz/script_corpus"
+
+
+def script_vars(text, count=None):
+    units = text.encode("utf-16-le")
+    body = struct.pack("<H", len(text) if count is None else count) + units
+    return bits_to_bytes([1] + byte_bits(body))
+
+
+write(scripts, "none", bits_to_bytes([0]))
+write(scripts, "empty", script_vars(""))
+write(scripts, "two-vars", script_vars("door=0:open,\nlevel=1:3"))
+write(scripts, "hostile-count", script_vars("door=0:open", count=0xFFFF))
 # The shooting gallery's replica as the fuzz target reads it: an initial update (the users' bit, the six camera
 # floats, the parameters' bit and the block of three doubles, seven floats, the user and two floats), then a
 # later update.

@@ -15,6 +15,7 @@
 #include "kyngame/InventoryComponentCreators.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/MissionComponentCreators.h"
+#include "kyngame/KYNScriptComponentCreators.h"
 #include "kyngame/OverheadDisplayCreators.h"
 #include "kyngame/PhysicsComponentCreators.h"
 #include "kyngame/RenderComponentCreator.h"
@@ -206,4 +207,5 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     MissionComponentCreators::Register(registry, &table);
     SkillComponentCreator::Register(registry, &table);
     InventoryComponentCreators::Register(registry, &table);
+    KYNScriptComponentCreators::Register(registry, &table);
 }

@@ -20,21 +20,6 @@ class CharacterComponentCreatorsTest : public CharacterWorldTest
 protected:
     CharacterComponentCreatorsTest() { CharacterComponentCreators::Register(registry, &table); }
 
-    template <typename Component> Component* Find(KYNOBJID id)
-    {
-        GameMsgWrapper<GetGameObjectPointer> pointer(id);
-        Send(pointer);
-        KYNGameObject* object = pointer.msg.pGameObj;
-        for (size_t i = 0; object != nullptr && i < object->GetComponents().size(); ++i)
-        {
-            if (auto* found = dynamic_cast<Component*>(object->GetComponents()[i].get()))
-            {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     bool Load(KYNOBJID id, ZIM templateID, bool localPlayer, const KynNameValue& configData = KynNameValue())
     {
         ResMgrLoadObjectMsg request;
@@ -52,23 +37,23 @@ protected:
 TEST_F(CharacterComponentCreatorsTest, Type35GetsTheAppearanceAndTheLocalPlayerItsFlags)
 {
     ASSERT_TRUE(Load(300, 50, false));
-    const KYNMannikComponent* figure = Find<KYNMannikComponent>(300);
+    const KYNMannikComponent* figure = FindComponent<KYNMannikComponent>(300);
     ASSERT_NE(figure, nullptr);
     EXPECT_EQ(figure->GetComponentID(), 40);
     EXPECT_EQ(figure->GetHead(), 1);
-    EXPECT_EQ(Find<KYNPlayerFlagsComponent>(300), nullptr);
-    EXPECT_EQ(Find<KYNUserControlComponent>(300), nullptr);
-    EXPECT_EQ(Find<KYNSlashCommandComponent>(300), nullptr);
+    EXPECT_EQ(FindComponent<KYNPlayerFlagsComponent>(300), nullptr);
+    EXPECT_EQ(FindComponent<KYNUserControlComponent>(300), nullptr);
+    EXPECT_EQ(FindComponent<KYNSlashCommandComponent>(300), nullptr);
 
     ASSERT_TRUE(Load(301, -1, true));
-    EXPECT_NE(Find<KYNPlayerFlagsComponent>(301), nullptr);
-    EXPECT_NE(Find<KYNUserControlComponent>(301), nullptr);
-    EXPECT_NE(Find<KYNSlashCommandComponent>(301), nullptr);
-    EXPECT_EQ(Find<KYNMannikComponent>(301), nullptr);
+    EXPECT_NE(FindComponent<KYNPlayerFlagsComponent>(301), nullptr);
+    EXPECT_NE(FindComponent<KYNUserControlComponent>(301), nullptr);
+    EXPECT_NE(FindComponent<KYNSlashCommandComponent>(301), nullptr);
+    EXPECT_EQ(FindComponent<KYNMannikComponent>(301), nullptr);
 
     // Template 1 lists type 4: a player character, which is its own appearance component.
     ASSERT_TRUE(Load(302, 1, false));
-    const KYNCharacterComponent* character = Find<KYNCharacterComponent>(302);
+    const KYNCharacterComponent* character = FindComponent<KYNCharacterComponent>(302);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->GetAvatarGender(), 1);
 }
@@ -77,12 +62,12 @@ TEST_F(CharacterComponentCreatorsTest, ObjectsWithATriggerIdGetThePickTypeButTem
     KynNameValue trigger;
     trigger.SetInt32(u"trigger_id", 3);
     ASSERT_TRUE(Load(310, 50, false, trigger));
-    const KYNTriggerComponent* picker = Find<KYNTriggerComponent>(310);
+    const KYNTriggerComponent* picker = FindComponent<KYNTriggerComponent>(310);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->GetPickType(), -1);
     ASSERT_TRUE(Load(311, 50, false));
-    EXPECT_EQ(Find<KYNTriggerComponent>(311), nullptr);
+    EXPECT_EQ(FindComponent<KYNTriggerComponent>(311), nullptr);
     ASSERT_TRUE(Load(312, KYNTriggerComponent::kExcludedTemplate, false, trigger));
-    EXPECT_EQ(Find<KYNTriggerComponent>(312), nullptr);
+    EXPECT_EQ(FindComponent<KYNTriggerComponent>(312), nullptr);
 }
 } // namespace

@@ -18,26 +18,6 @@ class OverheadDisplayCreatorsTest : public RenderDataWorld
 protected:
     OverheadDisplayCreatorsTest() { OverheadDisplayCreators::Register(registry, &table); }
 
-    KYNGameObject* Object(KYNOBJID id)
-    {
-        GameMsgWrapper<GetGameObjectPointer> pointer(id);
-        Send(pointer);
-        return pointer.msg.pGameObj;
-    }
-
-    template <typename Component> Component* Find(KYNOBJID id)
-    {
-        KYNGameObject* object = Object(id);
-        for (size_t i = 0; object != nullptr && i < object->GetComponents().size(); ++i)
-        {
-            if (auto* found = dynamic_cast<Component*>(object->GetComponents()[i].get()))
-            {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     ObjectComponentRegistry registry;
     ObjectLoader2 loader{table, registry};
 };
@@ -64,14 +44,14 @@ TEST_F(OverheadDisplayCreatorsTest, IconObjectsWithASpawnerGetTheOverheadIcon)
         request.configData.SetBool(u"CreateNULLRender", true);
         request.noName = true;
         ASSERT_TRUE(loader.LoadObject(request)) << c.id;
-        KYNOverheadIconComponent* icon = Find<KYNOverheadIconComponent>(c.id);
+        KYNOverheadIconComponent* icon = FindComponent<KYNOverheadIconComponent>(c.id);
         EXPECT_EQ(icon != nullptr, c.made) << c.id;
         if (icon != nullptr)
         {
             EXPECT_EQ(icon->GetVerticalOffset(), 4.0f);
             EXPECT_TRUE(icon->IsActive());
         }
-        EXPECT_TRUE(Object(c.id)->HasNoName());
+        EXPECT_TRUE(FindObject(c.id)->HasNoName());
     }
 }
 
@@ -81,21 +61,21 @@ TEST_F(OverheadDisplayCreatorsTest, TheLocalPlayerGetsFloatingTextsAndChatBubble
     player.objectID = 200;
     player.isLocalPlayer = true;
     ASSERT_TRUE(loader.LoadObject(player));
-    EXPECT_NE(Find<KYNTextEffectComponent>(200), nullptr);
-    EXPECT_NE(Find<KYNChatBubbleComponent>(200), nullptr);
-    EXPECT_FALSE(Object(200)->HasNoName());
+    EXPECT_NE(FindComponent<KYNTextEffectComponent>(200), nullptr);
+    EXPECT_NE(FindComponent<KYNChatBubbleComponent>(200), nullptr);
+    EXPECT_FALSE(FindObject(200)->HasNoName());
 
     ResMgrLoadObjectMsg other;
     other.objectID = 201;
     ASSERT_TRUE(loader.LoadObject(other));
-    EXPECT_EQ(Find<KYNTextEffectComponent>(201), nullptr);
-    EXPECT_EQ(Find<KYNChatBubbleComponent>(201), nullptr);
+    EXPECT_EQ(FindComponent<KYNTextEffectComponent>(201), nullptr);
+    EXPECT_EQ(FindComponent<KYNChatBubbleComponent>(201), nullptr);
 
     ResMgrLoadObjectMsg gadget;
     gadget.objectID = 202;
     gadget.templateID = 25;
     ASSERT_TRUE(loader.LoadObject(gadget));
-    KYNQMLightDirectionGadgetComponent* light = Find<KYNQMLightDirectionGadgetComponent>(202);
+    KYNQMLightDirectionGadgetComponent* light = FindComponent<KYNQMLightDirectionGadgetComponent>(202);
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->GetComponentID(), 600);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 struct lua_State;
@@ -43,6 +44,9 @@ public:
     // Makes the call of the innermost frame and closes it; true when the function returned without error.
     bool Call(KYNOBJID objectId, KYNScriptBudget* budget, GameMessageBase* result, bool noHook);
     uint32_t GetInstructionsUsed() const;
+    // Expires when the script is deleted: the system deletes its scripts on a reload and at shut-down while
+    // objects may still hold them.
+    std::weak_ptr<const void> GetLifetime() const { return m_lifetime; }
 
     // The format applies to the message only; the file and stack lines are copied as they are. A null
     // script: the one the system is running now.
@@ -65,4 +69,5 @@ private:
     lua_State* m_L = nullptr;
     std::deque<CallFrame> m_frames;
     bool m_valid = true;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };

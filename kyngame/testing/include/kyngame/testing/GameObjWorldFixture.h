@@ -17,6 +17,7 @@
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetGameObjectPointer.h"
 #include "kyninterface/KYNInterfaceTable.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,28 @@ protected:
     bool Send(GameMsgWrapperBase& wrapper)
     {
         return table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+    }
+
+    // The object of the id as the game-object interface answers it; null when there is none.
+    KYNGameObject* FindObject(KYNOBJID id)
+    {
+        GameMsgWrapper<GetGameObjectPointer> pointer(id);
+        Send(pointer);
+        return pointer.msg.pGameObj;
+    }
+
+    // The object's first component of that class; null when it has none.
+    template <typename Component> Component* FindComponent(KYNOBJID id)
+    {
+        KYNGameObject* object = FindObject(id);
+        for (size_t i = 0; object != nullptr && i < object->GetComponents().size(); ++i)
+        {
+            if (auto* found = dynamic_cast<Component*>(object->GetComponents()[i].get()))
+            {
+                return found;
+            }
+        }
+        return nullptr;
     }
 
     std::vector<std::string> events;
