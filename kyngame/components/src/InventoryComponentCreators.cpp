@@ -2,6 +2,8 @@
 
 #include "kyngame/InventoryItemDetails.h"
 #include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNItemComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
@@ -10,5 +12,14 @@ void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYN
         KYNInventoryComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         { return std::make_unique<KYNInventoryComponent>(context.componentID, table); });
+    registry.Register(
+        KYNItemComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const KYNItemComponent::ConfigValues values =
+                KYNItemComponent::ReadConfigValues(context.object.GetConfigData());
+            return std::make_unique<KYNItemComponent>(context.componentID, values.ownerID, values.equip,
+                                                      values.equipImmediately, table);
+        });
     InventoryItemDetails::Install(&KYNInventoryComponent::WriteItemDetails);
 }

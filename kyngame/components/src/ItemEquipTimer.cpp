@@ -4,26 +4,26 @@
 
 #include "kynscript/KYNGameObjProxy.h"
 
-ItemEquipTimer::ItemEquipTimer(bool equip, KYNItemComponent* item, KYNOBJID ownerID, KYNInterfaceTable* table)
-    : mEquip(equip), mItem(item), mProxy(std::make_unique<KYNGameObjProxy>(ownerID, nullptr, table))
+ItemEquipTimer::ItemEquipTimer(bool equip, KYNItemComponent* item, KYNOBJID itemID, KYNInterfaceTable* table)
+    : mEquip(equip), mItem(item), mProxy(std::make_unique<KYNGameObjProxy>(itemID, nullptr, table))
 {
 }
 
 ItemEquipTimer::~ItemEquipTimer() = default;
 
-float ItemEquipTimer::DelayForOwnerType(const std::u16string& ownerType)
+float ItemEquipTimer::DelayForOwnerType(const std::u16string& objectType)
 {
-    return ownerType == u"Rebuildables" ? kRebuildableDelay : kDelay;
+    return objectType == u"Rebuildables" ? kRebuildableDelay : kDelay;
 }
 
-bool ItemEquipTimer::OwnerExists() const
+bool ItemEquipTimer::ItemExists() const
 {
     return mProxy != nullptr && mProxy->GetCurrentID() != 0;
 }
 
 int32_t ItemEquipTimer::timerCall()
 {
-    if (!OwnerExists() || mItem == nullptr)
+    if (!ItemExists() || mItem == nullptr)
     {
         return 1;
     }
@@ -34,14 +34,14 @@ int32_t ItemEquipTimer::timerCall()
     }
     else
     {
-        mItem->UnequipItem();
+        mItem->UnequipItemFromSlot();
     }
     return 1;
 }
 
 int32_t ItemEquipTimer::timerCancelled()
 {
-    if (OwnerExists() && mItem != nullptr)
+    if (ItemExists() && mItem != nullptr)
     {
         mItem->SetPendingEquipTimer(nullptr);
     }

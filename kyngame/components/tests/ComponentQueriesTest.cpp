@@ -4,6 +4,8 @@
 #include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNItemComponent.h"
 
+#include "client/KYNMainStateMachine.h"
+
 #include "gamemessages/AttachRenderEffect.h"
 #include "gamemessages/ChangeObjectWorldState.h"
 #include "gamemessages/DetachRenderEffect.h"
@@ -12,13 +14,6 @@
 
 namespace
 {
-class PlainItem : public KYNItemComponent
-{
-public:
-    void EquipItemtoSlot() override {}
-    void UnequipItem() override {}
-};
-
 class ComponentQueriesTest : public GameObjWorldTest
 {
 protected:
@@ -70,25 +65,36 @@ TEST_F(ComponentQueriesTest, PhysicsCanBeInTheWorldInWorldStateZeroWhileActiveAn
     EXPECT_TRUE(physics.CanBeInPhysicsWorld());
 }
 
-TEST_F(ComponentQueriesTest, AnItemAsksToBePickedByHowItWasRegistered)
+TEST_F(ComponentQueriesTest, AnItemAsksToBePickedByTheMainStateItRegisteredInAndItsExhibitKeys)
 {
     struct Case
     {
-        bool exhibit, pickable;
+        bool hasKeys, exhibit, pickable;
         int32_t state;
         float expected;
     };
-    for (const Case& c : {Case{true, true, 10, 0.77f}, Case{false, false, 11, 0.77f},
-                          Case{true, true, 3, 0.4f}, Case{true, false, 3, 0.0f}, Case{false, true, 3, 0.0f}})
+    for (const Case& c : {Case{true, true, true, 10, 0.77f}, Case{true, false, false, 11, 0.77f},
+                          Case{true, true, true, 3, 0.4f}, Case{true, true, false, 3, 0.0f},
+                          Case{true, false, true, 3, 0.0f}, Case{false, false, false, 3, 0.0f}})
     {
+        auto machine = std::make_unique<KYNMainStateMachine>();
+        machine->PushState(c.state);
+        GetKYNMainStateMachine() = std::move(machine);
         KynNameValue config;
-        config.SetBool(u"bObjectOnExhibit", c.exhibit);
-        config.SetBool(u"isPickable", c.pickable);
-        PlainItem item;
+        if (c.hasKeys)
+        {
+            config.SetBool(u"bObjectOnExhibit", c.exhibit);
+            config.SetBool(u"isPickable", c.pickable);
+        }
+        KYNItemComponent item(1, 0, false, false, &table);
         item.LoadConfigData(config);
-        item.RegisterInteraction(c.state);
+        item.registerInteraction();
+        EXPECT_FLOAT_EQ(item.GetBaseFloat(), c.expected) << c.exhibit << c.pickable << c.state;
+        // Keys that are absent leave what the item knew.
+        item.LoadConfigData(KynNameValue());
         EXPECT_FLOAT_EQ(item.GetBaseFloat(), c.expected) << c.exhibit << c.pickable << c.state;
     }
+    GetKYNMainStateMachine() = std::make_unique<StateMachine>();
 }
 
 TEST_F(ComponentQueriesTest, TheRenderComponentAnswersEffectRequestsAndSaysWhetherItIsVisible)

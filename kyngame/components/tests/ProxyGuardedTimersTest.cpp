@@ -23,8 +23,9 @@ public:
 class RecordingItem : public KYNItemComponent
 {
 public:
+    RecordingItem() : KYNItemComponent(1, 0, false, false) {}
     void EquipItemtoSlot() override { calls.push_back("equip"); }
-    void UnequipItem() override { calls.push_back("unequip"); }
+    void UnequipItemFromSlot() override { calls.push_back("unequip"); }
     std::vector<std::string> calls;
 };
 
@@ -79,7 +80,7 @@ TEST_F(ProxyGuardedTimersTest, ABuildIsDecidedOnlyWhileActiveAndItsObjectExists)
     }
 }
 
-TEST_F(ProxyGuardedTimersTest, AnEquipTimerActsOnlyWhileItsOwnerExists)
+TEST_F(ProxyGuardedTimersTest, AnEquipTimerActsOnlyWhileItsItemObjectExists)
 {
     for (bool equip : {true, false})
     {

@@ -11,19 +11,19 @@ class KYNGameObjProxy;
 class KYNInterfaceTable;
 class KYNItemComponent;
 
-// Equips (or unequips) an item a moment after it was asked for, unless its owner went meanwhile.
+// Equips (or unequips) an item a moment after it was asked for, unless the item object went meanwhile.
 class ItemEquipTimer : public KYNTimerCallback
 {
 public:
     static constexpr float kRebuildableDelay = 0.1f;
     static constexpr float kDelay = 0.5f;
 
-    // Null table: the process's table.
-    ItemEquipTimer(bool equip, KYNItemComponent* item, KYNOBJID ownerID, KYNInterfaceTable* table = nullptr);
+    // itemID: the item's own object. Null table: the process's table.
+    ItemEquipTimer(bool equip, KYNItemComponent* item, KYNOBJID itemID, KYNInterfaceTable* table = nullptr);
     ~ItemEquipTimer() override;
 
-    // Rebuildable owners equip sooner.
-    static float DelayForOwnerType(const std::u16string& ownerType);
+    // Rebuildable items equip sooner.
+    static float DelayForOwnerType(const std::u16string& objectType);
 
     int32_t timerCall() override;
     int32_t timerCancelled() override;
@@ -31,7 +31,7 @@ public:
     bool HoldsProxy() const { return mProxy != nullptr; }
 
 private:
-    bool OwnerExists() const;
+    bool ItemExists() const;
 
     bool mEquip;
     KYNItemComponent* mItem;

@@ -82,6 +82,8 @@ public:
     const std::u16string& GetName() const { return mName; }
     const std::u16string& GetType() const { return mType; }
     const std::u16string& GetPrecondition() const { return mPrecondition; }
+    // The use-precondition text, which the item's component takes from its game data.
+    void SetPrecondition(const std::u16string& text) { mPrecondition = text; }
     const KynNameValue& GetConfigData() const { return mConfigData; }
     const std::set<KYNOBJID>& GetChildren() const { return mChildren; }
     const std::vector<std::unique_ptr<KYNComponent>>& GetComponents() const { return mComponents; }
