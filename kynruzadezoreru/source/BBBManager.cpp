@@ -81,7 +81,7 @@ void PostSkyDome(KYNInterfaceTable& table, std::string name)
 } // namespace
 
 BBBManager::BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> grid)
-    : mTable(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table))
+    : mTable(table), mConnectivity(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table))
 {
 }
 

@@ -1,11 +1,19 @@
 #pragma once
 
 // The brick library's database and read-only model views as a test scripts them: the database answers a
-// model file's bytes with the bricks a case gives for them, every other operation with nothing. Header
+// model file's bytes with the bricks a case gives for them, hands out one scene, click stick and hinge
+// manipulator that note what they are told, and new empty brick lists; every other operation answers
+// nothing. Every object counts itself alive, so a case can fail when its subject keeps a reference. Header
 // only; its user links the brick library's public layer for the interfaces.
 #include "bricklib/Matrix3D.h"
+#include "bricklib/QVBrick.h"
+#include "bricklib/QVBrickList.h"
+#include "bricklib/QVClickStick.h"
 #include "bricklib/QVDBS.h"
+#include "bricklib/QVHingeManipulator.h"
 #include "bricklib/QVModule.h"
+#include "bricklib/QVScene.h"
+#include "bricklib/Vector3.h"
 
 #include <cstdint>
 #include <map>
@@ -42,12 +50,31 @@ struct Counts
     int modulesLoaded = 0;
     int modulesReleased = 0;
     int databasesReleased = 0;
+    // What the scene, click stick and hinge manipulator were told, in order ("Scene.SetListener", ...).
+    std::vector<std::string> calls;
+    BRIK::QVSceneListener* listener = nullptr;
+    void* attachedSystem = nullptr;
+    float gridHeight = -1.0f;
+    bool repeat = true;
 };
+
+// The fake objects alive now, of every kind; a case that starts and ends with the same number left no
+// reference held.
+inline int& LiveObjects()
+{
+    static int live = 0;
+    return live;
+}
 
 // One reference count per object, starting at the caller's one; the last release deletes the object.
 template <class Interface> class Counted : public Interface
 {
 public:
+    Counted() { ++LiveObjects(); }
+    ~Counted() override { --LiveObjects(); }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    int32_t References() const { return mCount; }
     int32_t AddRef() const override { return ++mCount; }
     int32_t Release() const override
     {
@@ -202,15 +229,186 @@ private:
     Children<ModuleBrick> mBricks;
 };
 
+// A brick list holding its bricks' references.
+class BrickList : public Counted<BRIK::QVBrickList>
+{
+public:
+    ~BrickList() override { RemoveAllBricks(); }
+    void AddBrick(BRIK::QVBrick* brick) override
+    {
+        if (brick != nullptr)
+        {
+            brick->AddRef();
+            mBricks.push_back(brick);
+        }
+    }
+    void RemoveBrick(BRIK::QVBrick*) override {}
+    void RemoveAllBricks() override
+    {
+        for (BRIK::QVBrick* brick : mBricks)
+        {
+            brick->Release();
+        }
+        mBricks.clear();
+    }
+    uint32_t GetNumberOfBricks() override { return static_cast<uint32_t>(mBricks.size()); }
+    BRIK::QVBrick* GetBrick(uint32_t index) override
+    {
+        return index < mBricks.size() ? BRIK::AddRefFor(mBricks[index]) : nullptr;
+    }
+    BRIK::QVPartList* AsPartList() override { return nullptr; }
+    BRIK::QVBrickList* Clone() override { return nullptr; }
+    void CloneBricks(BRIK::QVBrickList*) override {}
+
+private:
+    std::vector<BRIK::QVBrick*> mBricks;
+};
+
+// The database's one scene: notes its listener and attached system.
+class Scene : public Counted<BRIK::QVScene>
+{
+public:
+    explicit Scene(std::shared_ptr<Counts> counts) : mCounts(std::move(counts)) {}
+
+    BRIK::QVBrickList* GetBricks() override { return new BrickList(); }
+    uint32_t GetNumberOfBricks() override { return 0; }
+    bool LoadEx(const uint8_t*, uint32_t, const BRIK::Matrix3D*, uint64_t, BRIK::QVBrickList*,
+                BRIK::QVBrickList*) override
+    {
+        return false;
+    }
+    bool Load(const uint8_t*, uint32_t, BRIK::QVBrickList*, BRIK::QVBrickList*) override { return false; }
+    bool SaveModels(BRIK::ModelSaveResult*&, uint32_t&, bool) override { return false; }
+    bool Save(const uint8_t*&, uint32_t&, bool) override { return false; }
+    void FreeSaveResults() override {}
+    void Remove(BRIK::QVBrickList*) override {}
+    void RemoveBrick(BRIK::QVBrick*) override {}
+    void RemoveAllBricks() override {}
+    void RayPick(const BRIK::Vector3&, const BRIK::Vector3&, BRIK::QVPartList*) override {}
+    void FrustumPick(const BRIK::Vector3&, const BRIK::Vector3&, const BRIK::Vector3&, const BRIK::Vector3&,
+                     const BRIK::Vector3&, BRIK::QVPartList*) override
+    {
+    }
+    void PickupBricks(BRIK::QVBrickList*, BRIK::QVBrick*, uint32_t, uint32_t, const BRIK::Vector3&) override {}
+    void CreateSnapShot(BRIK::QVSnapShot*, BRIK::QVSnapShot*& out) override { out = nullptr; }
+    void RestoreSnapShot(BRIK::QVSnapShot*) override {}
+    bool UndoRemove(BRIK::QVBrickList*) override { return false; }
+    bool UndoRemoveBrick(BRIK::QVBrick*) override { return false; }
+    void GetConnectedBricks(BRIK::QVBrick*, BRIK::QVBrickList*) override {}
+    void GetBoundingBox(BRIK::BoundingBox&) override {}
+    void* GetPhysicsWorld() override { return nullptr; }
+    BRIK::QVSceneDebugInfo* GetDebugInfo() override { return nullptr; }
+    BRIK::QVBrickGroup* CreateBrickGroup(BRIK::QVBrickGroup*, BRIK::QVPartList*) override { return nullptr; }
+    void RemoveBrickGroup(BRIK::QVBrickGroup*) override {}
+    void SetBrickGroup(BRIK::QVBrickGroup*, BRIK::QVBrickGroup*, BRIK::QVPartList*,
+                       BRIK::QVBrickGroupList*) override
+    {
+    }
+    void GetBrickGroups(BRIK::QVBrickGroupList*) override {}
+    uint32_t GetNumberOfBehaviors() override { return 0; }
+    BRIK::QVBehavior* GetBehavior(uint32_t) override { return nullptr; }
+    void SetListener(BRIK::QVSceneListener* listener) override
+    {
+        mCounts->calls.push_back("Scene.SetListener");
+        mCounts->listener = listener;
+    }
+    void SetEnvironmentSystem(void*) override {}
+    void* GetEnvironmentSystem() override { return nullptr; }
+    void SetAttachedSystem(void* system) override
+    {
+        mCounts->calls.push_back(system != nullptr ? "Scene.SetAttachedSystem" : "Scene.SetAttachedSystem(null)");
+        mCounts->attachedSystem = system;
+    }
+    void* GetAttachedSystem() override { return mCounts->attachedSystem; }
+
+private:
+    std::shared_ptr<Counts> mCounts;
+};
+
+// The database's one click stick: notes its grid height and repeat.
+class ClickStick : public Counted<BRIK::QVClickStick>
+{
+public:
+    explicit ClickStick(std::shared_ptr<Counts> counts) : mCounts(std::move(counts)) {}
+
+    bool SetContent(BRIK::QVModule*, bool, BRIK::QVBrickList*, BRIK::QVBrickList*) override { return false; }
+    bool SetContent(BRIK::QVBrick*, bool) override { return false; }
+    bool SetContent(BRIK::QVBrickList*, bool, BRIK::QVBrickList*) override { return false; }
+    BRIK::QVBrickList* GetContent() override { return new BrickList(); }
+    uint32_t GetNumberOfBricks() override { return 0; }
+    bool CanInsert(const BRIK::Vector3*, const BRIK::Vector3*) override { return false; }
+    void GetTransformation(BRIK::Matrix3D*) override {}
+    BRIK::QVBrickList* GetConnectedBricks() override { return nullptr; }
+    bool Insert(BRIK::QVSnapShot** out) override
+    {
+        if (out != nullptr)
+        {
+            *out = nullptr;
+        }
+        return false;
+    }
+    void Clear() override {}
+    bool IsActive() override { return false; }
+    void GetBoundingBox(BRIK::BoundingBox*) override {}
+    void SetGridHeight(float height) override
+    {
+        mCounts->calls.push_back("ClickStick.SetGridHeight");
+        mCounts->gridHeight = height;
+    }
+    float GetGridHeight() override { return mCounts->gridHeight; }
+    void SetSizeConstraint(const BRIK::Vector3*) override {}
+    const BRIK::Vector3* GetSizeConstraint() override { return nullptr; }
+    void SetRepeat(bool repeat) override
+    {
+        mCounts->calls.push_back("ClickStick.SetRepeat");
+        mCounts->repeat = repeat;
+    }
+    bool GetRepeat() override { return mCounts->repeat; }
+    void Rotate(uint32_t) override {}
+    void Translate(uint32_t) override {}
+    void* GetPhysicsWorld() override { return nullptr; }
+    void SetPlacementMode(int32_t) override {}
+    int32_t GetPlacementMode() override { return 0; }
+
+private:
+    std::shared_ptr<Counts> mCounts;
+};
+
+// The database's one hinge manipulator, with no joint to hold.
+class HingeManipulator : public Counted<BRIK::QVHingeManipulator>
+{
+public:
+    bool SetActivePart(BRIK::QVBrick*, uint32_t, uint32_t) override { return false; }
+    bool Next() override { return false; }
+    int32_t GetHingeType() override { return kNoHinge; }
+    bool GetHingeLocation(BRIK::Vector3*, BRIK::Vector3*, BRIK::Vector3*) override { return false; }
+    bool ChangeRotation(float, const BRIK::Vector3*) override { return false; }
+    void StoreTransforms() override {}
+    void CreateSnapShot(BRIK::QVSnapShot** out) override
+    {
+        if (out != nullptr)
+        {
+            *out = nullptr;
+        }
+    }
+};
+
 // The database: LoadModule answers the model given for the exact bytes, null for any other bytes.
 class Database : public Counted<BRIK::QVDBS>
 {
 public:
     Database(std::map<std::string, Model> models, std::shared_ptr<Counts> counts)
-        : mModels(std::move(models)), mCounts(std::move(counts))
+        : mModels(std::move(models)), mCounts(std::move(counts)), mScene(new Scene(mCounts)),
+          mClickStick(new ClickStick(mCounts)), mHingeManipulator(new HingeManipulator())
     {
     }
-    ~Database() override { ++mCounts->databasesReleased; }
+    ~Database() override
+    {
+        mHingeManipulator->Release();
+        mClickStick->Release();
+        mScene->Release();
+        ++mCounts->databasesReleased;
+    }
 
     BRIK::QVModule* LoadModule(const char* bytes, uint32_t size) override
     {
@@ -223,7 +421,7 @@ public:
         return new Module(found->second, mCounts);
     }
 
-    BRIK::QVBrickList* CreateBrickList() override { return nullptr; }
+    BRIK::QVBrickList* CreateBrickList() override { return new BrickList(); }
     BRIK::QVConstBrickList* CreateConstBrickList() override { return nullptr; }
     BRIK::QVPartList* CreatePartList() override { return nullptr; }
     BRIK::QVBrickGroupList* CreateBrickGroupList() override { return nullptr; }
@@ -233,9 +431,9 @@ public:
     {
         return nullptr;
     }
-    BRIK::QVClickStick* GetClickStick() override { return nullptr; }
-    BRIK::QVScene* GetScene() override { return nullptr; }
-    BRIK::QVHingeManipulator* GetHingeManipulator() override { return nullptr; }
+    BRIK::QVClickStick* GetClickStick() override { return BRIK::AddRefFor(mClickStick); }
+    BRIK::QVScene* GetScene() override { return BRIK::AddRefFor(mScene); }
+    BRIK::QVHingeManipulator* GetHingeManipulator() override { return BRIK::AddRefFor(mHingeManipulator); }
     BRIK::QVHingeAlignManipulator* GetHingeAlignManipulator() override { return nullptr; }
     void SetSubstitutionCandidates(BRIK::QVBrickList*) override {}
     void AddSubstitutionCandidate(BRIK::QVBrick*) override {}
@@ -244,9 +442,17 @@ public:
     bool FindSubstitutions(BRIK::QVBrick*, BRIK::QVConstBrickList*) override { return false; }
     BRIK::QVBehavior* CreateBehavior(const char16_t*) override { return nullptr; }
 
+    // The database's own objects, for a case to read their reference counts.
+    const Scene& GetOwnScene() const { return *mScene; }
+    const ClickStick& GetOwnClickStick() const { return *mClickStick; }
+    const HingeManipulator& GetOwnHingeManipulator() const { return *mHingeManipulator; }
+
 private:
     std::map<std::string, Model> mModels;
     std::shared_ptr<Counts> mCounts;
+    Scene* mScene;
+    ClickStick* mClickStick;
+    HingeManipulator* mHingeManipulator;
 };
 
 } // namespace FakeBrickLibrary
