@@ -17,7 +17,8 @@ namespace
 {
 constexpr size_t kMaxInput = 1 << 16;
 
-// One interface for the whole run, its database opened by the first read.
+// One interface per input, its database opened by the read and let go of with the interface, so the brick
+// library is taken down before the process exits and none of its threads' hooks outlive it.
 struct Reader
 {
     Reader() : bbb(&table)
@@ -39,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    static Reader* reader = new Reader();
+    Reader reader;
     BBBMsg2011 read;
     read.bytes.assign(reinterpret_cast<const char*>(data), size);
-    reader->table.SendInterfaceMessage(KYN_INTERFACE_BBB, &read, KYN_MSG_SITE);
+    reader.table.SendInterfaceMessage(KYN_INTERFACE_BBB, &read, KYN_MSG_SITE);
     if (read.found == read.records.empty())
     {
         std::abort();

@@ -257,7 +257,9 @@ void KYNScriptComponent::RegisterHandledMessages()
                 ids.push_back(creator->GetID());
             }
         }
-        lua_pushlstring(L, reinterpret_cast<const char*>(ids.data()), ids.size() * sizeof(int32_t));
+        // An empty list is stored as an empty string: its data pointer may be null, which Lua may not copy.
+        const char* bytes = ids.empty() ? "" : reinterpret_cast<const char*>(ids.data());
+        lua_pushlstring(L, bytes, ids.size() * sizeof(int32_t));
         lua_setfield(L, LUA_REGISTRYINDEX, kHandledMessagesKey);
     }
     const GameMessageRegistry& registry = GameMessageRegistry::Instance();

@@ -10,6 +10,8 @@
 #include "gamemessages/NotifyTamingBuildSuccess.h"
 #include "gamemessages/StartActivityTime.h"
 
+#include <memory>
+
 namespace
 {
 class RecordingTaming : public KYNPlayerPetTamingComponent
@@ -93,15 +95,17 @@ TEST_F(ProxyGuardedTimersTest, AnEquipTimerActsOnlyWhileItsItemObjectExists)
         EXPECT_EQ(item.GetPendingEquipTimer(), nullptr);
         Delete(kOwner);
     }
-    RecordingItem item;
+    // The item goes before its timer, as it does while the timer manager holds the timer, and cancels it.
+    auto item = std::make_unique<RecordingItem>();
     Enter(kOwner, "owner");
-    ItemEquipTimer timer(true, &item, kOwner, &table);
-    item.SetPendingEquipTimer(&timer);
+    ItemEquipTimer timer(true, item.get(), kOwner, &table);
+    item->SetPendingEquipTimer(&timer);
     Delete(kOwner);
     timer.timerCall();
     timer.timerCancelled();
-    EXPECT_TRUE(item.calls.empty());
-    EXPECT_EQ(item.GetPendingEquipTimer(), &timer);
+    EXPECT_TRUE(item->calls.empty());
+    EXPECT_EQ(item->GetPendingEquipTimer(), &timer);
+    item.reset();
     EXPECT_FLOAT_EQ(ItemEquipTimer::DelayForOwnerType(u"Rebuildables"), 0.1f);
     EXPECT_FLOAT_EQ(ItemEquipTimer::DelayForOwnerType(u"Smashables"), 0.5f);
 }
