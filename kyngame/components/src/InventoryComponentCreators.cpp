@@ -1,6 +1,7 @@
 #include "kyngame/InventoryComponentCreators.h"
 
 #include "kyngame/InventoryItemDetails.h"
+#include "kyngame/KYNCollectibleComponent.h"
 #include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNItemComponent.h"
@@ -21,5 +22,8 @@ void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYN
             return std::make_unique<KYNItemComponent>(context.componentID, values.ownerID, values.equip,
                                                       values.equipImmediately, table);
         });
+    registry.Register(KYNCollectibleComponent::kComponentType,
+                      [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNCollectibleComponent>(table); });
     InventoryItemDetails::Install(&KYNInventoryComponent::WriteItemDetails);
 }
