@@ -1,6 +1,7 @@
 #include "kyngame/InventoryComponentCreators.h"
 
 #include "kyngame/InventoryItemDetails.h"
+#include "kyngame/KYNChestComponent.h"
 #include "kyngame/KYNCollectibleComponent.h"
 #include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNGameObject.h"
@@ -25,5 +26,8 @@ void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYN
     registry.Register(KYNCollectibleComponent::kComponentType,
                       [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
                       { return std::make_unique<KYNCollectibleComponent>(table); });
+    registry.Register(KYNChestComponent::kComponentType,
+                      [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNChestComponent>(table); });
     InventoryItemDetails::Install(&KYNInventoryComponent::WriteItemDetails);
 }
