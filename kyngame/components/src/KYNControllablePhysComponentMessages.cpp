@@ -447,9 +447,13 @@ void KYNControllablePhysComponent::SetLootBuffMessage(float paddingRadius)
     {
         return;
     }
-    mLootBuffPhantom = std::make_unique<PePhantomBase>(GetOwner()->GetObjectID(), false);
+    // Unmarked, so that the listener of a marked phantom does not hear it as well; its own listener tells
+    // every marked phantom it meets (loot, a giver's conduct cylinder) of the character.
+    mLootBuffPhantom = std::make_unique<PePhantomBase>(GetOwner()->GetObjectID(), true);
     mLootBuffPhantom->CreateCapsulePhantom(mPlayerHeight + mLootBuffPadding, mPlayerRadius + mLootBuffPadding,
-                                           GetPosition(), kLootBuffCollisionGroup, NiQuaternion(), true);
+                                           GetPosition(), kLootBuffCollisionGroup, NiQuaternion(), false);
+    mLootBuffPhantom->AddOverlapListener(false, false);
+    mLootBuffPhantom->AddToWorld();
 }
 
 void KYNControllablePhysComponent::SetAnimationSetMessage(const std::u16string& set, bool push)
