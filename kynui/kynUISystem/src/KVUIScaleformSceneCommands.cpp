@@ -2,11 +2,11 @@
 
 #include "KVUIScaleformShared.h"
 
-#include "kynUISystem/CharacterNameRules.h"
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/KVUIManager.h"
 
 #include "client/KYNQuitRequest.h"
+#include "kynUIWidgets/KynNameRules.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioShutDownEmitterMessage.h"
@@ -331,7 +331,7 @@ void KVUIScaleformScene::InitializeFrontendExitButton(KVUIManager* manager)
 
 bool KVUIScaleformScene::IsCharacterNameValid(const std::u16string& proposed)
 {
-    return CharacterNameRules::Instance().IsValid(proposed);
+    return KynNameRules::Instance().IsValidName(proposed.c_str());
 }
 
 bool KVUIScaleformScene::OpenURLInBrowser(const char* url)
