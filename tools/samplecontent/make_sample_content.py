@@ -6,8 +6,11 @@ usage: make_sample_content.py DESCRIPTION OUTPUT_FOLDER [STAMP]
 Four kinds of model: "boxes" (coloured boxes, one material each), "dome" (the sky: a sphere seen from
 inside, zenith colour above 20 degrees, horizon colour below), "figure" (boxes skinned to a tree of
 joints, one joint per box, with sequences that swing joints by the given angles) and "rigid" (boxes on one
-body node below the top node, with named nodes on the body, and sequences that move and turn the body
-through the given keys; with no boxes it is a sequence file). Sequences loop unless "clamp" is set; their
+body node below the top node, with named nodes and named parts, each a mesh of its own, on the body, and
+sequences that move and turn the body through the given keys; with no boxes it is a sequence file). Every
+box face carries texture coordinates over the whole image. A text in a model's sequence list names a set of
+sequences shared by several models ("sequence_sets"). "images" are PNG pictures of coloured rectangles
+(the front end's face and torso designs). Sequences loop unless "clamp" is set; their
 text keys, which the skinned render component reads, and their clamping are "textkeys.<sequence>" and
 "cycle.<sequence>" extras of the top node. Only the standard library is used, so the build needs nothing
 beyond python3.
@@ -17,6 +20,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 FLOAT, USHORT = 5126, 5123
 ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
@@ -42,7 +46,7 @@ class Gltf:
         return len(self.doc["bufferViews"]) - 1
 
     def accessor(self, values, kind, component=FLOAT, target=ARRAY_BUFFER, bounds=False):
-        width = {"SCALAR": 1, "VEC3": 3, "VEC4": 4, "MAT4": 16}[kind]
+        width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}[kind]
         flat = [v for item in values for v in (item if isinstance(item, (list, tuple)) else [item])]
         fmt = "<%d%s" % (len(flat), "f" if component == FLOAT else "H")
         accessor = {"bufferView": self.view(struct.pack(fmt, *flat), target), "componentType": component,
@@ -59,9 +63,11 @@ class Gltf:
                                       "doubleSided": double_sided})
         return len(self.doc["materials"]) - 1
 
-    def primitive(self, positions, normals, indices, material, joint=None):
+    def primitive(self, positions, normals, indices, material, joint=None, uvs=None):
         attributes = {"POSITION": self.accessor(positions, "VEC3", bounds=True),
                       "NORMAL": self.accessor(normals, "VEC3")}
+        if uvs is not None:
+            attributes["TEXCOORD_0"] = self.accessor(uvs, "VEC2")
         if joint is not None:
             attributes["JOINTS_0"] = self.accessor([[joint, 0, 0, 0]] * len(positions), "VEC4", USHORT)
             attributes["WEIGHTS_0"] = self.accessor([[1.0, 0.0, 0.0, 0.0]] * len(positions), "VEC4")
@@ -90,13 +96,15 @@ class Gltf:
 
 
 def box(centre, size):
-    """24 vertices with flat normals and 12 counter-clockwise triangles facing out."""
-    positions, normals, indices = [], [], []
+    """24 vertices with flat normals, each face's texture coordinates over the whole image, and 12
+    counter-clockwise triangles facing out."""
+    positions, normals, uvs, indices = [], [], [], []
     for axis in range(3):
         for sign in (1.0, -1.0):
             u, v = [(axis + 1) % 3, (axis + 2) % 3][::1 if sign > 0 else -1]
             base = len(positions)
             for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                uvs.append([(a + 1) * 0.5, (1 - b) * 0.5])
                 p = [0.0, 0.0, 0.0]
                 p[axis] = sign * 0.5
                 p[u] = a * 0.5
@@ -106,15 +114,16 @@ def box(centre, size):
                 n[axis] = sign
                 normals.append(n)
             indices += [base, base + 1, base + 2, base, base + 2, base + 3]
-    return positions, normals, indices
+    return positions, normals, uvs, indices
 
 
 def make_boxes_mesh(model, gltf, mesh_name):
     primitives = []
     for part in model["boxes"]:
-        positions, normals, indices = box(part["centre"], part["size"])
-        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"])))
+        positions, normals, uvs, indices = box(part["centre"], part["size"])
+        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"]), uvs=uvs))
     gltf.doc["meshes"].append({"name": mesh_name, "primitives": primitives})
+    return len(gltf.doc["meshes"]) - 1
 
 
 def make_boxes(model, gltf):
@@ -198,8 +207,9 @@ def make_figure(model, gltf):
     for part in model["boxes"]:
         joint = index_of[part["joint"]]
         centre = [absolute[joint][i] + part["centre"][i] for i in range(3)]
-        positions, normals, indices = box(centre, part["size"])
-        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"]), joint))
+        positions, normals, uvs, indices = box(centre, part["size"])
+        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(part["colour"]), joint,
+                                         uvs))
     gltf.doc["meshes"].append({"name": name + "_body", "primitives": primitives})
     inverse_binds = [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1] for p in absolute]
     gltf.doc["skins"] = [{"joints": [first_joint + i for i in range(len(joints))], "skeleton": first_joint,
@@ -236,6 +246,11 @@ def make_rigid(model, gltf):
     body = gltf.node(**body_fields)
     gltf.doc["nodes"][root]["children"].append(body)
     points = [gltf.node(name=point, translation=at) for point, at in sorted(model.get("points", {}).items())]
+    # Named sub-objects: each part's boxes are one mesh of the part's name (the geometry a program finds by
+    # that name), on a node of its own below the body.
+    for part in model.get("parts", []):
+        mesh = make_boxes_mesh(part, gltf, part["name"])
+        points.append(gltf.node(name=part["name"] + "_part", mesh=mesh))
     if points:
         gltf.doc["nodes"][body]["children"] = points
 
@@ -253,6 +268,26 @@ def make_rigid(model, gltf):
         gltf.doc["animations"].append({"name": animation["name"], "samplers": samplers, "channels": channels})
 
 
+def write_image(image, path):
+    """An RGBA PNG of the given size, transparent but for the listed rectangles ([x, y, width, height] in
+    pixels from the top left, with an 8-bit RGB colour), drawn in order."""
+    width, height = image["size"]
+    pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
+    for x0, y0, w, h, colour in image["rects"]:
+        for y in range(max(0, y0), min(height, y0 + h)):
+            for x in range(max(0, x0), min(width, x0 + w)):
+                pixels[y][x] = tuple(colour) + (255,)
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
 def main(arguments):
     if len(arguments) not in (2, 3):
         sys.stderr.write(__doc__)
@@ -260,13 +295,21 @@ def main(arguments):
     with open(arguments[0], encoding="utf-8") as source:
         description = json.load(source)
     makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure, "rigid": make_rigid}
+    sets = description.get("sequence_sets", {})
     for model in description["models"]:
+        # A text among the sequences names a shared set of them, listed in its place.
+        if "animations" in model:
+            model["animations"] = [a for entry in model["animations"]
+                                   for a in (sets[entry] if isinstance(entry, str) else [entry])]
         gltf = Gltf()
         makers[model["kind"]](model, gltf)
         gltf.write(os.path.join(arguments[1], model["file"]))
+    for image in description.get("images", []):
+        write_image(image, os.path.join(arguments[1], image["file"]))
     if len(arguments) == 3:
         with open(arguments[2], "w", encoding="utf-8") as stamp:
-            stamp.write("\n".join(model["file"] for model in description["models"]) + "\n")
+            files = [entry["file"] for entry in description["models"] + description.get("images", [])]
+            stamp.write("\n".join(files) + "\n")
     return 0
 
 

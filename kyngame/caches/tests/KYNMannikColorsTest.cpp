@@ -80,14 +80,18 @@ TEST_F(KYNMannikColorsTest, DecalRecordsAndChoiceLists)
 namespace
 {
 
-TEST(KYNMannikColorsSampleTest, SampleColoursAreKnownButOfferedForNoBodyPart)
+TEST(KYNMannikColorsSampleTest, SampleColoursAreOfferedForTheirBodyParts)
 {
     CacheTestData data(kSampleData);
     ASSERT_TRUE(data.created);
     KYNMannikColors colours(data.reader);
-    EXPECT_EQ(colours.GetColourSet(2, 0).colourIDs, (Ids{1, 2, 3}));
+    EXPECT_EQ(colours.GetColourSet(2, 0).colourIDs, (Ids{1, 2, 3, 4, 5}));
     EXPECT_EQ(colours.GetPaletteIDByColorID(2), 21);
-    EXPECT_TRUE(colours.GetColourSet(1, 1).colourIDs.empty());
+    // Shirts of either kind of character, and hair of the second kind.
+    EXPECT_EQ(colours.GetColourSet(0, 1).colourIDs, (Ids{1, 2, 5}));
+    EXPECT_EQ(colours.GetColourSet(1, 1).colourIDs, (Ids{1, 2, 4}));
+    EXPECT_EQ(colours.GetColourSet(1, 3).colourIDs, (Ids{1, 3, 4}));
+    EXPECT_EQ(colours.GetDecalRecord(KYNMannikColors::kEyeTable).ids, (Ids{1, 2}));
 }
 
 } // namespace
