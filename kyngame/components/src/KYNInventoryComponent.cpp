@@ -73,7 +73,6 @@
 namespace
 {
 constexpr float kDeletePriority = 1.0f;
-constexpr int32_t kEquippableComponent = 13;
 
 std::u16string Key(const char16_t* format, int32_t n)
 {
@@ -444,6 +443,41 @@ void KYNInventoryComponent::LoadObjectForInvItem(KYNOBJID itemID, ZIM templateID
         load.configData.SetBool(u"disable_lod", true);
     }
     Table().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
+}
+
+InventoryItem* KYNInventoryComponent::FindRecord(KYNOBJID itemID, int32_t* bag)
+{
+    for (auto& [number, items] : mBags)
+    {
+        const auto found = items.find(itemID);
+        if (found != items.end())
+        {
+            if (bag != nullptr)
+            {
+                *bag = number;
+            }
+            return &found->second;
+        }
+    }
+    return nullptr;
+}
+
+const InventoryItem* KYNInventoryComponent::FindEquipRecord(KYNOBJID itemID) const
+{
+    for (int32_t bag : kEquipBags)
+    {
+        const Bag* items = FindBag(bag);
+        if (items == nullptr)
+        {
+            continue;
+        }
+        const auto found = items->find(itemID);
+        if (found != items->end())
+        {
+            return &found->second;
+        }
+    }
+    return nullptr;
 }
 
 InventoryItem KYNInventoryComponent::FindItem(KYNOBJID itemID) const
@@ -873,7 +907,7 @@ void KYNInventoryComponent::ApplyReplica(const ReplicaState& state)
         }
         // In client equip mode the client keeps the items of templates without an equippable component.
         const auto leftToClient = [this](ZIM templateID)
-        { return mClientEquipMode && !TemplateHasComponent(templateID, kEquippableComponent); };
+        { return mClientEquipMode && !IsEquippableTemplate(templateID); };
         for (KYNOBJID id : gone)
         {
             GetZIM zim;
@@ -893,16 +927,7 @@ void KYNInventoryComponent::ApplyReplica(const ReplicaState& state)
     }
     for (const ReplicaTransform& transform : state.transforms)
     {
-        InventoryItem* record = nullptr;
-        for (auto& [bag, items] : mBags)
-        {
-            const auto found = items.find(transform.itemID);
-            if (found != items.end())
-            {
-                record = &found->second;
-                break;
-            }
-        }
+        InventoryItem* record = FindRecord(transform.itemID);
         if (record == nullptr)
         {
             continue;

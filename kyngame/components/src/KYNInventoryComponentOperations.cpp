@@ -27,7 +27,6 @@
 
 namespace
 {
-constexpr int32_t kEquippableComponent = 13;
 constexpr uint32_t kLocalOnlyFlag = 0x8000;
 
 // The decimal numbers of a comma-separated list; pieces that are no number are left out.
@@ -620,7 +619,7 @@ bool KYNInventoryComponent::msgRequestUseItemOn(GameMessageBase& message)
         return true;
     }
     // In client equip mode the client wears what has no equippable component without asking the server.
-    const bool localOnly = mClientEquipMode && !TemplateHasComponent(templateID, kEquippableComponent);
+    const bool localOnly = mClientEquipMode && !IsEquippableTemplate(templateID);
     if (IsEquipped(use.itemToUse))
     {
         UnEquipInventory unequip;

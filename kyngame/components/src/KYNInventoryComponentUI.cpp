@@ -889,23 +889,20 @@ void KYNInventoryComponent::HandleFirsts(ZIM templateID, KYNOBJID itemID)
     SendToOwner(tooltip);
 }
 
-namespace
-{
-GFxValue TooltipArgs(const std::u16string& text, int32_t timeMs)
+void KYNInventoryComponent::ShowTooltip(const std::u16string& text, int32_t timeMs) const
 {
     GFxValue args;
     args.GetOrCreateMember("strDialogText").SetStringW(text.c_str());
     args.GetOrCreateMember("iTime").SetNumber(timeMs);
     args.GetOrCreateMember("bShow").SetBoolean(true);
-    return args;
+    SendUI("ToggleTooltip", std::move(args));
 }
-} // namespace
 
 bool KYNInventoryComponent::msgUseItemRequirementsResponse(GameMessageBase& message)
 {
     if (static_cast<UseItemRequirementsResponse&>(message).eUseResponse == 1)
     {
-        SendUI("ToggleTooltip", TooltipArgs(Translated(u"PR_NO_IMAGINATION_DEPLOY"), 6000));
+        ShowTooltip(Translated(u"PR_NO_IMAGINATION_DEPLOY"), 6000);
     }
     return true;
 }
@@ -929,7 +926,7 @@ bool KYNInventoryComponent::msgModerationNotifyClient(GameMessageBase& message)
         status.newStatus = notice.newstatus;
         SendTo(id, status);
         UpdateItemInUI(item, kModelBag, false, 0, nullptr, true);
-        SendUI("ToggleTooltip", TooltipArgs(Translated(u"UGG_MODERATE_OK"), 3000));
+        ShowTooltip(Translated(u"UGG_MODERATE_OK"), 3000);
         return true;
     }
     GetKynLogger().LogF(3, u"Missing blueprint in inventory %I64d %I64d", static_cast<int64_t>(OwnerID()),

@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-// The inventory with its equipment calls recorded in place of the worn items, which it does not handle yet;
-// a case may put items into the server's view of what is worn.
+// The inventory with its two equipment updates recorded; they stop there, so that a case sees what the
+// replica and the other operations ask of the equipment, unless the case lets them go on to the inventory's
+// own. A case may put items into the server's view of what is worn.
 class RecordingInventory : public KYNInventoryComponent
 {
 public:
@@ -33,11 +34,19 @@ public:
     {
         calls.push_back("equip " + std::to_string(itemID) + " " + std::to_string(templateID) + " " +
                         std::to_string(subkey));
+        if (forward)
+        {
+            KYNInventoryComponent::EquipmentUpdate(itemID, templateID, subkey);
+        }
     }
-    void EquipmentUpdate(KYNOBJID itemID, ZIM templateID, bool equip, bool) override
+    void EquipmentUpdate(KYNOBJID itemID, ZIM templateID, bool equip, bool immediate) override
     {
         calls.push_back(std::string(equip ? "equip " : "unequip ") + std::to_string(itemID) + " " +
                         std::to_string(templateID));
+        if (forward)
+        {
+            KYNInventoryComponent::EquipmentUpdate(itemID, templateID, equip, immediate);
+        }
     }
     void Wear(const std::u16string& location, KYNOBJID itemID)
     {
@@ -47,6 +56,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    bool forward = false;
 };
 
 // The local player (object 1, the character of template 1) with an inventory over the kit's inventory game

@@ -44,6 +44,11 @@ public:
     static constexpr ZIM kPropertyTemplate = 3188;
     static constexpr ZIM kSecondPropertyTemplate = 3972;
     static constexpr ZIM kExtraSlotTemplate = 6086;
+    // A template with a component of this type (equippable) is worn as the server says, also in client equip
+    // mode.
+    static constexpr int32_t kEquippableComponentType = 13;
+    // The bags that equipping and unequipping look in, in this order.
+    static constexpr std::array<int32_t, 3> kEquipBags = {0, 5, 4};
 
     enum SynchState : int32_t
     {
@@ -137,12 +142,19 @@ public:
     bool IsEquipped(KYNOBJID itemID) const;
     uint32_t CountItems(int32_t bag, KYNOBJID itemID, ZIM templateID, uint64_t subkey) const;
 
-    // Equipment: the items-and-equipment work fills these in; until then they log their calls.
+    // Equipment. An item the server lists as worn: its object made when it has none, then worn.
     virtual void EquipmentUpdate(KYNOBJID itemID, ZIM templateID, uint64_t subkey);
+    // Puts the item on or takes it off: its object told, the slot rules kept, the equipped map changed.
     virtual void EquipmentUpdate(KYNOBJID itemID, ZIM templateID, bool equip, bool immediate);
+    // The player's own requests; they act only in client equip mode and never while frozen.
     virtual void EquipItemByID(KYNOBJID itemID);
     virtual void UnEquipItemByID(KYNOBJID itemID);
     virtual void ShowWeapons(bool show);
+    // On: the client view starts as a copy of the server's; off: the server's equipment is worn again.
+    void SwitchClientEquipMode(bool enabled);
+    // Whether an item of the template is worn (each worn item asked its template).
+    bool IsTemplateEquipped(ZIM templateID) const;
+    static bool IsWeaponSlot(const std::u16string& location);
 
     // Item operations.
     void AddItemClientSync(KYNOBJID itemID, ZIM templateID, uint64_t subkey, uint32_t count, int32_t lootType,
@@ -192,6 +204,15 @@ protected:
     KYNOBJID OwnerID() const;
     bool ObjectExists(KYNOBJID id) const;
     bool TemplateHasComponent(ZIM templateID, int32_t componentType) const;
+    bool IsEquippableTemplate(ZIM templateID) const
+    {
+        return TemplateHasComponent(templateID, kEquippableComponentType);
+    }
+    // The record of the first bag (in bag order) holding the id, and that bag; null when none does.
+    InventoryItem* FindRecord(KYNOBJID itemID, int32_t* bag = nullptr);
+    // The same over the bags that equipping looks in, in their order.
+    const InventoryItem* FindEquipRecord(KYNOBJID itemID) const;
+    void ShowTooltip(const std::u16string& text, int32_t timeMs) const;
     // A game message to another object through the game-object interface; the send's result.
     bool SendTo(KYNOBJID target, GameMessageBase& message) const;
     bool SendToOwner(GameMessageBase& message) const;
@@ -216,7 +237,7 @@ private:
     bool msgMoveInventoryBatch(GameMessageBase& message);
     bool msgRemoveItemFromInventory(GameMessageBase& message);
     bool msgRequestUseItemOn(GameMessageBase& message);
-    // 23.103 handlers (logging until the equipment work fills them).
+    // 23.103 handlers.
     bool msgEquipInventory(GameMessageBase& message);
     bool msgUnEquipInventory(GameMessageBase& message);
     bool msgPostLoadEquip(GameMessageBase& message);
@@ -240,6 +261,12 @@ private:
     bool msgInventoryRefreshItemDetails(GameMessageBase& message);
 
     void ApplyReplica(const ReplicaState& state);
+    // Makes room for an item at a location: whatever the slot rules say may not be worn beside it goes.
+    void HandleOtherItemsOnEquip(KYNOBJID itemID, const std::u16string& location, bool twoHanded,
+                                 bool immediate);
+    void UnequipWorn(KYNOBJID itemID, bool immediate);
+    void EquipWorker(KYNOBJID itemID, ZIM templateID, bool immediate);
+    void UnequipWorker(KYNOBJID itemID, ZIM templateID, bool immediate);
     bool UpdateInventorySize(int32_t bag, int32_t size);
     void OnAddNewItemToInventory(GameMessageBase& message);
     void RemoveItem(GameMessageBase& message);
