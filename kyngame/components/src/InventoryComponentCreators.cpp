@@ -6,6 +6,7 @@
 #include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNItemComponent.h"
+#include "kyngame/KYNVendorComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
@@ -29,5 +30,9 @@ void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYN
     registry.Register(KYNChestComponent::kComponentType,
                       [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
                       { return std::make_unique<KYNChestComponent>(table); });
+    registry.Register(
+        KYNVendorComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNVendorComponent>(context.componentID, table); });
     InventoryItemDetails::Install(&KYNInventoryComponent::WriteItemDetails);
 }

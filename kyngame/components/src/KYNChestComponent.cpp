@@ -1,10 +1,10 @@
 #include "kyngame/KYNChestComponent.h"
 
 #include "ComponentMessages.h"
+#include "ComponentUI.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kynui/UISendMessage.h"
 
 #include "gamemessages/AttachGrayscaleEffect.h"
 #include "gamemessages/BitStream.h"
@@ -184,7 +184,7 @@ void KYNChestComponent::LootOpenWindow()
     args.GetOrCreateMember("visible").SetBoolean(true);
     args.GetOrCreateMember("loot_obj").SetString(std::to_string(GetOwner()->GetObjectID()).c_str());
     FillItems(args.GetOrCreateMember("items"));
-    SendUIMessage("ToggleLootSelection", std::move(args));
+    SendComponentUIMessage(Table(), "ToggleLootSelection", std::move(args));
     mWindowOpen = true;
 }
 
@@ -201,7 +201,7 @@ void KYNChestComponent::LootSelectionUpdate(const TMapItem& lootList)
         GFxValue args;
         args.SetObject();
         FillItems(args.GetOrCreateMember("items"));
-        SendUIMessage("UpdateLootSelection", std::move(args));
+        SendComponentUIMessage(Table(), "UpdateLootSelection", std::move(args));
     }
     mSelectionReceived = true;
 }
@@ -215,7 +215,7 @@ void KYNChestComponent::CloseUI()
     GFxValue args;
     args.SetObject();
     args.GetOrCreateMember("visible").SetBoolean(false);
-    SendUIMessage("ToggleLootSelection", std::move(args));
+    SendComponentUIMessage(Table(), "ToggleLootSelection", std::move(args));
     mWindowOpen = false;
 }
 
@@ -227,12 +227,4 @@ void KYNChestComponent::FillItems(GFxValue& items) const
     {
         KYNInventoryComponent::GetItemDetails(item, items.GetOrCreateElement(index++), Table());
     }
-}
-
-void KYNChestComponent::SendUIMessage(const char* name, GFxValue&& args) const
-{
-    UISendMessage send;
-    send.name.SetString(name);
-    send.args = std::move(args);
-    Table().SendInterfaceMessage(KYN_INTERFACE_UI, &send, KYN_MSG_SITE);
 }

@@ -1,6 +1,8 @@
 #include "kyngame/KYNMissionOfferComponent.h"
 
 #include "ComponentMessages.h"
+#include "ConductArea.h"
+#include "UseRequirements.h"
 #include "MissionComponentData.h"
 
 #include "client/KYNTranslator.h"
@@ -8,21 +10,13 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/MissionOfferDataCache.h"
 #include "kynlevel/KYNLevel.h"
-#include "kynlevel/LevelCreatePathMsg.h"
-#include "kynlevel/LevelGetPathByNameMsg.h"
-#include "kynlevel/LevelPath.h"
-#include "kynlevel/LevelPathWaypoint.h"
-#include "kynphysics/PePhantomBase.h"
-#include "platform/engine/NiMatrix3.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddedtoWorld.h"
-#include "gamemessages/CheckAllPreconditions.h"
 #include "gamemessages/CheckUseRequirements.h"
 #include "gamemessages/CollisionPhantom.h"
 #include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/EndCinematic.h"
-#include "gamemessages/GetFaction.h"
 #include "gamemessages/GetInteraction.h"
 #include "gamemessages/GetMissionAnimation.h"
 #include "gamemessages/GetMissionAudio.h"
@@ -36,18 +30,12 @@
 #include "gamemessages/GetPlayerInteraction.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetPriorityPickListType.h"
-#include "gamemessages/GetRotation.h"
-#include "gamemessages/GetVisible.h"
 #include "gamemessages/HasComponentType.h"
-#include "gamemessages/IsCharacter.h"
-#include "gamemessages/IsEnemy.h"
 #include "gamemessages/MissionDialogueCancelled.h"
 #include "gamemessages/MissionDialogueOK.h"
-#include "gamemessages/NotifyClientFailedPrecondition.h"
 #include "gamemessages/OffCollisionPhantom.h"
 #include "gamemessages/OfferMission.h"
 #include "gamemessages/PlayAnimation.h"
-#include "gamemessages/PlayCinematic.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/PlayKVAudioEmitter.h"
 #include "gamemessages/ProximityUpdate.h"
@@ -62,14 +50,11 @@
 #include "gamemessages/SetProximityRadius.h"
 #include "gamemessages/SetRegistrationForUIUpdate.h"
 #include "gamemessages/SetTransparency.h"
-#include "gamemessages/SetVisible.h"
 #include "gamemessages/StopFXEffect.h"
 #include "gamemessages/TerminateInteraction.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -95,7 +80,8 @@ std::u16string FallbackChat(int32_t missionID, int32_t state, bool offerer)
 
 KYNMissionOfferComponent::KYNMissionOfferComponent(std::vector<int32_t> missions, KYNInterfaceTable* table,
                                                    KYNTranslator* translator)
-    : KYNComponent(-1), mTable(table), mTranslator(translator), mMissions(std::move(missions))
+    : KYNComponent(-1), mTable(table), mTranslator(translator), mMissions(std::move(missions)),
+      mArea(std::make_unique<ConductArea>(kConductPhantomGroup))
 {
 }
 
@@ -103,15 +89,17 @@ KYNMissionOfferComponent::~KYNMissionOfferComponent()
 {
     // A giver deleted in the middle of a conversation without a shut-down shows its bystanders again; the
     // owner may be half gone by now, so nothing of it is asked.
-    if (mConductPhantom != nullptr)
-    {
-        mConductPhantom->RemoveFromWorld();
-    }
-    for (const KYNOBJID id : mHiddenObjects)
-    {
-        SetVisibleOf(TableOrProcess(mTable), id, true);
-    }
-    mConductPhantom.reset();
+    mArea->ShowAll(TableOrProcess(mTable));
+}
+
+const PePhantomBase* KYNMissionOfferComponent::GetConductPhantom() const
+{
+    return mArea->GetPhantom();
+}
+
+const std::set<KYNOBJID>& KYNMissionOfferComponent::GetHiddenObjects() const
+{
+    return mArea->GetHidden();
 }
 
 KYNInterfaceTable& KYNMissionOfferComponent::Table() const
@@ -516,57 +504,7 @@ void KYNMissionOfferComponent::PlayMissionAudioEvent(int32_t missionID, int32_t 
 
 void KYNMissionOfferComponent::HandleMissionCinematic(const std::u16string& pathName)
 {
-    PlayCinematic play;
-    play.pathName = pathName;
-    play.leadIn = kCinematicLeadIn;
-    play.endBehavior = PlayCinematicEndBehavior::WAIT;
-    play.skipIfSamePath = true;
-    play.lockPlayer = true;
-    play.hidePlayerDuringCine = true;
-    ToObject(LocalPlayer(), play);
-}
-
-std::u16string KYNMissionOfferComponent::FindCinematicPath()
-{
-    const std::u16string name = GetOwner() != nullptr ? GetOwner()->GetName() : std::u16string();
-    LevelGetPathByNameMsg find;
-    find.name = name;
-    Table().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &find, KYN_MSG_SITE);
-    if (find.path != nullptr)
-    {
-        return name;
-    }
-    LevelCreatePathMsg create;
-    create.name = name;
-    create.pathType = kCinematicPathType;
-    Table().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &create, KYN_MSG_SITE);
-    if (create.path == nullptr)
-    {
-        return std::u16string();
-    }
-    // One waypoint in front of the giver and a little to its side, at eye height, looking back at it.
-    GetPosition where;
-    ToSelf(where);
-    GetRotation turn;
-    ToSelf(turn);
-    NiMatrix3 facing;
-    NiQuaternion(turn.w, turn.x, turn.y, turn.z).ToRotation(facing);
-    NiPoint3 position = where.pos + facing.GetCol(2) * 8.0f + facing.GetCol(0) * 1.65f;
-    position.y += 1.85f;
-    const float angle = 3.0f * 3.14159265358979f / 2.0f;
-    NiMatrix3 aboutY;
-    aboutY.SetRow(0, NiPoint3(std::cos(angle), 0.0f, -std::sin(angle)));
-    aboutY.SetRow(1, NiPoint3(0.0f, 1.0f, 0.0f));
-    aboutY.SetRow(2, NiPoint3(std::sin(angle), 0.0f, std::cos(angle)));
-    NiQuaternion rotation;
-    rotation.FromRotation(facing * aboutY);
-    rotation.Normalize();
-    create.path->AddWaypoint(position);
-    if (LevelPathWaypoint* waypoint = create.path->GetWaypoint(0))
-    {
-        waypoint->SetRotation(rotation);
-    }
-    return name;
+    ConductArea::PlayCinematic(Table(), LocalPlayer(), pathName);
 }
 
 bool KYNMissionOfferComponent::msgOfferMission(GameMessageBase& message)
@@ -591,18 +529,7 @@ bool KYNMissionOfferComponent::msgOfferMission(GameMessageBase& message)
 
     GetPosition where;
     ToSelf(where);
-    NiPoint3 phantomAt = where.pos;
-    phantomAt.y -= kConductPhantomDrop;
-    if (mConductPhantom == nullptr)
-    {
-        mConductPhantom = std::make_unique<PePhantomBase>(OwnID(), false);
-        mConductPhantom->CreateCylinderPhantom(kConductPhantomRadius, kConductPhantomHeight, phantomAt,
-                                               kConductPhantomGroup, NiQuaternion::IDENTITY, false);
-    }
-    else
-    {
-        mConductPhantom->SetPosition(phantomAt);
-    }
+    mArea->Place(OwnID(), where.pos);
 
     if (!mCinematicPath.empty())
     {
@@ -610,7 +537,7 @@ bool KYNMissionOfferComponent::msgOfferMission(GameMessageBase& message)
     }
     else
     {
-        const std::u16string path = FindCinematicPath();
+        const std::u16string path = ConductArea::FindOrMakeCinematicPath(Table(), *GetOwner());
         if (path.empty())
         {
             // No path: the cylinder stays out of the world, and nobody is hidden.
@@ -619,85 +546,28 @@ bool KYNMissionOfferComponent::msgOfferMission(GameMessageBase& message)
         mCinematicPath = path;
         HandleMissionCinematic(path);
     }
-    mConductPhantom->AddOverlapListener(true, false);
-    mConductPhantom->AddToWorld();
+    mArea->Open();
     return true;
-}
-
-void KYNMissionOfferComponent::SetVisibleOf(KYNInterfaceTable& table, KYNOBJID objectID, bool visible)
-{
-    SetVisible set;
-    set.visible = visible;
-    set.fadeTime = kHideFadeTime;
-    BorrowedMessageWrapper wrapper(objectID, set);
-    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
 }
 
 bool KYNMissionOfferComponent::msgCollisionPhantom(GameMessageBase& message)
 {
-    const KYNOBJID who = static_cast<const CollisionPhantom&>(message).objectID;
-    if (!mConversationActive || who == OwnID() || mHiddenObjects.count(who) != 0)
+    if (mConversationActive && GetOwner() != nullptr)
     {
-        return true;
+        mArea->Enter(Table(), *GetOwner(), static_cast<const CollisionPhantom&>(message).objectID);
     }
-    GetVisible visible;
-    ToObject(who, visible);
-    if (!visible.visible)
-    {
-        return true;
-    }
-    IsCharacter character;
-    ToObject(who, character);
-    if (!character.isChar)
-    {
-        GetFaction faction;
-        faction.faction = std::numeric_limits<int32_t>::max();
-        ToObject(who, faction);
-        if (faction.faction == std::numeric_limits<int32_t>::max())
-        {
-            return true;
-        }
-        IsEnemy enemy;
-        enemy.targetID = who;
-        ToSelf(enemy);
-        if (enemy.enemy)
-        {
-            // Only an enemy that fights (component type 1) stays in sight.
-            HasComponentType fights;
-            fights.iComponent = 1;
-            ToObject(who, fights);
-            if (fights.bHasComponent)
-            {
-                return true;
-            }
-        }
-    }
-    SetVisibleOf(Table(), who, false);
-    mHiddenObjects.insert(who);
     return true;
 }
 
 bool KYNMissionOfferComponent::msgOffCollisionPhantom(GameMessageBase& message)
 {
-    const KYNOBJID who = static_cast<const OffCollisionPhantom&>(message).objectID;
-    if (mHiddenObjects.erase(who) != 0)
-    {
-        SetVisibleOf(Table(), who, true);
-    }
+    mArea->Leave(Table(), static_cast<const OffCollisionPhantom&>(message).objectID);
     return true;
 }
 
 void KYNMissionOfferComponent::UnhideObjectsInArea()
 {
-    if (mConductPhantom != nullptr)
-    {
-        mConductPhantom->RemoveFromWorld();
-    }
-    const std::set<KYNOBJID> hidden = std::exchange(mHiddenObjects, {});
-    for (const KYNOBJID id : hidden)
-    {
-        SetVisibleOf(Table(), id, true);
-    }
+    mArea->ShowAll(Table());
 }
 
 bool KYNMissionOfferComponent::msgMissionDialogueOK(GameMessageBase& message)
@@ -844,24 +714,6 @@ bool KYNMissionOfferComponent::msgRequestLinkedMission(GameMessageBase& message)
 
 bool KYNMissionOfferComponent::msgCheckUseRequirements(GameMessageBase& message)
 {
-    auto& check = static_cast<CheckUseRequirements&>(message);
-    const std::u16string preconditions = GetOwner() != nullptr ? GetOwner()->GetPrecondition() : u"";
-    if (preconditions.empty())
-    {
-        return true;
-    }
-    CheckAllPreconditions all;
-    all.PreconditionsToCheck = preconditions;
-    all.requestingID = OwnID();
-    ToObject(check.objIDUser, all);
-    if (all.bPass)
-    {
-        return true;
-    }
-    // An empty term, or nobody answering, fails without naming a precondition.
-    NotifyClientFailedPrecondition notify;
-    notify.PreconditionID = all.iFailedPreconditionIDs.empty() ? -1 : all.iFailedPreconditionIDs.front();
-    ToObject(check.objIDUser, notify);
-    check.bCanUse = false;
+    CheckOwnerUseRequirements(Table(), GetOwner(), static_cast<CheckUseRequirements&>(message), OwnID());
     return true;
 }

@@ -50,7 +50,6 @@ private:
     void LootOpenWindow();
     void LootSelectionUpdate(const TMapItem& lootList);
     void FillItems(GFxValue& items) const;
-    void SendUIMessage(const char* name, GFxValue&& args) const;
 
     KYNInterfaceTable* mTable;
     int32_t mOwnerValue = -1;

@@ -13,6 +13,7 @@
 class GameMessageBase;
 class KYNInterfaceTable;
 class KYNTranslator;
+class ConductArea;
 class PePhantomBase;
 
 // Makes a game object a mission giver for the local player: it ranks the giver's missions for the player and
@@ -28,13 +29,7 @@ public:
     static constexpr int32_t kMissionPickType = 4;
     static constexpr int32_t kMinimapObjType = 2;
     static constexpr int32_t kSpotlightEffect = 1052;
-    static constexpr float kConductPhantomRadius = 20.0f;
-    static constexpr float kConductPhantomHeight = 35.0f;
-    static constexpr float kConductPhantomDrop = 10.0f;
     static constexpr uint32_t kConductPhantomGroup = 26;
-    static constexpr int32_t kCinematicPathType = 3;
-    static constexpr float kCinematicLeadIn = 0.5f;
-    static constexpr float kHideFadeTime = 1.0f;
 
     // Mission state bits.
     static constexpr int32_t kAvailable = 1;
@@ -90,8 +85,8 @@ public:
     float GetConductRadius() const { return mConductRadius; }
     const std::u16string& GetPrereqText() const { return mPrereqText; }
     const std::u16string& GetCinematicPath() const { return mCinematicPath; }
-    const PePhantomBase* GetConductPhantom() const { return mConductPhantom.get(); }
-    const std::set<KYNOBJID>& GetHiddenObjects() const { return mHiddenObjects; }
+    const PePhantomBase* GetConductPhantom() const;
+    const std::set<KYNOBJID>& GetHiddenObjects() const;
 
 private:
     bool msgGetInteraction(GameMessageBase& message);
@@ -116,12 +111,8 @@ private:
     bool msgOffCollisionPhantom(GameMessageBase& message);
     bool msgGetObjectReportInfo(GameMessageBase& message);
 
-    // The path of the offer cinematic: the giver's own, else the level's path of its name, else one made in
-    // front of it; empty when there is none.
-    std::u16string FindCinematicPath();
     std::u16string MissionChat(int32_t missionID, int32_t state, bool offerer, bool justAccepted);
     void PlaySpotlight();
-    static void SetVisibleOf(KYNInterfaceTable& table, KYNOBJID objectID, bool visible);
 
     KYNOBJID LocalPlayer() const;
     KYNOBJID OwnID() const;
@@ -148,6 +139,6 @@ private:
     std::u16string mLastAnimation;
     std::u16string mCinematicPath;
     bool mConversationActive = false;
-    std::unique_ptr<PePhantomBase> mConductPhantom;
-    std::set<KYNOBJID> mHiddenObjects;
+    // The cylinder around the giver and the bystanders it hides during a conversation.
+    std::unique_ptr<ConductArea> mArea;
 };
