@@ -40,7 +40,8 @@ Data* GetOrMake(NiGeometry& kGeometry, const std::string& kName, EffectAttribute
     return NiDynamicCast<Data>(pkEntry);
 }
 
-void Write(NiGeometry& kGeometry, const EffectAttributes::Value& kValue)
+// Answers whether the geometry had or was given the attribute, now holding the value.
+bool Write(NiGeometry& kGeometry, const EffectAttributes::Value& kValue)
 {
     switch (kValue.kind)
     {
@@ -49,6 +50,7 @@ void Write(NiGeometry& kGeometry, const EffectAttributes::Value& kValue)
                 EffectAttributes::GetFloat(kGeometry, *kValue.name, kValue.missing, kValue.f))
         {
             pk->SetValue(kValue.f);
+            return true;
         }
         break;
     case EffectAttributes::Value::Kind::Color:
@@ -56,6 +58,7 @@ void Write(NiGeometry& kGeometry, const EffectAttributes::Value& kValue)
                 EffectAttributes::GetColor(kGeometry, *kValue.name, kValue.missing, kValue.color))
         {
             pk->SetValue(kValue.color);
+            return true;
         }
         break;
     case EffectAttributes::Value::Kind::Bool:
@@ -63,9 +66,11 @@ void Write(NiGeometry& kGeometry, const EffectAttributes::Value& kValue)
                 EffectAttributes::GetBool(kGeometry, *kValue.name, kValue.missing, kValue.b))
         {
             pk->SetValue(kValue.b);
+            return true;
         }
         break;
     }
+    return false;
 }
 
 bool IsWritable(const EffectAttributes::Value& kValue)
@@ -107,18 +112,23 @@ void EffectAttributes::Set(NiNode* pkNode, std::initializer_list<Value> kValues)
     {
         return;
     }
+    bool bWritten = false;
     ForEachGeometry(*pkNode,
-                    [&kValues](NiGeometry& kGeometry)
+                    [&kValues, &bWritten](NiGeometry& kGeometry)
                     {
                         for (const Value& kValue : kValues)
                         {
-                            if (IsWritable(kValue))
+                            if (IsWritable(kValue) && Write(kGeometry, kValue))
                             {
-                                Write(kGeometry, kValue);
+                                bWritten = true;
                             }
                         }
                     });
-    pkNode->UpdateProperties();
+    // Nothing written (every attribute missing and skipped): the node's render properties stand as they were.
+    if (bWritten)
+    {
+        pkNode->UpdateProperties();
+    }
 }
 
 bool EffectAttributes::ReadColor(NiNode* pkNode, const std::string& kName, NiColorA& kColor)

@@ -13,8 +13,8 @@ OUTPUT_DIR for a person to look at. Cases:
   logout  the client stops at its frame count and logs out cleanly: the zone unloads with its time, the
           interfaces stop and are deleted, and the process leaves with 0
   walk    keys injected into the window (W held a second, then space) walk the avatar as far as its speed
-          takes it and make it jump; the camera follows it, and the test server receives its movement updates
-          in their order
+          takes it and make it jump; the camera follows it, the test server receives its movement updates
+          in their order, and the drop shadows on the ground are not plain white squares
   ghost   the other player walks for 20 s and leaves: its ghost's construction and removal are logged, and
           frames a second apart change while it walks and much less once it is gone
 """
@@ -264,7 +264,7 @@ def case_walk(road, output):
     # Held a little: a press and release within one frame would be gone before the controls look.
     hold("space", 0.25)
     time.sleep(2.0)
-    grab(os.path.join(output, "after-jump.png"))
+    jumped = grab(os.path.join(output, "after-jump.png"))
     updates = movements(road)
     distance = math.hypot(stopped[1] - standing[1], stopped[3] - standing[3])
     print("walked %.2f m (from %.2f, %.2f to %.2f, %.2f) in %d movement updates"
@@ -288,6 +288,13 @@ def case_walk(road, output):
             fail("the avatar is not in the middle of the picture %s the walk" % name)
     if changed_pixels(before, walked) < 200:
         fail("the picture did not change with the walk: the camera stayed where it was")
+    # The characters' and the smashable's drop shadows are soft dark discs on the ground: a square of plain
+    # white there is a shadow drawn without its texture.
+    for name, image in (("before the walk", before), ("after the jump", jumped)):
+        white = share(image, 0.0, 1.0 / 3.0, 1.0, 1.0, lambda r, g, b: (r, g, b) == (255, 255, 255))
+        print("plain white %.4f of the lower two thirds %s" % (white, name))
+        if white > 0.002:
+            fail("plain white squares on the ground %s (%.4f): a drop shadow without its texture" % (name, white))
 
 
 def case_ghost(road, output):

@@ -112,6 +112,31 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
     }
 }
 
+// The sample zone's smashable stands where it is placed: its simple physics row is static, so the body is
+// fixed rather than a dynamic cylinder settling on the terrain (a thousand of those woke each other for
+// every frame's contact solving).
+TEST_F(ShippedGameDataTest, TheSmashablesPhysicsRowIsStatic)
+{
+    TMapMappedObjects components;
+    ASSERT_TRUE(service.GetObjects(u"ComponentsRegistry", u"id", 2, false, components));
+    int32_t physicsRow = -1;
+    for (const auto& [key, component] : components)
+    {
+        int32_t type = -1;
+        ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_type", type));
+        if (type == 3)
+        {
+            ASSERT_TRUE(GetDBValueInt32(component.get(), u"ComponentsRegistry", u"component_id", physicsRow));
+        }
+    }
+    const TMapTableColumns* row = nullptr;
+    ASSERT_TRUE(service.GetFirstObject(u"PhysicsComponent", u"id", false, physicsRow, row));
+    ASSERT_NE(row, nullptr);
+    float isStatic = 0.0f;
+    EXPECT_TRUE(GetDBValueFloat(row, u"PhysicsComponent", u"static", isStatic));
+    EXPECT_GT(isStatic, 0.0f);
+}
+
 TEST_F(ShippedGameDataTest, BrickItemsAndColoursReadAsBuildModeReadsThem)
 {
     // Each brick item is a template with an item and a render component, standing for a design of the brick

@@ -72,7 +72,7 @@ public:
     static const std::string kShinyGlintSizePower;
 
     // Sets the values on every geometry of the object in one walk, then refreshes the node's render
-    // properties. A null node is left alone.
+    // properties when any value was written. A null node is left alone.
     static void Set(NiNode* pkNode, std::initializer_list<Value> kValues);
 
     // Calls fn(NiGeometry&) for every geometry of the object, in the order of a pass.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -105,19 +106,29 @@ void NiRecordingBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor,
         uiY1 = Scale(1.0f - pkRect->m_bottom, kSurface.m_uiHeight);
     }
     const uint8_t aucColor[4] = {ToByte(kColor.r), ToByte(kColor.g), ToByte(kColor.b), ToByte(kColor.a)};
+    if (uiX0 >= uiX1)
+    {
+        return;
+    }
+    // Row by row: the first pixel of a row is written, then copied along it in doubling runs.
     for (unsigned int y = uiY0; y < uiY1; ++y)
     {
-        for (unsigned int x = uiX0; x < uiX1; ++x)
+        const size_t uiFirst = static_cast<size_t>(y) * kSurface.m_uiWidth + uiX0;
+        const size_t uiCount = uiX1 - uiX0;
+        if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
         {
-            size_t uiIndex = static_cast<size_t>(y) * kSurface.m_uiWidth + x;
-            if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
+            uint8_t* pucRow = &kSurface.m_kColor[uiFirst * 4];
+            std::copy(aucColor, aucColor + 4, pucRow);
+            for (size_t uiDone = 1; uiDone < uiCount;)
             {
-                std::copy(aucColor, aucColor + 4, &kSurface.m_kColor[uiIndex * 4]);
+                const size_t uiRun = std::min(uiDone, uiCount - uiDone);
+                std::memcpy(pucRow + uiDone * 4, pucRow, uiRun * 4);
+                uiDone += uiRun;
             }
-            if (uiClearMode & NiRenderer::CLEAR_STENCIL)
-            {
-                kSurface.m_kStencil[uiIndex] = static_cast<uint8_t>(uiStencil);
-            }
+        }
+        if (uiClearMode & NiRenderer::CLEAR_STENCIL)
+        {
+            std::memset(&kSurface.m_kStencil[uiFirst], static_cast<uint8_t>(uiStencil), uiCount);
         }
     }
 }

@@ -427,7 +427,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
         moveKeyframedBodies(part);
         m_bullet->dynamics.stepSimulation(part, 0, part);
     }
-    markBodyMoved();
+    // Only the bodies that are not fixed moved: their bounds are found again, the fixed ones' kept.
     findBodiesAway();
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();

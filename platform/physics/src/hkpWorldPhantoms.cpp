@@ -72,7 +72,7 @@ void hkpWorld::findBodiesAway()
     for (hkpRigidBody* body : m_bodies)
     {
         if (!body->isFixed())
-            markBodyAway(body);
+            markBodyMoved(body);
     }
 }
 

@@ -214,14 +214,14 @@ private:
                            std::vector<const hkpShapePhantom*>& out) const;
     // The phantoms whose broad-phase bounds may reach the box, in the order of the phantom list.
     void phantomsNear(const hkAabb& box, std::vector<hkpPhantom*>& out) const;
-    // The bounds of every body in the order of the body list, found once until a body moves, comes or goes
-    // or the world steps; phantoms and triggers are tested against them many times between.
+    // The bounds of every body in the order of the body list, found once until a body comes or goes (one that
+    // moves or steps unfixed has its own found again); phantoms and triggers are tested against them often.
     const std::vector<hkAabb>& bodyBounds() const;
     // The bodies whose bounds may reach the box, in the order of the body list: those Bullet's broad phase
     // finds there, and those it may have seen elsewhere (moved since its last look) that reach it now.
     void bodiesNear(const hkAabb& box, std::vector<hkpRigidBody*>& out) const;
     void markBodyAway(hkpRigidBody* body);
-    // After Bullet's step only the fixed bodies are sure to be where its broad phase has them.
+    // After Bullet's step only the fixed bodies are sure to be where its broad phase has them (and keep bounds).
     void findBodiesAway();
 
     hkpWorldCinfo m_info;
