@@ -22,6 +22,7 @@
 #include "kynrender/RenderMsg10061.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
+#include "kynresmgr2/ProceduralServices.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UICheckLoadingDone.h"
 #include "kynui/UILoadInGameScenes.h"
@@ -87,6 +88,8 @@ BBBManager::BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> 
 
 BBBManager::~BBBManager()
 {
+    // The bubble goes before the services it was shown through.
+    mBuildAreaBubble = nullptr;
     mSelection.clear();
 }
 
@@ -466,8 +469,6 @@ void BBBManager::requestHingeWidgetModels() {}
 void BBBManager::LoadAutosave() {}
 
 void BBBManager::updateLoadMessage() {}
-
-void BBBManager::buildAreaBubble() {}
 
 void BBBManager::OnConfirmLoadItem(const GFxValue&) {}
 

@@ -441,6 +441,7 @@ bool KYNBBBInterface::iSendMessage(BaseMessage* message)
         }
         return true;
     case BBBMsg2006::kID:
+        BBBManager::TestQV_PXM(Table());
         BBBUI::SendChat(Table(), u"QV_PXM subsystem tested");
         return true;
     case BBBMsg2007::kID:

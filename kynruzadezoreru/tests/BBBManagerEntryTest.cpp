@@ -306,6 +306,9 @@ const Lines kBuildSpace = {"15 send 10059", "8 send 7139", "8 post 7004 at 0.99"
 const Lines kInPlace = {"15 send 10060"};
 const Lines kCameraMade = {"6 send 3000", "6 send 3074", "6 send 3056", "6 send 3069"};
 const Lines kPropertyAsked = {"5 send 5003 651"};
+// Building in the world shows the build area's bubble, and leaving takes it out of rendering.
+const Lines kBubbleShown = {"15 post 10009 at 1.00"};
+const Lines kBubbleDropped = {"15 post 10020 at 1.00"};
 const Lines kEntryUI = {"14 send 14124 ToggleBrikBag",
                         "14 send 14124 ToggleBackpack",
                         "14 send 14124 BBBToggleSaveMetadata",
@@ -366,25 +369,25 @@ TEST_F(BuildModeEntryTest, EntersAndLeavesInTheGoldenOrder)
                kRegistered}),
          Join({kExitStart, kScenesBack, kLevelLightBack, kRemoved})},
         {"in place, normal exit", 1, 0, 0,
-         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kEntryUI, kRegistered}),
-         Join({kExitStart, kScenesBack, kNormalExit, kBuildGroupDropped, kRemoved})},
+         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kBubbleShown, kEntryUI, kRegistered}),
+         Join({kExitStart, kScenesBack, kNormalExit, kBuildGroupDropped, kBubbleDropped, kRemoved})},
         {"in place, network reset", 1, 0, 1,
-         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kEntryUI, kRegistered}),
-         Join({kExitStart, kRemoved})},
+         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kBubbleShown, kEntryUI, kRegistered}),
+         Join({kExitStart, kBubbleDropped, kRemoved})},
         {"in place, re-entry next", 1, 0, 2,
-         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kEntryUI, kRegistered}),
-         Join({kExitStart, kScenesBack, kRemoved})},
+         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kBubbleShown, kEntryUI, kRegistered}),
+         Join({kExitStart, kScenesBack, kBubbleDropped, kRemoved})},
         {"property, normal exit", 2, kProperty, 0,
          Join(
-             {kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kPropertyAsked, kEntryUI, kRegistered}),
-         Join({kExitStart, kScenesBack, kNormalExit, kBuildGroupDropped, kRemoved})},
+             {kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kPropertyAsked, kBubbleShown, kEntryUI, kRegistered}),
+         Join({kExitStart, kScenesBack, kNormalExit, kBuildGroupDropped, kBubbleDropped, kRemoved})},
         {"property, network reset", 2, kProperty, 1,
          Join(
-             {kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kPropertyAsked, kEntryUI, kRegistered}),
-         Join({kExitStart, kRemoved})},
+             {kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kPropertyAsked, kBubbleShown, kEntryUI, kRegistered}),
+         Join({kExitStart, kBubbleDropped, kRemoved})},
         {"property without its object, re-entry next", 2, 0, 2,
-         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kEntryUI, kRegistered}),
-         Join({kExitStart, kScenesBack, kRemoved})},
+         Join({kEntryStart, kInputAndImposters, kInPlace, kCameraMade, kBubbleShown, kEntryUI, kRegistered}),
+         Join({kExitStart, kScenesBack, kBubbleDropped, kRemoved})},
     };
     propertyPoints = {NiPoint3(1.0f, 0.0f, 1.0f), NiPoint3(5.0f, 0.0f, 3.0f)};
     for (const GoldenCase& c : cases)

@@ -2,6 +2,7 @@
 
 #include "kynruzadezoreru/QVHandle.h"
 
+#include "bricklib/BoundingBox.h"
 #include "bricklib/QVBrickList.h"
 #include "bricklib/QVClickStick.h"
 #include "bricklib/QVDBS.h"
@@ -98,4 +99,19 @@ private:
     std::set<B3BrickObject*> mGroups;
     NiNodePtr mRootNode;
     bool mWithinBudget = true;
+
+public:
+    // What the placement feedback and the ground follow-up ask of the library.
+    // The box around every scene brick; false without a database or scene.
+    bool getModelBounds(BRIK::BoundingBox& bounds);
+    // The click stick's placing height, when there is a click stick.
+    void setClickStickGridHeight(float height);
+    // Whether the held content can go in where the build camera's ray through the screen point meets it;
+    // updateCanInsert keeps the answer.
+    bool canInsertAt(int32_t x, int32_t y);
+    bool updateCanInsert(int32_t x, int32_t y);
+    bool CanInsert() const { return mCanInsert; }
+    // A new list of the scene bricks the held content would join where the last test put it; null unless
+    // that test succeeded.
+    BRIK::QVBrickList* getConnectingBricks();
 };

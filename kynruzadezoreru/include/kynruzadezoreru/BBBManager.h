@@ -28,6 +28,7 @@
 
 class GFxValue;
 class KYNInterfaceTable;
+class ProceduralServices;
 
 // The controller of build mode: one for the whole process, owned by the build-mode interface, entered and
 // left many times. Entering builds the root node, the camera, the grid, the lighting, the input sink and
@@ -151,6 +152,19 @@ public:
     void HandleAutosaveLoadResponse(const uint8_t* packet, uint32_t length);
     void HandleItemLoadResponse(const uint8_t* packet, uint32_t length);
 
+    // The ground under the model, the staff's debug drawing of the brick scene and the brick library's
+    // self-test.
+    // The grid's floor and the click stick's placing height follow the model's lowest point below 0.
+    void updateGroundLevel();
+    // Staff only: draws the brick scene's debug points, lines and triangles, replacing an earlier drawing;
+    // the answer is that of the last message sent.
+    bool snapshotDebugInfo();
+    NiNode* GetDebugNode() const { return mDebugNode; }
+    NiRefObject* GetBuildAreaBubble() const { return mBuildAreaBubble; }
+    B3BRIKConnectivity& GetConnectivity() { return mConnectivity; }
+    // Runs the brick library's self-test and reports what failed in the chat.
+    static void TestQV_PXM(KYNInterfaceTable& table);
+
 private:
     KYNOBJID LocalCharacter();
     void TellCharacter(int32_t action);
@@ -193,6 +207,8 @@ private:
     bool mBudgetDirty = false;
     // The UI's delegates to the manager go quiet once it is gone.
     KynLifetime mLife;
+    // The bubble's way into the render pipe.
+    std::unique_ptr<ProceduralServices> mBubbleServices;
 };
 
 using BBBManagerPtr = NiPointer<BBBManager>;

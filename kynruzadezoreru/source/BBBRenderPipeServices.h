@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kynresmgr2/ProceduralServices.h"
+
+class KYNInterfaceTable;
+
+// Build mode's generated geometry handed to the render pipe of a table's render interface and taken out of it
+// again; it asks for no textures, and the physics layer takes no static volumes from build mode. The grid
+// names its shader kind by its render mode; the bubble by its render pass, drawn in its render mode.
+class BBBRenderPipeServices : public ProceduralServices
+{
+public:
+    enum class ShaderKindFrom
+    {
+        RenderMode,
+        RenderPass,
+    };
+
+    BBBRenderPipeServices(KYNInterfaceTable& table, ShaderKindFrom kind) : mTable(table), mKind(kind) {}
+
+    void AddRenderObject(NiAVObject* object, int32_t renderMode, int32_t renderPass) override;
+    void RemoveRenderObject(NiAVObject* object) override;
+    void RequestTexture(const std::u16string&, TextureDone done) override { done(nullptr); }
+    void ReleaseTexture(const std::u16string&) override {}
+    uint32_t CreateVolumeShape(const std::vector<NiPoint3>&, float) override { return 0; }
+    void ReleaseVolumeShape(uint32_t) override {}
+
+private:
+    KYNInterfaceTable& mTable;
+    ShaderKindFrom mKind;
+};
