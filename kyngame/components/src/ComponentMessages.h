@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/HasComponentType.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -80,4 +81,15 @@ inline void AddTransformConfig(KynNameValue& configData, const NiPoint3& positio
     configData.SetFloat(u"rotation.y", rotation.m_fY);
     configData.SetFloat(u"rotation.z", rotation.m_fZ);
     configData.SetFloat(u"rotation.w", rotation.m_fW);
+}
+
+// Answers HasComponentType for a component of the type; a question about another type is left to the other
+// components of the object.
+inline void AnswerComponentType(GameMessageBase& message, int32_t componentType)
+{
+    auto& has = static_cast<HasComponentType&>(message);
+    if (has.iComponent == componentType)
+    {
+        has.bHasComponent = true;
+    }
 }

@@ -175,14 +175,8 @@ bool KYNCollectibleComponent::iSendMessage(GameMessageBase& message)
         UpdateCollectibleStatus();
         return true;
     case HasComponentType::kID:
-    {
-        auto& has = static_cast<HasComponentType&>(message);
-        if (has.iComponent == kComponentType)
-        {
-            has.bHasComponent = true;
-        }
+        AnswerComponentType(message, kComponentType);
         return true;
-    }
     case CollisionPhantom::kID:
         return HandleCollision(message);
     case GetObjectReportInfo::kID:
