@@ -2,6 +2,7 @@
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetSpawnerConfigData.h"
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -16,8 +17,8 @@ ObjectLoader2::ObjectLoader2(KYNInterfaceTable& table, const ObjectComponentRegi
 
 bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
 {
-    auto object = std::make_unique<KYNGameObject>(request.objectID, request.configData, request.templateID,
-                                                  request.spawnerID, &m_table);
+    auto object = std::make_unique<KYNGameObject>(request.objectID, WithSpawnerConfig(request.configData),
+                                                  request.templateID, request.spawnerID, &m_table);
     if (request.objectID == 0)
     {
         GetKynLogger().LogF(3, u"ObjectLoader2: refused an object without an id (ZIM: %i)",
@@ -60,6 +61,26 @@ bool ObjectLoader2::LoadObject(const ResMgrLoadObjectMsg& request)
     // The game-object interface owns the object from here on, also when it refuses it.
     add.msg.object = object.release();
     return m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE);
+}
+
+KynNameValue ObjectLoader2::WithSpawnerConfig(const KynNameValue& configData)
+{
+    KynNameValue merged = configData;
+    if (!configData.HasKey(u"spawnerid"))
+    {
+        return merged;
+    }
+    GameMsgWrapper<GetSpawnerConfigData> ask(configData.GetInt64(u"spawnerid"));
+    ask.msg.spawnerIndex = configData.GetInt32(u"spawner_node_id");
+    if (!m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &ask, KYN_MSG_SITE))
+    {
+        return merged;
+    }
+    // The spawned object keeps its own template and name.
+    ask.msg.configData.Remove(u"spawntemplate");
+    ask.msg.configData.Remove(u"name");
+    ask.msg.configData.CopyInto(merged);
+    return merged;
 }
 
 void ObjectLoader2::DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoadObjectMsg& request,

@@ -12,6 +12,7 @@
 #include "kyngame/ActivityComponentCreators.h"
 #include "kyngame/CharacterComponentCreators.h"
 #include "kyngame/EffectComponentCreators.h"
+#include "kyngame/GameplayComponentCreators.h"
 #include "kyngame/InventoryComponentCreators.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/MissionComponentCreators.h"
@@ -208,4 +209,6 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     SkillComponentCreator::Register(registry, &table);
     InventoryComponentCreators::Register(registry, &table);
     KYNScriptComponentCreators::Register(registry, &table);
+    // Ahead of the destroyable component on type 7; its local-player extras come last of all.
+    GameplayComponentCreators::Register(registry, &table);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynutil/KynNameValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,9 @@ public:
     bool LoadObject(const ResMgrLoadObjectMsg& request);
 
 private:
+    // The configuration with, for an object that names its "spawnerid", what that spawner gives its
+    // "spawner_node_id" merged in (less the spawner's template and name).
+    KynNameValue WithSpawnerConfig(const KynNameValue& configData);
     void DoObjectComponentLoad(KYNGameObject& object, const ResMgrLoadObjectMsg& request,
                                std::vector<std::unique_ptr<KYNComponent>>& components);
     void HandleLocalPlayer(KYNGameObject& object, const ResMgrLoadObjectMsg& request,

@@ -1,0 +1,16 @@
+#include "kyngame/KYNEquippableComponent.h"
+
+#include "MessageRegistrationTable.h"
+
+#include "gamemessages/ItemEquipped.h"
+
+void KYNEquippableComponent::Startup(KYNGameObject* owner)
+{
+    KYNComponent::Startup(owner);
+    RegisterMessage(MessagePrototype<ItemEquipped>(), &KYNEquippableComponent::msgItemEquipped);
+}
+
+bool KYNEquippableComponent::msgItemEquipped(GameMessageBase&)
+{
+    return true;
+}
