@@ -483,7 +483,8 @@ void BBBManager::LoadModelFile(const std::u16string&) {}
 
 std::string BBBManager::generateModelFromQbxml(const std::u16string& path)
 {
-    return mModelGenerator.generateModelFromQbxml(path);
+    BBBUI::SendTooltip(mTable, path, 5000);
+    return mModelGenerator.generateModelFiles(path);
 }
 
 void BBBManager::useInventoryItem(KYNOBJID, int32_t) {}

@@ -1,11 +1,48 @@
 #pragma once
 
-#include <string>
+#include "platform/engine/NiRefObject.h"
 
-// Turns a model file into the render and physics models of a player-built object.
-class B3ModelGenerator
+#include <string>
+#include <vector>
+
+class ModelConverterLibrary;
+
+namespace BRIK
+{
+class MQCScene;
+}
+
+// Turns a model file into the render and physics models of a player-built object, through the model converter
+// and the model-preparation library.
+class B3ModelGenerator : public NiRefObject
 {
 public:
+    // Over the process's converter.
+    B3ModelGenerator();
+    explicit B3ModelGenerator(ModelConverterLibrary& library);
+    // The last generator of the process shuts the preparation library down once it was started.
+    ~B3ModelGenerator() override;
+    B3ModelGenerator(const B3ModelGenerator&) = delete;
+    B3ModelGenerator& operator=(const B3ModelGenerator&) = delete;
+
+    // Reads base + ".qbxml" (the path with or without that suffix) and writes the render model beside it
+    // under the engine's name for base + ".nif" and the physics model as base + ".hkx": both or neither.
     // Empty on success, else what went wrong.
-    std::string generateModelFromQbxml(const std::u16string&) { return {}; }
+    std::string generateModelFiles(const std::u16string& path);
+    std::string generateModel(const std::vector<char>& model, std::vector<char>& nif, std::vector<char>& hkx);
+    std::string runOptimizers(const std::vector<char>& model, BRIK::MQCScene* scene, std::vector<char>& hkx);
+    void setupMQC();
+    void startQVModelPrep();
+
+    // The texts of the two libraries' codes ("Unknown error" for a code beyond their tables).
+    static const char* GetMQCErrorText(unsigned int code);
+    static const char* GetQVModelPrepErrorText(int code);
+
+    // The process-wide state (converter set up, preparation started) as at start: for tests that stand
+    // another library in.
+    static void ResetProcessState();
+    static int GetLiveCount();
+
+private:
+    ModelConverterLibrary& mLibrary;
 };
