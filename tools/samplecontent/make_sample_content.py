@@ -80,8 +80,11 @@ class Gltf:
 
     def write(self, path):
         self.doc["buffers"] = [{"byteLength": len(self.bin)}]
-        # glTF lists hold at least one item: a sequence file has no materials or meshes.
-        for kind in ("materials", "meshes"):
+        # glTF lists hold at least one item: a sequence file has no materials or meshes, a view no data.
+        if not self.bin:
+            for kind in ("buffers", "bufferViews", "accessors"):
+                self.doc[kind] = []
+        for kind in ("materials", "meshes", "buffers", "bufferViews", "accessors"):
             if not self.doc[kind]:
                 del self.doc[kind]
         text = json.dumps(self.doc, separators=(",", ":")).encode()
@@ -89,7 +92,8 @@ class Gltf:
         while len(self.bin) % 4:
             self.bin.append(0)
         body = struct.pack("<II", len(text), 0x4E4F534A) + text
-        body += struct.pack("<II", len(self.bin), 0x004E4942) + bytes(self.bin)
+        if self.bin:
+            body += struct.pack("<II", len(self.bin), 0x004E4942) + bytes(self.bin)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
             out.write(struct.pack("<III", 0x46546C67, 2, 12 + len(body)) + body)
@@ -268,6 +272,27 @@ def make_rigid(model, gltf):
         gltf.doc["animations"].append({"name": animation["name"], "samplers": samplers, "channels": channels})
 
 
+def make_view(model, gltf):
+    """A camera and the lights it sees by: the camera looks down its node's -z (turned by the given degrees
+    about x, y and z), an "ambient" light lights every side, a "directional" one shines down its node's -z."""
+    root = gltf.node(name=os.path.splitext(os.path.basename(model["file"]))[0], children=[])
+    camera = model["camera"]
+    gltf.doc["cameras"] = [{"type": "perspective",
+                            "perspective": {"yfov": math.radians(camera["yfov"]), "znear": camera["near"],
+                                            "zfar": camera["far"], "aspectRatio": camera["aspect"]}}]
+    children = [gltf.node(name=camera["name"], translation=camera["at"], rotation=quaternion(camera["turn"]),
+                          camera=0)]
+    lights = []
+    for light in model.get("lights", []):
+        lights.append({"type": light["type"], "color": light["colour"], "intensity": 1.0})
+        children.append(gltf.node(name=light["name"], rotation=quaternion(light.get("turn", [0, 0, 0])),
+                                  extensions={"KHR_lights_punctual": {"light": len(lights) - 1}}))
+    if lights:
+        gltf.doc["extensionsUsed"] = ["KHR_lights_punctual"]
+        gltf.doc["extensions"] = {"KHR_lights_punctual": {"lights": lights}}
+    gltf.doc["nodes"][root]["children"] = children
+
+
 def write_image(image, path):
     """An RGBA PNG of the given size, transparent but for the listed rectangles ([x, y, width, height] in
     pixels from the top left, with an 8-bit RGB colour), drawn in order."""
@@ -294,7 +319,7 @@ def main(arguments):
         return 2
     with open(arguments[0], encoding="utf-8") as source:
         description = json.load(source)
-    makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure, "rigid": make_rigid}
+    makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure, "rigid": make_rigid, "view": make_view}
     sets = description.get("sequence_sets", {})
     for model in description["models"]:
         # A text among the sequences names a shared set of them, listed in its place.

@@ -1,0 +1,280 @@
+// The front end's avatar preview in the presented frame: the whole client started from the tree's root as the
+// program starts it, its main window made as the shell makes it on SDL's offscreen driver and drawn through
+// Mesa. A creation preview shows its head, torso and legs pieces with the head chosen (so the others are
+// grayed), and a selection preview's assembled avatar stands beside them, both from the sample content, seen
+// by the sample content's preview camera and lights. The frame read back from the front buffer is saved as a
+// PNG beside the test log, to look at, and checked by its pixels.
+#include "kynUIWidgets/KynMannik.h"
+
+#include "client/KYNClient.h"
+#include "client/KYNClientAssembly.h"
+#include "client/KYNClientShell.h"
+#include "client/KYNClientWindow.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynrender/KYNRenderInterface.h"
+#include "kynrender/RenderMsg10000.h"
+#include "kynrender/RenderMsg10018.h"
+#include "kynrender/RenderMsg10043.h"
+#include "kynrender/RenderMsg10059.h"
+#include "kynutil/KynFrameTimer.h"
+#include "platform/audio/StandInAudioEngine.h"
+#include "platform/engine/NiCamera.h"
+#include "platform/engine/NiImageFile.h"
+#include "platform/engine/NiLight.h"
+#include "platform/engine/NiModelLoader.h"
+#include "platform/engine/NiRenderer.h"
+#include "platform/window/SDLWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr const char* kView = "mesh/character_create/cc_preview_view.glb";
+// The selection preview's avatar stands this far to the side of the pieces, facing the camera as they do.
+constexpr float kAvatarSide = -3.0f;
+constexpr int kFrames = 90;
+constexpr int32_t kFrontEndEnvironment = 3;
+// The bright yellow of the sample colours.
+constexpr int32_t kSkinPalette = 24;
+
+struct Frame
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    // The pixel at (x, y) from the top left as 0xRRGGBB.
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+    }
+};
+
+int Red(uint32_t c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
+int Green(uint32_t c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+int Blue(uint32_t c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+
+// How many pixels of the rectangle the test holds.
+template <typename Test> int Count(const Frame& frame, int x0, int y0, int x1, int y1, Test test)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += test(frame.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+// A grayed piece: no hue, neither the white background nor unlit black.
+bool Gray(uint32_t c)
+{
+    const int r = Red(c), g = Green(c), b = Blue(c);
+    return std::max({r, g, b}) - std::min({r, g, b}) < 6 && r > 4 && r < 200;
+}
+
+// The first object of the view's tree of that name, below its named node.
+template <typename Kind> Kind* FindBelow(NiAVObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (Kind* found = NiDynamicCast<Kind>(object))
+        return found;
+    if (NiNode* node = NiDynamicCast<NiNode>(object))
+        for (unsigned int i = 0; i < node->GetArrayCount(); ++i)
+            if (Kind* found = FindBelow<Kind>(node->GetAt(i)))
+                return found;
+    return nullptr;
+}
+
+KYNOBJID NewObjectID(KYNInterfaceTable& table)
+{
+    KYNGetNewObjectIDMsg id;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &id, KYN_MSG_SITE);
+    return id.newID;
+}
+} // namespace
+
+TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
+{
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("kyn-mannik-window-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home / "Korvane" / "Tessar");
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // The client runs from the tree's root, where its resource folder is.
+    ASSERT_EQ(0, chdir(KYN_SOURCE_DIR));
+
+    Frame frame;
+    {
+        KYNInterfaceTable& table = GetKYNInterfaceTable();
+        KynFrameTimer& frameTimer = GetKynFrameTimer();
+        frameTimer.Reset();
+        frameTimer.Start(0);
+        KYNClient client(KYNClientServices::ProcessWide());
+        StandInAudioEngine audio;
+        AudioEngine::Install(&audio);
+        SDLWindow window;
+        bool windowOpen = false;
+        std::string videoError;
+        KYNClientAssembly assembly(client, frameTimer, window, KYNClientAssembly::Options{});
+        KYNClientShell::Hooks hooks;
+        hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
+        hooks.createWindow = [&]
+        { windowOpen = SDLWindow::InitialiseVideo(videoError) && KYNClientWindow::Create(table, window); };
+        hooks.timeMs = [&frameTimer] { return frameTimer.GetTimeMs(); };
+        KYNClientShell shell(table, hooks);
+        shell.CreateClient();
+        KYNClientAssembly::RegisterComponentCreators(table);
+        client.Startup();
+        ASSERT_TRUE(windowOpen) << videoError;
+        ASSERT_NE(nullptr, NiRenderer::GetRenderer());
+
+        // The movie player the avatars' face and torso movies play in is made in the first frames.
+        for (int i = 0; i < 3; ++i)
+            client.FrameStep();
+        // The front end's render environment is drawn behind the scenes, as in the avatar scenes.
+        auto drawScene = std::make_unique<RenderMsg10043>();
+        drawScene->flushPipe = true;
+        table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(drawScene), KYN_MSG_SITE);
+        RenderMsg10059 frontEnd;
+        frontEnd.environmentId = kFrontEndEnvironment;
+        table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &frontEnd, KYN_MSG_SITE);
+
+        // The login screen's scenes are hidden as the player hides the interface, so that nothing covers the
+        // figures.
+        auto* render = dynamic_cast<KYNRenderInterface*>(table.GetInterface(KYN_INTERFACE_RENDER));
+        ASSERT_NE(nullptr, render);
+        render->VirtualActionPressed(KYNRenderInterface::kActionToggleHideInterface, false);
+
+        // The preview camera and its lights (the client works in its resource folder now).
+        NiNodePtr view = NiModelLoader::LoadModel(kView);
+        ASSERT_NE(nullptr, view) << kView;
+        view->Update(0.0f);
+        NiCamera* camera = FindBelow<NiCamera>(view->GetObjectByName("cc_preview_camera"));
+        ASSERT_NE(nullptr, camera);
+        auto useCamera = RenderMsg10018::Create();
+        useCamera->camera = camera;
+        table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(useCamera), KYN_MSG_SITE);
+        for (auto [name, kind] : {std::pair{"cc_preview_key", 0}, std::pair{"cc_preview_ambient", 7}})
+        {
+            NiLight* light = FindBelow<NiLight>(view->GetObjectByName(name));
+            ASSERT_NE(nullptr, light) << name;
+            auto add = std::make_unique<RenderMsg10000>();
+            add->lightKind = kind;
+            add->light = light;
+            table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(add), KYN_MSG_SITE);
+        }
+
+        // The creation preview: its pieces shown, its own avatar hidden, the head chosen.
+        auto piecesPreview = std::make_unique<KynMannik>(false, &table);
+        KynMannik& pieces = *piecesPreview;
+        ASSERT_NE(nullptr, pieces.GetHeadNode());
+        pieces.SetGlass(false);
+        pieces.SetObjectID(NewObjectID(table));
+        pieces.AddCharacterToScene();
+        // The selection scene's figure: the avatar alone, beside the pieces.
+        auto avatarPreview = std::make_unique<KynMannik>(true, &table);
+        KynMannik& avatar = *avatarPreview;
+        avatar.SetGlass(false);
+        avatar.SetObjectID(NewObjectID(table));
+        avatar.AddCharacterToScene();
+
+        float time = 0.0f;
+        bool dressed = false;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            client.FrameStep();
+            // Paced as the client's frame limit paces them, so the grayscale's fade (a quarter second of
+            // the client's clock) has ended well before the last frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            time += 0.033f;
+            if (!dressed && i == kFrames / 3)
+            {
+                // By now the avatars are made: the face movie is lent, the pieces are dressed.
+                pieces.ToggleMannikVisibility(false);
+                pieces.SetEyesStyle(1);
+                pieces.SetMouthStyle(1);
+                pieces.SetEyebrowsStyle(1);
+                pieces.SetSkinColor(kSkinPalette);
+                pieces.RefreshFaceDecals();
+                pieces.SelectHead();
+                avatar.ChangePosition(0.0f, 0.0f, kAvatarSide);
+                avatar.ChangeRotationInDegrees(90.0f);
+                dressed = true;
+            }
+            pieces.Update(nullptr, time, 0.033f);
+            avatar.Update(nullptr, time, 0.033f);
+        }
+        EXPECT_NE(nullptr, pieces.GetFaceStream()) << "the avatar lent no face movie";
+
+        NiRenderer* renderer = NiRenderer::GetRenderer();
+        int32_t width = 0, height = 0;
+        window.GetClientSize(width, height);
+        frame.width = width;
+        frame.height = height;
+        ASSERT_TRUE(renderer->ReadFrontBuffer(frame.rgba));
+        ASSERT_EQ(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, frame.rgba.size());
+        std::filesystem::create_directories(KYN_TEST_LOG_DIR);
+        EXPECT_TRUE(NiImageFile::Save(std::string(KYN_TEST_LOG_DIR) + "/mannik_window.png",
+                                      NiImageFile::FORMAT_PNG, static_cast<unsigned int>(width),
+                                      static_cast<unsigned int>(height), frame.rgba));
+        avatarPreview.reset();
+        piecesPreview.reset();
+        client.FrameStep();
+        shell.Shutdown();
+        shell.DestroyClient();
+        AudioEngine::Install(nullptr);
+        window.Destroy();
+    }
+    std::filesystem::remove_all(home);
+    ASSERT_EQ(1024, frame.width);
+    ASSERT_EQ(768, frame.height);
+
+    // Each figure's parts where the preview camera sees them: most of each rectangle holds its colour.
+    const struct
+    {
+        const char* what;
+        int x0, y0, x1, y1;
+        bool (*holds)(uint32_t);
+    } cases[] = {
+        {"the torso piece, grayed", 340, 315, 415, 390, Gray},
+        {"the legs piece, grayed", 345, 420, 410, 550, Gray},
+        {"the head piece, drawn", 350, 240, 400, 290,
+         [](uint32_t c) { return std::max({Red(c), Green(c), Blue(c)}) < 200; }},
+        {"the avatar's orange torso", 590, 275, 710, 340,
+         [](uint32_t c) { return Red(c) > 60 && Red(c) > 2 * Green(c) && Green(c) > Blue(c); }},
+        {"the avatar's yellow head", 625, 180, 680, 235,
+         [](uint32_t c) { return Red(c) > 60 && Green(c) > Red(c) / 2 && Blue(c) < Green(c) / 3; }},
+        {"the avatar's blue legs", 608, 420, 632, 530,
+         [](uint32_t c) { return Blue(c) > 50 && Blue(c) > 2 * Red(c); }},
+        {"the background between them", 450, 250, 550, 550,
+         [](uint32_t c) { return std::min({Red(c), Green(c), Blue(c)}) > 240; }},
+    };
+    for (const auto& c : cases)
+    {
+        const int area = (c.x1 - c.x0) * (c.y1 - c.y0);
+        EXPECT_GT(Count(frame, c.x0, c.y0, c.x1, c.y1, c.holds), area * 9 / 10) << c.what;
+    }
+}
