@@ -1,3 +1,4 @@
+#include "kynruzadezoreru/B3BrickGroup.h"
 #include "kynruzadezoreru/BBBManager.h"
 #include "kynruzadezoreru/KYNBBBInterface.h"
 
@@ -78,6 +79,13 @@ struct TestSelectable : B3BrickObject
     explicit TestSelectable(bool group, B3BrickObject* above = nullptr) : isGroup(group), parent(above) {}
     bool IsGroup() const override { return isGroup; }
     B3BrickObject* getParent() const override { return parent; }
+    void showBounds(const NiColorA&) override {}
+    void hideBounds() override {}
+    bool containsPart(B3Part*, bool) override { return false; }
+    void collectParts(Set&) override {}
+    void collectChildren(Set&) override {}
+    void setGroup(B3BrickGroup*) override {}
+    void asGroup(NiPointer<B3BrickGroup>& group) override { group = nullptr; }
     bool isGroup;
     B3BrickObjectPtr parent;
 };
