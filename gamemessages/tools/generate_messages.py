@@ -56,6 +56,10 @@ HELD_TYPES = {
     "StatusEffectMultimap": "gamemessages/StatusEffectMultimap.h",
     "LevelPathList": "gamemessages/LevelPathList.h",
 }
+# Pointees that are aliases, which cannot be forward-declared: the header that declares each.
+ALIAS_POINTEES = {
+    "BrickInfoList": "gamemessages/BrickInfoList.h",
+}
 # Pointees that are language types and need no forward declaration.
 BUILTIN_POINTEES = {"void", "char"}
 # Integer types that may read a script value without a type check (fromlua=lenient).
@@ -377,6 +381,8 @@ def includes_for(messages, enums):
                 wanted.add("\"gamemessages/InventoryItem.h\"")
             if t.startswith("held:"):
                 wanted.add(f"\"{HELD_TYPES[t[5:]]}\"")
+            if t.startswith("ptr:") and t[4:] in ALIAS_POINTEES:
+                wanted.add(f"\"{ALIAS_POINTEES[t[4:]]}\"")
             if t in SET_TYPES:
                 wanted.add(SET_TYPES[t][2])
             if map_types(f):
@@ -400,7 +406,8 @@ def includes_for(messages, enums):
 
 
 def forward_declarations(m):
-    names = sorted({f.type[4:] for f in m.fields if f.type.startswith("ptr:") and f.type[4:] not in BUILTIN_POINTEES})
+    names = sorted({f.type[4:] for f in m.fields if f.type.startswith("ptr:")
+                    and f.type[4:] not in BUILTIN_POINTEES and f.type[4:] not in ALIAS_POINTEES})
     return [f"class {n};" for n in names]
 
 

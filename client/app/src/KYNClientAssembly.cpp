@@ -11,6 +11,7 @@
 #include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/ActivityComponentCreators.h"
 #include "kyngame/CharacterComponentCreators.h"
+#include "kyngame/CombatComponentCreators.h"
 #include "kyngame/EffectComponentCreators.h"
 #include "kyngame/GameplayComponentCreators.h"
 #include "kyngame/InventoryComponentCreators.h"
@@ -211,4 +212,6 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     KYNScriptComponentCreators::Register(registry, &table);
     // Ahead of the destroyable component on type 7; its local-player extras come last of all.
     GameplayComponentCreators::Register(registry, &table);
+    // Type 7 makes the status-effect component before the destroyable: its creator is registered first.
+    CombatComponentCreators::Register(registry, &table);
 }

@@ -2,21 +2,29 @@
 
 #include <cstdint>
 
-// An object's entity record (current values and maxima of life, armour and imagination, level and faction)
-// as the entity-record messages read and write it; it never leaves the process. All zero when made.
+// An object's stat record (current values and maxima of health, armour and imagination, level, faction,
+// damage absorption, immunity and shield) as the entity-record messages copy it whole; it never leaves the
+// process. All zero when made.
 struct sEntity
 {
-    int32_t life = 0;
+    int32_t health = 0;
     int32_t armor = 0;
     int32_t level = 0;
     int32_t faction = 0;
     int32_t imagination = 0;
-    int32_t reserved5 = 0;
-    float baseMaxLife = 0.0f;
-    float maxLife = 0.0f;
+    int32_t damageAbsorption = 0;
+    // The base maxima are what the object's configuration saves; the others are the effective maxima with
+    // their temporary changes.
+    float baseMaxHealth = 0.0f;
+    float maxHealth = 0.0f;
     float baseMaxArmor = 0.0f;
     float maxArmor = 0.0f;
     float baseMaxImagination = 0.0f;
     float maxImagination = 0.0f;
-    int32_t reserved12 = 0;
+    bool immune = false;
+    bool shielded = false;
+    // Zeroed, so that records compared or copied byte by byte hold no stale memory.
+    uint8_t padding[2] = {};
 };
+
+static_assert(sizeof(sEntity) == 52);

@@ -41,7 +41,7 @@ void StatBuffBehavior::ModStats(float sign, KYNOBJID object)
     }
     if (life != 0.0f)
     {
-        entity.maxLife += life * sign;
+        entity.maxHealth += life * sign;
     }
     if (imagination != 0.0f)
     {

@@ -60,7 +60,7 @@ TEST_F(BasicAttackTest, TheBlockCarriesItsBodyLengthAndTheOutcome)
         EXPECT_EQ(decided.bits, expected) << c.label;
         if (c.target > 2)
         {
-            EXPECT_EQ(probes[c.target]->entity.life, c.lifeLeft) << c.label;
+            EXPECT_EQ(probes[c.target]->entity.health, c.lifeLeft) << c.label;
         }
         if (c.target == 8)
         {
@@ -129,7 +129,7 @@ TEST_F(BasicAttackTest, OnlyReadingTheStreamAsksForTheResultsWithoutApplyingThem
 {
     const Role decided = Decide(101, 1, 7, true);
     EXPECT_EQ(decided.bits, U16(10) + "01" + U8(1) + "000000");
-    EXPECT_EQ(probes[7]->entity.life, 10);
+    EXPECT_EQ(probes[7]->entity.health, 10);
     EXPECT_EQ(HeardOf("CheckDamageResults").size(), 1u);
     EXPECT_TRUE(HeardOf("OnHit").empty());
 }

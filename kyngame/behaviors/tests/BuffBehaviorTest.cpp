@@ -115,15 +115,15 @@ TEST_F(BuffBehaviorTest, AStatBuffChangesTheRecordsMaximaAndTakesThemBack)
     EXPECT_EQ(buff->cast(&args, &stream), 1);
     EXPECT_EQ(Sent(), (std::vector<std::string>{AttackSpeed(2, 1), RunSpeed(2, -20), entity}));
     const sEntity& record = probes[2]->entity;
-    EXPECT_FLOAT_EQ(record.maxLife, 110.0f);
+    EXPECT_FLOAT_EQ(record.maxHealth, 110.0f);
     EXPECT_FLOAT_EQ(record.maxArmor, 12.0f);
     EXPECT_FLOAT_EQ(record.maxImagination, 17.0f);
-    EXPECT_EQ(record.life, 80); // only the maxima change
+    EXPECT_EQ(record.health, 80); // only the maxima change
 
     heard.clear();
     buff->uncast(&args);
     EXPECT_EQ(Sent(), (std::vector<std::string>{AttackSpeed(2, -1), RunSpeed(2, 20), entity}));
-    EXPECT_FLOAT_EQ(record.maxLife, 100.0f);
+    EXPECT_FLOAT_EQ(record.maxHealth, 100.0f);
     EXPECT_FLOAT_EQ(record.maxArmor, 10.0f);
     EXPECT_FLOAT_EQ(record.maxImagination, 20.0f);
     EXPECT_TRUE(Unmarked().empty());

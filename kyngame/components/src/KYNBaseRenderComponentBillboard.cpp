@@ -184,7 +184,7 @@ bool KYNBaseRenderComponent::ShouldCreateBillboard()
     if (!wanted)
     {
         GetEntityStruct entity;
-        wanted = owner->iSendMessage(entity) && entity.EntityInfo.maxLife > 1.0f;
+        wanted = owner->iSendMessage(entity) && entity.EntityInfo.maxHealth > 1.0f;
     }
     if (!wanted)
     {
@@ -226,8 +226,8 @@ void KYNBaseRenderComponent::UpdateBillboardContent()
     FillBar(tree, "armor", "armorVisible", info.armor, info.maxArmor, info.maxArmor > 0.0f);
     FillBar(tree, "imagin", "imaginVisible", info.imagination, info.maxImagination,
             info.maxImagination > 0.0f);
-    FillBar(tree, "health", "healthVisible", info.life, info.maxLife,
-            mHealthBarAllowed && info.maxLife > 1.0f);
+    FillBar(tree, "health", "healthVisible", info.health, info.maxHealth,
+            mHealthBarAllowed && info.maxHealth > 1.0f);
     tree.GetOrCreateMember("interactVisible").SetStringW(Shown(mShowInteractIcon));
     mBillboardMovie->Invoke("healthBar", &tree, 1);
     mBillboardMovie->Render(false, true);

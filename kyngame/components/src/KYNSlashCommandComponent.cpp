@@ -59,8 +59,8 @@ struct Attribute
     float sEntity::*base;
 };
 constexpr Attribute kAttributes[] = {
-    {u"life", &sEntity::life, nullptr, nullptr},
-    {u"maxlife", nullptr, &sEntity::maxLife, &sEntity::baseMaxLife},
+    {u"life", &sEntity::health, nullptr, nullptr},
+    {u"maxlife", nullptr, &sEntity::maxHealth, &sEntity::baseMaxHealth},
     {u"armor", &sEntity::armor, nullptr, nullptr},
     {u"maxarmor", nullptr, &sEntity::maxArmor, &sEntity::baseMaxArmor},
     {u"imagination", &sEntity::imagination, nullptr, nullptr},

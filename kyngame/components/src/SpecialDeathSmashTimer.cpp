@@ -5,7 +5,7 @@
 #include "gamemessages/PerformSpecialDeath.h"
 
 SpecialDeathSmashTimer::SpecialDeathSmashTimer(KYNOBJID targetID, int32_t action, KYNInterfaceTable* table)
-    : KYNTimerCallback(targetID, std::string()), mAction(action), mTable(table)
+    : KYNTimerCallback(targetID, kName), mAction(action), mTable(table)
 {
 }
 

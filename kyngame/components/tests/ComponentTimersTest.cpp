@@ -140,13 +140,16 @@ TEST_F(ComponentTimersTest, ThePetIconStaysWhenThePlayerChangedIt)
     EXPECT_EQ(heard, (std::vector<std::string>{"icon?"}));
 }
 
-TEST_F(ComponentTimersTest, OnlyTheDeathTimerIsKnownByItsObjectAndNoneIsNamed)
+TEST_F(ComponentTimersTest, OnlyTheDeathTimerIsKnownByItsObjectAndByItsName)
 {
+    // A resurrection cancels the death timer by its name.
     SpecialDeathSmashTimer death(kTarget, 1, &table);
     PCreateTimer created(kTarget, &table);
     EXPECT_EQ(death.objectID, kTarget);
     EXPECT_EQ(created.objectID, 0u);
-    EXPECT_FALSE(death.IsNamed());
+    EXPECT_TRUE(death.IsNamed());
+    EXPECT_EQ(death.name, "SpecialDeathSmashTimer");
+    EXPECT_FALSE(created.IsNamed());
 }
 } // namespace
 

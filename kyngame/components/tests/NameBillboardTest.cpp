@@ -162,7 +162,7 @@ TEST_F(NameBillboardTest, ShowingRulesFollowTheFourSettingsAndTheObjectsKind)
         traits.pet = c.kind == Pet;
         traits.noName = c.kind == NoName;
         traits.nametag = c.kind == Nametag;
-        traits.entity.maxLife = c.kind == HealthOne ? 1.0f : c.kind == HealthTwo ? 2.0f : 0.0f;
+        traits.entity.maxHealth = c.kind == HealthOne ? 1.0f : c.kind == HealthTwo ? 2.0f : 0.0f;
         // Only the template says whether an object shows a nametag.
         templateID = c.kind == Nametag ? 24 : -1;
         KYNBaseRenderComponent& renderer = Speaker(id, u"Bo", {.uiObject = c.kind == UIObject});
@@ -191,8 +191,8 @@ TEST_F(NameBillboardTest, TheMovieFillsTheHealthBarTreeAndTheQuadShowsItsTexture
     traits.inGuild = true;
     traits.guildName = u"Owls";
     traits.guildID = 5;
-    traits.entity.life = 3;
-    traits.entity.maxLife = 4.0f;
+    traits.entity.health = 3;
+    traits.entity.maxHealth = 4.0f;
     traits.entity.armor = 1;
     traits.entity.maxArmor = 3.0f;
     KYNBaseRenderComponent& renderer = Speaker(300, u"Bo");
@@ -251,7 +251,7 @@ TEST_F(NameBillboardTest, TheMovieFillsTheHealthBarTreeAndTheQuadShowsItsTexture
     EXPECT_TRUE(render.Posted<RenderAddObjectMsg>().empty());
 
     // Without a health bar, with its maximum of 1 and with the interaction marker.
-    traits.entity.maxLife = 1.0f;
+    traits.entity.maxHealth = 1.0f;
     renderer.UpdateBillboardContent();
     EXPECT_EQ(Text(movie.invocations.back().args[0], "healthVisible"), u"hide");
     EXPECT_EQ(movie.invocations.back().args[0].FindMember("health"), nullptr);

@@ -186,7 +186,7 @@ TEST_F(ObjectIconsTest, IconRowsAreCheckedColumnByColumn)
 
 TEST_F(ObjectIconsTest, TheMapsIconIsMadeAtOnceAsATinyOverheadIconObject)
 {
-    traits.entity.maxLife = 0.0f;
+    traits.entity.maxHealth = 0.0f;
     KYNBaseRenderComponent& vendor = Owner(30, 30);
     ASSERT_EQ(loads.size(), 1u);
     const IconLoad& load = loads[0];

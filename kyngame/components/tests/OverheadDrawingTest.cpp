@@ -97,8 +97,8 @@ TEST_F(OverheadDrawingTest, ABillboardAndAChatBubbleDrawIntoTextures)
 {
     ASSERT_NE(renderer, nullptr) << "no OpenGL 3.3 context";
     traits.character = true;
-    traits.entity.life = 3;
-    traits.entity.maxLife = 4.0f;
+    traits.entity.health = 3;
+    traits.entity.maxHealth = 4.0f;
     KYNBaseRenderComponent& speaker = Speaker(30, u"Bo");
     InFrame([&] { ASSERT_TRUE(speaker.CreateBillboard()); });
     FxPlayStream* movie = speaker.GetBillboardMovie();

@@ -185,10 +185,10 @@ protected:
 
 TEST_F(SlashCommandComponentTest, AttributesAreReadAndWrittenThroughTheWholeRecord)
 {
-    bob.life = 3;
+    bob.health = 3;
     bob.armor = 4;
-    bob.maxLife = 40.9f;
-    bob.baseMaxLife = 30.0f;
+    bob.maxHealth = 40.9f;
+    bob.baseMaxHealth = 30.0f;
     bob.maxImagination = 12.0f;
     playerDead = true;
     struct Case
@@ -208,12 +208,12 @@ TEST_F(SlashCommandComponentTest, AttributesAreReadAndWrittenThroughTheWholeReco
         // Whether the player, not the object, is dead.
         {u"dead", -1, false, u" Bob(300) dead (1)", nullptr},
         // Writes.
-        {u"maxlife", 55, false, u" Bob(300) maxlife (55)", [](sEntity& e) { e.maxLife = 55.0f; }},
+        {u"maxlife", 55, false, u" Bob(300) maxlife (55)", [](sEntity& e) { e.maxHealth = 55.0f; }},
         {u"maxlife", 55, true, u" Bob(300) maxlife (55)",
          [](sEntity& e)
          {
-             e.maxLife = 55.0f;
-             e.baseMaxLife = 55.0f;
+             e.maxHealth = 55.0f;
+             e.baseMaxHealth = 55.0f;
          }},
         {u"maxarmor", 8, true, u" Bob(300) maxarmor (8)",
          [](sEntity& e)
@@ -221,7 +221,7 @@ TEST_F(SlashCommandComponentTest, AttributesAreReadAndWrittenThroughTheWholeReco
              e.maxArmor = 8.0f;
              e.baseMaxArmor = 8.0f;
          }},
-        {u"life", 9, false, u" Bob(300) life (9)", [](sEntity& e) { e.life = 9; }},
+        {u"life", 9, false, u" Bob(300) life (9)", [](sEntity& e) { e.health = 9; }},
         {u"faction", 2, false, u" Bob(300) faction (2)", [](sEntity& e) { e.faction = 2; }},
         {u"level", 11, false, u" Bob(300) level (11)", [](sEntity& e) { e.level = 11; }},
         {u"imagination", 6, false, u" Bob(300) imagination (6)", [](sEntity& e) { e.imagination = 6; }},

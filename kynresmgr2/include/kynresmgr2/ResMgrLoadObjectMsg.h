@@ -43,6 +43,9 @@ public:
     int32_t loadKind = 1;
     NiPoint3 velocity;
     bool isLocalPlayer = false;
+    // The object is loot dropped for the local player: the loader gives it its drop effect or its
+    // dropped-loot component.
+    bool isLootDrop = false;
     // No ghost component, no controllable physics; handed on to the render component.
     bool displayOnly = false;
     KynNameValue configData;

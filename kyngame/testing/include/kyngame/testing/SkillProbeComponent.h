@@ -56,11 +56,11 @@ public:
 
     explicit SkillProbeComponent(const SkillProbe& answers) : probe(answers)
     {
-        entity.life = answers.health;
+        entity.health = answers.health;
         entity.armor = answers.armor;
         entity.imagination = answers.imagination;
         entity.faction = answers.faction;
-        entity.maxLife = static_cast<float>(answers.maxHealth);
+        entity.maxHealth = static_cast<float>(answers.maxHealth);
         entity.maxArmor = static_cast<float>(answers.maxArmor);
         entity.maxImagination = static_cast<float>(answers.maxImagination);
     }
@@ -154,10 +154,10 @@ public:
                 static_cast<int32_t>(entity.maxImagination);
             break;
         case GetHealth::kID:
-            static_cast<GetHealth&>(message).health = entity.life;
+            static_cast<GetHealth&>(message).health = entity.health;
             break;
         case GetMaxHealth::kID:
-            static_cast<GetMaxHealth&>(message).health = static_cast<int32_t>(entity.maxLife);
+            static_cast<GetMaxHealth&>(message).health = static_cast<int32_t>(entity.maxHealth);
             break;
         case GetArmor::kID:
             static_cast<GetArmor&>(message).armor = entity.armor;
@@ -301,7 +301,7 @@ private:
         left -= absorbed;
         const int32_t armor = std::min(left, std::max(entity.armor, 0));
         left -= armor;
-        const int32_t life = std::min(left, std::max(entity.life, 0));
+        const int32_t life = std::min(left, std::max(entity.health, 0));
         change.absorbedDamage = absorbed;
         change.armorDamage = armor;
         change.damage = life;
@@ -309,7 +309,7 @@ private:
         {
             probe.absorption -= absorbed;
             entity.armor -= armor;
-            entity.life -= life;
+            entity.health -= life;
         }
     }
 
