@@ -402,7 +402,7 @@ void BBBManager::Frame(uint32_t milliseconds, float seconds)
     if (mBudgetDirty)
     {
         mBudgetDirty = false;
-        mConnectivity.refreshBudgetMeter();
+        mConnectivity.updateBudgetMeter();
     }
 }
 

@@ -1,141 +1,12 @@
-#include "kynruzadezoreru/B3BRIKConnectivity.h"
-
-#include "kyncamera/CameraMsg3088.h"
-#include "kyngame/testing/FakeBrickLibrary.h"
-#include "kyngame/testing/GameObjTestFakes.h"
-#include "kyninterface/KYNInterfaceIds.h"
-#include "kyninterface/KYNInterfaceTable.h"
-#include "kynphysics/PhysicsGetHeightFieldSystemMsg.h"
-#include "kynresmgr2/ResMgrFileData.h"
-#include "kynresmgr2/ResMgrRequestResourceMsg.h"
-#include "platform/engine/NiNode.h"
-#include "platform/engine/NiTransform.h"
-#include "platform/physics/hkpPhysicsSystem.h"
-
-#include <gtest/gtest.h>
+#include "BrickLibraryBridgeFixture.h"
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
-namespace Fake = FakeBrickLibrary;
-
-NiTransform Placement(float scale, const NiPoint3& translate = NiPoint3::ZERO, float yTurn = 0.0f)
-{
-    NiTransform transform;
-    transform.MakeIdentity();
-    transform.m_Rotate.MakeYRotation(yTurn);
-    transform.m_Translate = translate;
-    transform.m_fScale = scale;
-    return transform;
-}
-
-// A bridge among a resource manager that keeps the archive request for the case to complete, a physics
-// interface answering the terrain copy and a camera interface answering rays; every fake library object the
-// case made must be gone at its end.
-class BrickLibraryBridgeTest : public ::testing::Test
-{
-protected:
-    BrickLibraryBridgeTest()
-        : resources(KYN_INTERFACE_RESMGR), physics(KYN_INTERFACE_PHYSICS), camera(KYN_INTERFACE_CAMERA),
-          counts(std::make_shared<Fake::Counts>()), liveAtStart(Fake::LiveObjects())
-    {
-        table.RegisterInterface(&resources);
-        table.RegisterInterface(&physics);
-        table.RegisterInterface(&camera);
-        resources.onMessage = [this](BaseMessage& message)
-        {
-            if (message.msgID == ResMgrRequestResourceMsg::kID)
-            {
-                requests.push_back(static_cast<ResMgrRequestResourceMsg&>(message));
-            }
-        };
-        physics.Answer<PhysicsGetHeightFieldSystemMsg>(
-            [this](PhysicsGetHeightFieldSystemMsg& message)
-            {
-                terrainRequests.push_back({message.worldIndex, message.flags,
-                                           message.transform != nullptr ? std::optional(*message.transform)
-                                                                        : std::nullopt});
-                if (terrain == nullptr)
-                {
-                    return false;
-                }
-                // The sender's own reference, as the physics interface hands it out.
-                terrain->addReference();
-                message.system = terrain;
-                return true;
-            });
-        root->SetWorldTransform(Placement(1.0f));
-    }
-    ~BrickLibraryBridgeTest() override
-    {
-        bridge.reset();
-        if (terrain != nullptr)
-        {
-            terrain->removeReference();
-        }
-        EXPECT_EQ(Fake::LiveObjects(), liveAtStart) << "a brick library reference was left held";
-    }
-
-    void MakeBridge(bool fakeLibrary = true)
-    {
-        bridge = std::make_unique<B3BRIKConnectivity>(table);
-        if (fakeLibrary)
-        {
-            bridge->SetDatabaseOpener(
-                [this](const void* data, int32_t size, const char16_t* name, int32_t major,
-                       int32_t minor) -> BRIK::QVDBS*
-                {
-                    opened.push_back(std::string(static_cast<const char*>(data), size));
-                    EXPECT_EQ(std::u16string(name), u"Tessar");
-                    EXPECT_EQ(major, 0);
-                    EXPECT_EQ(minor, 0);
-                    database = new Fake::Database({}, counts);
-                    return database;
-                });
-        }
-    }
-    void Deliver(const std::string& bytes)
-    {
-        ASSERT_EQ(requests.size(), 1u);
-        requests[0].fileData = new ResMgrFileData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        requests[0].completion(&requests[0]);
-    }
-    // An active bridge on the fake library with the root at the placement.
-    void Activate(const NiTransform& placement)
-    {
-        MakeBridge();
-        Deliver(std::string(40, 'z'));
-        root->SetWorldTransform(placement);
-        bridge->initialize(root);
-    }
-
-    struct TerrainRequest
-    {
-        uint32_t world;
-        uint32_t flags;
-        std::optional<NiTransform> transform;
-    };
-
-    KYNInterfaceTable table;
-    RecordingInterface resources;
-    RecordingInterface physics;
-    RecordingInterface camera;
-    std::shared_ptr<Fake::Counts> counts;
-    int liveAtStart;
-    std::vector<ResMgrRequestResourceMsg> requests;
-    std::vector<TerrainRequest> terrainRequests;
-    std::vector<std::string> opened;
-    hkpPhysicsSystem* terrain = nullptr;
-    Fake::Database* database = nullptr;
-    NiNodePtr root = new NiNode();
-    std::unique_ptr<B3BRIKConnectivity> bridge;
-};
-
 TEST_F(BrickLibraryBridgeTest, OpensTheDatabaseOnlyOverAnArchiveTheLibraryTakes)
 {
     struct Case
@@ -275,15 +146,46 @@ TEST_F(BrickLibraryBridgeTest, RaysGoIntoTheRootsSpaceWithAUnitDirection)
     };
     const float half = std::sqrt(0.5f);
     const Case cases[] = {
-        {"scale 2 halves the origin", Placement(2.0f), true, {4.0f, 6.0f, -8.0f}, {0.0f, 0.0f, -1.0f}, true,
-         {2.0f, 3.0f, -4.0f}, {0.0f, 0.0f, -1.0f}},
-        {"a long direction comes back unit", Placement(2.0f), true, {0.0f, 0.0f, 0.0f}, {0.0f, -3.0f, 3.0f},
-         true, {0.0f, 0.0f, 0.0f}, {0.0f, -half, half}},
-        {"moved and turned a quarter about y", Placement(1.0f, {10.0f, 0.0f, 0.0f}, 1.5707964f), true,
-         {10.0f, 0.0f, 5.0f}, {1.0f, 0.0f, 0.0f}, true, {-5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
-        {"beyond 1e7 is refused", Placement(1.0f), true, {2.0e7f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false, {}, {}},
-        {"a root of scale 0 is refused", Placement(0.0f), true, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, false,
-         {}, {}},
+        {"scale 2 halves the origin",
+         Placement(2.0f),
+         true,
+         {4.0f, 6.0f, -8.0f},
+         {0.0f, 0.0f, -1.0f},
+         true,
+         {2.0f, 3.0f, -4.0f},
+         {0.0f, 0.0f, -1.0f}},
+        {"a long direction comes back unit",
+         Placement(2.0f),
+         true,
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, -3.0f, 3.0f},
+         true,
+         {0.0f, 0.0f, 0.0f},
+         {0.0f, -half, half}},
+        {"moved and turned a quarter about y",
+         Placement(1.0f, {10.0f, 0.0f, 0.0f}, 1.5707964f),
+         true,
+         {10.0f, 0.0f, 5.0f},
+         {1.0f, 0.0f, 0.0f},
+         true,
+         {-5.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, 1.0f}},
+        {"beyond 1e7 is refused",
+         Placement(1.0f),
+         true,
+         {2.0e7f, 0.0f, 0.0f},
+         {1.0f, 0.0f, 0.0f},
+         false,
+         {},
+         {}},
+        {"a root of scale 0 is refused",
+         Placement(0.0f),
+         true,
+         {1.0f, 0.0f, 0.0f},
+         {1.0f, 0.0f, 0.0f},
+         false,
+         {},
+         {}},
         {"no build camera", Placement(1.0f), false, {}, {}, false, {}, {}},
     };
     Activate(Placement(1.0f));

@@ -1047,18 +1047,27 @@ public:
         }
         return mContent->GetNumberOfBricks() > 0;
     }
+    // A brick and a list are held as copies, as the library holds them.
     bool SetContent(BRIK::QVBrick* brick, bool) override
     {
         mCounts->calls.push_back("ClickStick.SetContent(brick)");
         Empty();
-        mContent->AddBrick(brick);
+        if (brick != nullptr)
+        {
+            BRIK::QVBrick* copy = brick->Clone();
+            mContent->AddBrick(copy);
+            copy->Release();
+        }
         return brick != nullptr;
     }
     bool SetContent(BRIK::QVBrickList* bricks, bool, BRIK::QVBrickList*) override
     {
         mCounts->calls.push_back("ClickStick.SetContent(list)");
         Empty();
-        Hold(bricks);
+        if (bricks != nullptr)
+        {
+            bricks->CloneBricks(mContent);
+        }
         return mContent->GetNumberOfBricks() > 0;
     }
     BRIK::QVBrickList* GetContent() override { return mContent->Clone(); }
@@ -1140,9 +1149,10 @@ public:
     void SetPlacementMode(int32_t) override {}
     int32_t GetPlacementMode() override { return 0; }
 
-    // The bricks themselves are held (the library holds copies; the case compares them).
+    // Picked-up bricks are held themselves: they stay the scene's.
     void Hold(BRIK::QVBrickList* bricks)
     {
+        Empty();
         for (BRIK::QVBrick* brick : static_cast<BrickList*>(bricks)->Bricks())
         {
             mContent->AddBrick(brick);
@@ -1176,7 +1186,7 @@ inline void Scene::PickupBricks(BRIK::QVBrickList* bricks, BRIK::QVBrick* grabBr
     pickedUpAt = grabPoint;
     if (mClickStick != nullptr)
     {
-        mClickStick->SetContent(bricks, false, nullptr);
+        mClickStick->Hold(bricks);
     }
 }
 
