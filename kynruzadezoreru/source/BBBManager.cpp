@@ -334,6 +334,7 @@ void BBBManager::Deactivate(int32_t leaveMode)
     SendChatLine(u"BBB_BUILDER_DEACTIVE");
     SendUIHandlers<UIRemoveMessageHandlerMsg>();
     mInputHandler.Reset();
+    clearConnectingBricks();
     mConnectivity.releaseLibraryObjects();
     SendImposters(mTable, true);
     SendCursorOverride(mTable, false);

@@ -3,8 +3,12 @@
 #include "BBBRenderPipeServices.h"
 
 #include "bricklib/BoundingBox.h"
+#include "bricklib/QVBrick.h"
+#include "bricklib/QVBrickList.h"
+#include "bricklib/QVClickStick.h"
 #include "kynrender/ShaderManager.h"
 #include "kynresmgr2/FadeoutVolumeGen.h"
+#include "kynruzadezoreru/B3Brick.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +26,22 @@ constexpr const char* kBubbleColourName = "g_grayBubbleColor";
 constexpr std::array<float, 4> kBubbleColour = {0.0878f, 0.117f, 0.132f, 0.75f};
 // Changes of the ground smaller than this leave the grid and the click stick where they are.
 constexpr float kGroundTolerance = 0.00001f;
+const NiColorA kCannotPlace(4.0f, 0.0f, 0.0f, 1.0f);
+const NiColorA kConnecting(0.0f, 4.0f, 0.0f, 1.0f);
+
+// The brick object of every brick of the list that has one.
+template <class Action> void ForEachBrickObject(BRIK::QVBrickList* list, Action action)
+{
+    const uint32_t count = list != nullptr ? list->GetNumberOfBricks() : 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        QVHandle<BRIK::QVBrick> brick(list->GetBrick(i));
+        if (B3Brick* object = B3Brick::FromLibrary(brick.get()))
+        {
+            action(*object);
+        }
+    }
+}
 } // namespace
 
 void BBBManager::buildAreaBubble()
@@ -92,4 +112,34 @@ void BBBManager::updateGroundLevel()
         position.y = ground;
         mVisualGrid->SetPosition(position);
     }
+}
+
+void BBBManager::moveClickStick(int32_t x, int32_t y)
+{
+    clearConnectingBricks();
+    BRIK::QVClickStick* stick = mConnectivity.GetClickStick();
+    QVHandle<BRIK::QVBrickList> carried(stick != nullptr ? stick->GetContent() : nullptr);
+    ForEachBrickObject(carried.get(), [](B3Brick& brick) { brick.unHighlightParts(); });
+    if (!mConnectivity.updateCanInsert(x, y))
+    {
+        ForEachBrickObject(carried.get(), [](B3Brick& brick) { brick.highlightParts(kCannotPlace); });
+        return;
+    }
+    mConnectingBricks.reset(mConnectivity.getConnectingBricks());
+    showConnectingBricks();
+}
+
+void BBBManager::showConnectingBricks()
+{
+    ForEachBrickObject(mConnectingBricks.get(), [](B3Brick& brick) { brick.showPartBounds(kConnecting); });
+}
+
+void BBBManager::clearConnectingBricks()
+{
+    if (!mConnectingBricks)
+    {
+        return;
+    }
+    ForEachBrickObject(mConnectingBricks.get(), [](B3Brick& brick) { brick.hidePartBounds(); });
+    mConnectingBricks.reset();
 }

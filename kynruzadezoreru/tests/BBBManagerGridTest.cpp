@@ -1,12 +1,17 @@
+#include "kynruzadezoreru/B3Brick.h"
+#include "kynruzadezoreru/B3Part.h"
 #include "kynruzadezoreru/BBBManager.h"
 
+#include "kyncamera/CameraMsg3088.h"
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyngame/testing/LocalCharacterFake.h"
 #include "kyngame/testing/RecordingBrickLibrary.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynresmgr2/BoxGen.h"
 #include "kynresmgr2/FadeoutVolumeGen.h"
 #include "kynresmgr2/ResMgrFileData.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
@@ -58,12 +63,20 @@ class BuildModeGridTest : public ::testing::Test
 protected:
     BuildModeGridTest()
         : objects(KYN_INTERFACE_GAMEOBJ), resources(KYN_INTERFACE_RESMGR), render(KYN_INTERFACE_RENDER),
-          character(objects), script(std::make_shared<Fake::Script>())
+          camera(KYN_INTERFACE_CAMERA), character(objects), script(std::make_shared<Fake::Script>())
     {
-        for (RecordingInterface* recorder : {&objects, &resources, &render})
+        for (RecordingInterface* recorder : {&objects, &resources, &render, &camera})
         {
             table.RegisterInterface(recorder);
         }
+        camera.Answer<CameraMsg3088>(
+            [this](CameraMsg3088& ray)
+            {
+                rays.emplace_back(ray.x, ray.y);
+                ray.origin = NiPoint3(0.0f, 10.0f, 0.0f);
+                ray.direction = NiPoint3(0.0f, -1.0f, 0.0f);
+                return true;
+            });
         resources.onMessage = [this](BaseMessage& message)
         {
             if (message.msgID == ResMgrRequestResourceMsg::kID)
@@ -139,7 +152,9 @@ protected:
     RecordingInterface objects;
     RecordingInterface resources;
     RecordingInterface render;
+    RecordingInterface camera;
     LocalCharacterFake character;
+    std::vector<std::pair<int32_t, int32_t>> rays;
     Fake::ScriptPtr script;
     std::vector<ResMgrRequestResourceMsg> archive;
     std::vector<std::string> grid;
@@ -363,6 +378,43 @@ TEST_F(BuildModeGridTest, TheGroundFollowsTheModelBelowTheFloor)
     script->sceneBounds = BRIK::BoundingBox(-1.0f, -4.0f, -1.0f, 1.0f, 3.0f, 1.0f);
     manager->updateGroundLevel();
     EXPECT_TRUE(grid.empty());
+}
+
+TEST_F(BuildModeGridTest, CarriedBricksTurnRedOrOutlineTheBricksTheyWouldJoin)
+{
+    // One brick on the click stick and one in the scene, each with its brick object.
+    QVHandle<BRIK::QVBrick> carried(new Fake::Brick(script));
+    QVHandle<BRIK::QVBrick> joined(new Fake::Brick(script));
+    QVHandle<BRIK::QVBrick> bare(new Fake::Brick(script));
+    B3BrickPtr carriedObject = new B3Brick(table, root, carried.get());
+    B3BrickPtr joinedObject = new B3Brick(table, root, joined.get());
+    script->carried = {carried.get()};
+    script->connecting = {joined.get(), bare.get()};
+    B3Part& carriedPart = *carriedObject->GetPart(0);
+    B3Part& joinedPart = *joinedObject->GetPart(0);
+
+    script->refuses.insert("ClickStick.CanInsert");
+    manager->moveClickStick(10, 20);
+    EXPECT_EQ(rays, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}}));
+    EXPECT_TRUE(carriedPart.IsHighlighted());
+    auto effects = render.Posted<RenderNodeEffectMsg>();
+    ASSERT_FALSE(effects.empty());
+    EXPECT_EQ(effects.back()->color, NiColorA(4.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(joinedPart.GetBoundsBox().IsVisible());
+
+    script->refuses.erase("ClickStick.CanInsert");
+    manager->moveClickStick(11, 20);
+    EXPECT_FALSE(carriedPart.IsHighlighted());
+    EXPECT_TRUE(joinedPart.GetBoundsBox().IsVisible());
+    EXPECT_EQ(joinedPart.GetBoundsBox().GetColor(), NiColorA(0.0f, 4.0f, 0.0f, 1.0f));
+
+    // Off every valid place again: red, and the outlines go.
+    script->refuses.insert("ClickStick.CanInsert");
+    manager->moveClickStick(12, 20);
+    EXPECT_TRUE(carriedPart.IsHighlighted());
+    EXPECT_FALSE(joinedPart.GetBoundsBox().IsVisible());
+    carriedObject = nullptr;
+    joinedObject = nullptr;
 }
 
 } // namespace

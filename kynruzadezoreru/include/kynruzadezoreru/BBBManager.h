@@ -152,10 +152,14 @@ public:
     void HandleAutosaveLoadResponse(const uint8_t* packet, uint32_t length);
     void HandleItemLoadResponse(const uint8_t* packet, uint32_t length);
 
-    // The ground under the model, the staff's debug drawing of the brick scene and the brick library's
-    // self-test.
+    // The ground under the model, placement feedback while bricks are carried, the staff's debug drawing of
+    // the brick scene and the brick library's self-test.
     // The grid's floor and the click stick's placing height follow the model's lowest point below 0.
     void updateGroundLevel();
+    // The carried bricks turn red where they cannot go, else the bricks they would join are outlined.
+    void moveClickStick(int32_t x, int32_t y);
+    void showConnectingBricks();
+    void clearConnectingBricks();
     // Staff only: draws the brick scene's debug points, lines and triangles, replacing an earlier drawing;
     // the answer is that of the last message sent.
     bool snapshotDebugInfo();
@@ -207,8 +211,9 @@ private:
     bool mBudgetDirty = false;
     // The UI's delegates to the manager go quiet once it is gone.
     KynLifetime mLife;
-    // The bubble's way into the render pipe.
+    // The bubble's way into the render pipe; the scene bricks the carried bricks would join.
     std::unique_ptr<ProceduralServices> mBubbleServices;
+    QVHandle<BRIK::QVBrickList> mConnectingBricks;
 };
 
 using BBBManagerPtr = NiPointer<BBBManager>;

@@ -41,6 +41,9 @@ struct Script
     uint32_t bricksPerLoad = 3;
     uint32_t designID = 10;
     uint32_t partsPerBrick = 1;
+    // What the click stick carries and the scene bricks it would join (not counted: the case holds them).
+    std::vector<BRIK::QVBrick*> carried;
+    std::vector<BRIK::QVBrick*> connecting;
     // The box around the scene's bricks, and the click stick's placing height.
     BRIK::BoundingBox sceneBounds;
     float gridHeight = 0.0f;
@@ -508,7 +511,7 @@ public:
     }
     BRIK::QVBrickList* GetContent() override
     {
-        return Call("ClickStick.GetContent") ? new BrickList(GetScript()) : nullptr;
+        return Call("ClickStick.GetContent") ? Listing(GetScript()->carried) : nullptr;
     }
     uint32_t GetNumberOfBricks() override
     {
@@ -522,7 +525,7 @@ public:
     void GetTransformation(BRIK::Matrix3D*) override { Call("ClickStick.GetTransformation"); }
     BRIK::QVBrickList* GetConnectedBricks() override
     {
-        return Call("ClickStick.GetConnectedBricks") ? new BrickList(GetScript()) : nullptr;
+        return Call("ClickStick.GetConnectedBricks") ? Listing(GetScript()->connecting) : nullptr;
     }
     bool Insert(BRIK::QVSnapShot** out) override
     {
@@ -583,6 +586,16 @@ public:
     }
 
 private:
+    BrickList* Listing(const std::vector<BRIK::QVBrick*>& bricks) const
+    {
+        auto* list = new BrickList(GetScript());
+        for (BRIK::QVBrick* brick : bricks)
+        {
+            list->Add(brick);
+        }
+        return list;
+    }
+
     BRIK::Vector3 mSize{0.0f, 0.0f, 0.0f};
     bool mRepeat = false;
 };
