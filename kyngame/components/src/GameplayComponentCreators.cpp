@@ -1,6 +1,10 @@
 #include "kyngame/GameplayComponentCreators.h"
 
 #include "kyngame/KYNEquippableComponent.h"
+#include "kyngame/KYNExhibitComponent.h"
+#include "kyngame/KYNFactionTriggerComponent.h"
+#include "kyngame/KYNGenericActivatorComponent.h"
+#include "kyngame/KYNPicoComponent.h"
 #include "kyngame/KYNSpawnerComponent.h"
 #include "kyngame/KYNStatusEffectComponent.h"
 #include "kyngame/KYNSwitchComponent.h"
@@ -21,4 +25,19 @@ void GameplayComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
         KYNSpawnerComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         { return std::make_unique<KYNSpawnerComponent>(context.componentID, table); });
+    registry.Register(
+        KYNExhibitComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        { return std::make_unique<KYNExhibitComponent>(context.componentID, table); });
+    registry.Register(KYNGenericActivatorComponent::kComponentType,
+                      [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNGenericActivatorComponent>(table); });
+    registry.Register(KYNFactionTriggerComponent::kComponentType,
+                      [table](const ObjectComponentRegistry::Context&) -> std::unique_ptr<KYNComponent>
+                      { return std::make_unique<KYNFactionTriggerComponent>(table); });
+    registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
+                                      { return std::make_unique<KYNPicoComponent>(table); });
+    // Last of the local player's components: it forwards the stat checks of all of them.
+    registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
+                                      { return std::make_unique<KYNFactionTriggerComponent>(table); });
 }

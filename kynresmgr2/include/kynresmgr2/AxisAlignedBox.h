@@ -7,4 +7,10 @@ struct AxisAlignedBox
 {
     NiPoint3 maxPoint;
     NiPoint3 minPoint;
+
+    // The centre of the face of least height (y is up).
+    NiPoint3 GetBottomCenter() const
+    {
+        return NiPoint3((minPoint.x + maxPoint.x) * 0.5f, minPoint.y, (minPoint.z + maxPoint.z) * 0.5f);
+    }
 };
