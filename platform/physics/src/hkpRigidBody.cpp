@@ -318,6 +318,10 @@ void hkpRigidBody::getPointVelocity(const hkVector4& point, hkVector4& velocityO
 
 void hkpRigidBody::activate()
 {
+    // A fixed body is never awake: Bullet keeps its static objects asleep, and an awake one would have its
+    // bounds refreshed and its pairs with sleeping bodies computed every step.
+    if (isFixed())
+        return;
     m_body->activate(true);
 }
 

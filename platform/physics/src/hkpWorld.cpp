@@ -144,7 +144,27 @@ public:
         gCompoundChildShapePairCallback = &FilterChildShapes;
         gCompoundCompoundChildShapePairCallback = &FilterChildShapes;
         ContactPointCallbacks::Install();
+        // Bullet's step refreshes the bounds of the bodies awake in it; those placed anew since the last step
+        // are refreshed before it (hkpWorld::stepDeltaTime), so bodies that stay where they are cost nothing.
+        dynamics.setForceUpdateAllAabbs(false);
     }
+
+    // The bodies placed anew since Bullet's last step, once or more each.
+    std::vector<hkpRigidBody*> placed;
+
+    // Bullet moves the bodies that stay put into a tree of their own, one by one as they settle, and the
+    // tree so grown makes every ray visit hundreds of its nodes; once its leaves have changed it is built
+    // again from the top (small groups of leaves paired bottom up), which costs about as much as a few rays.
+    void rebuildFixedTree()
+    {
+        btDbvt& fixed = broadphase.m_sets[1];
+        if (fixed.m_leaves == fixedLeaves)
+            return;
+        fixed.optimizeTopDown(kBottomUpLeaves);
+        fixedLeaves = fixed.m_leaves;
+    }
+    static constexpr int kBottomUpLeaves = 16;
+    int fixedLeaves = 0;
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
@@ -292,6 +312,7 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
         body->m_awayFromBroadPhase = false;
         m_bodiesAway.erase(std::find(m_bodiesAway.begin(), m_bodiesAway.end(), body));
     }
+    std::erase(m_bullet->placed, body);
     markBodyMoved();
     detachBody(body);
     body->m_world = nullptr;
@@ -378,6 +399,16 @@ void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWor
         updateCollisionFilterOnWorld();
 }
 
+void hkpWorld::markBodyMoved(hkpRigidBody* body)
+{
+    if (body->m_world != this)
+        return;
+    if (m_bodyBoundsValid)
+        body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
+    m_bullet->placed.push_back(body);
+    markBodyAway(body);
+}
+
 void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body, hkpUpdateCollisionFilterOnEntityMode mode)
 {
     if (isBusy())
@@ -425,7 +456,14 @@ void hkpWorld::stepDeltaTime(float deltaTime)
         applyActions(part);
         updateConstraints(part);
         moveKeyframedBodies(part);
+        for (hkpRigidBody* body : m_bullet->placed)
+        {
+            if (body->getBulletBody()->getBroadphaseHandle() != nullptr)
+                m_bullet->dynamics.updateSingleAabb(body->getBulletBody());
+        }
+        m_bullet->placed.clear();
         m_bullet->dynamics.stepSimulation(part, 0, part);
+        m_bullet->rebuildFixedTree();
     }
     // Only the bodies that are not fixed moved: their bounds are found again, the fixed ones' kept.
     findBodiesAway();

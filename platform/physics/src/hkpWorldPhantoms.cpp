@@ -47,15 +47,6 @@ private:
 };
 } // namespace
 
-void hkpWorld::markBodyMoved(hkpRigidBody* body)
-{
-    if (body->m_world != this)
-        return;
-    if (m_bodyBoundsValid)
-        body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
-    markBodyAway(body);
-}
-
 void hkpWorld::markBodyAway(hkpRigidBody* body)
 {
     if (body->m_awayFromBroadPhase)
@@ -71,8 +62,11 @@ void hkpWorld::findBodiesAway()
     m_bodiesAway.clear();
     for (hkpRigidBody* body : m_bodies)
     {
-        if (!body->isFixed())
-            markBodyMoved(body);
+        if (body->isFixed())
+            continue;
+        if (m_bodyBoundsValid)
+            body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
+        markBodyAway(body);
     }
 }
 
