@@ -3,11 +3,14 @@
 #include "kyngame/InventoryItemDetails.h"
 #include "kyngame/KYNChestComponent.h"
 #include "kyngame/KYNCollectibleComponent.h"
+#include "kyngame/KYNDroppedLootComponent.h"
 #include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNItemComponent.h"
 #include "kyngame/KYNVendorComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynNameValue.h"
 
 void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
 {
@@ -34,5 +37,24 @@ void InventoryComponentCreators::Register(ObjectComponentRegistry& registry, KYN
         KYNVendorComponent::kComponentType,
         [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
         { return std::make_unique<KYNVendorComponent>(context.componentID, table); });
+    // Loot dropped for a player flies and hands itself over on this client; a drop with a visual drop effect
+    // gets that effect's component instead.
+    registry.RegisterEveryObject(
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const KynNameValue& config = context.object.GetConfigData();
+            if (!context.request.isLootDrop || config.HasKey(u"dropeffect"))
+            {
+                return nullptr;
+            }
+            ZIM lootTemplate = context.object.GetTemplateID();
+            if (lootTemplate == KYNDroppedLootComponent::kGenericLootTemplate)
+            {
+                lootTemplate =
+                    config.HasKey(u"droppedLootTemplateID") ? config.GetInt32(u"droppedLootTemplateID") : 0;
+            }
+            const int32_t source = config.HasKey(u"config_zim_spawnerID") ? config.GetInt32(u"config_zim_spawnerID") : 0;
+            return std::make_unique<KYNDroppedLootComponent>(lootTemplate, context.request.position, source, table);
+        });
     InventoryItemDetails::Install(&KYNInventoryComponent::WriteItemDetails);
 }

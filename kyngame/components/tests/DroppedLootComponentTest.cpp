@@ -3,11 +3,14 @@
 #include "PhysicsTestWorld.h"
 
 #include "kyngame/DeleteObjectMsg.h"
+#include "kyngame/InventoryComponentCreators.h"
 #include "kyngame/KYNDroppedLootComponent.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiPixelData.h"
@@ -754,5 +757,66 @@ TEST_F(DroppedLootTest, TheReportAndTheComponentType)
     broken.Run(100, 0.05f);
     EXPECT_TRUE(KynLogCapture::Get().Contains(u"Dropped loot object failed to load physics properly.", 3));
     EXPECT_FALSE(broken.IsActive());
+}
+TEST_F(DroppedLootTest, TheLoaderGivesLootDropsTheirFlightUnlessAnEffectTakesThem)
+{
+    ObjectComponentRegistry registry;
+    InventoryComponentCreators::Register(registry, &table);
+    struct Case
+    {
+        const char* name;
+        bool lootDrop;
+        ZIM objectTemplate;
+        bool dropEffect;
+        int32_t dropped; // -1: no "droppedLootTemplateID"
+        ZIM lootTemplate; // -2: no component
+    };
+    const Case cases[] = {
+        {"not a drop", false, kCoin, false, -1, -2},
+        {"a drop", true, kCoin, false, -1, kCoin},
+        {"a drop with its effect", true, kCoin, true, -1, -2},
+        {"the generic loot template", true, 8121, false, kSword, kSword},
+        {"the generic one without its template", true, 8121, false, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KynNameValue config;
+        config.SetInt32(u"config_zim_spawnerID", 77);
+        if (c.dropEffect)
+        {
+            config.SetWString(u"dropeffect", u"sparkle");
+        }
+        if (c.dropped >= 0)
+        {
+            config.SetInt32(u"droppedLootTemplateID", c.dropped);
+        }
+        auto object = Make(950, 0, c.objectTemplate, config);
+        ResMgrLoadObjectMsg request;
+        request.isLootDrop = c.lootDrop;
+        request.position = NiPoint3(1.0f, 2.0f, 3.0f);
+        const ObjectComponentRegistry::Context context{*object, request, -1};
+        std::vector<std::unique_ptr<KYNComponent>> made;
+        for (const auto& creator : registry.GetEveryObjectCreators())
+        {
+            if (auto component = creator(context))
+            {
+                made.push_back(std::move(component));
+            }
+        }
+        KYNDroppedLootComponent* loot = nullptr;
+        for (const auto& component : made)
+        {
+            loot = loot != nullptr ? loot : dynamic_cast<KYNDroppedLootComponent*>(component.get());
+        }
+        if (c.lootTemplate == -2)
+        {
+            EXPECT_EQ(loot, nullptr);
+            continue;
+        }
+        ASSERT_NE(loot, nullptr);
+        EXPECT_EQ(loot->GetLootTemplate(), c.lootTemplate);
+        EXPECT_EQ(loot->GetStartPosition(), NiPoint3(1.0f, 2.0f, 3.0f));
+    }
 }
 } // namespace
