@@ -28,12 +28,12 @@ class DestroyableCombatTest : public DestroyableWorldTest
 protected:
     KYNDestroyableComponent* Self(bool local = false, bool human = false, bool effects = false)
     {
-        Spec spec;
-        spec.id = kSelf;
-        spec.localPlayer = local;
-        spec.humanPlayer = human;
-        spec.statusEffects = effects;
-        return MakeDestroyable(spec);
+        Recipe recipe;
+        recipe.id = kSelf;
+        recipe.localPlayer = local;
+        recipe.humanPlayer = human;
+        recipe.statusEffects = effects;
+        return MakeDestroyable(recipe);
     }
     // A target that answers its faction and its enemy preconditions.
     void Target(KYNOBJID id, int32_t faction, const std::u16string& preconditions = u"")
@@ -288,10 +288,10 @@ TEST_F(DestroyableCombatTest, AHitOnADeadObjectChangesNothingAndIsStillReported)
 {
     KynNameValue dead;
     dead.SetBool(u"dead", true);
-    Spec spec;
-    spec.id = kSelf;
-    spec.configData = dead;
-    KYNDestroyableComponent* self = MakeDestroyable(spec);
+    Recipe recipe;
+    recipe.id = kSelf;
+    recipe.configData = dead;
+    KYNDestroyableComponent* self = MakeDestroyable(recipe);
     MakeProbe(kAttacker);
     heard.clear();
     OnHit hit;
@@ -337,10 +337,10 @@ TEST_F(DestroyableCombatTest, TheLocalPlayersKillingHitSmashesASmashableAtOnceAn
 {
     KynNameValue smashable;
     smashable.SetBool(u"is_smashable", true);
-    Spec spec;
-    spec.id = kSelf;
-    spec.configData = smashable;
-    KYNDestroyableComponent* self = MakeDestroyable(spec);
+    Recipe recipe;
+    recipe.id = kSelf;
+    recipe.configData = smashable;
+    KYNDestroyableComponent* self = MakeDestroyable(recipe);
     MakeProbe(kAttacker);
     clock.SetMs(200);
     heard.clear();

@@ -61,13 +61,13 @@ protected:
         {
             config.SetBool(u"is_smashable", true);
         }
-        Spec spec;
-        spec.id = kVictim;
-        spec.componentID = RowOf(deathBehavior);
-        spec.humanPlayer = human;
-        spec.localPlayer = local;
-        spec.configData = config;
-        KYNDestroyableComponent* victim = MakeDestroyable(spec);
+        Recipe recipe;
+        recipe.id = kVictim;
+        recipe.componentID = RowOf(deathBehavior);
+        recipe.humanPlayer = human;
+        recipe.localPlayer = local;
+        recipe.configData = config;
+        KYNDestroyableComponent* victim = MakeDestroyable(recipe);
         EXPECT_EQ(victim->GetDeathBehavior(), deathBehavior);
         return victim;
     }
@@ -159,11 +159,11 @@ TEST_F(DestroyableDeathTest, AViolentDeathTellsTheKillerAndPlaysTheAnimation)
 {
     MakeProbe(kKiller);
     SetControlledObject(kKiller);
-    Spec spec;
-    spec.id = kVictim;
-    spec.componentID = 74;
-    spec.templateID = 7002; // an "Enemies" object
-    KYNDestroyableComponent* victim = MakeDestroyable(spec);
+    Recipe recipe;
+    recipe.id = kVictim;
+    recipe.componentID = 74;
+    recipe.templateID = 7002; // an "Enemies" object
+    KYNDestroyableComponent* victim = MakeDestroyable(recipe);
     heard.clear();
     Die die;
     die.killerID = kKiller;

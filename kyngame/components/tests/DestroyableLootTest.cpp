@@ -73,13 +73,13 @@ protected:
 
     KYNDestroyableComponent* Crate(bool smashable = false)
     {
-        Spec spec;
-        spec.id = kCrate;
+        Recipe recipe;
+        recipe.id = kCrate;
         if (smashable)
         {
-            spec.configData.SetBool(u"is_smashable", true);
+            recipe.configData.SetBool(u"is_smashable", true);
         }
-        return MakeDestroyable(spec);
+        return MakeDestroyable(recipe);
     }
     void Place(KYNOBJID id, const NiPoint3& at)
     {
@@ -149,10 +149,10 @@ TEST_F(DestroyableLootTest, TheLastCoinCarriesWhatTheCoinsCouldNotMake)
 
 TEST_F(DestroyableLootTest, ItemsArePowerupsThemselvesOrWrappedInTheDroppedLootTemplate)
 {
-    Spec spec;
-    spec.id = kCrate;
-    spec.templateID = 7001;
-    KYNDestroyableComponent* crate = MakeDestroyable(spec);
+    Recipe recipe;
+    recipe.id = kCrate;
+    recipe.templateID = 7001;
+    KYNDestroyableComponent* crate = MakeDestroyable(recipe);
     SetLocalPlayer(kPlayer);
     DropLoot powerup;
     powerup.owner = kPlayer;

@@ -108,18 +108,18 @@ class DestroyableStatsTest : public DestroyableWorldTest
 protected:
     KYNDestroyableComponent* Crate(const KynNameValue& config = KynNameValue())
     {
-        Spec spec;
-        spec.id = kCrate;
-        spec.configData = config;
-        return MakeDestroyable(spec);
+        Recipe recipe;
+        recipe.id = kCrate;
+        recipe.configData = config;
+        return MakeDestroyable(recipe);
     }
     KYNDestroyableComponent* Player(bool local = true)
     {
-        Spec spec;
-        spec.id = local ? kPlayer : kTeammate;
-        spec.localPlayer = local;
-        spec.humanPlayer = true;
-        return MakeDestroyable(spec);
+        Recipe recipe;
+        recipe.id = local ? kPlayer : kTeammate;
+        recipe.localPlayer = local;
+        recipe.humanPlayer = true;
+        return MakeDestroyable(recipe);
     }
 };
 
@@ -330,11 +330,11 @@ TEST_F(DestroyableStatsTest, ConfigurationDataWinsOverTheRow)
 
 TEST_F(DestroyableStatsTest, WithoutGameDataTheDefaultsStand)
 {
-    Spec spec;
-    spec.id = kCrate;
-    spec.noTemplate = true;
-    spec.componentID = 7001;
-    KYNDestroyableComponent* crate = MakeDestroyable(spec);
+    Recipe recipe;
+    recipe.id = kCrate;
+    recipe.noTemplate = true;
+    recipe.componentID = 7001;
+    KYNDestroyableComponent* crate = MakeDestroyable(recipe);
     EXPECT_EQ(crate->GetStats().faction, -1);
     EXPECT_FLOAT_EQ(crate->GetStats().maxHealth, 1.0f);
     EXPECT_FLOAT_EQ(crate->GetStats().baseMaxHealth, 1.0f);
@@ -347,17 +347,17 @@ TEST_F(DestroyableStatsTest, WithoutGameDataTheDefaultsStand)
     EXPECT_TRUE(crate->IsNoTemplate());
 
     DeleteAllObjects();
-    spec.configData.SetInt32(u"set_faction", 3);
-    EXPECT_EQ(MakeDestroyable(spec)->GetStats().faction, 3) << "a configured faction stays";
+    recipe.configData.SetInt32(u"set_faction", 3);
+    EXPECT_EQ(MakeDestroyable(recipe)->GetStats().faction, 3) << "a configured faction stays";
 }
 
 TEST_F(DestroyableStatsTest, AMissingRowIsLoggedAndLeavesTheDefaults)
 {
-    Spec spec;
-    spec.id = kCrate;
-    spec.componentID = 999;
-    spec.templateID = 7001;
-    KYNDestroyableComponent* crate = MakeDestroyable(spec);
+    Recipe recipe;
+    recipe.id = kCrate;
+    recipe.componentID = 999;
+    recipe.templateID = 7001;
+    KYNDestroyableComponent* crate = MakeDestroyable(recipe);
     EXPECT_TRUE(KynLogCapture::Get().Contains(u"Object ZIM 7001 couldn't find DestructibleComponent 999 in database", 4));
     EXPECT_EQ(crate->GetDeathBehavior(), -1);
     EXPECT_EQ(crate->GetAttackPriority(), 1);
@@ -538,10 +538,10 @@ TEST_F(DestroyableStatsTest, RecentHitsKeepAServerRaiseFromANonPlayer)
     for (const Case& c : cases)
     {
         DeleteAllObjects();
-        Spec spec;
-        spec.id = kCrate;
-        spec.humanPlayer = c.human;
-        KYNDestroyableComponent* crate = MakeDestroyable(spec);
+        Recipe recipe;
+        recipe.id = kCrate;
+        recipe.humanPlayer = c.human;
+        KYNDestroyableComponent* crate = MakeDestroyable(recipe);
         crate->SetEntity(Record(12, 25.0f, 1, 4.0f), false);
         for (int i = 0; i < c.hits; ++i)
         {

@@ -101,7 +101,7 @@ class DestroyableWorldTest : public GameObjWorldTest
 {
 protected:
     // How a case wants an object made.
-    struct Spec
+    struct Recipe
     {
         KYNOBJID id = 0;
         int32_t componentID = 70;
@@ -135,21 +135,21 @@ protected:
     void TearDown() override { DeleteAllObjects(); }
 
     // The object in the world with its probe (first) and its destroyable; null when it was refused.
-    KYNDestroyableComponent* MakeDestroyable(const Spec& spec)
+    KYNDestroyableComponent* MakeDestroyable(const Recipe& recipe)
     {
-        auto object = Make(spec.id, 0, spec.templateID, spec.configData);
-        object->SetIsLocalPlayer(spec.localPlayer);
-        object->SetIsCharacter(spec.humanPlayer);
+        auto object = Make(recipe.id, 0, recipe.templateID, recipe.configData);
+        object->SetIsLocalPlayer(recipe.localPlayer);
+        object->SetIsCharacter(recipe.humanPlayer);
         object->LoadDataFromTemplate(true, false);
-        TestComponent& probe = AddComponent(*object, "probe" + std::to_string(spec.id));
+        TestComponent& probe = AddComponent(*object, "probe" + std::to_string(recipe.id));
         for (const GameMessageBase* prototype : destroyable_world::Heard())
         {
             probe.Listen(*prototype);
         }
-        const KYNOBJID id = spec.id;
+        const KYNOBJID id = recipe.id;
         probe.onHandle = [this, id](TestComponent&, GameMessageBase& message) { return Hear(id, message); };
         components[id] = &probe;
-        if (spec.statusEffects)
+        if (recipe.statusEffects)
         {
             auto effects = std::make_unique<FakeStatusEffectComponent>();
             FakeStatusEffectComponent* started = effects.get();
@@ -157,14 +157,14 @@ protected:
             object->StartComponent(started);
             statusEffects[id] = started;
         }
-        auto owned = std::make_unique<KYNDestroyableComponent>(spec.componentID, spec.noTemplate, &table);
+        auto owned = std::make_unique<KYNDestroyableComponent>(recipe.componentID, recipe.noTemplate, &table);
         KYNDestroyableComponent* destroyable = owned.get();
-        destroyable->LoadConfigData(spec.configData);
+        destroyable->LoadConfigData(recipe.configData);
         object->AddComponent(std::move(owned));
         object->StartComponent(destroyable);
-        if (spec.localPlayer)
+        if (recipe.localPlayer)
         {
-            SetLocalPlayer(spec.id);
+            SetLocalPlayer(recipe.id);
         }
         return Enter(std::move(object)) != nullptr ? destroyable : nullptr;
     }

@@ -95,7 +95,7 @@ struct ItemSpec
 class InventoryEquipment : public InventoryWorld
 {
 protected:
-    using Spec = ItemSpec;
+    using Recipe = ItemSpec;
 
     InventoryEquipment()
     {
@@ -134,11 +134,11 @@ protected:
     }
 
     // An item in a bag, with what its object will answer; its object exists only when asked for.
-    void Define(KYNOBJID id, const Spec& spec, int32_t bag = 0, bool withObject = true)
+    void Define(KYNOBJID id, const Recipe& recipe, int32_t bag = 0, bool withObject = true)
     {
-        specs[id] = spec;
-        bags[bag].push_back(Item(id, spec.templateID, 1, static_cast<uint16_t>(bags[bag].size()), id * 10));
-        bags[bag].back().bindOnEquip = spec.bindOnEquip ? 1 : 0;
+        recipes[id] = recipe;
+        bags[bag].push_back(Item(id, recipe.templateID, 1, static_cast<uint16_t>(bags[bag].size()), id * 10));
+        bags[bag].back().bindOnEquip = recipe.bindOnEquip ? 1 : 0;
         Synch(bag, bags[bag]);
         if (withObject)
         {
@@ -148,7 +148,7 @@ protected:
 
     void MakeItemObject(KYNOBJID id)
     {
-        auto object = Make(id, 0, specs[id].templateID);
+        auto object = Make(id, 0, recipes[id].templateID);
         TestComponent& probe = AddComponent(*object, "item");
         for (const GameMessageBase* heard : std::initializer_list<const GameMessageBase*>{
                  &kGetItemSlot, &kIsItemEquipped, &kGetZIM, &kIsItemEquippable, &kCheckUseRequirements,
@@ -161,7 +161,7 @@ protected:
     }
 
     // The server's list of what is worn, one item at a time.
-    void ServerWears(KYNOBJID id) { inventory->EquipmentUpdate(id, specs[id].templateID, uint64_t(id * 10)); }
+    void ServerWears(KYNOBJID id) { inventory->EquipmentUpdate(id, recipes[id].templateID, uint64_t(id * 10)); }
 
     std::string Worn(const TMapEquipped& equipped) const
     {
@@ -202,28 +202,28 @@ protected:
 
     bool AnswerAsItem(KYNOBJID id, GameMessageBase& message)
     {
-        Spec& spec = specs[id];
+        Recipe& recipe = recipes[id];
         const std::string who = std::to_string(id) + " ";
         switch (message.messageID)
         {
         case GetItemSlot::kID:
         {
             auto& slot = static_cast<GetItemSlot&>(message);
-            slot.equipslot = spec.slot;
-            slot.bTwoHanded = spec.twoHanded;
+            slot.equipslot = recipe.slot;
+            slot.bTwoHanded = recipe.twoHanded;
             return true;
         }
         case IsItemEquipped::kID:
-            static_cast<IsItemEquipped&>(message).bIsEquipped = spec.equipped;
+            static_cast<IsItemEquipped&>(message).bIsEquipped = recipe.equipped;
             return true;
         case GetZIM::kID:
-            static_cast<GetZIM&>(message).objtemplate = spec.templateID;
+            static_cast<GetZIM&>(message).objtemplate = recipe.templateID;
             return true;
         case IsItemEquippable::kID:
         {
             auto& check = static_cast<IsItemEquippable&>(message);
-            check.check = spec.equippable;
-            check.FailedReason = spec.failedReason;
+            check.check = recipe.equippable;
+            check.FailedReason = recipe.failedReason;
             return true;
         }
         case CheckUseRequirements::kID:
@@ -232,16 +232,16 @@ protected:
             trace.push_back(who + "CheckUseRequirements by " + std::to_string(use.objIDUser) + " for " +
                             std::to_string(use.objIDObjectForUse) + " type " +
                             std::to_string(static_cast<int32_t>(use.useType)));
-            use.bCanUse = spec.canUse;
-            use.eUseResponse = spec.useResponse;
+            use.bCanUse = recipe.canUse;
+            use.eUseResponse = recipe.useResponse;
             return true;
         }
         case EquipItem::kID:
-            spec.equipped = true;
+            recipe.equipped = true;
             trace.push_back(who + "EquipItem" + (static_cast<EquipItem&>(message).bImmediate ? " at once" : ""));
             return true;
         case UnEquipItem::kID:
-            spec.equipped = false;
+            recipe.equipped = false;
             trace.push_back(who + "UnEquipItem" + (static_cast<UnEquipItem&>(message).bImmediate ? " at once" : ""));
             return true;
         case HideItem::kID:
@@ -307,7 +307,7 @@ protected:
         }
     }
 
-    std::map<KYNOBJID, Spec> specs;
+    std::map<KYNOBJID, Recipe> recipes;
     std::map<int32_t, std::vector<InventoryItem>> bags;
     std::vector<std::string> trace;
     bool loaderMakes = true;
@@ -317,10 +317,10 @@ protected:
 
 ItemSpec Hand(const char16_t* slot, bool twoHanded = false)
 {
-    ItemSpec spec;
-    spec.slot = slot;
-    spec.twoHanded = twoHanded;
-    return spec;
+    ItemSpec recipe;
+    recipe.slot = slot;
+    recipe.twoHanded = twoHanded;
+    return recipe;
 }
 
 TEST_F(InventoryEquipment, WearingAndTakingOffTellTheItemAndTheWearerInTheirOrder)
@@ -432,11 +432,11 @@ TEST_F(InventoryEquipment, TheSlotRulesDecideWhatGoesWhenAnItemIsPutOn)
     {
         SCOPED_TRACE(c.name);
         Start();
-        specs.clear();
+        recipes.clear();
         bags.clear();
-        for (const auto& [id, spec] : c.items)
+        for (const auto& [id, recipe] : c.items)
         {
-            Define(id, spec);
+            Define(id, recipe);
         }
         for (KYNOBJID id : c.before)
         {
