@@ -79,7 +79,7 @@ TEST(KynNameRulesTest, NullNamesAndMissingFiles)
 TEST(KynNameRulesTest, ListKeepsEachLinesFirstByte)
 {
     KynNameCharacterList list;
-    std::istringstream in(std::string("ab\n\nc\xc3\xa9\n\xc3\xa9\nb\n", 15));
+    std::istringstream in(std::string("ab\n\nc\xc3\xa9\n\xc3\xa9\nb\n"));
     list.Read(in);
     // "ab" gives a, the empty line 0, "c..." gives c, the two-byte letter its first byte, b is kept once
     // and the empty end of the file adds nothing new.

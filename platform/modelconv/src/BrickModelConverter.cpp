@@ -208,6 +208,10 @@ QVModelPrep* BrickModelConverter::QVModelPrep_Construct()
 void BrickModelConverter::QVModelPrep_Shutdown()
 {
     mStarted = false;
+    // With the last generator gone the brick library goes too, rather than at the process's exit, where its
+    // threads' hooks may already have been destroyed; the next conversion opens the archive again.
+    if (mDatabase != nullptr)
+        mDatabase->Close();
 }
 
 BrickModelConverter& GetBrickModelConverter()

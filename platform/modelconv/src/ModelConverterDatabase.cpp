@@ -77,8 +77,16 @@ void AddSurfaces(NiAVObject* object, std::vector<ModelConverterDatabase::Surface
 
 ModelConverterDatabase::~ModelConverterDatabase()
 {
+    Close();
+}
+
+void ModelConverterDatabase::Close()
+{
     if (mLibrary != nullptr)
         mLibrary->Release();
+    mLibrary = nullptr;
+    mDatabase = nullptr;
+    mMeshes.clear();
 }
 
 bool ModelConverterDatabase::ReadSettings(const std::string& folder)

@@ -37,6 +37,8 @@ public:
     // Opens the archive once; false when it cannot be read or is no brick archive.
     bool Open();
     bool IsOpen() const { return mDatabase != nullptr; }
+    // Lets go of the archive's library (and the meshes read); the next Open reads it again.
+    void Close();
     ~ModelConverterDatabase();
 
     BRIK::QVDBS* GetLibrary() const { return mLibrary; }
