@@ -1,6 +1,7 @@
 #include "kynUIGfx/FxPlayStream.h"
 
 #include "kynUIGfx/FxDeviceStateBlock.h"
+#include "kynUIGfx/FxDrawFrame.h"
 #include "kynUIGfx/FxPlaybackManager.h"
 
 #include "platform/engine/NiRenderer.h"
@@ -188,7 +189,12 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
         return;
     if (onlyIfNeeded && m_rendersToTexture && !m_dirty)
         return;
+    // A texture stream whose texture could not be made or was dropped has nowhere to draw; the screen is not
+    // its place.
+    if (m_rendersToTexture && m_renderTarget == nullptr)
+        return;
     NiRenderer& renderer = *player->GetEngineRenderer();
+    const FxDrawFrame frame(renderer, m_rendersToTexture);
     // The movie draws with state of its own; what the frame had set goes back afterwards.
     FxDeviceStateBlock* deviceState = saveDeviceState ? player->GetDeviceState() : nullptr;
     if (deviceState != nullptr)
@@ -196,15 +202,16 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
     NiRenderTargetGroup* previous = renderer.GetCurrentRenderTargetGroup();
     const NiColorA background = renderer.GetBackgroundColor();
     int32_t bufferWidth = 0, bufferHeight = 0;
-    if (m_rendersToTexture && m_renderTarget != nullptr)
+    bool drawn = true;
+    if (m_rendersToTexture)
     {
         if (previous != nullptr)
             renderer.EndUsingRenderTargetGroup();
         // A transparent stream starts from a clear texture unless it draws into another stream's.
         renderer.SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
-        renderer.BeginUsingRenderTargetGroup(m_renderTarget, m_transparent && !m_sharesTexture
-                                                                 ? NiRenderer::CLEAR_ALL
-                                                                 : NiRenderer::CLEAR_NONE);
+        drawn = renderer.BeginUsingRenderTargetGroup(m_renderTarget, m_transparent && !m_sharesTexture
+                                                                         ? NiRenderer::CLEAR_ALL
+                                                                         : NiRenderer::CLEAR_NONE);
         renderer.SetBackgroundColor(background);
         bufferWidth = static_cast<int32_t>(m_renderTarget->GetWidth());
         bufferHeight = static_cast<int32_t>(m_renderTarget->GetHeight());
@@ -215,20 +222,30 @@ void FxPlayStream::Render(bool onlyIfNeeded, bool saveDeviceState)
         bufferWidth = target != nullptr ? static_cast<int32_t>(target->GetWidth()) : m_width;
         bufferHeight = target != nullptr ? static_cast<int32_t>(target->GetHeight()) : m_height;
     }
-    uint32_t flags = 0;
-    if (m_rendersToTexture)
-        flags |= GFxMovieView::kRenderTexture;
-    if (m_transparent)
-        flags |= GFxMovieView::kTransparent;
-    m_movie->SetViewport(bufferWidth, bufferHeight, m_x, m_y, m_width, m_height, flags);
-    m_movie->SetBackgroundAlpha(m_transparent ? 0.0f : 1.0f);
-    m_movie->Display(player->GetKitRenderer());
-    if (m_rendersToTexture && m_renderTarget != nullptr)
-        renderer.EndUsingRenderTargetGroup();
+    if (drawn)
+    {
+        uint32_t flags = 0;
+        if (m_rendersToTexture)
+            flags |= GFxMovieView::kRenderTexture;
+        if (m_transparent)
+            flags |= GFxMovieView::kTransparent;
+        m_movie->SetViewport(bufferWidth, bufferHeight, m_x, m_y, m_width, m_height, flags);
+        m_movie->SetBackgroundAlpha(m_transparent ? 0.0f : 1.0f);
+        m_movie->Display(player->GetKitRenderer());
+        if (m_rendersToTexture)
+            renderer.EndUsingRenderTargetGroup();
+    }
     if (deviceState != nullptr)
         deviceState->Apply(renderer);
     else if (m_rendersToTexture && previous != nullptr)
         renderer.BeginUsingRenderTargetGroup(previous, NiRenderer::CLEAR_NONE);
+    if (!drawn)
+    {
+        // The renderer refused the texture's target: the texture keeps its old picture, and the stream
+        // stays dirty for the player's next texture pass.
+        player->DrawAtNextPass(this);
+        return;
+    }
     m_dirty = false;
 }
 

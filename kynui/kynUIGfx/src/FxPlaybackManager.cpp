@@ -1,5 +1,6 @@
 #include "kynUIGfx/FxPlaybackManager.h"
 
+#include "kynUIGfx/FxDrawFrame.h"
 #include "kynUIGfx/kynGFxFileOpener.h"
 #include "kynUIGfx/kynGFxImageLoader.h"
 
@@ -134,6 +135,7 @@ FxPlaybackManager::~FxPlaybackManager()
     Shutdown();
     // Streams kept elsewhere find no player from here on.
     m_self.reset();
+    m_refused.clear();
     m_streams.clear();
 }
 
@@ -192,22 +194,51 @@ bool FxPlaybackManager::RenderTextureStreams()
 {
     auto drawsTexture = [](const FxPlayStreamPtr& stream)
     { return stream->RendersToTexture() && stream->textureEnabled; };
-    if (!m_initialised || m_deviceState == nullptr || m_engineRenderer == nullptr ||
-        std::none_of(m_streams.begin(), m_streams.end(),
-                     [&](const FxPlayStreamPtr& stream)
-                     { return drawsTexture(stream) && stream->IsDirty(); }))
+    auto kept = [this](const FxPlayStreamPtr& stream)
+    { return std::find(m_streams.begin(), m_streams.end(), stream) != m_streams.end(); };
+    if (!m_initialised || m_deviceState == nullptr || m_engineRenderer == nullptr)
         return false;
-    // Every texture draws, not only the changed ones: a stream drawing into another's texture is lost when
-    // that one clears it.
+    // The refused streams the kept ones' drawing does not take in; one drawn since needs nothing more, and
+    // one that nothing but this list holds any longer shows its texture nowhere.
+    std::vector<FxPlayStreamPtr> refused;
+    refused.swap(m_refused);
+    std::erase_if(refused,
+                  [&](const FxPlayStreamPtr& stream) {
+                      return stream->GetRefCount() == 1 || !drawsTexture(stream) || !stream->IsDirty() ||
+                             kept(stream);
+                  });
+    const bool keptChanged =
+        std::any_of(m_streams.begin(), m_streams.end(),
+                    [&](const FxPlayStreamPtr& stream) { return drawsTexture(stream) && stream->IsDirty(); });
+    if (!keptChanged && refused.empty())
+        return false;
+    const FxDrawFrame frame(*m_engineRenderer);
     m_deviceState->Capture(*m_engineRenderer);
-    const std::vector<FxPlayStreamPtr> streams = m_streams;
-    for (const FxPlayStreamPtr& stream : streams)
+    if (keptChanged)
     {
-        if (drawsTexture(stream))
-            stream->Render(false, false);
+        // Every texture draws, not only the changed ones: a stream drawing into another's texture is lost
+        // when that one clears it.
+        const std::vector<FxPlayStreamPtr> streams = m_streams;
+        for (const FxPlayStreamPtr& stream : streams)
+        {
+            if (drawsTexture(stream))
+                stream->Render(false, false);
+        }
     }
+    // A texture's own stream clears it, so the streams drawing into it come after.
+    std::stable_partition(refused.begin(), refused.end(),
+                          [](const FxPlayStreamPtr& stream) { return !stream->SharesTexture(); });
+    for (const FxPlayStreamPtr& stream : refused)
+        stream->Render(false, false);
     m_deviceState->Apply(*m_engineRenderer);
     return true;
+}
+
+void FxPlaybackManager::DrawAtNextPass(FxPlayStream* stream)
+{
+    if (stream != nullptr &&
+        std::find(m_refused.begin(), m_refused.end(), FxPlayStreamPtr(stream)) == m_refused.end())
+        m_refused.push_back(stream);
 }
 
 FxPlaybackManager::RenderStats FxPlaybackManager::GetRenderStats()
@@ -251,6 +282,7 @@ void FxPlaybackManager::Shutdown()
     m_kitRenderer->ReleaseResources();
     for (const FxPlayStreamPtr& stream : m_streams)
         stream->DropTexture();
+    m_refused.clear();
     if (m_engineRenderer != nullptr)
         m_engineRenderer->RemoveResetNotificationFunc(&FxPlaybackManager::DeviceReset, this);
     m_engineRenderer = nullptr;

@@ -19,12 +19,29 @@
 
 namespace
 {
+// A device that refuses to draw into textures while told to, as one does with a target it cannot make
+// current.
+class RefusingBackend : public NiRecordingBackend
+{
+public:
+    using NiRecordingBackend::NiRecordingBackend;
+    bool SetRenderTarget(const NiRenderTargetGroup* target) override
+    {
+        if (refuseTextures && target != nullptr && target->GetTexture() != nullptr)
+            return false;
+        return NiRecordingBackend::SetRenderTarget(target);
+    }
+    bool refuseTextures = false;
+};
+
 struct Player : ::testing::Test
 {
     Player()
     {
         table.RegisterInterface(&resources);
-        renderer = NiRenderer::Create(std::make_unique<NiRecordingBackend>(640, 480));
+        auto device = std::make_unique<RefusingBackend>(640, 480);
+        backend = device.get();
+        renderer = NiRenderer::Create(std::move(device));
         clock.SetCounter(1000);
         manager = std::make_unique<FxPlaybackManager>(table, clock);
     }
@@ -51,9 +68,39 @@ struct Player : ::testing::Test
     KYNInterfaceTable table;
     ResMgrFileDouble resources{"fixtures/"};
     ManualClock clock{1000, 0};
+    RefusingBackend* backend = nullptr;
     std::unique_ptr<NiRenderer> renderer;
     std::unique_ptr<FxPlaybackManager> manager;
 };
+
+// What the device did with one texture target, in order: each time it was made current, whether it was
+// cleared and how many draws went into it.
+struct TargetUse
+{
+    bool cleared = false;
+    unsigned int draws = 0;
+    bool operator==(const TargetUse&) const = default;
+};
+
+std::vector<TargetUse> UsesOf(const NiRecordingBackend& backend, const NiRenderTargetGroup* target)
+{
+    std::vector<TargetUse> uses;
+    bool current = false;
+    for (const NiRecordingBackend::Call& call : backend.GetTrace())
+    {
+        if (call.m_eKind == NiRecordingBackend::CALL_SET_TARGET)
+        {
+            current = call.m_pkTarget == target;
+            if (current)
+                uses.emplace_back();
+        }
+        else if (current && call.m_eKind == NiRecordingBackend::CALL_CLEAR)
+            uses.back().cleared = true;
+        else if (current && call.m_eKind == NiRecordingBackend::CALL_DRAW)
+            ++uses.back().draws;
+    }
+    return uses;
+}
 } // namespace
 
 TEST_F(Player, InitTiesTheRendererOnceWithBothRenderConfigurations)
@@ -432,4 +479,91 @@ TEST_F(Player, APendingMouseStateReachesTheMovieOnItsNextAdvanceOnly)
     ASSERT_TRUE(hud->Advance(3000));
     ASSERT_TRUE(hud->GetMovie()->GetVariable(&mouse, "mouse"));
     EXPECT_STREQ("taken", mouse.GetString());
+}
+
+// The UI's update and the game change movies between the renderer's frames, where the renderer makes no
+// target current: a texture drawn then gets an off-screen frame of its own, and the renderer is outside any
+// frame again afterwards.
+TEST_F(Player, ATextureDrawnBetweenFramesIsDrawnInAFrameOfItsOwn)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr sign = manager->CreatePlayStream("ui/sign.lua", false, false);
+    ASSERT_TRUE(sign->SetRenderTexture(256, 128, false, true));
+    ASSERT_EQ(NiRenderer::FRAMESTATE_OUTSIDE_FRAME, renderer->GetFrameState());
+    sign->Render(false, true);
+    const std::vector<TargetUse> uses = UsesOf(*backend, sign->GetRenderTarget());
+    ASSERT_EQ(1u, uses.size());
+    EXPECT_TRUE(uses[0].cleared);
+    EXPECT_GT(uses[0].draws, 0u);
+    EXPECT_FALSE(sign->IsDirty());
+    EXPECT_EQ(NiRenderer::FRAMESTATE_OUTSIDE_FRAME, renderer->GetFrameState());
+    EXPECT_EQ(nullptr, renderer->GetCurrentRenderTargetGroup());
+    // A texture stream whose texture is gone draws nowhere, not on the screen.
+    sign->DropTexture();
+    backend->ClearTrace();
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    sign->Render(false, true);
+    EXPECT_TRUE(backend->GetDraws().empty());
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+    renderer->DisplayFrame();
+}
+
+// A texture the device refuses to draw into keeps its old picture and its stream stays dirty: the next
+// texture pass draws it, whether the player keeps the stream or only its owner does (a face drawing into
+// the torso's texture, both drawn by hand), each texture's own stream before the streams drawing into it.
+TEST_F(Player, ATextureWhoseTargetIsRefusedStaysDirtyAndDrawsAtTheNextPass)
+{
+    ASSERT_TRUE(manager->Init(renderer.get(), nullptr));
+    FxPlayStreamPtr kept = manager->CreatePlayStream("ui/sign.lua", false, true);
+    FxPlayStreamPtr torso = manager->CreatePlayStream("ui/sign.lua", false, false);
+    FxPlayStreamPtr face = manager->CreatePlayStream("ui/sign.lua", false, false);
+    ASSERT_TRUE(kept->SetRenderTexture(64, 64, false, true));
+    ASSERT_TRUE(torso->SetRenderTexture(256, 128, false, true));
+    ASSERT_TRUE(face->ShareRenderTexture(*torso, 0, 0, false, false));
+    NiRenderTargetGroup* shared = torso->GetRenderTarget();
+
+    // Refused: nothing drawn, all three dirty, and a frame's own target is current again.
+    backend->refuseTextures = true;
+    face->Render(false, true);
+    torso->Render(false, true);
+    EXPECT_TRUE(manager->RenderTextureStreams());
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+    face->Render(true, true);
+    EXPECT_EQ(renderer->GetDefaultRenderTargetGroup(), renderer->GetCurrentRenderTargetGroup());
+    renderer->EndUsingRenderTargetGroup();
+    renderer->EndFrame();
+    renderer->DisplayFrame();
+    EXPECT_TRUE(backend->GetDraws().empty());
+    EXPECT_TRUE(kept->IsDirty() && torso->IsDirty() && face->IsDirty());
+
+    // The next pass draws each once, the torso's clear before the face's drawing.
+    backend->refuseTextures = false;
+    backend->ClearTrace();
+    EXPECT_TRUE(manager->RenderTextureStreams());
+    EXPECT_FALSE(kept->IsDirty() || torso->IsDirty() || face->IsDirty());
+    ASSERT_EQ(1u, UsesOf(*backend, kept->GetRenderTarget()).size());
+    const std::vector<TargetUse> uses = UsesOf(*backend, shared);
+    ASSERT_EQ(2u, uses.size());
+    EXPECT_TRUE(uses[0].cleared);
+    EXPECT_FALSE(uses[1].cleared);
+    EXPECT_GT(uses[1].draws, 0u);
+    EXPECT_EQ(NiRenderer::FRAMESTATE_OUTSIDE_FRAME, renderer->GetFrameState());
+    // Drawn: the pass after it has nothing to do.
+    backend->ClearTrace();
+    EXPECT_FALSE(manager->RenderTextureStreams());
+    EXPECT_TRUE(backend->GetDraws().empty());
+
+    // A refused stream drawn by its owner before the pass, or let go by it, is not drawn by the pass.
+    backend->refuseTextures = true;
+    torso->Render(false, true);
+    face->Render(false, true);
+    backend->refuseTextures = false;
+    torso->Render(false, true);
+    face = nullptr;
+    backend->ClearTrace();
+    EXPECT_FALSE(manager->RenderTextureStreams());
+    EXPECT_TRUE(backend->GetDraws().empty());
 }

@@ -8,6 +8,7 @@
 #include "kynUISystem/KVUIScaleformScene.h"
 #include "kynUISystem/KVUISupervisor.h"
 
+#include "kynUIGfx/FxDrawFrame.h"
 #include "kynUIGfx/FxPlaybackManager.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6009.h"
@@ -528,6 +529,7 @@ void KVUIScene::RenderTextureMovies()
     {
         return;
     }
+    const FxDrawFrame frame(*renderer);
     state->Capture(*renderer);
     // A movie drawn may change the player's list.
     const std::vector<FxPlayStreamPtr> streams = player->GetStreams();

@@ -58,7 +58,10 @@ public:
     // Runs the movie on by that many seconds at once, whatever its advance interval.
     virtual bool AdvanceMovie(float seconds);
     // Draws the movie; with onlyIfNeeded a texture stream whose movie has not changed is skipped. With
-    // saveDeviceState the player's device state block is captured before and applied after it.
+    // saveDeviceState the player's device state block is captured before and applied after it. A texture may
+    // be drawn between the renderer's frames (it gets an off-screen frame of its own); when the renderer
+    // refuses the texture's target, nothing is drawn, the stream stays dirty and its player draws it at its
+    // next texture pass.
     virtual void Render(bool onlyIfNeeded, bool saveDeviceState);
     // Calls the movie's function at the dotted path with the values; false without a movie or such a
     // function. A movie that changed draws again on the next render.
@@ -72,6 +75,8 @@ public:
     void SetMouseState(int32_t x, int32_t y, int32_t buttons);
 
     bool RendersToTexture() const { return m_rendersToTexture; }
+    // Draws into another stream's texture, which that stream clears.
+    bool SharesTexture() const { return m_sharesTexture; }
     bool IsDirty() const { return m_dirty; }
     virtual NiRenderedTexture* GetRenderTexture() const { return m_renderTexture; }
     NiRenderTargetGroup* GetRenderTarget() const { return m_renderTarget; }

@@ -48,8 +48,12 @@ public:
     void AdvanceAll(int64_t now);
     // The texture pass: when a kept stream that draws into a texture (with its texture drawing on) has
     // changed, every such stream draws into its texture, the device state saved once around them all; false
-    // (and nothing drawn) when none changed, the device is lost or the player is not initialised.
+    // (and nothing drawn) when none changed, the device is lost or the player is not initialised. Streams
+    // whose texture the renderer refused draw in it too, kept or not.
     bool RenderTextureStreams();
+    // A stream whose texture the renderer refused: it draws at the next texture pass (once, however often it
+    // was refused), unless it has drawn by then.
+    void DrawAtNextPass(FxPlayStream* stream);
     RenderStats GetRenderStats();
     // Registered with the renderer: before a reset (lost) and after it.
     void OnDeviceEvent(bool lost);
@@ -84,5 +88,6 @@ private:
     GFxRenderConfigPtr m_renderConfigAA;
     GFxRenderStatsPtr m_renderStats;
     std::vector<FxPlayStreamPtr> m_streams;
+    std::vector<FxPlayStreamPtr> m_refused;
     bool m_initialised = false;
 };

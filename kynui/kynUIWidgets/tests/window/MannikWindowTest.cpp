@@ -261,8 +261,20 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
     } cases[] = {
         {"the torso piece, grayed", 340, 315, 415, 390, Gray},
         {"the legs piece, grayed", 345, 420, 410, 550, Gray},
-        {"the head piece, drawn", 350, 240, 400, 290,
-         [](uint32_t c) { return std::max({Red(c), Green(c), Blue(c)}) < 200; }},
+        // The head piece wears the face movie's texture, the torso's texture which the face draws into
+        // (its top left quarter), under the head's own yellow. The sample head's box takes the whole
+        // texture on each side, and the side the camera sees has it turned a quarter: the texture's rows
+        // run from left to right, its right half (the shirt, white) is the head's upper half, the face its
+        // lower left, with the designs' marks as upright bars. The face's skin is the colour the avatar
+        // always draws it in, colour 2 of the sample colours (a red).
+        {"the head's yellow over the texture's white", 345, 233, 400, 260,
+         [](uint32_t c) { return Red(c) > 60 && Green(c) > Red(c) / 2 && Blue(c) < Green(c) / 3; }},
+        {"the face's skin above its designs", 339, 265, 366, 270,
+         [](uint32_t c) { return Red(c) > 60 && Red(c) > 3 * Green(c) && Red(c) > 3 * Blue(c); }},
+        {"the face's skin below its designs", 339, 295, 366, 299,
+         [](uint32_t c) { return Red(c) > 60 && Red(c) > 3 * Green(c) && Red(c) > 3 * Blue(c); }},
+        {"the dark mark of the face's eyes", 351, 274, 356, 293,
+         [](uint32_t c) { return std::max({Red(c), Green(c), Blue(c)}) < 30; }},
         {"the avatar's orange torso", 590, 275, 710, 340,
          [](uint32_t c) { return Red(c) > 60 && Red(c) > 2 * Green(c) && Green(c) > Blue(c); }},
         {"the avatar's yellow head", 625, 180, 680, 235,
