@@ -6,6 +6,7 @@
 #include "kynUISystem/KVUIClientState.h"
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/KVUIScaleformScene.h"
+#include "kynUIScenes/UIScenes.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/UnregisterInputListenerMsg.h"
@@ -147,6 +148,7 @@ void KYNUIInterface::CreateSupervisor()
 void KYNUIInterface::Startup()
 {
     KVUIScaleformScene::InstallHooks(table);
+    RegisterUIScenes();
     CreateSupervisor();
     supervisor->MakePrioritySink();
     sceneManager = std::make_unique<KVUIManager>(table);

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the sample zone's models as glTF binaries from the short description in sample_content.json.
+"""Writes the sample zone's models as glTF binaries from the short descriptions beside this script.
 
 usage: make_sample_content.py DESCRIPTION OUTPUT_FOLDER [STAMP]
+
+DESCRIPTION is one description file or a folder, of which every "*.json" file is read in name order as one
+description (their models, images and shared sequence sets together).
 
 Four kinds of model: "boxes" (coloured boxes, one material each), "dome" (the sky: a sphere seen from
 inside, zenith colour above 20 degrees, horizon colour below), "figure" (boxes skinned to a tree of
@@ -313,12 +316,26 @@ def write_image(image, path):
                   chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def read_descriptions(path):
+    """One description file, or every description of a folder joined in name order."""
+    paths = [path]
+    if os.path.isdir(path):
+        paths = [os.path.join(path, name) for name in sorted(os.listdir(path)) if name.endswith(".json")]
+    joined = {"sequence_sets": {}, "models": [], "images": []}
+    for each in paths:
+        with open(each, encoding="utf-8") as source:
+            part = json.load(source)
+        joined["sequence_sets"].update(part.get("sequence_sets", {}))
+        joined["models"] += part.get("models", [])
+        joined["images"] += part.get("images", [])
+    return joined
+
+
 def main(arguments):
     if len(arguments) not in (2, 3):
         sys.stderr.write(__doc__)
         return 2
-    with open(arguments[0], encoding="utf-8") as source:
-        description = json.load(source)
+    description = read_descriptions(arguments[0])
     makers = {"boxes": make_boxes, "dome": make_dome, "figure": make_figure, "rigid": make_rigid, "view": make_view}
     sets = description.get("sequence_sets", {})
     for model in description["models"]:

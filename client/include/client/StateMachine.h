@@ -17,14 +17,16 @@ public:
             m_states.pop_back();
         }
     }
-    // Takes out the first entry, from the bottom of the stack, that holds the state; nothing when none does.
-    virtual void RemoveState(int32_t state)
+    // Takes out the first entry, from the bottom of the stack, that holds the state; false when none does.
+    virtual bool RemoveState(int32_t state)
     {
         const auto found = std::find(m_states.begin(), m_states.end(), state);
-        if (found != m_states.end())
+        if (found == m_states.end())
         {
-            m_states.erase(found);
+            return false;
         }
+        m_states.erase(found);
+        return true;
     }
     // Bottom first.
     const std::list<int32_t>& GetStates() const { return m_states; }

@@ -1,0 +1,82 @@
+#include "kynUIScenes/UISceneHelpers.h"
+
+#include "kynUISystem/KVUIManager.h"
+
+#include "client/KYNMainStateMachine.h"
+#include "client/KYNQuitRequest.h"
+#include "kyninput/InputMsg6006.h"
+#include "kyninterface/KYNInterfaceTable.h"
+
+#include <cstring>
+
+bool IsUISceneCommand(const char* command, uint32_t code)
+{
+    if (command == nullptr || std::strlen(command) < 4)
+    {
+        return false;
+    }
+    const char first[5] = {command[0], command[1], command[2], command[3], '\0'};
+    return UISceneCommandCode(first) == code;
+}
+
+bool HandleUISceneQuitCommand(const char* command)
+{
+    if (command == nullptr || std::strcmp(command, "quit") != 0)
+    {
+        return false;
+    }
+    PostClientQuit(0);
+    return true;
+}
+
+KYNInterfaceTable& UISceneTable(KVUIManager* manager)
+{
+    return manager != nullptr ? manager->GetTable() : GetKYNInterfaceTable();
+}
+
+bool UISceneHasInputFocus(KYNInterfaceTable& table)
+{
+    InputMsg6006 focus;
+    table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &focus, KYN_MSG_SITE);
+    return focus.hasFocus;
+}
+
+int32_t UISceneInputConsumedWithoutFocus(KVUIManager* manager, KVUISceneBase*, const KVUIInputRecord&,
+                                         int32_t, int32_t)
+{
+    return UISceneHasInputFocus(UISceneTable(manager)) ? 0 : 1;
+}
+
+void PushUIFrontEndState()
+{
+    GetKYNMainStateMachine()->PushState(kUIFrontEndState);
+}
+
+bool RemoveUIFrontEndState()
+{
+    return GetKYNMainStateMachine()->RemoveState(kUIFrontEndState);
+}
+
+namespace UISceneTrivial
+{
+void SceneUpdate(KVUIManager*, KVUISceneBase*, float, float) {}
+
+bool SceneStart(KVUIManager*, KVUISceneBase*)
+{
+    return true;
+}
+
+void SceneEnd(KVUIManager*, KVUISceneBase*) {}
+
+void Render(KVUIManager*, KVUISceneBase*, NiCamera*, NiCullingProcess*, NiVisibleArray*) {}
+
+int32_t InputHandler(KVUIManager*, KVUISceneBase*, const KVUIInputRecord&, int32_t, int32_t)
+{
+    return 0;
+}
+
+bool iSendMessage(KVUIManager*, KVUISceneBase*, BaseMessage*)
+{
+    return true;
+}
+} // namespace UISceneTrivial

@@ -1,0 +1,40 @@
+#include "kynUIScenes/UIScenes.h"
+
+#include "kynUIScenes/UIS_Exit.h"
+#include "kynUIScenes/UIS_FE_HelpScreen.h"
+
+#include "kynUISystem/UISceneTables.h"
+
+namespace
+{
+// Scene ids of the scene manager's table.
+constexpr int32_t kExitSceneId = 15;
+constexpr int32_t kHelpScreenSceneId = 20;
+constexpr int32_t kHelpScreenBackdropSceneId = 23;
+
+using namespace UISceneTrivial;
+
+// A front-end overlay's record: its own start, end and messages, input gated by the window's focus.
+UISceneCallbacks OverlayCallbacks(bool (*start)(KVUIManager*, KVUISceneBase*),
+                                  bool (*startFromPreloaded)(KVUISceneBase*, KVUIManager*, const char*,
+                                                             int32_t),
+                                  void (*end)(KVUIManager*, KVUISceneBase*),
+                                  bool (*messages)(KVUIManager*, KVUISceneBase*, BaseMessage*))
+{
+    return {SceneUpdate, start, startFromPreloaded, end, Render, UISceneInputConsumedWithoutFocus, messages};
+}
+} // namespace
+
+void RegisterUIScenes()
+{
+    RegisterUISceneCallbacks(kExitSceneId, OverlayCallbacks(UIS_Exit_SceneStart,
+                                                            SceneStartFromPreloaded<UIS_Exit_SceneStart>,
+                                                            UIS_Exit_SceneEnd, iSendMessage));
+    RegisterUISceneCallbacks(kHelpScreenSceneId,
+                             OverlayCallbacks(SceneStart, SceneStartFromPreloaded<SceneStart>, SceneEnd,
+                                              UIS_FE_HelpScreen_iSendMessage));
+    RegisterUISceneCallbacks(kHelpScreenBackdropSceneId,
+                             OverlayCallbacks(UIS_FE_HelpScreen_Backdrop_SceneStart,
+                                              SceneStartFromPreloaded<UIS_FE_HelpScreen_Backdrop_SceneStart>,
+                                              UIS_FE_HelpScreen_Backdrop_SceneEnd, iSendMessage));
+}

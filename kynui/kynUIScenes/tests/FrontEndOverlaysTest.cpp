@@ -1,0 +1,188 @@
+// The shared pieces of the screens' callbacks and the front end's small overlays: exit (15), the help screen
+// (20) and its backdrop (23), reached through the records the scene manager's table holds.
+#include "kyngame/testing/GameObjTestFakes.h"
+
+#include "kynUIScenes/UISceneHelpers.h"
+#include "kynUIScenes/UIScenes.h"
+
+#include "kynUISystem/KVUIManager.h"
+#include "kynUISystem/UISceneTables.h"
+
+#include "client/KYNMainStateMachine.h"
+#include "client/KYNQuitRequest.h"
+#include "kyninput/InputMsg6006.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UIHelpScreenClosed.h"
+#include "kynui/UISceneCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <list>
+#include <memory>
+
+namespace
+{
+constexpr int32_t kExit = 15;
+constexpr int32_t kHelpScreen = 20;
+constexpr int32_t kBackdrop = 23;
+
+// The input interface answering the window's focus as the case sets it, the UI interface recording, and a
+// state machine of the case's own.
+class FrontEndOverlaysTest : public ::testing::Test
+{
+protected:
+    FrontEndOverlaysTest() : input(2), ui(14)
+    {
+        table.RegisterInterface(&input);
+        table.RegisterInterface(&ui);
+        input.Answer<InputMsg6006>(
+            [this](InputMsg6006& focus)
+            {
+                focus.hasFocus = focused;
+                return true;
+            });
+        savedMachine = std::move(GetKYNMainStateMachine());
+        GetKYNMainStateMachine() = std::make_unique<KYNMainStateMachine>();
+        manager = std::make_unique<KVUIManager>(table);
+        RegisterUIScenes();
+        int code = 0;
+        while (TakeClientQuit(code))
+        {
+        }
+    }
+    ~FrontEndOverlaysTest() override
+    {
+        manager.reset();
+        GetKYNMainStateMachine() = std::move(savedMachine);
+    }
+
+    const UISceneCallbacks& Record(int32_t sceneId)
+    {
+        const UISceneCallbacks* record = GetUISceneCallbackRecord(sceneId);
+        EXPECT_NE(record, nullptr) << "scene " << sceneId;
+        static const UISceneCallbacks none;
+        return record != nullptr ? *record : none;
+    }
+
+    bool SendCommand(int32_t sceneId, const char* command)
+    {
+        UISceneCommand message;
+        std::strncpy(message.command, command, sizeof(message.command) - 1);
+        return Record(sceneId).iSendMessage(manager.get(), nullptr, &message);
+    }
+
+    static bool QuitPosted()
+    {
+        int code = -1;
+        const bool posted = TakeClientQuit(code);
+        return posted && code == 0;
+    }
+
+    static std::list<int32_t> States() { return GetKYNMainStateMachine()->GetStates(); }
+
+    KYNInterfaceTable table;
+    RecordingInterface input;
+    RecordingInterface ui;
+    bool focused = true;
+    std::unique_ptr<StateMachine> savedMachine;
+    std::unique_ptr<KVUIManager> manager;
+};
+
+TEST(UISceneCommandCodeTest, MatchesOnlyTextsOfFourCharactersOrMore)
+{
+    const struct
+    {
+        const char* command;
+        bool matches;
+    } cases[] = {
+        {"cchc", true},   {"cchcSpinHelp", true}, {"cch", false},  {"", false},
+        {nullptr, false}, {"Cchc", false},        {"ccha", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsUISceneCommand(c.command, UISceneCommandCode("cchc")), c.matches)
+            << (c.command != nullptr ? c.command : "(none)");
+    }
+    static_assert(UISceneCommandCode("Done") == 0x656E6F44u, "the first character is the lowest byte");
+}
+
+TEST_F(FrontEndOverlaysTest, HelpScreenQuitsOnTheWholeLowerCaseWordOnly)
+{
+    const struct
+    {
+        const char* command;
+        bool quits;
+    } cases[] = {{"quit", true}, {"Quit", false}, {"QUIT", false}, {"qui", false}, {"quitting", false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(SendCommand(kHelpScreen, c.command)) << c.command;
+        EXPECT_EQ(QuitPosted(), c.quits) << c.command;
+    }
+    EXPECT_EQ(ui.Count(UIHelpScreenClosed::kID), 0u);
+}
+
+TEST_F(FrontEndOverlaysTest, HelpScreenClosesTheSpinHelpOnCchcAndAnythingAfterIt)
+{
+    const struct
+    {
+        const char* command;
+        size_t closes;
+    } cases[] = {{"cchc", 1}, {"cchcDone", 1}, {"cch", 0}, {"cc", 0}, {"CCHC", 0}, {"", 0}};
+    for (const auto& c : cases)
+    {
+        ui.received.clear();
+        EXPECT_TRUE(SendCommand(kHelpScreen, c.command)) << c.command;
+        EXPECT_EQ(ui.Count(UIHelpScreenClosed::kID), c.closes) << c.command;
+    }
+    EXPECT_FALSE(QuitPosted());
+    // Other messages are answered and ignored.
+    UIHelpScreenClosed other;
+    EXPECT_TRUE(Record(kHelpScreen).iSendMessage(manager.get(), nullptr, &other));
+}
+
+TEST_F(FrontEndOverlaysTest, OverlaysPassInputWithTheFocusAndSwallowItWithout)
+{
+    for (const int32_t sceneId : {kExit, kHelpScreen, kBackdrop})
+    {
+        for (const int32_t kind : {0, 1, 4, 5})
+        {
+            KVUIInputRecord record;
+            record.kind = kind;
+            record.code = kind < 4 ? 1 : 223;
+            focused = true;
+            EXPECT_EQ(Record(sceneId).InputHandler(manager.get(), nullptr, record, 0, 0), 0) << sceneId;
+            focused = false;
+            EXPECT_EQ(Record(sceneId).InputHandler(manager.get(), nullptr, record, 0, 0), 1) << sceneId;
+        }
+    }
+}
+
+TEST_F(FrontEndOverlaysTest, EachStartHoldsOneFrontEndEntryUntilItsEnd)
+{
+    GetKYNMainStateMachine()->PushState(1);
+    const std::list<int32_t> before = States();
+    for (const int32_t sceneId : {kExit, kBackdrop})
+    {
+        const UISceneCallbacks& record = Record(sceneId);
+        EXPECT_TRUE(record.SceneStart(manager.get(), nullptr));
+        EXPECT_EQ(States(), (std::list<int32_t>{1, kUIFrontEndState})) << sceneId;
+        record.SceneEnd(manager.get(), nullptr);
+        EXPECT_EQ(States(), before) << sceneId;
+        // From the preloaded scene: the same start, answered true.
+        EXPECT_TRUE(record.SceneStartFromPreloaded(nullptr, manager.get(), "", sceneId));
+        EXPECT_TRUE(record.SceneStartFromPreloaded(nullptr, manager.get(), "", sceneId));
+        EXPECT_EQ(States(), (std::list<int32_t>{1, kUIFrontEndState, kUIFrontEndState})) << sceneId;
+        record.SceneEnd(manager.get(), nullptr);
+        record.SceneEnd(manager.get(), nullptr);
+        EXPECT_EQ(States(), before) << sceneId;
+    }
+    // An end without a start takes nothing that is not the front end's.
+    Record(kBackdrop).SceneEnd(manager.get(), nullptr);
+    EXPECT_EQ(States(), before);
+    // The help screen keeps no state.
+    EXPECT_TRUE(Record(kHelpScreen).SceneStart(manager.get(), nullptr));
+    Record(kHelpScreen).SceneEnd(manager.get(), nullptr);
+    EXPECT_EQ(States(), before);
+}
+} // namespace
