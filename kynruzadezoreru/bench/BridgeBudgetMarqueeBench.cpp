@@ -1,9 +1,12 @@
 // The bridge's budget meter over 500 bricks of one to four parts, against one triangle walk of the same
 // parts' models (what the meter adds is the library walk, the colour question per part and the post); and
 // the marquee over the same 500 bricks, against the scene's FrustumPick of the same pyramid alone (what the
-// marquee adds is the four rays, their conversion and the parts' objects of every picked entry).
+// marquee adds is the four rays, their conversion and the parts' objects of every picked entry), on the test
+// kit's fake library and on the real library over a wall of the fixture archive's bricks.
 #include "kynruzadezoreru/B3BRIKConnectivity.h"
 #include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
+
+#include "FixtureArchiveResources.h"
 
 #include "bricklib/QVPartList.h"
 #include "kyncamera/CameraMsg3088.h"
@@ -14,6 +17,7 @@
 #include "kynresmgr2/ResMgrFileData.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/KynSceneGraphUtils.h"
+#include "kynutil/testing/KynBenchRatios.h"
 #include "platform/engine/NiNode.h"
 
 #include <benchmark/benchmark.h>
@@ -47,11 +51,12 @@ public:
         }
         if (message->msgID == CameraMsg3088::kID)
         {
-            // A camera at the wall's middle, 30 back, its screen of 800 by 600 a view 0.6 wide by 0.45 high.
+            // A camera 30 in front of the wall's middle looking back along -z (x to the right, y up), its
+            // screen of 800 by 600 a view 0.6 wide by 0.45 high.
             auto* ray = static_cast<CameraMsg3088*>(message);
-            ray->origin = NiPoint3(10.0f, 9.0f, -30.0f);
+            ray->origin = cameraAt;
             ray->direction = NiPoint3((static_cast<float>(ray->x) - 400.0f) / 400.0f * 0.6f,
-                                      (300.0f - static_cast<float>(ray->y)) / 300.0f * 0.45f, 1.0f) *
+                                      (300.0f - static_cast<float>(ray->y)) / 300.0f * 0.45f, -1.0f) *
                              40.0f;
             return true;
         }
@@ -67,6 +72,7 @@ public:
 
     int64_t colourQuestions = 0;
     ResMgrRequestResourceMsg archive;
+    NiPoint3 cameraAt{10.0f, 9.0f, 30.0f};
 
 private:
     int32_t mID;
@@ -196,6 +202,22 @@ void BM_Marquee(benchmark::State& state)
 }
 BENCHMARK(BM_Marquee)->Unit(benchmark::kMicrosecond);
 
+// The scene's pick of the marquee's own pyramid (the four corner rays of the camera above) alone.
+void FrustumPickAlone(benchmark::State& state, B3BRIKConnectivity& bridge, const NiPoint3& cameraAt)
+{
+    const BRIK::Vector3 apex(cameraAt.x, cameraAt.y, cameraAt.z);
+    const BRIK::Vector3 corners[4] = {
+        apex + BRIK::Vector3(-24.0f, 18.0f, -40.0f), apex + BRIK::Vector3(24.0f, 18.0f, -40.0f),
+        apex + BRIK::Vector3(-24.0f, -18.0f, -40.0f), apex + BRIK::Vector3(24.0f, -18.0f, -40.0f)};
+    QVHandle<BRIK::QVPartList> picked(bridge.GetDatabase()->CreatePartList());
+    for (auto _ : state)
+    {
+        bridge.GetScene()->FrustumPick(apex, corners[0], corners[1], corners[2], corners[3], picked.get());
+        benchmark::DoNotOptimize(picked->GetNumberOfParts());
+    }
+    state.counters["parts"] = static_cast<double>(picked->GetNumberOfParts());
+}
+
 void BM_FrustumPickAlone(benchmark::State& state)
 {
     BenchScene scene;
@@ -206,17 +228,81 @@ void BM_FrustumPickAlone(benchmark::State& state)
         return;
     }
     // The marquee's own pyramid: the four corner rays of the camera above.
-    const BRIK::Vector3 apex(10.0f, 9.0f, -30.0f);
-    const BRIK::Vector3 corners[4] = {
-        apex + BRIK::Vector3(-24.0f, 18.0f, 40.0f), apex + BRIK::Vector3(24.0f, 18.0f, 40.0f),
-        apex + BRIK::Vector3(-24.0f, -18.0f, 40.0f), apex + BRIK::Vector3(24.0f, -18.0f, 40.0f)};
-    QVHandle<BRIK::QVPartList> picked(scene.bridge->GetDatabase()->CreatePartList());
-    for (auto _ : state)
-    {
-        library->FrustumPick(apex, corners[0], corners[1], corners[2], corners[3], picked.get());
-        benchmark::DoNotOptimize(picked->GetNumberOfParts());
-    }
-    state.counters["parts"] = static_cast<double>(picked->GetNumberOfParts());
+    FrustumPickAlone(state, *scene.bridge, scene.camera.cameraAt);
 }
 BENCHMARK(BM_FrustumPickAlone)->Unit(benchmark::kMicrosecond);
+
+// The same marquee over the real brick library: a wall of 500 single-part bricks of the fixture archive,
+// 25 to a row, loaded into the library's scene and seen whole by the camera; no brick has a template, so
+// every part shows its placeholder box at once.
+struct RealLibraryWall
+{
+    RealLibraryWall()
+    {
+        table.RegisterInterface(&resources);
+        table.RegisterInterface(&camera);
+        camera.cameraAt = NiPoint3(10.0f, 12.0f, 30.0f);
+        bridge = std::make_unique<B3BRIKConnectivity>(table);
+        bridge->initialize(root);
+        const std::string wall = FixtureArchiveResources::Wall(kBricks);
+        B3Brick::Set none;
+        loaded = bridge->loadModel(reinterpret_cast<const uint8_t*>(wall.data()),
+                                   static_cast<uint32_t>(wall.size()), bricks, none, true);
+    }
+    ~RealLibraryWall()
+    {
+        bricks.clear();
+        bridge->releaseLibraryObjects();
+        bridge.reset();
+        table.UnregisterInterface(&camera);
+        table.UnregisterInterface(&resources);
+    }
+    bool Ready() const { return loaded && bricks.size() == kBricks && bridge->GetScene() != nullptr; }
+
+    KYNInterfaceTable table;
+    FixtureArchiveResources resources;
+    BenchInterface camera{KYN_INTERFACE_CAMERA};
+    NiNodePtr root = new NiNode();
+    std::unique_ptr<B3BRIKConnectivity> bridge;
+    B3Brick::Set bricks;
+    bool loaded = false;
+};
+
+void BM_MarqueeRealLibrary(benchmark::State& state)
+{
+    RealLibraryWall wall;
+    if (!wall.Ready())
+    {
+        state.SkipWithError("the library did not load the wall");
+        return;
+    }
+    B3BRIKConnectivity::PartSet parts;
+    for (auto _ : state)
+    {
+        wall.bridge->getMarqueeContents(parts, 0.0f, 0.0f, 800.0f, 600.0f);
+        benchmark::DoNotOptimize(parts.size());
+    }
+    state.counters["parts"] = static_cast<double>(parts.size());
+}
+BENCHMARK(BM_MarqueeRealLibrary)->Unit(benchmark::kMicrosecond);
+
+void BM_FrustumPickAloneRealLibrary(benchmark::State& state)
+{
+    RealLibraryWall wall;
+    if (!wall.Ready())
+    {
+        state.SkipWithError("the library did not load the wall");
+        return;
+    }
+    FrustumPickAlone(state, *wall.bridge, wall.camera.cameraAt);
+}
+BENCHMARK(BM_FrustumPickAloneRealLibrary)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_UpdateBudgetMeter", "BM_CountTrianglesOfTheSameParts"},
+                                 {"BM_Marquee", "BM_FrustumPickAlone"},
+                                 {"BM_MarqueeRealLibrary", "BM_FrustumPickAloneRealLibrary"}});
+}

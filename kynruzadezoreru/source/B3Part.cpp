@@ -5,6 +5,8 @@
 #include "kynruzadezoreru/BBBMsg2014.h"
 #include "kynruzadezoreru/BBBMsg2040.h"
 
+#include "BBBRenderPipeServices.h"
+
 #include "bricklib/QVBrick.h"
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBRowAccessors.h"
@@ -14,6 +16,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderNodeEffectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynresmgr2/BoxGen.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
@@ -34,6 +37,9 @@ constexpr float kRenderPriority = 1.0f;
 constexpr float kHighlightPriority = 0.65f;
 constexpr int32_t kHighlightEffect = 4;
 constexpr int32_t kMarkerKind = 2;
+// The bounds box and the marker are drawn unlit in their vertex colours, the marker with its texture.
+constexpr int32_t kBoundsShaderKind = 11;
+constexpr int32_t kMarkerShaderKind = 10;
 constexpr float kMarkerSize = 1.0f;
 // The marker floats this far above the behaviour's position, along its direction.
 constexpr float kMarkerLift = 0.01f;
@@ -84,9 +90,11 @@ BRIK::BoundingBox NonEmpty(const BRIK::BoundingBox& box)
 B3Part::B3Part(KYNInterfaceTable& table, NiNode* parent, B3Brick* brick, int32_t partIndex, int32_t designId,
                int32_t colourId)
     : mTable(table), mServices(table), mDesignId(designId), mColourId(colourId), mOwnNode(new NiNode()),
-      mBoundsBox(new BoxGen()), mBrick(brick), mPartIndex(partIndex),
+      mBoundsBox(new BoxGen(&mServices)), mBrick(brick), mPartIndex(partIndex),
       mMarker(new TextureOnTriStrip(&mServices))
 {
+    mBoundsBox->SetRenderPass(kBoundsShaderKind);
+    mMarker->SetRenderPass(kMarkerShaderKind);
     if (parent != nullptr)
     {
         parent->AttachChild(mOwnNode, true);
@@ -127,6 +135,7 @@ B3Part::~B3Part()
     if (mModelNode != nullptr)
     {
         mModelNode->RemoveExtraData(kTagName);
+        LeaveRenderPipe(mModelNode);
     }
     mModelNode = nullptr;
     mOwnNode = nullptr;
@@ -213,6 +222,7 @@ void B3Part::SetModel(NiNode* model)
     {
         mModelNode->RemoveExtraData(kTagName);
         mOwnNode->DetachChild(mModelNode);
+        LeaveRenderPipe(mModelNode);
     }
     mModelNode = model;
     mOwnNode->AttachChild(mModelNode);
@@ -233,6 +243,15 @@ void B3Part::SetModel(NiNode* model)
 
     BBBMsg2040 ready;
     mTable.SendInterfaceMessage(KYN_INTERFACE_BBB, &ready, KYN_MSG_SITE);
+}
+
+void B3Part::LeaveRenderPipe(NiNode* model)
+{
+    // The render pipe holds the model it was given until it is told to let go of it; the removal follows
+    // the model's addition at the same priority.
+    auto removal = std::make_unique<RenderRemoveObjectMsg>();
+    removal->node = model;
+    mTable.PostInterfaceMessage(KYN_INTERFACE_RENDER, kRenderPriority, std::move(removal), KYN_MSG_SITE);
 }
 
 void B3Part::show()
@@ -386,6 +405,7 @@ void B3Part::showBounds(const NiColorA& colour)
         mBoundsBox->setVisible(true);
         mBoundsBox->SetParent(mOwnNode);
         mOwnNode->Update(0.0f);
+        mBoundsBox->DoShow();
         return;
     }
     mBoundsBox->SetColor(colour);
@@ -395,6 +415,7 @@ void B3Part::showBounds(const NiColorA& colour)
         mBoundsBox->SetParent(mOwnNode);
         mOwnNode->Update(0.0f);
     }
+    mBoundsBox->DoShow();
 }
 
 void B3Part::hideBounds()
@@ -404,6 +425,7 @@ void B3Part::hideBounds()
         mBoundsBox->SetParent(nullptr);
     }
     mBoundsBox->setVisible(false);
+    mBoundsBox->DoHide();
 }
 
 void B3Part::setGroup(B3BrickGroup* group)
@@ -473,6 +495,7 @@ void B3Part::updateBehaviorMarker()
         mMarker->Update(kMarkerSize, position, direction);
     }
     mMarker->Show();
+    mMarker->DoShow();
 }
 
 std::u16string B3Part::MarkerTexture() const
@@ -495,18 +518,30 @@ B3Part* B3Part::FromPickedNode(NiAVObject* node)
     return nullptr;
 }
 
-B3Part::MarkerServices::~MarkerServices()
+B3Part::GeometryServices::~GeometryServices()
 {
     Cancel();
 }
 
-void B3Part::MarkerServices::RequestTexture(const std::u16string& fileName, TextureDone done)
+void B3Part::GeometryServices::AddRenderObject(NiAVObject* object, int32_t renderMode, int32_t renderPass)
+{
+    BBBRenderPipeServices(mTable, BBBRenderPipeServices::ShaderKindFrom::RenderPass, kPartRenderGroup)
+        .AddRenderObject(object, renderMode, renderPass);
+}
+
+void B3Part::GeometryServices::RemoveRenderObject(NiAVObject* object)
+{
+    BBBRenderPipeServices(mTable, BBBRenderPipeServices::ShaderKindFrom::RenderPass, kPartRenderGroup)
+        .RemoveRenderObject(object);
+}
+
+void B3Part::GeometryServices::RequestTexture(const std::u16string& fileName, TextureDone done)
 {
     Cancel();
     mDone = std::move(done);
     ResMgrRequestResourceMsg request;
     request.fileName = LowBytes(fileName);
-    request.completion = &MarkerServices::TextureLoaded;
+    request.completion = &GeometryServices::TextureLoaded;
     request.completionContext = this;
     mRequest = kRequestInFlight;
     if (!mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE))
@@ -527,13 +562,13 @@ void B3Part::MarkerServices::RequestTexture(const std::u16string& fileName, Text
     }
 }
 
-void B3Part::MarkerServices::TextureLoaded(ResMgrRequestResourceMsg* request)
+void B3Part::GeometryServices::TextureLoaded(ResMgrRequestResourceMsg* request)
 {
     if (request == nullptr || request->completionContext == nullptr)
     {
         return;
     }
-    auto* services = static_cast<MarkerServices*>(request->completionContext);
+    auto* services = static_cast<GeometryServices*>(request->completionContext);
     services->mRequest = -1;
     TextureDone done = std::move(services->mDone);
     services->mDone = nullptr;
@@ -548,7 +583,7 @@ void B3Part::MarkerServices::TextureLoaded(ResMgrRequestResourceMsg* request)
     }
 }
 
-void B3Part::MarkerServices::Cancel()
+void B3Part::GeometryServices::Cancel()
 {
     if (mRequest >= 0)
     {

@@ -20,6 +20,7 @@ void BBBRenderPipeServices::AddRenderObject(NiAVObject* object, int32_t renderMo
     }
     auto add = std::make_unique<RenderAddObjectMsg>();
     add->node = node;
+    add->renderEnvironment = mRenderGroup;
     if (mKind == ShaderKindFrom::RenderMode)
     {
         add->shaderType = renderMode;

@@ -6,7 +6,8 @@ class KYNInterfaceTable;
 
 // Build mode's generated geometry handed to the render pipe of a table's render interface and taken out of it
 // again; it asks for no textures, and the physics layer takes no static volumes from build mode. The grid
-// names its shader kind by its render mode; the bubble by its render pass, drawn in its render mode.
+// names its shader kind by its render mode; the bubble and the parts' bounds boxes and markers by their render
+// pass. The render group is the first one drawn unless one is given (the parts': the build space's).
 class BBBRenderPipeServices : public ProceduralServices
 {
 public:
@@ -16,7 +17,10 @@ public:
         RenderPass,
     };
 
-    BBBRenderPipeServices(KYNInterfaceTable& table, ShaderKindFrom kind) : mTable(table), mKind(kind) {}
+    BBBRenderPipeServices(KYNInterfaceTable& table, ShaderKindFrom kind, int32_t renderGroup = 0)
+        : mTable(table), mKind(kind), mRenderGroup(renderGroup)
+    {
+    }
 
     void AddRenderObject(NiAVObject* object, int32_t renderMode, int32_t renderPass) override;
     void RemoveRenderObject(NiAVObject* object) override;
@@ -28,4 +32,5 @@ public:
 private:
     KYNInterfaceTable& mTable;
     ShaderKindFrom mKind;
+    int32_t mRenderGroup;
 };

@@ -15,8 +15,9 @@
 class FixtureArchiveResources : public KYNMainInterface
 {
 public:
-    // A wall of single-part bricks of the fixture archive's first primitive, 25 to a row, every tenth part
-    // marked as a smashable with its position and direction.
+    // A wall of single-part bricks of the fixture archive's first primitive (0.8 wide, 1.2 high), 25 to a row,
+    // each row standing on the one below, every tenth part marked as a smashable with its position and
+    // direction. The library's scene takes it whole: no two bricks overlap.
     static std::string Wall(int bricks)
     {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -25,7 +26,7 @@ public:
         {
             const std::string id = std::to_string(i);
             const std::string x = std::to_string(0.8f * static_cast<float>(i % 25));
-            const std::string y = std::to_string(0.96f * static_cast<float>(i / 25));
+            const std::string y = std::to_string(1.2f * static_cast<float>(i / 25));
             text += "<Brick refID=\"" + id + "\" designID=\"10\"><Part refID=\"" + id +
                     "\" designID=\"10\" materials=\"21\">";
             if (i % 10 == 0)

@@ -96,15 +96,16 @@ public:
     static B3Part* FromPickedNode(NiAVObject* node);
 
 private:
-    // The marker's texture, asked of the resource manager of the part's table; a request still out when the
-    // part goes is withdrawn.
-    class MarkerServices : public ProceduralServices
+    // The part's generated geometry (its bounds box and its behaviour marker) in the build space's render
+    // group of the part's table's render pipe while shown, and the marker's texture, asked of the resource
+    // manager of that table; a request still out when the part goes is withdrawn.
+    class GeometryServices : public ProceduralServices
     {
     public:
-        explicit MarkerServices(KYNInterfaceTable& table) : mTable(table) {}
-        ~MarkerServices() override;
-        void AddRenderObject(NiAVObject*, int32_t, int32_t) override {}
-        void RemoveRenderObject(NiAVObject*) override {}
+        explicit GeometryServices(KYNInterfaceTable& table) : mTable(table) {}
+        ~GeometryServices() override;
+        void AddRenderObject(NiAVObject* object, int32_t renderMode, int32_t renderPass) override;
+        void RemoveRenderObject(NiAVObject* object) override;
         void RequestTexture(const std::u16string& fileName, TextureDone done) override;
         void ReleaseTexture(const std::u16string&) override {}
         uint32_t CreateVolumeShape(const std::vector<NiPoint3>&, float) override { return 0; }
@@ -121,10 +122,11 @@ private:
 
     static void ModelLoaded(ResMgrRequestResourceMsg* request);
     void SetModel(NiNode* model);
+    void LeaveRenderPipe(NiNode* model);
     std::u16string MarkerTexture() const;
 
     KYNInterfaceTable& mTable;
-    MarkerServices mServices;
+    GeometryServices mServices;
     bool mVisible = true;
     bool mHighlighted = false;
     int32_t mDesignId;
