@@ -309,3 +309,25 @@ write(metaevents, "unknown-meta-event", struct.pack("<II", 1, 1) + mixer_name("h
       guid_field(99))
 write(metaevents, "cut-mapping", golden[:4 + 4 + 256 + 4 + 128 + 4 + 128 + 20])
 write(metaevents, "huge-count", struct.pack("<II", 1, 0xFFFFFFFF) + mixer_name("hit"))
+
+# A pet's replicated block: presence, status bits, mode, the interaction, owner and name each behind a bit
+# (the name as a one-byte count of UTF-16 units).
+pets = "kyngame/components/fuzz/pet_corpus"
+
+
+def pet_block(status, mode, interaction=None, owner=None, name=None, count=None):
+    bits = [1] + byte_bits(struct.pack("<II", status, mode))
+    for value in (interaction, owner):
+        bits += [0] if value is None else [1] + byte_bits(struct.pack("<q", value))
+    if name is None:
+        bits += [0]
+    else:
+        bits += [1] + byte_bits(bytes([len(name) if count is None else count]) + name.encode("utf-16-le"))
+    return bits_to_bytes(bits)
+
+
+write(pets, "absent", bytes([0]))
+write(pets, "wild", pet_block(0x30001, 0, interaction=55))
+write(pets, "owned-named", pet_block(0x10045, 2, owner=1, name="Rex"))
+write(pets, "name-past-end", pet_block(0x1, 0, owner=1, name="Fluffy Bun", count=255))
+write(pets, "cut", pet_block(0x1, 0, interaction=55)[:5])

@@ -19,6 +19,7 @@
 #include "kyngame/MissionComponentCreators.h"
 #include "kyngame/KYNScriptComponentCreators.h"
 #include "kyngame/OverheadDisplayCreators.h"
+#include "kyngame/PetComponentCreators.h"
 #include "kyngame/PhysicsComponentCreators.h"
 #include "kyngame/RenderComponentCreator.h"
 #include "kyngame/SkillComponentCreator.h"
@@ -214,4 +215,6 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     GameplayComponentCreators::Register(registry, &table);
     // Type 7 makes the status-effect component before the destroyable: its creator is registered first.
     CombatComponentCreators::Register(registry, &table);
+    // Type 26 makes its path-finding control component first (the physics creators, above).
+    PetComponentCreators::Register(registry, &table);
 }

@@ -144,14 +144,14 @@ TEST_F(PetRows, APetTakesItsFormFromItsRowAndWithoutAComponentIdHasNone)
     AddRow(2, 2);
     AddRow(3, 3);
     AddRow(4, std::nullopt);
-    KYNPetComponent none(-1, &table);
+    KYNPetComponent none(-1, false, &table);
     none.LoadDataFromTemplate(false);
     EXPECT_EQ(none.GetFormHandler(), nullptr);
     const std::vector<std::pair<int32_t, const char*>> cases = {
         {1, "1"}, {2, "2"}, {3, "default"}, {4, "default"}, {9, "default"}};
     for (const auto& [componentID, kind] : cases)
     {
-        KYNPetComponent pet(componentID, &table);
+        KYNPetComponent pet(componentID, false, &table);
         pet.LoadDataFromTemplate(false);
         PetFormHandler* form = pet.GetFormHandler();
         ASSERT_NE(form, nullptr) << componentID;

@@ -1,0 +1,18 @@
+#include "kyngame/PetComponentCreators.h"
+
+#include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNPetComponent.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynNameValue.h"
+
+void PetComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
+{
+    registry.Register(
+        KYNPetComponent::kComponentType,
+        [table](const ObjectComponentRegistry::Context& context) -> std::unique_ptr<KYNComponent>
+        {
+            const bool owned = context.object.GetConfigData().GetBool(u"PetIsOwned");
+            return std::make_unique<KYNPetComponent>(context.componentID, owned, table);
+        });
+}
