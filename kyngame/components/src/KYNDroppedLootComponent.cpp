@@ -85,8 +85,8 @@ void SetPoint(GFxValue& target, const char* name, const NiPoint3& point)
 }
 } // namespace
 
-KYNDroppedLootComponent::KYNDroppedLootComponent(ZIM lootTemplate, const NiPoint3& start, int32_t sourceTemplate,
-                                                 KYNInterfaceTable* table)
+KYNDroppedLootComponent::KYNDroppedLootComponent(ZIM lootTemplate, const NiPoint3& start,
+                                                 int32_t sourceTemplate, KYNInterfaceTable* table)
     : KYNComponent(lootTemplate), mTable(table), mStart(start), mSourceTemplate(sourceTemplate)
 {
 }
@@ -306,9 +306,18 @@ void KYNDroppedLootComponent::Run(uint32_t timeMs, float frameTime)
         }
         else
         {
+            // The frame's step is taken first and the ground asked under where it ends, so that a step that
+            // would end below the clearance lands the loot on it in this frame: the loot is never shown
+            // inside the terrain, as it was for a frame at each landing when the step followed the ground
+            // test.
             NiPoint3 p = mPhantom->GetPosition();
+            if (elapsed > 0.0f)
+            {
+                const float dt = std::min(frameTime, kMaxFrameStep);
+                mVelocity.y += kGravity * dt;
+                p += mVelocity * dt;
+            }
             const float ground = GroundHeight(p);
-            bool bounced = false;
             if (p.y < ground + kFlyingClearance)
             {
                 p.y = ground + kFlyingClearance;
@@ -321,14 +330,7 @@ void KYNDroppedLootComponent::Run(uint32_t timeMs, float frameTime)
                 else if (mVelocity.y < 0.0f)
                 {
                     mVelocity.y *= kBounce;
-                    bounced = true;
                 }
-            }
-            if (!mAtRest && !bounced && elapsed > 0.0f)
-            {
-                const float dt = std::min(frameTime, kMaxFrameStep);
-                mVelocity.y += kGravity * dt;
-                p += mVelocity * dt;
             }
             mPhantom->SetPosition(p);
         }
@@ -351,6 +353,14 @@ void KYNDroppedLootComponent::StopLootMovement()
     if (p.y <= ground + kRestingSnap)
     {
         p.y = ground;
+        mPhantom->SetPosition(p);
+    }
+    else if (p.y > ground + kFlyingClearance)
+    {
+        // A flight that ends while the loot is still in the air (its time ran out between bounces, or it was
+        // dropped from above a free spot it could not find) would leave it hanging there, up to a few units
+        // over the ground; it comes down to the clearance, where a landing rests.
+        p.y = ground + kFlyingClearance;
         mPhantom->SetPosition(p);
     }
 }
@@ -656,7 +666,8 @@ void KYNDroppedLootComponent::RequestTexture()
 {
     std::string path = kUnknownIcon;
     std::u16string icon;
-    const InventoryData::Row row = InventoryData::ComponentRow(Table(), GetLootTemplate(), u"RenderComponent");
+    const InventoryData::Row row =
+        InventoryData::ComponentRow(Table(), GetLootTemplate(), u"RenderComponent");
     if (GetDBValueWString(row.get(), u"RenderComponent", u"icon_asset", icon))
     {
         // The data's icon paths carry a six-character prefix before the asset path; a shorter one is not

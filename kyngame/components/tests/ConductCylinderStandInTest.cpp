@@ -1,101 +1,17 @@
-#include "GiverWorld.h"
+#include "ConductWalkerWorld.h"
 
-#include "kyngame/KYNControllablePhysComponent.h"
-#include "kynlevel/LevelCreatePathMsg.h"
-#include "kynlevel/LevelPath.h"
 #include "kynphysics/PePhantomBase.h"
-
-#include "gamemessages/CollisionPhantom.h"
-#include "gamemessages/OffCollisionPhantom.h"
-#include "gamemessages/SetLootBuff.h"
-#include "gamemessages/SetPosition.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-const GetVisible kWalkerGetVisible;
-const SetVisible kWalkerSetVisible;
-
 // The captain's conversation on the stand-in physics world, with another player's character walking through
-// the conduct cylinder: the character's loot-buff capsule is the only phantom of it that the cylinder can
-// meet, and every overlap message the world sends to an object is kept as one line.
-class ConductCylinderStandInTest : public GiverWorld
-{
-protected:
-    static constexpr KYNOBJID kWalker = 40;
-
-    ConductCylinderStandInTest()
-    {
-        level.Answer<LevelCreatePathMsg>(
-            [this](LevelCreatePathMsg& create)
-            {
-                create.path = &path;
-                return true;
-            });
-        iface.onGameMessage = [this](GameMsgWrapperBase& wrapper)
-        {
-            const GameMessageBase& message = wrapper.GetGameMessage();
-            if (message.messageID == CollisionPhantom::kID)
-            {
-                overlaps.push_back("CollisionPhantom to " + std::to_string(wrapper.targetID) + " of " +
-                                   std::to_string(static_cast<const CollisionPhantom&>(message).objectID));
-            }
-            else if (message.messageID == OffCollisionPhantom::kID)
-            {
-                overlaps.push_back("OffCollisionPhantom to " + std::to_string(wrapper.targetID) + " of " +
-                                   std::to_string(static_cast<const OffCollisionPhantom&>(message).objectID));
-            }
-        };
-    }
-
-    // A visible character with its character physics at a place; its loot buff gives it the capsule.
-    KYNControllablePhysComponent& AddWalker(const NiPoint3& at)
-    {
-        auto object = Make(kWalker);
-        object->SetIsCharacter(true);
-        TestComponent& probe = AddComponent(*object, "walker");
-        probe.Listen(kWalkerGetVisible);
-        probe.Listen(kWalkerSetVisible);
-        probe.onHandle = [this](TestComponent&, GameMessageBase& message)
-        {
-            if (message.messageID == GetVisible::kID)
-            {
-                static_cast<GetVisible&>(message).visible = true;
-                return true;
-            }
-            const auto& set = static_cast<SetVisible&>(message);
-            trace.push_back(std::to_string(kWalker) + ":SetVisible " + (set.visible ? "true " : "false ") +
-                            Number(set.fadeTime));
-            return true;
-        };
-        auto owned = std::make_unique<KYNControllablePhysComponent>(1, at, 0.0f, 0.0f, 0.0f, 1.0f, &table);
-        KYNControllablePhysComponent& body = *owned;
-        object->AddComponent(std::move(owned));
-        object->StartComponent(&body);
-        Enter(std::move(object));
-        SetLootBuff buff;
-        buff.fBuffPaddingRadius = 1.0f;
-        body.iSendMessage(buff);
-        return body;
-    }
-
-    // The character goes there, and the frame moves its capsule with it.
-    void WalkTo(const NiPoint3& at)
-    {
-        GameMsgWrapper<SetPosition> move(kWalker);
-        move.msg.pos = at;
-        Send(move);
-        RunFrame(1.0f / 60.0f);
-    }
-
-    LevelPath path;
-    std::vector<std::string> overlaps;
-};
+// the conduct cylinder.
+using ConductCylinderStandInTest = ConductWalkerWorld;
 
 // The captain stands at (10, 0, 20); the cylinder, radius 20, reaches from 10 below it to 25 above.
 TEST_F(ConductCylinderStandInTest, ACharacterWalkingThroughTheCylinderIsHiddenAndShownAgain)

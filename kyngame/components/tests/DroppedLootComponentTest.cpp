@@ -348,24 +348,31 @@ TEST_F(DroppedLootTest, ItFliesToAFreeSpotBouncesAndRestsAboveTheGround)
     EXPECT_EQ(GroupOf(loot), 13u);
     EXPECT_TRUE(loot.CanBePickedUp());
 
-    // Up, down with bounces, never below the clearance, and still once the flight time is over, near its
-    // spot.
+    // Up, down with bounces, never below the clearance while it flies (a frame's step that would end below
+    // it lands there), and still once the flight time is over, near its spot, on the ground or at the
+    // clearance.
     float highest = 0.0f;
     float lowest = 100.0f;
     int frames = 0;
+    int landings = 0;
     for (; frames < 60 && !loot.IsAtRest(); ++frames)
     {
         RunFrame(0.05f);
-        highest = std::max(highest, loot.GetPhantom()->GetPosition().y);
-        lowest = std::min(lowest, loot.GetPhantom()->GetPosition().y);
+        const float y = loot.GetPhantom()->GetPosition().y;
+        highest = std::max(highest, y);
+        if (!loot.IsAtRest())
+        {
+            lowest = std::min(lowest, y);
+            landings += y == 0.35f ? 1 : 0;
+        }
     }
     EXPECT_TRUE(loot.IsAtRest());
     EXPECT_LE(frames, 36);
     EXPECT_GT(highest, 8.0f);
-    // A frame may take it below the clearance; the next one sets it back on it and bounces.
-    EXPECT_LT(lowest, 0.35f);
+    EXPECT_EQ(lowest, 0.35f);
+    EXPECT_GE(landings, 2);
     const float restY = loot.GetPhantom()->GetPosition().y;
-    EXPECT_TRUE(restY == 0.0f || restY > 0.3f) << restY;
+    EXPECT_TRUE(restY == 0.0f || (restY > 0.3f && restY <= 0.35f)) << restY;
     EXPECT_NEAR(loot.GetPhantom()->GetPosition().x, 4.8f, 0.5f);
     const NiPoint3 rested = loot.GetPhantom()->GetPosition();
     RunFor(1.0f);
