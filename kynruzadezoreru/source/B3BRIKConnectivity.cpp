@@ -789,7 +789,7 @@ B3BrickGroupPtr B3BRIKConnectivity::createGroup(const B3BrickObject::Set& member
     {
         return nullptr;
     }
-    B3BrickGroupPtr group = new B3BrickGroup(mRootNode, library.get());
+    B3BrickGroupPtr group = new B3BrickGroup(mRootNode, library.get(), &mTable);
     mGroups.insert(group);
     library.reset();
     for (const B3BrickObjectPtr& member : members)

@@ -4,6 +4,8 @@
 #include "kynruzadezoreru/B3Part.h"
 #include "kynruzadezoreru/QVHandle.h"
 
+#include "BBBRenderPipeServices.h"
+
 #include "bricklib/BoundingBox.h"
 #include "bricklib/QVBrick.h"
 #include "bricklib/QVBrickGroup.h"
@@ -35,9 +37,14 @@ void CollectListedParts(BRIK::QVPartList* list, B3BrickObject::Set& parts)
 }
 } // namespace
 
-B3BrickGroup::B3BrickGroup(NiNode* parent, BRIK::QVBrickGroup* group)
-    : mBoundsBox(new BoxGen()), mGroup(group)
+B3BrickGroup::B3BrickGroup(NiNode* parent, BRIK::QVBrickGroup* group, KYNInterfaceTable* table)
+    : mServices(table != nullptr ? std::make_unique<BBBRenderPipeServices>(
+                                       *table, BBBRenderPipeServices::ShaderKindFrom::RenderPass,
+                                       BBBRenderPipeServices::kBuildRenderGroup)
+                                 : nullptr),
+      mBoundsBox(new BoxGen(mServices.get())), mGroup(group)
 {
+    mBoundsBox->SetRenderPass(BBBRenderPipeServices::kBoundsShaderKind);
     mGroup->AddRef();
     mGroup->SetUser(this);
     if (parent != nullptr)
@@ -67,18 +74,21 @@ void B3BrickGroup::showBounds(const NiColorA& colour)
         mGroup->GetBoundingBox(box);
         mBoundsBox->Build(BoxGen::MODE_FACES_AND_EDGES, ToPoint(box.minimum), ToPoint(box.maximum), colour);
         mBoundsBox->setVisible(true);
+        mBoundsBox->DoShow();
         return;
     }
-    mBoundsBox->SetColor(colour);
+    ChangeShownGeometry(*mBoundsBox, [this, &colour] { mBoundsBox->SetColor(colour); });
     if (!mBoundsBox->IsVisible())
     {
         mBoundsBox->setVisible(true);
     }
+    mBoundsBox->DoShow();
 }
 
 void B3BrickGroup::hideBounds()
 {
     mBoundsBox->setVisible(false);
+    mBoundsBox->DoHide();
 }
 
 bool B3BrickGroup::containsPart(B3Part* part, bool recursive)
@@ -116,7 +126,8 @@ void B3BrickGroup::refreshBounds()
 {
     BRIK::BoundingBox box;
     mGroup->GetBoundingBox(box);
-    mBoundsBox->SetBounds(ToPoint(box.minimum), ToPoint(box.maximum));
+    ChangeShownGeometry(*mBoundsBox,
+                        [this, &box] { mBoundsBox->SetBounds(ToPoint(box.minimum), ToPoint(box.maximum)); });
     if (B3BrickObject* parent = getParent())
     {
         static_cast<B3BrickGroup*>(parent)->refreshBounds();

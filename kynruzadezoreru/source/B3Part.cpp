@@ -32,13 +32,12 @@ namespace
 // The model joins the render pipe in the build parts' pick list and the build space's render group.
 constexpr int32_t kPartShaderKind = 49;
 constexpr int32_t kPartPickList = 10;
-constexpr int32_t kPartRenderGroup = 2;
+constexpr int32_t kPartRenderGroup = BBBRenderPipeServices::kBuildRenderGroup;
 constexpr float kRenderPriority = 1.0f;
 constexpr float kHighlightPriority = 0.65f;
 constexpr int32_t kHighlightEffect = 4;
 constexpr int32_t kMarkerKind = 2;
-// The bounds box and the marker are drawn unlit in their vertex colours, the marker with its texture.
-constexpr int32_t kBoundsShaderKind = 11;
+// The marker is drawn unlit in its vertex colours with its texture.
 constexpr int32_t kMarkerShaderKind = 10;
 constexpr float kMarkerSize = 1.0f;
 // The marker floats this far above the behaviour's position, along its direction.
@@ -93,7 +92,7 @@ B3Part::B3Part(KYNInterfaceTable& table, NiNode* parent, B3Brick* brick, int32_t
       mBoundsBox(new BoxGen(&mServices)), mBrick(brick), mPartIndex(partIndex),
       mMarker(new TextureOnTriStrip(&mServices))
 {
-    mBoundsBox->SetRenderPass(kBoundsShaderKind);
+    mBoundsBox->SetRenderPass(BBBRenderPipeServices::kBoundsShaderKind);
     mMarker->SetRenderPass(kMarkerShaderKind);
     if (parent != nullptr)
     {
@@ -408,7 +407,7 @@ void B3Part::showBounds(const NiColorA& colour)
         mBoundsBox->DoShow();
         return;
     }
-    mBoundsBox->SetColor(colour);
+    ChangeShownGeometry(*mBoundsBox, [this, &colour] { mBoundsBox->SetColor(colour); });
     if (!mBoundsBox->IsVisible())
     {
         mBoundsBox->setVisible(true);

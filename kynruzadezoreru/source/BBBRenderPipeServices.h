@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynresmgr2/ProceduralGeometry.h"
 #include "kynresmgr2/ProceduralServices.h"
 
 class KYNInterfaceTable;
@@ -11,6 +12,11 @@ class KYNInterfaceTable;
 class BBBRenderPipeServices : public ProceduralServices
 {
 public:
+    // The build space's render group, where the parts and their generated geometry are drawn.
+    static constexpr int32_t kBuildRenderGroup = 2;
+    // Bounds boxes are drawn unlit in their vertex colours.
+    static constexpr int32_t kBoundsShaderKind = 11;
+
     enum class ShaderKindFrom
     {
         RenderMode,
@@ -34,3 +40,16 @@ private:
     ShaderKindFrom mKind;
     int32_t mRenderGroup;
 };
+
+// Makes a change that builds a geometry's nodes anew (a box's new extent or colour): the render pipe knows
+// only the nodes it was given, so a shown geometry leaves it first and comes back with its new nodes.
+template <typename Change> void ChangeShownGeometry(ProceduralGeometry& geometry, Change change)
+{
+    const bool shown = geometry.IsShown();
+    geometry.DoHide();
+    change();
+    if (shown)
+    {
+        geometry.DoShow();
+    }
+}

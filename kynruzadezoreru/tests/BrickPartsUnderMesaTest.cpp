@@ -7,6 +7,7 @@
 #include "kynruzadezoreru/B3BRIKConnectivity.h"
 #include "kynruzadezoreru/B3Behavior.h"
 #include "kynruzadezoreru/B3Brick.h"
+#include "kynruzadezoreru/B3BrickGroup.h"
 #include "kynruzadezoreru/B3Part.h"
 #include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 #include "kynruzadezoreru/BBBMsg2014.h"
@@ -389,8 +390,9 @@ TEST_F(BrickPartsUnderMesa, BricksShowInTheirColoursAnUnknownDesignAsItsBoxAndTh
 }
 
 // A part's bounds box (the green outline build mode puts on the bricks carried bricks would join) and the
-// marker of a behaviour bound to a part hang below the part's own node, beside its model: both are drawn.
-TEST_F(BrickPartsUnderMesa, APartsBoundsBoxAndItsBehaviourMarkerAreDrawn)
+// marker of a behaviour bound to a part hang below the part's own node, beside its model, and a group's box
+// below the build root: all are drawn, a box given a new colour too, and a hidden box is not.
+TEST_F(BrickPartsUnderMesa, BoundsBoxesAndABehaviourMarkerAreDrawn)
 {
     LoadModel();
     Frame();
@@ -413,11 +415,27 @@ TEST_F(BrickPartsUnderMesa, APartsBoundsBoxAndItsBehaviourMarkerAreDrawn)
     const Colour beside = At(after, besideBlue, row);
     EXPECT_GT(beside.red + beside.green + beside.blue, 0.3f) << "the marker's square beside the blue brick";
 
-    // Hidden again, the box is gone.
-    PartOfColour(21)->hideBounds();
+    // A new colour builds the box anew; the group of the green brick shows its own box in yellow.
+    PartOfColour(21)->showBounds(NiColorA(0.0f, 0.0f, 4.0f, 1.0f));
+    B3BrickObject::Set members{B3BrickObjectPtr(PartOfColour(28))};
+    B3BrickGroupPtr group = bridge->createGroup(members);
+    ASSERT_NE(group, nullptr);
+    group->showBounds(NiColorA(4.0f, 4.0f, 0.0f, 1.0f));
     Frame();
-    const Colour hidden = At(Frame(), Column(-3.2f), row);
-    EXPECT_GT(hidden.red, hidden.green);
+    const Image boxes = Frame();
+    const Colour recoloured = At(boxes, Column(-3.2f), row);
+    EXPECT_GT(recoloured.blue, recoloured.red) << "the bounds box in its new colour";
+    const Colour grouped = At(boxes, Column(0.0f), row);
+    EXPECT_GT(grouped.red, 0.5f) << "the group's yellow box over the green brick";
+    EXPECT_GT(grouped.green, 0.5f);
+
+    // Hidden again, the boxes are gone.
+    PartOfColour(21)->hideBounds();
+    group->hideBounds();
+    Frame();
+    const Image hidden = Frame();
+    EXPECT_GT(At(hidden, Column(-3.2f), row).red, At(hidden, Column(-3.2f), row).blue);
+    EXPECT_LT(At(hidden, Column(0.0f), row).red, 0.5f);
 }
 
 // Bricks removed from the scene take their part models out of the render pipe, which let go of them: the

@@ -5,6 +5,7 @@
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiPointer.h"
 
+#include <memory>
 #include <set>
 
 namespace BRIK
@@ -14,14 +15,16 @@ class QVBrickGroup;
 class B3Brick;
 class BoxGen;
 class KYNInterfaceTable;
+class ProceduralServices;
 
 // The program's twin of a library brick group: attached to it as its user object, with a bounds box below the
 // build root that follows the group's box.
 class B3BrickGroup : public B3BrickObject
 {
 public:
-    // Adds a reference to the group and becomes its user object; the bounds box hangs below the parent.
-    B3BrickGroup(NiNode* parent, BRIK::QVBrickGroup* group);
+    // Adds a reference to the group and becomes its user object; the bounds box hangs below the parent and,
+    // while shown, is drawn by the render pipe of the table's render interface (with no table, nowhere).
+    B3BrickGroup(NiNode* parent, BRIK::QVBrickGroup* group, KYNInterfaceTable* table = nullptr);
     ~B3BrickGroup() override;
     B3BrickGroup(const B3BrickGroup&) = delete;
     B3BrickGroup& operator=(const B3BrickGroup&) = delete;
@@ -51,6 +54,7 @@ public:
     static B3BrickGroup* FromLibrary(BRIK::QVBrickGroup* group);
 
 private:
+    std::unique_ptr<ProceduralServices> mServices;
     NiPointer<BoxGen> mBoundsBox;
     BRIK::QVBrickGroup* mGroup;
 };
