@@ -3,6 +3,7 @@
 #include "GiverWorld.h"
 
 #include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/PhysFrameStats.h"
 #include "kynlevel/LevelCreatePathMsg.h"
 #include "kynlevel/LevelPath.h"
 
@@ -77,12 +78,19 @@ protected:
         SetLootBuff buff;
         buff.fBuffPaddingRadius = 1.0f;
         body.iSendMessage(buff);
+        walkerBody = &body;
         return body;
     }
 
-    // The character goes there, and the frame moves its capsule with it.
+    // The character goes there and stands, as the server tells this client of another player, so that the
+    // frame's emulation holds it there rather than drawing it back to where the server last had it; the
+    // frame moves its capsule with it.
     void WalkTo(const NiPoint3& at)
     {
+        PhysFrameStats server;
+        server.position = at;
+        server.rotation = NiQuaternion::IDENTITY;
+        walkerBody->ApplyServerState(server, 0.0f);
         GameMsgWrapper<SetPosition> move(kWalker);
         move.msg.pos = at;
         Send(move);
@@ -91,4 +99,5 @@ protected:
 
     LevelPath path;
     std::vector<std::string> overlaps;
+    KYNControllablePhysComponent* walkerBody = nullptr;
 };
