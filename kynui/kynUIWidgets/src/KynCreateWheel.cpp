@@ -77,7 +77,11 @@ KYNInterfaceTable& KynCreateWheel::Table() const
 // Base behaviour of the hooks.
 
 void KynCreateWheel::PlayEnterAnimation(int32_t) {}
-void KynCreateWheel::UpdateSpinAnimationSpeed() {}
+void KynCreateWheel::UpdateSpinAnimationSpeed()
+{
+    if (mWalks != nullptr)
+        UpdateWalkingSpinSpeed(*mWalks);
+}
 void KynCreateWheel::ChooseIdleVariant() {}
 void KynCreateWheel::SetIdleLoopTarget()
 {
@@ -116,7 +120,7 @@ std::string KynCreateWheel::GetPositionIdleSequence(int32_t)
 }
 bool KynCreateWheel::PlaysEndAnimationOnReversal()
 {
-    return false;
+    return mWalks != nullptr;
 }
 void KynCreateWheel::RotateWheelUnderMouse(float, float movement)
 {
@@ -139,50 +143,69 @@ int32_t KynCreateWheel::GetSettleDirection()
     return GetSnapDirection();
 }
 void KynCreateWheel::ApplyChoiceToPiece(int32_t, int32_t, int32_t) {}
-void KynCreateWheel::PlaySpinAnimation() {}
+void KynCreateWheel::PlaySpinAnimation()
+{
+    if (mWalks != nullptr)
+        PlayWalkingSpin(*mWalks);
+}
 void KynCreateWheel::PlayStopAnimation()
 {
-    ClearSpinState();
+    if (mWalks != nullptr)
+        PlayWalkingStop(*mWalks);
+    else
+        ClearSpinState();
 }
 void KynCreateWheel::SetPieceStyle(int32_t, int32_t) {}
 bool KynCreateWheel::HasEndWalkAnimation()
 {
-    return false;
+    return mWalks != nullptr;
 }
-void KynCreateWheel::PlayEndWalkAnimation() {}
+void KynCreateWheel::PlayEndWalkAnimation()
+{
+    if (mWalks != nullptr)
+        PlayWalkEnd(*mWalks);
+}
 bool KynCreateWheel::HasStartWalkAnimation()
 {
-    return false;
+    return mWalks != nullptr;
 }
-void KynCreateWheel::PlayStartWalkAnimation() {}
+void KynCreateWheel::PlayStartWalkAnimation()
+{
+    if (mWalks != nullptr)
+        PlayWalkStart(*mWalks);
+}
 bool KynCreateWheel::HasLoopWalkAnimation()
 {
-    return false;
+    return mWalks != nullptr;
 }
-void KynCreateWheel::PlayLoopWalkAnimation() {}
+void KynCreateWheel::PlayLoopWalkAnimation()
+{
+    if (mWalks != nullptr)
+        PlayWalkLoop(*mWalks);
+}
 std::string KynCreateWheel::GetRaiseSequence()
 {
-    return {};
+    return mSequenceNames.raise;
 }
 std::string KynCreateWheel::GetDeselectSequence()
 {
-    return {};
+    return mSequenceNames.deselect;
 }
 std::string KynCreateWheel::GetCameraUpSequence()
 {
-    return {};
+    return mSequenceNames.cameraUp;
 }
 std::string KynCreateWheel::GetLogUpSequence()
 {
-    return {};
+    return mSequenceNames.logUp;
 }
 std::string KynCreateWheel::GetLogDownSequence()
 {
-    return {};
+    return mSequenceNames.logDown;
 }
 std::string KynCreateWheel::GetRestSequence()
 {
-    return {};
+    return mSequenceNames.rest;
 }
 void KynCreateWheel::PlayPieceIdle(int32_t) {}
 void KynCreateWheel::OnPieceLoaded(int32_t piece, int32_t)
@@ -453,23 +476,29 @@ void KynCreateWheel::UpdateChoicePositions(float time)
     }
 }
 
+KynCreateWheel::FadeSlots KynCreateWheel::GetFadeSlots() const
+{
+    int32_t k = 0;
+    FadeSlots slots{};
+    SplitRotation(k, slots.f);
+    const int32_t n = mSlotCount;
+    slots.first = Wrap(n - k, n);
+    slots.last = n - 1 - k;
+    slots.beforeLast = slots.last == 0 ? n - 1 : slots.last - 1;
+    return slots;
+}
+
 void KynCreateWheel::FadePiece(int32_t piece)
 {
     if (mSlotCount == 0 || !ValidPiece(piece) || mPieceNodes[piece] == nullptr)
         return;
-    int32_t k = 0;
-    float f = 0.0f;
-    SplitRotation(k, f);
-    const int32_t n = mSlotCount;
-    const int32_t first = Wrap(n - k, n);
-    const int32_t last = n - 1 - k;
-    const int32_t beforeLast = last == 0 ? n - 1 : last - 1;
+    const FadeSlots slots = GetFadeSlots();
     float alpha = 1.0f;
-    if (piece == first)
-        alpha = f;
-    else if (piece == beforeLast)
-        alpha = 1.0f - f;
-    else if (piece == last)
+    if (piece == slots.first)
+        alpha = slots.f;
+    else if (piece == slots.beforeLast)
+        alpha = 1.0f - slots.f;
+    else if (piece == slots.last)
         alpha = 0.0f;
     PostFade(piece, alpha);
 }

@@ -528,6 +528,7 @@ void KynCreateWheel::LoadColorChoices()
 void KynCreateWheel::LoadWheelChoiceKFM(const std::u16string& path, int32_t piece, int32_t tag)
 {
     ResMgrRequestResourceMsg request;
+    request.mainThreadProcessing = false;
     SendPieceRequest(request, path, piece, tag);
 }
 
@@ -541,7 +542,6 @@ void KynCreateWheel::SendPieceRequest(ResMgrRequestResourceMsg& request, const s
         request.completion = &KynCreateWheel::OnWheelResourceLoaded;
     request.completionContext = this;
     request.callerValue = tag;
-    request.mainThreadProcessing = false;
     request.requestID = -1;
     Table().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
     mPendingRequests[piece] = request.requestID;

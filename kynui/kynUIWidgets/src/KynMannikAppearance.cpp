@@ -1,4 +1,5 @@
 #include "KynMannikMessages.h"
+#include "KynPiecePaint.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GetDataCacheObjects.h"
@@ -40,32 +41,6 @@ constexpr int32_t kDefaultHeadColour = 2;
 constexpr int32_t kTorsoPart = 1;
 constexpr int32_t kFirstGroup = 0;
 constexpr int32_t kSecondGroup = 1;
-
-NiTexturingProperty* TexturingOf(NiAVObject* object)
-{
-    return object != nullptr ? static_cast<NiTexturingProperty*>(object->GetProperty(NiProperty::TEXTURING))
-                             : nullptr;
-}
-
-void RemoveTexturing(NiAVObject* object)
-{
-    if (NiTexturingProperty* texturing = TexturingOf(object))
-    {
-        object->DetachProperty(texturing);
-    }
-}
-
-void SetMaterialColour(NiAVObject* object, const NiColor& colour)
-{
-    auto* material = object != nullptr
-                         ? static_cast<NiMaterialProperty*>(object->GetProperty(NiProperty::MATERIAL))
-                         : nullptr;
-    if (material != nullptr)
-    {
-        material->SetAmbientColor(colour);
-        material->SetDiffuseColor(colour);
-    }
-}
 
 void RefreshNode(NiNode* node, float time)
 {

@@ -4,6 +4,8 @@
 // object is told is written down as "<target> <message as text>".
 #include "kynUIWidgets/KynMannik.h"
 
+#include "MannikData.h"
+
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyngame/testing/RecordingConfig.h"
 #include "kyngame/testing/RecordingPlayStream.h"
@@ -43,29 +45,6 @@
 namespace
 {
 constexpr KYNOBJID kAvatar = 77;
-
-// The fixture's game data, read by a cache of its own.
-class MannikData
-{
-public:
-    explicit MannikData(const std::string& file)
-    {
-        table.RegisterInterface(&config);
-        config.stored.SetWString(u"DBFILE", StringToWString(file));
-        config.stored.SetBool(u"LOADQVPDB", false);
-        KYNDataCacheService::Environment environment;
-        environment.table = &table;
-        environment.exitProcess = [](int) {};
-        created = service.CreateDataCache(environment);
-    }
-
-    KYNInterfaceTable table;
-    RecordingConfig config;
-    DataCacheLock lock;
-    KYNDataCacheService service{lock};
-    GameDataReader reader{service};
-    bool created = false;
-};
 
 class KynMannikTest : public ::testing::Test
 {

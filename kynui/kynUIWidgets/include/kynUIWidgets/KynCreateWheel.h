@@ -65,6 +65,30 @@ public:
 
     static constexpr KynWheelMotion kMotion{};
 
+    // The sequences with which the legs and torso wheels spin, stop and walk: the spin prefix, whether the
+    // strafe sides are swapped (the torso's), the strafe's rest, the flop, and the walks by direction (left,
+    // right), two loops each.
+    struct WalkingSet
+    {
+        const char* spinPrefix;
+        bool strafeSidesSwapped;
+        const char* strafeRest;
+        const char* flop;
+        const char* walkStart[2];
+        const char* walkLoops[2][2];
+        const char* walkEnd[2];
+    };
+    // The sequences a part wheel plays on its pieces and its scene when it leaves, and the pieces' rest.
+    struct SequenceNames
+    {
+        const char* raise = "";
+        const char* deselect = "";
+        const char* cameraUp = "";
+        const char* logUp = "";
+        const char* logDown = "";
+        const char* rest = "";
+    };
+
     // Null table: the process's.
     explicit KynCreateWheel(int32_t slotCount, KYNInterfaceTable* table = nullptr);
     // Withdraws every request the wheel still has out, so that no completion reaches it once it is gone.
@@ -232,8 +256,24 @@ protected:
     void PostFade(int32_t piece, float alpha);
     void InvokeFlash(const char* function, const std::u16string& argument);
     void PlaySceneSequence(const std::string& name);
-    // The request every load sends; the part wheels change the render pass, the main-thread handling and the
-    // completion before it goes.
+    // The part wheel's names; a wheel with a walking set spins, stops and walks by it.
+    void SetSequenceNames(const SequenceNames& names) { mSequenceNames = names; }
+    void SetWalkingSet(const WalkingSet* set) { mWalks = set; }
+    void PlayWalkingSpin(const WalkingSet& set);
+    void UpdateWalkingSpinSpeed(const WalkingSet& set);
+    void PlayWalkingStop(const WalkingSet& set);
+    void PlayWalkStart(const WalkingSet& set);
+    void PlayWalkLoop(const WalkingSet& set);
+    void PlayWalkEnd(const WalkingSet& set);
+    // A piece that arrived shows its slot's choice, then comes in.
+    void PaintThenEnter(int32_t piece, int32_t tag);
+    // The entering of the hair, legs and torso wheels: the middle piece selects, the others drop in ("-middle"
+    // beside it, "-outer" further out).
+    void PlaySelectOrDrop(int32_t piece, const std::string& select, const std::string& drop, bool selectMiddle,
+                          bool resetMiddle);
+
+    // The request every load sends, its render pass, main-thread handling and completion as the caller set
+    // them (the completion defaults to the wheel's own).
     void SendPieceRequest(ResMgrRequestResourceMsg& request, const std::u16string& path, int32_t piece,
                           int32_t tag);
     // Takes a completed request's actor as the piece's model and hands its root to the render pipe.
@@ -307,6 +347,17 @@ protected:
     void UpdatePieceIdles(float time);
     void StartPieceIdle(int32_t piece);
 
+    // A sequence's frame: the piece on slot 0, the piece on the last slot and the one before it, with the
+    // fraction of the move.
+    struct FadeSlots
+    {
+        int32_t first;
+        int32_t last;
+        int32_t beforeLast;
+        float f;
+    };
+    FadeSlots GetFadeSlots() const;
+
     // The fields, in their order.
     KVUIScaleformScene* mOwnerScene = nullptr;
     bool mReportBaldState = false;
@@ -373,4 +424,6 @@ protected:
 
 private:
     KYNInterfaceTable* mTable;
+    SequenceNames mSequenceNames;
+    const WalkingSet* mWalks = nullptr;
 };
