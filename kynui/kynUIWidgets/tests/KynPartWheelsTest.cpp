@@ -522,4 +522,58 @@ TEST_F(PartWheelsTest, LegsFlopAndWaitForTheEndAndWalkLeftToAPick)
     torso.AddVelocity(0.5f);
     EXPECT_EQ(Target(torso, 0), "torso_strafe_02_lt");
 }
+
+// The sample content's pieces carry every sequence the wheels play and the sub-objects they paint.
+TEST(PartWheelSampleActors, EveryWheelSequenceAndSubObjectIsThere)
+{
+    const auto body = [](const std::string& part, const std::string& spin, std::vector<std::string> loops,
+                         int32_t dances)
+    {
+        std::vector<std::string> names = {"cc_" + part + "_select", "cc_" + part + "_deselect",
+                                          "cc_" + part + "_drop-middle", "cc_" + part + "_drop-outer",
+                                          "cc_" + part + "_raise", "cc_" + part + "_idle_01",
+                                          "cc_" + part + "_idle_02", "cc_" + part + "_idle_03"};
+        for (const std::string side : {"lt", "rt"})
+        {
+            names.push_back(spin + "_flop_loop_" + side);
+            names.push_back(spin + "_strafe_02_" + side);
+            names.push_back("cc_" + part + "_flop_" + side + "_end");
+            names.push_back("cc_" + part + "_walk_" + side + "_start");
+            names.push_back("cc_" + part + "_walk_" + side + "_end");
+            for (const std::string& loop : loops)
+                names.push_back("cc_" + part + "_walk_" + side + "_" + loop + "_loop");
+        }
+        for (int32_t dance = 1; dance <= dances; ++dance)
+            names.push_back("cc_" + part + "_dance_" + Two(dance));
+        return names;
+    };
+    std::vector<std::string> hair = {"cc_hair_select", "cc_hair_deselect", "cc_hair_drop-middle",
+                                     "cc_hair_drop-outer", "cc_hair_raise"};
+    const std::vector<std::string> face = {"cp_cc_faces_down", "cp_cc_faces_up"};
+    const struct
+    {
+        std::string actor;
+        std::vector<std::string> sequences;
+        std::vector<std::string> subObjects;
+    } cases[] = {
+        {"legs/cc_legs", body("legs", "legs", {"01", "02"}, 6), {"cc_legs", "cc_legs_knobs"}},
+        {"torsos/cc_torso", body("torso", "torso", {"01"}, 7), {"cc_torso"}},
+        {"hair/cc_hair_00", hair, {"Hair_00"}},
+        {"hair/cc_hair_07", hair, {"Hair_07"}},
+        {"face/cc_eyebrows", face, {"eyebrows_ScalePivot"}},
+        {"face/cc_eyes", face, {"eyes_ScalePivot"}},
+        {"face/cc_mouth", face, {"mouth_ScalePivot"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.actor);
+        NiActorManagerPtr actor = NiActorManager::Create(std::string(KYN_SAMPLE_RESOURCE_DIR) +
+                                                         "/animations/character-create/" + c.actor + ".kfm");
+        ASSERT_NE(actor, nullptr);
+        for (const std::string& name : c.sequences)
+            EXPECT_NE(actor->FindSequenceID(name), NiActorManager::INVALID_SEQUENCE_ID) << name;
+        for (const std::string& name : c.subObjects)
+            EXPECT_NE(actor->GetNIFRoot()->GetObjectByName(name), nullptr) << name;
+    }
+}
 } // namespace

@@ -127,3 +127,30 @@ TEST(MannikMoviesTest, TheTorsoDrawsItsColoursAndDesign)
                          {"_root.ChangeTorso", Number(0), "band", Hidden()},
                      });
 }
+
+TEST(MannikMoviesTest, EachFaceWheelMovieDrawsTheDesignItsPathNames)
+{
+    GFxLoader loader;
+    const struct
+    {
+        const char* movie;
+        const char* function;
+        const char* design;
+    } cases[] = {
+        {"Brows_Animation", "_root.ChangeEyebrowsDynamicLoadCC", "textures/mannik/decals/brows_01.png"},
+        {"Eyes_Animation", "_root.ChangeEyesDynamicLoadCC", "textures/mannik/decals/eyes_02.png"},
+        {"Mouths_Animation", "_root.ChangeMouthDynamicLoadCC", "textures/mannik/decals/mouth_01.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.movie);
+        GFxMovieViewPtr movie = Play(loader, c.movie);
+        ASSERT_NE(movie, nullptr);
+        RunCalls(*movie, {
+                             {c.function, Text(c.design), "design", Shows(c.design)},
+                             {c.function, Text(c.design), "mark", [](const GFxDisplayElement& e) { EXPECT_TRUE(e.visible); }},
+                             {c.function, Text(""), "design", Hidden()},
+                             {c.function, Text(""), "mark", Hidden()},
+                         });
+    }
+}

@@ -1,0 +1,14 @@
+-- The creation wheel's eyes design, drawn into one piece's texture: the image its decal row's path names
+-- over the skin, with a mark of the design kind's colour under it, so that a design whose image is missing
+-- still shows. An empty path shows the skin alone.
+movie = {width = 64, height = 32, frameRate = 30, background = 0xFFD91A}
+
+local mark = ui.rect{name = "mark", x = 12, y = 8, width = 40, height = 16, color = 0x101018, visible = false}
+local design = ui.image{name = "design", x = 0, y = 0, width = 64, height = 32, image = "", visible = false}
+
+function ChangeEyesDynamicLoadCC(path)
+    path = path or ""
+    design.image = path
+    design.visible = path ~= ""
+    mark.visible = path ~= ""
+end
