@@ -2,6 +2,7 @@
 
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNPetComponent.h"
+#include "kyngame/KYNPetControlComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/KynNameValue.h"
@@ -15,4 +16,6 @@ void PetComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterf
             const bool owned = context.object.GetConfigData().GetBool(u"PetIsOwned");
             return std::make_unique<KYNPetComponent>(context.componentID, owned, table);
         });
+    registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
+                                      { return std::make_unique<KYNPetControlComponent>(table); });
 }

@@ -1,8 +1,9 @@
 // The object loader's pets: the pet component of type 26 after the type's path-finding control component,
-// owned as the object's "PetIsOwned" setting says.
+// owned as the object's "PetIsOwned" setting says, and the local player's pet control.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNPetComponent.h"
+#include "kyngame/KYNPetControlComponent.h"
 #include "kyngame/PetComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,13 @@ protected:
         PetComponentCreators::Register(registry, &table);
     }
 
-    std::vector<std::string> Load(KYNOBJID id, const KynNameValue& config)
+    std::vector<std::string> Load(KYNOBJID id, const KynNameValue& config, ZIM templateID = 9001,
+                                  bool localPlayer = false)
     {
         ResMgrLoadObjectMsg request;
         request.objectID = id;
-        request.templateID = 9001;
+        request.templateID = templateID;
+        request.isLocalPlayer = localPlayer;
         request.configData = config;
         EXPECT_TRUE(loader.LoadObject(request));
         std::vector<std::string> kinds;
@@ -40,6 +44,11 @@ protected:
         for (size_t i = 0; object != nullptr && i < object->GetComponents().size(); ++i)
         {
             const auto* pet = dynamic_cast<const KYNPetComponent*>(object->GetComponents()[i].get());
+            if (dynamic_cast<const KYNPetControlComponent*>(object->GetComponents()[i].get()) != nullptr)
+            {
+                kinds.push_back("pet control");
+                continue;
+            }
             kinds.push_back(pet == nullptr ? "other"
                                            : "pet " + std::to_string(pet->GetComponentID()) +
                                                  (pet->IsOwned() ? " owned" : " wild"));
@@ -61,5 +70,12 @@ TEST_F(PetComponentCreatorsTest, TypeTwentySixMakesThePetSecondOwnedAsItsSetting
     EXPECT_EQ(Load(700, none), (std::vector<std::string>{"other", "pet 801 wild"}));
     EXPECT_EQ(Load(701, owned), (std::vector<std::string>{"other", "pet 801 owned"}));
     EXPECT_EQ(Load(702, wild), (std::vector<std::string>{"other", "pet 801 wild"}));
+}
+TEST_F(PetComponentCreatorsTest, TheLocalPlayerGetsThePetControlAndOtherPlayersDoNot)
+{
+    const std::vector<std::string> local = Load(710, KynNameValue(), 1, true);
+    EXPECT_EQ(std::count(local.begin(), local.end(), "pet control"), 1);
+    const std::vector<std::string> other = Load(711, KynNameValue(), 1, false);
+    EXPECT_EQ(std::count(other.begin(), other.end(), "pet control"), 0);
 }
 } // namespace

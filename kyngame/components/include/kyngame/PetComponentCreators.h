@@ -4,7 +4,8 @@ class KYNInterfaceTable;
 class ObjectComponentRegistry;
 
 // The object loader's pets: the pet component of type 26 with its "PetIsOwned" setting (after the
-// path-finding control component the type makes first, whose creator must be registered before these).
+// path-finding control component the type makes first, whose creator must be registered before these), and
+// the local player's pet control.
 class PetComponentCreators
 {
 public:
