@@ -12,6 +12,18 @@
 #include <initializer_list>
 #include <string>
 
+// The process's game data read from one file, as the configuration of a benchmark's table names it.
+inline void LoadBenchGameData(KYNInterfaceTable& table, RecordingConfig& config, const std::u16string& file)
+{
+    config.stored.SetBool(u"USEDB", false);
+    config.stored.SetWString(u"DBFILE", file);
+    config.stored.SetBool(u"LOADQVPDB", false);
+    KYNDataCacheService::Environment environment;
+    environment.table = &table;
+    environment.exitProcess = [](int) { std::fprintf(stderr, "the benchmark's game data did not load\n"); };
+    GetKYNDataCacheService().CreateDataCache(environment);
+}
+
 // A running game-object interface of the benchmarks with quiet neighbours and the game data of one file;
 // every object is deleted before the interface stops.
 class BenchGameDataWorld
@@ -26,13 +38,7 @@ public:
         }
         table.RegisterInterface(&iface);
         iface.Startup();
-        config.stored.SetBool(u"USEDB", false);
-        config.stored.SetWString(u"DBFILE", file);
-        config.stored.SetBool(u"LOADQVPDB", false);
-        KYNDataCacheService::Environment environment;
-        environment.table = &table;
-        environment.exitProcess = [](int) { std::fprintf(stderr, "the benchmark's game data did not load\n"); };
-        GetKYNDataCacheService().CreateDataCache(environment);
+        LoadBenchGameData(table, config, file);
     }
     ~BenchGameDataWorld()
     {
@@ -43,7 +49,8 @@ public:
 
     KYNInterfaceTable table;
     RecordingConfig config;
-    QuietInterface resources{KYN_INTERFACE_RESMGR}, physics{KYN_INTERFACE_PHYSICS}, camera{KYN_INTERFACE_CAMERA},
-        network{KYN_INTERFACE_NETWORK}, level{KYN_INTERFACE_LEVEL}, ui{KYN_INTERFACE_UI}, render{KYN_INTERFACE_RENDER};
+    QuietInterface resources{KYN_INTERFACE_RESMGR}, physics{KYN_INTERFACE_PHYSICS},
+        camera{KYN_INTERFACE_CAMERA}, network{KYN_INTERFACE_NETWORK}, level{KYN_INTERFACE_LEVEL},
+        ui{KYN_INTERFACE_UI}, render{KYN_INTERFACE_RENDER};
     BenchInterface iface;
 };

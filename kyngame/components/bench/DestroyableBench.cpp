@@ -223,14 +223,7 @@ struct ArcWorld
         }
         table.RegisterInterface(&iface);
         iface.Startup();
-        config.stored.SetBool(u"USEDB", false);
-        config.stored.SetWString(u"DBFILE", KitFixturePath("destroyable.xml"));
-        config.stored.SetBool(u"LOADQVPDB", false);
-        KYNDataCacheService::Environment environment;
-        environment.table = &table;
-        environment.exitProcess = [](int)
-        { std::fprintf(stderr, "the benchmark's game data did not load\n"); };
-        GetKYNDataCacheService().CreateDataCache(environment);
+        LoadBenchGameData(table, config, KitFixturePath("destroyable.xml"));
     }
     ~ArcWorld()
     {

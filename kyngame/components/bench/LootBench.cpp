@@ -1,8 +1,11 @@
 // What world loot costs a frame against the bare work under it: 50 dropped loots in flight, each asking the
-// ground under it and moving its phantom, against 50 bare ground questions; the worst frame of 200
-// collectibles, each checking whether a mission of the local character still uses it, against 200 bare
-// questions of the same.
+// ground under it and moving its phantom, coins and power-ups (which look at their template's game data),
+// against 50 bare ground questions; the worst frame of 200 collectibles, each checking whether a mission of
+// the local character still uses it, against 200 bare questions of the same.
+#include "BenchGameDataWorld.h"
 #include "PhysicsBenchInterfaces.h"
+#include "kyngame/testing/KitFixtures.h"
+
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNCollectibleComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
@@ -34,6 +37,9 @@ constexpr int kLoots = 50;
 constexpr int kCollectibles = 200;
 constexpr KYNOBJID kCharacter = 5;
 constexpr KYNOBJID kFirstObject = 1000;
+// The kit's loot data: a coin, and a power-up by its Objects row.
+constexpr ZIM kCoin = 163;
+constexpr ZIM kOrb = 177;
 // Frames of one flight before the loots are dropped afresh (well inside the 2.4 s flight).
 constexpr int kFramesPerFlight = 100;
 constexpr float kFrame = 0.016f;
@@ -98,6 +104,7 @@ public:
             table.RegisterInterface(neighbour);
         table.RegisterInterface(&iface);
         iface.Startup();
+        LoadBenchGameData(table, config, KitFixturePath("loot.xml"));
         hkBaseSystem::init([](uint32_t, const char*) {});
         world = std::make_unique<PeGameWorld>();
         world->init(10.0f, 10000.0f);
@@ -132,8 +139,8 @@ public:
         add.msg.object = object.release();
         table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &add, KYN_MSG_SITE);
     }
-    // Loots that have just been dropped, each with its phantom and its free spot.
-    void DropLoots()
+    // Loots of a template that have just been dropped, each with its phantom and its free spot.
+    void DropLoots(ZIM lootTemplate, int32_t currency)
     {
         for (KYNOBJID id = kFirstObject; id < kFirstObject + kLoots; ++id)
         {
@@ -145,11 +152,11 @@ public:
         for (int i = 0; i < kLoots; ++i)
         {
             const KYNOBJID id = kFirstObject + static_cast<KYNOBJID>(i);
-            auto object = std::make_unique<KYNGameObject>(id, KynNameValue(), 163, 0, &table);
-            auto owned = std::make_unique<KYNDroppedLootComponent>(163, NiPoint3(static_cast<float>(i), 5.0f, 0.0f),
-                                                                  0, &table);
+            auto object = std::make_unique<KYNGameObject>(id, KynNameValue(), lootTemplate, 0, &table);
+            auto owned = std::make_unique<KYNDroppedLootComponent>(
+                lootTemplate, NiPoint3(static_cast<float>(i), 5.0f, 0.0f), 0, &table);
             KynNameValue values;
-            values.SetInt32(u"currency", 1);
+            values.SetInt32(u"currency", currency);
             owned->LoadConfigData(values);
             loots.push_back(owned.get());
             object->AddComponent(std::move(owned));
@@ -178,8 +185,9 @@ public:
     }
 
     KYNInterfaceTable table;
-    QuietInterface config{KYN_INTERFACE_CONFIG}, resources{KYN_INTERFACE_RESMGR}, network{KYN_INTERFACE_NETWORK},
-        ui{KYN_INTERFACE_UI}, render{KYN_INTERFACE_RENDER}, level{KYN_INTERFACE_LEVEL};
+    RecordingConfig config;
+    QuietInterface resources{KYN_INTERFACE_RESMGR}, network{KYN_INTERFACE_NETWORK}, ui{KYN_INTERFACE_UI},
+        render{KYN_INTERFACE_RENDER}, level{KYN_INTERFACE_LEVEL};
     LootPhysics physics;
     LootObjects iface;
     std::unique_ptr<PeGameWorld> world;
@@ -187,7 +195,7 @@ public:
     std::vector<KYNCollectibleComponent*> collectibles;
 };
 
-void BM_FiftyLootsInFlight(benchmark::State& state)
+void FlyLoots(benchmark::State& state, ZIM lootTemplate, int32_t currency)
 {
     LootWorld world;
     uint32_t now = 1000;
@@ -197,7 +205,7 @@ void BM_FiftyLootsInFlight(benchmark::State& state)
         if (frame % kFramesPerFlight == 0)
         {
             state.PauseTiming();
-            world.DropLoots();
+            world.DropLoots(lootTemplate, currency);
             state.ResumeTiming();
         }
         ++frame;
@@ -207,7 +215,19 @@ void BM_FiftyLootsInFlight(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kLoots);
 }
+
+void BM_FiftyLootsInFlight(benchmark::State& state)
+{
+    FlyLoots(state, kCoin, 1);
+}
 BENCHMARK(BM_FiftyLootsInFlight)->Unit(benchmark::kMicrosecond);
+
+// Power-ups carry no coins and never look for an icon; a frame still asks whether the template is one.
+void BM_FiftyPowerupsInFlight(benchmark::State& state)
+{
+    FlyLoots(state, kOrb, 0);
+}
+BENCHMARK(BM_FiftyPowerupsInFlight)->Unit(benchmark::kMicrosecond);
 
 // The reference: one bare ground question per loot.
 void BM_FiftyBareGroundQuestions(benchmark::State& state)
@@ -251,7 +271,8 @@ void BM_TwoHundredBareMissionQuestions(benchmark::State& state)
         {
             GameMsgWrapper<MissionUsesObject> uses(kCharacter);
             uses.msg.objectID = kFirstObject + static_cast<KYNOBJID>(i);
-            benchmark::DoNotOptimize(world.table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &uses, KYN_MSG_SITE));
+            benchmark::DoNotOptimize(
+                world.table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &uses, KYN_MSG_SITE));
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCollectibles);
@@ -263,5 +284,6 @@ int main(int argc, char** argv)
 {
     return KynBenchRatios::Main(argc, argv,
                                 {{"BM_FiftyLootsInFlight", "BM_FiftyBareGroundQuestions"},
+                                 {"BM_FiftyPowerupsInFlight", "BM_FiftyBareGroundQuestions"},
                                  {"BM_TwoHundredCollectiblesChecking", "BM_TwoHundredBareMissionQuestions"}});
 }

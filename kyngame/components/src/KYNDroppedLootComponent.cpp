@@ -335,7 +335,7 @@ void KYNDroppedLootComponent::Run(uint32_t timeMs, float frameTime)
             mPhantom->SetPosition(p);
         }
     }
-    if (GetOwner() != nullptr && mCurrency <= 0 && !mTextureChecked && !IsPowerup(GetLootTemplate()))
+    if (GetOwner() != nullptr && mCurrency <= 0 && !mTextureChecked && !LootIsPowerup())
     {
         CheckTextureSwap();
     }
@@ -404,7 +404,7 @@ bool KYNDroppedLootComponent::msgCollisionPhantom(GameMessageBase& message)
             Restart(mNow);
         }
     }
-    else if (mCurrency > 0 || IsPowerup(GetLootTemplate()))
+    else if (mCurrency > 0 || LootIsPowerup())
     {
         StartAttraction();
     }
@@ -514,7 +514,7 @@ void KYNDroppedLootComponent::AttemptToGiveSelfToOwner()
         skills.zimID = GetLootTemplate();
         ToObject(mOwnerID, skills);
         given = skills.skills.empty();
-        const bool powerup = IsPowerup(GetLootTemplate());
+        const bool powerup = LootIsPowerup();
         for (size_t i = 0; i < skills.skills.size() && !given; ++i)
         {
             IsSkillNeeded needed;
@@ -635,6 +635,16 @@ bool KYNDroppedLootComponent::IsPowerup(ZIM templateID) const
     std::u16string type;
     return GetDBValueWString(GameDataRow(&Table(), u"Objects", templateID), u"Objects", u"type", type) &&
            type == u"Powerup";
+}
+
+bool KYNDroppedLootComponent::LootIsPowerup()
+{
+    if (!mPowerupKnown)
+    {
+        mPowerup = IsPowerup(GetLootTemplate());
+        mPowerupKnown = true;
+    }
+    return mPowerup;
 }
 
 void KYNDroppedLootComponent::CheckTextureSwap()

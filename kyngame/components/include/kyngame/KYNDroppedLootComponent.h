@@ -95,6 +95,9 @@ private:
     bool CanPickupItem(KYNOBJID player);
     bool IsItem();
     bool IsPowerup(ZIM templateID) const;
+    // IsPowerup of the loot template, asked of the game data once: a power-up's frames would ask it every
+    // time.
+    bool LootIsPowerup();
     void CheckTextureSwap();
     void RequestTexture();
     void TextureLoaded(const ResMgrRequestResourceMsg& request);
@@ -121,4 +124,6 @@ private:
     bool mRefused = false;
     float mAttractionTime = 0.0f;
     float mBlinkInterval = 300.0f;
+    bool mPowerupKnown = false;
+    bool mPowerup = false;
 };
