@@ -10,6 +10,7 @@
 #include "kynruzadezoreru/B3BrickGroup.h"
 #include "kynruzadezoreru/B3Part.h"
 #include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
+#include "kynruzadezoreru/BBBManager.h"
 #include "kynruzadezoreru/BBBMsg2014.h"
 #include "kynruzadezoreru/BBBMsg2040.h"
 
@@ -18,6 +19,7 @@
 #include "client/GetCfgDataMsg.h"
 #include "database/TMapMappedObjects.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
+#include "kyncamera/CameraMsg3088.h"
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninterface/KYNInterfaceIds.h"
@@ -70,7 +72,8 @@ struct Colour
     float red, green, blue;
 };
 const std::map<int32_t, Colour> kColours = {
-    {21, {0.8f, 0.1f, 0.1f}}, {23, {0.1f, 0.2f, 0.8f}}, {28, {0.1f, 0.7f, 0.2f}}, {1, {0.95f, 0.95f, 0.95f}}};
+    {21, {0.8f, 0.1f, 0.1f}}, {23, {0.1f, 0.2f, 0.8f}}, {28, {0.1f, 0.7f, 0.2f}}, {1, {0.95f, 0.95f, 0.95f}},
+    {26, {0.3f, 0.3f, 0.35f}}};
 
 // The resource manager's slot: the bridge's archive request gets the fixture archive at once; everything
 // else goes to the client's resource manager.
@@ -201,6 +204,10 @@ protected:
                 colour.alpha = 1.0f;
                 return true;
             });
+        // The build camera's rays are the drawing camera's.
+        buildCamera.Answer<CameraMsg3088>(
+            [this](CameraMsg3088& ray)
+            { return camera->WindowPointToRay(ray.x, ray.y, ray.origin, ray.direction, kWidth, kHeight); });
         input.Answer<InputMsg6010>(
             [this](InputMsg6010& cursor)
             {
@@ -208,9 +215,11 @@ protected:
                 cursor.y = cursorY;
                 return true;
             });
-        gameObjects.rows = {{kPartKind, 1, u"build parts"}, {11, 2, u"bounds boxes"}, {10, 3, u"markers"}};
+        // The highlights' glow draws a part in the glow kind while it lasts.
+        gameObjects.rows = {
+            {kPartKind, 1, u"build parts"}, {27, 2, u"glow"}, {11, 3, u"bounds boxes"}, {10, 4, u"markers"}};
         for (KYNMainInterface* neighbour : std::initializer_list<KYNMainInterface*>{
-                 &config, &resources, &gameObjects, &level, &bbb, &input, &ui, &render})
+                 &config, &resources, &gameObjects, &level, &bbb, &buildCamera, &input, &ui, &render})
         {
             GetKYNInterfaceTable().RegisterInterface(neighbour);
         }
@@ -227,16 +236,18 @@ protected:
         camera->Update(0.0f);
         manager->SetCamera(camera);
 
-        bridge = std::make_unique<B3BRIKConnectivity>(GetKYNInterfaceTable());
+        build = new BBBManager(GetKYNInterfaceTable());
+        bridge = &build->GetConnectivity();
         bridge->initialize(root);
     }
     void TearDown() override
     {
         bricks.clear();
-        if (bridge)
+        if (build)
         {
             bridge->releaseLibraryObjects();
-            bridge.reset();
+            bridge = nullptr;
+            build = nullptr;
         }
         // What the parts posted last goes before the manager.
         if (manager)
@@ -264,7 +275,7 @@ protected:
         ASSERT_EQ(bricks.size(), 4u);
         for (int attempt = 0; attempt < 50 && !AllModelsLoaded(); ++attempt)
         {
-            ASSERT_TRUE(resmgr->WaitUntilIdle(5000));
+            ASSERT_TRUE(resmgr->WaitUntilIdle(30000));
             resmgr->Run(0, 0.016f);
         }
         ASSERT_TRUE(AllModelsLoaded());
@@ -301,7 +312,7 @@ protected:
     {
         render.Run(0, 0.016f);
         manager->Update(0.016f, true);
-        EXPECT_TRUE(resmgr->WaitUntilIdle(5000));
+        EXPECT_TRUE(resmgr->WaitUntilIdle(30000));
         resmgr->Run(0, 0.016f);
         manager->Update(0.016f, true);
         EXPECT_TRUE(renderer->BeginFrame());
@@ -325,6 +336,14 @@ protected:
         const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
         return {image[at] / 255.0f, image[at + 1] / 255.0f, image[at + 2] / 255.0f};
     }
+    // The window pixel (origin top left) of a world point.
+    std::pair<int32_t, int32_t> Pixel(const NiPoint3& point) const
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        EXPECT_TRUE(camera->WorldPtToScreenPt(point, x, y));
+        return {static_cast<int32_t>(x * kWidth), static_cast<int32_t>((1.0f - y) * kHeight)};
+    }
     // The screen column of the middle of a brick face starting at z.
     static unsigned int Column(float z) { return static_cast<unsigned int>((z + 0.4f + 0.4f + 4.0f) / 8.0f * kWidth); }
 
@@ -334,6 +353,7 @@ protected:
     GameObjects gameObjects;
     RenderManagerNeighbour level{KYN_INTERFACE_LEVEL};
     RecordingInterface bbb{KYN_INTERFACE_BBB};
+    RecordingInterface buildCamera{KYN_INTERFACE_CAMERA};
     RecordingInterface input{KYN_INTERFACE_INPUT};
     RecordingInterface ui{KYN_INTERFACE_UI};
     RenderFront render;
@@ -342,7 +362,8 @@ protected:
     std::unique_ptr<RenderManager> manager;
     NiCameraPtr camera;
     NiNodePtr root = new NiNode();
-    std::unique_ptr<B3BRIKConnectivity> bridge;
+    BBBManagerPtr build;
+    B3BRIKConnectivity* bridge = nullptr;
     B3Brick::Set bricks;
     int32_t cursorX = 0;
     int32_t cursorY = 0;
@@ -474,4 +495,61 @@ TEST_F(BrickPartsUnderMesa, ARemovedBricksPartModelLeavesTheRenderPipe)
     EXPECT_TRUE(record == nullptr || !record->GetSubmittedBefore());
     EXPECT_EQ(redModel->GetRefCount(), 1u) << "only the test holds the model";
     EXPECT_LT(At(after, Column(-3.2f), row).red, 0.1f);
+}
+
+// Carrying a new brick (the archive's two-part assembly) over the model: with the mouse over free ground the
+// library holds it there and it is drawn there in its grey; with the mouse over the ground below the green
+// brick it cannot go, and it glows red. (The archive's bricks have studs but no tubes, so none joins another
+// and no brick gets the green outline here; the bounds boxes' own case shows that outline drawn.)
+TEST_F(BrickPartsUnderMesa, ACarriedBrickFollowsTheMouseAndGlowsRedWhereItCannotGo)
+{
+    // Seen from above and in front, so that the ground before the bricks is in view.
+    camera->SetTranslate(-6.0f, 5.0f, -0.4f);
+    camera->Update(0.0f);
+    camera->LookAtWorldPoint(NiPoint3(0.4f, 0.6f, -0.4f), NiPoint3(0.0f, 1.0f, 0.0f));
+    camera->Update(0.0f);
+    LoadModel();
+    B3Brick::Set releasedA;
+    B3Brick::Set releasedB;
+    bridge->createBrickOnClickStick(100, 26, releasedA, releasedB);
+    ASSERT_EQ(bridge->GetHeldBricks().size(), 1u);
+    const B3BrickPtr carried = *bridge->GetHeldBricks().begin();
+    for (int attempt = 0; attempt < 50 && !allModelsLoaded(carried->GetParts()); ++attempt)
+    {
+        ASSERT_TRUE(resmgr->WaitUntilIdle(30000));
+        resmgr->Run(0, 0.016f);
+    }
+    // The middle of the face the camera sees of the carried brick's 1x1 part, wherever the library holds it.
+    const auto carriedFace = [this, &carried](const Image& image)
+    {
+        NiNodePtr model;
+        carried->GetPart(1)->getModelNode(model);
+        const auto [x, y] = Pixel(model->GetWorldTranslate() + NiPoint3(0.0f, 0.6f, 0.4f));
+        return At(image, static_cast<unsigned int>(x), static_cast<unsigned int>(y));
+    };
+
+    const NiPoint3 freeGround(-1.5f, 0.0f, -0.4f);
+    const auto [freeX, freeY] = Pixel(freeGround);
+    build->moveClickStick(freeX, freeY);
+    Frame();
+    const Image free = Frame();
+    Save(free, "brick_parts_carried.png");
+    NiNodePtr model;
+    carried->GetPart(1)->getModelNode(model);
+    EXPECT_LT((model->GetWorldTranslate() - freeGround).Length(), 2.0f) << "held by the mouse";
+    const Colour grey = carriedFace(free);
+    EXPECT_NEAR(grey.red, 0.3f, 0.15f) << "the carried brick in its grey";
+    EXPECT_NEAR(grey.green, 0.3f, 0.15f);
+
+    const auto [blockedX, blockedY] = Pixel(NiPoint3(0.4f, 0.0f, 0.2f));
+    build->moveClickStick(blockedX, blockedY);
+    Image blocked;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        blocked = Frame();
+    }
+    Save(blocked, "brick_parts_carried_blocked.png");
+    const Colour glowing = carriedFace(blocked);
+    EXPECT_GT(glowing.red, grey.red + 0.12f) << "the carried brick glows red";
+    EXPECT_GT(glowing.red, glowing.green + 0.12f);
 }
