@@ -2,6 +2,7 @@
 
 #include "kynutil/KynHostPath.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -188,26 +189,52 @@ bool WordList::LoadFile(const std::u16string& path)
     FILE* file = std::fopen(KynHostPath::Resolve(path).c_str(), "rb");
     if (file == nullptr)
         return false;
-    // Lines come in pieces of at most 127 characters, as the list format has always been read.
-    char piece[128];
-    while (std::fgets(piece, sizeof(piece), file) != nullptr)
-    {
-        size_t length = std::strlen(piece);
-        if (length > 0 && piece[length - 1] == '\n')
-        {
-            --length;
-            if (length > 0 && piece[length - 1] == '\r')
-                --length;
-        }
-        if (length == 0)
-            continue;
-        std::u16string line;
-        line.reserve(length);
-        for (size_t i = 0; i < length; ++i)
-            line.push_back(static_cast<unsigned char>(piece[i]));
-        AddEntry(line);
-    }
+    std::string bytes;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, got);
     std::fclose(file);
+    // The lists are UTF-16 text with its byte-order mark; a file without one is read a byte per character.
+    const bool little = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
+    const bool big = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;
+    std::u16string text;
+    if (little || big)
+    {
+        text.reserve(bytes.size() / 2);
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        {
+            const uint8_t first = uint8_t(bytes[i]);
+            const uint8_t second = uint8_t(bytes[i + 1]);
+            text.push_back(static_cast<char16_t>(little ? first | (second << 8) : (first << 8) | second));
+        }
+    }
+    else
+    {
+        text.reserve(bytes.size());
+        for (const char byte : bytes)
+            text.push_back(static_cast<unsigned char>(byte));
+    }
+    // Lines come in pieces of at most 127 characters, as the list format has always been read; a zero ends
+    // the piece it is in, as it ended the line read as a C string.
+    constexpr size_t kPiece = 127;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = start;
+        while (end < text.size() && end - start < kPiece && text[end] != u'\n')
+            ++end;
+        const bool lineEnd = end < text.size() && text[end] == u'\n';
+        std::u16string line = text.substr(start, end - start);
+        start = lineEnd ? end + 1 : end;
+        const size_t zero = line.find(u'\0');
+        if (zero != std::u16string::npos)
+            line.resize(zero);
+        if (lineEnd && !line.empty() && line.back() == u'\r')
+            line.pop_back();
+        if (!line.empty())
+            AddEntry(line);
+    }
     return true;
 }
 

@@ -110,6 +110,29 @@ TEST_F(WordListTest, LoadingExpandsEveryPrefixAndSuffixForm)
     EXPECT_EQ(15u, mList.GetDictionarySize());
 }
 
+// The shipped lists are UTF-16 with their byte-order mark, in either byte order; their words keep the
+// characters beyond Latin-1.
+TEST_F(WordListTest, UTF16ListsReadTheirUnitsWhole)
+{
+    const std::u16string text = u"Zo\u00eb\r\nwalk/D\n\u0436uk\n";
+    for (const bool little : {true, false})
+    {
+        std::string bytes = little ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+        for (const char16_t unit : text)
+        {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        WordList list;
+        ASSERT_TRUE(list.LoadFile(UTF8ToWString(mFolder.Write(little ? "le.txt" : "be.txt", bytes))));
+        EXPECT_TRUE(list.Contains(u"zo\u00eb")) << little;
+        EXPECT_TRUE(list.Contains(u"walked")) << little;
+        EXPECT_TRUE(list.Contains(u"\u0436uk")) << little;
+        EXPECT_EQ(4u, list.GetDictionarySize()) << little;
+    }
+}
+
 TEST_F(WordListTest, MissingFileChangesNothing)
 {
     mList.AddWord(u"kept", true);

@@ -7,6 +7,7 @@
 #include "client/KYNPlaceholderInterface.h"
 #include "client/SetCfgDataMsg.h"
 #include "database/KYNDBInterface.h"
+#include "kynUIWidgets/KynChatBox.h"
 #include "kynaudio/KYNSoundInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/ActivityComponentCreators.h"
@@ -16,8 +17,8 @@
 #include "kyngame/GameplayComponentCreators.h"
 #include "kyngame/InventoryComponentCreators.h"
 #include "kyngame/KYNGameObjInterface.h"
-#include "kyngame/MissionComponentCreators.h"
 #include "kyngame/KYNScriptComponentCreators.h"
+#include "kyngame/MissionComponentCreators.h"
 #include "kyngame/OverheadDisplayCreators.h"
 #include "kyngame/PetComponentCreators.h"
 #include "kyngame/PhysicsComponentCreators.h"
@@ -206,6 +207,7 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     CharacterComponentCreators::Register(registry, &table);
     OverheadDisplayCreators::Register(registry, &table);
     SocialComponentCreators::Register(registry, &table);
+    KynChatBox::Register(registry, &table);
     ActivityComponentCreators::Register(registry, &table);
     MissionComponentCreators::Register(registry, &table);
     SkillComponentCreator::Register(registry, &table);

@@ -5,12 +5,14 @@
 #include "gamemessages/GameMessageRegistry.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
+#include "gamemessages/WordCheckResponse.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/PacketHeader.h"
 #include "kyntestserver/KynTestServerLink.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -104,6 +106,11 @@ KynTestServer::KynTestServer(KynTestServerLink& link) : mLink(link)
         mCharacters.push_back(
             MakeCharacter(mNextCharacterID, name, static_cast<uint32_t>(mCharacters.size())));
         ++mNextCharacterID;
+    }
+    // The moderation's own few words; a test names others.
+    for (const char16_t* word : {u"hello", u"hi", u"brick", u"build", u"fun", u"zo\u00eb"})
+    {
+        mAcceptedWords.AddWord(word, true);
     }
 }
 
@@ -337,6 +344,12 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
     case MSG_WORLD_CLIENT_POSITION_UPDATE:
         HandlePositionUpdate(body);
         break;
+    case MSG_WORLD_CLIENT_WORD_CHECK:
+        HandleWordCheck(connection, body);
+        break;
+    case MSG_WORLD_CLIENT_STRING_CHECK:
+        HandleStringCheck(connection, body);
+        break;
     case MSG_WORLD_CLIENT_GAME_MSG:
     {
         uint32_t payloadBytes = 0;
@@ -402,6 +415,12 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
 
 void KynTestServer::HandleChat(int32_t connection, uint32_t packetID, BitStream& body)
 {
+    if (packetID == MSG_CHAT_REQUEST_MINIMUM_CHAT_MODE ||
+        packetID == MSG_CHAT_REQUEST_MINIMUM_CHAT_MODE_PRIVATE)
+    {
+        HandleMinimumChatMode(connection, packetID == MSG_CHAT_REQUEST_MINIMUM_CHAT_MODE_PRIVATE, body);
+        return;
+    }
     if (packetID != MSG_CHAT_GENERAL_CHAT_MESSAGE)
     {
         ++mReceived.malformed;
@@ -437,6 +456,137 @@ void KynTestServer::HandleChat(int32_t connection, uint32_t packetID, BitStream&
     StartPacket(receipt, MSG_CLIENT_CHAT_RECEIPT);
     receipt.Write(key);
     Send(kRoleWorld, connection, receipt);
+}
+
+namespace
+{
+// A text of n UTF-16 units after its u16 count n.
+bool ReadCountedUnits(BitStream& body, std::u16string& text)
+{
+    uint16_t count = 0;
+    if (!body.Read(count) || uint32_t(count) * 16 > body.GetNumberOfUnreadBits())
+    {
+        body.SetReadError();
+        return false;
+    }
+    text.resize(count);
+    for (char16_t& unit : text)
+    {
+        uint16_t value = 0;
+        body.Read(value);
+        unit = static_cast<char16_t>(value);
+    }
+    return true;
+}
+
+// A name field of 33 UTF-16 units, up to its first zero.
+bool ReadNameField(BitStream& body, std::u16string& name)
+{
+    name.clear();
+    bool ended = false;
+    for (int i = 0; i < 33; ++i)
+    {
+        uint16_t unit = 0;
+        if (!body.Read(unit))
+        {
+            return false;
+        }
+        ended = ended || unit == 0;
+        if (!ended)
+        {
+            name.push_back(static_cast<char16_t>(unit));
+        }
+    }
+    return true;
+}
+} // namespace
+
+void KynTestServer::HandleWordCheck(int32_t connection, BitStream& body)
+{
+    uint8_t mode = 0;
+    std::u16string word;
+    if (!body.Read(mode) || !ReadCountedUnits(body, word))
+    {
+        return;
+    }
+    ++mReceived.wordChecks;
+    mReceived.checkedWords.push_back(word);
+    WordCheckResponse answer;
+    answer.bAcceptable = mAcceptedWords.Contains(word);
+    answer.ucChatMode = mode;
+    answer.wsWord = word;
+    BitStream payload;
+    answer.serialize(payload);
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_GAME_MSG);
+    packet.Write(static_cast<uint32_t>(payload.GetNumberOfBytesUsed()));
+    packet.Write(mReceived.loggedIn);
+    packet.Write(static_cast<int32_t>(WordCheckResponse::kID));
+    packet.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
+    Send(kRoleWorld, connection, packet);
+}
+
+void KynTestServer::HandleStringCheck(int32_t connection, BitStream& body)
+{
+    uint8_t mode = 0;
+    uint8_t channel = 0;
+    std::u16string whisperName;
+    std::u16string line;
+    if (!body.Read(mode) || !body.Read(channel) || !ReadNameField(body, whisperName) ||
+        !ReadCountedUnits(body, line))
+    {
+        return;
+    }
+    ++mReceived.stringChecks;
+    std::vector<std::u16string> rejected;
+    size_t start = 0;
+    while (start <= line.size())
+    {
+        const size_t end = std::min(line.find(u' ', start), line.size());
+        const std::u16string word = line.substr(start, end - start);
+        if (!word.empty() && !mAcceptedWords.Contains(word))
+        {
+            rejected.push_back(word);
+        }
+        start = end + 1;
+    }
+    // The answer's count is a u16: a line of more rejected words names the first 65,535.
+    rejected.resize(std::min<size_t>(rejected.size(), 65535));
+    BitStream answer;
+    StartPacket(answer, MSG_CLIENT_STRING_CHECK_RESPONSE);
+    answer.Write(static_cast<uint8_t>(rejected.empty() ? 1 : 0));
+    answer.Write(mode);
+    answer.Write(channel);
+    KYNReplicaWString::Write(answer, whisperName);
+    answer.Write(static_cast<uint16_t>(rejected.size()));
+    for (const std::u16string& word : rejected)
+    {
+        KYNReplicaWString::Write(answer, word);
+    }
+    Send(kRoleWorld, connection, answer);
+}
+
+void KynTestServer::HandleMinimumChatMode(int32_t connection, bool whisper, BitStream& body)
+{
+    uint64_t unused = 0;
+    uint8_t channel = 0;
+    std::u16string recipient;
+    if (!body.Read(unused) || !body.Read(channel) || (whisper && !ReadNameField(body, recipient)))
+    {
+        body.SetReadError();
+        return;
+    }
+    ++(whisper ? mReceived.privateChatModeRequests : mReceived.chatModeRequests);
+    BitStream answer;
+    StartPacket(answer, whisper ? MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE_PRIVATE
+                                : MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE);
+    answer.Write(mMinimumChatMode);
+    answer.Write(channel);
+    if (whisper)
+    {
+        KYNReplicaWString::Write(answer, recipient);
+    }
+    Send(kRoleWorld, connection, answer);
 }
 
 void KynTestServer::SendCharacterList(int32_t connection)

@@ -6,6 +6,7 @@
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
 #include "gamemessages/RequestInventorySynch.h"
+#include "gamemessages/WordCheckResponse.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
@@ -256,4 +257,131 @@ TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
     }
     EXPECT_EQ(server.GetReceived().gameMessages,
               (std::vector<int32_t>{PlayerLoaded::kID, RequestInventorySynch::kID, PlayFXEffect::kID}));
+}
+
+namespace
+{
+void WriteUnits(BitStream& packet, const std::u16string& text)
+{
+    for (const char16_t unit : text)
+    {
+        packet.Write(static_cast<uint16_t>(unit));
+    }
+}
+
+// The answer's header id, with the stream placed after the header.
+uint32_t AnswerID(const std::vector<uint8_t>& bytes, BitStream& body)
+{
+    PacketHeader header;
+    EXPECT_TRUE(header.Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    body.IgnoreBytes(PacketHeader::kSize);
+    return header.packetID;
+}
+} // namespace
+
+// The chat checks as the chat box sends them: a word (24) answered by WordCheckResponse to the player, a line
+// (25) by the rejected words, and the chat mode of a channel (45) or a whisper (46, inside the route packet)
+// by the server's minimum chat mode; each counted, and a short one malformed.
+TEST_F(KynTestServerTest, ChatChecksAreAnsweredByTheServersWordList)
+{
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    for (const auto& [word, acceptable] : {std::pair<std::u16string, bool>{u"Hello", true}, {u"zorb", false}})
+    {
+        link.sent.clear();
+        BitStream check;
+        Start(check, MSG_WORLD_CLIENT_WORD_CHECK);
+        check.Write(uint8_t(1));
+        check.Write(static_cast<uint16_t>(word.size()));
+        WriteUnits(check, word);
+        Send(check);
+        ASSERT_EQ(link.sent.size(), 1u);
+        BitStream answer(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
+        EXPECT_EQ(AnswerID(link.sent[0], answer), static_cast<uint32_t>(MSG_CLIENT_GAME_MSG));
+        uint32_t payload = 0;
+        KYNOBJID target = 0;
+        int32_t id = 0;
+        ASSERT_TRUE(answer.Read(payload) && answer.Read(target) && answer.Read(id));
+        EXPECT_EQ(target, character);
+        EXPECT_EQ(id, WordCheckResponse::kID);
+        WordCheckResponse response;
+        ASSERT_TRUE(response.unserialize(answer));
+        EXPECT_EQ(response.bAcceptable, acceptable);
+        EXPECT_EQ(response.ucChatMode, 1);
+        EXPECT_EQ(response.wsWord, word);
+    }
+
+    link.sent.clear();
+    BitStream line;
+    Start(line, MSG_WORLD_CLIENT_STRING_CHECK);
+    line.Write(uint8_t(0));
+    line.Write(uint8_t(7));
+    WriteUnits(line, u"Bob");
+    WriteUnits(line, std::u16string(30, u'\0'));
+    const std::u16string text = u"hello zorb fun";
+    line.Write(static_cast<uint16_t>(text.size()));
+    WriteUnits(line, text);
+    Send(line);
+    ASSERT_EQ(link.sent.size(), 1u);
+    BitStream moderated(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
+    EXPECT_EQ(AnswerID(link.sent[0], moderated), static_cast<uint32_t>(MSG_CLIENT_STRING_CHECK_RESPONSE));
+    uint8_t accepted = 1, mode = 9, channel = 0;
+    std::u16string whisper, rejected;
+    uint16_t count = 0;
+    ASSERT_TRUE(moderated.Read(accepted) && moderated.Read(mode) && moderated.Read(channel) &&
+                KYNReplicaWString::Read(moderated, whisper) && moderated.Read(count) &&
+                KYNReplicaWString::Read(moderated, rejected));
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(channel, 7);
+    EXPECT_EQ(whisper, u"Bob");
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(rejected, u"zorb");
+
+    for (const bool whispered : {false, true})
+    {
+        link.sent.clear();
+        BitStream inner;
+        PacketHeader chat;
+        chat.InitChatServer(whispered ? MSG_CHAT_REQUEST_MINIMUM_CHAT_MODE_PRIVATE
+                                      : MSG_CHAT_REQUEST_MINIMUM_CHAT_MODE);
+        chat.Write(inner);
+        inner.Write(uint64_t(0));
+        inner.Write(uint8_t(whispered ? 7 : 8));
+        if (whispered)
+        {
+            WriteUnits(inner, u"Bob");
+            WriteUnits(inner, std::u16string(30, u'\0'));
+        }
+        BitStream route;
+        Start(route, MSG_WORLD_CLIENT_ROUTE_PACKET);
+        route.Write(static_cast<uint32_t>(inner.GetNumberOfBytesUsed()));
+        route.WriteBytes(inner.GetData(), inner.GetNumberOfBytesUsed());
+        Send(route);
+        ASSERT_EQ(link.sent.size(), 1u);
+        BitStream answer(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
+        EXPECT_EQ(AnswerID(link.sent[0], answer),
+                  static_cast<uint32_t>(whispered ? MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE_PRIVATE
+                                                  : MSG_CLIENT_MINIMUM_CHAT_MODE_RESPONSE));
+        uint8_t answeredMode = 0, answeredChannel = 0;
+        ASSERT_TRUE(answer.Read(answeredMode) && answer.Read(answeredChannel));
+        EXPECT_EQ(answeredMode, 1);
+        EXPECT_EQ(answeredChannel, whispered ? 7 : 8);
+        std::u16string recipient;
+        EXPECT_EQ(whispered, KYNReplicaWString::Read(answer, recipient));
+        EXPECT_EQ(recipient, whispered ? u"Bob" : u"");
+    }
+
+    const uint32_t malformed = server.GetReceived().malformed;
+    BitStream shortCheck;
+    Start(shortCheck, MSG_WORLD_CLIENT_WORD_CHECK);
+    shortCheck.Write(uint8_t(1));
+    shortCheck.Write(uint16_t(40));
+    WriteUnits(shortCheck, u"cut");
+    Send(shortCheck);
+    EXPECT_EQ(server.GetReceived().malformed, malformed + 1);
+    const KynTestServer::Received& received = server.GetReceived();
+    EXPECT_EQ(received.wordChecks, 2u);
+    EXPECT_EQ(received.stringChecks, 1u);
+    EXPECT_EQ(received.chatModeRequests, 1u);
+    EXPECT_EQ(received.privateChatModeRequests, 1u);
 }

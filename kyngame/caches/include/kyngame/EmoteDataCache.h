@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyngame/GameDataReader.h"
 #include "kyngame/DataCacheBase.h"
+#include "kyngame/GameDataReader.h"
 
 #include <cstdint>
 #include <string>
@@ -9,11 +9,14 @@
 
 class KYNTranslator;
 
+// What an emote plays: its texts (the target text names the one it is aimed at with "%s"), animation,
+// command and icon, and the chat channel its text goes to.
 struct EmoteEntry
 {
     static constexpr int32_t kChatChannel = 6;
 
     std::u16string outputText;
+    std::u16string targetText;
     std::u16string animationName;
     std::u16string command;
     std::u16string iconFilename;

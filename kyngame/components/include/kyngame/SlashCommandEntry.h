@@ -7,14 +7,16 @@
 #include <string>
 
 // A typed chat line on its way to the slash command system: the text, the sender's game-master level and
-// id, the client state it was typed in, and whether the line came from the network rather than the local
-// player's keyboard.
+// id, the client state it was typed in, the input mode it came in (9: typed into the chat box while there is
+// no player to hand it through), and whether the line came from the network rather than the local player's
+// keyboard.
 struct SlashChatLine
 {
     std::u16string text;
     uint8_t gmLevel = 0;
     KYNOBJID senderID = 0;
     int32_t clientState = 0;
+    int32_t inputMode = 0;
     bool fromNetwork = false;
 };
 

@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"
 #include "kynnetclient/KynCharacterRecord.h"
+#include "kynutil/WordList.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
@@ -18,7 +19,9 @@ class KynTestServerLink;
 // one account, serves its characters, orders a zone load, echoes game messages and chat (but answers a
 // character's PlayerLoaded with PlayerReady), and once the zone is loaded constructs the player's avatar and
 // one other player, who walks a path around the sample zone's spawn point until its time is up and its
-// replica is destroyed. Tests read what it received and script what it sends.
+// replica is destroyed. It moderates chat words and lines by a word list of its own and answers the chat
+// mode asked for a channel or a whisper with its minimum chat mode. Tests read what it received and script
+// what it sends.
 class KynTestServer
 {
 public:
@@ -56,6 +59,12 @@ public:
     void SendDisconnectNotify(uint32_t reason);
     void SendRaw(const uint8_t* data, uint32_t length);
 
+    // The words the server's moderation accepts (lower-cased as the word lists keep them), in place of its
+    // own few.
+    WordList& GetAcceptedWords() { return mAcceptedWords; }
+    // The chat mode the chat server answers for every channel and recipient.
+    void SetMinimumChatMode(uint8_t mode) { mMinimumChatMode = mode; }
+
     // Seconds the other player walks before its replica is destroyed; 0 (the default): until the client
     // leaves. A negative value: no other player.
     void SetOtherPlayerLifetime(float seconds) { mOtherPlayerLifetime = seconds; }
@@ -84,6 +93,13 @@ public:
         std::vector<int32_t> gameMessages;
         // The positions of the client's movement updates, in the order they came.
         std::vector<NiPoint3> positions;
+        // The chat checks, by packet: word (24) and line (25) checks to the world server, chat mode requests
+        // for a channel (45) and for a whisper (46) to the chat server.
+        uint32_t wordChecks = 0;
+        uint32_t stringChecks = 0;
+        uint32_t chatModeRequests = 0;
+        uint32_t privateChatModeRequests = 0;
+        std::vector<std::u16string> checkedWords;
         uint32_t malformed = 0;
     };
     const Received& GetReceived() const { return mReceived; }
@@ -93,6 +109,9 @@ private:
     void HandleWorld(int32_t connection, uint32_t packetID, BitStream& body, const uint8_t* bodyBytes,
                      uint32_t bodyLength);
     void HandleChat(int32_t connection, uint32_t packetID, BitStream& body);
+    void HandleWordCheck(int32_t connection, BitStream& body);
+    void HandleStringCheck(int32_t connection, BitStream& body);
+    void HandleMinimumChatMode(int32_t connection, bool whisper, BitStream& body);
     void SendCharacterList(int32_t connection);
     void Send(int32_t role, int32_t connection, BitStream& packet);
     void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const NiPoint3& position,
@@ -114,4 +133,6 @@ private:
     bool mOtherPlayerPresent = false;
     float mOtherPlayerWalked = 0.0f;
     float mSinceUpdate = 0.0f;
+    WordList mAcceptedWords;
+    uint8_t mMinimumChatMode = 1;
 };
