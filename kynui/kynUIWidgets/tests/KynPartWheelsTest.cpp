@@ -13,6 +13,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetDataCacheObjects.h"
 #include "kynUIGfx/FxPlaybackManager.h"
+#include "kynUISystem/KVUIScaleformScene.h"
 #include "kynUIWidgets/KynMannik.h"
 #include "kyngame/KYNMannikColors.h"
 #include "kynui/UILoadScene.h"
@@ -52,6 +53,8 @@ std::vector<std::pair<std::string, float>> PieceSequences(const std::string& par
     for (const char* name : {"flop_loop_lt", "flop_loop_rt", "strafe_01_lt", "strafe_01_rt", "strafe_02_lt",
                              "strafe_02_rt"})
         sequences.emplace_back(part + "_" + name, 0.5f);
+    for (int32_t dance = 1; dance <= 7; ++dance)
+        sequences.emplace_back("cc_" + part + "_dance_" + Two(dance), 0.5f);
     sequences.emplace_back("cp_cc_faces_down", 0.5f);
     sequences.emplace_back("cp_cc_faces_up", 0.5f);
     return sequences;
@@ -342,6 +345,15 @@ TEST_F(PartWheelsTest, FaceWheelsShowOneStreamPerUsableDesign)
     for (int32_t piece = 0; piece < 7; ++piece)
         EXPECT_NEAR(fades.at(brows.GetPieceNode(piece)->GetName()), expected[piece], 1e-5f) << piece;
 
+    // A piece outside the wheel is refused with a line in the log.
+    LoggedErrors().clear();
+    brows.SetPieceStyle(7, 2);
+    brows.SetPieceStyle(-1, 2);
+    EXPECT_EQ(LoggedErrors(),
+              (std::vector<std::u16string>{
+                  u"KynFaceCreateWheel: Attempting to SetPieceStyle with invalid index (index 7, choices 7)",
+                  u"KynFaceCreateWheel: Attempting to SetPieceStyle with invalid index (index -1, choices 7)"}));
+
     // The eyes and the mouth switch the resource manager's own handling off; without a player, no streams.
     KynEyesCreateWheel eyes(7, &table, &colours, nullptr);
     EXPECT_TRUE(eyes.GetPlayStreams().empty());
@@ -521,6 +533,123 @@ TEST_F(PartWheelsTest, LegsFlopAndWaitForTheEndAndWalkLeftToAPick)
     CompleteAll("torso", {"cc_torso"});
     torso.AddVelocity(0.5f);
     EXPECT_EQ(Target(torso, 0), "torso_strafe_02_lt");
+}
+
+TEST_F(PartWheelsTest, TheHairWheelPlaysItsCameraAndLogSequencesOnItsScene)
+{
+    for (const bool switching : {false, true})
+    {
+        SCOPED_TRACE(switching ? "switching" : "closing");
+        requests.asked.clear();
+        requests.pending.clear();
+        KVUIScaleformScene scene;
+        WheelTestActorPtr sceneActor = new WheelTestActor(
+            "scene", {{"log_modes_hair_up", 1.0f}, {"cam_hair_up", 1.0f}, {"log_hair_modes_down", 1.0f}});
+        scene.OnGamebryoSceneLoaded(nullptr, sceneActor, nullptr);
+        KynHairCreateWheel hair(7, &table, &colours);
+        hair.SetOwnerScene(&scene);
+        CompleteStyles();
+        hair.SetCurrentChoice(1, 3);
+        hair.LoadStyleChoices();
+        FinishEntering(hair);
+        if (switching)
+            hair.SwitchDisplay(1);
+        else
+            hair.BeginExit();
+        EXPECT_EQ(scene.IsSequencePlaying("log_modes_hair_up"), !switching);
+        EXPECT_EQ(scene.IsSequencePlaying("cam_hair_up"), !switching);
+        EXPECT_EQ(scene.IsSequencePlaying("log_hair_modes_down"), switching);
+        // The front piece deselects unless switching, when it keeps still; the others raise.
+        EXPECT_EQ(Target(hair, hair.FrontPiece()), switching ? "cc_hair_select" : "cc_hair_deselect");
+        EXPECT_EQ(Target(hair, 0), "cc_hair_raise");
+        hair.SetOwnerScene(nullptr);
+    }
+}
+
+TEST_F(PartWheelsTest, AFaceWheelSettlesTheDragsWayAndDragsGently)
+{
+    const struct
+    {
+        float slots; // where the release leaves the wheel, in slots
+        int32_t drag;
+        float endsOn; // the slot it settles on
+    } cases[] = {
+        {0.3f, 20, 1.0f},  // against the snap direction: on to the next slot the drag's way
+        {0.3f, -20, 0.0f}, // with it: back to the nearest
+        {0.05f, 20, 0.0f}, // less than a tenth of a slot away: the nearest whatever the drag
+        {0.7f, -20, 0.0f},
+        {2.6f, 20, 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.slots) + " slots, drag " + std::to_string(c.drag));
+        requests.pending.clear();
+        KynEyesCreateWheel eyes(7, &table, &colours, nullptr);
+        Poses(eyes);
+        eyes.LoadStyleChoices();
+        CompleteAll("face", {"eyes_ScalePivot"});
+        FinishEntering(eyes);
+        eyes.SetRotation(c.slots * kSlot);
+        moveX = c.drag;
+        eyes.RememberLeftButtonHeld(true);
+        eyes.UpdatePointer(0.02f, clock);
+        eyes.RememberLeftButtonHeld(false);
+        eyes.SceneUpdate_WhileScrolling_MouseReleased();
+        for (int32_t frame = 0; frame < 300 && eyes.GetVelocity() != 0.0f; ++frame)
+            Frames(eyes, 1, 0.02f);
+        EXPECT_EQ(eyes.GetVelocity(), 0.0f);
+        EXPECT_NEAR(eyes.GetRotation(), c.endsOn * kSlot, 1e-6f);
+    }
+    // A drag step: the face wheels' gains, a hundredth of the others' at the edge.
+    KynMouthCreateWheel mouth(7, &table, &colours, nullptr);
+    mouth.SetRotation(0.5f);
+    cursorX = 90;
+    moveX = 5;
+    mouth.RememberLeftButtonHeld(true);
+    cursorX = 100;
+    mouth.RememberLeftButtonHeld(true);
+    EXPECT_NEAR(mouth.GetRotation() - 0.5f, 10.0f * (5.25e-06f + 0.00025f), 1e-7f);
+}
+
+TEST_F(PartWheelsTest, TheLegsDanceTogetherAndTheTorsosEachTheirOwnDance)
+{
+    KynLegsCreateWheel legs(7, &table, &colours);
+    KynTorsoCreateWheel torso(7, &table, &colours, nullptr);
+    for (KynCreateWheel* wheel : std::initializer_list<KynCreateWheel*>{&legs, &torso})
+    {
+        Poses(*wheel);
+        wheel->LoadColorChoices();
+        CompleteAll(wheel == &legs ? "legs" : "torso", {"cc_legs", "cc_torso"});
+        FinishEntering(*wheel);
+        wheel->SetLeftButtonEvent(true);
+        Frames(*wheel, 1, 0.1f);
+        wheel->SetLeftButtonEvent(false);
+    }
+    // After 90 s the idle is due, and starts once the single pieces' idles that fell due meanwhile are over.
+    At(Now() + 90001);
+    for (KynCreateWheel* wheel : std::initializer_list<KynCreateWheel*>{&legs, &torso})
+        for (int32_t frame = 0; frame < 30 && !wheel->IsIdlePlaying(); ++frame)
+            Frames(*wheel, 1, 0.1f);
+    ASSERT_TRUE(legs.IsIdlePlaying());
+    ASSERT_TRUE(torso.IsIdlePlaying());
+    EXPECT_EQ(legs.GetIdleMode(), 1);
+    EXPECT_EQ(torso.GetIdleMode(), 2);
+    const std::string dance = Target(legs, 0);
+    EXPECT_NE(std::find_if(KynLegsCreateWheel::IdleDances().begin(), KynLegsCreateWheel::IdleDances().end(),
+                           [&](const char* name) { return dance == name; }),
+              KynLegsCreateWheel::IdleDances().end())
+        << dance;
+    for (int32_t piece = 0; piece < 7; ++piece)
+        EXPECT_EQ(Target(legs, piece), dance) << piece;
+    // Position p, counted from the back piece, dances "cc_torso_dance_0(p + 1)".
+    for (int32_t position = 0; position < 7; ++position)
+        EXPECT_EQ(Target(torso, torso.PieceAtPosition(position)), "cc_torso_dance_" + Two(position + 1));
+    // Every dance over: the torso's idle stops and its pieces rest; the legs dance again.
+    Frames(torso, 25, 0.1f);
+    EXPECT_FALSE(torso.IsIdlePlaying());
+    EXPECT_EQ(Target(torso, 0), torso.GetPieceRestSequence(0));
+    Frames(legs, 25, 0.1f);
+    EXPECT_TRUE(legs.IsIdlePlaying());
 }
 
 // The sample content's pieces carry every sequence the wheels play and the sub-objects they paint.

@@ -15,6 +15,7 @@
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UIInvokeFlash.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiMaterialProperty.h"
@@ -24,9 +25,34 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// What the process-wide logger delivers at level 4 (errors); the logger cannot drop a reporter, so one is
+// installed for the whole test program.
+inline std::vector<std::u16string>& LoggedErrors()
+{
+    static std::vector<std::u16string> lines;
+    class Capture : public KynLogger::Reporter
+    {
+    public:
+        Capture() : Reporter(4) {}
+        bool Log(const char16_t* text, int32_t) override
+        {
+            lines.emplace_back(text);
+            return true;
+        }
+    };
+    static const bool installed = []
+    {
+        GetKynLogger().AddReporter(std::make_unique<Capture>());
+        return true;
+    }();
+    (void)installed;
+    return lines;
+}
 
 // An actor of named clamped sequences of given lengths (seconds), ids 0, 1, ... in order, over a root node
 // with one child per sub-object name, each with its own material.
