@@ -1,8 +1,10 @@
 #include "kynUIScenes/UIScenes.h"
 
+#include "kynUIScenes/InGameHUD.h"
 #include "kynUIScenes/UIS_Exit.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
 
+#include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/UISceneTables.h"
 
 namespace
@@ -37,4 +39,7 @@ void RegisterUIScenes()
                              OverlayCallbacks(UIS_FE_HelpScreen_Backdrop_SceneStart,
                                               SceneStartFromPreloaded<UIS_FE_HelpScreen_Backdrop_SceneStart>,
                                               UIS_FE_HelpScreen_Backdrop_SceneEnd, iSendMessage));
+    // The supervisor's in-game HUD is the game's.
+    GetKVUIHooks().createInGameHUD = [](KVUISupervisor& supervisor)
+    { return std::unique_ptr<KVUIScene>(std::make_unique<InGameHUD>(supervisor)); };
 }

@@ -1,0 +1,603 @@
+// The game's HUD over the supervisor: its registrations, keys, minimap registry, map data, profile, mission
+// states, trails, audio mix, pet naming and help entries, with a movie that writes down what reaches it and
+// answers the key services as the case sets.
+#include "../kynUISystem/tests/InGameSceneTestKit.h"
+
+#include "kynUIScenes/InGameHUD.h"
+#include "kynUIScenes/UIScenes.h"
+
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetCurrency.h"
+#include "gamemessages/GetFlag.h"
+#include "gamemessages/GetMissionTypeStates.h"
+#include "gamemessages/GetName.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetReputation.h"
+#include "gamemessages/IsDead.h"
+#include "gamemessages/RequestSetPetName.h"
+#include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
+#include "kyngame/KYNGetTemplateComponentDataMsg.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kynlevel/LevelGetTerrainBoundsMsg.h"
+#include "kynlevel/LevelGetZoneFileNamesMsg.h"
+#include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynrender/RenderUpdateTrailMsg.h"
+#include "kynui/UIImageCreate.h"
+#include "kynui/UIMsg14097.h"
+#include "kynui/UIMsg14123.h"
+#include "kynui/UIPlayerAddedToWorld.h"
+#include "kynui/UISendMessage.h"
+#include "kynui/UISetLocalCharacter.h"
+#include "kynui/UIShowMessageBoxMsg.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace
+{
+// Writes down each message with its members (the program's own "__UI_" members left out, keys in order) and
+// each service call; a service answers what the case put in "answers".
+const char* const kRecordingHud = R"(
+movie = {width = 1280, height = 720, frameRate = 30}
+calls = {}
+answers = {}
+local function describe(value)
+    if type(value) == "table" then
+        local keys = {}
+        for key, _ in pairs(value) do
+            if string.sub(tostring(key), 1, 5) ~= "__UI_" then keys[#keys + 1] = key end
+        end
+        table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
+        local parts = {}
+        for _, key in ipairs(keys) do parts[#parts + 1] = tostring(key) .. "=" .. describe(value[key]) end
+        return "{" .. table.concat(parts, ",") .. "}"
+    elseif type(value) == "number" then
+        return string.format("%g", value)
+    elseif type(value) == "string" then
+        return '"' .. value .. '"'
+    end
+    return tostring(value)
+end
+function sendMessage(name, args) calls[#calls + 1] = tostring(name) .. describe(args) end
+function callService(name, args)
+    calls[#calls + 1] = "service " .. tostring(name)
+    return answers[name]
+end
+)";
+
+constexpr KYNOBJID kPlayer = 0x1000000000000101ull;
+constexpr int32_t kKeyPress = 0;
+constexpr int32_t kActionPress = 8;
+
+class InGameHUDTest : public InGameSceneTest
+{
+protected:
+    InGameHUDTest() : level(8, nullptr, &log)
+    {
+        table.RegisterInterface(&level);
+        sources["ui/ingame/hud.gfx"] = kRecordingHud;
+        RegisterUIScenes();
+        gameObjects.Answer<KYNMsg5004>(
+            [this](KYNMsg5004& local)
+            {
+                local.localCharacterID = localPlayer;
+                return true;
+            });
+        gameObjects.scripted[GameMsgWrapperBase::kMessageID] = [this](BaseMessage& message)
+        {
+            auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+            gameMessages.push_back(wrapper.GetGameMessage().messageID);
+            return AnswerGameMessage(wrapper.targetID, wrapper.GetGameMessage());
+        };
+        gameObjects.Answer<KYNGetTemplateComponentDataMsg>(
+            [this](KYNGetTemplateComponentDataMsg& data)
+            {
+                const auto icon = icons.find(data.templateID);
+                if (icon == icons.end())
+                    return false;
+                auto row = std::make_shared<TMapTableColumns>();
+                (*row)[u"RenderComponent"][u"icon_asset"].SetWString(icon->second.c_str());
+                data.rows.emplace(KynNamedValue(), row);
+                return true;
+            });
+        level.Answer<LevelGetTerrainBoundsMsg>(
+            [this](LevelGetTerrainBoundsMsg& asked)
+            {
+                asked.minX = bounds.minX;
+                asked.maxX = bounds.maxX;
+                asked.minZ = bounds.minZ;
+                asked.maxZ = bounds.maxZ;
+                asked.chunksAcross = bounds.chunksAcross;
+                asked.chunksDown = bounds.chunksDown;
+                return true;
+            });
+        level.Answer<LevelGetZoneIDsMsg>(
+            [](LevelGetZoneIDsMsg& asked)
+            {
+                asked.zoneID.mapID = 1000;
+                return true;
+            });
+        level.Answer<LevelGetZoneFileNamesMsg>(
+            [](LevelGetZoneFileNamesMsg& asked)
+            {
+                asked.zoneFileName = u"maps/test/test.kynz";
+                return true;
+            });
+        bounds.minX = -10.0f;
+        bounds.maxX = 30.0f;
+        bounds.minZ = 0.0f;
+        bounds.maxZ = 64.0f;
+        bounds.chunksAcross = 4;
+        bounds.chunksDown = 2;
+        StartSupervisor();
+        SetState(0);
+        UISetLocalCharacter character;
+        character.objectID = kPlayer;
+        supervisor->iSendMessage(&character);
+        HudCalls();
+    }
+
+    InGameHUD& HUD() { return *static_cast<InGameHUD*>(supervisor->GetHUD()); }
+
+    bool AnswerGameMessage(KYNOBJID target, GameMessageBase& message)
+    {
+        switch (message.messageID)
+        {
+        case GetPosition::kID:
+        {
+            const auto place = places.find(target);
+            static_cast<GetPosition&>(message).pos =
+                place != places.end() ? place->second : NiPoint3(0, 0, 0);
+            return place != places.end();
+        }
+        case IsDead::kID:
+            static_cast<IsDead&>(message).bDead = dead;
+            return target == kPlayer;
+        case GetFlag::kID:
+        {
+            auto& flag = static_cast<GetFlag&>(message);
+            flag.bFlag = target == kPlayer && flags.count(flag.iFlagID) != 0;
+            return true;
+        }
+        case GetName::kID:
+            static_cast<GetName&>(message).name = u"Hero";
+            return true;
+        case GetReputation::kID:
+            static_cast<GetReputation&>(message).iReputation = 9007199254740993LL;
+            return true;
+        case GetCurrency::kID:
+            static_cast<GetCurrency&>(message).currency = -12345678901LL;
+            return true;
+        case GetMissionTypeStates::kID:
+            static_cast<GetMissionTypeStates&>(message).states = {{"Explore", {{"Beach", 1}, {"Cave", 2}}},
+                                                                  {"Build", {{"House", 3}, {"Tower", 0}}}};
+            return true;
+        case RequestSetPetName::kID:
+            petNames.push_back(static_cast<RequestSetPetName&>(message).name);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Minimap(const std::function<void(UIMsg14123&)>& fill)
+    {
+        UIMsg14123 update;
+        fill(update);
+        supervisor->iSendMessage(&update);
+    }
+    // The UI messages and boxes the HUD sent to the UI interface, in order.
+    std::vector<std::string> ToUI()
+    {
+        std::vector<std::string> lines;
+        for (uint32_t id : ui.received)
+            lines.push_back(std::to_string(id));
+        ui.received.clear();
+        return lines;
+    }
+
+    RecordingInterface level;
+    LevelGetTerrainBoundsMsg bounds;
+    KYNOBJID localPlayer = kPlayer;
+    bool dead = false;
+    std::set<int32_t> flags;
+    std::map<KYNOBJID, NiPoint3> places;
+    std::map<ZIM, std::u16string> icons;
+    std::vector<int32_t> gameMessages;
+    std::vector<std::u16string> petNames;
+};
+} // namespace
+
+// The supervisor builds the game's HUD, which adds its listeners and services to the scene's own fourteen.
+TEST_F(InGameHUDTest, TheSupervisorBuildsTheHUDWithItsRegistrations)
+{
+    ASSERT_NE(nullptr, dynamic_cast<InGameHUD*>(supervisor->GetHUD()));
+    ASSERT_NE(nullptr, HUD().GetMainMovie()) << "the supervisor loaded its movie";
+    for (const char* name : {"ModifyTrails", "GetTemplateValues", "SetAudioMix", "NamePet", "UIImage_Create",
+                             "UIImage_Update", "UIImage_Delete"})
+    {
+        EXPECT_EQ(1u, HUD().GetMessageListeners().count(name)) << name;
+    }
+    for (const char* name :
+         {"GetProfile", "GetMapData", "GetMissionsTypeStates", "GetAnimationNames", "InfoFAQRequest"})
+    {
+        EXPECT_EQ(1u, HUD().GetServiceHandlers().count(name)) << name;
+    }
+    EXPECT_EQ(1u, HUD().GetServiceHandlers().count("GetGameState")) << "the scene's own stay";
+    GFxValue reply;
+    EXPECT_TRUE(HUD().DispatchToService("InfoFAQRequest", GFxValue(), reply));
+    ASSERT_EQ(static_cast<uint32_t>(InGameHUD::kFAQEntryCount), reply.GetSize());
+    for (uint32_t i = 0; i < reply.GetSize(); ++i)
+    {
+        EXPECT_NE(nullptr, reply.GetElement(i)->FindMember("description")->GetString());
+        EXPECT_NE(nullptr, reply.GetElement(i)->FindMember("detail")->GetString());
+    }
+}
+
+// Escape, Enter and Delete go to the movie's services: handled by their answer ({"handled": 1} or true), else
+// passed on to the scene; the inventory and passport actions open their panels.
+TEST_F(InGameHUDTest, KeyServicesAndPanelActions)
+{
+    const struct
+    {
+        int32_t kind;
+        uint8_t code;
+        const char* answer;
+        bool handled;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {kKeyPress, 1, "number 1", true, {"service EscapeKeyPressed"}},
+        {kKeyPress, 1, nullptr, false, {"service EscapeKeyPressed"}},
+        {kKeyPress, 1, "number 0", false, {"service EscapeKeyPressed"}},
+        {kKeyPress, 28, "true", true, {"service EnterKeyPressed"}},
+        {kKeyPress, 211, "false", false, {"service DeleteKeyPressed"}},
+        {kKeyPress, 2, nullptr, false, {}},
+        {kActionPress, 77, nullptr, true, {"ToggleBackpack{}"}},
+        {kActionPress, 78, nullptr, true, {"TogglePassport{}"}},
+        {kActionPress, 79, nullptr, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        GFxValue answer;
+        if (c.answer != nullptr)
+        {
+            const std::string text = c.answer;
+            GFxValue handled;
+            if (text.rfind("number ", 0) == 0)
+                handled.SetNumber(std::stod(text.substr(7)));
+            else
+                handled.SetBoolean(text == "true");
+            answer.GetOrCreateMember("handled") = handled;
+        }
+        const char* service = c.code == 1    ? "EscapeKeyPressed"
+                              : c.code == 28 ? "EnterKeyPressed"
+                                             : "DeleteKeyPressed";
+        HUD().GetMainMovie()->GetMovie()->SetVariable((std::string("_root.answers.") + service).c_str(),
+                                                      answer);
+        EXPECT_EQ(c.handled, HUD().HandleInput({c.kind, c.code, 0}, false)) << int(c.code);
+        EXPECT_EQ(c.calls, HudCalls()) << int(c.code);
+    }
+}
+
+// A movement key tells the movie of its first use until the player's flag says it was explained; never while
+// the movie holds the keyboard or the player is dead.
+TEST_F(InGameHUDTest, MovementKeysHintUntilTheirFlagIsSet)
+{
+    const struct
+    {
+        const char* what;
+        uint8_t code;
+        std::set<int32_t> flags;
+        bool dead;
+        bool focus;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"W", 17, {}, false, false, {"ControlInputPressed{key=\"W\"}"}},
+        {"Left", 203, {}, false, false, {"ControlInputPressed{key=\"Left\"}"}},
+        {"Q", 16, {6}, false, false, {"ControlInputPressed{key=\"Q\"}"}},
+        {"W explained", 17, {6}, false, false, {}},
+        {"Q explained", 16, {29}, false, false, {}},
+        {"dead", 17, {}, true, false, {}},
+        {"focus", 17, {}, false, true, {}},
+        {"R", 19, {}, false, false, {}},
+    };
+    for (const auto& c : cases)
+    {
+        flags = c.flags;
+        dead = c.dead;
+        GFxValue focus;
+        focus.GetOrCreateMember("focus").SetBoolean(c.focus);
+        HUD().toggleKeyboardFocus(focus, HUD().GetMainMovie());
+        HUD().HandleInput({kKeyPress, c.code, 0}, false);
+        EXPECT_EQ(c.calls, HudCalls()) << c.what;
+    }
+}
+
+// The minimap's entries: positions across the terrain, headings, icons, the registry's merge and removals.
+TEST_F(InGameHUDTest, MinimapUpdatesKeepTheRegistryAndSendOnlyTheirOwnMembers)
+{
+    places[5] = NiPoint3(-10.0f, 3.5f, 0.0f);
+    places[6] = NiPoint3(30.0f, 0.0f, 64.0f);
+    places[7] = NiPoint3(10.0f, 0.0f, 16.0f);
+    icons[42] = u"textures/ui/minimap/vendor.tga";
+    Minimap([](UIMsg14123& u) { u.objectID = 5, u.positionChanged = true, u.type = 2; });
+    Minimap([](UIMsg14123& u) { u.objectID = 6, u.positionChanged = true; });
+    Minimap([](UIMsg14123& u)
+            { u.objectID = 5, u.iconChanged = true, u.templateID = 42, u.iconState = 3, u.type = 2; });
+    Minimap([](UIMsg14123& u) { u.objectID = 7, u.iconChanged = true, u.type = 1; });
+    Minimap([](UIMsg14123& u) { u.objectID = 99, u.remove = true; });
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "UpdateObjectMapInfo{bRemove=false,id=\"5\",position={x=0,y=3.5,z=0},type=2}",
+            "UpdateObjectMapInfo{bRemove=false,id=\"6\",position={x=1,y=0,z=1},type=-1}",
+            "UpdateObjectMapInfo{bRemove=false,icon=\"textures/ui/minimap/vendor.tga\",iconState=3,id=\"5\","
+            "type=2}",
+            "UpdateObjectMapInfo{bRemove=false,icon=\"textures/ui/inventory/unknown.tga\",iconState=0,"
+            "id=\"7\",type=1}",
+            "UpdateObjectMapInfo{bRemove=true,id=\"99\",remove=true,type=-1}"}),
+        HudCalls());
+    const GFxValue& five = HUD().GetMinimapRegistry().at(5);
+    EXPECT_DOUBLE_EQ(3.5, five.FindMember("position")->FindMember("y")->GetNumber()) << "kept";
+    EXPECT_EQ(std::string("textures/ui/minimap/vendor.tga"),
+              WStringToUTF8(five.FindMember("icon")->GetStringW()));
+    Minimap([](UIMsg14123& u) { u.objectID = 6, u.remove = true; });
+    EXPECT_EQ((std::vector<KYNOBJID>{5, 7}),
+              [&]
+              {
+                  std::vector<KYNOBJID> ids;
+                  for (const auto& entry : HUD().GetMinimapRegistry())
+                      ids.push_back(entry.first);
+                  return ids;
+              }());
+
+    // No extent, or no answer at all, puts the object in the middle; nothing that is not a number reaches the
+    // movie.
+    HudCalls();
+    bounds = LevelGetTerrainBoundsMsg();
+    places[8] = NiPoint3(std::numeric_limits<float>::quiet_NaN(), 1.0f, 5.0f);
+    Minimap([](UIMsg14123& u) { u.objectID = 8, u.positionChanged = true; });
+    Minimap(
+        [](UIMsg14123& u)
+        { u.objectID = 8, u.rotationChanged = true, u.rotationW = std::numeric_limits<float>::quiet_NaN(); });
+    EXPECT_EQ(
+        (std::vector<std::string>{"UpdateObjectMapInfo{bRemove=false,id=\"8\",position={x=0.5,y=1,z=0.5},"
+                                  "type=-1}",
+                                  "UpdateObjectMapInfo{bRemove=false,id=\"8\",rotation=0,type=-1}"}),
+        HudCalls());
+}
+
+// The heading of a turn by a about the vertical is a; a rotation whose first row stands on the vertical has
+// heading 0.
+TEST_F(InGameHUDTest, HeadingsOfTurnsAboutTheVertical)
+{
+    for (const double angle : {0.0, 0.5, 1.5, -2.0, 3.0})
+    {
+        const float w = static_cast<float>(std::cos(angle / 2));
+        const float y = static_cast<float>(std::sin(angle / 2));
+        EXPECT_NEAR(angle, InGameHUD::Heading(w, 0.0f, y, 0.0f), 1e-5) << angle;
+    }
+    // A quarter turn about z: the first row is (0, -1, 0), R01 = -1.
+    const float half = static_cast<float>(std::sqrt(0.5));
+    EXPECT_EQ(0.0, InGameHUD::Heading(half, 0.0f, 0.0f, half));
+    EXPECT_EQ(0.0, InGameHUD::Heading(half, 0.0f, 0.0f, -half));
+    EXPECT_EQ(0.5, InGameHUD::AcrossTheMap(3.0f, 2.0f, 2.0f));
+    EXPECT_EQ(0.25, InGameHUD::AcrossTheMap(1.0f, 0.0f, 4.0f));
+}
+
+// The map data names the asked map but describes the current zone; the player's arrival empties the registry.
+TEST_F(InGameHUDTest, MapDataAndThePlayersArrival)
+{
+    places[5] = NiPoint3(10.0f, 0.0f, 32.0f);
+    Minimap([](UIMsg14123& u) { u.objectID = 5, u.positionChanged = true; });
+    for (const bool otherZone : {false, true})
+    {
+        GFxValue arguments;
+        if (otherZone)
+            arguments.GetOrCreateMember("mapID").SetNumber(1200.7);
+        GFxValue reply;
+        ASSERT_TRUE(HUD().DispatchToService("GetMapData", arguments, reply));
+        EXPECT_EQ(otherZone ? std::string("ZoneTable_1200_DisplayDescription")
+                            : std::string("ZoneTable_1000_DisplayDescription"),
+                  WStringToUTF8(reply.FindMember("mapName")->GetStringW()));
+        EXPECT_EQ(std::string("test"), WStringToUTF8(reply.FindMember("mapFile")->GetStringW()));
+        EXPECT_EQ(4.0, reply.FindMember("mapWidthInChunks")->GetNumber());
+        EXPECT_EQ(2.0, reply.FindMember("mapHeightInChunks")->GetNumber());
+        ASSERT_EQ(1u, reply.FindMember("objects")->GetSize());
+        EXPECT_EQ(std::string("5"),
+                  reply.FindMember("objects")->GetElement(0)->FindMember("id")->GetString());
+    }
+    HudCalls();
+    UIPlayerAddedToWorld added;
+    supervisor->iSendMessage(&added);
+    EXPECT_TRUE(HUD().GetMinimapRegistry().empty());
+    EXPECT_EQ((std::vector<std::string>{"PlayerAddedToWorld{localPlayerID=\"1152921504606847233\"}"}),
+              HudCalls());
+}
+
+// The profile's large numbers travel as decimal text; the mission states by name.
+TEST_F(InGameHUDTest, ProfileAndMissionStates)
+{
+    GFxValue profile;
+    ASSERT_TRUE(HUD().DispatchToService("GetProfile", GFxValue(), profile));
+    EXPECT_EQ(std::string("9007199254740993"), profile.FindMember("Reputation")->GetString());
+    EXPECT_EQ(std::string("-12345678901"), profile.FindMember("Currency")->GetString());
+    EXPECT_EQ(std::string("Hero"), WStringToUTF8(profile.FindMember("Name")->GetStringW()));
+    EXPECT_EQ(12u, profile.GetMemberCount());
+    GFxValue missions;
+    ASSERT_TRUE(HUD().DispatchToService("GetMissionsTypeStates", GFxValue(), missions));
+    const GFxValue* states = missions.FindMember("states");
+    ASSERT_NE(nullptr, states);
+    EXPECT_EQ(std::string("NEW"), states->FindMember("Explore")->FindMember("Beach")->GetString());
+    EXPECT_EQ(std::string("UNLOCKED"), states->FindMember("Explore")->FindMember("Cave")->GetString());
+    EXPECT_EQ(std::string("LOCKED"), states->FindMember("Build")->FindMember("House")->GetString());
+    EXPECT_EQ(std::string("LOCKED"), states->FindMember("Build")->FindMember("Tower")->GetString());
+    // Without a player the members keep their defaults and nothing is asked.
+    localPlayer = 0;
+    gameMessages.clear();
+    GFxValue nobody;
+    HUD().DispatchToService("GetProfile", GFxValue(), nobody);
+    EXPECT_TRUE(gameMessages.empty());
+    EXPECT_EQ(std::string("0"), nobody.FindMember("Currency")->GetString());
+}
+
+// A valid pet name goes to the server and closes the dialog; a refused one shows the rules and keeps it open.
+// The name is read as UTF-8.
+TEST_F(InGameHUDTest, PetNamesValidAndRefused)
+{
+    const struct
+    {
+        const char* name;
+        bool valid;
+    } cases[] = {{"Rex", true}, {"Bo Bo", false}, {"", false}, {"Rx1", false}, {"Zo\xc3\xab", false}};
+    std::vector<std::string> uiLines;
+    std::u16string boxText;
+    ui.Answer<UISendMessage>(
+        [&](UISendMessage& send)
+        {
+            const GFxValue* display = send.args.FindMember("bDisplay");
+            uiLines.push_back(std::string(send.name.GetString()) +
+                              (display != nullptr && !display->GetBool() ? " closed" : ""));
+            return true;
+        });
+    ui.Answer<UIShowMessageBoxMsg>(
+        [&](UIShowMessageBoxMsg& box)
+        {
+            boxText = box.text + u"|" + box.title;
+            return true;
+        });
+    for (const auto& c : cases)
+    {
+        petNames.clear();
+        uiLines.clear();
+        boxText.clear();
+        GFxValue arguments;
+        arguments.GetOrCreateMember("sPetName").SetString(c.name);
+        ASSERT_TRUE(HUD().DispatchToListeners("NamePet", arguments));
+        if (c.valid)
+        {
+            EXPECT_EQ((std::vector<std::u16string>{UTF8ToWString(c.name)}), petNames) << c.name;
+            EXPECT_EQ((std::vector<std::string>{"TogglePetNaming closed"}), uiLines);
+            EXPECT_TRUE(boxText.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(petNames.empty()) << c.name;
+            EXPECT_TRUE(uiLines.empty()) << c.name;
+            EXPECT_EQ(u"UI_NAMING_RULES|UI_OK", boxText) << c.name;
+        }
+    }
+    // The scripts answered from this case's own values; none outlives it.
+    ui.scripted.clear();
+}
+
+// The trail editor's two requests, the audio mix and the avatar images, from the movie's members.
+TEST_F(InGameHUDTest, TrailsAudioMixAndImages)
+{
+    std::vector<RenderUpdateTrailMsg> trails;
+    render.Answer<RenderUpdateTrailMsg>(
+        [&](RenderUpdateTrailMsg& trail)
+        {
+            trails.push_back(trail);
+            return true;
+        });
+    GFxValue modify;
+    modify.GetOrCreateMember("trailID").SetNumber(77.9);
+    modify.GetOrCreateMember("emoteString").SetString("Zo\xc3\xab");
+    modify.GetOrCreateMember("CardLife").SetNumber(1.5);
+    modify.GetOrCreateMember("TexWidth").SetNumber(0.25);
+    modify.GetOrCreateMember("CM_G").SetNumber(0.5);
+    modify.GetOrCreateMember("CE_A").SetString("not a number");
+    HUD().DispatchToListeners("ModifyTrails", modify);
+    HUD().DispatchToListeners("GetTemplateValues", modify);
+    ASSERT_EQ(2u, trails.size());
+    EXPECT_FALSE(trails[0].templateRequest);
+    EXPECT_EQ(77, trails[0].trailID);
+    EXPECT_EQ(u"Zo\u00eb", trails[0].emote);
+    EXPECT_FLOAT_EQ(1.5f, trails[0].cardLife);
+    EXPECT_FLOAT_EQ(0.25f, trails[0].texWidth);
+    EXPECT_FLOAT_EQ(0.5f, trails[0].middleColor.g);
+    EXPECT_FLOAT_EQ(0.0f, trails[0].endColor.a);
+    EXPECT_TRUE(trails[1].templateRequest);
+    EXPECT_EQ(77, trails[1].trailID);
+    EXPECT_FLOAT_EQ(0.0f, trails[1].cardLife);
+
+    std::vector<std::string> mixes;
+    sound.Answer<CKVAudioSetMixerCategoryVolumeFactorMessage>(
+        [&](CKVAudioSetMixerCategoryVolumeFactorMessage& mix)
+        {
+            mixes.push_back(mix.categoryName + " " + std::to_string(mix.volumeFactor));
+            return true;
+        });
+    GFxValue mix;
+    mix.GetOrCreateMember("category").SetString("Music");
+    mix.GetOrCreateMember("level").SetNumber(0.5);
+    HUD().DispatchToListeners("SetAudioMix", mix);
+    EXPECT_EQ((std::vector<std::string>{"Music 0.500000"}), mixes);
+
+    std::vector<std::string> images;
+    ui.Answer<UIImageCreate>(
+        [&](UIImageCreate& create)
+        {
+            images.push_back(create.command);
+            return true;
+        });
+    GFxValue image;
+    image.GetOrCreateMember("param").SetString("create|avatar|1");
+    HUD().DispatchToListeners("UIImage_Create", image);
+    EXPECT_EQ((std::vector<std::string>{"create|avatar|1"}), images);
+    // The scripts answered into this case's own lists; none outlives it.
+    render.scripted.erase(RenderUpdateTrailMsg::kID);
+    sound.scripted.erase(CKVAudioSetMixerCategoryVolumeFactorMessage::kID);
+    ui.scripted.erase(UIImageCreate::kID);
+}
+
+namespace
+{
+// Collects what the movie sends the program under one name.
+struct MovieListener
+{
+    void Heard(const GFxValue& arguments) { heard.push_back(arguments); }
+    std::vector<GFxValue> heard;
+    KynLifetime life;
+};
+} // namespace
+
+// The shipped HUD movie: the key services answer whether they took the key; the chat field, focused by the
+// program, takes typed keys and sends its line on Enter; the speed-chat menu asks for its first column.
+TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
+{
+    std::ifstream file("../../../res/ui/ingame/hud.lua");
+    ASSERT_TRUE(file.good());
+    sources["ui/ingame/hud.gfx"] = std::string(std::istreambuf_iterator<char>(file), {});
+    UIMsg14097 reload;
+    supervisor->iSendMessage(&reload);
+    ASSERT_NE(nullptr, HUD().GetMainMovie());
+    MovieListener lines, speedChat;
+    HUD().AddMessageListener("ChatString_FlashToCPP", UIDelegate(&lines, &MovieListener::Heard, lines.life));
+    HUD().AddMessageListener("ToggleSpeedChat_FlashToCPP",
+                             UIDelegate(&speedChat, &MovieListener::Heard, speedChat.life));
+
+    EXPECT_FALSE(HUD().HandleInput({kKeyPress, 1, 0}, false)) << "Escape with nothing open";
+    UISendMessage focus("AssignFocusToChatBoxTextField");
+    supervisor->iSendMessage(&focus);
+    EXPECT_TRUE(HUD().HasKeyboardFocus());
+    for (const uint8_t key : {35, 23, 57, 17})
+    {
+        HUD().HandleInput({kKeyPress, key, 0}, false);
+    }
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << "Enter sends the line";
+    ASSERT_EQ(1u, lines.heard.size());
+    EXPECT_EQ(std::string("hi w"), lines.heard[0].FindMember("chatField")->GetString());
+    EXPECT_FALSE(HUD().HasKeyboardFocus());
+
+    UISendMessage toggle("ToggleSC");
+    supervisor->iSendMessage(&toggle);
+    ASSERT_EQ(1u, speedChat.heard.size());
+    EXPECT_TRUE(speedChat.heard[0].FindMember("enabled")->GetBool());
+    EXPECT_EQ(0.0, speedChat.heard[0].FindMember("id")->GetNumber());
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 1, 0}, false)) << "Escape closes the menu";
+    EXPECT_EQ(2u, speedChat.heard.size());
+}
