@@ -24,7 +24,7 @@ namespace
 {
 template <class Data, class Initial>
 Data* GetOrMake(NiGeometry& kGeometry, const std::string& kName, EffectAttributes::Missing eMissing,
-                const Initial& kInitial)
+                const Initial& kInitial, bool* pbMade = nullptr)
 {
     NiExtraData* pkEntry = kGeometry.GetExtraData(kName);
     if (pkEntry == nullptr)
@@ -35,40 +35,40 @@ Data* GetOrMake(NiGeometry& kGeometry, const std::string& kName, EffectAttribute
         }
         auto* pkMade = new Data(kInitial, kName);
         kGeometry.AddExtraData(pkMade);
+        if (pbMade != nullptr)
+        {
+            *pbMade = true;
+        }
         return pkMade;
     }
     return NiDynamicCast<Data>(pkEntry);
 }
 
-// Answers whether the geometry had or was given the attribute, now holding the value.
+// Answers whether the geometry was given the attribute or a value other than the one it held.
+template <class Data, class Held>
+bool Store(NiGeometry& kGeometry, const EffectAttributes::Value& kValue, const Held& kHeld)
+{
+    bool bMade = false;
+    Data* pk = GetOrMake<Data>(kGeometry, *kValue.name, kValue.missing, kHeld, &bMade);
+    if (pk == nullptr)
+    {
+        return false;
+    }
+    const bool bChanged = bMade || !(pk->GetValue() == kHeld);
+    pk->SetValue(kHeld);
+    return bChanged;
+}
+
 bool Write(NiGeometry& kGeometry, const EffectAttributes::Value& kValue)
 {
     switch (kValue.kind)
     {
     case EffectAttributes::Value::Kind::Float:
-        if (NiFloatExtraData* pk =
-                EffectAttributes::GetFloat(kGeometry, *kValue.name, kValue.missing, kValue.f))
-        {
-            pk->SetValue(kValue.f);
-            return true;
-        }
-        break;
+        return Store<NiFloatExtraData>(kGeometry, kValue, kValue.f);
     case EffectAttributes::Value::Kind::Color:
-        if (NiColorExtraData* pk =
-                EffectAttributes::GetColor(kGeometry, *kValue.name, kValue.missing, kValue.color))
-        {
-            pk->SetValue(kValue.color);
-            return true;
-        }
-        break;
+        return Store<NiColorExtraData>(kGeometry, kValue, kValue.color);
     case EffectAttributes::Value::Kind::Bool:
-        if (NiBooleanExtraData* pk =
-                EffectAttributes::GetBool(kGeometry, *kValue.name, kValue.missing, kValue.b))
-        {
-            pk->SetValue(kValue.b);
-            return true;
-        }
-        break;
+        return Store<NiBooleanExtraData>(kGeometry, kValue, kValue.b);
     }
     return false;
 }
@@ -124,7 +124,8 @@ void EffectAttributes::Set(NiNode* pkNode, std::initializer_list<Value> kValues)
                             }
                         }
                     });
-    // Nothing written (every attribute missing and skipped): the node's render properties stand as they were.
+    // Nothing changed (every attribute missing and skipped, or holding its value already): the node's render
+    // properties stand as they were.
     if (bWritten)
     {
         pkNode->UpdateProperties();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -48,6 +49,45 @@ TEST(EffectAttributesTest, APassReachesEveryGeometryAndCreatesOnlyWhatItMay)
     EXPECT_TRUE(A::ReadColor(tree.root, A::kGlowColor, read));
     EXPECT_FALSE(A::ReadColor(tree.root, A::kItemColor, read));
     A::Set(nullptr, {V::Float(A::kFadeUpHeight, 1.0f)});
+}
+
+// The render properties are refreshed only by a pass that changed something: an effect writing the value an
+// attribute already holds each frame (a drop shadow copying a steady fade) costs no refresh.
+TEST(EffectAttributesTest, OnlyAPassThatChangesAValueRefreshesTheProperties)
+{
+    EffectTree tree;
+    A::Set(tree.root, {V::Float(A::kFadeAlpha, 0.5f), V::Color(A::kGlowColor, NiColorA(1, 0, 0, 1)),
+                       V::Bool(A::kShadowTerrainOn, true)});
+    struct Case
+    {
+        const char* what;
+        std::function<void()> pass;
+        bool refreshed;
+    };
+    const NiNodePtr root = tree.root;
+    const Case cases[] = {
+        {"the same float", [&] { A::Set(root, {V::Float(A::kFadeAlpha, 0.5f, A::Missing::Skip)}); }, false},
+        {"the same colour and boolean",
+         [&] {
+             A::Set(root,
+                    {V::Color(A::kGlowColor, NiColorA(1, 0, 0, 1)), V::Bool(A::kShadowTerrainOn, true)});
+         },
+         false},
+        {"a missing attribute skipped",
+         [&] { A::Set(root, {V::Float(A::kGrayScaleLerp, 1.0f, A::Missing::Skip)}); }, false},
+        {"another float", [&] { A::Set(root, {V::Float(A::kFadeAlpha, 0.25f, A::Missing::Skip)}); }, true},
+        {"another colour", [&] { A::Set(root, {V::Color(A::kGlowColor, NiColorA(0, 1, 0, 1))}); }, true},
+        {"another boolean", [&] { A::Set(root, {V::Bool(A::kShadowTerrainOn, false)}); }, true},
+        {"a missing attribute made with its value",
+         [&] { A::Set(root, {V::Float(A::kGrayScaleLerp, 0.0f)}); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        const NiPropertyState* before = tree.deep->GetPropertyState();
+        c.pass();
+        EXPECT_EQ(tree.deep->GetPropertyState() != before, c.refreshed) << c.what;
+    }
+    EXPECT_FLOAT_EQ(FloatOf(*tree.top, A::kFadeAlpha), 0.25f);
 }
 
 // The alpha effect holds its alpha for as long as it lives, and gives the object its full alpha back when it

@@ -15,7 +15,7 @@ class NiFloatExtraData;
 // The shader attributes the object render effects write: named values (attr_...) on every geometry of an
 // object, which the shaders read. A pass walks the children of the object's node in order, sets the values on
 // each geometry and recurses into each child node (the node itself carries none), then refreshes the node's
-// render properties.
+// render properties when anything changed.
 class EffectAttributes
 {
 public:
@@ -72,7 +72,7 @@ public:
     static const std::string kShinyGlintSizePower;
 
     // Sets the values on every geometry of the object in one walk, then refreshes the node's render
-    // properties when any value was written. A null node is left alone.
+    // properties when an attribute was made or given another value. A null node is left alone.
     static void Set(NiNode* pkNode, std::initializer_list<Value> kValues);
 
     // Calls fn(NiGeometry&) for every geometry of the object, in the order of a pass.

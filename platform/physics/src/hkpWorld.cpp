@@ -1,5 +1,6 @@
 #include "platform/physics/hkpWorld.h"
 
+#include "BodyRayTree.h"
 #include "BulletConvert.h"
 #include "ContactPointCallbacks.h"
 #include "KitObjectOf.h"
@@ -176,6 +177,7 @@ public:
 
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)
     : m_info(info), m_bullet(std::make_unique<BulletParts>(*this)), m_filter(info.m_collisionFilter),
+      m_fixedRays(std::make_unique<BodyRayTree>()), m_movingRays(std::make_unique<BodyRayTree>()),
       m_phantomTree(std::make_unique<PhantomTree>())
 {
     if (m_filter != nullptr)
@@ -258,11 +260,15 @@ void hkpWorld::attachBody(hkpRigidBody* body)
     body->getBulletBody()->setSleepingThresholds(m_info.m_deactivationLinearThreshold,
                                                  m_info.m_deactivationAngularThreshold);
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
+    m_fixedRaysValid = false;
+    m_movingRaysValid = false;
 }
 
 void hkpWorld::detachBody(hkpRigidBody* body)
 {
     m_bullet->dynamics.removeRigidBody(body->getBulletBody());
+    m_fixedRaysValid = false;
+    m_movingRaysValid = false;
 }
 
 void hkpWorld::addEntity(hkpRigidBody* body)
@@ -407,6 +413,7 @@ void hkpWorld::markBodyMoved(hkpRigidBody* body)
         body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
     m_bullet->placed.push_back(body);
     markBodyAway(body);
+    (body->isFixed() ? m_fixedRaysValid : m_movingRaysValid) = false;
 }
 
 void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body, hkpUpdateCollisionFilterOnEntityMode mode)
@@ -467,6 +474,7 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     }
     // Only the bodies that are not fixed moved: their bounds are found again, the fixed ones' kept.
     findBodiesAway();
+    m_movingRaysValid = false;
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();
     // Phantoms and trigger volumes hear of what moved inside the step.

@@ -1,5 +1,7 @@
+#include "BodyRayTree.h"
 #include "BulletConvert.h"
 #include "KitObjectOf.h"
+#include "platform/physics/hkAabb.h"
 #include "platform/physics/hkpCdBodyPairCollector.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpPhantom.h"
@@ -16,6 +18,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 #include <set>
@@ -33,10 +36,11 @@ public:
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (m_filter == nullptr)
-            return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return m_filter->isCollisionEnabled(m_input, *OwnerOf(object)->getCollidable());
+        return accepts(*OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+    bool accepts(const hkpWorldObject& object) const
+    {
+        return m_filter == nullptr || m_filter->isCollisionEnabled(m_input, *object.getCollidable());
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override
     {
@@ -119,8 +123,82 @@ void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput&
 
 void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const
 {
+    if (m_simulating)
+    {
+        castRayThroughBroadPhase(input, collector);
+        return;
+    }
+    CollectedRay ray(input, m_filter, collector);
+    const btVector3 from = ToBullet(input.m_from);
+    const btVector3 to = ToBullet(input.m_to);
+    btTransform fromPlace = btTransform::getIdentity();
+    fromPlace.setOrigin(from);
+    btTransform toPlace = btTransform::getIdentity();
+    toPlace.setOrigin(to);
+    // As Bullet's broad phase hands each body on: the filter first, nothing more once a hit lies at the
+    // start.
+    bool stopped = false;
+    const auto test = [&](hkpRigidBody* body)
+    {
+        if (ray.m_closestHitFraction == 0.0f)
+        {
+            stopped = true;
+            return false;
+        }
+        // The filter first, from the body itself: most bodies a ray passes near are not for it.
+        if (!ray.accepts(*body))
+            return true;
+        btRigidBody* object = body->getBulletBody();
+        if (object->getBroadphaseHandle() != nullptr)
+            btCollisionWorld::rayTestSingle(fromPlace, toPlace, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), ray);
+        return true;
+    };
+    movingRayTree().cast(from, to, ray.m_closestHitFraction, test);
+    if (!stopped)
+        fixedRayTree().cast(from, to, ray.m_closestHitFraction, test);
+}
+
+void hkpWorld::castRayThroughBroadPhase(const hkpWorldRayCastInput& input,
+                                        hkpRayHitCollector& collector) const
+{
     CollectedRay ray(input, m_filter, collector);
     getBulletWorld()->rayTest(ToBullet(input.m_from), ToBullet(input.m_to), ray);
+}
+
+const BodyRayTree& hkpWorld::fixedRayTree() const
+{
+    if (!m_fixedRaysValid)
+    {
+        buildRayTree(*m_fixedRays, true);
+        m_fixedRaysValid = true;
+    }
+    return *m_fixedRays;
+}
+
+const BodyRayTree& hkpWorld::movingRayTree() const
+{
+    if (!m_movingRaysValid)
+    {
+        buildRayTree(*m_movingRays, false);
+        m_movingRaysValid = true;
+    }
+    return *m_movingRays;
+}
+
+void hkpWorld::buildRayTree(BodyRayTree& tree, bool fixed) const
+{
+    const std::vector<hkAabb>& bounds = bodyBounds();
+    std::vector<BodyRayTree::Entry> entries;
+    for (hkpRigidBody* body : m_bodies)
+    {
+        // A body without a shape has Bullet's empty one, which no ray hits.
+        if (body->isFixed() != fixed || body->getShape() == nullptr)
+            continue;
+        const hkAabb& box = bounds[static_cast<size_t>(body->m_worldIndex)];
+        entries.push_back({ToBullet(box.m_min), ToBullet(box.m_max), body});
+    }
+    tree.build(std::move(entries));
 }
 
 void hkpWorld::getPenetrations(const hkpWorldObject& object, const hkTransform& at,

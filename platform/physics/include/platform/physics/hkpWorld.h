@@ -27,6 +27,7 @@ class hkpConstraintInstance;
 class hkpPhantom;
 class hkpPhysicsSystem;
 class PhantomTree;
+class BodyRayTree;
 class hkpRigidBody;
 class hkpShapePhantom;
 class hkpWorldObject;
@@ -131,7 +132,11 @@ public:
     bool isSimulating() const { return m_simulating; }
     uint64_t getStepCount() const { return m_stepCount; }
 
-    // The closest hit the filter allows.
+    // The closest hit the filter allows. Rays meet the bodies where they stand now, a body placed anew since
+    // the last step included; they find them through trees of their own, one of the fixed bodies (built again
+    // only when one of those comes, goes or is placed) and one of the others (built again after each step),
+    // so that the walls around a zone and its terrain do not make every ray visit most of the world. Rays
+    // cast from inside a step go through Bullet's broad phase.
     void castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const;
     // Every hit the filter allows, handed to the collector (the closest-hit collector keeps the nearest, the
     // all-hits collector each one).
@@ -177,11 +182,19 @@ public:
     // Inside the stand-in only: what the filter and ray code hand to Bullet.
     btDiscreteDynamicsWorld* getBulletWorld() const;
     bool filterPair(const hkpWorldObject& a, const hkpWorldObject& b) const;
+    // Every hit through Bullet's broad phase alone, as castRay answers from inside a step; the tests and
+    // benchmarks hold the ray trees' answers against it.
+    void castRayThroughBroadPhase(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const;
     // A body changing between fixed and moving leaves Bullet's world and comes back.
     void detachBody(hkpRigidBody* body);
     void attachBody(hkpRigidBody* body);
     // A body of the world was placed anew: the bounds the phantoms are tested against are found again.
-    void markBodyMoved() { m_bodyBoundsValid = false; }
+    void markBodyMoved()
+    {
+        m_bodyBoundsValid = false;
+        m_fixedRaysValid = false;
+        m_movingRaysValid = false;
+    }
     // One body of the world was placed anew between steps: its bounds are found again, and until Bullet's
     // next step (which refreshes its broad phase) it is tested where it stands, not where Bullet saw it.
     void markBodyMoved(hkpRigidBody* body);
@@ -221,8 +234,13 @@ private:
     // finds there, and those it may have seen elsewhere (moved since its last look) that reach it now.
     void bodiesNear(const hkAabb& box, std::vector<hkpRigidBody*>& out) const;
     void markBodyAway(hkpRigidBody* body);
-    // After Bullet's step only the fixed bodies are sure to be where its broad phase has them (and keep bounds).
+    // After Bullet's step only the fixed bodies are sure to be where its broad phase has them (and keep
+    // bounds).
     void findBodiesAway();
+    // The ray trees, built again when their bodies changed.
+    const BodyRayTree& fixedRayTree() const;
+    const BodyRayTree& movingRayTree() const;
+    void buildRayTree(BodyRayTree& tree, bool fixed) const;
 
     hkpWorldCinfo m_info;
     std::unique_ptr<BulletParts> m_bullet;
@@ -231,6 +249,10 @@ private:
     std::vector<hkpRigidBody*> m_bodies;
     mutable std::vector<hkAabb> m_bodyBounds;
     mutable bool m_bodyBoundsValid = false;
+    std::unique_ptr<BodyRayTree> m_fixedRays;
+    std::unique_ptr<BodyRayTree> m_movingRays;
+    mutable bool m_fixedRaysValid = false;
+    mutable bool m_movingRaysValid = false;
     // The bodies Bullet's broad phase may hold at another place than where they are.
     std::vector<hkpRigidBody*> m_bodiesAway;
     std::vector<hkpPhantom*> m_phantoms;
