@@ -77,44 +77,47 @@ void ConductArea::Open()
 
 void ConductArea::Enter(KYNInterfaceTable& table, KYNGameObject& owner, KYNOBJID who)
 {
-    if (who == owner.GetObjectID() || mHidden.count(who) != 0)
+    if (who == owner.GetObjectID() || mHidden.count(who) != 0 || !IsBystander(table, owner, who))
     {
         return;
     }
+    SetVisibleOf(table, who, false);
+    mHidden.insert(who);
+}
+
+bool ConductArea::IsBystander(KYNInterfaceTable& table, KYNGameObject& owner, KYNOBJID who)
+{
     GetVisible visible;
     ToObject(table, who, visible);
     if (!visible.visible)
     {
-        return;
+        return false;
     }
     IsCharacter character;
     ToObject(table, who, character);
-    if (!character.isChar)
+    if (character.isChar)
     {
-        GetFaction faction;
-        faction.faction = std::numeric_limits<int32_t>::max();
-        ToObject(table, who, faction);
-        if (faction.faction == std::numeric_limits<int32_t>::max())
-        {
-            return;
-        }
-        IsEnemy enemy;
-        enemy.targetID = who;
-        owner.iSendMessage(enemy);
-        if (enemy.enemy)
-        {
-            // Only an enemy that fights (component type 1) stays in sight.
-            HasComponentType fights;
-            fights.iComponent = 1;
-            ToObject(table, who, fights);
-            if (fights.bHasComponent)
-            {
-                return;
-            }
-        }
+        return true;
     }
-    SetVisibleOf(table, who, false);
-    mHidden.insert(who);
+    GetFaction faction;
+    faction.faction = std::numeric_limits<int32_t>::max();
+    ToObject(table, who, faction);
+    if (faction.faction == std::numeric_limits<int32_t>::max())
+    {
+        return false;
+    }
+    IsEnemy enemy;
+    enemy.targetID = who;
+    owner.iSendMessage(enemy);
+    if (!enemy.enemy)
+    {
+        return true;
+    }
+    // Only an enemy that fights (component type 1) stays in sight.
+    HasComponentType fights;
+    fights.iComponent = 1;
+    ToObject(table, who, fights);
+    return !fights.bHasComponent;
 }
 
 void ConductArea::Leave(KYNInterfaceTable& table, KYNOBJID who)

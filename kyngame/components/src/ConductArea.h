@@ -30,7 +30,8 @@ public:
     ConductArea(const ConductArea&) = delete;
     ConductArea& operator=(const ConductArea&) = delete;
 
-    // The cylinder below the object's position by kDrop: moved there when it exists, else made for the object.
+    // The cylinder below the object's position by kDrop: moved there when it exists, else made for the
+    // object.
     void Place(KYNOBJID owner, const NiPoint3& position);
     // The cylinder starts reporting who enters and leaves it.
     void Open();
@@ -38,6 +39,9 @@ public:
     // character nor a factioned object that is no fighting enemy of the object.
     void Enter(KYNInterfaceTable& table, KYNGameObject& owner, KYNOBJID who);
     void Leave(KYNInterfaceTable& table, KYNOBJID who);
+    // Whether the object is one to hide from a talk with the owner: visible, and a character or a factioned
+    // object that is no fighting enemy of the owner.
+    static bool IsBystander(KYNInterfaceTable& table, KYNGameObject& owner, KYNOBJID who);
     // Takes the cylinder out of the world and shows everyone it hid.
     void ShowAll(KYNInterfaceTable& table);
 

@@ -14,7 +14,14 @@ MinigameBuildTimer::MinigameBuildTimer(KYNPlayerPetTamingComponent* taming, KYNO
 {
 }
 
-MinigameBuildTimer::~MinigameBuildTimer() = default;
+MinigameBuildTimer::~MinigameBuildTimer()
+{
+    // A timer the manager lets go of without deciding leaves no pending build behind.
+    if (mTaming != nullptr && mTaming->GetPendingBuildTimer() == this)
+    {
+        mTaming->SetPendingBuildTimer(nullptr);
+    }
+}
 
 int32_t MinigameBuildTimer::timerCall()
 {
@@ -35,15 +42,18 @@ int32_t MinigameBuildTimer::timerCall()
         mTaming->BuildFailed();
     }
     mTaming->SetPendingBuildTimer(nullptr);
+    mTaming = nullptr;
     return 1;
 }
 
 int32_t MinigameBuildTimer::timerCancelled()
 {
+    // The minigame may go before the manager drops the timer: it is not reached again after this.
     mActive = false;
     if (mTaming != nullptr)
     {
         mTaming->SetPendingBuildTimer(nullptr);
+        mTaming = nullptr;
     }
     return 1;
 }

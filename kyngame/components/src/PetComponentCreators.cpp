@@ -3,6 +3,7 @@
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNPetComponent.h"
 #include "kyngame/KYNPetControlComponent.h"
+#include "kyngame/KYNPlayerPetTamingComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/KynNameValue.h"
@@ -18,4 +19,6 @@ void PetComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterf
         });
     registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
                                       { return std::make_unique<KYNPetControlComponent>(table); });
+    registry.RegisterLocalPlayerExtra([table](const ObjectComponentRegistry::Context&)
+                                      { return std::make_unique<KYNPlayerPetTamingComponent>(table); });
 }

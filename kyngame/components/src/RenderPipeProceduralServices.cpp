@@ -6,7 +6,7 @@
 
 #include "platform/engine/NiNode.h"
 
-void RenderPipeProceduralServices::AddRenderObject(NiAVObject* node, int32_t renderMode, int32_t)
+void RenderPipeProceduralServices::AddRenderObject(NiAVObject* node, int32_t renderMode, int32_t renderPass)
 {
     auto* root = NiDynamicCast<NiNode>(node);
     if (root == nullptr)
@@ -15,7 +15,15 @@ void RenderPipeProceduralServices::AddRenderObject(NiAVObject* node, int32_t ren
     }
     auto add = std::make_unique<RenderAddObjectMsg>();
     add->node = root;
-    add->shaderType = renderMode;
+    if (mKind == ShaderKind::RenderPass)
+    {
+        add->shaderType = renderPass;
+        add->mode = renderMode;
+    }
+    else
+    {
+        add->shaderType = renderMode;
+    }
     add->objectID = mObjectID;
     TableOrProcess(mTable).PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(add), KYN_MSG_SITE);
 }

@@ -11,9 +11,17 @@ class KYNInterfaceTable;
 class RenderPipeProceduralServices : public ProceduralServices
 {
 public:
+    // Which of the geometry's two numbers names its shader kind in the pipe; the other travels as the mode.
+    enum class ShaderKind
+    {
+        RenderMode,
+        RenderPass,
+    };
+
     // Null table: the process's.
-    RenderPipeProceduralServices(KYNInterfaceTable* table, KYNOBJID objectID)
-        : mTable(table), mObjectID(objectID)
+    RenderPipeProceduralServices(KYNInterfaceTable* table, KYNOBJID objectID,
+                                 ShaderKind kind = ShaderKind::RenderMode)
+        : mTable(table), mObjectID(objectID), mKind(kind)
     {
     }
 
@@ -29,4 +37,5 @@ public:
 private:
     KYNInterfaceTable* mTable;
     KYNOBJID mObjectID;
+    ShaderKind mKind;
 };

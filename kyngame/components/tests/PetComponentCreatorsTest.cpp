@@ -1,9 +1,10 @@
 // The object loader's pets: the pet component of type 26 after the type's path-finding control component,
-// owned as the object's "PetIsOwned" setting says, and the local player's pet control.
+// owned as the object's "PetIsOwned" setting says, and the local player's pet control and taming minigame.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNPetComponent.h"
 #include "kyngame/KYNPetControlComponent.h"
+#include "kyngame/KYNPlayerPetTamingComponent.h"
 #include "kyngame/PetComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
@@ -49,6 +50,11 @@ protected:
                 kinds.push_back("pet control");
                 continue;
             }
+            if (dynamic_cast<const KYNPlayerPetTamingComponent*>(object->GetComponents()[i].get()) != nullptr)
+            {
+                kinds.push_back("pet taming");
+                continue;
+            }
             kinds.push_back(pet == nullptr ? "other"
                                            : "pet " + std::to_string(pet->GetComponentID()) +
                                                  (pet->IsOwned() ? " owned" : " wild"));
@@ -71,11 +77,10 @@ TEST_F(PetComponentCreatorsTest, TypeTwentySixMakesThePetSecondOwnedAsItsSetting
     EXPECT_EQ(Load(701, owned), (std::vector<std::string>{"other", "pet 801 owned"}));
     EXPECT_EQ(Load(702, wild), (std::vector<std::string>{"other", "pet 801 wild"}));
 }
-TEST_F(PetComponentCreatorsTest, TheLocalPlayerGetsThePetControlAndOtherPlayersDoNot)
+TEST_F(PetComponentCreatorsTest, TheLocalPlayerGetsThePetControlAndTheTamingMinigameAndOtherPlayersDoNot)
 {
     const std::vector<std::string> local = Load(710, KynNameValue(), 1, true);
-    EXPECT_EQ(std::count(local.begin(), local.end(), "pet control"), 1);
-    const std::vector<std::string> other = Load(711, KynNameValue(), 1, false);
-    EXPECT_EQ(std::count(other.begin(), other.end(), "pet control"), 0);
+    EXPECT_EQ(local, (std::vector<std::string>{"pet control", "pet taming"}));
+    EXPECT_TRUE(Load(711, KynNameValue(), 1, false).empty());
 }
 } // namespace

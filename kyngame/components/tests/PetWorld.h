@@ -19,6 +19,9 @@
 class PetWorld : public GameObjWorldTest
 {
 protected:
+    // The probes answer from the fixture's members: the objects go first.
+    ~PetWorld() override { DeleteAllObjects(); }
+
     using Describer = std::function<std::string(const GameMessageBase&)>;
     using Answer = std::function<bool(GameMessageBase&)>;
 

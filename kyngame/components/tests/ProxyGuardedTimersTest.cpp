@@ -6,6 +6,7 @@
 #include "kyngame/KYNShootingGalleryComponent.h"
 #include "kyngame/MinigameBuildTimer.h"
 #include "kyngame/ShootingGalleryStartTimer.h"
+#include "kynui/UISendMessage.h"
 
 #include "gamemessages/NotifyTamingBuildSuccess.h"
 #include "gamemessages/StartActivityTime.h"
@@ -14,14 +15,6 @@
 
 namespace
 {
-class RecordingTaming : public KYNPlayerPetTamingComponent
-{
-public:
-    void BuildSuccess() override { outcomes.push_back("success"); }
-    void BuildFailed() override { outcomes.push_back("failed"); }
-    std::vector<std::string> outcomes;
-};
-
 class RecordingItem : public KYNItemComponent
 {
 public:
@@ -62,7 +55,26 @@ TEST_F(ProxyGuardedTimersTest, ABuildIsDecidedOnlyWhileActiveAndItsObjectExists)
     {
         Enter(kBuilt, "built");
         network.sentToServer.clear();
-        RecordingTaming taming;
+        // The outcome shows in the HUD: the taming window closes after a success, a failure without
+        // imagination for another build says so.
+        std::vector<std::string> outcomes;
+        ui.onMessage = [&outcomes](BaseMessage& message)
+        {
+            if (message.msgID != UISendMessage::kID)
+            {
+                return;
+            }
+            const std::string name = static_cast<UISendMessage&>(message).name.GetString();
+            if (name == "TogglePetTaming")
+            {
+                outcomes.push_back("success");
+            }
+            else if (name == "ToggleTooltip")
+            {
+                outcomes.push_back("failed");
+            }
+        };
+        KYNPlayerPetTamingComponent taming(&table);
         MinigameBuildTimer timer(&taming, kBuilt, c.success, 4242, NiPoint3(1, 2, 3), &table);
         taming.SetPendingBuildTimer(&timer);
         if (c.cancel)
@@ -75,7 +87,8 @@ TEST_F(ProxyGuardedTimersTest, ABuildIsDecidedOnlyWhileActiveAndItsObjectExists)
             Delete(kBuilt);
         }
         EXPECT_EQ(timer.timerCall(), 1);
-        EXPECT_EQ(taming.outcomes, c.outcomes) << c.name;
+        EXPECT_EQ(outcomes, c.outcomes) << c.name;
+        ui.onMessage = nullptr;
         // The built object passes the notice on to the server.
         EXPECT_EQ(network.sentToServer, std::vector<KYNOBJID>(c.notices, kBuilt)) << c.name;
         Delete(kBuilt);

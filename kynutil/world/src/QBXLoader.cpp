@@ -22,7 +22,7 @@ bool QBXLoader::Load(const std::string& path)
     return ParseFile(path);
 }
 
-bool QBXLoader::ParseFile(const std::string& path)
+bool QBXLoader::ParseFile(const std::string& path, KYNInterfaceTable* table)
 {
     const std::string hostPath = KynHostPath::ResolveNarrow(WStringToString(StringToWString(path)));
     std::ifstream file(hostPath, std::ios::binary);
@@ -31,7 +31,7 @@ bool QBXLoader::ParseFile(const std::string& path)
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (bytes.empty())
         return false;
-    InitBrickList(bytes);
+    InitBrickList(bytes, table);
     return true;
 }
 

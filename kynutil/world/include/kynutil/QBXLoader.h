@@ -21,8 +21,8 @@ public:
 
     // Clears the list first.
     bool Load(const std::string& path);
-    // False (list unchanged) for a missing, unreadable or empty file.
-    bool ParseFile(const std::string& path);
+    // False (list unchanged) for a missing, unreadable or empty file. Null table: the process's.
+    bool ParseFile(const std::string& path, KYNInterfaceTable* table = nullptr);
     // Replaces the list with the bricks the build mode reads from the bytes; its found flag is the result.
     // Null table: the process's.
     bool InitBrickList(const std::vector<uint8_t>& fileBytes, KYNInterfaceTable* table = nullptr);
