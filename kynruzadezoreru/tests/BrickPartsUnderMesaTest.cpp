@@ -330,10 +330,15 @@ protected:
         EXPECT_TRUE(NiImageFile::Save(std::string(KYN_TEST_LOG_DIR) + "/" + name, NiImageFile::FORMAT_PNG,
                                       kWidth, kHeight, image));
     }
-    // The pixel at the column and the row, the top row first.
+    // The pixel at the column and the row, the top row first; black outside the frame.
     static Colour At(const Image& image, unsigned int x, unsigned int y)
     {
         const size_t at = (static_cast<size_t>(y) * kWidth + x) * 4;
+        if (x >= kWidth || y >= kHeight || at + 3 >= image.size())
+        {
+            ADD_FAILURE() << "pixel " << x << ", " << y << " lies outside the frame";
+            return {0.0f, 0.0f, 0.0f};
+        }
         return {image[at] / 255.0f, image[at + 1] / 255.0f, image[at + 2] / 255.0f};
     }
     // The window pixel (origin top left) of a world point.
@@ -342,6 +347,9 @@ protected:
         float x = 0.0f;
         float y = 0.0f;
         EXPECT_TRUE(camera->WorldPtToScreenPt(point, x, y));
+        // A point far out of view stays a number of pixels an int holds.
+        x = std::clamp(x, -1.0f, 2.0f);
+        y = std::clamp(y, -1.0f, 2.0f);
         return {static_cast<int32_t>(x * kWidth), static_cast<int32_t>((1.0f - y) * kHeight)};
     }
     // The screen column of the middle of a brick face starting at z.
