@@ -35,8 +35,8 @@ bool IsPiece(int32_t piece)
     return piece >= KynMannik::kHead && piece <= KynMannik::kHair;
 }
 
-// Busy: blending towards another sequence, or playing one that loops or has not yet reached its end at the
-// time it was last given.
+// Busy: blending towards another sequence, or playing one that loops or has not yet run its length on its own
+// clock (the frame time it was last given counts from the program's start, not from the sequence's).
 bool IsBusy(const NiActorManager* actor)
 {
     if (actor == nullptr)
@@ -56,7 +56,7 @@ bool IsBusy(const NiActorManager* actor)
         return false;
     }
     return sequence->GetCycleType() == NiControllerSequence::LOOP ||
-           sequence->GetDuration() > sequence->GetLastTime();
+           sequence->GetDuration() > sequence->GetLastTime() - sequence->GetOffset();
 }
 } // namespace
 

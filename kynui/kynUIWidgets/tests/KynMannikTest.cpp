@@ -601,13 +601,15 @@ TEST_F(KynMannikTest, PieceSelectionGraysTheOthersAndWaitsForTheActors)
     NiActorManager* head = avatar.GetPieceActor(KynMannik::kHead);
     EXPECT_EQ(head->GetTargetAnimation(), head->FindSequenceID("cc_torso_deselect"));
     Told();
+    // The frame timer counts from the program's start, so the sequences start long after time 0.
+    const float start = 1000.0f;
     for (const float time : {0.0f, 0.2f, 0.6f})
     {
-        avatar.Update(nullptr, time, 0.1f);
+        avatar.Update(nullptr, start + time, 0.1f);
         EXPECT_TRUE(avatar.ArePieceAnimationsPending()) << time;
     }
     EXPECT_TRUE(Told().empty());
-    avatar.Update(nullptr, 0.7f, 0.1f);
+    avatar.Update(nullptr, start + 0.7f, 0.1f);
     EXPECT_FALSE(avatar.ArePieceAnimationsPending());
     EXPECT_FALSE(avatar.IsRandomizeRequested());
     EXPECT_FALSE(Told().empty());
@@ -618,7 +620,7 @@ TEST_F(KynMannikTest, PieceSelectionGraysTheOthersAndWaitsForTheActors)
     avatar.RequestRandomize(true);
     avatar.DeselectPiece(false);
     Told();
-    avatar.Update(nullptr, 5.0f, 0.1f);
+    avatar.Update(nullptr, start + 5.0f, 0.1f);
     EXPECT_FALSE(avatar.ArePieceAnimationsPending());
     EXPECT_TRUE(Told().empty());
 }
