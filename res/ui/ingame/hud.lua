@@ -28,6 +28,9 @@ local state = ui.text{name = "state", x = 64, y = 4, text = "", size = 14, color
 local status = ui.text{name = "status", x = 320, y = 4, text = "", size = 14, color = 0xFFFFFF}
 local states = {}
 local localPlayer = ""
+-- What the movie shows, for whoever looks at it from outside: the last moderation answer, the speed-chat
+-- column's titles and the last chat line.
+shown = {moderation = "", menu = {}, line = ""}
 
 -- The chat window.
 local chatX, chatY, chatW, lineCount = 8, 452, 480, 9
@@ -65,6 +68,7 @@ local function showLines()
     end
 end
 local function addLine(text)
+    shown.line = text
     history[#history + 1] = text
     if #history > 50 then table.remove(history, 1) end
     showLines()
@@ -110,7 +114,7 @@ end
 
 local function checkWord(word)
     if word ~= "" then
-        send("RequestWordAcceptable", {ucChatMode = chatMode, wsWord = word})
+        service("RequestWordAcceptable", {ucChatMode = chatMode, wsWord = word})
     end
 end
 
@@ -124,7 +128,7 @@ local function submitLine()
     local channel = channelOrder[channelIndex]
     if chatMode == 0 or chatMode == 1 then
         -- Restricted modes have the line checked first.
-        send("RequestStringAcceptable", {ucChatMode = chatMode, ucChatChannel = channel, wsString = line,
+        service("RequestStringAcceptable", {ucChatMode = chatMode, ucChatChannel = channel, wsString = line,
                                          wsWhisperName = recipient})
     end
     if channel == 7 and recipient ~= "" and string.sub(line, 1, 1) ~= "/" then
@@ -158,6 +162,7 @@ local function clearMenu()
 end
 local function closeMenu()
     clearMenu()
+    shown.menu = {}
     menuOpen = false
     menuPanel.visible = false
     menuTitle.visible = false
@@ -174,6 +179,7 @@ local function pickEntry(item)
 end
 local function showColumn()
     clearMenu()
+    shown.menu = {}
     for i, item in ipairs(menuItems) do
         local y = menuY + 6 + i * 22
         local row = ui.rect{name = "speedChatRow" .. i, x = menuX + 4, y = y - 2, width = 212, height = 20,
@@ -182,6 +188,7 @@ local function showColumn()
         local text = ui.text{name = "speedChatItem" .. i, x = menuX + 10, y = y, text = label, size = 13,
                              color = 0xFFFFFF}
         row.onPress = function() pickEntry(item) end
+        shown.menu[i] = tostring(item.title)
         menuElements[#menuElements + 1] = row
         menuElements[#menuElements + 1] = text
     end
@@ -317,12 +324,15 @@ function sendMessage(name, args)
         chatMode = tonumber(args.ucChatMode) or chatMode
         moderation.text = "Chat mode " .. chatMode .. " on " .. (channelNames[tonumber(args.ucChatChannel)] or
             tostring(args.ucChatChannel))
+        shown.moderation = moderation.text
     elseif name == "WordAcceptableResponse" then
         moderation.text = "\"" .. tostring(args.wsWord or "") .. "\" " ..
             ((args.bAcceptable == true) and "is fine" or "is not allowed")
+        shown.moderation = moderation.text
     elseif name == "StringAcceptableResponse" then
         local words = type(args.words) == "table" and table.concat(args.words, ", ") or ""
         moderation.text = (args.bAcceptable == true) and "Line accepted" or ("Not allowed: " .. words)
+        shown.moderation = moderation.text
     elseif name == "ToggleSC" then
         if menuOpen then closeMenu() else openMenu() end
     elseif name == "startMenuColumn_GametoUI" then
