@@ -185,7 +185,8 @@ void InGameHUD::SendToMovie(const char* name, const GFxValue* arguments)
     UISendMessage send(name);
     if (arguments != nullptr)
     {
-        send.args = *arguments;
+        // Shared until the movie's side adds its own members.
+        send.args = arguments->SharedCopy();
     }
     KVUIHeadUpDisplay::iSendMessage(&send);
 }
@@ -376,13 +377,14 @@ void InGameHUD::msgUIObjectUpdateForMinimap(const UIMsg14123& update)
     const auto stored = minimapRegistry.find(update.objectID);
     if (stored == minimapRegistry.end())
     {
-        minimapRegistry.emplace(update.objectID, info);
+        minimapRegistry.emplace(update.objectID, info.SharedCopy());
     }
     else
     {
         for (uint32_t i = 0; i < info.GetMemberCount(); ++i)
         {
-            stored->second.GetOrCreateMember(info.GetMemberName(i).c_str()) = info.GetMemberValue(i);
+            stored->second.GetOrCreateMember(info.GetMemberName(i).c_str()) =
+                info.GetMemberValue(i).SharedCopy();
         }
     }
     SendToMovie("UpdateObjectMapInfo", &info);
