@@ -1,6 +1,9 @@
 #include "kynruzadezoreru/BBBManager.h"
 
+#include "BBBRenderPipeServices.h"
 #include "BBBUIMessages.h"
+
+#include "kynruzadezoreru/B3Tools.h"
 
 #include "client/KYNMainStateMachine.h"
 #include "gamemessages/B3InterfaceAction.h"
@@ -23,6 +26,7 @@
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderSetImposterParamsMsg.h"
 #include "kynresmgr2/ProceduralServices.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UICheckLoadingDone.h"
 #include "kynui/UILoadInGameScenes.h"
@@ -82,7 +86,9 @@ void PostSkyDome(KYNInterfaceTable& table, std::string name)
 } // namespace
 
 BBBManager::BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> grid)
-    : mTable(table), mConnectivity(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table))
+    : mTable(table), mMarqueeServices(std::make_unique<BBBRenderPipeServices>(
+                         table, BBBRenderPipeServices::ShaderKindFrom::RenderPass)),
+      mConnectivity(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table))
 {
 }
 
@@ -91,14 +97,29 @@ BBBManager::~BBBManager()
     // The bubble goes before the services it was shown through.
     mBuildAreaBubble = nullptr;
     mSelection.clear();
+    mHover = nullptr;
+    mCurrentTool = nullptr;
+    for (B3ToolPtr& tool : mTools)
+    {
+        tool = nullptr;
+    }
+    if (mHingeWidgetRequest != -1)
+    {
+        ResMgrCancelRequestMsg cancel;
+        cancel.requestID = mHingeWidgetRequest;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
+    }
 }
 
 void BBBManager::CreateTools()
 {
-    for (int32_t mode = 0; mode < B3Tool::kModeCount; ++mode)
-    {
-        mTools[mode] = new B3Tool(mode, mode == B3Tool::kHinge ? kHingeHighlight : kToolHighlight, *this);
-    }
+    mTools[B3Tool::kSelect] = new B3ToolSelect(B3Tool::kSelect, kToolHighlight, *this);
+    mTools[B3Tool::kPaint] = new B3ToolPaint(B3Tool::kPaint, kToolHighlight, *this);
+    mTools[B3Tool::kClone] = new B3ToolClone(B3Tool::kClone, kToolHighlight, *this);
+    mTools[B3Tool::kDelete] = new B3ToolDelete(B3Tool::kDelete, kToolHighlight, *this);
+    mTools[B3Tool::kHinge] = new B3ToolHinge(B3Tool::kHinge, kHingeHighlight, *this);
+    mTools[B3Tool::kBehavior] = new B3ToolBehavior(kToolHighlight, *this);
+    mTools[B3Tool::kSelectConnected] = new B3ToolSelectConnected(kToolHighlight, *this);
 }
 
 B3Tool* BBBManager::GetTool(int32_t mode) const
@@ -432,41 +453,8 @@ void BBBManager::switchTool(B3Tool* tool)
     BBBUI::PostService(mTable, kColourPickerPriority, "B3SetActiveToolMode", mode);
 }
 
-// The scene, inventory, saving, loading, conversion and hinge widgets below are filled by their own parts of
-// build mode; until then the messages and callbacks that reach them are answered and change nothing.
-void BBBManager::returnClickStickContent() {}
-
-void BBBManager::clearSceneState()
-{
-    mSelection.clear();
-}
-
-void BBBManager::groupSelection() {}
-
-void BBBManager::ungroupSelection() {}
-
-void BBBManager::enterGroup()
-{
-    if (mSelection.size() != 1 || !(*mSelection.begin())->IsGroup())
-    {
-        return;
-    }
-    mCurrentGroup = *mSelection.begin();
-    mSelection.clear();
-}
-
-void BBBManager::leaveGroup()
-{
-    if (mCurrentGroup == nullptr)
-    {
-        return;
-    }
-    mCurrentGroup = mCurrentGroup->getParent();
-    mSelection.clear();
-}
-
-void BBBManager::requestHingeWidgetModels() {}
-
+// Saving, loading and the autosave below are filled by their own parts of build mode; until then the messages
+// and callbacks that reach them are answered and change nothing.
 void BBBManager::LoadAutosave() {}
 
 void BBBManager::updateLoadMessage() {}
@@ -478,17 +466,11 @@ void BBBManager::OnCancelLoadItem(const GFxValue&)
     mBudgetDirty = true;
 }
 
-void BBBManager::putBrickOnClickStick(int32_t) {}
-
-void BBBManager::LoadModelFile(const std::u16string&) {}
-
 std::string BBBManager::generateModelFromQbxml(const std::u16string& path)
 {
     BBBUI::SendTooltip(mTable, path, 5000);
     return mModelGenerator.generateModelFiles(path);
 }
-
-void BBBManager::useInventoryItem(KYNOBJID, int32_t) {}
 
 void BBBManager::CancelPendingSave()
 {

@@ -321,6 +321,12 @@ const Lines kEntryUI = {"14 send 14124 ToggleBrikBag",
                         "14 send 14124 ToggleBackpack",
                         "14 send 14124 BBBToggleSaveMetadata",
                         "6 send 3008",
+                        // The marquees of the five selecting tools start with their tools.
+                        "15 post 10009 at 1.00",
+                        "15 post 10009 at 1.00",
+                        "15 post 10009 at 1.00",
+                        "15 post 10009 at 1.00",
+                        "15 post 10009 at 1.00",
                         "14 post 14124 B3SetActiveToolMode at 0.10",
                         "14 post 14124 B3SetColorPickerSelectedID at 0.10",
                         "14 send 14126 FreeBuild_ConfirmLoadItem",
@@ -328,8 +334,14 @@ const Lines kEntryUI = {"14 send 14124 ToggleBrikBag",
                         "14 send 14124 SendChat"};
 const Lines kRegistered = Callbacks("send", "14126", "14128", "");
 
+// The five marquees go with their tools' shutdown, then the widget node.
 const Lines kExitStart = {"5 send 5004",
                           "5 send 5003 1197",
+                          "15 post 10020 at 1.00",
+                          "15 post 10020 at 1.00",
+                          "15 post 10020 at 1.00",
+                          "15 post 10020 at 1.00",
+                          "15 post 10020 at 1.00",
                           "15 post 10020 at 1.00",
                           "2 send 6019",
                           "5 send 5004",

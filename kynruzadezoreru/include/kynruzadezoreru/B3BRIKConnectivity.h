@@ -149,6 +149,10 @@ public:
 
     // Hinges: every operation acts only in hinge mode.
     void setHingeMode(bool on) { mHingeMode = on; }
+    bool GetHingeMode() const { return mHingeMode; }
+    // The brick and part index whose hinge is active (not counted).
+    BRIK::QVBrick* GetHingeBrick() const { return mHingeBrick; }
+    int32_t GetHingePart() const { return mHingePart; }
     bool setHingePart(BRIK::QVBrick* brick, int32_t part);
     bool nextHinge();
     int32_t getHingeType();

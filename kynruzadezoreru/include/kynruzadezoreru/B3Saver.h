@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class GFxValue;
 
@@ -15,4 +17,7 @@ public:
     void cancelPendingSave() {}
     // The UI's save of the model with the blueprint's name and description from the argument object.
     void saveBlueprint(const GFxValue&) {}
+    // Writes model-file bytes to the path followed by ".qbxml" (through a temporary file, the old file kept
+    // on failure); no bytes write nothing.
+    static bool saveModelFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
 };

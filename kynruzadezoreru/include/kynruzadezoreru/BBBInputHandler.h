@@ -1,23 +1,82 @@
 #pragma once
 
 #include "kyninput/InputEvent.h"
+#include "platform/engine/NiPoint2.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 class BBBManager;
+class NiAVObject;
 
 // The build mode's input sink: registered with the input interface while build mode is active, it owns the
-// cursor and turns the player's keys and mouse into the manager's camera moves and tool actions.
+// cursor (the current tool's), keeps the modifier keys, turns the left button into the tools' clicks and
+// drags, the right button, the wheel and the camera actions into the build camera's moves, and the hot keys
+// and build actions into the manager's edits. Hot keys and actions wait while a model load is pending.
 class BBBInputHandler : public InputEvent
 {
 public:
+    // A file dialog: the chosen path, none when cancelled.
+    struct FileDialog
+    {
+        std::u16string title;
+        std::u16string initialFolder;
+        // Pairs of a description and its pattern.
+        std::vector<std::pair<std::u16string, std::u16string>> filters;
+        std::u16string defaultExtension;
+        bool save = false;
+    };
+    using FileChooser = std::function<std::optional<std::u16string>(const FileDialog&)>;
+
+    static constexpr uint8_t kLeftButton = 223;
+    static constexpr uint8_t kRightButton = 224;
+    static constexpr float kCameraSpeed = 0.6f;
+    static constexpr float kMouseTurnFactor = 0.005f;
+    static constexpr uint8_t kLoadDialogLevel = 6;
+
     BBBInputHandler() : InputEvent(false, false, false) { m_controlsCursor = true; }
 
     void SetManager(BBBManager* manager) { mManager = manager; }
     BBBManager* GetManager() const { return mManager; }
-    // Each frame while build mode is active.
-    void Frame(float) {}
+    // The dialogs the save and load keys open (none: both count as cancelled).
+    void SetFileChooser(FileChooser chooser) { mChooser = std::move(chooser); }
+
+    void KeyPressed(uint8_t scanCode) override;
+    void KeyReleased(uint8_t scanCode) override;
+    void ButtonPressed(uint8_t button, bool flag) override;
+    void ButtonReleased(uint8_t button, bool flag) override;
+    void ButtonHeld(uint8_t button, bool flag) override;
+    void VirtualActionPressed(uint8_t action, bool flag) override;
+    void VirtualActionReleased(uint8_t action, bool flag) override;
+    // Each frame while build mode is active, only in the client's build state.
+    void Run(float seconds);
+    void Frame(float seconds) { Run(seconds); }
     // Forgets what a key or mouse action held when build mode is left.
     void Reset() {}
 
+    int32_t Modifiers() const;
+    const std::set<int32_t>& GetHeldActions() const { return mHeldActions; }
+    void handleQBXMLLoad();
+    void handleSceneSave();
+
 private:
+    bool HandleKey(uint8_t scanCode);
+    void Consume();
+    NiPoint2 MousePosition();
+
     BBBManager* mManager = nullptr;
+    float mCameraSpeed = kCameraSpeed;
+    float mMouseTurnFactor = kMouseTurnFactor;
+    bool mCtrl = false;
+    bool mShift = false;
+    bool mAlt = false;
+    NiPoint2 mPressPosition{0.0f, 0.0f};
+    NiPoint2 mMousePosition{0.0f, 0.0f};
+    const NiAVObject* mRightPressNode = nullptr;
+    std::set<int32_t> mHeldActions;
+    FileChooser mChooser;
 };

@@ -10,10 +10,12 @@
 #include "kynruzadezoreru/BBBVisualGrid.h"
 
 #include "gamemessages/GameIds.h"
+#include "gamemessages/InventoryItem.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynutil/KynLifetime.h"
 #include "kynutil/UndoStack.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPoint2.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiPointer.h"
 #include "platform/engine/NiRefObject.h"
@@ -29,6 +31,7 @@
 class GFxValue;
 class KYNInterfaceTable;
 class ProceduralServices;
+class ResMgrRequestResourceMsg;
 
 // The controller of build mode: one for the whole process, owned by the build-mode interface, entered and
 // left many times. Entering builds the root node, the camera, the grid, the lighting, the input sink and
@@ -84,6 +87,7 @@ public:
     NiNode* GetRootNode() const { return mRootNode; }
     B3Tool* GetTool(int32_t mode) const;
     B3Tool* GetCurrentTool() const { return mCurrentTool; }
+    ProceduralServices* GetMarqueeServices() const { return mMarqueeServices.get(); }
     BBBInputHandler& GetInputHandler() { return mInputHandler; }
     // The selected parts and groups, and the group the player entered (none at the model's top).
     std::set<B3BrickObjectPtr>& GetSelection() { return mSelection; }
@@ -110,15 +114,116 @@ public:
     // The wall that marks the build area in the world.
     void buildAreaBubble();
 
-    // Tools and scene edits.
+    // Tools: the current tool changes with the carried bricks put back; the mouse reaches the current tool
+    // unless the models of a loaded model are still arriving.
     void switchTool(B3Tool* tool);
+    void onLeftMouseDown(const NiPoint2& position, int32_t modifiers);
+    void onLeftMouseDrag(const NiPoint2& position, const NiPoint2& previous, int32_t modifiers);
+    void onLeftMouseUp(const NiPoint2& position, int32_t modifiers);
+    void onMouseMove(const NiPoint2& position, const NiPoint2& previous);
+    // Hands an object-kind item to the behaviour tool when it is current.
+    void giveBehaviourToolItem(const InventoryItem& item);
+    void setCursor(int32_t cursor);
+    // Rotates what the click stick carries (picking the selection up first when it carries nothing).
+    bool doRotate(int32_t kind);
+
+    // Picking through the render picker: the node, the part it belongs to ("b3part"), the part's selectable
+    // at the entered group's level, and the selectables inside a screen rectangle.
+    NiNodePtr pickNodeUnderMouse(NiPoint3* point, NiPoint3* normal);
+    B3Part* pickPartUnderMouse(NiPoint3* point, NiPoint3* normal);
+    B3BrickObjectPtr pickSelectableUnderMouse(NiPoint3* point, NiPoint3* normal);
+    B3BrickObject::Set getMarqueeSelection(const NiPoint2& first, const NiPoint2& second);
+    static B3Part* getPartOfNode(NiAVObject* node);
+    // 0, 1 or 2 for a hinge widget (or a node below one), else 3.
+    int32_t getHingeWidgetIndex(NiAVObject* node) const;
+
+    // Hinge widgets.
+    void requestHingeWidgetModels();
+    static void hingeWidgetModelLoaded(ResMgrRequestResourceMsg* request);
+    void showHingeWidgets(bool show);
+    void placeHingeWidgets();
+    void commitHingeRotation();
+    NiNode* GetHingeWidget(int32_t index) const
+    {
+        return index >= 0 && index < 3 ? mHingeWidgets[index] : nullptr;
+    }
+
+    // Selection and hover.
+    void setSelection(const B3BrickObject::Set& items, bool toggle);
+    void selectOne(B3BrickObject* item, bool toggle);
+    void clearSelection();
+    void selectAll();
+    bool isSelected(B3BrickObject* item) const;
+    void refreshHover();
+    void setHover(B3BrickObject* item);
+    B3BrickObject* GetHover() const { return mHover; }
+    // The item directly below the entered group that holds the part (the part itself at that level).
+    B3BrickObjectPtr getSelectable(B3Part* part) const;
+    static B3BrickObject::Set getSelectionParts(const B3BrickObject::Set& items);
+    static B3Brick::Set getBrickObjects(const B3BrickObject::Set& parts);
+    static B3BrickObject::Set getPartsOfBricks(const B3Brick::Set& bricks);
+    static void highlightItems(const B3BrickObject::Set& items, const NiColorA& colour);
+    static void unhighlightItems(const B3BrickObject::Set& items);
+
+    // Scene edits; every one keeps the bags in step with the model.
+    void deleteSelection();
+    void deleteBricks(const B3Brick::Set& bricks);
+    void pickUpSelection(B3Part* part, const NiPoint3& grabPoint);
+    void cloneSelection();
+    bool getCloneQuantity(int32_t* quantity);
+    bool getCloneQuantityFor(B3BrickObject* item, int32_t* quantity);
+    void placeClickStickContent();
     void returnClickStickContent();
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void clearScene(bool refund);
     void clearSceneState();
+    // Each part takes the listed colour (in set order), or the current colour without a list.
+    void paintBricks(const B3BrickObject::Set& parts, const std::vector<int32_t>* colours);
+    bool getModelBounds(BRIK::BoundingBox& bounds);
+    const B3Brick::Set& GetPlacedBricks() const { return mPlacedBricks; }
+    bool ClickStickCarries();
+
+    // Groups.
     void groupSelection();
     void ungroupSelection();
     void enterGroup();
     void leaveGroup();
-    void requestHingeWidgetModels();
+    void updateGroupBounds();
+
+    // Undo: with carried bricks, undo and redo only put them back.
+    void undo();
+    void redo();
+    UndoStack& GetUndoStack() { return mUndo; }
+    // What the undo entries do when they run.
+    void restoreDeletion(const std::vector<std::pair<B3BrickPtr, B3BrickGroupPtr>>& bricks,
+                         const std::vector<std::pair<B3BrickGroupPtr, B3BrickGroupPtr>>& groups);
+    void restoreLibraryState(BRIK::QVSnapShot* state);
+    void undoGroup(const B3BrickGroupPtr& group);
+    void undoUngroup(const B3BrickGroupPtr& group, const B3BrickObject::Set& childGroups,
+                     const B3Brick::Set& bricks);
+
+    // Brick accounting between the bricks bag (2) and the build bag (9), by template of the brick-id table.
+    using BrickInvoice = std::map<int32_t, int32_t>;
+    static constexpr int32_t kBricksBag = 2;
+    static constexpr int32_t kBuildBag = 9;
+    static constexpr size_t kModelBrickLimit = 500;
+    static constexpr uint8_t kBrickOverrideLevel = 6;
+    int32_t BrickTemplate(BRIK::QVBrick* brick);
+    BrickInvoice convertBrickSetToInvoice(const B3Brick::Set& bricks);
+    BrickInvoice convertBrickListToInvoice(BRIK::QVBrickList* bricks);
+    bool canChargeBricks(const BrickInvoice& invoice);
+    int32_t calcMaximumBrickChargeQty(const BrickInvoice& invoice);
+    bool chargeBricks(const BrickInvoice& invoice);
+    bool refundBricks(const BrickInvoice& invoice);
+    bool checkBrickCount(bool asError);
+    void useInventoryBrick(const InventoryItem& item, int32_t inventoryType, int32_t designID);
+    void SetCurrentColor(int32_t colourID) { mCurrentColorID = colourID; }
+    int32_t GetModelLoaded() const { return mModelLoaded; }
+    void SetModelLoaded(int32_t loaded) { mModelLoaded = loaded; }
+    int32_t GetPendingLoads() const { return mPendingLoads; }
+    void SetPendingLoads(int32_t loads) { mPendingLoads = loads; }
     void LoadAutosave();
     void updateLoadMessage();
 
@@ -144,8 +249,12 @@ public:
     // interface's messages reach.
     void putBrickOnClickStick(int32_t designID);
     void LoadModelFile(const std::u16string& path);
+    void LoadModelBytes(const uint8_t* bytes, uint32_t size, bool intoScene);
+    void saveSceneAsModel(const std::u16string& path);
     std::string generateModelFromQbxml(const std::u16string& path);
     void useInventoryItem(KYNOBJID item, int32_t inventoryType);
+    // Loads the model of a model item into build mode (the loading of inventory models fills it).
+    void loadItem(KYNOBJID item, const std::u16string& fileName);
     void CancelPendingSave();
     void dumpBrickPhysics();
     void HandleSaveResponse(const uint8_t* packet, uint32_t length);
@@ -180,6 +289,8 @@ private:
     void InitialCameraOrbit();
 
     KYNInterfaceTable& mTable;
+    // The marquees' way into the render pipe; the tools' marquees go before it.
+    std::unique_ptr<ProceduralServices> mMarqueeServices;
     NiNodePtr mDebugNode;
     BuildBounds mBounds;
     BBBInputHandler mInputHandler;
@@ -196,6 +307,9 @@ private:
     bool mGridVisible = true;
     B3BrickObjectPtr mCurrentGroup;
     std::set<B3BrickObjectPtr> mSelection;
+    B3Brick::Set mPlacedBricks;
+    B3BrickObjectPtr mHover;
+    int32_t mHingeWidgetRequest = -1;
     B3Saver mSaver;
     B3ModelGenerator mModelGenerator;
     int32_t mPendingLoads = 0;
