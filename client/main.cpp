@@ -10,7 +10,6 @@
 #include "client/SDLClientMessagePump.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
@@ -20,9 +19,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <string.h>
 
 namespace
 {
@@ -79,6 +81,17 @@ int main(int argc, char** argv)
     KYNClientShell::Hooks hooks;
     KYNClientAssembly::Options assemblyOptions;
     assemblyOptions.loginName = options.loginName;
+    if (!options.loginName.empty())
+    {
+        // The login screen takes the password from here; nothing started later by this process needs it, and
+        // its text is overwritten where the environment kept it.
+        if (char* password = std::getenv("KYN_LOGIN_PASSWORD"))
+        {
+            assemblyOptions.loginPassword = UTF8ToWString(password);
+            explicit_bzero(password, std::strlen(password));
+        }
+        unsetenv("KYN_LOGIN_PASSWORD");
+    }
     assemblyOptions.characterName = options.characterName;
     // Without a window (headless) there is no focus to lose, so the audio is not muted for it.
     assemblyOptions.audioFocus = [&client, &windowOpen] { return !windowOpen || client.HasFocus(); };
@@ -112,18 +125,6 @@ int main(int argc, char** argv)
             table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
             return local.localCharacterID != 0;
         });
-
-    if (!options.loginName.empty())
-    {
-        // Stands in for the login screen until the front end is in the tree.
-        NetworkConnectAuthMsg connect;
-        connect.loginName = UTF8ToWString(options.loginName);
-        const char* password = std::getenv("KYN_LOGIN_PASSWORD");
-        connect.password = UTF8ToWString(password != nullptr ? password : "");
-        // Nothing started later by this process needs it.
-        unsetenv("KYN_LOGIN_PASSWORD");
-        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &connect, KYN_MSG_SITE);
-    }
 
     int result = 0;
     if (windowOpen)

@@ -8,7 +8,6 @@
 #include "client/KYNClientShell.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynutil/KynFrameTimer.h"
@@ -94,7 +93,9 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
     AudioEngine::Install(&audio);
     SDLWindow window;
     KYNClientAssembly::Options options;
+    // The login screen logs in by itself once it shows.
     options.loginName = "tester";
+    options.loginPassword = u"Secret-Pass";
     if (backend == Backend::Recording)
     {
         options.createRenderBackend = [](const KYNRenderInterface::RendererArguments&)
@@ -109,10 +110,6 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
     shell.CreateClient();
     KYNClientAssembly::RegisterComponentCreators(table);
     client.Startup();
-    NetworkConnectAuthMsg connect;
-    connect.loginName = u"tester";
-    connect.password = u"Secret-Pass";
-    table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &connect, KYN_MSG_SITE);
 
     std::vector<double> times;
     const auto frame = [&]

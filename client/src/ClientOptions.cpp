@@ -90,6 +90,7 @@ const char* ClientOptions::Usage()
            "options]\n"
            "  --headless  no window (SDL's dummy video driver); the default when there is no display\n"
            "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n"
-           "  --login NAME  log in as NAME at start-up; the password comes from KYN_LOGIN_PASSWORD\n"
+           "  --login NAME  log in as NAME through the login screen once it shows; the password comes from\n"
+           "                KYN_LOGIN_PASSWORD\n"
            "  --character NAME  play the character NAME of the account (default: the first of its list)\n";
 }

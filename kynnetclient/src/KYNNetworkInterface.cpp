@@ -150,7 +150,7 @@ void KYNNetworkInterface::Run(uint32_t, float)
 
 void KYNNetworkInterface::Shutdown()
 {
-    mClient->Logout(0);
+    mClient->Disconnect();
 }
 
 void KYNNetworkInterface::AppendStatusText(std::u16string& status)

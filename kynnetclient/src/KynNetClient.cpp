@@ -19,14 +19,19 @@
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/KynReplicaConstructionHandler.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
+#include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICharacterRenameResponse.h"
 #include "kynui/UIIsLoginScreenActive.h"
+#include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UIReleaseMannikPreview.h"
+#include "kynui/UISendMessage.h"
 #include "kynui/UISetBadNameText.h"
 #include "kynui/UISetLoginError.h"
 #include "kynui/UISetLoginErrorCustom.h"
 #include "kynui/UISetLoginFeedback.h"
 #include "kynui/UIShowMessageBoxMsg.h"
+#include "kynui/UIUnloadScene.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/network/KynNetBase.h"
@@ -43,6 +48,8 @@ namespace
 {
 constexpr float kFeedbackPriority = 1.0f;
 constexpr float kCharacterListPriority = 0.5f;
+// Scene loads and unloads, ahead of the list that follows them.
+constexpr float kSceneQueuePriority = 1.0f;
 // Payload size, object id and message id in front of a game message's payload.
 constexpr uint32_t kGameMsgPrefix = 4 + 8 + 4;
 
@@ -475,8 +482,20 @@ void KynNetClient::Process_World_CharacterListResponse(BitStream& body)
     PostCharacterList();
 }
 
+void KynNetClient::QueueFrontEndScene(const char* sceneName)
+{
+    auto queue = std::make_unique<UIQueueSceneLoadMsg>();
+    queue->sceneName = sceneName;
+    mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kSceneQueuePriority, std::move(queue), KYN_MSG_SITE);
+}
+
 void KynNetClient::PostCharacterList()
 {
+    // The selection's scenes come before the list they show.
+    for (const char* scene : {"LoginVignettes", "CharacterSelection", "FEHelpScreen"})
+    {
+        QueueFrontEndScene(scene);
+    }
     auto list = std::make_unique<UICharacterList>();
     list->count = static_cast<uint8_t>(mCharacters.size());
     list->selectedSlot = mFrontIndex;
@@ -863,6 +882,38 @@ bool KynNetClient::SetEditorMode(bool on)
 void KynNetClient::Logout(int32_t flag)
 {
     GetKynLogger().LogF(2, u"Logging out (%d)", flag);
+    ForgetSession();
+    if (flag == 1)
+    {
+        // Out of the world or the selection: its screens go and the loading screen with them.
+        for (const char* scene : {"CharacterSelection", "CharacterCreation", "FaceCreate", "LoginScreen"})
+        {
+            mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kSceneQueuePriority,
+                                        CreateUIQueueSceneUnloadMsg(scene), KYN_MSG_SITE);
+        }
+        auto hide = std::make_unique<UISendMessage>("ToggleLoadingScreen");
+        hide->args.GetOrCreateMember("visible").SetBoolean(false);
+        mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kSceneQueuePriority, std::move(hide), KYN_MSG_SITE);
+        ResMgrMsg11036 loadingScreen;
+        loadingScreen.loadingScreenUp = false;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &loadingScreen, KYN_MSG_SITE);
+    }
+    for (const char* scene : {"LoginVignettes", "LoginScreen", "FEHelpScreen"})
+    {
+        QueueFrontEndScene(scene);
+    }
+    mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kSceneQueuePriority,
+                                std::make_unique<UIReleaseMannikPreview>(), KYN_MSG_SITE);
+}
+
+void KynNetClient::Disconnect()
+{
+    GetKynLogger().Log(u"Logging out at the shut-down", 2);
+    ForgetSession();
+}
+
+void KynNetClient::ForgetSession()
+{
     CloseAll();
     mSecret.Clear();
     mCharacters.clear();

@@ -9,6 +9,7 @@
 #include "gamemessages/HKXLoaded.h"
 #include "gamemessages/PhantomHKXLoaded.h"
 #include "gamemessages/PhysicsSystemLoaded.h"
+#include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -54,6 +55,7 @@
 #include "kynresmgr2/ResMgrSceneFileLoader.h"
 #include "kynresmgr2/ResMgrTerrainFileLoader.h"
 #include "kynresmgr2/ResMgrTextureLoader.h"
+#include "kynresmgr2/ResMgrZoneAssetsLoader.h"
 #include "kynresmgr2/ResMgrZoneFileLoader.h"
 #include "kynresmgr2/ResourceManager2.h"
 #include "kynutil/KynCrashHandler.h"
@@ -129,6 +131,13 @@ KYNResMgr2Interface::KYNResMgr2Interface(Setup setup)
     m_kindLoaders[ResMgrRequestResourceMsg::kKindSceneFile] = std::make_unique<ResMgrSceneFileLoader>(level);
     m_kindLoaders[ResMgrRequestResourceMsg::kKindTerrainFile] =
         std::make_unique<ResMgrTerrainFileLoader>(level);
+    ResMgrZoneAssetsLoader::Hooks assets;
+    assets.files = &m_files;
+    assets.downloadsEnabled = [this] { return m_downloader != nullptr && m_downloader->IsEnabled(); };
+    assets.queueDownload = [this](const std::string& path) { QueueBackgroundDownload(path); };
+    assets.templateFiles = [this](int32_t templateID) { return TemplateFiles(templateID); };
+    RegisterLoader(ResMgrRequestResourceMsg::kKindZoneAssets,
+                   std::make_unique<ResMgrZoneAssetsLoader>(assets));
 }
 
 KYNResMgr2Interface::~KYNResMgr2Interface()
@@ -683,6 +692,41 @@ bool KYNResMgr2Interface::RequestResource(ResMgrRequestResourceMsg& request)
     }
     m_loadWake.notify_one();
     return true;
+}
+
+void KYNResMgr2Interface::QueueBackgroundDownload(const std::string& path)
+{
+    auto request = std::make_unique<ResMgrRequestResourceMsg>();
+    request->fileName = path;
+    request->resourceKind = ResMgrRequestResourceMsg::kKindRawFile;
+    request->downloadKey = DOWNLOAD_KEY_DEFAULT;
+    request->requestID = NextRequestID();
+    GetKynLogger().LogF(2, u"Resource [%S] is missing; downloading it in the background", path.c_str());
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_downloads.Push(std::move(request));
+    m_downloadWake.notify_one();
+}
+
+std::vector<std::string> KYNResMgr2Interface::TemplateFiles(int32_t templateID)
+{
+    KYNGetTemplateComponentDataMsg rows;
+    rows.templateID = templateID;
+    rows.tableName = u"RenderComponent";
+    std::vector<std::string> files;
+    if (!Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &rows, KYN_MSG_SITE))
+    {
+        return files;
+    }
+    for (const auto& [key, row] : rows.rows)
+    {
+        std::u16string asset;
+        if (row != nullptr && GetDBValueWString(row.get(), u"RenderComponent", u"render_asset", asset) &&
+            !asset.empty())
+        {
+            files.push_back(WStringToUTF8(asset));
+        }
+    }
+    return files;
 }
 
 void KYNResMgr2Interface::CancelRequest(int32_t requestID, const void* requester)

@@ -121,13 +121,15 @@ TEST(StartUpScreen, TheStartUpScenesShowInThePresentedFrame)
         int x, y;
         uint32_t colour;
     } cases[] = {
-        {"LoginScreen", 700, 470, 0x2060C0},  {"LoginVignettes", 240, 125, 0x20A040},
-        {"FEHelpScreen", 995, 125, 0xC08020}, {"GenericPopup", 240, 740, 0x8040C0},
+        {"LoginScreen", 700, 470, 0x2060C0},
+        {"LoginVignettes, which draw nothing of their own", 240, 125, 0x000000},
+        {"FEHelpScreen, whose bubble is hidden", 995, 125, 0x000000},
+        {"GenericPopup", 240, 740, 0x8040C0},
         {"between them", 512, 200, 0x000000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColourAt(frame, c.x, c.y), c.colour) << c.scene;
-    // The login screen's name in white at its top left: a good part of its area is near white.
+    // The login screen's title in white at its top left: a good part of its area is near white.
     int white = 0;
     for (int y = 290; y < 312; ++y)
         for (int x = 318; x < 424; ++x)

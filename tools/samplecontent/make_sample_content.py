@@ -277,8 +277,13 @@ def make_rigid(model, gltf):
 
 def make_view(model, gltf):
     """A camera and the lights it sees by: the camera looks down its node's -z (turned by the given degrees
-    about x, y and z), an "ambient" light lights every side, a "directional" one shines down its node's -z."""
+    about x, y and z), an "ambient" light lights every side, a "directional" one shines down its node's -z.
+    A view may also stand on a set: "boxes" made into one mesh "set" and named empty "points"."""
     root = gltf.node(name=os.path.splitext(os.path.basename(model["file"]))[0], children=[])
+    scenery = []
+    if model.get("boxes"):
+        scenery.append(gltf.node(name="set", mesh=make_boxes_mesh(model, gltf, "set")))
+    scenery += [gltf.node(name=point, translation=at) for point, at in sorted(model.get("points", {}).items())]
     camera = model["camera"]
     gltf.doc["cameras"] = [{"type": "perspective",
                             "perspective": {"yfov": math.radians(camera["yfov"]), "znear": camera["near"],
@@ -293,7 +298,7 @@ def make_view(model, gltf):
     if lights:
         gltf.doc["extensionsUsed"] = ["KHR_lights_punctual"]
         gltf.doc["extensions"] = {"KHR_lights_punctual": {"lights": lights}}
-    gltf.doc["nodes"][root]["children"] = children
+    gltf.doc["nodes"][root]["children"] = children + scenery
 
 
 def write_image(image, path):

@@ -5,9 +5,9 @@
 #include "client/KYNClient.h"
 #include "client/KYNClientShell.h"
 #include "client/KYNPlaceholderInterface.h"
-#include "client/SetCfgDataMsg.h"
 #include "database/KYNDBInterface.h"
 #include "kynUIWidgets/KynChatBox.h"
+#include "kynUIScenes/LoginScene.h"
 #include "kynaudio/KYNSoundInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/ActivityComponentCreators.h"
@@ -41,6 +41,7 @@
 #include "kynscript/KYNScriptInterface.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynui/UICharacterList.h"
+#include "kynui/UIUnloadScene.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
@@ -49,24 +50,22 @@
 
 namespace
 {
-// The UI with the login and character-selection screens stood in for by the command line: it starts as an
-// automatic login does (no front-end scenes, the world drawn), and the first character list that arrives logs
-// the chosen character in. Goes when those screens are in the tree.
+// The UI of a run given a login on the command line: its login screen logs in by itself once it shows (the
+// name filled in, the password kept out of the movie), and the first character list that arrives plays the
+// chosen character, standing in for the character-selection screen until that screen is in the tree.
 class KYNClientUIInterface : public KYNUIInterface
 {
 public:
-    KYNClientUIInterface(KYNInterfaceTable& table, KYNCharacterChoice choice)
-        : KYNUIInterface(table), mTable(table), mChoice(std::move(choice))
+    KYNClientUIInterface(KYNInterfaceTable& table, KYNCharacterChoice choice, std::u16string loginName,
+                         std::u16string& password)
+        : KYNUIInterface(table), mTable(table), mChoice(std::move(choice)), mLoginName(std::move(loginName)),
+          mPassword(password)
     {
     }
     void Startup() override
     {
-        // For this run only: the user's settings keep their own value.
-        SetCfgDataMsg autoLogin;
-        autoLogin.cfgData.SetBool(u"AUTOLOGIN", true);
-        autoLogin.create = true;
-        autoLogin.systemOnly = true;
-        mTable.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &autoLogin, KYN_MSG_SITE);
+        SetLoginSceneAutomaticLogin(mLoginName, mPassword);
+        WipeLoginText(mPassword);
         KYNUIInterface::Startup();
     }
     bool iSendMessage(BaseMessage* message) override
@@ -84,6 +83,14 @@ public:
                 world.environmentId = kWorldEnvironment;
                 mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &world, KYN_MSG_SITE);
                 mTable.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &login, KYN_MSG_SITE);
+                // The front end goes as the selection's play takes it away, so that it is not drawn over the
+                // world.
+                for (const char* scene :
+                     {"CharacterSelection", "LoginScreen", "LoginVignettes", "FEHelpScreen", "exit"})
+                {
+                    mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kFrontEndUnloadPriority,
+                                                CreateUIQueueSceneUnloadMsg(scene), KYN_MSG_SITE);
+                }
             }
         }
         return KYNUIInterface::iSendMessage(message);
@@ -91,9 +98,13 @@ public:
 
 private:
     static constexpr int32_t kWorldEnvironment = 1;
+    static constexpr float kFrontEndUnloadPriority = 1.0f;
 
     KYNInterfaceTable& mTable;
     KYNCharacterChoice mChoice;
+    std::u16string mLoginName;
+    // The options' copy, wiped once the login screen has its own.
+    std::u16string& mPassword;
     bool mChosen = false;
 };
 
@@ -187,7 +198,8 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
         if (!mOptions.loginName.empty())
         {
             return std::make_unique<KYNClientUIInterface>(
-                GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(mOptions.characterName)));
+                GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(mOptions.characterName)),
+                UTF8ToWString(mOptions.loginName), mOptions.loginPassword);
         }
         return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
     }

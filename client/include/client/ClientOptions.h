@@ -13,8 +13,9 @@ struct ClientOptions
     bool headless = false;
     // 0: run until the window is closed.
     uint32_t frameLimit = 0;
-    // Set: log in with this name at start-up, the password taken from the environment variable
-    // KYN_LOGIN_PASSWORD (never from the command line, where other users of the machine could read it).
+    // Set: the login screen logs in with this name by itself once it shows, the password taken from the
+    // environment variable KYN_LOGIN_PASSWORD (never from the command line, where other users of the machine
+    // could read it).
     std::string loginName;
     // Stands in for the character-selection screen: the character of this name is played, or the first of
     // the list when empty.

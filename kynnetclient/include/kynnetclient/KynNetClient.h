@@ -69,7 +69,11 @@ public:
 
     // The password is sent once the connection stands and is then forgotten; only a salted hash stays.
     bool ConnectAuth(const std::u16string& loginName, const std::u16string& password);
+    // Closes the connections and forgets the session, then queues the login screens again (flag 1 first
+    // unloads the selection's and creation's screens and hides the loading screen).
     void Logout(int32_t flag);
+    // Closes the connections and forgets the session, queueing nothing (the client's shut-down).
+    void Disconnect();
     bool RequestCharacterList();
     bool CreateCharacter(const char16_t* name, const uint32_t values[12]);
     bool DeleteCharacter(KYNOBJID characterID);
@@ -168,6 +172,9 @@ private:
     void ShowMessageBox(const std::u16string& text);
     void PostCharacterList();
     void CloseAll();
+    void QueueFrontEndScene(const char* sceneName);
+    // Closes the connections and forgets the secret, the characters and the local character.
+    void ForgetSession();
     void WipePendingPassword();
 
     KynNetTransport& mTransport;

@@ -124,6 +124,10 @@ private:
     void RefreshViewerPoint();
 
     bool RequestResource(ResMgrRequestResourceMsg& request);
+    // A file missing from the disk that nothing waits for, queued behind the zone's downloads.
+    void QueueBackgroundDownload(const std::string& path);
+    // The files the game data names for a template's objects (its render asset).
+    std::vector<std::string> TemplateFiles(int32_t templateID);
     void CancelRequest(int32_t requestID, const void* requester);
     bool LoadObject(ResMgrLoadObjectMsg& request);
     void CancelDelayedLoad(KYNOBJID objectID, const BaseMessage& message);

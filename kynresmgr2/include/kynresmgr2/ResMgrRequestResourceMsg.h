@@ -31,6 +31,10 @@ public:
     // A player-made file, fetched first when it is not on the local disk.
     static constexpr int32_t kKindUserFile = 2;
     // A phantom's physics file, answered by PhantomHKXLoaded in place of HKXLoaded.
+    // A zone's files by the zone file's path: those missing from the local disk (the zone file, its terrain
+    // and scene files and the files of the scenes' objects) are queued for background download; nothing is
+    // answered.
+    static constexpr int32_t kKindZoneAssets = 12;
     // A particle effect: the path is the effect name, the answer its files in particleFiles.
     static constexpr int32_t kKindParticleEffect = 16;
     static constexpr int32_t kKindPhantomPhysics = 17;

@@ -1,6 +1,8 @@
 #include "kynUIScenes/UIScenes.h"
 
 #include "kynUIScenes/InGameHUD.h"
+#include "kynUIScenes/LoginScene.h"
+#include "kynUIScenes/LoginVignettesScene.h"
 #include "kynUIScenes/UIS_Exit.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
 
@@ -10,6 +12,8 @@
 namespace
 {
 // Scene ids of the scene manager's table.
+constexpr int32_t kLoginSceneId = 0;
+constexpr int32_t kLoginVignettesSceneId = 11;
 constexpr int32_t kExitSceneId = 15;
 constexpr int32_t kHelpScreenSceneId = 20;
 constexpr int32_t kHelpScreenBackdropSceneId = 23;
@@ -29,6 +33,14 @@ UISceneCallbacks OverlayCallbacks(bool (*start)(KVUIManager*, KVUISceneBase*),
 
 void RegisterUIScenes()
 {
+    RegisterUISceneCallbacks(kLoginSceneId,
+                             {UIS_Login_SceneUpdate, UIS_Login_SceneStart,
+                              SceneStartFromPreloaded<UIS_Login_SceneStart>, UIS_Login_SceneEnd, Render,
+                              UIS_Login_InputHandler, UIS_Login_iSendMessage});
+    RegisterUISceneCallbacks(kLoginVignettesSceneId,
+                             {UIS_LoginVignettes_SceneUpdate, UIS_LoginVignettes_SceneStart,
+                              SceneStartFromPreloaded<UIS_LoginVignettes_SceneStart>,
+                              UIS_LoginVignettes_SceneEnd, Render, InputHandler, iSendMessage});
     RegisterUISceneCallbacks(kExitSceneId, OverlayCallbacks(UIS_Exit_SceneStart,
                                                             SceneStartFromPreloaded<UIS_Exit_SceneStart>,
                                                             UIS_Exit_SceneEnd, iSendMessage));

@@ -1,25 +1,12 @@
 // The shared pieces of the screens' callbacks and the front end's small overlays: exit (15), the help screen
 // (20) and its backdrop (23), reached through the records the scene manager's table holds.
-#include "kyngame/testing/GameObjTestFakes.h"
+#include "SceneTestKit.h"
 
 #include "kynUIScenes/UISceneHelpers.h"
-#include "kynUIScenes/UIScenes.h"
 
-#include "kynUISystem/KVUIManager.h"
-#include "kynUISystem/UISceneTables.h"
-
-#include "client/KYNMainStateMachine.h"
-#include "client/KYNQuitRequest.h"
-#include "kyninput/InputMsg6006.h"
-#include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIHelpScreenClosed.h"
-#include "kynui/UISceneCommand.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
-#include <list>
-#include <memory>
 
 namespace
 {
@@ -27,67 +14,7 @@ constexpr int32_t kExit = 15;
 constexpr int32_t kHelpScreen = 20;
 constexpr int32_t kBackdrop = 23;
 
-// The input interface answering the window's focus as the case sets it, the UI interface recording, and a
-// state machine of the case's own.
-class FrontEndOverlaysTest : public ::testing::Test
-{
-protected:
-    FrontEndOverlaysTest() : input(2), ui(14)
-    {
-        table.RegisterInterface(&input);
-        table.RegisterInterface(&ui);
-        input.Answer<InputMsg6006>(
-            [this](InputMsg6006& focus)
-            {
-                focus.hasFocus = focused;
-                return true;
-            });
-        savedMachine = std::move(GetKYNMainStateMachine());
-        GetKYNMainStateMachine() = std::make_unique<KYNMainStateMachine>();
-        manager = std::make_unique<KVUIManager>(table);
-        RegisterUIScenes();
-        int code = 0;
-        while (TakeClientQuit(code))
-        {
-        }
-    }
-    ~FrontEndOverlaysTest() override
-    {
-        manager.reset();
-        GetKYNMainStateMachine() = std::move(savedMachine);
-    }
-
-    const UISceneCallbacks& Record(int32_t sceneId)
-    {
-        const UISceneCallbacks* record = GetUISceneCallbackRecord(sceneId);
-        EXPECT_NE(record, nullptr) << "scene " << sceneId;
-        static const UISceneCallbacks none;
-        return record != nullptr ? *record : none;
-    }
-
-    bool SendCommand(int32_t sceneId, const char* command)
-    {
-        UISceneCommand message;
-        std::strncpy(message.command, command, sizeof(message.command) - 1);
-        return Record(sceneId).iSendMessage(manager.get(), nullptr, &message);
-    }
-
-    static bool QuitPosted()
-    {
-        int code = -1;
-        const bool posted = TakeClientQuit(code);
-        return posted && code == 0;
-    }
-
-    static std::list<int32_t> States() { return GetKYNMainStateMachine()->GetStates(); }
-
-    KYNInterfaceTable table;
-    RecordingInterface input;
-    RecordingInterface ui;
-    bool focused = true;
-    std::unique_ptr<StateMachine> savedMachine;
-    std::unique_ptr<KVUIManager> manager;
-};
+using FrontEndOverlaysTest = SceneTest;
 
 TEST(UISceneCommandCodeTest, MatchesOnlyTextsOfFourCharactersOrMore)
 {

@@ -1,8 +1,10 @@
-// The sample front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each
-// showing its name on its own colour where the shipped layout puts it, and answering what the program calls.
+// The front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each on its own
+// colour where the shipped layout puts it (the in-game stand-ins showing their names), answering what the
+// program calls.
 #include "FlashSceneTestKit.h"
 
 #include "client/KYNQuitRequest.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISetLoginError.h"
 #include "platform/movie/GFxEvent.h"
 
@@ -59,26 +61,28 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         int32_t id;
         const char* folder;
         int32_t rect[4];
+        // The stand-ins show their scene's name; the front end's own movies their own title or none.
+        const char* title;
     };
     const Case cases[] = {
-        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}},
-        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}},
-        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}},
-        {"exit", 15, "frontend/", {888, 692, 1008, 752}},
-        {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}},
-        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}},
-        {"HudLife", 8, "ingame/", {16, 16, 256, 136}},
-        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}},
-        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}},
-        {"Score", 17, "ingame/", {848, 16, 1008, 96}},
-        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}},
+        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}, "Tessar"},
+        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}, ""},
+        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, ""},
+        {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit"},
+        {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}, "GenericPopup"},
+        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp"},
+        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife"},
+        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer"},
+        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}, "HudRebuildCountdown"},
+        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "Score"},
+        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "PetWindow"},
     };
     std::set<uint32_t> colours;
     for (const Case& c : cases)
     {
         KVUIScaleformScene& scene = StartShipped(c.name, c.id, c.folder);
         ASSERT_NE(scene.GetMainMovie(), nullptr) << c.name;
-        EXPECT_EQ(Title(*scene.GetMainMovie()), std::u16string(c.name, c.name + std::strlen(c.name)))
+        EXPECT_EQ(Title(*scene.GetMainMovie()), std::u16string(c.title, c.title + std::strlen(c.title)))
             << c.name;
         colours.insert(scene.GetMainMovie()->GetMovieInfo().background);
         int32_t rect[4];
@@ -91,6 +95,12 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
 TEST_F(SampleMoviesTest, TheLoginScreenShowsTheLoginTextsAndTheExitButtonQuits)
 {
     KVUIScaleformScene& login = StartShipped("LoginScreen", 0, "frontend/");
+    // The movie asks for its 3D backdrop at once; until it has come (here without a model) the movie's
+    // calls wait.
+    EXPECT_TRUE(login.IsLoading3DScene());
+    ResMgrRequestResourceMsg backdrop(KVUIScaleformScene::kGamebryoSceneLoadedID, ResMgrRequestResourceMsg());
+    login.iSendMessage(manager.get(), &backdrop);
+    EXPECT_FALSE(login.IsLoading3DScene());
     UISetLoginError error;
     error.code = 2;
     login.iSendMessage(manager.get(), &error);

@@ -1,11 +1,6 @@
--- A stand-in of the sample front end's "LoginVignettes" scene until its screen is built: its name on its own
--- colour, and the texts the program sends it.
-movie = {width = 240, height = 120, frameRate = 30, background = 0x20A040}
+-- The login vignettes draw nothing of their own: their helper and actors are game objects of the front end's
+-- 3D world, placed and played by the program.
+movie = {width = 16, height = 16, frameRate = 30, background = 0x000000}
 
-ui.rect{name = "panel", x = 0, y = 0, width = 240, height = 120, color = 0x20A040}
-ui.text{name = "title", x = 8, y = 8, text = "LoginVignettes", size = 16, color = 0xFFFFFF}
-local status = ui.text{name = "status", x = 8, y = 32, text = "", size = 12, color = 0xFFFFFF}
-
--- A UI message shows its name.
-function sendMessage(name, args) status.text = tostring(name) end
+function sendMessage(name, args) end
 function onEndOfSequence(name) end

@@ -21,9 +21,11 @@ class KYNClientAssembly
 public:
     struct Options
     {
-        // Set: the UI stands in for the login and character-selection screens and plays this character
-        // (empty: the account's first) once the login with this name has brought the list.
+        // Set: the login screen logs in with this name and the password by itself once it shows, and the UI
+        // stands in for the character-selection screen, playing this character (empty: the account's first)
+        // once the list comes. The password is wiped once the login screen has taken it.
         std::string loginName;
+        std::u16string loginPassword;
         std::string characterName;
         // Whether the sound interface counts the client as focused; empty: always.
         std::function<bool()> audioFocus;

@@ -17,6 +17,7 @@
 #include "kynrender/RenderMsg10018.h"
 #include "kynrender/RenderMsg10043.h"
 #include "kynrender/RenderMsg10059.h"
+#include "kynui/UIUnloadScene.h"
 #include "kynutil/KynFrameTimer.h"
 #include "platform/audio/StandInAudioEngine.h"
 #include "platform/engine/NiCamera.h"
@@ -154,6 +155,11 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
         // The movie player the avatars' face and torso movies play in is made in the first frames.
         for (int i = 0; i < 3; ++i)
             client.FrameStep();
+        // The login screen's scenes go, so that neither its backdrop nor its helper avatar stands among the
+        // figures.
+        for (const char* scene : {"LoginScreen", "LoginVignettes", "FEHelpScreen"})
+            table.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, CreateUIQueueSceneUnloadMsg(scene),
+                                       KYN_MSG_SITE);
         // The front end's render environment is drawn behind the scenes, as in the avatar scenes.
         auto drawScene = std::make_unique<RenderMsg10043>();
         drawScene->flushPipe = true;

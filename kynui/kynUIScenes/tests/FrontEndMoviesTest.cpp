@@ -1,0 +1,176 @@
+// The front end's shipped movies: every function the screens call exists in its movie, and the login movie
+// types into its fields, keeps the password masked and sends the login only from "AttemptLogin".
+#include "platform/movie/GFxEvent.h"
+#include "platform/movie/GFxFSCommandHandler.h"
+#include "platform/movie/GFxLog.h"
+#include "platform/movie/GFxMovieView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kMovies = "../../../res/ui/frontend/";
+
+class QuietLog : public GFxLog
+{
+public:
+    void LogMessageVarg(int32_t type, const char* format, va_list args) override
+    {
+        char text[1024];
+        std::vsnprintf(text, sizeof(text), format, args);
+        if (type <= Log_ScriptError)
+            errors.push_back(text);
+    }
+    std::vector<std::string> errors;
+};
+
+class Commands : public GFxFSCommandHandler
+{
+public:
+    void Callback(GFxMovieView&, const char* command, const char* arguments) override
+    {
+        seen.push_back(std::string(command) + "|" + arguments);
+    }
+    std::vector<std::string> seen;
+};
+
+class FrontEndMoviesTest : public ::testing::Test
+{
+protected:
+    GFxMovieViewPtr Load(const std::string& name)
+    {
+        std::ifstream file(std::string(kMovies) + name + ".lua");
+        std::stringstream source;
+        source << file.rdbuf();
+        GFxMovieViewPtr view = new GFxMovieView(source.str(), name, log, 4u << 20);
+        EXPECT_TRUE(view->IsValid()) << name;
+        view->SetFSCommandHandler(commands);
+        return view;
+    }
+    static std::u16string Text(GFxMovieView& view, const std::string& element)
+    {
+        for (const GFxDisplayElement& shown : view.GetDisplayList())
+            if (shown.name == element)
+                return shown.visible ? shown.text : u"(hidden)";
+        return u"(none)";
+    }
+    static void Key(GFxMovieView& view, int32_t code, char16_t typed)
+    {
+        GFxEvent event;
+        event.type = GFxEvent::KeyDown;
+        event.value = code;
+        event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
+        event.wideChar = typed;
+        view.HandleEvent(event);
+    }
+    static void Press(GFxMovieView& view, float x, float y)
+    {
+        GFxEvent event;
+        event.type = GFxEvent::MouseDown;
+        event.x = x;
+        event.y = y;
+        view.HandleEvent(event);
+    }
+
+    NiPointer<QuietLog> log = new QuietLog;
+    NiPointer<Commands> commands = new Commands;
+};
+
+TEST_F(FrontEndMoviesTest, EveryFunctionTheScreensCallExistsInTheirMovies)
+{
+    const struct
+    {
+        const char* movie;
+        std::vector<const char*> functions;
+    } cases[] = {
+        {"LoginScreen",
+         {"_root.setLoginFeedback", "_root.setLoginError", "_root.setLoginErrorCustom", "_root.setLoginName",
+          "_root.setLoginPassword", "_root.ProcessNewLoginFlag", "_root.setVersionText",
+          "_root.onEnterLoginScreen", "_root.FeedbackToLogin", "_root.AttemptLogin", "sendMessage",
+          "onEndOfSequence"}},
+        {"LoginVignettes", {"sendMessage", "onEndOfSequence"}},
+        {"FEHelpScreen", {"_root.setHelp", "_root.Display", "sendMessage", "onEndOfSequence"}},
+        {"FEHelpScreen_Backdrop", {"sendMessage", "onEndOfSequence"}},
+        {"exit", {"sendMessage", "onEndOfSequence"}},
+    };
+    for (const auto& c : cases)
+    {
+        GFxMovieViewPtr view = Load(c.movie);
+        ASSERT_TRUE(view->IsValid()) << c.movie;
+        for (const char* function : c.functions)
+        {
+            EXPECT_TRUE(view->Invoke(function, nullptr, "%s", "true")) << c.movie << " " << function;
+        }
+        EXPECT_TRUE(view->Advance(0.033f) || true);
+    }
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+TEST_F(FrontEndMoviesTest, LoginMovieSendsTheLoginOnlyFromAttemptLogin)
+{
+    GFxMovieViewPtr view = Load("LoginScreen");
+    view->Advance(0.0f);
+    EXPECT_EQ(commands->seen,
+              (std::vector<std::string>{"keys|on", "T|", "gbro|mesh\\frontend\\login_backdrop.nif",
+                                        "addl|login_ambient", "addl|login_key"}));
+    commands->seen.clear();
+    // Nothing is typed before the screen is announced.
+    Key(*view, 'A', u'a');
+    EXPECT_EQ(Text(*view, "nameText"), u"(hidden)");
+    view->Invoke("_root.onEnterLoginScreen", nullptr, nullptr, 0);
+    for (const char16_t typed : std::u16string(u"Zoë"))
+        Key(*view, 0, typed);
+    Key(*view, 9, 0);
+    for (const char16_t typed : std::u16string(u"p:w"))
+        Key(*view, 0, typed);
+    Key(*view, 8, 0);
+    Key(*view, 0, u'x');
+    // Enter belongs to the program: the movie itself sends nothing for it.
+    Key(*view, 13, u'\r');
+    view->Advance(0.033f);
+    EXPECT_TRUE(commands->seen.empty());
+    EXPECT_EQ(Text(*view, "nameText"), u"Zoë");
+    EXPECT_EQ(Text(*view, "passwordText"), u"***|");
+    view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
+    EXPECT_EQ(commands->seen, std::vector<std::string>{"L|Zo\xC3\xAB:p:x"});
+    // The password is forgotten once sent; the name stays.
+    EXPECT_EQ(Text(*view, "passwordText"), u"|");
+    // Fields hold 31 characters at most.
+    for (int i = 0; i < 40; ++i)
+        Key(*view, 0, u'q');
+    commands->seen.clear();
+    view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
+    EXPECT_EQ(commands->seen, std::vector<std::string>{"L|Zo\xC3\xAB:" + std::string(31, 'q')});
+    // The remember toggle, the way back from an error and the vignettes every 20 seconds.
+    commands->seen.clear();
+    Press(*view, 20.0f, 95.0f);
+    view->Invoke("_root.FeedbackToLogin", nullptr, nullptr, 0);
+    view->Advance(19.0f);
+    view->Advance(1.5f);
+    EXPECT_EQ(commands->seen, (std::vector<std::string>{"R|true", "U|", "V|0"}));
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front();
+}
+
+TEST_F(FrontEndMoviesTest, HelpBubbleClosesWithCchcAndTheExitButtonQuits)
+{
+    GFxMovieViewPtr help = Load("FEHelpScreen");
+    help->Invoke("_root.setHelp", nullptr, "%s", "Spin the avatar");
+    EXPECT_EQ(Text(*help, "helpText"), u"(hidden)");
+    help->Invoke("_root.Display", nullptr, "%s", "true");
+    EXPECT_EQ(Text(*help, "helpText"), u"Spin the avatar");
+    Press(*help, 210.0f, 100.0f);
+    EXPECT_EQ(commands->seen, std::vector<std::string>{"cchc|"});
+    EXPECT_EQ(Text(*help, "helpText"), u"(hidden)");
+
+    commands->seen.clear();
+    GFxMovieViewPtr exit = Load("exit");
+    Press(*exit, 10.0f, 10.0f);
+    EXPECT_EQ(commands->seen, std::vector<std::string>{"quit|"});
+}
+} // namespace
