@@ -30,7 +30,9 @@
 #include "kynui/UISetLocalCharacter.h"
 #include "kynui/UIShowMessageBoxMsg.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxMovieView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -564,6 +566,42 @@ struct MovieListener
     KynLifetime life;
 };
 } // namespace
+
+// The shipped HUD movie keeps out of the front end's screens: in the "front_end" state nothing of it is visible,
+// and back in the game what was shown shows again (the menu that was closed stays closed).
+TEST_F(InGameHUDTest, TheShippedMovieHidesItselfInTheFrontEnd)
+{
+    std::ifstream file("../../../res/ui/ingame/hud.lua");
+    ASSERT_TRUE(file.good());
+    sources["ui/ingame/hud.gfx"] = std::string(std::istreambuf_iterator<char>(file), {});
+    UIMsg14097 reload;
+    supervisor->iSendMessage(&reload);
+    ASSERT_NE(nullptr, HUD().GetMainMovie());
+    const auto visibleNames = [this]
+    {
+        std::vector<std::string> names;
+        for (const GFxDisplayElement& element : HUD().GetMainMovie()->GetMovie()->GetDisplayList())
+            if (element.visible)
+                names.push_back(element.name);
+        return names;
+    };
+    const auto push = [this](const char* name, const char* state)
+    {
+        UISendMessage message(name);
+        message.args.GetOrCreateMember("state").SetString(state);
+        supervisor->iSendMessage(&message);
+    };
+    push("pushGameState", "gameplay");
+    const std::vector<std::string> inGame = visibleNames();
+    ASSERT_FALSE(inGame.empty());
+    EXPECT_NE(std::find(inGame.begin(), inGame.end(), "chatPanel"), inGame.end());
+    push("popGameState", "gameplay");
+    push("pushGameState", "front_end");
+    EXPECT_TRUE(visibleNames().empty());
+    push("popGameState", "front_end");
+    push("pushGameState", "gameplay");
+    EXPECT_EQ(inGame, visibleNames());
+}
 
 // The shipped HUD movie: the key services answer whether they took the key; the chat field, focused by the
 // program, takes typed keys and sends its line on Enter; the speed-chat menu asks for its first column.

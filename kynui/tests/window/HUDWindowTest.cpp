@@ -13,7 +13,6 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/SlashCommandEntry.h"
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynnetclient/NetworkConnectAuthMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynui/KYNUIInterface.h"
 #include "kynutil/KynFrameTimer.h"
@@ -190,7 +189,9 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
         bool windowOpen = false;
         std::string videoError;
         KYNClientAssembly::Options options;
+        // The login screen logs in by itself once it is announced, as the README's run does.
         options.loginName = "tester";
+        options.loginPassword = u"Secret-Pass";
         KYNClientAssembly assembly(client, frameTimer, window, std::move(options));
         KYNClientShell::Hooks hooks;
         hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
@@ -202,10 +203,6 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
         KYNClientAssembly::RegisterComponentCreators(table);
         client.Startup();
         ASSERT_TRUE(windowOpen) << videoError;
-        NetworkConnectAuthMsg connect;
-        connect.loginName = u"tester";
-        connect.password = u"Secret-Pass";
-        table.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &connect, KYN_MSG_SITE);
 
         // Enter opens the chat field, "hello zorb" is typed (each space has its word checked) and Enter sends
         // it; then Tab opens the speed-chat menu.

@@ -8,6 +8,28 @@ local function call(method, name, args) return ExternalInterface.call(method, na
 local function send(name, args) return call("sendMessage", name, args) end
 local function service(name, args) return call("callService", name, args) end
 
+-- The HUD keeps out of the front end's screens: while the client's state is "front_end" every element of the
+-- movie is hidden, and leaving that state shows again what was shown when it began.
+local made = {}
+local baseRect, baseText = ui.rect, ui.text
+ui.rect = function(props) local e = baseRect(props) made[#made + 1] = e return e end
+ui.text = function(props) local e = baseText(props) made[#made + 1] = e return e end
+local shownBeforeFrontEnd = nil
+local function keepOutOfFrontEnd(inFrontEnd)
+    if inFrontEnd and shownBeforeFrontEnd == nil then
+        shownBeforeFrontEnd = {}
+        for i, e in ipairs(made) do
+            shownBeforeFrontEnd[i] = e.visible
+            e.visible = false
+        end
+    elseif not inFrontEnd and shownBeforeFrontEnd ~= nil then
+        for i, e in ipairs(made) do
+            if shownBeforeFrontEnd[i] ~= nil then e.visible = shownBeforeFrontEnd[i] end
+        end
+        shownBeforeFrontEnd = nil
+    end
+end
+
 -- The characters the keyboard types, as UTF-8.
 local function utf8(code)
     if code < 0x80 then return string.char(code) end
@@ -369,6 +391,7 @@ function sendMessage(name, args)
         status.text = tostring(name)
     end
     state.text = states[#states] or ""
+    keepOutOfFrontEnd(states[#states] == "front_end")
 end
 
 -- Typing, while the program has given the movie the keyboard.

@@ -14,6 +14,7 @@
 #include "kynrender/RenderMsg10018.h"
 #include "kynrender/RenderMsg10043.h"
 #include "kynrender/RenderMsg10059.h"
+#include "kynui/UIUnloadScene.h"
 #include "kynutil/KynFrameTimer.h"
 #include "platform/audio/StandInAudioEngine.h"
 #include "platform/engine/NiCamera.h"
@@ -96,6 +97,9 @@ public:
         // The movie player is made in the first frames.
         for (int i = 0; i < 3; ++i)
             mClient.FrameStep();
+        // The login screen's scenes go, so that neither its backdrop nor its helper avatar stands among the pieces.
+        for (const char* scene : {"LoginScreen", "LoginVignettes", "FEHelpScreen"})
+            Table().PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, CreateUIQueueSceneUnloadMsg(scene), KYN_MSG_SITE);
         auto drawScene = std::make_unique<RenderMsg10043>();
         drawScene->flushPipe = true;
         Table().PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(drawScene), KYN_MSG_SITE);
