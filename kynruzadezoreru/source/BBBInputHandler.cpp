@@ -19,7 +19,9 @@
 #include "kyninput/InputMsg6020.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynHostPath.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/dialog/FileChooser.h"
 
 #include <cmath>
 #include <filesystem>
@@ -473,19 +475,21 @@ void BBBInputHandler::Run(float seconds)
     }
 }
 
+// The load dialog starts in the brick models folder of the current directory and restores the current
+// directory after it.
 void BBBInputHandler::handleQBXMLLoad()
 {
-    if (!mChooser || mManager == nullptr)
+    if (mManager == nullptr)
     {
         return;
     }
-    FileDialog dialog;
-    dialog.initialFolder = u"./brickModels/";
-    dialog.filters = {{u"PXM XML Files (*.qbxml)", u"*.qbxml"}, {u"All Files(*.*)", u"*.*"}};
-    dialog.defaultExtension = u"qbxml";
+    FileChooserRequest request;
+    request.initialFolder = KynHostPath::Resolve(u".\\brickModels\\");
+    request.filters = {{u"PXM XML Files (*.qbxml)", u"*.qbxml"}, {u"All Files(*.*)", u"*.*"}};
+    request.defaultExtension = u"qbxml";
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    const std::optional<std::u16string> chosen = mChooser(dialog);
+    const std::optional<std::u16string> chosen = Chooser().Choose(request);
     if (!error)
     {
         std::filesystem::current_path(folder, error);
@@ -501,25 +505,27 @@ void BBBInputHandler::handleQBXMLLoad()
 
 void BBBInputHandler::handleSceneSave()
 {
-    if (!mChooser || mManager == nullptr)
+    if (mManager == nullptr)
     {
         return;
     }
-    FileDialog dialog;
+    FileChooserRequest request;
+    request.save = true;
+    request.confirmOverwrite = true;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    dialog.initialFolder = (error ? std::u16string() : UTF8ToWString(folder.string())) + u"/BrickModels";
-    dialog.filters = {{u"QBXML File(*.qbxml)", u"*.qbxml"}, {u"All Files(*.*)", u"*.*"}};
-    dialog.defaultExtension = u"qbxml";
-    dialog.save = true;
-    const std::optional<std::u16string> chosen = mChooser(dialog);
+    request.initialFolder = KynHostPath::Resolve(
+        (error ? std::u16string(u".") : UTF8ToWString(folder.string())) + u"\\BrickModels");
+    request.filters = {{u"QBXML File(*.qbxml)", u"*.qbxml"}, {u"All Files(*.*)", u"*.*"}};
+    request.defaultExtension = u"qbxml";
+    const std::optional<std::u16string> chosen = Chooser().Choose(request);
     if (!chosen.has_value() || chosen->empty())
     {
         return;
     }
     std::u16string path = *chosen;
-    // The name is cut at its last dot (the model's files take their own extensions); a dot in a folder's
-    // name is no extension.
+    // The name is cut at its last dot (the model's files take their own extensions, and a name typed without
+    // one has the dialog's default); a dot in a folder's name is no extension.
     const size_t dot = path.rfind(u'.');
     const size_t separator = path.find_last_of(u"/\\");
     if (dot != std::u16string::npos && (separator == std::u16string::npos || dot > separator))
@@ -528,4 +534,9 @@ void BBBInputHandler::handleSceneSave()
     }
     mManager->saveSceneAsModel(path);
     BBBUI::SendChat(mManager->GetTable(), u"Saved current scene locally as " + path);
+}
+
+FileChooser& BBBInputHandler::Chooser()
+{
+    return mChooser != nullptr ? *mChooser : FileChooser::Get();
 }

@@ -80,6 +80,14 @@ protected:
                 {
                     chats.push_back(send.args.GetMember("chatVal").GetStringW());
                 }
+                if (name == "B3UpdateQuantityCursorHelper")
+                {
+                    GFxValue& args = send.args;
+                    quantityCursor = {args.GetMember("display").GetBool(),
+                                      args.FindMember("quantity") != nullptr
+                                          ? args.FindMember("quantity")->GetNumber()
+                                          : -1.0};
+                }
                 sent.push_back(name);
             }
         };
@@ -161,6 +169,8 @@ protected:
     int consumed = 0;
     std::vector<ZIM> modelLookups;
     std::vector<std::u16string> chats;
+    // The clone tool's last quantity cursor: shown, and its number (-1 when it has none).
+    std::pair<bool, double> quantityCursor{false, -1.0};
     // The UI services sent (not posted), by name.
     std::vector<std::string> sent;
 };

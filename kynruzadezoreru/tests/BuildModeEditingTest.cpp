@@ -7,12 +7,18 @@
 
 #include "kyninput/InputMsg6010.h"
 #include "kynui/UISendMessage.h"
+#include "platform/dialog/FileChooser.h"
 
 #include <random>
 
 namespace
 {
 constexpr ZIM kT = 13000;
+
+void AnswerPath(ScriptedFileChooser& chooser, const std::string& path)
+{
+    chooser.answers.push_back(UTF8ToWString(path));
+}
 constexpr ZIM kA = 13001;
 constexpr ZIM kB = 13002;
 
@@ -155,7 +161,6 @@ TEST_F(BuildEditsTest, ToggleIsTheSymmetricDifference)
 // Every edit keeps the build bag equal to what the model and the carried new bricks cost.
 TEST_F(BuildEditsTest, DeletionUndoChargesAgainAndRedoRefunds)
 {
-    inventory.Add(BBBManager::kBricksBag, 13000, 3);
     const B3BrickPtr brick = Buy(3000);
     ASSERT_TRUE(brick != nullptr);
     EXPECT_EQ(Bag(BBBManager::kBuildBag), (std::map<ZIM, uint32_t>{{13000, 1}}));
@@ -174,7 +179,6 @@ TEST_F(BuildEditsTest, DeletionUndoChargesAgainAndRedoRefunds)
 
 TEST_F(BuildEditsTest, UndoingADeletionWhoseBricksLeftTheBagRestoresNothing)
 {
-    inventory.Add(BBBManager::kBricksBag, 13000, 1);
     const B3BrickPtr brick = Buy(3000);
     ASSERT_TRUE(brick != nullptr);
     manager->selectOne(brick->GetPart(0), false);
@@ -190,7 +194,6 @@ TEST_F(BuildEditsTest, UndoingADeletionWhoseBricksLeftTheBagRestoresNothing)
 
 TEST_F(BuildEditsTest, UndoWhileCarryingReturnsTheBricks)
 {
-    inventory.Add(BBBManager::kBricksBag, 13000, 2);
     ASSERT_TRUE(Buy(3000) != nullptr);
     const KYNOBJID item = inventory.Add(BBBManager::kBricksBag, 13000, 1);
     manager->useInventoryBrick(inventory.items[item], BBBManager::kBricksBag, 3000);
@@ -204,7 +207,6 @@ TEST_F(BuildEditsTest, UndoWhileCarryingReturnsTheBricks)
 
 TEST_F(BuildEditsTest, DeletingTheLastMemberOfTheEnteredGroupLeavesAndRemovesIt)
 {
-    inventory.Add(BBBManager::kBricksBag, 13000, 4);
     const B3BrickPtr a = Buy(3000);
     const B3BrickPtr b = Buy(3000);
     ASSERT_TRUE(a != nullptr && b != nullptr);
@@ -383,33 +385,36 @@ TEST_F(BuildEditsTest, ASavedNameLosesItsExtensionButNotAFoldersDot)
 {
     BBBInputHandler& handler = manager->GetInputHandler();
     handler.SetManager(manager);
-    std::vector<BBBInputHandler::FileDialog> dialogs;
-    std::u16string chosen;
-    handler.SetFileChooser(
-        [&](const BBBInputHandler::FileDialog& dialog) -> std::optional<std::u16string>
-        {
-            dialogs.push_back(dialog);
-            return chosen;
-        });
+    ScriptedFileChooser chooser;
+    handler.SetFileChooser(&chooser);
     database->OwnScene().saved = "bytes";
     const std::string folder = ::testing::TempDir() + "/models.v2";
     std::filesystem::create_directories(folder);
-    struct Case
+    // A typed extension stays in the dialog and goes with the cut; a name without one gets the dialog's.
+    for (const char* typed : {"/house.old", "/house"})
     {
-        std::string typed;
-        std::string saved;
-    };
-    for (const Case& c : {Case{"/house.old", "/house"}, Case{"/house", "/house"}})
-    {
-        chosen = UTF8ToWString(folder + c.typed);
+        AnswerPath(chooser, folder + typed);
+        chats.clear();
         handler.KeyPressed(29);
         handler.KeyPressed(37);
         handler.KeyReleased(29);
-        EXPECT_TRUE(std::filesystem::exists(folder + c.saved + ".qbxml")) << c.typed;
+        EXPECT_TRUE(std::filesystem::exists(folder + "/house.qbxml")) << typed;
+        EXPECT_EQ(chats, std::vector<std::u16string>{u"Saved current scene locally as " +
+                                                     UTF8ToWString(folder + "/house")});
+        std::filesystem::remove(folder + "/house.qbxml");
     }
-    ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[0].defaultExtension, u"qbxml");
-    EXPECT_TRUE(dialogs[0].save);
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    const FileChooserRequest& asked = chooser.requests[0];
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.defaultExtension, u"qbxml");
+    EXPECT_TRUE(asked.initialFolder.ends_with("/BrickModels")) << asked.initialFolder;
+    EXPECT_EQ(asked.filters.front().second, u"*.qbxml");
+    // Cancelled: nothing is saved and nothing said.
+    chats.clear();
+    handler.KeyPressed(29);
+    handler.KeyPressed(37);
+    handler.KeyReleased(29);
+    EXPECT_TRUE(chats.empty());
     handler.SetFileChooser(nullptr);
     handler.SetManager(nullptr);
 }

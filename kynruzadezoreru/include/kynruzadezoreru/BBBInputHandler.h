@@ -4,13 +4,10 @@
 #include "platform/engine/NiPoint2.h"
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <set>
-#include <string>
-#include <vector>
 
 class BBBManager;
+class FileChooser;
 class NiAVObject;
 
 // The build mode's input sink: registered with the input interface while build mode is active, it owns the
@@ -20,18 +17,6 @@ class NiAVObject;
 class BBBInputHandler : public InputEvent
 {
 public:
-    // A file dialog: the chosen path, none when cancelled.
-    struct FileDialog
-    {
-        std::u16string title;
-        std::u16string initialFolder;
-        // Pairs of a description and its pattern.
-        std::vector<std::pair<std::u16string, std::u16string>> filters;
-        std::u16string defaultExtension;
-        bool save = false;
-    };
-    using FileChooser = std::function<std::optional<std::u16string>(const FileDialog&)>;
-
     static constexpr uint8_t kLeftButton = 223;
     static constexpr uint8_t kRightButton = 224;
     static constexpr float kCameraSpeed = 0.6f;
@@ -42,8 +27,8 @@ public:
 
     void SetManager(BBBManager* manager) { mManager = manager; }
     BBBManager* GetManager() const { return mManager; }
-    // The dialogs the save and load keys open (none: both count as cancelled).
-    void SetFileChooser(FileChooser chooser) { mChooser = std::move(chooser); }
+    // The dialogs the save and load keys open; null: the process's chooser.
+    void SetFileChooser(FileChooser* chooser) { mChooser = chooser; }
 
     void KeyPressed(uint8_t scanCode) override;
     void KeyReleased(uint8_t scanCode) override;
@@ -65,6 +50,7 @@ public:
 
 private:
     bool HandleKey(uint8_t scanCode);
+    FileChooser& Chooser();
     void Consume();
     NiPoint2 MousePosition();
 
@@ -78,5 +64,5 @@ private:
     NiPoint2 mMousePosition{0.0f, 0.0f};
     const NiAVObject* mRightPressNode = nullptr;
     std::set<int32_t> mHeldActions;
-    FileChooser mChooser;
+    FileChooser* mChooser = nullptr;
 };

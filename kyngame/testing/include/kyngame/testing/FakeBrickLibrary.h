@@ -19,6 +19,7 @@
 #include "bricklib/QVModule.h"
 #include "bricklib/QVPartList.h"
 #include "bricklib/QVScene.h"
+#include "bricklib/QVSnapShot.h"
 #include "bricklib/Vector3.h"
 
 #include <algorithm>
@@ -79,6 +80,11 @@ struct Counts
     std::vector<std::vector<BRIK::Vector3>> frustums;
     // The scene's box of every brick.
     BRIK::BoundingBox sceneBox;
+    // With undoStates, inserting picked-up content and a hinge's snapshot each answer a new undo state, as
+    // the library does (else none), and the scene notes each state it is given back by its number.
+    bool undoStates = false;
+    int lastUndoState = 0;
+    std::vector<int> restoredStates;
 };
 
 // The fake objects alive now, of every kind; a case that starts and ends with the same number left no
@@ -112,6 +118,19 @@ public:
 private:
     mutable int32_t mCount = 1;
 };
+
+// An undo state of the scene or the hinge manipulator, numbered in the order they were made.
+class SnapShot : public Counted<BRIK::QVSnapShot>
+{
+public:
+    explicit SnapShot(int number) : number(number) {}
+    const int number;
+};
+
+inline BRIK::QVSnapShot* NewUndoState(Counts& counts)
+{
+    return counts.undoStates ? new SnapShot(++counts.lastUndoState) : nullptr;
+}
 
 // The behaviour slots of a view with no stored behaviours.
 template <class Interface> class NoBehaviors : public Counted<Interface>
@@ -867,7 +886,14 @@ public:
         mCounts->calls.push_back("Scene.CreateSnapShot");
         out = nullptr;
     }
-    void RestoreSnapShot(BRIK::QVSnapShot*) override { mCounts->calls.push_back("Scene.RestoreSnapShot"); }
+    void RestoreSnapShot(BRIK::QVSnapShot* state) override
+    {
+        mCounts->calls.push_back("Scene.RestoreSnapShot");
+        if (state != nullptr)
+        {
+            mCounts->restoredStates.push_back(static_cast<SnapShot*>(state)->number);
+        }
+    }
     bool UndoRemove(BRIK::QVBrickList* bricks) override
     {
         mCounts->calls.push_back("Scene.UndoRemove");
@@ -1103,6 +1129,10 @@ public:
         {
             return false;
         }
+        if (out != nullptr && mPickedUp)
+        {
+            *out = NewUndoState(*mCounts);
+        }
         for (BRIK::QVBrick* brick : mContent->Bricks())
         {
             mScene->Place(brick);
@@ -1114,6 +1144,7 @@ public:
         }
         mContent->Release();
         mContent = copies;
+        mPickedUp = false;
         return true;
     }
     void Clear() override
@@ -1153,6 +1184,7 @@ public:
     void Hold(BRIK::QVBrickList* bricks)
     {
         Empty();
+        mPickedUp = true;
         for (BRIK::QVBrick* brick : static_cast<BrickList*>(bricks)->Bricks())
         {
             mContent->AddBrick(brick);
@@ -1169,12 +1201,14 @@ private:
     {
         mContent->RemoveAllBricks();
         mAccepted = false;
+        mPickedUp = false;
     }
 
     std::shared_ptr<Counts> mCounts;
     BrickList* mContent;
     Scene* mScene = nullptr;
     bool mAccepted = false;
+    bool mPickedUp = false;
 };
 
 inline void Scene::PickupBricks(BRIK::QVBrickList* bricks, BRIK::QVBrick* grabBrick, uint32_t partIndex,
@@ -1249,7 +1283,7 @@ public:
         mCounts->calls.push_back("Hinge.CreateSnapShot");
         if (out != nullptr)
         {
-            *out = nullptr;
+            *out = NewUndoState(*mCounts);
         }
     }
 

@@ -1,0 +1,446 @@
+#include "BuildEditsFixture.h"
+
+#include "kynruzadezoreru/BBBLoadModelFileMsg.h"
+#include "kynruzadezoreru/BBBMsg2001.h"
+#include "kynruzadezoreru/BBBMsg2038.h"
+
+#include "bricklib/QVHingeManipulator.h"
+#include "client/KYNMainStateMachine.h"
+#include "kyncamera/CameraInputDeltaMsg.h"
+#include "kyncamera/CameraMsg3066.h"
+#include "kyncamera/CameraMsg3069.h"
+#include "kyncamera/CameraMsg3091.h"
+#include "kyncamera/CameraWorldToScreenMsg.h"
+#include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6011.h"
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
+#include "kynresmgr2/BoxGen.h"
+#include "kynui/UISetWorldDragActive.h"
+#include "platform/dialog/FileChooser.h"
+#include "platform/engine/NiMaterialProperty.h"
+
+namespace
+{
+const NiColorA kSelectColour(0.0f, 4.0f, 4.0f, 1.0f);
+const NiColorA kHingeColour(4.0f, 0.0f, 0.0f, 1.0f);
+
+// The build manager entered (so that the hinge widgets come), with a camera that turns a world point x into
+// the screen point (x / 100, y / 100).
+class BuildToolsTest : public BuildEditsTest
+{
+protected:
+    BuildToolsTest()
+    {
+        camera.Answer<CameraWorldToScreenMsg>(
+            [](CameraWorldToScreenMsg& screen)
+            {
+                screen.x = screen.point.x / 100.0f;
+                screen.y = screen.point.y / 100.0f;
+                return true;
+            });
+        render.Answer<RenderGetScreenSizeMsg>(
+            [](RenderGetScreenSizeMsg& size)
+            {
+                size.width = 800;
+                size.height = 600;
+                return true;
+            });
+        input.Answer<InputMsg6009>(
+            [this](InputMsg6009& movement)
+            {
+                movement.dx = mouseDX;
+                movement.dy = mouseDY;
+                movement.wheel = wheel;
+                return true;
+            });
+        previousMachine = std::move(GetKYNMainStateMachine());
+        GetKYNMainStateMachine() = std::make_unique<KYNMainStateMachine>();
+    }
+    ~BuildToolsTest() override
+    {
+        handler().SetManager(nullptr);
+        if (manager->IsActive())
+        {
+            manager->Deactivate(1);
+        }
+        GetKYNMainStateMachine() = std::move(previousMachine);
+    }
+    BBBInputHandler& handler() { return manager->GetInputHandler(); }
+    void Enter()
+    {
+        BBBMsg2001 entry;
+        manager->Activate(entry);
+        GiveModels(1);
+    }
+    NiColorA BoundsColour(B3Brick* brick) { return brick->GetPart(0)->GetBoundsBox().GetColor(); }
+    Fake::HingeManipulator& Hinge() { return database->OwnHingeManipulator(); }
+    void Click(int32_t modifiers = 0)
+    {
+        manager->onLeftMouseDown(NiPoint2(5.0f, 5.0f), modifiers);
+        manager->onLeftMouseUp(NiPoint2(5.0f, 5.0f), modifiers);
+    }
+    size_t Calls(const std::string& call) const
+    {
+        return static_cast<size_t>(std::count(counts->calls.begin(), counts->calls.end(), call));
+    }
+
+    std::unique_ptr<StateMachine> previousMachine;
+    int32_t mouseDX = 0;
+    int32_t mouseDY = 0;
+    int32_t wheel = 0;
+};
+
+TEST_F(BuildToolsTest, LeavingTheHingeToolHighlightsTheSelectionInTheNextToolsColour)
+{
+    const B3BrickPtr brick = Place(100);
+    GiveModels(1);
+    manager->switchTool(manager->GetTool(B3Tool::kHinge));
+    manager->selectOne(brick->GetPart(0), false);
+    EXPECT_EQ(BoundsColour(brick), kHingeColour);
+    manager->switchTool(manager->GetTool(B3Tool::kSelect));
+    EXPECT_EQ(BoundsColour(brick), kSelectColour);
+    EXPECT_TRUE(manager->isSelected(brick->GetPart(0)));
+    EXPECT_FALSE(manager->GetConnectivity().GetHingeMode());
+}
+
+TEST_F(BuildToolsTest, RotatingPicksTheSelectionUpFirst)
+{
+    EXPECT_FALSE(manager->doRotate(1)) << "nothing carried, nothing selected";
+    EXPECT_EQ(input.Count(InputMsg6011::kID), 0u);
+    const B3BrickPtr brick = Place(100);
+    manager->switchTool(manager->GetTool(B3Tool::kPaint));
+    manager->selectOne(brick->GetPart(0), false);
+    int32_t jumpX = -1;
+    int32_t jumpY = -1;
+    input.Answer<InputMsg6011>(
+        [&](InputMsg6011& jump)
+        {
+            jumpX = jump.x;
+            jumpY = jump.y;
+            return true;
+        });
+    EXPECT_TRUE(manager->doRotate(4));
+    // The brick's box centre (0, 0.5, 0) is at the screen's (0, 0.005), y upwards.
+    EXPECT_EQ(jumpX, 0);
+    EXPECT_EQ(jumpY, 597);
+    EXPECT_EQ(manager->GetCurrentTool()->GetMode(), B3Tool::kSelect);
+    EXPECT_TRUE(manager->ClickStickCarries());
+    EXPECT_EQ(manager->GetInputHandler().m_cursorId, 5);
+    EXPECT_EQ(Calls("ClickStick.Rotate(4)"), 1u);
+    EXPECT_TRUE(manager->GetSelection().empty());
+}
+
+TEST_F(BuildToolsTest, AMarqueeReplacesTheSelectionAndCtrlOrShiftToggleAClick)
+{
+    const B3BrickPtr a = Place(100);
+    const B3BrickPtr b = Place(100);
+    manager->selectOne(b->GetPart(0), false);
+    database->OwnScene().picks = {{a->GetLibraryBrick(), 0}};
+    manager->onLeftMouseDown(NiPoint2(10.0f, 10.0f), B3Tool::kCtrl);
+    manager->onLeftMouseDrag(NiPoint2(50.0f, 40.0f), NiPoint2(10.0f, 10.0f), B3Tool::kCtrl);
+    EXPECT_TRUE(manager->GetCurrentTool()->isSelecting());
+    manager->onLeftMouseUp(NiPoint2(60.0f, 40.0f), B3Tool::kCtrl);
+    EXPECT_EQ(manager->GetSelection(), std::set<B3BrickObjectPtr>{B3BrickObjectPtr(a->GetPart(0))});
+    EXPECT_EQ(ui.Count(UISetWorldDragActive::kID), 2u);
+
+    struct Case
+    {
+        int32_t modifiers;
+        bool bothSelected;
+    };
+    for (const Case& c : {Case{B3Tool::kCtrl, true}, Case{B3Tool::kShift, false}, Case{0, false}})
+    {
+        SCOPED_TRACE(c.modifiers);
+        PointAt(b);
+        Click(c.modifiers);
+        EXPECT_EQ(manager->GetSelection().size(), c.bothSelected ? 2u : 1u);
+        if (c.modifiers == 0)
+        {
+            EXPECT_TRUE(manager->isSelected(b->GetPart(0)));
+        }
+    }
+    // A click on nothing clears the selection.
+    PointAt(nullptr);
+    Click();
+    EXPECT_TRUE(manager->GetSelection().empty());
+}
+
+TEST_F(BuildToolsTest, PlacedBricksJoinTheEnteredGroupButMovedOnesDoNot)
+{
+    counts->undoStates = true;
+    const B3BrickPtr a = Place(100);
+    const B3BrickPtr b = Place(100);
+    manager->setSelection({B3BrickObjectPtr(a->GetPart(0)), B3BrickObjectPtr(b->GetPart(0))}, false);
+    manager->groupSelection();
+    const B3BrickObjectPtr group = *manager->GetSelection().begin();
+    manager->enterGroup();
+    const B3BrickPtr c = Place(100);
+    B3BrickGroupPtr joined;
+    c->getGroup(joined);
+    EXPECT_EQ(joined.data(), group.data());
+
+    manager->leaveGroup();
+    const B3BrickPtr outside = Place(100);
+    manager->setSelection({B3BrickObjectPtr(group)}, false);
+    manager->enterGroup();
+    // The outside brick is not selectable in the group; moved in, it stays out of the group.
+    EXPECT_EQ(manager->getSelectable(outside->GetPart(0)), nullptr);
+    manager->setSelection({B3BrickObjectPtr(outside->GetPart(0))}, false);
+    manager->pickUpSelection(outside->GetPart(0), NiPoint3::ZERO);
+    ASSERT_TRUE(manager->ClickStickCarries());
+    const size_t entries = manager->GetUndoStack().UndoCount();
+    manager->GetConnectivity().updateCanInsert(10, 10);
+    manager->placeClickStickContent();
+    B3BrickGroupPtr none;
+    outside->getGroup(none);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(manager->GetUndoStack().UndoCount(), entries + 1);
+    // The move's entry hands the library its state back.
+    manager->undo();
+    EXPECT_EQ(counts->restoredStates, std::vector<int>{1});
+}
+
+TEST_F(BuildToolsTest, TheCloneToolShowsHowManyCopiesTheBagPays)
+{
+    const B3BrickPtr a = Buy(3000);
+    const B3BrickPtr b = Buy(3000);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    // One more brick of the kind is left in the bag.
+    inventory.Add(BBBManager::kBricksBag, 13000, 1);
+    manager->switchTool(manager->GetTool(B3Tool::kClone));
+    struct Case
+    {
+        const char* name;
+        B3Brick* over;
+        B3Brick* selected;
+        bool display;
+        double quantity;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {"over nothing", nullptr, nullptr, false, -1.0, 18},
+        {"over a brick with nothing selected", a, nullptr, true, 1.0, 18},
+        {"over the selected brick", a, a, true, 1.0, 18},
+        {"over an unselected brick while another is selected", b, a, false, 0.0, 17},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager->clearSelection();
+        if (c.selected != nullptr)
+        {
+            manager->selectOne(c.selected->GetPart(0), false);
+        }
+        PointAt(c.over);
+        manager->onMouseMove(NiPoint2(40.0f, 30.0f), NiPoint2(0.0f, 0.0f));
+        EXPECT_EQ(quantityCursor, std::make_pair(c.display, c.quantity));
+        EXPECT_EQ(manager->GetInputHandler().m_cursorId, c.cursor);
+    }
+    // A click clones onto the click stick, paid from the bricks bag.
+    manager->clearSelection();
+    PointAt(a);
+    Click();
+    EXPECT_TRUE(manager->ClickStickCarries());
+    EXPECT_EQ(Bag(BBBManager::kBricksBag), (std::map<ZIM, uint32_t>{}));
+    EXPECT_EQ(Bag(BBBManager::kBuildBag), Owed());
+}
+
+TEST_F(BuildToolsTest, TheHingeToolTurnsByWidgetAndRecordsOneEntryPerTurn)
+{
+    counts->undoStates = true;
+    Enter();
+    ASSERT_NE(manager->GetHingeWidget(1), nullptr);
+    EXPECT_EQ(render.Posted<RenderAddObjectMsg>().size() >= 3, true);
+    Hinge().type = BRIK::QVHingeManipulator::kHinge;
+    Hinge().lowest = -10.0f;
+    Hinge().highest = 10.0f;
+    Hinge().hasNext = true;
+    const B3BrickPtr brick = Place(100);
+    manager->switchTool(manager->GetTool(B3Tool::kHinge));
+    auto* hinge = static_cast<B3ToolHinge*>(manager->GetCurrentTool());
+    PointAt(brick);
+    Click();
+    EXPECT_EQ(Hinge().activeBrick, brick->GetLibraryBrick());
+    // A hinge shows only the middle widget, in the active colour.
+    EXPECT_TRUE(manager->GetHingeWidget(0)->GetAppCulled());
+    EXPECT_FALSE(manager->GetHingeWidget(1)->GetAppCulled());
+    EXPECT_TRUE(manager->GetHingeWidget(2)->GetAppCulled());
+    auto* material =
+        NiDynamicCast<NiMaterialProperty>(manager->GetHingeWidget(1)->GetProperty(NiProperty::MATERIAL));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetDiffuseColor(), NiColor(0.0f, 4.0f, 0.0f));
+    // The same part again: its next hinge.
+    Click();
+    EXPECT_EQ(Calls("Hinge.Next"), 1u);
+
+    // Press on the widget, drag, release: one entry.
+    const size_t entries = manager->GetUndoStack().UndoCount();
+    underMouse = manager->GetHingeWidget(1);
+    manager->onLeftMouseDown(NiPoint2(5.0f, 5.0f), 0);
+    EXPECT_EQ(hinge->GetState(), B3ToolHinge::kPressed);
+    manager->onLeftMouseDrag(NiPoint2(20.0f, 5.0f), NiPoint2(5.0f, 5.0f), 0);
+    EXPECT_EQ(hinge->GetState(), B3ToolHinge::kDragging);
+    manager->onLeftMouseUp(NiPoint2(20.0f, 5.0f), 0);
+    EXPECT_EQ(hinge->GetState(), B3ToolHinge::kIdle);
+    EXPECT_EQ(manager->GetUndoStack().UndoCount(), entries + 1);
+
+    // A click on the widget turns by the mouse until the next click: states 1, 3, then 0 with one entry.
+    manager->onLeftMouseDown(NiPoint2(5.0f, 5.0f), 0);
+    manager->onLeftMouseUp(NiPoint2(5.0f, 5.0f), 0);
+    EXPECT_EQ(hinge->GetState(), B3ToolHinge::kTurning);
+    manager->onLeftMouseDown(NiPoint2(5.0f, 5.0f), 0);
+    EXPECT_EQ(hinge->GetState(), B3ToolHinge::kTurning) << "a press while turning is ignored";
+    manager->onLeftMouseUp(NiPoint2(5.0f, 5.0f), 0);
+    EXPECT_EQ(hinge->GetState(), B3ToolHinge::kIdle);
+    EXPECT_EQ(manager->GetUndoStack().UndoCount(), entries + 2);
+    manager->undo();
+    EXPECT_EQ(counts->restoredStates.size(), 1u);
+}
+
+TEST_F(BuildToolsTest, TheBehaviourToolSwapsAndItsUndoBringsTheOldPlaceBack)
+{
+    bbb.Answer<BBBMsg2038>(
+        [](BBBMsg2038& kind)
+        {
+            kind.name = kind.kind == 4648 ? u"Smashable" : u"";
+            return true;
+        });
+    const B3BrickPtr brick = Place(100);
+    B3Part* part = brick->GetPart(0);
+    manager->switchTool(manager->GetTool(B3Tool::kBehavior));
+    EXPECT_EQ(manager->GetInputHandler().m_cursorId, 23);
+    // The item reaches the tool only while it is current.
+    manager->useInventoryItem(inventory.Add(2, 4648, 1), 2);
+    auto* tool = static_cast<B3ToolBehavior*>(manager->GetCurrentTool());
+    ASSERT_NE(tool->GetHeldBehavior(), nullptr);
+    EXPECT_EQ(manager->GetInputHandler().m_cursorId, 22);
+    PointAt(brick);
+    Click();
+    ASSERT_NE(part->GetBehavior(), nullptr);
+    EXPECT_EQ(part->GetBehavior()->getName(), u"Smashable");
+    EXPECT_EQ(tool->GetHeldBehavior(), nullptr);
+    NiPoint3 placed;
+    ASSERT_TRUE(part->GetBehavior()->getVector(u"Position", placed));
+
+    // Taken off again with nothing held; the undo puts it back where it was.
+    part->GetBehavior()->setVector(u"Position", NiPoint3(7.0f, 8.0f, 9.0f));
+    Click();
+    EXPECT_EQ(part->GetBehavior(), nullptr);
+    EXPECT_NE(tool->GetHeldBehavior(), nullptr);
+    manager->undo();
+    ASSERT_NE(part->GetBehavior(), nullptr);
+    NiPoint3 back;
+    ASSERT_TRUE(part->GetBehavior()->getVector(u"Position", back));
+    EXPECT_EQ(back, NiPoint3(7.0f, 8.0f, 9.0f));
+    manager->undo();
+    EXPECT_EQ(part->GetBehavior(), nullptr);
+}
+
+TEST_F(BuildToolsTest, ARightClickOnTheSameNodeTurnsTheCameraAndADragDoesNot)
+{
+    const B3BrickPtr brick = Place(100);
+    PointAt(brick);
+    handler().SetManager(manager);
+    handler().ButtonPressed(BBBInputHandler::kRightButton, false);
+    handler().ButtonReleased(BBBInputHandler::kRightButton, false);
+    EXPECT_EQ(camera.Count(CameraMsg3069::kID), 1u);
+    EXPECT_EQ(camera.Count(CameraMsg3066::kID), 1u);
+
+    handler().ButtonPressed(BBBInputHandler::kRightButton, false);
+    mouseDX = 10;
+    float yaw = 0.0f;
+    camera.Answer<CameraInputDeltaMsg>(
+        [&](CameraInputDeltaMsg& turn)
+        {
+            yaw = turn.yawInput;
+            return true;
+        });
+    handler().ButtonHeld(BBBInputHandler::kRightButton, false);
+    EXPECT_FLOAT_EQ(yaw, -10.0f * 0.005f * 0.6f);
+    handler().ButtonReleased(BBBInputHandler::kRightButton, false);
+    EXPECT_EQ(camera.Count(CameraMsg3069::kID), 1u) << "a drag is no click";
+}
+
+TEST_F(BuildToolsTest, RunWorksOnlyInTheBuildStateAndOppositeActionsCancel)
+{
+    handler().SetManager(manager);
+    handler().VirtualActionPressed(94, false);
+    handler().VirtualActionPressed(93, false);
+    wheel = 2;
+    handler().Run(0.5f);
+    EXPECT_EQ(camera.Count(CameraInputDeltaMsg::kID), 0u);
+    EXPECT_EQ(camera.Count(CameraMsg3091::kID), 0u) << "outside state 2 nothing runs";
+
+    GetKYNMainStateMachine()->PushState(BBBManager::kBuildState);
+    float zoom = 0.0f;
+    camera.Answer<CameraMsg3091>(
+        [&](CameraMsg3091& step)
+        {
+            zoom = step.value;
+            return true;
+        });
+    handler().Run(0.5f);
+    EXPECT_EQ(camera.Count(CameraInputDeltaMsg::kID), 0u) << "left and right together turn nothing";
+    EXPECT_FLOAT_EQ(zoom, 2.0f * 0.6f);
+    handler().VirtualActionReleased(93, false);
+    handler().Run(0.5f);
+    EXPECT_EQ(camera.Count(CameraInputDeltaMsg::kID), 1u);
+    EXPECT_EQ(handler().GetHeldActions(), std::set<int32_t>{94});
+}
+
+TEST_F(BuildToolsTest, KeysAndActionsWaitForPendingLoads)
+{
+    ASSERT_TRUE(Buy(3000) != nullptr);
+    handler().SetManager(manager);
+    // Ctrl+Z while carrying returns the bricks and leaves the undo list.
+    manager->putBrickOnClickStick(100);
+    handler().KeyPressed(29);
+    handler().KeyPressed(44);
+    EXPECT_FALSE(manager->ClickStickCarries());
+    EXPECT_EQ(manager->GetPlacedBricks().size(), 1u);
+
+    manager->SetPendingLoads(1);
+    manager->selectAll();
+    const int before = consumed;
+    handler().VirtualActionPressed(90, false);
+    EXPECT_EQ(manager->GetPlacedBricks().size(), 1u);
+    EXPECT_EQ(consumed, before);
+    EXPECT_EQ(handler().GetHeldActions(), std::set<int32_t>{90});
+    handler().KeyPressed(44);
+    EXPECT_EQ(manager->GetPlacedBricks().size(), 1u);
+    manager->SetPendingLoads(0);
+    handler().VirtualActionPressed(90, false);
+    EXPECT_TRUE(manager->GetPlacedBricks().empty());
+    EXPECT_EQ(consumed, before + 1);
+    handler().KeyReleased(29);
+}
+
+TEST_F(BuildToolsTest, TheLoadDialogIsForStaffOfLevelSix)
+{
+    handler().SetManager(manager);
+    ScriptedFileChooser chooser;
+    chooser.answers = {u"/models/house", u"/models/house"};
+    handler().SetFileChooser(&chooser);
+    std::vector<std::u16string> loads;
+    bbb.Answer<BBBLoadModelFileMsg>(
+        [&](BBBLoadModelFileMsg& load)
+        {
+            loads.push_back(load.filePath);
+            return true;
+        });
+    handler().KeyPressed(29);
+    for (uint8_t level : {5, 6})
+    {
+        character.gmLevel = level;
+        const int before = consumed;
+        handler().KeyPressed(38);
+        EXPECT_EQ(consumed, before + 1) << "the key is taken either way";
+    }
+    handler().KeyReleased(29);
+    EXPECT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(loads, std::vector<std::u16string>{u"/models/house.qbxml"});
+    EXPECT_EQ(chooser.requests[0].filters.front().first, u"PXM XML Files (*.qbxml)");
+    handler().SetFileChooser(nullptr);
+}
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What a file dialog asks: open or save, a title, the folder it starts in (a host path), the filters as
+// pairs of a description and a pattern, and the extension a typed name without one gets.
+struct FileChooserRequest
+{
+    bool save = false;
+    std::u16string title;
+    std::string initialFolder;
+    std::vector<std::pair<std::u16string, std::u16string>> filters;
+    std::u16string defaultExtension;
+    // Save: asks before replacing an existing file.
+    bool confirmOverwrite = false;
+};
+
+// The desktop's file dialogs. A chooser answers the chosen path as UTF-16 (the default extension appended
+// when the chosen file's name has none), or none when the dialog was cancelled or cannot be shown.
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+    virtual std::optional<std::u16string> Choose(const FileChooserRequest& request) = 0;
+
+    // The path with ".extension" appended when its file name (after the last separator) has no dot; an
+    // empty extension appends nothing.
+    static std::u16string WithDefaultExtension(const std::u16string& path, const std::u16string& extension);
+    // The chooser of the process: the desktop one unless one was set (a test's scripted chooser).
+    static FileChooser& Get();
+    // Null puts the desktop chooser back.
+    static void Set(std::unique_ptr<FileChooser> chooser);
+};
+
+// Runs the desktop's zenity (found on PATH; the dialog counts as cancelled when there is none), with no
+// shell: the arguments go to the program as they are.
+class DesktopFileChooser : public FileChooser
+{
+public:
+    std::optional<std::u16string> Choose(const FileChooserRequest& request) override;
+    // zenity's argument vector for a request, the program's name first.
+    static std::vector<std::string> Arguments(const FileChooserRequest& request);
+    // The program's path on PATH, empty when it is not installed.
+    static std::string FindProgram(const std::string& name);
+};
+
+// Answers the paths a case gave in order (none once they run out) and keeps every request.
+class ScriptedFileChooser : public FileChooser
+{
+public:
+    std::optional<std::u16string> Choose(const FileChooserRequest& request) override;
+
+    std::vector<std::optional<std::u16string>> answers;
+    std::vector<FileChooserRequest> requests;
+
+private:
+    size_t mNext = 0;
+};
