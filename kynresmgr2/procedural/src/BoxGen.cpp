@@ -64,9 +64,12 @@ void BoxGen::Rebuild()
         bool bWanted = m_iMode == MODE_FACES_AND_EDGES || (m_iMode == MODE_EDGES) == bOutline;
         if (bWanted)
         {
+            // Into the slots the cleared geometry left: a box recoloured at every hover or selection change
+            // keeps two children rather than growing its child array by two each time.
             pkRoot->AttachChild(CreateBoxNode(m_kMin.x, m_kMax.x, m_kMin.y, m_kMax.y, m_kMin.z, m_kMax.z,
                                               m_kColor.r, m_kColor.g, m_kColor.b, m_kColor.a,
-                                              bOutline ? "BoxGen:edges" : "BoxGen:faces", bOutline));
+                                              bOutline ? "BoxGen:edges" : "BoxGen:faces", bOutline),
+                                true);
         }
     }
     pkRoot->UpdateProperties();

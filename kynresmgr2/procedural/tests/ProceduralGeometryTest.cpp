@@ -120,6 +120,12 @@ TEST(BoxGen, ColourBoundsAndVisibilityFollowABuiltBox)
     }
     EXPECT_EQ(uiGeometries, 2u);
     EXPECT_NEAR(pkRoot->GetWorldBound().GetCenter().x, 5.0f, 1e-3f);
+    // Recoloured again and again, the box keeps its two slots.
+    for (int i = 0; i < 50; ++i)
+    {
+        sp->SetColor(NiColorA(1, 0, 1, 1));
+    }
+    EXPECT_EQ(pkRoot->GetArrayCount(), 2u);
     sp->setVisible(true);
     EXPECT_FALSE(pkRoot->GetAppCulled());
     sp->Destroy();
