@@ -457,7 +457,6 @@ void BBBManager::switchTool(B3Tool* tool)
 // and callbacks that reach them are answered and change nothing.
 void BBBManager::LoadAutosave() {}
 
-void BBBManager::updateLoadMessage() {}
 
 void BBBManager::OnConfirmLoadItem(const GFxValue&) {}
 

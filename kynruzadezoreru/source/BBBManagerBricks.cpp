@@ -288,6 +288,17 @@ void BBBManager::useInventoryBrick(const InventoryItem& item, int32_t inventoryT
     B3Brick::Set discarded;
     mConnectivity.createBrickOnClickStick(designID, mCurrentColorID, mPlacedBricks, discarded);
     refundBricks(convertBrickSetToInvoice(discarded));
+    if (mConnectivity.GetHeldBricks().empty())
+    {
+        // The library made no brick of the design (it said why): the item goes back where it came from
+        // rather than stand in the build bag for a brick the model does not have.
+        move.msg.srcBag = kBuildBag;
+        move.msg.dstBag = inventoryType;
+        move.msg.startObjectID = 0;
+        move.msg.bAllowPartial = true;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &move, KYN_MSG_SITE);
+        return;
+    }
     setCursor(kSelectCursorHeld);
     checkBrickCount(false);
 }

@@ -16,6 +16,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiMaterialProperty.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -27,8 +28,20 @@ constexpr float kWidgetAddPriority = 1.0f;
 constexpr int32_t kPickList = 10;
 constexpr int32_t kCarryingCursor = 5;
 constexpr float kHalfPi = 1.57079632679f;
+constexpr size_t kLoadMessageLength = 1024;
 const NiColor kActiveWidget(0.0f, 4.0f, 0.0f);
 const NiColor kOtherWidget(4.0f, 4.0f, 0.0f);
+
+// A screen coordinate truncated to a client pixel; a point far off screen (or none) stays within int range.
+int32_t ClientPixel(float coordinate)
+{
+    constexpr float kLimit = 1.0e9f;
+    if (!std::isfinite(coordinate))
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(std::trunc(std::clamp(coordinate, -kLimit, kLimit)));
+}
 
 void RemoveMaterials(NiAVObject* object)
 {
@@ -89,7 +102,7 @@ void BBBManager::onMouseMove(const NiPoint2& position, const NiPoint2& previous)
     refreshHover();
     if (ClickStickCarries())
     {
-        moveClickStick(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y));
+        moveClickStick(ClientPixel(position.x), ClientPixel(position.y));
     }
     else if (mCurrentTool != nullptr)
     {
@@ -137,8 +150,8 @@ bool BBBManager::doRotate(int32_t kind)
         const float width = static_cast<float>(size.width);
         const float height = static_cast<float>(size.height);
         InputMsg6011 jump;
-        jump.x = static_cast<int32_t>(std::trunc(width * screen.x));
-        jump.y = static_cast<int32_t>(std::trunc(height - height * screen.y));
+        jump.x = ClientPixel(width * screen.x);
+        jump.y = ClientPixel(height - height * screen.y);
         mTable.SendInterfaceMessage(KYN_INTERFACE_INPUT, &jump, KYN_MSG_SITE);
         switchTool(GetTool(B3Tool::kSelect));
         B3Part* grabbed = nullptr;
@@ -403,4 +416,34 @@ void BBBManager::saveSceneAsModel(const std::u16string& path)
     const std::vector<uint8_t> bytes = mConnectivity.saveModel(false);
     B3Saver::saveModelFile(path, bytes);
     generateModelFromQbxml(path);
+}
+
+// While a loaded model's bricks are still waiting for their models the count is shown each frame; once all
+// have come the mouse reaches the tools again.
+void BBBManager::updateLoadMessage()
+{
+    if (mModelLoaded == 0)
+    {
+        return;
+    }
+    const auto left =
+        std::count_if(mPlacedBricks.begin(), mPlacedBricks.end(),
+                      [](const B3BrickPtr& brick) { return !allModelsLoaded(brick->GetParts()); });
+    if (left > 0)
+    {
+        std::u16string text = BBBUI::Localize(u"BBB_LOADING_BRICKSLEFT");
+        if (const size_t at = text.find(u"%d"); at != std::u16string::npos)
+        {
+            text.replace(at, 2, StringToWString(std::to_string(left)));
+        }
+        if (text.size() > kLoadMessageLength)
+        {
+            text.resize(kLoadMessageLength);
+        }
+        BBBUI::SendTooltip(mTable, text, 0.0);
+        return;
+    }
+    BBBUI::SendTooltip(mTable, BBBUI::Localize(u"BBB_LOADING_BRICKSDONE"), mModelLoaded == 2 ? 5000.0 : 0.0);
+    mModelLoaded = 0;
+    mBudgetDirty = true;
 }

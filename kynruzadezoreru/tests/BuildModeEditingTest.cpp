@@ -9,6 +9,7 @@
 #include "kynui/UISendMessage.h"
 #include "platform/dialog/FileChooser.h"
 
+#include <fstream>
 #include <random>
 
 namespace
@@ -287,6 +288,13 @@ TEST_F(BuildEditsTest, UsingAnInventoryItem)
         EXPECT_EQ(bbb.Posted<BBBDeactivateMsg>().size(), c.deactivations);
         EXPECT_EQ(modelLookups, c.lookups);
     }
+    // A design the library cannot make gives its item back.
+    inventory.items.clear();
+    const KYNOBJID unknown = inventory.Add(2, 10, 1, 4444);
+    manager->useInventoryItem(unknown, 2);
+    EXPECT_FALSE(manager->ClickStickCarries());
+    EXPECT_EQ(inventory.Bag(2), (std::map<ZIM, uint32_t>{{10, 1}}));
+    EXPECT_TRUE(inventory.Bag(9).empty());
     // An unknown id does nothing; a refused one-brick move leaves the stick as it was.
     manager->useInventoryItem(99999, 2);
     EXPECT_FALSE(manager->ClickStickCarries());
@@ -328,6 +336,32 @@ TEST_F(BuildEditsTest, PaintWithNoChangeRecordsNothingAndKeepsTheSelection)
     EXPECT_TRUE(manager->GetSelection().empty());
     manager->undo();
     EXPECT_EQ(brick->GetPart(0)->getColour(), old);
+}
+
+TEST_F(BuildEditsTest, AModelFileLoadsIntoTheSceneAndTheMouseWaitsForItsModels)
+{
+    // Paid designs have models to wait for.
+    database->OwnScene().loadable["model"] = {EditBrick(3000), EditBrick(3000, 1.0f)};
+    const std::string path = ::testing::TempDir() + "/loaded.qbxml";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "model";
+    }
+    manager->LoadModelFile(UTF8ToWString(path + ".missing"));
+    EXPECT_EQ(manager->GetModelLoaded(), 0) << "a file that cannot be read changes nothing";
+    manager->LoadModelFile(UTF8ToWString(path));
+    EXPECT_EQ(manager->GetPlacedBricks().size(), 2u);
+    EXPECT_EQ(manager->GetModelLoaded(), 1);
+    EXPECT_TRUE(inventory.moves.empty()) << "a loaded model's bricks are not charged";
+    tooltips.clear();
+    manager->updateLoadMessage();
+    ASSERT_EQ(tooltips.size(), 1u);
+    EXPECT_EQ(tooltips[0].text, u"BBB_LOADING_BRICKSLEFT");
+    EXPECT_EQ(manager->GetModelLoaded(), 1);
+    GiveModels(1);
+    manager->updateLoadMessage();
+    EXPECT_EQ(manager->GetModelLoaded(), 0);
+    EXPECT_EQ(tooltips.back().text, u"BBB_LOADING_BRICKSDONE");
 }
 
 TEST_F(BuildEditsTest, TheMouseIsDroppedWhileAModelIsLoaded)
