@@ -17,6 +17,7 @@
 
 #include <map>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -288,4 +289,67 @@ TEST_F(NodeEffectsTest, AnUnknownMotionTypeIsLoggedAndAttachesNothing)
     EXPECT_TRUE(
         KynLogCapture::Get().Contains(u"Attempt made to attach motion effect with invalid type!!", 3));
     EXPECT_TRUE(positionAsked.empty());
+}
+
+// The wheels fade their pieces with held fades: a whole piece is drawn opaque and writes depth, a piece
+// half faded is blended over what lies behind without writing depth, and a piece faded out is not drawn at
+// all, so that neither of the last two hides a piece behind it; a piece faded back in is drawn again.
+TEST_F(NodeEffectsTest, AFadedPieceBlendsWithoutWritingDepthAndOneFadedOutIsNotDrawn)
+{
+    // A plain lit kind, the only one drawn.
+    constexpr int32_t kPieceKind = 38;
+    gameObjects.rows = {{kPieceKind, 1, u"pieces"}};
+    Make();
+    manager->SetActiveEnvironment(1);
+    NiCameraPtr camera = ShaderFixture::MakeCamera();
+    manager->SetCamera(camera);
+    const struct
+    {
+        const char* name;
+        float x;
+    } placed[] = {{"whole", 5.0f}, {"half", 6.0f}, {"gone", 4.0f}};
+    std::map<std::string, NiNodePtr> pieces;
+    for (const auto& p : placed)
+    {
+        pieces[p.name] = MakeNode(p.name, p.x);
+        AddRoot(kPieceKind, pieces[p.name]);
+    }
+    auto hold = [&](const char* name, float alpha)
+    {
+        fill = [alpha](RenderNodeEffectMsg& effect)
+        {
+            effect.fadeStart = alpha;
+            effect.fadeEnd = alpha;
+            effect.effectTime = 0.0f;
+        };
+        Send(RENDER_EFFECT_FADE, false, pieces[name]);
+    };
+    struct Drawn
+    {
+        bool blended;
+        bool depthWritten;
+        bool operator==(const Drawn&) const = default;
+    };
+    auto frame = [&]
+    {
+        std::map<std::string, Drawn> drawn;
+        for (const NiRecordingBackend::Call* call : DrawFrame())
+            drawn[call->m_pkGeometry->GetName()] = {call->m_kState.m_bAlphaBlend, call->m_kState.m_bZWrite};
+        return drawn;
+    };
+
+    hold("whole", 1.0f);
+    hold("half", 0.5f);
+    hold("gone", 0.0f);
+    EXPECT_TRUE(pieces["gone"]->GetAppCulled());
+    const std::map<std::string, Drawn> faded = {{"whole", {false, true}}, {"half", {true, false}}};
+    EXPECT_EQ(frame(), faded);
+    // Held fades stay as they are frame after frame.
+    EXPECT_EQ(frame(), faded);
+
+    hold("gone", 0.3f);
+    EXPECT_FALSE(pieces["gone"]->GetAppCulled());
+    const std::map<std::string, Drawn> back = {
+        {"whole", {false, true}}, {"half", {true, false}}, {"gone", {true, false}}};
+    EXPECT_EQ(frame(), back);
 }

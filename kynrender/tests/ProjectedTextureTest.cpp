@@ -78,15 +78,8 @@ protected:
     // The geometry a frame projects onto, in order.
     std::vector<std::string> Projected()
     {
-        recorder->ClearTrace();
-        manager->Update(0.016f, true);
-        EXPECT_TRUE(renderer->BeginFrame());
-        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-        manager->RenderScene();
-        renderer->EndFrame();
-        renderer->DisplayFrame();
         std::vector<std::string> names;
-        for (const NiRecordingBackend::Call* call : recorder->GetDraws())
+        for (const NiRecordingBackend::Call* call : DrawFrame())
             if (std::string(call->m_pcTechnique) == "Technique_TextureProj" && call->m_uiTechniquePass == 0)
                 names.push_back(call->m_pkGeometry->GetName());
         return names;

@@ -196,6 +196,18 @@ protected:
         submit.node = node;
         manager->iSendMessage(&submit);
     }
+    // One frame of the manager's update and scene drawn on the recording renderer: what it drew.
+    std::vector<const NiRecordingBackend::Call*> DrawFrame()
+    {
+        recorder->ClearTrace();
+        manager->Update(0.016f, true);
+        EXPECT_TRUE(renderer->BeginFrame());
+        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        manager->RenderScene();
+        renderer->EndFrame();
+        renderer->DisplayFrame();
+        return recorder->GetDraws();
+    }
     // A root of the kind in environment 1 through the add message, drawn in restricted mode too.
     void AddRoot(int32_t kind, NiNode* node)
     {

@@ -4,12 +4,10 @@
 // grayed), and a selection preview's assembled avatar stands beside them, both from the sample content, seen
 // by the sample content's preview camera and lights. The frame read back from the front buffer is saved as a
 // PNG beside the test log, to look at, and checked by its pixels.
+#include "FrontEndWindow.h"
+
 #include "kynUIWidgets/KynMannik.h"
 
-#include "client/KYNClient.h"
-#include "client/KYNClientAssembly.h"
-#include "client/KYNClientShell.h"
-#include "client/KYNClientWindow.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/KYNRenderInterface.h"
@@ -27,58 +25,36 @@
 #include "platform/engine/NiRenderer.h"
 #include "platform/window/SDLWindow.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
-constexpr const char* kView = "mesh/character_create/cc_preview_view.glb";
 // The selection preview's avatar stands this far to the side of the pieces, facing the camera as they do.
 constexpr float kAvatarSide = -3.0f;
 constexpr int kFrames = 90;
-constexpr int32_t kFrontEndEnvironment = 3;
 // The bright yellow of the sample colours.
 constexpr int32_t kSkinPalette = 24;
 
-struct Frame
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    // The pixel at (x, y) from the top left as 0xRRGGBB.
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
-    }
-};
-
 int Red(uint32_t c)
 {
-    return static_cast<int>((c >> 16) & 0xFF);
+    return WindowFrame::Red(c);
 }
 int Green(uint32_t c)
 {
-    return static_cast<int>((c >> 8) & 0xFF);
+    return WindowFrame::Green(c);
 }
 int Blue(uint32_t c)
 {
-    return static_cast<int>(c & 0xFF);
+    return WindowFrame::Blue(c);
 }
 
 // How many pixels of the rectangle the test holds.
-template <typename Test> int Count(const Frame& frame, int x0, int y0, int x1, int y1, Test test)
+template <typename Test> int Count(const WindowFrame& frame, int x0, int y0, int x1, int y1, Test test)
 {
     int count = 0;
     for (int y = y0; y < y1; ++y)
@@ -94,20 +70,6 @@ bool Gray(uint32_t c)
     return std::max({r, g, b}) - std::min({r, g, b}) < 6 && r > 4 && r < 200;
 }
 
-// The first object of the view's tree of that name, below its named node.
-template <typename Kind> Kind* FindBelow(NiAVObject* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    if (Kind* found = NiDynamicCast<Kind>(object))
-        return found;
-    if (NiNode* node = NiDynamicCast<NiNode>(object))
-        for (unsigned int i = 0; i < node->GetArrayCount(); ++i)
-            if (Kind* found = FindBelow<Kind>(node->GetAt(i)))
-                return found;
-    return nullptr;
-}
-
 KYNOBJID NewObjectID(KYNInterfaceTable& table)
 {
     KYNGetNewObjectIDMsg id;
@@ -118,16 +80,7 @@ KYNOBJID NewObjectID(KYNInterfaceTable& table)
 
 TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
 {
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("kyn-mannik-window-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home / "Korvane" / "Tessar");
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    // The client runs from the tree's root, where its resource folder is.
-    ASSERT_EQ(0, chdir(KYN_SOURCE_DIR));
-
-    Frame frame;
+    WindowFrame frame;
     {
         KYNInterfaceTable& table = GetKYNInterfaceTable();
         KynFrameTimer& frameTimer = GetKynFrameTimer();
@@ -192,6 +145,9 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
             add->light = light;
             table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(add), KYN_MSG_SITE);
         }
+        FrontEndWindow client("kyn-mannik-window");
+        ASSERT_TRUE(client.Open());
+        KYNInterfaceTable& table = client.Table();
 
         // The creation preview: its pieces shown, its own avatar hidden, the head chosen.
         auto piecesPreview = std::make_unique<KynMannik>(false, &table);
@@ -234,27 +190,10 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
             avatar.Update(nullptr, time, 0.033f);
         }
         EXPECT_NE(nullptr, pieces.GetFaceStream()) << "the avatar lent no face movie";
-
-        NiRenderer* renderer = NiRenderer::GetRenderer();
-        int32_t width = 0, height = 0;
-        window.GetClientSize(width, height);
-        frame.width = width;
-        frame.height = height;
-        ASSERT_TRUE(renderer->ReadFrontBuffer(frame.rgba));
-        ASSERT_EQ(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, frame.rgba.size());
-        std::filesystem::create_directories(KYN_TEST_LOG_DIR);
-        EXPECT_TRUE(NiImageFile::Save(std::string(KYN_TEST_LOG_DIR) + "/mannik_window.png",
-                                      NiImageFile::FORMAT_PNG, static_cast<unsigned int>(width),
-                                      static_cast<unsigned int>(height), frame.rgba));
+        ASSERT_TRUE(client.ReadFrame(frame, "mannik_window.png"));
         avatarPreview.reset();
         piecesPreview.reset();
-        client.FrameStep();
-        shell.Shutdown();
-        shell.DestroyClient();
-        AudioEngine::Install(nullptr);
-        window.Destroy();
     }
-    std::filesystem::remove_all(home);
     ASSERT_EQ(1024, frame.width);
     ASSERT_EQ(768, frame.height);
 
@@ -280,7 +219,9 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
         {"the face's skin below its designs", 339, 295, 366, 299,
          [](uint32_t c) { return Red(c) > 60 && Red(c) > 3 * Green(c) && Red(c) > 3 * Blue(c); }},
         {"the dark mark of the face's eyes", 351, 274, 356, 293,
-         [](uint32_t c) { return std::max({Red(c), Green(c), Blue(c)}) < 30; }},
+         [](uint32_t c) {
+             return std::max({Red(c), Green(c), Blue(c)}) < 30;
+         }},
         {"the avatar's orange torso", 590, 275, 710, 340,
          [](uint32_t c) { return Red(c) > 60 && Red(c) > 2 * Green(c) && Green(c) > Blue(c); }},
         {"the avatar's yellow head", 625, 180, 680, 235,
@@ -288,11 +229,27 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
         {"the avatar's blue legs", 608, 420, 632, 530,
          [](uint32_t c) { return Blue(c) > 50 && Blue(c) > 2 * Red(c); }},
         {"the background between them", 450, 250, 550, 550,
-         [](uint32_t c) { return std::min({Red(c), Green(c), Blue(c)}) > 240; }},
+         [](uint32_t c) {
+             return std::min({Red(c), Green(c), Blue(c)}) > 240;
+         }},
     };
     for (const auto& c : cases)
     {
         const int area = (c.x1 - c.x0) * (c.y1 - c.y0);
         EXPECT_GT(Count(frame, c.x0, c.y0, c.x1, c.y1, c.holds), area * 9 / 10) << c.what;
+    }
+
+    // The grayed pieces take the luma of their colour at the preview's lightness of 0.4: the same part of
+    // the avatar, in the same colour under the same lights, shows the colour they were grayed from.
+    const struct
+    {
+        const char* what;
+        int grayX, grayY, colourX, colourY;
+    } grays[] = {{"the torso", 378, 352, 650, 307}, {"the legs", 378, 485, 620, 475}};
+    for (const auto& g : grays)
+    {
+        const uint32_t colour = frame.At(g.colourX, g.colourY);
+        const double luma = 0.299 * Red(colour) + 0.587 * Green(colour) + 0.114 * Blue(colour);
+        EXPECT_NEAR(Red(frame.At(g.grayX, g.grayY)), 0.4 * luma, 2.0) << g.what;
     }
 }

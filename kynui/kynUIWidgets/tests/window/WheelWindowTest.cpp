@@ -135,6 +135,9 @@ TEST(WheelWindow, AHairWheelTurnedByDragsFadesAtBothEnds)
     } cases[] = {
         {"the piece coming off slot 0, half faded", 255, 320, Faded, 60},
         {"the piece going onto the last slot, half faded", 705, 765, Faded, 60},
+        // Neither the faded piece nor the faded out one on the last slot hides it: it shows up to its
+        // right edge in all its height.
+        {"the piece going onto the last slot, whole", 698, 726, Faded, 250},
         {"no solid piece at either end", 255, 320, Solid, -1},
         {"no solid piece at the far end", 705, 765, Solid, -1},
         {"nothing on the last slot", 782, 822, Drawn, -1},
