@@ -15,7 +15,39 @@ uint8_t ToByte(float f)
 {
     return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
 }
+
+// Writes the value over the bytes from the first one on: the value once, then copied along in doubling runs.
+void FillRun(uint8_t* pucFirst, size_t uiCount, const uint8_t* pucValue, size_t uiValueBytes)
+{
+    if (uiCount == 0)
+    {
+        return;
+    }
+    std::copy(pucValue, pucValue + uiValueBytes, pucFirst);
+    for (size_t uiDone = 1; uiDone < uiCount;)
+    {
+        const size_t uiRun = std::min(uiDone, uiCount - uiDone);
+        std::memcpy(pucFirst + uiDone * uiValueBytes, pucFirst, uiRun * uiValueBytes);
+        uiDone += uiRun;
+    }
+}
 } // namespace
+
+void NiRecordingBackend::Plane::Fill(const uint8_t* pucValue, size_t uiValueBytes)
+{
+    m_bUniform = true;
+    std::copy(pucValue, pucValue + uiValueBytes, m_aucValue);
+}
+
+std::vector<uint8_t>& NiRecordingBackend::Plane::Bytes(size_t uiValueBytes)
+{
+    if (m_bUniform)
+    {
+        FillRun(m_kBytes.data(), m_kBytes.size() / uiValueBytes, m_aucValue, uiValueBytes);
+        m_bUniform = false;
+    }
+    return m_kBytes;
+}
 
 NiRecordingBackend::NiRecordingBackend(unsigned int uiWidth, unsigned int uiHeight)
     : m_uiWidth(uiWidth), m_uiHeight(uiHeight)
@@ -47,7 +79,16 @@ bool NiRecordingBackend::DisplayFrame()
     k.m_eKind = CALL_DISPLAY;
     m_kTrace.push_back(k);
     ++m_uiPresents;
-    m_kPresented = GetSurface(nullptr).m_kColor;
+    Plane& kColor = GetSurface(nullptr).m_kColor;
+    if (kColor.m_bUniform)
+    {
+        m_kPresented.m_kBytes.resize(kColor.m_kBytes.size());
+        m_kPresented.Fill(kColor.m_aucValue, 4);
+    }
+    else
+    {
+        m_kPresented = kColor;
+    }
     return true;
 }
 
@@ -75,8 +116,10 @@ NiRecordingBackend::Surface& NiRecordingBackend::GetSurface(const NiRenderTarget
     {
         pkSurface->m_uiWidth = uiW;
         pkSurface->m_uiHeight = uiH;
-        pkSurface->m_kColor.assign(static_cast<size_t>(uiW) * uiH * 4, 0);
-        pkSurface->m_kStencil.assign(static_cast<size_t>(uiW) * uiH, 0);
+        pkSurface->m_kColor = Plane();
+        pkSurface->m_kColor.m_kBytes.assign(static_cast<size_t>(uiW) * uiH * 4, 0);
+        pkSurface->m_kStencil = Plane();
+        pkSurface->m_kStencil.m_kBytes.assign(static_cast<size_t>(uiW) * uiH, 0);
     }
     return *pkSurface;
 }
@@ -106,29 +149,43 @@ void NiRecordingBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor,
         uiY1 = Scale(1.0f - pkRect->m_bottom, kSurface.m_uiHeight);
     }
     const uint8_t aucColor[4] = {ToByte(kColor.r), ToByte(kColor.g), ToByte(kColor.b), ToByte(kColor.a)};
-    if (uiX0 >= uiX1)
+    const uint8_t ucStencil = static_cast<uint8_t>(uiStencil);
+    if (uiX0 >= uiX1 || uiY0 >= uiY1)
     {
         return;
     }
-    // Row by row: the first pixel of a row is written, then copied along it in doubling runs.
-    for (unsigned int y = uiY0; y < uiY1; ++y)
+    // A clear of the whole surface leaves each plane one value; part of it is written row by row.
+    const bool bWhole = uiX0 == 0 && uiY0 == 0 && uiX1 == kSurface.m_uiWidth && uiY1 == kSurface.m_uiHeight;
+    const size_t uiCount = uiX1 - uiX0;
+    if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
     {
-        const size_t uiFirst = static_cast<size_t>(y) * kSurface.m_uiWidth + uiX0;
-        const size_t uiCount = uiX1 - uiX0;
-        if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
+        if (bWhole)
         {
-            uint8_t* pucRow = &kSurface.m_kColor[uiFirst * 4];
-            std::copy(aucColor, aucColor + 4, pucRow);
-            for (size_t uiDone = 1; uiDone < uiCount;)
+            kSurface.m_kColor.Fill(aucColor, 4);
+        }
+        else
+        {
+            std::vector<uint8_t>& kBytes = kSurface.m_kColor.Bytes(4);
+            for (unsigned int y = uiY0; y < uiY1; ++y)
             {
-                const size_t uiRun = std::min(uiDone, uiCount - uiDone);
-                std::memcpy(pucRow + uiDone * 4, pucRow, uiRun * 4);
-                uiDone += uiRun;
+                FillRun(&kBytes[(static_cast<size_t>(y) * kSurface.m_uiWidth + uiX0) * 4], uiCount, aucColor,
+                        4);
             }
         }
-        if (uiClearMode & NiRenderer::CLEAR_STENCIL)
+    }
+    if (uiClearMode & NiRenderer::CLEAR_STENCIL)
+    {
+        if (bWhole)
         {
-            std::memset(&kSurface.m_kStencil[uiFirst], static_cast<uint8_t>(uiStencil), uiCount);
+            kSurface.m_kStencil.Fill(&ucStencil, 1);
+        }
+        else
+        {
+            std::vector<uint8_t>& kBytes = kSurface.m_kStencil.Bytes(1);
+            for (unsigned int y = uiY0; y < uiY1; ++y)
+            {
+                std::memset(&kBytes[static_cast<size_t>(y) * kSurface.m_uiWidth + uiX0], ucStencil, uiCount);
+            }
         }
     }
 }
@@ -175,13 +232,13 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
 
 bool NiRecordingBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
 {
-    kRGBA = GetSurface(pkTarget).m_kColor;
+    kRGBA = GetSurface(pkTarget).m_kColor.Bytes(4);
     return true;
 }
 
 bool NiRecordingBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
 {
-    kRGBA = m_kPresented;
+    kRGBA = m_kPresented.Bytes(4);
     if (kRGBA.empty())
     {
         kRGBA.assign(static_cast<size_t>(m_uiWidth) * m_uiHeight * 4, 0);
@@ -191,7 +248,7 @@ bool NiRecordingBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
 
 bool NiRecordingBackend::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil)
 {
-    kStencil = GetSurface(pkTarget).m_kStencil;
+    kStencil = GetSurface(pkTarget).m_kStencil.Bytes(1);
     return true;
 }
 
@@ -226,7 +283,7 @@ size_t NiRecordingBackend::GetResourceBytes() const
     size_t uiBytes = 0;
     for (const auto& [pkTexture, kSurface] : m_kTextureSurfaces)
     {
-        uiBytes += kSurface.m_kColor.size() + kSurface.m_kStencil.size();
+        uiBytes += kSurface.m_kColor.m_kBytes.size() + kSurface.m_kStencil.m_kBytes.size();
     }
     for (const auto& [pkTexture, uiTextureBytes] : m_kDrawnTextures)
     {

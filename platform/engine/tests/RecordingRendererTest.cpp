@@ -92,6 +92,52 @@ TEST(RecordingRenderer, RenderedTextureReadsBackItsClearColour)
     EXPECT_EQ(kPixels[(3 * 8 + 7) * 4 + 0], 0);
 }
 
+// The back buffer and the presented frame read what the clears and presents left, whether a clear covered the
+// whole surface or part of it: a frame presented keeps its pixels while the next one is cleared.
+TEST(RecordingRenderer, ThePresentedFrameAndTheBackBufferReadWhatTheClearsLeft)
+{
+    NiRecordingBackend backend(8, 4);
+    const NiRect<float> right(0.5f, 1.0f, 1.0f, 0.0f);
+    const auto clear =
+        [&backend](unsigned int mode, const NiColorA& color, unsigned int stencil, const NiRect<float>* rect)
+    { backend.Clear(mode, color, 1.0f, stencil, rect); };
+    // The first byte of the left and right halves' pixels.
+    const auto halves = [](const std::vector<uint8_t>& bytes, size_t pixelBytes, size_t channel)
+    { return std::make_pair(bytes.at(channel), bytes.at((3 * 8 + 7) * pixelBytes + channel)); };
+    using Halves = std::pair<uint8_t, uint8_t>;
+    std::vector<uint8_t> back;
+    std::vector<uint8_t> front;
+    std::vector<uint8_t> stencil;
+
+    ASSERT_TRUE(backend.ReadFrontBuffer(front));
+    EXPECT_EQ(front, std::vector<uint8_t>(8 * 4 * 4, 0)) << "nothing presented yet";
+    ASSERT_TRUE(backend.SetRenderTarget(nullptr));
+    clear(NiRenderer::CLEAR_BACKBUFFER | NiRenderer::CLEAR_STENCIL, NiColorA(1, 0, 0, 1), 3, nullptr);
+    clear(NiRenderer::CLEAR_BACKBUFFER | NiRenderer::CLEAR_STENCIL, NiColorA(0, 0, 1, 1), 7, &right);
+    ASSERT_TRUE(backend.DisplayFrame());
+    clear(NiRenderer::CLEAR_BACKBUFFER, NiColorA(0, 1, 0, 1), 0, nullptr);
+    ASSERT_TRUE(backend.ReadPixels(nullptr, back));
+    ASSERT_TRUE(backend.ReadFrontBuffer(front));
+    ASSERT_TRUE(backend.ReadStencil(nullptr, stencil));
+    ASSERT_EQ(back.size(), 8u * 4u * 4u);
+    EXPECT_EQ(halves(back, 4, 1), Halves(255, 255)) << "all green again";
+    EXPECT_EQ(halves(front, 4, 0), Halves(255, 0)) << "red on the left as presented";
+    EXPECT_EQ(halves(front, 4, 2), Halves(0, 255)) << "blue on the right as presented";
+    EXPECT_EQ(halves(stencil, 1, 0), Halves(3, 7)) << "the stencil as last cleared";
+
+    // A frame of one colour presented, then part of the back buffer cleared.
+    ASSERT_TRUE(backend.DisplayFrame());
+    clear(NiRenderer::CLEAR_BACKBUFFER | NiRenderer::CLEAR_STENCIL, NiColorA(1, 1, 1, 1), 9, &right);
+    ASSERT_TRUE(backend.ReadFrontBuffer(front));
+    ASSERT_TRUE(backend.ReadPixels(nullptr, back));
+    ASSERT_TRUE(backend.ReadStencil(nullptr, stencil));
+    EXPECT_EQ(halves(front, 4, 0), Halves(0, 0));
+    EXPECT_EQ(halves(front, 4, 1), Halves(255, 255)) << "green as presented";
+    EXPECT_EQ(halves(back, 4, 0), Halves(0, 255)) << "white on the right only";
+    EXPECT_EQ(halves(back, 4, 1), Halves(255, 255));
+    EXPECT_EQ(halves(stencil, 1, 0), Halves(3, 9));
+}
+
 TEST(RecordingRenderer, ADeviceRefusesTexturesPastItsSizesAndBuffersPastItsTargets)
 {
     RecordingRenderer k;

@@ -3,7 +3,9 @@
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class hkpRigidBody;
@@ -21,6 +23,11 @@ public:
         btVector3 max;
         hkpRigidBody* body = nullptr;
     };
+
+    BodyRayTree();
+    ~BodyRayTree();
+    BodyRayTree(const BodyRayTree&) = delete;
+    BodyRayTree& operator=(const BodyRayTree&) = delete;
 
     // The entries whose bounds are not numbers are left out.
     void build(std::vector<Entry> entries);
@@ -47,17 +54,39 @@ private:
         btVector3 from;
         btVector3 inverse;
     };
+    // The grid of columns: cell (x, z) spans origin + cell * (x .. x + 1, z .. z + 1); the entries standing
+    // in it are at entries[start[x * depth + z] .. start[x * depth + z + 1]).
+    struct Columns
+    {
+        float originX = 0.0f;
+        float originZ = 0.0f;
+        float cell = 1.0f;
+        int32_t width = 0;
+        int32_t depth = 0;
+        std::vector<int32_t> start;
+        std::vector<int32_t> entries;
+        // The entries too wide for a few columns.
+        std::unique_ptr<BodyRayTree> wide;
+    };
+    // Columns are built for this many entries or more.
+    static constexpr size_t kColumnsFrom = 64;
+    // An entry spans at most this many columns along x and z.
+    static constexpr float kColumnsAcross = 4.0f;
+    static constexpr size_t kMaxColumns = size_t{1} << 18;
     static constexpr int32_t kLeafEntries = 2;
     // Below this depth every split halves the entries, so the tree stays shallow whatever the sizes.
     static constexpr int kApartDepth = 24;
     static constexpr int kStackSize = 128;
 
     int32_t buildRange(int32_t first, int32_t count, int depth);
+    void buildColumns();
+    template <class Visit> void castTree(const Ray& ray, const float& closest, Visit&& visit) const;
     // The fraction where the ray enters the box, or a value above closest when it misses it before there.
     static float enter(const Ray& ray, const btVector3& min, const btVector3& max, float closest);
 
     std::vector<Entry> m_entries;
     std::vector<Node> m_nodes;
+    std::unique_ptr<Columns> m_columns;
 };
 
 inline float BodyRayTree::enter(const Ray& ray, const btVector3& min, const btVector3& max, float closest)
@@ -83,9 +112,35 @@ void BodyRayTree::cast(const btVector3& from, const btVector3& to, const float& 
     // a box's face gives no NaN.
     constexpr float kLarge = 1.0e18f;
     const btVector3 direction = to - from;
-    Ray ray{from, btVector3(direction.x() == 0.0f ? kLarge : 1.0f / direction.x(),
-                            direction.y() == 0.0f ? kLarge : 1.0f / direction.y(),
-                            direction.z() == 0.0f ? kLarge : 1.0f / direction.z())};
+    const Ray ray{from, btVector3(direction.x() == 0.0f ? kLarge : 1.0f / direction.x(),
+                                  direction.y() == 0.0f ? kLarge : 1.0f / direction.y(),
+                                  direction.z() == 0.0f ? kLarge : 1.0f / direction.z())};
+    if (m_columns == nullptr || direction.x() != 0.0f || direction.z() != 0.0f)
+    {
+        castTree(ray, closest, visit);
+        return;
+    }
+    const Columns& columns = *m_columns;
+    const float x = std::floor((from.x() - columns.originX) / columns.cell);
+    const float z = std::floor((from.z() - columns.originZ) / columns.cell);
+    if (x >= 0.0f && x < static_cast<float>(columns.width) && z >= 0.0f &&
+        z < static_cast<float>(columns.depth))
+    {
+        const size_t column =
+            static_cast<size_t>(x) * static_cast<size_t>(columns.depth) + static_cast<size_t>(z);
+        for (int32_t i = columns.start[column]; i < columns.start[column + 1]; ++i)
+        {
+            const Entry& entry = m_entries[static_cast<size_t>(columns.entries[static_cast<size_t>(i)])];
+            if (enter(ray, entry.min, entry.max, closest) <= closest && !visit(entry.body))
+                return;
+        }
+    }
+    if (columns.wide != nullptr)
+        columns.wide->cast(from, to, closest, visit);
+}
+
+template <class Visit> void BodyRayTree::castTree(const Ray& ray, const float& closest, Visit&& visit) const
+{
     // Each node waiting with the fraction where the ray enters it, checked again against the closest hit
     // found meanwhile.
     struct Waiting

@@ -177,6 +177,11 @@ TEST_F(RayTreeFixture, RaysAnswerAsTheBroadPhaseDoes)
         {"into a wall", hkVector4(0, 5, 0), hkVector4(-6000, 5, 0), 0},
         {"above everything", hkVector4(-100, 500, -100), hkVector4(100, 500, 100), 0},
         {"up into the sky", hkVector4(10, 20, 10), hkVector4(10, 1000, 10), 0},
+        {"up from below the ground", hkVector4(4, -5, 4), hkVector4(4, 10, 4), 0},
+        {"down along a box's side", hkVector4(4.41f, 4, 4), hkVector4(4.41f, -16, 4), 0},
+        {"down onto the ground beside the grid", hkVector4(62, 10, 2), hkVector4(62, -10, 2), 0},
+        {"down onto a wall", hkVector4(-4995, 6000, 0), hkVector4(-4995, 0, 0), 0},
+        {"down outside everything", hkVector4(-200, 10, -200), hkVector4(-200, -10, -200), 0},
     };
     // Straight down over every fourth small body and between them, as drop shadows ask.
     for (int i = 0; i < 24 * 24; i += 4)

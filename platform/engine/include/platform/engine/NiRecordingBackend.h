@@ -85,12 +85,23 @@ public:
     unsigned int GetPresentCount() const { return m_uiPresents; }
 
 private:
+    // A plane of pixels (4 bytes each for colour, 1 for stencil) that a clear of the whole plane leaves as
+    // one value, written out only when part of it is cleared or it is read.
+    struct Plane
+    {
+        std::vector<uint8_t> m_kBytes;
+        bool m_bUniform = false;
+        uint8_t m_aucValue[4] = {0, 0, 0, 0};
+
+        void Fill(const uint8_t* pucValue, size_t uiValueBytes);
+        std::vector<uint8_t>& Bytes(size_t uiValueBytes);
+    };
     struct Surface
     {
         unsigned int m_uiWidth = 0;
         unsigned int m_uiHeight = 0;
-        std::vector<uint8_t> m_kColor;
-        std::vector<uint8_t> m_kStencil;
+        Plane m_kColor;
+        Plane m_kStencil;
     };
     Surface& GetSurface(const NiRenderTargetGroup* pkTarget);
 
@@ -101,7 +112,8 @@ private:
     // Textures drawn with, as a device would hold them: 4 bytes a pixel.
     std::map<const NiTexture*, size_t> m_kDrawnTextures;
     Surface m_kBackBuffer;
-    std::vector<uint8_t> m_kPresented;
+    // The back buffer's colour as last presented (a copy only when it was not one colour).
+    Plane m_kPresented;
     const NiRenderTargetGroup* m_pkTarget = nullptr;
     unsigned int m_uiPresents = 0;
     unsigned int m_uiMaxTexture = 16384;
