@@ -3,6 +3,7 @@
 #include "kynUIScenes/InGameHUD.h"
 #include "kynUIScenes/LoginScene.h"
 #include "kynUIScenes/LoginVignettesScene.h"
+#include "kynUIScenes/UIS_CharacterSelection.h"
 #include "kynUIScenes/UIS_Exit.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
 
@@ -17,6 +18,7 @@ constexpr int32_t kLoginVignettesSceneId = 11;
 constexpr int32_t kExitSceneId = 15;
 constexpr int32_t kHelpScreenSceneId = 20;
 constexpr int32_t kHelpScreenBackdropSceneId = 23;
+constexpr int32_t kCharacterSelectionSceneId = 1;
 
 using namespace UISceneTrivial;
 
@@ -51,6 +53,7 @@ void RegisterUIScenes()
                              OverlayCallbacks(UIS_FE_HelpScreen_Backdrop_SceneStart,
                                               SceneStartFromPreloaded<UIS_FE_HelpScreen_Backdrop_SceneStart>,
                                               UIS_FE_HelpScreen_Backdrop_SceneEnd, iSendMessage));
+    RegisterUISceneCallbacks(kCharacterSelectionSceneId, CharacterSelectionCallbacks());
     // The supervisor's in-game HUD is the game's.
     GetKVUIHooks().createInGameHUD = [](KVUISupervisor& supervisor)
     { return std::unique_ptr<KVUIScene>(std::make_unique<InGameHUD>(supervisor)); };
