@@ -257,9 +257,17 @@ def make_rigid(model, gltf):
     # that name), on a node of its own below the body.
     for part in model.get("parts", []):
         mesh = make_boxes_mesh(part, gltf, part["name"])
-        points.append(gltf.node(name=part["name"] + "_part", mesh=mesh))
+        node = gltf.node(name=part["name"] + "_part", mesh=mesh, **({"translation": part["at"]} if "at" in part else {}))
+        # A part "on" the top node stays put while the body moves.
+        if part.get("on") == "top":
+            gltf.doc["nodes"][root]["children"].append(node)
+        else:
+            points.append(node)
     if points:
         gltf.doc["nodes"][body]["children"] = points
+    if "camera" in model:
+        gltf.doc["nodes"][root]["children"] += add_view(model, gltf)
+    named = {gltf.doc["nodes"][n].get("name"): n for n in range(len(gltf.doc["nodes"]))}
 
     # Each sequence moves the body through its keys (time, place, angles in degrees), linearly.
     gltf.doc["animations"] = []
@@ -270,8 +278,10 @@ def make_rigid(model, gltf):
         turns = gltf.accessor([quaternion(key["turn"]) for key in keys], "VEC4", target=None)
         samplers = [{"input": times, "output": places, "interpolation": "LINEAR"},
                     {"input": times, "output": turns, "interpolation": "LINEAR"}]
-        channels = [{"sampler": 0, "target": {"node": body, "path": "translation"}},
-                    {"sampler": 1, "target": {"node": body, "path": "rotation"}}]
+        # A sequence naming a node moves that node (a part's "<name>_part") instead of the body.
+        moved = named[animation["node"]] if "node" in animation else body
+        channels = [{"sampler": 0, "target": {"node": moved, "path": "translation"}},
+                    {"sampler": 1, "target": {"node": moved, "path": "rotation"}}]
         gltf.doc["animations"].append({"name": animation["name"], "samplers": samplers, "channels": channels})
 
 
@@ -284,6 +294,11 @@ def make_view(model, gltf):
     if model.get("boxes"):
         scenery.append(gltf.node(name="set", mesh=make_boxes_mesh(model, gltf, "set")))
     scenery += [gltf.node(name=point, translation=at) for point, at in sorted(model.get("points", {}).items())]
+    gltf.doc["nodes"][root]["children"] = add_view(model, gltf)
+
+
+def add_view(model, gltf):
+    """The camera and lights of a view (or of a rigid model that carries them); their nodes."""
     camera = model["camera"]
     gltf.doc["cameras"] = [{"type": "perspective",
                             "perspective": {"yfov": math.radians(camera["yfov"]), "znear": camera["near"],
@@ -299,6 +314,7 @@ def make_view(model, gltf):
         gltf.doc["extensionsUsed"] = ["KHR_lights_punctual"]
         gltf.doc["extensions"] = {"KHR_lights_punctual": {"lights": lights}}
     gltf.doc["nodes"][root]["children"] = children + scenery
+    return children
 
 
 def write_image(image, path):

@@ -59,7 +59,11 @@ function SetNumberOfCharacters(n) count.text = tostring(n) .. " / 4" end
 function StopProvidingHelp() notice.text = "" end
 
 -- The intro: the program tells the movie the avatars have their graphics.
-function onEnterCharacterSelectScreen() name.text = "" end
+-- The turntable, its dummies, bubbles and camera are the 3D scene behind the movie.
+function onEnterCharacterSelectScreen()
+    name.text = ""
+    fscommand("gbro", "mesh\\frontend\\character_selection.kfm")
+end
 function onLoginSuccessful()
     fscommand("I", "")
     after(45, nil, function() fscommand("K", "") end)
