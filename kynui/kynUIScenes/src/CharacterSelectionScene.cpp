@@ -8,6 +8,7 @@
 
 #include "client/ConfigMsg4008.h"
 #include "client/GetCfgDataMsg.h"
+#include "client/KYNCharacterChoice.h"
 #include "client/LoadConfigFilesMsg.h"
 #include "gamemessages/AreGfxLoaded.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -80,10 +81,10 @@ KYNOBJID& SelectedID()
     return id;
 }
 
-std::u16string& CommandLineChoice()
+std::unique_ptr<KYNCharacterChoice>& CommandLineChoice()
 {
-    static std::u16string name;
-    return name;
+    static std::unique_ptr<KYNCharacterChoice> choice;
+    return choice;
 }
 
 // A record's fixed text up to its terminator, never past its 33 characters.
@@ -175,14 +176,14 @@ void SetSelectedCharacterID(KYNOBJID id)
     SelectedID() = id;
 }
 
-void SetCommandLineCharacterChoice(const std::u16string& name)
+void SetCommandLineCharacterChoice(std::unique_ptr<KYNCharacterChoice> choice)
 {
-    CommandLineChoice() = name;
+    CommandLineChoice() = std::move(choice);
 }
 
-const std::u16string& GetCommandLineCharacterChoice()
+std::unique_ptr<KYNCharacterChoice> TakeCommandLineCharacterChoice()
 {
-    return CommandLineChoice();
+    return std::move(CommandLineChoice());
 }
 
 CharacterSelectionScene* CharacterSelectionScene::Get()
@@ -326,7 +327,6 @@ void CharacterSelectionScene::Start()
     InvokeFlash("_root.onEnterCharacterSelectScreen", u"", true);
     mFirstList = true;
     mWaitingForGraphics = false;
-    ChooseCharacterWhenReady(GetCommandLineCharacterChoice());
 }
 
 void CharacterSelectionScene::Update()
@@ -860,21 +860,51 @@ void CharacterSelectionScene::OpenCommunitySite()
 
 // The command line's choice.
 
-void CharacterSelectionScene::ChooseCharacterWhenReady(const std::u16string& name)
+void CharacterSelectionScene::ChooseCharacterWhenReady(KYNOBJID id)
 {
-    mChosenName = name;
-    mChoicePending = !name.empty();
+    mChosenID = id;
+    if (mIntroFinished)
+    {
+        TurnToChosenCharacter();
+    }
+}
+
+void CharacterSelectionScene::TurnToChosenCharacter()
+{
+    if (mChosenID == 0)
+    {
+        return;
+    }
+    int32_t chosen = kNone;
+    for (int32_t figure = 0; figure < kFigures; ++figure)
+    {
+        if (!IsPlaceholder(figure) && Preview(figure).GetObjectID() == mChosenID)
+            chosen = figure;
+    }
+    if (chosen == kNone)
+    {
+        GetKynLogger().Log(u"Character selection: the chosen character is not on the turntable", 3);
+        mChosenID = 0;
+    }
+    else if (chosen == mFrontIndex)
+    {
+        PlayChosenCharacter();
+    }
+    else
+    {
+        RotateToMannik(chosen);
+    }
 }
 
 void CharacterSelectionScene::PlayChosenCharacter()
 {
-    if (!mChoicePending || !mIntroFinished || mRotating || IsBusy())
+    if (mChosenID == 0 || !mIntroFinished || mRotating || IsBusy())
     {
         return;
     }
-    if (!IsFrontPlaceholder() && Preview(mFrontIndex).GetCharacterName() == mChosenName)
+    if (!IsFrontPlaceholder() && Preview(mFrontIndex).GetObjectID() == mChosenID)
     {
-        mChoicePending = false;
+        mChosenID = 0;
         HandleCommand("S", "");
     }
 }
@@ -927,29 +957,7 @@ void CharacterSelectionScene::HandleCommand(const char* command, const char* arg
         break;
     case 'K':
         mIntroFinished = true;
-        if (mChoicePending)
-        {
-            int32_t chosen = kNone;
-            for (int32_t figure = 0; figure < kFigures; ++figure)
-            {
-                if (!IsPlaceholder(figure) && Preview(figure).GetCharacterName() == mChosenName)
-                    chosen = figure;
-            }
-            if (chosen == kNone)
-            {
-                GetKynLogger().LogString(
-                    u"Character selection: the account has no character named " + mChosenName, 3);
-                mChoicePending = false;
-            }
-            else if (chosen == mFrontIndex)
-            {
-                PlayChosenCharacter();
-            }
-            else
-            {
-                RotateToMannik(chosen);
-            }
-        }
+        TurnToChosenCharacter();
         break;
     case 'L':
         mMovieLock = on;

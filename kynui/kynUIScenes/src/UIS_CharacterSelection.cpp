@@ -3,6 +3,7 @@
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
 
+#include "client/KYNCharacterChoice.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICharacterRenameResponse.h"
 #include "kynui/UIPickResult.h"
@@ -111,6 +112,9 @@ bool UIS_CharacterSelection_iSendMessage(KVUIManager*, KVUISceneBase*, BaseMessa
     {
         const auto& list = static_cast<const UICharacterList&>(*message);
         selection->OnCharacterList(list.count, list.selectedSlot, list.records);
+        // The command line's choice goes with the process's first list.
+        if (std::unique_ptr<KYNCharacterChoice> choice = TakeCommandLineCharacterChoice())
+            selection->ChooseCharacterWhenReady(choice->Choose(list));
         break;
     }
     case UISceneCommand::kID:

@@ -46,8 +46,8 @@ protected:
     {
         std::ifstream file("../../../res/ui/frontend/CharacterSelection.lua");
         EXPECT_TRUE(file.good());
-        view = new GFxMovieView(std::string(std::istreambuf_iterator<char>(file), {}), "CharacterSelection", log,
-                                8u << 20);
+        view = new GFxMovieView(std::string(std::istreambuf_iterator<char>(file), {}), "CharacterSelection",
+                                log, 8u << 20);
         view->SetFSCommandHandler(commands);
         view->Advance(0.03f);
     }

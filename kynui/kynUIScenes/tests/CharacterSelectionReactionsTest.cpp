@@ -440,21 +440,39 @@ TEST_F(CharacterSelectionReactionsTest, AHelpBubblePopsUpAfterTwentyQuietSeconds
 
 TEST_F(CharacterSelectionReactionsTest, TheCommandLinesCharacterIsTurnedToTheFrontAndPlayedAfterTheIntro)
 {
-    SetCommandLineCharacterChoice(u"Cy");
+    SetCommandLineCharacterChoice(std::make_unique<KYNCharacterChoice>(u"Cy"));
     Ready({{u"Ann"}, {u"Ben"}, {u"Cy"}});
     EXPECT_TRUE(Scene().IsRotating());
+    EXPECT_FALSE(Flashed("_root.EnterTheGame "));
     TurnToRest();
     EXPECT_EQ(Scene().GetFrontIndex(), 2);
     EXPECT_TRUE(Flashed("_root.EnterTheGame "));
     EXPECT_EQ(Scene().GetPlayedIndex(), 2);
     Callbacks().SceneEnd(nullptr, nullptr);
 
-    // A name the account does not have: the screen waits for the player.
+    // The choice went with the process's first list: a later screen waits for the player.
     flash.clear();
-    SetCommandLineCharacterChoice(u"Zed");
-    Ready({{u"Ann"}});
+    Ready({{u"Ann"}, {u"Ben"}, {u"Cy"}});
     TurnToRest();
     EXPECT_FALSE(Flashed("_root.EnterTheGame "));
-    EXPECT_EQ(Scene().GetPlayedIndex(), -1);
+    Callbacks().SceneEnd(nullptr, nullptr);
+
+    // Without a name the list's first plays; a name the account does not have leaves the screen waiting.
+    const struct
+    {
+        const char16_t* name;
+        bool plays;
+    } cases[] = {{u"", true}, {u"Zed", false}};
+    for (const auto& c : cases)
+    {
+        flash.clear();
+        SetCommandLineCharacterChoice(std::make_unique<KYNCharacterChoice>(c.name));
+        Ready({{u"Ann"}, {u"Ben"}});
+        TurnToRest();
+        EXPECT_EQ(Flashed("_root.EnterTheGame "), c.plays);
+        EXPECT_EQ(Scene().GetPlayedIndex(), c.plays ? 0 : -1);
+        EXPECT_FALSE(Scene().IsRotating());
+        Callbacks().SceneEnd(nullptr, nullptr);
+    }
 }
 } // namespace

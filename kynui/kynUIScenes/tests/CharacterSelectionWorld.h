@@ -16,6 +16,7 @@
 
 #include "kyngame/testing/GameObjTestFakes.h"
 
+#include "client/KYNCharacterChoice.h"
 #include "client/KYNMainStateMachine.h"
 #include "gamemessages/AreGfxLoaded.h"
 #include "gamemessages/BlendPrimaryAnimation.h"
@@ -220,7 +221,7 @@ protected:
             record->SceneEnd(nullptr, nullptr);
         CharacterSelectionScene::Set(nullptr);
         SetCharacterSelectionServicesFactory(nullptr);
-        SetCommandLineCharacterChoice(u"");
+        SetCommandLineCharacterChoice(nullptr);
         GetKYNMainStateMachine() = std::move(savedMachine);
     }
 

@@ -10,6 +10,7 @@
 
 class KVUIManager;
 class KVUIScaleformScene;
+class KYNCharacterChoice;
 class KYNInterfaceTable;
 class KYNMannikColors;
 class KynMannik;
@@ -116,10 +117,9 @@ public:
     void OnRenameResponse(bool success, const std::u16string& message);
     void InvokeFlash(const char* function, const std::u16string& argument, bool posted = false);
 
-    // Turns the named character to the front and plays it once the intro has finished (the command line's
-    // choice of character); an empty name chooses nothing. A name not in the list is logged and the screen
-    // waits for the player.
-    void ChooseCharacterWhenReady(const std::u16string& name);
+    // Turns the character of that id to the front and plays it once the intro has finished (the command
+    // line's choice of character); 0 chooses nothing and the screen waits for the player.
+    void ChooseCharacterWhenReady(KYNOBJID id);
 
     KYNInterfaceTable& GetTable() const { return *mServices.table; }
 
@@ -173,6 +173,7 @@ private:
     void RollOff(int32_t figure, bool& projected);
     void EnterTheGame();
     void OpenCommunitySite();
+    void TurnToChosenCharacter();
     void PlayChosenCharacter();
 
     CharacterSelectionServices mServices;
@@ -210,14 +211,14 @@ private:
     // The character whose delete password last matched: a deletion of any other is refused.
     KYNOBJID mPasswordMatchedID = 0;
     // The command line's choice, played once the intro has finished.
-    std::u16string mChosenName;
-    bool mChoicePending = false;
+    KYNOBJID mChosenID = 0;
 };
 
 // The character the player chose to play, for the rest of the program; 0 before any.
 KYNOBJID GetSelectedCharacterID();
 void SetSelectedCharacterID(KYNOBJID id);
 
-// The command line's choice of character, which the next selection screen plays by itself.
-void SetCommandLineCharacterChoice(const std::u16string& name);
-const std::u16string& GetCommandLineCharacterChoice();
+// The command line's choice of character, which the first character list of the process plays by itself
+// through the selection screen; taken by that list.
+void SetCommandLineCharacterChoice(std::unique_ptr<KYNCharacterChoice> choice);
+std::unique_ptr<KYNCharacterChoice> TakeCommandLineCharacterChoice();
