@@ -467,11 +467,9 @@ void CharacterSelectionScene::MatchCharactersToDatabase(const std::array<KynChar
         {
             if (Preview(j).GetObjectID() == record.objectID)
             {
+                // The front stays the figure at position 0: after a turn, naming the figure the preview left
+                // as the front would put one character's name on another standing there.
                 std::swap(mPreviews[static_cast<size_t>(i)], mPreviews[static_cast<size_t>(j)]);
-                if (j == mFrontIndex)
-                {
-                    mFrontIndex = i;
-                }
                 break;
             }
         }

@@ -115,6 +115,38 @@ TEST_F(CharacterSelectionSceneTest, TheListsFrontStandsInFrontAndAFrontThatNames
     }
 }
 
+TEST_F(CharacterSelectionSceneTest, AfterATurnANewListPutsItsFrontCharacterAtTheFrontDummy)
+{
+    Ready({{u"Ann"}, {u"Ben"}, {u"Cy"}, {u"Di"}});
+    Scene().RotateRight(2);
+    for (int i = 0; i < 4; ++i)
+    {
+        Frame();
+        stage->playing.clear();
+    }
+    ASSERT_EQ(Scene().GetFrontIndex(), 2);
+    // The same characters in another order, the list's front naming Cy.
+    UICharacterList list;
+    list.count = 4;
+    list.selectedSlot = 0;
+    const std::pair<KYNOBJID, const char16_t*> order[] = {{kFirstCharacter + 2, u"Cy"},
+                                                          {kFirstCharacter, u"Ann"},
+                                                          {kFirstCharacter + 1, u"Ben"},
+                                                          {kFirstCharacter + 3, u"Di"}};
+    for (size_t i = 0; i < 4; ++i)
+        list.records[i] = Record(order[i].first, {order[i].second});
+    Send(list);
+    Frame();
+    // Mended: the front index stays the figure at position 0, which shows the list's front with its name.
+    const int32_t front = Scene().GetFrontIndex();
+    EXPECT_EQ(Scene().GetPosition(front), 0);
+    EXPECT_EQ(Scene().Preview(front).GetObjectID(), kFirstCharacter + 2);
+    EXPECT_EQ(Label(), "Cy");
+    Command("S");
+    Command("E");
+    EXPECT_EQ(GetSelectedCharacterID(), kFirstCharacter + 2);
+}
+
 TEST_F(CharacterSelectionSceneTest, FewCharactersAreFilledWithGlassAndTheSameListReloadsNothing)
 {
     Start();
