@@ -974,8 +974,8 @@ void KynNetClient::showLoginErrorCustom(const std::u16string& text)
 
 void KynNetClient::ShowMessageBox(const std::u16string& text)
 {
-    // The network client's boxes carry no title; the popup shows the text alone.
     UIShowMessageBoxMsg box;
     box.text = text;
+    box.buttonLabel = u"Ok";
     mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &box, KYN_MSG_SITE);
 }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -255,6 +256,44 @@ bool IsNumberedVariant(const std::u16string& baseName, const std::u16string& pat
         if (b[i] < u'0' || b[i] > u'9')
             return false;
     return true;
+}
+
+std::vector<std::vector<std::u16string>> GroupNumberedFiles(const std::vector<std::u16string>& files)
+{
+    // Either separator ends the folder; the name runs to its first ".".
+    const auto nameStart = [](const std::u16string& path)
+    {
+        const size_t separator = path.find_last_of(u"\\/");
+        return separator == std::u16string::npos ? 0 : separator + 1;
+    };
+    const auto baseName = [&nameStart](const std::u16string& path)
+    {
+        const size_t start = nameStart(path);
+        const size_t dot = path.find(u'.', start);
+        return path.substr(start, dot == std::u16string::npos ? std::u16string::npos : dot - start);
+    };
+    const auto numbered = [](const std::u16string& name, const std::u16string& first)
+    {
+        return name.size() >= first.size() && name.compare(0, first.size(), first) == 0 &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(first.size()), name.end(),
+                           [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    std::vector<std::vector<std::u16string>> groups;
+    std::u16string groupFolder;
+    std::u16string groupName;
+    for (const std::u16string& path : files)
+    {
+        const std::u16string folder = path.substr(0, nameStart(path));
+        const std::u16string name = baseName(path);
+        if (groups.empty() || folder != groupFolder || !numbered(name, groupName))
+        {
+            groups.emplace_back();
+            groupFolder = folder;
+            groupName = name;
+        }
+        groups.back().push_back(path);
+    }
+    return groups;
 }
 
 bool CanOpenFile(const std::u16string& folder, const std::u16string& fileName)

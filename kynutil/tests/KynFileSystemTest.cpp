@@ -186,6 +186,30 @@ TEST(KynFileNames, ExtensionsAndNumberedVariants)
     EXPECT_FALSE(IsNumberedVariant(u"fire", u"fx\\fir.txt"));
 }
 
+TEST(GroupNumberedFilesTest, NumberedNamesJoinTheFirstFileOfTheirFolder)
+{
+    using Groups = std::vector<std::vector<std::u16string>>;
+    const struct
+    {
+        std::vector<std::u16string> files;
+        Groups groups;
+    } cases[] = {
+        {{}, {}},
+        {{u"fx\\fire\\smoke.psb", u"fx\\fire\\smoke01.psb", u"fx\\fire\\smoke02.psb"},
+         {{u"fx\\fire\\smoke.psb", u"fx\\fire\\smoke01.psb", u"fx\\fire\\smoke02.psb"}}},
+        // Another folder, a name that is not the first's followed by digits, or a later return of the name
+        // starts a new group.
+        {{u"fx\\smoke.psb", u"fx\\fire\\smoke1.psb", u"fx\\fire\\smokey.psb", u"fx\\fire\\smoke2.psb"},
+         {{u"fx\\smoke.psb"}, {u"fx\\fire\\smoke1.psb"}, {u"fx\\fire\\smokey.psb"}, {u"fx\\fire\\smoke2.psb"}}},
+        {{u"fx/a.psb", u"fx/a1.psb", u"b.psb", u"b7.psb", u"c.psb"},
+         {{u"fx/a.psb", u"fx/a1.psb"}, {u"b.psb", u"b7.psb"}, {u"c.psb"}}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(GroupNumberedFiles(c.files), c.groups) << c.files.size();
+    }
+}
+
 TEST_F(KynFileSystemTest, RecycleBinIsTheTrashFolder)
 {
     const char* saved = std::getenv("XDG_DATA_HOME");

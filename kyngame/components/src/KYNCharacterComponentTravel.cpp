@@ -93,10 +93,8 @@ bool KYNCharacterComponent::HandleUIMessage(GameMessageBase& message)
     {
         const auto& help = As<ShowBigHelp>(message);
         UIMsg14072 screen;
-        screen.helpText = help.helpScreen;
-        // The callback object's id in its two halves, low first.
-        screen.value1 = static_cast<int32_t>(static_cast<uint32_t>(help.callbackClient));
-        screen.value2 = static_cast<int32_t>(static_cast<uint32_t>(help.callbackClient >> 32));
+        screen.helpScreen = help.helpScreen;
+        screen.callbackClient = help.callbackClient;
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &screen, KYN_MSG_SITE);
         return true;
     }

@@ -453,7 +453,7 @@ bool KYNPetControlComponent::iSendMessage(GameMessageBase& message)
         // The box carries the refusal and the text of its one button.
         UIShowMessageBoxMsg box;
         box.text = Translator().Translate(u"MSG_PET_NAME_REJECTED");
-        box.title = u"Ok";
+        box.buttonLabel = u"Ok";
         Table().SendInterfaceMessage(KYN_INTERFACE_UI, &box, KYN_MSG_SITE);
         OpenNamingDialog();
         return true;

@@ -144,7 +144,7 @@ TEST_F(CharacterTravelTest, DisplaysReachTheUIAsTheirMessagesSay)
     ui.Answer<UIMsg14072>(
         [&help](UIMsg14072& asked)
         {
-            help = asked.helpText;
+            help = asked.helpScreen;
             return true;
         });
     ui.Answer<UIMsg14089>(

@@ -163,7 +163,7 @@ protected:
         case UIShowMessageBoxMsg::kID:
         {
             const auto& box = static_cast<UIShowMessageBoxMsg&>(message);
-            trace.push_back("ui:box " + WStringToString(box.text) + " / " + WStringToString(box.title));
+            trace.push_back("ui:box " + WStringToString(box.text) + " / " + WStringToString(box.buttonLabel));
             break;
         }
         default:

@@ -565,7 +565,7 @@ void InGameHUD::HandleNamePet(const GFxValue& arguments)
     // The dialog stays open behind the rules.
     UIShowMessageBoxMsg rules;
     rules.text = GetKYNTranslator().Translate(u"UI_NAMING_RULES");
-    rules.title = GetKYNTranslator().Translate(u"UI_OK");
+    rules.buttonLabel = GetKYNTranslator().Translate(u"UI_OK");
     GetTable().SendInterfaceMessage(KYN_INTERFACE_UI, &rules, KYN_MSG_SITE);
 }
 

@@ -7,6 +7,14 @@
 #include "kynUIScenes/UIS_Exit.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
 
+#include "kynUIScenes/Quillmark/UIScene_QM_ObjectPalette.h"
+#include "kynUIScenes/UIS_ActivitySummary.h"
+#include "kynUIScenes/UIS_HudLife.h"
+#include "kynUIScenes/UIS_PetWindow.h"
+#include "kynUIScenes/UIS_PropEditActionBar.h"
+#include "kynUIScenes/UIS_QM_ShaderEditor.h"
+#include "kynUIScenes/UIS_TextPopups.h"
+
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/UISceneTables.h"
 
@@ -30,6 +38,40 @@ UISceneCallbacks OverlayCallbacks(bool (*start)(KVUIManager*, KVUISceneBase*),
                                   bool (*messages)(KVUIManager*, KVUISceneBase*, BaseMessage*))
 {
     return {SceneUpdate, start, startFromPreloaded, end, Render, UISceneInputConsumedWithoutFocus, messages};
+}
+
+// An in-game or editor panel's record: the given callbacks, input never consumed, a start from the
+// preloaded scene that runs the panel's own start.
+template <bool (*Start)(KVUIManager*, KVUISceneBase*) = SceneStart>
+UISceneCallbacks PanelCallbacks(bool (*messages)(KVUIManager*, KVUISceneBase*, BaseMessage*) = iSendMessage,
+                                void (*end)(KVUIManager*, KVUISceneBase*) = SceneEnd,
+                                void (*update)(KVUIManager*, KVUISceneBase*, float, float) = SceneUpdate)
+{
+    return {update, Start, SceneStartFromPreloaded<Start>, end, Render, InputHandler, messages};
+}
+
+// The in-game panels and the shader editor, by scene id.
+void RegisterInGameScenes()
+{
+    RegisterUISceneCallbacks(5, PanelCallbacks<UIS_BuildingEditor_SceneStart>(iSendMessage,
+                                                                              UIS_BuildingEditor_SceneEnd));
+    RegisterUISceneCallbacks(8, PanelCallbacks<UIS_HudLife_SceneStart>(UIS_HudLife_iSendMessage));
+    RegisterUISceneCallbacks(9, PanelCallbacks(UIS_GenericPopup_iSendMessage));
+    RegisterUISceneCallbacks(10, PanelCallbacks<UIS_QM_ShaderEditor_SceneStart>(UIS_QM_ShaderEditor_iSendMessage,
+                                                                               UIS_QM_ShaderEditor_SceneEnd));
+    RegisterUISceneCallbacks(12, PanelCallbacks(UIS_HudRebuildTimer_iSendMessage));
+    RegisterUISceneCallbacks(13, PanelCallbacks(UIS_HudRebuildCountdown_iSendMessage));
+    RegisterUISceneCallbacks(14, PanelCallbacks());
+    RegisterUISceneCallbacks(17, PanelCallbacks<UIS_Score_SceneStart>(UIS_Score_iSendMessage));
+    RegisterUISceneCallbacks(18, PanelCallbacks<UIS_BigHelp_SceneStart>(UIS_BigHelp_iSendMessage,
+                                                                        UIS_BigHelp_SceneEnd));
+    RegisterUISceneCallbacks(19, PanelCallbacks<UIS_FloatyText_SceneStart>(UIS_FloatyText_iSendMessage));
+    RegisterUISceneCallbacks(21, PanelCallbacks(UIS_ActivitySummary_iSendMessage));
+    RegisterUISceneCallbacks(22, PanelCallbacks(UIS_FlashingText_iSendMessage));
+    RegisterUISceneCallbacks(27, PanelCallbacks<UIS_PetWindow_SceneStart>(UIS_PetWindow_iSendMessage, SceneEnd,
+                                                                          UIS_PetWindow_SceneUpdate));
+    RegisterUISceneCallbacks(28, PanelCallbacks(UIS_PropEditActionBar_iSendMessage));
+    RegisterQuillmarkScenes();
 }
 } // namespace
 
@@ -57,4 +99,5 @@ void RegisterUIScenes()
     // The supervisor's in-game HUD is the game's.
     GetKVUIHooks().createInGameHUD = [](KVUISupervisor& supervisor)
     { return std::unique_ptr<KVUIScene>(std::make_unique<InGameHUD>(supervisor)); };
+    RegisterInGameScenes();
 }

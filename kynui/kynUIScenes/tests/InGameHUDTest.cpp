@@ -467,7 +467,7 @@ TEST_F(InGameHUDTest, PetNamesValidAndRefused)
     ui.Answer<UIShowMessageBoxMsg>(
         [&](UIShowMessageBoxMsg& box)
         {
-            boxText = box.text + u"|" + box.title;
+            boxText = box.text + u"|" + box.buttonLabel;
             return true;
         });
     for (const auto& c : cases)

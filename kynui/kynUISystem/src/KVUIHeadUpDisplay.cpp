@@ -1,6 +1,6 @@
 #include "kynUISystem/KVUIHeadUpDisplay.h"
 
-#include "UIProfileScope.h"
+#include "kynUISystem/UIProfileScope.h"
 
 #include "kynUISystem/KVUISupervisor.h"
 

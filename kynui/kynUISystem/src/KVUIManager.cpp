@@ -4,7 +4,7 @@
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/UILayoutSettings.h"
 #include "kynUISystem/UISceneTables.h"
-#include "src/UIProfileScope.h"
+#include "kynUISystem/UIProfileScope.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "kyncamera/CameraMsg3023.h"

@@ -2,7 +2,7 @@
 
 #include "KVUIMovieEvents.h"
 #include "KVUIScaleformShared.h"
-#include "UIProfileScope.h"
+#include "kynUISystem/UIProfileScope.h"
 
 #include "kynUISystem/KVUIClientState.h"
 #include "kynUISystem/KVUIScaleformScene.h"

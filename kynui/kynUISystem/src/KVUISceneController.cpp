@@ -2,7 +2,7 @@
 
 #include "kynUISystem/KVUIClientState.h"
 #include "kynUISystem/KVUIManager.h"
-#include "src/UIProfileScope.h"
+#include "kynUISystem/UIProfileScope.h"
 
 #include "kyninput/InputMsg6020.h"
 #include "kyninput/InputMsg6026.h"

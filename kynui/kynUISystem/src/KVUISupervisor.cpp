@@ -1,6 +1,6 @@
 #include "kynUISystem/KVUISupervisor.h"
 
-#include "UIProfileScope.h"
+#include "kynUISystem/UIProfileScope.h"
 
 #include "kynUISystem/KVUIClientState.h"
 #include "kynUISystem/KVUIHeadUpDisplay.h"

@@ -1,5 +1,7 @@
 #include "kynUISystem/QMObjectPaletteScene.h"
 
+#include "kynUISystem/UIProfileScope.h"
+
 #include "kynutil/KynTextHelpers.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace
 {
 bool SameItem(const QMObjectPaletteItem& a, const QMObjectPaletteItem& b)
 {
-    return a.id == b.id && a.value2 == b.value2 && a.value3 == b.value3 && a.name == b.name &&
+    return a.id == b.id && a.modelID == b.modelID && a.name == b.name &&
            a.resource == b.resource;
 }
 
@@ -26,6 +28,23 @@ QMObjectPaletteScene& QMObjectPaletteScene::CreateInstance()
 {
     instance = std::make_unique<QMObjectPaletteScene>();
     return *instance;
+}
+
+QMObjectPaletteScene::Filler& QMObjectPaletteScene::GetFiller()
+{
+    static Filler filler;
+    return filler;
+}
+
+void QMObjectPaletteScene::Initialize(KYNInterfaceTable& table)
+{
+    UIProfileScope scope("QMObjectPaletteScene::Initialize");
+    Clear();
+    if (const Filler& filler = GetFiller())
+    {
+        filler(*this, table);
+    }
+    SortAll();
 }
 
 void QMObjectPaletteScene::Clear()

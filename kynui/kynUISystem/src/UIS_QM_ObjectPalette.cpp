@@ -1,15 +1,16 @@
 #include "kynUISystem/UIS_QM_ObjectPalette.h"
 
+#include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/QMObjectPaletteScene.h"
+
+#include "kyninterface/KYNInterfaceTable.h"
 
 void UIS_QM_ObjectPalette_SceneUpdate(KVUIManager*, KVUISceneBase*, float, float) {}
 
-bool UIS_QM_ObjectPalette_SceneStart(KVUIManager*, KVUISceneBase*)
+bool UIS_QM_ObjectPalette_SceneStart(KVUIManager* manager, KVUISceneBase*)
 {
-    QMObjectPaletteScene& store = QMObjectPaletteScene::CreateInstance();
-    store.Clear();
-    // The game-data objects and the particle effects are added here by the palette's filling.
-    store.SortAll();
+    QMObjectPaletteScene::CreateInstance().Initialize(manager != nullptr ? manager->GetTable()
+                                                                         : GetKYNInterfaceTable());
     return true;
 }
 

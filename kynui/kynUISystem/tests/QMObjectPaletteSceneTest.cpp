@@ -6,13 +6,13 @@
 namespace
 {
 QMObjectPaletteItemPtr Item(const std::u16string& category, int32_t id, const std::u16string& name,
-                            int32_t value2 = 0, const std::u16string& resource = u"")
+                            uint64_t modelID = 0, const std::u16string& resource = u"")
 {
     QMObjectPaletteItemPtr item = new QMObjectPaletteItem();
     item->category = category;
     item->id = id;
     item->name = name;
-    item->value2 = value2;
+    item->modelID = modelID;
     item->resource = resource;
     return item;
 }

@@ -27,6 +27,10 @@ void CollectFilesInDirectory(FileList& list, const std::u16string& folder, const
 bool HasExtension(const std::u16string& fileName, const char16_t* extension);
 // True when the path's base name is baseName followed only by digits.
 bool IsNumberedVariant(const std::u16string& baseName, const std::u16string& path);
+// The files in groups of numbered names, walking the list in order: a file in the same folder as the current
+// group whose base name is the group's first base name followed only by the digits 0-9 joins the group; any
+// other file starts a new group whose first file it is.
+std::vector<std::vector<std::u16string>> GroupNumberedFiles(const std::vector<std::u16string>& files);
 bool CanOpenFile(const std::u16string& folder, const std::u16string& fileName);
 
 std::u16string GetPathInCurrentDirectory(const std::u16string& relativePath);

@@ -14,10 +14,9 @@ public:
     std::u16string category;
     // The object template number for game-data objects.
     int32_t id = 0;
-    // Filled by the code that fills the palette; the second and third take part in the duplicate test.
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-    int32_t value3 = 0;
+    // The built model's id for the player's brick-built models ("Custom", template 14).
+    uint64_t modelID = 0;
+    // The render asset, or the effect's path for particle effects (template 1409).
     std::u16string resource;
     std::u16string name;
     // Made when the item is added: the name in lower case, and the decimal id, ":" and that name.

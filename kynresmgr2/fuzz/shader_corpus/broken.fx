@@ -1,0 +1,2 @@
+include missing.fxh
+technique

@@ -1,0 +1,97 @@
+-- The display of the small in-game and editor panels: one source, placed once per scene by the build (each
+-- copy begins with the line that names its scene). It shows the panel's name on its own colour, every call
+-- the program makes into it with its arguments (the last one on the panel, all of them in "calls"), and a
+-- button per command the panel's program side takes, which sends that command as the real movie would.
+
+-- Per scene: its size and colour where the shipped layout puts it, the functions the program calls and the
+-- commands (with the argument a button sends, if any).
+local scenes = {
+    HudLife = {width = 240, height = 120, background = 0xE05080,
+        functions = {"_root.disbandTeam", "setTeamLeader", "addTeammate", "setTeammateHearts", "setTeammateArmor"},
+        commands = {{"leav"}, {"teki", "Teammate"}, {"teop", "1"}, {"tele", "Teammate"}, {"quit"}}},
+    HudRebuildCountdown = {width = 160, height = 80, background = 0x208080,
+        functions = {"_root.showCountdown", "_root.hideCountdown", "_root.getPosition", "_root.showNewCountdown"},
+        commands = {{"rdpo", "0,0"}, {"quit"}}},
+    HudRebuildTimer = {width = 160, height = 80, background = 0x808020,
+        functions = {"_root.Display", "_root.startTimer", "_root.addTime"},
+        commands = {}},
+    ActivitySummaryScreen = {width = 240, height = 120, background = 0x60A020,
+        functions = {"_root.setText", "_root.setRewards", "_root.setLeaderboard", "_root.Display"},
+        commands = {{"asco"}}},
+    BigHelp = {width = 240, height = 120, background = 0x40C0C0,
+        functions = {"_root.setBigHelp", "_root.Display"},
+        commands = {{"hlok"}}},
+    PetWindow = {width = 240, height = 120, background = 0x406080,
+        functions = {"_root.Display", "_root.ToggleCommandWindow", "_root.SetDynamicActionButtonActive",
+                     "_root.OpenPetCommandWindow"},
+        commands = {{"ptop"}, {"ptgh"}, {"ptfl"}, {"pt00"}, {"ptst"}, {"ptem", "howl"}, {"ptab"}, {"quit"}}},
+    PropertyEditHudActionBar = {width = 240, height = 60, background = 0x2040A0,
+        functions = {},
+        commands = {{"PEex"}, {"PEmo"}, {"PEro"}, {"PEpu"}, {"PEmu"}}},
+    Score = {width = 160, height = 80, background = 0x604020,
+        functions = {"ScoreDisplay", "UpdateScore"},
+        commands = {}},
+    Teams = {width = 160, height = 80, background = 0x204060,
+        functions = {},
+        commands = {}},
+    FlashingText = {width = 240, height = 80, background = 0xA02060,
+        functions = {"_root.setText", "_root.Display"},
+        commands = {}},
+    FloatyText = {width = 160, height = 80, background = 0x20A0A0,
+        functions = {"_root.setFloatyText", "_root.Display"},
+        commands = {{"ftok"}}},
+    QMShaderEditor = {width = 320, height = 120, background = 0x505050,
+        functions = {"_root.SetShader"},
+        commands = {{"Load"}, {"Save", "zone"}, {"Save"}, {"Appl", "1.0:2.0"}, {"quit"}}},
+}
+
+local this = scenes[sceneName] or {width = 160, height = 80, background = 0x404040, functions = {}, commands = {}}
+movie = {width = this.width, height = this.height, frameRate = 30, background = this.background}
+
+ui.rect{name = "panel", x = 0, y = 0, width = this.width, height = this.height, color = this.background}
+ui.text{name = "title", x = 8, y = 8, text = tostring(sceneName), size = 16, color = 0xFFFFFF}
+-- The latest calls, newest at the bottom, in the rows between the title and the buttons.
+local rows = {}
+for i = 1, math.max(1, math.floor((this.height - 50) / 14)) do
+    rows[i] = ui.text{name = "status" .. (i > 1 and tostring(i) or ""), x = 8, y = 30 + (i - 1) * 14, text = "",
+                      size = 11, color = 0xFFFFFF}
+end
+local status = rows[1]
+
+-- Every call the program made, "name arg1 arg2 ..." each (undefined values as "nil").
+calls = {}
+
+local function show(name, ...)
+    local line = name
+    for i = 1, select("#", ...) do
+        line = line .. " " .. tostring((select(i, ...)))
+    end
+    calls[#calls + 1] = line
+    for i = 1, #rows do
+        local shown = calls[#calls - #rows + i]
+        rows[i].text = shown or ""
+    end
+end
+
+for _, path in ipairs(this.functions) do
+    local name = path:gsub("^_root%.", "")
+    _G[name] = function(...) show(name, ...) end
+end
+
+-- The command buttons along the bottom edge.
+local count = #this.commands
+if count > 0 then
+    local width = math.floor(this.width / count)
+    for i, entry in ipairs(this.commands) do
+        local code, argument = entry[1], entry[2] or ""
+        local x = (i - 1) * width
+        ui.rect{name = "button_" .. code .. "_" .. i, x = x + 1, y = this.height - 20, width = width - 2, height = 18,
+                color = 0x202020, hit = true, onPress = function() fscommand(code, argument) end}
+        ui.text{name = "label_" .. code .. "_" .. i, x = x + 3, y = this.height - 18, text = code, size = 10,
+                color = 0xFFFFFF}
+    end
+end
+
+-- A UI message shows its name.
+function sendMessage(name, args) status.text = tostring(name) end
+function onEndOfSequence(name) end
