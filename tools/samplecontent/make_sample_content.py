@@ -294,7 +294,7 @@ def make_view(model, gltf):
     if model.get("boxes"):
         scenery.append(gltf.node(name="set", mesh=make_boxes_mesh(model, gltf, "set")))
     scenery += [gltf.node(name=point, translation=at) for point, at in sorted(model.get("points", {}).items())]
-    gltf.doc["nodes"][root]["children"] = add_view(model, gltf)
+    gltf.doc["nodes"][root]["children"] = add_view(model, gltf) + scenery
 
 
 def add_view(model, gltf):
@@ -313,7 +313,6 @@ def add_view(model, gltf):
     if lights:
         gltf.doc["extensionsUsed"] = ["KHR_lights_punctual"]
         gltf.doc["extensions"] = {"KHR_lights_punctual": {"lights": lights}}
-    gltf.doc["nodes"][root]["children"] = children + scenery
     return children
 
 

@@ -47,6 +47,7 @@ void HandleSummaryOKPressed(KYNInterfaceTable& table, KVUISceneBase* scene)
     {
         return;
     }
+    // The local player is looked up first; only the activity hears the answer.
     UISceneLocalCharacter(table);
     Respond(table, summaryCallback, kSummaryIdentifier);
     summaryCallback = 0;

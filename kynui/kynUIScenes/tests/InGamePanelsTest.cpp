@@ -29,6 +29,7 @@
 #include "kynui/UIShowScore.h"
 #include "kynui/UITogglePetCommandWindow.h"
 #include "kynui/UIUpdateScore.h"
+#include "platform/movie/GFxEvent.h"
 
 namespace
 {
@@ -415,6 +416,17 @@ TEST_F(InGamePanelsTest, ThePopupShowsTheBoxWithTheCursorAndHidesOnlyOnItsOKComm
         EXPECT_EQ(Calls(popup), c.calls) << c.command;
     }
     EXPECT_FALSE(cursorHidden);
+    // The movie's own button sends its OK, which hides the box.
+    Send(popup, box);
+    Calls(popup);
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    popup->GetViewportRect(left, top, right, bottom);
+    GFxEvent press;
+    press.type = GFxEvent::MouseDown;
+    press.x = static_cast<float>(left + 120);
+    press.y = static_cast<float>(top + 95);
+    popup->GetMainMovie()->GetMovie()->HandleEvent(press);
+    EXPECT_EQ(Calls(popup), (Lines{"ShowDialog false  nil"}));
     EXPECT_FALSE(QuitPosted());
     Command(popup, "quit");
     EXPECT_TRUE(QuitPosted());

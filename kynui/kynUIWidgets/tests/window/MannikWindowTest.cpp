@@ -9,21 +9,6 @@
 #include "kynUIWidgets/KynMannik.h"
 
 #include "kyngame/KYNGetNewObjectIDMsg.h"
-#include "kyninterface/KYNInterfaceTable.h"
-#include "kynrender/KYNRenderInterface.h"
-#include "kynrender/RenderMsg10000.h"
-#include "kynrender/RenderMsg10018.h"
-#include "kynrender/RenderMsg10043.h"
-#include "kynrender/RenderMsg10059.h"
-#include "kynui/UIUnloadScene.h"
-#include "kynutil/KynFrameTimer.h"
-#include "platform/audio/StandInAudioEngine.h"
-#include "platform/engine/NiCamera.h"
-#include "platform/engine/NiImageFile.h"
-#include "platform/engine/NiLight.h"
-#include "platform/engine/NiModelLoader.h"
-#include "platform/engine/NiRenderer.h"
-#include "platform/window/SDLWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -82,69 +67,6 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
 {
     WindowFrame frame;
     {
-        KYNInterfaceTable& table = GetKYNInterfaceTable();
-        KynFrameTimer& frameTimer = GetKynFrameTimer();
-        frameTimer.Reset();
-        frameTimer.Start(0);
-        KYNClient client(KYNClientServices::ProcessWide());
-        StandInAudioEngine audio;
-        AudioEngine::Install(&audio);
-        SDLWindow window;
-        bool windowOpen = false;
-        std::string videoError;
-        KYNClientAssembly assembly(client, frameTimer, window, KYNClientAssembly::Options{});
-        KYNClientShell::Hooks hooks;
-        hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
-        hooks.createWindow = [&]
-        { windowOpen = SDLWindow::InitialiseVideo(videoError) && KYNClientWindow::Create(table, window); };
-        hooks.timeMs = [&frameTimer] { return frameTimer.GetTimeMs(); };
-        KYNClientShell shell(table, hooks);
-        shell.CreateClient();
-        KYNClientAssembly::RegisterComponentCreators(table);
-        client.Startup();
-        ASSERT_TRUE(windowOpen) << videoError;
-        ASSERT_NE(nullptr, NiRenderer::GetRenderer());
-
-        // The movie player the avatars' face and torso movies play in is made in the first frames.
-        for (int i = 0; i < 3; ++i)
-            client.FrameStep();
-        // The login screen's scenes go, so that neither its backdrop nor its helper avatar stands among the
-        // figures.
-        for (const char* scene : {"LoginScreen", "LoginVignettes", "FEHelpScreen"})
-            table.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, CreateUIQueueSceneUnloadMsg(scene),
-                                       KYN_MSG_SITE);
-        // The front end's render environment is drawn behind the scenes, as in the avatar scenes.
-        auto drawScene = std::make_unique<RenderMsg10043>();
-        drawScene->flushPipe = true;
-        table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(drawScene), KYN_MSG_SITE);
-        RenderMsg10059 frontEnd;
-        frontEnd.environmentId = kFrontEndEnvironment;
-        table.SendInterfaceMessage(KYN_INTERFACE_RENDER, &frontEnd, KYN_MSG_SITE);
-
-        // The login screen's scenes are hidden as the player hides the interface, so that nothing covers the
-        // figures.
-        auto* render = dynamic_cast<KYNRenderInterface*>(table.GetInterface(KYN_INTERFACE_RENDER));
-        ASSERT_NE(nullptr, render);
-        render->VirtualActionPressed(KYNRenderInterface::kActionToggleHideInterface, false);
-
-        // The preview camera and its lights (the client works in its resource folder now).
-        NiNodePtr view = NiModelLoader::LoadModel(kView);
-        ASSERT_NE(nullptr, view) << kView;
-        view->Update(0.0f);
-        NiCamera* camera = FindBelow<NiCamera>(view->GetObjectByName("cc_preview_camera"));
-        ASSERT_NE(nullptr, camera);
-        auto useCamera = RenderMsg10018::Create();
-        useCamera->camera = camera;
-        table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(useCamera), KYN_MSG_SITE);
-        for (auto [name, kind] : {std::pair{"cc_preview_key", 0}, std::pair{"cc_preview_ambient", 7}})
-        {
-            NiLight* light = FindBelow<NiLight>(view->GetObjectByName(name));
-            ASSERT_NE(nullptr, light) << name;
-            auto add = std::make_unique<RenderMsg10000>();
-            add->lightKind = kind;
-            add->light = light;
-            table.PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(add), KYN_MSG_SITE);
-        }
         FrontEndWindow client("kyn-mannik-window");
         ASSERT_TRUE(client.Open());
         KYNInterfaceTable& table = client.Table();
