@@ -38,6 +38,7 @@
 #include "kynutil/KynStringConvert.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -92,9 +93,12 @@ bool ReplyHandled(const GFxValue& reply)
     return handled->GetType() == GFxValue::VT_Number && handled->GetNumber() > 0.0;
 }
 
+// Held at the float range's ends.
 float Float(const GFxValue& arguments, const char* name)
 {
-    return static_cast<float>(UIMovieArgs::Number(arguments, name));
+    const double number = UIMovieArgs::Number(arguments, name);
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(number < -kLargest ? -kLargest : number > kLargest ? kLargest : number);
 }
 
 // The object id of a decimal text; 0 for anything else.

@@ -7,6 +7,7 @@
 #include "kynUIScenes/UIScenes.h"
 
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetAnimationNames.h"
 #include "gamemessages/GetCurrency.h"
 #include "gamemessages/GetFlag.h"
 #include "gamemessages/GetMissionTypeStates.h"
@@ -18,6 +19,7 @@
 #include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/testing/RecordingUIRegistry.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
@@ -177,6 +179,10 @@ protected:
             static_cast<GetMissionTypeStates&>(message).states = {{"Explore", {{"Beach", 1}, {"Cave", 2}}},
                                                                   {"Build", {{"House", 3}, {"Tower", 0}}}};
             return true;
+        case GetAnimationNames::kID:
+            if (target == 1234)
+                static_cast<GetAnimationNames&>(message).animationNames = {u"idle", u"wave", u"Zo\u00eb"};
+            return target == 1234;
         case RequestSetPetName::kID:
             petNames.push_back(static_cast<RequestSetPetName&>(message).name);
             return true;
@@ -436,6 +442,18 @@ TEST_F(InGameHUDTest, ProfileAndMissionStates)
     EXPECT_EQ(std::string("UNLOCKED"), states->FindMember("Explore")->FindMember("Cave")->GetString());
     EXPECT_EQ(std::string("LOCKED"), states->FindMember("Build")->FindMember("House")->GetString());
     EXPECT_EQ(std::string("LOCKED"), states->FindMember("Build")->FindMember("Tower")->GetString());
+    // An object's animation names by its decimal id; anything else is object 0, which answers nothing.
+    for (const auto& [id, names] :
+         {std::pair<const char*, const char*>{"1234", "[\"idle\",\"wave\",\"Zo\xc3\xab\"]"},
+          {"12x4", "[]"},
+          {"99999999999999999999999", "[]"}})
+    {
+        GFxValue arguments;
+        arguments.GetOrCreateMember("objectID").SetString(id);
+        GFxValue reply;
+        ASSERT_TRUE(HUD().DispatchToService("GetAnimationNames", arguments, reply));
+        EXPECT_EQ(std::string(names), DescribeUIValue(*reply.FindMember("animations"))) << id;
+    }
     // Without a player the members keep their defaults and nothing is asked.
     localPlayer = 0;
     gameMessages.clear();
