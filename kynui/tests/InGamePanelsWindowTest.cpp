@@ -6,6 +6,8 @@
 #include "kyngame/testing/RecordingConfig.h"
 
 #include "kynUISystem/UILayoutSettings.h"
+
+#include "client/KYNMainStateMachine.h"
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "gamemessages/GetHealth.h"
 #include "gamemessages/GetMaxHealth.h"
@@ -74,6 +76,9 @@ class InGamePanelsWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The front end's scenes keep their state on a state machine of the case's own.
+        savedMachine = std::move(GetKYNMainStateMachine());
+        GetKYNMainStateMachine() = std::make_unique<KYNMainStateMachine>();
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         std::string error;
         ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
@@ -153,6 +158,7 @@ protected:
         renderer.reset();
         window.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GetKYNMainStateMachine() = std::move(savedMachine);
     }
 
     // A few UI frames (one scene load a frame), then one drawn frame, read back and saved under the name.
@@ -194,6 +200,7 @@ protected:
     std::unique_ptr<KYNUIInterface> ui;
     uint32_t clock = 0;
     bool started = false;
+    std::unique_ptr<StateMachine> savedMachine;
 };
 } // namespace
 
