@@ -259,7 +259,7 @@ TEST(LoginWindow, TheLoginScreenShowsOverItsBackdropAndTypedKeysLogIn)
     } parts[] = {
         {"the form's panel", cx + 128, cy - 92, cx + 188, cy - 72,
          [&](uint32_t c) { return near(c, 0x2060C0); }, 0.9},
-        {"the backdrop's ground", X(0.3), Y(0.92), X(0.7), Y(0.99),
+        {"the backdrop's ground", X(0.5), Y(0.88), X(0.95), Y(0.98),
          [](uint32_t c) { return Green(c) > Red(c) + 30 && Green(c) > Blue(c) + 30; }, 0.9},
         {"the backdrop's wall", X(0.3), Y(0.21), X(0.7), Y(0.31),
          [](uint32_t c) { return Blue(c) > Red(c) + 40 && Blue(c) > Green(c) + 20; }, 0.9},
