@@ -255,7 +255,13 @@ def case_walk(road, output):
     xdotool("windowfocus", window[0])
     xdotool("mousemove", "--window", window[0], 300, 200)
     time.sleep(0.5)
+    # The avatar's model comes from the resource manager's thread after the front end's; a slow build (the
+    # sanitizers') may still be loading it, so the walk waits until it is drawn.
+    deadline = time.time() + 60
     before = grab(os.path.join(output, "before-walk.png"))
+    while avatar_centre(before) is None and time.time() < deadline:
+        time.sleep(1.0)
+        before = grab(os.path.join(output, "before-walk.png"))
     standing = movements(road)[-1]
     hold("w", 1.0)
     time.sleep(1.0)

@@ -8,6 +8,7 @@
 
 #include "kyninput/InputMsg6011.h"
 #include "kyninput/SetWindowHasFocusMsg.h"
+#include "kynutil/KynSanitizer.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -55,6 +56,12 @@ int Count(const WindowFrame& frame, int x0, int x1, bool (*test)(uint32_t))
 
 TEST(WheelWindow, AHairWheelTurnedByDragsFadesAtBothEnds)
 {
+    // The pieces' poses and fades in the picture follow the actors' clocks, which run on the wall clock: in the
+    // address-sanitizer build a frame takes several times as long, the pieces stand elsewhere when the picture is
+    // taken, and the picture's places no longer hold.
+    if (KYN_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the picture's places assume a frame of the plain build's length";
+
     FrontEndWindow client("kyn-wheel-window");
     ASSERT_TRUE(client.Open());
     KYNInterfaceTable& table = client.Table();
