@@ -77,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Prep prep{converter.QVModelPrep_Construct()};
         const int prepared =
             prep.prep->Process(bytes, count, physics, static_cast<int>(physicsCount), scene.get());
-        Check(prepared == 0 || prepared == 2);
+        // A refusal is an answer too: 6 for physics data the preparation does not take (a bone that flattens
+        // its part gives a converted body the physics reader refuses), 8 for geometry the render model cannot
+        // hold.
+        Check(prepared == 0 || prepared == 2 || prepared == 6 || prepared == 8);
         int renderCount = 0;
         int physicsOut = 0;
         Check((prep.prep->GetRenderData(renderCount) != nullptr) == (prepared == 0));
