@@ -42,7 +42,8 @@ private:
     BBBManager& mManager;
 };
 
-// A state of the library's own (a move or a hinge turn) handed back to it.
+// A state of the library's own (a move or a hinge turn) handed back to it; handing it back records the
+// state it replaces as the inverse.
 class LibraryUndoAction : public UndoCommand
 {
 public:
@@ -397,6 +398,14 @@ void BBBManager::restoreDeletion(const DeletedBricks& bricks, const RemovedGroup
 
 void BBBManager::restoreLibraryState(BRIK::QVSnapShot* state)
 {
+    // Where the same elements stand now, taken before they go back: the entry that takes the step again,
+    // so that a move or a hinge turn undone can be redone (and a redone one undone).
+    BRIK::QVSnapShot* present = nullptr;
+    mConnectivity.takeSnapshot(state, present);
+    if (present != nullptr)
+    {
+        mUndo.Add(std::make_unique<LibraryUndoAction>(*this, present));
+    }
     mConnectivity.restoreSnapshot(state);
     updateGroundLevel();
 }

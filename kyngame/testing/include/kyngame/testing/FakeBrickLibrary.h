@@ -80,8 +80,9 @@ struct Counts
     std::vector<std::vector<BRIK::Vector3>> frustums;
     // The scene's box of every brick.
     BRIK::BoundingBox sceneBox;
-    // With undoStates, inserting picked-up content and a hinge's snapshot each answer a new undo state, as
-    // the library does (else none), and the scene notes each state it is given back by its number.
+    // With undoStates, inserting picked-up content, a hinge's snapshot and the scene's snapshot each answer a
+    // new undo state, as the library does (else none), and the scene notes each state it is given back by its
+    // number.
     bool undoStates = false;
     int lastUndoState = 0;
     std::vector<int> restoredStates;
@@ -884,7 +885,7 @@ public:
     void CreateSnapShot(BRIK::QVSnapShot*, BRIK::QVSnapShot*& out) override
     {
         mCounts->calls.push_back("Scene.CreateSnapShot");
-        out = nullptr;
+        out = NewUndoState(*mCounts);
     }
     void RestoreSnapShot(BRIK::QVSnapShot* state) override
     {
