@@ -206,10 +206,11 @@ protected:
 
 TEST_F(InGamePanelsWindowTest, ThePopupShowsTheMessageBoxTextInItsBoxWithItsButton)
 {
-    // The popup stands at the bottom left (16, 632), 240 by 120: its box from (24, 660) to (248, 744), the
-    // text from (30, 666), the button from (96, 716) to (176, 738).
+    // The popup stands at the bottom left (16, 632), 240 by 120, and shows nothing until it is asked for a
+    // dialog: then its box fills that place, with the text from (28, 652) and the button from (96, 716) to
+    // (176, 738).
     const std::vector<uint8_t> before = Frame("generic_popup_hidden");
-    EXPECT_EQ(ColourAt(before, 230, 700), 0x8040C0u);
+    EXPECT_EQ(ColourAt(before, 230, 700), 0x000000u);
     UIShowMessageBoxMsg box;
     box.text = u"You had no zone file";
     box.buttonLabel = u"Ok";
@@ -217,9 +218,9 @@ TEST_F(InGamePanelsWindowTest, ThePopupShowsTheMessageBoxTextInItsBoxWithItsButt
     const std::vector<uint8_t> shown = Frame("generic_popup_shown");
     EXPECT_EQ(ColourAt(shown, 230, 700), 0xF0F0F0u);
     EXPECT_EQ(ColourAt(shown, 170, 734), 0x3060C0u);
-    const int text = Count(shown, 30, 666, 200, 684, Dark);
+    const int text = Count(shown, 28, 652, 200, 670, Dark);
     EXPECT_GT(text, 40);
-    EXPECT_LT(text, 170 * 18 / 2);
+    EXPECT_LT(text, 172 * 18 / 2);
     // The label in white on the button.
     EXPECT_GT(Count(shown, 100, 718, 130, 736, NearWhite), 5);
 }

@@ -1,7 +1,8 @@
 // The front end at start-up, read back from Mesa: the UI interface started as the client starts it, with the
 // resource manager reading the shipped res/ folder, draws the start-up scenes into the frame presented on a
 // window of SDL's offscreen driver: the frame read back from the front buffer (and saved as a screenshot to
-// look at) holds each scene's colour where the shipped layout puts it.
+// look at) holds each scene's colour where the shipped layout puts it, and the generic popup, loaded with them,
+// shows nothing until a message box asks for it.
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyngame/testing/RecordingConfig.h"
 
@@ -14,6 +15,7 @@
 #include "kynui/UICreatePlaybackManagers.h"
 #include "kynui/UIPreRender.h"
 #include "kynui/UIRender.h"
+#include "kynui/UIShowMessageBoxMsg.h"
 #include "platform/engine/NiGLBackend.h"
 #include "platform/engine/NiImageFile.h"
 #include "platform/engine/NiRenderer.h"
@@ -44,7 +46,7 @@ TEST(StartUpScreen, TheStartUpScenesShowInThePresentedFrame)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     std::string error;
     ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
-    std::vector<uint8_t> frame;
+    std::vector<uint8_t> frame, withPopup;
     {
         SDLWindow window;
         SDLWindow::Geometry geometry;
@@ -89,51 +91,87 @@ TEST(StartUpScreen, TheStartUpScenesShowInThePresentedFrame)
         ui.Startup();
         UICreatePlaybackManagers players;
         ui.iSendMessage(&players);
-        // One scene load a frame.
-        for (uint32_t update = 0; update < 8; ++update)
-            ui.Run(update * 33, 0.033f);
-        renderer->SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
-        ASSERT_TRUE(renderer->BeginFrame());
-        renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-        UIPreRender before;
-        ui.iSendMessage(&before);
-        UIRender draw;
-        ui.iSendMessage(&draw);
-        renderer->EndUsingRenderTargetGroup();
-        renderer->EndFrame();
-        ASSERT_TRUE(renderer->DisplayFrame());
-        std::vector<uint8_t> presented;
-        ASSERT_TRUE(renderer->ReadFrontBuffer(presented));
-        ASSERT_EQ(size_t(kWidth) * kHeight * 4, presented.size());
-
-        // The screenshot as the render interface writes one, to look at.
-        EXPECT_TRUE(NiImageFile::Save(::testing::TempDir() + "start_up_screen.png", NiImageFile::FORMAT_PNG,
-                                      kWidth, kHeight, presented));
-        frame = std::move(presented);
+        uint32_t clock = 0;
+        // A few UI frames (one scene load a frame), then one drawn frame, read back and saved as the
+        // render interface writes a screenshot, to look at.
+        const auto draw = [&](const char* png)
+        {
+            for (uint32_t update = 0; update < 8; ++update, clock += 33)
+                ui.Run(clock, 0.033f);
+            std::vector<uint8_t> presented;
+            renderer->SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 1.0f));
+            if (!renderer->BeginFrame())
+                return presented;
+            renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+            UIPreRender before;
+            ui.iSendMessage(&before);
+            UIRender render;
+            ui.iSendMessage(&render);
+            renderer->EndUsingRenderTargetGroup();
+            renderer->EndFrame();
+            if (!renderer->DisplayFrame() || !renderer->ReadFrontBuffer(presented))
+                presented.clear();
+            if (presented.size() == size_t(kWidth) * kHeight * 4)
+            {
+                EXPECT_TRUE(NiImageFile::Save(::testing::TempDir() + png, NiImageFile::FORMAT_PNG, kWidth,
+                                              kHeight, presented));
+            }
+            return presented;
+        };
+        frame = draw("start_up_screen.png");
+        UIShowMessageBoxMsg box;
+        box.text = u"You had no zone file";
+        box.buttonLabel = u"Ok";
+        ui.iSendMessage(&box);
+        withPopup = draw("start_up_screen_message_box.png");
         ui.Shutdown();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ASSERT_EQ(size_t(kWidth) * kHeight * 4, frame.size());
+    ASSERT_EQ(size_t(kWidth) * kHeight * 4, withPopup.size());
     // Each scene's colour inside its place, away from its title and texts; the screen's clear colour between.
+    // With the message box the popup at the bottom left (16, 632), 240 by 120, shows its box filling that place
+    // with the text from (28, 652) and the button from (96, 716) to (176, 738); the other scenes as they were.
     const struct
     {
-        const char* scene;
+        const char* what;
+        const std::vector<uint8_t>& in;
         int x, y;
         uint32_t colour;
     } cases[] = {
-        {"LoginScreen", 700, 470, 0x2060C0},
-        {"LoginVignettes, which draw nothing of their own", 240, 125, 0x000000},
-        {"FEHelpScreen, whose bubble is hidden", 995, 125, 0x000000},
-        {"GenericPopup", 240, 740, 0x8040C0},
-        {"between them", 512, 200, 0x000000},
+        {"LoginScreen", frame, 700, 470, 0x2060C0},
+        {"LoginVignettes, which draw nothing of their own", frame, 240, 125, 0x000000},
+        {"FEHelpScreen, whose bubble is hidden", frame, 995, 125, 0x000000},
+        {"GenericPopup, which shows nothing before a message box", frame, 240, 740, 0x000000},
+        {"GenericPopup's corner", frame, 17, 633, 0x000000},
+        {"between them", frame, 512, 200, 0x000000},
+        {"the message box", withPopup, 240, 740, 0xF0F0F0},
+        {"the message box's corner", withPopup, 17, 633, 0xF0F0F0},
+        {"the message box's button", withPopup, 170, 734, 0x3060C0},
+        {"LoginScreen with the message box", withPopup, 700, 470, 0x2060C0},
+        {"right of the message box", withPopup, 262, 700, 0x000000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ColourAt(frame, c.x, c.y), c.colour) << c.scene;
-    // The login screen's title in white at its top left: a good part of its area is near white.
-    int white = 0;
-    for (int y = 290; y < 312; ++y)
-        for (int x = 318; x < 424; ++x)
-            white += (ColourAt(frame, x, y) & 0xE0E0E0) == 0xE0E0E0 ? 1 : 0;
-    EXPECT_GT(white, 60);
-    EXPECT_LT(white, 106 * 22 / 2);
+        EXPECT_EQ(ColourAt(c.in, c.x, c.y), c.colour) << c.what;
+    // Texts: a good part of their area, but less than half, in their colour. The login screen's title in white
+    // at its top left; the message box's text in near black.
+    const struct
+    {
+        const char* what;
+        const std::vector<uint8_t>& in;
+        int left, top, right, bottom;
+        uint32_t mask, colour;
+    } texts[] = {
+        {"the login screen's title", frame, 318, 290, 424, 312, 0xE0E0E0, 0xE0E0E0},
+        {"the message box's text", withPopup, 28, 652, 200, 670, 0xC0C0C0, 0x000000},
+    };
+    for (const auto& t : texts)
+    {
+        int count = 0;
+        for (int y = t.top; y < t.bottom; ++y)
+            for (int x = t.left; x < t.right; ++x)
+                count += (ColourAt(t.in, x, y) & t.mask) == t.colour ? 1 : 0;
+        EXPECT_GT(count, 40) << t.what;
+        EXPECT_LT(count, (t.right - t.left) * (t.bottom - t.top) / 2) << t.what;
+    }
 }

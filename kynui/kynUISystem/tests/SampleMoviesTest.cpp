@@ -1,9 +1,11 @@
-// The front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each on its own
-// colour where the shipped layout puts it (the in-game stand-ins showing their names), answering what the
-// program calls.
+// The front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each where the
+// shipped layout puts it and, where the layout draws its background, on its own colour (the in-game stand-ins
+// showing their names), answering what the program calls; the generic popup shows nothing until it is asked
+// for a dialog.
 #include "FlashSceneTestKit.h"
 
 #include "client/KYNQuitRequest.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISetLoginError.h"
 #include "platform/movie/GFxEvent.h"
@@ -63,33 +65,66 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         int32_t rect[4];
         // The stand-ins show their scene's name; the front end's own movies their own title or none.
         const char* title;
+        // Whether the layout draws the movie's background colour.
+        bool background;
     };
     const Case cases[] = {
-        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}, "Tessar"},
-        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}, ""},
-        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, ""},
-        {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit"},
-        {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}, "GenericPopup"},
-        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp"},
-        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife"},
-        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer"},
-        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}, "HudRebuildCountdown"},
-        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "Score"},
-        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "PetWindow"},
+        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}, "Tessar", true},
+        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}, "", false},
+        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, "", false},
+        {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit", true},
+        {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}, "", false},
+        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp", true},
+        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife", true},
+        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer", true},
+        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}, "HudRebuildCountdown", true},
+        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "Score", true},
+        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "PetWindow", true},
     };
     std::set<uint32_t> colours;
+    size_t shown = 0;
     for (const Case& c : cases)
     {
         KVUIScaleformScene& scene = StartShipped(c.name, c.id, c.folder);
         ASSERT_NE(scene.GetMainMovie(), nullptr) << c.name;
         EXPECT_EQ(Title(*scene.GetMainMovie()), std::u16string(c.title, c.title + std::strlen(c.title)))
             << c.name;
-        colours.insert(scene.GetMainMovie()->GetMovieInfo().background);
+        EXPECT_EQ(UILayoutSettings::Instance().GetFrame(c.name).backgroundVisible, c.background) << c.name;
+        if (c.background)
+        {
+            colours.insert(scene.GetMainMovie()->GetMovieInfo().background);
+            ++shown;
+        }
         int32_t rect[4];
         scene.GetViewportRect(rect[0], rect[1], rect[2], rect[3]);
         EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(c.rect, c.rect + 4)) << c.name;
     }
-    EXPECT_EQ(colours.size(), std::size(cases));
+    EXPECT_EQ(colours.size(), shown);
+}
+
+TEST_F(SampleMoviesTest, ThePopupShowsNothingUntilItIsAskedForADialog)
+{
+    KVUIScaleformScene& popup = StartShipped("GenericPopup", 9, "ingame/");
+    ASSERT_NE(popup.GetMainMovie(), nullptr);
+    const auto visible = [&popup]
+    {
+        std::vector<std::string> names;
+        for (const GFxDisplayElement& element : popup.GetMainMovie()->GetMovie()->GetDisplayList())
+            if (element.visible)
+                names.push_back(element.name + (element.text.empty() ? "" : " " + WStringToUTF8(element.text)));
+        return names;
+    };
+    EXPECT_EQ(visible(), std::vector<std::string>{});
+    GFxValue dialog[3];
+    dialog[0].SetBoolean(true);
+    dialog[1].SetStringW(u"You had no zone file");
+    dialog[2].SetStringW(u"Ok");
+    ASSERT_TRUE(popup.InvokeFlashArgs("ShowDialog", dialog, 3));
+    EXPECT_EQ(visible(), (std::vector<std::string>{"box", "message You had no zone file", "button", "label Ok"}));
+    dialog[0].SetBoolean(false);
+    dialog[1].SetStringW(u"");
+    ASSERT_TRUE(popup.InvokeFlashArgs("ShowDialog", dialog, 2));
+    EXPECT_EQ(visible(), std::vector<std::string>{});
 }
 
 TEST_F(SampleMoviesTest, TheLoginScreenShowsTheLoginTextsAndTheExitButtonQuits)
