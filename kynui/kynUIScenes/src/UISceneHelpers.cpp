@@ -6,8 +6,10 @@
 #include "client/KYNQuitRequest.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UIInvokeFlash.h"
 
 #include <cstring>
+#include <memory>
 
 bool IsUISceneCommand(const char* command, uint32_t code)
 {
@@ -45,6 +47,24 @@ int32_t UISceneInputConsumedWithoutFocus(KVUIManager* manager, KVUISceneBase*, c
                                          int32_t, int32_t)
 {
     return UISceneHasInputFocus(UISceneTable(manager)) ? 0 : 1;
+}
+
+void UISceneInvokeFlash(KYNInterfaceTable& table, const char* function, const std::u16string& argument,
+                        bool posted)
+{
+    constexpr float kPostPriority = 0.1f;
+    if (posted)
+    {
+        auto invoke = std::make_unique<UIInvokeFlash>();
+        invoke->SetFunctionPath(function);
+        invoke->SetArgument(argument);
+        table.PostInterfaceMessage(KYN_INTERFACE_UI, kPostPriority, std::move(invoke), KYN_MSG_SITE);
+        return;
+    }
+    UIInvokeFlash invoke;
+    invoke.SetFunctionPath(function);
+    invoke.SetArgument(argument);
+    table.SendInterfaceMessage(KYN_INTERFACE_UI, &invoke, KYN_MSG_SITE);
 }
 
 void PushUIFrontEndState()

@@ -3,6 +3,7 @@
 #include "kynUIScenes/InGameHUD.h"
 #include "kynUIScenes/LoginScene.h"
 #include "kynUIScenes/LoginVignettesScene.h"
+#include "kynUIScenes/UIS_CharacterCreation.h"
 #include "kynUIScenes/UIS_CharacterSelection.h"
 #include "kynUIScenes/UIS_Exit.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
@@ -27,6 +28,7 @@ constexpr int32_t kExitSceneId = 15;
 constexpr int32_t kHelpScreenSceneId = 20;
 constexpr int32_t kHelpScreenBackdropSceneId = 23;
 constexpr int32_t kCharacterSelectionSceneId = 1;
+constexpr int32_t kCharacterCreationSceneId = 2;
 
 using namespace UISceneTrivial;
 
@@ -100,4 +102,7 @@ void RegisterUIScenes()
     GetKVUIHooks().createInGameHUD = [](KVUISupervisor& supervisor)
     { return std::unique_ptr<KVUIScene>(std::make_unique<InGameHUD>(supervisor)); };
     RegisterInGameScenes();
+    RegisterUISceneCallbacks(kCharacterCreationSceneId, CharacterCreationCallbacks());
+    // The creation screens' shared avatar preview goes with the scene manager, the supervisor and 14117.
+    GetKVUIHooks().releaseMannikPreview = [] { CharacterCreationScene::ReleaseSharedMannik(); };
 }

@@ -3,6 +3,7 @@
 #include "kynUISystem/UISceneCallbacks.h"
 
 #include <cstdint>
+#include <string>
 
 class KYNInterfaceTable;
 
@@ -36,6 +37,11 @@ bool UISceneHasInputFocus(KYNInterfaceTable& table);
 // below see the event; consumed (1) without it.
 int32_t UISceneInputConsumedWithoutFocus(KVUIManager* manager, KVUISceneBase* scene,
                                          const KVUIInputRecord& record, int32_t cursorX, int32_t cursorY);
+
+// Calls a function of the scenes' movies with one text argument through the UI interface: sent, or posted
+// with the movies' priority 0.1.
+void UISceneInvokeFlash(KYNInterfaceTable& table, const char* function, const std::u16string& argument,
+                        bool posted = false);
 
 // The front-end state (6) of the client's state machine: each front-end scene pushes one entry at its start
 // and removes one at its end.
