@@ -174,9 +174,14 @@ def is_avatar(r, g, b):
 
 def case_frame(road, output):
     road.wait_for(r"First world frame \(frame \d+\) (\d+) ms after start-up", 240)
-    # The avatar's model and the terrain's layers load in the frames after the first.
+    # The avatar's model and the terrain's layers load in the frames after the first, the avatar's from the
+    # resource manager's thread after the front end's: a slow build (the sanitizers') may take a while longer.
     time.sleep(3.0)
+    deadline = time.time() + 60
     first = grab(os.path.join(output, "world-frame.png"))
+    while share(first, 0.35, 0.3, 0.65, 0.75, is_avatar) < 0.01 and time.time() < deadline:
+        time.sleep(1.0)
+        first = grab(os.path.join(output, "world-frame.png"))
     time.sleep(1.0)
     second = grab(os.path.join(output, "world-frame-1s-later.png"))
     sky = share(first, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky)
