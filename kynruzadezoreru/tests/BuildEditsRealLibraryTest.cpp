@@ -4,16 +4,7 @@ namespace
 {
 TEST_F(BuildEditsRealLibraryTest, PlacePickUpDeleteAndUndoKeepTheBagsInStep)
 {
-    ASSERT_NE(manager->GetConnectivity().GetScene(), nullptr) << "the fixture archive did not open";
-    const std::map<ZIM, uint32_t> none;
-    const std::map<ZIM, uint32_t> one = {{kBrickItem, 1}};
-    const KYNOBJID item = inventory.Add(BBBManager::kBricksBag, kBrickItem, 1);
-
-    // The brick item used: the brick is carried, its item already in the build bag.
-    manager->useInventoryItem(item, BBBManager::kBricksBag);
-    ASSERT_TRUE(manager->ClickStickCarries());
-    EXPECT_EQ(Bag(BBBManager::kBuildBag), one);
-    EXPECT_EQ(Bag(BBBManager::kBricksBag), none);
+    ASSERT_NO_FATAL_FAILURE(CarryBoughtBrick());
 
     // Moved over the ground and clicked: placed.
     MoveTo(330, 210);

@@ -82,6 +82,20 @@ protected:
     void Hold() { handler().ButtonHeld(BBBInputHandler::kLeftButton, true); }
     void Release() { handler().ButtonReleased(BBBInputHandler::kLeftButton, true); }
     std::map<ZIM, uint32_t> Bag(int32_t bag) const { return inventory.Bag(bag); }
+    // A brick item put into the bricks bag and used: the brick is carried, its item already in the build bag.
+    void CarryBoughtBrick()
+    {
+        ASSERT_NE(manager->GetConnectivity().GetScene(), nullptr) << "the fixture archive did not open";
+        manager->useInventoryItem(inventory.Add(BBBManager::kBricksBag, kBrickItem, 1),
+                                  BBBManager::kBricksBag);
+        ASSERT_TRUE(manager->ClickStickCarries());
+        EXPECT_EQ(Bag(BBBManager::kBuildBag), one);
+        EXPECT_EQ(Bag(BBBManager::kBricksBag), none);
+    }
+
+    // What a bag holds: nothing, or the one brick item.
+    const std::map<ZIM, uint32_t> none;
+    const std::map<ZIM, uint32_t> one = {{kBrickItem, 1}};
 
     FakeBrickInventory inventory;
     BBBManagerPtr manager;

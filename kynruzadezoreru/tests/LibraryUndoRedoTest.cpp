@@ -93,10 +93,7 @@ MATCHER_P(StandsAt, place, "")
 // ctrl+shift+Z and back again by ctrl+Z; the move costs nothing and changes neither bag.
 TEST_F(BuildEditsRealLibraryTest, AMoveUndoneIsRedoneAndUndoneAgain)
 {
-    ASSERT_NE(manager->GetConnectivity().GetScene(), nullptr) << "the fixture archive did not open";
-    const std::map<ZIM, uint32_t> none;
-    const std::map<ZIM, uint32_t> one = {{kBrickItem, 1}};
-    manager->useInventoryItem(inventory.Add(BBBManager::kBricksBag, kBrickItem, 1), BBBManager::kBricksBag);
+    ASSERT_NO_FATAL_FAILURE(CarryBoughtBrick());
     MoveTo(330, 210);
     Press();
     Release();

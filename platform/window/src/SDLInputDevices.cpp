@@ -146,7 +146,9 @@ bool SDLInputDevices::ReadMouse(MouseReading& reading)
     {
         return false;
     }
-    const uint32_t buttons = SDL_GetRelativeMouseState(&reading.dx, &reading.dy);
+    // A driver's button events and SDL's state agree; an event pushed into the queue (as a script plays the
+    // player) changes no state, so the buttons its events left down are read as well.
+    const uint32_t buttons = SDL_GetRelativeMouseState(&reading.dx, &reading.dy) | m_eventButtons;
     reading.wheel = m_wheel;
     m_wheel = 0;
     reading.buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0 ? 0x80 : 0;
@@ -338,6 +340,17 @@ void SDLInputDevices::OnEvent(const SDL_Event& event)
     if (event.type == SDL_MOUSEWHEEL)
     {
         m_wheel += event.wheel.y * kWheelNotch;
+        return;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+    {
+        // SDL numbers the buttons from 1; one beyond the mask's bits names none of the mouse's.
+        if (event.button.button >= 1 && event.button.button <= 32)
+        {
+            const uint32_t mask = uint32_t{1} << (event.button.button - 1);
+            m_eventButtons =
+                event.type == SDL_MOUSEBUTTONDOWN ? (m_eventButtons | mask) : (m_eventButtons & ~mask);
+        }
         return;
     }
     if (event.type != SDL_CONTROLLERBUTTONDOWN && event.type != SDL_CONTROLLERBUTTONUP &&

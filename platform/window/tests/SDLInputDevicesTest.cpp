@@ -96,6 +96,40 @@ TEST_F(SDLInputDevicesTest, MouseWheelCursorCounterAndQuit)
     EXPECT_EQ(y, 20);
 }
 
+// Button events pushed into SDL's queue change none of SDL's state; they press and release the buttons all
+// the same, as a driver's events do.
+TEST_F(SDLInputDevicesTest, PushedButtonEventsPressAndReleaseTheButtons)
+{
+    SDLInputDevices devices(window);
+    auto push = [](uint32_t type, uint8_t button)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+    };
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    InputDevices::MouseReading reading;
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    EXPECT_EQ(reading.buttons[0], 0x80);
+    EXPECT_EQ(reading.buttons[1], 0x80);
+    EXPECT_EQ(reading.buttons[2], 0);
+    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    // A button number beyond the mask names no button.
+    push(SDL_MOUSEBUTTONDOWN, 200);
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    EXPECT_EQ(reading.buttons[0], 0);
+    EXPECT_EQ(reading.buttons[1], 0x80);
+    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    EXPECT_EQ(reading.buttons[1], 0);
+    std::vector<WindowMessage> messages;
+    window.PollMessages(messages);
+}
+
 TEST_F(SDLInputDevicesTest, PadStateAndKeystrokesInTheKitsForm)
 {
     SDLInputDevices devices(window);

@@ -63,6 +63,8 @@ private:
 
     const SDLWindow& m_window;
     int32_t m_wheel = 0;
+    // SDL's button mask of the buttons that SDL's button events left down.
+    uint32_t m_eventButtons = 0;
     int32_t m_displayCounter = 0;
     std::array<std::deque<PadKeystroke>, 4> m_keystrokes;
     // Cursor n is m_cursors[n - 1]; a destroyed one leaves a null slot.
