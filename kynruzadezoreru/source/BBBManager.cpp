@@ -88,7 +88,8 @@ void PostSkyDome(KYNInterfaceTable& table, std::string name)
 BBBManager::BBBManager(KYNInterfaceTable& table, std::unique_ptr<BBBVisualGrid> grid)
     : mTable(table), mMarqueeServices(std::make_unique<BBBRenderPipeServices>(
                          table, BBBRenderPipeServices::ShaderKindFrom::RenderPass)),
-      mConnectivity(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table))
+      mConnectivity(table), mVisualGrid(grid != nullptr ? std::move(grid) : BBBVisualGrid::Make(table)),
+      mSaver(table)
 {
 }
 
@@ -107,6 +108,13 @@ BBBManager::~BBBManager()
     {
         ResMgrCancelRequestMsg cancel;
         cancel.requestID = mHingeWidgetRequest;
+        mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
+    }
+    // The model files asked for load items: their completions would reach a manager that is gone.
+    for (const int32_t request : mModelFileRequests)
+    {
+        ResMgrCancelRequestMsg cancel;
+        cancel.requestID = request;
         mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &cancel, KYN_MSG_SITE);
     }
 }
@@ -223,6 +231,7 @@ void BBBManager::Activate(BBBMsg2001& message)
     mRootNode->SetTranslate(mEntry.position);
     mRootNode->Update(0.0f);
     mNextAutosaveTime = 0;
+    mAutosaveDueNow = true;
     if (separate)
     {
         TakeLevelLighting();
@@ -312,7 +321,7 @@ void BBBManager::Activate(BBBMsg2001& message)
     SendUIHandlers<UIAddMessageHandlerMsg>();
     mActive = true;
     SendChatLine(u"BBB_BUILDER_ACTIVE");
-    mSaver.resetAutosave();
+    mSaver.reset();
     mBudgetDirty = true;
     LoadAutosave();
     ActivateUICommunications();
@@ -338,7 +347,8 @@ void BBBManager::Deactivate(int32_t leaveMode)
         }
     }
     returnClickStickContent();
-    mSaver.autosave();
+    takeAutosave();
+    mAutosaveOpen = false;
     clearSceneState();
     if (mWidgetNode != nullptr)
     {
@@ -419,7 +429,7 @@ void BBBManager::Frame(uint32_t milliseconds, float seconds)
     }
     mInputHandler.Frame(seconds);
     mConnectivity.Frame(seconds);
-    mSaver.autosaveCheck(milliseconds);
+    checkAutosave(milliseconds);
     updateLoadMessage();
     if (mBudgetDirty)
     {
@@ -453,13 +463,6 @@ void BBBManager::switchTool(B3Tool* tool)
     BBBUI::PostService(mTable, kColourPickerPriority, "B3SetActiveToolMode", mode);
 }
 
-// Saving, loading and the autosave below are filled by their own parts of build mode; until then the messages
-// and callbacks that reach them are answered and change nothing.
-void BBBManager::LoadAutosave() {}
-
-
-void BBBManager::OnConfirmLoadItem(const GFxValue&) {}
-
 void BBBManager::OnCancelLoadItem(const GFxValue&)
 {
     mBudgetDirty = true;
@@ -470,16 +473,3 @@ std::string BBBManager::generateModelFromQbxml(const std::u16string& path)
     BBBUI::SendTooltip(mTable, path, 5000);
     return mModelGenerator.generateModelFiles(path);
 }
-
-void BBBManager::CancelPendingSave()
-{
-    mSaver.cancelPendingSave();
-}
-
-void BBBManager::dumpBrickPhysics() {}
-
-void BBBManager::HandleSaveResponse(const uint8_t*, uint32_t) {}
-
-void BBBManager::HandleAutosaveLoadResponse(const uint8_t*, uint32_t) {}
-
-void BBBManager::HandleItemLoadResponse(const uint8_t*, uint32_t) {}

@@ -311,4 +311,3 @@ void BBBManager::giveBehaviourToolItem(const InventoryItem& item)
     }
 }
 
-void BBBManager::loadItem(KYNOBJID, const std::u16string&) {}

@@ -197,7 +197,7 @@ void BBBManager::OnSaveMetaData(const GFxValue& args)
         return;
     }
     TellCharacter(static_cast<int32_t>(B3InterfaceActionType::B3_SAVED));
-    mSaver.saveBlueprint(args);
+    saveBlueprint(args);
 }
 
 void BBBManager::OnToggleGridVisible(const GFxValue& args)

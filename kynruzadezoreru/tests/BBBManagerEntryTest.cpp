@@ -331,7 +331,9 @@ const Lines kEntryUI = {"14 send 14124 ToggleBrikBag",
                         "14 post 14124 B3SetColorPickerSelectedID at 0.10",
                         "14 send 14126 FreeBuild_ConfirmLoadItem",
                         "14 send 14126 FreeBuild_CancelLoadItem",
-                        "14 send 14124 SendChat"};
+                        "14 send 14124 SendChat",
+                        // The stored autosave is asked for (the network interface is not recorded).
+                        "14 send 14124 ToggleTooltip"};
 const Lines kRegistered = Callbacks("send", "14126", "14128", "");
 
 // The five marquees go with their tools' shutdown, then the widget node.

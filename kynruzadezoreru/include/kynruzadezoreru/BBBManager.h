@@ -31,6 +31,7 @@
 class GFxValue;
 class KYNInterfaceTable;
 class ProceduralServices;
+class ResMgrFileData;
 class ResMgrRequestResourceMsg;
 
 // The controller of build mode: one for the whole process, owned by the build-mode interface, entered and
@@ -260,6 +261,16 @@ public:
     void HandleSaveResponse(const uint8_t* packet, uint32_t length);
     void HandleAutosaveLoadResponse(const uint8_t* packet, uint32_t length);
     void HandleItemLoadResponse(const uint8_t* packet, uint32_t length);
+    // Blueprints: the UI's save of the model, the autosave timer (milliseconds since start) and the autosave
+    // taken now; no autosave goes out until the stored one was put back or reported absent.
+    void saveBlueprint(const GFxValue& args);
+    void checkAutosave(uint32_t now);
+    void takeAutosave();
+    B3Saver& GetSaver() { return mSaver; }
+    bool IsAutosaveSettled() const { return mAutosaveSettled; }
+    // A model item's file requested, and its arrival (onto the click stick).
+    void loadQBXML(const std::string& name);
+    static void loadBlueprintCallback(ResMgrRequestResourceMsg* request);
 
     // The ground under the model, placement feedback while bricks are carried, the staff's debug drawing of
     // the brick scene and the brick library's self-test.
@@ -280,6 +291,8 @@ public:
 
 private:
     KYNOBJID LocalCharacter();
+    void modelBoundsOrZero(NiPoint3& minimum, NiPoint3& maximum);
+    void modelFileArrived(const ResMgrFileData* file);
     void TellCharacter(int32_t action);
     void PauseCharacterControls(bool paused);
     void SendChatLine(const char16_t* key);
@@ -311,8 +324,15 @@ private:
     B3BrickObjectPtr mHover;
     int32_t mHingeWidgetRequest = -1;
     B3Saver mSaver;
+    std::set<int32_t> mModelFileRequests;
     B3ModelGenerator mModelGenerator;
     int32_t mPendingLoads = 0;
+    // The autosave requests among the pending loads (of this entry and earlier ones), whether this entry's
+    // request still waits, and whether the stored autosave was put back or reported absent.
+    int32_t mAutosaveLoads = 0;
+    bool mAutosaveOpen = false;
+    bool mAutosaveSettled = false;
+    bool mAutosaveDueNow = false;
     uint32_t mNextAutosaveTime = 0;
     int32_t mModelLoaded = 0;
     int32_t mCurrentColorID = kDefaultColorID;

@@ -1326,6 +1326,8 @@ public:
         ++mCounts->databasesReleased;
     }
 
+    // A model LoadModule answers from now on for the bytes.
+    void AddModule(const std::string& bytes, Model model) { mModels[bytes] = std::move(model); }
     BRIK::QVModule* LoadModule(const char* bytes, uint32_t size) override
     {
         const auto found = mModels.find(std::string(bytes, size));
