@@ -64,6 +64,10 @@ protected:
         handler().SetManager(nullptr);
         BBBMsg2001 entry;
         manager->Activate(entry);
+        // The world server has no autosave stored for the character: keys wait for its answer.
+        const std::vector<uint8_t> noAutosave = {5, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        manager->HandleAutosaveLoadResponse(noAutosave.data(), static_cast<uint32_t>(noAutosave.size()));
+        ASSERT_EQ(manager->GetPendingLoads(), 0);
         GiveModels(1);
         ASSERT_TRUE(manager->IsActive());
         const std::vector<InputEvent*> sinks = realInput->GetSinks();
