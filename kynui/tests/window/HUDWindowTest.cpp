@@ -309,8 +309,7 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     EXPECT_EQ(std::string("Greetings"), menu.GetElement(0)->GetString());
     EXPECT_EQ(std::string("Emotes"), menu.GetElement(1)->GetString());
 
-    // The HUD over the zone: the minimap's green, the chat window's field (right of the popup scene's
-    // stand-in) and the speed-chat menu's blue.
+    // The HUD over the zone: the minimap's green, the chat window's field and the speed-chat menu's blue.
     const struct
     {
         const char* what;

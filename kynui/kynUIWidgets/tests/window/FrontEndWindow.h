@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -46,6 +47,15 @@ struct WindowFrame
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
     }
+    // How many pixels of the rectangle from (x0, y0) up to (x1, y1) the test holds.
+    template <typename Test> int Count(int x0, int y0, int x1, int y1, Test test) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += test(At(x, y)) ? 1 : 0;
+        return count;
+    }
     static int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
     static int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
     static int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
@@ -56,11 +66,17 @@ class FrontEndWindow
 public:
     static constexpr int32_t kFrontEndEnvironment = 3;
 
-    // Starts the client; Open() tells whether the window and its camera came up.
-    explicit FrontEndWindow(const char* name)
-        : mHome(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid())))
+    // Starts the client with the program's options (a login name logs in by itself) and the user's settings
+    // file holding the settings text; Started() tells whether the window came up, Open() whether the front
+    // end's view did.
+    explicit FrontEndWindow(const char* name, KYNClientAssembly::Options options = {},
+                            const std::string& settings = "")
+        : mHome(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))),
+          mAssembly(mClient, mTimer, mWindow, std::move(options))
     {
         std::filesystem::create_directories(mHome / "Korvane" / "Tessar");
+        if (!settings.empty())
+            std::ofstream(mHome / "Korvane" / "Tessar" / "kyn.cfg") << settings;
         setenv("XDG_DATA_HOME", mHome.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -89,11 +105,18 @@ public:
         std::filesystem::remove_all(mHome);
     }
 
-    // The front end's environment behind hidden scenes, seen by the preview camera and lights.
-    ::testing::AssertionResult Open()
+    ::testing::AssertionResult Started() const
     {
         if (!mInRoot || !mWindowOpen || NiRenderer::GetRenderer() == nullptr)
             return ::testing::AssertionFailure() << "no window: " << mVideoError;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The front end's environment behind hidden scenes, seen by the preview camera and lights.
+    ::testing::AssertionResult Open()
+    {
+        if (::testing::AssertionResult started = Started(); !started)
+            return started;
         // The movie player is made in the first frames.
         for (int i = 0; i < 3; ++i)
             mClient.FrameStep();
@@ -137,7 +160,7 @@ public:
     KYNInterfaceTable& Table() { return GetKYNInterfaceTable(); }
     SDLWindow& Window() { return mWindow; }
 
-    // The presented frame, also saved as the PNG of that name beside the test log.
+    // The presented frame, also saved as the PNG of that name beside the test log (unless the name is empty).
     ::testing::AssertionResult ReadFrame(WindowFrame& frame, const std::string& png)
     {
         int32_t width = 0, height = 0;
@@ -147,6 +170,8 @@ public:
         if (!NiRenderer::GetRenderer()->ReadFrontBuffer(frame.rgba) ||
             frame.rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
             return ::testing::AssertionFailure() << "no front buffer";
+        if (png.empty())
+            return ::testing::AssertionSuccess();
         std::filesystem::create_directories(KYN_TEST_LOG_DIR);
         if (!NiImageFile::Save(std::string(KYN_TEST_LOG_DIR) + "/" + png, NiImageFile::FORMAT_PNG,
                                static_cast<unsigned int>(width), static_cast<unsigned int>(height), frame.rgba))
@@ -177,7 +202,7 @@ private:
     SDLWindow mWindow;
     bool mWindowOpen = false;
     std::string mVideoError;
-    KYNClientAssembly mAssembly{mClient, mTimer, mWindow, KYNClientAssembly::Options{}};
+    KYNClientAssembly mAssembly;
     std::unique_ptr<KYNClientShell> mShell;
     NiNodePtr mView;
 };

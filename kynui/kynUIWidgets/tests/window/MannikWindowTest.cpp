@@ -38,16 +38,6 @@ int Blue(uint32_t c)
     return WindowFrame::Blue(c);
 }
 
-// How many pixels of the rectangle the test holds.
-template <typename Test> int Count(const WindowFrame& frame, int x0, int y0, int x1, int y1, Test test)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += test(frame.At(x, y)) ? 1 : 0;
-    return count;
-}
-
 // A grayed piece: no hue, neither the white background nor unlit black.
 bool Gray(uint32_t c)
 {
@@ -158,7 +148,7 @@ TEST(MannikWindow, ThePiecesAGrayedPieceAndTheAvatarShowInThePresentedFrame)
     for (const auto& c : cases)
     {
         const int area = (c.x1 - c.x0) * (c.y1 - c.y0);
-        EXPECT_GT(Count(frame, c.x0, c.y0, c.x1, c.y1, c.holds), area * 9 / 10) << c.what;
+        EXPECT_GT(frame.Count(c.x0, c.y0, c.x1, c.y1, c.holds), area * 9 / 10) << c.what;
     }
 
     // The grayed pieces take the luma of their colour at the preview's lightness of 0.4: the same part of

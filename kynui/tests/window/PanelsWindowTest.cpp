@@ -1,0 +1,253 @@
+// The in-game panels in the whole client's presented frame: the client started from the tree's root as the
+// program's run starts it (logging in to the local test server by itself and playing the character the
+// command line names), in the sample zone, its main window made on SDL's offscreen driver and drawn through
+// Mesa. The chat server puts the player into a team of three, which the team hearts list; a message box (14071)
+// opens the generic popup, which showed nothing before. The frames read back from the front buffer are saved
+// as PNGs beside the test log and checked by their pixels.
+#include "../../kynUIWidgets/tests/window/FrontEndWindow.h"
+
+#include "kynUISystem/KVUIManager.h"
+#include "kynUISystem/KVUIScaleformScene.h"
+
+#include "gamemessages/BitStream.h"
+#include "kyngame/KYNMsg5004.h"
+#include "kyngame/KYNReplicaWString.h"
+#include "kynnetclient/KynPacketIds.h"
+#include "kynnetclient/PacketHeader.h"
+#include "kyntestserver/KynTestServerHost.h"
+#include "kynui/KYNUIInterface.h"
+#include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UIShowMessageBoxMsg.h"
+#include "platform/movie/GFxMovieView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Limits only: every wait ends as soon as what it waits for is there.
+constexpr double kWorldLimitSeconds = 180.0;
+constexpr double kShowLimitSeconds = 60.0;
+
+// The panels' places in the 1024 x 768 window (the layout's pixels): the team hearts at the top left (16, 16),
+// 240 by 120, their call rows from (24, 46) down; the popup at the bottom left (16, 632), 240 by 120, its box
+// filling that place with the text from (28, 652) and the button from (96, 716) to (176, 738).
+constexpr uint32_t kHudLifeColour = 0xE05080;
+constexpr uint32_t kBoxColour = 0xF0F0F0;
+constexpr uint32_t kButtonColour = 0x3060C0;
+// The HUD's chat channel button (8, 686) to (106, 712) of its 1280 x 720, partly where the popup stands.
+constexpr uint32_t kChannelColour = 0x405878;
+
+KYNOBJID LocalPlayer(KYNInterfaceTable& table)
+{
+    KYNMsg5004 local;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+    return local.localCharacterID;
+}
+
+// The calls a panel's display movie shows, one line each ("addTeammate 2 Walker").
+std::vector<std::string> Calls(KYNInterfaceTable& table, const char* scene)
+{
+    std::vector<std::string> lines;
+    auto* ui = dynamic_cast<KYNUIInterface*>(table.GetInterface(KYN_INTERFACE_UI));
+    auto* flash = ui != nullptr && ui->GetSceneManager() != nullptr
+                      ? dynamic_cast<KVUIScaleformScene*>(ui->GetSceneManager()->FindScene(scene))
+                      : nullptr;
+    if (flash == nullptr || flash->GetMainMovie() == nullptr || flash->GetMainMovie()->GetMovie() == nullptr)
+        return lines;
+    GFxValue calls;
+    flash->GetMainMovie()->GetMovie()->GetVariable(&calls, "_root.calls");
+    for (unsigned int i = 0; i < calls.GetSize(); ++i)
+        if (const GFxValue* line = calls.GetElement(i); line != nullptr && line->GetType() == GFxValue::VT_String)
+            lines.emplace_back(line->GetString());
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool NearWhite(uint32_t colour)
+{
+    return (colour & 0xE0E0E0) == 0xE0E0E0;
+}
+
+bool Dark(uint32_t colour)
+{
+    return (colour & 0xC0C0C0) == 0;
+}
+
+// The client and the test server, stepped frame by frame until a condition holds.
+class PanelsWindow
+{
+public:
+    PanelsWindow() : host("kynnet")
+    {
+        started = host.Start(0, 0);
+        host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
+        // As the README's run starts it: the test server's account logs in by itself, the command line names
+        // the character to play.
+        KYNClientAssembly::Options options;
+        options.loginName = "tester";
+        options.loginPassword = u"Secret-Pass";
+        options.characterName = "Bravo";
+        client = std::make_unique<FrontEndWindow>(
+            "kyn-panels-window", std::move(options),
+            "AUTHSERVERPORT=1:" + std::to_string(host.GetAuthPort()) + "\nWIDTH=1:1024\nHEIGHT=1:768\n");
+    }
+
+    KYNInterfaceTable& Table() { return client->Table(); }
+
+    void Step()
+    {
+        host.Poll();
+        client->FrameStep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Steps until the condition holds; false when it did not within the seconds.
+    bool StepUntil(const std::function<bool()>& done, double seconds)
+    {
+        const Clock::time_point start = Clock::now();
+        while (!done())
+        {
+            if (Clock::now() - start > std::chrono::duration<double>(seconds))
+                return false;
+            Step();
+        }
+        return true;
+    }
+    // Steps until the presented frame holds; the last frame read is left in the frame.
+    bool StepUntilFrame(WindowFrame& frame, const std::function<bool(const WindowFrame&)>& holds, double seconds)
+    {
+        uint64_t steps = 0;
+        return StepUntil(
+            [&]
+            {
+                // Every few frames: each read waits for the frame to finish.
+                if (steps++ % 8 != 0)
+                    return false;
+                return client->ReadFrame(frame, "") && holds(frame);
+            },
+            seconds);
+    }
+
+    KynTestServerHost host;
+    bool started = false;
+    std::unique_ptr<FrontEndWindow> client;
+};
+} // namespace
+
+TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
+{
+    PanelsWindow run;
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.client->Started());
+    KYNInterfaceTable& table = run.Table();
+
+    // The world, with the character the command line named.
+    ASSERT_TRUE(run.StepUntil([&] { return LocalPlayer(table) != 0; }, kWorldLimitSeconds)) << "no world";
+    const KYNOBJID player = LocalPlayer(table);
+    const std::vector<KynCharacterRecord>& characters = run.host.GetServer().GetCharacters();
+    ASSERT_GE(characters.size(), 2u);
+    EXPECT_EQ(run.host.GetServer().GetReceived().loggedIn, characters[1].objectID);
+    EXPECT_EQ(player, characters[1].objectID);
+    // The team hearts load as the in-game scenes do once the character is in the world (the client sends no
+    // 14075 then yet, and the other panels' stand-ins would cover the HUD).
+    auto load = std::make_unique<UIQueueSceneLoadMsg>();
+    load->sceneName = "HudLife";
+    table.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(load), KYN_MSG_SITE);
+    WindowFrame frame;
+    const bool shown = run.StepUntilFrame(
+        frame,
+        [](const WindowFrame& shown)
+        { return shown.At(240, 60) == kHudLifeColour && shown.At(75, 745) == kChannelColour; },
+        kShowLimitSeconds);
+    ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_world.png"));
+    ASSERT_TRUE(shown) << "the team hearts and the chat window never showed: " << std::hex << frame.At(240, 60)
+                       << " " << frame.At(75, 745);
+    // The popup shows nothing before a message box: the chat window's channel button shows through its place,
+    // and nothing of its box or the stand-ins' panel is drawn there.
+    EXPECT_EQ(frame.At(75, 745), kChannelColour);
+    EXPECT_EQ(0, frame.Count(16, 632, 256, 752,
+                       [](uint32_t c) { return c == kBoxColour || c == kButtonColour || c == 0x8040C0; }));
+    // The team hearts before a team: their panel without rows.
+    EXPECT_LT(frame.Count(24, 46, 250, 116, NearWhite), 5);
+
+    // The chat server tells the player its team, as when it logs in within one: three led by the player, with
+    // the other player walking in the zone, "Walker", and "Zoe", who is not on this client.
+    BitStream status;
+    PacketHeader header;
+    header.connectionType = KYN_CONN_CLIENT;
+    header.packetID = MSG_CLIENT_TEAM_GET_STATUS;
+    header.Write(status);
+    status.Write(uint8_t(1));
+    status.Write(uint8_t(0));
+    status.Write(player);
+    KYNReplicaWString::Write(status, u"Bravo");
+    status.Write(uint8_t(2));
+    status.Write(KynTestServer::kOtherPlayerID);
+    KYNReplicaWString::Write(status, u"Walker");
+    status.Write(KYNOBJID(0x1000000000000302ull));
+    KYNReplicaWString::Write(status, u"Zoe");
+    run.host.GetServer().SendRaw(status.GetData(), status.GetNumberOfBytesUsed());
+    ASSERT_TRUE(run.StepUntil([&] { return Has(Calls(table, "HudLife"), "addTeammate 3 Zoe"); }, kShowLimitSeconds))
+        << "the team never reached the team hearts";
+    // The last list: the display cleared, the player's leader mark, then each other member at its place with
+    // its hearts and armour (the other player's replica carries none), one not on this client at 0 of 0.
+    const std::vector<std::string> calls = Calls(table, "HudLife");
+    std::vector<std::string> last;
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+    {
+        last.insert(last.begin(), *it);
+        if (*it == "disbandTeam ")
+            break;
+    }
+    ASSERT_EQ(8u, last.size());
+    EXPECT_EQ("setTeamLeader -1", last[1]);
+    EXPECT_EQ("addTeammate 2 Walker", last[2]);
+    EXPECT_EQ("addTeammate 3 Zoe", last[5]);
+    EXPECT_EQ("setTeammateHearts 3 0 0", last[6]);
+    EXPECT_EQ("setTeammateArmor 3 0 0", last[7]);
+    ASSERT_TRUE(run.StepUntilFrame(
+        frame, [](const WindowFrame& shown) { return shown.Count(24, 46, 250, 116, NearWhite) > 150; },
+        kShowLimitSeconds))
+        << "the team's rows never showed";
+    ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_team.png"));
+    EXPECT_EQ(frame.At(250, 36), kHudLifeColour);
+
+    // A message box: the popup's box with its text and the button with its label, over the chat window.
+    UIShowMessageBoxMsg box;
+    box.text = u"You had no zone file";
+    box.buttonLabel = u"Ok";
+    table.SendInterfaceMessage(KYN_INTERFACE_UI, &box, KYN_MSG_SITE);
+    ASSERT_TRUE(run.StepUntilFrame(
+        frame, [](const WindowFrame& shown) { return shown.At(230, 700) == kBoxColour; }, kShowLimitSeconds))
+        << "the message box never showed";
+    ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_message_box.png"));
+    const struct
+    {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } places[] = {
+        {"the box", 230, 700, kBoxColour},
+        {"the box over the channel button", 75, 745, kBoxColour},
+        {"the button", 170, 734, kButtonColour},
+        {"the team hearts", 250, 36, kHudLifeColour},
+    };
+    for (const auto& place : places)
+        EXPECT_EQ(frame.At(place.x, place.y), place.colour) << place.what;
+    const int text = frame.Count(28, 652, 200, 670, Dark);
+    EXPECT_GT(text, 40);
+    EXPECT_LT(text, 172 * 18 / 2);
+    // The label in white on the button.
+    EXPECT_GT(frame.Count(100, 718, 130, 736, NearWhite), 5);
+}
