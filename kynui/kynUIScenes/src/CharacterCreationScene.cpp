@@ -6,6 +6,7 @@
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
 #include "kynUIWidgets/KynCreateWheel.h"
+#include "kynUIWidgets/KynFaceCreateWheel.h"
 #include "kynUIWidgets/KynHairCreateWheel.h"
 #include "kynUIWidgets/KynLegsCreateWheel.h"
 #include "kynUIWidgets/KynMannik.h"
@@ -125,6 +126,12 @@ std::unique_ptr<KynCreateWheel> MakeProgramWheel(KVUIManager* manager, KYNInterf
         return std::make_unique<KynTorsoCreateWheel>(slots, table, colours, player);
     case CharacterCreationServices::kLegsWheel:
         return std::make_unique<KynLegsCreateWheel>(slots, table, colours);
+    case CharacterCreationServices::kEyebrowsWheel:
+        return std::make_unique<KynEyebrowsCreateWheel>(slots, table, colours, player);
+    case CharacterCreationServices::kEyesWheel:
+        return std::make_unique<KynEyesCreateWheel>(slots, table, colours, player);
+    case CharacterCreationServices::kMouthWheel:
+        return std::make_unique<KynMouthCreateWheel>(slots, table, colours, player);
     default:
         return nullptr;
     }
@@ -202,28 +209,33 @@ void CharacterCreationScene::ShowSpinHelpOnce(KYNInterfaceTable& table, KynManni
 
 // Construction.
 
-CharacterCreationScene::CharacterCreationScene(CharacterCreationServices services)
-    : mServices(std::move(services))
+void CompleteCharacterCreationServices(CharacterCreationServices& services)
 {
-    if (mServices.table == nullptr)
-        mServices.table = &UISceneTable(mServices.manager);
-    if (!mServices.stage)
-        mServices.stage = CharacterCreationStage::OverFlashScene(mServices.manager, nullptr);
-    if (!mServices.nowMs)
-        mServices.nowMs = [] { return GetKynFrameTimer().GetTimeMs(); };
-    if (!mServices.nowSeconds)
-        mServices.nowSeconds = [] { return GetKynFrameTimer().GetTimeSeconds(); };
-    if (!mServices.nextInt)
-        mServices.nextInt = [](uint32_t max) { return KynRandom::Get().RandInt(max); };
-    if (!mServices.makeWheel)
+    if (services.table == nullptr)
+        services.table = &UISceneTable(services.manager);
+    if (!services.stage)
+        services.stage = CharacterCreationStage::OverFlashScene(services.manager, nullptr);
+    if (!services.nowMs)
+        services.nowMs = [] { return GetKynFrameTimer().GetTimeMs(); };
+    if (!services.nowSeconds)
+        services.nowSeconds = [] { return GetKynFrameTimer().GetTimeSeconds(); };
+    if (!services.nextInt)
+        services.nextInt = [](uint32_t max) { return KynRandom::Get().RandInt(max); };
+    if (!services.makeWheel)
     {
-        KVUIManager* manager = mServices.manager;
-        KYNInterfaceTable* table = mServices.table;
-        const KYNMannikColors* colours = mServices.colours;
-        mServices.makeWheel =
+        KVUIManager* manager = services.manager;
+        KYNInterfaceTable* table = services.table;
+        const KYNMannikColors* colours = services.colours;
+        services.makeWheel =
             [manager, table, colours](CharacterCreationServices::WheelKind kind, int32_t slots)
         { return MakeProgramWheel(manager, table, colours, kind, slots); };
     }
+}
+
+CharacterCreationScene::CharacterCreationScene(CharacterCreationServices services)
+    : mServices(std::move(services))
+{
+    CompleteCharacterCreationServices(mServices);
     for (auto& part : mRotations)
         for (NiQuaternion& rotation : part)
             rotation = NiQuaternion::IDENTITY;

@@ -6,6 +6,7 @@
 #include "kynUIScenes/UIS_CharacterCreation.h"
 #include "kynUIScenes/UIS_CharacterSelection.h"
 #include "kynUIScenes/UIS_Exit.h"
+#include "kynUIScenes/UIS_FaceCreate.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
 
 #include "kynUIScenes/Quillmark/UIScene_QM_ObjectPalette.h"
@@ -29,6 +30,8 @@ constexpr int32_t kHelpScreenSceneId = 20;
 constexpr int32_t kHelpScreenBackdropSceneId = 23;
 constexpr int32_t kCharacterSelectionSceneId = 1;
 constexpr int32_t kCharacterCreationSceneId = 2;
+constexpr int32_t kFactionChoiceSceneId = 3;
+constexpr int32_t kFaceCreateSceneId = 16;
 
 using namespace UISceneTrivial;
 
@@ -103,6 +106,8 @@ void RegisterUIScenes()
     { return std::unique_ptr<KVUIScene>(std::make_unique<InGameHUD>(supervisor)); };
     RegisterInGameScenes();
     RegisterUISceneCallbacks(kCharacterCreationSceneId, CharacterCreationCallbacks());
+    RegisterUISceneCallbacks(kFactionChoiceSceneId, FactionChoiceCallbacks());
+    RegisterUISceneCallbacks(kFaceCreateSceneId, FaceCreateCallbacks());
     // The creation screens' shared avatar preview goes with the scene manager, the supervisor and 14117.
     GetKVUIHooks().releaseMannikPreview = [] { CharacterCreationScene::ReleaseSharedMannik(); };
 }

@@ -9,7 +9,9 @@
 #include "../../kynUIWidgets/tests/MannikData.h"
 
 #include "kynUIScenes/CharacterCreationScene.h"
+#include "kynUIScenes/FaceCreateScene.h"
 #include "kynUIScenes/UIS_CharacterCreation.h"
+#include "kynUIScenes/UIS_FaceCreate.h"
 #include "kynUIScenes/UIScenes.h"
 
 #include "kynUISystem/UISceneTables.h"
@@ -133,6 +135,13 @@ public:
     FakeCreationWheel(CharacterCreationServices::WheelKind kind, KYNInterfaceTable* table)
         : KynCreateWheel(CharacterCreationScene::kSlots, table), kind(kind)
     {
+        // The face wheels' exits run until their pieces have risen; the others' close at once.
+        if (kind >= CharacterCreationServices::kEyebrowsWheel)
+        {
+            SequenceNames names;
+            names.raise = "raise";
+            SetSequenceNames(names);
+        }
     }
     void LoadColorChoices() override
     {
@@ -165,7 +174,13 @@ public:
     }
     void SetSpinning(bool on) { mSpinning = on; }
     void SetAutoRotating(bool on) { mAutoRotating = on; }
-    void SetEntering(bool on) { mEntering = on; }
+    // The wheel comes in until the case says it is in.
+    void SetEntering(bool on)
+    {
+        mEntering = on;
+        holdEntering = on;
+    }
+    void ReturnPieceToRest(int32_t) override { mEntering = holdEntering; }
     // An exit that runs, its choice still to be applied.
     void StartExit()
     {
@@ -182,6 +197,7 @@ public:
 
     CharacterCreationServices::WheelKind kind;
     std::vector<std::string> asked;
+    bool holdEntering = false;
 };
 
 class CharacterCreationWorld : public ::testing::Test
@@ -311,18 +327,12 @@ protected:
                 }
                 return services;
             });
-        std::istringstream letters(
-            "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\nu\nv\nw\nx\ny\nz\nA\nZ\n");
-        std::istringstream vowels("a\ne\ni\no\nu\n");
-        KynNameCharacterList letterList;
-        KynNameCharacterList vowelList;
-        letterList.Read(letters);
-        vowelList.Read(vowels);
-        rules = KynNameRules(letterList, vowelList);
+        UseNameLetters("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\nu\nv\nw\nx\ny\nz\nA\nZ\n",
+                       "a\ne\ni\no\nu\n");
     }
     ~CharacterCreationWorld() override
     {
-        for (int32_t id : {kSceneId, kFaceSceneId})
+        for (int32_t id : {kFaceSceneId, kSceneId})
         {
             const UISceneCallbacks* record = GetUISceneCallbackRecord(id);
             if (record != nullptr)
@@ -334,6 +344,18 @@ protected:
         SetCharacterCreationServicesFactory(nullptr);
         GetKYNMainStateMachine() = std::move(savedMachine);
         std::filesystem::current_path(previousFolder);
+    }
+
+    // The name rules over letters and vowels files of these contents (one character a line).
+    void UseNameLetters(const char* letters, const char* vowels)
+    {
+        std::istringstream letterFile(letters);
+        std::istringstream vowelFile(vowels);
+        KynNameCharacterList letterList;
+        KynNameCharacterList vowelList;
+        letterList.Read(letterFile);
+        vowelList.Read(vowelFile);
+        rules = KynNameRules(letterList, vowelList);
     }
 
     bool AnswerGameMessage(GameMsgWrapperBase& wrapper)

@@ -50,6 +50,10 @@ struct CharacterCreationServices
     const KynNameRules* nameRules = nullptr;
 };
 
+// Fills what the services leave empty with the program's own: the manager's table, a stage over no scene, the
+// frame timer, the program's generator and part wheels.
+void CompleteCharacterCreationServices(CharacterCreationServices& services);
+
 // The character creation screen's state: the overview of the shared avatar preview, the hair, torso and legs
 // wheels opened one at a time by clicking a body part, the idle showcase, the naming and the create request,
 // and the way to face create and back. One instance, made by the scene's start and deleted by its end; main
