@@ -385,6 +385,15 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
         Send(kRoleWorld, connection, echo);
         break;
     }
+    case MSG_WORLD_CLIENT_BLUEPRINT_SAVE_REQUEST:
+        HandleBlueprintSave(connection, bodyBytes, bodyLength);
+        break;
+    case MSG_WORLD_CLIENT_BLUEPRINT_LOAD_AUTOSAVE_REQUEST:
+        HandleBlueprintLoadAutosave(connection);
+        break;
+    case MSG_WORLD_CLIENT_BLUEPRINT_LOAD_ITEM_REQUEST:
+        HandleBlueprintLoadItem(connection, body);
+        break;
     case MSG_WORLD_CLIENT_ROUTE_PACKET:
     {
         uint32_t innerLength = 0;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace
@@ -384,4 +385,141 @@ TEST_F(KynTestServerTest, ChatChecksAreAnsweredByTheServersWordList)
     EXPECT_EQ(received.stringChecks, 1u);
     EXPECT_EQ(received.chatModeRequests, 1u);
     EXPECT_EQ(received.privateChatModeRequests, 1u);
+}
+
+namespace
+{
+uint64_t Read(const std::vector<uint8_t>& bytes, size_t offset, int count)
+{
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+    {
+        value = (value << 8) | bytes.at(offset + static_cast<size_t>(i));
+    }
+    return value;
+}
+
+// The logged-in client of the fixture, with what the server sent so far forgotten.
+class TestServerBlueprintTest : public KynTestServerTest
+{
+protected:
+    void SetUp() override
+    {
+        KynTestServerTest::SetUp();
+        link.sent.clear();
+    }
+    // A save request as build mode builds it, cut to a length when asked.
+    std::vector<uint8_t> Save(bool autosave, uint64_t request, uint64_t previous, const std::u16string& name,
+                              const std::vector<uint8_t>& data)
+    {
+        BitStream packet;
+        Start(packet, MSG_WORLD_CLIENT_BLUEPRINT_SAVE_REQUEST);
+        packet.Write(static_cast<int32_t>(autosave ? 1 : 0));
+        packet.Write(request);
+        packet.Write(uint64_t(0));
+        for (int i = 0; i < 3; ++i)
+            packet.Write(int32_t(1));
+        packet.Write(character);
+        packet.Write(int64_t(1765000000));
+        packet.Write(previous);
+        packet.Write(character);
+        packet.Write(uint8_t(0));
+        packet.Write(static_cast<uint16_t>(2 * name.size()));
+        packet.Write(uint16_t(2));
+        packet.Write(static_cast<uint32_t>(data.size()));
+        for (int i = 0; i < 6; ++i)
+            packet.Write(0.5f);
+        packet.Write(int32_t(3));
+        for (char16_t unit : name)
+            packet.Write(static_cast<uint16_t>(unit));
+        packet.Write(uint16_t(u' '));
+        if (!data.empty())
+            packet.WriteBytes(data.data(), static_cast<uint32_t>(data.size()));
+        return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed());
+    }
+    void Deliver(const std::vector<uint8_t>& packet)
+    {
+        server.OnPacket(KynTestServer::kRoleWorld, 7, packet.data(), static_cast<uint32_t>(packet.size()));
+    }
+    void Ask(uint32_t id, std::optional<uint64_t> item = std::nullopt)
+    {
+        BitStream packet;
+        Start(packet, id);
+        if (item.has_value())
+            packet.Write(*item);
+        Send(packet);
+    }
+
+
+    KYNOBJID character = server.GetCharacters().front().objectID;
+};
+} // namespace
+
+
+// Saves answer with the request id, a new blueprint id, the kind and the result; the autosave comes back on
+// request, a stored blueprint loads by its id.
+TEST_F(TestServerBlueprintTest, StoresSavesAndAnswersTheLoads)
+{
+    Ask(MSG_WORLD_CLIENT_BLUEPRINT_LOAD_AUTOSAVE_REQUEST);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0], (std::vector<uint8_t>{5, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "nothing stored";
+
+    Deliver(Save(true, 5001, 0, u"A", {7, 8, 9}));
+    Deliver(Save(false, 5002, 0, u"Tower", {1, 2}));
+    Deliver(Save(false, 5003, 0x1000000000010001ull, u"Tower", {3}));
+    ASSERT_EQ(link.sent.size(), 4u);
+    const struct
+    {
+        uint64_t request;
+        uint64_t blueprint;
+        uint32_t kind;
+    } answers[] = {{5001, 0, 1}, {5002, 0x1000000000010001ull, 0}, {5003, 0x1000000000010002ull, 2}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const std::vector<uint8_t>& answer = link.sent[1 + i];
+        ASSERT_EQ(answer.size(), 39u);
+        EXPECT_EQ(Read(answer, 2, 4), MSG_CLIENT_BLUEPRINT_SAVE_RESPONSE);
+        EXPECT_EQ(Read(answer, 7, 8), answers[i].request);
+        EXPECT_EQ(Read(answer, 15, 8), answers[i].blueprint);
+        EXPECT_EQ(Read(answer, 31, 4), answers[i].kind);
+        EXPECT_EQ(Read(answer, 35, 4), 0u);
+    }
+    const KynTestServer::StoredModels* stored = server.GetStoredModels(character);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->autosave, (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_EQ(stored->blueprints.size(), 1u) << "the update replaced the blueprint it updated";
+
+    link.sent.clear();
+    Ask(MSG_WORLD_CLIENT_BLUEPRINT_LOAD_AUTOSAVE_REQUEST);
+    Ask(MSG_WORLD_CLIENT_BLUEPRINT_LOAD_ITEM_REQUEST, 0x1000000000010002ull);
+    Ask(MSG_WORLD_CLIENT_BLUEPRINT_LOAD_ITEM_REQUEST, 42);
+    ASSERT_EQ(link.sent.size(), 3u);
+    EXPECT_EQ(link.sent[0], (std::vector<uint8_t>{5, 0, 21, 0, 0, 0, 0, 1, 3, 0, 0, 0, 7, 8, 9}));
+    EXPECT_EQ(link.sent[1], (std::vector<uint8_t>{5, 0, 22, 0, 0, 0, 0, 1, 2, 0, 1, 0, 0, 0, 0, 0x10}));
+    EXPECT_EQ(Read(link.sent[2], 7, 1), 0u) << "no such blueprint";
+    EXPECT_EQ(server.GetReceived().autosaveLoads, 2u);
+    EXPECT_EQ(server.GetReceived().itemLoads.size(), 2u);
+}
+
+// A scripted failure stores nothing; a cut or padded request is refused unanswered.
+TEST_F(TestServerBlueprintTest, FailuresStoreNothingAndBadRequestsAreRefused)
+{
+    server.SetBlueprintResult(4);
+    Deliver(Save(true, 5001, 0, u"A", {7}));
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(Read(link.sent[0], 35, 4), 4u);
+    EXPECT_EQ(server.GetStoredModels(character), nullptr);
+
+    server.SetBlueprintResult(0);
+    const std::vector<uint8_t> whole = Save(false, 5002, 0, u"Tower", {1, 2, 3});
+    for (size_t length = 7; length < whole.size(); ++length)
+    {
+        Deliver(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+    }
+    std::vector<uint8_t> padded = whole;
+    padded.push_back(0);
+    Deliver(padded);
+    EXPECT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(server.GetReceived().malformed, whole.size() - 7 + 1);
+    EXPECT_EQ(server.GetReceived().blueprintSaves, 1u);
 }

@@ -65,6 +65,21 @@ public:
     // The chat mode the chat server answers for every channel and recipient.
     void SetMinimumChatMode(uint8_t mode) { mMinimumChatMode = mode; }
 
+    // Blueprints: the models build mode stored for a character, its autosave (present once one was saved) and
+    // its blueprints by id, as the save requests carried them (".sd0").
+    struct StoredModels
+    {
+        bool hasAutosave = false;
+        std::vector<uint8_t> autosave;
+        std::map<KYNOBJID, std::vector<uint8_t>> blueprints;
+    };
+    // The result code of the save answers from now on (0: saved; the failures 1 to 7 store nothing).
+    void SetBlueprintResult(int32_t code) { mBlueprintResult = code; }
+    // Gives a character a stored blueprint, whose id a model item loads by.
+    void AddBlueprint(KYNOBJID character, KYNOBJID blueprint, std::vector<uint8_t> model = {});
+    // Null for a character that stored nothing.
+    const StoredModels* GetStoredModels(KYNOBJID character) const;
+
     // Seconds the other player walks before its replica is destroyed; 0 (the default): until the client
     // leaves. A negative value: no other player.
     void SetOtherPlayerLifetime(float seconds) { mOtherPlayerLifetime = seconds; }
@@ -100,6 +115,12 @@ public:
         uint32_t chatModeRequests = 0;
         uint32_t privateChatModeRequests = 0;
         std::vector<std::u16string> checkedWords;
+        // The blueprint requests: saves (autosaves among them), autosave loads and the model items asked for.
+        uint32_t blueprintSaves = 0;
+        uint32_t autosaves = 0;
+        uint32_t autosaveLoads = 0;
+        std::vector<KYNOBJID> itemLoads;
+        std::vector<std::u16string> blueprintNames;
         uint32_t malformed = 0;
     };
     const Received& GetReceived() const { return mReceived; }
@@ -117,6 +138,9 @@ private:
     void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const NiPoint3& position,
                         float heading);
     void HandlePositionUpdate(BitStream& body);
+    void HandleBlueprintSave(int32_t connection, const uint8_t* body, uint32_t length);
+    void HandleBlueprintLoadAutosave(int32_t connection);
+    void HandleBlueprintLoadItem(int32_t connection, BitStream& body);
 
     KynTestServerLink& mLink;
     Account mAccount{u"tester", u"Secret-Pass"};
@@ -135,4 +159,7 @@ private:
     float mSinceUpdate = 0.0f;
     WordList mAcceptedWords;
     uint8_t mMinimumChatMode = 1;
+    std::map<KYNOBJID, StoredModels> mStoredModels;
+    int32_t mBlueprintResult = 0;
+    KYNOBJID mNextBlueprintID = 0x1000000000010001ull;
 };
