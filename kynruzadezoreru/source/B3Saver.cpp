@@ -301,6 +301,8 @@ void B3Saver::requestBlueprintSave()
     {
         GetKynLogger().LogF(3, u"Blueprint save request %lld not sent: a text or the model is too long",
                             static_cast<long long>(mRequest.requestId));
+        // No answer will come: the request waits for nothing.
+        (mRequest.isAutosave != 0 ? mPendingAutosave : mPendingSave) = 0;
     }
     else
     {

@@ -462,3 +462,16 @@ TEST_F(BlueprintTest, DumpsNothingWithoutBricks)
     EXPECT_FALSE(std::filesystem::exists(folder / "wilt.hkx"));
     std::filesystem::current_path(previous);
 }
+
+// A name too long for its length field is not sent, and the save does not wait for an answer that cannot come.
+TEST_F(BlueprintTest, ARequestTooLongToSendDoesNotWait)
+{
+    EnterSettled();
+    Place(100);
+    const std::string name(40000, 'n');
+    manager->saveBlueprint(SaveArgs(name.c_str(), "d"));
+    EXPECT_TRUE(Sent(27).empty());
+    EXPECT_EQ(saver().GetPendingSaveId(), 0u);
+    manager->saveBlueprint(SaveArgs("Tower", "d"));
+    EXPECT_EQ(Sent(27).size(), 1u);
+}
