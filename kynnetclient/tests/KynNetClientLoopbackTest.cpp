@@ -2,6 +2,7 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "gamemessages/PlayFXEffect.h"
+#include "kyngame/NetworkSendPacketMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynClientGhostManager.h"
@@ -15,6 +16,7 @@
 #include "kynnetclient/NetworkSendChatMsg.h"
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
+#include "kynruzadezoreru/BBBBlueprintAnswerMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UISetLoginError.h"
 #include "kynui/UISetLoginFeedback.h"
@@ -296,3 +298,81 @@ TEST(NetClientWorld, GameMessageTravelsBothWaysThroughTheGameObjectInterface)
     table.Reset();
 }
 } // namespace
+
+// Build mode's blueprint requests go to the world server as it builds them, and the server's answers come back
+// to the build mode whole, with their length.
+TEST_F(NetClientLoopback, BlueprintRequestsComeBackToTheBuildMode)
+{
+    Start("loopback-pass", u"Charlie");
+    RecordingInterface buildMode{KYN_INTERFACE_BBB};
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> answers;
+    buildMode.answer = [&answers](BaseMessage& message)
+    {
+        const auto& answer = static_cast<BBBBlueprintAnswerMsg&>(message);
+        answers.emplace_back(message.msgID, std::vector<uint8_t>(answer.packet, answer.packet + answer.length));
+        return true;
+    };
+    table.RegisterInterface(&buildMode);
+    struct Unregister
+    {
+        KYNInterfaceTable& table;
+        RecordingInterface& buildMode;
+        ~Unregister() { table.UnregisterInterface(&buildMode); }
+    } unregister{table, buildMode};
+    LogIn(u"Secret-Pass");
+    ASSERT_TRUE(PumpUntil([this] { return !resources.seenMessages.empty(); }));
+
+    auto little = [](std::vector<uint8_t>& out, uint64_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+        {
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        }
+    };
+    auto send = [this](const std::vector<uint8_t>& packet)
+    {
+        NetworkSendPacketMsg message;
+        message.packet = packet.data();
+        message.length = static_cast<int32_t>(packet.size());
+        EXPECT_TRUE(Send(message));
+    };
+    // A new blueprint named "A" with the description " " and no model data.
+    std::vector<uint8_t> save = {4, 0, 27, 0, 0, 0, 0};
+    little(save, 0, 4);
+    little(save, 5001, 8);
+    little(save, 0, 8);
+    for (int i = 0; i < 3; ++i)
+        little(save, 1, 4);
+    little(save, 77, 8);
+    little(save, 1765000000, 8);
+    little(save, 0, 8);
+    little(save, 77, 8);
+    little(save, 0, 1);
+    little(save, 2, 2);
+    little(save, 2, 2);
+    little(save, 0, 4);
+    little(save, 0, 24);
+    little(save, 3, 4);
+    little(save, u'A', 2);
+    little(save, u' ', 2);
+    ASSERT_EQ(save.size(), 112u);
+    send(save);
+    ASSERT_TRUE(PumpUntil([&] { return answers.size() == 1; }));
+    ASSERT_EQ(answers[0].first, 2023u);
+    ASSERT_EQ(answers[0].second.size(), 39u);
+    uint64_t blueprint = 0;
+    for (int i = 7; i >= 0; --i)
+        blueprint = (blueprint << 8) | answers[0].second[15 + static_cast<size_t>(i)];
+    EXPECT_NE(blueprint, 0u);
+
+    send({4, 0, 28, 0, 0, 0, 0});
+    std::vector<uint8_t> item = {4, 0, 29, 0, 0, 0, 0};
+    little(item, blueprint, 8);
+    send(item);
+    ASSERT_TRUE(PumpUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers[1].first, 2024u);
+    EXPECT_EQ(answers[1].second, (std::vector<uint8_t>{5, 0, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "no autosave";
+    EXPECT_EQ(answers[2].first, 2025u);
+    ASSERT_EQ(answers[2].second.size(), 16u);
+    EXPECT_EQ(answers[2].second[7], 1) << "the blueprint is the character's";
+}
