@@ -92,5 +92,7 @@ const char* ClientOptions::Usage()
            "  --frames N  run N frames, then stop as if the window were closed (headless default: 100)\n"
            "  --login NAME  log in as NAME through the login screen once it shows; the password comes from\n"
            "                KYN_LOGIN_PASSWORD\n"
-           "  --character NAME  play the character NAME of the account (default: the first of its list)\n";
+           "  --character NAME  the character-selection screen turns the character NAME of the account to the\n"
+           "                    front and plays it once its intro has finished (default: the first of the\n"
+           "                    list); a name not in the list is logged and the screen waits for the player\n";
 }

@@ -6,8 +6,9 @@
 #include "client/KYNClientShell.h"
 #include "client/KYNPlaceholderInterface.h"
 #include "database/KYNDBInterface.h"
-#include "kynUIWidgets/KynChatBox.h"
+#include "kynUIScenes/CharacterSelectionScene.h"
 #include "kynUIScenes/LoginScene.h"
+#include "kynUIWidgets/KynChatBox.h"
 #include "kynaudio/KYNSoundInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
 #include "kyngame/ActivityComponentCreators.h"
@@ -31,7 +32,6 @@
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynNetPeerTransport.h"
 #include "kynnetclient/KynNetSettings.h"
-#include "kynnetclient/NetworkCharacterLoginMsg.h"
 #include "kynphysics/KYNPhysicsInterface.h"
 #include "kynphysics/PeRigidBodyCache.h"
 #include "kynrender/RenderMsg10059.h"
@@ -40,57 +40,56 @@
 #include "kynruzadezoreru/KYNBBBInterface.h"
 #include "kynscript/KYNScriptInterface.h"
 #include "kynui/KYNUIInterface.h"
-#include "kynui/UICharacterList.h"
 #include "kynui/UIUnloadScene.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynTextHelpers.h"
 #include "platform/window/SDLInputDevices.h"
 #include "platform/window/SDLWindow.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 namespace
 {
-// The UI of a run given a login on the command line: its login screen logs in by itself once it shows (the
-// name filled in, the password kept out of the movie), and the first character list that arrives plays the
-// chosen character, standing in for the character-selection screen until that screen is in the tree.
+// The client's UI. Given a login on the command line, its login screen logs in by itself once it shows (the
+// name filled in, the password kept out of the movie) and the character-selection screen plays the chosen
+// character by itself once its intro has finished. When the selection hands over to the game, the world's
+// render environment is the one drawn from then on and the rest of the front end goes with the selection, so
+// that none of it is drawn over the world.
 class KYNClientUIInterface : public KYNUIInterface
 {
 public:
-    KYNClientUIInterface(KYNInterfaceTable& table, KYNCharacterChoice choice, std::u16string loginName,
+    KYNClientUIInterface(KYNInterfaceTable& table, std::u16string characterName, std::u16string loginName,
                          std::u16string& password)
-        : KYNUIInterface(table), mTable(table), mChoice(std::move(choice)), mLoginName(std::move(loginName)),
-          mPassword(password)
+        : KYNUIInterface(table), mTable(table), mCharacterName(std::move(characterName)),
+          mLoginName(std::move(loginName)), mPassword(password)
     {
     }
     void Startup() override
     {
-        SetLoginSceneAutomaticLogin(mLoginName, mPassword);
-        WipeLoginText(mPassword);
+        if (!mLoginName.empty())
+        {
+            SetLoginSceneAutomaticLogin(mLoginName, mPassword);
+            WipeLoginText(mPassword);
+            SetCommandLineCharacterChoice(std::make_unique<KYNCharacterChoice>(mCharacterName));
+        }
         KYNUIInterface::Startup();
     }
     bool iSendMessage(BaseMessage* message) override
     {
-        if (message->msgID == UICharacterList::kID && !mChosen)
+        if (message->msgID == UIUnloadScene::kID &&
+            EqualsIgnoringCaseAscii(static_cast<UIUnloadScene*>(message)->sceneName, "CharacterSelection"))
         {
-            mChosen = true;
-            NetworkCharacterLoginMsg login;
-            login.characterID = mChoice.Choose(*static_cast<UICharacterList*>(message));
-            if (login.characterID != 0)
+            RenderMsg10059 world;
+            world.environmentId = kWorldEnvironment;
+            mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &world, KYN_MSG_SITE);
+            for (const char* scene : {"LoginScreen", "LoginVignettes", "FEHelpScreen", "exit"})
             {
-                // The world's render environment is the one drawn from here on, as when the character
-                // selection hands over to the game.
-                RenderMsg10059 world;
-                world.environmentId = kWorldEnvironment;
-                mTable.SendInterfaceMessage(KYN_INTERFACE_RENDER, &world, KYN_MSG_SITE);
-                mTable.SendInterfaceMessage(KYN_INTERFACE_NETWORK, &login, KYN_MSG_SITE);
-                // The front end goes as the selection's play takes it away, so that it is not drawn over the
-                // world.
-                for (const char* scene :
-                     {"CharacterSelection", "LoginScreen", "LoginVignettes", "FEHelpScreen", "exit"})
-                {
-                    mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kFrontEndUnloadPriority,
-                                                CreateUIQueueSceneUnloadMsg(scene), KYN_MSG_SITE);
-                }
+                mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kFrontEndUnloadPriority,
+                                            CreateUIQueueSceneUnloadMsg(scene), KYN_MSG_SITE);
             }
         }
         return KYNUIInterface::iSendMessage(message);
@@ -101,11 +100,10 @@ private:
     static constexpr float kFrontEndUnloadPriority = 1.0f;
 
     KYNInterfaceTable& mTable;
-    KYNCharacterChoice mChoice;
+    std::u16string mCharacterName;
     std::u16string mLoginName;
     // The options' copy, wiped once the login screen has its own.
     std::u16string& mPassword;
-    bool mChosen = false;
 };
 
 } // namespace
@@ -195,13 +193,9 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
     }
     if (id == KYN_INTERFACE_UI)
     {
-        if (!mOptions.loginName.empty())
-        {
-            return std::make_unique<KYNClientUIInterface>(
-                GetKYNInterfaceTable(), KYNCharacterChoice(UTF8ToWString(mOptions.characterName)),
-                UTF8ToWString(mOptions.loginName), mOptions.loginPassword);
-        }
-        return std::make_unique<KYNUIInterface>(GetKYNInterfaceTable());
+        return std::make_unique<KYNClientUIInterface>(GetKYNInterfaceTable(),
+                                                      UTF8ToWString(mOptions.characterName),
+                                                      UTF8ToWString(mOptions.loginName), mOptions.loginPassword);
     }
     if (id == KYN_INTERFACE_BBB)
     {

@@ -6,8 +6,8 @@
 
 class UICharacterList;
 
-// Picks the character to play from the account's list, standing in for the character-selection screen: the
-// character of the name given on the command line, or the first of the list when none was given.
+// The command line's choice of character from the account's list, which the character-selection screen plays
+// by itself: the character of the name given, or the first of the list when none was given.
 class KYNCharacterChoice
 {
 public:

@@ -18,8 +18,8 @@ local started = false
 local sinceVignette = 0
 local nextVignette = 0
 
-ui.rect{name = "panel", x = 0, y = 0, width = 400, height = 200, color = 0x2060C0}
-ui.text{name = "title", x = 12, y = 6, text = "Tessar", size = 18, color = 0xFFFFFF}
+local panel = ui.rect{name = "panel", x = 0, y = 0, width = 400, height = 200, color = 0x2060C0}
+local title = ui.text{name = "title", x = 12, y = 6, text = "Tessar", size = 18, color = 0xFFFFFF}
 local waiting = ui.text{name = "waiting", x = 12, y = 40, text = "Loading...", size = 14, color = 0xFFFFFF}
 
 -- The form, hidden until the screen is announced.
@@ -109,10 +109,26 @@ refresh()
 function onEnterLoginScreen()
     shown = true
     waiting.visible = false
+    panel.visible = true
+    title.visible = true
+    feedback.visible = true
+    status.visible = true
     for _, element in ipairs(form) do
         element.visible = true
     end
     refresh()
+end
+-- Character selection takes the screen, and this movie with it: the form goes and the vignettes stop.
+function onEnterCharacterSelectScreen()
+    shown = false
+    waiting.visible = false
+    panel.visible = false
+    title.visible = false
+    feedback.visible = false
+    status.visible = false
+    for _, element in ipairs(form) do
+        element.visible = false
+    end
 end
 function setLoginFeedback(text) feedback.text = tostring(text) end
 function setLoginError(number) status.text = "Error " .. tostring(number) end

@@ -21,9 +21,9 @@ class KYNClientAssembly
 public:
     struct Options
     {
-        // Set: the login screen logs in with this name and the password by itself once it shows, and the UI
-        // stands in for the character-selection screen, playing this character (empty: the account's first)
-        // once the list comes. The password is wiped once the login screen has taken it.
+        // Set: the login screen logs in with this name and the password by itself once it shows, and the
+        // character-selection screen plays this character (empty: the account's first) once its intro has
+        // finished. The password is wiped once the login screen has taken it.
         std::string loginName;
         std::u16string loginPassword;
         std::string characterName;
