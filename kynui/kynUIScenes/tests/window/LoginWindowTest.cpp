@@ -4,224 +4,42 @@
 // typed into the window (SDL events, as a player's) log in: a wrong password shows the bad-login text, the
 // right one brings the character list. The frames read back from the front buffer are saved as PNGs beside
 // the test log and checked by their pixels.
+#include "ClientWindowRun.h"
+
 #include "kynUIScenes/LoginScene.h"
 #include "kynUIScenes/LoginVignettesScene.h"
 
 #include "kynUISystem/KVUIScaleformScene.h"
 
-#include "client/KYNClient.h"
-#include "client/KYNClientAssembly.h"
-#include "client/KYNClientShell.h"
-#include "client/KYNClientWindow.h"
-#include "client/KYNClientWindowProc.h"
-#include "client/SDLClientMessagePump.h"
-#include "kyninterface/KYNInterfaceTable.h"
-#include "kyntestserver/KynTestServerHost.h"
-#include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynLogCapture.h"
-#include "platform/audio/StandInAudioEngine.h"
-#include "platform/engine/NiImageFile.h"
-#include "platform/engine/NiRenderer.h"
 #include "platform/movie/GFxMovieView.h"
-#include "platform/window/SDLWindow.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
-constexpr int kMaxFrames = 900;
-
-struct Frame
+// A text of the login movie's display list ("(none)" without the movie or the element).
+std::u16string MovieText(const std::string& element)
 {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p =
-            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
-    }
-    // The share of the rectangle's pixels that the test holds.
-    template <typename Test> double Share(int x0, int y0, int x1, int y1, Test test) const
-    {
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                count += test(At(x, y)) ? 1 : 0;
-        return static_cast<double>(count) / static_cast<double>((x1 - x0) * (y1 - y0));
-    }
-};
-
-int Red(uint32_t c)
-{
-    return static_cast<int>((c >> 16) & 0xFF);
-}
-int Green(uint32_t c)
-{
-    return static_cast<int>((c >> 8) & 0xFF);
-}
-int Blue(uint32_t c)
-{
-    return static_cast<int>(c & 0xFF);
-}
-
-// The client with its window, its loop's pieces and the test server, stepped frame by frame.
-class LoginWindow
-{
-public:
-    LoginWindow() : host("kynnet")
-    {
-        home = std::filesystem::temp_directory_path() / ("kyn-login-window-" + std::to_string(getpid()));
-        std::filesystem::create_directories(home / "Korvane" / "Tessar");
-        started = host.Start(0, 0);
-        host.GetServer().SetWorldAddress(u"127.0.0.1", host.GetWorldPort());
-        host.GetServer().SetAccount(u"tester", u"letmein");
-        std::ofstream(home / "Korvane" / "Tessar" / "kyn.cfg")
-            << "AUTHSERVERPORT=1:" << host.GetAuthPort() << "\nWIDTH=5:1024\nHEIGHT=5:768\n";
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        // The client runs from the tree's root, where its resource folder is.
-        chdirOk = chdir(KYN_SOURCE_DIR) == 0;
-        KynFrameTimer& frameTimer = GetKynFrameTimer();
-        frameTimer.Reset();
-        frameTimer.Start(0);
-        client = std::make_unique<KYNClient>(KYNClientServices::ProcessWide());
-        AudioEngine::Install(&audio);
-        assembly =
-            std::make_unique<KYNClientAssembly>(*client, frameTimer, window, KYNClientAssembly::Options{});
-        KYNClientShell::Hooks hooks;
-        hooks.createInterface = [this](int32_t id) { return assembly->CreateInterface(id); };
-        hooks.createWindow = [this]
-        { windowOpen = SDLWindow::InitialiseVideo(videoError) && KYNClientWindow::Create(Table(), window); };
-        hooks.timeMs = [&frameTimer] { return frameTimer.GetTimeMs(); };
-        shell = std::make_unique<KYNClientShell>(Table(), hooks);
-        shell->CreateClient();
-        KYNClientAssembly::RegisterComponentCreators(Table());
-        client->Startup();
-        windowProc = std::make_unique<KYNClientWindowProc>(
-            Table(), *client, [this](int32_t& w, int32_t& h) { window.GetClientSize(w, h); });
-        pump = std::make_unique<SDLClientMessagePump>(window, *windowProc, 0);
-    }
-    ~LoginWindow()
-    {
-        client->FrameStep();
-        shell->Shutdown();
-        shell->DestroyClient();
-        AudioEngine::Install(nullptr);
-        window.Destroy();
-        std::filesystem::remove_all(home);
-    }
-
-    static KYNInterfaceTable& Table() { return GetKYNInterfaceTable(); }
-
-    void Step()
-    {
-        int result = 0;
-        pump->DrainMessages(result);
-        host.Poll();
-        client->FrameStep();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    // Steps until the condition holds; false when it never did.
-    bool StepUntil(const std::function<bool()>& done, int frames = kMaxFrames)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            if (done())
-                return true;
-            Step();
-        }
-        return done();
-    }
-    static void Key(SDL_Scancode code, bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        SDL_PushEvent(&event);
-    }
-    // Each key pressed and released in its own frames, as a player types.
-    void Type(const std::vector<SDL_Scancode>& keys)
-    {
-        for (SDL_Scancode code : keys)
-        {
-            Key(code, true);
-            Step();
-            Key(code, false);
-            Step();
-        }
-    }
-    static std::vector<SDL_Scancode> Letters(const std::string& text)
-    {
-        std::vector<SDL_Scancode> keys;
-        for (char c : text)
-            keys.push_back(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c)));
-        return keys;
-    }
-    Frame Read(const std::string& name)
-    {
-        Frame frame;
-        window.GetClientSize(frame.width, frame.height);
-        if (NiRenderer* renderer = NiRenderer::GetRenderer())
-            renderer->ReadFrontBuffer(frame.rgba);
-        std::filesystem::create_directories(KYN_TEST_LOG_DIR);
-        if (frame.rgba.size() == static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4)
-            NiImageFile::Save(std::string(KYN_TEST_LOG_DIR) + "/" + name, NiImageFile::FORMAT_PNG,
-                              static_cast<unsigned int>(frame.width), static_cast<unsigned int>(frame.height),
-                              frame.rgba);
-        return frame;
-    }
-    // A text of the login movie's display list ("(none)" without the movie or the element).
-    static std::u16string MovieText(const std::string& element)
-    {
-        KVUIScaleformScene* scene = GetLoginSceneObject();
-        FxPlayStream* movie = scene != nullptr ? scene->GetMainMovie() : nullptr;
-        if (movie == nullptr || movie->GetMovie() == nullptr)
-            return u"(none)";
-        for (const GFxDisplayElement& shown : movie->GetMovie()->GetDisplayList())
-            if (shown.name == element)
-                return shown.text;
+    KVUIScaleformScene* scene = GetLoginSceneObject();
+    FxPlayStream* movie = scene != nullptr ? scene->GetMainMovie() : nullptr;
+    if (movie == nullptr || movie->GetMovie() == nullptr)
         return u"(none)";
-    }
-
-    std::filesystem::path home;
-    KynTestServerHost host;
-    bool started = false;
-    bool chdirOk = false;
-    StandInAudioEngine audio;
-    SDLWindow window;
-    bool windowOpen = false;
-    std::string videoError;
-    std::unique_ptr<KYNClient> client;
-    std::unique_ptr<KYNClientAssembly> assembly;
-    std::unique_ptr<KYNClientShell> shell;
-    std::unique_ptr<KYNClientWindowProc> windowProc;
-    std::unique_ptr<SDLClientMessagePump> pump;
-};
+    for (const GFxDisplayElement& shown : movie->GetMovie()->GetDisplayList())
+        if (shown.name == element)
+            return shown.text;
+    return u"(none)";
+}
 } // namespace
 
 TEST(LoginWindow, TheLoginScreenShowsOverItsBackdropAndTypedKeysLogIn)
 {
     KynLogCapture& log = KynLogCapture::Get();
-    LoginWindow run;
+    ClientWindowRun run("kyn-login-window", KYNClientAssembly::Options{}, u"letmein");
     ASSERT_TRUE(run.started);
     ASSERT_TRUE(run.chdirOk);
     ASSERT_TRUE(run.windowOpen) << run.videoError;
@@ -276,20 +94,20 @@ TEST(LoginWindow, TheLoginScreenShowsOverItsBackdropAndTypedKeysLogIn)
     SDL_PushEvent(&focus);
     run.Step();
     log.lines.clear();
-    run.Type(LoginWindow::Letters("tester"));
+    run.Type(ClientWindowRun::Letters("tester"));
     run.Type({SDL_SCANCODE_TAB});
-    run.Type(LoginWindow::Letters("wrong"));
+    run.Type(ClientWindowRun::Letters("wrong"));
     run.Type({SDL_SCANCODE_RETURN});
     EXPECT_TRUE(run.StepUntil([&] { return log.Contains(u"Login feedback 7", 2); }, 300));
     EXPECT_TRUE(run.StepUntil(
         []
-        { return LoginWindow::MovieText("feedback") == u"That name and password do not match an account."; },
+        { return MovieText("feedback") == u"That name and password do not match an account."; },
         60));
     run.Read("login_window_bad_login.png");
 
     // The right one: the feedback of each step, then the character list.
     log.lines.clear();
-    run.Type(LoginWindow::Letters("letmein"));
+    run.Type(ClientWindowRun::Letters("letmein"));
     run.Type({SDL_SCANCODE_RETURN});
     EXPECT_TRUE(run.StepUntil([&] { return log.Contains(u"Received the character list", 2); }, 300));
     for (const char16_t* step : {u"Login feedback 1", u"Login feedback 3", u"Login feedback 6"})
