@@ -1,5 +1,6 @@
 #include "kynUIScenes/CharacterSelectionScene.h"
 
+#include "kynUIScenes/LoginVignettesScene.h"
 #include "kynUIScenes/UISceneHelpers.h"
 
 #include "kynUISystem/KVUIManager.h"
@@ -980,6 +981,14 @@ void CharacterSelectionScene::HandleCommand(const char* command, const char* arg
         break;
     case 'X':
         DisableHelpPopUps();
+        break;
+    case 'Y':
+        // The login show's helper avatar, still standing beside the turntable, plays the movie's animation.
+        if (argument != nullptr && argument[0] != '\0')
+        {
+            if (LoginVignettesScene* vignettes = GetLoginVignettesScene())
+                vignettes->PlayHelperMannikAnimation(UTF8ToWString(argument), nullptr, 0.0f, 0.0f);
+        }
         break;
     case 'Z':
         CreateAtFront();

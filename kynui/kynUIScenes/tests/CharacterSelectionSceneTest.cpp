@@ -1,6 +1,8 @@
 // The character selection screen: the list on the turntable, playing, deleting and the refusals.
 #include "CharacterSelectionWorld.h"
 
+#include "kynUIScenes/LoginVignettesScene.h"
+
 #include "client/ConfigMsg4008.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNConfigStore.h"
@@ -444,5 +446,27 @@ TEST_F(CharacterSelectionSceneTest, CommandsForAnEmptySlotLogOutOrGoToCreation)
     Command("M");
     EXPECT_EQ(opened, (std::vector<std::string>{
                           "https://community.example/eng/login/default.asp?target_url=%2Fhome%3Fa%3D1%26b"}));
+}
+
+TEST_F(CharacterSelectionSceneTest, YPlaysTheMoviesAnimationOnTheLoginShowsHelper)
+{
+    Ready({{u"Ann"}});
+    // Without the login's show the command reaches no one.
+    Command("Y", "login-wave");
+    const size_t before = played.size();
+    const KYNOBJID helper = CreateLoginVignettesScene(table).GetHelperID();
+    ASSERT_NE(helper, 0u);
+    const std::vector<std::string> helperBefore = PlayedOn(helper);
+    // The whole argument is the body animation, read as UTF-8, at priority 0; an empty one plays nothing.
+    Command("Y", "");
+    Command("Y", "login-wave");
+    Command("Y", "cs-point:Blink");
+    Command("Y", "wave-\xc3\xa9");
+    std::vector<std::string> helperAfter = PlayedOn(helper);
+    helperAfter.erase(helperAfter.begin(), helperAfter.begin() + static_cast<ptrdiff_t>(helperBefore.size()));
+    EXPECT_EQ(helperAfter, (std::vector<std::string>{"login-wave", "cs-point:Blink", "wave-\xc3\xa9"}));
+    EXPECT_EQ(priorities.back(), 0.0f);
+    DestroyLoginVignettesScene();
+    EXPECT_EQ(played.size() - before, helperBefore.size() + 3);
 }
 } // namespace
