@@ -2,12 +2,10 @@
 
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
-#include "kynUIGfx/FxPlayStream.h"
 
 #include "client/KYNCharacterChoice.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICharacterRenameResponse.h"
-#include "kynui/UILoadSubMovie.h"
 #include "kynui/UIPickResult.h"
 #include "kynui/UISceneCommand.h"
 #include "kynui/UISetNumberOfCharacters.h"
@@ -24,30 +22,6 @@ CharacterSelectionServicesFactory& Factory()
 {
     static CharacterSelectionServicesFactory factory;
     return factory;
-}
-
-constexpr const char* kOwnMovie = "ui/frontend/CharacterSelection";
-
-// The front end's screens hand their main movie on from one to the next. The selection's label, buttons and
-// dialogs are a movie of their own: when the movie handed over is another screen's, the selection's is
-// opened over the whole window beside it, where the program's calls and the scene's input reach it too.
-void OpenOwnMovie(KVUIManager* manager, KVUISceneBase* scene)
-{
-    auto* flash = dynamic_cast<KVUIScaleformScene*>(scene);
-    if (flash == nullptr || manager == nullptr)
-    {
-        return;
-    }
-    const FxPlayStream* main = flash->GetMainMovie();
-    if (main != nullptr && main->GetName().find(kOwnMovie) != std::string::npos)
-    {
-        return;
-    }
-    UILoadSubMovie load;
-    load.SetMovieName(kOwnMovie);
-    load.width = 1.0f;
-    load.height = 1.0f;
-    flash->iSendMessage(manager, &load);
 }
 } // namespace
 
@@ -95,7 +69,7 @@ bool UIS_CharacterSelection_SceneStart(KVUIManager* manager, KVUISceneBase* scen
 bool UIS_CharacterSelection_SceneStartFromPreloaded(KVUISceneBase* scene, KVUIManager* manager, const char*,
                                                     int32_t)
 {
-    OpenOwnMovie(manager, scene);
+    OpenUISceneOwnMovie(manager, scene, "ui/frontend/CharacterSelection");
     UIS_CharacterSelection_SceneStart(manager, scene);
     return true;
 }

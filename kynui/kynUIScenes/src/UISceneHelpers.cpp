@@ -1,12 +1,15 @@
 #include "kynUIScenes/UISceneHelpers.h"
 
+#include "kynUIGfx/FxPlayStream.h"
 #include "kynUISystem/KVUIManager.h"
+#include "kynUISystem/KVUIScaleformScene.h"
 
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNQuitRequest.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIInvokeFlash.h"
+#include "kynui/UILoadSubMovie.h"
 
 #include <cstring>
 #include <memory>
@@ -75,6 +78,25 @@ void PushUIFrontEndState()
 bool RemoveUIFrontEndState()
 {
     return GetKYNMainStateMachine()->RemoveState(kUIFrontEndState);
+}
+
+void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath)
+{
+    auto* flash = dynamic_cast<KVUIScaleformScene*>(scene);
+    if (flash == nullptr || manager == nullptr || moviePath == nullptr)
+    {
+        return;
+    }
+    const FxPlayStream* main = flash->GetMainMovie();
+    if (main != nullptr && main->GetName().find(moviePath) != std::string::npos)
+    {
+        return;
+    }
+    UILoadSubMovie load;
+    load.SetMovieName(moviePath);
+    load.width = 1.0f;
+    load.height = 1.0f;
+    flash->iSendMessage(manager, &load);
 }
 
 namespace UISceneTrivial

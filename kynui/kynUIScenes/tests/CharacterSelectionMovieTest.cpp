@@ -149,6 +149,12 @@ TEST_F(CharacterSelectionMovieTest, CreationAndTheWayBackHoldTheirLocks)
     Call("_root.GoToCharacterCreate", "2");
     Frames(15);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"C|true", "N|"}));
+    // Back from creation the screen is announced again, and another creation can start.
+    Call("_root.onEnterCharacterSelectScreen");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"gbro|mesh\\frontend\\character_selection.kfm"}));
+    Call("_root.GoToCharacterCreate", "1");
+    Frames(15);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"C|true", "N|"}));
     Call("_root.ReturnToLogin");
     Frames(10);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"L|true", "L|false", "B|"}));

@@ -61,6 +61,9 @@ function StopProvidingHelp() notice.text = "" end
 -- The intro: the program tells the movie the avatars have their graphics.
 -- The turntable, its dummies, bubbles and camera are the 3D scene behind the movie.
 function onEnterCharacterSelectScreen()
+    -- Back from creation the movie may be the one that went there: its own animations start again.
+    entering, creating = false, false
+    pending = nil
     name.text = ""
     fscommand("gbro", "mesh\\frontend\\character_selection.kfm")
 end

@@ -50,6 +50,12 @@ void PushUIFrontEndState();
 // False when the stack held no entry of it.
 bool RemoveUIFrontEndState();
 
+// The front end's screens hand their main movie on from one to the next. A screen whose movie is a file of
+// its own opens it over the whole window beside a main movie handed over from another screen, where the
+// program's calls and the scene's input reach it too; a scene already playing it as its main movie or
+// beside it is left as it is.
+void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath);
+
 // The callbacks with nothing to do: an update, start and end that do nothing, a render that draws nothing,
 // input never consumed and every message answered true without acting; a start from the preloaded scene
 // that runs the screen's own start and answers true.
