@@ -37,15 +37,63 @@ bool EffectCheapDropShadow::PlaceOnGround()
         return false;
     }
     NiNode* pkStripNode = strip->GetNode();
+    if (square != strip->GetStrip())
+    {
+        square = strip->GetStrip();
+        fade = nullptr;
+        placed = false;
+    }
     if (const ShaderObjectData* pkRecord = ShaderObjectData::Get(node))
     {
-        EffectAttributes::Set(pkStripNode,
-                              {EffectAttributes::Value::Float(EffectAttributes::kFadeAlpha, pkRecord->m_fFade,
-                                                              EffectAttributes::Missing::Skip)});
+        CarryFade(pkRecord->m_fFade);
     }
-    pkStripNode->SetTranslate(ray.hitPoint + NiPoint3(0.0f, kAboveGround, 0.0f));
+    // A square that rests where the last frame put it, under no parent, has its world placement already.
+    const NiPoint3 kPlace = ray.hitPoint + NiPoint3(0.0f, kAboveGround, 0.0f);
+    if (placed && pkStripNode->GetParent() == nullptr && pkStripNode->GetTranslate() == kPlace &&
+        pkStripNode->GetWorldTranslate() == kPlace)
+    {
+        return true;
+    }
+    pkStripNode->SetTranslate(kPlace);
     pkStripNode->Update(0.0f);
+    placed = true;
     return true;
+}
+
+void EffectCheapDropShadow::CarryFade(float fFade)
+{
+    NiNode* pkStripNode = strip->GetNode();
+    // Anything but the one square under the node is walked by name as any pass walks it.
+    if (!square || pkStripNode->GetArrayCount() != 1 || pkStripNode->GetAt(0) != square)
+    {
+        EffectAttributes::Set(pkStripNode,
+                              {EffectAttributes::Value::Float(EffectAttributes::kFadeAlpha, fFade,
+                                                              EffectAttributes::Missing::Skip)});
+        return;
+    }
+    NiFloatExtraData* pkFade = FadeAttribute();
+    if (pkFade == nullptr || !std::isfinite(fFade) || pkFade->GetValue() == fFade)
+    {
+        return;
+    }
+    pkFade->SetValue(fFade);
+    pkStripNode->UpdateProperties();
+}
+
+NiFloatExtraData* EffectCheapDropShadow::FadeAttribute()
+{
+    if (fade)
+    {
+        for (unsigned int ui = 0; ui < square->GetExtraDataSize(); ++ui)
+        {
+            if (square->GetExtraDataAt(ui) == fade)
+            {
+                return fade;
+            }
+        }
+    }
+    fade = EffectAttributes::GetFloat(*square, EffectAttributes::kFadeAlpha, EffectAttributes::Missing::Skip);
+    return fade;
 }
 
 void EffectCheapDropShadow::PreProcess()

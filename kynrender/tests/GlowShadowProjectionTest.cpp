@@ -181,6 +181,89 @@ TEST_F(DropShadowTest, ALongerRayReachesDeeperAndTheSquareLeavesThePipeWithTheEf
     EXPECT_TRUE(world.CompleteNextTexture());
 }
 
+// The shadow keeps the square's fade attribute from frame to frame: it follows an attribute put on later,
+// one taken off and replaced, and the square of a rebuilt strip; a fade that is no number is never written.
+TEST_F(DropShadowTest, TheFadeReachesTheAttributeTheSquareHoldsNowThroughReplacementsAndRebuilds)
+{
+    EffectCheapDropShadow shadow(object, 0.0f);
+    ShaderObjectData* record = ShaderObjectData::Get(object);
+    shadow.PreProcess();
+    NiTriStrips* square = shadow.strip->GetStrip();
+    EXPECT_EQ(square->GetExtraData(A::kFadeAlpha), nullptr) << "a missing attribute is not made";
+
+    square->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    record->m_fFade = 0.4f;
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), 0.4f);
+
+    record->m_fFade = std::numeric_limits<float>::quiet_NaN();
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), 0.4f);
+
+    square->RemoveExtraData(A::kFadeAlpha);
+    square->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    record->m_fFade = 0.3f;
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), 0.3f) << "the replacement";
+
+    shadow.strip->Shutdown();
+    ASSERT_TRUE(shadow.strip->Build(0, EffectCheapDropShadow::kSide, NiPoint3::ZERO, NiPoint3::UNIT_Y,
+                                    EffectCheapDropShadow::kTexture, NiColorA(1, 1, 1, 1)));
+    NiTriStrips* rebuilt = shadow.strip->GetStrip();
+    ASSERT_NE(rebuilt, nullptr);
+    rebuilt->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    record->m_fFade = 0.2f;
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(FloatOf(*rebuilt, A::kFadeAlpha), 0.2f) << "the rebuilt strip's square";
+    EXPECT_EQ(shadow.strip->GetNode()->GetWorldTranslate(), NiPoint3(3, 0.05f, 4))
+        << "the rebuilt strip is placed again";
+    while (world.CompleteNextTexture())
+    {
+    }
+}
+
+// The square is placed anew whenever the object, the ground under it or the square's parent changes, and
+// stays put, in the world too, while nothing does.
+TEST_F(DropShadowTest, TheSquareFollowsTheObjectTheGroundAndItsParent)
+{
+    EffectCheapDropShadow shadow(object, 0.0f);
+    NiNode* square = shadow.strip->GetNode();
+    NiNodePtr parent = new NiNode;
+    parent->SetTranslate(0, 1, 0);
+    parent->Update(0.0f);
+    struct Step
+    {
+        const char* name;
+        NiPoint3 objectAt;
+        float floorHeight;
+        bool parented;
+        NiPoint3 worldAt;
+    };
+    const Step steps[] = {
+        {"first frame", {3, 10, 4}, 0.0f, false, {3, 0.05f, 4}},
+        {"still", {3, 10, 4}, 0.0f, false, {3, 0.05f, 4}},
+        {"object moved", {5, 10, 4}, 0.0f, false, {5, 0.05f, 4}},
+        {"ground raised", {5, 10, 4}, 2.0f, false, {5, 2.05f, 4}},
+        {"hung under a parent", {5, 10, 4}, 2.0f, true, {5, 3.05f, 4}},
+        {"taken down again", {5, 10, 4}, 2.0f, false, {5, 2.05f, 4}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        object->SetTranslate(step.objectAt);
+        object->Update(0.0f);
+        world.floorHeight = step.floorHeight;
+        shadow.strip->SetParent(step.parented ? parent.data() : nullptr);
+        shadow.PreProcess();
+        const NiPoint3 kCenter = square->GetWorldBound().GetCenter();
+        EXPECT_NEAR((square->GetWorldTranslate() - step.worldAt).Length(), 0.0f, 1e-5f);
+        EXPECT_NEAR((kCenter - step.worldAt).Length(), 0.0f, 1e-5f) << "the bound moves with it";
+    }
+    while (world.CompleteNextTexture())
+    {
+    }
+}
+
 class TextureProjectionTest : public ::testing::Test
 {
 protected:

@@ -641,6 +641,12 @@ bool KYNDestroyableComponent::IsItemEquipped(int32_t templateID) const
 
 void KYNDestroyableComponent::RunAttackStance(uint32_t now)
 {
+    // With neither a resurrection nor an attack stance running there is nothing to time, dead or alive: the
+    // owner is not asked, which spares every idle object a message a frame.
+    if (mResurrectStartTime == 0 && mAttackStanceTime == 0)
+    {
+        return;
+    }
     ::IsDead dead;
     SendToOwner(dead);
     if (dead.bDead)

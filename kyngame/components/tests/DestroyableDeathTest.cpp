@@ -440,4 +440,54 @@ TEST_F(DestroyableDeathTest, TheAttackStanceIsEnteredOnceAndLeftAfter15SecondsUn
         EXPECT_EQ(player->GetAttackStanceTime(), 0u);
     }
 }
+
+// Counts the IsDead queries its object answers, as a notification request for them hears them.
+class DeadQueries : public TestComponent
+{
+public:
+    DeadQueries() : TestComponent("dead queries") {}
+    bool Heard(KYNOBJID, GameMessageBase&)
+    {
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+// Only a running attack stance or resurrection needs the owner's word on its death each frame; an idle
+// object, alive or dead, asks nothing.
+TEST_F(DestroyableDeathTest, TheOwnerIsAskedWhetherItIsDeadOnlyWhileAStanceOrAResurrectionIsTimed)
+{
+    clock.SetMs(1000);
+    KYNDestroyableComponent* victim = Victim(KYNDestroyableComponent::kDeathStay);
+    MakeProbe(kKiller);
+    DeadQueries queries;
+    victim->GetOwner()->receiveNotificationRequest(
+        kKiller, IsDead::kID, KYNNotificationDelegate::Make(&queries, &DeadQueries::Heard));
+    const auto queriesInAFrame = [this, &queries](float seconds)
+    {
+        queries.count = 0;
+        RunFrame(seconds);
+        return queries.count;
+    };
+    EXPECT_EQ(queriesInAFrame(0.1f), 0) << "idle";
+
+    ShowAttack attack;
+    victim->iSendMessage(attack);
+    EXPECT_EQ(queriesInAFrame(0.1f), 1) << "in the attack stance";
+    EXPECT_EQ(queriesInAFrame(15.0f), 1) << "the stance's last frame";
+    EXPECT_EQ(victim->GetAttackStanceTime(), 0u);
+    EXPECT_EQ(queriesInAFrame(0.1f), 0) << "the stance over";
+
+    Kill(*victim, KillType::VIOLENT);
+    EXPECT_EQ(queriesInAFrame(0.1f), 0) << "dead";
+    RequestResurrect request;
+    victim->iSendMessage(request);
+    ASSERT_NE(victim->GetResurrectStartTime(), 0u);
+    EXPECT_EQ(queriesInAFrame(0.1f), 1) << "resurrecting";
+    EXPECT_EQ(queriesInAFrame(2.0f), 1) << "the resurrection's last frame";
+    EXPECT_FALSE(victim->IsDead());
+    EXPECT_EQ(queriesInAFrame(0.1f), 0) << "alive again";
+    DeleteAllObjects();
+}
 } // namespace

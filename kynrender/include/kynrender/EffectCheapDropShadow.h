@@ -4,6 +4,9 @@
 
 #include "kynresmgr2/TextureOnTriStrip.h"
 
+#include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiTriStrips.h"
+
 // Keeps a small shadow square on the ground under an object: a ray straight down from just above the object
 // finds the ground each frame; the square sits on the hit with the object's fade, and hides while the
 // object is hidden or nothing lies within reach below it.
@@ -28,4 +31,15 @@ public:
 
 private:
     bool PlaceOnGround();
+    // Gives the square the object's fade, as a pass over the strip's node with a fade that is only set
+    // where the attribute is.
+    void CarryFade(float fFade);
+    // The fade attribute of the strip's one square, looked up by name until it is found and again once the
+    // strip was rebuilt or the attribute taken off; null while the square has none.
+    NiFloatExtraData* FadeAttribute();
+
+    // The square the fade attribute and the last placement belong to.
+    NiTriStripsPtr square;
+    NiFloatExtraDataPtr fade;
+    bool placed = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/engine/NiRTTI.h"
 #include "platform/engine/NiRefObject.h"
 
+#include <type_traits>
+
 NiSmartPointer(NiObject);
 
 // Base of every scene-graph object: reference counting and cloning.
@@ -22,15 +24,29 @@ protected:
     virtual NiObject* CreateClone() const { return nullptr; }
 };
 
+// True for a class that gives itself a type record (NiDeclareRTTI), rather than inheriting its parent's.
+template <class T>
+inline constexpr bool NiHasOwnRTTI = std::is_same_v<decltype(&T::GetRTTI), const NiRTTI* (T::*)() const>;
+
+// Type queries walk the object's chain of type records, which is far cheaper than the language's dynamic
+// cast on the scene graph's per-frame walks. A class without a record of its own (a test's subclass, say)
+// shares its parent's record, so a query for such a class falls back to the language's cast.
 template <class T> T* NiDynamicCast(NiObject* pkObject)
 {
-    return dynamic_cast<T*>(pkObject);
+    if constexpr (NiHasOwnRTTI<T>)
+    {
+        return pkObject && pkObject->GetRTTI()->IsKindOf(T::ms_RTTI) ? static_cast<T*>(pkObject) : nullptr;
+    }
+    else
+    {
+        return dynamic_cast<T*>(pkObject);
+    }
 }
 template <class T> const T* NiDynamicCast(const NiObject* pkObject)
 {
-    return dynamic_cast<const T*>(pkObject);
+    return NiDynamicCast<T>(const_cast<NiObject*>(pkObject));
 }
 template <class T> bool NiIsKindOf(const NiObject* pkObject)
 {
-    return dynamic_cast<const T*>(pkObject) != nullptr;
+    return NiDynamicCast<T>(pkObject) != nullptr;
 }

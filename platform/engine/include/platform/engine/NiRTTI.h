@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 // Type record of an engine class: its name and its parent's record, for type queries by name.
 class NiRTTI
@@ -44,6 +45,7 @@ public:                                                                         
     static constexpr NiRTTI ms_RTTI{#classname, &basename::ms_RTTI};                                         \
     const NiRTTI* GetRTTI() const override                                                                   \
     {                                                                                                        \
+        static_assert(std::is_base_of_v<basename, classname>, "the record's base is the class's");           \
         return &ms_RTTI;                                                                                     \
     }                                                                                                        \
                                                                                                              \
