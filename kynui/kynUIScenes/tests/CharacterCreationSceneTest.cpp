@@ -350,10 +350,10 @@ TEST_F(CharacterCreationSceneTest, TheWheelsExitAppliesItsChoiceAndAHairChoiceHi
                  {kHairX, kHairY, 0}};
     for (const auto& c : cases)
     {
+        OpenByClick(c.x, c.y);
         // A colour goes on hair only: the showcase's random look may have left the figure bald.
         if (c.x == kHairX && c.display == 1)
             Mannik().SetHairStyle(1);
-        OpenByClick(c.x, c.y);
         const int32_t mode = Scene().GetMode();
         FakeCreationWheel& open = *static_cast<FakeCreationWheel*>(Scene().OpenWheel());
         open.SetMode(c.display);
