@@ -48,17 +48,13 @@
 #include "platform/window/SDLInputDevices.h"
 #include "platform/window/SDLWindow.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-
 namespace
 {
 // The client's UI. Given a login on the command line, its login screen logs in by itself once it shows (the
 // name filled in, the password kept out of the movie) and the character-selection screen plays the chosen
-// character by itself once its intro has finished. When the selection hands over to the game, the world's
-// render environment is the one drawn from then on and the rest of the front end goes with the selection, so
-// that none of it is drawn over the world.
+// character by itself once its intro has finished. When the selection plays a character into the game, the
+// world's render environment is the one drawn from then on and the rest of the front end goes with the
+// selection, so that none of it is drawn over the world.
 class KYNClientUIInterface : public KYNUIInterface
 {
 public:
@@ -80,7 +76,10 @@ public:
     }
     bool iSendMessage(BaseMessage* message) override
     {
-        if (message->msgID == UIUnloadScene::kID &&
+        // Only the selection's own unload as it plays a character: a log-out unloads it too, and then the login
+        // screens come back.
+        const CharacterSelectionScene* selection = CharacterSelectionScene::Get();
+        if (message->msgID == UIUnloadScene::kID && selection != nullptr && selection->IsEnteringGame() &&
             EqualsIgnoringCaseAscii(static_cast<UIUnloadScene*>(message)->sceneName, "CharacterSelection"))
         {
             RenderMsg10059 world;

@@ -713,6 +713,7 @@ void CharacterSelectionScene::EnterTheGame()
         return;
     }
     mPlayLock = true;
+    mEnteringGame = true;
     const KynMannik& played = Preview(figure);
     LoadConfigFilesMsg settings;
     settings.characterName = played.GetCharacterName();

@@ -255,10 +255,13 @@ TEST_F(CharacterSelectionSceneTest, PlayingLoadsTheSettingsUnloadsTheScreenAndLo
             EXPECT_EQ(message.characterName, u"Ann");
             return true;
         });
+    // The unload is the one of a character entering the game, as the client tells it from others.
+    EXPECT_FALSE(Scene().IsEnteringGame());
     ui.Answer<UIUnloadScene>(
         [](UIUnloadScene& unload)
         {
             EXPECT_EQ(unload.sceneName, "CharacterSelection");
+            EXPECT_TRUE(CharacterSelectionScene::Get()->IsEnteringGame());
             return true;
         });
     network.Answer<NetworkCharacterLoginMsg>(

@@ -136,6 +136,8 @@ public:
     bool IsDeleteDialogOpen() const { return mDeleteDialogOpen; }
     bool IsDeletePending() const { return mDeletePending; }
     bool IsWaitingForGraphics() const { return mWaitingForGraphics; }
+    // Set once a character has been played into the game, before the screen's unload goes out.
+    bool IsEnteringGame() const { return mEnteringGame; }
     int32_t GetHelpBubble() const { return mHelpBubble; }
     uint32_t GetHelpTime() const { return mHelpTime; }
     uint32_t GetSadTime(int32_t figure) const { return mSadTimes[static_cast<size_t>(figure)]; }
@@ -212,6 +214,7 @@ private:
     KYNOBJID mPasswordMatchedID = 0;
     // The command line's choice, played once the intro has finished.
     KYNOBJID mChosenID = 0;
+    bool mEnteringGame = false;
 };
 
 // The character the player chose to play, for the rest of the program; 0 before any.
