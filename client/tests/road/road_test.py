@@ -17,6 +17,8 @@ OUTPUT_DIR for a person to look at. Cases:
           in their order, and the drop shadows on the ground are not plain white squares
   ghost   the other player walks for 20 s and leaves: its ghost's construction and removal are logged, and
           frames a second apart change while it walks and much less once it is gone
+  character  with `--character Charlie` (the account's third character) the character-selection screen turns
+          Charlie to the front and plays it: the character login names Charlie and the world shows
 """
 import math
 import os
@@ -344,12 +346,25 @@ def case_logout(road, output):
         fail("the run ended with %d" % result)
 
 
-# Each case: what it checks, the client's frame count, the test server's options.
+# The test server's characters: Alpha, Bravo, Charlie and Delta, with ids counted up from this one.
+FIRST_CHARACTER_ID = 0x1000000000000101
+
+
+def case_character(road, output):
+    found = road.wait_for(r"Logging in character (\d+)", 240)
+    if int(found.group(1)) != FIRST_CHARACTER_ID + 2:
+        fail("the character logged in is %s, not Charlie (%d)" % (found.group(1), FIRST_CHARACTER_ID + 2))
+    road.wait_for(r"First world frame", 240)
+    grab(os.path.join(output, "character-world.png"))
+
+
+# Each case: what it checks, the client's frame count, the test server's options, the client's options.
 CASES = {
-    "frame": (case_frame, 100000, ()),
-    "logout": (case_logout, 400, ()),
-    "walk": (case_walk, 100000, ("--log-movement",)),
-    "ghost": (case_ghost, 100000, ("--other-player-seconds", "20")),
+    "frame": (case_frame, 100000, (), ()),
+    "logout": (case_logout, 400, (), ()),
+    "walk": (case_walk, 100000, ("--log-movement",), ()),
+    "ghost": (case_ghost, 100000, ("--other-player-seconds", "20"), ()),
+    "character": (case_character, 100000, (), ("--character", "Charlie")),
 }
 
 
@@ -361,8 +376,8 @@ def main(arguments):
     if not os.environ.get("DISPLAY"):
         fail("no DISPLAY: run under xvfb-run")
     os.makedirs(output, exist_ok=True)
-    run, frames, server_options = CASES[case]
-    road = Road(source, build, output, frames, server_options=server_options)
+    run, frames, server_options, client_options = CASES[case]
+    road = Road(source, build, output, frames, client_options=client_options, server_options=server_options)
     try:
         run(road, output)
     finally:
