@@ -29,6 +29,8 @@ protected:
                 return true;
             });
     }
+    // A case that stops early leaves no screen behind holding the fixture's interfaces.
+    ~CharacterSelectionHandOverTest() override { CharacterSelectionScene::Set(nullptr); }
     // The resource manager's answer to the scene's backdrop request, with nothing loaded.
     void BackdropArrives(const char* sceneName)
     {

@@ -458,7 +458,7 @@ TEST_F(CharacterSelectionSceneTest, YPlaysTheMoviesAnimationOnTheLoginShowsHelpe
     Command("Y", "login-wave");
     const size_t before = played.size();
     const KYNOBJID helper = CreateLoginVignettesScene(table).GetHelperID();
-    ASSERT_NE(helper, 0u);
+    EXPECT_NE(helper, 0u);
     const std::vector<std::string> helperBefore = PlayedOn(helper);
     // The whole argument is the body animation, read as UTF-8, at priority 0; an empty one plays nothing.
     Command("Y", "");
