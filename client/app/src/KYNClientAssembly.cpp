@@ -76,8 +76,8 @@ public:
     }
     bool iSendMessage(BaseMessage* message) override
     {
-        // Only the selection's own unload as it plays a character: a log-out unloads it too, and then the login
-        // screens come back.
+        // Only the selection's own unload as it plays a character: a log-out unloads it too, and then the
+        // login screens come back.
         const CharacterSelectionScene* selection = CharacterSelectionScene::Get();
         if (message->msgID == UIUnloadScene::kID && selection != nullptr && selection->IsEnteringGame() &&
             EqualsIgnoringCaseAscii(static_cast<UIUnloadScene*>(message)->sceneName, "CharacterSelection"))
@@ -192,9 +192,9 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
     }
     if (id == KYN_INTERFACE_UI)
     {
-        return std::make_unique<KYNClientUIInterface>(GetKYNInterfaceTable(),
-                                                      UTF8ToWString(mOptions.characterName),
-                                                      UTF8ToWString(mOptions.loginName), mOptions.loginPassword);
+        return std::make_unique<KYNClientUIInterface>(
+            GetKYNInterfaceTable(), UTF8ToWString(mOptions.characterName), UTF8ToWString(mOptions.loginName),
+            mOptions.loginPassword);
     }
     if (id == KYN_INTERFACE_BBB)
     {

@@ -1,7 +1,7 @@
 // Character selection taking the screen over from the login screen, as the network client's queue loads it
 // after a login: the front end's main movie is handed on with the 3D scene, and the selection brings its own
-// movie beside it, which the program's calls reach and whose commands reach the screen; the login movie's form
-// goes when the selection is announced.
+// movie beside it, which the program's calls reach and whose commands reach the screen; the login movie's
+// form goes when the selection is announced.
 #include "PanelSceneFixture.h"
 
 #include "kynUIScenes/CharacterSelectionScene.h"
@@ -85,7 +85,8 @@ TEST_F(CharacterSelectionHandOverTest, TheSelectionBringsItsOwnMovieOverTheLogin
     // Announced, the selection shows its buttons; the login form and its panel have gone.
     EXPECT_TRUE(Shows(*login, "loginButton") || Shows(*login, "waiting"));
     Invoke(selection, "_root.onEnterCharacterSelectScreen");
-    for (const char* name : {"panel", "title", "waiting", "feedback", "loginButton", "nameField", "passwordField"})
+    for (const char* name :
+         {"panel", "title", "waiting", "feedback", "loginButton", "nameField", "passwordField"})
         EXPECT_FALSE(Shows(*login, name)) << name;
     EXPECT_TRUE(Shows(*own, "play_button"));
     manager->UnloadScene("CharacterSelection");

@@ -100,9 +100,7 @@ TEST(LoginWindow, TheLoginScreenShowsOverItsBackdropAndTypedKeysLogIn)
     run.Type({SDL_SCANCODE_RETURN});
     EXPECT_TRUE(run.StepUntil([&] { return log.Contains(u"Login feedback 7", 2); }, 300));
     EXPECT_TRUE(run.StepUntil(
-        []
-        { return MovieText("feedback") == u"That name and password do not match an account."; },
-        60));
+        [] { return MovieText("feedback") == u"That name and password do not match an account."; }, 60));
     run.Read("login_window_bad_login.png");
 
     // The right one: the feedback of each step, then the character list.

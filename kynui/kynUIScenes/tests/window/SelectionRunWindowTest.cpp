@@ -8,9 +8,9 @@
 #include "ClientWindowRun.h"
 
 #include "kynUIScenes/CharacterSelectionScene.h"
-#include "kynUIWidgets/KynMannik.h"
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
+#include "kynUIWidgets/KynMannik.h"
 
 #include "kyngame/KYNMsg5004.h"
 #include "kynui/KYNUIInterface.h"
@@ -101,7 +101,8 @@ double Changed(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1)
         for (int x = x0; x < x1; ++x)
         {
             const uint32_t p = a.At(x, y), q = b.At(x, y);
-            count += std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > 60;
+            count +=
+                std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > 60;
         }
     return static_cast<double>(count) / static_cast<double>((x1 - x0) * (y1 - y0));
 }
@@ -133,7 +134,8 @@ TEST(SelectionRunWindow, TheAccountsCharactersTurnOneIsDeletedAndPlayReachesTheZ
     const int w = list.width, h = list.height;
     EXPECT_EQ(Label(), u"Alpha");
     // The torsos of the three figures the camera sees across the middle of the turntable.
-    EXPECT_GT(list.Share(w * 27 / 100, h * 33 / 100, w * 73 / 100, h * 42 / 100, Orange), 0.3) << "the figures";
+    EXPECT_GT(list.Share(w * 27 / 100, h * 33 / 100, w * 73 / 100, h * 42 / 100, Orange), 0.3)
+        << "the figures";
 
     // The right arrow: the turntable turns a slot and another character stands in front.
     const int32_t front = selection.GetFrontIndex();
