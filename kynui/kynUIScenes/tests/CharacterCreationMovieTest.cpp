@@ -2,19 +2,12 @@
 // field sends what is typed as UTF-8, the buttons send their commands, the ends of the program's sequences
 // bring the commands that follow them; the backdrop has every anchor and sequence the screens use, and its
 // camera moves to the face and back.
+#include "MovieTestKit.h"
+
 #include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiNode.h"
-#include "platform/movie/GFxEvent.h"
-#include "platform/movie/GFxFSCommandHandler.h"
-#include "platform/movie/GFxLog.h"
-#include "platform/movie/GFxMovieView.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,69 +16,20 @@ namespace
 constexpr const char* kMovies = KYN_SOURCE_DIR "/res/ui/frontend/";
 constexpr const char* kBackdrop = KYN_SAMPLE_RESOURCE_DIR "/mesh/frontend/character_create.glb";
 
-class ErrorLog : public GFxLog
-{
-public:
-    void LogMessageVarg(int32_t type, const char* format, va_list args) override
-    {
-        char text[1024];
-        std::vsnprintf(text, sizeof(text), format, args);
-        if (type <= Log_ScriptError)
-            errors.push_back(text);
-    }
-    std::vector<std::string> errors;
-};
-
-class CommandLog : public GFxFSCommandHandler
-{
-public:
-    void Callback(GFxMovieView&, const char* command, const char* arguments) override
-    {
-        seen.push_back(std::string(command) + "|" + arguments);
-    }
-    std::vector<std::string> seen;
-};
-
-class CharacterCreationMovieTest : public ::testing::Test
+class CharacterCreationMovieTest : public MovieTestKit
 {
 protected:
-    GFxMovieViewPtr Load(const std::string& name)
-    {
-        std::ifstream file(std::string(kMovies) + name + ".lua");
-        std::stringstream source;
-        source << file.rdbuf();
-        GFxMovieViewPtr view = new GFxMovieView(source.str(), name, log, 4u << 20);
-        EXPECT_TRUE(view->IsValid()) << name;
-        view->SetFSCommandHandler(commands);
-        return view;
-    }
-    static void Press(GFxMovieView& view, float x, float y)
-    {
-        GFxEvent event;
-        event.type = GFxEvent::MouseDown;
-        event.x = x;
-        event.y = y;
-        view.HandleEvent(event);
-    }
+    GFxMovieViewPtr Load(const std::string& name) { return MovieTestKit::Load(kMovies, name); }
+    // Keys as typed; "\b" is Backspace.
     static void Type(GFxMovieView& view, const std::u16string& text)
     {
         for (char16_t typed : text)
-        {
-            GFxEvent event;
-            event.type = GFxEvent::KeyDown;
-            event.value = typed == u'\b' ? 8 : 0;
-            event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
-            event.wideChar = typed == u'\b' ? 0 : typed;
-            view.HandleEvent(event);
-        }
+            Key(view, typed == u'\b' ? 8 : 0, typed == u'\b' ? 0 : typed);
     }
     static void Ended(GFxMovieView& view, const char* sequence)
     {
         view.Invoke("_root.onEndOfSequence", nullptr, "%s", sequence);
     }
-
-    NiPointer<ErrorLog> log = new ErrorLog;
-    NiPointer<CommandLog> commands = new CommandLog;
 };
 
 TEST_F(CharacterCreationMovieTest, EveryFunctionTheCreationScreensCallExists)

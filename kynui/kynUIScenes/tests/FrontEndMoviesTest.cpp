@@ -1,15 +1,7 @@
 // The front end's shipped movies: every function the screens call exists in its movie, and the login movie
 // types into its fields, keeps the password masked and sends the login only from "AttemptLogin".
-#include "platform/movie/GFxEvent.h"
-#include "platform/movie/GFxFSCommandHandler.h"
-#include "platform/movie/GFxLog.h"
-#include "platform/movie/GFxMovieView.h"
+#include "MovieTestKit.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,42 +9,10 @@ namespace
 {
 constexpr const char* kMovies = "../../../res/ui/frontend/";
 
-class QuietLog : public GFxLog
-{
-public:
-    void LogMessageVarg(int32_t type, const char* format, va_list args) override
-    {
-        char text[1024];
-        std::vsnprintf(text, sizeof(text), format, args);
-        if (type <= Log_ScriptError)
-            errors.push_back(text);
-    }
-    std::vector<std::string> errors;
-};
-
-class Commands : public GFxFSCommandHandler
-{
-public:
-    void Callback(GFxMovieView&, const char* command, const char* arguments) override
-    {
-        seen.push_back(std::string(command) + "|" + arguments);
-    }
-    std::vector<std::string> seen;
-};
-
-class FrontEndMoviesTest : public ::testing::Test
+class FrontEndMoviesTest : public MovieTestKit
 {
 protected:
-    GFxMovieViewPtr Load(const std::string& name)
-    {
-        std::ifstream file(std::string(kMovies) + name + ".lua");
-        std::stringstream source;
-        source << file.rdbuf();
-        GFxMovieViewPtr view = new GFxMovieView(source.str(), name, log, 4u << 20);
-        EXPECT_TRUE(view->IsValid()) << name;
-        view->SetFSCommandHandler(commands);
-        return view;
-    }
+    GFxMovieViewPtr Load(const std::string& name) { return MovieTestKit::Load(kMovies, name); }
     static std::u16string Text(GFxMovieView& view, const std::string& element)
     {
         for (const GFxDisplayElement& shown : view.GetDisplayList())
@@ -60,26 +20,6 @@ protected:
                 return shown.visible ? shown.text : u"(hidden)";
         return u"(none)";
     }
-    static void Key(GFxMovieView& view, int32_t code, char16_t typed)
-    {
-        GFxEvent event;
-        event.type = GFxEvent::KeyDown;
-        event.value = code;
-        event.asciiCode = static_cast<uint8_t>(typed & 0xFF);
-        event.wideChar = typed;
-        view.HandleEvent(event);
-    }
-    static void Press(GFxMovieView& view, float x, float y)
-    {
-        GFxEvent event;
-        event.type = GFxEvent::MouseDown;
-        event.x = x;
-        event.y = y;
-        view.HandleEvent(event);
-    }
-
-    NiPointer<QuietLog> log = new QuietLog;
-    NiPointer<Commands> commands = new Commands;
 };
 
 TEST_F(FrontEndMoviesTest, EveryFunctionTheScreensCallExistsInTheirMovies)
