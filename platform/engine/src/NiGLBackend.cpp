@@ -606,7 +606,7 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     k.m_uiRevision = pkTexture->GetRevisionID();
     GLint iMinFilter = GL_LINEAR;
-    if (auto* pkSource = dynamic_cast<const NiSourceTexture*>(pkTexture))
+    if (auto* pkSource = NiDynamicCast<NiSourceTexture>(pkTexture))
     {
         const NiPixelData& kPixels = *pkSource->GetSourcePixelData();
         k.m_uiBytes = 0;
@@ -622,7 +622,7 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
                       static_cast<GLint>(kPixels.GetNumMipmapLevels() - 1));
         iMinFilter = kPixels.GetNumMipmapLevels() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
     }
-    else if (auto* pkDynamic = dynamic_cast<const NiDynamicTexture*>(pkTexture))
+    else if (auto* pkDynamic = NiDynamicCast<NiDynamicTexture>(pkTexture))
     {
         TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(pkDynamic->GetWidth()),
                    static_cast<GLsizei>(pkDynamic->GetHeight()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -634,7 +634,7 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
     {
         // A rendered texture: storage for the colour and a framebuffer, whose depth and stencil the group
         // drawing into it attaches.
-        auto* pkRendered = dynamic_cast<const NiRenderedTexture*>(pkTexture);
+        auto* pkRendered = NiDynamicCast<NiRenderedTexture>(pkTexture);
         const NiRenderedTexture::PixelFormat eFormat =
             pkRendered ? pkRendered->GetPixelFormat() : NiRenderedTexture::FORMAT_RGBA8;
         const size_t uiPixels = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight();
@@ -1316,22 +1316,22 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
                 continue;
             }
             GLint iLoc = k.GetUniformLocation(p.m_uiProgram, pkData->GetName().c_str());
-            if (auto* pkFloat = dynamic_cast<const NiFloatExtraData*>(pkData))
+            if (auto* pkFloat = NiDynamicCast<NiFloatExtraData>(pkData))
             {
                 float f = pkFloat->GetValue();
                 SetUniform(k, iLoc, &f, 1);
             }
-            else if (auto* pkFloats = dynamic_cast<const NiFloatsExtraData*>(pkData))
+            else if (auto* pkFloats = NiDynamicCast<NiFloatsExtraData>(pkData))
             {
                 SetUniform(k, iLoc, pkFloats->GetArray(), pkFloats->GetArraySize());
             }
-            else if (auto* pkColor = dynamic_cast<const NiColorExtraData*>(pkData))
+            else if (auto* pkColor = NiDynamicCast<NiColorExtraData>(pkData))
             {
                 const float af[4] = {pkColor->GetValue().r, pkColor->GetValue().g, pkColor->GetValue().b,
                                      pkColor->GetValue().a};
                 SetUniform(k, iLoc, af, 4);
             }
-            else if (auto* pkBool = dynamic_cast<const NiBooleanExtraData*>(pkData))
+            else if (auto* pkBool = NiDynamicCast<NiBooleanExtraData>(pkData))
             {
                 const float f = pkBool->GetValue() ? 1.0f : 0.0f;
                 SetUniform(k, iLoc, &f, 1);
@@ -1347,7 +1347,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     {
         for (const NiDynamicEffectPtr& sp : kGeom.GetEffectState())
         {
-            auto* pkLight = dynamic_cast<const NiLight*>(sp.data());
+            auto* pkLight = NiDynamicCast<NiLight>(sp.data());
             if (pkLight == nullptr || !pkLight->GetSwitch())
             {
                 continue;
@@ -1356,7 +1356,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
             afAmbient[0] += kAmb.r;
             afAmbient[1] += kAmb.g;
             afAmbient[2] += kAmb.b;
-            auto* pkDir = dynamic_cast<const NiDirectionalLight*>(pkLight);
+            auto* pkDir = NiDynamicCast<NiDirectionalLight>(pkLight);
             if (pkDir && iLights < MAX_LIGHTS)
             {
                 NiPoint3 kDir = pkDir->GetWorldDirection();
@@ -1396,7 +1396,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     {
         auto* pkTris = static_cast<const NiTriBasedGeomData*>(pkData);
         unsigned short usTriangles = pkTris->GetActiveTriangleCount();
-        auto* pkShape = dynamic_cast<const NiTriShapeData*>(pkData);
+        auto* pkShape = NiDynamicCast<NiTriShapeData>(pkData);
         if (pkShape && pkShape->GetTriList())
         {
             k.m_kIndices.assign(pkShape->GetTriList(), pkShape->GetTriList() + usTriangles * 3u);

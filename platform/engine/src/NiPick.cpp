@@ -62,12 +62,12 @@ void NiPick::PickNode(NiAVObject* pkObject, const NiPoint3& kOrigin, const NiPoi
     {
         return;
     }
-    if (auto* pkSwitch = dynamic_cast<NiSwitchNode*>(pkObject))
+    if (auto* pkSwitch = NiDynamicCast<NiSwitchNode>(pkObject))
     {
         PickNode(pkSwitch->GetActiveChild(), kOrigin, kDir);
         return;
     }
-    if (auto* pkNode = dynamic_cast<NiNode*>(pkObject))
+    if (auto* pkNode = NiDynamicCast<NiNode>(pkObject))
     {
         for (unsigned int i = 0; i < pkNode->GetArrayCount(); ++i)
         {
@@ -75,7 +75,7 @@ void NiPick::PickNode(NiAVObject* pkObject, const NiPoint3& kOrigin, const NiPoi
         }
         return;
     }
-    if (auto* pkGeom = dynamic_cast<NiGeometry*>(pkObject))
+    if (auto* pkGeom = NiDynamicCast<NiGeometry>(pkObject))
     {
         PickGeometry(*pkGeom, kOrigin, kDir);
     }

@@ -219,7 +219,7 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
         k.m_kGlobals.emplace_back(pf, pf + (pf ? uiCount : 0));
     }
     k.m_uiVertices = kPacket.m_pkGeometry->GetVertexCount();
-    if (auto* pkTris = dynamic_cast<const NiTriBasedGeom*>(kPacket.m_pkGeometry))
+    if (auto* pkTris = NiDynamicCast<NiTriBasedGeom>(kPacket.m_pkGeometry))
     {
         k.m_uiTriangles = pkTris->GetTriangleCount();
     }

@@ -350,7 +350,7 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
         m_pkBackend->Draw(kPacket);
     }
     ++m_uiDraws;
-    if (auto* pkTris = dynamic_cast<NiTriBasedGeom*>(pkGeometry))
+    if (auto* pkTris = NiDynamicCast<NiTriBasedGeom>(pkGeometry))
     {
         m_uiTriangles += pkTris->GetTriangleCount();
     }
