@@ -1,6 +1,7 @@
 #include "client/KYNClientWindow.h"
 
 #include "client/GetCfgDataMsg.h"
+#include "client/KYNDefaultScreenSize.h"
 #include "client/KYNWindowGeometry.h"
 #include "client/SetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -11,8 +12,8 @@ bool KYNClientWindow::Create(KYNInterfaceTable& table, SDLWindow& window, const 
 {
     GetCfgDataMsg request;
     request.cfgData.SetUInt32(u"WINDOWED", 1u);
-    request.cfgData.SetUInt32(u"WIDTH", 800u);
-    request.cfgData.SetUInt32(u"HEIGHT", 600u);
+    request.cfgData.SetUInt32(u"WIDTH", KYNDefaultScreenSize::kWidth);
+    request.cfgData.SetUInt32(u"HEIGHT", KYNDefaultScreenSize::kHeight);
     request.cfgData.SetWString(u"VERSION", u"(Unknown Version)");
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &request, KYN_MSG_SITE);
 

@@ -1,5 +1,6 @@
 #include "client/KYNClientWindow.h"
 #include "client/GetCfgDataMsg.h"
+#include "client/KYNDefaultScreenSize.h"
 #include "client/KYNWindowGeometry.h"
 #include "client/SetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -89,4 +90,23 @@ TEST(KYNClientWindowTest, WindowFromTheConfiguration)
         EXPECT_EQ(0xFF0000u, window.ReadPixel(width / 2 - 2, height / 2 - 1));
         EXPECT_EQ(0xFFFFFFu, window.ReadPixel(width / 2 - 3, height / 2 - 1));
     }
+}
+
+// Settings without a size: the window opens at the size the renderer then makes its back buffer, so the first
+// frame is neither cut off nor scaled.
+TEST(KYNClientWindowTest, WithoutASizeTheWindowTakesTheRenderersDefault)
+{
+    std::string error;
+    ASSERT_TRUE(SDLWindow::InitialiseVideo(error)) << error;
+    std::vector<std::string> journal;
+    KYNInterfaceTable table;
+    ShellRecordingInterface config(0, journal);
+    table.RegisterInterface(&config);
+    SDLWindow window;
+    ASSERT_TRUE(KYNClientWindow::Create(table, window, "fixtures/splash.bmp"));
+    int32_t width = 0;
+    int32_t height = 0;
+    window.GetClientSize(width, height);
+    EXPECT_EQ(static_cast<int32_t>(KYNDefaultScreenSize::kWidth), width);
+    EXPECT_EQ(static_cast<int32_t>(KYNDefaultScreenSize::kHeight), height);
 }

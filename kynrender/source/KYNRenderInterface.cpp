@@ -48,6 +48,7 @@
 #include "kynrender/TrailEditor.h"
 
 #include "client/GetCfgDataMsg.h"
+#include "client/KYNDefaultScreenSize.h"
 #include "client/ScreenResizeNotices.h"
 #include "client/SetCfgDataMsg.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -197,8 +198,8 @@ bool KYNRenderInterface::CreateRenderer()
 {
     GetCfgDataMsg request;
     KynNameValue& cfg = request.cfgData;
-    cfg.SetUInt32(u"WIDTH", 1024u);
-    cfg.SetUInt32(u"HEIGHT", 768u);
+    cfg.SetUInt32(u"WIDTH", KYNDefaultScreenSize::kWidth);
+    cfg.SetUInt32(u"HEIGHT", KYNDefaultScreenSize::kHeight);
     cfg.SetUInt32(u"RENDERFLAGS", 0u);
     cfg.SetUInt32(u"WINDOWED", 1u);
     cfg.SetUInt32(u"DEPTHFORMAT", 0u);

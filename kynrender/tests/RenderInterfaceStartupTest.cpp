@@ -5,6 +5,7 @@
 #include "kynrender/RenderMsg10015.h"
 #include "kynrender/RenderMsg10049.h"
 
+#include "client/KYNDefaultScreenSize.h"
 #include "kynnetclient/NetworkMsg8042.h"
 #include "kynutil/PerfProfiler.h"
 #include "kynutil/testing/KynLogCapture.h"
@@ -40,7 +41,9 @@ TEST(RenderInterfaceStartup, ConfigurationBecomesTheRendererArguments)
         bool warned;
     };
     const Case cases[] = {
-        {"defaults", [](KynNameValue&) {}, MakeArguments(1024, 768, 0x28), false},
+        // The size the main window opens at when the settings hold none.
+        {"defaults", [](KynNameValue&) {},
+         MakeArguments(KYNDefaultScreenSize::kWidth, KYNDefaultScreenSize::kHeight, 0x28), false},
         {"600 x 400 windowed",
          [](KynNameValue& c)
          {

@@ -1,5 +1,6 @@
 #include "client/KYNHardwareTier.h"
 
+#include "client/KYNDefaultScreenSize.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cmath>
@@ -86,8 +87,8 @@ KYNHardwareTier::Tier KYNHardwareTier::Classify(int64_t cpuRating, uint64_t ramK
 
 void KYNHardwareTier::FillDefaults(Tier tier, KynNameValue& values)
 {
-    values.SetUInt32(u"WIDTH", 1024u);
-    values.SetUInt32(u"HEIGHT", 768u);
+    values.SetUInt32(u"WIDTH", KYNDefaultScreenSize::kWidth);
+    values.SetUInt32(u"HEIGHT", KYNDefaultScreenSize::kHeight);
     values.SetUInt32(u"WINDOWED", 0u);
     for (const TierDefault& row : kTierDefaults)
     {
