@@ -4,7 +4,6 @@
 
 #include "kynUISystem/KVUIManager.h"
 
-#include "client/KYNMainStateMachine.h"
 #include "gamemessages/MessageBoxRespond.h"
 #include "kynui/UICloseTopScene.h"
 #include "kynui/UIMsg14072.h"
@@ -183,13 +182,13 @@ bool UIS_BigHelp_iSendMessage(KVUIManager* manager, KVUISceneBase* scene, BaseMe
 
 bool UIS_BuildingEditor_SceneStart(KVUIManager*, KVUISceneBase*)
 {
-    GetKYNMainStateMachine()->PushState(kUIBuildingState);
+    PushUIClientState(kUIBuildingState);
     return true;
 }
 
 void UIS_BuildingEditor_SceneEnd(KVUIManager*, KVUISceneBase*)
 {
-    GetKYNMainStateMachine()->RemoveState(kUIBuildingState);
+    RemoveUIClientState(kUIBuildingState);
 }
 
 void ResetUIActivitySummaryState()

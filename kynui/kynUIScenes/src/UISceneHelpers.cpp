@@ -10,6 +10,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIInvokeFlash.h"
 #include "kynui/UILoadSubMovie.h"
+#include "kynutil/KynLogger.h"
 
 #include <cstring>
 #include <memory>
@@ -70,14 +71,37 @@ void UISceneInvokeFlash(KYNInterfaceTable& table, const char* function, const st
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &invoke, KYN_MSG_SITE);
 }
 
+bool PushUIClientState(int32_t state)
+{
+    StateMachine* machine = GetKYNMainStateMachine().get();
+    if (machine == nullptr)
+    {
+        GetKynLogger().LogF(3, u"UI: client state %d not entered: the client has no state machine", state);
+        return false;
+    }
+    machine->PushState(state);
+    return true;
+}
+
+bool RemoveUIClientState(int32_t state)
+{
+    StateMachine* machine = GetKYNMainStateMachine().get();
+    if (machine == nullptr)
+    {
+        GetKynLogger().LogF(3, u"UI: client state %d not left: the client has no state machine", state);
+        return false;
+    }
+    return machine->RemoveState(state);
+}
+
 void PushUIFrontEndState()
 {
-    GetKYNMainStateMachine()->PushState(kUIFrontEndState);
+    PushUIClientState(kUIFrontEndState);
 }
 
 bool RemoveUIFrontEndState()
 {
-    return GetKYNMainStateMachine()->RemoveState(kUIFrontEndState);
+    return RemoveUIClientState(kUIFrontEndState);
 }
 
 void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath)

@@ -413,4 +413,19 @@ TEST_F(LoginSceneTest, AnswersWhetherTheLoginScreenIsUp)
     EXPECT_TRUE(Send(kLogin, asked));
     EXPECT_TRUE(asked.answer);
 }
+
+// Once the shell is gone the client has no state machine: the screen still comes and goes, and says each time
+// that it could not hold the front end.
+TEST_F(LoginSceneTest, WithoutTheClientsStateMachineTheScreenRefusesToHoldTheFrontEnd)
+{
+    GetKYNMainStateMachine().reset();
+    KynLogCapture::Get().Clear();
+    Start();
+    EXPECT_TRUE(
+        KynLogCapture::Get().Contains(u"client state 6 not entered: the client has no state machine", 3));
+    Record(kLogin).SceneEnd(manager.get(), nullptr);
+    EXPECT_TRUE(
+        KynLogCapture::Get().Contains(u"client state 6 not left: the client has no state machine", 3));
+    EXPECT_EQ(GetLoginScene(), nullptr);
+}
 } // namespace

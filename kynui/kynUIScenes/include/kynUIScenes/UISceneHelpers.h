@@ -43,6 +43,12 @@ int32_t UISceneInputConsumedWithoutFocus(KVUIManager* manager, KVUISceneBase* sc
 void UISceneInvokeFlash(KYNInterfaceTable& table, const char* function, const std::u16string& argument,
                         bool posted = false);
 
+// An entry of the client's state machine pushed or removed for a scene; without a machine (the shell gone, or
+// never made) nothing happens but a logged refusal, and both answer false. Remove answers false too when the
+// stack held no entry of the state.
+bool PushUIClientState(int32_t state);
+bool RemoveUIClientState(int32_t state);
+
 // The front-end state (6) of the client's state machine: each front-end scene pushes one entry at its start
 // and removes one at its end.
 constexpr int32_t kUIFrontEndState = 6;
