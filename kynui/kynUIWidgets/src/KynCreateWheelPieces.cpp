@@ -2,6 +2,8 @@
 // animations, entering, leaving and switching the display, loading the actors and the idles.
 #include "kynUIWidgets/KynCreateWheel.h"
 
+#include "KynSequenceClock.h"
+
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
@@ -286,16 +288,11 @@ void KynCreateWheel::UpdateEndWalkAnimation(float time)
 
 bool KynCreateWheel::HasSequenceRunOnce(const NiActorManager& actor)
 {
-    const NiActorManager::SequenceID target = actor.GetTargetAnimation();
-    const NiActorManager::SequenceID current = actor.GetCurrentAnimation();
     // A sequence asked for but not yet started has not run.
-    if (target != NiActorManager::INVALID_SEQUENCE_ID && target != current)
+    if (IsSequenceSwitchPending(actor))
         return false;
-    const NiControllerSequence* sequence = actor.GetSequence(current);
-    if (sequence == nullptr)
-        return true;
-    // The sequence's own clock: the time it has run since it started, not the time of the last update.
-    return sequence->GetLastTime() - sequence->GetOffset() >= sequence->GetDuration();
+    const NiControllerSequence* sequence = actor.GetSequence(actor.GetCurrentAnimation());
+    return sequence == nullptr || HasSequenceRunItsLength(*sequence);
 }
 
 void KynCreateWheel::PlayPieceSequence(int32_t piece, const std::string& name, bool reset, float frequency)

@@ -1,4 +1,5 @@
 #include "KynMannikMessages.h"
+#include "KynSequenceClock.h"
 
 #include "gamemessages/BlendPrimaryAnimation.h"
 #include "gamemessages/GetCurrentAnimation.h"
@@ -35,28 +36,25 @@ bool IsPiece(int32_t piece)
     return piece >= KynMannik::kHead && piece <= KynMannik::kHair;
 }
 
-// Busy: blending towards another sequence, or playing one that loops or has not yet run its length on its own
-// clock (the frame time it was last given counts from the program's start, not from the sequence's).
+// Busy: blending towards another sequence, or playing one that loops or has not yet run its length.
 bool IsBusy(const NiActorManager* actor)
 {
     if (actor == nullptr)
     {
         return false;
     }
-    const NiActorManager::SequenceID target = actor->GetTargetAnimation();
-    const NiActorManager::SequenceID current = actor->GetCurrentAnimation();
-    if (target != NiActorManager::INVALID_SEQUENCE_ID && target != current)
+    if (IsSequenceSwitchPending(*actor))
     {
         return true;
     }
+    const NiActorManager::SequenceID current = actor->GetCurrentAnimation();
     const NiControllerSequence* sequence =
         current != NiActorManager::INVALID_SEQUENCE_ID ? actor->GetSequence(current) : nullptr;
     if (sequence == nullptr || sequence->GetState() == NiControllerSequence::INACTIVE)
     {
         return false;
     }
-    return sequence->GetCycleType() == NiControllerSequence::LOOP ||
-           sequence->GetDuration() > sequence->GetLastTime() - sequence->GetOffset();
+    return sequence->GetCycleType() == NiControllerSequence::LOOP || !HasSequenceRunItsLength(*sequence);
 }
 } // namespace
 
