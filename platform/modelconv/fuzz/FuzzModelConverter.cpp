@@ -1,7 +1,8 @@
 // Hostile model files through the converter and the preparation over the brick library's fixture archive
 // (BRICKDB_FIXTURES) and the build's part meshes (PART_MESHES): every answer is a code of the tables, and a
-// conversion that succeeds gives a physics file and a render model of its parts. The same bytes then go to
-// the preparation as physics data beside a good scene, where only a physics file of ours may pass.
+// conversion that succeeds gives a physics file and a render model of its parts that the preparation takes.
+// The same bytes then go to the preparation as physics data beside a good scene, where only a physics file of
+// ours may pass.
 #include "platform/modelconv/BrickModelConverter.h"
 #include "platform/modelconv/MQCScene.h"
 
@@ -77,10 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Prep prep{converter.QVModelPrep_Construct()};
         const int prepared =
             prep.prep->Process(bytes, count, physics, static_cast<int>(physicsCount), scene.get());
-        // A refusal is an answer too: 6 for physics data the preparation does not take (a bone that flattens
-        // its part gives a converted body the physics reader refuses), 8 for geometry the render model cannot
-        // hold.
-        Check(prepared == 0 || prepared == 2 || prepared == 6 || prepared == 8);
+        // The converter refuses what the preparation would (a bone that flattens its part, a model beyond the
+        // physics file's reach): a model it converted is prepared, or too large to be.
+        Check(prepared == 0 || prepared == 2);
         int renderCount = 0;
         int physicsOut = 0;
         Check((prep.prep->GetRenderData(renderCount) != nullptr) == (prepared == 0));

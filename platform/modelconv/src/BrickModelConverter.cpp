@@ -12,6 +12,7 @@
 #include "platform/modelconv/MQCScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <new>
 
@@ -66,6 +67,32 @@ BRIK::BoundingBox ModelBounds(const std::vector<BRIK::MQCScene::Part>& parts,
             bounds.Extend(part.bones[i].TransformBox(BoneBounds(*primitive, i)));
     }
     return bounds;
+}
+
+// Whether a bone's transformation places its part as a rigid piece: a turn (each axis of unit length and at
+// right angles to the others, within the physics file's tolerance for rotations) and a move of finite
+// numbers. A matrix that flattens or stretches its part gives collision shapes the physics reader refuses and
+// a part the render model cannot show as the brick it is.
+bool PlacesRigidly(const BRIK::Matrix3D& bone)
+{
+    constexpr float kRotationTolerance = 0.01f;
+    for (const int element : {12, 13, 14})
+    {
+        if (!std::isfinite(bone.m[element]))
+            return false;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = i; j < 3; ++j)
+        {
+            const float dot = bone.m[4 * i] * bone.m[4 * j] + bone.m[4 * i + 1] * bone.m[4 * j + 1] +
+                              bone.m[4 * i + 2] * bone.m[4 * j + 2];
+            // Written so that a number that is none fails too.
+            if (!(std::fabs(dot - (i == j ? 1.0f : 0.0f)) <= kRotationTolerance))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Whether the engine's model reader takes a file of our writer.
@@ -153,6 +180,8 @@ unsigned int BrickModelConverter::ConvertModel(const char* bytes, unsigned int c
             for (uint32_t i = 0; i < source->GetNumberOfBones(); ++i)
             {
                 const BRIK::Matrix3D* transformation = source->GetBone(i)->GetTransformation();
+                if (transformation != nullptr && !PlacesRigidly(*transformation))
+                    return kLoadModelError;
                 part.bones.push_back(transformation != nullptr ? *transformation : BRIK::Matrix3D());
             }
             // A part stored without bones stands where its brick does.
@@ -177,8 +206,11 @@ unsigned int BrickModelConverter::ConvertModel(const char* bytes, unsigned int c
         }
     }
 
+    // The physics model is handed out only as the preparation will read it: a model placed beyond the reach
+    // of the physics file's numbers is refused here rather than there.
     std::vector<char> physics;
-    if (!WriteModelPhysics(parts, *mDatabase, primitiveCollision, physics))
+    if (!WriteModelPhysics(parts, *mDatabase, primitiveCollision, physics) ||
+        !IsPhysicsFile(physics.data(), physics.size()))
         return kSavePhysicsError;
     if (physics.size() > ModelConverterLimits::kMaxPhysicsBytes)
         return kStorageError;

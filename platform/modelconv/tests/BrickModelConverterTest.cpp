@@ -145,6 +145,9 @@ TEST_F(BrickModelConverterTest, ConversionRefusesWhatItCannotRead)
     EXPECT_EQ(Convert(model.substr(0, model.size() / 2), scene.get()), 9u);
 }
 
+// Beyond the cap the model is refused as unreadable; below it, a model whose collision shapes outnumber what one
+// physics file's list holds (4,096) is refused as a physics model that cannot be saved, as the preparation would
+// refuse it; one within both is converted and prepared.
 TEST_F(BrickModelConverterTest, AModelOfMorePartsThanTheCapIsRefused)
 {
     ASSERT_EQ(converter.SetupMQC(folder.Database(false).c_str(), true), 0u);
@@ -152,7 +155,14 @@ TEST_F(BrickModelConverterTest, AModelOfMorePartsThanTheCapIsRefused)
     ScenePointer scene = NewScene();
     EXPECT_EQ(Convert(ModelFile(bricks), scene.get()), 9u);
     bricks.pop_back();
-    EXPECT_EQ(Convert(ModelFile(bricks), scene.get()), 0u);
+    EXPECT_EQ(Convert(ModelFile(bricks), scene.get()), 11u);
+    ASSERT_EQ(converter.QVModelPrep_Startup(), 0);
+    bricks.resize(4096);
+    const Converted within = ConvertAndPrepare(ModelFile(bricks));
+    EXPECT_EQ(within.code, 0u);
+    EXPECT_EQ(within.prepCode, 0);
+    bricks.push_back(bricks.back());
+    EXPECT_EQ(ConvertAndPrepare(ModelFile(bricks)).code, 11u);
 }
 
 TEST_F(BrickModelConverterTest, TheSceneKeepsEveryPartWithItsBonesAndMaterials)
@@ -319,6 +329,54 @@ TEST_F(BrickModelConverterTest, PartsTakeTheirDesignsMeshesAndTwoConversionsGive
     ASSERT_NE(shape, nullptr);
     // The mesh's knobs, not the 24 corners of a box.
     EXPECT_GT(shape->GetModelData()->GetVertexCount(), 24);
+}
+
+// A bone must place its part as the rigid brick it is: one that flattens, stretches or shears it, or holds a
+// number that is none, refuses the model as unreadable (9), and one beyond the reach of the physics file's
+// numbers as a physics model that cannot be saved (11), rather than handing out a physics model and a scene
+// the preparation refuses. Every model the converter takes, the preparation takes too.
+TEST_F(BrickModelConverterTest, ABoneThatDoesNotPlaceItsPartRigidlyRefusesTheModel)
+{
+    ASSERT_EQ(converter.SetupMQC(folder.Database(false).c_str(), true), 0u);
+    ASSERT_EQ(converter.QVModelPrep_Startup(), 0);
+    const struct
+    {
+        const char* what;
+        const char* transformation;
+        unsigned int code;
+    } cases[] = {
+        {"a turn and a move", "0,0,-1,0,1,0,1,0,0,2,0.5,-1", 0},
+        {"a mirror", "-1,0,0,0,1,0,0,0,1,0,0,0", 0},
+        {"a turn within the tolerance of rotations", "1.004,0,0,0,1,0,0,0,1,0,0,0", 0},
+        {"flattened to nothing", "0,0,0,0,0,0,0,0,0,0,0,0", 9},
+        {"flattened in y", "1,0,0,0,0,0,0,0,1,0,0,0", 9},
+        {"stretched", "2,0,0,0,1,0,0,0,1,0,0,0", 9},
+        {"sheared", "1,0,0,1,1,0,0,0,1,0,0,0", 9},
+        {"beyond the physics file's reach", "1,0,0,0,1,0,0,0,1,0,2e7,0", 11},
+    };
+    for (const auto& c : cases)
+    {
+        // A plain brick at the origin beside the bone under test keeps the model's lowest point at 0, so that
+        // centring does not bring the far bone back within reach.
+        const std::string model =
+            std::string("<QBXML versionMajor=\"5\" versionMinor=\"0\"><Bricks>") +
+            "<Brick refID=\"0\" designID=\"10\"><Part refID=\"0\" designID=\"10\" "
+            "materials=\"1\"><Bone refID=\"0\" transformation=\"" +
+            c.transformation +
+            "\"/></Part></Brick><Brick refID=\"1\" designID=\"10\"><Part refID=\"1\" "
+            "designID=\"10\" materials=\"1\"><Bone refID=\"1\" "
+            "transformation=\"1,0,0,0,1,0,0,0,1,0,0,0\"/></Part></Brick></Bricks></QBXML>";
+        const Converted converted = ConvertAndPrepare(model);
+        EXPECT_EQ(converted.code, c.code) << c.what;
+        if (converted.code == 0)
+            EXPECT_EQ(converted.prepCode, 0) << c.what;
+    }
+    // The older model file reads its numbers as they stand, so a move can be no number at all.
+    EXPECT_EQ(ConvertAndPrepare("<QBXML versionMajor=\"4\" versionMinor=\"0\"><Scene><Model><Group refID=\"1\">"
+                                "<Part refID=\"1\" designID=\"10\" materialID=\"1\" tx=\"nan\"/></Group>"
+                                "</Model></Scene></QBXML>")
+                  .code,
+              9u);
 }
 
 TEST_F(BrickModelConverterTest, PreparationChecksItsStartAndInputs)
