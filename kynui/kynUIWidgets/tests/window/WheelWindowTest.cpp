@@ -8,19 +8,21 @@
 
 #include "kyninput/InputMsg6011.h"
 #include "kyninput/SetWindowHasFocusMsg.h"
-#include "kynutil/KynSanitizer.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace
 {
-constexpr int kFrames = 90;
+constexpr float kFrameTime = 0.033f;
+// About two slots and a half of drag: the pointer moves 12 pixels a frame.
+constexpr int kDragFrames = 62;
+// Only ends a wait that would never end; even the sanitizer build loads and enters far sooner.
+constexpr int kMaxWaitFrames = 3000;
 // The anchors: a row across the camera's view at its height, slot 0 on the left.
 constexpr float kAnchorX = 0.0f;
 constexpr float kAnchorY = 1.8f;
@@ -56,12 +58,6 @@ int Count(const WindowFrame& frame, int x0, int x1, bool (*test)(uint32_t))
 
 TEST(WheelWindow, AHairWheelTurnedByDragsFadesAtBothEnds)
 {
-    // The pieces' poses and fades in the picture follow the actors' clocks, which run on the wall clock: in the
-    // address-sanitizer build a frame takes several times as long, the pieces stand elsewhere when the picture is
-    // taken, and the picture's places no longer hold.
-    if (KYN_ADDRESS_SANITIZER)
-        GTEST_SKIP() << "the picture's places assume a frame of the plain build's length";
-
     FrontEndWindow client("kyn-wheel-window");
     ASSERT_TRUE(client.Open());
     KYNInterfaceTable& table = client.Table();
@@ -78,46 +74,57 @@ TEST(WheelWindow, AHairWheelTurnedByDragsFadesAtBothEnds)
     // The blue hair colour of the sample data's second group.
     hair->SetCurrentChoice(1, 5);
 
-    int32_t pointerX = 420;
+    // The wheel and its pieces' sequences run on the test's own clock, a fixed step a frame, so that where the
+    // pieces stand does not depend on how long a frame of the build takes; the styles load on the resource
+    // manager's clock, so the test waits for them, and for the pieces to come in, rather than counting frames.
     float time = 0.0f;
-    bool loaded = false;
-    float turnedAtRelease = 0.0f;
-    for (int i = 0; i < kFrames; ++i)
+    const auto step = [&]
     {
         table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &focus, KYN_MSG_SITE);
         client.FrameStep();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        time += 0.033f;
-        if (!loaded && !hair->IsPreloading())
+        time += kFrameTime;
+    };
+    const auto waitFor = [&](const auto& done, bool updateWheel)
+    {
+        for (int i = 0; i < kMaxWaitFrames && !done(); ++i)
         {
-            hair->LoadStyleChoices();
-            loaded = true;
+            step();
+            if (updateWheel)
+            {
+                hair->UpdatePointer(kFrameTime, time);
+                hair->SceneUpdate(time, kFrameTime);
+            }
         }
-        if (!loaded)
-            continue;
-        hair->UpdatePointer(0.033f, time);
-        // Once the pieces are in, drags to the right: the mouse moves 12 pixels a frame.
-        if (!hair->IsEntering() && i < kFrames - 10)
-        {
-            // The pointer moves through the input interface, which warps the system's mouse there too.
-            pointerX += 12;
-            InputMsg6011 move;
-            move.x = pointerX;
-            move.y = 384;
-            table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &move, KYN_MSG_SITE);
-            hair->SetLeftButtonEvent(true);
-            hair->RememberLeftButtonHeld(true);
-            turnedAtRelease = hair->GetRotation();
-        }
-        hair->SceneUpdate(time, 0.033f);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return !hair->IsPreloading(); }, false)) << "the style cache never filled";
+    hair->LoadStyleChoices();
+    ASSERT_TRUE(waitFor([&] { return !hair->IsEntering(); }, true)) << "the pieces never came in";
+
+    // Drags to the right: the mouse moves 12 pixels a frame, through the input interface, which warps the
+    // system's mouse there too.
+    int32_t pointerX = 420;
+    for (int i = 0; i < kDragFrames; ++i)
+    {
+        step();
+        hair->UpdatePointer(kFrameTime, time);
+        pointerX += 12;
+        InputMsg6011 move;
+        move.x = pointerX;
+        move.y = 384;
+        table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &move, KYN_MSG_SITE);
+        hair->SetLeftButtonEvent(true);
+        hair->RememberLeftButtonHeld(true);
+        hair->SceneUpdate(time, kFrameTime);
         hair->SetLeftButtonEvent(false);
     }
-    ASSERT_TRUE(loaded) << "the style cache never filled";
-    EXPECT_FALSE(hair->IsEntering());
-    // The drags turned the wheel; stop it half-way between two slots for the picture.
-    EXPECT_NE(turnedAtRelease, 0.0f);
+    // The drags turned the wheel past two slots but not three; stop it half-way between the third and fourth
+    // for the picture, whose places and styles are those of that turn.
+    ASSERT_GT(hair->GetRotation(), 2.0f / 7.0f);
+    ASSERT_LT(hair->GetRotation(), 3.0f / 7.0f);
     hair->RememberLeftButtonHeld(false);
-    const float halfWay = (std::floor(hair->GetRotation() * 7.0f) + 0.5f) / 7.0f;
+    const float halfWay = 2.5f / 7.0f;
     hair->RotateBy(halfWay - hair->GetRotation());
     hair->SceneUpdate(time, 0.0f);
     for (int i = 0; i < 3; ++i)
