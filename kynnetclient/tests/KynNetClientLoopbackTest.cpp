@@ -326,7 +326,7 @@ TEST_F(NetClientLoopback, BlueprintRequestsComeBackToTheBuildMode)
     {
         for (int i = 0; i < bytes; ++i)
         {
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            out.push_back(i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0);
         }
     };
     auto send = [this](const std::vector<uint8_t>& packet)
