@@ -149,6 +149,11 @@ bool SDLInputDevices::ReadMouse(MouseReading& reading)
     // A driver's button events and SDL's state agree; an event pushed into the queue (as a script plays the
     // player) changes no state, so the buttons its events left down are read as well.
     const uint32_t buttons = SDL_GetRelativeMouseState(&reading.dx, &reading.dy) | m_eventButtons;
+    // Likewise the motion that pushed motion events made.
+    reading.dx += m_eventMotionX;
+    reading.dy += m_eventMotionY;
+    m_eventMotionX = 0;
+    m_eventMotionY = 0;
     reading.wheel = m_wheel;
     m_wheel = 0;
     reading.buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0 ? 0x80 : 0;
@@ -160,6 +165,14 @@ bool SDLInputDevices::ReadMouse(MouseReading& reading)
 
 bool SDLInputDevices::GetCursorScreenPosition(int32_t& x, int32_t& y)
 {
+    // As with the buttons: a motion event pushed into the queue moves no cursor of SDL's, so the pointer is
+    // where that event left it until a driver's own motion comes.
+    if (m_eventCursorPushed && Window() != nullptr)
+    {
+        x = m_eventCursorX;
+        y = m_eventCursorY;
+        return ClientToScreen(x, y);
+    }
     SDL_GetGlobalMouseState(&x, &y);
     return true;
 }
@@ -340,6 +353,22 @@ void SDLInputDevices::OnEvent(const SDL_Event& event)
     if (event.type == SDL_MOUSEWHEEL)
     {
         m_wheel += event.wheel.y * kWheelNotch;
+        return;
+    }
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        // A driver's motion has moved SDL's cursor by the time its event is watched; a pushed one has not.
+        int32_t stateX = 0;
+        int32_t stateY = 0;
+        SDL_GetMouseState(&stateX, &stateY);
+        m_eventCursorPushed = stateX != event.motion.x || stateY != event.motion.y;
+        if (m_eventCursorPushed)
+        {
+            m_eventMotionX += event.motion.xrel;
+            m_eventMotionY += event.motion.yrel;
+        }
+        m_eventCursorX = event.motion.x;
+        m_eventCursorY = event.motion.y;
         return;
     }
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)

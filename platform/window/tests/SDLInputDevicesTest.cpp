@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -126,6 +127,57 @@ TEST_F(SDLInputDevicesTest, PushedButtonEventsPressAndReleaseTheButtons)
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(devices.ReadMouse(reading));
     EXPECT_EQ(reading.buttons[1], 0);
+    std::vector<WindowMessage> messages;
+    window.PollMessages(messages);
+}
+
+// A motion event pushed into the queue moves no cursor of SDL's; the pointer reads where it left it, in the
+// screen's coordinates, until SDL's own cursor moves by a driver's motion.
+TEST_F(SDLInputDevicesTest, PushedMotionEventsMoveThePointer)
+{
+    SDLInputDevices devices(window);
+    int32_t left = 0;
+    int32_t top = 0;
+    SDL_GetWindowPosition(window.GetSdlWindow(), &left, &top);
+    InputDevices::MouseReading reading;
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    int32_t lastX = 0;
+    int32_t lastY = 0;
+    for (const auto& [x, y] : {std::pair{200, 150}, std::pair{10, 470}})
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(window.GetSdlWindow());
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = x - lastX;
+        event.motion.yrel = y - lastY;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+        int32_t screenX = -1;
+        int32_t screenY = -1;
+        ASSERT_TRUE(devices.GetCursorScreenPosition(screenX, screenY));
+        EXPECT_EQ(screenX, left + x);
+        EXPECT_EQ(screenY, top + y);
+        // The motion is read once.
+        ASSERT_TRUE(devices.ReadMouse(reading));
+        EXPECT_EQ(reading.dx, x - lastX);
+        EXPECT_EQ(reading.dy, y - lastY);
+        ASSERT_TRUE(devices.ReadMouse(reading));
+        EXPECT_EQ(reading.dx, 0);
+        EXPECT_EQ(reading.dy, 0);
+        lastX = x;
+        lastY = y;
+    }
+    // A warp moves SDL's cursor, as a driver's motion does: its event agrees with SDL's state.
+    SDL_WarpMouseInWindow(window.GetSdlWindow(), 320, 240);
+    int32_t stateX = 0;
+    int32_t stateY = 0;
+    SDL_GetGlobalMouseState(&stateX, &stateY);
+    int32_t screenX = -1;
+    int32_t screenY = -1;
+    ASSERT_TRUE(devices.GetCursorScreenPosition(screenX, screenY));
+    EXPECT_EQ(screenX, stateX);
+    EXPECT_EQ(screenY, stateY);
     std::vector<WindowMessage> messages;
     window.PollMessages(messages);
 }

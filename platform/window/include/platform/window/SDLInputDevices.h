@@ -65,6 +65,13 @@ private:
     int32_t m_wheel = 0;
     // SDL's button mask of the buttons that SDL's button events left down.
     uint32_t m_eventButtons = 0;
+    // The window position of the last motion event, and whether it was pushed (SDL's cursor elsewhere).
+    int32_t m_eventCursorX = 0;
+    int32_t m_eventCursorY = 0;
+    bool m_eventCursorPushed = false;
+    // The motion of pushed motion events not read yet.
+    int32_t m_eventMotionX = 0;
+    int32_t m_eventMotionY = 0;
     int32_t m_displayCounter = 0;
     std::array<std::deque<PadKeystroke>, 4> m_keystrokes;
     // Cursor n is m_cursors[n - 1]; a destroyed one leaves a null slot.

@@ -1,0 +1,309 @@
+// Character creation in the whole client's presented frame: the client started as the README's run starts it
+// (a login on the command line) against the test server in this process, its main window on SDL's offscreen
+// driver drawn through Mesa, driven by SDL events as a player drives it. One of the account's characters is
+// deleted through the selection screen, which leaves a slot empty; Enter there opens creation, a click on the
+// torso opens its wheel and an arrow turns it, the name is typed into the movie's field, Enter creates the
+// character, and it stands in the selection list again. The frames read back from the front buffer are saved
+// as PNGs beside the test log and checked by their pixels.
+#include "ClientWindowRun.h"
+
+#include "kynUIScenes/CharacterCreationScene.h"
+#include "kynUIScenes/CharacterSelectionScene.h"
+#include "kynUIScenes/LoginScene.h"
+
+#include "kynUISystem/KVUIScaleformScene.h"
+
+#include "kynUIWidgets/KynCreateWheel.h"
+#include "kynUIWidgets/KynMannik.h"
+
+#include "kyninput/UpdateInputMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// The zone's and the previews' loads take longer than the screens' own waits.
+constexpr int kLongFrames = 6000;
+
+// The screen at rest: not turning, no animation of its own under way.
+bool Resting()
+{
+    CharacterSelectionScene* selection = CharacterSelectionScene::Get();
+    return selection != nullptr && selection->IsIntroFinished() && !selection->IsRotating() &&
+           !selection->IsTurning() && !selection->IsBusy();
+}
+
+bool HasCharacterNamed(const std::u16string& name)
+{
+    CharacterSelectionScene* selection = CharacterSelectionScene::Get();
+    if (selection == nullptr)
+        return false;
+    for (int32_t figure = 0; figure < CharacterSelectionScene::kFigures; ++figure)
+        if (!selection->IsPlaceholder(figure) && selection->Preview(figure).GetCharacterName() == name)
+            return true;
+    return false;
+}
+
+// One frame as the client's own loop runs it: the harness's step with the input update the loop sends while
+// the window has the focus (the mouse's pointer and buttons are read there).
+void Step(ClientWindowRun& run)
+{
+    int result = 0;
+    run.pump->DrainMessages(result);
+    run.host.Poll();
+    if (run.client->HasFocus())
+    {
+        UpdateInputMsg update;
+        ClientWindowRun::Table().SendInterfaceMessage(KYN_INTERFACE_INPUT, &update, KYN_MSG_SITE);
+    }
+    run.client->FrameStep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+bool StepUntil(ClientWindowRun& run, const std::function<bool()>& done, int frames = kMaxFrames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        if (done())
+            return true;
+        Step(run);
+    }
+    return done();
+}
+void Type(ClientWindowRun& run, const std::vector<SDL_Scancode>& keys)
+{
+    for (SDL_Scancode code : keys)
+    {
+        ClientWindowRun::Key(code, true);
+        Step(run);
+        ClientWindowRun::Key(code, false);
+        Step(run);
+    }
+}
+
+// The player's mouse: SDL's motion and button events at a fraction of the window, each in its own frames.
+void PointAt(ClientWindowRun& run, float x, float y)
+{
+    int32_t width = 0, height = 0;
+    run.window.GetClientSize(width, height);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(run.window.GetSdlWindow());
+    // Where the last motion left the pointer, for the motion's own distance.
+    static int32_t lastX = 0;
+    static int32_t lastY = 0;
+    motion.motion.x = static_cast<int32_t>(x * static_cast<float>(width));
+    motion.motion.y = static_cast<int32_t>(y * static_cast<float>(height));
+    motion.motion.xrel = motion.motion.x - lastX;
+    motion.motion.yrel = motion.motion.y - lastY;
+    lastX = motion.motion.x;
+    lastY = motion.motion.y;
+    SDL_PushEvent(&motion);
+}
+void Button(ClientWindowRun& run, bool down, float x, float y)
+{
+    int32_t width = 0, height = 0;
+    run.window.GetClientSize(width, height);
+    SDL_Event button{};
+    button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    button.button.windowID = SDL_GetWindowID(run.window.GetSdlWindow());
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    button.button.clicks = 1;
+    button.button.x = static_cast<int32_t>(x * static_cast<float>(width));
+    button.button.y = static_cast<int32_t>(y * static_cast<float>(height));
+    SDL_PushEvent(&button);
+}
+void Click(ClientWindowRun& run, float x, float y)
+{
+    PointAt(run, x, y);
+    for (int i = 0; i < 3; ++i)
+        Step(run);
+    Button(run, true, x, y);
+    for (int i = 0; i < 2; ++i)
+        Step(run);
+    Button(run, false, x, y);
+    for (int i = 0; i < 3; ++i)
+        Step(run);
+}
+
+// The share of a frame's pixels that differ from its top left one: a frame with something drawn.
+double Drawn(const Frame& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0)
+        return 0.0;
+    const uint32_t corner = frame.At(0, 0);
+    return frame.Share(0, 0, frame.width, frame.height, [corner](uint32_t c) { return c != corner; });
+}
+
+bool HelpPaper(uint32_t c)
+{
+    return Red(c) > 230 && Green(c) > 220 && Blue(c) > 190 && Blue(c) < 230;
+}
+
+// Pixels at the same place that differ clearly between two frames of the same size, as a share.
+double Changed(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            count +=
+                std::abs(Red(p) - Red(q)) + std::abs(Green(p) - Green(q)) + std::abs(Blue(p) - Blue(q)) > 60;
+        }
+    return static_cast<double>(count) / static_cast<double>((x1 - x0) * (y1 - y0));
+}
+} // namespace
+
+TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheListAgain)
+{
+    KYNClientAssembly::Options options;
+    options.loginName = "tester";
+    options.loginPassword = u"letmein";
+    options.characterName = "Nobody";
+    ClientWindowRun run("kyn-creation-window", std::move(options), u"letmein");
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.chdirOk);
+    ASSERT_TRUE(run.windowOpen) << run.videoError;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+
+    // The selection with the account's four characters; the front one is deleted, which leaves a slot empty.
+    ASSERT_TRUE(StepUntil(run, Resting, kLongFrames)) << "the selection never came to rest";
+    CharacterSelectionScene* selection = CharacterSelectionScene::Get();
+    EXPECT_EQ(selection->GetLiveCharacters(), 4);
+    Type(run, {SDL_SCANCODE_DELETE});
+    ASSERT_TRUE(StepUntil(
+        run, [&] { return selection->IsDeleteDialogOpen(); }, 120));
+    Type(run, ClientWindowRun::Letters("letmein"));
+    Type(run, {SDL_SCANCODE_RETURN});
+    ASSERT_TRUE(StepUntil(
+        run, [&] { return selection->GetLiveCharacters() == 3 && Resting(); }, kLongFrames));
+    // The empty slot to the front, and Enter there opens creation once the selection's movie has played its
+    // create animation.
+    for (int turns = 0; turns < CharacterSelectionScene::kFigures && !selection->IsFrontPlaceholder();
+         ++turns)
+    {
+        Type(run, {SDL_SCANCODE_RIGHT});
+        ASSERT_TRUE(StepUntil(run, Resting));
+    }
+    ASSERT_TRUE(selection->IsFrontPlaceholder());
+    Type(run, {SDL_SCANCODE_RETURN});
+    ASSERT_TRUE(StepUntil(
+        run,
+        []
+        {
+            CharacterCreationScene* creation = CharacterCreationScene::Get();
+            return creation != nullptr && creation->GetShowcaseStep() == 0 &&
+                   CharacterCreationScene::GetSharedMannik() != nullptr &&
+                   !CharacterCreationScene::GetSharedMannik()->IsGlass();
+        },
+        kLongFrames))
+        << "no creation screen";
+    EXPECT_EQ(GetLoginScene(), nullptr) << "the login screen stays";
+    for (int i = 0; i < 30; ++i)
+        Step(run);
+    const Frame overview = run.Read("creation_window.png");
+    ASSERT_EQ(static_cast<size_t>(overview.width) * static_cast<size_t>(overview.height) * 4,
+              overview.rgba.size());
+    const int w = overview.width, h = overview.height;
+    EXPECT_GT(Drawn(overview), 0.2);
+
+    // A click on the torso opens its wheel; the right arrow turns it.
+    ASSERT_TRUE(StepUntil(
+        run,
+        [&]
+        {
+            if (CharacterCreationScene::Get()->GetMode() == CharacterCreationScene::kTorsoMode)
+                return true;
+            Click(run, 0.5f, 0.45f);
+            return false;
+        },
+        60))
+        << "the torso wheel never opened";
+    KynCreateWheel* torso = CharacterCreationScene::Get()->GetTorsoWheel();
+    ASSERT_NE(torso, nullptr);
+    ASSERT_TRUE(StepUntil(
+        run, [&] { return torso->ArePiecesLoaded() && !torso->IsEntering(); }, kLongFrames));
+    // The first wheel of an account brings the help on turning it; its OK closes it.
+    for (int i = 0; i < 30; ++i)
+        Step(run);
+    const Frame help = run.Read("creation_window_wheel_help.png");
+    EXPECT_GT(help.Share(w * 770 / 1024, h * 20 / 768, w * 960 / 1024, h * 100 / 768, HelpPaper), 0.8)
+        << "the help's box";
+    Click(run, 983.0f / 1024.0f, 118.0f / 768.0f);
+    ASSERT_TRUE(StepUntil(
+        run, [] { return CharacterCreationScene::GetSharedMannik()->GetSpinHelpState() != 1; }, 300));
+    // The press on the help's OK reaches the open wheel too, as a press outside it, and closes it; another
+    // click on the torso opens it again, now without the help.
+    ASSERT_TRUE(StepUntil(
+        run,
+        [&]
+        {
+            CharacterCreationScene* creation = CharacterCreationScene::Get();
+            torso = creation->GetTorsoWheel();
+            if (creation->GetMode() == CharacterCreationScene::kTorsoMode)
+                return torso != nullptr && !torso->IsExiting() && torso->ArePiecesLoaded() &&
+                       !torso->IsEntering();
+            if (creation->GetMode() == CharacterCreationScene::kOverview)
+                Click(run, 0.5f, 0.45f);
+            return false;
+        },
+        kLongFrames))
+        << "the torso wheel never opened again";
+    EXPECT_NE(CharacterCreationScene::GetSharedMannik()->GetSpinHelpState(), 1);
+    const float before = torso->GetRotation();
+    // Each press of the arrow speeds the wheel up; a few in a row turn it on by a slot or more.
+    Type(run, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT});
+    ASSERT_TRUE(StepUntil(
+        run, [&] { return !torso->IsSpinning() && !torso->IsAutoRotating(); }, kLongFrames));
+    EXPECT_NE(torso->GetRotation(), before);
+    const Frame wheel = run.Read("creation_window_torso_wheel.png");
+    EXPECT_GT(Changed(overview, wheel, 0, 0, w, h), 0.02) << "the wheel's pieces drawn";
+    // A click below the wheel closes it with its choice.
+    ASSERT_TRUE(StepUntil(
+        run,
+        [&]
+        {
+            if (CharacterCreationScene::Get()->GetMode() == CharacterCreationScene::kOverview)
+                return true;
+            Click(run, 0.5f, 0.95f);
+            return false;
+        },
+        60));
+
+    // The name typed into the movie's field, and Enter creates the character.
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    KVUIScaleformScene* movie = CharacterCreationScene::Get()->Stage().Scene();
+    ASSERT_NE(movie, nullptr);
+    movie->GetViewportRect(left, top, right, bottom);
+    const float fieldX = (static_cast<float>(left) + 640.0f / 1280.0f * static_cast<float>(right - left)) /
+                         static_cast<float>(w);
+    const float fieldY = (static_cast<float>(top) + 662.0f / 720.0f * static_cast<float>(bottom - top)) /
+                         static_cast<float>(h);
+    Click(run, fieldX, fieldY);
+    Type(run, ClientWindowRun::Letters("zed"));
+    ASSERT_TRUE(StepUntil(
+        run, [] { return CharacterCreationScene::GetSharedMannik()->GetCharacterName() == u"zed"; }, 300));
+    Type(run, {SDL_SCANCODE_RETURN});
+    ASSERT_TRUE(StepUntil(
+        run, [] { return HasCharacterNamed(u"zed"); }, kLongFrames))
+        << "the new character never came";
+    EXPECT_EQ(run.host.GetServer().GetReceived().createdNames.back(), u"zed");
+    EXPECT_EQ(CharacterCreationScene::Get(), nullptr);
+    ASSERT_TRUE(StepUntil(run, Resting, kLongFrames));
+    for (int i = 0; i < 60; ++i)
+        Step(run);
+    const Frame back = run.Read("creation_window_back_in_selection.png");
+    EXPECT_GT(Drawn(back), 0.2);
+    EXPECT_GT(Changed(wheel, back, 0, 0, w, h), 0.1) << "the selection in place of creation";
+}
