@@ -16,7 +16,8 @@ bash scripts/deps.sh >/dev/null
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Room for both trees, the plain one and the sanitizers', so that neither pushes the other out.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-15G}"
 
 if [ "${1:-}" = check ]; then
   build="${KYN_CHECK_BUILD_DIR:-$root/build-check}"
