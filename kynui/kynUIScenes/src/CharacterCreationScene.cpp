@@ -542,14 +542,38 @@ void CharacterCreationScene::RunFrame(float time, float frameTime)
         mRightButtonState = kIdle;
 }
 
+bool CharacterCreationScene::PassesOnHelpsButton(int32_t kind, int32_t code)
+{
+    if (IsSpinHelpShowing())
+    {
+        if (kind == kButtonDown)
+            mHelpsButton = code;
+        else if (kind == kButtonUp && code == mHelpsButton)
+            mHelpsButton = 0;
+        return true;
+    }
+    if (mHelpsButton == 0 || code != mHelpsButton)
+        return false;
+    // A new press of it means its release was lost: the press is the player's again.
+    if (kind == kButtonDown || kind == kButtonUp)
+    {
+        const bool helps = kind == kButtonUp;
+        mHelpsButton = 0;
+        return helps;
+    }
+    return kind == kButtonHeldKind || kind == kButtonDoubleClick;
+}
+
 bool CharacterCreationScene::HandleInput(int32_t kind, int32_t code)
 {
     InputMsg6006 active;
     Table().SendInterfaceMessage(KYN_INTERFACE_INPUT, &active, KYN_MSG_SITE);
+    const bool button = code == kLeftButton || code == kRightButton;
+    if (active.hasFocus && button && PassesOnHelpsButton(kind, code))
+        return false;
     if (!active.hasFocus || IsSpinHelpShowing() || mLeaving)
         return false;
     const bool wheelMode = mMode != kOverview;
-    const bool button = code == kLeftButton || code == kRightButton;
     switch (kind)
     {
     case kButtonDoubleClick:

@@ -3,14 +3,9 @@
 #include "kynUISystem/KVUIManager.h"
 #include "kynUISystem/KVUIScaleformScene.h"
 
-#include "kynUIGfx/FxPlayStream.h"
 #include "kyninterface/BaseMessage.h"
-#include "kyninterface/KYNInterfaceTable.h"
-#include "kynui/UILoadSubMovie.h"
-#include "kynui/UIUnloadSubMovie.h"
 
 #include <memory>
-#include <string>
 
 namespace
 {
@@ -20,42 +15,13 @@ CharacterCreationServicesFactory& Factory()
     return factory;
 }
 
+// Creation arrives with the movie the login handed on and the selection's own, neither of which has
+// creation's field, buttons or functions: the selection's is closed (it would stay drawn over creation's
+// backdrop) and creation's own is opened over the whole window. It goes with the screen, except to face
+// create, which hands it back.
 constexpr const char* kOwnMovie = "ui/frontend/CharacterCreation";
 // The selection's own movie, which it opens beside a movie handed over from another screen.
 constexpr const char* kSelectionMovie = "ui/frontend/CharacterSelection";
-
-// The front end's screens hand their movies on from one to the next: creation arrives with the movie the
-// login handed on and the selection's own, neither of which has creation's field, buttons or functions. The
-// selection's is closed (it would stay drawn over creation's backdrop) and creation's own is opened over the
-// whole window, where the program's calls and the scene's input reach it.
-void OpenOwnMovie(KVUIManager* manager, KVUISceneBase* scene)
-{
-    auto* flash = dynamic_cast<KVUIScaleformScene*>(scene);
-    if (flash == nullptr || manager == nullptr)
-        return;
-    UIUnloadSubMovie unload;
-    unload.SetMovieName(kSelectionMovie);
-    flash->iSendMessage(manager, &unload);
-    const FxPlayStream* main = flash->GetMainMovie();
-    if (main != nullptr && main->GetName().find(kOwnMovie) != std::string::npos)
-        return;
-    UILoadSubMovie load;
-    load.SetMovieName(kOwnMovie);
-    load.width = 1.0f;
-    load.height = 1.0f;
-    flash->iSendMessage(manager, &load);
-}
-
-// Creation's own movie goes with the screen, except to face create, which hands it back: by the time the
-// scene ends its movies are the next screen's, so the close is posted to whichever scene holds it then.
-void CloseOwnMovie(KVUIManager* manager)
-{
-    if (manager == nullptr)
-        return;
-    auto unload = std::make_unique<UIUnloadSubMovie>();
-    unload->SetMovieName(kOwnMovie);
-    manager->GetTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(unload), KYN_MSG_SITE);
-}
 } // namespace
 
 void SetCharacterCreationServicesFactory(CharacterCreationServicesFactory factory)
@@ -94,7 +60,7 @@ bool UIS_CharacterCreation_SceneStart(KVUIManager* manager, KVUISceneBase* scene
 bool UIS_CharacterCreation_SceneStartFromPreloaded(KVUISceneBase* scene, KVUIManager* manager, const char*,
                                                    int32_t)
 {
-    OpenOwnMovie(manager, scene);
+    OpenUISceneOwnMovie(manager, scene, kOwnMovie, kSelectionMovie);
     UIS_CharacterCreation_SceneStart(manager, scene);
     return true;
 }
@@ -104,7 +70,7 @@ void UIS_CharacterCreation_SceneEnd(KVUIManager* manager, KVUISceneBase*)
     if (CharacterCreationScene* creation = CharacterCreationScene::Get())
     {
         if (!CharacterCreationScene::IsFaceCreateActive())
-            CloseOwnMovie(manager);
+            CloseUISceneOwnMovie(manager, kOwnMovie);
         creation->End();
     }
     CharacterCreationScene::Set(nullptr);

@@ -8,6 +8,10 @@
 
 namespace
 {
+// Face create plays its own movie beside creation's, which it hands back on its way out; its own goes
+// with it.
+constexpr const char* kOwnMovie = "ui/frontend/FaceCreate";
+
 // The current screen, made from the scene when a frame or a message comes before the start.
 FaceCreateScene* TakeScene(KVUIManager* manager, KVUISceneBase* scene)
 {
@@ -42,8 +46,9 @@ bool UIS_FaceCreate_SceneStart(KVUIManager* manager, KVUISceneBase* scene)
     return true;
 }
 
-void UIS_FaceCreate_SceneEnd(KVUIManager*, KVUISceneBase*)
+void UIS_FaceCreate_SceneEnd(KVUIManager* manager, KVUISceneBase*)
 {
+    CloseUISceneOwnMovie(manager, kOwnMovie);
     RemoveUIFrontEndState();
     FaceCreateScene::Set(nullptr);
 }
@@ -60,14 +65,16 @@ bool UIS_FaceCreate_iSendMessage(KVUIManager* manager, KVUISceneBase* scene, Bas
     return message == nullptr || face->HandleMessage(*message);
 }
 
+bool UIS_FaceCreate_SceneStartFromPreloaded(KVUISceneBase* scene, KVUIManager* manager, const char*, int32_t)
+{
+    OpenUISceneOwnMovie(manager, scene, kOwnMovie);
+    return UIS_FaceCreate_SceneStart(manager, scene);
+}
+
 UISceneCallbacks FaceCreateCallbacks()
 {
-    return {UIS_FaceCreate_SceneUpdate,
-            UIS_FaceCreate_SceneStart,
-            UISceneTrivial::SceneStartFromPreloaded<UIS_FaceCreate_SceneStart>,
-            UIS_FaceCreate_SceneEnd,
-            UISceneTrivial::Render,
-            UIS_FaceCreate_InputHandler,
+    return {UIS_FaceCreate_SceneUpdate, UIS_FaceCreate_SceneStart, UIS_FaceCreate_SceneStartFromPreloaded,
+            UIS_FaceCreate_SceneEnd,    UISceneTrivial::Render,    UIS_FaceCreate_InputHandler,
             UIS_FaceCreate_iSendMessage};
 }
 

@@ -10,6 +10,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIInvokeFlash.h"
 #include "kynui/UILoadSubMovie.h"
+#include "kynui/UIUnloadSubMovie.h"
 #include "kynutil/KynLogger.h"
 
 #include <cstring>
@@ -104,12 +105,19 @@ bool RemoveUIFrontEndState()
     return RemoveUIClientState(kUIFrontEndState);
 }
 
-void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath)
+void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath,
+                         const char* replacedMovie)
 {
     auto* flash = dynamic_cast<KVUIScaleformScene*>(scene);
     if (flash == nullptr || manager == nullptr || moviePath == nullptr)
     {
         return;
+    }
+    if (replacedMovie != nullptr)
+    {
+        UIUnloadSubMovie unload;
+        unload.SetMovieName(replacedMovie);
+        flash->iSendMessage(manager, &unload);
     }
     const FxPlayStream* main = flash->GetMainMovie();
     if (main != nullptr && main->GetName().find(moviePath) != std::string::npos)
@@ -121,6 +129,17 @@ void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char*
     load.width = 1.0f;
     load.height = 1.0f;
     flash->iSendMessage(manager, &load);
+}
+
+void CloseUISceneOwnMovie(KVUIManager* manager, const char* moviePath)
+{
+    if (manager == nullptr || moviePath == nullptr)
+    {
+        return;
+    }
+    auto unload = std::make_unique<UIUnloadSubMovie>();
+    unload->SetMovieName(moviePath);
+    manager->GetTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(unload), KYN_MSG_SITE);
 }
 
 namespace UISceneTrivial

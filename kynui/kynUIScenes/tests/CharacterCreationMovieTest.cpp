@@ -9,6 +9,7 @@
 #include "platform/engine/NiNode.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -122,6 +123,17 @@ TEST_F(CharacterCreationMovieTest, TheCreationMovieSendsTheTypedNameAndItsButton
     view->Invoke("_root.FailedToCreateCharacter", nullptr, "%s", "");
     Press(*view, 1100.0f, 650.0f);
     EXPECT_EQ(commands->seen, (std::vector<std::string>{"ftcc|", "Done|Zo\xC3\xAB"}));
+    commands->seen.clear();
+    // Under face create's movie the field and buttons send nothing; back on the screen they do again, the
+    // typed name kept.
+    view->Invoke("_root.SetFaceState", nullptr, "%s", "true");
+    for (const auto& [x, y] : {std::pair{1100.0f, 650.0f}, {60.0f, 60.0f}, {60.0f, 650.0f}, {600.0f, 660.0f}})
+        Press(*view, x, y);
+    EXPECT_TRUE(commands->seen.empty());
+    view->Invoke("_root.onEnterCharacterCreateScreen", nullptr, nullptr, 0);
+    commands->seen.clear();
+    Press(*view, 1100.0f, 650.0f);
+    EXPECT_EQ(commands->seen, (std::vector<std::string>{"Done|Zo\xC3\xAB"}));
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
 

@@ -276,6 +276,54 @@ TEST_F(CharacterCreationSceneTest, AReleaseOutsideTheWheelsBandClosesItUnlessItF
     }
 }
 
+TEST_F(CharacterCreationSceneTest, ThePressThatClosesTheSpinHelpNeverReachesTheOpenWheel)
+{
+    // The pointer lies below the torso's band, where a press and release of the player's own close the wheel.
+    // Each step: 'C' the help screen closes the help (14084), 'd' a left press, 'h' held, '2' a double-click,
+    // 'u' the release; whether the screen took each button event, and whether the wheel stays open.
+    const struct
+    {
+        const char* name;
+        const char* steps;
+        const char* taken;
+        bool stays;
+    } cases[] = {
+        {"closed on the press, released after", "dChu", "---", true},
+        {"closed on the press, double-clicked and released after", "dC2u", "---", true},
+        {"closed on the release", "duC", "--", true},
+        {"closed on the release, then the player's own click", "duCdu", "--tt", false},
+        {"the help's release lost, then the player's own click", "dCdu", "-tt", false},
+    };
+    for (const auto& c : cases)
+    {
+        OpenByClick(kTorsoX, kTorsoY);
+        ASSERT_EQ(Scene().GetMode(), CharacterCreationScene::kTorsoMode) << c.name;
+        Mannik().SetSpinHelpState(1);
+        PointAt(0.5f, 0.7f);
+        Frame();
+        std::string taken;
+        for (const char* step = c.steps; *step != '\0'; ++step)
+        {
+            if (*step == 'C')
+            {
+                UIHelpScreenClosed closed;
+                EXPECT_TRUE(Send(closed)) << c.name;
+                continue;
+            }
+            const int32_t kind = *step == 'd' ? 4 : *step == 'h' ? 6 : *step == '2' ? 7 : 5;
+            taken += Input(kind, 223) ? 't' : '-';
+            Frame();
+        }
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_EQ(Mannik().GetSpinHelpState(), 2) << c.name;
+        Frame();
+        EXPECT_EQ(Scene().GetMode(),
+                  c.stays ? CharacterCreationScene::kTorsoMode : CharacterCreationScene::kOverview)
+            << c.name;
+        End();
+    }
+}
+
 TEST_F(CharacterCreationSceneTest, DoubleClicksAndTheDragCounter)
 {
     OpenByClick(kTorsoX, kTorsoY);

@@ -122,8 +122,26 @@ function onKeyDown(code, ascii, char, modifiers)
     fscommand("name", nameText())
 end
 
+local function faceState(on)
+    nameField.visible = not on
+    nameField.hit = not on
+    nameShown.visible = not on
+    show(main, not on)
+    show(back, not on)
+    show(randomize, not on)
+    if on then
+        typing = false
+        refreshName()
+        show(colours, false)
+        show(styles, false)
+    else
+        placeSwitch()
+    end
+end
+
 -- What the program calls.
 function onEnterCharacterCreateScreen()
+    faceState(false)
     fscommand("gbro", "mesh\\frontend\\character_create.kfm")
     fscommand("addl", "cc_ambient")
     fscommand("addl", "cc_key")
@@ -162,7 +180,9 @@ function ShareNameWithCode()
     fscommand("name", nameText())
     waitingForCamera = true
 end
-function SetFaceState(on) end
+-- Face create plays its own movie over this one: the field and the buttons make way for its buttons until
+-- the screen comes back.
+function SetFaceState(on) faceState(tostring(on) == "true") end
 function DoneCreatingCharacter()
     if not restricted then fscommand("Done", nameText()) end
 end

@@ -16,7 +16,8 @@ local check = button("pick_button", 1060, 632, 180, "OK", "Pick")
 button("back_button", 40, 40, 120, "Back", "Back")
 button("random_button", 40, 632, 180, "Random", "Rndf")
 
--- The backdrop is character creation's, its camera brought to the face as the move there left it.
+-- The backdrop is character creation's, handed on with the scene and its lights (loading it again would
+-- take the avatar's anchors away); its camera is brought to the face as the move there left it.
 local framesToCamera = 2
 function onEnterFrame(seconds)
     if framesToCamera > 0 then
@@ -24,9 +25,6 @@ function onEnterFrame(seconds)
         if framesToCamera == 0 then fscommand("plsq", "cam_face_create_on") end
     end
 end
-fscommand("gbro", "mesh\\frontend\\character_create.kfm")
-fscommand("addl", "cc_ambient")
-fscommand("addl", "cc_key")
 
 function SetMainButtonToCheckmark() check.visible = true end
 function SetMainButtonToPlay() check.visible = false end

@@ -195,6 +195,9 @@ private:
     const KYNMannikColors& Colours() const;
     KynCreateWheel* WheelOfMode(int32_t mode) const;
     bool InFirstRun() const { return mShowcaseStep == 1 || mShowcaseStep == 2; }
+    // True for an event to pass on because the spin help shows or because it belongs to the press the help
+    // took.
+    bool PassesOnHelpsButton(int32_t kind, int32_t code);
     bool IsSpinHelpShowing() const;
     void ResetIdleTimer();
     void ResetWheelsAndFlags();
@@ -233,4 +236,7 @@ private:
     int32_t mDragCounter = 0;
     // Whether the left button is down: a part's wheel opens when the press over it has been let go.
     bool mLeftButtonDown = false;
+    // The button pressed while the spin help showed (0 none): the press is the help's (its OK closes the help),
+    // so its held, double-click and release events pass on as well, though the help has gone by then.
+    int32_t mHelpsButton = 0;
 };

@@ -59,8 +59,13 @@ bool RemoveUIFrontEndState();
 // The front end's screens hand their main movie on from one to the next. A screen whose movie is a file of
 // its own opens it over the whole window beside a main movie handed over from another screen, where the
 // program's calls and the scene's input reach it too; a scene already playing it as its main movie or
-// beside it is left as it is.
-void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath);
+// beside it is left as it is. A movie handed over whose buttons would stay drawn over the screen's own
+// (replacedMovie, when given) is closed first.
+void OpenUISceneOwnMovie(KVUIManager* manager, KVUISceneBase* scene, const char* moviePath,
+                         const char* replacedMovie = nullptr);
+// The screen's own movie goes with the screen: by the time a scene ends its movies are the next screen's, so
+// the close is posted to whichever scene holds the movie then.
+void CloseUISceneOwnMovie(KVUIManager* manager, const char* moviePath);
 
 // The callbacks with nothing to do: an update, start and end that do nothing, a render that draws nothing,
 // input never consumed and every message answered true without acting; a start from the preloaded scene

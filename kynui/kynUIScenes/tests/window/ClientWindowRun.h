@@ -12,6 +12,7 @@
 #include "client/KYNClientWindow.h"
 #include "client/KYNClientWindowProc.h"
 #include "client/SDLClientMessagePump.h"
+#include "kyninput/UpdateInputMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynutil/KynFrameTimer.h"
@@ -112,11 +113,18 @@ public:
 
     static KYNInterfaceTable& Table() { return GetKYNInterfaceTable(); }
 
+    // One frame as the client's own loop runs it, with the input update the loop sends while the window has
+    // the focus (the mouse's pointer and buttons are read there).
     void Step()
     {
         int result = 0;
         pump->DrainMessages(result);
         host.Poll();
+        if (client->HasFocus())
+        {
+            UpdateInputMsg update;
+            Table().SendInterfaceMessage(KYN_INTERFACE_INPUT, &update, KYN_MSG_SITE);
+        }
         client->FrameStep();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

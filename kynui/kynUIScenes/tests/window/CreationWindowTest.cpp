@@ -16,15 +16,11 @@
 #include "kynUIWidgets/KynCreateWheel.h"
 #include "kynUIWidgets/KynMannik.h"
 
-#include "kyninput/UpdateInputMsg.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -49,42 +45,6 @@ bool HasCharacterNamed(const std::u16string& name)
         if (!selection->IsPlaceholder(figure) && selection->Preview(figure).GetCharacterName() == name)
             return true;
     return false;
-}
-
-// One frame as the client's own loop runs it: the harness's step with the input update the loop sends while
-// the window has the focus (the mouse's pointer and buttons are read there).
-void Step(ClientWindowRun& run)
-{
-    int result = 0;
-    run.pump->DrainMessages(result);
-    run.host.Poll();
-    if (run.client->HasFocus())
-    {
-        UpdateInputMsg update;
-        ClientWindowRun::Table().SendInterfaceMessage(KYN_INTERFACE_INPUT, &update, KYN_MSG_SITE);
-    }
-    run.client->FrameStep();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-bool StepUntil(ClientWindowRun& run, const std::function<bool()>& done, int frames = kMaxFrames)
-{
-    for (int i = 0; i < frames; ++i)
-    {
-        if (done())
-            return true;
-        Step(run);
-    }
-    return done();
-}
-void Type(ClientWindowRun& run, const std::vector<SDL_Scancode>& keys)
-{
-    for (SDL_Scancode code : keys)
-    {
-        ClientWindowRun::Key(code, true);
-        Step(run);
-        ClientWindowRun::Key(code, false);
-        Step(run);
-    }
 }
 
 // The player's mouse: SDL's motion and button events at a fraction of the window, each in its own frames.
@@ -124,13 +84,13 @@ void Click(ClientWindowRun& run, float x, float y)
 {
     PointAt(run, x, y);
     for (int i = 0; i < 3; ++i)
-        Step(run);
+        run.Step();
     Button(run, true, x, y);
     for (int i = 0; i < 2; ++i)
-        Step(run);
+        run.Step();
     Button(run, false, x, y);
     for (int i = 0; i < 3; ++i)
-        Step(run);
+        run.Step();
 }
 
 // The share of a frame's pixels that differ from its top left one: a frame with something drawn.
@@ -178,28 +138,25 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
     SDL_PushEvent(&focus);
 
     // The selection with the account's four characters; the front one is deleted, which leaves a slot empty.
-    ASSERT_TRUE(StepUntil(run, Resting, kLongFrames)) << "the selection never came to rest";
+    ASSERT_TRUE(run.StepUntil(Resting, kLongFrames)) << "the selection never came to rest";
     CharacterSelectionScene* selection = CharacterSelectionScene::Get();
     EXPECT_EQ(selection->GetLiveCharacters(), 4);
-    Type(run, {SDL_SCANCODE_DELETE});
-    ASSERT_TRUE(StepUntil(
-        run, [&] { return selection->IsDeleteDialogOpen(); }, 120));
-    Type(run, ClientWindowRun::Letters("letmein"));
-    Type(run, {SDL_SCANCODE_RETURN});
-    ASSERT_TRUE(StepUntil(
-        run, [&] { return selection->GetLiveCharacters() == 3 && Resting(); }, kLongFrames));
+    run.Type({SDL_SCANCODE_DELETE});
+    ASSERT_TRUE(run.StepUntil([&] { return selection->IsDeleteDialogOpen(); }, 120));
+    run.Type(ClientWindowRun::Letters("letmein"));
+    run.Type({SDL_SCANCODE_RETURN});
+    ASSERT_TRUE(run.StepUntil([&] { return selection->GetLiveCharacters() == 3 && Resting(); }, kLongFrames));
     // The empty slot to the front, and Enter there opens creation once the selection's movie has played its
     // create animation.
     for (int turns = 0; turns < CharacterSelectionScene::kFigures && !selection->IsFrontPlaceholder();
          ++turns)
     {
-        Type(run, {SDL_SCANCODE_RIGHT});
-        ASSERT_TRUE(StepUntil(run, Resting));
+        run.Type({SDL_SCANCODE_RIGHT});
+        ASSERT_TRUE(run.StepUntil(Resting));
     }
     ASSERT_TRUE(selection->IsFrontPlaceholder());
-    Type(run, {SDL_SCANCODE_RETURN});
-    ASSERT_TRUE(StepUntil(
-        run,
+    run.Type({SDL_SCANCODE_RETURN});
+    ASSERT_TRUE(run.StepUntil(
         []
         {
             CharacterCreationScene* creation = CharacterCreationScene::Get();
@@ -211,7 +168,7 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
         << "no creation screen";
     EXPECT_EQ(GetLoginScene(), nullptr) << "the login screen stays";
     for (int i = 0; i < 30; ++i)
-        Step(run);
+        run.Step();
     const Frame overview = run.Read("creation_window.png");
     ASSERT_EQ(static_cast<size_t>(overview.width) * static_cast<size_t>(overview.height) * 4,
               overview.rgba.size());
@@ -219,8 +176,7 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
     EXPECT_GT(Drawn(overview), 0.2);
 
     // A click on the torso opens its wheel; the right arrow turns it.
-    ASSERT_TRUE(StepUntil(
-        run,
+    ASSERT_TRUE(run.StepUntil(
         [&]
         {
             if (CharacterCreationScene::Get()->GetMode() == CharacterCreationScene::kTorsoMode)
@@ -232,46 +188,32 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
         << "the torso wheel never opened";
     KynCreateWheel* torso = CharacterCreationScene::Get()->GetTorsoWheel();
     ASSERT_NE(torso, nullptr);
-    ASSERT_TRUE(StepUntil(
-        run, [&] { return torso->ArePiecesLoaded() && !torso->IsEntering(); }, kLongFrames));
+    ASSERT_TRUE(run.StepUntil([&] { return torso->ArePiecesLoaded() && !torso->IsEntering(); }, kLongFrames));
     // The first wheel of an account brings the help on turning it; its OK closes it.
     for (int i = 0; i < 30; ++i)
-        Step(run);
+        run.Step();
     const Frame help = run.Read("creation_window_wheel_help.png");
     EXPECT_GT(help.Share(w * 770 / 1024, h * 20 / 768, w * 960 / 1024, h * 100 / 768, HelpPaper), 0.8)
         << "the help's box";
     Click(run, 983.0f / 1024.0f, 118.0f / 768.0f);
-    ASSERT_TRUE(StepUntil(
-        run, [] { return CharacterCreationScene::GetSharedMannik()->GetSpinHelpState() != 1; }, 300));
-    // The press on the help's OK reaches the open wheel too, as a press outside it, and closes it; another
-    // click on the torso opens it again, now without the help.
-    ASSERT_TRUE(StepUntil(
-        run,
-        [&]
-        {
-            CharacterCreationScene* creation = CharacterCreationScene::Get();
-            torso = creation->GetTorsoWheel();
-            if (creation->GetMode() == CharacterCreationScene::kTorsoMode)
-                return torso != nullptr && !torso->IsExiting() && torso->ArePiecesLoaded() &&
-                       !torso->IsEntering();
-            if (creation->GetMode() == CharacterCreationScene::kOverview)
-                Click(run, 0.5f, 0.45f);
-            return false;
-        },
-        kLongFrames))
-        << "the torso wheel never opened again";
+    ASSERT_TRUE(run.StepUntil(
+        [] { return CharacterCreationScene::GetSharedMannik()->GetSpinHelpState() != 1; }, 300));
+    // The click on the help's OK is the help's alone: the wheel stays open behind it.
+    for (int i = 0; i < 30; ++i)
+        run.Step();
+    ASSERT_EQ(CharacterCreationScene::Get()->GetMode(), CharacterCreationScene::kTorsoMode)
+        << "the help's OK closed the wheel";
+    ASSERT_FALSE(torso->IsExiting());
     EXPECT_NE(CharacterCreationScene::GetSharedMannik()->GetSpinHelpState(), 1);
     const float before = torso->GetRotation();
     // Each press of the arrow speeds the wheel up; a few in a row turn it on by a slot or more.
-    Type(run, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT});
-    ASSERT_TRUE(StepUntil(
-        run, [&] { return !torso->IsSpinning() && !torso->IsAutoRotating(); }, kLongFrames));
+    run.Type({SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT});
+    ASSERT_TRUE(run.StepUntil([&] { return !torso->IsSpinning() && !torso->IsAutoRotating(); }, kLongFrames));
     EXPECT_NE(torso->GetRotation(), before);
     const Frame wheel = run.Read("creation_window_torso_wheel.png");
     EXPECT_GT(Changed(overview, wheel, 0, 0, w, h), 0.02) << "the wheel's pieces drawn";
     // A click below the wheel closes it with its choice.
-    ASSERT_TRUE(StepUntil(
-        run,
+    ASSERT_TRUE(run.StepUntil(
         [&]
         {
             if (CharacterCreationScene::Get()->GetMode() == CharacterCreationScene::kOverview)
@@ -291,18 +233,17 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
     const float fieldY = (static_cast<float>(top) + 662.0f / 720.0f * static_cast<float>(bottom - top)) /
                          static_cast<float>(h);
     Click(run, fieldX, fieldY);
-    Type(run, ClientWindowRun::Letters("zed"));
-    ASSERT_TRUE(StepUntil(
-        run, [] { return CharacterCreationScene::GetSharedMannik()->GetCharacterName() == u"zed"; }, 300));
-    Type(run, {SDL_SCANCODE_RETURN});
-    ASSERT_TRUE(StepUntil(
-        run, [] { return HasCharacterNamed(u"zed"); }, kLongFrames))
+    run.Type(ClientWindowRun::Letters("zed"));
+    ASSERT_TRUE(run.StepUntil(
+        [] { return CharacterCreationScene::GetSharedMannik()->GetCharacterName() == u"zed"; }, 300));
+    run.Type({SDL_SCANCODE_RETURN});
+    ASSERT_TRUE(run.StepUntil([] { return HasCharacterNamed(u"zed"); }, kLongFrames))
         << "the new character never came";
     EXPECT_EQ(run.host.GetServer().GetReceived().createdNames.back(), u"zed");
     EXPECT_EQ(CharacterCreationScene::Get(), nullptr);
-    ASSERT_TRUE(StepUntil(run, Resting, kLongFrames));
+    ASSERT_TRUE(run.StepUntil(Resting, kLongFrames));
     for (int i = 0; i < 60; ++i)
-        Step(run);
+        run.Step();
     const Frame back = run.Read("creation_window_back_in_selection.png");
     EXPECT_GT(Drawn(back), 0.2);
     EXPECT_GT(Changed(wheel, back, 0, 0, w, h), 0.1) << "the selection in place of creation";
