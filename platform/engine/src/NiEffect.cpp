@@ -44,12 +44,14 @@ std::string FindInFolder(const std::string& kFolder, const std::string& kName)
     }
     for (const auto& k : std::filesystem::directory_iterator(kFolder, kError))
     {
-        if (ToLowerAscii(k.path().filename().string()) == ToLowerAscii(kName))
+        if (ToLowerAscii(k.path().filename().string()) == ToLowerAscii(kName) && k.is_regular_file(kError))
         {
             return k.path().string();
         }
     }
-    return kExact.string();
+    // Only a file is read: a name that comes to a folder (or holds a NUL that cuts the path to one) is not
+    // found.
+    return std::string();
 }
 
 unsigned int GlobalSize(const std::string& kType)
@@ -373,7 +375,8 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
         if (kVerb == "include")
         {
             if (kWords.size() != 2 || kFolder.empty() || iDepth >= MAX_INCLUDE_DEPTH ||
-                kWords[1].find_first_of("/\\") != std::string::npos || kWords[1] == ".." || kWords[1] == ".")
+                kWords[1].find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
+                kWords[1] == ".." || kWords[1] == ".")
             {
                 return Fail("include refused: " + kTrim);
             }

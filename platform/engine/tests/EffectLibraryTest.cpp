@@ -133,6 +133,17 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
     std::string kErrors;
     EXPECT_FALSE(kEffect.Parse("include ../secret.fxh\n", fs::temp_directory_path().string(), kErrors));
     EXPECT_FALSE(kEffect.Parse("include /etc/passwd\n", fs::temp_directory_path().string(), kErrors));
+    // Only a file is read: a name that comes to a folder, or a NUL that would cut the path to the folder itself,
+    // is refused with an error rather than read (reading a folder throws).
+    const fs::path kFolder = fs::temp_directory_path() / "kyn_effect_include_folder";
+    fs::create_directories(kFolder / "sub");
+    for (const std::string& kText : {std::string("include sub\n"), std::string("include \0\0x\n", 12)})
+    {
+        kErrors.clear();
+        EXPECT_FALSE(kEffect.Parse(kText, kFolder.string(), kErrors)) << kText.size();
+        EXPECT_FALSE(kErrors.empty());
+    }
+    fs::remove_all(kFolder);
 }
 
 TEST(EffectSource, GlobalsStartAtTheValuesTheTextGives)
