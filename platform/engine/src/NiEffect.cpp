@@ -16,14 +16,17 @@ namespace
 {
 constexpr int MAX_INCLUDE_DEPTH = 8;
 
+// Blanks are what the word splitter below takes as blanks, so a line that trims to something has a word.
+constexpr const char* BLANKS = " \t\r\n\v\f";
+
 std::string Trim(const std::string& k)
 {
-    size_t uiStart = k.find_first_not_of(" \t\r");
+    size_t uiStart = k.find_first_not_of(BLANKS);
     if (uiStart == std::string::npos)
     {
         return {};
     }
-    size_t uiEnd = k.find_last_not_of(" \t\r");
+    size_t uiEnd = k.find_last_not_of(BLANKS);
     return k.substr(uiStart, uiEnd - uiStart + 1);
 }
 
@@ -371,6 +374,10 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
             continue;
         }
         std::vector<std::string> kWords = Words(kTrim);
+        if (kWords.empty())
+        {
+            continue;
+        }
         const std::string& kVerb = kWords[0];
         if (kVerb == "include")
         {

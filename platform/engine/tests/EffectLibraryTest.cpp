@@ -146,6 +146,19 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
     fs::remove_all(kFolder);
 }
 
+// A line of form feeds or vertical tabs is as blank as one of spaces, and so is the space around a statement.
+TEST(EffectSource, LinesOfOtherBlanksAreSkipped)
+{
+    NiEffect kEffect;
+    std::string kErrors;
+    std::string kText = std::string(EffectTestSources::COMMON_FXH) + EffectTestSources::BRICK_FX;
+    kText.erase(kText.find("include common.fxh\n"), 19);
+    ASSERT_TRUE(kEffect.Parse("\f\n \v\t\n\f\fglobal g_fBlank float\v\n" + kText, {}, kErrors)) << kErrors;
+    EXPECT_EQ(kEffect.GetGlobals().count("g_fBlank"), 1u);
+    EXPECT_FALSE(kEffect.Parse("\f\n", {}, kErrors));
+    EXPECT_EQ(kErrors, "no technique\n");
+}
+
 TEST(EffectSource, GlobalsStartAtTheValuesTheTextGives)
 {
     NiEffect kEffect;
