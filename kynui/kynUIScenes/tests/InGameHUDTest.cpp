@@ -543,6 +543,13 @@ TEST_F(InGameHUDTest, TrailsAudioMixAndImages)
     EXPECT_TRUE(trails[1].templateRequest);
     EXPECT_EQ(77, trails[1].trailID);
     EXPECT_FLOAT_EQ(0.0f, trails[1].cardLife);
+    // Values beyond the float range are held at its ends.
+    modify.GetOrCreateMember("CardLife").SetNumber(1e300);
+    modify.GetOrCreateMember("TexWidth").SetNumber(-1e300);
+    HUD().DispatchToListeners("ModifyTrails", modify);
+    ASSERT_EQ(3u, trails.size());
+    EXPECT_EQ(std::numeric_limits<float>::max(), trails[2].cardLife);
+    EXPECT_EQ(std::numeric_limits<float>::lowest(), trails[2].texWidth);
 
     std::vector<std::string> mixes;
     sound.Answer<CKVAudioSetMixerCategoryVolumeFactorMessage>(
