@@ -8,6 +8,8 @@
 #include "kynUIWidgets/KynMannik.h"
 #include "kynUIWidgets/KynNameRules.h"
 
+#include "kynUISystem/KVUIScaleformScene.h"
+
 #include "client/KYNTranslator.h"
 #include "kyngame/KYNMannikColors.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -74,6 +76,11 @@ bool CharacterCreationScene::HandleMessage(BaseMessage& message)
     case UIHelpScreenClosed::kID:
         if (KynMannik* mannik = Mannik())
             mannik->SetSpinHelpState(2);
+        return true;
+    case KVUIScaleformScene::kGamebryoSceneLoadedID:
+        // Creation starts on the backdrop the screen before handed it, which has none of its anchors; once
+        // its own has come the wheels take their places from it.
+        SetMovieScene();
         return true;
     default:
         return true;

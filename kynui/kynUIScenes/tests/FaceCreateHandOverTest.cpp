@@ -6,8 +6,15 @@
 #include "kynUIScenes/CharacterCreationScene.h"
 #include "kynUIScenes/FaceCreateScene.h"
 
+#include "kynUIWidgets/KynMannik.h"
+
+#include "kyngame/testing/RecordedRenderRoots.h"
+#include "kynresmgr2/ResMgrModelLoader.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynui/UIInvokeFlash.h"
 #include "kynui/UIUnloadSubMovie.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -26,6 +33,44 @@ protected:
         CharacterCreationScene::SetFaceCreateActive(false);
         CharacterCreationScene::ReleaseSharedMannik();
     }
+    // The resource manager reads each backdrop asked for anew from the sample content; the scene whose
+    // request it is gets it when the case delivers it.
+    void AnswerBackdrops()
+    {
+        resources.Answer<ResMgrRequestResourceMsg>(
+            [this](ResMgrRequestResourceMsg& request)
+            {
+                request.requestID = static_cast<int32_t>(backdrops.size()) + 1;
+                backdrops.push_back(request);
+                std::ifstream file(KYN_SAMPLE_RESOURCE_DIR "/mesh/frontend/character_create.glb",
+                                   std::ios::binary);
+                ResMgrModelLoader().Load(backdrops.back(), new ResMgrFileData(std::vector<uint8_t>(
+                                                               std::istreambuf_iterator<char>(file), {})));
+                return true;
+            });
+    }
+    // Creation's movie told the screen has come, as the scene's start posts it: it asks for its backdrop,
+    // which arrives.
+    NiAVObject* EnterCreation()
+    {
+        auto* creation = dynamic_cast<KVUIScaleformScene*>(manager->FindScene("CharacterCreation"));
+        EXPECT_NE(creation, nullptr);
+        if (creation == nullptr)
+            return nullptr;
+        const size_t asked = backdrops.size();
+        UIInvokeFlash enter;
+        enter.SetFunctionPath("_root.onEnterCharacterCreateScreen");
+        creation->iSendMessage(manager.get(), &enter);
+        EXPECT_EQ(backdrops.size(), asked + 1) << "no backdrop asked for";
+        if (backdrops.size() == asked)
+            return nullptr;
+        ResMgrRequestResourceMsg loaded(KVUIScaleformScene::kGamebryoSceneLoadedID, backdrops.back());
+        creation->iSendMessage(manager.get(), &loaded);
+        EXPECT_EQ(creation->GetSceneRoot(), backdrops.back().model.data());
+        return backdrops.back().model;
+    }
+    std::vector<ResMgrRequestResourceMsg> backdrops;
+
     std::vector<std::string> Unloads() const
     {
         std::vector<std::string> names;
@@ -70,4 +115,63 @@ TEST_F(FaceCreateHandOverTest, StartedOnItsOwnFaceCreatePlaysOnlyItsMovie)
     EXPECT_NE(face->GetMainMovie()->GetName().find(kFaceMovie), std::string::npos);
     EXPECT_TRUE(face->GetMovies().empty());
     manager->UnloadScene("FaceCreate");
+}
+
+TEST_F(FaceCreateHandOverTest, CreationDrawsItsOneBackdropWithItsAnchorsThereAndBackFromFaceCreate)
+{
+    // The avatar's and the wheels' anchors where creation's drawn backdrop has them.
+    auto expectAnchorsOf = [](NiNode* root)
+    {
+        KVUIScaleformScene* creation = CharacterCreationScene::Get()->Stage().Scene();
+        ASSERT_NE(creation, nullptr);
+        for (const char* anchor : {"cp_cc_dummy", "cp_cc_dummy_torso_01"})
+        {
+            EXPECT_NE(creation->FindNamedNode(anchor), nullptr) << anchor;
+            EXPECT_EQ(creation->FindNamedNode(anchor), root->GetObjectByName(anchor)) << anchor;
+        }
+        const struct
+        {
+            int32_t part;
+            int32_t slot;
+            const char* anchor;
+        } anchors[] = {{KynMannik::kTorso, 0, "cp_cc_dummy_torso_01"},
+                       {KynMannik::kHair, 6, "cp_cc_dummy_hair_07"},
+                       {KynMannik::kLegs, 3, "cp_cc_dummy_legs_04"}};
+        for (const auto& a : anchors)
+        {
+            const NiPoint3 at = root->GetObjectByName(a.anchor)->GetWorldTranslate();
+            const NiPoint3& read = CharacterCreationScene::Get()->GetAnchorPosition(a.part, a.slot);
+            EXPECT_NEAR(read.x, at.x, 1e-4f) << a.anchor;
+            EXPECT_NEAR(read.y, at.y, 1e-4f) << a.anchor;
+            EXPECT_NEAR(read.z, at.z, 1e-4f) << a.anchor;
+        }
+    };
+    AnswerBackdrops();
+    manager->LoadScene("CharacterSelection");
+    manager->LoadScene("CharacterCreation");
+    ASSERT_NE(CharacterCreationScene::Get(), nullptr);
+    auto* first = NiDynamicCast<NiNode>(EnterCreation());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(FixedFunctionRoots(render), std::vector<NiNode*>{first});
+    // Started on a backdrop without them, creation takes its anchors from its own once it has come.
+    expectAnchorsOf(first);
+
+    CharacterCreationScene::SetFaceCreateActive(true);
+    manager->LoadScene("FaceCreate");
+    auto* face = dynamic_cast<KVUIScaleformScene*>(manager->FindScene("FaceCreate"));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetDrawnRoot(), first);
+    manager->LoadScene("CharacterCreation");
+    ASSERT_NE(CharacterCreationScene::Get(), nullptr);
+    EXPECT_FALSE(CharacterCreationScene::IsFaceCreateActive());
+    EXPECT_EQ(FixedFunctionRoots(render), std::vector<NiNode*>{first});
+    // The backdrop asked for again is drawn alone, the avatar still there and the anchors its own.
+    auto* second = NiDynamicCast<NiNode>(EnterCreation());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(FixedFunctionRoots(render), std::vector<NiNode*>{second});
+    EXPECT_NE(CharacterCreationScene::GetSharedMannik(), nullptr);
+    expectAnchorsOf(second);
+    manager->UnloadScene("CharacterCreation");
+    EXPECT_EQ(FixedFunctionRoots(render), std::vector<NiNode*>{});
 }

@@ -167,6 +167,7 @@ void KVUIScaleformScene::ReleaseAll()
     namedNodes.clear();
     ReleaseActor();
     sceneRoot = nullptr;
+    drawnRoot = nullptr;
     sceneCamera = nullptr;
     viewportLeft = viewportTop = viewportRight = viewportBottom = 0;
 }
@@ -247,6 +248,9 @@ bool KVUIScaleformScene::SceneStartFromPreloaded(KVUISceneBase* preloaded, KVUIM
         flushDeferred = other->flushDeferred;
         deferredMessages = std::move(other->deferredMessages);
         sceneRoot = std::move(other->sceneRoot);
+        // The backdrop drawn for the screen before is this one's now: it is drawn until this screen's own
+        // takes its place, and goes with this screen.
+        drawnRoot = std::move(other->drawnRoot);
         sceneCamera = std::move(other->sceneCamera);
         picker = std::move(other->picker);
         directionalLight = std::move(other->directionalLight);
@@ -264,6 +268,7 @@ bool KVUIScaleformScene::SceneStartFromPreloaded(KVUISceneBase* preloaded, KVUIM
             actorManager->SetCallbackObject(animationCallback.get());
         }
         other->sceneRoot = nullptr;
+        other->drawnRoot = nullptr;
         other->sceneCamera = nullptr;
         other->directionalLight = nullptr;
         other->ambientLight = nullptr;
@@ -346,6 +351,7 @@ void KVUIScaleformScene::SceneEnd(KVUIManager* manager, const char*)
     ReleaseActor();
     sceneCamera = nullptr;
     sceneRoot = nullptr;
+    drawnRoot = nullptr;
     picker.reset();
     if (callbacks.SceneEnd != nullptr)
     {

@@ -91,7 +91,8 @@ void UpdateNow(NiAVObject& root)
 
 void KVUIScaleformScene::CreateGamebryoScene(KVUIManager* manager, const std::string& fileName)
 {
-    // The previous scene stays with the render interface until the next one is taken over or the scene ends.
+    // The previous scene stays drawn until the next one is taken over or the scene ends, so the screen never
+    // goes without a backdrop while the next one loads.
     ReleaseActor();
     sceneRoot = nullptr;
     sceneCamera = nullptr;
@@ -137,8 +138,24 @@ void KVUIScaleformScene::OnGamebryoSceneLoaded(KVUIManager* manager, NiActorMana
         UpdateNow(*sceneRoot);
         auto submit = std::make_unique<RenderSubmitObjectToFFMsg>();
         submit->node = NiDynamicCast<NiNode>(sceneRoot.data());
+        // The scene it replaces (a backdrop handed over by the screen before, or this screen's own asked for
+        // again) is no longer drawn; the same root handed in again takes its own place.
+        if (drawnRoot == sceneRoot)
+        {
+            submit->removeFirst = true;
+        }
+        else
+        {
+            StopDrawing(manager);
+        }
+        drawnRoot = sceneRoot;
         Table(manager)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kSubmitPriority, std::move(submit),
                                              KYN_MSG_SITE);
+    }
+    else
+    {
+        // An answer without a scene leaves the screen without one: the one before it is not drawn on.
+        StopDrawing(manager);
     }
     loading3DScene = false;
     pendingRequestId = -1;
@@ -435,13 +452,20 @@ void KVUIScaleformScene::ReleaseScene(KVUIManager* manager)
             *light = nullptr;
         }
     }
-    if (sceneRoot != nullptr)
+    StopDrawing(manager);
+}
+
+void KVUIScaleformScene::StopDrawing(KVUIManager* manager)
+{
+    if (drawnRoot == nullptr)
     {
-        auto remove = std::make_unique<RenderRemoveObjectMsg>();
-        remove->node = NiDynamicCast<NiNode>(sceneRoot.data());
-        Table(manager)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kSubmitPriority, std::move(remove),
-                                             KYN_MSG_SITE);
+        return;
     }
+    auto remove = std::make_unique<RenderRemoveObjectMsg>();
+    remove->node = NiDynamicCast<NiNode>(drawnRoot.data());
+    Table(manager)->PostInterfaceMessage(KYN_INTERFACE_RENDER, kSubmitPriority, std::move(remove),
+                                         KYN_MSG_SITE);
+    drawnRoot = nullptr;
 }
 
 void KVUIScaleformScene::FollowSceneCameraAndLights(KVUIManager* manager, float time)

@@ -2,7 +2,10 @@
 // taken over with its camera, its texture movies, its "cp_" nodes and its two lights, and clicked into.
 #include "FlashScene3DTestKit.h"
 
+#include "kynUISystem/KVUIHooks.h"
+
 #include "kyncamera/CameraMsg3056.h"
+#include "kyngame/testing/RecordedRenderRoots.h"
 #include "kynrender/RenderMsg10000.h"
 #include "kynrender/RenderMsg10002.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
@@ -249,4 +252,76 @@ TEST_F(FlashScene3DTest, APlayStreamTextureReplacesAGeometrysTexturing)
     EXPECT_NE(texturing, own.data());
     ASSERT_NE(movie->GetRenderTexture(), nullptr);
     EXPECT_EQ(texturing->GetBaseTexture(), movie->GetRenderTexture());
+}
+
+TEST_F(FlashScene3DTest, OneScreensBackdropIsDrawnAtATimeAsTheScreensHandOver)
+{
+    GetKVUIHooks().createScaleformScene = [] { return std::make_unique<KVUIScaleformScene>(); };
+    for (const char* name : {"CharacterSelection", "CharacterCreation", "FaceCreate"})
+        files.insert(std::string("ui/frontend/") + name + ".gfx");
+    auto screen = [this](const char* name)
+    { return dynamic_cast<KVUIScaleformScene*>(manager->FindScene(name)); };
+    auto askBackdrop = [this](KVUIScaleformScene& scene)
+    {
+        scene.CommandHandler(manager.get(), Command("gbro", "stage.nif"));
+        return NiDynamicCast<NiNode>(Root());
+    };
+    using Roots = std::vector<NiNode*>;
+
+    ASSERT_EQ(manager->LoadScene("CharacterSelection"), 2);
+    ASSERT_NE(screen("CharacterSelection"), nullptr);
+    NiNode* turntable = askBackdrop(*screen("CharacterSelection"));
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{}) << "nothing is drawn before it has come";
+    Deliver(*screen("CharacterSelection"), 7);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{turntable});
+
+    // Creation takes the selection's backdrop over and draws it until its own has come in its place.
+    ASSERT_EQ(manager->LoadScene("CharacterCreation"), 2);
+    ASSERT_EQ(screen("CharacterSelection"), nullptr);
+    KVUIScaleformScene* creation = screen("CharacterCreation");
+    ASSERT_NE(creation, nullptr);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{turntable});
+    NiNode* platform = askBackdrop(*creation);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{turntable}) << "the screen went without a backdrop while it loaded";
+    Deliver(*creation, 7);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{platform});
+    EXPECT_EQ(creation->GetDrawnRoot(), platform);
+
+    // Face create shows creation's backdrop and hands it back; creation asking for it again draws the new one
+    // alone, its anchors the new one's; the same root handed in again is not drawn twice.
+    ASSERT_EQ(manager->LoadScene("FaceCreate"), 2);
+    ASSERT_NE(screen("FaceCreate"), nullptr);
+    EXPECT_EQ(screen("FaceCreate")->GetDrawnRoot(), platform);
+    ASSERT_EQ(manager->LoadScene("CharacterCreation"), 2);
+    creation = screen("CharacterCreation");
+    ASSERT_NE(creation, nullptr);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{platform});
+    NiNode* again = askBackdrop(*creation);
+    EXPECT_EQ(creation->FindNamedNode("cp_Hand"), Find<NiNode>(platform, "cp_Hand"));
+    Deliver(*creation, 7);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{again});
+    EXPECT_EQ(creation->FindNamedNode("cp_Hand"), Find<NiNode>(again, "cp_Hand"));
+    creation->CommandHandler(manager.get(), Command("gbro", "stage.nif"));
+    creation->OnGamebryoSceneLoaded(manager.get(), nullptr, again);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{again});
+
+    // Back in the selection its own backdrop takes creation's place.
+    ASSERT_EQ(manager->LoadScene("CharacterSelection"), 2);
+    KVUIScaleformScene* selection = screen("CharacterSelection");
+    ASSERT_NE(selection, nullptr);
+    NiNode* turntableAgain = askBackdrop(*selection);
+    Deliver(*selection, 7);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{turntableAgain});
+
+    // An answer without a scene leaves none drawn; a screen that ends while its next one loads takes the one
+    // it drew along.
+    askBackdrop(*selection);
+    Deliver(*selection, 7, false);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{});
+    NiNode* last = askBackdrop(*selection);
+    Deliver(*selection, 7);
+    askBackdrop(*selection);
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{last});
+    manager->UnloadScene("CharacterSelection");
+    EXPECT_EQ(FixedFunctionRoots(render), Roots{});
 }

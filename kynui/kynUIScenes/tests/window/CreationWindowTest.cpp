@@ -3,8 +3,9 @@
 // driver drawn through Mesa, driven by SDL events as a player drives it. One of the account's characters is
 // deleted through the selection screen, which leaves a slot empty; Enter there opens creation, a click on the
 // torso opens its wheel and an arrow turns it, the name is typed into the movie's field, Enter creates the
-// character, and it stands in the selection list again. The frames read back from the front buffer are saved
-// as PNGs beside the test log and checked by their pixels.
+// character, and it stands in the selection list again. Each screen shows its own backdrop alone: none of the
+// selection's turntable in creation, none of creation's platform or wall back in the selection. The frames read
+// back from the front buffer are saved as PNGs beside the test log and checked by their pixels.
 #include "ClientWindowRun.h"
 
 #include "kynUIScenes/CharacterCreationScene.h"
@@ -107,6 +108,22 @@ bool HelpPaper(uint32_t c)
     return Red(c) > 230 && Green(c) > 220 && Blue(c) > 190 && Blue(c) < 230;
 }
 
+// The backdrops' own colours, lit (see tools/samplecontent): the selection's purple turntable, creation's
+// blue platform and its dark green wall. The figures' olive heads, brown torsos and navy legs, the movies'
+// green buttons and the selection's dark blue wall are none of them.
+bool Turntable(uint32_t c)
+{
+    return Red(c) > 50 && Blue(c) > 70 && Green(c) < 60 && Red(c) > 2 * Green(c) && Blue(c) > 2 * Green(c);
+}
+bool CreationPlatform(uint32_t c)
+{
+    return Blue(c) > 100 && Green(c) > 60 && Red(c) > 25 && Red(c) < Green(c) && Green(c) < Blue(c);
+}
+bool CreationWall(uint32_t c)
+{
+    return Green(c) > 30 && Green(c) < 90 && Green(c) > Red(c) + 15 && Green(c) > Blue(c) + 5;
+}
+
 // Pixels at the same place that differ clearly between two frames of the same size, as a share.
 double Changed(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1)
 {
@@ -174,6 +191,10 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
               overview.rgba.size());
     const int w = overview.width, h = overview.height;
     EXPECT_GT(Drawn(overview), 0.2);
+    // Creation's backdrop alone: the selection's turntable it was handed does not show through its platform.
+    EXPECT_GT(overview.Share(0, 0, w, h, CreationPlatform), 0.2) << "creation's platform";
+    EXPECT_GT(overview.Share(0, 0, w, h, CreationWall), 0.2) << "creation's wall";
+    EXPECT_LT(overview.Share(0, 0, w, h, Turntable), 0.001) << "the selection's turntable in creation";
 
     // A click on the torso opens its wheel; the right arrow turns it.
     ASSERT_TRUE(run.StepUntil(
@@ -247,4 +268,8 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
     const Frame back = run.Read("creation_window_back_in_selection.png");
     EXPECT_GT(Drawn(back), 0.2);
     EXPECT_GT(Changed(wheel, back, 0, 0, w, h), 0.1) << "the selection in place of creation";
+    // The selection's own backdrop again, and nothing of creation's behind it.
+    EXPECT_GT(back.Share(0, 0, w, h, Turntable), 0.05) << "the selection's turntable";
+    EXPECT_LT(back.Share(0, 0, w, h, CreationPlatform), 0.001) << "creation's platform in the selection";
+    EXPECT_LT(back.Share(0, 0, w, h, CreationWall), 0.001) << "creation's wall in the selection";
 }

@@ -156,6 +156,9 @@ public:
     void RemoveSceneLight(const std::string& lightName);
     NiNode* FindNamedNode(const std::string& nodeName) const;
     NiAVObject* GetSceneRoot() const { return sceneRoot; }
+    // The 3D scene the render interface draws for this scene: the scene root, or while a new one loads the
+    // one before it; null when none is drawn.
+    NiAVObject* GetDrawnRoot() const { return drawnRoot; }
     NiCamera* GetSceneCamera() const { return sceneCamera; }
     NiLight* GetDirectionalLight() const { return directionalLight; }
     NiLight* GetAmbientLight() const { return ambientLight; }
@@ -219,6 +222,7 @@ private:
     void AttachTextureMovie(KVUIManager* manager, NiGeometry& geometry, bool lowResolution);
     void FollowSceneCameraAndLights(KVUIManager* manager, float time);
     void ReleaseScene(KVUIManager* manager);
+    void StopDrawing(KVUIManager* manager);
     void TakeActor(NiActorManager* actor);
     void ReleaseActor();
 
@@ -236,6 +240,9 @@ private:
     std::unique_ptr<AnimationCallback> animationCallback;
     std::map<std::string, NiActorManager::SequenceID> sequenceChannels;
     NiAVObjectPtr sceneRoot;
+    // The root last handed to the render interface, drawn until the next one is taken over or the scene
+    // ends: one 3D scene of a screen is drawn at a time, and a screen's is drawn only while it holds it.
+    NiAVObjectPtr drawnRoot;
     NiPointer<NiCamera> sceneCamera;
     // Finds the surface under the mouse in the 3D scene; made at the start.
     std::unique_ptr<NiPick> picker;
