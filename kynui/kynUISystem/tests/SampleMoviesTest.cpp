@@ -72,6 +72,7 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}, "Tessar", true},
         {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}, "", false},
         {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, "", false},
+        {"FEHelpScreen_Backdrop", 23, "frontend/", {768, 16, 1008, 136}, "", false},
         {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit", true},
         {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}, "", false},
         {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp", true},
@@ -90,6 +91,13 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         EXPECT_EQ(Title(*scene.GetMainMovie()), std::u16string(c.title, c.title + std::strlen(c.title)))
             << c.name;
         EXPECT_EQ(UILayoutSettings::Instance().GetFrame(c.name).backgroundVisible, c.background) << c.name;
+        // A movie the layout draws no background for shows nothing until it is asked to, so that it never
+        // covers the screens beside it.
+        if (!c.background)
+        {
+            for (const GFxDisplayElement& element : scene.GetMainMovie()->GetMovie()->GetDisplayList())
+                EXPECT_FALSE(element.visible) << c.name << " " << element.name;
+        }
         if (c.background)
         {
             colours.insert(scene.GetMainMovie()->GetMovieInfo().background);

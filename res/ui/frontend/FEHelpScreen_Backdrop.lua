@@ -1,7 +1,7 @@
--- The help screen's backdrop behind character creation's help: a dimmed band under the bubble.
+-- The help screen's backdrop, queued with every start of character creation and kept beside the selection: it
+-- draws nothing of its own (the layout gives it no background), so it never covers the front end's screens;
+-- the help bubble is the help screen's.
 movie = {width = 240, height = 120, frameRate = 30, background = 0x101820}
-
-ui.rect{name = "backdrop", x = 0, y = 0, width = 240, height = 120, color = 0x101820, alpha = 0.6}
 
 function sendMessage(name, args) end
 function onEndOfSequence(name) end
