@@ -428,8 +428,13 @@ bool KYNPhysicsInterface::HandleWorldMessage(PhysicsMsgBase& message)
     case PhysicsRaycastMsg::kID:
     {
         auto& ray = static_cast<PhysicsRaycastMsg&>(message);
-        return world != nullptr &&
-               world->Raycast(ray.to, ray.from, ray.hitPoint, ray.hitNormal, ray.hitFraction, ray.hitObject,
+        if (world == nullptr)
+            return false;
+        if (ray.memo != nullptr)
+            return world->RaycastRemembered(ray.to, ray.from, ray.hitPoint, ray.hitNormal, ray.hitFraction,
+                                            ray.hitObject, ray.hitCollisionInfo, ray.collisionInfo,
+                                            *ray.memo);
+        return world->Raycast(ray.to, ray.from, ray.hitPoint, ray.hitNormal, ray.hitFraction, ray.hitObject,
                               ray.hitCollisionInfo, ray.collisionInfo);
     }
     case PhysicsRaycastAllMsg::kID:

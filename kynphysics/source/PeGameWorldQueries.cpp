@@ -1,6 +1,7 @@
 #include "kynphysics/PeGameWorld.h"
 
 #include "kynphysics/PeGroupFilter.h"
+#include "kynphysics/PeRayMemo.h"
 #include "kynphysics/PeUserData.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynRandom.h"
@@ -17,6 +18,8 @@
 #include "platform/physics/hkpWorld.h"
 #include "platform/physics/hkpWorldObject.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -48,6 +51,31 @@ KYNOBJID NamedObject(const hkpCollidable* collidable)
         return 0;
     const auto* data = reinterpret_cast<const PeUserData*>(static_cast<uintptr_t>(owner->getUserData()));
     return data != nullptr ? data->objectID : 0;
+}
+
+// The answer fields of a ray's closest hit.
+void AnswerHit(const NiPoint3& from, const NiPoint3& to, const hkpWorldRayCastOutput& output,
+               NiPoint3& hitPoint, NiPoint3& hitNormal, float& hitFraction, KYNOBJID& hitObject,
+               uint32_t& hitCollisionInfo)
+{
+    hitFraction = output.m_hitFraction;
+    hitPoint = from + (to - from) * output.m_hitFraction;
+    hitCollisionInfo = output.m_rootCollidable->getCollisionFilterInfo();
+    hitNormal = NiPoint3(output.m_normal.x, output.m_normal.y, output.m_normal.z);
+    hitObject = NamedObject(output.m_rootCollidable);
+}
+
+// The same point to the bit: a memo's ray is the one asked again only then (0 and -0 give other hit points).
+bool SameBits(const NiPoint3& a, const NiPoint3& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+bool Finite(const NiPoint3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 } // namespace
@@ -93,10 +121,25 @@ float PeGameWorld::GetDistanceInViewCone(const NiPoint3& eye, const NiPoint3& ta
     return distance > 0.001f ? distance : 0.001f;
 }
 
+bool PeGameWorld::RefusesRay(const NiPoint3& from, const NiPoint3& to) const
+{
+    if (Finite(from) && Finite(to))
+        return false;
+    if (!m_refusedRayLogged)
+    {
+        m_refusedRayLogged = true;
+        GetKynLogger().LogF(
+            3, u"PeGameWorld refused a ray from (%f, %f, %f) to (%f, %f, %f): an end is not a number",
+            static_cast<double>(from.x), static_cast<double>(from.y), static_cast<double>(from.z),
+            static_cast<double>(to.x), static_cast<double>(to.y), static_cast<double>(to.z));
+    }
+    return true;
+}
+
 bool PeGameWorld::CastClosest(const NiPoint3& from, const NiPoint3& to, uint32_t collisionInfo,
                               hkpWorldRayCastOutput& output) const
 {
-    if (m_kitWorld == nullptr)
+    if (m_kitWorld == nullptr || RefusesRay(from, to))
         return false;
     m_kitWorld->castRay(RayInput(from, to, collisionInfo), output);
     return output.hasHit();
@@ -121,16 +164,41 @@ bool PeGameWorld::Raycast(const NiPoint3& to, const NiPoint3& from, NiPoint3& hi
         debugger->displayLine(ToKit(from), ToKit(to), kDebugRayColor, 0, 0);
     if (!hit)
         return false;
-    hitFraction = output.m_hitFraction;
-    hitPoint = from + (to - from) * output.m_hitFraction;
-    hitCollisionInfo = output.m_rootCollidable->getCollisionFilterInfo();
-    hitNormal = NiPoint3(output.m_normal.x, output.m_normal.y, output.m_normal.z);
-    hitObject = NamedObject(output.m_rootCollidable);
+    AnswerHit(from, to, output, hitPoint, hitNormal, hitFraction, hitObject, hitCollisionInfo);
     if (debugger != nullptr)
     {
         debugger->displayStar(ToKit(hitPoint), kDebugStarSize, kDebugHitColor, 0, 0);
         debugger->displayArrow(ToKit(hitPoint), output.m_normal, kDebugHitColor, 0, 0);
     }
+    return true;
+}
+
+bool PeGameWorld::RaycastRemembered(const NiPoint3& to, const NiPoint3& from, NiPoint3& hitPoint,
+                                    NiPoint3& hitNormal, float& hitFraction, KYNOBJID& hitObject,
+                                    uint32_t& hitCollisionInfo, uint32_t collisionInfo, PeRayMemo& memo)
+{
+    // A ray that is not made of numbers is refused (and its box would overlap no change).
+    if (m_kitWorld == nullptr || m_debugRayCasts || !Finite(from) || !Finite(to))
+        return Raycast(to, from, hitPoint, hitNormal, hitFraction, hitObject, hitCollisionInfo,
+                       collisionInfo);
+    hkAabb box;
+    box.m_min = hkVector4(std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z));
+    box.m_max = hkVector4(std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z));
+    if (!(memo.m_valid && SameBits(memo.m_from, from) && SameBits(memo.m_to, to) &&
+          memo.m_collisionInfo == collisionInfo && m_kitWorld->rayStampHolds(memo.m_stamp, box)))
+    {
+        memo.m_stamp = m_kitWorld->getRayStamp();
+        memo.m_output.reset();
+        CastClosest(from, to, collisionInfo, memo.m_output);
+        memo.m_from = from;
+        memo.m_to = to;
+        memo.m_collisionInfo = collisionInfo;
+        memo.m_valid = true;
+    }
+    if (!memo.m_output.hasHit())
+        return false;
+    // While the stamp holds, the collidable hit is still in the world.
+    AnswerHit(from, to, memo.m_output, hitPoint, hitNormal, hitFraction, hitObject, hitCollisionInfo);
     return true;
 }
 
@@ -173,7 +241,7 @@ void PeGameWorld::AddPartners(const hkpAllCdBodyPairCollector& pairs, const hkpC
 bool PeGameWorld::RaycastAll(const NiPoint3& to, const NiPoint3& from, std::vector<PeRaycastHitRecord>& hits,
                              uint32_t collisionInfo)
 {
-    if (m_kitWorld == nullptr)
+    if (m_kitWorld == nullptr || RefusesRay(from, to))
         return false;
     hkpAllRayHitCollector collector;
     m_kitWorld->castRay(RayInput(from, to, collisionInfo), collector);

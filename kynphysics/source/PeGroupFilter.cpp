@@ -2,6 +2,7 @@
 
 #include "kynutil/KynLogger.h"
 #include "platform/physics/hkpCollidable.h"
+#include "platform/physics/hkpQueryEdits.h"
 #include "platform/physics/hkpShapeCollection.h"
 #include "platform/physics/hkpWorldRayCastInput.h"
 
@@ -97,6 +98,8 @@ void PeGroupFilter::UpdatePairs()
 {
     for (int32_t row = 0; row < kGroupCount; ++row)
         m_pairs[row] = m_table[row] & ((1u << kGroupCount) - 1u);
+    // Rays ask the table as they go, so a remembered answer no longer holds.
+    hkpQueryEdits::note();
 }
 
 uint32_t PeGroupFilter::GetGroupRow(int32_t index) const

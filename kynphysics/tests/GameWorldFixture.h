@@ -26,7 +26,9 @@ struct GameWorldFixture : ::testing::Test
     {
         for (hkpRigidBody* body : bodies)
             body->removeReference();
+        bodies.clear();
         world.reset();
+        owners.clear();
         hkBaseSystem::quit();
     }
     // A fixed body of the shape (whose creation reference it takes over) for an object (none for 0).

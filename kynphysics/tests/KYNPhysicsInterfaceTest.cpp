@@ -1,6 +1,7 @@
 #include "kynphysics/KYNPhysicsInterface.h"
 #include "PhysicsTestInterfaces.h"
 #include "kynphysics/PeGroupFilter.h"
+#include "kynphysics/PeRayMemo.h"
 #include "kynphysics/PeWorld.h"
 #include "kynphysics/PhysicsDebugTextMsg.h"
 #include "kynphysics/PhysicsGetCollisionMaskMsg.h"
@@ -23,6 +24,8 @@
 #include "kynutil/KynLogger.h"
 #include "platform/physics/hkBaseSystem.h"
 #include "platform/physics/hkVisualDebugger.h"
+#include "platform/physics/hkpBoxShape.h"
+#include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
@@ -433,4 +436,65 @@ TEST_F(InterfaceFixture, DebuggerMessagesWithTheDebuggerOn)
     PhysicsGetVisualDebugTextMsg getText;
     EXPECT_TRUE(Send(getText));
     EXPECT_TRUE(getText.enabled);
+}
+
+// A ray sent with a memo answers as a fresh ray does: a platform under it placed anew, or moved by the
+// world's step, takes the hit along; a debugged ray is drawn each time it is sent.
+TEST_F(InterfaceFixture, RememberedRaysFollowWhatMovesUnderThem)
+{
+    neighbours.config.bools[PeWorld::kVisualDebuggerSetting] = true;
+    Start();
+    PhysicsGetWorldMsg get;
+    Send(get);
+    hkpWorld* kit = get.world->getWorld();
+    auto* box = new hkpBoxShape(hkVector4(1.0f, 0.25f, 1.0f), 0.0f);
+    hkpRigidBodyCinfo cinfo;
+    cinfo.m_shape = box;
+    cinfo.m_position = hkVector4(10.0f, 2.0f, 10.0f);
+    cinfo.m_motionType = hkpMotion::MOTION_KEYFRAMED;
+    cinfo.m_collisionFilterInfo = 1;
+    auto* platform = new hkpRigidBody(cinfo);
+    kit->addEntity(platform);
+    box->removeReference();
+
+    PeRayMemo memo;
+    const auto down = [&](float& height)
+    {
+        PhysicsRaycastMsg ray;
+        ray.from = NiPoint3(10.0f, 20.0f, 10.0f);
+        ray.to = NiPoint3(10.0f, -20.0f, 10.0f);
+        ray.collisionInfo = 1;
+        ray.memo = &memo;
+        const bool hit = Send(ray);
+        height = ray.hitPoint.y;
+        PhysicsRaycastMsg fresh = ray;
+        fresh.memo = nullptr;
+        EXPECT_EQ(Send(fresh), hit);
+        EXPECT_EQ(fresh.hitPoint, ray.hitPoint);
+        return hit;
+    };
+    float height = 0.0f;
+    ASSERT_TRUE(down(height));
+    EXPECT_FLOAT_EQ(height, 2.25f);
+    ASSERT_TRUE(down(height));
+    EXPECT_FLOAT_EQ(height, 2.25f);
+    platform->setPosition(hkVector4(10.0f, 3.0f, 10.0f));
+    ASSERT_TRUE(down(height));
+    EXPECT_FLOAT_EQ(height, 3.25f);
+    platform->setLinearVelocity(hkVector4(0, 3.0f, 0));
+    physics.Run(0, 0.1f);
+    ASSERT_TRUE(down(height));
+    EXPECT_GT(height, 3.25f);
+
+    hkVisualDebugger* debugger = get.world->GetVisualDebugger();
+    ASSERT_NE(debugger, nullptr);
+    PhysicsSetVisualDebugRayCastsMsg rays;
+    rays.enabled = true;
+    EXPECT_TRUE(Send(rays));
+    const size_t drawn = debugger->getDrawings().size();
+    ASSERT_TRUE(down(height));
+    // The remembered ray and the fresh one, each a line, a star and an arrow.
+    EXPECT_EQ(debugger->getDrawings().size(), drawn + 6);
+    kit->removeEntity(platform);
+    platform->removeReference();
 }

@@ -1,7 +1,11 @@
 #include "GameWorldFixture.h"
 #include "kynphysics/PeGameWorld.h"
+#include "kynphysics/PeGroupFilter.h"
+#include "kynphysics/PeHeightFieldShape.h"
+#include "kynphysics/PeRayMemo.h"
 #include "kynphysics/PeUserData.h"
 #include "kynutil/KynRandom.h"
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/physics/hkBaseSystem.h"
 #include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
@@ -12,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -26,6 +33,52 @@ struct QueriesFixture : GameWorldFixture
         return AddBody(objectID, new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f)), x, y, z, filterInfo);
     }
 };
+
+constexpr uint32_t kGroundRays = 0x4000449u;
+
+// A ray down and what the world answered, every field; fields a miss leaves alone keep their marks.
+struct RayAnswer
+{
+    NiPoint3 from;
+    NiPoint3 to;
+    uint32_t info = kGroundRays;
+    bool hit = false;
+    NiPoint3 point = NiPoint3(-7.0f, -7.0f, -7.0f);
+    NiPoint3 normal = NiPoint3(-7.0f, -7.0f, -7.0f);
+    float fraction = -7.0f;
+    KYNOBJID object = 7;
+    uint32_t hitInfo = 7;
+
+    static bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    static bool Same(const NiPoint3& a, const NiPoint3& b)
+    {
+        return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+    }
+    // The same to the bit.
+    bool SameAs(const RayAnswer& o) const
+    {
+        return hit == o.hit && Same(point, o.point) && Same(normal, o.normal) && Same(fraction, o.fraction) &&
+               object == o.object && hitInfo == o.hitInfo;
+    }
+};
+
+// A ray cast afresh and the same ray through a memo, answered each into an answer of its own.
+struct RayPair
+{
+    RayAnswer fresh;
+    RayAnswer remembered;
+};
+
+RayPair CastBoth(PeGameWorld& world, const RayAnswer& ray, PeRayMemo& memo)
+{
+    RayPair both{ray, ray};
+    RayAnswer& f = both.fresh;
+    f.hit = world.Raycast(f.to, f.from, f.point, f.normal, f.fraction, f.object, f.hitInfo, f.info);
+    RayAnswer& r = both.remembered;
+    r.hit = world.RaycastRemembered(r.to, r.from, r.point, r.normal, r.fraction, r.object, r.hitInfo, r.info,
+                                    memo);
+    return both;
+}
 } // namespace
 
 TEST_F(QueriesFixture, TheBoxAreaFindsNamedBodiesThatPassTheFilter)
@@ -230,4 +283,149 @@ TEST_F(QueriesFixture, FindEmptyLocationFreeScatteredAndBlocked)
     for (int i = 0; i < 22; ++i)
         KynRandom::Get().Draw();
     EXPECT_EQ(KynRandom::Get().Draw(), next);
+}
+
+// A ray asked through a memo answers as the same ray cast afresh, to the bit, whatever changed between two
+// askings: each change below alters the fresh answer, or is one a memo must not be fooled by.
+TEST_F(QueriesFixture, ARememberedRayAnswersAsAFreshOneWhateverChanged)
+{
+    struct Scene
+    {
+        hkpRigidBody* box = nullptr;
+        hkpRigidBody* terrain = nullptr;
+        PeUserData* boxOwner = nullptr;
+    };
+    struct Case
+    {
+        const char* what;
+        // Over the box (at x 4) or over bare terrain (at x 12).
+        float x;
+        std::function<void(QueriesFixture&, Scene&, RayAnswer&)> change;
+        bool answerChanges;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"nothing", 4.0f, [](QueriesFixture&, Scene&, RayAnswer&) {}, false},
+        {"world steps", 4.0f,
+         [](QueriesFixture& f, Scene&, RayAnswer&) { f.world->getWorld()->stepDeltaTime(0.1f); }, false},
+        {"a body placed anew away from the ray", 4.0f,
+         [](QueriesFixture& f, Scene&, RayAnswer&) { f.AddBox(40, 30.0f, 5.0f, 30.0f); }, false},
+        {"the box's owner renamed in place", 4.0f,
+         [](QueriesFixture&, Scene& s, RayAnswer&) { s.boxOwner->objectID = 32; }, true},
+        {"the box's collision info edited to one the ray passes", 4.0f,
+         [](QueriesFixture&, Scene& s, RayAnswer&) { s.box->setCollisionFilterInfo(2); }, true},
+        {"the box placed higher", 4.0f,
+         [](QueriesFixture&, Scene& s, RayAnswer&) { s.box->setPosition(hkVector4(4.0f, 8.0f, 4.0f)); },
+         true},
+        {"the box given a taller shape", 4.0f,
+         [](QueriesFixture&, Scene& s, RayAnswer&)
+         {
+             auto* tall = new hkpBoxShape(hkVector4(0.5f, 2.0f, 0.5f));
+             s.box->setShape(tall);
+             tall->removeReference();
+         },
+         true},
+        {"the box taken out", 4.0f,
+         [](QueriesFixture& f, Scene& s, RayAnswer&) { f.world->getWorld()->removeEntity(s.box); }, true},
+        {"the box made keyframed and lifted by a step", 4.0f,
+         [](QueriesFixture& f, Scene& s, RayAnswer&)
+         {
+             s.box->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+             s.box->setLinearVelocity(hkVector4(0.0f, 10.0f, 0.0f));
+             f.world->getWorld()->stepDeltaTime(0.1f);
+         },
+         true},
+        {"the terrain's heights set anew in place", 12.0f,
+         [](QueriesFixture& f, Scene&, RayAnswer&)
+         {
+             const std::vector<float> higher(25, 3.0f);
+             f.world->SetHeightField(0, higher.data(), 0.0f, 0.0f, 5, 5, 4.0f);
+         },
+         true},
+        {"one terrain sample edited within the field's range", 12.0f,
+         [](QueriesFixture& f, Scene&, RayAnswer&)
+         { f.world->GetHeightFieldSlots()[0].shape->SetHeight(3, 3, 0.5f); },
+         true},
+        {"the group filter's table edited", 4.0f,
+         [](QueriesFixture& f, Scene&, RayAnswer&) { f.world->GetGroupFilter()->DisableGroupPair(1, 7); },
+         false},
+        {"the ray asked with another collision info", 4.0f,
+         [](QueriesFixture&, Scene&, RayAnswer& ray) { ray.info = 2; }, true},
+        {"the ray's top one step of a float higher", 4.0f,
+         [](QueriesFixture&, Scene&, RayAnswer& ray) { ray.from.y = std::nextafter(ray.from.y, 100.0f); },
+         true},
+        {"a ray not made of numbers", 4.0f,
+         [nan](QueriesFixture&, Scene&, RayAnswer& ray) { ray.to.y = nan; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        world->SetHeightFieldCount(1);
+        // A terrain of 5 x 5 samples 4 apart, rising along x from 0 to 2 (0.5 a sample).
+        std::vector<float> heights(25);
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = 0.5f * static_cast<float>(i / 5);
+        Scene scene;
+        scene.terrain = world->SetHeightField(0, heights.data(), 0.0f, 0.0f, 5, 5, 4.0f);
+        ASSERT_NE(scene.terrain, nullptr);
+        scene.box = AddBox(31, 4.0f, 6.0f, 4.0f);
+        scene.boxOwner = owners.back().get();
+
+        PeRayMemo memo;
+        RayAnswer ray;
+        ray.from = NiPoint3(c.x, 20.0f, 12.0f);
+        ray.to = NiPoint3(c.x, -20.0f, 12.0f);
+        if (c.x == 4.0f)
+        {
+            ray.from.z = ray.to.z = 4.0f;
+        }
+        const RayPair first = CastBoth(*world, ray, memo);
+        ASSERT_TRUE(first.fresh.hit);
+        ASSERT_TRUE(first.remembered.SameAs(first.fresh));
+        // Asked again unchanged, the memo answers.
+        ASSERT_TRUE(CastBoth(*world, ray, memo).remembered.SameAs(first.fresh));
+        c.change(*this, scene, ray);
+        const RayPair after = CastBoth(*world, ray, memo);
+        EXPECT_TRUE(after.remembered.SameAs(after.fresh));
+        EXPECT_NE(after.fresh.SameAs(first.fresh), c.answerChanges);
+        // And once more, from the memo the change left.
+        EXPECT_TRUE(CastBoth(*world, ray, memo).remembered.SameAs(after.fresh));
+    }
+}
+
+// A ray with an end that is not a finite number is refused by every ray query (the kit's walk over a height
+// field would never end), and the world logs the first one only.
+TEST_F(QueriesFixture, RaysWithEndsNotNumbersAreRefusedAndTheFirstLogged)
+{
+    world->SetHeightFieldCount(1);
+    const std::vector<float> flat(16, 1.0f);
+    ASSERT_NE(world->SetHeightField(0, flat.data(), 0.0f, 0.0f, 4, 4, 2.0f), nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const NiPoint3 above(3.0f, 10.0f, 3.0f);
+    const NiPoint3 below(3.0f, -10.0f, 3.0f);
+    ASSERT_TRUE(world->RaycastHit(below, above, kGroundRays));
+    KynLogCapture::Get().Clear();
+    const NiPoint3 ends[][2] = {
+        {above, NiPoint3(3.0f, nan, 3.0f)},
+        {NiPoint3(nan, 10.0f, 3.0f), below},
+        {above, NiPoint3(3.0f, -inf, 3.0f)},
+    };
+    for (const auto& [from, to] : ends)
+    {
+        NiPoint3 point, normal;
+        float fraction = 0.0f;
+        KYNOBJID object = 0;
+        uint32_t info = 0;
+        EXPECT_FALSE(world->Raycast(to, from, point, normal, fraction, object, info, kGroundRays));
+        EXPECT_FALSE(world->RaycastHit(to, from, kGroundRays));
+        std::vector<PeRaycastHitRecord> hits;
+        EXPECT_FALSE(world->RaycastAll(to, from, hits, kGroundRays));
+        EXPECT_TRUE(hits.empty());
+    }
+    EXPECT_EQ(KynLogCapture::Get().lines.size(), 1u);
+    EXPECT_TRUE(KynLogCapture::Get().Contains(u"PeGameWorld refused a ray", 3));
+    EXPECT_TRUE(world->RaycastHit(below, above, kGroundRays));
 }

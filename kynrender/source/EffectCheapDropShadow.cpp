@@ -5,6 +5,7 @@
 #include "kynrender/ShaderObjectData.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeRayMemo.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 
 #include <cmath>
@@ -17,9 +18,12 @@ constexpr float kAboveGround = 0.05f;
 
 EffectCheapDropShadow::EffectCheapDropShadow(NiNode* pkNode, float fRayLength)
     : RenderEffect(pkNode), strip(new TextureOnTriStrip(&EffectProceduralServices::Get())),
-      rayLength(fRayLength != 0.0f && std::isfinite(fRayLength) ? fRayLength : kDefaultRayLength)
+      rayLength(fRayLength != 0.0f && std::isfinite(fRayLength) ? fRayLength : kDefaultRayLength),
+      groundRay(std::make_unique<PeRayMemo>())
 {
 }
+
+EffectCheapDropShadow::~EffectCheapDropShadow() = default;
 
 bool EffectCheapDropShadow::PlaceOnGround()
 {
@@ -32,6 +36,7 @@ bool EffectCheapDropShadow::PlaceOnGround()
     ray.from = kPosition + NiPoint3(0.0f, 1.0f, 0.0f);
     ray.to = kPosition - NiPoint3(0.0f, rayLength, 0.0f);
     ray.collisionInfo = kCollisionMask;
+    ray.memo = groundRay.get();
     if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ray, KYN_MSG_SITE))
     {
         return false;

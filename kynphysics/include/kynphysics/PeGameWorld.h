@@ -81,6 +81,11 @@ public:
                  float& hitFraction, KYNOBJID& hitObject, uint32_t& hitCollisionInfo,
                  uint32_t collisionInfo) override;
     // Every hit, nearest first, appended to hits (message 9013); true when there was one.
+    // Answered from the memo while the kit world's stamp of it holds for the ray's box; the rays the visual
+    // debugger draws are cast each time.
+    bool RaycastRemembered(const NiPoint3& to, const NiPoint3& from, NiPoint3& hitPoint, NiPoint3& hitNormal,
+                           float& hitFraction, KYNOBJID& hitObject, uint32_t& hitCollisionInfo,
+                           uint32_t collisionInfo, PeRayMemo& memo) override;
     bool RaycastAll(const NiPoint3& to, const NiPoint3& from, std::vector<PeRaycastHitRecord>& hits,
                     uint32_t collisionInfo) override;
     // Adds the objects inside the hull of five points (message 9015); the number of ids in the set after.
@@ -137,6 +142,9 @@ private:
     // The objects named by the partners of query in the pairs.
     static void AddPartners(const hkpAllCdBodyPairCollector& pairs, const hkpCollidable* query,
                             std::set<KYNOBJID>& objects);
+    // Whether a ray has an end that is not a finite number, which the kit refuses; the first such ray of the
+    // world is logged.
+    bool RefusesRay(const NiPoint3& from, const NiPoint3& to) const;
     // The closest hit of a ray the filter allows; false also without a kit world.
     bool CastClosest(const NiPoint3& from, const NiPoint3& to, uint32_t collisionInfo,
                      hkpWorldRayCastOutput& output) const;
@@ -155,4 +163,5 @@ private:
     uint32_t m_slotCount = 0;
     std::vector<PeHeightFieldSlot> m_slots;
     bool m_debugRayCasts = false;
+    mutable bool m_refusedRayLogged = false;
 };

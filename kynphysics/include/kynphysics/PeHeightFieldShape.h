@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/hkpQueryEdits.h"
 #include "platform/physics/hkpSampledHeightFieldShape.h"
 
 #include <cstdint>
@@ -12,7 +13,11 @@ public:
     PeHeightFieldShape(const hkpSampledHeightFieldBaseCinfo& info, float* samples);
 
     // Callers stay inside the grid.
-    void SetHeight(int32_t x, int32_t z, float height) { m_samples[z + x * m_zRes] = height; }
+    void SetHeight(int32_t x, int32_t z, float height)
+    {
+        m_samples[z + x * m_zRes] = height;
+        hkpQueryEdits::note();
+    }
     float getHeightAtImpl(int32_t x, int32_t z) const override { return m_samples[z + x * m_zRes]; }
     // Every cell is split along the same diagonal, the one GetHeightAt interpolates over.
     bool getTriangleFlipImpl() const override { return false; }

@@ -13,6 +13,7 @@ class hkpPhysicsContext;
 class hkpWorld;
 class hkVisualDebugger;
 class PeGroupFilter;
+struct PeRayMemo;
 
 // The physics world of the layer: one kit world advanced from the frame loop in fixed steps taken from an
 // accumulator (at most 0.1 s of simulation per frame), with the kit's visual debugger beside it when the
@@ -44,6 +45,15 @@ public:
                          uint32_t collisionInfo) = 0;
     virtual bool RaycastAll(const NiPoint3& to, const NiPoint3& from, std::vector<PeRaycastHitRecord>& hits,
                             uint32_t collisionInfo) = 0;
+    // Raycast through the sender's memo (see PeRayMemo); a world that keeps no stamps casts each time.
+    virtual bool RaycastRemembered(const NiPoint3& to, const NiPoint3& from, NiPoint3& hitPoint,
+                                   NiPoint3& hitNormal, float& hitFraction, KYNOBJID& hitObject,
+                                   uint32_t& hitCollisionInfo, uint32_t collisionInfo, PeRayMemo& memo)
+    {
+        (void)memo;
+        return Raycast(to, from, hitPoint, hitNormal, hitFraction, hitObject, hitCollisionInfo,
+                       collisionInfo);
+    }
     virtual int32_t CameraFrustumCollision(const NiPoint3* points, std::set<KYNOBJID>& objects) = 0;
     virtual bool CheckSphereAgainstBox(const NiPoint3* points, const NiPoint3& center, float radius,
                                        int32_t pointCount) = 0;

@@ -7,8 +7,13 @@
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiTriStrips.h"
 
+#include <memory>
+
+struct PeRayMemo;
+
 // Keeps a small shadow square on the ground under an object: a ray straight down from just above the object
-// finds the ground each frame; the square sits on the hit with the object's fade, and hides while the
+// finds the ground each frame (answered from the physics' memo of it while neither the object nor anything
+// the ray could meet has moved); the square sits on the hit with the object's fade, and hides while the
 // object is hidden or nothing lies within reach below it.
 class EffectCheapDropShadow final : public RenderEffect
 {
@@ -21,6 +26,7 @@ public:
 
     // A ray length of 0 (or no number) reaches the default depth.
     EffectCheapDropShadow(NiNode* pkNode, float fRayLength);
+    ~EffectCheapDropShadow() override;
 
     void PreProcess() override;
     int32_t GetType() const override { return RENDER_EFFECT_CHEAP_DROP_SHADOW; }
@@ -42,4 +48,6 @@ private:
     NiTriStripsPtr square;
     NiFloatExtraDataPtr fade;
     bool placed = false;
+    // The physics' memo of the ray down and its answer.
+    std::unique_ptr<PeRayMemo> groundRay;
 };

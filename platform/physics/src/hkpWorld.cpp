@@ -25,9 +25,13 @@
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
+// Worlds are told apart in ray stamps by a number no other world had, even at the same address.
+std::atomic<uint64_t> g_nextRayWorld{1};
+
 // The pair whose contacts Bullet is computing on this thread: its child-shape callbacks name shapes only.
 struct NarrowPhasePair
 {
@@ -178,7 +182,7 @@ public:
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)
     : m_info(info), m_bullet(std::make_unique<BulletParts>(*this)), m_filter(info.m_collisionFilter),
       m_fixedRays(std::make_unique<BodyRayTree>()), m_movingRays(std::make_unique<BodyRayTree>()),
-      m_phantomTree(std::make_unique<PhantomTree>())
+      m_phantomTree(std::make_unique<PhantomTree>()), m_rayWorld(g_nextRayWorld++)
 {
     if (m_filter != nullptr)
         m_filter->addReference();
@@ -262,6 +266,8 @@ void hkpWorld::attachBody(hkpRigidBody* body)
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
     m_fixedRaysValid = false;
     m_movingRaysValid = false;
+    noteRaysChanged();
+    noteRayPlacement(body);
 }
 
 void hkpWorld::detachBody(hkpRigidBody* body)
@@ -269,6 +275,7 @@ void hkpWorld::detachBody(hkpRigidBody* body)
     m_bullet->dynamics.removeRigidBody(body->getBulletBody());
     m_fixedRaysValid = false;
     m_movingRaysValid = false;
+    noteRaysChanged();
 }
 
 void hkpWorld::addEntity(hkpRigidBody* body)
@@ -401,6 +408,7 @@ void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWor
     if (m_filter != nullptr)
         m_filter->removeReference();
     m_filter = filter;
+    noteRaysChanged();
     if (updateFromWorld)
         updateCollisionFilterOnWorld();
 }
@@ -414,6 +422,58 @@ void hkpWorld::markBodyMoved(hkpRigidBody* body)
     m_bullet->placed.push_back(body);
     markBodyAway(body);
     (body->isFixed() ? m_fixedRaysValid : m_movingRaysValid) = false;
+    if (body->isFixed())
+        noteRaysChanged();
+    else
+        noteBodyMoveForRays(body);
+}
+
+void hkpWorld::noteRayPlacement(hkpRigidBody* body)
+{
+    body->m_rayPlacement = body->getTransform();
+    body->getAabb(body->m_rayBounds);
+}
+
+void hkpWorld::noteBodyMoveForRays(hkpRigidBody* body)
+{
+    const hkTransform at = body->getTransform();
+    // Exactly where it stood (a placement holding a NaN counts as a move).
+    if (at.isApproximatelyEqual(body->m_rayPlacement, 0.0f))
+        return;
+    hkAabb box = body->m_rayBounds;
+    noteRayPlacement(body);
+    const hkAabb& now = body->m_rayBounds;
+    box.m_min = hkVector4(std::min(box.m_min.x, now.m_min.x), std::min(box.m_min.y, now.m_min.y),
+                          std::min(box.m_min.z, now.m_min.z));
+    box.m_max = hkVector4(std::max(box.m_max.x, now.m_max.x), std::max(box.m_max.y, now.m_max.y),
+                          std::max(box.m_max.z, now.m_max.z));
+    m_rayChanges.push_back({++m_raySerial, box});
+    // Past this many moves the older half counts as a change of every ray.
+    constexpr size_t kKeptChanges = 4096;
+    if (m_rayChanges.size() > kKeptChanges)
+    {
+        const size_t dropped = kKeptChanges / 2;
+        m_raysChangedAt = std::max(m_raysChangedAt, m_rayChanges[dropped - 1].m_serial);
+        m_rayChanges.erase(m_rayChanges.begin(), m_rayChanges.begin() + static_cast<ptrdiff_t>(dropped));
+    }
+}
+
+hkpRayStamp hkpWorld::getRayStamp() const
+{
+    return {m_rayWorld, m_simulating ? 0 : m_raySerial, hkpQueryEdits::count(), m_filter};
+}
+
+bool hkpWorld::rayStampHolds(const hkpRayStamp& stamp, const hkAabb& box) const
+{
+    if (m_simulating || stamp.m_world != m_rayWorld || stamp.m_serial < m_raysChangedAt ||
+        stamp.m_filter != m_filter || stamp.m_edits != hkpQueryEdits::count())
+        return false;
+    for (auto it = m_rayChanges.rbegin(); it != m_rayChanges.rend() && it->m_serial > stamp.m_serial; ++it)
+    {
+        if (it->m_box.overlaps(box))
+            return false;
+    }
+    return true;
 }
 
 void hkpWorld::updateCollisionFilterOnEntity(hkpRigidBody* body, hkpUpdateCollisionFilterOnEntityMode mode)
@@ -475,6 +535,11 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     // Only the bodies that are not fixed moved: their bounds are found again, the fixed ones' kept.
     findBodiesAway();
     m_movingRaysValid = false;
+    for (hkpRigidBody* body : m_bodies)
+    {
+        if (!body->isFixed())
+            noteBodyMoveForRays(body);
+    }
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();
     // Phantoms and trigger volumes hear of what moved inside the step.

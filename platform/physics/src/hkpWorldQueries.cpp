@@ -21,10 +21,16 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace
 {
+bool Finite(const hkVector4& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 // Every hit the filter lets the ray see, handed on to the kit's collector.
 class CollectedRay : public btCollisionWorld::RayResultCallback
 {
@@ -123,6 +129,8 @@ void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput&
 
 void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const
 {
+    if (!Finite(input.m_from) || !Finite(input.m_to))
+        return;
     if (m_simulating)
     {
         castRayThroughBroadPhase(input, collector);
@@ -162,6 +170,8 @@ void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& co
 void hkpWorld::castRayThroughBroadPhase(const hkpWorldRayCastInput& input,
                                         hkpRayHitCollector& collector) const
 {
+    if (!Finite(input.m_from) || !Finite(input.m_to))
+        return;
     CollectedRay ray(input, m_filter, collector);
     getBulletWorld()->rayTest(ToBullet(input.m_from), ToBullet(input.m_to), ray);
 }

@@ -3,6 +3,7 @@
 #include "platform/physics/hkpCollidable.h"
 #include "platform/physics/hkpCollisionFilter.h"
 #include "platform/physics/hkpListShape.h"
+#include "platform/physics/hkpQueryEdits.h"
 #include "platform/physics/hkpRayHitCollector.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpSampledHeightFieldShape.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,22 @@ public:
     }
     bool skipChildOne = false;
 };
+
+// A body of mass 1 added to the world, which keeps it.
+hkpRigidBody* AddBody(hkpWorld& world, const hkpShape* shape, const hkVector4& at, uint32_t info,
+                      hkpMotion::MotionType motion)
+{
+    hkpRigidBodyCinfo cinfo;
+    cinfo.m_shape = shape;
+    cinfo.m_position = at;
+    cinfo.m_collisionFilterInfo = info;
+    cinfo.m_motionType = motion;
+    cinfo.m_mass = 1.0f;
+    hkpRigidBody* body = new hkpRigidBody(cinfo);
+    world.addEntity(body);
+    body->removeReference();
+    return body;
+}
 
 // Rolling ground of 33 x 33 samples 2 m apart.
 class Ground : public hkpSampledHeightFieldShape
@@ -114,16 +133,7 @@ struct RayTreeFixture : ::testing::Test
 
     hkpRigidBody* Add(const hkpShape* shape, const hkVector4& at, uint32_t info, hkpMotion::MotionType motion)
     {
-        hkpRigidBodyCinfo cinfo;
-        cinfo.m_shape = shape;
-        cinfo.m_position = at;
-        cinfo.m_collisionFilterInfo = info;
-        cinfo.m_motionType = motion;
-        cinfo.m_mass = 1.0f;
-        hkpRigidBody* body = new hkpRigidBody(cinfo);
-        world->addEntity(body);
-        body->removeReference();
-        return body;
+        return AddBody(*world, shape, at, info, motion);
     }
 
     static hkpWorldRayCastInput Ray(const hkVector4& from, const hkVector4& to, uint32_t info = 0)
@@ -149,6 +159,80 @@ void ExpectSameHit(const hkpWorldRayCastOutput& a, const hkpWorldRayCastOutput& 
     EXPECT_EQ(a.m_normal.x, b.m_normal.x) << what;
     EXPECT_EQ(a.m_normal.y, b.m_normal.y) << what;
     EXPECT_EQ(a.m_normal.z, b.m_normal.z) << what;
+}
+
+// Fixed ground, a keyframed platform resting over it under the ray, a list of two boxes under a second ray,
+// and a body that moves far away every step.
+struct RayStampFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        filter = new RayFilter();
+        hkpWorldCinfo info;
+        info.setBroadPhaseWorldSize(1000.0f);
+        info.m_gravity.set(0, 0, 0);
+        info.m_collisionFilter = filter;
+        world = new hkpWorld(info);
+        filter->removeReference();
+        auto* slab = new hkpBoxShape(hkVector4(50.0f, 0.5f, 50.0f), 0.0f);
+        ground = Add(slab, hkVector4(0, -0.5f, 0), hkpMotion::MOTION_FIXED);
+        slab->removeReference();
+        auto* box = new hkpBoxShape(hkVector4(1.0f, 0.25f, 1.0f), 0.0f);
+        platform = Add(box, hkVector4(0, 2.0f, 0), hkpMotion::MOTION_KEYFRAMED);
+        far = Add(box, hkVector4(40.0f, 5.0f, 40.0f), hkpMotion::MOTION_KEYFRAMED);
+        far->setLinearVelocity(hkVector4(0, 1.0f, 0));
+        const hkpShape* pair[] = {box, box};
+        list = new hkpListShape(pair, 2);
+        listBody = Add(list, hkVector4(-20.0f, 1.0f, 0), hkpMotion::MOTION_FIXED);
+        list->removeReference();
+        box->removeReference();
+        world->stepDeltaTime(1.0f / 30.0f);
+    }
+    void TearDown() override { world->removeReference(); }
+
+    hkpRigidBody* Add(const hkpShape* shape, const hkVector4& at, hkpMotion::MotionType motion)
+    {
+        return AddBody(*world, shape, at, 1, motion);
+    }
+
+    hkpWorldRayCastOutput Cast(const hkpWorldRayCastInput& ray) const
+    {
+        hkpWorldRayCastOutput out;
+        world->castRay(ray, out);
+        return out;
+    }
+
+    static hkpWorldRayCastInput Down(float x, float z)
+    {
+        hkpWorldRayCastInput ray;
+        ray.m_from = hkVector4(x, 10.0f, z);
+        ray.m_to = hkVector4(x, -10.0f, z);
+        ray.m_filterInfo = 2;
+        return ray;
+    }
+    static hkAabb BoxOf(const hkpWorldRayCastInput& ray)
+    {
+        hkAabb box;
+        box.m_min = hkVector4(std::min(ray.m_from.x, ray.m_to.x), std::min(ray.m_from.y, ray.m_to.y),
+                              std::min(ray.m_from.z, ray.m_to.z));
+        box.m_max = hkVector4(std::max(ray.m_from.x, ray.m_to.x), std::max(ray.m_from.y, ray.m_to.y),
+                              std::max(ray.m_from.z, ray.m_to.z));
+        return box;
+    }
+
+    RayFilter* filter = nullptr;
+    hkpWorld* world = nullptr;
+    hkpRigidBody* ground = nullptr;
+    hkpRigidBody* platform = nullptr;
+    hkpRigidBody* far = nullptr;
+    hkpListShape* list = nullptr;
+    hkpRigidBody* listBody = nullptr;
+};
+
+bool SameHit(const hkpWorldRayCastOutput& a, const hkpWorldRayCastOutput& b)
+{
+    return a.m_rootCollidable == b.m_rootCollidable && a.m_hitFraction == b.m_hitFraction &&
+           a.m_shapeKey == b.m_shapeKey && a.m_normal == b.m_normal;
 }
 } // namespace
 
@@ -266,4 +350,139 @@ TEST_F(RayTreeFixture, RaysMeetBodiesWhereTheyStandNow)
 
     world->removeEntity(first);
     EXPECT_EQ(hitBody(away), nullptr) << "gone from the world";
+}
+
+// A stamp holds exactly while nothing the ray could meet changed: each change that may alter the answer
+// breaks it (and most of them do alter it), while the steps and moves of bodies away from the ray keep it,
+// and then a fresh cast answers as the remembered one did.
+TEST_F(RayStampFixture, AStampHoldsOnlyWhileTheRaysAnswerCannotHaveChanged)
+{
+    struct Case
+    {
+        const char* what;
+        hkpWorldRayCastInput ray;
+        std::function<void(RayStampFixture&)> change;
+        bool holds;
+    };
+    const hkpWorldRayCastInput onPlatform = Down(0.0f, 0.0f);
+    const hkpWorldRayCastInput onList = Down(-20.0f, 0.5f);
+    const Case cases[] = {
+        {"steps with only the far body moving", onPlatform,
+         [](RayStampFixture& f)
+         {
+             for (int i = 0; i < 3; ++i)
+                 f.world->stepDeltaTime(1.0f / 30.0f);
+         },
+         true},
+        {"the far body placed anew by hand, still away", onPlatform,
+         [](RayStampFixture& f) { f.far->setPosition(hkVector4(30.0f, 5.0f, 30.0f)); }, true},
+        {"the platform under the ray placed by hand", onPlatform,
+         [](RayStampFixture& f) { f.platform->setPosition(hkVector4(0, 3.0f, 0)); }, false},
+        {"the platform under the ray moving in a step", onPlatform,
+         [](RayStampFixture& f)
+         {
+             f.platform->setLinearVelocity(hkVector4(0, 0.5f, 0));
+             f.world->stepDeltaTime(1.0f / 30.0f);
+         },
+         false},
+        {"the platform tilted where it stands", onPlatform,
+         [](RayStampFixture& f)
+         { f.platform->setRotation(hkQuaternion(0.0f, 0.0f, 0.2588190f, 0.9659258f)); },
+         false},
+        {"the platform moving out from under the ray", onPlatform,
+         [](RayStampFixture& f) { f.platform->setPosition(hkVector4(20.0f, 2.0f, 20.0f)); }, false},
+        {"the far body moving in under the ray", onList,
+         [](RayStampFixture& f) { f.far->setPosition(hkVector4(-20.0f, 4.0f, 0.5f)); }, false},
+        {"a fixed body placed anew elsewhere", onPlatform,
+         [](RayStampFixture& f) { f.listBody->setPosition(hkVector4(-25.0f, 1.0f, 0)); }, false},
+        {"a body taken out elsewhere", onPlatform, [](RayStampFixture& f) { f.world->removeEntity(f.far); },
+         false},
+        {"the platform's word edited in place to the ray's", onPlatform,
+         [](RayStampFixture& f) { f.platform->setCollisionFilterInfo(2); }, false},
+        {"a list child's word edited in place", onList,
+         [](RayStampFixture& f) { f.list->setCollisionFilterInfo(0, 3); }, false},
+        {"the filter's own rule changed, as a filter edit notes", onList,
+         [](RayStampFixture& f)
+         {
+             f.filter->skipChildOne = true;
+             hkpQueryEdits::note();
+         },
+         false},
+        {"another filter", onPlatform,
+         [](RayStampFixture& f)
+         {
+             auto* other = new RayFilter();
+             f.world->setCollisionFilter(other, false);
+             other->removeReference();
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        TearDown();
+        SetUp();
+        const hkpWorldRayCastOutput before = Cast(c.ray);
+        ASSERT_TRUE(before.hasHit()) << c.what;
+        const hkpRayStamp stamp = world->getRayStamp();
+        ASSERT_TRUE(world->rayStampHolds(stamp, BoxOf(c.ray))) << c.what;
+        c.change(*this);
+        EXPECT_EQ(world->rayStampHolds(stamp, BoxOf(c.ray)), c.holds) << c.what;
+        if (world->rayStampHolds(stamp, BoxOf(c.ray)))
+            EXPECT_TRUE(SameHit(before, Cast(c.ray))) << c.what;
+    }
+}
+
+// A stamp belongs to its world: another world at any address, and a world whose early moves were dropped
+// from its list, do not take it.
+TEST_F(RayStampFixture, AStampIsNotTakenByAnotherWorldOrPastTheKeptMoves)
+{
+    const hkpWorldRayCastInput ray = Down(0.0f, 0.0f);
+    const hkpRayStamp stamp = world->getRayStamp();
+    hkpWorldCinfo info;
+    info.setBroadPhaseWorldSize(1000.0f);
+    hkpWorld* other = new hkpWorld(info);
+    EXPECT_FALSE(other->rayStampHolds(stamp, BoxOf(ray)));
+    other->removeReference();
+    // The far body moves every step; long after, its oldest moves are no longer told apart from the rest.
+    for (int i = 0; i < 5000; ++i)
+        far->setPosition(hkVector4(40.0f, 5.0f + 0.001f * static_cast<float>(i), 40.0f));
+    EXPECT_FALSE(world->rayStampHolds(stamp, BoxOf(ray)));
+    const hkpRayStamp later = world->getRayStamp();
+    far->setPosition(hkVector4(40.0f, 1.0f, 40.0f));
+    EXPECT_TRUE(world->rayStampHolds(later, BoxOf(ray)));
+}
+
+// A ray with an end that is not a finite number meets nothing and comes back, by the trees and by the broad
+// phase alike; a ray of huge but finite ends still meets the ground.
+TEST_F(RayTreeFixture, RaysWithEndsNotNumbersMeetNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        hkVector4 from;
+        hkVector4 to;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"a NaN below", hkVector4(21.0f, 50.0f, 21.0f), hkVector4(21.0f, nan, 21.0f), false},
+        {"a NaN across", hkVector4(nan, 50.0f, 21.0f), hkVector4(21.0f, -50.0f, 21.0f), false},
+        {"an infinite depth", hkVector4(21.0f, 50.0f, 21.0f), hkVector4(21.0f, -inf, 21.0f), false},
+        {"an infinite start", hkVector4(21.0f, inf, 21.0f), hkVector4(21.0f, -50.0f, 21.0f), false},
+        {"huge but finite", hkVector4(1.0f, 1.0e30f, 1.0f), hkVector4(1.0f, -1.0e30f, 1.0f), true},
+    };
+    for (const Case& c : cases)
+    {
+        const hkpWorldRayCastInput ray = Ray(c.from, c.to);
+        hkpWorldRayCastOutput out;
+        world->castRay(ray, out);
+        EXPECT_EQ(out.hasHit(), c.hits) << c.what;
+        // Bullet's broad phase loses a ray of such ends; only the refused ones are held against it.
+        if (c.hits)
+            continue;
+        hkpAllRayHitCollector all;
+        world->castRayThroughBroadPhase(ray, all);
+        EXPECT_TRUE(all.getHits().empty()) << c.what;
+    }
 }

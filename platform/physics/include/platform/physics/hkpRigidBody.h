@@ -138,5 +138,8 @@ private:
     // elsewhere.
     int32_t m_worldIndex = -1;
     bool m_awayFromBroadPhase = false;
+    // Kept by the world for the answers of rays: where the body stood and its bounds there when last noted.
+    hkTransform m_rayPlacement;
+    hkAabb m_rayBounds;
     friend class hkpWorld;
 };

@@ -3,6 +3,7 @@
 #include "platform/physics/hkAabb.h"
 #include "platform/physics/hkReferencedObject.h"
 #include "platform/physics/hkTransform.h"
+#include "platform/physics/hkpQueryEdits.h"
 #include "platform/physics/hkpShapeType.h"
 
 #include <cstdint>
@@ -16,7 +17,13 @@ class hkpShape : public hkReferencedObject
 public:
     hkpShapeType getType() const { return m_type; }
     uint64_t getUserData() const { return m_userData; }
-    void setUserData(uint64_t data) { m_userData = data; }
+    // A filter may read the word.
+    void setUserData(uint64_t data)
+    {
+        if (data != m_userData)
+            hkpQueryEdits::note();
+        m_userData = data;
+    }
 
     // The bounds of the shape placed by the transform, grown by the tolerance; the convex radius included.
     void getAabb(const hkTransform& transform, float tolerance, hkAabb& out) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/hkpQueryEdits.h"
 #include "platform/physics/hkpShape.h"
 
 #include <cstdint>
@@ -13,7 +14,12 @@ public:
     int32_t getNumChildShapes() const { return static_cast<int32_t>(m_children.size()); }
     const hkpShape* getChildShape(int32_t key) const { return m_children[key].shape; }
     uint32_t getCollisionFilterInfo(int32_t key) const { return m_children[key].filterInfo; }
-    void setCollisionFilterInfo(int32_t key, uint32_t info) { m_children[key].filterInfo = info; }
+    void setCollisionFilterInfo(int32_t key, uint32_t info)
+    {
+        if (info != m_children[key].filterInfo)
+            hkpQueryEdits::note();
+        m_children[key].filterInfo = info;
+    }
 
 protected:
     hkpShapeCollection(hkpShapeType type, const hkpShape* const* shapes, int32_t count);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/physics/hkAabb.h"
 #include "platform/physics/hkReferencedObject.h"
 #include "platform/physics/hkTransform.h"
+#include "platform/physics/hkpRayStamp.h"
 #include "platform/physics/hkpWorldCinfo.h"
 #include "platform/physics/hkpWorldRayCastInput.h"
 #include "platform/physics/hkpWorldRayCastOutput.h"
@@ -20,7 +22,6 @@ class hkpCdBodyPairCollector;
 class hkpCdPointCollector;
 class hkpRayHitCollector;
 class hkpShape;
-class hkAabb;
 class hkpCollidable;
 class hkpCollisionFilter;
 class hkpConstraintInstance;
@@ -139,7 +140,8 @@ public:
     // cast from inside a step go through Bullet's broad phase.
     void castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const;
     // Every hit the filter allows, handed to the collector (the closest-hit collector keeps the nearest, the
-    // all-hits collector each one).
+    // all-hits collector each one). A ray with an end that is not a finite number meets nothing: Bullet's
+    // walk along it over a height field would never end.
     void castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const;
     // One pair for each body the filter lets the object meet whose shape penetrates the object's shape placed
     // at the transform (the object itself, and phantoms, take no part); the object need not be in the world.
@@ -185,6 +187,12 @@ public:
     // Every hit through Bullet's broad phase alone, as castRay answers from inside a step; the tests and
     // benchmarks hold the ray trees' answers against it.
     void castRayThroughBroadPhase(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const;
+    // The stamp of a ray cast now. A stamp taken while a step runs never holds.
+    hkpRayStamp getRayStamp() const;
+    // Whether every ray inside the box still meets what it met when the stamp was taken: nothing came, went
+    // or was re-filtered since, no fixed body was placed anew, no filter or in-place edit changed, and no
+    // other body that moved since (by a step or by hand) reached into the box before or after its move.
+    bool rayStampHolds(const hkpRayStamp& stamp, const hkAabb& box) const;
     // A body changing between fixed and moving leaves Bullet's world and comes back.
     void detachBody(hkpRigidBody* body);
     void attachBody(hkpRigidBody* body);
@@ -194,6 +202,7 @@ public:
         m_bodyBoundsValid = false;
         m_fixedRaysValid = false;
         m_movingRaysValid = false;
+        noteRaysChanged();
     }
     // One body of the world was placed anew between steps: its bounds are found again, and until Bullet's
     // next step (which refreshes its broad phase) it is tested where it stands, not where Bullet saw it.
@@ -241,6 +250,13 @@ private:
     const BodyRayTree& fixedRayTree() const;
     const BodyRayTree& movingRayTree() const;
     void buildRayTree(BodyRayTree& tree, bool fixed) const;
+    // Every ray's answer may have changed.
+    void noteRaysChanged() { m_raysChangedAt = ++m_raySerial; }
+    // The answers of the rays through the box around the body's last noted placement and its placement now
+    // may have changed (nothing is noted for a body that stands where it stood).
+    void noteBodyMoveForRays(hkpRigidBody* body);
+    // What rays meet is known at the placement of a body in the world.
+    void noteRayPlacement(hkpRigidBody* body);
 
     hkpWorldCinfo m_info;
     std::unique_ptr<BulletParts> m_bullet;
@@ -270,4 +286,16 @@ private:
     bool m_simulating = false;
     bool m_agentsRegistered = false;
     uint64_t m_stepCount = 0;
+    // The changes of what rays meet: a rising count, the count at the last change that touched every ray,
+    // and the boxes of the moves of bodies that are not fixed since then (oldest first, the oldest dropped
+    // into a change of every ray once there are many).
+    struct RayChange
+    {
+        uint64_t m_serial;
+        hkAabb m_box;
+    };
+    const uint64_t m_rayWorld;
+    uint64_t m_raySerial = 1;
+    uint64_t m_raysChangedAt = 1;
+    std::vector<RayChange> m_rayChanges;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/physics/hkReferencedObject.h"
 #include "platform/physics/hkpCollidable.h"
+#include "platform/physics/hkpQueryEdits.h"
 
 #include <cstdint>
 #include <map>
@@ -18,10 +19,20 @@ public:
     const hkpShape* getShape() const { return m_collidable.getShape(); }
     uint32_t getCollisionFilterInfo() const { return m_collidable.getCollisionFilterInfo(); }
     // Takes effect in a world after the world re-filters the object.
-    void setCollisionFilterInfo(uint32_t info) { m_collidable.m_collisionFilterInfo = info; }
+    void setCollisionFilterInfo(uint32_t info)
+    {
+        if (info != m_collidable.m_collisionFilterInfo)
+            hkpQueryEdits::note();
+        m_collidable.m_collisionFilterInfo = info;
+    }
 
     uint64_t getUserData() const { return m_userData; }
-    void setUserData(uint64_t data) { m_userData = data; }
+    void setUserData(uint64_t data)
+    {
+        if (data != m_userData)
+            hkpQueryEdits::note();
+        m_userData = data;
+    }
 
     void addProperty(uint32_t key, uint64_t value) { m_properties[key] = value; }
     bool hasProperty(uint32_t key) const { return m_properties.count(key) != 0; }
