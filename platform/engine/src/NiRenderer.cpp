@@ -330,7 +330,7 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_kRenderStates,
                                               m_eFillMode == FILL_WIREFRAME);
     const NiEffect::Technique* pkTechnique =
-        m_pkLibrary && pkMaterial ? m_pkLibrary->GetTechnique(pkMaterial->GetName()) : nullptr;
+        m_pkLibrary && pkMaterial ? m_pkLibrary->GetTechnique(*pkMaterial) : nullptr;
     if (pkTechnique)
     {
         // Every pass of the technique, each with its own state over the geometry's.

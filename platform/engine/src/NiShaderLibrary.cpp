@@ -90,6 +90,16 @@ const NiEffect::Technique* NiShaderLibrary::GetTechnique(const std::string& kNam
     return it == m_kTechniques.end() ? nullptr : it->second.first;
 }
 
+const NiEffect::Technique* NiShaderLibrary::GetTechnique(const NiMaterial& kMaterial) const
+{
+    if (kMaterial.m_uiTechniqueGeneration != m_uiGeneration)
+    {
+        kMaterial.m_pkTechnique = GetTechnique(kMaterial.GetName());
+        kMaterial.m_uiTechniqueGeneration = m_uiGeneration;
+    }
+    return kMaterial.m_pkTechnique;
+}
+
 const NiEffect::Program* NiShaderLibrary::GetProgram(const NiEffect::Pass& kPass, bool bVertex) const
 {
     for (const auto& pkLoaded : m_kEffects)

@@ -96,6 +96,33 @@ TEST_F(EffectFolders, LibraryLoadsTechniquesAndGlobals)
     EXPECT_FALSE(kLibrary.LoadFolder((m_kRoot / "nothing").string()));
 }
 
+// A material's technique is looked up once for each state of a library and follows the library through a
+// clear and a load, and from one library to another.
+TEST_F(EffectFolders, AMaterialsTechniqueFollowsItsLibrary)
+{
+    EXPECT_EQ(CompileAll(), 1u);
+    NiSingleShaderMaterialPtr spTwo = NiSingleShaderMaterial::Create("Technique_TwoPass");
+    NiSingleShaderMaterialPtr spNone = NiSingleShaderMaterial::Create("Technique_Broken");
+    NiShaderLibrary kLibrary;
+    NiShaderLibrary kEmpty;
+    EXPECT_EQ(kLibrary.GetTechnique(*spTwo), nullptr) << "nothing loaded yet";
+    ASSERT_TRUE(kLibrary.LoadFolder(Out()));
+    const NiEffect::Technique* pkTwo = kLibrary.GetTechnique("Technique_TwoPass");
+    ASSERT_NE(pkTwo, nullptr);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(kLibrary.GetTechnique(*spTwo), pkTwo);
+        EXPECT_EQ(kLibrary.GetTechnique(*spNone), nullptr);
+    }
+    EXPECT_EQ(kEmpty.GetTechnique(*spTwo), nullptr) << "another library";
+    EXPECT_EQ(kLibrary.GetTechnique(*spTwo), pkTwo) << "back to the first";
+    kLibrary.Clear();
+    EXPECT_EQ(kLibrary.GetTechnique(*spTwo), nullptr) << "cleared";
+    ASSERT_TRUE(kLibrary.LoadFolder(Out()));
+    EXPECT_EQ(kLibrary.GetTechnique(*spTwo), kLibrary.GetTechnique("Technique_TwoPass")) << "loaded again";
+    EXPECT_NE(kLibrary.GetTechnique(*spTwo), nullptr);
+}
+
 TEST(EffectSource, BadStatementsAndIncludesAreRefused)
 {
     struct Case
@@ -133,8 +160,8 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
     std::string kErrors;
     EXPECT_FALSE(kEffect.Parse("include ../secret.fxh\n", fs::temp_directory_path().string(), kErrors));
     EXPECT_FALSE(kEffect.Parse("include /etc/passwd\n", fs::temp_directory_path().string(), kErrors));
-    // Only a file is read: a name that comes to a folder, or a NUL that would cut the path to the folder itself,
-    // is refused with an error rather than read (reading a folder throws).
+    // Only a file is read: a name that comes to a folder, or a NUL that would cut the path to the folder
+    // itself, is refused with an error rather than read (reading a folder throws).
     const fs::path kFolder = fs::temp_directory_path() / "kyn_effect_include_folder";
     fs::create_directories(kFolder / "sub");
     for (const std::string& kText : {std::string("include sub\n"), std::string("include \0\0x\n", 12)})

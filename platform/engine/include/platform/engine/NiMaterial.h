@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/NiEffect.h"
 #include "platform/engine/NiObject.h"
 
 #include <string>
@@ -25,6 +26,12 @@ protected:
     NiObject* CreateClone() const override { return const_cast<NiMaterial*>(this); }
 
 private:
+    friend class NiShaderLibrary;
+
     std::string m_kName;
     bool m_bRegistered = false;
+    // The effect library's technique of the name as it was last looked up, and the generation of the library
+    // it was found in (0 before the first look-up): each draw asks for it.
+    mutable const NiEffect::Technique* m_pkTechnique = nullptr;
+    mutable unsigned int m_uiTechniqueGeneration = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/NiEffect.h"
+#include "platform/engine/NiMaterial.h"
 
 #include <map>
 #include <memory>
@@ -19,6 +20,9 @@ public:
     void Clear();
 
     const NiEffect::Technique* GetTechnique(const std::string& kName) const;
+    // The technique of the material's name, looked up by the name once for each generation of the library
+    // (generations are unique across libraries too).
+    const NiEffect::Technique* GetTechnique(const NiMaterial& kMaterial) const;
     unsigned int GetTechniqueCount() const { return static_cast<unsigned int>(m_kTechniques.size()); }
     const NiEffect::Program* GetProgram(const NiEffect::Pass& kPass, bool bVertex) const;
     // Rises on every load or clear so that backends drop programs made from older effects.
