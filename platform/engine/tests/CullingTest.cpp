@@ -140,3 +140,49 @@ TEST(Culling, BillboardTurnsTowardsTheCamera)
     EXPECT_NEAR(kFacing.x, -1.0f, 1e-5f);
     EXPECT_TRUE(kVisible.GetAt(0).GetWorldRotate() == spBoard->GetWorldRotate());
 }
+
+// Planes set again from the same camera are its planes, and set after the camera moved, turned or changed its
+// frustum, or after a plane was set by hand, are the camera's new ones: each time those a fresh set gives.
+TEST(Culling, FrustumPlanesFollowTheirCamera)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        void (*pfChange)(NiCamera&, NiFrustumPlanes&);
+    };
+    const Case akCases[] = {
+        {"nothing", [](NiCamera&, NiFrustumPlanes&) {}},
+        {"moved", [](NiCamera& k, NiFrustumPlanes&) { k.SetTranslate(NiPoint3(3.0f, -2.0f, 7.0f)); }},
+        {"turned",
+         [](NiCamera& k, NiFrustumPlanes&)
+         {
+             NiMatrix3 kTurn;
+             kTurn.FromEulerAnglesXYZ(0.0f, 0.7f, 0.0f);
+             k.SetRotate(kTurn);
+         }},
+        {"frustum widened", [](NiCamera& k, NiFrustumPlanes&)
+         { k.SetViewFrustum(NiFrustum(-2.0f, 2.0f, 1.0f, -1.0f, 1.0f, 100.0f)); }},
+        {"made orthographic", [](NiCamera& k, NiFrustumPlanes&)
+         { k.SetViewFrustum(NiFrustum(-2.0f, 2.0f, 1.0f, -1.0f, 1.0f, 100.0f, true)); }},
+        {"a plane set by hand",
+         [](NiCamera&, NiFrustumPlanes& k) { k.SetPlane(0, NiPlane(NiPoint3(0, 1, 0), 5.0f)); }},
+    };
+    for (const Case& c : akCases)
+    {
+        NiCameraPtr spCamera = TestShapes::MakeCamera();
+        NiFrustumPlanes kPlanes(*spCamera);
+        kPlanes.DisablePlane(2);
+        c.pfChange(*spCamera, kPlanes);
+        spCamera->Update(0.0f);
+        kPlanes.Set(*spCamera);
+        const NiFrustumPlanes kFresh(*spCamera);
+        EXPECT_EQ(kPlanes.GetActivePlanes(), NiFrustumPlanes::ALL_PLANES_SET) << c.pcWhat;
+        for (unsigned int ui = 0; ui < NiFrustumPlanes::MAX_PLANES; ++ui)
+        {
+            EXPECT_EQ(kPlanes.GetPlane(ui).GetNormal(), kFresh.GetPlane(ui).GetNormal())
+                << c.pcWhat << " " << ui;
+            EXPECT_EQ(kPlanes.GetPlane(ui).GetConstant(), kFresh.GetPlane(ui).GetConstant())
+                << c.pcWhat << " " << ui;
+        }
+    }
+}

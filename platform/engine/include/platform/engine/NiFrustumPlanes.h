@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/engine/NiFrustum.h"
+#include "platform/engine/NiMatrix3.h"
 #include "platform/engine/NiPlane.h"
+#include "platform/engine/NiPoint3.h"
 
 class NiCamera;
 
@@ -23,9 +26,15 @@ public:
     NiFrustumPlanes() = default;
     explicit NiFrustumPlanes(const NiCamera& kCamera) { Set(kCamera); }
 
+    // The camera's planes, every one active. A culling pass sets them for each root it culls, so planes set
+    // from a camera whose frustum and world placement are the very same (to the bit) are kept.
     void Set(const NiCamera& kCamera);
     const NiPlane& GetPlane(unsigned int ui) const { return m_akPlanes[ui]; }
-    void SetPlane(unsigned int ui, const NiPlane& k) { m_akPlanes[ui] = k; }
+    void SetPlane(unsigned int ui, const NiPlane& k)
+    {
+        m_akPlanes[ui] = k;
+        m_bFromCamera = false;
+    }
     unsigned int GetActivePlanes() const { return m_uiActivePlanes; }
     void SetActivePlanes(unsigned int ui) { m_uiActivePlanes = ui; }
     bool IsPlaneActive(unsigned int ui) const { return (m_uiActivePlanes & (1u << ui)) != 0; }
@@ -36,4 +45,9 @@ public:
 private:
     NiPlane m_akPlanes[MAX_PLANES];
     unsigned int m_uiActivePlanes = ALL_PLANES_SET;
+    // What the planes were last set from, while they are still those of a camera.
+    bool m_bFromCamera = false;
+    NiFrustum m_kFrustum;
+    NiPoint3 m_kLocation;
+    NiMatrix3 m_kRotation;
 };
