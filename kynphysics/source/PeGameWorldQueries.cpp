@@ -5,6 +5,7 @@
 #include "kynphysics/PeUserData.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynRandom.h"
+#include "platform/engine/NiSameBits.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/physics/hkAabb.h"
 #include "platform/physics/hkVisualDebugger.h"
@@ -19,7 +20,6 @@
 #include "platform/physics/hkpWorldObject.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace
@@ -63,14 +63,6 @@ void AnswerHit(const NiPoint3& from, const NiPoint3& to, const hkpWorldRayCastOu
     hitCollisionInfo = output.m_rootCollidable->getCollisionFilterInfo();
     hitNormal = NiPoint3(output.m_normal.x, output.m_normal.y, output.m_normal.z);
     hitObject = NamedObject(output.m_rootCollidable);
-}
-
-// The same point to the bit: a memo's ray is the one asked again only then (0 and -0 give other hit points).
-bool SameBits(const NiPoint3& a, const NiPoint3& b)
-{
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
 bool Finite(const NiPoint3& p)
@@ -184,7 +176,7 @@ bool PeGameWorld::RaycastRemembered(const NiPoint3& to, const NiPoint3& from, Ni
     hkAabb box;
     box.m_min = hkVector4(std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z));
     box.m_max = hkVector4(std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z));
-    if (!(memo.m_valid && SameBits(memo.m_from, from) && SameBits(memo.m_to, to) &&
+    if (!(memo.m_valid && NiSameBits(memo.m_from, from) && NiSameBits(memo.m_to, to) &&
           memo.m_collisionInfo == collisionInfo && m_kitWorld->rayStampHolds(memo.m_stamp, box)))
     {
         memo.m_stamp = m_kitWorld->getRayStamp();

@@ -1,27 +1,15 @@
 #include "platform/engine/NiFrustumPlanes.h"
 
 #include "platform/engine/NiCamera.h"
-
-#include <bit>
-#include <cstdint>
+#include "platform/engine/NiSameBits.h"
 
 namespace
 {
-bool SameBits(float a, float b)
-{
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
 bool SameBits(const NiFrustum& a, const NiFrustum& b)
 {
-    return SameBits(a.m_fLeft, b.m_fLeft) && SameBits(a.m_fRight, b.m_fRight) &&
-           SameBits(a.m_fTop, b.m_fTop) && SameBits(a.m_fBottom, b.m_fBottom) &&
-           SameBits(a.m_fNear, b.m_fNear) && SameBits(a.m_fFar, b.m_fFar) && a.m_bOrtho == b.m_bOrtho;
-}
-
-bool SameBits(const NiPoint3& a, const NiPoint3& b)
-{
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+    return NiSameBits(a.m_fLeft, b.m_fLeft) && NiSameBits(a.m_fRight, b.m_fRight) &&
+           NiSameBits(a.m_fTop, b.m_fTop) && NiSameBits(a.m_fBottom, b.m_fBottom) &&
+           NiSameBits(a.m_fNear, b.m_fNear) && NiSameBits(a.m_fFar, b.m_fFar) && a.m_bOrtho == b.m_bOrtho;
 }
 
 bool SameBits(const NiMatrix3& a, const NiMatrix3& b)
@@ -30,7 +18,7 @@ bool SameBits(const NiMatrix3& a, const NiMatrix3& b)
     {
         for (int iColumn = 0; iColumn < 3; ++iColumn)
         {
-            if (!SameBits(a.m_pEntry[iRow][iColumn], b.m_pEntry[iRow][iColumn]))
+            if (!NiSameBits(a.m_pEntry[iRow][iColumn], b.m_pEntry[iRow][iColumn]))
             {
                 return false;
             }
@@ -45,7 +33,7 @@ void NiFrustumPlanes::Set(const NiCamera& kCamera)
     const NiFrustum& f = kCamera.GetViewFrustum();
     NiPoint3 kLoc = kCamera.GetWorldLocation();
     m_uiActivePlanes = ALL_PLANES_SET;
-    if (m_bFromCamera && SameBits(m_kFrustum, f) && SameBits(m_kLocation, kLoc) &&
+    if (m_bFromCamera && SameBits(m_kFrustum, f) && NiSameBits(m_kLocation, kLoc) &&
         SameBits(m_kRotation, kCamera.GetWorldRotate()))
     {
         return;

@@ -442,11 +442,7 @@ void hkpWorld::noteBodyMoveForRays(hkpRigidBody* body)
         return;
     hkAabb box = body->m_rayBounds;
     noteRayPlacement(body);
-    const hkAabb& now = body->m_rayBounds;
-    box.m_min = hkVector4(std::min(box.m_min.x, now.m_min.x), std::min(box.m_min.y, now.m_min.y),
-                          std::min(box.m_min.z, now.m_min.z));
-    box.m_max = hkVector4(std::max(box.m_max.x, now.m_max.x), std::max(box.m_max.y, now.m_max.y),
-                          std::max(box.m_max.z, now.m_max.z));
+    box.includeAabb(body->m_rayBounds);
     m_rayChanges.push_back({++m_raySerial, box});
     // Past this many moves the older half counts as a change of every ray.
     constexpr size_t kKeptChanges = 4096;

@@ -138,10 +138,7 @@ void hkpWorld::linearCast(const hkpWorldObject& caster, const hkTransform& from,
         caster.getShape()->getAabb(from, 0.0f, swept);
         hkAabb atEnd;
         caster.getShape()->getAabb(hkTransform(from.rotation, to), 0.0f, atEnd);
-        swept.m_min.set(std::min(swept.m_min.x, atEnd.m_min.x), std::min(swept.m_min.y, atEnd.m_min.y),
-                        std::min(swept.m_min.z, atEnd.m_min.z));
-        swept.m_max.set(std::max(swept.m_max.x, atEnd.m_max.x), std::max(swept.m_max.y, atEnd.m_max.y),
-                        std::max(swept.m_max.z, atEnd.m_max.z));
+        swept.includeAabb(atEnd);
         std::vector<hkpRigidBody*> bodies;
         bodiesNear(swept, bodies);
         for (const hkpRigidBody* body : bodies)
