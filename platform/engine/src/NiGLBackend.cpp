@@ -65,7 +65,11 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                           \
     X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                                                               \
+    X(PFNGLVERTEXATTRIB4FVPROC, VertexAttrib4fv)                                                             \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                     \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                                 \
+    X(PFNGLGETATTRIBLOCATIONPROC, GetAttribLocation)                                                         \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                   \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                 \
@@ -111,6 +115,97 @@
 namespace
 {
 constexpr int MAX_LIGHTS = 4;
+// A program's world matrix is a vertex input of four columns from this location on, so that a row of draws of
+// one mesh can go to GL as one instanced draw (see NiGLBackend::Impl::Batch).
+constexpr GLuint WORLD_ATTRIBUTE = 4;
+const char* const WORLD_UNIFORM_LINE = "uniform mat4 uWorld;";
+const char* const WORLD_ATTRIBUTE_LINES = "in mat4 aInstanceWorld;\n#define uWorld aInstanceWorld";
+// Meshes up to this many vertices wait to be drawn with the draws after them that are the same but for their
+// world placement; larger ones are drawn at once.
+constexpr unsigned int MAX_BATCH_VERTICES = 1024;
+constexpr size_t MAX_BATCH_INSTANCES = 4096;
+constexpr size_t MAX_OPEN_BATCHES = 16;
+constexpr int BUFFER_COUNT = 6;
+constexpr int INSTANCE_BUFFER = 5;
+
+// The uniforms by which a program follows a draw's fixed state: an effect pass's program is built for the
+// values a draw gives them, as constants, so that the shader compiler drops the paths the draw does not take
+// (a texture lookup without a texture, the alpha test and its discard, fog, lights that are not there).
+struct StateConstant
+{
+    const char* m_pcName;
+    unsigned int m_uiShift;
+    unsigned int m_uiBits;
+};
+const StateConstant STATE_CONSTANTS[] = {{"uHasTexture", 0, 1}, {"uAlphaTest", 1, 1}, {"uAlphaFunc", 2, 3},
+                                         {"uFog", 5, 1},        {"uRangeFog", 6, 1},  {"uLightCount", 7, 3}};
+
+// The values of the state uniforms for a draw, packed by STATE_CONSTANTS.
+unsigned int StateVariant(const NiRenderState& kState, int iLightCount)
+{
+    const unsigned int auiValues[] = {kState.m_pkBaseTexture != nullptr ? 1u : 0u,
+                                      kState.m_bAlphaTest ? 1u : 0u,
+                                      std::min<unsigned int>(kState.m_ucAlphaTestFunc, 7u),
+                                      kState.m_bFog ? 1u : 0u,
+                                      kState.m_bRangeFog ? 1u : 0u,
+                                      static_cast<unsigned int>(std::clamp(iLightCount, 0, 7))};
+    unsigned int uiVariant = 0;
+    for (size_t ui = 0; ui < std::size(STATE_CONSTANTS); ++ui)
+    {
+        uiVariant |= auiValues[ui] << STATE_CONSTANTS[ui].m_uiShift;
+    }
+    return uiVariant;
+}
+
+std::string StateUniformLine(const StateConstant& kConstant)
+{
+    return std::string("uniform int ") + kConstant.m_pcName + ";";
+}
+
+// Where the line stands on a line of its own in the source, or npos.
+size_t FindLine(const std::string& kSource, const std::string& kLine)
+{
+    for (size_t uiAt = kSource.find(kLine); uiAt != std::string::npos; uiAt = kSource.find(kLine, uiAt + 1))
+    {
+        const size_t uiEnd = uiAt + kLine.size();
+        if ((uiAt == 0 || kSource[uiAt - 1] == '\n') && (uiEnd == kSource.size() || kSource[uiEnd] == '\n'))
+        {
+            return uiAt;
+        }
+    }
+    return std::string::npos;
+}
+
+// The bits of the variant that the source's state uniforms take.
+unsigned int StateVariantMask(const std::string& kSource)
+{
+    unsigned int uiMask = 0;
+    for (const StateConstant& kConstant : STATE_CONSTANTS)
+    {
+        if (FindLine(kSource, StateUniformLine(kConstant)) != std::string::npos)
+        {
+            uiMask |= ((1u << kConstant.m_uiBits) - 1u) << kConstant.m_uiShift;
+        }
+    }
+    return uiMask;
+}
+
+// The source with its state uniforms declared as the variant's constants.
+std::string WithStateConstants(std::string kSource, unsigned int uiVariant)
+{
+    for (const StateConstant& kConstant : STATE_CONSTANTS)
+    {
+        const std::string kLine = StateUniformLine(kConstant);
+        const size_t uiAt = FindLine(kSource, kLine);
+        if (uiAt != std::string::npos)
+        {
+            const unsigned int uiValue = (uiVariant >> kConstant.m_uiShift) & ((1u << kConstant.m_uiBits) - 1u);
+            kSource.replace(uiAt, kLine.size(),
+                            std::string("const int ") + kConstant.m_pcName + " = " + std::to_string(uiValue) + ";");
+        }
+    }
+    return kSource;
+}
 
 const char* const VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -274,6 +369,8 @@ struct NiGLBackend::Impl
               m_iMaterial = -1, m_iAlphaTest = -1, m_iAlphaFunc = -1, m_iAlphaRef = -1, m_iLightCount = -1,
               m_iAmbient = -1, m_iLightDir = -1, m_iLightColor = -1, m_iFog = -1, m_iFogColor = -1,
               m_iFogStart = -1, m_iFogEnd = -1, m_iRangeFog = -1, m_iDarkMap = -1, m_iDetailMap = -1;
+        // The world matrix comes in as the vertex input at WORLD_ATTRIBUTE rather than as uWorld.
+        bool m_bWorldAttribute = false;
         GLint m_aiShaderMap[NiRenderState::SHADER_MAP_COUNT] = {-1, -1, -1, -1, -1, -1};
         GLint m_aiHasShaderMap[NiRenderState::SHADER_MAP_COUNT] = {-1, -1, -1, -1, -1, -1};
         std::vector<std::pair<GLint, std::string>> m_kNamedUniforms;
@@ -290,11 +387,108 @@ struct NiGLBackend::Impl
     };
     ProgramInfo m_kDefault;
     // Programs of effect passes; null programs mark passes that failed to build, so they are not retried.
-    std::unordered_map<const NiEffect::Pass*, ProgramInfo> m_kEffectPrograms;
+    // By pass and the variant of its state constants (StateVariant).
+    struct ProgramKey
+    {
+        const NiEffect::Pass* m_pkPass = nullptr;
+        unsigned int m_uiVariant = 0;
+        bool operator==(const ProgramKey&) const = default;
+    };
+    struct ProgramKeyHash
+    {
+        size_t operator()(const ProgramKey& k) const
+        {
+            return std::hash<const void*>()(k.m_pkPass) ^ (static_cast<size_t>(k.m_uiVariant) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    std::unordered_map<ProgramKey, ProgramInfo, ProgramKeyHash> m_kEffectPrograms;
+    // The variant bits each pass's programs use.
+    std::unordered_map<const NiEffect::Pass*, unsigned int> m_kPassVariantMasks;
     unsigned int m_uiEffectGeneration = 0;
     GLuint m_uiVAO = 0;
-    GLuint m_auiBuffers[5] = {};
-    size_t m_auiBufferBytes[5] = {};
+    // Positions, normals, colours, texture coordinates, indices and the instances' world matrices.
+    GLuint m_auiBuffers[BUFFER_COUNT] = {};
+    size_t m_auiBufferBytes[BUFFER_COUNT] = {};
+    bool m_bInstanceArrays = false;
+
+    // The values a draw sets on its program besides the standard ones (the effect library's globals and the
+    // geometry's attr_ values), in the order they are set.
+    struct DrawUniforms
+    {
+        std::vector<GLint> m_kLocations;
+        std::vector<unsigned int> m_kCounts;
+        std::vector<float> m_kValues;
+
+        void Clear()
+        {
+            m_kLocations.clear();
+            m_kCounts.clear();
+            m_kValues.clear();
+        }
+        void Add(GLint iLoc, const float* pf, unsigned int uiCount)
+        {
+            if (iLoc < 0 || pf == nullptr)
+            {
+                return;
+            }
+            m_kLocations.push_back(iLoc);
+            m_kCounts.push_back(uiCount);
+            m_kValues.insert(m_kValues.end(), pf, pf + uiCount);
+        }
+        bool operator==(const DrawUniforms&) const = default;
+    };
+    // The lights a draw is lit by, as the program receives them.
+    struct DrawLights
+    {
+        GLint m_iCount = 0;
+        float m_afAmbient[3] = {};
+        float m_afDirs[MAX_LIGHTS * 3] = {};
+        float m_afColors[MAX_LIGHTS * 3] = {};
+
+        bool operator==(const DrawLights&) const = default;
+    };
+    // A mesh's vertices and triangles as a draw hands them to GL.
+    struct DrawVertices
+    {
+        std::vector<NiPoint3> m_kPositions;
+        std::vector<NiPoint3> m_kNormals;
+        std::vector<NiColorA> m_kColors;
+        std::vector<NiPoint2> m_kUVs;
+        std::vector<unsigned short> m_kIndices;
+    };
+    // Draws of one small mesh with the same program, render state, textures, uniforms and lights that
+    // differ only in their world matrices, which GL gets as one instanced draw. A batch waits until a draw
+    // that cannot join it comes, or a clear, a new target or camera, a read or the frame's end. Opaque draws
+    // that test and write depth (OrderFree) may be drawn in another order than they came, as depth decides
+    // what they show; several of their batches stay open at once. Any other draw joins only the batch it
+    // follows and is drawn in its place. The mesh is a copy, and the textures are uploaded when the batch
+    // starts, so the draws are compared with, and drawn as, what they were when they came.
+    struct Batch
+    {
+        bool m_bOrderFree = false;
+        const ProgramInfo* m_pkProgram = nullptr;
+        NiRenderState m_kState;
+        unsigned int m_auiTextureRevisions[3 + NiRenderState::SHADER_MAP_COUNT] = {};
+        bool m_bScissor = false;
+        NiScissorRect m_kScissor;
+        DrawUniforms m_kUniforms;
+        DrawLights m_kLights;
+        DrawVertices m_kVertices;
+        bool m_bNormals = false;
+        bool m_bColors = false;
+        bool m_bUVs = false;
+        // Sixteen floats an instance.
+        std::vector<float> m_kWorlds;
+    };
+    // The open batches are the first m_uiOpenBatches, in the order they started; the others keep their
+    // storage for the next ones.
+    std::vector<Batch> m_kBatches;
+    size_t m_uiOpenBatches = 0;
+    // While the batches are drawn, their textures are bound as they were uploaded when the batches started.
+    bool m_bTexturesAsUploaded = false;
+    bool m_bDrawBatching = true;
+    // Scratch of the draw being looked at.
+    DrawUniforms m_kDrawUniforms;
 
     struct DeviceTexture
     {
@@ -339,10 +533,37 @@ struct NiGLBackend::Impl
 
     bool Load();
     bool BuildProgram();
-    GLuint BuildLinkedProgram(const char* pcVertex, const char* pcFragment, const std::string& kWhat);
+    // Links the two shaders; a vertex shader that declares the uWorld uniform takes the world matrix as a vertex
+    // input instead (bWorldAttribute), unless the fragment shader reads it too.
+    GLuint BuildLinkedProgram(const char* pcVertex, const char* pcFragment, const std::string& kWhat,
+                              bool* pbWorldAttribute = nullptr);
     void FindUniforms(ProgramInfo& k);
     void FindDeclaredAttributes(ProgramInfo& k);
-    const ProgramInfo& ProgramFor(const NiDrawPacket& kPacket);
+    const ProgramInfo& ProgramFor(const NiDrawPacket& kPacket, int iLightCount);
+    void GatherUniforms(const NiDrawPacket& kPacket, const ProgramInfo& p, DrawUniforms& kOut) const;
+    DrawLights GatherLights(const NiGeometry& kGeom) const;
+    void SetUniforms(const DrawUniforms& kUniforms);
+    void SetLights(const ProgramInfo& p, const DrawLights& kLights);
+    // The geometry's triangles as indices into its vertices, in m_kIndices.
+    void GatherTriangles(const NiTriBasedGeomData& kTris);
+    // The state, uniforms and lights of a draw, set on its program.
+    void ApplyDraw(const ProgramInfo& p, const NiRenderState& kState, bool bScissor, const NiScissorRect& kScissor,
+                   const DrawUniforms& kUniforms, const DrawLights& kLights);
+    bool Matches(const Batch& kBatch, const NiDrawPacket& kPacket, const ProgramInfo& p, const DrawLights& kLights);
+    // The open batch the draw joins, or null.
+    Batch* FindBatch(const NiDrawPacket& kPacket, const ProgramInfo& p, const DrawLights& kLights,
+                     bool bOrderFree);
+    // Whether a batch may start beside the open ones.
+    bool CanOpenBatch(bool bOrderFree) const;
+    // Whether a texture of an open batch has changed since the batch started.
+    bool OpenBatchTexturesRevised() const;
+    void StartBatch(const NiDrawPacket& kPacket, const ProgramInfo& p, const DrawLights& kLights,
+                    const float afWorld[16], bool bOrderFree);
+    // Draws the open batches, in the order they started.
+    void FlushBatch();
+    // The world matrix of a draw that is not batched.
+    void SetWorld(const ProgramInfo& p, const float afWorld[16]);
+    void SetInstanceArrays(bool bOn);
     void DestroyDeviceObjects();
     DeviceTexture* Prepare(const NiTexture* pkTexture);
     bool BindTarget(const NiRenderTargetGroup* pkTarget);
@@ -355,6 +576,8 @@ struct NiGLBackend::Impl
     void UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const NiPoint3* pkNormals,
                        const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
                        const unsigned short* pusIndices, unsigned int uiIndices);
+    void Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals, const NiColorA* pkColors, const NiPoint2* pkUV,
+                unsigned int uiVertices, const unsigned short* pusIndices, unsigned int uiIndices);
 };
 
 bool NiGLBackend::Impl::Load()
@@ -382,8 +605,17 @@ bool NiGLBackend::Impl::Load()
 }
 
 GLuint NiGLBackend::Impl::BuildLinkedProgram(const char* pcVertex, const char* pcFragment,
-                                             const std::string& kWhat)
+                                             const std::string& kWhat, bool* pbWorldAttribute)
 {
+    std::string kVertex = pcVertex;
+    bool bWorldAttribute = false;
+    const size_t uiWorld = FindLine(kVertex, WORLD_UNIFORM_LINE);
+    if (uiWorld != std::string::npos && std::strstr(pcFragment, "uWorld") == nullptr)
+    {
+        kVertex.replace(uiWorld, std::strlen(WORLD_UNIFORM_LINE), WORLD_ATTRIBUTE_LINES);
+        bWorldAttribute = true;
+    }
+    pcVertex = kVertex.c_str();
     auto Compile = [this, &kWhat](GLenum eKind, const char* pcSource) -> GLuint
     {
         GLuint ui = CreateShader(eKind);
@@ -423,6 +655,7 @@ GLuint NiGLBackend::Impl::BuildLinkedProgram(const char* pcVertex, const char* p
     BindAttribLocation(uiProgram, 1, "aNormal");
     BindAttribLocation(uiProgram, 2, "aColor");
     BindAttribLocation(uiProgram, 3, "aUV");
+    BindAttribLocation(uiProgram, WORLD_ATTRIBUTE, "aInstanceWorld");
     LinkProgram(uiProgram);
     DeleteShader(uiVS);
     DeleteShader(uiFS);
@@ -435,6 +668,11 @@ GLuint NiGLBackend::Impl::BuildLinkedProgram(const char* pcVertex, const char* p
         NiEngineLog("GL program of %s does not link: %s", kWhat.c_str(), acLog);
         DeleteProgram(uiProgram);
         return 0;
+    }
+    if (pbWorldAttribute)
+    {
+        *pbWorldAttribute = bWorldAttribute && GetAttribLocation(uiProgram, "aInstanceWorld") ==
+                                                   static_cast<GLint>(WORLD_ATTRIBUTE);
     }
     return uiProgram;
 }
@@ -472,20 +710,21 @@ void NiGLBackend::Impl::FindUniforms(ProgramInfo& k)
 
 bool NiGLBackend::Impl::BuildProgram()
 {
-    m_kDefault.m_uiProgram = BuildLinkedProgram(VERTEX_SHADER, FRAGMENT_SHADER, "the built-in program");
+    m_kDefault.m_uiProgram = BuildLinkedProgram(VERTEX_SHADER, FRAGMENT_SHADER, "the built-in program",
+                                                &m_kDefault.m_bWorldAttribute);
     if (m_kDefault.m_uiProgram == 0)
     {
         return false;
     }
     FindUniforms(m_kDefault);
     GenVertexArrays(1, &m_uiVAO);
-    GenBuffers(5, m_auiBuffers);
+    GenBuffers(BUFFER_COUNT, m_auiBuffers);
     Identity(m_afView);
     Identity(m_afProj);
     return true;
 }
 
-const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDrawPacket& kPacket)
+const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDrawPacket& kPacket, int iLightCount)
 {
     const NiShaderLibrary* pkLibrary = kPacket.m_pkLibrary;
     if (kPacket.m_pkEffectPass == nullptr || pkLibrary == nullptr)
@@ -494,6 +733,8 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
     }
     if (pkLibrary->GetGeneration() != m_uiEffectGeneration)
     {
+        // The waiting batch's program goes with the others.
+        FlushBatch();
         for (auto& [pkPass, k] : m_kEffectPrograms)
         {
             if (k.m_uiProgram)
@@ -502,18 +743,39 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
             }
         }
         m_kEffectPrograms.clear();
+        m_kPassVariantMasks.clear();
         m_uiEffectGeneration = pkLibrary->GetGeneration();
     }
-    auto it = m_kEffectPrograms.find(kPacket.m_pkEffectPass);
+    const NiEffect::Program* pkVertex = nullptr;
+    const NiEffect::Program* pkFragment = nullptr;
+    auto itMask = m_kPassVariantMasks.find(kPacket.m_pkEffectPass);
+    if (itMask == m_kPassVariantMasks.end())
+    {
+        pkVertex = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, true);
+        pkFragment = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, false);
+        const unsigned int uiMask = pkVertex && pkFragment ? StateVariantMask(pkVertex->m_kSource) |
+                                                                 StateVariantMask(pkFragment->m_kSource)
+                                                           : 0u;
+        itMask = m_kPassVariantMasks.emplace(kPacket.m_pkEffectPass, uiMask).first;
+    }
+    const ProgramKey kKey{kPacket.m_pkEffectPass, StateVariant(kPacket.m_kState, iLightCount) & itMask->second};
+    auto it = m_kEffectPrograms.find(kKey);
     if (it == m_kEffectPrograms.end())
     {
+        FlushBatch();
         ProgramInfo kInfo;
-        const NiEffect::Program* pkVertex = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, true);
-        const NiEffect::Program* pkFragment = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, false);
+        if (pkVertex == nullptr || pkFragment == nullptr)
+        {
+            pkVertex = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, true);
+            pkFragment = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, false);
+        }
         if (pkVertex && pkFragment)
         {
-            kInfo.m_uiProgram = BuildLinkedProgram(pkVertex->m_kSource.c_str(), pkFragment->m_kSource.c_str(),
-                                                   std::string("technique ") + kPacket.m_pcTechnique);
+            const std::string kVertex = WithStateConstants(pkVertex->m_kSource, kKey.m_uiVariant);
+            const std::string kFragment = WithStateConstants(pkFragment->m_kSource, kKey.m_uiVariant);
+            kInfo.m_uiProgram = BuildLinkedProgram(kVertex.c_str(), kFragment.c_str(),
+                                                   std::string("technique ") + kPacket.m_pcTechnique,
+                                                   &kInfo.m_bWorldAttribute);
         }
         if (kInfo.m_uiProgram)
         {
@@ -528,7 +790,7 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
                 }
             }
         }
-        it = m_kEffectPrograms.emplace(kPacket.m_pkEffectPass, std::move(kInfo)).first;
+        it = m_kEffectPrograms.emplace(kKey, std::move(kInfo)).first;
     }
     return it->second.m_uiProgram ? it->second : m_kDefault;
 }
@@ -594,7 +856,7 @@ NiGLBackend::Impl::DeviceTexture* NiGLBackend::Impl::Prepare(const NiTexture* pk
         return nullptr;
     }
     DeviceTexture& k = m_kTextures[pkTexture];
-    if (k.m_uiTexture != 0 && k.m_uiRevision == pkTexture->GetRevisionID())
+    if (k.m_uiTexture != 0 && (m_bTexturesAsUploaded || k.m_uiRevision == pkTexture->GetRevisionID()))
     {
         return &k;
     }
@@ -902,6 +1164,14 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
                                       const NiColorA* pkColors, const NiPoint2* pkUV, unsigned int uiVertices,
                                       const unsigned short* pusIndices, unsigned int uiIndices)
 {
+    Upload(pkPos, pkNormals, pkColors, pkUV, uiVertices, pusIndices, uiIndices);
+    DrawElements(eMode, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals, const NiColorA* pkColors,
+                               const NiPoint2* pkUV, unsigned int uiVertices, const unsigned short* pusIndices,
+                               unsigned int uiIndices)
+{
     BindVertexArray(m_uiVAO);
     auto Stream = [this](GLuint uiAttrib, GLuint uiBuffer, const void* pvData, size_t uiBytes, GLint iSize)
     {
@@ -943,7 +1213,6 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
     m_auiBufferBytes[4] = uiIndices * sizeof(unsigned short);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices * sizeof(unsigned short)),
                pusIndices, GL_STREAM_DRAW);
-    DrawElements(eMode, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
 }
 
 namespace
@@ -983,7 +1252,431 @@ void SetUniform(NiGLBackend::Impl& k, GLint iLoc, const float* pf, unsigned int 
         break;
     }
 }
+
+// Bit for bit, so that a NaN never makes two draws look alike and the same values always do.
+template <class T> static bool SameArray(const std::vector<T>& kBatch, const T* pkDraw, size_t uiCount)
+{
+    return kBatch.size() == uiCount && (uiCount == 0 || std::memcmp(kBatch.data(), pkDraw, uiCount * sizeof(T)) == 0);
+}
+
+// Drawn in any order among themselves, these draws show the same picture: opaque, depth tested nearer or
+// level and written, no stencil, every channel written.
+bool OrderFree(const NiRenderState& k)
+{
+    return !k.m_bAlphaBlend && k.m_bZTest && k.m_bZWrite && (k.m_ucZFunc == 1 || k.m_ucZFunc == 3) &&
+           !k.m_bStencil && k.m_ucColorWrite == NiRenderState::COLOR_WRITE_ALL;
+}
+
+unsigned int RevisionOf(const NiTexture* pkTexture)
+{
+    return pkTexture ? pkTexture->GetRevisionID() : 0u;
+}
+
+void TextureRevisions(const NiRenderState& kState, unsigned int auiOut[3 + NiRenderState::SHADER_MAP_COUNT])
+{
+    auiOut[0] = RevisionOf(kState.m_pkBaseTexture);
+    auiOut[1] = RevisionOf(kState.m_pkDarkTexture);
+    auiOut[2] = RevisionOf(kState.m_pkDetailTexture);
+    for (unsigned int ui = 0; ui < NiRenderState::SHADER_MAP_COUNT; ++ui)
+    {
+        auiOut[3 + ui] = RevisionOf(kState.m_apkShaderMaps[ui]);
+    }
+}
 } // namespace
+
+void NiGLBackend::Impl::GatherUniforms(const NiDrawPacket& kPacket, const ProgramInfo& p, DrawUniforms& kOut) const
+{
+    kOut.Clear();
+    const NiGeometry& kGeom = *kPacket.m_pkGeometry;
+    // Global constants of the effect library, then the geometry's own attributes (attr_ extra data).
+    for (const auto& [iLoc, kName] : p.m_kNamedUniforms)
+    {
+        unsigned int uiCount = 0;
+        const float* pf = kPacket.m_pkLibrary->GetGlobalConstant(kName, uiCount);
+        kOut.Add(iLoc, pf, uiCount);
+    }
+    if (&p == &m_kDefault)
+    {
+        return;
+    }
+    for (const auto& kAttribute : p.m_kAttributes)
+    {
+        if (kGeom.GetExtraData(kAttribute.m_kName) == nullptr)
+        {
+            kOut.Add(kAttribute.m_iLoc, kAttribute.m_afDefault, kAttribute.m_uiCount);
+        }
+    }
+    for (unsigned int ui = 0; ui < kGeom.GetExtraDataSize(); ++ui)
+    {
+        const NiExtraData* pkData = kGeom.GetExtraDataAt(ui);
+        if (pkData->GetName().rfind("attr_", 0) != 0)
+        {
+            continue;
+        }
+        GLint iLoc = GetUniformLocation(p.m_uiProgram, pkData->GetName().c_str());
+        if (auto* pkFloat = NiDynamicCast<NiFloatExtraData>(pkData))
+        {
+            float f = pkFloat->GetValue();
+            kOut.Add(iLoc, &f, 1);
+        }
+        else if (auto* pkFloats = NiDynamicCast<NiFloatsExtraData>(pkData))
+        {
+            kOut.Add(iLoc, pkFloats->GetArray(), pkFloats->GetArraySize());
+        }
+        else if (auto* pkColor = NiDynamicCast<NiColorExtraData>(pkData))
+        {
+            const float af[4] = {pkColor->GetValue().r, pkColor->GetValue().g, pkColor->GetValue().b,
+                                 pkColor->GetValue().a};
+            kOut.Add(iLoc, af, 4);
+        }
+        else if (auto* pkBool = NiDynamicCast<NiBooleanExtraData>(pkData))
+        {
+            const float f = pkBool->GetValue() ? 1.0f : 0.0f;
+            kOut.Add(iLoc, &f, 1);
+        }
+    }
+}
+
+NiGLBackend::Impl::DrawLights NiGLBackend::Impl::GatherLights(const NiGeometry& kGeom) const
+{
+    // Lights reach only geometry drawn with a camera; screen-space drawing is unlit.
+    DrawLights kLights;
+    if (m_pkCamera == nullptr)
+    {
+        return kLights;
+    }
+    int iLights = 0;
+    for (const NiDynamicEffectPtr& sp : kGeom.GetEffectState())
+    {
+        auto* pkLight = NiDynamicCast<NiLight>(sp.data());
+        if (pkLight == nullptr || !pkLight->GetSwitch())
+        {
+            continue;
+        }
+        NiColor kAmb = pkLight->GetAmbientColor() * pkLight->GetDimmer();
+        kLights.m_afAmbient[0] += kAmb.r;
+        kLights.m_afAmbient[1] += kAmb.g;
+        kLights.m_afAmbient[2] += kAmb.b;
+        auto* pkDir = NiDynamicCast<NiDirectionalLight>(pkLight);
+        if (pkDir && iLights < MAX_LIGHTS)
+        {
+            NiPoint3 kDir = pkDir->GetWorldDirection();
+            NiColor kDiff = pkLight->GetDiffuseColor() * pkLight->GetDimmer();
+            kLights.m_afDirs[iLights * 3 + 0] = kDir.x;
+            kLights.m_afDirs[iLights * 3 + 1] = kDir.y;
+            kLights.m_afDirs[iLights * 3 + 2] = kDir.z;
+            kLights.m_afColors[iLights * 3 + 0] = kDiff.r;
+            kLights.m_afColors[iLights * 3 + 1] = kDiff.g;
+            kLights.m_afColors[iLights * 3 + 2] = kDiff.b;
+            ++iLights;
+        }
+    }
+    const bool bAnyLight = !kGeom.GetEffectState().empty();
+    kLights.m_iCount = bAnyLight ? std::max(iLights, 1) : 0;
+    if (bAnyLight && iLights == 0)
+    {
+        // Only ambient light: one black directional keeps the lighting path with no diffuse term.
+        kLights.m_afColors[0] = kLights.m_afColors[1] = kLights.m_afColors[2] = 0.0f;
+        kLights.m_afDirs[2] = 1.0f;
+    }
+    return kLights;
+}
+
+void NiGLBackend::Impl::SetUniforms(const DrawUniforms& kUniforms)
+{
+    const float* pf = kUniforms.m_kValues.data();
+    for (size_t ui = 0; ui < kUniforms.m_kLocations.size(); ++ui)
+    {
+        SetUniform(*this, kUniforms.m_kLocations[ui], pf, kUniforms.m_kCounts[ui]);
+        pf += kUniforms.m_kCounts[ui];
+    }
+}
+
+void NiGLBackend::Impl::SetLights(const ProgramInfo& p, const DrawLights& kLights)
+{
+    Uniform1i(p.m_iLightCount, kLights.m_iCount);
+    Uniform3fv(p.m_iAmbient, 1, kLights.m_afAmbient);
+    Uniform3fv(p.m_iLightDir, MAX_LIGHTS, kLights.m_afDirs);
+    Uniform3fv(p.m_iLightColor, MAX_LIGHTS, kLights.m_afColors);
+}
+
+void NiGLBackend::Impl::GatherTriangles(const NiTriBasedGeomData& kTris)
+{
+    m_kIndices.clear();
+    unsigned short usTriangles = kTris.GetActiveTriangleCount();
+    auto* pkShape = NiDynamicCast<NiTriShapeData>(&kTris);
+    if (pkShape && pkShape->GetTriList())
+    {
+        m_kIndices.assign(pkShape->GetTriList(), pkShape->GetTriList() + usTriangles * 3u);
+        return;
+    }
+    for (unsigned short us = 0; us < usTriangles; ++us)
+    {
+        unsigned short a, b, c;
+        if (kTris.GetTriangleIndices(us, a, b, c))
+        {
+            m_kIndices.insert(m_kIndices.end(), {a, b, c});
+        }
+    }
+}
+
+void NiGLBackend::Impl::ApplyDraw(const ProgramInfo& p, const NiRenderState& kState, bool bScissor,
+                                  const NiScissorRect& kScissor, const DrawUniforms& kUniforms,
+                                  const DrawLights& kLights)
+{
+    UseProgram(p.m_uiProgram);
+    ApplyState(kState, p);
+    if (bScissor)
+    {
+        // Pixels from the top left; the back buffer's GL rows count from its bottom.
+        const unsigned int uiBottom = std::min(kScissor.m_uiBottom, m_uiTargetHeight);
+        const unsigned int uiTop = std::min(kScissor.m_uiTop, uiBottom);
+        const unsigned int uiRight = std::min(kScissor.m_uiRight, m_uiTargetWidth);
+        const unsigned int uiLeft = std::min(kScissor.m_uiLeft, uiRight);
+        const GLint iY = static_cast<GLint>(m_bTargetTopFirst ? uiTop : m_uiTargetHeight - uiBottom);
+        Enable(GL_SCISSOR_TEST);
+        Scissor(static_cast<GLint>(uiLeft), iY, static_cast<GLsizei>(uiRight - uiLeft),
+                static_cast<GLsizei>(uiBottom - uiTop));
+    }
+    else
+    {
+        Disable(GL_SCISSOR_TEST);
+    }
+    UniformMatrix4fv(p.m_iView, 1, GL_FALSE, m_afView);
+    float afProj[16];
+    std::memcpy(afProj, m_afProj, sizeof(afProj));
+    if (m_bTargetTopFirst)
+    {
+        // Clip y the other way round: the picture's top lands in the texture's first row.
+        afProj[1] = -afProj[1];
+        afProj[5] = -afProj[5];
+        afProj[9] = -afProj[9];
+        afProj[13] = -afProj[13];
+    }
+    UniformMatrix4fv(p.m_iProj, 1, GL_FALSE, afProj);
+    SetUniforms(kUniforms);
+    SetLights(p, kLights);
+}
+
+bool NiGLBackend::Impl::Matches(const Batch& b, const NiDrawPacket& kPacket, const ProgramInfo& p,
+                                const DrawLights& kLights)
+{
+    if (b.m_pkProgram != &p || b.m_kWorlds.size() >= MAX_BATCH_INSTANCES * 16 ||
+        b.m_bScissor != kPacket.m_bScissor || (b.m_bScissor && !(b.m_kScissor == kPacket.m_kScissor)) ||
+        !(b.m_kState == kPacket.m_kState) || !(b.m_kLights == kLights) || !(b.m_kUniforms == m_kDrawUniforms))
+    {
+        return false;
+    }
+    unsigned int auiRevisions[3 + NiRenderState::SHADER_MAP_COUNT];
+    TextureRevisions(kPacket.m_kState, auiRevisions);
+    if (std::memcmp(auiRevisions, b.m_auiTextureRevisions, sizeof(auiRevisions)) != 0)
+    {
+        return false;
+    }
+    const NiGeometry& kGeom = *kPacket.m_pkGeometry;
+    const NiGeometryData& kData = *kGeom.GetModelData();
+    const size_t uiVertices = kData.GetVertexCount();
+    const NiPoint3* pkNormals = kGeom.GetRenderNormals();
+    const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? kData.GetColors() : nullptr;
+    const NiPoint2* pkUVs = kData.GetTextures();
+    if (b.m_bNormals != (pkNormals != nullptr) || b.m_bColors != (pkColors != nullptr) ||
+        b.m_bUVs != (pkUVs != nullptr) ||
+        !SameArray(b.m_kVertices.m_kPositions, kGeom.GetRenderVertices(), uiVertices) ||
+        (pkNormals && !SameArray(b.m_kVertices.m_kNormals, pkNormals, uiVertices)) ||
+        (pkColors && !SameArray(b.m_kVertices.m_kColors, pkColors, uiVertices)) ||
+        (pkUVs && !SameArray(b.m_kVertices.m_kUVs, pkUVs, uiVertices)))
+    {
+        return false;
+    }
+    // The triangles last: a tri list is compared where it lies, strips are unrolled.
+    const auto& kTris = static_cast<const NiTriBasedGeomData&>(kData);
+    auto* pkShape = NiDynamicCast<NiTriShapeData>(&kData);
+    if (pkShape && pkShape->GetTriList())
+    {
+        return SameArray(b.m_kVertices.m_kIndices, pkShape->GetTriList(), kTris.GetActiveTriangleCount() * 3u);
+    }
+    GatherTriangles(kTris);
+    return b.m_kVertices.m_kIndices == m_kIndices;
+}
+
+NiGLBackend::Impl::Batch* NiGLBackend::Impl::FindBatch(const NiDrawPacket& kPacket, const ProgramInfo& p,
+                                                       const DrawLights& kLights, bool bOrderFree)
+{
+    if (m_uiOpenBatches == 0)
+    {
+        return nullptr;
+    }
+    // A draw whose order matters joins only the batch it follows, and that only when the batch is the
+    // one open: drawn in its place it comes after every draw before it.
+    if (!bOrderFree || !m_kBatches[0].m_bOrderFree)
+    {
+        Batch& kLast = m_kBatches[m_uiOpenBatches - 1];
+        return m_uiOpenBatches == 1 && Matches(kLast, kPacket, p, kLights) ? &kLast : nullptr;
+    }
+    for (size_t ui = m_uiOpenBatches; ui-- > 0;)
+    {
+        if (Matches(m_kBatches[ui], kPacket, p, kLights))
+        {
+            return &m_kBatches[ui];
+        }
+    }
+    return nullptr;
+}
+
+bool NiGLBackend::Impl::CanOpenBatch(bool bOrderFree) const
+{
+    return m_uiOpenBatches == 0 ||
+           (bOrderFree && m_kBatches[0].m_bOrderFree && m_uiOpenBatches < MAX_OPEN_BATCHES);
+}
+
+bool NiGLBackend::Impl::OpenBatchTexturesRevised() const
+{
+    unsigned int auiRevisions[3 + NiRenderState::SHADER_MAP_COUNT];
+    for (size_t ui = 0; ui < m_uiOpenBatches; ++ui)
+    {
+        TextureRevisions(m_kBatches[ui].m_kState, auiRevisions);
+        if (std::memcmp(auiRevisions, m_kBatches[ui].m_auiTextureRevisions, sizeof(auiRevisions)) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NiGLBackend::Impl::StartBatch(const NiDrawPacket& kPacket, const ProgramInfo& p, const DrawLights& kLights,
+                                   const float afWorld[16], bool bOrderFree)
+{
+    if (m_uiOpenBatches == m_kBatches.size())
+    {
+        m_kBatches.emplace_back();
+    }
+    Batch& b = m_kBatches[m_uiOpenBatches++];
+    const NiGeometry& kGeom = *kPacket.m_pkGeometry;
+    const NiGeometryData& kData = *kGeom.GetModelData();
+    const size_t uiVertices = kData.GetVertexCount();
+    const NiPoint3* pkNormals = kGeom.GetRenderNormals();
+    const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? kData.GetColors() : nullptr;
+    const NiPoint2* pkUVs = kData.GetTextures();
+    b.m_bOrderFree = bOrderFree;
+    b.m_pkProgram = &p;
+    b.m_kState = kPacket.m_kState;
+    TextureRevisions(kPacket.m_kState, b.m_auiTextureRevisions);
+    b.m_bScissor = kPacket.m_bScissor;
+    b.m_kScissor = kPacket.m_kScissor;
+    std::swap(b.m_kUniforms, m_kDrawUniforms);
+    b.m_kLights = kLights;
+    b.m_bNormals = pkNormals != nullptr;
+    b.m_bColors = pkColors != nullptr;
+    b.m_bUVs = pkUVs != nullptr;
+    const NiPoint3* pkPositions = kGeom.GetRenderVertices();
+    b.m_kVertices.m_kPositions.assign(pkPositions, pkPositions + uiVertices);
+    b.m_kVertices.m_kNormals.assign(pkNormals, pkNormals ? pkNormals + uiVertices : nullptr);
+    b.m_kVertices.m_kColors.assign(pkColors, pkColors ? pkColors + uiVertices : nullptr);
+    b.m_kVertices.m_kUVs.assign(pkUVs, pkUVs ? pkUVs + uiVertices : nullptr);
+    GatherTriangles(static_cast<const NiTriBasedGeomData&>(kData));
+    b.m_kVertices.m_kIndices = m_kIndices;
+    b.m_kWorlds.assign(afWorld, afWorld + 16);
+    // The textures as they are now, which the batch is drawn with.
+    const NiRenderState& kState = kPacket.m_kState;
+    Prepare(kState.m_pkBaseTexture);
+    for (unsigned int ui = 0; ui < NiRenderState::SHADER_MAP_COUNT; ++ui)
+    {
+        if (p.m_aiShaderMap[ui] >= 0)
+        {
+            Prepare(kState.m_apkShaderMaps[ui]);
+        }
+    }
+    if (p.m_iDarkMap >= 0)
+    {
+        Prepare(kState.m_pkDarkTexture);
+    }
+    if (p.m_iDetailMap >= 0)
+    {
+        Prepare(kState.m_pkDetailTexture);
+    }
+}
+
+void NiGLBackend::Impl::SetInstanceArrays(bool bOn)
+{
+    if (m_bInstanceArrays == bOn)
+    {
+        return;
+    }
+    BindVertexArray(m_uiVAO);
+    for (GLuint ui = 0; ui < 4; ++ui)
+    {
+        if (bOn)
+        {
+            EnableVertexAttribArray(WORLD_ATTRIBUTE + ui);
+        }
+        else
+        {
+            DisableVertexAttribArray(WORLD_ATTRIBUTE + ui);
+        }
+    }
+    m_bInstanceArrays = bOn;
+}
+
+void NiGLBackend::Impl::SetWorld(const ProgramInfo& p, const float afWorld[16])
+{
+    if (!p.m_bWorldAttribute)
+    {
+        UniformMatrix4fv(p.m_iWorld, 1, GL_FALSE, afWorld);
+        return;
+    }
+    SetInstanceArrays(false);
+    for (GLuint ui = 0; ui < 4; ++ui)
+    {
+        VertexAttrib4fv(WORLD_ATTRIBUTE + ui, afWorld + ui * 4);
+    }
+}
+
+void NiGLBackend::Impl::FlushBatch()
+{
+    if (m_uiOpenBatches == 0)
+    {
+        return;
+    }
+    // The batches belong to this backend's context, whatever another backend made current since.
+    if (SDL_GL_GetCurrentContext() != m_pkContext)
+    {
+        SDL_GL_MakeCurrent(m_pkWindow, m_pkContext);
+    }
+    m_bTexturesAsUploaded = true;
+    for (size_t uiBatch = 0; uiBatch < m_uiOpenBatches; ++uiBatch)
+    {
+        const Batch& b = m_kBatches[uiBatch];
+        ApplyDraw(*b.m_pkProgram, b.m_kState, b.m_bScissor, b.m_kScissor, b.m_kUniforms, b.m_kLights);
+        const DrawVertices& v = b.m_kVertices;
+        const auto uiVertices = static_cast<unsigned int>(v.m_kPositions.size());
+        const auto uiIndices = static_cast<unsigned int>(v.m_kIndices.size());
+        Upload(v.m_kPositions.data(), b.m_bNormals ? v.m_kNormals.data() : nullptr,
+               b.m_bColors ? v.m_kColors.data() : nullptr, b.m_bUVs ? v.m_kUVs.data() : nullptr, uiVertices,
+               v.m_kIndices.data(), uiIndices);
+        const size_t uiInstances = b.m_kWorlds.size() / 16;
+        if (uiInstances == 1)
+        {
+            SetWorld(*b.m_pkProgram, b.m_kWorlds.data());
+            DrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
+            continue;
+        }
+        const size_t uiBytes = b.m_kWorlds.size() * sizeof(float);
+        m_auiBufferBytes[INSTANCE_BUFFER] = std::max(m_auiBufferBytes[INSTANCE_BUFFER], uiBytes);
+        BindBuffer(GL_ARRAY_BUFFER, m_auiBuffers[INSTANCE_BUFFER]);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), b.m_kWorlds.data(), GL_STREAM_DRAW);
+        for (GLuint ui = 0; ui < 4; ++ui)
+        {
+            VertexAttribPointer(WORLD_ATTRIBUTE + ui, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(ui * 4 * sizeof(float))));
+            VertexAttribDivisor(WORLD_ATTRIBUTE + ui, 1);
+        }
+        SetInstanceArrays(true);
+        DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(uiInstances));
+    }
+    m_bTexturesAsUploaded = false;
+    m_uiOpenBatches = 0;
+}
 
 NiGLBackend::NiGLBackend(std::unique_ptr<Impl> pkImpl) : m_pkImpl(std::move(pkImpl)) {}
 
@@ -1008,7 +1701,7 @@ NiGLBackend::~NiGLBackend()
         if (k.m_uiVAO)
         {
             k.DeleteVertexArrays(1, &k.m_uiVAO);
-            k.DeleteBuffers(5, k.m_auiBuffers);
+            k.DeleteBuffers(BUFFER_COUNT, k.m_auiBuffers);
         }
     }
     if (k.m_bOwnsContext && k.m_pkContext)
@@ -1144,6 +1837,7 @@ unsigned int NiGLBackend::GetBackBufferHeight() const
 
 bool NiGLBackend::BeginFrame()
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) != 0)
     {
@@ -1156,6 +1850,7 @@ bool NiGLBackend::BeginFrame()
 
 bool NiGLBackend::EndFrame()
 {
+    m_pkImpl->FlushBatch();
     m_pkImpl->BindTarget(nullptr);
     m_pkImpl->m_pkTarget = nullptr;
     return true;
@@ -1163,12 +1858,14 @@ bool NiGLBackend::EndFrame()
 
 bool NiGLBackend::DisplayFrame()
 {
+    m_pkImpl->FlushBatch();
     SDL_GL_SwapWindow(m_pkImpl->m_pkWindow);
     return true;
 }
 
 bool NiGLBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     if (!k.BindTarget(pkTarget))
     {
@@ -1183,6 +1880,7 @@ bool NiGLBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)
 void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float fDepth,
                         unsigned int uiStencil, const NiRect<float>* pkRect)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     GLbitfield uiBits = 0;
     if (uiClearMode & NiRenderer::CLEAR_BACKBUFFER)
@@ -1226,6 +1924,7 @@ void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float 
 
 void NiGLBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     k.m_pkCamera = pkCamera;
     float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
@@ -1257,135 +1956,32 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     {
         return;
     }
-    const Impl::ProgramInfo& p = k.ProgramFor(kPacket);
-    k.UseProgram(p.m_uiProgram);
-    k.ApplyState(kPacket.m_kState, p);
-    if (kPacket.m_bScissor)
-    {
-        // Pixels from the top left; the back buffer's GL rows count from its bottom.
-        const NiScissorRect& r = kPacket.m_kScissor;
-        const unsigned int uiBottom = std::min(r.m_uiBottom, k.m_uiTargetHeight);
-        const unsigned int uiTop = std::min(r.m_uiTop, uiBottom);
-        const unsigned int uiRight = std::min(r.m_uiRight, k.m_uiTargetWidth);
-        const unsigned int uiLeft = std::min(r.m_uiLeft, uiRight);
-        const GLint iY = static_cast<GLint>(k.m_bTargetTopFirst ? uiTop : k.m_uiTargetHeight - uiBottom);
-        k.Enable(GL_SCISSOR_TEST);
-        k.Scissor(static_cast<GLint>(uiLeft), iY, static_cast<GLsizei>(uiRight - uiLeft),
-                  static_cast<GLsizei>(uiBottom - uiTop));
-    }
-    else
-    {
-        k.Disable(GL_SCISSOR_TEST);
-    }
+    const Impl::DrawLights kLights = k.GatherLights(kGeom);
+    const Impl::ProgramInfo& p = k.ProgramFor(kPacket, kLights.m_iCount);
     float afWorld[16];
     TransformToMatrix(kGeom.GetWorldTransform(), afWorld);
-    k.UniformMatrix4fv(p.m_iWorld, 1, GL_FALSE, afWorld);
-    k.UniformMatrix4fv(p.m_iView, 1, GL_FALSE, k.m_afView);
-    float afProj[16];
-    std::memcpy(afProj, k.m_afProj, sizeof(afProj));
-    if (k.m_bTargetTopFirst)
+    k.GatherUniforms(kPacket, p, k.m_kDrawUniforms);
+    const bool bBatched = k.m_bDrawBatching && p.m_bWorldAttribute &&
+                          kGeom.GetPrimitiveType() == NiGeometry::PRIMITIVE_TRIANGLES &&
+                          pkData->GetVertexCount() <= MAX_BATCH_VERTICES;
+    if (bBatched)
     {
-        // Clip y the other way round: the picture's top lands in the texture's first row.
-        afProj[1] = -afProj[1];
-        afProj[5] = -afProj[5];
-        afProj[9] = -afProj[9];
-        afProj[13] = -afProj[13];
-    }
-    k.UniformMatrix4fv(p.m_iProj, 1, GL_FALSE, afProj);
-    // Global constants of the effect library, then the geometry's own attributes (attr_ extra data).
-    for (const auto& [iLoc, kName] : p.m_kNamedUniforms)
-    {
-        unsigned int uiCount = 0;
-        const float* pf = kPacket.m_pkLibrary->GetGlobalConstant(kName, uiCount);
-        SetUniform(k, iLoc, pf, uiCount);
-    }
-    if (&p != &k.m_kDefault)
-    {
-        for (const auto& kAttribute : p.m_kAttributes)
+        const bool bOrderFree = OrderFree(kPacket.m_kState);
+        if (Impl::Batch* pkBatch = k.FindBatch(kPacket, p, kLights, bOrderFree))
         {
-            if (kGeom.GetExtraData(kAttribute.m_kName) == nullptr)
-            {
-                SetUniform(k, kAttribute.m_iLoc, kAttribute.m_afDefault, kAttribute.m_uiCount);
-            }
+            pkBatch->m_kWorlds.insert(pkBatch->m_kWorlds.end(), afWorld, afWorld + 16);
+            return;
         }
-        for (unsigned int ui = 0; ui < kGeom.GetExtraDataSize(); ++ui)
+        if (!k.CanOpenBatch(bOrderFree) || k.OpenBatchTexturesRevised())
         {
-            const NiExtraData* pkData = kGeom.GetExtraDataAt(ui);
-            if (pkData->GetName().rfind("attr_", 0) != 0)
-            {
-                continue;
-            }
-            GLint iLoc = k.GetUniformLocation(p.m_uiProgram, pkData->GetName().c_str());
-            if (auto* pkFloat = NiDynamicCast<NiFloatExtraData>(pkData))
-            {
-                float f = pkFloat->GetValue();
-                SetUniform(k, iLoc, &f, 1);
-            }
-            else if (auto* pkFloats = NiDynamicCast<NiFloatsExtraData>(pkData))
-            {
-                SetUniform(k, iLoc, pkFloats->GetArray(), pkFloats->GetArraySize());
-            }
-            else if (auto* pkColor = NiDynamicCast<NiColorExtraData>(pkData))
-            {
-                const float af[4] = {pkColor->GetValue().r, pkColor->GetValue().g, pkColor->GetValue().b,
-                                     pkColor->GetValue().a};
-                SetUniform(k, iLoc, af, 4);
-            }
-            else if (auto* pkBool = NiDynamicCast<NiBooleanExtraData>(pkData))
-            {
-                const float f = pkBool->GetValue() ? 1.0f : 0.0f;
-                SetUniform(k, iLoc, &f, 1);
-            }
+            k.FlushBatch();
         }
+        k.StartBatch(kPacket, p, kLights, afWorld, bOrderFree);
+        return;
     }
-
-    // Lights reach only geometry drawn with a camera; screen-space drawing is unlit.
-    int iLights = 0;
-    float afAmbient[3] = {0.0f, 0.0f, 0.0f};
-    float afDirs[MAX_LIGHTS * 3] = {}, afColors[MAX_LIGHTS * 3] = {};
-    if (k.m_pkCamera)
-    {
-        for (const NiDynamicEffectPtr& sp : kGeom.GetEffectState())
-        {
-            auto* pkLight = NiDynamicCast<NiLight>(sp.data());
-            if (pkLight == nullptr || !pkLight->GetSwitch())
-            {
-                continue;
-            }
-            NiColor kAmb = pkLight->GetAmbientColor() * pkLight->GetDimmer();
-            afAmbient[0] += kAmb.r;
-            afAmbient[1] += kAmb.g;
-            afAmbient[2] += kAmb.b;
-            auto* pkDir = NiDynamicCast<NiDirectionalLight>(pkLight);
-            if (pkDir && iLights < MAX_LIGHTS)
-            {
-                NiPoint3 kDir = pkDir->GetWorldDirection();
-                NiColor kDiff = pkLight->GetDiffuseColor() * pkLight->GetDimmer();
-                afDirs[iLights * 3 + 0] = kDir.x;
-                afDirs[iLights * 3 + 1] = kDir.y;
-                afDirs[iLights * 3 + 2] = kDir.z;
-                afColors[iLights * 3 + 0] = kDiff.r;
-                afColors[iLights * 3 + 1] = kDiff.g;
-                afColors[iLights * 3 + 2] = kDiff.b;
-                ++iLights;
-            }
-        }
-        bool bAnyLight = !kGeom.GetEffectState().empty();
-        k.Uniform1i(p.m_iLightCount, bAnyLight ? std::max(iLights, 1) : 0);
-        if (bAnyLight && iLights == 0)
-        {
-            // Only ambient light: one black directional keeps the lighting path with no diffuse term.
-            afColors[0] = afColors[1] = afColors[2] = 0.0f;
-            afDirs[2] = 1.0f;
-        }
-    }
-    else
-    {
-        k.Uniform1i(p.m_iLightCount, 0);
-    }
-    k.Uniform3fv(p.m_iAmbient, 1, afAmbient);
-    k.Uniform3fv(p.m_iLightDir, MAX_LIGHTS, afDirs);
-    k.Uniform3fv(p.m_iLightColor, MAX_LIGHTS, afColors);
+    k.FlushBatch();
+    k.ApplyDraw(p, kPacket.m_kState, kPacket.m_bScissor, kPacket.m_kScissor, k.m_kDrawUniforms, kLights);
+    k.SetWorld(p, afWorld);
 
     const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? pkData->GetColors() : nullptr;
     unsigned int uiVertices = pkData->GetVertexCount();
@@ -1394,24 +1990,7 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     {
     case NiGeometry::PRIMITIVE_TRIANGLES:
     {
-        auto* pkTris = static_cast<const NiTriBasedGeomData*>(pkData);
-        unsigned short usTriangles = pkTris->GetActiveTriangleCount();
-        auto* pkShape = NiDynamicCast<NiTriShapeData>(pkData);
-        if (pkShape && pkShape->GetTriList())
-        {
-            k.m_kIndices.assign(pkShape->GetTriList(), pkShape->GetTriList() + usTriangles * 3u);
-        }
-        else
-        {
-            for (unsigned short us = 0; us < usTriangles; ++us)
-            {
-                unsigned short a, b, c;
-                if (pkTris->GetTriangleIndices(us, a, b, c))
-                {
-                    k.m_kIndices.insert(k.m_kIndices.end(), {a, b, c});
-                }
-            }
-        }
+        k.GatherTriangles(*static_cast<const NiTriBasedGeomData*>(pkData));
         k.UploadAndDraw(GL_TRIANGLES, kGeom.GetRenderVertices(), kGeom.GetRenderNormals(), pkColors,
                         pkData->GetTextures(), uiVertices, k.m_kIndices.data(),
                         static_cast<unsigned int>(k.m_kIndices.size()));
@@ -1499,6 +2078,7 @@ bool NiGLBackend::Impl::ReadRows(unsigned int uiW, unsigned int uiH, GLenum eFor
 
 bool NiGLBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     if (!k.BindTarget(pkTarget))
     {
@@ -1511,6 +2091,7 @@ bool NiGLBackend::ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<ui
 
 bool NiGLBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     k.BindFramebuffer(GL_FRAMEBUFFER, 0);
     k.ReadBuffer(GL_FRONT);
@@ -1522,6 +2103,7 @@ bool NiGLBackend::ReadFrontBuffer(std::vector<uint8_t>& kRGBA)
 
 bool NiGLBackend::ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     if (!k.BindTarget(pkTarget))
     {
@@ -1540,6 +2122,7 @@ void NiGLBackend::GetDisplayModes(std::vector<NiDisplayMode>& kModes) const
 
 bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) != 0)
     {
@@ -1560,6 +2143,8 @@ bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
 
 size_t NiGLBackend::GetResourceBytes() const
 {
+    // What waits to be drawn is counted once it holds its buffers.
+    m_pkImpl->FlushBatch();
     const Impl& k = *m_pkImpl;
     size_t uiBytes = 0;
     for (const auto& [pkTexture, kDevice] : k.m_kTextures)
@@ -1575,6 +2160,7 @@ size_t NiGLBackend::GetResourceBytes() const
 
 void NiGLBackend::ReleaseAllResources()
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     if (SDL_GL_MakeCurrent(k.m_pkWindow, k.m_pkContext) != 0)
     {
@@ -1582,7 +2168,7 @@ void NiGLBackend::ReleaseAllResources()
     }
     k.DestroyDeviceObjects();
     // The stream buffers keep their names; their storage goes until the next draw fills them again.
-    for (int i = 0; i < 5 && k.m_uiVAO; ++i)
+    for (int i = 0; i < BUFFER_COUNT && k.m_uiVAO; ++i)
     {
         const GLenum eTarget = i == 4 ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
         k.BindBuffer(eTarget, k.m_auiBuffers[i]);
@@ -1592,6 +2178,12 @@ void NiGLBackend::ReleaseAllResources()
     // The target's framebuffer may have gone with the textures: the next SetRenderTarget binds one again.
     k.BindFramebuffer(GL_FRAMEBUFFER, 0);
     k.m_pkTarget = nullptr;
+}
+
+void NiGLBackend::SetDrawBatching(bool bOn)
+{
+    m_pkImpl->FlushBatch();
+    m_pkImpl->m_bDrawBatching = bOn;
 }
 
 void NiGLBackend::SetPresentationInterval(unsigned int uiInterval)
@@ -1625,6 +2217,7 @@ void NiGLBackend::GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes)
 
 void NiGLBackend::ReleaseTexture(const NiTexture* pkTexture)
 {
+    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
     auto it = k.m_kTextures.find(pkTexture);
     if (it == k.m_kTextures.end())

@@ -19,6 +19,9 @@ public:
     const char* GetDeviceName() const;
     // Frames wait for this many display refreshes (0: presented at once).
     void SetPresentationInterval(unsigned int uiInterval);
+    // Whether draws of one small mesh go to GL together as instanced draws (on by default; see Draw). Off,
+    // every draw goes to GL when it comes, which checks compare the batched pictures with.
+    void SetDrawBatching(bool bOn);
     // The modes of the first display, empty while no video driver runs.
     static void GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes);
 

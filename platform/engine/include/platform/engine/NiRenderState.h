@@ -92,6 +92,8 @@ struct NiRenderState
     unsigned char m_aucShaderMapClamp[SHADER_MAP_COUNT] = {3, 3, 3, 3, 3, 3};
     unsigned char m_aucShaderMapFilter[SHADER_MAP_COUNT] = {1, 1, 1, 1, 1, 1};
 
+    bool operator==(const NiRenderState&) const = default;
+
     // The device states first, then every property that a node set (not the shared defaults) over them.
     static NiRenderState Resolve(const NiPropertyState* pkState, const NiDeviceRenderStates& kDevice,
                                  bool bForceWireframe);
