@@ -130,15 +130,29 @@ constexpr int INSTANCE_BUFFER = 5;
 
 // The uniforms by which a program follows a draw's fixed state: an effect pass's program is built for the
 // values a draw gives them, as constants, so that the shader compiler drops the paths the draw does not take
-// (a texture lookup without a texture, the alpha test and its discard, fog, lights that are not there).
+// (a texture lookup without a texture, the alpha test and its discard, fog, lights that are not there). A
+// shader map's flag is set only for a program that declares the map's sampler, so it is folded only there.
 struct StateConstant
 {
     const char* m_pcName;
     unsigned int m_uiShift;
     unsigned int m_uiBits;
+    const char* m_pcNeededLine;
 };
-const StateConstant STATE_CONSTANTS[] = {{"uHasTexture", 0, 1}, {"uAlphaTest", 1, 1}, {"uAlphaFunc", 2, 3},
-                                         {"uFog", 5, 1},        {"uRangeFog", 6, 1},  {"uLightCount", 7, 3}};
+const StateConstant STATE_CONSTANTS[] = {
+    {"uHasTexture", 0, 1, nullptr},
+    {"uAlphaTest", 1, 1, nullptr},
+    {"uAlphaFunc", 2, 3, nullptr},
+    {"uFog", 5, 1, nullptr},
+    {"uRangeFog", 6, 1, nullptr},
+    {"uLightCount", 7, 3, nullptr},
+    {"uHasShaderMap0", 10, 1, "uniform sampler2D uShaderMap0;"},
+    {"uHasShaderMap1", 11, 1, "uniform sampler2D uShaderMap1;"},
+    {"uHasShaderMap2", 12, 1, "uniform sampler2D uShaderMap2;"},
+    {"uHasShaderMap3", 13, 1, "uniform sampler2D uShaderMap3;"},
+    {"uHasShaderMap4", 14, 1, "uniform sampler2D uShaderMap4;"},
+    {"uHasShaderMap5", 15, 1, "uniform sampler2D uShaderMap5;"}};
+static_assert(NiRenderState::SHADER_MAP_COUNT == 6);
 
 // The values of the state uniforms for a draw, packed by STATE_CONSTANTS.
 unsigned int StateVariant(const NiRenderState& kState, int iLightCount)
@@ -148,7 +162,14 @@ unsigned int StateVariant(const NiRenderState& kState, int iLightCount)
                                       std::min<unsigned int>(kState.m_ucAlphaTestFunc, 7u),
                                       kState.m_bFog ? 1u : 0u,
                                       kState.m_bRangeFog ? 1u : 0u,
-                                      static_cast<unsigned int>(std::clamp(iLightCount, 0, 7))};
+                                      static_cast<unsigned int>(std::clamp(iLightCount, 0, 7)),
+                                      kState.m_apkShaderMaps[0] != nullptr ? 1u : 0u,
+                                      kState.m_apkShaderMaps[1] != nullptr ? 1u : 0u,
+                                      kState.m_apkShaderMaps[2] != nullptr ? 1u : 0u,
+                                      kState.m_apkShaderMaps[3] != nullptr ? 1u : 0u,
+                                      kState.m_apkShaderMaps[4] != nullptr ? 1u : 0u,
+                                      kState.m_apkShaderMaps[5] != nullptr ? 1u : 0u};
+    static_assert(std::size(auiValues) == std::size(STATE_CONSTANTS));
     unsigned int uiVariant = 0;
     for (size_t ui = 0; ui < std::size(STATE_CONSTANTS); ++ui)
     {
@@ -182,7 +203,8 @@ unsigned int StateVariantMask(const std::string& kSource)
     unsigned int uiMask = 0;
     for (const StateConstant& kConstant : STATE_CONSTANTS)
     {
-        if (FindLine(kSource, StateUniformLine(kConstant)) != std::string::npos)
+        if (FindLine(kSource, StateUniformLine(kConstant)) != std::string::npos &&
+            (kConstant.m_pcNeededLine == nullptr || FindLine(kSource, kConstant.m_pcNeededLine) != std::string::npos))
         {
             uiMask |= ((1u << kConstant.m_uiBits) - 1u) << kConstant.m_uiShift;
         }
@@ -190,14 +212,14 @@ unsigned int StateVariantMask(const std::string& kSource)
     return uiMask;
 }
 
-// The source with its state uniforms declared as the variant's constants.
-std::string WithStateConstants(std::string kSource, unsigned int uiVariant)
+// The source with the state uniforms of the mask (StateVariantMask) declared as the variant's constants.
+std::string WithStateConstants(std::string kSource, unsigned int uiVariant, unsigned int uiMask)
 {
     for (const StateConstant& kConstant : STATE_CONSTANTS)
     {
         const std::string kLine = StateUniformLine(kConstant);
         const size_t uiAt = FindLine(kSource, kLine);
-        if (uiAt != std::string::npos)
+        if (uiAt != std::string::npos && (uiMask >> kConstant.m_uiShift) & 1u)
         {
             const unsigned int uiValue = (uiVariant >> kConstant.m_uiShift) & ((1u << kConstant.m_uiBits) - 1u);
             kSource.replace(uiAt, kLine.size(),
@@ -753,9 +775,9 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
     {
         pkVertex = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, true);
         pkFragment = pkLibrary->GetProgram(*kPacket.m_pkEffectPass, false);
-        const unsigned int uiMask = pkVertex && pkFragment ? StateVariantMask(pkVertex->m_kSource) |
-                                                                 StateVariantMask(pkFragment->m_kSource)
-                                                           : 0u;
+        // A uniform, and the sampler a shader map's flag needs, may stand in either stage.
+        const unsigned int uiMask =
+            pkVertex && pkFragment ? StateVariantMask(pkVertex->m_kSource + "\n" + pkFragment->m_kSource) : 0u;
         itMask = m_kPassVariantMasks.emplace(kPacket.m_pkEffectPass, uiMask).first;
     }
     const ProgramKey kKey{kPacket.m_pkEffectPass, StateVariant(kPacket.m_kState, iLightCount) & itMask->second};
@@ -771,8 +793,9 @@ const NiGLBackend::Impl::ProgramInfo& NiGLBackend::Impl::ProgramFor(const NiDraw
         }
         if (pkVertex && pkFragment)
         {
-            const std::string kVertex = WithStateConstants(pkVertex->m_kSource, kKey.m_uiVariant);
-            const std::string kFragment = WithStateConstants(pkFragment->m_kSource, kKey.m_uiVariant);
+            const std::string kVertex = WithStateConstants(pkVertex->m_kSource, kKey.m_uiVariant, itMask->second);
+            const std::string kFragment =
+                WithStateConstants(pkFragment->m_kSource, kKey.m_uiVariant, itMask->second);
             kInfo.m_uiProgram = BuildLinkedProgram(kVertex.c_str(), kFragment.c_str(),
                                                    std::string("technique ") + kPacket.m_pcTechnique,
                                                    &kInfo.m_bWorldAttribute);

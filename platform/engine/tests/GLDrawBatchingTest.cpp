@@ -70,6 +70,20 @@ size_t CountColour(const std::vector<uint8_t>& kPixels, uint8_t r, uint8_t g, ui
     return uiCount;
 }
 
+// A 1 x 1 texture of one colour.
+NiDynamicTexturePtr SolidTexture(uint8_t r, uint8_t g, uint8_t b)
+{
+    NiDynamicTexturePtr sp = NiDynamicTexture::Create(1, 1);
+    int iPitch = 0;
+    uint8_t* pucTexel = sp->Lock(iPitch);
+    pucTexel[0] = r;
+    pucTexel[1] = g;
+    pucTexel[2] = b;
+    pucTexel[3] = 255;
+    sp->UnLock();
+    return sp;
+}
+
 class GLDrawBatchingTest : public ::testing::Test
 {
 protected:
@@ -251,22 +265,36 @@ TEST_F(GLDrawBatchingTest, AMeshOrTextureChangedBetweenDrawsShowsAsItWasAtEachDr
     // Green comes from the repainted texture and from both shapes of the other square.
     EXPECT_GT(CountColour(kPicture, 0, 255, 0), 0u);
 }
-// One technique drawn with and without a texture, alpha tested in and out, fogged and not, lit and unlit, in
-// one frame and then in the opposite order: each draw shows its own state, whichever program came before.
-TEST_F(GLDrawBatchingTest, AnEffectPassFollowsEachDrawsTextureAlphaTestFogAndLights)
+// One technique drawn with and without a texture, alpha tested in and out, fogged and not, lit and unlit, and
+// the terrain's with one layer and two, in one frame and then in the opposite order: each draw shows its own
+// state, whichever program came before.
+TEST_F(GLDrawBatchingTest, AnEffectPassFollowsEachDrawsTexturesAlphaTestFogAndLights)
 {
-    NiDynamicTexturePtr spRed = NiDynamicTexture::Create(1, 1);
-    int iPitch = 0;
-    uint8_t* pucTexel = spRed->Lock(iPitch);
-    pucTexel[0] = 255;
-    pucTexel[1] = pucTexel[2] = 0;
-    pucTexel[3] = 255;
-    spRed->UnLock();
+    auto SquareZ = [](size_t ui) { return -1.75f + 0.5f * static_cast<float>(ui); };
+    NiDynamicTexturePtr spRed = SolidTexture(255, 0, 0);
+    NiDynamicTexturePtr spGreen = SolidTexture(0, 255, 0);
+    NiDynamicTexturePtr spBlendToSecond = SolidTexture(255, 0, 0);
     struct Case
     {
         const char* pcName;
         std::function<void(NiTriShape&)> kState;
         std::array<uint8_t, 3> kColour;
+        const char* pcTechnique = "Technique_Basic_Lighting_VertColor";
+    };
+    // The terrain's layers: shader map 0 the ground, map 1 the layer blended over it by map 4's red.
+    auto Layers = [&](bool bSecondLayer)
+    {
+        return [&, bSecondLayer](NiTriShape& k)
+        {
+            NiTexturingPropertyPtr sp = new NiTexturingProperty;
+            sp->SetShaderMap(0, std::make_unique<NiTexturingProperty::Map>(spRed));
+            if (bSecondLayer)
+            {
+                sp->SetShaderMap(1, std::make_unique<NiTexturingProperty::Map>(spGreen));
+                sp->SetShaderMap(4, std::make_unique<NiTexturingProperty::Map>(spBlendToSecond));
+            }
+            k.AttachProperty(sp);
+        };
     };
     NiNodePtr spLit = new NiNode;
     NiDirectionalLightPtr spLight = new NiDirectionalLight;
@@ -297,14 +325,15 @@ TEST_F(GLDrawBatchingTest, AnEffectPassFollowsEachDrawsTextureAlphaTestFogAndLig
          },
          {0, 0, 255}},
         {"lit by half ambient", [&](NiTriShape& k) { spLit->AttachChild(&k); }, {128, 128, 128}},
+        {"terrain of one layer", Layers(false), {255, 0, 0}, "Technique_TerrainTiledDetail2_noDiffuseMap"},
+        {"terrain of two layers", Layers(true), {0, 255, 0}, "Technique_TerrainTiledDetail2_noDiffuseMap"},
     };
-    // Each case a square of its own across the view (the camera's right is +z), all of one technique.
+    // Each case a square of its own across the view (the camera's right is +z).
     std::vector<NiTriShapePtr> kSquares;
     for (size_t ui = 0; ui < kCases.size(); ++ui)
     {
-        const float fY = -1.6f + 0.8f * static_cast<float>(ui);
-        NiTriShapePtr sp = MakeSquareAt(0.7f, NiPoint3(2.0f, 0.0f, fY), NiColor(1.0f, 1.0f, 1.0f), 1.0f,
-                                        "Technique_Basic_Lighting_VertColor");
+        NiTriShapePtr sp = MakeSquareAt(0.45f, NiPoint3(2.0f, 0.0f, SquareZ(ui)), NiColor(1.0f, 1.0f, 1.0f), 1.0f,
+                                        kCases[ui].pcTechnique);
         kCases[ui].kState(*sp);
         sp->UpdateProperties();
         kSquares.push_back(sp);
@@ -326,10 +355,8 @@ TEST_F(GLDrawBatchingTest, AnEffectPassFollowsEachDrawsTextureAlphaTestFogAndLig
         ASSERT_EQ(kPixels.size(), static_cast<size_t>(WIDTH) * HEIGHT * 4);
         for (size_t ui = 0; ui < kCases.size(); ++ui)
         {
-            // The square's centre: with a 90 degree view, z = -1.6 + 0.8 i at x = 2 lands at (0.5 + z / 4) of
-            // the width.
-            const float fZ = -1.6f + 0.8f * static_cast<float>(ui);
-            const auto uiX = static_cast<unsigned int>((0.5f + fZ / 4.0f) * WIDTH);
+            // The square's centre: with a 90 degree view, z at x = 2 lands at (0.5 + z / 4) of the width.
+            const auto uiX = static_cast<unsigned int>((0.5f + SquareZ(ui) / 4.0f) * WIDTH);
             const uint8_t* pucPixel = &kPixels[(static_cast<size_t>(HEIGHT / 2) * WIDTH + uiX) * 4];
             for (int c = 0; c < 3; ++c)
             {
