@@ -96,3 +96,34 @@ static void BM_Submit1000MeshesRecording(benchmark::State& kState)
     kState.counters["draws"] = static_cast<double>(pkRenderer->GetDrawCount());
 }
 BENCHMARK(BM_Submit1000MeshesRecording)->Unit(benchmark::kMicrosecond);
+
+// What a fade asks of the scene graph each frame it runs: the properties of each of 1,000 objects (a node
+// under the zone's root with two shapes, one of them with a property of its own) brought up to date, though
+// only an attribute of theirs changed.
+static void BM_UpdateProperties1000Objects(benchmark::State& kState)
+{
+    NiTriShapeDataPtr spData = MakeQuadData();
+    NiNodePtr spRoot = new NiNode;
+    spRoot->AttachProperty(new NiZBufferProperty);
+    std::vector<NiNode*> kObjects;
+    for (unsigned int i = 0; i < 1000; ++i)
+    {
+        NiNodePtr spObject = new NiNode;
+        spObject->AttachProperty(new NiAlphaProperty);
+        NiTriShapePtr spPlain = new NiTriShape(spData), spOwn = new NiTriShape(spData);
+        spOwn->AttachProperty(new NiMaterialProperty);
+        spObject->AttachChild(spPlain);
+        spObject->AttachChild(spOwn);
+        spRoot->AttachChild(spObject);
+        kObjects.push_back(spObject);
+    }
+    spRoot->UpdateProperties();
+    for (auto _ : kState)
+    {
+        for (NiNode* pk : kObjects)
+        {
+            pk->UpdateProperties();
+        }
+    }
+}
+BENCHMARK(BM_UpdateProperties1000Objects)->Unit(benchmark::kMicrosecond);

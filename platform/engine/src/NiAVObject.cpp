@@ -73,53 +73,55 @@ void NiAVObject::UpdateWorldData()
     m_kWorld = m_pkParent ? m_pkParent->GetWorldTransform() * m_kLocal : m_kLocal;
 }
 
-void NiAVObject::CollectParentState(NiPropertyState& kState, std::vector<NiDynamicEffect*>& kEffects) const
+void NiAVObject::CollectParentState(NiPropertyList* pkList, std::vector<NiDynamicEffect*>* pkEffects) const
 {
-    std::vector<const NiNode*> kChain;
-    for (const NiNode* pk = m_pkParent; pk; pk = pk->GetParent())
+    if (m_pkParent == nullptr)
     {
-        kChain.push_back(pk);
+        return;
     }
-    for (auto it = kChain.rbegin(); it != kChain.rend(); ++it)
+    // From the root down, so that the nearest ancestor's property of a type is the one kept.
+    m_pkParent->CollectParentState(pkList, pkEffects);
+    if (pkList != nullptr)
     {
-        for (unsigned int i = 0; i < (*it)->GetPropertyCount(); ++i)
+        for (const NiPropertyPtr& sp : m_pkParent->m_kProperties)
         {
-            kState.Set((*it)->m_kProperties[i]);
+            pkList->Set(sp);
         }
-        for (const NiDynamicEffectPtr& sp : (*it)->GetEffectList())
+    }
+    if (pkEffects != nullptr)
+    {
+        for (const NiDynamicEffectPtr& sp : m_pkParent->GetEffectList())
         {
-            kEffects.push_back(sp);
+            pkEffects->push_back(sp);
         }
     }
 }
 
 void NiAVObject::UpdateProperties()
 {
-    NiPropertyState kState;
-    std::vector<NiDynamicEffect*> kEffects;
-    CollectParentState(kState, kEffects);
-    UpdatePropertiesDownward(kState);
+    NiPropertyList kList;
+    CollectParentState(&kList, nullptr);
+    UpdatePropertiesDownward(kList);
 }
 
 void NiAVObject::UpdateEffects()
 {
-    NiPropertyState kState;
     std::vector<NiDynamicEffect*> kEffects;
-    CollectParentState(kState, kEffects);
+    CollectParentState(nullptr, &kEffects);
     UpdateEffectsDownward(kEffects);
 }
 
-NiPropertyStatePtr NiAVObject::PushLocalProperties(const NiPropertyState& kParentState) const
+NiPropertyList NiAVObject::PushLocalProperties(const NiPropertyList& kParentList) const
 {
-    NiPropertyStatePtr spState = new NiPropertyState(kParentState);
+    NiPropertyList kList = kParentList;
     for (const NiPropertyPtr& sp : m_kProperties)
     {
-        spState->Set(sp);
+        kList.Set(sp);
     }
-    return spState;
+    return kList;
 }
 
-void NiAVObject::UpdatePropertiesDownward(const NiPropertyState&) {}
+void NiAVObject::UpdatePropertiesDownward(const NiPropertyList&) {}
 
 void NiAVObject::UpdateEffectsDownward(const std::vector<NiDynamicEffect*>&) {}
 

@@ -138,9 +138,31 @@ void NiGeometry::UpdateWorldBound()
     m_kWorldBound.Update(GetModelBound(), m_kWorld);
 }
 
-void NiGeometry::UpdatePropertiesDownward(const NiPropertyState& kParentState)
+void NiGeometry::UpdatePropertiesDownward(const NiPropertyList& kParentList)
 {
-    m_spPropertyState = PushLocalProperties(kParentState);
+    const NiPropertyList kList = PushLocalProperties(kParentList);
+    // Each update hands the geometry a state other than the one it had. The state before is kept, holding
+    // the same properties, while nothing else holds it, and handed out again by the next update: an effect
+    // that rewrites an attribute of its node every frame and updates the node's properties then allocates no
+    // state and counts no references for properties that stayed.
+    NiPropertyStatePtr spNext;
+    if (m_kSpareState.sp && m_kSpareState.sp->GetRefCount() == 1)
+    {
+        spNext = std::move(m_kSpareState.sp);
+        spNext->Assign(kList);
+    }
+    else
+    {
+        m_kSpareState.sp = nullptr;
+        spNext = new NiPropertyState(kList);
+    }
+    NiPropertyStatePtr spBefore = std::move(m_spPropertyState);
+    m_spPropertyState = std::move(spNext);
+    if (spBefore && spBefore->GetRefCount() == 1)
+    {
+        spBefore->Assign(kList);
+        m_kSpareState.sp = std::move(spBefore);
+    }
 }
 
 void NiGeometry::UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects)

@@ -164,14 +164,14 @@ void NiNode::UpdateWorldBound()
     m_kWorldBound = kBound;
 }
 
-void NiNode::UpdatePropertiesDownward(const NiPropertyState& kParentState)
+void NiNode::UpdatePropertiesDownward(const NiPropertyList& kParentList)
 {
-    NiPropertyStatePtr spState = PushLocalProperties(kParentState);
+    const NiPropertyList kList = PushLocalProperties(kParentList);
     for (NiAVObjectPtr& sp : m_kChildren)
     {
         if (sp)
         {
-            sp->UpdatePropertiesDownward(*spState);
+            sp->UpdatePropertiesDownward(kList);
         }
     }
 }

@@ -8,6 +8,27 @@ NiPropertyState::NiPropertyState()
     }
 }
 
+NiPropertyState::NiPropertyState(const NiPropertyList& kList)
+{
+    Assign(kList);
+}
+
+void NiPropertyState::Assign(const NiPropertyList& kList)
+{
+    for (int i = 0; i < NiProperty::MAX_TYPES; ++i)
+    {
+        m_aspProps[i] = kList.Get(i);
+    }
+}
+
+NiPropertyList::NiPropertyList()
+{
+    for (int i = 0; i < NiProperty::MAX_TYPES; ++i)
+    {
+        m_apkProps[i] = NiPropertyState::GetDefault(i);
+    }
+}
+
 NiProperty* NiPropertyState::GetDefault(int iType)
 {
     // Made once and never changed: every state without its own property of a type shares these.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -168,6 +169,72 @@ TEST(SceneGraph, PropertiesOfTheNearestAncestorWin)
     EXPECT_EQ(spInner->GetPropertyCount(), 1u);
     spTri->UpdateProperties();
     EXPECT_EQ(spTri->GetPropertyState()->GetAlpha(), spOther.data());
+}
+
+// Each property update hands the geometry a state other than the one it had, also when the properties stayed,
+// and never rewrites a state something else holds; any change below or above the geometry reaches it.
+TEST(SceneGraph, PropertyUpdatesHandOutAnotherStateAndFollowEveryChange)
+{
+    NiNodePtr spRoot = new NiNode, spInner = new NiNode;
+    NiTriShapePtr spTri = MakeTriangle("t");
+    spRoot->AttachChild(spInner);
+    spInner->AttachChild(spTri);
+    NiAlphaPropertyPtr spRootAlpha = new NiAlphaProperty;
+    spRoot->AttachProperty(spRootAlpha);
+    for (int i = 0; i < 3; ++i)
+    {
+        const NiPropertyState* pkBefore = spTri->GetPropertyState();
+        (i % 2 ? spInner : spRoot)->UpdateProperties();
+        EXPECT_NE(spTri->GetPropertyState(), pkBefore) << "update " << i;
+        EXPECT_EQ(spTri->GetPropertyState()->GetAlpha(), spRootAlpha.data());
+    }
+    NiPropertyStatePtr spHeld = spTri->GetPropertyState();
+    NiAlphaPropertyPtr spLater = new NiAlphaProperty;
+    spInner->AttachProperty(spLater);
+    for (int i = 0; i < 3; ++i)
+    {
+        spRoot->UpdateProperties();
+        EXPECT_NE(spTri->GetPropertyState(), spHeld.data());
+    }
+    EXPECT_EQ(spHeld->GetAlpha(), spRootAlpha.data()) << "a held state keeps what it had";
+    spInner->DetachProperty(spLater);
+    spRoot->UpdateProperties();
+
+    NiAlphaPropertyPtr spInnerAlpha = new NiAlphaProperty, spOwnAlpha = new NiAlphaProperty;
+    NiZBufferPropertyPtr spZ = new NiZBufferProperty;
+    NiStencilPropertyPtr spStencil = new NiStencilProperty;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        NiAVObject* updated;
+        int type;
+        NiProperty* expected;
+    };
+    const Case aCases[] = {
+        {"a property on the inner node", [&] { spInner->AttachProperty(spInnerAlpha); }, spRoot,
+         NiProperty::ALPHA, spInnerAlpha},
+        {"a property of the geometry itself", [&] { spTri->AttachProperty(spOwnAlpha); }, spTri,
+         NiProperty::ALPHA, spOwnAlpha},
+        {"a new type on the root", [&] { spRoot->AttachProperty(spZ); }, spInner, NiProperty::ZBUFFER, spZ},
+        {"the geometry's own taken off", [&] { spTri->DetachProperty(spOwnAlpha); }, spTri, NiProperty::ALPHA,
+         spInnerAlpha},
+        {"the inner node's taken off", [&] { spInner->DetachProperty(spInnerAlpha); }, spRoot,
+         NiProperty::ALPHA, spRootAlpha},
+        {"the root's taken off", [&] { spRoot->DetachProperty(spRootAlpha); }, spTri, NiProperty::ALPHA,
+         NiPropertyState::GetDefault(NiProperty::ALPHA)},
+        {"a property on a node over a node without any", [&] { spRoot->AttachProperty(spStencil); }, spRoot,
+         NiProperty::STENCIL, spStencil},
+    };
+    for (const Case& kCase : aCases)
+    {
+        SCOPED_TRACE(kCase.what);
+        kCase.change();
+        kCase.updated->UpdateProperties();
+        EXPECT_EQ(spTri->GetPropertyState()->Get(kCase.type), kCase.expected);
+    }
+    EXPECT_EQ(spTri->GetPropertyState()->GetZBuffer(), spZ.data());
+    EXPECT_EQ(spTri->GetPropertyState()->GetStencil(), spStencil.data());
 }
 
 TEST(SceneGraph, LodNodePicksChildByAdjustedDistance)

@@ -86,7 +86,7 @@ public:
     virtual void UpdateDownwardPass(float fTime);
     virtual void UpdateWorldData();
     virtual void UpdateWorldBound() {}
-    virtual void UpdatePropertiesDownward(const NiPropertyState& kParentState);
+    virtual void UpdatePropertiesDownward(const NiPropertyList& kParentList);
     virtual void UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects);
     // Called by the culling process once the object passed its frustum test.
     virtual void OnVisible(NiCullingProcess& kCuller) = 0;
@@ -98,8 +98,10 @@ public:
 protected:
     friend class NiNode;
     void SetParent(NiNode* pkParent) { m_pkParent = pkParent; }
-    NiPropertyStatePtr PushLocalProperties(const NiPropertyState& kParentState) const;
-    void CollectParentState(NiPropertyState& kState, std::vector<NiDynamicEffect*>& kEffects) const;
+    // The parent's list with this object's own properties over it.
+    NiPropertyList PushLocalProperties(const NiPropertyList& kParentList) const;
+    // The properties and the lights of every ancestor, each gathered only where asked for.
+    void CollectParentState(NiPropertyList* pkList, std::vector<NiDynamicEffect*>* pkEffects) const;
 
     NiNode* m_pkParent = nullptr;
     NiTransform m_kLocal = IdentityTransform();

@@ -59,7 +59,7 @@ public:
     }
 
     void UpdateWorldBound() override;
-    void UpdatePropertiesDownward(const NiPropertyState& kParentState) override;
+    void UpdatePropertiesDownward(const NiPropertyList& kParentList) override;
     void UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects) override;
     void OnVisible(NiCullingProcess& kCuller) override;
     bool UpdateSkinsDownward() override;
@@ -70,6 +70,20 @@ protected:
 
     NiGeometryDataPtr m_spModelData;
     NiPropertyStatePtr m_spPropertyState = new NiPropertyState;
+    // The state the last property update took the geometry off, for the next one; a copy of the geometry
+    // starts without.
+    struct SpareState
+    {
+        SpareState() = default;
+        SpareState(const SpareState&) {}
+        SpareState& operator=(const SpareState&)
+        {
+            sp = nullptr;
+            return *this;
+        }
+        NiPropertyStatePtr sp;
+    };
+    SpareState m_kSpareState;
     std::vector<NiDynamicEffectPtr> m_kEffects;
     NiSkinInstancePtr m_spSkin;
     std::vector<NiPoint3> m_kSkinnedVertices;

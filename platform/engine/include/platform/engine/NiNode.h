@@ -35,7 +35,7 @@ public:
 
     void UpdateDownwardPass(float fTime) override;
     void UpdateWorldBound() override;
-    void UpdatePropertiesDownward(const NiPropertyState& kParentState) override;
+    void UpdatePropertiesDownward(const NiPropertyList& kParentList) override;
     void UpdateEffectsDownward(const std::vector<NiDynamicEffect*>& kParentEffects) override;
     void OnVisible(NiCullingProcess& kCuller) override;
     bool UpdateSkinsDownward() override;

@@ -11,11 +11,32 @@
 
 NiSmartPointer(NiPropertyState);
 
+// The effective property of each type while a property update walks down the tree: borrowed from the nodes
+// that hold them, so that passing it on touches no reference count.
+struct NiPropertyList
+{
+    // The shared defaults of every type.
+    NiPropertyList();
+    NiProperty* Get(int iType) const { return m_apkProps[iType]; }
+    void Set(NiProperty* pk)
+    {
+        if (pk)
+        {
+            m_apkProps[pk->Type()] = pk;
+        }
+    }
+
+    NiProperty* m_apkProps[NiProperty::MAX_TYPES];
+};
+
 // The effective property of each type for one geometry, gathered from the root down.
 class NiPropertyState : public NiRefObject
 {
 public:
     NiPropertyState();
+    explicit NiPropertyState(const NiPropertyList& kList);
+    // Holds the list's properties from now on; touches the reference counts of those that differ only.
+    void Assign(const NiPropertyList& kList);
     NiProperty* Get(int iType) const { return m_aspProps[iType]; }
     void Set(NiProperty* pk)
     {
