@@ -46,6 +46,7 @@ bool EffectCheapDropShadow::PlaceOnGround()
     {
         square = strip->GetStrip();
         fade = nullptr;
+        fadeLooked = false;
         placed = false;
     }
     if (const ShaderObjectData* pkRecord = ShaderObjectData::Get(node))
@@ -87,6 +88,14 @@ void EffectCheapDropShadow::CarryFade(float fFade)
 
 NiFloatExtraData* EffectCheapDropShadow::FadeAttribute()
 {
+    // While the square's extra data stand as they were, so does what the last look found, or did not find.
+    const unsigned int uiEdits = square->GetExtraDataEdits();
+    if (fadeLooked && uiEdits == fadeEdits)
+    {
+        return fade;
+    }
+    fadeLooked = true;
+    fadeEdits = uiEdits;
     if (fade)
     {
         for (unsigned int ui = 0; ui < square->GetExtraDataSize(); ++ui)

@@ -182,7 +182,8 @@ TEST_F(DropShadowTest, ALongerRayReachesDeeperAndTheSquareLeavesThePipeWithTheEf
 }
 
 // The shadow keeps the square's fade attribute from frame to frame: it follows an attribute put on later,
-// one taken off and replaced, and the square of a rebuilt strip; a fade that is no number is never written.
+// one taken off and replaced, one taken off for good, a clearing of all, and the square of a rebuilt strip; a
+// fade that is no number is never written.
 TEST_F(DropShadowTest, TheFadeReachesTheAttributeTheSquareHoldsNowThroughReplacementsAndRebuilds)
 {
     EffectCheapDropShadow shadow(object, 0.0f);
@@ -205,6 +206,22 @@ TEST_F(DropShadowTest, TheFadeReachesTheAttributeTheSquareHoldsNowThroughReplace
     record->m_fFade = 0.3f;
     shadow.PreProcess();
     EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), 0.3f) << "the replacement";
+
+    // An attribute taken off with nothing in its place is no longer written; one put on after every extra
+    // datum was cleared is.
+    NiFloatExtraDataPtr taken = NiDynamicCast<NiFloatExtraData>(square->GetExtraData(A::kFadeAlpha));
+    square->RemoveExtraData(A::kFadeAlpha);
+    record->m_fFade = 0.7f;
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(taken->GetValue(), 0.3f) << "the attribute taken off";
+    square->AddExtraData(taken);
+    square->RemoveAllExtraData();
+    shadow.PreProcess();
+    square->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    record->m_fFade = 0.6f;
+    shadow.PreProcess();
+    EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), 0.6f) << "put on after a clearing";
+    EXPECT_FLOAT_EQ(taken->GetValue(), 0.3f) << "the cleared attribute";
 
     shadow.strip->Shutdown();
     ASSERT_TRUE(shadow.strip->Build(0, EffectCheapDropShadow::kSide, NiPoint3::ZERO, NiPoint3::UNIT_Y,

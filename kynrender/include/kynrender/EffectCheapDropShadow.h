@@ -41,12 +41,16 @@ private:
     // where the attribute is.
     void CarryFade(float fFade);
     // The fade attribute of the strip's one square, looked up by name until it is found and again once the
-    // strip was rebuilt or the attribute taken off; null while the square has none.
+    // strip was rebuilt or the attribute taken off; null while the square has none. The square is looked at
+    // again only when its extra data were edited.
     NiFloatExtraData* FadeAttribute();
 
     // The square the fade attribute and the last placement belong to.
     NiTriStripsPtr square;
     NiFloatExtraDataPtr fade;
+    // Whether the square was looked at for its fade attribute, and the count of its extra data's edits then.
+    bool fadeLooked = false;
+    unsigned int fadeEdits = 0;
     bool placed = false;
     // The physics' memo of the ray down and its answer.
     std::unique_ptr<PeRayMemo> groundRay;

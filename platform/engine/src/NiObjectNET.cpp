@@ -9,6 +9,7 @@ bool NiObjectNET::AddExtraData(NiExtraData* pkData)
         return false;
     }
     m_kExtraData.emplace_back(pkData);
+    ++m_uiExtraDataEdits;
     return true;
 }
 
@@ -42,6 +43,7 @@ bool NiObjectNET::RemoveExtraData(const std::string& kName)
         if ((*it)->GetName() == kName)
         {
             m_kExtraData.erase(it);
+            ++m_uiExtraDataEdits;
             return true;
         }
     }

@@ -123,6 +123,36 @@ TEST(SceneGraph, ExtraDataByName)
     EXPECT_EQ(spNode->GetExtraData("attr_vec"), nullptr);
 }
 
+// The count of extra data edits moves with every addition and removal, and with nothing that was refused.
+TEST(SceneGraph, ExtraDataEditsCountWhatChangedTheList)
+{
+    NiNodePtr sp = new NiNode;
+    NiFloatExtraDataPtr spFade = new NiFloatExtraData(1.0f, "fade");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> edit;
+        bool counted;
+    };
+    const Step aSteps[] = {
+        {"added", [&] { sp->AddExtraData(spFade); }, true},
+        {"a second of the name refused", [&] { sp->AddExtraData(new NiFloatExtraData(2.0f, "fade")); },
+         false},
+        {"a value written", [&] { spFade->SetValue(0.5f); }, false},
+        {"an unknown name removed", [&] { sp->RemoveExtraData("none"); }, false},
+        {"removed", [&] { sp->RemoveExtraData("fade"); }, true},
+        {"added by name", [&] { sp->AddExtraData("glow", new NiFloatExtraData(1.0f)); }, true},
+        {"all cleared", [&] { sp->RemoveAllExtraData(); }, true},
+    };
+    for (const Step& kStep : aSteps)
+    {
+        SCOPED_TRACE(kStep.what);
+        const unsigned int uiBefore = sp->GetExtraDataEdits();
+        kStep.edit();
+        EXPECT_EQ(sp->GetExtraDataEdits() != uiBefore, kStep.counted);
+    }
+}
+
 TEST(SceneGraph, MaterialsAreSharedByTechniqueName)
 {
     NiSingleShaderMaterialPtr spA = NiSingleShaderMaterial::Create("Technique_Brick_Opaque");

@@ -20,7 +20,14 @@ public:
     bool AddExtraData(const std::string& kName, NiExtraData* pkData);
     NiExtraData* GetExtraData(const std::string& kName) const;
     bool RemoveExtraData(const std::string& kName);
-    void RemoveAllExtraData() { m_kExtraData.clear(); }
+    void RemoveAllExtraData()
+    {
+        m_kExtraData.clear();
+        ++m_uiExtraDataEdits;
+    }
+    // Counts the additions and removals of extra data, so that a caller holding one of them knows it is still
+    // attached while the count stands.
+    unsigned int GetExtraDataEdits() const { return m_uiExtraDataEdits; }
     unsigned int GetExtraDataSize() const { return static_cast<unsigned int>(m_kExtraData.size()); }
     NiExtraData* GetExtraDataAt(unsigned int ui) const
     {
@@ -37,4 +44,7 @@ protected:
     std::string m_kName;
     std::vector<NiExtraDataPtr> m_kExtraData;
     std::vector<NiTimeControllerPtr> m_kControllers;
+
+private:
+    unsigned int m_uiExtraDataEdits = 0;
 };
