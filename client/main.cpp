@@ -34,7 +34,7 @@ void ConfigureCrashReports(KYNInterfaceTable& table)
     const std::string appData = SystemFolders::GetLocalAppDataFolder();
     KYNUserFolder::CreateUserFolders(appData);
     KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
-    settings.reportBaseName = UTF8ToWString(KYNUserFolder::GetLogFolder(appData) + "KYNCrashLog");
+    settings.reportBaseName = UTF8ToWString(KYNUserFolder::GetCrashReportBaseName(appData));
     settings.reportExtension = u".log";
     settings.timeStampedNames = true;
     GetCfgDataMsg request;

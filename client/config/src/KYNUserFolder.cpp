@@ -24,6 +24,12 @@ std::string KYNUserFolder::GetScreenshotFolder(const std::string& appDataFolder)
     return folder.empty() ? folder : folder + "Screenshots";
 }
 
+std::string KYNUserFolder::GetCrashReportBaseName(const std::string& appDataFolder)
+{
+    std::string folder = GetLogFolder(appDataFolder);
+    return folder.empty() ? "KYNCrashLog" : folder + "/KYNCrashLog";
+}
+
 bool KYNUserFolder::CreateUserFolders(const std::string& appDataFolder)
 {
     if (appDataFolder.empty())
