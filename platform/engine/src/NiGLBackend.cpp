@@ -22,6 +22,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,6 +55,10 @@
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
     X(PFNGLFINISHPROC, Finish)                                                                               \
+    X(PFNGLFLUSHPROC, Flush)                                                                                 \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                                                         \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                               \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                                                       \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                       \
@@ -127,6 +132,10 @@ constexpr size_t MAX_BATCH_INSTANCES = 4096;
 constexpr size_t MAX_OPEN_BATCHES = 16;
 constexpr int BUFFER_COUNT = 6;
 constexpr int INSTANCE_BUFFER = 5;
+// Presented frames that may still be drawing when the next one starts, as a swap chain of two back buffers
+// allows; a frame that takes longer than the limit to draw is not waited for any further.
+constexpr size_t MAX_FRAMES_IN_FLIGHT = 2;
+constexpr GLuint64 FRAME_WAIT_LIMIT_NS = 2000000000u;
 
 // The uniforms by which a program follows a draw's fixed state: an effect pass's program is built for the
 // values a draw gives them, as constants, so that the shader compiler drops the paths the draw does not take
@@ -374,6 +383,8 @@ struct NiGLBackend::Impl
 
     SDL_Window* m_pkWindow = nullptr;
     SDL_GLContext m_pkContext = nullptr;
+    // One fence per presented frame not known to be drawn, oldest first.
+    std::deque<GLsync> m_kFrameFences;
     bool m_bOwnsWindow = false;
     bool m_bOwnsContext = false;
     bool m_bOwnsVideo = false;
@@ -587,6 +598,8 @@ struct NiGLBackend::Impl
     void SetWorld(const ProgramInfo& p, const float afWorld[16]);
     void SetInstanceArrays(bool bOn);
     void DestroyDeviceObjects();
+    // Holds the caller back while more than MAX_FRAMES_IN_FLIGHT presented frames are still being drawn.
+    void PaceFrames();
     DeviceTexture* Prepare(const NiTexture* pkTexture);
     bool BindTarget(const NiRenderTargetGroup* pkTarget);
     // Reads the bound framebuffer's pixels, handing them over top first.
@@ -852,8 +865,37 @@ void NiGLBackend::Impl::FindDeclaredAttributes(ProgramInfo& kInfo)
     }
 }
 
+void NiGLBackend::Impl::PaceFrames()
+{
+    // A swap need not wait for anything: an offscreen surface's swap does nothing at all, and a driver that
+    // draws later would let the caller queue frame after frame, to be waited for all at once by the first
+    // read or upload that needs them drawn. The fence also sends the frame's commands off to be drawn.
+    GLsync pkFence = FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    Flush();
+    if (pkFence != nullptr)
+    {
+        m_kFrameFences.push_back(pkFence);
+    }
+    while (m_kFrameFences.size() > MAX_FRAMES_IN_FLIGHT)
+    {
+        GLsync pkOldest = m_kFrameFences.front();
+        m_kFrameFences.pop_front();
+        if (ClientWaitSync(pkOldest, GL_SYNC_FLUSH_COMMANDS_BIT, FRAME_WAIT_LIMIT_NS) == GL_TIMEOUT_EXPIRED)
+        {
+            NiEngineLog("GL frame still not drawn after %u ms; going on",
+                        static_cast<unsigned int>(FRAME_WAIT_LIMIT_NS / 1000000u));
+        }
+        DeleteSync(pkOldest);
+    }
+}
+
 void NiGLBackend::Impl::DestroyDeviceObjects()
 {
+    for (GLsync pkFence : m_kFrameFences)
+    {
+        DeleteSync(pkFence);
+    }
+    m_kFrameFences.clear();
     for (auto& [pkTexture, k] : m_kTextures)
     {
         if (k.m_uiFramebuffer)
@@ -1883,7 +1925,13 @@ bool NiGLBackend::DisplayFrame()
 {
     m_pkImpl->FlushBatch();
     SDL_GL_SwapWindow(m_pkImpl->m_pkWindow);
+    m_pkImpl->PaceFrames();
     return true;
+}
+
+size_t NiGLBackend::GetFramesInFlight() const
+{
+    return m_pkImpl->m_kFrameFences.size();
 }
 
 bool NiGLBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)

@@ -150,6 +150,29 @@ TEST_F(GLBackendTest, FrameIsClearedAndPresented)
     EXPECT_EQ(PixelAt(kShown, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{0, 255, 0}));
 }
 
+// A hidden window's present waits for nothing: without fences, frame after frame would queue up behind the
+// drawing, to be waited for all at once by the first upload or read that needs them.
+TEST_F(GLBackendTest, PresentedFramesGetNoMoreThanTwoAheadOfTheDrawing)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiTriShapePtr spSquare = MakeSquare("square", 2.0f);
+    spSquare->SetTranslate(1, 0, 0);
+    spSquare->UpdateProperties();
+    spSquare->Update(0.0f);
+    NiCameraPtr spCamera = MakeCamera();
+    for (int i = 0; i < 6; ++i)
+    {
+        ASSERT_TRUE(r.BeginFrame());
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+        r.SetCameraData(spCamera);
+        r.RenderImmediate(spSquare);
+        r.EndFrame();
+        ASSERT_TRUE(r.DisplayFrame());
+        EXPECT_GE(m_pkGL->GetFramesInFlight(), 1u) << "frame " << i;
+        EXPECT_LE(m_pkGL->GetFramesInFlight(), 2u) << "frame " << i;
+    }
+}
+
 TEST_F(GLBackendTest, RenderedTextureReadsBackItsClearColour)
 {
     NiRenderer& r = *m_pkRenderer;

@@ -22,6 +22,9 @@ public:
     // Whether draws of one small mesh go to GL together as instanced draws (on by default; see Draw). Off,
     // every draw goes to GL when it comes, which checks compare the batched pictures with.
     void SetDrawBatching(bool bOn);
+    // Presented frames whose drawing is not known to be done. DisplayFrame keeps it at two at most, waiting for
+    // the oldest, so that a caller drawing faster than the device never gets further ahead than that.
+    size_t GetFramesInFlight() const;
     // The modes of the first display, empty while no video driver runs.
     static void GetAdapterDisplayModes(std::vector<NiDisplayMode>& kModes);
 
