@@ -132,7 +132,7 @@ TEST_F(NetClientLoopback, LogsInPlaysAndTalksOverTheKit)
     ASSERT_TRUE(PumpUntil([this] { return !resources.seenMessages.empty(); }));
     NetworkZoneLoadedMsg loaded;
     loaded.zoneID = {1000, 0, 0};
-    loaded.revision = 7;
+    loaded.revision = 1;
     Send(loaded);
     KynClientGhostManager& ghosts = network->GetClient().GetGhostManager();
     ASSERT_TRUE(PumpUntil([&] { return ghosts.GetWaitingCount() == 1; }));

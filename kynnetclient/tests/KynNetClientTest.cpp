@@ -187,7 +187,7 @@ TEST_F(NetClientFixture, ALoadedZoneHasTheUICheckForTheLoadedCharacterOnce)
     EXPECT_EQ(0, std::count(ui.posted.begin(), ui.posted.end(), UICheckLoadingDone::kID));
     NetworkZoneLoadedMsg loaded;
     loaded.zoneID = {1000, 0, 0};
-    loaded.revision = 7;
+    loaded.revision = 1;
     Send(loaded);
     EXPECT_EQ(0, std::count(ui.posted.begin(), ui.posted.end(), UICheckLoadingDone::kID));
     Pump();

@@ -86,7 +86,7 @@ protected:
         Pump();
         NetworkZoneLoadedMsg loaded;
         loaded.zoneID = {1000, 0, 0};
-        loaded.revision = 7;
+        loaded.revision = 1;
         Send(loaded);
         Pump();
     }

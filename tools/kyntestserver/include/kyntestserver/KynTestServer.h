@@ -148,7 +148,8 @@ private:
     uint16_t mWorldPort = 0;
     std::u16string mSessionKey = u"session-1";
     KynZoneID mZone{1000, 0, 0};
-    uint32_t mRevision = 7;
+    // The sample zone's own revision (res/maps/test/), so that the client finds the map it was told to load.
+    uint32_t mRevision = 1;
     std::vector<KynCharacterRecord> mCharacters;
     KYNOBJID mNextCharacterID = 0x1000000000000101ull;
     std::map<int32_t, bool> mValidated;
