@@ -280,6 +280,8 @@ void CharacterSelectionScene::RunIntro()
             if (!IsPlaceholder(figure))
                 mIdleTimes[static_cast<size_t>(figure)] = NewIdleTime();
         }
+        // The intro is over, whether or not the movie says so too: the command line's character goes on.
+        TurnToChosenCharacter();
     }
     else
     {

@@ -450,6 +450,27 @@ TEST_F(CharacterSelectionReactionsTest, TheCommandLinesCharacterIsTurnedToTheFro
     EXPECT_EQ(Scene().GetPlayedIndex(), 2);
     Callbacks().SceneEnd(nullptr, nullptr);
 
+    // The intro's end by the program itself (the animations over and five frames) takes the choice too, with
+    // no word from the movie; the movie's own end during the turn changes nothing.
+    flash.clear();
+    SetCommandLineCharacterChoice(std::make_unique<KYNCharacterChoice>(u"Ben"));
+    Start();
+    List({{u"Ann"}, {u"Ben"}});
+    Frame();
+    Command("I");
+    for (auto& [id, animation] : animations)
+        animation.clear();
+    for (int frame = 1; frame <= 5; ++frame)
+        Frame();
+    ASSERT_TRUE(Scene().IsIntroFinished());
+    EXPECT_TRUE(Scene().IsRotating());
+    Command("K");
+    TurnToRest();
+    EXPECT_EQ(Scene().GetFrontIndex(), 1);
+    EXPECT_TRUE(Flashed("_root.EnterTheGame "));
+    EXPECT_EQ(Scene().GetPlayedIndex(), 1);
+    Callbacks().SceneEnd(nullptr, nullptr);
+
     // The choice went with the process's first list: a later screen waits for the player.
     flash.clear();
     Ready({{u"Ann"}, {u"Ben"}, {u"Cy"}});
