@@ -22,6 +22,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <cstdlib>
 #include <cstring>
@@ -557,6 +558,8 @@ struct NiGLBackend::Impl
     const NiCamera* m_pkCamera = nullptr;
     float m_afView[16];
     float m_afProj[16];
+    // The viewport last set, in pixels of the target.
+    GLint m_aiViewport[4] = {};
 
     // Scratch arrays reused by every draw.
     std::vector<unsigned short> m_kIndices;
@@ -598,6 +601,11 @@ struct NiGLBackend::Impl
     void SetWorld(const ProgramInfo& p, const float afWorld[16]);
     void SetInstanceArrays(bool bOn);
     void DestroyDeviceObjects();
+    void SetViewport(const std::array<GLint, 4>& aiViewport)
+    {
+        std::copy(aiViewport.begin(), aiViewport.end(), m_aiViewport);
+        Viewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+    }
     // Holds the caller back while more than MAX_FRAMES_IN_FLIGHT presented frames are still being drawn.
     void PaceFrames();
     DeviceTexture* Prepare(const NiTexture* pkTexture);
@@ -1944,7 +1952,7 @@ bool NiGLBackend::SetRenderTarget(const NiRenderTargetGroup* pkTarget)
         return false;
     }
     k.m_pkTarget = pkTarget;
-    k.Viewport(0, 0, static_cast<GLsizei>(k.m_uiTargetWidth), static_cast<GLsizei>(k.m_uiTargetHeight));
+    k.SetViewport({0, 0, static_cast<GLint>(k.m_uiTargetWidth), static_cast<GLint>(k.m_uiTargetHeight)});
     return true;
 }
 
@@ -1995,27 +2003,41 @@ void NiGLBackend::Clear(unsigned int uiClearMode, const NiColorA& kColor, float 
 
 void NiGLBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>& kViewport)
 {
-    m_pkImpl->FlushBatch();
     Impl& k = *m_pkImpl;
-    k.m_pkCamera = pkCamera;
-    float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
-    k.Viewport(static_cast<GLint>(kViewport.m_left * fW + 0.5f), k.RectY(kViewport),
-               static_cast<GLsizei>((kViewport.m_right - kViewport.m_left) * fW + 0.5f),
-               static_cast<GLsizei>((kViewport.m_top - kViewport.m_bottom) * fH + 0.5f));
+    const float fW = static_cast<float>(k.m_uiTargetWidth), fH = static_cast<float>(k.m_uiTargetHeight);
+    const std::array<GLint, 4> aiViewport = {
+        static_cast<GLint>(kViewport.m_left * fW + 0.5f), k.RectY(kViewport),
+        static_cast<GLint>((kViewport.m_right - kViewport.m_left) * fW + 0.5f),
+        static_cast<GLint>((kViewport.m_top - kViewport.m_bottom) * fH + 0.5f)};
+    float afView[16], afProj[16];
     if (pkCamera)
     {
-        pkCamera->GetViewMatrix(k.m_afView);
-        pkCamera->GetProjectionMatrix(k.m_afProj);
+        pkCamera->GetViewMatrix(afView);
+        pkCamera->GetProjectionMatrix(afProj);
+    }
+    else
+    {
+        // Screen space: x 0..1 to the right, y 0..1 down the screen, z kept in front.
+        Identity(afView);
+        Identity(afProj);
+        afProj[0] = 2.0f;
+        afProj[5] = -2.0f;
+        afProj[10] = -1.0f;
+        afProj[12] = -1.0f;
+        afProj[13] = 1.0f;
+    }
+    // The same camera seen the same way again (every visible array sets it): the draws waiting to go to GL
+    // together may go on waiting.
+    if (pkCamera == k.m_pkCamera && std::memcmp(aiViewport.data(), k.m_aiViewport, sizeof(k.m_aiViewport)) == 0 &&
+        std::memcmp(afView, k.m_afView, sizeof(afView)) == 0 && std::memcmp(afProj, k.m_afProj, sizeof(afProj)) == 0)
+    {
         return;
     }
-    // Screen space: x 0..1 to the right, y 0..1 down the screen, z kept in front.
-    Identity(k.m_afView);
-    Identity(k.m_afProj);
-    k.m_afProj[0] = 2.0f;
-    k.m_afProj[5] = -2.0f;
-    k.m_afProj[10] = -1.0f;
-    k.m_afProj[12] = -1.0f;
-    k.m_afProj[13] = 1.0f;
+    k.FlushBatch();
+    k.m_pkCamera = pkCamera;
+    k.SetViewport(aiViewport);
+    std::memcpy(k.m_afView, afView, sizeof(afView));
+    std::memcpy(k.m_afProj, afProj, sizeof(afProj));
 }
 
 void NiGLBackend::Draw(const NiDrawPacket& kPacket)

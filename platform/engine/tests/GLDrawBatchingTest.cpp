@@ -194,6 +194,38 @@ TEST_F(GLDrawBatchingTest, OpaqueMeshesOfTwoColoursInterleavedShowAsDrawnOneByOn
     EXPECT_GT(CountColour(kPicture, 0, 0, 255), 0u);
 }
 
+// The camera set again as it was leaves the waiting draws waiting; set again after it moved, what waits is
+// drawn as the old placement saw it and what follows as the new one sees it.
+TEST_F(GLDrawBatchingTest, ACameraMovedBetweenDrawsShowsEachDrawAsItsCameraSaw)
+{
+    NiTriShapePtr spRed = MakeSquareAt(0.6f, NiPoint3(3.0f, 0.0f, 0.0f), NiColor(1.0f, 0.0f, 0.0f));
+    NiTriShapePtr spRedToo = MakeSquareAt(0.6f, NiPoint3(3.0f, 0.5f, 0.0f), NiColor(1.0f, 0.0f, 0.0f));
+    NiTriShapePtr spBlue = MakeSquareAt(0.6f, NiPoint3(3.0f, 0.0f, 0.0f), NiColor(0.0f, 0.0f, 1.0f));
+    const auto kScene = [&](NiRenderer& r)
+    {
+        r.RenderImmediate(spRed);
+        r.SetCameraData(m_spCamera);
+        r.RenderImmediate(spRedToo);
+        m_spCamera->SetTranslate(NiPoint3(0.0f, 0.0f, 1.5f));
+        m_spCamera->Update(0.0f);
+        r.SetCameraData(m_spCamera);
+        r.RenderImmediate(spBlue);
+        m_spCamera->SetTranslate(NiPoint3::ZERO);
+        m_spCamera->Update(0.0f);
+    };
+    ExpectSamePictures(kScene);
+    for (const bool bBatching : {false, true})
+    {
+        SCOPED_TRACE(bBatching ? "batched" : "one by one");
+        const std::vector<uint8_t> kPicture = Frame(bBatching, kScene);
+        ASSERT_EQ(kPicture.size(), static_cast<size_t>(WIDTH) * HEIGHT * 4);
+        const uint8_t* pucCentre = &kPicture[(static_cast<size_t>(HEIGHT / 2) * WIDTH + WIDTH / 2) * 4];
+        EXPECT_EQ(pucCentre[0], 255) << "the square drawn before the move stays in the middle";
+        EXPECT_EQ(pucCentre[2], 0);
+        EXPECT_GT(CountColour(kPicture, 0, 0, 255), 0u) << "the square drawn after the move shows beside it";
+    }
+}
+
 TEST_F(GLDrawBatchingTest, TranslucentMeshesBlendInTheOrderTheyCame)
 {
     // Overlapping translucent squares of one mesh and two colours, each blended over the ones before it,
