@@ -8,6 +8,7 @@
 #include "client/KYNClientShell.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynutil/KynFrameTimer.h"
@@ -39,8 +40,13 @@ constexpr int kExtraObjects = 1000;
 constexpr ZIM kExtraTemplate = 2;
 constexpr KYNOBJID kFirstExtraID = 0x500000000000ull;
 constexpr int kTimedFrames = 100;
-// Frames for the avatar's and the extra objects' models to arrive before the timed ones.
+// The extra objects' models arrive over many frames, and each object fades in over its template's fade time
+// (1 s unless the row says otherwise) once it shows: the timed frames start when the resource manager has
+// had nothing pending for longer than that, after at least this many frames, so that both backends time the
+// same zone with every object in place.
 constexpr int kSettleFrames = 120;
+constexpr double kFadeSeconds = 1.5;
+constexpr double kSettleLimitSeconds = 60.0;
 constexpr double kStartUpLimitSeconds = 120.0;
 
 enum class Backend
@@ -140,6 +146,22 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
         }
         for (int i = 0; i < kSettleFrames; ++i)
         {
+            frame();
+        }
+        const Clock::time_point settled = Clock::now();
+        Clock::time_point idleSince = settled;
+        while (Clock::now() - settled < std::chrono::duration<double>(kSettleLimitSeconds))
+        {
+            ResMgrGetPendingCountMsg pending;
+            table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &pending, KYN_MSG_SITE);
+            if (pending.total != 0)
+            {
+                idleSince = Clock::now();
+            }
+            else if (Clock::now() - idleSince >= std::chrono::duration<double>(kFadeSeconds))
+            {
+                break;
+            }
             frame();
         }
         for (int i = 0; i < timedFrames; ++i)
