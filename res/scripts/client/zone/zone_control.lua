@@ -1,0 +1,2 @@
+-- The sample zone's control object. The zone has no rules of its own yet, so the script handles no
+-- messages; it is here so that the object's script component finds the script its row names.
