@@ -507,10 +507,8 @@ struct NiGLBackend::Impl
         NiScissorRect m_kScissor;
         DrawUniforms m_kUniforms;
         DrawLights m_kLights;
+        // Its normals, colours or texture coordinates empty where the mesh has none.
         DrawVertices m_kVertices;
-        bool m_bNormals = false;
-        bool m_bColors = false;
-        bool m_bUVs = false;
         // Sixteen floats an instance.
         std::vector<float> m_kWorlds;
     };
@@ -559,7 +557,7 @@ struct NiGLBackend::Impl
     float m_afView[16];
     float m_afProj[16];
     // The viewport last set, in pixels of the target.
-    GLint m_aiViewport[4] = {};
+    std::array<GLint, 4> m_aiViewport = {};
 
     // Scratch arrays reused by every draw.
     std::vector<unsigned short> m_kIndices;
@@ -603,7 +601,7 @@ struct NiGLBackend::Impl
     void DestroyDeviceObjects();
     void SetViewport(const std::array<GLint, 4>& aiViewport)
     {
-        std::copy(aiViewport.begin(), aiViewport.end(), m_aiViewport);
+        m_aiViewport = aiViewport;
         Viewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
     }
     // Holds the caller back while more than MAX_FRAMES_IN_FLIGHT presented frames are still being drawn.
@@ -1332,6 +1330,44 @@ template <class T> static bool SameArray(const std::vector<T>& kBatch, const T* 
     return kBatch.size() == uiCount && (uiCount == 0 || std::memcmp(kBatch.data(), pkDraw, uiCount * sizeof(T)) == 0);
 }
 
+// A batch keeps an array the mesh does not have as an empty one (its meshes have vertices).
+template <class T> static bool SameArrayOrAbsent(const std::vector<T>& kBatch, const T* pkDraw, size_t uiCount)
+{
+    return pkDraw ? SameArray(kBatch, pkDraw, uiCount) : kBatch.empty();
+}
+
+template <class T> static const T* DataOrNull(const std::vector<T>& k)
+{
+    return k.empty() ? nullptr : k.data();
+}
+
+template <class T> static void CopyArray(std::vector<T>& kBatch, const T* pkDraw, size_t uiCount)
+{
+    kBatch.assign(pkDraw, pkDraw ? pkDraw + uiCount : pkDraw);
+}
+
+// The arrays of a draw's mesh as they go to GL: the colours only where the state draws them, each array null
+// where the mesh has none.
+struct DrawnMesh
+{
+    explicit DrawnMesh(const NiDrawPacket& kPacket)
+    {
+        const NiGeometry& kGeom = *kPacket.m_pkGeometry;
+        const NiGeometryData& kData = *kGeom.GetModelData();
+        m_uiVertices = kData.GetVertexCount();
+        m_pkPositions = kGeom.GetRenderVertices();
+        m_pkNormals = kGeom.GetRenderNormals();
+        m_pkColors = kPacket.m_kState.m_bVertexColors ? kData.GetColors() : nullptr;
+        m_pkUVs = kData.GetTextures();
+    }
+
+    unsigned int m_uiVertices;
+    const NiPoint3* m_pkPositions;
+    const NiPoint3* m_pkNormals;
+    const NiColorA* m_pkColors;
+    const NiPoint2* m_pkUVs;
+};
+
 // Drawn in any order among themselves, these draws show the same picture: opaque, depth tested nearer or
 // level and written, no stencil, every channel written.
 bool OrderFree(const NiRenderState& k)
@@ -1546,22 +1582,17 @@ bool NiGLBackend::Impl::Matches(const Batch& b, const NiDrawPacket& kPacket, con
     {
         return false;
     }
-    const NiGeometry& kGeom = *kPacket.m_pkGeometry;
-    const NiGeometryData& kData = *kGeom.GetModelData();
-    const size_t uiVertices = kData.GetVertexCount();
-    const NiPoint3* pkNormals = kGeom.GetRenderNormals();
-    const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? kData.GetColors() : nullptr;
-    const NiPoint2* pkUVs = kData.GetTextures();
-    if (b.m_bNormals != (pkNormals != nullptr) || b.m_bColors != (pkColors != nullptr) ||
-        b.m_bUVs != (pkUVs != nullptr) ||
-        !SameArray(b.m_kVertices.m_kPositions, kGeom.GetRenderVertices(), uiVertices) ||
-        (pkNormals && !SameArray(b.m_kVertices.m_kNormals, pkNormals, uiVertices)) ||
-        (pkColors && !SameArray(b.m_kVertices.m_kColors, pkColors, uiVertices)) ||
-        (pkUVs && !SameArray(b.m_kVertices.m_kUVs, pkUVs, uiVertices)))
+    const DrawnMesh kMesh(kPacket);
+    const DrawVertices& v = b.m_kVertices;
+    if (!SameArray(v.m_kPositions, kMesh.m_pkPositions, kMesh.m_uiVertices) ||
+        !SameArrayOrAbsent(v.m_kNormals, kMesh.m_pkNormals, kMesh.m_uiVertices) ||
+        !SameArrayOrAbsent(v.m_kColors, kMesh.m_pkColors, kMesh.m_uiVertices) ||
+        !SameArrayOrAbsent(v.m_kUVs, kMesh.m_pkUVs, kMesh.m_uiVertices))
     {
         return false;
     }
     // The triangles last: a tri list is compared where it lies, strips are unrolled.
+    const NiGeometryData& kData = *kPacket.m_pkGeometry->GetModelData();
     const auto& kTris = static_cast<const NiTriBasedGeomData&>(kData);
     auto* pkShape = NiDynamicCast<NiTriShapeData>(&kData);
     if (pkShape && pkShape->GetTriList())
@@ -1624,12 +1655,8 @@ void NiGLBackend::Impl::StartBatch(const NiDrawPacket& kPacket, const ProgramInf
         m_kBatches.emplace_back();
     }
     Batch& b = m_kBatches[m_uiOpenBatches++];
-    const NiGeometry& kGeom = *kPacket.m_pkGeometry;
-    const NiGeometryData& kData = *kGeom.GetModelData();
-    const size_t uiVertices = kData.GetVertexCount();
-    const NiPoint3* pkNormals = kGeom.GetRenderNormals();
-    const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? kData.GetColors() : nullptr;
-    const NiPoint2* pkUVs = kData.GetTextures();
+    const DrawnMesh kMesh(kPacket);
+    const unsigned int uiVertices = kMesh.m_uiVertices;
     b.m_bOrderFree = bOrderFree;
     b.m_pkProgram = &p;
     b.m_kState = kPacket.m_kState;
@@ -1638,15 +1665,11 @@ void NiGLBackend::Impl::StartBatch(const NiDrawPacket& kPacket, const ProgramInf
     b.m_kScissor = kPacket.m_kScissor;
     std::swap(b.m_kUniforms, m_kDrawUniforms);
     b.m_kLights = kLights;
-    b.m_bNormals = pkNormals != nullptr;
-    b.m_bColors = pkColors != nullptr;
-    b.m_bUVs = pkUVs != nullptr;
-    const NiPoint3* pkPositions = kGeom.GetRenderVertices();
-    b.m_kVertices.m_kPositions.assign(pkPositions, pkPositions + uiVertices);
-    b.m_kVertices.m_kNormals.assign(pkNormals, pkNormals ? pkNormals + uiVertices : nullptr);
-    b.m_kVertices.m_kColors.assign(pkColors, pkColors ? pkColors + uiVertices : nullptr);
-    b.m_kVertices.m_kUVs.assign(pkUVs, pkUVs ? pkUVs + uiVertices : nullptr);
-    GatherTriangles(static_cast<const NiTriBasedGeomData&>(kData));
+    CopyArray(b.m_kVertices.m_kPositions, kMesh.m_pkPositions, uiVertices);
+    CopyArray(b.m_kVertices.m_kNormals, kMesh.m_pkNormals, uiVertices);
+    CopyArray(b.m_kVertices.m_kColors, kMesh.m_pkColors, uiVertices);
+    CopyArray(b.m_kVertices.m_kUVs, kMesh.m_pkUVs, uiVertices);
+    GatherTriangles(static_cast<const NiTriBasedGeomData&>(*kPacket.m_pkGeometry->GetModelData()));
     b.m_kVertices.m_kIndices = m_kIndices;
     b.m_kWorlds.assign(afWorld, afWorld + 16);
     // The textures as they are now, which the batch is drawn with.
@@ -1723,9 +1746,8 @@ void NiGLBackend::Impl::FlushBatch()
         const DrawVertices& v = b.m_kVertices;
         const auto uiVertices = static_cast<unsigned int>(v.m_kPositions.size());
         const auto uiIndices = static_cast<unsigned int>(v.m_kIndices.size());
-        Upload(v.m_kPositions.data(), b.m_bNormals ? v.m_kNormals.data() : nullptr,
-               b.m_bColors ? v.m_kColors.data() : nullptr, b.m_bUVs ? v.m_kUVs.data() : nullptr, uiVertices,
-               v.m_kIndices.data(), uiIndices);
+        Upload(v.m_kPositions.data(), DataOrNull(v.m_kNormals), DataOrNull(v.m_kColors), DataOrNull(v.m_kUVs),
+               uiVertices, v.m_kIndices.data(), uiIndices);
         const size_t uiInstances = b.m_kWorlds.size() / 16;
         if (uiInstances == 1)
         {
@@ -2028,7 +2050,7 @@ void NiGLBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>& kView
     }
     // The same camera seen the same way again (every visible array sets it): the draws waiting to go to GL
     // together may go on waiting.
-    if (pkCamera == k.m_pkCamera && std::memcmp(aiViewport.data(), k.m_aiViewport, sizeof(k.m_aiViewport)) == 0 &&
+    if (pkCamera == k.m_pkCamera && aiViewport == k.m_aiViewport &&
         std::memcmp(afView, k.m_afView, sizeof(afView)) == 0 && std::memcmp(afProj, k.m_afProj, sizeof(afProj)) == 0)
     {
         return;
@@ -2076,17 +2098,17 @@ void NiGLBackend::Draw(const NiDrawPacket& kPacket)
     k.ApplyDraw(p, kPacket.m_kState, kPacket.m_bScissor, kPacket.m_kScissor, k.m_kDrawUniforms, kLights);
     k.SetWorld(p, afWorld);
 
-    const NiColorA* pkColors = kPacket.m_kState.m_bVertexColors ? pkData->GetColors() : nullptr;
-    unsigned int uiVertices = pkData->GetVertexCount();
+    const DrawnMesh kMesh(kPacket);
+    const NiColorA* pkColors = kMesh.m_pkColors;
+    unsigned int uiVertices = kMesh.m_uiVertices;
     k.m_kIndices.clear();
     switch (kGeom.GetPrimitiveType())
     {
     case NiGeometry::PRIMITIVE_TRIANGLES:
     {
         k.GatherTriangles(*static_cast<const NiTriBasedGeomData*>(pkData));
-        k.UploadAndDraw(GL_TRIANGLES, kGeom.GetRenderVertices(), kGeom.GetRenderNormals(), pkColors,
-                        pkData->GetTextures(), uiVertices, k.m_kIndices.data(),
-                        static_cast<unsigned int>(k.m_kIndices.size()));
+        k.UploadAndDraw(GL_TRIANGLES, kMesh.m_pkPositions, kMesh.m_pkNormals, pkColors, kMesh.m_pkUVs, uiVertices,
+                        k.m_kIndices.data(), static_cast<unsigned int>(k.m_kIndices.size()));
         break;
     }
     case NiGeometry::PRIMITIVE_LINES:
