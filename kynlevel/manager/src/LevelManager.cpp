@@ -35,6 +35,7 @@
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelLoadTerrainChunkMsg.h"
+#include "kynlevel/LevelMsg7000.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7009.h"
 #include "kynlevel/LevelMsg7010.h"
@@ -643,6 +644,15 @@ void LevelManager::HandlePosted(std::unique_ptr<BaseMessage> message)
 {
     switch (message->msgID)
     {
+    case 7000:
+    {
+        const auto& level = static_cast<const LevelMsg7000&>(*message);
+        m_levelID = level.levelID;
+        m_zoneSaveName = level.zoneFileName;
+        m_terrainSaveName = level.terrainFileName;
+        m_environment.CreateSunlight(0.0f);
+        return;
+    }
     case 7004:
         m_environment.SetSkyDome(static_cast<LevelSetSkyDomeMsg&>(*message));
         return;
@@ -713,9 +723,8 @@ void LevelManager::HandlePosted(std::unique_ptr<BaseMessage> message)
 
 void LevelManager::HandleUpdatedConfiguration(const KynNameValue& configuration)
 {
-    // A set without the key leaves the flair as it is.
-    const bool flairOn =
-        configuration.HasKey(u"R_FLAIR_ON") ? configuration.GetBool(u"R_FLAIR_ON") : m_flairOn;
+    // The set is the whole merged configuration, so one without the key has the flair off.
+    const bool flairOn = configuration.GetBool(u"R_FLAIR_ON");
     if (flairOn != m_flairOn)
     {
         m_flairOn = flairOn;

@@ -24,6 +24,7 @@
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelLoadTerrainChunkMsg.h"
 #include "kynlevel/LevelMarkZoneModifiedMsg.h"
+#include "kynlevel/LevelMsg7000.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7008.h"
 #include "kynlevel/LevelMsg7009.h"
@@ -135,7 +136,8 @@ struct DispatchRow
 const DispatchRow kRows[] = {
     // Outside the block and unlisted ids follow the editor rule.
     {6999, MakePlain<6999>, true, true, true, true},
-    {7000, MakePlain<7000>, true, true, true, true},
+    // The send table starts at 7001, so a sent level record is the editor's; a posted one is the manager's.
+    {7000, Make<LevelMsg7000>, true, true, true, false},
     {7240, MakePlain<7240>, true, true, true, true},
     {7300, MakePlain<7300>, true, true, true, true},
     {7001, Make<LevelInitTerrainChunksMsg>, true, true, false, true},

@@ -12,6 +12,8 @@
 #include "kyncamera/CameraMsg3028.h"
 #include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
+#include "kynlevel/LevelGetSaveNamesMsg.h"
+#include "kynlevel/LevelMsg7000.h"
 #include "kynlevel/LevelMsg7009.h"
 #include "kynlevel/LevelMsg7070.h"
 #include "kynlevel/LevelMsg7151.h"
@@ -22,7 +24,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -198,13 +202,91 @@ TEST(LevelManagerAnswerTest, AChangedFlairSettingTogglesTheFlairAndTheViewRangeI
     fixture.journal.clear();
     EXPECT_TRUE(fixture.Send(changed));
     // The new view range moves the fog and the culling cut-offs.
-    EXPECT_THAT(fixture.journal, ElementsAre("send 8 7237", "send 8 7145", "post 15 10003 0.1", "send 15 10004"));
+    EXPECT_THAT(fixture.journal,
+                ElementsAre("send 8 7237", "send 8 7145", "post 15 10003 0.1", "send 15 10004"));
 
     changed.cfgData.SetBool(u"R_FLAIR_ON", true);
     fixture.journal.clear();
     EXPECT_TRUE(fixture.Send(changed));
-    EXPECT_THAT(fixture.journal,
-                ElementsAre("send 8 7237", "send 8 7190", "send 8 7145", "post 15 10003 0.1", "send 15 10004"));
+    EXPECT_THAT(fixture.journal, ElementsAre("send 8 7237", "send 8 7190", "send 8 7145", "post 15 10003 0.1",
+                                             "send 15 10004"));
+}
+
+// A set after a change is the whole merged configuration: one without the key has the flair off.
+TEST(LevelManagerAnswerTest, TheFlairTogglesWhenTheChangedSetReadsOtherwiseAlsoWithoutTheKey)
+{
+    const struct
+    {
+        const char* name;
+        bool flairAtStart;
+        std::optional<bool> changedFlair;
+        bool toggles;
+    } cases[] = {
+        {"on, the set without the key", true, std::nullopt, true},
+        {"off, the set without the key", false, std::nullopt, false},
+        {"on, the set on", true, true, false},
+        {"on, the set off", true, false, true},
+        {"off, the set on", false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        LevelFixture fixture;
+        fixture.config.answer = [&c](BaseMessage& message)
+        {
+            static_cast<GetCfgDataMsg&>(message).cfgData.SetBool(u"R_FLAIR_ON", c.flairAtStart);
+            return true;
+        };
+        fixture.level.PostStartup();
+        LevelConfigurationChangedMsg changed;
+        if (c.changedFlair)
+        {
+            changed.cfgData.SetBool(u"R_FLAIR_ON", *c.changedFlair);
+        }
+        fixture.journal.clear();
+        EXPECT_TRUE(fixture.Send(changed)) << c.name;
+        EXPECT_EQ(std::count(fixture.journal.begin(), fixture.journal.end(), "send 8 7190"),
+                  c.toggles ? 1 : 0)
+            << c.name;
+        // A second, equal set finds the flair already as it says.
+        fixture.journal.clear();
+        EXPECT_TRUE(fixture.Send(changed)) << c.name;
+        EXPECT_EQ(std::count(fixture.journal.begin(), fixture.journal.end(), "send 8 7190"), 0) << c.name;
+    }
+}
+
+// The posted level record is the only thing that sets the level id; it gives the save names and a new sun.
+TEST(LevelManagerAnswerTest, APostedLevelRecordSetsTheLevelIdTheSaveNamesAndTheSun)
+{
+    LevelFixture fixture;
+    const auto isLevel = [&fixture](uint64_t id)
+    {
+        LevelMsg7009 level;
+        level.levelID = id;
+        return fixture.Send(level);
+    };
+    EXPECT_TRUE(isLevel(~uint64_t{0}));
+    EXPECT_FALSE(isLevel(42));
+
+    auto record = LevelMsg7000::Create();
+    record->levelID = 42;
+    record->zoneFileName = u"zones/Zone 1.luz";
+    record->terrainFileName = u"zones/Zone 1.raw";
+    fixture.Post(std::move(record));
+    fixture.journal.clear();
+    fixture.RunFrame();
+    EXPECT_EQ(std::count(fixture.journal.begin(), fixture.journal.end(), "post 15 10000 0.9"), 1);
+    EXPECT_TRUE(isLevel(42));
+    EXPECT_FALSE(isLevel(~uint64_t{0}));
+    LevelGetSaveNamesMsg names;
+    EXPECT_TRUE(fixture.Send(names));
+    EXPECT_EQ(names.zoneFileName, u"zones/Zone 1.luz");
+    EXPECT_EQ(names.terrainFileName, u"zones/Zone 1.raw");
+
+    // Sent rather than posted, it is the editor's like any id the send table leaves out.
+    LevelMsg7000 sent;
+    sent.levelID = 7;
+    EXPECT_TRUE(fixture.Send(sent));
+    EXPECT_TRUE(isLevel(42));
 }
 
 TEST(LevelManagerAnswerTest, APathChangeEndsARunningCinematicThenReachesTheEditor)
