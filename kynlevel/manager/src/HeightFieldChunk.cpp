@@ -6,6 +6,7 @@
 #include "kynlevel/TerrainChunk.h"
 #include "kynlevel/TerrainLodIndexBuilder.h"
 #include "kynlevel/TerrainManager.h"
+#include "kynlevel/TerrainMapPixels.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/ShaderObjectData.h"
@@ -872,7 +873,7 @@ void HeightFieldChunk::FillColourTexture(ChunkMesh& chunk)
     }
     const uint8_t* colours = chunk.source->colourMap.data();
     FillTexture(DynamicTextureInSlot(chunk.texturing, kColourTextureSlot), bytes,
-                [&](uint8_t* pixels) { std::copy(colours, colours + bytes, pixels); });
+                [&](uint8_t* pixels) { CopyTerrainMapToPixels(colours, bytes / 4, pixels); });
 }
 
 void HeightFieldChunk::FillSceneOverlayTexture(ChunkMesh& chunk)
@@ -909,7 +910,7 @@ void HeightFieldChunk::FillBlendTexture(ChunkMesh& chunk)
     }
     const uint8_t* blend = chunk.source->blendMap.data();
     FillTexture(DynamicTextureInSlot(chunk.texturing, kBlendTextureSlot), bytes,
-                [&](uint8_t* pixels) { std::copy(blend, blend + bytes, pixels); });
+                [&](uint8_t* pixels) { CopyTerrainMapToPixels(blend, bytes / 4, pixels); });
 }
 
 void HeightFieldChunk::UpdateDirtyChunks()

@@ -8,6 +8,7 @@
 #include "kynlevel/LevelMsg7141.h"
 #include "kynlevel/MapResampler.h"
 #include "kynlevel/QMMsg7134.h"
+#include "kynlevel/TerrainMapPixels.h"
 #include "kynrender/RenderToTextureMsg.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -420,8 +420,7 @@ void TerrainManager::ResizeBlendMap(uint32_t index, uint32_t size)
         {
             for (uint32_t y = 0; y < size; ++y)
             {
-                std::memcpy(pixels + size_t(pitch) * y, blend.data() + size_t{y} * size * 4,
-                            size_t{size} * 4);
+                CopyTerrainMapToPixels(blend.data() + size_t{y} * size * 4, size, pixels + size_t(pitch) * y);
             }
             texture->UnLock();
         }

@@ -19,10 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -119,6 +122,10 @@ protected:
             std::count_if(posts.begin(), posts.end(), [kind](const std::string& p) { return p[0] == kind; }));
     }
 
+    static std::array<uint8_t, 4> TexelOf(const uint8_t* pixels, size_t texel)
+    {
+        return {pixels[texel * 4], pixels[texel * 4 + 1], pixels[texel * 4 + 2], pixels[texel * 4 + 3]};
+    }
     const uint8_t* TexturePixels(uint32_t index, unsigned int slot)
     {
         const ChunkMesh* chunk = Meshes().GetChunkMesh(index);
@@ -467,13 +474,16 @@ TEST_F(HeightFieldChunkTest, EditorEditsLandInTheExistingMeshAndTextures)
     const NiTriShapeData* geometry = chunk.geometry;
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->GetVertexCount(), 25);
-    // The blend map arrived with the paint maps and was copied into slot 4.
-    EXPECT_EQ(TexturePixels(0, 4)[10], 190);
+    // The blend map arrived with the paint maps and was copied into slot 4, each blue-first texel as the
+    // texture's red-first pixel.
+    EXPECT_EQ(TexelOf(TexturePixels(0, 4), 2), (std::array<uint8_t, 4>{190, 191, 192, 189}));
 
     TerrainChunk& record = *terrain->GetChunk(0);
     record.heights[12] += 4.0f;
-    record.colourMap[10] = 99;
-    record.blendMap[10] = 77;
+    // A strong red and a weak blue: swapped channels would show at once.
+    const uint8_t blueGreenRedAlpha[] = {20, 60, 230, 255};
+    std::copy(std::begin(blueGreenRedAlpha), std::end(blueGreenRedAlpha), record.colourMap.begin() + 8);
+    std::copy(std::begin(blueGreenRedAlpha), std::end(blueGreenRedAlpha), record.blendMap.begin() + 8);
     LevelTerrainDirty edit;
     edit.x = 2.0f;
     edit.z = 2.0f;
@@ -487,8 +497,10 @@ TEST_F(HeightFieldChunkTest, EditorEditsLandInTheExistingMeshAndTextures)
     EXPECT_FLOAT_EQ(geometry->GetVertices()[12].y, record.heights[12]);
     EXPECT_EQ(geometry->GetNormals()[13], Meshes().GetSampleNormal(0, 13));
     EXPECT_NE(normalBefore, Meshes().GetSampleNormal(0, 13));
-    EXPECT_EQ(TexturePixels(0, 5)[10], 99);
-    EXPECT_EQ(TexturePixels(0, 4)[10], 77);
+    EXPECT_EQ(TexelOf(TexturePixels(0, 5), 2), (std::array<uint8_t, 4>{230, 60, 20, 255}));
+    EXPECT_EQ(TexelOf(TexturePixels(0, 4), 2), (std::array<uint8_t, 4>{230, 60, 20, 255}));
+    // The texels around the edit are refilled in the same order as they were first filled.
+    EXPECT_EQ(TexelOf(TexturePixels(0, 5), 3), (std::array<uint8_t, 4>{15, 14, 13, 16}));
     EXPECT_EQ(chunk.dirty & (ChunkMesh::kHeights | ChunkMesh::kColourMap | ChunkMesh::kBlendMap), 0u);
 
     // Every chunk's level-of-detail tables went stale with the heights, until they are built again.
@@ -531,11 +543,16 @@ TEST_F(HeightFieldChunkTest, TheSceneOverlayPaintsThePaletteAndGivesTheColourMap
     EXPECT_EQ((std::array<uint8_t, 4>{pixels[60], pixels[61], pixels[62], pixels[63]}),
               (std::array<uint8_t, 4>{0, 0, 0, 255}));
 
+    // Off again, the colour map's blue-first texels come back red first (the map's byte k holds k + 1).
     terrain->ShowSceneOverlay(false);
     Meshes().Run(0.0f);
-    for (int byte = 0; byte < 64; ++byte)
+    for (size_t texel = 0; texel < 16; ++texel)
     {
-        EXPECT_EQ(pixels[byte], byte + 1) << byte;
+        const auto first = static_cast<uint8_t>(texel * 4 + 1);
+        EXPECT_EQ(TexelOf(pixels, texel),
+                  (std::array<uint8_t, 4>{static_cast<uint8_t>(first + 2), static_cast<uint8_t>(first + 1),
+                                          first, static_cast<uint8_t>(first + 3)}))
+            << texel;
     }
 }
 

@@ -8,12 +8,14 @@
 #include "kynrender/RenderToTextureMsg.h"
 #include "kynui/UISendMessage.h"
 #include "platform/engine/NiCamera.h"
+#include "platform/engine/NiDynamicTexture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -345,4 +347,14 @@ TEST_F(TerrainBakeTest, SetCombineAndResizeTheBlendAlpha)
     EXPECT_EQ(Chunk(0).textureIndexMap.size(), 4u);
     ASSERT_NE(Chunk(0).texturing->GetShaderMap(4), nullptr);
     EXPECT_EQ(Chunk(0).texturing->GetShaderMap(4)->GetTexture()->GetWidth(), 4u);
+
+    // The new texture takes the blue-first texels red first, as every other road into a blend texture does.
+    const uint8_t blueGreenRedAlpha[] = {20, 60, 230, 90};
+    std::copy(std::begin(blueGreenRedAlpha), std::end(blueGreenRedAlpha),
+              f.terrain->GetChunk(0)->blendMap.begin());
+    f.terrain->ResizeBlendMap(0, 4);
+    const auto* texture = NiDynamicCast<NiDynamicTexture>(Chunk(0).texturing->GetShaderMap(4)->GetTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(texture->GetPixels(), texture->GetPixels() + 4),
+              (std::vector<uint8_t>{230, 60, 20, 90}));
 }

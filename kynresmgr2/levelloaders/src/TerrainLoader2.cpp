@@ -3,6 +3,7 @@
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/TerrainMapPixels.h"
 #include "kynutil/BoundedReader.h"
 #include "kynutil/KynLogger.h"
 #include "platform/engine/NiDynamicTexture.h"
@@ -87,18 +88,11 @@ void AppendF32(std::vector<uint8_t>& bytes, float value)
     AppendU32(bytes, bits);
 }
 
-// Blue, green, red, alpha texels as the engine's red, green, blue, alpha pixels.
 NiPixelDataPtr PixelsOf(const std::vector<uint8_t>& texels, uint32_t side)
 {
     NiPixelDataPtr pixels = new NiPixelData(side, side);
-    uint8_t* out = pixels->GetPixels();
-    for (size_t offset = 0; offset + kTexelSize <= texels.size(); offset += kTexelSize)
-    {
-        out[offset] = texels[offset + 2];
-        out[offset + 1] = texels[offset + 1];
-        out[offset + 2] = texels[offset];
-        out[offset + 3] = texels[offset + 3];
-    }
+    CopyTerrainMapToPixels(texels.data(), std::min(texels.size() / kTexelSize, size_t{side} * side),
+                           pixels->GetPixels());
     return pixels;
 }
 
