@@ -68,16 +68,14 @@ bool CKVAudioEmitter::SetUp()
 void CKVAudioEmitter::ShutDown()
 {
     StopAll(false);
-    int attempt = 0;
-    for (; attempt < kShutDownAttempts; ++attempt)
+    for (int attempt = 0; attempt < kShutDownAttempts && !m_instances.empty(); ++attempt)
     {
-        if (m_instances.empty())
-            break;
         Update(0.0f);
         if (!m_instances.empty())
             (m_sleeper ? *m_sleeper : SystemSleeper::Default()).Sleep(kShutDownSleepMilliseconds);
     }
-    if (attempt == kShutDownAttempts)
+    // The last attempt's update may have taken the last instance: only one left behind is an abort.
+    if (!m_instances.empty())
         ReportSite(KVAudioSite::Emitter_ShutDown_SafetyLoop);
     m_metaEventSets.clear();
     m_parameters.clear();

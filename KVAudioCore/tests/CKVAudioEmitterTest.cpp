@@ -29,6 +29,23 @@ protected:
     }
 };
 
+// A sleeper under which the engine's notice of a stopped sound arrives during one chosen sleep only.
+class LateEngineSleeper : public CountingSleeper
+{
+public:
+    explicit LateEngineSleeper(int noticeAtSleep) : m_noticeAtSleep(noticeAtSleep) {}
+    void Sleep(uint32_t milliseconds) override
+    {
+        CountingSleeper::Sleep(milliseconds);
+        KVAudio::CKVAudioCore* core = KVAudio::CKVAudioCore::GetInstance();
+        if (sleeps == m_noticeAtSleep && core != nullptr && core->GetFMODEventSystem() != nullptr)
+            core->GetFMODEventSystem()->update();
+    }
+
+private:
+    int m_noticeAtSleep;
+};
+
 // A set that notes each time an emitter asks it for a mapping.
 class NotingSet : public CKVAudioMetaEventSet
 {
@@ -74,6 +91,25 @@ protected:
     {
         ASSERT_TRUE(core->Update(dt));
         ASSERT_TRUE(emitter.Update(dt));
+    }
+    // The emitter set up over the sleeper with the looping e1 playing on it, and the reports cleared.
+    void StartLoop(CountingSleeper& used)
+    {
+        emitter.SetSleeper(&used);
+        ASSERT_TRUE(emitter.SetUp());
+        ASSERT_TRUE(emitter.Play(Event(3), &Keep, 0, 0));
+        Frame();
+        Frame();
+        ASSERT_TRUE(Playing(Event(3), false));
+        ReportCapture::Reports().clear();
+    }
+    // Once the engine has noticed the end, the next shut-down takes the instances a shut-down left.
+    void ShutDownWhatIsLeft()
+    {
+        ASSERT_TRUE(core->Update(0.1f));
+        ASSERT_TRUE(emitter.SetUp());
+        emitter.ShutDown();
+        EXPECT_EQ(0u, emitter.GetNumKVAudioEventInstances());
     }
     bool Playing(KVAudio::CKVAudioEvent* event, bool includePending)
     {
@@ -307,13 +343,7 @@ TEST_F(EmitterTest, ShutDownStopsALoopingInstanceAndWaitsForItsEnd)
         EngineUpdatingSleeper updating;
         CountingSleeper silent;
         CountingSleeper& used = engineReportsTheEnd ? updating : silent;
-        emitter.SetSleeper(&used);
-        ASSERT_TRUE(emitter.SetUp());
-        ASSERT_TRUE(emitter.Play(Event(3), &Keep, 0, 0));
-        Frame();
-        Frame();
-        ASSERT_TRUE(Playing(Event(3), false));
-        ReportCapture::Reports().clear();
+        ASSERT_NO_FATAL_FAILURE(StartLoop(used));
         TakeCalls();
         emitter.ShutDown();
         EXPECT_TRUE(Called("e1: Event::stop(true)")) << "no fade-out";
@@ -331,11 +361,32 @@ TEST_F(EmitterTest, ShutDownStopsALoopingInstanceAndWaitsForItsEnd)
                                                 "******************** Aborted due to safety loop counter!"}),
                       Lines());
             // The engine's notice comes after all; the instances go with the emitter's next shut-down.
-            ASSERT_TRUE(core->Update(0.1f));
-            ASSERT_TRUE(emitter.SetUp());
-            emitter.ShutDown();
-            EXPECT_EQ(0u, emitter.GetNumKVAudioEventInstances());
+            ShutDownWhatIsLeft();
         }
+        emitter.SetSleeper(&sleeper);
+    }
+}
+
+// The shut-down's 128 updates: the end noticed before the last one leaves nothing behind and no report, also
+// when it is the 128th update that takes the instance; noticed later, the instance is left and reported.
+TEST_F(EmitterTest, ShutDownReportsTheSafetyLoopOnlyWhenAnInstanceIsLeft)
+{
+    const struct
+    {
+        int noticeAtSleep;
+        int sleeps;
+        bool left;
+    } cases[] = {{1, 1, false}, {126, 126, false}, {127, 127, false}, {128, 128, true}, {0, 128, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.noticeAtSleep);
+        LateEngineSleeper late(c.noticeAtSleep);
+        ASSERT_NO_FATAL_FAILURE(StartLoop(late));
+        emitter.ShutDown();
+        EXPECT_EQ(c.sleeps, late.sleeps);
+        EXPECT_EQ(c.left ? 1u : 0u, emitter.GetNumKVAudioEventInstances());
+        EXPECT_EQ(c.left ? 1u : 0u, Lines().size());
+        ShutDownWhatIsLeft();
         emitter.SetSleeper(&sleeper);
     }
 }
