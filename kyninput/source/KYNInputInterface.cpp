@@ -109,12 +109,12 @@ void KYNInputInterface::ShowCursor(bool show)
     }
     if (m_devices != nullptr)
     {
-        // The system keeps a display counter: shown while it is 0 or more.
-        // Bounded, so a counter that never moves cannot hang the frame.
+        // The system keeps a display counter (the cursor shows while it is 0 or more): showing raises it
+        // above 0, hiding lowers it below 0. Bounded, so a counter that never moves cannot hang the frame.
         for (int32_t step = 0; step < kMaxCursorCounterSteps; ++step)
         {
             const int32_t counter = m_devices->ShowSystemCursor(show);
-            if (show ? counter >= 0 : counter < 0)
+            if (show ? counter > 0 : counter < 0)
             {
                 break;
             }

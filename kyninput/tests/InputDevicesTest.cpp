@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -281,7 +282,7 @@ TEST_F(InputDevicesTest, CursorShowCenterAndLock)
     ShowCursorMsg show;
     show.show = true;
     SendInput(show);
-    EXPECT_EQ(devices->displayCounter, 0);
+    EXPECT_EQ(devices->displayCounter, 1);
 
     InputMsg6014 center;
     SendInput(center);
@@ -297,6 +298,35 @@ TEST_F(InputDevicesTest, CursorShowCenterAndLock)
     SendInput(lock);
     EXPECT_EQ(devices->clip.right, started.right);
     EXPECT_EQ(devices->clip.bottom, started.bottom);
+}
+
+// Showing calls the system until its display counter is above 0, hiding until it is below 0, from wherever
+// other code left the counter.
+TEST_F(InputDevicesTest, ShowingAndHidingStepTheDisplayCounterPastZero)
+{
+    const struct
+    {
+        bool show;
+        int32_t counterBefore;
+        int32_t counterAfter;
+        int32_t calls;
+    } cases[] = {{true, -1, 1, 2},  {true, 0, 1, 1},   {true, -3, 1, 4},  {true, 4, 5, 1},
+                 {false, 0, -1, 1}, {false, 1, -1, 2}, {false, -2, -3, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.show) + " from " + std::to_string(c.counterBefore));
+        ShowCursorMsg other;
+        other.show = !c.show;
+        SendInput(other);
+        devices->displayCounter = c.counterBefore;
+        devices->cursorCalls = 0;
+        ShowCursorMsg asked;
+        asked.show = c.show;
+        SendInput(asked);
+        EXPECT_EQ(devices->displayCounter, c.counterAfter);
+        EXPECT_EQ(devices->cursorCalls, c.calls);
+        EXPECT_EQ(input.IsCursorShown(), c.show);
+    }
 }
 
 TEST_F(InputDevicesTest, CursorControllingSinkHidesTheCursorEveryFrame)
