@@ -602,8 +602,6 @@ void CharacterCreationScene::UpdateShowcase()
             return;
     }
     ResetIdleTimer();
-    // Idle is played once as a run ends, not again each frame the avatar is busy.
-    if (mShowcaseStep != 0)
-        mannik->PlayIdle();
+    mannik->PlayIdle();
     mShowcaseStep = 0;
 }

@@ -114,6 +114,24 @@ TEST_F(CharacterCreationSceneTest,
     EXPECT_EQ(Count(played, "create-randomize"), 0);
 }
 
+// While the avatar is not still (here a part is highlighted) the showcase rests: every frame resets the idle
+// timer and plays "idle" again, also when no run was going.
+TEST_F(CharacterCreationSceneTest, AnAvatarThatIsNotStillPlaysIdleEveryFrame)
+{
+    Ready();
+    PointAt(kTorsoX, kTorsoY);
+    Frame();
+    ASSERT_EQ(Mannik().GetSelectedPiece(), KynMannik::kTorso);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        played.clear();
+        now += CharacterCreationScene::kIdleDelayMs;
+        Frame();
+        EXPECT_EQ(played, (std::vector<std::string>{"idle"})) << frame;
+        EXPECT_EQ(Scene().GetShowcaseStep(), 0) << frame;
+    }
+}
+
 TEST_F(CharacterCreationSceneTest, TheSpinHelpShowsOncePerAccountKeyAndTheKeyIsStored)
 {
     loginName = u"Ann";
