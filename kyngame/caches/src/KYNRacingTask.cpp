@@ -231,8 +231,9 @@ MissionTaskUIData& RacingTask::GetUIData(MissionTaskUIData& data) const
         return FillUIData(data, complete ? 1.0f : 0.0f, complete ? 1 : 0, 1);
     case Rule::kSeries:
     {
-        // The bits of the 32-bit pattern: a full 32-entry series has its sign bit set.
-        const int32_t numDone = std::popcount(static_cast<uint32_t>(progress));
+        // Only a positive pattern counts its bits: a series as wide as the whole 32 bits shows none done once
+        // its top bit is set.
+        const int32_t numDone = progress > 0 ? std::popcount(static_cast<uint32_t>(progress)) : 0;
         const auto numTotal = static_cast<int32_t>(std::clamp<int64_t>(SeriesWidth(), 0, INT32_MAX));
         return FillUIData(data, Fraction(numDone, numTotal, complete), numDone, numTotal);
     }

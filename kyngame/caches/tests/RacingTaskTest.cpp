@@ -213,7 +213,7 @@ TEST_F(RacingTaskTest, ASeriesWiderThanItsProgressCountsNothing)
     }
 }
 
-TEST_F(RacingTaskTest, AFullThirtyTwoBitSeriesShowsEveryBit)
+TEST_F(RacingTaskTest, AThirtyTwoBitSeriesCountsItsBitsOnlyWhileTheTopOneIsClear)
 {
     const TMapTableColumns row = Racing(15, 8, u"1,2,3,4");
     RacingTask task(Owner(), &row);
@@ -238,9 +238,28 @@ TEST_F(RacingTaskTest, AFullThirtyTwoBitSeriesShowsEveryBit)
     EXPECT_EQ(task.GetProgress(), -1);
     MissionTaskUIData data;
     task.GetUIData(data);
-    EXPECT_EQ(data.numDone, 32);
+    EXPECT_EQ(data.numDone, 0);
     EXPECT_EQ(data.numTotal, 32);
-    EXPECT_EQ(data.fraction, 1.0f);
+    EXPECT_EQ(data.fraction, 0.0f);
+
+    // The progress read as a signed value: above 0 its bits count, otherwise none.
+    const struct
+    {
+        int32_t progress;
+        int32_t numDone;
+    } shown[] = {{0, 0}, {1, 1}, {0x40000000, 1}, {0x7FFFFF80, 24}, {INT32_MIN, 0}, {INT32_MIN + 0x80, 0},
+                 {-1, 0}};
+    for (const auto& c : shown)
+    {
+        RacingTask replayed(Owner(), &row);
+        MissionTaskValues values{static_cast<float>(c.progress)};
+        replayed.Replay(values);
+        ASSERT_EQ(replayed.GetProgress(), c.progress) << c.progress;
+        MissionTaskUIData ui;
+        replayed.GetUIData(ui);
+        EXPECT_EQ(ui.numDone, c.numDone) << c.progress;
+        EXPECT_FLOAT_EQ(ui.fraction, c.numDone / 32.0f) << c.progress;
+    }
 }
 
 TEST_F(RacingTaskTest, ProgressAndReset)
