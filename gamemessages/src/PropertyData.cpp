@@ -87,6 +87,8 @@ bool PropertyData::Unserialize(BitStream& s)
         if (!P::Read(s, v))
             return false;
     uint32_t count = 0;
+    // The count comes from the server: one the unread bits cannot hold is refused before the list is sized
+    // for it, so a hostile count costs nothing and a cut list leaves the old points whole.
     if (!P::Read(s, value36) || !P::Read(s, count) || !P::HasRoomFor(s, count, 96))
         return false;
     points.assign(count, NiPoint3(0.0f, 0.0f, 0.0f));

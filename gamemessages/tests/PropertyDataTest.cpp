@@ -161,3 +161,36 @@ TEST(PropertyData, RefusedPointListsLeaveTheListUnchanged)
     EXPECT_TRUE(hostile.points.empty());
     EXPECT_EQ(hostile.points.capacity(), 0u);
 }
+
+// The point count against the bits that follow it: exactly enough take the list; one bit fewer is refused
+// before anything changes, whatever the count.
+TEST(PropertyData, APointCountIsTakenOnlyWhenTheRestOfTheStreamHoldsItsPoints)
+{
+    const PropertyData sent = FullRecord();
+    BitStream full;
+    sent.Serialize(full);
+    const uint32_t countAt = full.GetNumberOfBitsUsed() - 3 * 96 - 32;
+    const struct
+    {
+        uint32_t count;
+        uint32_t pointBits;
+        bool taken;
+    } cases[] = {{0, 0, true},
+                 {1, 96, true},
+                 {1, 95, false},
+                 {3, 3 * 96, true},
+                 {3, 3 * 96 - 1, false},
+                 {4, 3 * 96, false},
+                 {0x01000000, 3 * 96, false}};
+    for (const auto& c : cases)
+    {
+        auto stream = Prefix(full, countAt);
+        stream->Write(c.count);
+        full.SetReadOffset(countAt + 32);
+        stream->WriteBitStream(full, c.pointBits);
+        PropertyData held;
+        held.points = {NiPoint3(9, 9, 9)};
+        EXPECT_EQ(held.Unserialize(*stream), c.taken) << c.count << " " << c.pointBits;
+        EXPECT_EQ(held.points.size(), c.taken ? c.count : 1u) << c.count << " " << c.pointBits;
+    }
+}
