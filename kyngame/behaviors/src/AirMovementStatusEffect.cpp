@@ -77,9 +77,3 @@ void AirMovementStatusEffect::OnMovementHit(const MovementHitInfo* info)
         hitObjectID = info->hitObjectID;
     }
 }
-
-void AirMovementStatusEffect::OnMovementCollision(const MovementCollisionRecord& record)
-{
-    const MovementHitInfo info{record.pending, record.outcome, 0, record.remainingMS};
-    OnMovementHit(&info);
-}

@@ -114,9 +114,3 @@ void ForceMovementStatusEffect::OnMovementHit(const MovementHitInfo* info)
         remainingMS = info->remainingMS;
     }
 }
-
-void ForceMovementStatusEffect::OnMovementCollision(const MovementCollisionRecord& record)
-{
-    const MovementHitInfo info{record.pending, record.outcome, 0, record.remainingMS};
-    OnMovementHit(&info);
-}

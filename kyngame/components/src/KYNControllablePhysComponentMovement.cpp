@@ -327,7 +327,7 @@ bool KYNControllablePhysComponent::msgMovementStateChanged(GameMessageBase& mess
         {
             mCharacter->setAirMovement(false);
         }
-        TellStatusEffects(kAirMovementEffectType, false, change.iNewState, 0, 0, 0);
+        TellStatusEffects(kAirMovementEffectType, {false, change.iNewState, 0, 0});
         if (GetOwner() != nullptr)
         {
             SetLinearVelocity stop;
@@ -386,9 +386,7 @@ bool KYNControllablePhysComponent::msgCancelForceMovement(GameMessageBase&)
     return true;
 }
 
-void KYNControllablePhysComponent::TellStatusEffects(int32_t effectType, bool pending, int32_t outcome,
-                                                     int32_t contacts, int32_t otherContacts,
-                                                     int32_t remainingMs)
+void KYNControllablePhysComponent::TellStatusEffects(int32_t effectType, const MovementHitInfo& hit)
 {
     if (GetOwner() == nullptr)
     {
@@ -397,15 +395,15 @@ void KYNControllablePhysComponent::TellStatusEffects(int32_t effectType, bool pe
     GetStatusEffectsByType effects;
     effects.lEffectType = effectType;
     GetOwner()->iSendMessage(effects);
-    const MovementCollisionRecord record{pending, outcome, contacts, otherContacts, remainingMs};
     for (const auto& [type, effect] : effects.results)
     {
         if (effect == nullptr)
         {
             continue;
         }
-        effect->OnMovementCollision(record);
-        effect->pendingMark = 0;
+        effect->OnMovementHit(&hit);
+        // Told, the effect runs at its component's next update.
+        effect->intervalMS = 0;
     }
 }
 
@@ -422,14 +420,14 @@ void KYNControllablePhysComponent::HandleMovementCollision()
             mCharacter->setMovementState(GetOwner(), free ? STATE_GROUND : STATE_FALLING);
             mCharacter->setLinearVelocity(kZero);
             SetLinearVelocityValue(kZero);
-            TellStatusEffects(kAirMovementEffectType, report.pending, free ? 1 : 0, report.contactCount,
-                              report.otherContactCount, 0);
+            // The character's report counts contacts but names no object, so none is passed on.
+            TellStatusEffects(kAirMovementEffectType, {report.pending, free ? 1 : 0, 0, 0});
         }
         else if (report.contactCount != 0 || report.otherContactCount != 0)
         {
-            TellStatusEffects(kForcedMovementEffectType, report.pending, 0, report.contactCount,
-                              report.otherContactCount,
-                              static_cast<int32_t>(mForcedMovement->fDuration * 1000.0f));
+            TellStatusEffects(
+                kForcedMovementEffectType,
+                {report.pending, 0, 0, static_cast<int32_t>(mForcedMovement->fDuration * 1000.0f)});
         }
     }
     mCharacter->clearCollisionReport();

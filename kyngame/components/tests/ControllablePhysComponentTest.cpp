@@ -524,13 +524,17 @@ TEST_F(ControllablePhysComponentTest, ADeflectionIsLimitedToTheMaximumThenRaised
     EXPECT_EQ(away.GetLinearVelocity(), NiPoint3(0.0f, 0.0f, 0.0f));
 }
 
-// A status effect that keeps the records it is told.
+// A status effect that keeps what it is told, waiting on no timer until then.
 class RecordingEffect : public KYNStatusEffect
 {
 public:
-    RecordingEffect(int32_t type) : KYNStatusEffect(0, 1, kNoInterval, type, false) { pendingMark = 1; }
-    void OnMovementCollision(const MovementCollisionRecord& record) override { records.push_back(record); }
-    std::vector<MovementCollisionRecord> records;
+    RecordingEffect(int32_t type) : KYNStatusEffect(0, 1, kNoInterval, type, false) {}
+    void OnMovementHit(const MovementHitInfo* info) override
+    {
+        ASSERT_NE(info, nullptr);
+        records.push_back(*info);
+    }
+    std::vector<MovementHitInfo> records;
 };
 
 TEST_F(ControllablePhysComponentTest, MovementEffectsHearTheCollisionRecords)
@@ -554,9 +558,12 @@ TEST_F(ControllablePhysComponentTest, MovementEffectsHearTheCollisionRecords)
     landed.iNewState = 1;
     physics.msgMovementStateChanged(landed);
     ASSERT_EQ(air.records.size(), 1u);
-    EXPECT_FALSE(air.records[0].pending);
-    EXPECT_EQ(air.records[0].outcome, 1);
-    EXPECT_EQ(air.pendingMark, 0);
+    EXPECT_FALSE(air.records[0].hit);
+    EXPECT_EQ(air.records[0].movementState, 1);
+    EXPECT_EQ(air.records[0].hitObjectID, 0u);
+    // Told, it runs at the next update of its component.
+    EXPECT_EQ(air.intervalMS, 0u);
+    EXPECT_EQ(forced.intervalMS, KYNStatusEffect::kNoInterval);
 
     // A forced movement that runs into something tells its effects the time it had left.
     ForceMovement force;
@@ -566,10 +573,10 @@ TEST_F(ControllablePhysComponentTest, MovementEffectsHearTheCollisionRecords)
     physics.GetCharacter()->setCollisionReport({true, 2, 3});
     physics.Run(100, 0.1f);
     ASSERT_EQ(forced.records.size(), 1u);
-    EXPECT_TRUE(forced.records[0].pending);
-    EXPECT_EQ(forced.records[0].contactCount, 2);
-    EXPECT_EQ(forced.records[0].otherContactCount, 3);
+    EXPECT_TRUE(forced.records[0].hit);
+    EXPECT_EQ(forced.records[0].movementState, 0);
     EXPECT_EQ(forced.records[0].remainingMS, 500);
+    EXPECT_EQ(forced.intervalMS, 0u);
     EXPECT_FALSE(physics.GetCharacter()->getCollisionReport().pending);
     // It runs out over the frames, then ends itself.
     for (int frame = 0; frame < 5; ++frame)

@@ -18,8 +18,6 @@ public:
     // Always true: a flight ends once.
     bool run() override;
     void OnMovementHit(const MovementHitInfo* info) override;
-    // The character's record: its pending flag as the hit, its outcome as the movement state.
-    void OnMovementCollision(const MovementCollisionRecord& record) override;
 
     BehaviorArgs args;
     int64_t skillInstanceID;

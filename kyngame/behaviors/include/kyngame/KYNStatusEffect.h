@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-struct MovementCollisionRecord;
 struct MovementHitInfo;
 
 // Base of the timed objects left on a game object (by behaviours, by the destroyable component); the
@@ -38,8 +37,8 @@ public:
         ended = true;
         endedEarly = early;
     }
-    // A character's physics reports a collision or a movement change; it clears pendingMark afterwards.
-    virtual void OnMovementCollision(const MovementCollisionRecord&) {}
+    // A character's physics reports a touch or a movement change; it sets intervalMS to 0 afterwards, so the
+    // effect runs at the component's next update.
     virtual void OnMovementHit(const MovementHitInfo*) {}
     virtual void SetLastRunTime(uint32_t time) { lastRunTime = time; }
 
@@ -53,5 +52,4 @@ public:
     bool deleteOnEnd;
     bool ended = false;
     bool endedEarly = false;
-    int32_t pendingMark = 0;
 };

@@ -15,6 +15,7 @@ class BubbleHelper;
 class GetMovementInputValues;
 class PeCharacterBase;
 class PePhantomBase;
+struct MovementHitInfo;
 
 // The physics of an object that moves like a character: its character controller, stepped from the movement
 // input for the local player and the characters this client makes, emulated toward the server's state for the
@@ -203,8 +204,7 @@ private:
     void StepPath(GetMovementInputValues& input, float frameTime);
     void EmulationPath(float frameTime);
     void HandleMovementCollision();
-    void TellStatusEffects(int32_t effectType, bool pending, int32_t outcome, int32_t contacts,
-                           int32_t otherContacts, int32_t remainingMs);
+    void TellStatusEffects(int32_t effectType, const MovementHitInfo& hit);
     void CancelForcedMovement();
     bool FindStartPoint(const NiPoint3& other, const NiPoint3& up, NiPoint3& start) const;
     // True on a hit, whose point goes to hit when given.
