@@ -23,11 +23,12 @@ TEST(BaseMessageTest, ToStringAppendsTheHeaderLine)
     message.toString(text);
     EXPECT_EQ(text, u"MSGID:4000\nMSGID:4000\n");
 
-    // A field-printing class adds its own line after the header line.
-    class UIMsg14006 : public BaseMessage
+    // A field-printing class adds its own line after the header line (an id of no interface's block, so
+    // that it is no second class of a real message).
+    class PrintingMessage : public BaseMessage
     {
     public:
-        UIMsg14006() : BaseMessage(14006) {}
+        PrintingMessage() : BaseMessage(15001) {}
         void toString(std::u16string& out) const override
         {
             BaseMessage::toString(out);
@@ -36,9 +37,9 @@ TEST(BaseMessageTest, ToStringAppendsTheHeaderLine)
         int value = 3;
     };
     std::u16string printed = u"kept ";
-    const BaseMessage& asBase = UIMsg14006();
+    const BaseMessage& asBase = PrintingMessage();
     asBase.toString(printed);
-    EXPECT_EQ(printed, u"kept MSGID:14006\nArgs:3\n");
+    EXPECT_EQ(printed, u"kept MSGID:15001\nArgs:3\n");
 }
 
 TEST(BaseMessageTest, IntermediateBasesDefaultToNoCameraAndWorldZero)

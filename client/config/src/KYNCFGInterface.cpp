@@ -1,6 +1,5 @@
 #include "client/KYNCFGInterface.h"
 
-#include "client/CKVAudioApplyConfigSettingsMessage.h"
 #include "client/ConfigMsg4004.h"
 #include "client/ConfigMsg4008.h"
 #include "client/ConfigMsg4009.h"
@@ -14,6 +13,7 @@
 #include "client/LoadConfigFilesMsg.h"
 #include "client/SaveConfigFilesMsg.h"
 #include "client/SetCfgDataMsg.h"
+#include "kynaudio/CKVAudioApplyConfigSettingsMessage.h"
 #include "kyninput/InputConfigurationChangedMsg.h"
 #include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "kynrender/RenderConfigurationChangedMsg.h"

@@ -1,5 +1,4 @@
 #include "client/KYNCFGInterface.h"
-#include "client/CKVAudioApplyConfigSettingsMessage.h"
 #include "client/ConfigMsg4004.h"
 #include "client/ConfigMsg4008.h"
 #include "client/ConfigMsg4009.h"
@@ -13,6 +12,7 @@
 #include "client/LoadConfigFilesMsg.h"
 #include "client/SaveConfigFilesMsg.h"
 #include "client/SetCfgDataMsg.h"
+#include "kynaudio/CKVAudioApplyConfigSettingsMessage.h"
 #include "kyninput/InputConfigurationChangedMsg.h"
 #include "kynlevel/LevelConfigurationChangedMsg.h"
 #include "kynrender/RenderConfigurationChangedMsg.h"
@@ -108,7 +108,7 @@ protected:
             return true;
         }
         case CKVAudioApplyConfigSettingsMessage::kID:
-            static_cast<CKVAudioApplyConfigSettingsMessage&>(message).applied = 1;
+            static_cast<CKVAudioApplyConfigSettingsMessage&>(message).answer = true;
             return true;
         default:
             return false;

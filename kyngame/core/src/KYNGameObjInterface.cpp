@@ -57,10 +57,10 @@
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/ResMgrMsg11022.h"
-#include "kyngame/ResMgrMsg11023.h"
 #include "kyngame/ScriptMsg12002.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
+#include "kynresmgr2/ResMgrMsg11022.h"
+#include "kynresmgr2/ResMgrMsg11023.h"
 #include "kynui/UISetLocalCharacter.h"
 
 #include "client/GetCfgDataMsg.h"
