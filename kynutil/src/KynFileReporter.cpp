@@ -99,18 +99,20 @@ bool KynLogger::FileReporter::Log(const char16_t* text, int32_t level)
     char16_t line[kMaxMessageChars + 1];
     const int length = KynSnprintf(line, kMaxMessageChars, u"%s\t%d\t%s\n", time.c_str(), level, text);
     const size_t units = length < 0 ? kMaxMessageChars : static_cast<size_t>(length);
-    mStream << WStringToUTF8(std::u16string_view(line, units));
+    Append(WStringToUTF8(std::u16string_view(line, units)));
     const uint32_t now = mStopwatch.GetElapsedMs();
-    if (level >= kFlushLevel || now - mFlushedAtMs >= kFlushIntervalMs)
+    if (level >= kFlushLevel || now - mFlushedAtMs >= kFlushIntervalMs ||
+        GetPendingBytes() >= kMaxWaitingBytes)
     {
-        mStream.flush();
         mFlushedAtMs = now;
+        // A full disk is answered as a failure; the lines it kept out are lost, and the next write-out
+        // writes again.
+        return WriteOut();
     }
     return true;
 }
 
 void KynLogger::FileReporter::Flush()
 {
-    if (IsOpen())
-        mStream.flush();
+    WriteOut();
 }

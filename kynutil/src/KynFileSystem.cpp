@@ -71,7 +71,9 @@ bool MoveToTrash(const std::string& trash, const std::string& host)
          HostExists(trash + "/files/" + target) || HostExists(trash + "/info/" + target + ".trashinfo"); ++n)
         target = name + "." + std::to_string(n);
 
-    // The info file is written first, with O_EXCL, so that two deletions never claim the same name.
+    // The info file is written first, with O_EXCL, so that two deletions never claim the same name. That
+    // claim is why it does not go through the safe file writer, whose rename would take an existing name;
+    // an info file cut by a full disk is removed again below and the file stays where it was.
     const std::string info = trash + "/info/" + target + ".trashinfo";
     const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)

@@ -4,6 +4,7 @@
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynPathText.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
 #include "kynutil/SafeFileWriter.h"
 #include "kynutil/ScopedCritSection.h"
@@ -183,11 +184,7 @@ bool KynQuickCheckTable::Save(const char* fileName)
 
     // The table is written beside the live file and renamed over it only when complete, so a full disk or
     // an interrupted save leaves the last table whole.
-    SafeFileWriter writer(FullPath(fileName), "wb", false);
-    FILE* file = nullptr;
-    const bool written = writer.Open(&file) == 0 && file != nullptr &&
-                         std::fwrite(lines.data(), 1, lines.size(), file) == lines.size() && writer.Commit();
-    if (!written)
+    if (!SafeFileWriter::WriteWholeFile(UTF8ToWString(FullPath(fileName)), lines.data(), lines.size()))
     {
         GetKynLogger().LogF(3, u"Quick-check table: cannot write %S", fileName);
         mDirty = true;

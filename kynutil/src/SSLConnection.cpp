@@ -2,11 +2,11 @@
 
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
 #include "platform/http/HttpTransport.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -154,15 +154,14 @@ int32_t SSLConnection::HACK_SendRequest(uint32_t verb, const std::u16string& url
     const std::filesystem::path path(WStringToUTF8(widePath));
     if (verb == kPut)
     {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (!file)
+        // The body replaces the file whole, so a full disk or a kill leaves the file as it was; a put that
+        // could not be written is answered as refused.
+        if (!SafeFileWriter::WriteWholeFile(UTF8ToWString(path.string()), body.data(), body.size()))
         {
             GetKynLogger().Log(u"HTTP Put hack:  Failed to save file ", 1);
             return 401;
         }
         GetKynLogger().LogString(u"HTTP Put hack:  Saving directly to the folder " + widePath, 1);
-        file.write(body.data(), static_cast<std::streamsize>(body.size()));
-        file.flush();
         return 200;
     }
     GetKynLogger().LogString(u"HTTP Put hack:  Creating directory " + widePath, 1);

@@ -2,6 +2,7 @@
 
 #include "kynutil/CommandLineArgs.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
 #include "kynutil/ServiceApp.h"
 
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -155,23 +155,23 @@ void InstallService(const std::u16string& name, const std::string& arguments, bo
     std::filesystem::create_directories(UnitFolder(), error);
     const std::string path = GetServiceUnitPath(name);
     const bool existed = std::filesystem::exists(path);
-    std::ofstream unit(path, std::ios::trunc);
-    if (!unit)
-    {
-        std::fprintf(output, existed ? "ChangeServiceConfig failed (%d)\n" : "CreateService failed (%d)\n",
-                     errno);
-        return;
-    }
-    unit << "[Unit]\nDescription=" << Narrow(name) << "\n\n[Service]\nType=simple\nExecStart=" << commandLine
-         << "\nKillSignal=SIGTERM\n";
+    std::string unit = "[Unit]\nDescription=" + Narrow(name) +
+                       "\n\n[Service]\nType=simple\nExecStart=" + commandLine + "\nKillSignal=SIGTERM\n";
     // The unit is plain text, so an account's password is never written into it; the account itself is kept
     // for a system-wide copy of the unit.
     if (!account.empty())
-        unit << "User=" << account << "\n";
+        unit += "User=" + account + "\n";
     (void)password;
     if (autoStart)
-        unit << "\n[Install]\nWantedBy=default.target\n";
-    unit.close();
+        unit += "\n[Install]\nWantedBy=default.target\n";
+    // The unit replaces the old one whole: a full disk or a kill leaves the service as it was configured.
+    errno = 0;
+    if (!SafeFileWriter::WriteWholeFile(UTF8ToWString(path), unit.data(), unit.size()))
+    {
+        std::fprintf(output, existed ? "ChangeServiceConfig failed (%d)\n" : "CreateService failed (%d)\n",
+                     errno != 0 ? errno : EIO);
+        return;
+    }
     std::fputs(existed ? "Service updated successfully\n" : "Service installed successfully\n", output);
 }
 

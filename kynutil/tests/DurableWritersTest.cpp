@@ -2,15 +2,23 @@
 
 #include "kynutil/KynCrashDump.h"
 #include "kynutil/KynCrashHandler.h"
+#include "kynutil/KynFileReporter.h"
+#include "kynutil/KynQuickCheckTable.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 #include "kynutil/testing/KynKillHarness.h"
+#include "platform/system/SystemClock.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -214,4 +222,241 @@ TEST(DurableWritersTest, OnAFullDiskEveryWriterAnswersFalseAndKeepsTheOldFile)
 
     EXPECT_EQ(Names(temp.Prefix()), (std::set<std::string>{"doc.bin", "KYNCrashLog.txt", "a_Minidump.mdmp"}))
         << "no temporary file is left behind";
+}
+
+namespace
+{
+// A model's two files as one version writes them: sizes apart, so that a full disk can take the one and
+// refuse the other.
+std::string PairFile(int file, int version)
+{
+    return KynKillHarness::Version(version, file == 0 ? 40000 : 160000);
+}
+
+bool SavePair(const std::string& first, const std::string& second, int version)
+{
+    SafeFileWriter a(UTF8ToWString(first), u"wb", false);
+    SafeFileWriter b(UTF8ToWString(second), u"wb", false);
+    FILE* fileA = nullptr;
+    FILE* fileB = nullptr;
+    if (a.Open(&fileA) != 0 || b.Open(&fileB) != 0)
+    {
+        a.Discard();
+        b.Discard();
+        return false;
+    }
+    const std::string textA = PairFile(0, version);
+    const std::string textB = PairFile(1, version);
+    std::fwrite(textA.data(), 1, textA.size(), fileA);
+    std::fwrite(textB.data(), 1, textB.size(), fileB);
+    return SafeFileWriter::CommitTogether({&a, &b});
+}
+} // namespace
+
+// Files committed together, killed at any moment: the reader that finishes interrupted commits first always
+// finds both files of one version, or the original pair. On a full disk the commit answers false with the
+// original pair and nothing else left.
+TEST(DurableWritersTest, FilesCommittedTogetherAreOneVersionAfterAKillAndOldOnAFullDisk)
+{
+    TempFolder temp;
+    const std::string first = temp.Write("model.glb", "original render");
+    const std::string second = temp.Write("model.hkx", "original physics");
+    KynKillHarness harness;
+    harness.kills = 100;
+    harness.maxDelayMicroseconds = 20000;
+    const std::string problem =
+        harness.Run([&](int version) { return SavePair(first, second, version); },
+                    [&]() -> std::string
+                    {
+                        // As the resource manager does before it reads either file.
+                        SafeFileWriter::FinishInterruptedCommit(UTF8ToWString(second));
+                        SafeFileWriter::FinishInterruptedCommit(UTF8ToWString(first));
+                        const std::string render = temp.Read("model.glb");
+                        const std::string physics = temp.Read("model.hkx");
+                        const bool original = render == "original render" && physics == "original physics";
+                        for (int version : {0, 1})
+                        {
+                            if (render == PairFile(0, version) && physics == PairFile(1, version))
+                            {
+                                return {};
+                            }
+                        }
+                        return original ? std::string()
+                                        : "a pair of " + std::to_string(render.size()) + " and " +
+                                              std::to_string(physics.size()) +
+                                              " bytes that do not belong together";
+                    });
+    EXPECT_EQ(problem, "");
+
+    // What the kills left aside, the full disk starts from the original pair alone.
+    for (const std::string& name : Names(temp.Prefix()))
+    {
+        std::filesystem::remove(temp.Prefix() + name);
+    }
+    temp.Write("model.glb", "original render");
+    temp.Write("model.hkx", "original physics");
+    for (const rlim_t limit : {rlim_t{4096}, rlim_t{100000}})
+    {
+        SCOPED_TRACE(limit);
+        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk(
+            [&](int version) { return SavePair(first, second, version); }, 1, limit));
+        EXPECT_EQ(temp.Read("model.glb"), "original render");
+        EXPECT_EQ(temp.Read("model.hkx"), "original physics");
+        EXPECT_EQ(KynKillHarness::Leftovers(temp.Prefix()), "");
+    }
+    EXPECT_TRUE(SavePair(first, second, 1));
+    EXPECT_EQ(temp.Read("model.hkx"), PairFile(1, 1));
+}
+
+namespace
+{
+// A table of many records whose hashes say which version wrote them.
+void FillTable(KynQuickCheckTable& table, int version)
+{
+    for (int i = 0; i < 3000; ++i)
+    {
+        const std::string name = "textures/t" + std::to_string(i) + ".dds";
+        const std::string hash = "h" + std::to_string(version) + "-" + std::to_string(i);
+        table.SetRecord(name.c_str(), hash.c_str(), static_cast<uint32_t>(i), "1.0");
+    }
+}
+} // namespace
+
+// The quick-check table replaced whole after a kill, and on a full disk answered false with the old file and
+// no temporary file.
+TEST(DurableWritersTest, TheQuickCheckTableIsOneWholeVersionAfterAKillAndOldOnAFullDisk)
+{
+    TempFolder temp;
+    std::string wholes[2];
+    for (int version : {0, 1})
+    {
+        KynQuickCheckTable table(SystemClock::Default(), temp.Prefix());
+        FillTable(table, version);
+        ASSERT_TRUE(table.Save("quickcheck.txt"));
+        wholes[version] = temp.Read("quickcheck.txt");
+    }
+    const std::string original = "client\\res\\old.dds,h,1,1.0\n";
+    temp.Write("quickcheck.txt", original);
+    const auto save = [&](int version)
+    {
+        KynQuickCheckTable table(SystemClock::Default(), temp.Prefix());
+        FillTable(table, version);
+        return table.Save("quickcheck.txt");
+    };
+    KynKillHarness harness;
+    harness.kills = 60;
+    harness.maxDelayMicroseconds = 30000;
+    EXPECT_EQ(harness.Run(save,
+                          [&] {
+                              return CheckOneFile(temp, "quickcheck.txt", {original, wholes[0], wholes[1]});
+                          }),
+              "");
+
+    temp.Write("quickcheck.txt", original);
+    EXPECT_FALSE(KynKillHarness::SaveOnFullDisk(save, 0, 4096));
+    EXPECT_EQ(temp.Read("quickcheck.txt"), original);
+    EXPECT_EQ(KynKillHarness::Leftovers(temp.Prefix()), "");
+}
+
+namespace
+{
+// The one log file a reporter wrote into the folder.
+std::string OnlyLog(const std::string& folder)
+{
+    const std::set<std::string> names = Names(folder);
+    return names.size() == 1 ? *names.begin() : std::string();
+}
+} // namespace
+
+// A log on a full disk answers false for the line that did not fit, and once there is room again the next
+// lines reach the file; the file holds whole lines only.
+TEST(DurableWritersTest, TheLogAnswersAFullDiskAndWritesAgainOnceThereIsRoom)
+{
+    TempFolder temp;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        KynLogger::FileReporter reporter(0, UTF8ToWString(temp.Prefix()), 0);
+        int refused = -1;
+        for (int line = 0; line < 1000 && refused < 0; ++line)
+        {
+            const std::u16string text =
+                u"line " + UTF8ToWString(std::to_string(line)) + std::u16string(80, u'x');
+            if (!reporter.Log(text.c_str(), 3))
+            {
+                refused = line;
+            }
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool written = true;
+        for (int line = 0; line < 5; ++line)
+        {
+            const std::u16string text = u"after " + UTF8ToWString(std::to_string(line));
+            written = reporter.Log(text.c_str(), line % 2 == 0 ? 3 : 1) && written;
+        }
+        reporter.Flush();
+        ::_exit(refused > 0 ? (written ? 0 : 2) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the full disk was never answered, 2: a line after it was refused";
+    const std::string name = OnlyLog(temp.Prefix());
+    ASSERT_FALSE(name.empty());
+    const std::string text = temp.Read(name);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+        lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_GT(lines.size(), 5u);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const bool after = i + 5 >= lines.size();
+        const std::string expected = after ? "after " + std::to_string(i + 5 - lines.size())
+                                           : "line " + std::to_string(i) + std::string(80, 'x');
+        EXPECT_EQ(lines[i].substr(lines[i].rfind('\t') + 1), expected) << "line " << i;
+    }
+}
+
+// A process killed while it logs leaves every line but the one being written whole.
+TEST(DurableWritersTest, AKilledLogKeepsItsLinesWhole)
+{
+    TempFolder temp;
+    KynKillHarness harness;
+    harness.kills = 30;
+    const std::string line(300, 'l');
+    const std::string problem = harness.Run(
+        [&](int)
+        {
+            static KynLogger::FileReporter reporter(0, UTF8ToWString(temp.Prefix()), 0);
+            return reporter.Log(UTF8ToWString(line).c_str(), 3);
+        },
+        [&]() -> std::string
+        {
+            for (const std::string& name : Names(temp.Prefix()))
+            {
+                const std::string text = temp.Read(name);
+                std::filesystem::remove(temp.Prefix() + name);
+                for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+                     start = end + 1)
+                {
+                    const std::string whole = text.substr(start, end - start);
+                    if (whole.find('\t') == std::string::npos || whole.substr(whole.rfind('\t') + 1) != line)
+                    {
+                        return name + " holds a cut line before its end";
+                    }
+                }
+            }
+            return {};
+        });
+    EXPECT_EQ(problem, "");
 }

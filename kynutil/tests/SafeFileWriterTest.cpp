@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 #include "kynutil/KynFileEnumerator.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/testing/KynKillHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -133,4 +135,114 @@ TEST(KynFileEnumeratorTest, ListsMatchesSkippingDotNames)
     EXPECT_EQ(nullptr, enumerator.Next());
     KynFileEnumerator none(nullptr);
     EXPECT_EQ(nullptr, none.Next());
+}
+
+// A complete file that cannot take the target's place (a folder stands there) answers false and leaves no
+// temporary file holding its space.
+TEST(SafeFileWriterTest, AFailedRenameKeepsTheTargetAndRemovesTheTemporaryFile)
+{
+    TempFolder temp;
+    const std::string path = temp.Prefix() + "taken";
+    std::filesystem::create_directories(path + "/inside");
+    SafeFileWriter writer(path, "wb", false);
+    FILE* file = nullptr;
+    ASSERT_EQ(0, writer.Open(&file));
+    std::fputs("content", file);
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_FALSE(Exists(path + "~"));
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+}
+
+namespace
+{
+// Opens a writer and writes the text into its temporary file.
+bool OpenAndWrite(SafeFileWriter& writer, const std::string& text)
+{
+    FILE* file = nullptr;
+    return writer.Open(&file) == 0 && std::fputs(text.c_str(), file) >= 0;
+}
+} // namespace
+
+TEST(SafeFileWriterTest, FilesCommittedTogetherAreReplacedTogether)
+{
+    TempFolder temp;
+    const std::string render = temp.Write("house.glb", "old render");
+    const std::string physics = temp.Write("house.hkx", "old physics");
+    {
+        SafeFileWriter first(render, "wb", false);
+        SafeFileWriter second(physics, "wb", false);
+        ASSERT_TRUE(OpenAndWrite(first, "new render") && OpenAndWrite(second, "new physics"));
+        EXPECT_TRUE(SafeFileWriter::CommitTogether({&first, &second}));
+    }
+    EXPECT_EQ("new render", temp.Read("house.glb"));
+    EXPECT_EQ("new physics", temp.Read("house.hkx"));
+    EXPECT_EQ("", KynKillHarness::Leftovers(temp.Prefix())) << "no temporary file and no mark stays";
+
+    // A writer that never opened refuses the whole commit; the other's temporary file goes too.
+    SafeFileWriter opened(render, "wb", false);
+    SafeFileWriter unopened(physics, "wb", false);
+    ASSERT_TRUE(OpenAndWrite(opened, "third render"));
+    EXPECT_FALSE(SafeFileWriter::CommitTogether({&opened, &unopened}));
+    EXPECT_EQ("new render", temp.Read("house.glb"));
+    EXPECT_EQ("", KynKillHarness::Leftovers(temp.Prefix()));
+}
+
+// Every state a kill can leave a commit of two files in, as the next reader finds it: before the first
+// file's mark (the deciding step) the old pair stands, after it the new pair; either way the marks go, and a
+// temporary file that belongs to no unfinished commit is left to its own writer.
+TEST(SafeFileWriterTest, AReaderFinishesOrUndoesAnInterruptedCommit)
+{
+    struct Case
+    {
+        const char* name;
+        bool renderRenamed, physicsRenamed;
+        bool renderTemp, physicsTemp;
+        bool renderMark, physicsMark;
+        bool newPair;
+        // Temporary files the reader must leave (a later write's) and those it must remove.
+        std::vector<std::string> kept, removed;
+    };
+    const Case cases[] = {
+        {"only the temporary files", false, false, true, true, false, false, false, {"a~", "b~"}, {}},
+        {"the other file's mark", false, false, true, true, false, true, false, {"a~"}, {"b~"}},
+        {"the deciding mark", false, false, true, true, true, true, true, {}, {"a~", "b~"}},
+        {"the first file renamed", true, false, false, true, true, true, true, {}, {"b~"}},
+        {"both renamed", true, true, false, false, true, true, true, {}, {}},
+        {"the other mark removed", true, true, false, false, true, false, true, {}, {}},
+        {"a later write beside a finished member", true, true, false, true, true, false, true, {"b~"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool renderFirst : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) +
+                         (renderFirst ? ", render read first" : ", physics read first"));
+            TempFolder temp;
+            const std::string a = temp.Prefix() + "a";
+            const std::string b = temp.Prefix() + "b";
+            temp.Write("a", c.renderRenamed ? "new a" : "old a");
+            temp.Write("b", c.physicsRenamed ? "new b" : "old b");
+            if (c.renderTemp)
+                temp.Write("a~", "new a");
+            if (c.physicsTemp)
+                temp.Write("b~", c.physicsRenamed ? "later b" : "new b");
+            const std::string mark = a + "\n" + b + "\n";
+            if (c.renderMark)
+                temp.Write("a~commit", mark);
+            if (c.physicsMark)
+                temp.Write("b~commit", mark);
+            for (const std::string& path : renderFirst ? std::vector{a, b} : std::vector{b, a})
+            {
+                SafeFileWriter::FinishInterruptedCommit(UTF8ToWString(path));
+            }
+            EXPECT_EQ(c.newPair ? "new a" : "old a", temp.Read("a"));
+            EXPECT_EQ(c.newPair ? "new b" : "old b", temp.Read("b"));
+            EXPECT_FALSE(Exists(a + "~commit"));
+            EXPECT_FALSE(Exists(b + "~commit"));
+            for (const std::string& name : c.kept)
+                EXPECT_TRUE(Exists(temp.Prefix() + name)) << name;
+            for (const std::string& name : c.removed)
+                EXPECT_FALSE(Exists(temp.Prefix() + name)) << name;
+        }
+    }
 }

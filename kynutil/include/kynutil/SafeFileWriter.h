@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 // Opens a whole file for reading or writing so that a write replaces the target only once it is complete:
 // the caller writes into path + "~", and Commit flushes it to disk and renames it over the target in one
-// step.
+// step. Files that belong together (a model's render and physics files) are replaced together by
+// CommitTogether.
 class SafeFileWriter
 {
 public:
@@ -18,13 +20,26 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // The C library's error number of the open, 0 on success (then *file is the stream to use).
+    // The C library's error number of the open, 0 on success (then *file is the stream to use). Both modes
+    // first finish a commit of files together that a kill interrupted (FinishInterruptedCommit).
     int Open(FILE** file);
     // Read: closes and removes a leftover temporary file. Write: a stream that met a write error, or whose
-    // flush, sync or close fails, is thrown away with its temporary file and answers false; else the
+    // flush, sync, close or rename fails, is thrown away with its temporary file and answers false; else the
     // temporary file is renamed over the target and the folder synced. The target keeps its old content
     // whenever the answer is false.
     bool Commit();
+    // Commits the files of several writers (each opened for writing and written) as one step: each file is
+    // first completed under its temporary name, then every target but the first gets a commit mark beside
+    // it, then the first target's mark is written (the step that decides), the temporary files are renamed
+    // and the marks removed. A reader that finishes interrupted commits first therefore finds all the old
+    // files or all the new ones, whenever the writer was killed. False, with every temporary file removed,
+    // when a file cannot be completed or the marks cannot be written; the targets then keep their old
+    // content.
+    static bool CommitTogether(std::initializer_list<SafeFileWriter*> writers);
+    // What a reader of a file that may be committed together with others does before it opens it: a
+    // commit that had written its deciding mark is completed, one that had not is undone (its temporary
+    // files and marks removed). Costs one look-up when nothing was interrupted.
+    static void FinishInterruptedCommit(const std::u16string& path);
     bool TempExists() const;
     // Write: gives up an unfinished write, closing and removing the temporary file; the target stays.
     void Discard();
@@ -42,6 +57,10 @@ public:
 
 private:
     bool CommitWrite();
+    // Flushes, syncs and closes the stream of a write; on failure the temporary file is removed.
+    bool CompleteTempFile();
+    // Renames the temporary file over the target.
+    bool ReplaceTarget();
 
     std::u16string m_mode;
     std::u16string m_path;

@@ -3,12 +3,16 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Shows that a writer's saves survive a kill at any moment: a child process saves two versions of a
 // document alternately, without end, and is killed after a random delay; after every kill the check says
@@ -22,6 +26,9 @@ struct KynKillHarness
     uint32_t seed = 20261219;
     int kills = 100;
     int maxDelayMicroseconds = 4000;
+    // The kill goes to the child's whole process group, so that a save that runs a tool as a process of its
+    // own is killed with it.
+    bool killGroup = false;
 
     // The first failure found, or empty after every kill checked out.
     std::string Run(const Save& save, const Check& check) const
@@ -36,13 +43,22 @@ struct KynKillHarness
             }
             if (child == 0)
             {
+                if (killGroup)
+                {
+                    ::setpgid(0, 0);
+                }
                 for (int version = 0;; version ^= 1)
                 {
                     save(version);
                 }
             }
+            if (killGroup)
+            {
+                // Also here, so that the group exists whichever of the two runs first.
+                ::setpgid(child, child);
+            }
             ::usleep(static_cast<useconds_t>(random() % static_cast<uint32_t>(maxDelayMicroseconds)));
-            ::kill(child, SIGKILL);
+            ::kill(killGroup ? -child : child, SIGKILL);
             int status = 0;
             ::waitpid(child, &status, 0);
             std::string problem = check();
@@ -88,5 +104,42 @@ struct KynKillHarness
             text.replace(0, 4, version == 0 ? "VER0" : "VER1");
         }
         return text;
+    }
+
+    // What is wrong with the file at the path: empty when it holds one of the whole contents.
+    static std::string CheckWhole(const std::string& path, const std::vector<std::string>& wholes)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+        {
+            return path + " is missing";
+        }
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const std::string& whole : wholes)
+        {
+            if (content == whole)
+            {
+                return {};
+            }
+        }
+        return path + " holds " + std::to_string(content.size()) + " bytes of no whole version";
+    }
+
+    // The files of the folder (and below) that a write leaves only while it is unfinished: temporary files
+    // ("~" at the end) and commit marks ("~commit"); empty when there are none.
+    static std::string Leftovers(const std::string& folder)
+    {
+        std::string found;
+        std::error_code error;
+        for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        {
+            const std::string name = entry->path().filename().string();
+            if (name.back() == '~' || name.find("~commit") != std::string::npos)
+            {
+                found += (found.empty() ? "" : " ") + name;
+            }
+        }
+        return found;
     }
 };
