@@ -5,7 +5,9 @@
 #include "kynutil/KynFileReporter.h"
 #include "kynutil/KynQuickCheckTable.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/SSLConnection.h"
 #include "kynutil/SafeFileWriter.h"
+#include "kynutil/ServiceWrapper.h"
 #include "kynutil/testing/KynKillHarness.h"
 #include "platform/system/SystemClock.h"
 
@@ -14,6 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -459,4 +464,58 @@ TEST(DurableWritersTest, AKilledLogKeepsItsLinesWhole)
             return {};
         });
     EXPECT_EQ(problem, "");
+}
+
+namespace
+{
+// A writer of one whole file, as the program calls it: the file and a save of either version; a file size
+// limit below the file's size is a full disk for it.
+struct WholeFileWriter
+{
+    const char* name;
+    std::string path;
+    KynKillHarness::Save save;
+    rlim_t fullDisk;
+};
+} // namespace
+
+TEST(DurableWritersTest, TheLocalPutAndTheServiceUnitAreReplacedWhole)
+{
+    TempFolder temp;
+    ::setenv("XDG_CONFIG_HOME", temp.Prefix().c_str(), 1);
+    SSLConnection connection;
+    ASSERT_TRUE(connection.Connect(u"127.0.0.1", 0, 1, u"", u"", false, 0));
+    connection.localRoot = UTF8ToWString(temp.Prefix());
+    std::FILE* output = std::tmpfile();
+    const WholeFileWriter writers[] = {
+        {"the local put", temp.Prefix() + "upload.bin",
+         [&](int version)
+         {
+             std::string response;
+             return connection.SendRequest(response, SSLConnection::kPut, u"upload.bin", {}, {},
+                                           KynKillHarness::Version(version, 200000)) == 200;
+         },
+         4096},
+        {"the service unit", GetServiceUnitPath(u"zone-relay"),
+         [&](int version)
+         {
+             InstallService(u"zone-relay", version == 0 ? "-port 9" : "-port 10", version == 0, "", "",
+                            output);
+             // The installer prints its outcome: the unit's content tells whether it was written.
+             std::ifstream unit(GetServiceUnitPath(u"zone-relay"));
+             const std::string text((std::istreambuf_iterator<char>(unit)), std::istreambuf_iterator<char>());
+             return text.find(version == 0 ? "\"9\"" : "\"10\"") != std::string::npos;
+         },
+         64},
+    };
+    std::filesystem::create_directories(temp.Prefix() + "systemd/user");
+    KynKillHarness harness;
+    harness.kills = 40;
+    for (const WholeFileWriter& writer : writers)
+    {
+        EXPECT_EQ(harness.CheckWholeFileWriter(writer.path, writer.save, writer.fullDisk, temp.Prefix()), "")
+            << writer.name;
+    }
+    std::fclose(output);
+    ::unsetenv("XDG_CONFIG_HOME");
 }

@@ -142,4 +142,51 @@ struct KynKillHarness
         }
         return found;
     }
+
+    // A writer that replaces one file whole, run as the program runs it: saved once for each version, then
+    // killed while saving (the file must stay the original or one whole version) and run on a disk that
+    // takes fewer bytes than the file (the save must answer false, keep the original and leave no temporary
+    // file in the folder). The first problem found, or empty.
+    std::string CheckWholeFileWriter(const std::string& path, const Save& save, rlim_t fullDiskBytes,
+                                     const std::string& folder) const
+    {
+        std::vector<std::string> wholes;
+        for (int version : {0, 1})
+        {
+            if (!save(version))
+            {
+                return "version " + std::to_string(version) + " was not saved";
+            }
+            std::ifstream file(path, std::ios::binary);
+            wholes.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        if (wholes[0] == wholes[1])
+        {
+            return "both versions wrote the same file";
+        }
+        const std::string original = "the file before";
+        const auto restore = [&]
+        {
+            std::error_code error;
+            std::filesystem::remove(path + "~", error);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << original;
+        };
+        restore();
+        wholes.push_back(original);
+        std::string problem = Run(save, [&] { return CheckWhole(path, wholes); });
+        if (!problem.empty())
+        {
+            return problem;
+        }
+        restore();
+        if (SaveOnFullDisk(save, 1, fullDiskBytes))
+        {
+            return "a save on a full disk answered true";
+        }
+        problem = CheckWhole(path, {original});
+        const std::string left = Leftovers(folder);
+        return !problem.empty() ? "on a full disk " + problem
+               : left.empty()   ? ""
+                                : "a full disk left " + left;
+    }
 };
