@@ -41,16 +41,11 @@ bool SaveSystem(hkStreamWriter& stream, hkpPhysicsSystem* system)
     return saved;
 }
 
-// The whole file at once through the safe writer, so a failed write never leaves half a file behind.
+// The whole file at once through the safe writer, so a failed write never leaves half a file, nor its
+// temporary file, behind.
 bool WriteWholeFile(const std::u16string& path, const std::vector<uint8_t>& bytes)
 {
-    SafeFileWriter file(path, u"wb", false);
-    FILE* handle = nullptr;
-    if (file.Open(&handle) != 0 || handle == nullptr)
-        return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), handle) != bytes.size())
-        return false;
-    return file.Commit();
+    return SafeFileWriter::WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 uint32_t Figure(uint64_t bytes)

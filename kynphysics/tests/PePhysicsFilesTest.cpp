@@ -1,6 +1,7 @@
 #include "kynphysics/PePhysicsFiles.h"
 #include "PhysicsFileTestWorld.h"
 #include "kynphysics/PeGameWorld.h"
+#include "kynutil/testing/KynKillHarness.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/physics/hkPackfileData.h"
 
@@ -187,4 +188,35 @@ TEST_F(PhysicsFileFixture, MemoryFiguresAndTheirLog)
     const std::vector<uint8_t> log = ReadBytes(folder.path / "HavokMemoryLogger.log");
     const std::string text(log.begin(), log.end());
     EXPECT_NE(text.find("In use:"), std::string::npos);
+}
+
+// The physics dump is replaced whole: killed while writing it the file is the old one or one whole world,
+// and a full disk answers false with the old file and no temporary file.
+TEST_F(PhysicsFileFixture, AWorldExportIsWholeAfterAKillAndOldOnAFullDisk)
+{
+    TempFolder folder;
+    PeGameWorld worlds[2];
+    hkpPhysicsSystem* systems[2] = {};
+    for (int version : {0, 1})
+    {
+        worlds[version].init(31.36f, 1000.0f);
+        std::vector<hkVector4> places;
+        for (int i = 0; i < 400 + 200 * version; ++i)
+            places.push_back(hkVector4(static_cast<float>(i), 5, 0));
+        systems[version] = Boxes(places);
+        worlds[version].getWorld()->addPhysicsSystem(systems[version]);
+    }
+    KynKillHarness harness;
+    harness.kills = 40;
+    harness.maxDelayMicroseconds = 20000;
+    EXPECT_EQ(harness.CheckWholeFileWriter(
+                  (folder.path / "wilt.hkx").string(),
+                  [&](int version) { return SaveWorldHKX(folder.Wide("wilt"), worlds[version].getWorld()); },
+                  4096, folder.path.string()),
+              "");
+    for (int version : {0, 1})
+    {
+        worlds[version].getWorld()->removePhysicsSystem(systems[version]);
+        systems[version]->removeReference();
+    }
 }

@@ -1,6 +1,7 @@
 #include "kynresmgr2/ResMgrFileSource.h"
 
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <algorithm>
@@ -188,6 +189,9 @@ bool ResMgrFileSource::Resolve(const std::string& path, std::string& resolved) c
     }
     for (const std::string& candidate : Candidates(relative))
     {
+        // A player model's render and physics files are replaced together: a replacement a kill cut short
+        // is finished or undone before either is looked at, so the two always belong together.
+        SafeFileWriter::FinishInterruptedCommit(UTF8ToWString(HostPath(candidate)));
         if (IsRegularFile(HostPath(candidate)))
         {
             resolved = candidate;
@@ -221,15 +225,5 @@ bool ResMgrFileSource::Write(const std::string& relative, const std::vector<uint
     const std::string hostPath = HostPath(relative);
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path(), ignored);
-    SafeFileWriter writer(hostPath, "wb", false);
-    FILE* file = nullptr;
-    if (writer.Open(&file) != 0 || file == nullptr)
-    {
-        return false;
-    }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-    {
-        return false;
-    }
-    return writer.Commit();
+    return SafeFileWriter::WriteWholeFile(UTF8ToWString(hostPath), bytes.data(), bytes.size());
 }

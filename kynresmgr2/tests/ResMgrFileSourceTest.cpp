@@ -1,9 +1,13 @@
 #include "kynresmgr2/ResMgrFileSource.h"
 
+#include "kynutil/testing/KynKillHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -147,4 +151,104 @@ TEST(ResMgrFileSourceTest, MissingAndRefusedFilesReadAsNull)
     EXPECT_EQ(files.Read("../gamedata.xml", resolved), nullptr);
     // A folder is not a file.
     EXPECT_EQ(files.Read("scripts", resolved), nullptr);
+}
+
+namespace
+{
+// A resource folder of the case's own whose path holds a space and letters beyond ASCII.
+class ResourceFolder
+{
+public:
+    ResourceFolder()
+    {
+        char pattern[] = "/tmp/resmgr-files-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr)
+        {
+            mRoot = pattern;
+            mPath = mRoot + "/r\xc3\xa9sum\xc3\xa9 res";
+            std::filesystem::create_directories(mPath + "/BrickModels");
+        }
+    }
+    ~ResourceFolder() { std::filesystem::remove_all(mRoot); }
+    const std::string& Path() const { return mPath; }
+    void Put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(mPath + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+private:
+    std::string mRoot;
+    std::string mPath;
+};
+
+std::string ReadText(const ResMgrFileSource& files, const std::string& path)
+{
+    std::string resolved;
+    NiPointer<ResMgrFileData> data = files.Read(path, resolved);
+    return data == nullptr ? "(none)" : std::string(data->GetBytes().begin(), data->GetBytes().end());
+}
+} // namespace
+
+// A downloaded file replaces the old one whole: killed while writing it the file is the old one or one whole
+// version, and a full disk answers false with the old file and no temporary file.
+TEST(ResMgrFileSourceTest, AWrittenFileIsWholeAfterAKillAndOldOnAFullDisk)
+{
+    ResourceFolder folder;
+    ResMgrFileSource files(folder.Path());
+    KynKillHarness harness;
+    harness.kills = 60;
+    const auto save = [&](int version)
+    {
+        const std::string text = KynKillHarness::Version(version, 300000);
+        return files.Write("textures/sky.dds", std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    EXPECT_EQ(harness.CheckWholeFileWriter(folder.Path() + "/textures/sky.dds", save, 4096, folder.Path()),
+              "");
+}
+
+// The render and physics files of a player's model are replaced together: whatever state a kill left the
+// replacement in, reading either file finds the old pair or the new one.
+TEST(ResMgrFileSourceTest, APairReplacedTogetherIsReadOldOrNewWhateverTheKillLeft)
+{
+    struct Case
+    {
+        const char* name;
+        bool renderMark;
+        bool renderRenamed;
+        const char* render;
+        const char* physics;
+    };
+    const Case cases[] = {
+        {"killed before the deciding mark", false, false, "old render", "old physics"},
+        {"killed after it", true, false, "new render", "new physics"},
+        {"killed between the renames", true, true, "new render", "new physics"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool physicsFirst : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (physicsFirst ? ", physics read first" : ""));
+            ResourceFolder folder;
+            ResMgrFileSource files(folder.Path());
+            const std::string base = folder.Path() + "/BrickModels/house";
+            folder.Put("BrickModels/house.glb", c.renderRenamed ? "new render" : "old render");
+            folder.Put("BrickModels/house.hkx", "old physics");
+            if (!c.renderRenamed)
+            {
+                folder.Put("BrickModels/house.glb~", "new render");
+            }
+            folder.Put("BrickModels/house.hkx~", "new physics");
+            const std::string mark = base + ".glb\n" + base + ".hkx\n";
+            folder.Put("BrickModels/house.hkx~commit", mark);
+            if (c.renderMark)
+            {
+                folder.Put("BrickModels/house.glb~commit", mark);
+            }
+            const std::string physics = physicsFirst ? ReadText(files, "BrickModels/house.hkx") : "";
+            EXPECT_EQ(ReadText(files, "BrickModels/house.nif"), c.render);
+            EXPECT_EQ(physicsFirst ? physics : ReadText(files, "BrickModels/house.hkx"), c.physics);
+            EXPECT_FALSE(std::filesystem::exists(base + ".glb~commit"));
+            EXPECT_FALSE(std::filesystem::exists(base + ".hkx~commit"));
+        }
+    }
 }

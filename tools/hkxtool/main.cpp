@@ -1,5 +1,6 @@
 // The physics file tool: makes a physics file from its text form, dumps a file as that text, checks files.
 #include "hkxtool/HkxText.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
@@ -29,13 +30,10 @@ bool ReadFile(const std::string& path, std::string& bytes)
     return true;
 }
 
+// The file replaced whole or not at all: a failed write leaves the old file and no temporary file.
 bool WriteFile(const std::string& path, const void* data, size_t size)
 {
-    SafeFileWriter file(path, "wb", false);
-    FILE* out = nullptr;
-    if (file.Open(&out) != 0 || out == nullptr)
-        return false;
-    return std::fwrite(data, 1, size, out) == size && file.Commit();
+    return SafeFileWriter::WriteWholeFile(UTF8ToWString(path), data, size);
 }
 
 std::vector<uint8_t> Bytes(const std::string& text)

@@ -3,6 +3,9 @@
 #include "platform/particles/PsbText.h"
 #include "platform/particles/PsbWriter.h"
 
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -52,11 +55,9 @@ int Write(const char* textPath, const char* outPath)
         std::fprintf(stderr, "%s: %s\n", textPath, error.c_str());
         return 1;
     }
-    std::vector<uint8_t> bytes = PsbWriter::Write(file);
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
+    const std::vector<uint8_t> bytes = PsbWriter::Write(file);
+    // Replaced whole or not at all: a kill or a full disk leaves the old effect file.
+    if (!SafeFileWriter::WriteWholeFile(UTF8ToWString(outPath), bytes.data(), bytes.size()))
     {
         std::fprintf(stderr, "%s: cannot be written\n", outPath);
         return 1;

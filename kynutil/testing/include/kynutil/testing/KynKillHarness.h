@@ -189,4 +189,32 @@ struct KynKillHarness
                : left.empty()   ? ""
                                 : "a full disk left " + left;
     }
+
+    // Runs a program (the first argument its path) and waits for it: its exit status, or -1 when it could
+    // not run or did not exit by itself. For the saves of tools, which run as processes of their own.
+    static int RunProgram(const std::vector<std::string>& arguments)
+    {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+        {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child < 0)
+        {
+            return -1;
+        }
+        if (child == 0)
+        {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child)
+        {
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 };
