@@ -56,45 +56,42 @@ bool ReadWholeFile(const std::u16string& path, std::vector<char>& out)
     return !file.bad();
 }
 
-// A temporary name and the safe writer's own temporary file of it, which a failed rename leaves behind.
-void RemoveQuietly(const std::string& host)
+// Writes one model of the pair into its writer's temporary file; false when the file cannot be made or the
+// bytes do not all reach it.
+bool WriteModel(SafeFileWriter& writer, const std::vector<char>& bytes)
 {
-    std::error_code error;
-    std::filesystem::remove(host, error);
-    std::filesystem::remove(host + "~", error);
+    FILE* file = nullptr;
+    return writer.Open(&file) == 0 && file != nullptr &&
+           std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
 }
 
-// The two models replace their files together: each is written whole under a temporary name beside its
-// target, and only when both are complete are they renamed over the targets; otherwise the temporary files
-// go and the old pair stays as it was.
+// The two models replace their files together, as one step for the readers: each is written whole beside its
+// target, and the safe writer commits both at once; otherwise the temporary files go and the old pair stays
+// as it was.
 std::string WriteModelPair(const std::string& renderHost, const std::vector<char>& nif,
                            const std::string& physicsHost, const std::vector<char>& hkx)
 {
-    const std::string renderTemp = renderHost + ".new";
-    const std::string physicsTemp = physicsHost + ".new";
-    if (!SafeFileWriter::WriteWholeFile(UTF8ToWString(renderTemp), nif.data(), nif.size()))
+    SafeFileWriter render(UTF8ToWString(renderHost), u"wb", false);
+    SafeFileWriter physics(UTF8ToWString(physicsHost), u"wb", false);
+    const char* failure = nullptr;
+    if (!WriteModel(render, nif))
     {
-        RemoveQuietly(renderTemp);
+        failure = "Failed to save NIF";
+    }
+    else if (!WriteModel(physics, hkx))
+    {
+        failure = "Failed to save HKX";
+    }
+    else if (!SafeFileWriter::CommitTogether({&render, &physics}))
+    {
         return "Failed to save NIF";
     }
-    if (!SafeFileWriter::WriteWholeFile(UTF8ToWString(physicsTemp), hkx.data(), hkx.size()))
+    if (failure != nullptr)
     {
-        RemoveQuietly(renderTemp);
-        RemoveQuietly(physicsTemp);
-        return "Failed to save HKX";
+        render.Discard();
+        physics.Discard();
+        return failure;
     }
-    if (std::rename(physicsTemp.c_str(), physicsHost.c_str()) != 0)
-    {
-        RemoveQuietly(renderTemp);
-        RemoveQuietly(physicsTemp);
-        return "Failed to save HKX";
-    }
-    if (std::rename(renderTemp.c_str(), renderHost.c_str()) != 0)
-    {
-        RemoveQuietly(renderTemp);
-        return "Failed to save NIF";
-    }
-    SafeFileWriter::SyncFolderOf(renderHost);
     return {};
 }
 } // namespace

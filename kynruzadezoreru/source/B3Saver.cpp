@@ -132,9 +132,21 @@ bool B3Saver::saveProperly(const BBBMsg2020& record, std::vector<uint8_t> bytes,
 
     mTemporaryPath = FreshCopyPath();
     CreateDirectoryTree(mTemporaryPath, true);
+    mCopyWritten = false;
     if (!mModelBytes.empty())
     {
-        SafeFileWriter::WriteWholeFile(mTemporaryPath + kModelExtension, mModelBytes.data(), mModelBytes.size());
+        mCopyWritten = SafeFileWriter::WriteWholeFile(mTemporaryPath + kModelExtension, mModelBytes.data(),
+                                                      mModelBytes.size());
+        if (!mCopyWritten)
+        {
+            // The blueprint's model file is made from this copy: without it the server is not asked to keep
+            // a blueprint the client could not show, and the player learns that nothing was saved.
+            GetKynLogger().LogF(3, u"Blueprint not saved: its model copy %s could not be written",
+                                mTemporaryPath.c_str());
+            ShowFilesNotSaved(mMetadata.isNew || mLastBlueprint.id == 0);
+            mModelBytes.clear();
+            return false;
+        }
     }
 
     mRequest.timeStamp = mClock();
@@ -181,7 +193,8 @@ std::u16string B3Saver::FreshCopyPath()
     {
         char name[8];
         std::snprintf(name, sizeof(name), "%X", static_cast<unsigned>((start + step) & 0xFFFFu));
-        const std::u16string path = folder + u"\\" + std::u16string(name, name + std::char_traits<char>::length(name));
+        const std::u16string path =
+            folder + u"\\" + std::u16string(name, name + std::char_traits<char>::length(name));
         if (!FileExists(path) && !FileExists(path + kModelExtension))
         {
             return path;
@@ -203,7 +216,8 @@ bool B3Saver::isInventoryFull()
     return list.msg.bSynched && list.msg.inventoryList.size() >= size.msg.size;
 }
 
-bool B3Saver::doAutosave(const std::vector<uint8_t>& bytes, const NiPoint3& boundsMin, const NiPoint3& boundsMax)
+bool B3Saver::doAutosave(const std::vector<uint8_t>& bytes, const NiPoint3& boundsMin,
+                         const NiPoint3& boundsMax)
 {
     if (bytes == mLastAutosaveBytes)
     {
@@ -355,22 +369,30 @@ B3Saver::Answer B3Saver::handleSaveResponse(const uint8_t* packet, uint32_t leng
     {
         return Answer::Ignored;
     }
+    bool moved = true;
     if (answer.resultCode == 0)
     {
         mLastBlueprint.id = answer.blueprintId;
-        renameAllFiles(answer.blueprintId);
+        moved = renameAllFiles(answer.blueprintId);
     }
-    else
+    if (!moved || answer.resultCode != 0)
     {
         DeleteLocalCopy();
     }
     mPendingSave = 0;
-    const bool saved = answer.resultCode == 0 && answer.saveKind != 1;
+    const bool saved = answer.resultCode == 0 && answer.saveKind != 1 && moved;
     if (answer.saveKind == 1)
     {
         return saved ? Answer::ExplicitSaved : Answer::ExplicitFailed;
     }
     const bool created = answer.saveKind == 0;
+    if (!moved)
+    {
+        // The model file on disk is the old one (or none): the area keeps the model, so that it can be
+        // saved again.
+        ShowFilesNotSaved(created);
+        return Answer::ExplicitFailed;
+    }
     const std::u16string failure = created ? BBBUI::Localize(u"BBB_CREATE_FAILED") : u"Save failed";
     if (answer.resultCode == 0)
     {
@@ -385,24 +407,36 @@ B3Saver::Answer B3Saver::handleSaveResponse(const uint8_t* packet, uint32_t leng
     return saved ? Answer::ExplicitSaved : Answer::ExplicitFailed;
 }
 
-void B3Saver::renameAllFiles(KYNOBJID blueprintId)
+bool B3Saver::renameAllFiles(KYNOBJID blueprintId)
 {
     KYNGetUserModelFileNamesMsg names;
     names.modelID = blueprintId;
     mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &names, KYN_MSG_SITE);
-    if (mTemporaryPath.empty() || names.modelFile.empty())
+    if (!mCopyWritten || mTemporaryPath.empty() || names.modelFile.empty())
     {
-        return;
+        // No copy was made (an empty model), or the blueprint has no file of its own: nothing to move.
+        return true;
     }
     CreateDirectoryTree(names.modelFile, true);
     const std::string from = KynHostPath::Resolve(mTemporaryPath + kModelExtension);
     const std::string to = KynHostPath::Resolve(names.modelFile);
     std::error_code failed;
     std::filesystem::rename(from, to, failed);
-    if (!failed)
+    if (failed)
     {
-        SafeFileWriter::SyncFolderOf(to);
+        GetKynLogger().LogF(3, u"Blueprint %lld: its model copy could not replace %s",
+                            static_cast<long long>(blueprintId), names.modelFile.c_str());
+        return false;
     }
+    mCopyWritten = false;
+    SafeFileWriter::SyncFolderOf(to);
+    return true;
+}
+
+void B3Saver::ShowFilesNotSaved(bool created)
+{
+    const std::u16string failure = created ? BBBUI::Localize(u"BBB_CREATE_FAILED") : u"Save failed";
+    DisplayATooltip(mTable, failure + u" " + BBBUI::Localize(u"BBB_COULD_NOT_SAVE_FILES"));
 }
 
 void B3Saver::DeleteLocalCopy()
@@ -411,6 +445,7 @@ void B3Saver::DeleteLocalCopy()
     {
         RemoveHostFile(mTemporaryPath + kModelExtension);
     }
+    mCopyWritten = false;
 }
 
 bool B3Saver::cancelPendingSave()
@@ -436,5 +471,6 @@ void B3Saver::reset()
 
 bool B3Saver::saveModelFile(const std::u16string& path, const std::vector<uint8_t>& bytes)
 {
-    return !bytes.empty() && SafeFileWriter::WriteWholeFile(path + kModelExtension, bytes.data(), bytes.size());
+    return !bytes.empty() &&
+           SafeFileWriter::WriteWholeFile(path + kModelExtension, bytes.data(), bytes.size());
 }

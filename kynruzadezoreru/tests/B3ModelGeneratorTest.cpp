@@ -1,5 +1,7 @@
 #include "kynruzadezoreru/B3ModelGenerator.h"
 
+#include "kynresmgr2/ResMgrFileSource.h"
+#include "kynutil/testing/KynKillHarness.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiPointer.h"
 #include "platform/modelconv/FakeModelConverter.h"
@@ -304,7 +306,7 @@ TEST_F(B3ModelGeneratorFilesTest, AFailingPhysicsWriteLeavesTheOldPairAndNoNewFi
     WriteFile(folder / "a" / "House.glb", "old render");
     WriteFile(folder / "a" / "House.hkx", "old physics");
     // The physics model's temporary name is taken by a folder that cannot be replaced.
-    std::filesystem::create_directories(folder / "a" / "House.hkx.new" / "taken");
+    std::filesystem::create_directories(folder / "a" / "House.hkx~" / "taken");
     B3ModelGenerator generator(fake);
     EXPECT_EQ(generator.generateModelFiles(Wide(folder / "a" / "House")), "Failed to save HKX");
     EXPECT_EQ(ReadFile(folder / "a" / "House.glb"), "old render");
@@ -313,6 +315,73 @@ TEST_F(B3ModelGeneratorFilesTest, AFailingPhysicsWriteLeavesTheOldPairAndNoNewFi
     for (const auto& entry : std::filesystem::directory_iterator(folder / "a"))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"House.glb", "House.hkx", "House.hkx.new", "House.qbxml"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"House.glb", "House.hkx", "House.hkx~", "House.qbxml"}));
+}
+
+// The pair is replaced as one step for its reader: whenever the generation is killed, the resource folder
+// reads the old pair or both models of one generation; on a full disk the generation fails with the old
+// pair and no temporary file or mark left.
+TEST_F(B3ModelGeneratorFilesTest, AKilledGenerationLeavesAPairThatBelongsTogether)
+{
+    WriteFile(folder / "a" / "House.qbxml", "house model");
+    WriteFile(folder / "a" / "House.glb", "old render");
+    WriteFile(folder / "a" / "House.hkx", "old physics");
+    const auto model = [](const char* kind, int version, size_t size) {
+        return std::string(kind) + std::to_string(version) +
+               std::string(size, static_cast<char>('a' + version));
+    };
+    const auto generate = [&](int version)
+    {
+        fake.script.renderData = model("render", version, 300000);
+        fake.script.physicsData = model("physics", version, 120000);
+        B3ModelGenerator generator(fake);
+        return generator.generateModelFiles(Wide(folder / "a" / "House")).empty();
+    };
+    ResMgrFileSource files(folder.string());
+    const auto read = [&](const char* name)
+    {
+        std::string resolved;
+        NiPointer<ResMgrFileData> data = files.Read(std::string("a/") + name, resolved);
+        return data == nullptr ? std::string()
+                               : std::string(data->GetBytes().begin(), data->GetBytes().end());
+    };
+    KynKillHarness harness;
+    harness.kills = 60;
+    harness.maxDelayMicroseconds = 20000;
+    const std::string problem = harness.Run(generate,
+                                            [&]() -> std::string
+                                            {
+                                                // The physics model first: the order a reader takes must not
+                                                // matter.
+                                                const std::string physics = read("House.hkx");
+                                                const std::string render = read("House.nif");
+                                                if (render == "old render" && physics == "old physics")
+                                                    return {};
+                                                for (int version : {0, 1})
+                                                {
+                                                    if (render == model("render", version, 300000) &&
+                                                        physics == model("physics", version, 120000))
+                                                        return {};
+                                                }
+                                                return "a render model of " + std::to_string(render.size()) +
+                                                       " bytes beside a physics model of another generation";
+                                            });
+    EXPECT_EQ(problem, "");
+
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "a"))
+    {
+        if (entry.path().filename() != "House.qbxml")
+            std::filesystem::remove(entry.path());
+    }
+    WriteFile(folder / "a" / "House.glb", "old render");
+    WriteFile(folder / "a" / "House.hkx", "old physics");
+    for (const rlim_t limit : {rlim_t{4096}, rlim_t{200000}})
+    {
+        SCOPED_TRACE(limit);
+        EXPECT_FALSE(KynKillHarness::SaveOnFullDisk(generate, 1, limit));
+        EXPECT_EQ(ReadFile(folder / "a" / "House.glb"), "old render");
+        EXPECT_EQ(ReadFile(folder / "a" / "House.hkx"), "old physics");
+        EXPECT_EQ(KynKillHarness::Leftovers((folder / "a").string()), "");
+    }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "BlueprintFixture.h"
 
+#include "kynutil/testing/KynKillHarness.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,8 +25,8 @@ std::string Golden(std::string header, size_t dataBytes)
 {
     char length[9];
     std::snprintf(length, sizeof(length), "%02x%02x%02x%02x", static_cast<unsigned>(dataBytes & 0xFF),
-                  static_cast<unsigned>((dataBytes >> 8) & 0xFF), static_cast<unsigned>((dataBytes >> 16) & 0xFF),
-                  static_cast<unsigned>(dataBytes >> 24));
+                  static_cast<unsigned>((dataBytes >> 8) & 0xFF),
+                  static_cast<unsigned>((dataBytes >> 16) & 0xFF), static_cast<unsigned>(dataBytes >> 24));
     header.replace(header.find("????????"), 8, length);
     return header;
 }
@@ -40,8 +42,8 @@ std::u16string Units(const std::vector<uint8_t>& packet, size_t from, size_t byt
 }
 } // namespace
 
-// A new save from the UI, an update of the blueprint it became, two autosaves (the second unmoderated) and the
-// autosave of an emptied model, to the byte.
+// A new save from the UI, an update of the blueprint it became, two autosaves (the second unmoderated) and
+// the autosave of an emptied model, to the byte.
 TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
 {
     EnterSettled();
@@ -57,8 +59,10 @@ TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
     };
     const Step steps[] = {
         {"new blueprint from the UI", [&] { manager->saveBlueprint(SaveArgs("Tower", "", true, 1.0)); },
-         "04001b0000000000000000891300000000000000000000000000000100000001000000010000004d0000000000000050d13369000000"
-         "0000000000000000004d00000000000000010a000200????????000000c000000000000040c000000040000040400000404003000000",
+         "04001b0000000000000000891300000000000000000000000000000100000001000000010000004d0000000000000050d13"
+         "369000000"
+         "0000000000000000004d00000000000000010a000200????????"
+         "000000c000000000000040c000000040000040400000404003000000",
          u"Tower", u" ", "saved model"},
         {"update of the confirmed blueprint",
          [&]
@@ -67,12 +71,16 @@ TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
              Place(100);
              manager->saveBlueprint(SaveArgs("Tower", "Tall", false));
          },
-         "04001b00000000000000008a1300000000000000000000000000000100000001000000010000004d0000000000000050d13369000000"
-         "0028230000000000004d00000000000000000a000800????????000000c000000000000040c000000040000040400000404003000000",
+         "04001b00000000000000008a1300000000000000000000000000000100000001000000010000004d0000000000000050d13"
+         "369000000"
+         "0028230000000000004d00000000000000000a000800????????"
+         "000000c000000000000040c000000040000040400000404003000000",
          u"Tower", u"Tall", "saved model"},
         {"autosave with the bounds as they are", [&] { manager->takeAutosave(); },
-         "04001b00000000010000008b1300000000000000000000000000000100000001000000010000004d0000000000000050d13369000000"
-         "0000000000000000004d00000000000000000a000800????????0000803f00000000000000400000a040000040400000004103000000",
+         "04001b00000000010000008b1300000000000000000000000000000100000001000000010000004d0000000000000050d13"
+         "369000000"
+         "0000000000000000004d00000000000000000a000800????????"
+         "0000803f00000000000000400000a040000040400000004103000000",
          u"Tower", u"Tall", "saved model"},
         {"unmoderated autosave",
          [&]
@@ -81,8 +89,10 @@ TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
              database->OwnScene().saved = "other model";
              manager->takeAutosave();
          },
-         "04001b00000000010000008c1300000000000000000000000000000100000001000000010000004d0000000000000050d13369000000"
-         "0000000000000000004d00000000000000000a000800????????0000803f00000000000000400000a040000040400000004100000000",
+         "04001b00000000010000008c1300000000000000000000000000000100000001000000010000004d0000000000000050d13"
+         "369000000"
+         "0000000000000000004d00000000000000000a000800????????"
+         "0000803f00000000000000400000a040000040400000004100000000",
          u"Tower", u"Tall", "other model"},
         {"autosave of the emptied model",
          [&]
@@ -90,8 +100,10 @@ TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
              manager->clearScene(true);
              manager->takeAutosave();
          },
-         "04001b00000000010000008d1300000000000000000000000000000100000001000000010000004d0000000000000050d13369000000"
-         "0000000000000000004d00000000000000000a000800????????00000000000000000000000000000000000000000000000000000000",
+         "04001b00000000010000008d1300000000000000000000000000000100000001000000010000004d0000000000000050d13"
+         "369000000"
+         "0000000000000000004d00000000000000000a000800????????"
+         "00000000000000000000000000000000000000000000000000000000",
          u"Tower", u"Tall", ""},
     };
     for (const Step& step : steps)
@@ -102,7 +114,8 @@ TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
         const auto sent = Sent(27);
         ASSERT_EQ(sent.size(), before + 1);
         const std::vector<uint8_t>& packet = sent.back();
-        const std::vector<uint8_t> data = step.model.empty() ? std::vector<uint8_t>() : Compressed(step.model);
+        const std::vector<uint8_t> data =
+            step.model.empty() ? std::vector<uint8_t>() : Compressed(step.model);
         EXPECT_EQ(Hex(packet, 0, 108), Golden(step.header, data.size()));
         const size_t nameBytes = 2 * step.nameText.size();
         const size_t descriptionBytes = 2 * step.description.size();
@@ -112,8 +125,8 @@ TEST_F(BlueprintTest, SaveRequestsAreSentToTheByte)
         std::vector<uint8_t> inflated;
         if (!data.empty())
         {
-            ASSERT_TRUE(UncompressChunked(packet.data() + 108 + nameBytes + descriptionBytes, data.size(), inflated,
-                                          BlueprintBytes::kMaxModelBytes));
+            ASSERT_TRUE(UncompressChunked(packet.data() + 108 + nameBytes + descriptionBytes, data.size(),
+                                          inflated, BlueprintBytes::kMaxModelBytes));
         }
         EXPECT_EQ(std::string(inflated.begin(), inflated.end()), step.model);
     }
@@ -127,7 +140,8 @@ TEST(BlueprintTimeStamp, AddsTheZonesOffsetWestOfUTC)
 {
     const char* previous = std::getenv("TZ");
     const std::string kept = previous != nullptr ? previous : "";
-    for (const auto& [zone, west] : {std::pair{"UTC0", 0}, std::pair{"EST5", 18000}, std::pair{"JST-9", -32400}})
+    for (const auto& [zone, west] :
+         {std::pair{"UTC0", 0}, std::pair{"EST5", 18000}, std::pair{"JST-9", -32400}})
     {
         SCOPED_TRACE(zone);
         setenv("TZ", zone, 1);
@@ -217,8 +231,8 @@ TEST_F(BlueprintTest, AnUpdateWithoutABlueprintIsNewAndNamesAreDecodedFromUTF8)
     EXPECT_EQ(Units(packet, 128, 6), u"\u00e9t\u00e9");
 }
 
-// Each result code's text by the save kind; kind 1 is silent; codes of 8 and up show nothing but still end the
-// wait and delete the copy; an answer for another request is ignored.
+// Each result code's text by the save kind; kind 1 is silent; codes of 8 and up show nothing but still end
+// the wait and delete the copy; an answer for another request is ignored.
 TEST_F(BlueprintTest, AnswersShowTheirTextsAndKeepOrDropTheCopy)
 {
     EnterSettled();
@@ -292,8 +306,8 @@ TEST_F(BlueprintTest, ASavedBlueprintReplacesItsOldFileAndRefundsTheArea)
     EXPECT_TRUE(Bag(BBBManager::kBuildBag).empty());
 }
 
-// An explicit save and an autosave in a row each keep their own wait: the save's answer still renames its copy
-// and shows its text, the autosave's answer touches neither.
+// An explicit save and an autosave in a row each keep their own wait: the save's answer still renames its
+// copy and shows its text, the autosave's answer touches neither.
 TEST_F(BlueprintTest, ASaveAndAnAutosaveInARowKeepTheirOwnAnswers)
 {
     EnterSettled();
@@ -407,8 +421,8 @@ TEST_F(BlueprintTest, AutosavesOnEntryAndEveryFiveMinutes)
     EXPECT_EQ(Sent(27).size(), 4u) << "the model did not change";
 }
 
-// Leaving before the stored autosave came back sends nothing, so the stored model is not replaced by the empty
-// scene; once it came back, leaving autosaves a changed model.
+// Leaving before the stored autosave came back sends nothing, so the stored model is not replaced by the
+// empty scene; once it came back, leaving autosaves a changed model.
 TEST_F(BlueprintTest, LeavingBeforeTheAutosaveCameBackSendsNothing)
 {
     Enter();
@@ -463,7 +477,8 @@ TEST_F(BlueprintTest, DumpsNothingWithoutBricks)
     std::filesystem::current_path(previous);
 }
 
-// A name too long for its length field is not sent, and the save does not wait for an answer that cannot come.
+// A name too long for its length field is not sent, and the save does not wait for an answer that cannot
+// come.
 TEST_F(BlueprintTest, ARequestTooLongToSendDoesNotWait)
 {
     EnterSettled();
@@ -474,4 +489,92 @@ TEST_F(BlueprintTest, ARequestTooLongToSendDoesNotWait)
     EXPECT_EQ(saver().GetPendingSaveId(), 0u);
     manager->saveBlueprint(SaveArgs("Tower", "d"));
     EXPECT_EQ(Sent(27).size(), 1u);
+}
+
+// A model copy the disk cannot hold: the server is not asked to keep the blueprint, the player is told that
+// nothing was saved, the model stays in the area, and the blueprint's old model file stays with no copy or
+// temporary file left.
+TEST_F(BlueprintTest, ACopyTheDiskCannotHoldSendsNothingAndTellsThePlayer)
+{
+    EnterSettled();
+    Place(100);
+    const auto target = folder / "user" / "4242" / "model.qbxml";
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target) << "old model";
+    database->OwnScene().saved = std::string(200000, 'm');
+    const bool told = KynKillHarness::SaveOnFullDisk(
+        [&](int)
+        {
+            tooltips.clear();
+            manager->saveBlueprint(SaveArgs("Tower", "d"));
+            return Sent(27).empty() && saver().GetPendingSaveId() == 0 &&
+                   !manager->GetPlacedBricks().empty() &&
+                   TooltipTexts() ==
+                       std::vector<std::u16string>{u"BBB_SAVING_BLUEPRINT",
+                                                   u"BBB_CREATE_FAILED BBB_COULD_NOT_SAVE_FILES"};
+        },
+        0, 4096);
+    EXPECT_TRUE(told) << "no request, no waiting save, the area kept and the failure shown";
+    EXPECT_EQ(Contents(target), "old model");
+    EXPECT_EQ(KynKillHarness::Leftovers(folder.string()), "");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "BrickModels"))
+    {
+        ADD_FAILURE() << "left " << entry.path();
+    }
+}
+
+// A confirmed save whose copy cannot take the blueprint's file name: the player is told that the files were
+// not saved (by the save's kind), the model stays in the area and the copy goes.
+TEST_F(BlueprintTest, AConfirmedSaveWhoseCopyCannotMoveTellsThePlayerAndKeepsTheArea)
+{
+    EnterSettled();
+    const std::pair<int32_t, std::u16string> kinds[] = {{0, u"BBB_CREATE_FAILED BBB_COULD_NOT_SAVE_FILES"},
+                                                        {2, u"Save failed BBB_COULD_NOT_SAVE_FILES"}};
+    for (const auto& [kind, text] : kinds)
+    {
+        SCOPED_TRACE(kind);
+        Place(100);
+        const KYNOBJID blueprint = 4300 + static_cast<KYNOBJID>(kind);
+        // A folder stands where the model file goes.
+        const auto target = folder / "user" / std::to_string(blueprint) / "model.qbxml";
+        std::filesystem::create_directories(target / "taken");
+        manager->saveBlueprint(SaveArgs("Tower", "d"));
+        const std::u16string copy = saver().GetTemporaryPath() + u".qbxml";
+        ASSERT_TRUE(Exists(copy));
+        tooltips.clear();
+        AnswerSave(saver().GetPendingSaveId(), blueprint, kind, 0);
+        EXPECT_EQ(TooltipTexts(), std::vector<std::u16string>{text});
+        EXPECT_FALSE(manager->GetPlacedBricks().empty()) << "the model stays, to be saved again";
+        EXPECT_FALSE(Exists(copy));
+        EXPECT_TRUE(std::filesystem::is_directory(target / "taken"));
+        EXPECT_EQ(saver().GetPendingSaveId(), 0u);
+        manager->clearScene(true);
+    }
+}
+
+// Saves killed at any moment, from the UI's save to the move the server's answer makes: the blueprint's model
+// file is the old one or one whole model.
+TEST_F(BlueprintTest, AKilledSaveLeavesTheBlueprintsModelFileWhole)
+{
+    EnterSettled();
+    const auto target = folder / "user" / "4242" / "model.qbxml";
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target) << "old model";
+    const std::string models[2] = {KynKillHarness::Version(0, 150000), KynKillHarness::Version(1, 210000)};
+    KynKillHarness harness;
+    harness.kills = 60;
+    harness.maxDelayMicroseconds = 20000;
+    const std::string problem = harness.Run(
+        [&](int version)
+        {
+            Place(100);
+            database->OwnScene().saved = models[version];
+            manager->saveBlueprint(SaveArgs("Tower", "d"));
+            AnswerSave(saver().GetPendingSaveId(), 4242, 0, 0);
+            return Contents(target) == models[version];
+        },
+        [&] {
+            return KynKillHarness::CheckWhole(target.string(), {"old model", models[0], models[1]});
+        });
+    EXPECT_EQ(problem, "");
 }

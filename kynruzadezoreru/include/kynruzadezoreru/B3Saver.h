@@ -15,8 +15,8 @@ class KYNInterfaceTable;
 
 // Saves the model being built to the world server as a blueprint (the save request, packet 27 on the world
 // connection) and handles the server's answer; also takes the silent autosaves the manager asks for. An
-// explicit save and an autosave each have their own waiting slot, so that neither answer is lost to the other;
-// the model copy on disk belongs to the explicit save alone.
+// explicit save and an autosave each have their own waiting slot, so that neither answer is lost to the
+// other; the model copy on disk belongs to the explicit save alone.
 class B3Saver
 {
 public:
@@ -65,7 +65,8 @@ public:
     void SetCopyFolder(std::u16string folder) { mCopyFolder = std::move(folder); }
 
     // The checks (name, bad words, full models bag, a waiting save), the local copy and the request; false
-    // when a check refused the save (its tooltip shown, nothing sent or written).
+    // when a check refused the save (its tooltip shown, nothing sent or written) or the copy could not be
+    // written (the files failure shown, nothing sent).
     bool saveProperly(const BBBMsg2020& record, std::vector<uint8_t> bytes, const NiPoint3& boundsMin,
                       const NiPoint3& boundsMax);
     // An autosave request unless the bytes equal those of the last autosave; true when one was sent.
@@ -74,8 +75,9 @@ public:
     void requestBlueprintSave();
     // Message 2023: the answer read within its length.
     Answer handleSaveResponse(const uint8_t* packet, uint32_t length);
-    // Moves the local copy to the blueprint's model file name (folders made, an old file replaced).
-    void renameAllFiles(KYNOBJID blueprintId);
+    // Moves the local copy to the blueprint's model file name (folders made, an old file replaced); false,
+    // with the old file kept, when the move fails.
+    bool renameAllFiles(KYNOBJID blueprintId);
     // True when the models bag has no free slot.
     bool isInventoryFull();
     // Message 2021: gives up the explicit save that waits; false when none waits.
@@ -106,6 +108,8 @@ private:
     int32_t Moderation();
     void DeleteLocalCopy();
     std::u16string FreshCopyPath();
+    // The save's failure text (creating or updating) with "the files could not be saved".
+    void ShowFilesNotSaved(bool created);
 
     KYNInterfaceTable& mTable;
     KYNOBJID mCharacter = 0;
@@ -120,6 +124,8 @@ private:
     NiPoint3 mBoundsMin{0.0f, 0.0f, 0.0f};
     NiPoint3 mBoundsMax{0.0f, 0.0f, 0.0f};
     std::u16string mTemporaryPath;
+    // Whether the copy at the temporary path was written and not yet moved or deleted.
+    bool mCopyWritten = false;
     std::u16string mCopyFolder;
     std::function<int64_t()> mClock;
 };
