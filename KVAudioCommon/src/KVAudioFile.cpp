@@ -58,6 +58,25 @@ void CKVAudioFile::Discard()
     m_flags &= uint8_t(~kSetUp);
 }
 
+bool CKVAudioFile::Commit()
+{
+    if (!GetIsSetUp())
+        return false;
+    if (!m_writer)
+    {
+        ShutDown();
+        return true;
+    }
+    const std::u16string path = m_writer->GetPath();
+    const bool committed = m_writer->Commit();
+    m_writer.reset();
+    m_stream = nullptr;
+    m_flags &= uint8_t(~kSetUp);
+    if (!committed)
+        ReportSite(KVAudioSite::File_Commit_Failed, path.c_str());
+    return committed;
+}
+
 bool CKVAudioFile::Read(void* buffer, uint32_t size)
 {
     if (!GetIsSetUp())

@@ -87,8 +87,9 @@ inline bool FindNameFieldCollision(const std::vector<std::string>& names, std::s
 }
 
 // Writes a whole data file on the given file object (null when none could be made): the path opened for
-// writing (else the site's report with the path), then the content. A save that fails part-way is discarded,
-// so it never takes the place of the file the next set-up reads. The caller destroys the file object.
+// writing (else the site's report with the path), then the content, then the commit that puts the complete
+// file in the old one's place; true only once it is there. A save that fails part-way is discarded, so it
+// never takes the place of the file the next set-up reads. The caller destroys the file object.
 inline bool WriteDataFile(CKVAudioFile* file, const std::string& path, KVAudioSite setUpFailed,
                           const std::function<bool(CKVAudioFile&)>& writeContent)
 {
@@ -96,7 +97,7 @@ inline bool WriteDataFile(CKVAudioFile* file, const std::string& path, KVAudioSi
     if (!file || !file->SetUp(path, true))
         ReportSite(setUpFailed, ToWide(path).c_str());
     else
-        saved = writeContent(*file);
+        saved = writeContent(*file) && file->Commit();
     if (file && !saved)
         file->Discard();
     return saved;

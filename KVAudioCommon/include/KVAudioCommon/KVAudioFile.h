@@ -10,9 +10,9 @@ class SafeFileWriter;
 namespace KVAudio
 {
 // One of the library's data files, opened once for reading or for writing, with checked reads and writes of
-// raw byte blocks. A file written through it takes the new content only at ShutDown, when the complete file
-// replaces the old one, so a crash or a full disk in the middle of a save leaves the old file whole; every
-// block is flushed as it is written.
+// raw byte blocks. A file written through it takes the new content only at Commit (or ShutDown), when the
+// complete file replaces the old one, so a crash or a full disk in the middle of a save leaves the old file
+// whole; every block is flushed as it is written.
 class CKVAudioFile
 {
 public:
@@ -29,6 +29,10 @@ public:
     // Gives up a file being written, as after a failed write: the old file stays as it was, and the file is
     // no longer set up.
     virtual void Discard();
+    // Finishes a file being written as ShutDown does, answering whether the complete file took the old
+    // one's place: false (reported with the path) when it could not be written out or renamed, the old file
+    // then kept and no temporary file left. A file set up for reading is shut down. False when not set up.
+    bool Commit();
 
     bool GetIsSetUp() const { return (m_flags & kSetUp) != 0; }
     bool GetIsForWriting() const { return (m_flags & kWriting) != 0; }
