@@ -86,7 +86,9 @@ void TraceHook::Trace(const String& text, bool timed)
         m_sink(entry);
     if (m_flags & kFileOutput)
     {
-        // Not created yet, or creation failed before: try again with this entry.
+        // The trace grows entry by entry and is read while the library runs, so it is appended to in place
+        // rather than replaced whole through a safe writer; each entry is flushed at once. Not created yet,
+        // or creation failed before: try again with this entry.
         if (!m_file)
             m_file = OpenFileByName(m_filePath, "wb");
         if (m_file)

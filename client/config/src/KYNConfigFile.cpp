@@ -7,10 +7,8 @@
 #include "kynutil/SafeFileWriter.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <tinyxml.h>
-#include <unistd.h>
 
 namespace
 {
@@ -102,14 +100,12 @@ bool KYNConfigFile::WriteTextConfig(const std::string& path, const KynNameValue*
     {
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    if (!ReplaceFile(path, WStringToString(set->WriteText())))
     {
         GetKynLogger().LogF(3, u"Failed to save %S configuration file.", path.c_str());
         return false;
     }
-    file << WStringToString(set->WriteText());
-    return static_cast<bool>(file);
+    return true;
 }
 
 bool KYNConfigFile::ReadXMLConfig(const std::string& path, KynNameValue& set)
@@ -177,30 +173,5 @@ bool KYNConfigFile::WriteXMLConfig(const std::string& path, const KynNameValue& 
 
 bool KYNConfigFile::ReplaceFile(const std::string& path, const std::string& text)
 {
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size())
-    {
-        ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count <= 0)
-        {
-            break;
-        }
-        written += static_cast<size_t>(count);
-    }
-    bool complete = written == text.size() && ::fsync(fd) == 0;
-    complete = ::close(fd) == 0 && complete;
-    if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // Without the folder on disk a power loss could keep neither name.
-    SafeFileWriter::SyncFolderOf(path);
-    return true;
+    return SafeFileWriter::WriteWholeFile(UTF8ToWString(path), text.data(), text.size());
 }

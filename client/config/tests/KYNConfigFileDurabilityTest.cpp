@@ -2,6 +2,8 @@
 
 #include "client/KYNConfigFile.h"
 
+#include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/testing/KynKillHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,5 +36,27 @@ TEST(KYNConfigFileDurabilityTest, AKilledOrFullDiskSaveKeepsAWholeFile)
     EXPECT_FALSE(KynKillHarness::SaveOnFullDisk(
         [&](int version) { return KYNConfigFile::ReplaceFile(path, versions[version]); }, 0, 4096));
     EXPECT_EQ(temp.Read("kyn.xml"), "original");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "the unfinished copy is removed";
+    EXPECT_EQ(KynKillHarness::Leftovers(temp.Folder()), "") << "the unfinished copy is removed";
+}
+
+// The text settings are replaced whole as well.
+TEST(KYNConfigFileDurabilityTest, AKilledOrFullDiskTextSaveKeepsAWholeFile)
+{
+    TempFolder temp;
+    const std::string path = temp.Folder() + "settings.cfg";
+    KynNameValue sets[2];
+    for (int version : {0, 1})
+    {
+        for (int i = 0; i < 3000; ++i)
+        {
+            sets[version].SetInt32(UTF8ToWString("KEY_" + std::to_string(i)), i * (version + 1));
+        }
+    }
+    KynKillHarness harness;
+    harness.kills = 40;
+    harness.maxDelayMicroseconds = 20000;
+    EXPECT_EQ(harness.CheckWholeFileWriter(
+                  path, [&](int version) { return KYNConfigFile::WriteTextConfig(path, &sets[version]); },
+                  4096, temp.Folder()),
+              "");
 }

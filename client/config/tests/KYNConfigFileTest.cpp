@@ -174,10 +174,11 @@ TEST(KYNConfigFile, SavingReplacesTheFileWholeInsteadOfRewritingIt)
     ASSERT_TRUE(KYNConfigFile::WriteXMLConfig(path, second));
     EXPECT_EQ(before, temp.Read("witness.xml"));
     EXPECT_NE(before, temp.Read("kyn.xml"));
-    EXPECT_FALSE(temp.Exists("kyn.xml.tmp"));
+    EXPECT_FALSE(temp.Exists("kyn.xml~"));
 
-    // When the new file cannot be made the old one stays as it was.
-    std::filesystem::create_directory(path + ".tmp");
+    // When the new file cannot be made (a folder takes the safe writer's temporary name) the old one stays
+    // as it was.
+    std::filesystem::create_directory(path + "~");
     EXPECT_FALSE(KYNConfigFile::WriteXMLConfig(path, first));
     KynNameValue kept;
     ASSERT_TRUE(KYNConfigFile::ReadXMLConfig(path, kept));

@@ -102,6 +102,7 @@
 #include "kynutil/KynRandom.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/SafeFileWriter.h"
 #include "platform/system/SystemClock.h"
 
 #include <array>
@@ -945,21 +946,21 @@ bool KYNGameObjInterface::ControlledObject(KYNOBJID& id)
 
 void KYNGameObjInterface::WriteObjectNames(const std::string& fileName)
 {
-    std::FILE* file = std::fopen(fileName.c_str(), "w");
-    if (file == nullptr)
-    {
-        return;
-    }
+    std::string lines;
     for (const auto& entry : mWorldObjects)
     {
         GameMsgWrapper<GetName> name(entry.first);
         iSendMessage(&name);
         if (!name.msg.name.empty())
         {
-            std::fprintf(file, "Object: %s\n", WStringToString(name.msg.name).c_str());
+            lines += "Object: " + WStringToString(name.msg.name) + "\n";
         }
     }
-    std::fclose(file);
+    // The list replaces the file whole, so a kill or a full disk leaves the list of before, never a cut one.
+    if (!SafeFileWriter::WriteWholeFile(StringToWString(fileName), lines.data(), lines.size()))
+    {
+        GetKynLogger().LogF(3, u"Object list not written to %S", fileName.c_str());
+    }
 }
 
 bool KYNGameObjInterface::iSendMessage(BaseMessage* message)

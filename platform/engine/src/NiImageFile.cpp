@@ -1,9 +1,11 @@
 #include "platform/engine/NiImageFile.h"
 
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 // The image writer's own copy with internal linkage, as the decoder's: no other library's copy is called.
 #define STB_IMAGE_WRITE_STATIC
@@ -44,11 +46,10 @@ std::vector<uint8_t> EncodeDDS(unsigned int uiWidth, unsigned int uiHeight, cons
     return k;
 }
 
+// The image replaces the file whole: a kill or a full disk leaves the old image, not a cut one.
 bool WriteBytes(const std::string& kPath, const std::vector<uint8_t>& kBytes)
 {
-    std::ofstream kFile(kPath, std::ios::binary | std::ios::trunc);
-    kFile.write(reinterpret_cast<const char*>(kBytes.data()), static_cast<std::streamsize>(kBytes.size()));
-    return static_cast<bool>(kFile);
+    return SafeFileWriter::WriteWholeFile(UTF8ToWString(kPath), kBytes.data(), kBytes.size());
 }
 } // namespace
 
@@ -148,12 +149,7 @@ bool NiImageFile::Save(const std::string& kPath, int iFormat, unsigned int uiWid
     {
         return false;
     }
-    const bool bOk = WriteBytes(kPath, kBytes);
-    if (!bOk)
-    {
-        std::remove(kPath.c_str());
-    }
-    return bOk;
+    return WriteBytes(kPath, kBytes);
 }
 
 std::vector<uint8_t> NiImageFile::Crop(const std::vector<uint8_t>& kRGBA, unsigned int uiWidth,

@@ -1,6 +1,8 @@
 #include "platform/engine/NiImageFile.h"
 #include "platform/engine/NiSourceTexture.h"
 
+#include "kynutil/testing/KynKillHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,5 +109,31 @@ TEST(ImageFile, SavedImagesReadBackAsTheyWereWritten)
     EXPECT_EQ(kCrop[1], 255);
     EXPECT_EQ(kCrop[6], 255);
     EXPECT_TRUE(NiImageFile::Crop(kPixels, 3, 2, 3, 0, uiRight, uiBottom).empty());
+    fs::remove_all(kDir);
+}
+
+// A saved image replaces its file whole: killed while writing it, the file is the old one or one whole
+// image; on a full disk the save answers false, the old file stays and no temporary file is left.
+TEST(ImageFile, ASavedImageIsWholeAfterAKillAndOldOnAFullDisk)
+{
+    const fs::path kDir = fs::temp_directory_path() / ("engine-image-kills-" + std::to_string(::getpid()));
+    fs::create_directories(kDir);
+    constexpr unsigned int kSide = 400;
+    std::vector<uint8_t> akPixels[2];
+    for (int iVersion : {0, 1})
+    {
+        akPixels[iVersion].assign(size_t(kSide) * kSide * 4, static_cast<uint8_t>(40 + 100 * iVersion));
+    }
+    const std::string kPath = (kDir / "shot.bmp").string();
+    KynKillHarness kHarness;
+    kHarness.kills = 40;
+    kHarness.maxDelayMicroseconds = 20000;
+    EXPECT_EQ(
+        kHarness.CheckWholeFileWriter(
+            kPath,
+            [&](int iVersion)
+            { return NiImageFile::Save(kPath, NiImageFile::FORMAT_BMP, kSide, kSide, akPixels[iVersion]); },
+            4096, kDir.string()),
+        "");
     fs::remove_all(kDir);
 }

@@ -21,8 +21,8 @@ public:
         FORMAT_HDR = 7,
         FORMAT_PFM = 8
     };
-    // False (nothing written, or a partial file removed) for an unknown format, a size that does not match
-    // the pixels, or a file that cannot be written.
+    // False for an unknown format, a size that does not match the pixels, or a file that cannot be written;
+    // the file is replaced whole, so a failed save leaves it as it was.
     static bool Save(const std::string& kPath, int iFormat, unsigned int uiWidth, unsigned int uiHeight,
                      const std::vector<uint8_t>& kRGBA);
     // The bytes Save would write; false (kBytes empty) where Save refuses.
