@@ -11,6 +11,7 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIObjectAppearanceChangedMsg.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 #include "platform/engine/NiEffectCompiler.h"
 #include "platform/engine/NiGeometry.h"
@@ -57,16 +58,10 @@ std::vector<fs::path> FilesWithExtension(const std::string& kFolder, const std::
     return kFiles;
 }
 
+// Replaced whole or not at all: a failed write leaves the old file and no temporary file.
 bool WriteWholeFile(const std::string& kPath, const std::string& kBytes)
 {
-    SafeFileWriter kWriter(kPath, "wb", false);
-    FILE* pkFile = nullptr;
-    if (kWriter.Open(&pkFile) != 0 || pkFile == nullptr)
-    {
-        return false;
-    }
-    bool bWritten = kBytes.empty() || std::fwrite(kBytes.data(), 1, kBytes.size(), pkFile) == kBytes.size();
-    return bWritten && kWriter.Commit();
+    return SafeFileWriter::WriteWholeFile(UTF8ToWString(kPath), kBytes.data(), kBytes.size());
 }
 
 // Compiles one effect into its output, logging each failure once with the compiler's reasons.

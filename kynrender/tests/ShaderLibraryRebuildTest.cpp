@@ -1,5 +1,6 @@
 #include "kynrender/ShaderManager.h"
 
+#include "kynutil/testing/KynKillHarness.h"
 #include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiEffectCompiler.h"
 #include "platform/engine/NiShaderLibrary.h"
@@ -249,4 +250,29 @@ TEST_F(LibraryRebuild, ARebuildWritesOverAReadOnlyOutput)
     EXPECT_EQ(Rebuild(), (Names{"brick.FX", "other.fx"}));
     EXPECT_EQ(Time("Shaders/precompile/brick.fxo"), 1000);
     EXPECT_EQ(Time("Shaders/precompile/common.fxp"), 3000);
+}
+
+// A rebuild on a full disk keeps every old output whole and leaves no temporary file taking space.
+TEST_F(LibraryRebuild, AFullDiskKeepsTheOldOutputsAndLeavesNoTemporaryFile)
+{
+    // An output larger than a stream's buffer, so that the write itself meets the full disk.
+    std::string many = "include common.fxh\n";
+    for (int i = 0; i < 200; ++i)
+        many +=
+            "technique Technique_Brick" + std::to_string(i) + "\npass vertex=FlatVS fragment=TintFS\nend\n";
+    Write("Shaders/brick.FX", many);
+    SetTime("Shaders/brick.FX", 1000);
+    Rebuild();
+    const std::string before = Read("Shaders/precompile/brick.fxo");
+    ASSERT_FALSE(before.empty());
+    SetTime("Shaders/brick.FX", 1200);
+    KynKillHarness::SaveOnFullDisk(
+        [this](int)
+        {
+            Rebuild();
+            return true;
+        },
+        0, 16);
+    EXPECT_EQ(Read("Shaders/precompile/brick.fxo"), before);
+    EXPECT_EQ(KynKillHarness::Leftovers(Out()), "");
 }
