@@ -357,7 +357,22 @@ void SafeFileWriter::FinishInterruptedCommit(const std::u16string& path)
         return;
     }
     const std::vector<std::u16string> members = ReadCommitMark(markHost);
-    if (!members.empty() && MarkExists(members.front()))
+    // A mark names the file it stands beside; one that does not was not written by a commit of this file,
+    // and nothing it names is touched.
+    bool ownMark = false;
+    for (const std::u16string& member : members)
+    {
+        std::error_code error;
+        ownMark = ownMark ||
+                  std::filesystem::equivalent(KynHostPath::Resolve(CommitMarkPath(member)), markHost, error);
+    }
+    if (!ownMark)
+    {
+        GetKynLogger().LogF(3, u"ignoring a commit mark that does not name %s", path.c_str());
+        RemoveHostFile(markHost);
+        return;
+    }
+    if (MarkExists(members.front()))
     {
         GetKynLogger().LogF(3, u"completing the interrupted replacement of %s", members.front().c_str());
         CompleteMarkedCommit(members, false);

@@ -201,6 +201,8 @@ TEST(SafeFileWriterTest, AReaderFinishesOrUndoesAnInterruptedCommit)
         bool newPair;
         // Temporary files the reader must leave (a later write's) and those it must remove.
         std::vector<std::string> kept, removed;
+        // The marks name other files than the pair (a mark not written for it).
+        bool foreignMark = false;
     };
     const Case cases[] = {
         {"only the temporary files", false, false, true, true, false, false, false, {"a~", "b~"}, {}},
@@ -210,6 +212,7 @@ TEST(SafeFileWriterTest, AReaderFinishesOrUndoesAnInterruptedCommit)
         {"both renamed", true, true, false, false, true, true, true, {}, {}},
         {"the other mark removed", true, true, false, false, true, false, true, {}, {}},
         {"a later write beside a finished member", true, true, false, true, true, false, true, {"b~"}, {}},
+        {"marks that name other files", false, false, true, true, true, true, false, {"a~", "b~"}, {}, true},
     };
     for (const Case& c : cases)
     {
@@ -226,7 +229,8 @@ TEST(SafeFileWriterTest, AReaderFinishesOrUndoesAnInterruptedCommit)
                 temp.Write("a~", "new a");
             if (c.physicsTemp)
                 temp.Write("b~", c.physicsRenamed ? "later b" : "new b");
-            const std::string mark = a + "\n" + b + "\n";
+            const std::string mark =
+                c.foreignMark ? temp.Prefix() + "x\n" + temp.Prefix() + "y\n" : a + "\n" + b + "\n";
             if (c.renderMark)
                 temp.Write("a~commit", mark);
             if (c.physicsMark)
