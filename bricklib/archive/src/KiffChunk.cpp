@@ -48,18 +48,26 @@ bool KiffChunk::ReadContent(uint64_t position, uint64_t count, void* buffer, uin
 
 bool KiffChunk::WriteContent(uint64_t position, uint64_t count, const void* data, uint64_t& done)
 {
-    done = 0;
-    if (position > GetContentSize())
-        return false;
-    if (position + count > GetContentSize() && !SetContentSize(position + count))
-        return false;
-    return WriteInParent(m_offset + m_headerSize + position, count, data, done) && done == count;
+    return m_root->Edit(
+        [&]
+        {
+            done = 0;
+            if (position > GetContentSize())
+                return false;
+            if (position + count > GetContentSize() && !SetContentSize(position + count))
+                return false;
+            return WriteInParent(m_offset + m_headerSize + position, count, data, done) && done == count;
+        });
 }
 
 bool KiffChunk::MoveContent(uint64_t from, uint64_t to, uint64_t count)
 {
-    m_headerCache.clear();
-    return MoveInParent(from + m_offset + m_headerSize, to + m_offset + m_headerSize, count);
+    return m_root->Edit(
+        [&]
+        {
+            m_headerCache.clear();
+            return MoveInParent(from + m_offset + m_headerSize, to + m_offset + m_headerSize, count);
+        });
 }
 
 bool KiffChunk::MoveInParent(uint64_t from, uint64_t to, uint64_t count)
@@ -79,31 +87,36 @@ bool KiffChunk::WriteInParent(uint64_t position, uint64_t count, const void* dat
 
 bool KiffChunk::SetContentSize(uint64_t size)
 {
-    const uint64_t current = GetContentSize();
-    if (size == current)
-        return true;
-    const int64_t delta = static_cast<int64_t>(size - current);
-    const uint64_t end = m_offset + m_header.size;
-    const uint64_t parentSize = m_parent->GetContentSize();
-    if (end > parentSize)
-        return false;
-    const uint64_t behind = parentSize - end;
-    m_headerCache.clear();
-    if (delta < 0)
-    {
-        if (!m_parent->MoveContent(end, end + delta, behind) || !m_parent->SetContentSize(parentSize + delta))
-            return false;
-    }
-    else if (!m_parent->SetContentSize(parentSize + delta) ||
-             !m_parent->MoveContent(end, end + delta, behind))
-    {
-        return false;
-    }
-    m_header.size += delta;
-    if (!WriteHeader())
-        return false;
-    m_parent->ShiftChildren(m_offset, delta);
-    return true;
+    return m_root->Edit(
+        [&]
+        {
+            const uint64_t current = GetContentSize();
+            if (size == current)
+                return true;
+            const int64_t delta = static_cast<int64_t>(size - current);
+            const uint64_t end = m_offset + m_header.size;
+            const uint64_t parentSize = m_parent->GetContentSize();
+            if (end > parentSize)
+                return false;
+            const uint64_t behind = parentSize - end;
+            m_headerCache.clear();
+            if (delta < 0)
+            {
+                if (!m_parent->MoveContent(end, end + delta, behind) ||
+                    !m_parent->SetContentSize(parentSize + delta))
+                    return false;
+            }
+            else if (!m_parent->SetContentSize(parentSize + delta) ||
+                     !m_parent->MoveContent(end, end + delta, behind))
+            {
+                return false;
+            }
+            m_header.size += delta;
+            if (!WriteHeader())
+                return false;
+            m_parent->ShiftChildren(m_offset, delta);
+            return true;
+        });
 }
 
 bool KiffChunk::FillZeros(uint64_t position, uint64_t count)
@@ -124,12 +137,34 @@ bool KiffChunk::FillZeros(uint64_t position, uint64_t count)
 
 bool KiffChunk::SetLeafContentSize(uint64_t size)
 {
-    if (!m_header.IsLeaf())
-        return false;
-    const uint64_t old = GetContentSize();
-    if (!SetContentSize(size))
-        return false;
-    return size <= old || FillZeros(old, size - old);
+    return m_root->Edit(
+        [&]
+        {
+            if (!m_header.IsLeaf())
+                return false;
+            const uint64_t old = GetContentSize();
+            if (!SetContentSize(size))
+                return false;
+            return size <= old || FillZeros(old, size - old);
+        });
+}
+
+void KiffChunk::SaveStates(std::vector<SavedState>& states)
+{
+    states.push_back(SavedState{RefPointer<KiffChunk>(this), m_header, m_offset, m_childObjects});
+    for (const auto& [offset, child] : m_childObjects)
+        child->SaveStates(states);
+}
+
+void KiffChunk::RestoreStates(const std::vector<SavedState>& states)
+{
+    for (const SavedState& state : states)
+    {
+        state.chunk->m_header = state.header;
+        state.chunk->m_offset = state.offset;
+        state.chunk->m_childObjects = state.children;
+        state.chunk->m_headerCache.clear();
+    }
 }
 
 void KiffChunk::ShiftChildren(uint64_t after, int64_t delta)
@@ -219,58 +254,70 @@ bool KiffChunk::FindChild(RefPointer<KiffChunk>& child, uint32_t index, uint16_t
 
 bool KiffChunk::RemoveChild(uint32_t index, uint16_t major, uint16_t minor)
 {
-    uint64_t offset = 0;
-    ChunkHeader header;
-    if (!LocateChild(index, major, minor, offset, header) || m_childObjects.count(offset))
-        return false;
-    const uint64_t content = GetContentSize();
-    const uint64_t end = offset + header.size;
-    if (!MoveContent(end, offset, content - end))
-        return false;
-    ShiftChildren(offset, -static_cast<int64_t>(header.size));
-    return SetContentSize(content - header.size);
+    return m_root->Edit(
+        [&]
+        {
+            uint64_t offset = 0;
+            ChunkHeader header;
+            if (!LocateChild(index, major, minor, offset, header) || m_childObjects.count(offset))
+                return false;
+            const uint64_t content = GetContentSize();
+            const uint64_t end = offset + header.size;
+            if (!MoveContent(end, offset, content - end))
+                return false;
+            ShiftChildren(offset, -static_cast<int64_t>(header.size));
+            return SetContentSize(content - header.size);
+        });
 }
 
 bool KiffChunk::AddChild(RefPointer<KiffChunk>& child, uint16_t major, uint16_t minor, uint32_t flags,
                          ContentSize contentSize)
 {
-    child = nullptr;
-    if (m_header.IsLeaf())
-        return false;
-    const uint64_t n = contentSize.value_or(0);
-    const uint64_t offset = GetContentSize();
-    if (!SetContentSize(offset + ChunkHeader::kSize + n))
-        return false;
-    ChunkHeader header;
-    header.kindMajor = major;
-    header.kindMinor = minor;
-    header.size = ChunkHeader::kSize + n;
-    header.flags = flags;
-    RefPointer<KiffChunk> made(new KiffChunk(m_root, this, offset, header));
-    if (!made->WriteHeader() || !made->FillZeros(0, n))
-        return false;
-    m_childObjects[offset] = made.Get();
-    child = made;
-    return true;
+    return m_root->Edit(
+        [&]
+        {
+            child = nullptr;
+            if (m_header.IsLeaf())
+                return false;
+            const uint64_t n = contentSize.value_or(0);
+            const uint64_t offset = GetContentSize();
+            if (!SetContentSize(offset + ChunkHeader::kSize + n))
+                return false;
+            ChunkHeader header;
+            header.kindMajor = major;
+            header.kindMinor = minor;
+            header.size = ChunkHeader::kSize + n;
+            header.flags = flags;
+            RefPointer<KiffChunk> made(new KiffChunk(m_root, this, offset, header));
+            if (!made->WriteHeader() || !made->FillZeros(0, n))
+                return false;
+            m_childObjects[offset] = made.Get();
+            child = made;
+            return true;
+        });
 }
 
 bool KiffChunk::WriteHeader()
 {
-    const uint64_t parentSize = m_parent->GetContentSize();
-    if (m_offset > parentSize)
-        return false;
-    if (m_offset + ChunkHeader::kSize > parentSize &&
-        !m_parent->SetContentSize(m_offset + ChunkHeader::kSize))
-        return false;
-    uint8_t bytes[ChunkHeader::kSize];
-    Stream out(bytes, sizeof(bytes), true);
-    out.WriteUInt16(m_header.kindMajor);
-    out.WriteUInt16(m_header.kindMinor);
-    out.WriteUInt64(m_header.size);
-    out.WriteUInt32(m_header.flags);
-    out.WriteUInt32(m_header.reserved);
-    uint64_t done = 0;
-    return WriteInParent(m_offset, sizeof(bytes), bytes, done);
+    return m_root->Edit(
+        [&]
+        {
+            const uint64_t parentSize = m_parent->GetContentSize();
+            if (m_offset > parentSize)
+                return false;
+            if (m_offset + ChunkHeader::kSize > parentSize &&
+                !m_parent->SetContentSize(m_offset + ChunkHeader::kSize))
+                return false;
+            uint8_t bytes[ChunkHeader::kSize];
+            Stream out(bytes, sizeof(bytes), true);
+            out.WriteUInt16(m_header.kindMajor);
+            out.WriteUInt16(m_header.kindMinor);
+            out.WriteUInt64(m_header.size);
+            out.WriteUInt32(m_header.flags);
+            out.WriteUInt32(m_header.reserved);
+            uint64_t done = 0;
+            return WriteInParent(m_offset, sizeof(bytes), bytes, done);
+        });
 }
 
 } // namespace BRIK

@@ -3,6 +3,7 @@
 #include "bricklib/FileSystemLock.h"
 #include "bricklib/KiffStorageFile.h"
 #include "bricklib/KiffStorageVolume.h"
+#include "bricklib/MonolithTree.h"
 #include "bricklib/PathComponents.h"
 
 namespace BRIK
@@ -16,10 +17,7 @@ KiffStorageDirectory::KiffStorageDirectory(KiffStorageVolume* volume, MonolithTr
 
 bool KiffStorageDirectory::DoSetAttributes(const Attributes& attributes)
 {
-    if (!attributes.isDirectory)
-        return false;
-    m_entry->attributes = attributes;
-    return m_entry->Save();
+    return attributes.isDirectory && m_entry->SaveInfo(attributes, m_entry->times);
 }
 
 DirectoryElement::Attributes KiffStorageDirectory::DoGetAttributes() const
@@ -29,8 +27,7 @@ DirectoryElement::Attributes KiffStorageDirectory::DoGetAttributes() const
 
 bool KiffStorageDirectory::DoSetTimes(const Times& times)
 {
-    m_entry->times = times;
-    return m_entry->Save();
+    return m_entry->SaveInfo(m_entry->attributes, times);
 }
 
 DirectoryElement::Times KiffStorageDirectory::DoGetTimes() const
@@ -40,11 +37,7 @@ DirectoryElement::Times KiffStorageDirectory::DoGetTimes() const
 
 bool KiffStorageDirectory::DoSetInfo(const Attributes& attributes, const Times& times)
 {
-    if (!attributes.isDirectory)
-        return false;
-    m_entry->attributes = attributes;
-    m_entry->times = times;
-    return m_entry->Save();
+    return attributes.isDirectory && m_entry->SaveInfo(attributes, times);
 }
 
 RefPointer<Directory> KiffStorageDirectory::OpenChildDirectory(const String& name)
@@ -65,17 +58,32 @@ bool KiffStorageDirectory::CreateChildDirectory(const String& name)
     FileSystemLock::Hold hold;
     if (!m_volume->IsWritable() || name.IsEmpty() || m_entry->Find(name))
         return false;
-    RefPointer<KiffChunk> chunk;
-    if (!m_chunk->AddChild(chunk, KiffStorageVolume::kKindMajor, KiffStorageVolume::kKindDirectoryData, 0,
-                           {}))
-        return false;
     auto entry = std::make_unique<MonolithTreeDirectory>(m_entry->tree, m_entry);
     entry->name = name.Unshared();
     entry->attributes.isReadable = true;
     entry->attributes.isWritable = true;
     entry->attributes.isDeletable = true;
-    m_entry->Append(std::move(entry));
-    return m_entry->Save();
+    return AddEntry(std::move(entry), KiffStorageVolume::kKindDirectoryData, 0, {}) != nullptr;
+}
+
+MonolithTreeEntry* KiffStorageDirectory::AddEntry(std::unique_ptr<MonolithTreeEntry> entry, uint16_t kind,
+                                                  uint32_t flags, KiffChunk::ContentSize contentSize)
+{
+    MonolithTreeEntry* added = nullptr;
+    const bool saved = m_volume->Edit(
+        [&]
+        {
+            RefPointer<KiffChunk> chunk;
+            if (!m_chunk->AddChild(chunk, KiffStorageVolume::kKindMajor, kind, flags, contentSize))
+                return false;
+            added = m_entry->Append(std::move(entry));
+            return m_entry->Save();
+        });
+    if (saved)
+        return added;
+    if (added)
+        m_entry->Remove(added);
+    return nullptr;
 }
 
 RefPointer<File> KiffStorageDirectory::OpenEntry(MonolithTreeFile* entry, uint32_t index, File::OpenMode mode,
@@ -105,20 +113,18 @@ RefPointer<File> KiffStorageDirectory::OpenChildFile(const String& name, File::O
     }
     if (!create || !m_volume->IsWritable() || name.IsEmpty())
         return nullptr;
-    RefPointer<KiffChunk> chunk;
-    if (!m_chunk->AddChild(chunk, KiffStorageVolume::kKindMajor, KiffStorageVolume::kKindFileData,
-                           ChunkHeader::kFlagLeaf, size.value_or(0)))
-        return nullptr;
     auto entry = std::make_unique<MonolithTreeFile>(m_entry->tree, m_entry);
     entry->name = name.Unshared();
     entry->attributes.isReadable = true;
     entry->attributes.isWritable = true;
     entry->attributes.isDeletable = true;
     entry->size = size.value_or(0);
-    auto* file = static_cast<MonolithTreeFile*>(m_entry->Append(std::move(entry)));
-    if (!m_entry->Save())
+    MonolithTreeEntry* file = AddEntry(std::move(entry), KiffStorageVolume::kKindFileData,
+                                       ChunkHeader::kFlagLeaf, size.value_or(0));
+    if (!file)
         return nullptr;
-    return OpenEntry(file, static_cast<uint32_t>(m_entry->children.size() - 1), mode, size);
+    return OpenEntry(static_cast<MonolithTreeFile*>(file),
+                     static_cast<uint32_t>(m_entry->children.size() - 1), mode, size);
 }
 
 bool KiffStorageDirectory::DeleteChild(const String& name, bool force)
@@ -132,10 +138,11 @@ bool KiffStorageDirectory::DeleteChild(const String& name, bool force)
         return false;
     if (!child->IsDirectory() && static_cast<MonolithTreeFile*>(child)->opens.openCount > 0)
         return false;
-    if (!m_chunk->RemoveChild(index, 0, 0))
+    // The chunk goes and the tree is saved without the entry in one edit; the entry goes once that stands.
+    if (!m_volume->Edit([&] { return m_chunk->RemoveChild(index, 0, 0) && m_entry->tree->Save(child); }))
         return false;
     m_entry->Remove(child);
-    return m_entry->Save();
+    return true;
 }
 
 bool KiffStorageDirectory::GetChildAttributes(const String& name, Attributes& attributes)
@@ -152,10 +159,8 @@ bool KiffStorageDirectory::SetChildAttributes(const String& name, const Attribut
 {
     FileSystemLock::Hold hold;
     MonolithTreeEntry* child = m_entry->Find(name);
-    if (!child || child->IsDirectory() != attributes.isDirectory)
-        return false;
-    child->attributes = attributes;
-    return child->Save();
+    return child && child->IsDirectory() == attributes.isDirectory &&
+           child->SaveInfo(attributes, child->times);
 }
 
 bool KiffStorageDirectory::GetChildTimes(const String& name, Times& times)
@@ -172,10 +177,7 @@ bool KiffStorageDirectory::SetChildTimes(const String& name, const Times& times)
 {
     FileSystemLock::Hold hold;
     MonolithTreeEntry* child = m_entry->Find(name);
-    if (!child)
-        return false;
-    child->times = times;
-    return child->Save();
+    return child && child->SaveInfo(child->attributes, times);
 }
 
 bool KiffStorageDirectory::IsEmpty()

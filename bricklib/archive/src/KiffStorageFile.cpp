@@ -19,10 +19,7 @@ KiffStorageFile::~KiffStorageFile()
 
 bool KiffStorageFile::DoSetAttributes(const Attributes& attributes)
 {
-    if (attributes.isDirectory)
-        return false;
-    m_entry->attributes = attributes;
-    return m_entry->Save();
+    return !attributes.isDirectory && m_entry->SaveInfo(attributes, m_entry->times);
 }
 
 DirectoryElement::Attributes KiffStorageFile::DoGetAttributes() const
@@ -32,8 +29,7 @@ DirectoryElement::Attributes KiffStorageFile::DoGetAttributes() const
 
 bool KiffStorageFile::DoSetTimes(const Times& times)
 {
-    m_entry->times = times;
-    return m_entry->Save();
+    return m_entry->SaveInfo(m_entry->attributes, times);
 }
 
 DirectoryElement::Times KiffStorageFile::DoGetTimes() const
@@ -43,11 +39,7 @@ DirectoryElement::Times KiffStorageFile::DoGetTimes() const
 
 bool KiffStorageFile::DoSetInfo(const Attributes& attributes, const Times& times)
 {
-    if (attributes.isDirectory)
-        return false;
-    m_entry->attributes = attributes;
-    m_entry->times = times;
-    return m_entry->Save();
+    return !attributes.isDirectory && m_entry->SaveInfo(attributes, times);
 }
 
 bool KiffStorageFile::DoRead(uint64_t count, void* buffer, uint64_t& done)
@@ -65,23 +57,40 @@ bool KiffStorageFile::DoWrite(uint64_t count, const void* buffer, uint64_t& done
     done = 0;
     if (!m_mode.write || m_position > m_entry->size)
         return false;
-    const bool written = m_chunk->WriteContent(m_position, count, buffer, done);
+    // The data, the grown chunks and the tree with the new size are one edit: all of it reaches the
+    // archive, or none of it and the entry keeps its size.
+    const uint64_t size = m_entry->size;
+    const bool written = m_volume->Edit(
+        [&]
+        {
+            return m_chunk->WriteContent(m_position, count, buffer, done) &&
+                   (m_chunk->GetContentSize() == m_entry->size ||
+                    m_entry->SetSize(m_chunk->GetContentSize()));
+        });
+    if (!written)
+    {
+        m_entry->size = size;
+        done = 0;
+        return false;
+    }
     m_position += done;
-    bool saved = true;
-    if (m_chunk->GetContentSize() != m_entry->size)
-        saved = m_entry->SetSize(m_chunk->GetContentSize());
-    return written && saved;
+    return true;
 }
 
 bool KiffStorageFile::DoSetSize(uint64_t size)
 {
     if (size == m_entry->size)
         return true;
-    if (!m_mode.write || !m_chunk->SetLeafContentSize(size))
+    const uint64_t old = m_entry->size;
+    if (!m_mode.write ||
+        !m_volume->Edit([&] { return m_chunk->SetLeafContentSize(size) && m_entry->SetSize(size); }))
+    {
+        m_entry->size = old;
         return false;
+    }
     if (m_position > size)
         m_position = size;
-    return m_entry->SetSize(size);
+    return true;
 }
 
 uint64_t KiffStorageFile::DoGetSize()

@@ -49,24 +49,29 @@ bool KiffStorageVolume::ReadInfo(KiffChunk* root)
 
 bool KiffStorageVolume::Initialise()
 {
-    RefPointer<KiffChunk> info, directoryData, treeChunk;
-    if (!m_archive->AddChild(m_rootChunk, kKindMajor, kKindRoot, 0, {}) ||
-        !m_rootChunk->AddChild(info, kKindMajor, kKindInfo, ChunkHeader::kFlagLeaf, {}))
-        return false;
-    uint8_t bytes[kInfoSize];
-    Stream out(bytes, kInfoSize, true);
-    out.WriteUInt16(1);
-    out.WriteUInt32(0);
-    uint64_t done = 0;
-    if (!info->WriteContent(0, kInfoSize, bytes, done))
-        return false;
-    m_version = 1;
-    m_flags = 0;
-    if (!m_rootChunk->AddChild(directoryData, kKindMajor, kKindDirectoryData, 0, {}) ||
-        !m_rootChunk->AddChild(treeChunk, kKindMajor, kKindTree, ChunkHeader::kFlagLeaf, {}))
-        return false;
-    m_tree = std::make_unique<MonolithTree>(treeChunk.Get(), m_flags & kInfoLittleEndian);
-    return m_tree->Save();
+    // One edit: a kill leaves the bare file or the whole new archive.
+    return Edit(
+        [&]
+        {
+            RefPointer<KiffChunk> info, directoryData, treeChunk;
+            if (!m_archive->AddChild(m_rootChunk, kKindMajor, kKindRoot, 0, {}) ||
+                !m_rootChunk->AddChild(info, kKindMajor, kKindInfo, ChunkHeader::kFlagLeaf, {}))
+                return false;
+            uint8_t bytes[kInfoSize];
+            Stream out(bytes, kInfoSize, true);
+            out.WriteUInt16(1);
+            out.WriteUInt32(0);
+            uint64_t done = 0;
+            if (!info->WriteContent(0, kInfoSize, bytes, done))
+                return false;
+            m_version = 1;
+            m_flags = 0;
+            if (!m_rootChunk->AddChild(directoryData, kKindMajor, kKindDirectoryData, 0, {}) ||
+                !m_rootChunk->AddChild(treeChunk, kKindMajor, kKindTree, ChunkHeader::kFlagLeaf, {}))
+                return false;
+            m_tree = std::make_unique<MonolithTree>(treeChunk.Get(), m_flags & kInfoLittleEndian);
+            return m_tree->Save();
+        });
 }
 
 bool KiffStorageVolume::Open(bool create, const String& archiveName, Directory* parentDirectory)

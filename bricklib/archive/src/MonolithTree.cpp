@@ -1,5 +1,6 @@
 #include "bricklib/MonolithTree.h"
 
+#include "bricklib/KiffFile.h"
 #include "bricklib/Stream.h"
 
 #include <vector>
@@ -33,16 +34,23 @@ bool MonolithTree::Load()
     return m_root->Read(in, 0);
 }
 
-bool MonolithTree::Save()
+bool MonolithTree::Save(const MonolithTreeEntry* leaving)
 {
-    const uint64_t size = m_root->SerializedSize();
-    if (size > kMaxSize || !m_chunk->SetLeafContentSize(size))
-        return false;
-    std::vector<uint8_t> buffer(static_cast<size_t>(size));
-    Stream out(buffer.data(), static_cast<uint32_t>(size), !m_littleEndian);
-    m_root->Write(out);
-    uint64_t done = 0;
-    return m_chunk->WriteContent(0, size, buffer.data(), done);
+    m_leaving = leaving;
+    const bool saved = m_chunk->GetRoot()->Edit(
+        [&]
+        {
+            const uint64_t size = m_root->SerializedSize();
+            if (size > kMaxSize || !m_chunk->SetLeafContentSize(size))
+                return false;
+            std::vector<uint8_t> buffer(static_cast<size_t>(size));
+            Stream out(buffer.data(), static_cast<uint32_t>(size), !m_littleEndian);
+            m_root->Write(out);
+            uint64_t done = 0;
+            return m_chunk->WriteContent(0, size, buffer.data(), done);
+        });
+    m_leaving = nullptr;
+    return saved;
 }
 
 } // namespace BRIK

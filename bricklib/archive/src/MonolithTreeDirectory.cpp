@@ -1,7 +1,10 @@
 #include "bricklib/MonolithTreeDirectory.h"
 
+#include "bricklib/MonolithTree.h"
 #include "bricklib/MonolithTreeFile.h"
 #include "bricklib/Stream.h"
+
+#include <algorithm>
 
 namespace BRIK
 {
@@ -41,17 +44,22 @@ bool MonolithTreeDirectory::Read(Stream& in, uint32_t depth)
 
 void MonolithTreeDirectory::Write(Stream& out) const
 {
+    const MonolithTreeEntry* leaving = tree->GetLeaving();
     WriteBase(out, kKindDirectory);
-    out.WriteUInt32(static_cast<uint32_t>(children.size()));
+    const bool holdsLeaving = std::any_of(children.begin(), children.end(),
+                                          [&](const auto& child) { return child.get() == leaving; });
+    out.WriteUInt32(static_cast<uint32_t>(children.size() - (holdsLeaving ? 1 : 0)));
     for (const auto& child : children)
-        child->Write(out);
+        if (child.get() != leaving)
+            child->Write(out);
 }
 
 uint64_t MonolithTreeDirectory::SerializedSize() const
 {
     uint64_t total = MonolithTreeEntry::SerializedSize() + 4;
     for (const auto& child : children)
-        total += child->SerializedSize();
+        if (child.get() != tree->GetLeaving())
+            total += child->SerializedSize();
     return total;
 }
 

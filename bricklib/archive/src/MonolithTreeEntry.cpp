@@ -59,4 +59,18 @@ bool MonolithTreeEntry::Save()
     return tree->Save();
 }
 
+bool MonolithTreeEntry::SaveInfo(const DirectoryElement::Attributes& newAttributes,
+                                 const DirectoryElement::Times& newTimes)
+{
+    const DirectoryElement::Attributes oldAttributes = attributes;
+    const DirectoryElement::Times oldTimes = times;
+    attributes = newAttributes;
+    times = newTimes;
+    if (Save())
+        return true;
+    attributes = oldAttributes;
+    times = oldTimes;
+    return false;
+}
+
 } // namespace BRIK

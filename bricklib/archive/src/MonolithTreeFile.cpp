@@ -27,8 +27,12 @@ uint64_t MonolithTreeFile::SerializedSize() const
 
 bool MonolithTreeFile::SetSize(uint64_t value)
 {
+    const uint64_t old = size;
     size = value;
-    return Save();
+    if (Save())
+        return true;
+    size = old;
+    return false;
 }
 
 } // namespace BRIK

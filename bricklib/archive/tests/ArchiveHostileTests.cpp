@@ -56,6 +56,11 @@ TEST_F(HostileInput, EveryTruncationAndBitFlipOfASmallChunkedArchive)
     }
     const std::string kif = Raw("small.kif");
     TruncateAndFlip(kif, ArchiveExercise::ExerciseKiff);
+    // An edit a kill cut short after it stood: the record of where its bytes go is outside input too.
+    std::ifstream in("../fuzz/corpus/kif/edit-stands.kif", std::ios::binary);
+    ASSERT_TRUE(in);
+    TruncateAndFlip(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                    ArchiveExercise::ExerciseKiff);
     RefPointer<Directory> archive = Mount("small.kif");
     ASSERT_TRUE(archive);
     EXPECT_EQ("inner", ReadAll(archive.Get(), "d/a"));

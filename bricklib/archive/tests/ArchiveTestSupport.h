@@ -252,6 +252,19 @@ protected:
 
     RefPointer<Directory> Mount(const char* name) { return memory->OpenDirectory(String(name), false); }
 
+    // Mounts bytes the caller keeps, as a file of the memory volume that nothing may write (the way the
+    // library mounts the brick database); name is the file's, for taking it away once nothing holds it.
+    RefPointer<Directory> MountWrapped(const std::string& bytes, String& name)
+    {
+        RefPointer<File> wrapped =
+            memoryFactory->GetVolume()->WrapBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (!wrapped)
+            return nullptr;
+        name = wrapped->GetName();
+        wrapped = nullptr;
+        return memory->OpenDirectory(name, false);
+    }
+
     static std::string ReadAll(Directory* directory, const char* name)
     {
         RefPointer<File> file = directory->OpenFile(String(name), Mode(true, false, true, true), false);

@@ -359,12 +359,8 @@ TEST_F(Kiff, AReadOnlyMountMasksWritingAndDeleting)
         ASSERT_TRUE(archive->CreateChildDirectory(String(u"d")));
     }
     const std::string bytes = Raw("ro.kif");
-    RefPointer<File> wrapped =
-        memoryFactory->GetVolume()->WrapBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(wrapped);
-    const String name = wrapped->GetName();
-    wrapped = nullptr;
-    RefPointer<Directory> archive = memory->OpenDirectory(name, false);
+    String name;
+    RefPointer<Directory> archive = MountWrapped(bytes, name);
     ASSERT_TRUE(archive);
     ASSERT_TRUE(BRIK::CheckedCast<BRIK::KiffStorageDirectory>(archive.Get()));
     BRIK::DescriptorSet listed;
@@ -425,12 +421,17 @@ namespace
 
 using KiffInterop = ArchiveFixture;
 
+// ../fuzz/make_corpus.py writes these archives byte by byte with Python's struct module.
+std::string Seed(const char* name)
+{
+    std::ifstream in(std::string("../fuzz/corpus/kif/") + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(KiffInterop, AnArchiveWrittenByAnIndependentWriterMounts)
 {
-    // ../fuzz/make_corpus.py writes this archive byte by byte with Python's struct module.
-    std::ifstream in("../fuzz/corpus/kif/files.kif", std::ios::binary);
-    ASSERT_TRUE(in);
-    PutFile("files.kif", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    PutFile("files.kif", Seed("files.kif"));
     RefPointer<Directory> archive = Mount("files");
     ASSERT_TRUE(archive);
     EXPECT_EQ("alpha", ReadAll(archive.Get(), "a.txt"));
@@ -440,6 +441,45 @@ TEST_F(KiffInterop, AnArchiveWrittenByAnIndependentWriterMounts)
     ASSERT_TRUE(archive->GetChildTimes(String(u"a.txt"), times));
     EXPECT_EQ(1u, times.stamps[0]);
     EXPECT_EQ(3u, times.stamps[2]);
+}
+
+// An edit a kill cut short, as the independent writer stages it: one that stands is finished, for a reader
+// without write access where its bytes wait; one still under way is dropped and the file cut back.
+TEST_F(KiffInterop, AnEditCutShortIsFinishedWhenItStandsAndDroppedWhenUnderWay)
+{
+    struct Case
+    {
+        const char* seed;
+        const char* a;
+    };
+    for (const Case& c :
+         {Case{"edit-stands.kif", "alpha, grown by an edit"}, Case{"edit-under-way.kif", "alpha"}})
+    {
+        SCOPED_TRACE(c.seed);
+        const std::string bytes = Seed(c.seed);
+        String name;
+        {
+            RefPointer<Directory> reader = MountWrapped(bytes, name);
+            ASSERT_TRUE(reader);
+            EXPECT_EQ(c.a, ReadAll(reader.Get(), "a.txt"));
+            EXPECT_EQ("gamma", ReadAll(reader.Get(), "sub/c.txt"));
+        }
+        ASSERT_TRUE(memory->DeleteChild(name, true));
+
+        PutFile("cut.kif", bytes);
+        RefPointer<Directory> archive = Mount("cut.kif");
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(c.a, ReadAll(archive.Get(), "a.txt"));
+        EXPECT_EQ(std::string("\x01\x02", 2), ReadAll(archive.Get(), "b.bin"));
+        EXPECT_EQ("gamma", ReadAll(archive.Get(), "sub/c.txt"));
+        // The file holds the archive alone, exactly as long as its header says.
+        const std::string left = Raw("cut.kif");
+        EXPECT_EQ(GetBE(left, 4, 8), left.size());
+        if (std::string(c.a) == "alpha")
+        {
+            EXPECT_EQ(Seed("files.kif"), left);
+        }
+    }
 }
 
 } // namespace

@@ -80,12 +80,8 @@ TEST_F(ZipMount, LookupsBelowAnEmptyFileLeaveItEmpty)
 TEST_F(ZipMount, AWrappedBufferMountsReadOnly)
 {
     const std::string zip = BuildZip({{"bricks/1.xml", "<brick/>", 8}});
-    RefPointer<File> wrapped =
-        memoryFactory->GetVolume()->WrapBuffer(zip.data(), static_cast<uint32_t>(zip.size()));
-    ASSERT_TRUE(wrapped);
-    const String name = wrapped->GetName();
-    wrapped = nullptr;
-    RefPointer<Directory> archive = memory->OpenDirectory(name, false);
+    String name;
+    RefPointer<Directory> archive = MountWrapped(zip, name);
     ASSERT_TRUE(archive);
     EXPECT_EQ("<brick/>", ReadAll(archive.Get(), "bricks/1.xml"));
     BRIK::DirectoryElement::Attributes attributes;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace BRIK
 {
@@ -16,7 +17,7 @@ namespace BRIK
 class KiffFile;
 
 // One chunk of a ".kif" archive, placed relative to its parent's content so that resizes move only the bytes
-// behind it.
+// behind it. Each change is one edit of the archive (KiffFile::Edit): whole in the file, or not made at all.
 class KiffChunk : public virtual Object
 {
 public:
@@ -50,11 +51,25 @@ public:
     const ChunkHeader& GetHeader() const { return m_header; }
     uint64_t GetOffset() const { return m_offset; }
     KiffChunk* GetParent() const { return m_parent.Get(); }
+    KiffFile* GetRoot() const { return m_root; }
     bool HasChildObject(uint64_t offset) const { return m_childObjects.count(offset) != 0; }
 
 protected:
+    // A live chunk as an edit found it, held so that a failed edit can put it back.
+    struct SavedState
+    {
+        RefPointer<KiffChunk> chunk;
+        ChunkHeader header;
+        uint64_t offset;
+        BasicMap<uint64_t, KiffChunk*> children;
+    };
+
     // The file itself: no parent, its own root.
     KiffChunk(uint64_t headerSize);
+
+    // This chunk and every live chunk inside it.
+    void SaveStates(std::vector<SavedState>& states);
+    static void RestoreStates(const std::vector<SavedState>& states);
 
     // The offset and header of the index-th child of that kind; false when there is none or on damage.
     bool LocateChild(uint32_t index, uint16_t major, uint16_t minor, uint64_t& offset, ChunkHeader& header);

@@ -6,6 +6,8 @@
 #include "bricklib/MonolithTreeFile.h"
 #include "bricklib/RefPointer.h"
 
+#include <memory>
+
 namespace BRIK
 {
 
@@ -50,6 +52,10 @@ protected:
     bool DoSetInfo(const Attributes& attributes, const Times& times) override;
 
 private:
+    // Appends a child chunk of that kind and the entry, and saves the tree, in one edit; null when it failed,
+    // with the entry gone again.
+    MonolithTreeEntry* AddEntry(std::unique_ptr<MonolithTreeEntry> entry, uint16_t kind, uint32_t flags,
+                                KiffChunk::ContentSize contentSize);
     RefPointer<File> OpenEntry(MonolithTreeFile* entry, uint32_t index, File::OpenMode mode, Size size);
 
     RefPointer<KiffStorageVolume> m_volume;

@@ -7,6 +7,7 @@
 #include "bricklib/RefPointer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace BRIK
@@ -14,7 +15,8 @@ namespace BRIK
 
 class KiffStorageDirectory;
 
-// One mounted ".kif" archive: its tree, read at open and saved whole after every change.
+// One mounted ".kif" archive: its tree, read at open and saved whole after every change. Each change of an
+// entry is one edit of the archive (KiffFile::Edit) that puts the entry back when it fails.
 class KiffStorageVolume : public virtual Object
 {
 public:
@@ -40,6 +42,7 @@ public:
     // The attributes as callers see them: without write access nothing is writable or deletable.
     DirectoryElement::Attributes Mask(DirectoryElement::Attributes attributes) const;
     MonolithTree* GetTree() const { return m_tree.get(); }
+    bool Edit(const std::function<bool()>& change) { return m_archive->Edit(change); }
     uint16_t GetVersion() const { return m_version; }
     uint32_t GetFlags() const { return m_flags; }
 

@@ -22,8 +22,10 @@ public:
     MonolithTree& operator=(const MonolithTree&) = delete;
 
     bool Load();
-    // Rewrites the tree chunk in the byte order the archive's info flag names.
-    bool Save();
+    // Rewrites the tree chunk in the byte order the archive's info flag names, as one edit of the archive;
+    // an entry that is leaving is left out, so that its removal and the new tree reach the file together.
+    bool Save(const MonolithTreeEntry* leaving = nullptr);
+    const MonolithTreeEntry* GetLeaving() const { return m_leaving; }
 
     MonolithTreeDirectory* GetRoot() const { return m_root.get(); }
     bool IsLittleEndian() const { return m_littleEndian; }
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<MonolithTreeDirectory> m_root;
     bool m_littleEndian;
     RefPointer<KiffChunk> m_chunk;
+    const MonolithTreeEntry* m_leaving = nullptr;
 };
 
 } // namespace BRIK

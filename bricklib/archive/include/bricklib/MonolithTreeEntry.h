@@ -32,6 +32,8 @@ public:
     virtual uint64_t SerializedSize() const;
     // Saves the whole tree.
     bool Save();
+    // Takes the attributes and times and saves the tree; a failed save puts both back.
+    bool SaveInfo(const DirectoryElement::Attributes& newAttributes, const DirectoryElement::Times& newTimes);
     virtual bool IsDirectory() const = 0;
 
     DirectoryElement::Attributes attributes;

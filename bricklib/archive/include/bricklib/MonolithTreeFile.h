@@ -16,7 +16,7 @@ public:
     void Write(Stream& out) const override;
     uint64_t SerializedSize() const override;
     bool IsDirectory() const override { return false; }
-    // Sets the size and saves the tree.
+    // Sets the size and saves the tree; a failed save keeps the old size.
     bool SetSize(uint64_t value);
     uint64_t GetSize() const { return size; }
 
