@@ -162,6 +162,10 @@ bool ZipStorageVolume::Open(bool create, const String& archiveName, Directory* p
             return false;
         TraceHook::Instance().Trace(String(u"Zip archive mounted from its last complete central directory"),
                                     true);
+        // What lies past it is an edit cut short; other zip readers look for the end record only near the
+        // end of the file, so it goes at once when the archive may be written.
+        if (m_archive->GetMode().write)
+            m_archive->SetSize(m_endRecordOffset + kEndRecordSize + (record[20] | (record[21] << 8)));
     }
     const String name = ArchiveLocation::MountName(archiveName, u".zip");
     m_rootDirectory = new ZipStorageDirectory(this, m_rootNode.Get(), name, parentDirectory);
@@ -679,9 +683,27 @@ bool ZipStorageVolume::RewriteTail(const TailEdit& edit)
 {
     // Every moment of an edit leaves a complete archive, the old one or the new one. The new tail is
     // first written whole past the live end record (records, then the directory, then the end record,
-    // each synced): until its end record is down, the mount finds the old one below it. Only then is the
-    // tail copied to its place, with the staged copy still live at the end of the file, and the file cut
-    // after it. A failure while staging cuts the file back to where it was, so nothing changed.
+    // each synced) under a copy of the live directory (GrowUnderCopies): until that copy is cut off, every
+    // reader finds the old archive. Only then is the tail copied to its place, with the staged copy still
+    // live at the end of the file, and the file cut after it. A failure while staging cuts the file back
+    // to where it was, so nothing changed.
+    // Where the local records end; a last record that cannot be measured keeps all up to the directory.
+    uint32_t recordsEnd = 0;
+    if (!m_headers.empty())
+        recordsEnd = LocalRecordSize(*m_headers.back(), recordsEnd)
+                         ? recordsEnd + m_headers.back()->localHeaderOffset
+                         : m_directoryOffset;
+    // A directory that an edit cut short left above copies of itself first moves down onto the last
+    // record, so that the copies do not add up over such edits.
+    if (!edit.closing && recordsEnd < m_directoryOffset)
+    {
+        TailEdit down;
+        down.from = recordsEnd;
+        down.keepFrom = recordsEnd;
+        down.closing = true;
+        if (!RewriteTail(down))
+            return false;
+    }
     const uint64_t fileSize = m_archive->GetSize();
     uint8_t endRecord[kEndRecordSize];
     if (m_endRecordOffset + static_cast<uint64_t>(kEndRecordSize) > fileSize ||
@@ -735,7 +757,9 @@ bool ZipStorageVolume::RewriteTail(const TailEdit& edit)
     uint64_t piecesLength = 0;
     for (uint32_t length : edit.pieceLengths)
         piecesLength += length;
-    const uint64_t recordsLength = piecesLength + (m_directoryOffset - edit.keepFrom);
+    // The records kept end with the last one; what lies between it and the directory belongs to no member.
+    const uint32_t keepTo = std::max(edit.keepFrom, recordsEnd);
+    const uint64_t recordsLength = piecesLength + (keepTo - edit.keepFrom);
 
     // The directory in its order, each entry's local header offset given relative to the tail's start
     // when its record lies in the tail.
@@ -854,19 +878,19 @@ bool ZipStorageVolume::RewriteTail(const TailEdit& edit)
     };
 
     // Staging: nothing below the live end is touched, so a failure only has to cut the file back. The file
-    // takes its new size first (files of some volumes cannot be written past their end).
+    // takes its new size first (files of some volumes cannot be written past their end), with a copy of the
+    // live directory on top that is cut off once the staged tail is whole.
     const bool inPlace = closeUp;
     bool staged = inPlace || ((fileSize <= liveEnd || m_archive->SetSize(liveEnd)) &&
-                              m_archive->SetSize(stage + length));
+                              GrowUnderCopies(liveEnd, stage + length));
     uint64_t at = stage;
     for (size_t i = 0; staged && i < edit.pieceData.size(); ++i)
     {
         staged = edit.pieceLengths[i] == 0 || m_archive->WriteAt(at, edit.pieceLengths[i], edit.pieceData[i]);
         at += edit.pieceLengths[i];
     }
-    staged =
-        inPlace || (staged && m_archive->MoveData(edit.keepFrom, at, m_directoryOffset - edit.keepFrom) &&
-                    m_archive->Sync() && writeTailAt(stage));
+    staged = inPlace || (staged && m_archive->MoveData(edit.keepFrom, at, keepTo - edit.keepFrom) &&
+                         m_archive->Sync() && writeTailAt(stage) && Uncover(stage + length));
     if (!staged)
     {
         if (m_archive->GetSize() != liveEnd && !m_archive->SetSize(liveEnd))
@@ -883,6 +907,48 @@ bool ZipStorageVolume::RewriteTail(const TailEdit& edit)
         m_archive->Sync();
     }
     return true;
+}
+
+bool ZipStorageVolume::GrowUnderCopies(uint64_t liveEnd, uint64_t end)
+{
+    // Other zip readers look for the end record only in the last 64 KiB of the file. So the file grows by
+    // copies of the live directory, end record and comment, appended one after the other and never more
+    // than the search reaches at once, the last one lying at end: at every moment a reader finds the live
+    // archive in the last whole copy. A directory too large for that leaves only this volume's reader able
+    // to find it until the edit is done.
+    const uint64_t copySize = liveEnd - m_directoryOffset;
+    const uint64_t commentLength = copySize - m_directorySize - kEndRecordSize;
+    const uint64_t reach = kSearchLimit - kEndRecordSize - commentLength;
+    if (copySize > reach)
+        return m_archive->SetSize(end + copySize);
+    std::vector<uint8_t> copy(static_cast<size_t>(copySize));
+    if (!ReadArchive(m_directoryOffset, static_cast<uint32_t>(copySize), copy.data()))
+        return false;
+    Stream(copy.data() + m_directorySize + 20, 2, false).WriteUInt16(static_cast<uint16_t>(commentLength));
+    std::vector<uint8_t> batch;
+    uint64_t at = liveEnd;
+    // Zeros first, so that the copies end exactly at the top one.
+    uint64_t next = liveEnd + (end - liveEnd) % copySize;
+    while (next <= end)
+    {
+        batch.assign(static_cast<size_t>(next - at), 0);
+        while (next <= end && batch.size() + copySize <= reach)
+        {
+            Stream(copy.data() + m_directorySize + 16, 4, false).WriteUInt32(static_cast<uint32_t>(next));
+            batch.insert(batch.end(), copy.begin(), copy.end());
+            next += copySize;
+        }
+        if (!m_archive->WriteAt(at, batch.size(), batch.data()))
+            return false;
+        at += batch.size();
+    }
+    return m_archive->Sync();
+}
+
+bool ZipStorageVolume::Uncover(uint64_t end)
+{
+    // The staged tail becomes the live one.
+    return m_archive->SetSize(end) && m_archive->Sync();
 }
 
 bool ZipStorageVolume::LocalRecordSize(const ZipFileHeader& header, uint32_t& size)
@@ -990,7 +1056,7 @@ ZipTreeNode* ZipStorageVolume::CreateEntry(const String& name, bool isDirectory,
     TailEdit edit;
     edit.from = m_localDataEnd;
     // Whatever lies between the last record and the directory belongs to no member.
-    edit.keepFrom = m_directoryOffset;
+    edit.keepFrom = m_localDataEnd;
     edit.pieceData.push_back(local.data());
     edit.pieceLengths.push_back(localSize);
     edit.placed = header.Get();

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -189,6 +190,49 @@ inline bool PassesIndependentCheck(const std::string& bytes, const std::string& 
     std::remove(path.c_str());
     return status == 0;
 }
+
+// The independent reader beside a test that makes many archives: one Python process tests each archive
+// handed to it (and removes it) while the test goes on; Refused waits for it and counts the refusals, which
+// it names on standard error.
+class IndependentChecks
+{
+public:
+    explicit IndependentChecks(const std::string& tag)
+        : m_prefix(::testing::TempDir() + "zipchecks-" + std::to_string(::getpid()) + "-" + tag + "-"),
+          m_reader(::popen("python3 zipcheck.py --each", "w"))
+    {
+    }
+    ~IndependentChecks() { Refused(); }
+    IndependentChecks(const IndependentChecks&) = delete;
+    IndependentChecks& operator=(const IndependentChecks&) = delete;
+
+    void Check(const std::string& bytes)
+    {
+        const std::string path = m_prefix + std::to_string(m_count++) + ".zip";
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (m_reader)
+        {
+            std::fprintf(m_reader, "%s\n", path.c_str());
+            std::fflush(m_reader);
+        }
+    }
+    int Refused()
+    {
+        if (m_reader)
+        {
+            const int status = ::pclose(m_reader);
+            m_reader = nullptr;
+            m_refused = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+        }
+        return m_refused;
+    }
+
+private:
+    std::string m_prefix;
+    FILE* m_reader;
+    int m_count = 0;
+    int m_refused = 255;
+};
 
 // A fresh library with the memory volume mounted and the two archive factories registered in the order and
 // ranks the library's start uses.

@@ -10,6 +10,16 @@ namespace ArchiveTest
 namespace
 {
 
+// The bytes that follow the comment of the archive's last end record: none in an archive every zip reader
+// opens, as the others look for the end record only near the end of the file.
+size_t PastComment(const std::string& bytes)
+{
+    const size_t at = bytes.rfind(std::string("PK\x05\x06", 4));
+    if (at == std::string::npos || at + 22 > bytes.size())
+        return bytes.size();
+    return bytes.size() - (at + 22 + Get16(bytes, at + 20));
+}
+
 // The edited member's two versions, self-checking noise that is stored as it is, one growing the record
 // past the other so that every edit moves the members after it.
 std::string Version(int version)
@@ -73,10 +83,19 @@ protected:
         return !m.root->HasChildFile(String(u"note.txt")) || m.root->DeleteChild(String(u"note.txt"), false);
     }
 
-    // What is wrong with the archive on disk: it mounts, the document is one whole version or the original,
-    // every other member is whole, and the file does not grow from save to save.
-    std::string Check() const
+    std::string Bytes() const
     {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // What is wrong with the archive on disk (an independent reader, when given, opens it as it is, with
+    // every member whole): it mounts, the document is one whole version or the original, every other member
+    // is whole, and the file does not grow from save to save.
+    std::string Check(IndependentChecks* checks = nullptr) const
+    {
+        if (checks)
+            checks->Check(Bytes());
         Mounted m = MountHost();
         if (!m.root)
             return "the archive does not mount";
@@ -105,7 +124,10 @@ TEST_F(ZipDurability, EveryKillLeavesAMountableArchiveOfTheOldOrTheNewMember)
     KynKillHarness harness;
     harness.kills = 150;
     harness.maxDelayMicroseconds = 40000;
-    EXPECT_EQ("", harness.Run([this](int version) { return Save(version); }, [this] { return Check(); }));
+    IndependentChecks checks("killed");
+    EXPECT_EQ("", harness.Run([this](int version) { return Save(version); }, [&] { return Check(&checks); }));
+    // Other zip readers, which look for the end record only near the end of the file, open every one too.
+    EXPECT_EQ(0, checks.Refused());
     // Saves still work on what the kills left.
     ASSERT_TRUE(Save(1));
     Mounted m = MountHost();
@@ -162,12 +184,46 @@ TEST_F(ZipDurability, AnArchiveCutAfterItsLastCompleteEndRecordMountsFromThatRec
     ASSERT_TRUE(m.root);
     EXPECT_EQ("ORIGINAL", ReadChild(m.root.Get(), "doc.bin"));
     EXPECT_EQ(std::string(3000, 'f'), ReadChild(m.root.Get(), "first.txt"));
-    // The next edit goes on from the archive that was found, and drops what lay past it.
+    // Mounted for writing, the file is cut after the archive that was found: other readers open it again.
+    EXPECT_TRUE(original == Bytes());
+    EXPECT_TRUE(PassesIndependentCheck(Bytes(), "cut"));
+    // The next edit goes on from the archive that was found.
     ASSERT_TRUE(Save(1));
     m = MountHost();
     ASSERT_TRUE(m.root);
     EXPECT_EQ(Version(1), ReadChild(m.root.Get(), "doc.bin"));
     EXPECT_LT(m.file->GetSize(), original.size() + Version(1).size() + 200);
+}
+
+TEST_F(ZipDurability, EveryEditLeavesNothingPastTheEndRecordsComment)
+{
+    IndependentChecks checks("edited");
+    std::mt19937 random(5);
+    for (int edit = 0; edit < 40; ++edit)
+    {
+        SCOPED_TRACE(edit);
+        Mounted m = MountHost();
+        ASSERT_TRUE(m.root);
+        // Members on both sides of the 64 KiB other readers search, made, rewritten and removed.
+        const std::string name = "m" + std::to_string(random() % 4) + ".bin";
+        if (random() % 4 == 0 && m.root->HasChildFile(String(name.c_str())))
+        {
+            ASSERT_TRUE(m.root->DeleteChild(String(name.c_str()), false));
+        }
+        else
+        {
+            RefPointer<File> member = m.root->OpenChildFile(String(name.c_str()), Mode(true, true), true, {});
+            const std::string data =
+                Noise(random() % 3 == 0 ? 100000 + random() % 50000 : random() % 3000, edit);
+            ASSERT_TRUE(member && member->SetSize(0) && member->Write(data.size(), data.data()));
+            ASSERT_TRUE(BRIK::CheckedCast<BRIK::ZipStorageFile>(member.Get())->Commit());
+        }
+        m = Mounted();
+        const std::string bytes = Bytes();
+        EXPECT_EQ(0u, PastComment(bytes));
+        checks.Check(bytes);
+    }
+    EXPECT_EQ(0, checks.Refused());
 }
 
 } // namespace

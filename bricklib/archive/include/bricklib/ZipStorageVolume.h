@@ -94,8 +94,13 @@ private:
         // A created member's central entry, or the member whose records go.
         const BasicArray<uint8_t>* createdEntry = nullptr;
         ZipFileHeader* removed = nullptr;
+        // Moves the directory down onto the last record.
+        bool closing = false;
     };
     bool RewriteTail(const TailEdit& edit);
+    // Grows the file from the live end to end, under copies of the live directory (Open finds the last).
+    bool GrowUnderCopies(uint64_t liveEnd, uint64_t end);
+    bool Uncover(uint64_t end);
     bool CentralEntrySize(const ZipFileHeader& header, uint32_t& size);
     bool MountFrom(uint32_t endPosition, const uint8_t* record, bool report);
 
