@@ -226,5 +226,28 @@ TEST_F(ZipDurability, EveryEditLeavesNothingPastTheEndRecordsComment)
     EXPECT_EQ(0, checks.Refused());
 }
 
+TEST_F(ZipDurability, AnArchiveWhoseDirectoryPassesTheSearchEditsWhole)
+{
+    // More than the 64 KiB other readers search: its edits grow the file at once, as there is no room
+    // for a copy of the directory near the end.
+    std::vector<ZipMember> members;
+    for (int i = 0; i < 1500; ++i)
+        members.push_back({"member-with-a-long-name-" + std::to_string(i) + ".txt", std::to_string(i)});
+    members.push_back({"doc.bin", "ORIGINAL"});
+    const std::string large = BuildZip(members, "archive comment");
+    ASSERT_GT(large.size(), 1500u * 70);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(large.data(), static_cast<std::streamsize>(large.size()));
+    ASSERT_TRUE(Save(0));
+    Mounted m = MountHost();
+    ASSERT_TRUE(m.root);
+    EXPECT_EQ(Version(0), ReadChild(m.root.Get(), "doc.bin"));
+    EXPECT_EQ("1499", ReadChild(m.root.Get(), "member-with-a-long-name-1499.txt"));
+    EXPECT_EQ("note", ReadChild(m.root.Get(), "note.txt"));
+    m = Mounted();
+    EXPECT_EQ(0u, PastComment(Bytes()));
+    EXPECT_TRUE(PassesIndependentCheck(Bytes(), "large"));
+}
+
 } // namespace
 } // namespace ArchiveTest
