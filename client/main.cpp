@@ -1,4 +1,5 @@
 #include "client/ClientOptions.h"
+#include "client/FramePacer.h"
 #include "client/GetCfgDataMsg.h"
 #include "client/HeadlessMessagePump.h"
 #include "client/KYNClient.h"
@@ -12,9 +13,12 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/audio/StandInAudioEngine.h"
+#include "platform/system/SystemClock.h"
 #include "platform/system/SystemFolders.h"
+#include "platform/system/SystemSleeper.h"
 #include "platform/window/SDLWindow.h"
 
 #include <cstdio>
@@ -131,7 +135,17 @@ int main(int argc, char** argv)
     {
         KYNClientWindowProc windowProc(table, client,
                                        [&window](int32_t& w, int32_t& h) { window.GetClientSize(w, h); });
-        SDLClientMessagePump pump(window, windowProc, options.frameLimit);
+        // A window whose presents do not wait for the display (the driver refused a swap interval) would run
+        // the loop as fast as the processors allow: the loop sleeps out each refresh itself instead.
+        std::unique_ptr<FramePacer> pacer;
+        if (window.GetSwapInterval() == 0)
+        {
+            pacer = std::make_unique<FramePacer>(SystemClock::Default(), SystemSleeper::Default(),
+                                                 window.GetRefreshRate());
+            GetKynLogger().LogF(2, u"Main window: frames are paced by sleeping, at %d Hz",
+                                pacer->GetRefreshHz());
+        }
+        SDLClientMessagePump pump(window, windowProc, options.frameLimit, pacer.get());
         result = client.Run(pump);
     }
     else

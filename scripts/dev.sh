@@ -55,7 +55,17 @@ case "${1:-}" in
     "$build/tools/kyntestserver/kyntestserver" --account tester "${server_options[@]}" &
     server=$!
     trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
-    "$build/client/kynclient" --login tester --frames 20000 "$@"
+    # A windowed client runs until its window is closed. Without a display (or with --headless) it runs
+    # headless, where a run without --frames stops after 100 frames, too few to reach the world: such a run
+    # keeps a bound of its own, which a --frames of the caller's, given later, overrides.
+    bound=()
+    headless=0
+    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || headless=1
+    for option in "$@"; do
+      [ "$option" != --headless ] || headless=1
+    done
+    [ "$headless" = 0 ] || bound=(--frames 20000)
+    "$build/client/kynclient" --login tester "${bound[@]}" "$@"
     ;;
   test | check)
     # Whatever configure found under /usr must come from deps.sh, so the next fresh machine builds too.

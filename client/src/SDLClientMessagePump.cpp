@@ -2,12 +2,13 @@
 
 #include "client/KYNQuitRequest.h"
 
+#include "client/FramePacer.h"
 #include "client/KYNClientWindowProc.h"
 #include "platform/window/SDLWindow.h"
 
 SDLClientMessagePump::SDLClientMessagePump(SDLWindow& window, KYNClientWindowProc& windowProc,
-                                           uint32_t frameLimit)
-    : m_window(window), m_windowProc(windowProc), m_frameLimit(frameLimit)
+                                           uint32_t frameLimit, FramePacer* pacer)
+    : m_window(window), m_windowProc(windowProc), m_frameLimit(frameLimit), m_pacer(pacer)
 {
 }
 
@@ -42,4 +43,8 @@ bool SDLClientMessagePump::DrainMessages(int& result)
 void SDLClientMessagePump::PresentFrame()
 {
     m_window.Present();
+    if (m_pacer != nullptr)
+    {
+        m_pacer->EndFrame();
+    }
 }

@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <vector>
 
+class FramePacer;
 class KYNClientWindowProc;
 class SDLWindow;
 
 // The message pump of the windowed client: hands every waiting window message to the window procedure, and
-// reports the quit once the window was closed (or after a set number of frames).
+// reports the quit once the window was closed (or after a set number of frames). Where the window's presents
+// do not wait for the display, the pacer given ends each frame at the display's refresh.
 class SDLClientMessagePump : public ClientMessagePump
 {
 public:
-    SDLClientMessagePump(SDLWindow& window, KYNClientWindowProc& windowProc, uint32_t frameLimit);
+    SDLClientMessagePump(SDLWindow& window, KYNClientWindowProc& windowProc, uint32_t frameLimit,
+                         FramePacer* pacer = nullptr);
 
     bool DrainMessages(int& result) override;
     void PresentFrame() override;
@@ -23,6 +26,7 @@ private:
     SDLWindow& m_window;
     KYNClientWindowProc& m_windowProc;
     uint32_t m_frameLimit;
+    FramePacer* m_pacer;
     uint32_t m_passes = 0;
     std::vector<WindowMessage> m_messages;
 };

@@ -95,9 +95,10 @@ std::unique_ptr<SDLGLPresenter> SDLGLPresenter::Create(SDL_Window* window)
     presenter->m_swapInterval = ChooseSwapInterval(SDL_GL_SetSwapInterval, refusal);
     if (presenter->m_swapInterval == 0)
     {
-        GetKynLogger().LogF(
-            3, u"Main window: the display driver refuses a swap interval (%S); frames are not paced",
-            refusal.c_str());
+        GetKynLogger().LogF(3,
+                            u"Main window: the display driver refuses a swap interval (%S); frames do not "
+                            u"wait for the display",
+                            refusal.c_str());
     }
     return presenter;
 }

@@ -65,7 +65,8 @@ bool SDLWindow::Create(const std::string& title, const Geometry& geometry, int32
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver != nullptr && std::string(driver) != "dummy")
         {
-            GetKynLogger().LogF(3, u"Main window: no OpenGL (%S); frames are not paced", SDL_GetError());
+            GetKynLogger().LogF(3, u"Main window: no OpenGL (%S); frames do not wait for the display",
+                                SDL_GetError());
         }
         m_window = SDL_CreateWindow(title.c_str(), x, y, geometry.width, geometry.height, flags);
     }
@@ -118,6 +119,16 @@ bool SDLWindow::SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height
 int SDLWindow::GetSwapInterval() const
 {
     return m_presenter ? m_presenter->GetSwapInterval() : 0;
+}
+
+int32_t SDLWindow::GetRefreshRate() const
+{
+    SDL_DisplayMode mode{};
+    if (m_window == nullptr || SDL_GetWindowDisplayMode(m_window, &mode) != 0)
+    {
+        return 0;
+    }
+    return mode.refresh_rate;
 }
 
 void* SDLWindow::GetGLContext() const

@@ -68,6 +68,8 @@ public:
     bool SetOuterRect(int32_t x, int32_t y, int32_t width, int32_t height);
     // The swap interval frames are presented at: -1 adaptive, 1 every refresh, 0 unpaced.
     int GetSwapInterval() const;
+    // The refresh rate in hertz of the display the window is on, 0 when the display does not say.
+    int32_t GetRefreshRate() const;
     // The window's OpenGL context, null without one.
     void* GetGLContext() const;
     void Destroy();
