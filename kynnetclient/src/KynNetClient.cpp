@@ -11,7 +11,10 @@
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/DeactivateQMMsg.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
+#include "kynlevel/LevelMsg7234.h"
+#include "kynlevel/LevelResetEnvironmentMsg.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynnetclient/KynChatLine.h"
 #include "kynnetclient/KynClientGhostManager.h"
@@ -20,6 +23,7 @@
 #include "kynnetclient/KynReplicaConstructionHandler.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 #include "kynresmgr2/ResMgrMsg11036.h"
+#include "kynruzadezoreru/BBBDeactivateMsg.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICharacterRenameResponse.h"
 #include "kynui/UIIsLoginScreenActive.h"
@@ -33,6 +37,7 @@
 #include "kynui/UIShowMessageBoxMsg.h"
 #include "kynui/UIUnloadScene.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynNameValue.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/network/KynNetBase.h"
 #include "platform/network/NetAddress.h"
@@ -50,6 +55,12 @@ constexpr float kFeedbackPriority = 1.0f;
 constexpr float kCharacterListPriority = 0.5f;
 // Scene loads and unloads, ahead of the list that follows them.
 constexpr float kSceneQueuePriority = 1.0f;
+// Posted messages of the game-state reset, handled in their receivers' next run.
+constexpr float kResetPriority = 1.0f;
+// Build mode's leave mode of a reset: it leaves without asking the server for anything.
+constexpr int32_t kLeaveBuildForReset = 1;
+// The login form's own instructions, in place of a step that failed.
+constexpr int32_t kFeedbackInstructions = 0;
 // Payload size, object id and message id in front of a game message's payload.
 constexpr uint32_t kGameMsgPrefix = 4 + 8 + 4;
 
@@ -100,6 +111,22 @@ const char16_t* ClientPacketName(uint32_t id)
         return u"MSG_CLIENT_PROPERTY_VISIBILITY_CHANGED";
     default:
         return u"MSG_CLIENT_UNKNOWN";
+    }
+}
+
+// The plain text of each login error; its placeholder "server" takes the address that did not answer.
+const char16_t* LoginErrorKey(int32_t code)
+{
+    switch (code)
+    {
+    case KynNetClient::ERROR_AUTH_UNREACHABLE:
+        return u"FE_LOGIN_ERROR_AUTH_UNREACHABLE";
+    case KynNetClient::ERROR_AUTH_LOST:
+        return u"FE_LOGIN_ERROR_AUTH_LOST";
+    case KynNetClient::ERROR_WORLD_UNREACHABLE:
+        return u"FE_LOGIN_ERROR_WORLD_UNREACHABLE";
+    default:
+        return u"FE_LOGIN_ERROR_WORLD_TIMEOUT";
     }
 }
 
@@ -286,7 +313,7 @@ bool KynNetClient::ConnectAuth(const std::u16string& loginName, const std::u16st
     {
         WipePendingPassword();
         mState = State::Idle;
-        showLoginError(ERROR_AUTH_UNREACHABLE);
+        ShowLoginFailure(ERROR_AUTH_UNREACHABLE, mSettings.authServerHost, mSettings.authServerPort);
         return false;
     }
     return true;
@@ -374,7 +401,7 @@ void KynNetClient::Process_Auth_LoginResponse(BitStream& body)
     if (!mTransport.Connect(KYN_CONN_WORLD, mWorldHost, mWorldPort, mSettings.connectionPassword))
     {
         mState = State::Idle;
-        showLoginError(ERROR_WORLD_UNREACHABLE);
+        ShowLoginFailure(ERROR_WORLD_UNREACHABLE, mWorldHost, mWorldPort);
     }
 }
 
@@ -386,7 +413,8 @@ void KynNetClient::OnConnectionDropped_Auth(int32_t reason)
         GetKynLogger().LogF(3, u"Authentication connection lost (reason %d)", reason);
         WipePendingPassword();
         mState = State::Idle;
-        showLoginError(was == State::ConnectingAuth ? ERROR_AUTH_UNREACHABLE : ERROR_AUTH_LOST);
+        ShowLoginFailure(was == State::ConnectingAuth ? ERROR_AUTH_UNREACHABLE : ERROR_AUTH_LOST,
+                         mSettings.authServerHost, mSettings.authServerPort);
     }
 }
 
@@ -406,21 +434,28 @@ void KynNetClient::OnConnectionDropped_World(int32_t reason)
         mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &question, KYN_MSG_SITE);
         if (question.answer)
         {
-            showLoginError(ERROR_WORLD_TIMEOUT);
+            ShowLoginFailure(ERROR_WORLD_TIMEOUT, mWorldHost, mWorldPort);
         }
         else
         {
-            ShowMessageBox(Translate(u"NET_CONNDROP_WORLD_TIMEOUT"));
+            ShowWorldLost(u"NET_CONNDROP_WORLD_TIMEOUT");
         }
         return;
     }
     if (was == State::ConnectingWorld)
     {
-        showLoginError(ERROR_WORLD_UNREACHABLE);
+        ShowLoginFailure(ERROR_WORLD_UNREACHABLE, mWorldHost, mWorldPort);
         return;
     }
-    ShowMessageBox(Translate(reason == KynNetBase::kDropInvalidPassword ? u"NET_CONNDROP_INVALID_PASSWORD"
-                                                                        : u"NET_CONNDROP_WORLD"));
+    ShowWorldLost(reason == KynNetBase::kDropInvalidPassword ? u"NET_CONNDROP_INVALID_PASSWORD"
+                                                             : u"NET_CONNDROP_WORLD");
+}
+
+void KynNetClient::ShowWorldLost(const char16_t* key)
+{
+    // Nothing of the world goes on without its server: the box stays over it until its button takes the
+    // player back to the login screen.
+    ShowMessageBox(Translate(key), "logout");
 }
 
 void KynNetClient::Process_World_DisconnectNotify(BitStream& body)
@@ -431,7 +466,7 @@ void KynNetClient::Process_World_DisconnectNotify(BitStream& body)
         return;
     }
     GetKynLogger().LogF(2, u"The world server disconnects the client (reason %u)", reason);
-    ShowMessageBox(Translate(DisconnectReasonKey(reason)));
+    ShowWorldLost(DisconnectReasonKey(reason));
     CloseAll();
 }
 
@@ -604,16 +639,9 @@ void KynNetClient::Process_World_LoadStaticZone(BitStream& body)
     {
         return;
     }
-    SoundMsg13004 flush;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_SOUND, &flush, KYN_MSG_SITE);
+    LeaveZone();
     mMapRevision = revision;
-    mGhostManager->Clear();
-    KYNDeleteAllGameObjects deleteAll;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &deleteAll, KYN_MSG_SITE);
-    LevelUnloadCurrentZoneMsg unload;
-    // Mode 2 unloads; the other modes leave the zone.
-    unload.mode = 2;
-    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &unload, KYN_MSG_SITE);
+    mWorldEntered = true;
     ResMgrLoadZoneMsg load;
     load.zoneID = zone;
     mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
@@ -883,6 +911,7 @@ void KynNetClient::Logout(int32_t flag)
 {
     GetKynLogger().LogF(2, u"Logging out (%d)", flag);
     ForgetSession();
+    ResetGameState();
     if (flag == 1)
     {
         // Out of the world or the selection: its screens go and the loading screen with them.
@@ -904,6 +933,41 @@ void KynNetClient::Logout(int32_t flag)
     }
     mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kSceneQueuePriority,
                                 std::make_unique<UIReleaseMannikPreview>(), KYN_MSG_SITE);
+}
+
+void KynNetClient::LeaveZone()
+{
+    SoundMsg13004 flush;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_SOUND, &flush, KYN_MSG_SITE);
+    mGhostManager->Clear();
+    KYNDeleteAllGameObjects deleteAll;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &deleteAll, KYN_MSG_SITE);
+    LevelUnloadCurrentZoneMsg unload;
+    // Mode 2 unloads; the other modes leave the zone.
+    unload.mode = 2;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &unload, KYN_MSG_SITE);
+}
+
+void KynNetClient::ResetGameState()
+{
+    if (!mWorldEntered)
+    {
+        return;
+    }
+    mWorldEntered = false;
+    GetKynLogger().Log(u"Leaving the world", 2);
+    // Sent: build mode leaves while its character and its scene are still there.
+    BBBDeactivateMsg leaveBuildMode;
+    leaveBuildMode.leaveMode = kLeaveBuildForReset;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_BBB, &leaveBuildMode, KYN_MSG_SITE);
+    mTable.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResetPriority, std::make_unique<DeactivateQMMsg>(),
+                                KYN_MSG_SITE);
+    LeaveZone();
+    LevelMsg7234 forgetZones;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &forgetZones, KYN_MSG_SITE);
+    mTable.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResetPriority,
+                                std::make_unique<LevelResetEnvironmentMsg>(), KYN_MSG_SITE);
+    mZoneID = KynZoneID();
 }
 
 void KynNetClient::Disconnect()
@@ -972,10 +1036,22 @@ void KynNetClient::showLoginErrorCustom(const std::u16string& text)
     mTable.PostInterfaceMessage(KYN_INTERFACE_UI, kFeedbackPriority, std::move(error), KYN_MSG_SITE);
 }
 
-void KynNetClient::ShowMessageBox(const std::u16string& text)
+void KynNetClient::ShowLoginFailure(int32_t code, const std::string& host, uint16_t port)
+{
+    showLoginError(code);
+    KynNameValue params;
+    params.SetWString(u"server", UTF8ToWString(host + ":" + std::to_string(port)));
+    const std::u16string text = GetKYNTranslator().TranslateWithParams(LoginErrorKey(code), &params, nullptr);
+    GetKynLogger().LogF(3, u"Login failed: %s", text.c_str());
+    showLoginErrorCustom(text);
+    ShowLoginFeedback(kFeedbackInstructions);
+}
+
+void KynNetClient::ShowMessageBox(const std::u16string& text, const char* buttonMessage)
 {
     UIShowMessageBoxMsg box;
     box.text = text;
     box.buttonLabel = u"Ok";
+    box.buttonMessage = buttonMessage;
     mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &box, KYN_MSG_SITE);
 }

@@ -69,8 +69,9 @@ public:
 
     // The password is sent once the connection stands and is then forgotten; only a salted hash stays.
     bool ConnectAuth(const std::u16string& loginName, const std::u16string& password);
-    // Closes the connections and forgets the session, then queues the login screens again (flag 1 first
-    // unloads the selection's and creation's screens and hides the loading screen).
+    // Closes the connections and forgets the session, leaves the world when one was entered (the game-state
+    // reset), then queues the login screens again (flag 1 first unloads the selection's and creation's
+    // screens and hides the loading screen).
     void Logout(int32_t flag);
     // Closes the connections and forgets the session, queueing nothing (the client's shut-down).
     void Disconnect();
@@ -169,7 +170,21 @@ private:
     void ShowLoginFeedback(int32_t code);
     void showLoginError(int32_t code);
     void showLoginErrorCustom(const std::u16string& text);
-    void ShowMessageBox(const std::u16string& text);
+    // A failed login on the login screen: its number, then the plain text of it with the server's address,
+    // and the form's instructions in place of the step that failed.
+    void ShowLoginFailure(int32_t code, const std::string& host, uint16_t port);
+    // The box's button sends the movies' built-in message given ("logout" back to the login screen), or
+    // only closes the box when none is given.
+    void ShowMessageBox(const std::u16string& text, const char* buttonMessage = "");
+    // The world connection is gone outside the login screen: the box says why, and its button leads back to
+    // the login screen.
+    void ShowWorldLost(const char16_t* key);
+    // The sound flushed, every ghost and game object gone and the zone unloaded: before the next zone, and
+    // when the world is left.
+    void LeaveZone();
+    // Leaves the world the server had the client load: build mode and the world editor off, the zone left
+    // (LeaveZone) and its environment reset.
+    void ResetGameState();
     void PostCharacterList();
     void CloseAll();
     void QueueFrontEndScene(const char* sceneName);
@@ -192,6 +207,8 @@ private:
     KYNOBJID mLocalCharacter = 0;
     KynZoneID mZoneID;
     uint32_t mMapRevision = 0;
+    // A zone was asked for since the last game-state reset: there is a world to leave.
+    bool mWorldEntered = false;
     bool mRecordStatistics = false;
     bool mDetailedHistory = false;
     KynPacketHistory mSentHistory;

@@ -14,8 +14,10 @@
 #include "gamemessages/PropertyEditorSetMode.h"
 #include "gamemessages/RequestUse.h"
 #include "gamemessages/SpawnPet.h"
+#include "kyncamera/CameraSetActiveMsg.h"
 #include "kyninput/InputMsg6020.h"
 #include "kyninput/ShowCursorMsg.h"
+#include "kynnetclient/NetworkLogoutMsg.h"
 #include "kynui/UICloseTopScene.h"
 #include "kynui/UIMsg14004.h"
 #include "kynui/UIMsg14072.h"
@@ -30,6 +32,8 @@
 #include "kynui/UITogglePetCommandWindow.h"
 #include "kynui/UIUpdateScore.h"
 #include "platform/movie/GFxEvent.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -430,5 +434,89 @@ TEST_F(InGamePanelsTest, ThePopupShowsTheBoxWithTheCursorAndHidesOnlyOnItsOKComm
     EXPECT_FALSE(QuitPosted());
     Command(popup, "quit");
     EXPECT_TRUE(QuitPosted());
+}
+
+// A box shown with a built-in message (a lost server's, "logout") sends it once its button or Return has
+// closed it; while it is up the keys are its own, and once it is closed they are the game's again.
+TEST_F(InGamePanelsTest, ThePopupTakesTheKeysAndItsButtonOrReturnSendsTheBoxMessage)
+{
+    KVUIScaleformScene* popup = Start("GenericPopup");
+    int32_t logoutFlag = -1;
+    network.Answer<NetworkLogoutMsg>(
+        [&](NetworkLogoutMsg& logout)
+        {
+            logoutFlag = logout.flag;
+            return true;
+        });
+    const auto consumed = [this]
+    { return std::count(input.received.begin(), input.received.end(), InputMsg6020::kID); };
+    const struct
+    {
+        const char* how;
+        const char* buttonMessage;
+        bool loggedOut;
+    } cases[] = {
+        {"Return", "logout", true}, {"keypad Enter", "logout", true},
+        {"button", "logout", true}, {"Return", "", false},
+        {"button", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.how) + " with \"" + c.buttonMessage + "\"";
+        logoutFlag = -1;
+        network.received.clear();
+        camera.received.clear();
+        input.received.clear();
+        UIShowMessageBoxMsg box;
+        box.text = u"The connection to the world server was lost.";
+        box.buttonLabel = u"Ok";
+        box.buttonMessage = c.buttonMessage;
+        EXPECT_TRUE(Send(popup, box));
+        Calls(popup);
+        // A letter typed while the box is up goes no further than the box.
+        manager->KeyPressed(17);
+        manager->KeyReleased(17);
+        EXPECT_EQ(consumed(), 2) << what;
+        EXPECT_TRUE(network.received.empty()) << what;
+        if (std::string(c.how) == "button")
+        {
+            int32_t left = 0, top = 0, right = 0, bottom = 0;
+            popup->GetViewportRect(left, top, right, bottom);
+            GFxEvent press;
+            press.type = GFxEvent::MouseDown;
+            press.x = static_cast<float>(left + 160);
+            press.y = static_cast<float>(top + 98);
+            popup->GetMainMovie()->GetMovie()->HandleEvent(press);
+        }
+        else
+        {
+            const uint8_t key = std::string(c.how) == "Return" ? 28 : 156;
+            manager->KeyPressed(key);
+            manager->KeyReleased(key);
+        }
+        EXPECT_EQ(Calls(popup), (Lines{"ShowDialog false  nil"})) << what;
+        EXPECT_EQ(logoutFlag, c.loggedOut ? 1 : -1) << what;
+        EXPECT_EQ(std::count(camera.received.begin(), camera.received.end(), CameraSetActiveMsg::kID),
+                  c.loggedOut ? 1 : 0)
+            << what;
+        // Closed, the box takes no more keys.
+        const auto before = consumed();
+        manager->KeyReleased(28);
+        EXPECT_EQ(consumed(), before) << what;
+        EXPECT_EQ(Calls(popup), Lines{}) << what;
+    }
+    // A plain box shown over the lost server's keeps its logout.
+    logoutFlag = -1;
+    UIShowMessageBoxMsg lost;
+    lost.text = u"The world server stopped answering.";
+    lost.buttonLabel = u"Ok";
+    lost.buttonMessage = "logout";
+    UIShowMessageBoxMsg plain;
+    plain.text = u"You had no zone file";
+    plain.buttonLabel = u"Ok";
+    EXPECT_TRUE(Send(popup, lost));
+    EXPECT_TRUE(Send(popup, plain));
+    EXPECT_TRUE(Command(popup, "gpok"));
+    EXPECT_EQ(logoutFlag, 1);
 }
 } // namespace

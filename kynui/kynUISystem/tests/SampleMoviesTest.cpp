@@ -74,7 +74,7 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, "", false},
         {"FEHelpScreen_Backdrop", 23, "frontend/", {768, 16, 1008, 136}, "", false},
         {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit", true},
-        {"GenericPopup", 9, "ingame/", {16, 632, 256, 752}, "", false},
+        {"GenericPopup", 9, "ingame/", {352, 324, 672, 444}, "", false},
         {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp", true},
         {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife", true},
         {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer", true},
@@ -128,7 +128,15 @@ TEST_F(SampleMoviesTest, ThePopupShowsNothingUntilItIsAskedForADialog)
     dialog[1].SetStringW(u"You had no zone file");
     dialog[2].SetStringW(u"Ok");
     ASSERT_TRUE(popup.InvokeFlashArgs("ShowDialog", dialog, 3));
-    EXPECT_EQ(visible(), (std::vector<std::string>{"box", "message You had no zone file", "button", "label Ok"}));
+    EXPECT_EQ(visible(), (std::vector<std::string>{"box", "frame", "message1 You had no zone file", "button",
+                                                   "label Ok"}));
+    // A text too long for one line is broken between words into lines that stay inside the box.
+    dialog[1].SetStringW(u"The connection to the world server was lost while you were building a model.");
+    ASSERT_TRUE(popup.InvokeFlashArgs("ShowDialog", dialog, 3));
+    EXPECT_EQ(visible(),
+              (std::vector<std::string>{"box", "frame", "message1 The connection to the world server",
+                                        "message2 was lost while you were building a", "message3 model.",
+                                        "button", "label Ok"}));
     dialog[0].SetBoolean(false);
     dialog[1].SetStringW(u"");
     ASSERT_TRUE(popup.InvokeFlashArgs("ShowDialog", dialog, 2));
