@@ -262,6 +262,7 @@ void KYNCameraGameD::Run(float frameTime)
     ProcessInclineReturn();
     ProcessViewInclination(cameraPosition);
     ProcessTetherGlide(cameraPosition);
+    KeepAboveGround(cameraPosition);
 
     const NiPoint3 d = cameraPosition - focusPoint;
     lastDistance = d.Length();
@@ -676,6 +677,20 @@ void KYNCameraGameD::ProcessTetherGlide(NiPoint3& cameraPosition)
     if (std::fabs(next - hlen) > tuning.min_glide_distance_tolerance)
     {
         cameraPosition.y = focusPoint.y + lastHeightOffset + (d.y - lastHeightOffset) * t;
+    }
+}
+
+void KYNCameraGameD::KeepAboveGround(NiPoint3& cameraPosition)
+{
+    // The terrain test is skipped for a camera within the fade range of the player (a row's small minimum
+    // zoom, or eyes low on the player), and the glides after it move the camera again: whichever left it
+    // below, the ground may never show from underneath.
+    LookAt(cameraPosition, focusPoint);
+    bool groundFound = false;
+    const float need = GroundClearanceNeed(cameraPosition, false, groundFound);
+    if (groundFound && need > 0.0f)
+    {
+        cameraPosition.y += need;
     }
 }
 

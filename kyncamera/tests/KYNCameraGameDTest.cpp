@@ -7,7 +7,9 @@
 #include "kyncamera/CameraMsg3080.h"
 #include "kyncamera/KYNCameraGameD.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace
@@ -334,5 +336,67 @@ TEST_F(KYNCameraGameDTest, AViewFromBelowIsLiftedOverTheGroundAndHeldThere)
     world.height = [](float, float) { return -1000.0f; };
     Frames(1);
     EXPECT_NEAR(Camera().GetTerrainLift(), lift * (1.0f - 0.75f * kFrame), 1e-4f);
+}
+} // namespace
+
+namespace
+{
+// Zoomed all the way in and out again over rising ground, the camera ends every frame above the ground,
+// whatever the zoom row and the eyes' height allow, and no nearer the player's eyes than the row's minimum
+// distance (where no obstruction pulls it in).
+TEST_F(KYNCameraGameDTest, ZoomingInAndOutKeepsTheCameraAboveTheGroundAndOutOfThePlayer)
+{
+    const struct
+    {
+        const char* what;
+        float eyeHeight;
+        float minimumZoom;
+        std::function<float(float, float)> ground;
+    } cases[] = {
+        // Within the fade range of the player the terrain test is skipped: on a slope rising behind a player
+        // whose eyes are at its feet, the camera would sink into it.
+        {"eyes at the feet, a minimum within the fade range, a valley", 0.0f, 0.5f,
+         [](float x, float z) { return 1.2f * std::sqrt(x * x + z * z); }},
+        {"the sample avatar's eyes and minimum, rolling hills", 4.0f, 6.0f,
+         [](float x, float z) { return 2.5f * std::sin(0.35f * x) * std::cos(0.25f * z) - 0.08f * x; }},
+        {"low eyes, a minimum just outside the fade range, steep hills", 1.0f, 1.3f,
+         [](float x, float z) { return 1.5f * std::sin(0.9f * x) * std::cos(0.7f * z) - 0.5f * x; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cameraHolder = camera = nullptr;
+        (*eyeRow)[u"WorldConfig"][u"character_eye_height"].SetFloat(c.eyeHeight);
+        row = {{u"minimum_zoom", c.minimumZoom}, {u"maximum_zoom", 50.0f}, {u"starting_zoom", 20.0f}};
+        world.height = c.ground;
+        const NiPoint3 eyes = world.playerAt + NiPoint3(0.0f, c.eyeHeight, 0.0f);
+        float lowest = 1e9f;
+        float nearest = 1e9f;
+        const auto watch = [&](int frames)
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                Camera().Run(kFrame);
+                const NiPoint3 at = Camera().GetPosition();
+                lowest = std::min(lowest, at.y - world.height(at.x, at.z));
+                nearest = std::min(nearest, (at - eyes).Length());
+            }
+        };
+        Settle();
+        // A wheel step at a time, each given time to glide.
+        for (int step = 0; step < 4; ++step)
+        {
+            Camera().ZoomBy(-1.0f);
+            watch(120);
+        }
+        EXPECT_FLOAT_EQ(Camera().GetZoom(), c.minimumZoom);
+        for (int step = 0; step < 4; ++step)
+        {
+            Camera().ZoomBy(1.0f);
+            watch(120);
+        }
+        EXPECT_GT(lowest, 0.5f);
+        EXPECT_GT(nearest, c.minimumZoom * 0.99f);
+    }
 }
 } // namespace

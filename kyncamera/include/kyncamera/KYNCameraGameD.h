@@ -49,6 +49,8 @@ private:
     void ProcessInclineReturn();
     void ProcessViewInclination(const NiPoint3& cameraPosition);
     void ProcessTetherGlide(NiPoint3& cameraPosition);
+    // The last word on the camera's height: its near plane above the ground, as the terrain test keeps it.
+    void KeepAboveGround(NiPoint3& cameraPosition);
     void ProcessLookatOffset(const NiPoint3& cameraPosition);
     void EndFrame();
 
