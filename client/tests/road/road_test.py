@@ -19,6 +19,18 @@ OUTPUT_DIR for a person to look at. Cases:
           frames a second apart change while it walks and much less once it is gone
   character  with `--character Charlie` (the account's third character) the character-selection screen turns
           Charlie to the front and plays it: the character login names Charlie and the world shows
+  noserver  no test server where the client looks for it: the login form says plainly that the login server
+          did not answer and at which address, on the status line instead of an error number
+  lostserver  the test server is stopped in the world: a dialog in the middle of the window says so, its text
+          inside its box; its Ok button leads back to the login screen with the world left; the test server,
+          started again, takes a login typed into the form, and the character is played into the world again;
+          stopped once more, the dialog goes with Return
+  zoom    the mouse wheel zooms the camera all the way in and out again: at every step the view keeps the
+          sky above and the ground below and the avatar does not fill it (the camera stays above the ground and
+          out of the avatar)
+  pacing  in a window whose driver refuses a swap interval (Xvfb's) the loop sleeps out each refresh: the log's
+          frame counts give at most 60 frames a second up to the first world frame and over ten seconds in
+          the world
 """
 import math
 import os
@@ -358,6 +370,352 @@ def case_character(road, output):
     grab(os.path.join(output, "character-world.png"))
 
 
+# ---- Lost and missing servers, the camera's zoom and the loop's pacing ----
+
+SERVER_PORTS = r"kyntestserver: authentication on 127\.0\.0\.1:(\d+), world on 127\.0\.0\.1:(\d+)"
+# The login form's status line (res/ui/frontend/LoginScreen.lua) and the generic popup's box, frame, text and
+# button (res/ui/ingame/GenericPopup.lua).
+def is_login_status(r, g, b):
+    return r > 200 and g > 150 and b < 140 and r > b + 80
+
+
+def is_popup_box(r, g, b):
+    return (r, g, b) == (0xF0, 0xF0, 0xF0)
+
+
+def is_popup_button(r, g, b):
+    return (r, g, b) == (0x30, 0x60, 0xC0)
+
+
+def is_dark_text(r, g, b):
+    return r < 70 and g < 70 and b < 70
+
+
+def is_login_panel(r, g, b):
+    return (r, g, b) == (0x20, 0x60, 0xC0)
+
+
+def children(pid):
+    """The ids of a process's children, from /proc."""
+    found = []
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, task)) as listed:
+                found.extend(int(child) for child in listed.read().split())
+    except OSError:
+        pass
+    return found
+
+
+def child_named(road, name):
+    """The process of that name that the run command started, or None."""
+    for child in children(road.process.pid):
+        try:
+            with open("/proc/%d/comm" % child) as comm:
+                if comm.read().strip() == name:
+                    return child
+        except OSError:
+            continue
+    return None
+
+
+def wait_for_exit(pid, seconds):
+    end = time.time() + seconds
+    while time.time() < end and os.path.exists("/proc/%d" % pid):
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                if stat.read().split(")")[-1].split()[0] == "Z":
+                    return
+        except OSError:
+            return
+        time.sleep(0.1)
+    if os.path.exists("/proc/%d" % pid):
+        fail("process %d did not end within %d s" % (pid, seconds))
+
+
+def bounds(image, test, left=0.0, top=0.0, right=1.0, bottom=1.0):
+    """The smallest rectangle (pixels: x0, y0, x1, y1) holding every pixel of the region that passes the test,
+    or None."""
+    xs, ys = [], []
+    for y in range(int(top * image.height), int(bottom * image.height)):
+        for x in range(int(left * image.width), int(right * image.width)):
+            if test(*image.pixel(x, y)):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def find_client_window():
+    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
+                            text=True).stdout.split()
+    if not window:
+        fail("no client window to type into")
+    return window[0]
+
+
+def focus_window_at(point=(300, 200)):
+    """The client window focused with the pointer over it (SDL takes keys from the focused window under the
+    pointer); its id."""
+    window = find_client_window()
+    xdotool("windowfocus", window)
+    xdotool("mousemove", "--window", window, *point)
+    time.sleep(0.5)
+    return window
+
+
+class RestartableServer:
+    """The run command's test server, stopped and started again on its ports with the account's password (it
+    takes the password from its environment, which the run made for itself)."""
+
+    def __init__(self, road):
+        self.road = road
+        found = road.wait_for(SERVER_PORTS, 240)
+        self.ports = found.group(1), found.group(2)
+        self.process = None
+        pid = child_named(road, "kyntestserver")
+        if pid is None:
+            fail("no test server among the run's processes")
+        with open("/proc/%d/environ" % pid, "rb") as environ:
+            variables = dict(entry.split(b"=", 1) for entry in environ.read().split(b"\0") if b"=" in entry)
+        self.password = variables.get(b"KYN_LOGIN_PASSWORD", b"").decode()
+        self.build = variables.get(b"KYN_BUILD_DIR", b"").decode()
+        if not self.password or not self.build:
+            fail("the test server was given no account password or build folder")
+        self.pid = pid
+
+    def stop(self):
+        os.kill(self.pid, signal.SIGTERM)
+        wait_for_exit(self.pid, 30)
+        if self.process is not None:
+            self.process.wait(timeout=30)
+            self.process = None
+
+    def start(self):
+        env = dict(os.environ)
+        env["KYN_LOGIN_PASSWORD"] = self.password
+        command = [os.path.join(self.build, "tools/kyntestserver/kyntestserver"), "--account", "tester",
+                   "--auth-port", self.ports[0], "--world-port", self.ports[1]]
+        count = self.road.count(SERVER_PORTS)
+        self.process = subprocess.Popen(command, env=env, stdout=self.road.log, stderr=subprocess.STDOUT)
+        self.pid = self.process.pid
+        self.road.wait_for_count(SERVER_PORTS, count + 1, 30)
+
+    def close(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+
+
+def grab_with_avatar(path, seconds=60):
+    """The window's picture once the avatar shows near its middle (its model comes from the resource
+    manager's thread, after the zone's), or the last picture taken when it does not within the time."""
+    deadline = time.time() + seconds
+    image = grab(path)
+    while avatar_centre(image) is None and time.time() < deadline:
+        time.sleep(1.0)
+        image = grab(path)
+    return image
+
+
+def case_noserver(road, output):
+    # The test server listens elsewhere (a port of its own choosing): nothing answers where the client looks.
+    asked = road.wait_for(r"Connecting to the authentication server 127\.0\.0\.1:(\d+) as tester", 240)
+    failed = road.wait_for(r"Login failed: (The login server at 127\.0\.0\.1:(\d+) did not answer\.)", 60)
+    print("the login form says: %s" % failed.group(1))
+    if failed.group(2) != asked.group(1):
+        fail("the message names port %s, the client asked port %s" % (failed.group(2), asked.group(1)))
+    time.sleep(1.5)
+    image = grab(os.path.join(output, "no-server.png"))
+    # The form stands in the middle of the window; its status line holds the message, many times wider than an
+    # error number ("Error 1") would be.
+    panel = bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8)
+    if panel is None:
+        fail("no login form in the middle of the window")
+    status = bounds(image, is_login_status, panel[0] / image.width, panel[1] / image.height,
+                    (panel[2] + 1) / image.width, (panel[3] + 1) / image.height)
+    width = 0 if status is None else status[2] - status[0]
+    print("the status line is %d pixels wide" % width)
+    if width < 150:
+        fail("the status line is %d pixels wide: not the plain message" % width)
+
+
+def popup_on(image):
+    """The dialog's box, its button and its text as rectangles, or None when no box shows."""
+    box = bounds(image, is_popup_box, 0.1, 0.1, 0.9, 0.9)
+    if box is None or box[2] - box[0] < 100:
+        return None
+    rect = [box[0] / image.width, box[1] / image.height, (box[2] + 1) / image.width, (box[3] + 1) / image.height]
+    return {"box": box, "button": bounds(image, is_popup_button, *rect), "text": bounds(image, is_dark_text, *rect)}
+
+
+def check_dialog(image):
+    """A dialog in the middle of the window with its text inside its box and its button; the button's centre."""
+    dialog = popup_on(image)
+    if dialog is None:
+        fail("no dialog on the screen")
+    x0, y0, x1, y1 = dialog["box"]
+    centre = ((x0 + x1) / 2 / image.width, (y0 + y1) / 2 / image.height)
+    print("dialog box %s, centre at %.2f, %.2f of the window" % (dialog["box"], centre[0], centre[1]))
+    if abs(centre[0] - 0.5) > 0.03 or abs(centre[1] - 0.5) > 0.03:
+        fail("the dialog is not in the middle of the window")
+    if dialog["text"] is None or dialog["button"] is None:
+        fail("the dialog shows no text or no button")
+    # Its text ends inside the box: nothing of it runs on into the world beside the box.
+    beside = share(image, (x1 + 2) / image.width, y0 / image.height, min(1.0, (x1 + 200) / image.width),
+                   (y1 + 1) / image.height, is_dark_text)
+    if beside > 0.01:
+        fail("dark text runs past the dialog's right side (%.3f)" % beside)
+    bx0, by0, bx1, by1 = dialog["button"]
+    return (bx0 + bx1) // 2, (by0 + by1) // 2
+
+
+def click_at(window, point):
+    """A left click at a point of the window, as the player clicks it: held a little, since a press and release
+    within one frame would be gone before the UI looks. Under Xvfb SDL learns where the X server's pointer
+    went after a move of xdotool's only at a button's press or release (a real mouse's motion tells it at
+    once), so a middle click, which the UI ignores, and a nudge let it see the pointer over the point first."""
+    xdotool("mousemove", "--window", window, *point)
+    time.sleep(0.3)
+    xdotool("click", "2")
+    time.sleep(0.3)
+    xdotool("mousemove_relative", "--", "1", "0")
+    time.sleep(0.3)
+    xdotool("mousedown", "1")
+    time.sleep(0.15)
+    xdotool("mouseup", "1")
+
+
+def lose_server(road, server, output, name):
+    """The test server stopped in the world: the dialog's picture and the place of its button."""
+    lost = road.count(r"World connection lost")
+    server.stop()
+    road.wait_for_count(r"World connection lost", lost + 1, 60)
+    time.sleep(1.5)
+    return check_dialog(grab(os.path.join(output, name)))
+
+
+def back_at_login(road, output, logins, name):
+    """The login screen again once the world was left: its form, and no world behind it."""
+    road.wait_for_count(r"Leaving the world", logins, 30)
+    road.wait_for_count(r"Zone 1000 unloaded", logins, 30)
+    # The screen announces itself with its instructions once it has come up.
+    road.wait_for_count(r"Login feedback 0", logins + 1, 60)
+    time.sleep(1.5)
+    image = grab(os.path.join(output, name))
+    if popup_on(image) is not None:
+        fail("the dialog is still on the screen")
+    if bounds(image, is_login_panel, 0.2, 0.2, 0.8, 0.8) is None:
+        fail("no login form on the screen")
+    if avatar_centre(image) is not None and share(image, 0.0, 0.0, 1.0, 1.0 / 3.0, is_sky) > 0.6:
+        fail("the world is still shown behind the login screen")
+
+
+def case_lostserver(road, output):
+    server = RestartableServer(road)
+    try:
+        road.wait_for(r"First world frame", 240)
+        road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
+        time.sleep(3.0)
+        grab(os.path.join(output, "world.png"))
+        window = focus_window_at()
+        button = lose_server(road, server, output, "lost-dialog.png")
+        click_at(window, button)
+        back_at_login(road, output, 1, "login-again.png")
+
+        # The server comes back; the player logs in by hand and plays the front character.
+        server.start()
+        focus_window_at((20, 20))
+        lists = road.count(r"Received the character list")
+        xdotool("type", "--delay", "60", "tester")
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "60", server.password)
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        road.wait_for_count(r"Received the character list", lists + 1, 60)
+        ghosts = road.count(r"Ghost of object \d+ \(template 1\) constructed")
+        logins = road.count(r"Logging in character")
+        deadline = time.time() + 60
+        # The selection's intro plays first; Return plays the front character once it may.
+        while road.count(r"Logging in character") == logins and time.time() < deadline:
+            time.sleep(2.0)
+            xdotool("key", "Return")
+        road.wait_for_count(r"Logging in character", logins + 1, 10)
+        road.wait_for_count(r"Received Load Zone", 2, 60)
+        road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", ghosts + 1, 60)
+        time.sleep(4.0)
+        again = grab_with_avatar(os.path.join(output, "world-again.png"))
+        print("the avatar stands at %s of the world again" % (avatar_centre(again),))
+        if avatar_centre(again) is None:
+            fail("the second login shows no avatar in the world")
+
+        # Lost once more; this time Return answers the dialog.
+        lose_server(road, server, output, "lost-again-dialog.png")
+        focus_window_at((20, 20))
+        xdotool("key", "Return")
+        back_at_login(road, output, 2, "login-after-return.png")
+    finally:
+        server.close()
+
+
+def case_zoom(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
+    time.sleep(3.0)
+    grab_with_avatar(os.path.join(output, "zoom-start.png"))
+    focus_window_at((512, 300))
+    # A wheel notch zooms by half the range: three of them reach the nearest distance from the start.
+    steps = [("in", "4", n) for n in range(1, 4)] + [("out", "5", n) for n in range(1, 4)]
+    for direction, button, n in steps:
+        xdotool("click", button)
+        time.sleep(1.2)
+        image = grab(os.path.join(output, "zoom-%s-%d.png" % (direction, n)))
+        sky = share(image, 0.0, 0.05, 1.0, 0.25, is_sky)
+        ground = share(image, 0.0, 0.75, 1.0, 0.95, is_terrain)
+        avatar = share(image, 0.0, 0.0, 1.0, 1.0, is_avatar)
+        print("zoomed %s %d: sky %.2f at the top, ground %.2f at the bottom, avatar %.2f of the view"
+              % (direction, n, sky, ground, avatar))
+        # From under the ground the terrain is not drawn (its back faces): the bottom shows sky or nothing of
+        # the world; from inside the avatar its colours fill the view.
+        if ground < 0.5:
+            fail("zoomed %s %d: the bottom of the view is not ground (%.2f): the camera is below it"
+                 % (direction, n, ground))
+        if sky < 0.3:
+            fail("zoomed %s %d: the top of the view is not sky (%.2f)" % (direction, n, sky))
+        if avatar > 0.35:
+            fail("zoomed %s %d: the avatar fills %.2f of the view: the camera is inside it" % (direction, n, avatar))
+
+
+def case_pacing(road, output):
+    paced = road.wait_for(r"Main window: frames are paced by sleeping, at (\d+) Hz", 240)
+    refresh = int(paced.group(1))
+    first = road.wait_for(r"First world frame \(frame (\d+)\) (\d+) ms after start-up", 240)
+    seen = time.time()
+    frames, ms = int(first.group(1)), int(first.group(2))
+    client = child_named(road, "kynclient")
+    if client is None:
+        fail("no client among the run's processes")
+    with open("/proc/%d/stat" % client) as stat:
+        fields = stat.read().split(")")[-1].split()
+    cpu_before = int(fields[11]) + int(fields[12])
+    time.sleep(10.0)
+    with open("/proc/%d/stat" % client) as stat:
+        fields = stat.read().split(")")[-1].split()
+    cpu = (int(fields[11]) + int(fields[12]) - cpu_before) / os.sysconf("SC_CLK_TCK")
+    os.kill(client, signal.SIGTERM)
+    stopped = time.time()
+    ran = road.wait_for(r"kynclient: ran (\d+) frames", 60)
+    start_rate = frames * 1000.0 / ms
+    world_rate = (int(ran.group(1)) - frames) / (stopped - seen)
+    print("paced at %d Hz: %d frames in the first %d ms (%.1f a second), %.1f a second in the world, %.0f %% of "
+          "a processor" % (refresh, frames, ms, start_rate, world_rate, 100.0 * cpu / (stopped - seen)))
+    # A frame at either end of the stretch may fall inside it.
+    limit = min(refresh, 60) + 1
+    if start_rate > limit or world_rate > limit:
+        fail("more than %d frames a second in a window whose driver refuses a swap interval" % min(refresh, 60))
+
+
 # Each case: what it checks, the client's frame count, the test server's options, the client's options.
 CASES = {
     "frame": (case_frame, 100000, (), ()),
@@ -366,6 +724,13 @@ CASES = {
     "ghost": (case_ghost, 100000, ("--other-player-seconds", "20"), ()),
     "character": (case_character, 100000, (), ("--character", "Charlie")),
 }
+CASES.update({
+    # The test server takes a port of its own choosing (the last --auth-port wins), not the client's.
+    "noserver": (case_noserver, 100000, ("--auth-port", "0"), ()),
+    "lostserver": (case_lostserver, 100000, (), ()),
+    "zoom": (case_zoom, 100000, (), ()),
+    "pacing": (case_pacing, 100000, (), ()),
+})
 
 
 def main(arguments):
