@@ -85,8 +85,14 @@ void InputD8::UpdateInput()
     }
     InputMsg6006 focus;
     m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &focus, KYN_MSG_SITE);
+    InputDevices::ButtonChange change;
     if (!focus.hasFocus)
     {
+        // What changed without the focus is not the game's; the state of the first read with it tells where
+        // the buttons are then.
+        while (m_devices->ReadButtonChange(change))
+        {
+        }
         return;
     }
     int32_t x = 0;
@@ -97,6 +103,18 @@ void InputD8::UpdateInput()
     {
         m_cursorX = std::clamp(x, client.left, std::max(client.left, client.right));
         m_cursorY = std::clamp(y, client.top, std::max(client.top, client.bottom));
+    }
+    // Every press and release since the last read, in order, so that a click shorter than a frame counts;
+    // the state below then only tells what no change reported.
+    while (m_devices->ReadButtonChange(change))
+    {
+        if (change.slot < m_buttonDown.size() && change.down != m_buttonDown[change.slot])
+        {
+            m_buttonDown[change.slot] = change.down;
+            SendEvent(static_cast<int32_t>(change.down ? InputEventType::ButtonPressed
+                                                       : InputEventType::ButtonReleased),
+                      static_cast<uint8_t>(kFirstMouseCode + change.slot), true);
+        }
     }
     for (size_t slot = 0; slot < m_buttonDown.size(); ++slot)
     {

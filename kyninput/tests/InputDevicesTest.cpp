@@ -141,6 +141,49 @@ TEST_F(InputDevicesTest, NoButtonEventsWithoutFocusAndTheReleaseAtTheFirstFocuse
     EXPECT_EQ(journal, SinkJournal{"S mouseup 223"});
 }
 
+// Presses and releases the device reports between two polls, each counted in its order however short: a click
+// within one frame, a release and a new press within one frame, and the state afterwards agreeing with them.
+TEST_F(InputDevicesTest, EveryButtonChangeBetweenTwoPollsCountsInOrder)
+{
+    using Change = InputDevices::ButtonChange;
+    struct Case
+    {
+        const char* what;
+        std::vector<Change> changes;
+        uint8_t leftAfter;
+        SinkJournal expected;
+    };
+    const Case cases[] = {
+        {"a click within one frame", {{0, true}, {0, false}}, 0, {"S mouse 223", "S mouseup 223"}},
+        {"two clicks of two buttons",
+         {{1, true}, {0, true}, {1, false}, {0, false}},
+         0,
+         {"S mouse 224", "S mouse 223", "S mouseup 224", "S mouseup 223"}},
+        {"a press that stays down", {{0, true}}, 1, {"S mouse 223"}},
+        {"a press the state already showed", {{0, true}}, 1, {}},
+        {"released and pressed again", {{0, false}, {0, true}}, 1, {"S mouseup 223", "S mouse 223"}},
+        {"a change of no button of the mouse's three", {{7, true}}, 1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        journal.clear();
+        devices->buttonChanges = c.changes;
+        devices->mouse.buttons[0] = c.leftAfter;
+        Frame(0.01f);
+        EXPECT_EQ(journal, c.expected) << c.what;
+    }
+    devices->mouse.buttons[0] = 0;
+    Frame(0.01f);
+    // What changed while the window had no focus is dropped, not played later.
+    SetFocus(false);
+    devices->buttonChanges = {{0, true}, {0, false}};
+    Frame(0.01f);
+    SetFocus(true);
+    journal.clear();
+    Frame(0.01f);
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(InputDevicesTest, FocusLossInterruptsAndMutesTheMaster)
 {
     SetFocus(false);

@@ -90,6 +90,16 @@ public:
         ++acquires;
         return hasMouse;
     }
+    bool ReadButtonChange(ButtonChange& change) override
+    {
+        if (buttonChanges.empty())
+        {
+            return false;
+        }
+        change = buttonChanges.front();
+        buttonChanges.erase(buttonChanges.begin());
+        return true;
+    }
     bool GetSwapButtons() const override { return swapButtons; }
     bool GetCursorScreenPosition(int32_t& x, int32_t& y) override
     {
@@ -167,6 +177,7 @@ public:
     int32_t failReads = 0;
     int32_t acquires = 0;
     MouseReading mouse;
+    std::vector<ButtonChange> buttonChanges;
     int32_t screenX = 0;
     int32_t screenY = 0;
     int32_t windowX = 100;

@@ -163,6 +163,17 @@ bool SDLInputDevices::ReadMouse(MouseReading& reading)
     return true;
 }
 
+bool SDLInputDevices::ReadButtonChange(ButtonChange& change)
+{
+    if (m_buttonChanges.empty())
+    {
+        return false;
+    }
+    change = m_buttonChanges.front();
+    m_buttonChanges.pop_front();
+    return true;
+}
+
 bool SDLInputDevices::GetCursorScreenPosition(int32_t& x, int32_t& y)
 {
     // As with the buttons: a motion event pushed into the queue moves no cursor of SDL's, so the pointer is
@@ -379,6 +390,16 @@ void SDLInputDevices::OnEvent(const SDL_Event& event)
             const uint32_t mask = uint32_t{1} << (event.button.button - 1);
             m_eventButtons =
                 event.type == SDL_MOUSEBUTTONDOWN ? (m_eventButtons | mask) : (m_eventButtons & ~mask);
+        }
+        // SDL's left, middle and right are the device's slots 0, 2 and 1.
+        const int32_t slot = event.button.button == SDL_BUTTON_LEFT     ? 0
+                             : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                             : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                        : -1;
+        if (slot >= 0 && m_buttonChanges.size() < kButtonChangeQueueSize)
+        {
+            m_buttonChanges.push_back(
+                ButtonChange{static_cast<uint8_t>(slot), event.type == SDL_MOUSEBUTTONDOWN});
         }
         return;
     }

@@ -59,6 +59,16 @@ struct VirtualPad
     int device = -1;
     SDL_GameController* pad = nullptr;
 };
+// A button event as a driver or a script pushes it into SDL's queue.
+void PushButton(uint32_t type, uint8_t button)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    ASSERT_EQ(1, SDL_PushEvent(&event));
+}
 } // namespace
 
 TEST_F(SDLInputDevicesTest, MouseWheelCursorCounterAndQuit)
@@ -102,31 +112,62 @@ TEST_F(SDLInputDevicesTest, MouseWheelCursorCounterAndQuit)
 TEST_F(SDLInputDevicesTest, PushedButtonEventsPressAndReleaseTheButtons)
 {
     SDLInputDevices devices(window);
-    auto push = [](uint32_t type, uint8_t button)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = button;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        ASSERT_EQ(1, SDL_PushEvent(&event));
-    };
-    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-    push(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
     InputDevices::MouseReading reading;
     ASSERT_TRUE(devices.ReadMouse(reading));
     EXPECT_EQ(reading.buttons[0], 0x80);
     EXPECT_EQ(reading.buttons[1], 0x80);
     EXPECT_EQ(reading.buttons[2], 0);
-    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     // A button number beyond the mask names no button.
-    push(SDL_MOUSEBUTTONDOWN, 200);
+    PushButton(SDL_MOUSEBUTTONDOWN, 200);
     ASSERT_TRUE(devices.ReadMouse(reading));
     EXPECT_EQ(reading.buttons[0], 0);
     EXPECT_EQ(reading.buttons[1], 0x80);
-    push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(devices.ReadMouse(reading));
     EXPECT_EQ(reading.buttons[1], 0);
+    std::vector<WindowMessage> messages;
+    window.PollMessages(messages);
+}
+
+// A click pressed and released between two reads leaves the state as it was; its press and its release are
+// still read, in their order, by the device's slots (SDL's middle button is slot 2, its right slot 1).
+TEST_F(SDLInputDevicesTest, ButtonChangesBetweenTwoReadsAreReadInTheirOrder)
+{
+    SDLInputDevices devices(window);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    InputDevices::MouseReading reading;
+    ASSERT_TRUE(devices.ReadMouse(reading));
+    EXPECT_EQ(reading.buttons[0], 0);
+    std::vector<std::pair<int, bool>> changes;
+    InputDevices::ButtonChange change;
+    while (devices.ReadButtonChange(change))
+    {
+        changes.emplace_back(change.slot, change.down);
+    }
+    EXPECT_EQ(changes,
+              (std::vector<std::pair<int, bool>>{{0, true}, {0, false}, {2, true}, {2, false}, {1, true}}));
+    // Read once: the next read has none until the buttons change again.
+    EXPECT_FALSE(devices.ReadButtonChange(change));
+    // A queue left unread keeps its first changes; the state of the next read tells the rest.
+    for (size_t i = 0; i < SDLInputDevices::kButtonChangeQueueSize + 10; ++i)
+    {
+        PushButton(i % 2 == 0 ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    }
+    size_t read = 0;
+    while (devices.ReadButtonChange(change))
+    {
+        EXPECT_EQ(change.down, read % 2 == 1);
+        ++read;
+    }
+    EXPECT_EQ(read, SDLInputDevices::kButtonChangeQueueSize);
     std::vector<WindowMessage> messages;
     window.PollMessages(messages);
 }

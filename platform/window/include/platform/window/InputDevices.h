@@ -39,6 +39,13 @@ public:
         uint16_t virtualKey = 0;
         uint16_t flags = 0;
     };
+    // One press or release of a mouse button by device slot, as the device reported it, so that a click
+    // pressed and released between two reads still counts.
+    struct ButtonChange
+    {
+        uint8_t slot = 0;
+        bool down = false;
+    };
     struct Rect
     {
         int32_t left = 0;
@@ -68,6 +75,9 @@ public:
     virtual bool CreateMouse() = 0;
     virtual bool ReadMouse(MouseReading& reading) = 0;
     virtual bool AcquireMouse() = 0;
+    // The next button change since the changes were last read, oldest first; false when none is left.
+    // Devices that report no changes give only the state of each read.
+    virtual bool ReadButtonChange(ButtonChange&) { return false; }
     // Whether the desktop swaps the left and right buttons.
     virtual bool GetSwapButtons() const = 0;
 

@@ -23,6 +23,9 @@ public:
     static constexpr int32_t kTriggerKeyThreshold = 30;
     // Keys a pad queues before its oldest are read; later ones are dropped.
     static constexpr size_t kKeystrokeQueueSize = 64;
+    // Button changes kept before they are read; later ones are dropped (the next read's state still tells
+    // where the buttons are).
+    static constexpr size_t kButtonChangeQueueSize = 64;
 
     // The window may open later; without it there is no mouse and no cursor.
     explicit SDLInputDevices(const SDLWindow& window);
@@ -34,6 +37,7 @@ public:
     bool CreateMouse() override;
     bool ReadMouse(MouseReading& reading) override;
     bool AcquireMouse() override { return Window() != nullptr; }
+    bool ReadButtonChange(ButtonChange& change) override;
     bool GetSwapButtons() const override { return false; }
 
     bool GetCursorScreenPosition(int32_t& x, int32_t& y) override;
@@ -74,6 +78,8 @@ private:
     int32_t m_eventMotionY = 0;
     int32_t m_displayCounter = 0;
     std::array<std::deque<PadKeystroke>, 4> m_keystrokes;
+    // The left, right and middle buttons' presses and releases from SDL's events, in their order.
+    std::deque<ButtonChange> m_buttonChanges;
     // Cursor n is m_cursors[n - 1]; a destroyed one leaves a null slot.
     std::vector<SDL_Cursor*> m_cursors;
     SDL_Cursor* m_blankCursor = nullptr;
