@@ -2,11 +2,11 @@
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/PlayFXEffect.h"
+#include "kynaudio/SoundMsg13004.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynlevel/LevelMsg7069.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
-#include "kynaudio/SoundMsg13004.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/KynNetClient.h"
@@ -74,6 +74,24 @@ TEST_F(NetClientFixture, WrongPasswordIsRefusedAsBadLogin)
     check.text = u"wrong";
     Send(check);
     EXPECT_FALSE(check.matches);
+}
+
+// Nothing a player types changes how the login is framed: names with the signs a framing could split at
+// (colons, quotes, a NUL, a tab) and letters outside ASCII reach the server whole, each attempt one name.
+TEST_F(NetClientFixture, ALoginNameReachesTheServerWholeWhateverItHolds)
+{
+    const std::u16string names[] = {u"ab:cd\"ef", u"zo\u00EB \u03A9\u03BC \u6F22\u5B57",
+                                    std::u16string(u"a\0b\tc", 5), u"\U0001F600"};
+    for (const std::u16string& name : names)
+    {
+        NetworkConnectAuthMsg connect;
+        connect.loginName = name;
+        connect.password = u"pa:ss";
+        Send(connect);
+        Pump();
+    }
+    const std::vector<std::u16string>& received = net->server.GetReceived().loginNames;
+    EXPECT_EQ(received, std::vector<std::u16string>(std::begin(names), std::end(names)));
 }
 
 TEST_F(NetClientFixture, ConnectionPasswordMismatchAndUnreachableServerShowLoginErrors)

@@ -1,4 +1,5 @@
 #include "kyntestserver/KynTestServerHost.h"
+#include "kynutil/KynStringConvert.h"
 
 #include <chrono>
 #include <csignal>
@@ -106,9 +107,23 @@ int main(int argc, char** argv)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     const KynTestServer::Received& received = host.GetServer().GetReceived();
     size_t logged = 0;
+    size_t loginsLogged = 0;
+    size_t chatLogged = 0;
     while (gStop == 0 && (seconds <= 0 || std::chrono::steady_clock::now() < end))
     {
         host.Poll();
+        // What a player typed, as it arrived: the login names and the chat lines, in UTF-8.
+        for (; loginsLogged < received.loginNames.size(); ++loginsLogged)
+        {
+            std::printf("kyntestserver: login as \"%s\"\n",
+                        WStringToUTF8(received.loginNames[loginsLogged]).c_str());
+            std::fflush(stdout);
+        }
+        for (; chatLogged < received.chat.size(); ++chatLogged)
+        {
+            std::printf("kyntestserver: chat \"%s\"\n", WStringToUTF8(received.chat[chatLogged]).c_str());
+            std::fflush(stdout);
+        }
         for (; logMovement && logged < received.positions.size(); ++logged)
         {
             const NiPoint3& at = received.positions[logged];

@@ -185,6 +185,7 @@ void KynTestServer::HandleAuth(int32_t connection, uint32_t packetID, BitStream&
         return;
     }
     ++mReceived.loginAttempts;
+    mReceived.loginNames.push_back(name);
     const bool accepted = name == mAccount.name && password == mAccount.password;
     BitStream answer;
     StartPacket(answer, MSG_CLIENT_LOGIN_RESPONSE);

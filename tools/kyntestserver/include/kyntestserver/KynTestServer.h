@@ -97,6 +97,8 @@ public:
     struct Received
     {
         uint32_t loginAttempts = 0;
+        // The login names of the attempts, as they came.
+        std::vector<std::u16string> loginNames;
         uint32_t refusedLogins = 0;
         uint32_t characterListRequests = 0;
         std::vector<std::u16string> createdNames;
