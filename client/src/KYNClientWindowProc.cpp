@@ -72,6 +72,7 @@ void KYNClientWindowProc::Handle(const WindowMessage& message)
         character.character = static_cast<int32_t>(message.wparam);
         character.repeatCount = static_cast<uint16_t>(message.lparam & 0xFFFF);
         character.scanCode = static_cast<uint8_t>((message.lparam >> 16) & 0xFF);
+        character.text = message.text;
         m_table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &character, KYN_MSG_SITE);
         return;
     }

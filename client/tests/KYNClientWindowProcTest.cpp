@@ -12,6 +12,7 @@
 #include "kynui/UIOnResize.h"
 #include "kynui/UIPasteText.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "platform/system/ManualClock.h"
 #include "platform/system/SystemSleeper.h"
@@ -21,6 +22,8 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -62,7 +65,8 @@ struct WindowProcFixture
             {
                 auto& c = static_cast<SendWMCharMsg&>(m);
                 details.push_back("char " + std::to_string(c.character) + " " +
-                                  std::to_string(c.repeatCount) + " " + std::to_string(c.scanCode));
+                                  std::to_string(c.repeatCount) + " " + std::to_string(c.scanCode) +
+                                  (c.text.empty() ? "" : " " + WStringToUTF8(c.text)));
             }
             return true;
         };
@@ -181,6 +185,13 @@ TEST(KYNClientWindowProcTest, KeysBecomeInputEvents)
     character.wparam = u'a';
     f.proc.Handle(character);
     EXPECT_EQ((std::vector<std::string>{"char 0 2 32", "char 97 1 30"}), f.details);
+    // A text the window system typed reaches the input interface whole, in one message.
+    f.details.clear();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "zo\xC3\xAB \xCE\xA9 \xE6\xBC\xA2");
+    f.Feed({text});
+    EXPECT_EQ((std::vector<std::string>{"char 122 1 0 zo\xC3\xAB \xCE\xA9 \xE6\xBC\xA2"}), f.details);
 }
 
 TEST(KYNClientWindowProcTest, FocusPointerClicksAndClipboard)

@@ -233,11 +233,17 @@ void KYNInputInterface::UnregisterSink(InputEvent* sink)
     if (sink != nullptr && entry != m_sinks.end())
     {
         *entry = nullptr;
+        for (TakenKey& key : m_takenKeys)
+        {
+            key.sink = key.sink == sink ? nullptr : key.sink;
+        }
     }
 }
 
 void KYNInputInterface::InterruptAllInput()
 {
+    // The sinks drop what they hold pressed: no key is anyone's any more.
+    m_takenKeys.fill(TakenKey{});
     // A sink may unregister itself or another here; the cleared entries go after the next event.
     for (InputEvent* sink : m_sinks)
     {
@@ -343,10 +349,19 @@ void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool 
     }
 
     const bool skipActionPress = type == InputEventType::KeyPressed && isRepeat;
+    const bool keyPress = type == InputEventType::KeyPressed;
+    TakenKey& key = m_takenKeys[code];
+    const bool repeatOfTaken = keyPress && isRepeat && key.taken;
+    if (keyPress && !isRepeat)
+    {
+        key = TakenKey{};
+    }
+    bool stopped = false;
+    InputEvent* stoppedBy = nullptr;
     for (auto entry = m_sinks.begin(); entry != m_sinks.end(); ++entry)
     {
         InputEvent* sink = *entry;
-        if (sink == nullptr)
+        if (sink == nullptr || (repeatOfTaken && sink != key.sink))
         {
             continue;
         }
@@ -367,8 +382,19 @@ void KYNInputInterface::DistributeEvent(InputEventType type, uint8_t code, bool 
         if (exclusive || m_stopRequested)
         {
             m_stopRequested = false;
+            stopped = true;
+            // Null when the sink unregistered in its handler: the key's repeats then go to no one.
+            stoppedBy = *entry;
             break;
         }
+    }
+    if (keyPress && !isRepeat && stopped)
+    {
+        key = TakenKey{true, stoppedBy};
+    }
+    else if (type == InputEventType::KeyReleased)
+    {
+        key = TakenKey{};
     }
     actions.clear();
     // The outer distribution still walks the list; it removes the cleared entries when it ends.
@@ -422,6 +448,7 @@ const KYNInputInterface::AnsweredMessage KYNInputInterface::kAnsweredMessages[] 
      {
          const auto& event = static_cast<InputEventMsg&>(message);
          input.m_lastCharScanCode = 0xFFFF;
+         input.m_lastCharText.clear();
          input.DistributeEvent(static_cast<InputEventType>(event.eventType), event.code, event.fromMouse,
                                event.isRepeat);
          return true;
@@ -437,6 +464,10 @@ const KYNInputInterface::AnsweredMessage KYNInputInterface::kAnsweredMessages[] 
      {
          const auto& typed = static_cast<SendWMCharMsg&>(message);
          input.m_lastCharScanCode = typed.scanCode;
+         input.m_lastCharText = !typed.text.empty() ? typed.text
+                                : typed.character > 0 && typed.character <= 0xFFFF
+                                    ? std::u16string(1, static_cast<char16_t>(typed.character))
+                                    : std::u16string();
          for (uint16_t count = 0; count < typed.repeatCount; ++count)
          {
              input.DistributeEvent(InputEventType::CharacterTyped, typed.scanCode, false, false);
@@ -458,7 +489,9 @@ const KYNInputInterface::AnsweredMessage KYNInputInterface::kAnsweredMessages[] 
     {InputMsg6007::kID,
      [](KYNInputInterface& input, BaseMessage& message)
      {
-         static_cast<InputMsg6007&>(message).scanCode = input.m_lastCharScanCode;
+         auto& typed = static_cast<InputMsg6007&>(message);
+         typed.scanCode = input.m_lastCharScanCode;
+         typed.text = input.m_lastCharText;
          return true;
      }},
     {InputMsg6009::kID,

@@ -154,6 +154,42 @@ TEST_F(InputDistributionTest, AutoRepeatDeliversTheKeyButNotTheActionPress)
     EXPECT_EQ(journal, (SinkJournal{"S key 17", "S action 0", "S key 17", "S key 17"}));
 }
 
+// A key press a sink consumed is that sink's until the key is released: its repeats reach it alone (and no
+// one once it unregistered, as a screen that ended does), while the release and a fresh press reach everyone.
+// A press no one consumed repeats to every sink.
+TEST_F(InputDistributionTest, RepeatsOfAConsumedPressGoOnlyToTheSinkThatTookIt)
+{
+    Bind({{u"FORWARD_DIR", u"VK_W"}});
+    RecordingSink behind("B", journal);
+    behind.RegisterSelf();
+    auto front = std::make_unique<RecordingSink>("F", journal);
+    front->RegisterSelf();
+    front->react = [](const std::string& what, uint8_t)
+    {
+        if (what == "key")
+        {
+            InputEvent::EndCurrentEventDistribution();
+        }
+    };
+    SendEvent(InputEventType::KeyPressed, kW);
+    SendEvent(InputEventType::KeyPressed, kW, false, true);
+    SendEvent(InputEventType::KeyReleased, kW);
+    EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0", "F key 17", "F keyup 17", "F actionup 0",
+                                    "B keyup 17", "B actionup 0"}));
+    journal.clear();
+    // Taken, then the sink goes (the screen ended) while the key is still held: its repeats reach no one.
+    SendEvent(InputEventType::KeyPressed, kW);
+    front.reset();
+    SendEvent(InputEventType::KeyPressed, kW, false, true);
+    SendEvent(InputEventType::KeyPressed, kW, false, true);
+    EXPECT_EQ(journal, (SinkJournal{"F key 17", "F action 0"}));
+    journal.clear();
+    SendEvent(InputEventType::KeyReleased, kW);
+    SendEvent(InputEventType::KeyPressed, kW);
+    SendEvent(InputEventType::KeyPressed, kW, false, true);
+    EXPECT_EQ(journal, (SinkJournal{"B keyup 17", "B actionup 0", "B key 17", "B action 0", "B key 17"}));
+}
+
 TEST_F(InputDistributionTest, AltF4QuitsEvenWhenConsumed)
 {
     RecordingSink sink("S", journal);
@@ -197,6 +233,34 @@ TEST_F(InputDistributionTest, TypedCharactersCarryTheirScanCode)
     EXPECT_EQ(after.scanCode, kW);
     SendEvent(InputEventType::KeyPressed, kW);
     EXPECT_EQ(scanCodes, (std::vector<uint16_t>{kW, kW, kW, 0xFFFF, 0xFFFF}));
+}
+
+// The text the window typed reaches the sinks whole while its character is delivered: letters of Latin-1,
+// Greek and CJK and a pair of units in one message, the bare character of a message without a text, and no
+// text once a key event came.
+TEST_F(InputDistributionTest, TypedCharactersCarryTheWholeTextTyped)
+{
+    RecordingSink sink("S", journal);
+    sink.RegisterSelf();
+    std::vector<std::u16string> texts;
+    sink.react = [&](const std::string&, uint8_t)
+    {
+        InputMsg6007 ask;
+        SendInput(ask);
+        texts.push_back(ask.text);
+    };
+    const std::u16string whole = u"zo\u00EB \u03A9\u03BC \u6F22\u5B57 \U0001F600";
+    SendWMCharMsg typed;
+    typed.character = 'z';
+    typed.repeatCount = 1;
+    typed.text = whole;
+    SendInput(typed);
+    SendWMCharMsg bare;
+    bare.character = 0xE9;
+    bare.repeatCount = 2;
+    SendInput(bare);
+    SendEvent(InputEventType::KeyPressed, kW);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{whole, u"\u00E9", u"\u00E9", u""}));
 }
 
 TEST_F(InputDistributionTest, SuspendedInputDropsEventsAfterInterrupting)

@@ -18,6 +18,7 @@
 #include "gamemessages/GetVotesLeft.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/RequestSetPetName.h"
+#include "kynUISystem/KVUIClientState.h"
 #include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5004.h"
@@ -51,6 +52,8 @@ constexpr uint8_t kKeyEnter = 28;
 constexpr uint8_t kKeyDelete = 211;
 constexpr uint8_t kActionToggleInventory = 77;
 constexpr uint8_t kActionTogglePassport = 78;
+// The client's state while the login, selection and creation screens are up.
+constexpr int32_t kFrontEndState = 6;
 
 // The movement keys whose first use the movie explains, and the player's flag that says it was explained.
 struct MovementKey
@@ -234,6 +237,18 @@ bool InGameHUD::CallKeyService(const char* service)
 
 bool InGameHUD::HandleInput(const KVUIInputRecord& record, bool fromMouse)
 {
+    // Before the world is entered (the front end's screens, a zone still loading) no key and no click is the
+    // HUD's: none opens a panel or the chat, and a focus the chat held goes back to the game.
+    if (GetKVUIClientState() == kFrontEndState || LocalPlayer() == 0)
+    {
+        if (HasKeyboardFocus())
+        {
+            GFxValue off;
+            off.GetOrCreateMember("focus").SetBoolean(false);
+            toggleKeyboardFocus(off, GetMainMovie());
+        }
+        return false;
+    }
     bool handled = false;
     if (record.kind == kKeyPressed)
     {

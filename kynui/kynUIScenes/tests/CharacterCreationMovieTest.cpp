@@ -4,6 +4,8 @@
 // camera moves to the face and back.
 #include "MovieTestKit.h"
 
+#include "kynutil/KynStringConvert.h"
+
 #include "platform/engine/NiActorManager.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiNode.h"
@@ -21,11 +23,15 @@ class CharacterCreationMovieTest : public MovieTestKit
 {
 protected:
     GFxMovieViewPtr Load(const std::string& name) { return MovieTestKit::Load(kMovies, name); }
-    // Keys as typed; "\b" is Backspace.
+    // Texts as the window system types them, each letter with its key; "\b" is Backspace.
     static void Type(GFxMovieView& view, const std::u16string& text)
     {
         for (char16_t typed : text)
+        {
             Key(view, typed == u'\b' ? 8 : 0, typed == u'\b' ? 0 : typed);
+            if (typed != u'\b')
+                TypeText(view, WStringToUTF8(std::u16string(1, typed)));
+        }
     }
     static void Ended(GFxMovieView& view, const char* sequence)
     {

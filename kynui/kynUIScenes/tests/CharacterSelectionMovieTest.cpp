@@ -76,6 +76,13 @@ protected:
         key.asciiCode = static_cast<uint8_t>(character < 0x80 ? character : 0);
         view->HandleEvent(key);
     }
+    void Type(const char* text)
+    {
+        GFxEvent typed;
+        typed.type = GFxEvent::TextInput;
+        typed.text = text;
+        view->HandleEvent(typed);
+    }
     void Click(float x, float y)
     {
         GFxEvent press;
@@ -114,20 +121,22 @@ TEST_F(CharacterSelectionMovieTest, TheDeleteDialogSendsTheTypedPasswordAsUtf8An
 {
     Call("_root.PressedDeleteButton");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"keys|on", "P|true"}));
-    for (const char16_t c : {u'p', u'\u00e9', u'x'})
-        Key(0, c);
-    Key(14, 0);
+    // Letters come from the typed text, Backspace (key code 8) from its key; a key's own character types
+    // nothing.
+    Key(0, u'q');
+    Type("p\xc3\xa9x");
+    Key(8, 0);
     Call("_root.EnterHitWhileDeleting");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"J|p\xc3\xa9"}));
     // A wrong password empties the field; the next try sends only what was typed after it.
     Call("_root.IncorrectPassword");
-    Key(0, u'k');
+    Type("k");
     Call("_root.EnterHitWhileDeleting");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"J|k"}));
     Call("_root.FinishDelete");
     EXPECT_EQ(Sent(), (std::vector<std::string>{"keys|off", "P|false", "D|"}));
     // Closed, the dialog takes no more keys or Enter.
-    Key(0, u'z');
+    Type("z");
     Call("_root.EnterHitWhileDeleting");
     EXPECT_TRUE(Sent().empty());
     // Cancelling closes it without a deletion.

@@ -64,29 +64,38 @@ TEST_F(FrontEndMoviesTest, LoginMovieSendsTheLoginOnlyFromAttemptLogin)
     Key(*view, 'A', u'a');
     EXPECT_EQ(Text(*view, "nameText"), u"(hidden)");
     view->Invoke("_root.onEnterLoginScreen", nullptr, nullptr, 0);
-    for (const char16_t typed : std::u16string(u"Zoë"))
-        Key(*view, 0, typed);
+    // The letters come from the typed texts, whole (Latin-1, Greek, CJK); a key's own character types
+    // nothing, nor does a control character.
+    Key(*view, 'Z', u'Z');
+    TypeText(*view, "Zo\xC3\xAB\xCE\xA9");
+    TypeText(*view, "\xE6\xBC\xA2\t");
     Key(*view, 9, 0);
-    for (const char16_t typed : std::u16string(u"p:w"))
-        Key(*view, 0, typed);
+    TypeText(*view, "p:w");
     Key(*view, 8, 0);
-    Key(*view, 0, u'x');
+    TypeText(*view, "x");
     // Enter belongs to the program: the movie itself sends nothing for it.
     Key(*view, 13, u'\r');
     view->Advance(0.033f);
     EXPECT_TRUE(commands->seen.empty());
-    EXPECT_EQ(Text(*view, "nameText"), u"Zoë");
+    EXPECT_EQ(Text(*view, "nameText"), u"Zo\u00EB\u03A9\u6F22");
     EXPECT_EQ(Text(*view, "passwordText"), u"***|");
     view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
-    EXPECT_EQ(commands->seen, std::vector<std::string>{"L|Zo\xC3\xAB:p:x"});
+    EXPECT_EQ(commands->seen, std::vector<std::string>{"L|Zo\xC3\xAB\xCE\xA9\xE6\xBC\xA2:p:x"});
     // The password is forgotten once sent; the name stays.
     EXPECT_EQ(Text(*view, "passwordText"), u"|");
     // Fields hold 31 characters at most.
-    for (int i = 0; i < 40; ++i)
-        Key(*view, 0, u'q');
+    TypeText(*view, std::string(40, 'q'));
     commands->seen.clear();
     view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
-    EXPECT_EQ(commands->seen, std::vector<std::string>{"L|Zo\xC3\xAB:" + std::string(31, 'q')});
+    EXPECT_EQ(commands->seen,
+              std::vector<std::string>{"L|Zo\xC3\xAB\xCE\xA9\xE6\xBC\xA2:" + std::string(31, 'q')});
+    // A name that holds the colon the program splits the login at is refused, whole, with a word of why.
+    commands->seen.clear();
+    view->Invoke("_root.setLoginName", nullptr, "%s", "ab:cd\"ef");
+    EXPECT_EQ(Text(*view, "nameText"), u"ab:cd\"ef");
+    view->Invoke("_root.AttemptLogin", nullptr, nullptr, 0);
+    EXPECT_TRUE(commands->seen.empty());
+    EXPECT_EQ(Text(*view, "status"), u"A login name cannot contain \":\".");
     // The remember toggle, the way back from an error and the vignettes every 20 seconds.
     commands->seen.clear();
     Press(*view, 20.0f, 95.0f);

@@ -20,6 +20,7 @@
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/testing/RecordingUIRegistry.h"
+#include "kyninput/InputMsg6007.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
@@ -74,7 +75,9 @@ end
 
 constexpr KYNOBJID kPlayer = 0x1000000000000101ull;
 constexpr int32_t kKeyPress = 0;
+constexpr int32_t kButtonPress = 4;
 constexpr int32_t kActionPress = 8;
+constexpr int32_t kCharacterTyped = 12;
 
 class InGameHUDTest : public InGameSceneTest
 {
@@ -288,6 +291,39 @@ TEST_F(InGameHUDTest, KeyServicesAndPanelActions)
         EXPECT_EQ(c.handled, HUD().HandleInput({c.kind, c.code, 0}, false)) << int(c.code);
         EXPECT_EQ(c.calls, HudCalls()) << int(c.code);
     }
+}
+
+// Before the world is entered (the front end's state, or no player yet) no key reaches the HUD: Enter does
+// not focus the chat, the inventory and passport actions open nothing, and a focus the chat held is given
+// back.
+TEST_F(InGameHUDTest, NoKeyIsTheHudsBeforeTheWorldIsEntered)
+{
+    GFxValue handled;
+    handled.GetOrCreateMember("handled").SetBoolean(true);
+    HUD().GetMainMovie()->GetMovie()->SetVariable("_root.answers.EnterKeyPressed", handled);
+    const struct
+    {
+        const char* what;
+        int32_t state;
+        KYNOBJID player;
+    } outside[] = {{"the front end", 6, kPlayer}, {"a zone loading", -1, 0}, {"no player yet", 0, 0}};
+    for (const auto& c : outside)
+    {
+        SetState(c.state);
+        localPlayer = c.player;
+        GFxValue focus;
+        focus.GetOrCreateMember("focus").SetBoolean(true);
+        HUD().toggleKeyboardFocus(focus, HUD().GetMainMovie());
+        EXPECT_FALSE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HandleInput({kActionPress, 77, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HandleInput({kActionPress, 78, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HasKeyboardFocus()) << c.what;
+        EXPECT_TRUE(HudCalls().empty()) << c.what;
+    }
+    SetState(0);
+    localPlayer = kPlayer;
+    EXPECT_TRUE(HUD().HandleInput({kActionPress, 77, 0}, false));
+    EXPECT_EQ(HudCalls(), std::vector<std::string>{"ToggleBackpack{}"});
 }
 
 // A movement key tells the movie of its first use until the player's flag says it was explained; never while
@@ -592,8 +628,8 @@ struct MovieListener
 };
 } // namespace
 
-// The shipped HUD movie keeps out of the front end's screens: in the "front_end" state nothing of it is visible,
-// and back in the game what was shown shows again (the menu that was closed stays closed).
+// The shipped HUD movie keeps out of the front end's screens: in the "front_end" state nothing of it is
+// visible, and back in the game what was shown shows again (the menu that was closed stays closed).
 TEST_F(InGameHUDTest, TheShippedMovieHidesItselfInTheFrontEnd)
 {
     std::ifstream file("../../../res/ui/ingame/hud.lua");
@@ -629,9 +665,22 @@ TEST_F(InGameHUDTest, TheShippedMovieHidesItselfInTheFrontEnd)
 }
 
 // The shipped HUD movie: the key services answer whether they took the key; the chat field, focused by the
-// program, takes typed keys and sends its line on Enter; the speed-chat menu asks for its first column.
+// program, takes the typed texts whole (Latin-1, Greek, CJK) and Backspace and sends its line on Enter, a
+// click outside it gives the keys back; the speed-chat menu asks for its first column.
 TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
 {
+    std::u16string typing;
+    input.Answer<InputMsg6007>(
+        [&](InputMsg6007& read)
+        {
+            read.text = typing;
+            return true;
+        });
+    const auto type = [&](const std::u16string& text)
+    {
+        typing = text;
+        return HUD().HandleInput({kCharacterTyped, 0, 0}, false);
+    };
     std::ifstream file("../../../res/ui/ingame/hud.lua");
     ASSERT_TRUE(file.good());
     sources["ui/ingame/hud.gfx"] = std::string(std::istreambuf_iterator<char>(file), {});
@@ -647,14 +696,25 @@ TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
     UISendMessage focus("AssignFocusToChatBoxTextField");
     supervisor->iSendMessage(&focus);
     EXPECT_TRUE(HUD().HasKeyboardFocus());
-    for (const uint8_t key : {35, 23, 57, 17})
+    // A key's own character types nothing; the texts do, and Backspace takes a whole letter.
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 35, 0}, false));
+    for (const std::u16string& text : {std::u16string(u"hi zo\u00EB"), std::u16string(u" \u03A9\u03BC"),
+                                       std::u16string(u" \u6F22\u5B57x")})
     {
-        HUD().HandleInput({kKeyPress, key, 0}, false);
+        EXPECT_TRUE(type(text));
     }
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 14, 0}, false)) << "Backspace";
     EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << "Enter sends the line";
     ASSERT_EQ(1u, lines.heard.size());
-    EXPECT_EQ(std::string("hi w"), lines.heard[0].FindMember("chatField")->GetString());
+    EXPECT_EQ(std::string("hi zo\xC3\xAB \xCE\xA9\xCE\xBC \xE6\xBC\xA2\xE5\xAD\x97"),
+              lines.heard[0].FindMember("chatField")->GetString());
     EXPECT_FALSE(HUD().HasKeyboardFocus());
+    // Focused again, a click in the world (off every element of the HUD) gives the keys back to the game.
+    supervisor->iSendMessage(&focus);
+    ASSERT_TRUE(HUD().HasKeyboardFocus());
+    HUD().HandleInput({kButtonPress, 223, 1}, true);
+    EXPECT_FALSE(HUD().HasKeyboardFocus());
+    EXPECT_FALSE(type(u"w")) << "W after the click is the game's";
 
     UISendMessage toggle("ToggleSC");
     supervisor->iSendMessage(&toggle);

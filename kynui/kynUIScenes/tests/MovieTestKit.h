@@ -62,6 +62,14 @@ protected:
         event.y = y;
         view.HandleEvent(event);
     }
+    // What the window system typed, whole, as UTF-8.
+    static void TypeText(GFxMovieView& view, const std::string& text)
+    {
+        GFxEvent event;
+        event.type = GFxEvent::TextInput;
+        event.text = text.c_str();
+        view.HandleEvent(event);
+    }
     static void Key(GFxMovieView& view, int32_t code, char16_t typed)
     {
         GFxEvent event;

@@ -1,10 +1,12 @@
 #include "KVUIMovieEvents.h"
 
 #include "kynUIGfx/FxPlayStream.h"
+#include "kyninput/InputMsg6007.h"
 #include "kyninput/InputMsg6027.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UIValuePairMessage.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynStringConvert.h"
 #include "platform/movie/GFxMovieView.h"
 #include "platform/window/KeyboardLayout.h"
 
@@ -14,6 +16,7 @@ namespace
 {
 constexpr int32_t kKeyPressed = 0;
 constexpr int32_t kKeyReleased = 1;
+constexpr int32_t kCharacterTyped = 12;
 
 // The keys a movie hears, by virtual-key code (the Flash key code is the same number).
 bool IsFlashKey(uint8_t key)
@@ -78,6 +81,30 @@ bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event)
     event.modifiers = static_cast<uint8_t>((state.shift ? 1 : 0) | (state.ctrl ? 2 : 0) |
                                            (state.alt ? 4 : 0) | (state.capsLock ? 8 : 0) |
                                            (state.numLock ? 16 : 0) | (state.scrollLock ? 32 : 0));
+    return true;
+}
+
+bool SendTypedText(KYNInterfaceTable& table, const KVUIInputRecord& record, FxPlayStream* stream)
+{
+    if (record.kind != kCharacterTyped)
+    {
+        return false;
+    }
+    if (stream == nullptr || stream->GetMovie() == nullptr)
+    {
+        return true;
+    }
+    InputMsg6007 typed;
+    table.SendInterfaceMessage(KYN_INTERFACE_INPUT, &typed, KYN_MSG_SITE);
+    if (typed.text.empty())
+    {
+        return true;
+    }
+    const std::string text = WStringToUTF8(typed.text);
+    GFxEvent event;
+    event.type = GFxEvent::TextInput;
+    event.text = text.c_str();
+    stream->GetMovie()->HandleEvent(event);
     return true;
 }
 

@@ -22,6 +22,10 @@ bool MovieHitTest(const FxPlayStream* stream, int32_t x, int32_t y, int32_t kind
 // codes a movie hears, the keypad with Num Lock on, the typed character and the modifier bits. False for
 // other kinds and for keys no movie hears.
 bool MakeFlashKeyEvent(const KVUIInputRecord& record, GFxEvent& event);
+// A typed character (kind 12) as the movie's text event: the whole text the window typed, which the input
+// interface holds while the character is delivered, in UTF-8. False for other kinds; nothing is sent without
+// a movie or a text.
+bool SendTypedText(KYNInterfaceTable& table, const KVUIInputRecord& record, FxPlayStream* stream);
 // A boolean true or a number above 0.
 bool IsFlagSet(const GFxValue& value);
 // The "__UI_OPTIONS__" and "__UI_DEBUG__" members of a message to a movie: held input released when the

@@ -44,6 +44,10 @@ constexpr int32_t kNoMousePosition = -99999;
 // The mouse buttons a movie takes: left and right.
 constexpr uint8_t kMouseLeft = 223;
 constexpr uint8_t kMouseRight = 224;
+constexpr int32_t kKeyPressed = 0;
+constexpr int32_t kKeyReleased = 1;
+constexpr int32_t kKeyHeld = 2;
+constexpr int32_t kCharacterTyped = 12;
 constexpr int32_t kButtonPressed = 4;
 constexpr int32_t kButtonReleased = 5;
 constexpr double kWheelStep = 120.0;
@@ -513,12 +517,23 @@ int32_t KVUIScaleformScene::KeyboardInputHandler(KVUIManager* manager, const KVU
 {
     InputMsg6006 active;
     Table(manager)->SendInterfaceMessage(KYN_INTERFACE_INPUT, &active, KYN_MSG_SITE);
-    if (active.hasFocus && Shared().keyboardFocusMovie != nullptr && keyboardToMovie)
+    FxPlayStream* focus = Shared().keyboardFocusMovie;
+    const bool toMovie = active.hasFocus && focus != nullptr && keyboardToMovie;
+    if (toMovie)
     {
         SendKeyEvent(record);
     }
-    return callbacks.InputHandler != nullptr ? callbacks.InputHandler(manager, this, record, mouseX, mouseY)
-                                             : 0;
+    const int32_t answer =
+        callbacks.InputHandler != nullptr ? callbacks.InputHandler(manager, this, record, mouseX, mouseY) : 0;
+    // The keys typed into a field of this scene's movie are the field's: none of them reaches another scene,
+    // the HUD's shortcuts or a binding of the game.
+    const bool key = record.kind == kKeyPressed || record.kind == kKeyReleased || record.kind == kKeyHeld ||
+                     record.kind == kCharacterTyped;
+    if (answer == 0 && toMovie && key && OwnsMovieView(focus->GetMovie()))
+    {
+        return 1;
+    }
+    return answer;
 }
 
 bool KVUIScaleformScene::SendMouseButton(const KVUIInputRecord& record, FxPlayStream* movie) const
@@ -539,6 +554,10 @@ bool KVUIScaleformScene::SendMouseButton(const KVUIInputRecord& record, FxPlaySt
 void KVUIScaleformScene::SendKeyEvent(const KVUIInputRecord& record) const
 {
     FxPlayStream* focus = Shared().keyboardFocusMovie;
+    if (SendTypedText(*Table(nullptr), record, focus))
+    {
+        return;
+    }
     GFxEvent event;
     if (focus != nullptr && focus->GetMovie() != nullptr && MakeFlashKeyEvent(record, event))
     {

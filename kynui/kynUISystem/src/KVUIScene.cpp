@@ -680,6 +680,11 @@ bool KVUIScene::SendMouseButton(const KVUIInputRecord& record, FxPlayStream* mov
 
 void KVUIScene::SendKeyEvent(const KVUIInputRecord& record)
 {
+    // Held: the movie's handler may reload the HUD.
+    if (FxPlayStreamPtr typedInto = mainMovie; SendTypedText(GetTable(), record, typedInto))
+    {
+        return;
+    }
     GFxEvent event;
     if (mainMovie != nullptr && mainMovie->GetMovie() != nullptr && MakeFlashKeyEvent(record, event))
     {

@@ -43,6 +43,7 @@ function onMouseUp(x, y, button) record("up " .. x .. " " .. y .. " " .. button)
 function onMouseWheel(steps, x, y) record("wheel " .. steps .. " " .. x .. " " .. y) end
 function onKeyDown(code, ascii, char, modifiers) record("key down " .. code .. " " .. ascii .. " " .. char .. " " .. modifiers) end
 function onKeyUp(code, ascii, char, modifiers) record("key up " .. code .. " " .. ascii .. " " .. char .. " " .. modifiers) end
+function onText(text) record("text " .. text) end
 )";
 
 // A Flash scene over a real scene manager: the UI interface hands the movie loads to the manager, whose

@@ -7,6 +7,7 @@
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
 #include "kynaudio/CKVAudioSetUpEmitterMessage.h"
 #include "kynaudio/CKVAudioStopEmitterMessage.h"
+#include "kyninput/InputMsg6007.h"
 #include "kyninput/InputMsg6027.h"
 #include "kyninput/OverrideCursorMsg.h"
 #include "kyninput/SetCursorMsg.h"
@@ -542,4 +543,42 @@ TEST_F(FlashSceneTest, KeysReachTheFocusMovieAsFlashKeyCodes)
         EXPECT_EQ(Calls(main), c.heard) << int(c.code);
     }
     KeyboardLayout::SetTestState(nullptr);
+}
+
+// A typed character reaches the keyboard-focus movie as the whole text the window typed, in UTF-8. While the
+// movie of this scene holds the keyboard its keys and typed characters are the scene's (the walk stops there,
+// so no HUD shortcut or binding of the game hears them); actions, and everything once "keys off" came, are
+// not.
+TEST_F(FlashSceneTest, TypedTextsReachTheFocusMovieWholeAndItsKeysAreTheScenes)
+{
+    const std::u16string typed = u"zo\u00EB \u03A9\u03BC \u6F22\u5B57";
+    input.Answer<InputMsg6007>(
+        [&](InputMsg6007& read)
+        {
+            read.scanCode = 0;
+            read.text = typed;
+            return true;
+        });
+    KVUIScaleformScene& scene = Start("Keys", 31, "");
+    FxPlayStream* main = scene.GetMainMovie();
+    const auto handle = [&](int32_t kind, uint8_t code)
+    {
+        KVUIInputRecord record;
+        record.kind = kind;
+        record.code = code;
+        return scene.KeyboardInputHandler(manager.get(), record);
+    };
+    EXPECT_EQ(handle(12, 0), 0);
+    EXPECT_TRUE(Calls(main).empty());
+    scene.CommandHandler(manager.get(), Command("keys", "on", main->GetMovie()));
+    EXPECT_EQ(handle(12, 0), 1);
+    EXPECT_EQ(Calls(main),
+              (std::vector<std::string>{"text zo\xC3\xAB \xCE\xA9\xCE\xBC \xE6\xBC\xA2\xE5\xAD\x97"}));
+    // The key "b" (48) of the field, pressed and released: the scene's, whatever its callback says.
+    EXPECT_EQ(handle(0, 48), 1);
+    EXPECT_EQ(handle(1, 48), 1);
+    EXPECT_EQ(handle(8, 14), 0);
+    scene.CommandHandler(manager.get(), Command("keys", "off", main->GetMovie()));
+    EXPECT_EQ(handle(0, 48), 0);
+    EXPECT_EQ(handle(12, 0), 0);
 }

@@ -89,6 +89,7 @@ int Blue(uint32_t c)
     return static_cast<int>(c & 0xFF);
 }
 
+// A key as a keyboard presses it: a printable one's press comes with the text the window system makes of it.
 void PushKey(SDL_Scancode code, SDL_Keycode symbol, bool down)
 {
     SDL_Event event{};
@@ -97,6 +98,13 @@ void PushKey(SDL_Scancode code, SDL_Keycode symbol, bool down)
     event.key.keysym.scancode = code;
     event.key.keysym.sym = symbol;
     SDL_PushEvent(&event);
+    if (down && symbol >= SDLK_SPACE && symbol < SDLK_DELETE)
+    {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        typed.text.text[0] = static_cast<char>(symbol);
+        SDL_PushEvent(&typed);
+    }
 }
 
 // The window's messages as the program's pump hands them on, the test server polled before each frame and

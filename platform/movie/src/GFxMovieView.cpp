@@ -280,7 +280,12 @@ void GFxMovieView::HandleEvent(const GFxEvent& event)
     case GFxEvent::CharEvent:
         handler = "onChar";
         break;
+    case GFxEvent::TextInput:
+        handler = "onText";
+        break;
     }
+    if (event.type == GFxEvent::TextInput && (event.text == nullptr || event.text[0] == 0))
+        return;
     if (!PushGlobalFunction(handler))
         return;
     if (event.type == GFxEvent::KeyDown || event.type == GFxEvent::KeyUp)
@@ -290,6 +295,12 @@ void GFxMovieView::HandleEvent(const GFxEvent& event)
         lua_pushnumber(m_L, static_cast<lua_Number>(event.wideChar));
         lua_pushnumber(m_L, static_cast<lua_Number>(event.modifiers));
         ProtectedCall(4, 0, handler);
+        return;
+    }
+    if (event.type == GFxEvent::TextInput)
+    {
+        lua_pushstring(m_L, event.text);
+        ProtectedCall(1, 0, handler);
         return;
     }
     if (event.type == GFxEvent::CharEvent)

@@ -167,8 +167,17 @@ TEST_F(Movies, EventsHitsAndPressesInViewportPixels)
     view->HandleEvent({GFxEvent::KeyDown, 0, 0, 13});
     view->HandleEvent({GFxEvent::KeyUp, 0, 0, 13});
     view->HandleEvent({GFxEvent::CharEvent, 0, 0, 97});
+    // A typed text reaches the movie whole, as its UTF-8 bytes; an empty one calls nothing.
+    GFxEvent typed{GFxEvent::TextInput};
+    typed.text = "zo\xC3\xAB \xCE\xA9 \xE6\xBC\xA2";
+    view->HandleEvent(typed);
+    typed.text = "";
+    view->HandleEvent(typed);
+    typed.text = nullptr;
+    view->HandleEvent(typed);
     EXPECT_EQ((std::vector<std::string>{"move 20 10", "press panel 10 20", "down 10 20 0", "up 10 20 1",
-                                        "wheel -2", "key down 13", "key up 13", "char 97"}),
+                                        "wheel -2", "key down 13", "key up 13", "char 97",
+                                        "text zo\xC3\xAB \xCE\xA9 \xE6\xBC\xA2 11"}),
               Calls(*view));
     // The hidden element takes hits of kind 1 only; outside every element nothing is hit.
     EXPECT_TRUE(view->HitTest(30, 40, GFxMovieView::HitTest_Shapes));

@@ -56,14 +56,17 @@ void SDLEventTranslator::Translate(const SDL_Event& event, std::vector<WindowMes
     }
     case SDL_TEXTINPUT:
     {
-        const std::u16string text = UTF8ToWString(event.text.text);
-        for (char16_t unit : text)
+        // The whole text the window system typed in one message: letters outside the keyboard's layout and
+        // the two units of a pair among them.
+        message.text = UTF8ToWString(event.text.text);
+        if (message.text.empty())
         {
-            message.message = WindowMessage::kChar;
-            message.wparam = unit;
-            message.lparam = 1;
-            out.push_back(message);
+            return;
         }
+        message.message = WindowMessage::kChar;
+        message.wparam = message.text.front();
+        message.lparam = 1;
+        out.push_back(message);
         return;
     }
     case SDL_MOUSEMOTION:

@@ -120,12 +120,11 @@ TEST(SDLEventTranslatorTest, WindowPointerTextAndPadEvents)
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof(text.text.text), "%s", "a\xC3\xA9\xF0\x9F\x98\x80");
     translator.Translate(text, out);
-    ASSERT_EQ(4u, out.size());
+    // One message for the whole text, a letter outside ASCII and a pair of units among it.
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ(WindowMessage::kChar, out[0].message);
     EXPECT_EQ(u'a', out[0].wparam);
-    EXPECT_EQ(0xE9u, out[1].wparam);
-    EXPECT_EQ(0xD83Du, out[2].wparam);
-    EXPECT_EQ(0xDE00u, out[3].wparam);
-    EXPECT_EQ(WindowMessage::kChar, out[3].message);
+    EXPECT_EQ(out[0].text, (std::u16string{u'a', 0xE9, 0xD83D, 0xDE00}));
 
     out.clear();
     SDL_Event click{};

@@ -30,17 +30,6 @@ local typed = {}
 local typing = false
 local function nameText() return table.concat(typed) end
 
-local function encode(unit)
-    if unit < 0x80 then
-        return string.char(unit)
-    elseif unit < 0x800 then
-        return string.char(0xC0 + math.floor(unit / 0x40), 0x80 + unit % 0x40)
-    elseif unit >= 0xD800 and unit <= 0xDFFF then
-        return nil
-    end
-    return string.char(0xE0 + math.floor(unit / 0x1000), 0x80 + math.floor(unit / 0x40) % 0x40, 0x80 + unit % 0x40)
-end
-
 local nameField = ui.rect{name = "name_field", x = 490, y = 640, width = 300, height = 44, color = DARK,
                           hit = true}
 local nameShown = ui.text{name = "name_text", x = 500, y = 652, text = "", size = 20, color = WHITE}
@@ -108,18 +97,24 @@ function onEnterFrame(seconds)
     end
 end
 
-function onKeyDown(code, ascii, char, modifiers)
-    if not typing then return end
-    if code == kKeyBackspace then
-        if #typed > 0 then typed[#typed] = nil end
-    elseif char ~= nil and char >= 32 and #typed < kMaxName then
-        local c = encode(char)
-        if c ~= nil then typed[#typed + 1] = c end
-    else
-        return
-    end
+local function nameChanged()
     refreshName()
     fscommand("name", nameText())
+end
+function onKeyDown(code, ascii, char, modifiers)
+    if not typing or code ~= kKeyBackspace then return end
+    if #typed > 0 then typed[#typed] = nil end
+    nameChanged()
+end
+-- The letters come whole from the text the window system typed.
+function onText(text)
+    if not typing then return end
+    for letter in string.gmatch(text, "[%z\1-\127\194-\244][\128-\191]*") do
+        if string.byte(letter) >= 32 and letter ~= "\127" and #typed < kMaxName then
+            typed[#typed + 1] = letter
+        end
+    end
+    nameChanged()
 end
 
 local function faceState(on)

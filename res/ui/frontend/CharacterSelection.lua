@@ -136,25 +136,28 @@ function IncorrectPassword()
     wrong.text = "That password is not right."
 end
 
--- The characters the keyboard types, as UTF-8.
-local function encode(code)
-    if code < 0x80 then return string.char(code) end
-    if code < 0x800 then return string.char(0xC0 + math.floor(code / 64), 0x80 + code % 64) end
-    return string.char(0xE0 + math.floor(code / 4096), 0x80 + math.floor(code / 64) % 64, 0x80 + code % 64)
-end
-function onKeyDown(code, ascii, char, modifiers)
-    if not deleting then return end
-    if code == 14 then
-        -- Backspace takes the last character with its continuation bytes.
-        local cut = #typed
-        while cut > 1 and string.byte(typed, cut) >= 0x80 and string.byte(typed, cut) < 0xC0 do cut = cut - 1 end
-        typed = string.sub(typed, 1, cut - 1)
-    elseif char ~= nil and char >= 32 and #typed < 64 then
-        typed = typed .. encode(char)
-    end
+local function showMasked()
     local stars = 0
     for _ in string.gmatch(typed, "[^\128-\191]") do stars = stars + 1 end
     masked.text = string.rep("*", stars)
+end
+function onKeyDown(code, ascii, char, modifiers)
+    -- Backspace (key code 8) takes the last character with its continuation bytes.
+    if not deleting or code ~= 8 then return end
+    local cut = #typed
+    while cut > 1 and string.byte(typed, cut) >= 0x80 and string.byte(typed, cut) < 0xC0 do cut = cut - 1 end
+    typed = string.sub(typed, 1, cut - 1)
+    showMasked()
+end
+-- The letters come whole from the text the window system typed.
+function onText(text)
+    if not deleting then return end
+    for letter in string.gmatch(text, "[%z\1-\127\194-\244][\128-\191]*") do
+        if string.byte(letter) >= 32 and letter ~= "\127" and #typed < 64 then
+            typed = typed .. letter
+        end
+    end
+    showMasked()
 end
 
 -- The rename notice (no rename request exists: it only tells and closes).

@@ -39,19 +39,7 @@ local function characters(text)
     return list
 end
 
--- One UTF-16 unit as UTF-8 (units of surrogate pairs are not typed into the fields).
-local function encode(unit)
-    if unit < 0x80 then
-        return string.char(unit)
-    elseif unit < 0x800 then
-        return string.char(0xC0 + math.floor(unit / 0x40), 0x80 + unit % 0x40)
-    elseif unit >= 0xD800 and unit <= 0xDFFF then
-        return nil
-    end
-    return string.char(0xE0 + math.floor(unit / 0x1000), 0x80 + math.floor(unit / 0x40) % 0x40, 0x80 + unit % 0x40)
-end
-
-local nameBox, passwordBox, nameText, passwordText, tick
+local nameBox, passwordBox, nameText, passwordText, tick, status
 
 local function refresh()
     nameBox.color = focus == "name" and kFocusColour or kFieldColour
@@ -81,9 +69,16 @@ add(ui.rect{name = "rememberBox", x = 16, y = 90, width = 14, height = 14, color
 tick = add(ui.text{name = "rememberTick", x = 18, y = 89, text = "", size = 12, color = 0xFFFFFF})
 add(ui.text{name = "rememberLabel", x = 36, y = 90, text = "Remember my name", size = 12, color = 0xFFFFFF})
 
--- The only road of the login: the name, a colon and the password, which the movie forgets once sent.
+-- The only road of the login: the name, a colon and the password, which the movie forgets once sent. The
+-- program takes the name up to the first colon, so a name that holds one is refused here, whole, with a word
+-- of why; a colon in the password goes through as typed.
 function AttemptLogin()
-    fscommand("L", table.concat(fields.name) .. ":" .. table.concat(fields.password))
+    local name = table.concat(fields.name)
+    if string.find(name, ":", 1, true) then
+        status.text = "A login name cannot contain \":\"."
+        return
+    end
+    fscommand("L", name .. ":" .. table.concat(fields.password))
     fields.password = {}
     refresh()
 end
@@ -92,7 +87,7 @@ add(ui.rect{name = "loginButton", x = 290, y = 86, width = 94, height = 26, colo
 add(ui.text{name = "loginLabel", x = 312, y = 91, text = "Log in", size = 13, color = 0xFFFFFF})
 
 local feedback = ui.text{name = "feedback", x = 16, y = 116, text = "", size = 12, color = 0xFFFFFF}
-local status = ui.text{name = "status", x = 16, y = 134, text = "", size = 12, color = 0xFFD040}
+status = ui.text{name = "status", x = 16, y = 134, text = "", size = 12, color = 0xFFD040}
 
 local function link(name, x, label, command, argument)
     add(ui.text{name = name, x = x, y = 156, text = label, size = 11, color = 0xA0D0FF, hit = true,
@@ -158,7 +153,7 @@ function setVersionText(text) version.text = string.gsub(tostring(text), "\n", "
 function sendMessage(name, args) status.text = tostring(name) end
 function onEndOfSequence(name) end
 
--- Typing into the focused field; Enter is the program's (it calls AttemptLogin or FeedbackToLogin).
+-- Tab and Backspace in the focused field; Enter is the program's (it calls AttemptLogin or FeedbackToLogin).
 function onKeyDown(code, ascii, char, modifiers)
     if not shown then
         return
@@ -167,9 +162,17 @@ function onKeyDown(code, ascii, char, modifiers)
         focus = focus == "name" and "password" or "name"
     elseif code == kKeyBackspace then
         table.remove(fields[focus])
-    elseif char ~= nil and char >= 32 and char ~= 127 and #fields[focus] < kMaxField then
-        local typed = encode(char)
-        if typed ~= nil then
+    end
+    refresh()
+end
+
+-- What the window system typed goes into the focused field whole, every letter (control characters aside).
+function onText(text)
+    if not shown then
+        return
+    end
+    for _, typed in ipairs(characters(text)) do
+        if string.byte(typed) >= 32 and typed ~= "\127" and #fields[focus] < kMaxField then
             fields[focus][#fields[focus] + 1] = typed
         end
     end

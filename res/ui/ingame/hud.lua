@@ -30,12 +30,6 @@ local function keepOutOfFrontEnd(inFrontEnd)
     end
 end
 
--- The characters the keyboard types, as UTF-8.
-local function utf8(code)
-    if code < 0x80 then return string.char(code) end
-    if code < 0x800 then return string.char(0xC0 + math.floor(code / 64), 0x80 + code % 64) end
-    return string.char(0xE0 + math.floor(code / 4096), 0x80 + math.floor(code / 64) % 64, 0x80 + code % 64)
-end
 -- The text without its last character (UTF-8 continuation bytes go with it).
 local function dropLast(text)
     local cut = #text
@@ -394,27 +388,42 @@ function sendMessage(name, args)
     keepOutOfFrontEnd(states[#states] == "front_end")
 end
 
--- Typing, while the program has given the movie the keyboard.
-function onKeyDown(code, ascii, char, modifiers)
-    if not focused then return end
-    local naming = petNaming:shown()
-    if code == 8 then
-        if naming then petName = dropLast(petName) else typed = dropLast(typed) end
-    elseif char ~= nil and char >= 32 then
-        if naming then
-            petName = petName .. utf8(char)
-        else
-            if char == 32 then checkWord(currentWord()) end
-            typed = typed .. utf8(char)
-        end
-    else
-        return
-    end
+-- Typing, while the program has given the movie the keyboard: Backspace here, the letters from the text the
+-- window system typed (below), whole.
+local function showTyped(naming)
     if naming then
         petNaming.body.text = petName .. "_"
     else
         fieldText.text = typed
         updateSuggestion()
+    end
+end
+function onKeyDown(code, ascii, char, modifiers)
+    if not focused or code ~= 8 then return end
+    local naming = petNaming:shown()
+    if naming then petName = dropLast(petName) else typed = dropLast(typed) end
+    showTyped(naming)
+end
+function onText(text)
+    if not focused then return end
+    local naming = petNaming:shown()
+    for letter in string.gmatch(text, "[%z\1-\127\194-\244][\128-\191]*") do
+        if string.byte(letter) >= 32 and letter ~= "\127" then
+            if naming then
+                petName = petName .. letter
+            else
+                if letter == " " then checkWord(currentWord()) end
+                typed = typed .. letter
+            end
+        end
+    end
+    showTyped(naming)
+end
+-- A press outside the field while it has the keyboard gives the keys back to the game.
+function onMouseDown(x, y, button)
+    if focused and not petNaming:shown() and
+        not (x >= field.x and x < field.x + field.width and y >= field.y and y < field.y + field.height) then
+        setFocus(false)
     end
 end
 

@@ -159,12 +159,22 @@ public:
             Step();
         }
     }
-    static std::vector<SDL_Scancode> Letters(const std::string& text)
+    // Letters as a keyboard types them, each in frames of its own: its key pressed, the text the window
+    // system makes of it, the key released. ASCII letters only: a pushed key event makes no text of SDL's.
+    void TypeLetters(const std::string& text)
     {
-        std::vector<SDL_Scancode> keys;
         for (char c : text)
-            keys.push_back(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c)));
-        return keys;
+        {
+            const SDL_Scancode code = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(c));
+            Key(code, true);
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            typed.text.text[0] = c;
+            SDL_PushEvent(&typed);
+            Step();
+            Key(code, false);
+            Step();
+        }
     }
     Frame Read(const std::string& name)
     {

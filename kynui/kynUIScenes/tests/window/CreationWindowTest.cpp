@@ -4,8 +4,8 @@
 // deleted through the selection screen, which leaves a slot empty; Enter there opens creation, a click on the
 // torso opens its wheel and an arrow turns it, the name is typed into the movie's field, Enter creates the
 // character, and it stands in the selection list again. Each screen shows its own backdrop alone: none of the
-// selection's turntable in creation, none of creation's platform or wall back in the selection. The frames read
-// back from the front buffer are saved as PNGs beside the test log and checked by their pixels.
+// selection's turntable in creation, none of creation's platform or wall back in the selection. The frames
+// read back from the front buffer are saved as PNGs beside the test log and checked by their pixels.
 #include "ClientWindowRun.h"
 
 #include "kynUIScenes/CharacterCreationScene.h"
@@ -160,7 +160,7 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
     EXPECT_EQ(selection->GetLiveCharacters(), 4);
     run.Type({SDL_SCANCODE_DELETE});
     ASSERT_TRUE(run.StepUntil([&] { return selection->IsDeleteDialogOpen(); }, 120));
-    run.Type(ClientWindowRun::Letters("letmein"));
+    run.TypeLetters("letmein");
     run.Type({SDL_SCANCODE_RETURN});
     ASSERT_TRUE(run.StepUntil([&] { return selection->GetLiveCharacters() == 3 && Resting(); }, kLongFrames));
     // The empty slot to the front, and Enter there opens creation once the selection's movie has played its
@@ -254,7 +254,7 @@ TEST(CreationWindow, FromTheSelectionsEmptySlotACharacterIsMadeAndStandsInTheLis
     const float fieldY = (static_cast<float>(top) + 662.0f / 720.0f * static_cast<float>(bottom - top)) /
                          static_cast<float>(h);
     Click(run, fieldX, fieldY);
-    run.Type(ClientWindowRun::Letters("zed"));
+    run.TypeLetters("zed");
     ASSERT_TRUE(run.StepUntil(
         [] { return CharacterCreationScene::GetSharedMannik()->GetCharacterName() == u"zed"; }, 300));
     run.Type({SDL_SCANCODE_RETURN});

@@ -94,9 +94,9 @@ TEST(LoginWindow, TheLoginScreenShowsOverItsBackdropAndTypedKeysLogIn)
     SDL_PushEvent(&focus);
     run.Step();
     log.lines.clear();
-    run.Type(ClientWindowRun::Letters("tester"));
+    run.TypeLetters("tester");
     run.Type({SDL_SCANCODE_TAB});
-    run.Type(ClientWindowRun::Letters("wrong"));
+    run.TypeLetters("wrong");
     run.Type({SDL_SCANCODE_RETURN});
     EXPECT_TRUE(run.StepUntil([&] { return log.Contains(u"Login feedback 7", 2); }, 300));
     EXPECT_TRUE(run.StepUntil(
@@ -105,7 +105,7 @@ TEST(LoginWindow, TheLoginScreenShowsOverItsBackdropAndTypedKeysLogIn)
 
     // The right one: the feedback of each step, then the character list.
     log.lines.clear();
-    run.Type(ClientWindowRun::Letters("letmein"));
+    run.TypeLetters("letmein");
     run.Type({SDL_SCANCODE_RETURN});
     EXPECT_TRUE(run.StepUntil([&] { return log.Contains(u"Received the character list", 2); }, 300));
     for (const char16_t* step : {u"Login feedback 1", u"Login feedback 3", u"Login feedback 6"})

@@ -152,7 +152,7 @@ TEST(SelectionRunWindow, TheAccountsCharactersTurnOneIsDeletedAndPlayReachesTheZ
     const std::u16string deleted = Label();
     run.Type({SDL_SCANCODE_DELETE});
     ASSERT_TRUE(run.StepUntil([&] { return selection.IsDeleteDialogOpen() && DialogShown(); }, 120));
-    run.Type(ClientWindowRun::Letters("letmein"));
+    run.TypeLetters("letmein");
     const Frame dialog = run.Read("selection_run_delete_dialog.png");
     EXPECT_GT(dialog.Share(w * 400 / 1280, h * 250 / 720, w * 880 / 1280, h * 290 / 720, Dialog), 0.5)
         << "the dialog's box";

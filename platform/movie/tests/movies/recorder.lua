@@ -42,6 +42,7 @@ function onMouseWheel(steps, x, y) record("wheel " .. steps) end
 function onKeyDown(code) record("key down " .. code) end
 function onKeyUp(code) record("key up " .. code) end
 function onChar(code) record("char " .. code) end
+function onText(text) record("text " .. text .. " " .. #text) end
 
 function clear(name) _global[name] = nil end
 function raise() error("on purpose") end

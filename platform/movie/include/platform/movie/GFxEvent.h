@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// A mouse, wheel or key event handed to a movie; mouse places are in pixels of the view's viewport.
+// A mouse, wheel, key or text event handed to a movie; mouse places are in pixels of the view's viewport.
 struct GFxEvent
 {
     enum EventType
@@ -14,6 +14,8 @@ struct GFxEvent
         KeyDown,
         KeyUp,
         CharEvent,
+        // A text typed into the movie, whole: what the window system typed, in UTF-8.
+        TextInput,
     };
 
     EventType type = MouseMove;
@@ -26,4 +28,6 @@ struct GFxEvent
     uint8_t asciiCode = 0;
     char16_t wideChar = 0;
     uint8_t modifiers = 0;
+    // TextInput: the text, borrowed for the call.
+    const char* text = nullptr;
 };

@@ -46,6 +46,6 @@ struct WindowMessage
     uint32_t message = 0;
     uint64_t wparam = 0;
     int64_t lparam = 0;
-    // The clipboard's text for kDrawClipboard.
+    // The clipboard's text for kDrawClipboard; the typed text for kChar (wparam holds its first unit).
     std::u16string text;
 };
