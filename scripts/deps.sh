@@ -15,8 +15,9 @@ PACKAGES=(
   clang libclang-rt-dev llvm lld
   # A virtual display and its window capture, to look at the client's frames as a user would.
   xvfb x11-apps x11-utils
-  # Key and mouse events injected into the client's window by the road test.
-  xdotool
+  # Key and mouse events injected into the client's window by the road test, and the keyboard map it binds
+  # letters outside the US layout to (xmodmap), so that a typed "ë" is one key of the map.
+  xdotool x11-xserver-utils
   # Tones of the sample sound data, and the level of a captured run's sound.
   sox
 )

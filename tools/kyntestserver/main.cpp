@@ -109,6 +109,7 @@ int main(int argc, char** argv)
     size_t logged = 0;
     size_t loginsLogged = 0;
     size_t chatLogged = 0;
+    size_t linesLogged = 0;
     while (gStop == 0 && (seconds <= 0 || std::chrono::steady_clock::now() < end))
     {
         host.Poll();
@@ -122,6 +123,12 @@ int main(int argc, char** argv)
         for (; chatLogged < received.chat.size(); ++chatLogged)
         {
             std::printf("kyntestserver: chat \"%s\"\n", WStringToUTF8(received.chat[chatLogged]).c_str());
+            std::fflush(stdout);
+        }
+        for (; linesLogged < received.typedLines.size(); ++linesLogged)
+        {
+            std::printf("kyntestserver: typed line \"%s\"\n",
+                        WStringToUTF8(received.typedLines[linesLogged]).c_str());
             std::fflush(stdout);
         }
         for (; logMovement && logged < received.positions.size(); ++logged)

@@ -266,14 +266,7 @@ def case_walk(road, output):
     # movement update shows it standing.
     road.wait_for(MOVEMENT, 60)
     time.sleep(2.0)
-    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
-                            text=True).stdout.split()
-    if not window:
-        fail("no client window to type into")
-    # SDL takes key events from the focused window under the pointer; it ignores events sent to a window.
-    xdotool("windowfocus", window[0])
-    xdotool("mousemove", "--window", window[0], 300, 200)
-    time.sleep(0.5)
+    focus_client(300, 200)
     # The avatar's model comes from the resource manager's thread after the front end's; a slow build (the
     # sanitizers') may still be loading it, so the walk waits until it is drawn.
     deadline = time.time() + 60
@@ -733,6 +726,273 @@ CASES.update({
 })
 
 
+# Input focus and text: the login typed by hand, the keys of a field kept from the game, whole typed text,
+# names that reach the server whole or are refused, clicks however short. These cases run the client and the
+# test server themselves, without the run command's --login, as a player does who types the login in.
+
+
+class HandRoad(Road):
+    """The run command's test server and client without --login: the account's password is the test's own,
+    so that the login can be typed into the login screen by hand."""
+
+    PASSWORD = "bpass"
+
+    def __init__(self, source, build, output, frames, client_options=(), server_options=()):
+        self.output = output
+        self.log_path = os.path.join(output, "run.log")
+        self.home = tempfile.mkdtemp(prefix="kyn-road-")
+        auth_port, world_port = free_udp_ports(2)
+        os.makedirs(os.path.join(self.home, "Korvane", "Tessar"))
+        with open(os.path.join(self.home, "Korvane", "Tessar", "kyn.cfg"), "w") as config:
+            config.write("AUTHSERVERPORT=1:%d\n" % auth_port)
+        env = dict(os.environ, XDG_DATA_HOME=self.home, KYN_LOGIN_PASSWORD=self.PASSWORD)
+        # The server takes the password from the environment; the client starts without it.
+        script = ('cmake --build "$0" --target kynclient kyntestserver -j 2 >/dev/null || exit 1\n'
+                  '"$0/tools/kyntestserver/kyntestserver" --account tester "$@" &\n'
+                  'server=$!\ntrap \'kill "$server"; wait "$server"\' EXIT\n'
+                  'env -u KYN_LOGIN_PASSWORD "$0/client/kynclient" --frames %d %s\n'
+                  % (frames, " ".join(client_options)))
+        command = ["bash", "-c", script, build, "--auth-port", str(auth_port), "--world-port",
+                   str(world_port)] + list(server_options)
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen(command, cwd=source, env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+
+
+def focus_client(x=40, y=40):
+    """The client's window focused, the pointer resting in it at (x, y). SDL takes key events from the focused
+    window under the pointer; it ignores events sent to a window."""
+    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
+                            text=True).stdout.split()
+    if not window:
+        fail("no client window to type into")
+    xdotool("windowfocus", window[0])
+    xdotool("mousemove", "--window", window[0], x, y)
+    time.sleep(0.5)
+    return window[0]
+
+
+def type_text(text):
+    xdotool("type", "--delay", 120, text)
+    time.sleep(0.5)
+
+
+def type_login(road, name, password):
+    """The login screen up (its first feedback), then the name, Tab and the password typed in by hand."""
+    road.wait_for(r"Login feedback 0", 240)
+    time.sleep(2.0)
+    focus_client()
+    type_text(name)
+    xdotool("key", "Tab")
+    type_text(password)
+
+
+def play_by(road, action, what):
+    """The selection's play, by the action, once its intro lets it: tried every few seconds until the
+    character is logged in (before the intro ends the screen takes no play)."""
+    road.wait_for(r"Received the character list", 120)
+    end = time.time() + 120
+    while time.time() < end:
+        action()
+        deadline = time.time() + 4.0
+        while time.time() < deadline:
+            if re.search(r"Logging in character", road.text()):
+                return
+            time.sleep(0.2)
+    fail("%s never played the character" % what)
+
+
+def region_share(image, box, test):
+    return share(image, box[0], box[1], box[2], box[3], test)
+
+
+# Where the HUD's Backpack panel stands in the window (its movie's 820..1050 x 260..440 of 1280 x 720), right
+# of the login form; a dark blue grey when shown.
+BACKPACK = (0.70, 0.38, 0.80, 0.58)
+
+
+def is_panel(r, g, b):
+    return r < 70 and g < 80 and b < 100 and b >= r
+
+
+# The selection's buttons are its green; its ">" arrow stands where the Backpack panel would open.
+SELECTION_GREEN = (0x30, 0xA0, 0x50)
+RIGHT_ARROW = (0.645, 0.425, 0.685, 0.47)
+
+
+def walked_metres(road, seconds):
+    """How far a held W walks the avatar, from the test server's movement updates."""
+    road.wait_for(MOVEMENT, 60)
+    time.sleep(1.0)
+    before = movements(road)[-1]
+    hold("w", seconds)
+    time.sleep(1.0)
+    after = movements(road)[-1]
+    return math.hypot(after[1] - before[1], after[3] - before[3])
+
+
+def case_typedlogin(road, output):
+    """The login typed by hand with a "b" and a "p" in the password: no Backpack or Passport panel opens over
+    the form or the selection; Enter logs in, Enter on the selection plays, and then W walks."""
+    road.wait_for(r"Login feedback 0", 240)
+    time.sleep(2.0)
+    focus_client()
+    before = grab(os.path.join(output, "login-before-typing.png"))
+    type_login(road, "tester", HandRoad.PASSWORD)
+    typed = grab(os.path.join(output, "login-typed.png"))
+    changed = changed_pixels(crop(before, BACKPACK), crop(typed, BACKPACK))
+    print("%d sampled pixels of the Backpack's place changed while the password was typed" % changed)
+    if changed > 20 or region_share(typed, BACKPACK, is_panel) > 0.5:
+        fail("typing the password changed the picture where the Backpack panel would open")
+    xdotool("key", "Return")
+    road.wait_for(r"kyntestserver: login as \"tester\"", 60)
+    road.wait_for(r"Received the character list", 60)
+    time.sleep(3.0)
+    selection = grab(os.path.join(output, "selection.png"))
+    arrow = region_share(selection, RIGHT_ARROW, lambda r, g, b: (r, g, b) == SELECTION_GREEN)
+    print("the selection's \">\" arrow shows green on %.2f of its place" % arrow)
+    if arrow < 0.5:
+        fail("something stands over the character selection's \">\" arrow, where the Backpack panel opens")
+    play_by(road, lambda: xdotool("key", "Return"), "Enter on the selection")
+    road.wait_for(r"First world frame", 240)
+    distance = walked_metres(road, 1.0)
+    grab(os.path.join(output, "world-after-w.png"))
+    print("a second of W walked %.2f m" % distance)
+    if distance < 0.6 * RUN_SPEED:
+        fail("W did not walk the avatar after Enter played it (%.2f m): the keys went elsewhere" % distance)
+    if re.search(r"kyntestserver: typed line", road.text()):
+        fail("the keys of the walk were typed into the chat")
+
+
+def crop(image, box):
+    x0, x1 = int(box[0] * image.width), int(box[2] * image.width)
+    y0, y1 = int(box[1] * image.height), int(box[3] * image.height)
+    return xwdimage.Image(x1 - x0, y1 - y0, [row[3 * x0:3 * x1] for row in image.rows[y0:y1]])
+
+
+# Letters outside the US layout: Latin-1, Greek (with an accent) and CJK.
+TYPED_LINE = "zo\u00eb \u03c9\u03bc\u03ad\u03b3\u03b1 \u6f22\u5b57"
+
+
+def bind_letters(text):
+    """Each letter the US layout lacks bound to a free key of the X keyboard map, so that xdotool types it as
+    a key of the map (with a key it binds for a moment, the client may read the key after the map changed
+    back)."""
+    keymap = subprocess.run(["xmodmap", "-pke"], capture_output=True, text=True, check=True).stdout
+    free = [int(n) for n in re.findall(r"^keycode\s+(\d+) =\s*$", keymap, re.M)]
+    letters = sorted({c for c in text if ord(c) > 127})
+    if len(free) < len(letters):
+        fail("the X keyboard map has %d free keys for %d letters" % (len(free), len(letters)))
+    for keycode, letter in zip(free, letters):
+        subprocess.run(["xmodmap", "-e", "keycode %d = U%04X" % (keycode, ord(letter))], check=True)
+
+
+def case_chattext(road, output):
+    """Enter opens the chat field in the world, the typed line of Latin-1, Greek and CJK letters reaches the
+    server in the chat's network message whole; a click in the world gives the keys back and W walks."""
+    type_login(road, "tester", HandRoad.PASSWORD)
+    xdotool("key", "Return")
+    play_by(road, lambda: xdotool("key", "Return"), "Enter on the selection")
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(MOVEMENT, 60)
+    time.sleep(2.0)
+    window = focus_client()
+    bind_letters(TYPED_LINE)
+    xdotool("key", "Return")
+    time.sleep(0.5)
+    type_text(TYPED_LINE)
+    grab(os.path.join(output, "chat-typed.png"))
+    xdotool("key", "Return")
+    found = road.wait_for(r"kyntestserver: typed line \"([^\n]*)\"", 30)
+    print("the server received the typed line %r" % found.group(1))
+    if found.group(1) != TYPED_LINE:
+        fail("the typed line reached the server as %r, not %r" % (found.group(1), TYPED_LINE))
+    grab(os.path.join(output, "chat-sent.png"))
+    # Focused again, then a click in the world: the keys are the game's.
+    xdotool("key", "Return")
+    time.sleep(0.5)
+    xdotool("mousemove", "--window", window, 600, 300)
+    time.sleep(0.5)
+    xdotool("click", 1)
+    time.sleep(0.5)
+    distance = walked_metres(road, 1.0)
+    grab(os.path.join(output, "world-after-click.png"))
+    print("after the click a second of W walked %.2f m" % distance)
+    if distance < 0.6 * RUN_SPEED:
+        fail("W did not walk after a click in the world took the keys from the chat field (%.2f m)" % distance)
+
+
+def is_status_text(r, g, b):
+    return r > 200 and g > 150 and b < 120
+
+
+# The login form's status line, where its refusals and errors show in yellow.
+STATUS_LINE = (0.31, 0.53, 0.60, 0.57)
+
+
+def green_button_centre(image, box):
+    """The centre of the selection's green play button inside the box (fractions), in window pixels."""
+    xs, ys = [], []
+    for y in range(int(box[1] * image.height), int(box[3] * image.height)):
+        for x in range(int(box[0] * image.width), int(box[2] * image.width)):
+            if image.pixel(x, y) == SELECTION_GREEN:
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 50:
+        return None
+    return sum(xs) // len(xs), sum(ys) // len(ys)
+
+
+def case_loginname(road, output):
+    """A login name holding the colon the login is framed by is refused on the form with a word of why and
+    never sent; the right name then logs in, and a click on Play pressed and released at once plays."""
+    type_login(road, 'ab:cd"ef', HandRoad.PASSWORD)
+    xdotool("key", "Return")
+    time.sleep(2.0)
+    refused = grab(os.path.join(output, "login-name-refused.png"))
+    status = region_share(refused, STATUS_LINE, is_status_text)
+    print("status text %.3f of the status line; server log: %s" % (
+        status, re.findall(r"kyntestserver: login as [^\n]*", road.text())))
+    if re.search(r"kyntestserver: login as", road.text()):
+        fail("the name with a colon went to the server")
+    if status < 0.005:
+        fail("the refused name shows no word of why on the form")
+    # Back to the name field, which is cleared and given the right name.
+    xdotool("key", "Tab")
+    for _ in range(len('ab:cd"ef')):
+        xdotool("key", "BackSpace")
+    type_text("tester")
+    xdotool("key", "Return")
+    road.wait_for(r"kyntestserver: login as \"tester\"", 60)
+    road.wait_for(r"Received the character list", 60)
+    time.sleep(3.0)
+    window = focus_client()
+
+    def instant_click():
+        shown = grab(os.path.join(output, "selection.png"))
+        button = green_button_centre(shown, (0.45, 0.78, 0.75, 0.92))
+        if button is None:
+            return
+        xdotool("mousemove", "--window", window, button[0], button[1])
+        time.sleep(0.5)
+        # Pressed and released in one go, well within a frame.
+        xdotool("click", 1)
+        xdotool("mousemove", "--window", window, 40, 40)
+
+    play_by(road, instant_click, "An instant click on Play")
+    road.wait_for(r"First world frame", 240)
+    time.sleep(3.0)
+    grab(os.path.join(output, "world-after-click.png"))
+
+
+INPUT_CASES = {
+    "typedlogin": (case_typedlogin, 100000, ("--log-movement",), ()),
+    "chattext": (case_chattext, 100000, ("--log-movement",), ()),
+    "loginname": (case_loginname, 100000, (), ()),
+}
+CASES.update(INPUT_CASES)
+
+
 def main(arguments):
     if len(arguments) != 4 or arguments[3] not in CASES:
         sys.stderr.write(__doc__)
@@ -742,7 +1002,8 @@ def main(arguments):
         fail("no DISPLAY: run under xvfb-run")
     os.makedirs(output, exist_ok=True)
     run, frames, server_options, client_options = CASES[case]
-    road = Road(source, build, output, frames, client_options=client_options, server_options=server_options)
+    kind = HandRoad if case in INPUT_CASES else Road
+    road = kind(source, build, output, frames, client_options=client_options, server_options=server_options)
     try:
         run(road, output)
     finally:

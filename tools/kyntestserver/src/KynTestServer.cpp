@@ -3,6 +3,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GameMessageCreatorBase.h"
 #include "gamemessages/GameMessageRegistry.h"
+#include "gamemessages/ParseChatMessage.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
 #include "gamemessages/WordCheckResponse.h"
@@ -363,6 +364,15 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
             return;
         }
         mReceived.gameMessages.push_back(messageID);
+        if (messageID == ParseChatMessage::kID)
+        {
+            BitStream payload(bodyBytes + 16, payloadBytes, false);
+            ParseChatMessage typed;
+            if (typed.unserialize(payload))
+            {
+                mReceived.typedLines.push_back(typed.wsString);
+            }
+        }
         if (messageID == PlayerLoaded::kID)
         {
             // The world server's answer to a character that has loaded its scene: it may play now.

@@ -2,6 +2,7 @@
 #include "kyntestserver/KynTestServerLink.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/ParseChatMessage.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
@@ -260,6 +261,30 @@ TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
               (std::vector<int32_t>{PlayerLoaded::kID, RequestInventorySynch::kID, PlayFXEffect::kID}));
 }
 
+// A line typed into the chat window reaches the server inside ParseChatMessage: the server keeps its text
+// whole, letters outside ASCII and all, and a payload that reads short keeps nothing.
+TEST_F(KynTestServerTest, TypedChatLinesAreKeptWhole)
+{
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    const std::u16string line = u"zo\u00EB \u03A9\u03BC\u03AD\u03B3\u03B1 \u6F22\u5B57";
+    for (const bool whole : {true, false})
+    {
+        ParseChatMessage typed;
+        typed.wsString = line;
+        BitStream payload;
+        typed.serialize(payload);
+        const uint32_t bytes = payload.GetNumberOfBytesUsed() - (whole ? 0 : 4);
+        BitStream message;
+        Start(message, MSG_WORLD_CLIENT_GAME_MSG);
+        message.Write(bytes);
+        message.Write(character);
+        message.Write(static_cast<int32_t>(ParseChatMessage::kID));
+        message.WriteBytes(payload.GetData(), bytes);
+        Send(message);
+    }
+    EXPECT_EQ(server.GetReceived().typedLines, std::vector<std::u16string>{line});
+}
+
 namespace
 {
 void WriteUnits(BitStream& packet, const std::u16string& text)
@@ -450,11 +475,9 @@ protected:
         Send(packet);
     }
 
-
     KYNOBJID character = server.GetCharacters().front().objectID;
 };
 } // namespace
-
 
 // Saves answer with the request id, a new blueprint id, the kind and the result; the autosave comes back on
 // request, a stored blueprint loads by its id.

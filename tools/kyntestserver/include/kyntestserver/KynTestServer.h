@@ -107,6 +107,8 @@ public:
         KYNOBJID loggedIn = 0;
         uint32_t levelLoadsComplete = 0;
         std::vector<std::u16string> chat;
+        // The lines typed into the chat window, as the client's ParseChatMessage carried them.
+        std::vector<std::u16string> typedLines;
         std::vector<int32_t> gameMessages;
         // The positions of the client's movement updates, in the order they came.
         std::vector<NiPoint3> positions;
