@@ -715,6 +715,15 @@ TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
     HUD().HandleInput({kButtonPress, 223, 1}, true);
     EXPECT_FALSE(HUD().HasKeyboardFocus());
     EXPECT_FALSE(type(u"w")) << "W after the click is the game's";
+    // The slash key opens the field with a slash: its own text, which follows, is not typed again.
+    UISendMessage slash("AssignFocusToChatBoxTextField");
+    slash.args.GetOrCreateMember("stringVal").SetString("/");
+    supervisor->iSendMessage(&slash);
+    EXPECT_TRUE(type(u"/"));
+    EXPECT_TRUE(type(u"/loc"));
+    EXPECT_TRUE(HUD().HandleInput({kKeyPress, 28, 0}, false));
+    ASSERT_EQ(2u, lines.heard.size());
+    EXPECT_EQ(std::string("//loc"), lines.heard[1].FindMember("chatField")->GetString());
 
     UISendMessage toggle("ToggleSC");
     supervisor->iSendMessage(&toggle);

@@ -103,11 +103,15 @@ local channelButton = ui.rect{name = "channel", x = chatX, y = 686, width = 98, 
 local channelText = ui.text{name = "channelText", x = chatX + 6, y = 690, text = "Local", size = 14,
                             color = 0xFFFFFF}
 
+-- The key that opened the field with its own character (the slash) types that character once: its text,
+-- which comes after the key, is not typed again.
+local openingText = nil
 local function setFocus(on, initial)
     focused = on
     caret.visible = on
     field.color = on and 0x506880 or 0x304050
     send("toggleKBFocus", {focus = on})
+    openingText = on and initial or nil
     if on and initial then typed = initial end
     if on then
         fieldText.text = typed
@@ -399,6 +403,7 @@ local function showTyped(naming)
     end
 end
 function onKeyDown(code, ascii, char, modifiers)
+    openingText = nil
     if not focused or code ~= 8 then return end
     local naming = petNaming:shown()
     if naming then petName = dropLast(petName) else typed = dropLast(typed) end
@@ -406,6 +411,10 @@ function onKeyDown(code, ascii, char, modifiers)
 end
 function onText(text)
     if not focused then return end
+    if openingText ~= nil and string.sub(text, 1, #openingText) == openingText then
+        text = string.sub(text, #openingText + 1)
+    end
+    openingText = nil
     local naming = petNaming:shown()
     for letter in string.gmatch(text, "[%z\1-\127\194-\244][\128-\191]*") do
         if string.byte(letter) >= 32 and letter ~= "\127" then
