@@ -1,8 +1,8 @@
 // The front end at start-up, read back from Mesa: the UI interface started as the client starts it, with the
 // resource manager reading the shipped res/ folder, draws the start-up scenes into the frame presented on a
 // window of SDL's offscreen driver: the frame read back from the front buffer (and saved as a screenshot to
-// look at) holds each scene's colour where the shipped layout puts it, and the generic popup, loaded with them,
-// shows nothing until a message box asks for it.
+// look at) holds each scene's colour where the shipped layout puts it, and the generic popup, loaded with
+// them, shows nothing until a message box asks for it.
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyngame/testing/RecordingConfig.h"
 
@@ -130,8 +130,9 @@ TEST(StartUpScreen, TheStartUpScenesShowInThePresentedFrame)
     ASSERT_EQ(size_t(kWidth) * kHeight * 4, frame.size());
     ASSERT_EQ(size_t(kWidth) * kHeight * 4, withPopup.size());
     // Each scene's colour inside its place, away from its title and texts; the screen's clear colour between.
-    // With the message box the popup at the bottom left (16, 632), 240 by 120, shows its box filling that place
-    // with the text from (28, 652) and the button from (96, 716) to (176, 738); the other scenes as they were.
+    // With the message box the popup in the middle (352, 324), 320 by 120, over the login screen, shows its
+    // box filling that place with the text from (366, 338) and the button from (472, 410) to (552, 434); the
+    // other scenes as they were.
     const struct
     {
         const char* what;
@@ -142,19 +143,19 @@ TEST(StartUpScreen, TheStartUpScenesShowInThePresentedFrame)
         {"LoginScreen", frame, 700, 470, 0x2060C0},
         {"LoginVignettes, which draw nothing of their own", frame, 240, 125, 0x000000},
         {"FEHelpScreen, whose bubble is hidden", frame, 995, 125, 0x000000},
-        {"GenericPopup, which shows nothing before a message box", frame, 240, 740, 0x000000},
-        {"GenericPopup's corner", frame, 17, 633, 0x000000},
+        {"GenericPopup, which shows nothing before a message box", frame, 400, 390, 0x2060C0},
+        {"GenericPopup's corner", frame, 353, 442, 0x2060C0},
         {"between them", frame, 512, 200, 0x000000},
-        {"the message box", withPopup, 240, 740, 0xF0F0F0},
-        {"the message box's corner", withPopup, 17, 633, 0xF0F0F0},
-        {"the message box's button", withPopup, 170, 734, 0x3060C0},
+        {"the message box", withPopup, 400, 390, 0xF0F0F0},
+        {"the message box's corner", withPopup, 353, 442, 0xF0F0F0},
+        {"the message box's button", withPopup, 545, 430, 0x3060C0},
         {"LoginScreen with the message box", withPopup, 700, 470, 0x2060C0},
-        {"right of the message box", withPopup, 262, 700, 0x000000},
+        {"right of the message box", withPopup, 690, 400, 0x2060C0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColourAt(c.in, c.x, c.y), c.colour) << c.what;
-    // Texts: a good part of their area, but less than half, in their colour. The login screen's title in white
-    // at its top left; the message box's text in near black.
+    // Texts: a good part of their area, but less than half, in their colour. The login screen's title in
+    // white at its top left; the message box's text in near black.
     const struct
     {
         const char* what;
@@ -163,7 +164,7 @@ TEST(StartUpScreen, TheStartUpScenesShowInThePresentedFrame)
         uint32_t mask, colour;
     } texts[] = {
         {"the login screen's title", frame, 318, 290, 424, 312, 0xE0E0E0, 0xE0E0E0},
-        {"the message box's text", withPopup, 28, 652, 200, 670, 0xC0C0C0, 0x000000},
+        {"the message box's text", withPopup, 366, 338, 560, 354, 0xC0C0C0, 0x000000},
     };
     for (const auto& t : texts)
     {

@@ -1,9 +1,9 @@
 // The in-game panels in the whole client's presented frame: the client started from the tree's root as the
 // program's run starts it (logging in to the local test server by itself and playing the character the
 // command line names), in the sample zone, its main window made on SDL's offscreen driver and drawn through
-// Mesa. The chat server puts the player into a team of three, which the team hearts list; a message box (14071)
-// opens the generic popup, which showed nothing before. The frames read back from the front buffer are saved
-// as PNGs beside the test log and checked by their pixels.
+// Mesa. The chat server puts the player into a team of three, which the team hearts list; a message box
+// (14071) opens the generic popup, which showed nothing before. The frames read back from the front buffer
+// are saved as PNGs beside the test log and checked by their pixels.
 #include "../../kynUIWidgets/tests/window/FrontEndWindow.h"
 
 #include "kynUISystem/KVUIManager.h"
@@ -36,13 +36,13 @@ using Clock = std::chrono::steady_clock;
 constexpr double kWorldLimitSeconds = 180.0;
 constexpr double kShowLimitSeconds = 60.0;
 
-// The panels' places in the 1024 x 768 window (the layout's pixels): the team hearts at the top left (16, 16),
-// 240 by 120, their call rows from (24, 46) down; the popup at the bottom left (16, 632), 240 by 120, its box
-// filling that place with the text from (28, 652) and the button from (96, 716) to (176, 738).
+// The panels' places in the 1024 x 768 window (the layout's pixels): the team hearts at the top left (16,
+// 16), 240 by 120, their call rows from (24, 46) down; the popup in the middle (352, 324), 320 by 120, its
+// box filling that place with the text from (366, 338) and the button from (472, 410) to (552, 434).
 constexpr uint32_t kHudLifeColour = 0xE05080;
 constexpr uint32_t kBoxColour = 0xF0F0F0;
 constexpr uint32_t kButtonColour = 0x3060C0;
-// The HUD's chat channel button (8, 686) to (106, 712) of its 1280 x 720, partly where the popup stands.
+// The HUD's chat channel button (8, 686) to (106, 712) of its 1280 x 720, below and left of the popup.
 constexpr uint32_t kChannelColour = 0x405878;
 
 KYNOBJID LocalPlayer(KYNInterfaceTable& table)
@@ -65,7 +65,8 @@ std::vector<std::string> Calls(KYNInterfaceTable& table, const char* scene)
     GFxValue calls;
     flash->GetMainMovie()->GetMovie()->GetVariable(&calls, "_root.calls");
     for (unsigned int i = 0; i < calls.GetSize(); ++i)
-        if (const GFxValue* line = calls.GetElement(i); line != nullptr && line->GetType() == GFxValue::VT_String)
+        if (const GFxValue* line = calls.GetElement(i);
+            line != nullptr && line->GetType() == GFxValue::VT_String)
             lines.emplace_back(line->GetString());
     return lines;
 }
@@ -99,9 +100,9 @@ public:
         options.loginName = "tester";
         options.loginPassword = u"Secret-Pass";
         options.characterName = "Bravo";
-        client = std::make_unique<FrontEndWindow>(
-            "kyn-panels-window", std::move(options),
-            "AUTHSERVERPORT=1:" + std::to_string(host.GetAuthPort()) + "\nWIDTH=1:1024\nHEIGHT=1:768\n");
+        client = std::make_unique<FrontEndWindow>("kyn-panels-window", std::move(options),
+                                                  "AUTHSERVERPORT=1:" + std::to_string(host.GetAuthPort()) +
+                                                      "\nWIDTH=1:1024\nHEIGHT=1:768\n");
     }
 
     KYNInterfaceTable& Table() { return client->Table(); }
@@ -125,7 +126,8 @@ public:
         return true;
     }
     // Steps until the presented frame holds; the last frame read is left in the frame.
-    bool StepUntilFrame(WindowFrame& frame, const std::function<bool(const WindowFrame&)>& holds, double seconds)
+    bool StepUntilFrame(WindowFrame& frame, const std::function<bool(const WindowFrame&)>& holds,
+                        double seconds)
     {
         uint64_t steps = 0;
         return StepUntil(
@@ -171,13 +173,14 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
         { return shown.At(240, 60) == kHudLifeColour && shown.At(75, 745) == kChannelColour; },
         kShowLimitSeconds);
     ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_world.png"));
-    ASSERT_TRUE(shown) << "the team hearts and the chat window never showed: " << std::hex << frame.At(240, 60)
-                       << " " << frame.At(75, 745);
-    // The popup shows nothing before a message box: the chat window's channel button shows through its place,
-    // and nothing of its box or the stand-ins' panel is drawn there.
+    ASSERT_TRUE(shown) << "the team hearts and the chat window never showed: " << std::hex
+                       << frame.At(240, 60) << " " << frame.At(75, 745);
+    // The popup shows nothing before a message box: nothing of its box or the stand-ins' panel is drawn in
+    // its place, where the world shows.
     EXPECT_EQ(frame.At(75, 745), kChannelColour);
-    EXPECT_EQ(0, frame.Count(16, 632, 256, 752,
-                       [](uint32_t c) { return c == kBoxColour || c == kButtonColour || c == 0x8040C0; }));
+    EXPECT_EQ(0,
+              frame.Count(352, 324, 672, 444,
+                          [](uint32_t c) { return c == kBoxColour || c == kButtonColour || c == 0x8040C0; }));
     // The team hearts before a team: their panel without rows.
     EXPECT_LT(frame.Count(24, 46, 250, 116, NearWhite), 5);
 
@@ -198,7 +201,8 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
     status.Write(KYNOBJID(0x1000000000000302ull));
     KYNReplicaWString::Write(status, u"Zoe");
     run.host.GetServer().SendRaw(status.GetData(), status.GetNumberOfBytesUsed());
-    ASSERT_TRUE(run.StepUntil([&] { return Has(Calls(table, "HudLife"), "addTeammate 3 Zoe"); }, kShowLimitSeconds))
+    ASSERT_TRUE(
+        run.StepUntil([&] { return Has(Calls(table, "HudLife"), "addTeammate 3 Zoe"); }, kShowLimitSeconds))
         << "the team never reached the team hearts";
     // The last list: the display cleared, the player's leader mark, then each other member at its place with
     // its hearts and armour (the other player's replica carries none), one not on this client at 0 of 0.
@@ -223,13 +227,14 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
     ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_team.png"));
     EXPECT_EQ(frame.At(250, 36), kHudLifeColour);
 
-    // A message box: the popup's box with its text and the button with its label, over the chat window.
+    // A message box: the popup's box with its text and the button with its label, over the world, the chat
+    // window beside it.
     UIShowMessageBoxMsg box;
     box.text = u"You had no zone file";
     box.buttonLabel = u"Ok";
     table.SendInterfaceMessage(KYN_INTERFACE_UI, &box, KYN_MSG_SITE);
     ASSERT_TRUE(run.StepUntilFrame(
-        frame, [](const WindowFrame& shown) { return shown.At(230, 700) == kBoxColour; }, kShowLimitSeconds))
+        frame, [](const WindowFrame& shown) { return shown.At(400, 390) == kBoxColour; }, kShowLimitSeconds))
         << "the message box never showed";
     ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_message_box.png"));
     const struct
@@ -238,16 +243,17 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
         int x, y;
         uint32_t colour;
     } places[] = {
-        {"the box", 230, 700, kBoxColour},
-        {"the box over the channel button", 75, 745, kBoxColour},
-        {"the button", 170, 734, kButtonColour},
+        {"the box", 400, 390, kBoxColour},
+        {"the box's corner", 353, 442, kBoxColour},
+        {"the chat window's channel button beside it", 75, 745, kChannelColour},
+        {"the button", 545, 430, kButtonColour},
         {"the team hearts", 250, 36, kHudLifeColour},
     };
     for (const auto& place : places)
         EXPECT_EQ(frame.At(place.x, place.y), place.colour) << place.what;
-    const int text = frame.Count(28, 652, 200, 670, Dark);
+    const int text = frame.Count(366, 338, 560, 354, Dark);
     EXPECT_GT(text, 40);
-    EXPECT_LT(text, 172 * 18 / 2);
+    EXPECT_LT(text, 194 * 16 / 2);
     // The label in white on the button.
-    EXPECT_GT(frame.Count(100, 718, 130, 736, NearWhite), 5);
+    EXPECT_GT(frame.Count(476, 412, 520, 432, NearWhite), 5);
 }
