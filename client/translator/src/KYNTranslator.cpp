@@ -15,6 +15,7 @@
 #include "kynutil/KynTimeText.h"
 #include "kynutil/LocaleFontMap.h"
 
+#include <string_view>
 #include <unistd.h>
 
 namespace
@@ -263,9 +264,14 @@ bool KYNTranslator::SetupFonts(LocaleFontMap* fontMap)
 void KYNTranslator::GetFontLibFolder(std::u16string& out)
 {
     out = CurrentFolder();
-    if (out.find(u"res") == std::u16string::npos)
+    // The client runs from its install folder or from the resource folder itself; only the folder's own
+    // name tells which, since "res" may stand anywhere in the folders above it (/srv/fresh, /opt/resources).
+    const size_t slash = out.rfind(u'/');
+    const std::u16string_view last =
+        std::u16string_view(out).substr(slash == std::u16string::npos ? 0 : slash + 1);
+    if (last != u"res")
     {
-        out += u"/res";
+        out += out == u"/" ? u"res" : u"/res";
     }
     out += u"/ui/fontlibs/";
 }

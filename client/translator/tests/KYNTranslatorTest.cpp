@@ -9,11 +9,15 @@
 #include "kyninterface/KYNMainInterface.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynNameValue.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/LocaleFontMap.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -267,6 +271,42 @@ TEST_F(KYNTranslatorTest, FontAliasesAndTheFontLibrary)
     ASSERT_TRUE(translator.SetLocale(u"de_DE"));
     translator.GetFontLibPath(path);
     EXPECT_NE(std::u16string::npos, path.find(u"/ui/fontlibs/fonts_de.swf"));
+}
+
+// The font library lies below the resource folder "res": the client finds it from its install folder and from
+// the resource folder itself, whatever the folders above hold ("res" in their names, spaces, accents).
+TEST(KYNTranslatorFontLibrary, TheFolderIsFoundFromTheInstallFolderOrTheResourceFolder)
+{
+    char pattern[] = "/tmp/kyn-translator-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::filesystem::path here = std::filesystem::current_path();
+    struct Case
+    {
+        const char* folder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"fresh", "fresh/res/ui/fontlibs/"},
+        {"opt/resources", "opt/resources/res/ui/fontlibs/"},
+        {"a res dir/Résumé/clone", "a res dir/Résumé/clone/res/ui/fontlibs/"},
+        {"install/res", "install/res/ui/fontlibs/"},
+        {"a res dir/Résumé/clone/res", "a res dir/Résumé/clone/res/ui/fontlibs/"},
+        {"install/Res", "install/Res/res/ui/fontlibs/"},
+        {"install/myres", "install/myres/res/ui/fontlibs/"},
+    };
+    KYNTranslator translator(nullptr);
+    for (const Case& c : cases)
+    {
+        const std::filesystem::path folder = scratch / c.folder;
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(0, ::chdir(folder.c_str())) << c.folder;
+        std::u16string path;
+        translator.GetFontLibFolder(path);
+        EXPECT_EQ(WStringToUTF8(path), scratch.string() + "/" + c.expected) << c.folder;
+    }
+    EXPECT_EQ(0, ::chdir(here.c_str()));
+    std::filesystem::remove_all(scratch);
 }
 
 TEST_F(KYNTranslatorTest, MovieTextsWithAMarkAreSubstituted)
