@@ -5,6 +5,7 @@
 #include "gamemessages/OnUnserialize.h"
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/UpdateFromGhost.h"
+#include "kyngame/KYNObjectExistsMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelMsg7069.h"
@@ -99,7 +100,7 @@ void KynClientGhostManager::RequestObjects(KYNOBJID localCharacter)
     std::vector<std::pair<KYNOBJID, ZIM>> wanted;
     for (auto& [objectID, waiting] : mWaiting)
     {
-        if (!waiting.objectRequested)
+        if (!waiting.objectRequested && !IsInWorld(objectID))
         {
             waiting.objectRequested = true;
             wanted.emplace_back(objectID, waiting.templateID);
@@ -187,6 +188,13 @@ void KynClientGhostManager::Clear()
         mGhosts.erase(ghost);
         delete ghost;
     }
+}
+
+bool KynClientGhostManager::IsInWorld(KYNOBJID objectID)
+{
+    KYNObjectExistsMsg exists;
+    exists.objectID = objectID;
+    return mTable.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &exists, KYN_MSG_SITE);
 }
 
 bool KynClientGhostManager::IsEditorActive()

@@ -496,6 +496,65 @@ TEST_F(GhostComponentTest, TheGhostManagerHandsAGhostOverEndToEnd)
     EXPECT_EQ(ghosts.GetGhostCount(), 0u);
 }
 
+// The server destroys an object and makes it again, once after the old one has gone to the delete queue (it
+// left the viewer's scope and came back) and once in one go, before the old one has left the world: each time
+// one object holds the id, with the newest ghost and its initial state.
+TEST_F(GhostComponentTest, AnObjectTheServerMakesAgainTakesTheOldOnesPlace)
+{
+    endToEnd = true;
+    ObjectComponentRegistry registry;
+    CharacterComponentCreators::Register(registry, &table);
+    registry.RegisterEveryObject([this](const ObjectComponentRegistry::Context&)
+                                 { return std::make_unique<ReplicaProbe>(replicaLog); });
+    ObjectLoader2 loader{table, registry};
+    resources.Answer<ResMgrLoadObjectMsg>([&loader](ResMgrLoadObjectMsg& load)
+                                          { return loader.LoadObject(load); });
+    constexpr KYNOBJID kOffset = 50;
+    auto ghostOf = [this]() -> NetGhostObject*
+    {
+        GameMsgWrapper<FetchGhost> fetch(kReplicated + kOffset);
+        return Send(fetch) ? static_cast<NetGhostObject*>(fetch.msg.pGhost) : nullptr;
+    };
+    auto inScope = [this]()
+    {
+        GameMsgWrapper<GetGameObjectPointer> pointer(kReplicated + kOffset);
+        Send(pointer);
+        return pointer.msg.pGameObj != nullptr && pointer.msg.pGameObj->IsInScope();
+    };
+    BitStream none;
+
+    NetGhostObject* first = Construct(kOffset, 1);
+    ghosts.RequestObjects(0);
+    RunFrame(0.1f);
+    ASSERT_EQ(ghostOf(), first);
+    EXPECT_TRUE(inScope());
+    first->ReceiveDestruction(none, nullptr, 0);
+    RunFrame(0.1f);
+    ASSERT_TRUE(InDeleteQueue(kOffset));
+
+    NetGhostObject* second = Construct(kOffset, 2);
+    ghosts.RequestObjects(0);
+    RunFrame(0.1f);
+    EXPECT_FALSE(InDeleteQueue(kOffset));
+    EXPECT_EQ(ghostOf(), second);
+    EXPECT_TRUE(inScope());
+    EXPECT_EQ(GhostedCount(), 1);
+
+    second->ReceiveDestruction(none, nullptr, 0);
+    NetGhostObject* third = Construct(kOffset, 3);
+    ghosts.RequestObjects(0);
+    EXPECT_EQ(ghosts.GetWaitingCount(), 1u);
+    RunFrame(0.1f);
+    ghosts.RequestObjects(0);
+    RunFrame(0.1f);
+    EXPECT_EQ(ghosts.GetWaitingCount(), 0u);
+    EXPECT_FALSE(InDeleteQueue(kOffset));
+    EXPECT_EQ(ghostOf(), third);
+    EXPECT_TRUE(inScope());
+    EXPECT_EQ(GhostedCount(), 1);
+    EXPECT_EQ(replicaLog, (std::vector<std::string>{"initial 1", "initial 2", "initial 3"}));
+}
+
 TEST_F(GhostComponentTest, TheObjectLoaderGivesAGhostToReplicatedObjectsOnly)
 {
     ObjectComponentRegistry registry;

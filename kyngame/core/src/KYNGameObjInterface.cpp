@@ -374,7 +374,11 @@ void KYNGameObjInterface::EraseAndDelete(ObjectMap& map, ObjectMap::iterator ent
 
 void KYNGameObjInterface::DeleteObject(KYNGameObject* raw)
 {
-    std::unique_ptr<KYNGameObject> object(raw);
+    DeleteObject(std::unique_ptr<KYNGameObject>(raw), true);
+}
+
+void KYNGameObjInterface::DeleteObject(std::unique_ptr<KYNGameObject> object, bool withItsID)
+{
     if (object == nullptr)
     {
         return;
@@ -389,6 +393,10 @@ void KYNGameObjInterface::DeleteObject(KYNGameObject* raw)
     object->PrepareForDeletion();
     UnregisterObjectGroups(*object);
     ForgetProxies(id);
+    if (!withItsID)
+    {
+        return;
+    }
     if (mTimer != nullptr)
     {
         mTimer->CancelAllTimers(id);
@@ -539,6 +547,19 @@ bool KYNGameObjInterface::AddObject(GameMsgWrapperBase& wrapper)
         object->PrepareForDeletion();
         return false;
     }
+    auto queued = mDeleteQueue.find(id);
+    if (queued != mDeleteQueue.end())
+    {
+        // The server made the id again while the object it destroyed waits here (an object that left the
+        // viewer's scope and came straight back). The new object takes the old one's place, and the old one
+        // goes now, before the new one's arrival can reach it: a ghost update or a restore finds the queued
+        // object first, and a restore would put it over the new one. The timers and posted messages under
+        // the id stay: they name the id, which from now on is the new object's, and its components made
+        // some of them while they started.
+        std::unique_ptr<KYNGameObject> old = std::move(queued->second);
+        mDeleteQueue.erase(queued);
+        DeleteObject(std::move(old), false);
+    }
     KYNGameObject& added = *object;
     mWorldObjects.emplace(id, std::move(object));
     if (add.bLocalChar)
@@ -607,9 +628,16 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
         found->second->iSendMessage(scope);
         if (!scope.inscope)
         {
+            // AddObject keeps an id in one of the two maps; the queue is never written over.
+            auto [slot, placed] = mDeleteQueue.try_emplace(target);
+            if (!placed)
+            {
+                GetKynLogger().LogF(4, u"Object %I64d is in the world and in the delete queue", target);
+                return true;
+            }
             found->second->MarkPendingDeletionTime();
             UnregisterObjectGroups(*found->second);
-            mDeleteQueue[target] = std::move(found->second);
+            slot->second = std::move(found->second);
             mWorldObjects.erase(found);
         }
         return true;
@@ -621,8 +649,15 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
         {
             return false;
         }
+        // The world is never written over: the object there may be the one whose message asked for this.
+        auto [slot, placed] = mWorldObjects.try_emplace(target);
+        if (!placed)
+        {
+            GetKynLogger().LogF(4, u"Object %I64d is in the world and in the delete queue", target);
+            return false;
+        }
         KYNGameObject& object = *found->second;
-        mWorldObjects[target] = std::move(found->second);
+        slot->second = std::move(found->second);
         mDeleteQueue.erase(found);
         RegisterObjectGroups(object);
         SendReadyForUpdates ready;

@@ -1,5 +1,6 @@
 #include "kyngame/testing/GameObjTestFakes.h"
 
+#include "kyngame/DataCacheBase.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
@@ -27,7 +28,6 @@
 #include "kyngame/NetworkMsg8022.h"
 #include "kyngame/NetworkObjectChangedMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/DataCacheBase.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/AddObjectToGroup.h"
@@ -360,6 +360,41 @@ TEST_F(GameObjInterfaceTest, ARefusedObjectIsDeletedByTheInterfaceAndTheFirstOne
     EXPECT_EQ(addLate.msg.object, nullptr);
     EXPECT_TRUE(LogCapture::Get().lines.empty());
     EXPECT_EQ(iface.GetWorldObjects().size(), 1u);
+}
+
+// A server may make an id again while the object it destroyed still waits in the delete queue: the new object
+// takes its place at once, the old one is deleted, and what the interface keeps under the id (timers, posted
+// messages) is the new one's from then on.
+TEST_F(GameObjInterfaceTest, AnIdMadeAgainWhileItsObjectWaitsInTheDeleteQueueTakesItsPlace)
+{
+    Add(5, "old", 9, false, u"g");
+    int destroyed = 0;
+    components[5]->destroyed = &destroyed;
+    ASSERT_TRUE(MoveToDeleteQueueOf(5));
+    iface.GetTimer()->AddTimer(5.0f, std::make_unique<KYNMessageCallback>(5, "t", &table));
+    Post(5, 1000);
+    events.clear();
+
+    KYNGameObject* again = Add(5, "new", 9);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "old:shutdown"), events.end());
+    EXPECT_TRUE(iface.GetDeleteQueue().empty());
+    ASSERT_EQ(iface.GetWorldObjects().count(5), 1u);
+    EXPECT_EQ(iface.GetWorldObjects().at(5).get(), again);
+    EXPECT_TRUE(iface.GetGroups().at(u"g").empty());
+    EXPECT_GT(iface.GetTimer()->GetTimeRemaining(5, "t"), 0.0f);
+
+    // Nothing is left to restore, and a ghost update or a posted message reaches the new object.
+    GameMsgWrapper<RestoreFromDeleteQueue> restore(5);
+    EXPECT_FALSE(iface.iSendMessage(&restore));
+    EXPECT_EQ(iface.GetWorldObjects().at(5).get(), again);
+    components[5]->Listen(UpdateFromGhost());
+    GameMsgWrapper<UpdateFromGhost> ghost(5);
+    EXPECT_TRUE(iface.iSendMessage(&ghost));
+    events.clear();
+    iface.Run(10, 0.1f);
+    EXPECT_NE(std::find(events.begin(), events.end(), "new:got1000"), events.end());
 }
 
 TEST_F(GameObjInterfaceTest, OnlyObjectsWithoutTheLocalIdPatternAreAnnouncedToTheNetwork)

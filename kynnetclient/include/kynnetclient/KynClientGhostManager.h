@@ -39,7 +39,10 @@ public:
     // Asks the resource manager for the object of every ghost that arrived since the last call, once each,
     // after the kit has taken the constructions in. The local character's object is made at the zone's
     // player spawn point as the local player and gets its ghost at once, since its ghost component never
-    // asks for one; every other object asks for its ghost when it enters the world.
+    // asks for one; every other object asks for its ghost when it enters the world. While an object of the
+    // ghost's id is still in the world (the server destroyed and made it again in one go, and its move to
+    // the delete queue waits for the next frame) the request waits for a later call: a new object made now
+    // would be refused as a second one under the id.
     void RequestObjects(KYNOBJID localCharacter);
 
     // Forgets the ghost without deleting it.
@@ -63,6 +66,7 @@ private:
         bool objectRequested = false;
     };
 
+    bool IsInWorld(KYNOBJID objectID);
     bool IsEditorActive();
 
     KYNInterfaceTable& mTable;

@@ -120,6 +120,9 @@ private:
     void DeleteExpired(uint32_t nowMs);
     // Takes the object out of the map entry and deletes it; the entry is erased.
     void EraseAndDelete(ObjectMap& map, ObjectMap::iterator entry);
+    // withItsID: also what the interface keeps under the object's id (timers, the local character and zone
+    // control ids, posted messages for it); without, only the object and what it alone had.
+    void DeleteObject(std::unique_ptr<KYNGameObject> object, bool withItsID);
     void PurgeQueuedWrappers(KYNOBJID objectID);
     void RegisterProxy(KYNGameObjProxy* proxy);
     void UnregisterProxy(KYNGameObjProxy* proxy);
