@@ -29,6 +29,8 @@
 #include "platform/engine/NiZBufferProperty.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace
 {
@@ -150,6 +152,13 @@ void UIImageMannik::ParseCommand()
     needsRender = true;
 }
 
+int32_t UIImageMannik::RenderEnvironment() const
+{
+    // "ImageEnv" may name any 32-bit number: the sum is taken in 64 bits and only then brought into range.
+    const int64_t sum = int64_t{environment} + kEnvironmentBase;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 void UIImageMannik::SendRender(int32_t renderEnvironment, bool withDepth)
 {
     RenderSetEnvironmentDataMsg render;
@@ -194,7 +203,7 @@ void UIImageMannik::UpdateImage(float frameTime)
         renderDelay -= frameTime;
         return;
     }
-    SendRender(environment + kEnvironmentBase, true);
+    SendRender(RenderEnvironment(), true);
     needsRender = false;
 }
 
@@ -255,7 +264,7 @@ void UIImageMannik::LoadMannikResource()
         load.configData.SetInt32(key, value);
     }
     load.configData.SetFloat(u"renderLoadFadeTime", 0.0f);
-    load.configData.SetUInt32(u"render_environment", static_cast<uint32_t>(environment + kEnvironmentBase));
+    load.configData.SetUInt32(u"render_environment", static_cast<uint32_t>(RenderEnvironment()));
     m_table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
 }
 
@@ -267,7 +276,7 @@ void UIImageMannik::LoadAttachmentResource(int32_t templateID)
     load.objectID = id;
     load.templateID = templateID;
     load.uiObject = true;
-    load.configData.SetUInt32(u"render_environment", static_cast<uint32_t>(environment + kEnvironmentBase));
+    load.configData.SetUInt32(u"render_environment", static_cast<uint32_t>(RenderEnvironment()));
     load.configData.SetUInt64(u"owner", avatarId);
     load.configData.SetBool(u"equip", true);
     load.configData.SetBool(u"equipImmed", true);

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
@@ -264,6 +265,43 @@ TEST_F(AvatarImageTest, TheLookIsCopiedOnePassPerFrameThenDrawnAfterTheDelay)
     Frames(3);
     EXPECT_EQ(std::count(told.begin(), told.end(), std::make_pair(avatar, GetConfigData::kID)), 1);
     EXPECT_EQ(Drawn(), 2u);
+}
+
+// The image's environment number goes past the UI images' base into every object it makes and into its draws,
+// for every number the command may hold: the sum stays within 32 bits.
+TEST_F(AvatarImageTest, TheEnvironmentNumberFollowsTheBaseWithinItsRange)
+{
+    const struct
+    {
+        const char* env;
+        int32_t expected;
+    } cases[] = {
+        {"0", 1100},
+        {"3", 1103},
+        {"-1100", 0},
+        {"2147483000", INT32_MAX},
+        {"2147483647", INT32_MAX},
+        {"99999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN + 1100},
+    };
+    Equip(equipped, u"hat", 11);
+    templates[11] = 6000;
+    for (const auto& c : cases)
+    {
+        const std::string command = std::string("Me/MannikSelf/Cam//ImageEnv:") + c.env;
+        loads.clear();
+        images.Create(command);
+        images.Update(command);
+        Frames(12);
+        ASSERT_EQ(loads.size(), 2u) << c.env;
+        for (const ResMgrLoadObjectMsg& load : loads)
+        {
+            EXPECT_EQ(load.configData.GetUInt32(u"render_environment"), static_cast<uint32_t>(c.expected))
+                << c.env;
+        }
+        EXPECT_EQ(lastRender.environment, c.expected) << c.env;
+        images.Delete("Me");
+    }
 }
 
 TEST_F(AvatarImageTest, NotReadyNodesAndLostAvatarsWait)

@@ -50,6 +50,8 @@ private:
     KYNOBJID NewObjectId() const;
     void Frame(float height, float distance);
     void SendRender(int32_t renderEnvironment, bool withDepth);
+    // The image's environment number past the UI images' base, held to 32 bits.
+    int32_t RenderEnvironment() const;
 
     KYNInterfaceTable& m_table;
     KYNOBJID sourceId = 0;
