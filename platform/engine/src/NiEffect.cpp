@@ -1,11 +1,14 @@
 #include "platform/engine/NiEffect.h"
 
+#include "platform/engine/NiEngineLog.h"
+
 #include "kynutil/KynTextHelpers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,11 @@
 namespace
 {
 constexpr int MAX_INCLUDE_DEPTH = 8;
+// The depth alone leaves a tree of includes its full width: eight files that each include the next twelve
+// times open 12^7 files. One parse reads at most this many includes and this many bytes from them, far above
+// what any effect of the library needs.
+constexpr unsigned int MAX_INCLUDES_PER_PARSE = 256;
+constexpr size_t MAX_INCLUDED_BYTES = 8u << 20;
 
 // Blanks are what the word splitter below takes as blanks, so a line that trims to something has a word.
 constexpr const char* BLANKS = " \t\r\n\v\f";
@@ -322,7 +330,8 @@ bool NiEffect::Parse(const std::string& kText, const std::string& kFolder, std::
 {
     *this = NiEffect();
     kErrors.clear();
-    if (!ParseText(kText, kFolder, 0, kErrors))
+    IncludeBudget kBudget;
+    if (!ParseText(kText, kFolder, 0, kErrors, kBudget))
     {
         return false;
     }
@@ -355,7 +364,7 @@ bool NiEffect::Parse(const std::string& kText, const std::string& kFolder, std::
 }
 
 bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, int iDepth,
-                         std::string& kErrors)
+                         std::string& kErrors, IncludeBudget& kBudget)
 {
     std::istringstream kStream(kText);
     std::string kLine;
@@ -387,13 +396,32 @@ bool NiEffect::ParseText(const std::string& kText, const std::string& kFolder, i
             {
                 return Fail("include refused: " + kTrim);
             }
-            std::ifstream kFile(FindInFolder(kFolder, kWords[1]), std::ios::binary);
-            if (!kFile)
+            if (++kBudget.m_uiIncludes > MAX_INCLUDES_PER_PARSE)
+            {
+                NiEngineLog("effect refused: more than %u includes", MAX_INCLUDES_PER_PARSE);
+                return Fail("include refused: more than " + std::to_string(MAX_INCLUDES_PER_PARSE) +
+                            " includes");
+            }
+            const std::string kPath = FindInFolder(kFolder, kWords[1]);
+            std::error_code kError;
+            const std::uintmax_t uiSize = std::filesystem::file_size(kPath, kError);
+            std::ifstream kFile(kPath, std::ios::binary);
+            if (kError || !kFile)
             {
                 return Fail("include not found: " + kWords[1]);
             }
-            std::string kIncluded((std::istreambuf_iterator<char>(kFile)), std::istreambuf_iterator<char>());
-            if (!ParseText(kIncluded, kFolder, iDepth + 1, kErrors))
+            if (uiSize > MAX_INCLUDED_BYTES - kBudget.m_uiBytes)
+            {
+                NiEngineLog("effect refused: its includes hold more than %zu bytes", MAX_INCLUDED_BYTES);
+                return Fail("include refused: the includes hold more than " +
+                            std::to_string(MAX_INCLUDED_BYTES) + " bytes");
+            }
+            // No more than the size the budget allowed, should the file grow meanwhile.
+            std::string kIncluded(static_cast<size_t>(uiSize), '\0');
+            kFile.read(kIncluded.data(), static_cast<std::streamsize>(kIncluded.size()));
+            kIncluded.resize(static_cast<size_t>(kFile.gcount()));
+            kBudget.m_uiBytes += kIncluded.size();
+            if (!ParseText(kIncluded, kFolder, iDepth + 1, kErrors, kBudget))
             {
                 return Fail("in include " + kWords[1]);
             }

@@ -1,6 +1,7 @@
 #include "EffectTestSources.h"
 #include "TestShapes.h"
 
+#include "kynutil/testing/KynLogCapture.h"
 #include "platform/engine/NiEffectCompiler.h"
 #include "platform/engine/NiRecordingBackend.h"
 #include "platform/engine/NiRenderer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -162,13 +164,73 @@ TEST(EffectSource, BadStatementsAndIncludesAreRefused)
     EXPECT_FALSE(kEffect.Parse("include /etc/passwd\n", fs::temp_directory_path().string(), kErrors));
     // Only a file is read: a name that comes to a folder, or a NUL that would cut the path to the folder
     // itself, is refused with an error rather than read (reading a folder throws).
-    const fs::path kFolder = fs::temp_directory_path() / "kyn_effect_include_folder";
+    char acPattern[] = "/tmp/kyn-effect-folder-XXXXXX";
+    ASSERT_NE(::mkdtemp(acPattern), nullptr);
+    const fs::path kFolder = acPattern;
     fs::create_directories(kFolder / "sub");
     for (const std::string& kText : {std::string("include sub\n"), std::string("include \0\0x\n", 12)})
     {
         kErrors.clear();
         EXPECT_FALSE(kEffect.Parse(kText, kFolder.string(), kErrors)) << kText.size();
         EXPECT_FALSE(kErrors.empty());
+    }
+    fs::remove_all(kFolder);
+}
+
+// Includes are bounded in number and in bytes for one parse, not only in depth: eight files that each include
+// the next twelve times would open 12^7 files. Past either bound the effect is refused with a log line.
+TEST(EffectSource, TheIncludesOfOneParseAreBoundedInNumberAndBytes)
+{
+    char acPattern[] = "/tmp/kyn-effect-includes-XXXXXX";
+    ASSERT_NE(::mkdtemp(acPattern), nullptr);
+    const fs::path kFolder = acPattern;
+    auto Write = [&kFolder](const std::string& kName, const std::string& kText)
+    { std::ofstream(kFolder / kName, std::ios::binary) << kText; };
+    std::string kTwelve;
+    for (int i = 0; i < 12; ++i)
+    {
+        kTwelve += "include leaf.fxh\n";
+    }
+    for (int iLevel = 0; iLevel < 7; ++iLevel)
+    {
+        std::string kText;
+        for (int i = 0; i < 12; ++i)
+        {
+            kText += "include level" + std::to_string(iLevel + 1) + ".fxh\n";
+        }
+        Write("level" + std::to_string(iLevel) + ".fxh", kText);
+    }
+    Write("level7.fxh", "// the last level\n");
+    Write("leaf.fxh", "// a small include\n");
+    Write("twelve.fxh", kTwelve);
+    Write("large.fxh", "//" + std::string(5u << 20, 'x') + "\n");
+    const std::string kTechnique = "program V vertex\nend\nprogram F fragment\nend\ntechnique T\n"
+                                   "pass vertex=V fragment=F\nend\n";
+    struct Case
+    {
+        const char* pcWhat;
+        std::string kIncludes;
+        const char* pcRefusal;
+    };
+    const Case akCases[] = {
+        {"twelve small includes", "include twelve.fxh\n", nullptr},
+        {"one large include", "include large.fxh\n", nullptr},
+        {"a tree twelve wide and eight deep", "include level0.fxh\n", "more than 256 includes"},
+        {"two large includes", "include large.fxh\ninclude large.fxh\n", "more than 8388608 bytes"},
+    };
+    for (const Case& k : akCases)
+    {
+        KynLogCapture::Get().Clear();
+        NiEffect kEffect;
+        std::string kErrors;
+        const bool bParsed = kEffect.Parse(k.kIncludes + kTechnique, kFolder.string(), kErrors);
+        EXPECT_EQ(bParsed, k.pcRefusal == nullptr) << k.pcWhat << ": " << kErrors;
+        if (k.pcRefusal != nullptr)
+        {
+            EXPECT_NE(kErrors.find(k.pcRefusal), std::string::npos) << k.pcWhat << ": " << kErrors;
+            EXPECT_EQ(KynLogCapture::Get().lines.size(), 1u) << k.pcWhat;
+            EXPECT_TRUE(KynLogCapture::Get().Contains(u"effect refused", 4)) << k.pcWhat;
+        }
     }
     fs::remove_all(kFolder);
 }

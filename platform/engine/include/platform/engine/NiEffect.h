@@ -77,7 +77,15 @@ public:
     static void ApplyPassState(const Pass& kPass, NiRenderState& kState);
 
 private:
-    bool ParseText(const std::string& kText, const std::string& kFolder, int iDepth, std::string& kErrors);
+    // What one parse has read through includes so far, across every level.
+    struct IncludeBudget
+    {
+        unsigned int m_uiIncludes = 0;
+        size_t m_uiBytes = 0;
+    };
+
+    bool ParseText(const std::string& kText, const std::string& kFolder, int iDepth, std::string& kErrors,
+                   IncludeBudget& kBudget);
 
     std::map<std::string, Program> m_kPrograms;
     std::vector<Technique> m_kTechniques;
