@@ -158,6 +158,10 @@ bool KYNDBProxyClient::Update()
 
 void KYNDBProxyClient::HandlePacket(const uint8_t* data, uint32_t length, int32_t connectionId)
 {
+    if (data == nullptr || length < kHeaderBytes)
+    {
+        return;
+    }
     const uint16_t type = ReadU16(data);
     const uint32_t id = ReadU32(data + 2);
     if (type == kTypeGeneral && id == kIdVersion)

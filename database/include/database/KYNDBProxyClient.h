@@ -57,6 +57,10 @@ public:
                              int32_t reason) override;
     bool Update() override;
 
+    // Reads one packet the proxy sent over a connection (without its kind byte): the version answer, a
+    // disconnect notice or a query answer; anything else, and a packet shorter than its header, is ignored.
+    void HandlePacket(const uint8_t* data, uint32_t length, int32_t connectionId);
+
     int32_t GetState() const { return mState; }
     int32_t GetProxyConnectionId() const { return mConnectionId; }
     const KynNameValue& GetAnswer() const { return mAnswer; }
@@ -69,7 +73,6 @@ private:
     bool StartAndConnect();
     bool WaitForConnection();
     void WaitForAnswer();
-    void HandlePacket(const uint8_t* data, uint32_t length, int32_t connectionId);
     void HandleVersionAnswer(const uint8_t* data, uint32_t length, int32_t connectionId);
     void HandleDisconnectNotice(const uint8_t* data, uint32_t length, int32_t connectionId);
     void HandleQueryAnswer(const uint8_t* data, uint32_t length, int32_t connectionId);
