@@ -9,6 +9,7 @@
 #include <cstring>
 #include <enet/enet.h>
 #include <mutex>
+#include <utility>
 
 namespace PlatformNetwork
 {
@@ -497,6 +498,20 @@ void NetPeer::HandleData(void* transportPeer, void* transportPacket, uint8_t cha
     if (packet->dataLength == 0)
     {
         ++connection->mMessagesDropped;
+        enet_packet_destroy(packet);
+        return;
+    }
+    // Connection events are this peer's own word: a packet of the far end that began like one would read
+    // as an event of its connection (accepted, refused, lost) to whoever takes the packets.
+    if (packet->data[0] >= kNetConnectionRequestAccepted && packet->data[0] <= kNetIncompatibleProtocol)
+    {
+        ++connection->mMessagesDropped;
+        if (!std::exchange(connection->mForgedEventLogged, true))
+        {
+            GetKynLogger().LogF(3, u"Network: %S:%u sent a packet in the form of a connection event; dropped",
+                                connection->mAddress.ToString().c_str(),
+                                static_cast<unsigned>(connection->mAddress.port));
+        }
         enet_packet_destroy(packet);
         return;
     }

@@ -215,6 +215,32 @@ TEST(NetPeerDelivery, HigherPriorityLeavesFirst)
     EXPECT_EQ(NumbersOf(peers.serverPackets), (std::vector<uint32_t>{2, 1}));
 }
 
+// Connection events are the peer's own: a packet from the far end that begins with an event's id is dropped,
+// so that nobody can make the other side believe its connection was accepted, refused or lost.
+TEST(NetPeerDelivery, PacketsThatLookLikeConnectionEventsAreDropped)
+{
+    LoopbackPeers peers;
+    ASSERT_TRUE(peers.StartServer(kPassword));
+    ASSERT_TRUE(peers.ConnectClient(kPassword));
+    peers.clientPackets[0].clear();
+    for (uint8_t id = kNetConnectionRequestAccepted; id <= kNetIncompatibleProtocol; ++id)
+    {
+        const uint8_t forged[] = {id, 0};
+        ASSERT_TRUE(peers.server.Send(forged, sizeof forged, NetPriority::High,
+                                      NetReliability::ReliableOrdered, 0, peers.ClientAddress(0)));
+    }
+    const auto last = Numbered(7, 5);
+    ASSERT_TRUE(peers.server.Send(last.data(), static_cast<uint32_t>(last.size()), NetPriority::High,
+                                  NetReliability::ReliableOrdered, 0, peers.ClientAddress(0)));
+    ASSERT_TRUE(peers.PumpUntil([&] { return !NumbersOf(peers.clientPackets[0]).empty(); }));
+    ASSERT_EQ(peers.clientPackets[0].size(), 1u);
+    EXPECT_EQ(peers.clientPackets[0][0]->GetMessageId(), kNetGamePacket);
+    EXPECT_NE(peers.clients[0]->GetConnection(peers.ServerAddress()), nullptr);
+    NetStatistics statistics;
+    ASSERT_TRUE(peers.clients[0]->GetStatistics(peers.ServerAddress(), statistics));
+    EXPECT_EQ(statistics.messagesDropped, 9u);
+}
+
 TEST(NetPeerDelivery, SendRefusesWhatItCannotSend)
 {
     LoopbackPeers peers;

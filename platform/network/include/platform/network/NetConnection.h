@@ -34,6 +34,8 @@ private:
     bool mOutcomeReported = false;
     // Closed with notification: no more sending, and the drop is reported as a notification.
     bool mClosing = false;
+    // A packet in the form of a connection event was dropped and said so once.
+    bool mForgedEventLogged = false;
     uint32_t mOpenedMs;
     void* mTransportPeer = nullptr;
 
