@@ -195,10 +195,11 @@ public:
     RecordingInterface resources{1};
     RecordingInterface network{10};
     GameObjects objects;
+    // Before the ghost manager, which tells it of the ghosts it deletes.
+    ReceivedReplicas replicas;
     KynClientGhostManager ghosts;
     ObjectComponentRegistry registry;
     ObjectLoader2 loader;
-    ReceivedReplicas replicas;
     uint32_t now = 0;
 };
 } // namespace
