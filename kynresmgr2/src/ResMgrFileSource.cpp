@@ -1,5 +1,6 @@
 #include "kynresmgr2/ResMgrFileSource.h"
 
+#include "kynutil/KynHostPath.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
@@ -90,7 +91,9 @@ bool ResMgrFileSource::NormalisePath(const std::string& path, std::string& relat
     }
     if (outside || drive || escapes || relative.empty())
     {
-        GetKynLogger().LogF(3, u"Refused resource path outside the resource folder [%S]", path.c_str());
+        // The path as the host names it, UTF-8 folder names included.
+        GetKynLogger().LogF(3, u"Refused resource path outside the resource folder [%s]",
+                            KynHostPath::WidenNarrow(path).c_str());
         relative.clear();
         return false;
     }

@@ -103,5 +103,12 @@ std::string KynHostPath::Resolve(std::u16string_view path)
 
 std::string KynHostPath::ResolveNarrow(std::string_view path)
 {
-    return Resolve(StringToWString(path));
+    return Resolve(WidenNarrow(path));
+}
+
+std::u16string KynHostPath::WidenNarrow(std::string_view path)
+{
+    // Byte for byte, a UTF-8 folder name ("Résumé") would come back from Resolve encoded twice.
+    std::u16string wide = UTF8ToWString(path);
+    return WStringToUTF8(wide) == path ? wide : StringToWString(path);
 }

@@ -144,7 +144,7 @@ SafeFileWriter::SafeFileWriter(const std::u16string& path, const std::u16string&
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path, const std::string& mode, bool keepBackup)
-    : SafeFileWriter(StringToWString(path), StringToWString(mode), keepBackup)
+    : SafeFileWriter(KynHostPath::WidenNarrow(path), StringToWString(mode), keepBackup)
 {
 }
 

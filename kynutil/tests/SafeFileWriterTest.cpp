@@ -52,6 +52,20 @@ TEST(SafeFileWriterTest, WriteCommitCases)
     EXPECT_EQ("unfinished", temp.Read("scene.lvl~"));
 }
 
+// A narrow path is the host's own, as the working folder or a build path gives it: folder names with spaces
+// and accents are written where they name, never re-encoded into another folder.
+TEST(SafeFileWriterTest, ANarrowPathNamesTheHostsFolders)
+{
+    TempFolder temp;
+    for (const std::string& folder : {std::string("a res dir"), std::string("R\xC3\xA9sum\xC3\xA9")})
+    {
+        ASSERT_TRUE(std::filesystem::create_directory(temp.Prefix() + folder)) << folder;
+        WriteThrough(temp.Prefix() + folder + "/kyn.xml", folder, true);
+        EXPECT_EQ(folder, temp.Read(folder + "/kyn.xml")) << folder;
+        EXPECT_FALSE(Exists(temp.Prefix() + folder + "/kyn.xml~")) << folder;
+    }
+}
+
 // A leftover temporary file is an unfinished write: reading never takes it in place of the target, and the
 // commit of the read removes it.
 TEST(SafeFileWriterTest, ReadNeverPromotesALeftover)

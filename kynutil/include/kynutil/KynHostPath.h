@@ -13,6 +13,9 @@ public:
     // ignoring ASCII letter case. Components that match nothing stay as written (so new files can be
     // created).
     static std::string Resolve(std::u16string_view path);
-    // The same for a narrow path of the program's own bytes (each byte one character).
+    // The same for a narrow path: read as UTF-8 when it is valid UTF-8, as the host's own paths are (its
+    // folders, the working folder, the build's paths), else one byte per character.
     static std::string ResolveNarrow(std::string_view path);
+    // A narrow path as a wide one, by the rule of ResolveNarrow.
+    static std::u16string WidenNarrow(std::string_view path);
 };

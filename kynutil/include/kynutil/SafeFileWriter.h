@@ -12,7 +12,7 @@ class SafeFileWriter
 {
 public:
     SafeFileWriter(const std::u16string& path, const std::u16string& mode, bool keepBackup);
-    // Widened byte by byte.
+    // A narrow path is read as the host's paths are (KynHostPath::WidenNarrow).
     SafeFileWriter(const std::string& path, const std::string& mode, bool keepBackup);
     // Closes a handle still open; renames and deletes nothing, so an unfinished write never reaches the
     // target.
