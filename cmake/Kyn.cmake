@@ -6,6 +6,11 @@ set(KYN_WARNINGS -Wall -Wextra)
 # What every test program runs with; in a sanitizer build undefined behaviour fails the test that meets it
 # instead of only printing a line.
 set(KYN_TEST_ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+# Tests never touch the user's own folders: the data, settings and cache folders of every test program are the
+# build's (a case that writes there beside others, or needs them empty, takes folders of its own).
+set(KYN_TEST_HOME ${CMAKE_BINARY_DIR}/Testing/Temporary/home)
+list(APPEND KYN_TEST_ENVIRONMENT "XDG_DATA_HOME=${KYN_TEST_HOME}/data" "XDG_CONFIG_HOME=${KYN_TEST_HOME}/config"
+     "XDG_CACHE_HOME=${KYN_TEST_HOME}/cache")
 if(KYN_SANITIZE)
   # A number from a script or a file converted beyond an integer's range is undefined behaviour too.
   add_compile_options(-fsanitize=float-cast-overflow)

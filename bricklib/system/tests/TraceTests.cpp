@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,11 +78,21 @@ TEST(TraceHookTest, FileOutputIsCreatedOnFirstUseAndVerboseNeedsItsFlag)
 
 TEST(TraceHookTest, DefaultFileLivesInTheProjectFolder)
 {
+    // The folder is made in a data folder of the test's own, never in the user's.
+    char pattern[] = "/tmp/brik-trace-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("XDG_DATA_HOME", pattern, 1);
     const String path = TraceHook::DefaultFilePath();
-    if (path.IsEmpty())
-        GTEST_SKIP() << "no data folder";
+    if (saved != nullptr)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     EXPECT_NE(-1, path.Find(String(u"/Tessar/KRLTrace.txt")));
+    EXPECT_TRUE(std::filesystem::is_directory(std::string(pattern) + "/Tessar"));
     EXPECT_EQ(TraceHook::kDebuggerOutput, TraceHook::Instance().GetFlags());
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(TraceErrorHandlerTest, ReportsAVisibleChildOneLevelDeeperBetweenBanners)

@@ -17,7 +17,7 @@ public:
     explicit MannikData(const std::string& file)
     {
         table.RegisterInterface(&config);
-        config.stored.SetWString(u"DBFILE", StringToWString(file));
+        config.stored.SetWString(u"DBFILE", UTF8ToWString(file));
         config.stored.SetBool(u"LOADQVPDB", false);
         KYNDataCacheService::Environment environment;
         environment.table = &table;
