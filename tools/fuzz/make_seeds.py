@@ -331,3 +331,111 @@ write(pets, "wild", pet_block(0x30001, 0, interaction=55))
 write(pets, "owned-named", pet_block(0x10045, 2, owner=1, name="Rex"))
 write(pets, "name-past-end", pet_block(0x1, 0, owner=1, name="Fluffy Bun", count=255))
 write(pets, "cut", pet_block(0x1, 0, interaction=55)[:5])
+
+# Replica traffic of four objects through the ghost handling: steps of one byte (object = byte % 4, kind = byte
+# / 4 % 5: construct with a template byte and a counted state, serialise with a counted stream, destroy, one
+# frame, the delete queue's grace).
+ghosts = "kyngame/components/fuzz/ghost_sequence_corpus"
+
+
+def construct(obj, template, state):
+    return bytes([obj, template, len(state)]) + bytes(state)
+
+
+def serialize(obj, data):
+    return bytes([obj + 4, len(data)]) + bytes(data)
+
+
+def destroy(obj):
+    return bytes([obj + 8])
+
+
+FRAME = bytes([12])
+GRACE = bytes([16])
+ghost_state = [0x00, 0x12, 0x34, 0x56, 0x78, 0x9A]
+write(ghosts, "reenters-after-the-delete-queue",
+      construct(0, 1, ghost_state) + FRAME + serialize(0, [0x00, 1, 2, 3, 4]) + destroy(0) + FRAME +
+      construct(0, 1, ghost_state) + FRAME + serialize(0, [0x80, 9, 9, 9]) + FRAME)
+write(ghosts, "reenters-in-one-go",
+      construct(1, 3, ghost_state) + FRAME + destroy(1) + construct(1, 3, ghost_state) + FRAME + FRAME +
+      destroy(1) + FRAME)
+write(ghosts, "waits-out-the-grace",
+      construct(2, 0, ghost_state) + FRAME + destroy(2) + FRAME + GRACE + construct(2, 2, ghost_state) + FRAME)
+write(ghosts, "four-objects",
+      b"".join(construct(o, o, ghost_state) for o in range(4)) + FRAME +
+      b"".join(serialize(o, [0x40, o, o, o]) for o in range(4)) + destroy(3) + destroy(1) + FRAME + GRACE)
+write(ghosts, "two-ghosts-one-object",
+      construct(0, 1, ghost_state) + FRAME + construct(0, 1, ghost_state) + FRAME + destroy(0) + FRAME)
+
+# The sync of a waiting behaviour: the template choice (43, 56, 40, an attack delay), the follow-up's index
+# among the kit's behaviours (16 bits), then the stream.
+sync = "kyngame/components/fuzz/skill_sync_corpus"
+
+
+def sync_seed(template, index, stream):
+    return bytes([template]) + struct.pack("<H", index) + stream
+
+
+write(sync, "charge", sync_seed(0, 0, struct.pack("<f", 0.75)))
+write(sync, "none", sync_seed(3, 5, b"\x80"))
+write(sync, "short", sync_seed(1, 0, b"\x01\x02"))
+write(sync, "switch-keep", sync_seed(1, 3, struct.pack("<iq", 201, 0)))
+write(sync, "verify", sync_seed(2, 4, struct.pack("<iq", 401, 2) + bytes(2)))
+write(sync, "switch-to-a-tree", sync_seed(1, 7, struct.pack("<iq", 2801, 0) + b"\xff" * 8))
+write(sync, "none-into-a-tree", sync_seed(3, 40, b"\x55" * 16))
+
+# A server's packets over the transport: a length byte, a reliability and channel byte, the packet (its kind
+# first: 83 a game packet, 60 to 62 a replica's construction, update and destruction, 16 to 24 what looks
+# like the peer's own connection events, 25 a time stamp).
+transport = "kynnetclient/fuzz/transport_corpus"
+
+
+def sent(data, how=3):
+    return bytes([len(data), how]) + data
+
+
+def replica(kind, wire, payload=b"", stamp=None):
+    return bytes([kind]) + struct.pack("<iBI", wire, 0 if stamp is None else 1, stamp or 0) + payload
+
+
+game = bytes([83]) + struct.pack("<HIB", 4, 1, 0) + b"\x01\x02\x03\x04"
+write(transport, "game-packet", sent(game))
+write(transport, "game-packets-every-reliability", b"".join(sent(game, how) for how in range(20)))
+write(transport, "forged-events", b"".join(sent(bytes([event, 0])) for event in range(16, 25)) + sent(game))
+write(transport, "replica-life",
+      sent(replica(60, 7, struct.pack("<qi", 0x0800000000000005, 21) + b"\x00\x12\x34")) +
+      sent(replica(61, 7, b"\x80\x01\x02", stamp=1234)) + sent(replica(62, 7)))
+write(transport, "replica-unknown", sent(replica(61, 99, b"\x00")) + sent(replica(62, 99)))
+write(transport, "timestamped", sent(bytes([25]) + struct.pack("<I", 5000) + game))
+
+# What the database proxy sends: packets of a 16-bit length, the type (16 bits), the id (32 bits), a zero and
+# the body (the version answer's version, a disconnect's reason and version, a query answer's block length, its
+# success byte and the keyed result).
+proxy = "database/fuzz/proxy_corpus"
+
+
+def counted(*packets):
+    return b"".join(struct.pack("<H", len(p)) + p for p in packets)
+
+
+def version(number):
+    return struct.pack("<HIBI", 0, 0, 0, number)
+
+
+def answer(block):
+    return struct.pack("<HIBIB", 5, 60, 0, len(block), 1) + block
+
+
+def disconnect(reason, number):
+    return struct.pack("<HIBII", 0, 1, 0, reason, number)
+
+
+# The keyed result {id: 7, name: "Gravel", scale: 1.5} as the client's keyed results serialise.
+row = bytes.fromhex("000300000004690064000107000000086e0061006d006500000600470072006100760065006c000a730063"
+                    "0061006c006500030000c03f")
+write(proxy, "version-then-answer", counted(version(130529), answer(row)))
+write(proxy, "answer-without-version", counted(answer(row)))
+write(proxy, "wrong-version", counted(version(1), answer(row)))
+write(proxy, "version-empty-answer-disconnect", counted(version(130529), answer(b""), disconnect(2, 5)))
+write(proxy, "disconnect-reasons",
+      counted(version(130529), disconnect(0, 0), version(130529), disconnect(1, 3), disconnect(3, 0)))
