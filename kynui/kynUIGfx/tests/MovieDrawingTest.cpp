@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -133,6 +134,41 @@ TEST_F(Drawing, TheTextureMovieReadsBackFromItsTexture)
     EXPECT_EQ(0, square.g);
     EXPECT_EQ(0, rest.r);
     EXPECT_EQ(255, rest.g);
+}
+
+// A name billboard's text, drawn into a transparent texture off the pixel grid: the quad that shows the
+// texture keeps only texels whose alpha passes 127, so every letter must keep both of its stems there. Below
+// their arches six letters "n" are twelve stems: a row with twelve runs of texels that pass.
+TEST_F(Drawing, ATextInATransparentTextureKeepsItsStemsForTheAlphaTest)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(32, 32);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    FxPlayStreamPtr name = player.CreatePlayStream("ui/nametag.lua", false, true);
+    ASSERT_NE(nullptr, name);
+    ASSERT_TRUE(name->SetRenderTexture(128, 32, false, true));
+    ASSERT_TRUE(renderer->BeginFrame());
+    name->Render(true, true);
+    renderer->EndFrame();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(name->GetRenderTarget(), pixels));
+    ASSERT_EQ(128u * 32u * 4u, pixels.size());
+    int stems = 0;
+    for (unsigned int y = 0; y < 32; ++y)
+    {
+        int runs = 0;
+        bool inRun = false;
+        for (unsigned int x = 0; x < 128; ++x)
+        {
+            const bool passes = pixels[(static_cast<size_t>(y) * 128 + x) * 4 + 3] > 127;
+            runs += passes && !inRun ? 1 : 0;
+            inRun = passes;
+        }
+        stems = std::max(stems, runs);
+    }
+    EXPECT_EQ(12, stems);
 }
 
 TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)

@@ -44,6 +44,7 @@
     X(PFNGLDISABLEPROC, Disable)                                                                             \
     X(PFNGLCOLORMASKPROC, ColorMask)                                                                         \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                         \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                         \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                         \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                         \
     X(PFNGLSTENCILMASKPROC, StencilMask)                                                                     \
@@ -1087,10 +1088,21 @@ void NiGLBackend::Impl::ApplyState(const NiRenderState& k, const ProgramInfo& p)
     if (k.m_bAlphaBlend)
     {
         Enable(GL_BLEND);
-        BlendFunc(
-            Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucSrcBlend, static_cast<GLenum>(GL_SRC_ALPHA)),
-            Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucDestBlend,
-                 static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA)));
+        const GLenum eSource =
+            Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucSrcBlend, static_cast<GLenum>(GL_SRC_ALPHA));
+        const GLenum eDest = Pick(BLEND_FACTORS, std::size(BLEND_FACTORS), k.m_ucDestBlend,
+                                  static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
+        // Drawn over what is there, a target's alpha becomes the cover of both (source alpha plus what the
+        // source leaves of the destination's), so that a texture drawn on a transparent target keeps the
+        // alpha of its texels; the colour factors would square it.
+        if (eSource == GL_SRC_ALPHA && eDest == GL_ONE_MINUS_SRC_ALPHA)
+        {
+            BlendFuncSeparate(eSource, eDest, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        else
+        {
+            BlendFunc(eSource, eDest);
+        }
     }
     else
     {

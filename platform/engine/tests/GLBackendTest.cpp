@@ -1,6 +1,7 @@
 #include "EffectTestSources.h"
 #include "TestShapes.h"
 
+#include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiDirectionalLight.h"
 #include "platform/engine/NiDynamicTexture.h"
@@ -427,6 +428,43 @@ TEST_F(GLBackendTest, GlbQuadIsDrawnWithItsEmbeddedTexture)
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, 1), (RGB{0, 255, 0}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, 1, HEIGHT - 2), (RGB{0, 0, 255}));
     EXPECT_EQ(PixelAt(kPixels, WIDTH, WIDTH - 2, HEIGHT - 2), (RGB{255, 255, 255}));
+}
+
+// Half-covering white drawn over a transparent texture leaves half of its texels covered: alpha 0.5, not the
+// square of it, and a second half-cover over that leaves three quarters.
+TEST_F(GLBackendTest, BlendingOverATransparentTextureKeepsTheCoverInItsAlpha)
+{
+    NiRenderer& r = *m_pkRenderer;
+    NiRenderedTexturePtr spTexture = NiRenderedTexture::Create(8, 8, &r);
+    NiRenderTargetGroupPtr spGroup = NiRenderTargetGroup::Create(spTexture, &r);
+    ASSERT_NE(spGroup, nullptr);
+    NiScreenElementsPtr spHalf = new NiScreenElements(new NiScreenElementsData(false, true, 0));
+    // The left half once, the top left quarter twice.
+    const int iLeft = spHalf->Insert(4);
+    ASSERT_TRUE(spHalf->SetRectangle(iLeft, 0.0f, 0.0f, 0.5f, 1.0f));
+    ASSERT_TRUE(spHalf->SetColors(iLeft, NiColorA(1.0f, 1.0f, 1.0f, 0.5f)));
+    const int iCorner = spHalf->Insert(4);
+    ASSERT_TRUE(spHalf->SetRectangle(iCorner, 0.0f, 0.0f, 0.5f, 0.5f));
+    ASSERT_TRUE(spHalf->SetColors(iCorner, NiColorA(1.0f, 1.0f, 1.0f, 0.5f)));
+    NiAlphaPropertyPtr spBlend = new NiAlphaProperty;
+    spBlend->SetAlphaBlending(true);
+    spHalf->AttachProperty(spBlend);
+    spHalf->UpdateProperties();
+    spHalf->Update(0.0f);
+    r.SetBackgroundColor(NiColorA(0.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(r.BeginOffScreenFrame());
+    ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_ALL));
+    ASSERT_TRUE(r.SetScreenSpaceCameraData());
+    ASSERT_TRUE(r.RenderImmediate(spHalf));
+    r.EndUsingRenderTargetGroup();
+    r.EndOffScreenFrame();
+    std::vector<uint8_t> kPixels;
+    ASSERT_TRUE(r.ReadPixels(spGroup, kPixels));
+    ASSERT_EQ(kPixels.size(), 8u * 8u * 4u);
+    const auto Alpha = [&](unsigned int x, unsigned int y) { return int(kPixels[(y * 8 + x) * 4 + 3]); };
+    EXPECT_NEAR(Alpha(1, 6), 128, 2);
+    EXPECT_NEAR(Alpha(1, 1), 191, 2);
+    EXPECT_EQ(Alpha(6, 6), 0);
 }
 
 TEST_F(GLBackendTest, ScreenSpaceRectangleCoversItsPartOfTheScreen)

@@ -13,6 +13,7 @@
 #include "platform/movie/GFxMovieView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -152,56 +153,79 @@ void GRenderer::Draw(const GFxMovieView& view)
         return polygon;
     };
 
-    if ((view.GetViewportFlags() & GFxMovieView::kTransparent) == 0 && view.GetBackgroundAlpha() > 0.0f)
-        quad(batchFor(nullptr), 0, 0, static_cast<float>(info.width), static_cast<float>(info.height),
-             ColorOf(info.background, view.GetBackgroundAlpha()));
-    for (const GFxDisplayElement& element : view.GetDisplayList())
+    const std::vector<GFxDisplayElement> elements = view.GetDisplayList();
+    // A text's glyphs are rendered at the pixel size they take in the target and start on whole target
+    // pixels, so that a one-pixel stem covers its pixel column instead of half of two (which an alpha test
+    // over a texture movie drops). Glyphs that do not fit the atlas start it again, which moves the glyphs
+    // of the quads already laid out: the texts are then laid out once more over the fresh atlas.
+    const float glyphScale = scaleY > 0.0f ? scaleX / scaleY : 1.0f;
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        if (!element.visible || element.alpha <= 0.0f)
-            continue;
-        const NiColorA color = ColorOf(element.color, element.alpha);
-        if (element.kind == GFxDisplayElement::Rect)
+        batches.clear();
+        if ((view.GetViewportFlags() & GFxMovieView::kTransparent) == 0 && view.GetBackgroundAlpha() > 0.0f)
+            quad(batchFor(nullptr), 0, 0, static_cast<float>(info.width), static_cast<float>(info.height),
+                 ColorOf(info.background, view.GetBackgroundAlpha()));
+        const uint32_t generation = m_glyphs->GetGeneration();
+        for (const GFxDisplayElement& element : elements)
         {
-            quad(batchFor(nullptr), element.x, element.y, element.width, element.height, color);
-            continue;
-        }
-        if (element.kind == GFxDisplayElement::Image)
-        {
-            NiTexture* texture = element.image.empty() ? nullptr : ImageTexture(element.image);
-            if (texture == nullptr)
+            if (!element.visible || element.alpha <= 0.0f)
                 continue;
-            NiScreenElements& into = batchFor(texture);
-            const int polygon = quad(into, element.x, element.y, element.width, element.height, color);
-            if (polygon >= 0)
-                into.SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-            continue;
-        }
-        if (element.text.empty())
-            continue;
-        const GFxFontMap::MapEntry* mapped =
-            m_fontMap != nullptr ? m_fontMap->GetFontMapping(element.font) : nullptr;
-        const GFxFontProvider::Face& face = m_fonts->GetFace(mapped != nullptr ? mapped->font : element.font);
-        const std::string& file = face.file;
-        m_glyphs->SetFontData(file, face.data);
-        const uint32_t size = static_cast<uint32_t>(std::clamp(element.size, 1.0f, 256.0f));
-        const float baseline = element.y + m_glyphs->GetAscender(file, size);
-        float pen = element.x;
-        for (char32_t character : Characters(element.text))
-        {
-            const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
-            if (glyph == nullptr)
-                continue;
-            if (glyph->width > 0 && glyph->height > 0)
+            const NiColorA color = ColorOf(element.color, element.alpha);
+            if (element.kind == GFxDisplayElement::Rect)
             {
-                NiScreenElements& into = batchFor(m_glyphs->GetAtlas());
-                const int polygon = quad(
-                    into, pen + static_cast<float>(glyph->left), baseline - static_cast<float>(glyph->top),
-                    static_cast<float>(glyph->width), static_cast<float>(glyph->height), color);
-                if (polygon >= 0)
-                    into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
+                quad(batchFor(nullptr), element.x, element.y, element.width, element.height, color);
+                continue;
             }
-            pen += glyph->advance;
+            if (element.kind == GFxDisplayElement::Image)
+            {
+                NiTexture* texture = element.image.empty() ? nullptr : ImageTexture(element.image);
+                if (texture == nullptr)
+                    continue;
+                NiScreenElements& into = batchFor(texture);
+                const int polygon = quad(into, element.x, element.y, element.width, element.height, color);
+                if (polygon >= 0)
+                    into.SetTextures(polygon, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+                continue;
+            }
+            if (element.text.empty())
+                continue;
+            const GFxFontMap::MapEntry* mapped =
+                m_fontMap != nullptr ? m_fontMap->GetFontMapping(element.font) : nullptr;
+            const GFxFontProvider::Face& face =
+                m_fonts->GetFace(mapped != nullptr ? mapped->font : element.font);
+            const std::string& file = face.file;
+            m_glyphs->SetFontData(file, face.data);
+            const uint32_t size =
+                static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
+            // Target pixels from here on.
+            const float baseline =
+                std::round(static_cast<float>(vy) + element.y * scaleY + m_glyphs->GetAscender(file, size));
+            float pen = static_cast<float>(vx) + element.x * scaleX;
+            for (char32_t character : Characters(element.text))
+            {
+                const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
+                if (glyph == nullptr)
+                    continue;
+                if (glyph->width > 0 && glyph->height > 0)
+                {
+                    NiScreenElements& into = batchFor(m_glyphs->GetAtlas());
+                    const int polygon = into.Insert(4);
+                    if (polygon >= 0)
+                    {
+                        const float x = std::round(pen) + static_cast<float>(glyph->left) * glyphScale;
+                        const float y = baseline - static_cast<float>(glyph->top);
+                        into.SetRectangle(polygon, x / bufferWidth, y / bufferHeight,
+                                          static_cast<float>(glyph->width) * glyphScale / bufferWidth,
+                                          static_cast<float>(glyph->height) / bufferHeight);
+                        into.SetColors(polygon, color);
+                        into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
+                    }
+                }
+                pen += glyph->advance * glyphScale;
+            }
         }
+        if (m_glyphs->GetGeneration() == generation)
+            break;
     }
     if (batches.empty())
         return;

@@ -27,6 +27,7 @@ MovieGlyphCache::~MovieGlyphCache()
 void MovieGlyphCache::Clear()
 {
     m_glyphs.clear();
+    ++m_generation;
     m_shelfX = m_shelfY = m_shelfHeight = 0;
     int pitch = 0;
     if (uint8_t* pixels = m_atlas->Lock(pitch))
@@ -124,7 +125,7 @@ const MovieGlyphCache::Glyph* MovieGlyphCache::GetGlyph(const std::string& fontF
     {
         if (!Place(glyph.width, glyph.height, x, y))
         {
-            // A full atlas starts again; the glyphs of this frame are made anew.
+            // A full atlas starts again; the texts drawn with it are laid out anew.
             Clear();
             if (!Place(glyph.width, glyph.height, x, y))
                 return nullptr;

@@ -41,6 +41,8 @@ public:
     NiDynamicTexture* GetAtlas() const { return m_atlas; }
     // Starts the atlas again.
     void Clear();
+    // Counts the starts of the atlas: a glyph's place from before the last start is no longer its own.
+    uint32_t GetGeneration() const { return m_generation; }
 
 private:
     FT_FaceRec_* Face(const std::string& fontFile, uint32_t pixelSize);
@@ -52,4 +54,5 @@ private:
     std::map<std::tuple<std::string, uint32_t, char32_t>, Glyph> m_glyphs;
     NiDynamicTexturePtr m_atlas;
     int32_t m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
+    uint32_t m_generation = 0;
 };
