@@ -6,6 +6,7 @@
 #include "gamemessages/SetActiveLocalCharacterID.h"
 #include "gamemessages/UpdateFromGhost.h"
 #include "kyngame/KYNObjectExistsMsg.h"
+#include "kyngame/KYNReplicaWString.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/LevelMsg7069.h"
@@ -40,6 +41,19 @@ NetGhostObject* KynClientGhostManager::OnReceiveConstruction(BitStream& construc
                             static_cast<int64_t>(objectID), templateID);
         return nullptr;
     }
+    std::u16string name;
+    if (!KYNReplicaWString::Read(construction, name))
+    {
+        GetKynLogger().LogF(3, u"Ghost construction of object %I64d has no whole name",
+                            static_cast<int64_t>(objectID));
+        return nullptr;
+    }
+    if (name.size() > kMaxNameUnits)
+    {
+        GetKynLogger().LogF(3, u"Ghost construction refused: a name of %u units for object %I64d",
+                            static_cast<uint32_t>(name.size()), static_cast<int64_t>(objectID));
+        return nullptr;
+    }
     const uint32_t stateBits = construction.GetNumberOfUnreadBits();
     if (stateBits > kMaxConstructionBytes * 8)
     {
@@ -55,6 +69,7 @@ NetGhostObject* KynClientGhostManager::OnReceiveConstruction(BitStream& construc
     }
     Waiting waiting;
     waiting.templateID = templateID;
+    waiting.name = std::move(name);
     waiting.stateBits = stateBits;
     waiting.state.resize((stateBits + 7) / 8);
     if (stateBits > 0)
@@ -97,20 +112,31 @@ bool KynClientGhostManager::AssignGhost(KYNOBJID objectID)
 
 void KynClientGhostManager::RequestObjects(KYNOBJID localCharacter)
 {
-    std::vector<std::pair<KYNOBJID, ZIM>> wanted;
+    struct Wanted
+    {
+        KYNOBJID objectID;
+        ZIM templateID;
+        std::u16string name;
+    };
+    std::vector<Wanted> wanted;
     for (auto& [objectID, waiting] : mWaiting)
     {
         if (!waiting.objectRequested && !IsInWorld(objectID))
         {
             waiting.objectRequested = true;
-            wanted.emplace_back(objectID, waiting.templateID);
+            wanted.push_back({objectID, waiting.templateID, waiting.name});
         }
     }
-    for (const auto& [objectID, templateID] : wanted)
+    for (const auto& [objectID, templateID, name] : wanted)
     {
         ResMgrLoadObjectMsg load;
         load.objectID = objectID;
         load.templateID = templateID;
+        if (!name.empty())
+        {
+            // The object's own name, which its template's stands in for otherwise (a player's character).
+            load.configData.SetWString(u"name", name);
+        }
         load.isLocalPlayer = objectID == localCharacter && localCharacter != 0;
         if (load.isLocalPlayer)
         {
@@ -145,6 +171,12 @@ ZIM KynClientGhostManager::GetWaitingTemplate(KYNOBJID objectID) const
 {
     auto found = mWaiting.find(objectID);
     return found != mWaiting.end() ? found->second.templateID : -1;
+}
+
+std::u16string KynClientGhostManager::GetWaitingName(KYNOBJID objectID) const
+{
+    auto found = mWaiting.find(objectID);
+    return found != mWaiting.end() ? found->second.name : std::u16string();
 }
 
 void KynClientGhostManager::Unregister(NetGhostObject* ghost)

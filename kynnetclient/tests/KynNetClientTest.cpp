@@ -3,6 +3,7 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "kynaudio/SoundMsg13004.h"
+#include "kyngame/KYNReplicaWString.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynlevel/LevelMsg7069.h"
@@ -272,17 +273,28 @@ TEST_F(NetClientFixture, GhostsGetTheirObjectsAndTheCharactersIsTheLocalPlayersA
     EXPECT_NE(std::find(active, messages.end(), 138), messages.end());
     EXPECT_EQ(-1, network->GetClient().GetGhostManager().GetWaitingTemplate(character));
 
-    BitStream other;
-    other.Write(KYNOBJID(0x1000000000000999ull));
-    other.Write(ZIM(1));
-    net->ConstructGhost(0, other.GetData(), other.GetNumberOfBytesUsed());
-    Pump();
+    // Each object is made with the name its construction gives, which stands in for its template's.
+    EXPECT_EQ(u"Alpha", loads[0].configData.GetWString(u"name"));
+    const auto construct = [this](KYNOBJID objectID, const std::u16string& name)
+    {
+        BitStream construction;
+        construction.Write(objectID);
+        construction.Write(ZIM(1));
+        KYNReplicaWString::Write(construction, name);
+        net->ConstructGhost(0, construction.GetData(), construction.GetNumberOfBytesUsed());
+        Pump();
+    };
+    construct(0x1000000000000999ull, u"Zoë");
     ASSERT_EQ(2u, loads.size());
     EXPECT_EQ(0x1000000000000999ull, loads[1].objectID);
     EXPECT_FALSE(loads[1].isLocalPlayer);
+    EXPECT_EQ(u"Zoë", loads[1].configData.GetWString(u"name"));
+    construct(0x1000000000000998ull, u"");
+    ASSERT_EQ(3u, loads.size());
+    EXPECT_FALSE(loads[2].configData.HasKey(u"name"));
     EXPECT_EQ(1, network->GetClient().GetGhostManager().GetWaitingTemplate(0x1000000000000999ull));
     Pump();
-    EXPECT_EQ(2u, loads.size());
+    EXPECT_EQ(3u, loads.size());
 }
 
 TEST_F(NetClientFixture, GameMessageGoesOutAndComesBackMarkedAsFromTheNetwork)
@@ -420,28 +432,50 @@ TEST_F(NetClientFixture, DisconnectReasonsReachThePlayer)
 TEST_F(NetClientFixture, GhostConstructionDataIsCheckedBeforeUse)
 {
     KynClientGhostManager& ghosts = network->GetClient().GetGhostManager();
+    // How far the construction goes: to the object id, the template, the name's count or the whole name.
+    enum Length
+    {
+        kIdOnly,
+        kTemplate,
+        kNameCount,
+        kWhole
+    };
     struct Case
     {
         const char* what;
         uint64_t objectID;
         int32_t templateID;
-        bool cut;
+        Length length;
+        size_t nameUnits;
         bool editorOn;
         const char16_t* logged;
     } cases[] = {
-        {"object 0", 0, 1, false, false, u"object 0, template 1"},
-        {"template -1", 9, -1, false, false, u"object 9, template -1"},
-        {"cut before the template", 9, 1, true, false, u"is too short"},
-        {"while the editor is on", 9, 1, false, true, nullptr},
+        {"object 0", 0, 1, kWhole, 5, false, u"object 0, template 1"},
+        {"template -1", 9, -1, kWhole, 5, false, u"object 9, template -1"},
+        {"cut before the template", 9, 1, kIdOnly, 5, false, u"is too short"},
+        {"cut before the name", 9, 1, kTemplate, 5, false, u"has no whole name"},
+        {"cut inside the name", 9, 1, kNameCount, 5, false, u"has no whole name"},
+        {"a name past its bound", 9, 1, kWhole, KynClientGhostManager::kMaxNameUnits + 1, false,
+         u"a name of 129 units"},
+        {"while the editor is on", 9, 1, kWhole, 5, true, nullptr},
     };
     for (const Case& c : cases)
     {
         editorActive = c.editorOn;
         BitStream construction;
         construction.Write(c.objectID);
-        if (!c.cut)
+        if (c.length >= kTemplate)
         {
             construction.Write(c.templateID);
+        }
+        if (c.length == kNameCount)
+        {
+            construction.Write(static_cast<uint32_t>(c.nameUnits));
+            construction.Write(uint16_t(u'A'));
+        }
+        if (c.length == kWhole)
+        {
+            KYNReplicaWString::Write(construction, std::u16string(c.nameUnits, u'A'));
         }
         EXPECT_EQ(nullptr, ghosts.OnReceiveConstruction(construction, KYN_CONN_WORLD)) << c.what;
         EXPECT_EQ(0u, ghosts.GetGhostCount()) << c.what;
@@ -454,11 +488,14 @@ TEST_F(NetClientFixture, GhostConstructionDataIsCheckedBeforeUse)
     BitStream good;
     good.Write(uint64_t(9));
     good.Write(int32_t(1));
+    KYNReplicaWString::Write(good, std::u16string(KynClientGhostManager::kMaxNameUnits, u'A'));
     NetGhostObject* ghost = ghosts.OnReceiveConstruction(good, KYN_CONN_WORLD);
     ASSERT_NE(nullptr, ghost);
+    EXPECT_EQ(std::u16string(KynClientGhostManager::kMaxNameUnits, u'A'), ghosts.GetWaitingName(9));
     BitStream again;
     again.Write(uint64_t(9));
     again.Write(int32_t(1));
+    KYNReplicaWString::Write(again, u"");
     EXPECT_EQ(nullptr, ghosts.OnReceiveConstruction(again, KYN_CONN_WORLD));
     int viewer = 0;
     ghost->AddViewer(&viewer);

@@ -4,6 +4,7 @@
 #include "kyngame/KYNGhostComponent.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5034.h"
+#include "kyngame/KYNReplicaWString.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynnetclient/NetworkAssignGhostObjectMsg.h"
@@ -146,6 +147,7 @@ protected:
         BitStream construction;
         construction.Write(kReplicated + offset);
         construction.Write(ZIM{21});
+        KYNReplicaWString::Write(construction, u"");
         // The object's own part first: no possessor.
         construction.Write(false);
         construction.Write(state);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class BitStream;
@@ -20,14 +21,17 @@ class KynClientGhostManager : public PlatformNetwork::ReplicaManager
 public:
     // Construction data beyond this is refused as damaged: no object's initial state comes near it.
     static constexpr uint32_t kMaxConstructionBytes = 1u << 20;
+    // The longest name a construction may give its object, in UTF-16 units.
+    static constexpr size_t kMaxNameUnits = 128;
 
     explicit KynClientGhostManager(KYNInterfaceTable& table);
     ~KynClientGhostManager() override;
     KynClientGhostManager(const KynClientGhostManager&) = delete;
     KynClientGhostManager& operator=(const KynClientGhostManager&) = delete;
 
-    // A construction from the server: the object id (0 refused), the template number (-1 refused) and the
-    // object's initial state up to the end of the stream. Ignored while the world editor is on. False when
+    // A construction from the server: the object id (0 refused), the template number (-1 refused), the
+    // object's name (empty: its template's; longer than kMaxNameUnits refused) and the object's initial
+    // state up to the end of the stream. Ignored while the world editor is on. False when
     // nothing was built. The kit's replica manager (null: this one) is the ghost's.
     NetGhostObject* OnReceiveConstruction(BitStream& construction, int32_t senderNumber,
                                           PlatformNetwork::ReplicaManager* replicaManager = nullptr);
@@ -36,6 +40,8 @@ public:
     bool AssignGhost(KYNOBJID objectID);
     // The template number the server gave a waiting ghost's object, or -1.
     ZIM GetWaitingTemplate(KYNOBJID objectID) const;
+    // The name the server gave a waiting ghost's object; empty when it gave none or nothing waits.
+    std::u16string GetWaitingName(KYNOBJID objectID) const;
     // Asks the resource manager for the object of every ghost that arrived since the last call, once each,
     // after the kit has taken the constructions in. The local character's object is made at the zone's
     // player spawn point as the local player and gets its ghost at once, since its ghost component never
@@ -61,6 +67,7 @@ private:
     {
         NetGhostObject* ghost = nullptr;
         ZIM templateID = -1;
+        std::u16string name;
         std::vector<uint8_t> state;
         uint32_t stateBits = 0;
         bool objectRequested = false;

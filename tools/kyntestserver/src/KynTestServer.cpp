@@ -330,7 +330,7 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
     {
         ++mReceived.levelLoadsComplete;
         // At the spawn point, facing +x as it does.
-        ConstructGhost(connection, mReceived.loggedIn, kAvatarTemplate,
+        ConstructGhost(connection, mReceived.loggedIn, kAvatarTemplate, LoggedInName(),
                        NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f), kHalfPi);
         if (mOtherPlayerLifetime >= 0.0f && !mOtherPlayerPresent)
         {
@@ -339,7 +339,8 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
             mSinceUpdate = 0.0f;
             NiPoint3 direction;
             const NiPoint3 position = PointOnPath(mOtherPlayerWalked, direction);
-            ConstructGhost(connection, kOtherPlayerID, kAvatarTemplate, position, Heading(direction));
+            ConstructGhost(connection, kOtherPlayerID, kAvatarTemplate, kOtherPlayerName, position,
+                           Heading(direction));
         }
         break;
     }
@@ -457,13 +458,10 @@ void KynTestServer::HandleChat(int32_t connection, uint32_t packetID, BitStream&
         return;
     }
     mReceived.chat.push_back(text);
-    std::u16string speaker = u"?";
-    for (const KynCharacterRecord& record : mCharacters)
+    std::u16string speaker = LoggedInName();
+    if (speaker.empty())
     {
-        if (record.objectID == mReceived.loggedIn)
-        {
-            speaker = record.name;
-        }
+        speaker = u"?";
     }
     BitStream line;
     StartPacket(line, MSG_CLIENT_GENERAL_CHAT_MESSAGE);
@@ -622,12 +620,25 @@ void KynTestServer::SendCharacterList(int32_t connection)
     Send(kRoleWorld, connection, list);
 }
 
+std::u16string KynTestServer::LoggedInName() const
+{
+    for (const KynCharacterRecord& record : mCharacters)
+    {
+        if (record.objectID == mReceived.loggedIn)
+        {
+            return record.name;
+        }
+    }
+    return std::u16string();
+}
+
 void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID,
-                                   const NiPoint3& position, float heading)
+                                   const std::u16string& name, const NiPoint3& position, float heading)
 {
     BitStream construction;
     construction.Write(objectID);
     construction.Write(templateID);
+    KYNReplicaWString::Write(construction, name);
     WriteAvatarState(construction, position, NiPoint3(0.0f, 0.0f, 0.0f), heading, true);
     mLink.ConstructGhost(connection, construction.GetData(), construction.GetNumberOfBytesUsed());
 }

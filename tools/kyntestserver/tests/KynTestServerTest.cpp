@@ -85,15 +85,22 @@ protected:
         loaded.Write(uint32_t(0));
         Send(loaded);
     }
-    // The physics state of an avatar's replica data, as the client's controllable physics reads it.
-    static PhysFrameStats ReadState(const std::vector<uint8_t>& bytes, bool construction)
+    // The physics state of an avatar's replica data, as the client's controllable physics reads it; a
+    // construction's name goes to the name given.
+    static PhysFrameStats ReadState(const std::vector<uint8_t>& bytes, bool construction,
+                                    std::u16string* name = nullptr)
     {
         BitStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
         if (construction)
         {
             KYNOBJID id = 0;
             ZIM templateID = -1;
-            EXPECT_TRUE(in.Read(id) && in.Read(templateID));
+            std::u16string named;
+            EXPECT_TRUE(in.Read(id) && in.Read(templateID) && KYNReplicaWString::Read(in, named));
+            if (name != nullptr)
+            {
+                *name = named;
+            }
             EXPECT_FALSE(in.ReadBit()) << "possessor";
         }
         EXPECT_FALSE(in.ReadBit()) << "movement scales";
@@ -140,10 +147,14 @@ TEST_F(KynTestServerTest, TheLoadedZoneGetsTheAvatarAndTheOtherPlayerWithStatesT
 {
     LoadZone();
     ASSERT_EQ(link.constructions.size(), 2u);
-    const PhysFrameStats avatar = ReadState(link.constructions[0], true);
+    // Each is named as its character: the account's first, and the other account's player.
+    std::u16string avatarName, otherName;
+    const PhysFrameStats avatar = ReadState(link.constructions[0], true, &avatarName);
+    EXPECT_EQ(avatarName, u"Alpha");
     EXPECT_FLOAT_EQ(avatar.position.x, 32.0f);
     EXPECT_FLOAT_EQ(avatar.position.z, 32.0f);
-    const PhysFrameStats other = ReadState(link.constructions[1], true);
+    const PhysFrameStats other = ReadState(link.constructions[1], true, &otherName);
+    EXPECT_EQ(otherName, KynTestServer::kOtherPlayerName);
     EXPECT_TRUE(server.IsOtherPlayerPresent());
     EXPECT_FLOAT_EQ(other.position.x, server.GetOtherPlayerPosition().x);
     // A second report of the same load constructs the avatar again but not a second other player.

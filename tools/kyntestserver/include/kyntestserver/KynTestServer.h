@@ -31,6 +31,8 @@ public:
     // The avatar template of every player.
     static constexpr ZIM kAvatarTemplate = 1;
     static constexpr KYNOBJID kOtherPlayerID = 0x1000000000000201ull;
+    // The other player's character, of another account than the client's.
+    static constexpr const char16_t* kOtherPlayerName = u"Echo";
     // A walk, in metres a second, and the replica updates a second of the walking player.
     static constexpr float kOtherPlayerSpeed = 4.0f;
     static constexpr float kUpdatesPerSecond = 10.0f;
@@ -139,8 +141,10 @@ private:
     void HandleMinimumChatMode(int32_t connection, bool whisper, BitStream& body);
     void SendCharacterList(int32_t connection);
     void Send(int32_t role, int32_t connection, BitStream& packet);
-    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const NiPoint3& position,
-                        float heading);
+    void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const std::u16string& name,
+                        const NiPoint3& position, float heading);
+    // The name of the logged-in character, empty before a character login.
+    std::u16string LoggedInName() const;
     void HandlePositionUpdate(BitStream& body);
     void HandleBlueprintSave(int32_t connection, const uint8_t* body, uint32_t length);
     void HandleBlueprintLoadAutosave(int32_t connection);
