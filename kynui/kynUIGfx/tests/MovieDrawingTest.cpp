@@ -171,6 +171,35 @@ TEST_F(Drawing, ATextInATransparentTextureKeepsItsStemsForTheAlphaTest)
     EXPECT_EQ(12, stems);
 }
 
+// A line feed starts a new line under the first, at the text's left: "H", a line feed and "H" light one
+// column of letters over two bands of rows with a gap between them.
+TEST_F(Drawing, ALineFeedStartsTheNextLineUnderTheFirst)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 64);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/lines.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    unsigned int right = 0;
+    std::vector<bool> litRows(64, false);
+    for (unsigned int y = 0; y < 64; ++y)
+        for (unsigned int x = 0; x < 64; ++x)
+            if (At(pixels, 64, x, y).r > 128)
+            {
+                right = std::max(right, x);
+                litRows[y] = true;
+            }
+    EXPECT_LT(right, 20u) << "the second letter lies beside the first";
+    int bands = 0;
+    for (unsigned int y = 0; y < 64; ++y)
+        bands += litRows[y] && (y == 0 || !litRows[y - 1]) ? 1 : 0;
+    EXPECT_EQ(2, bands);
+}
+
 TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)
 {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

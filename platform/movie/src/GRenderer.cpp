@@ -197,12 +197,19 @@ void GRenderer::Draw(const GFxMovieView& view)
             m_glyphs->SetFontData(file, face.data);
             const uint32_t size =
                 static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
-            // Target pixels from here on.
-            const float baseline =
+            // Target pixels from here on; a line feed starts the next line under the first.
+            float baseline =
                 std::round(static_cast<float>(vy) + element.y * scaleY + m_glyphs->GetAscender(file, size));
-            float pen = static_cast<float>(vx) + element.x * scaleX;
+            const float lineStart = static_cast<float>(vx) + element.x * scaleX;
+            float pen = lineStart;
             for (char32_t character : Characters(element.text))
             {
+                if (character == U'\n')
+                {
+                    pen = lineStart;
+                    baseline += std::round(m_glyphs->GetLineHeight(file, size));
+                    continue;
+                }
                 const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
                 if (glyph == nullptr)
                     continue;

@@ -82,6 +82,13 @@ float MovieGlyphCache::GetAscender(const std::string& fontFile, uint32_t pixelSi
                                                     : static_cast<float>(pixelSize);
 }
 
+float MovieGlyphCache::GetLineHeight(const std::string& fontFile, uint32_t pixelSize)
+{
+    FT_Face face = Face(fontFile, pixelSize);
+    return face != nullptr && face->size != nullptr ? static_cast<float>(face->size->metrics.height) / 64.0f
+                                                    : 1.2f * static_cast<float>(pixelSize);
+}
+
 bool MovieGlyphCache::Place(int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
     const int32_t size = static_cast<int32_t>(kAtlasSize);

@@ -36,8 +36,9 @@ public:
     void SetFontData(const std::string& fontFile, std::shared_ptr<const std::string> data);
     // Null when the font file cannot be read or has no such character (its missing-glyph box is used then).
     const Glyph* GetGlyph(const std::string& fontFile, uint32_t pixelSize, char32_t character);
-    // The distance from a line's top to its baseline.
+    // The distance from a line's top to its baseline, and from one line's baseline to the next's.
     float GetAscender(const std::string& fontFile, uint32_t pixelSize);
+    float GetLineHeight(const std::string& fontFile, uint32_t pixelSize);
     NiDynamicTexture* GetAtlas() const { return m_atlas; }
     // Starts the atlas again.
     void Clear();
