@@ -3,9 +3,11 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GameMessageCreatorBase.h"
 #include "gamemessages/GameMessageRegistry.h"
+#include "gamemessages/InventorySynch.h"
 #include "gamemessages/ParseChatMessage.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
+#include "gamemessages/RequestInventorySynch.h"
 #include "gamemessages/WordCheckResponse.h"
 #include "kyngame/KYNReplicaWString.h"
 #include "kyngame/PhysFrameStats.h"
@@ -27,6 +29,9 @@ void StartPacket(BitStream& packet, uint32_t packetID)
     header.packetID = packetID;
     header.Write(packet);
 }
+
+// The first id of the characters' items.
+constexpr KYNOBJID kFirstItemID = 0x1000000000100000ull;
 
 // The ground of the sample zone (res/maps/test), whose terrain rolls as 2 sin(x / 20) + 1.5 cos(0.07 z).
 float SampleGroundHeight(float x, float z)
@@ -385,6 +390,11 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
             Send(kRoleWorld, connection, ready);
             break;
         }
+        if (messageID == RequestInventorySynch::kID)
+        {
+            HandleInventorySynchRequest(connection, target, bodyBytes + 16, payloadBytes);
+            break;
+        }
         if (IsForTheServerOnly(messageID))
         {
             // A client hands such a message straight back to the server: echoed, it would go round for ever.
@@ -730,6 +740,46 @@ void KynTestServer::Advance(float seconds)
     // Turned to face the way it walks.
     WriteAvatarState(update, position, direction * kOtherPlayerSpeed, Heading(direction), false);
     mLink.SerializeGhost(kOtherPlayerID, update.GetData(), update.GetNumberOfBytesUsed());
+}
+
+void KynTestServer::HandleInventorySynchRequest(int32_t connection, KYNOBJID character,
+                                                const uint8_t* payload, uint32_t payloadBytes)
+{
+    RequestInventorySynch request;
+    BitStream in(payload, payloadBytes, false);
+    if (!request.unserialize(in))
+    {
+        ++mReceived.malformed;
+        return;
+    }
+    mReceived.synchronisedBags.push_back(request.inventoryType);
+    InventorySynch answer;
+    answer.inventoryType = request.inventoryType;
+    uint16_t slot = 0;
+    for (const CarriedItem& carried : kCarriedItems)
+    {
+        if (carried.bag != request.inventoryType)
+        {
+            continue;
+        }
+        InventoryItem item;
+        // The items' ids follow the character's, one block of them each.
+        item.id = kFirstItemID + ((character & 0xFFFFu) << 8) + slot;
+        item.templateID = carried.templateID;
+        item.count = carried.count;
+        item.slot = slot++;
+        item.inventoryType = carried.bag;
+        answer.inventoryList.emplace(item.id, item);
+    }
+    BitStream body;
+    answer.serialize(body);
+    BitStream packet;
+    StartPacket(packet, MSG_CLIENT_GAME_MSG);
+    packet.Write(body.GetNumberOfBytesUsed());
+    packet.Write(character);
+    packet.Write(static_cast<int32_t>(InventorySynch::kID));
+    packet.WriteBytes(body.GetData(), body.GetNumberOfBytesUsed());
+    Send(kRoleWorld, connection, packet);
 }
 
 void KynTestServer::SendGameMessage(KYNOBJID target, int32_t messageID, const uint8_t* payload,

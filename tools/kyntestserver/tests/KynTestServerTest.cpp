@@ -2,7 +2,9 @@
 #include "kyntestserver/KynTestServerLink.h"
 
 #include "gamemessages/BitStream.h"
+#include "gamemessages/InventorySynch.h"
 #include "gamemessages/ParseChatMessage.h"
+#include "gamemessages/PlayEmote.h"
 #include "gamemessages/PlayFXEffect.h"
 #include "gamemessages/PlayerLoaded.h"
 #include "gamemessages/PlayerReady.h"
@@ -236,9 +238,8 @@ TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
     {
         int32_t sent;
         int32_t answered;
-    } kCases[] = {{PlayerLoaded::kID, PlayerReady::kID},
-                  {RequestInventorySynch::kID, -1},
-                  {PlayFXEffect::kID, PlayFXEffect::kID}};
+    } kCases[] = {
+        {PlayerLoaded::kID, PlayerReady::kID}, {PlayEmote::kID, -1}, {PlayFXEffect::kID, PlayFXEffect::kID}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.sent);
@@ -269,7 +270,65 @@ TEST_F(KynTestServerTest, GameMessagesAreAnsweredOrEchoedByTheirKind)
         EXPECT_EQ(id, c.answered);
     }
     EXPECT_EQ(server.GetReceived().gameMessages,
-              (std::vector<int32_t>{PlayerLoaded::kID, RequestInventorySynch::kID, PlayFXEffect::kID}));
+              (std::vector<int32_t>{PlayerLoaded::kID, PlayEmote::kID, PlayFXEffect::kID}));
+}
+
+// A bag the client asks for comes back whole to the character: the brick bag with the bricks every character
+// carries, the backpack empty; a request cut short is malformed and unanswered.
+TEST_F(KynTestServerTest, ABagAskedForComesBackWithItsItems)
+{
+    const KYNOBJID character = server.GetCharacters().front().objectID;
+    const auto ask = [&](const BitStream& payload)
+    {
+        link.sent.clear();
+        BitStream message;
+        Start(message, MSG_WORLD_CLIENT_GAME_MSG);
+        message.Write(payload.GetNumberOfBytesUsed());
+        message.Write(character);
+        message.Write(static_cast<int32_t>(RequestInventorySynch::kID));
+        message.WriteBytes(payload.GetData(), payload.GetNumberOfBytesUsed());
+        Send(message);
+    };
+    const auto answered = [&](InventorySynch& synch)
+    {
+        if (link.sent.size() != 1u)
+            return false;
+        BitStream answer(link.sent[0].data(), static_cast<uint32_t>(link.sent[0].size()), false);
+        answer.IgnoreBytes(PacketHeader::kSize);
+        uint32_t payload = 0;
+        KYNOBJID target = 0;
+        int32_t id = 0;
+        return answer.Read(payload) && answer.Read(target) && answer.Read(id) && target == character &&
+               id == InventorySynch::kID && synch.unserialize(answer);
+    };
+    for (const int32_t bag : {2, 0})
+    {
+        SCOPED_TRACE(bag);
+        RequestInventorySynch request;
+        request.inventoryType = bag;
+        BitStream payload;
+        request.serialize(payload);
+        ask(payload);
+        InventorySynch synch;
+        ASSERT_TRUE(answered(synch));
+        EXPECT_EQ(synch.inventoryType, bag);
+        std::vector<std::pair<ZIM, uint32_t>> items;
+        for (const auto& [itemID, item] : synch.inventoryList)
+        {
+            EXPECT_EQ(item.id, itemID);
+            EXPECT_EQ(item.inventoryType, bag);
+            items.emplace_back(item.templateID, item.count);
+        }
+        const std::vector<std::pair<ZIM, uint32_t>> bricks = {{3, 12}, {11, 5}};
+        EXPECT_EQ(items, bag == 2 ? bricks : decltype(bricks)());
+    }
+    EXPECT_EQ(server.GetReceived().synchronisedBags, (std::vector<int32_t>{2, 0}));
+    const uint32_t malformed = server.GetReceived().malformed;
+    BitStream cut;
+    cut.Write(uint8_t(2));
+    ask(cut);
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(server.GetReceived().malformed, malformed + 1);
 }
 
 // A line typed into the chat window reaches the server inside ParseChatMessage: the server keeps its text

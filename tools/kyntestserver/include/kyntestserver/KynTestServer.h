@@ -33,6 +33,15 @@ public:
     static constexpr KYNOBJID kOtherPlayerID = 0x1000000000000201ull;
     // The other player's character, of another account than the client's.
     static constexpr const char16_t* kOtherPlayerName = u"Echo";
+    // What every character carries: bricks of the sample game data in the brick bag (2); the other bags are
+    // empty.
+    struct CarriedItem
+    {
+        int32_t bag;
+        ZIM templateID;
+        uint32_t count;
+    };
+    static constexpr CarriedItem kCarriedItems[] = {{2, 3, 12}, {2, 11, 5}};
     // A walk, in metres a second, and the replica updates a second of the walking player.
     static constexpr float kOtherPlayerSpeed = 4.0f;
     static constexpr float kUpdatesPerSecond = 10.0f;
@@ -112,6 +121,8 @@ public:
         // The lines typed into the chat window, as the client's ParseChatMessage carried them.
         std::vector<std::u16string> typedLines;
         std::vector<int32_t> gameMessages;
+        // The bags the client asked to be synchronised, in their order.
+        std::vector<int32_t> synchronisedBags;
         // The positions of the client's movement updates, in the order they came.
         std::vector<NiPoint3> positions;
         // The chat checks, by packet: word (24) and line (25) checks to the world server, chat mode requests
@@ -139,6 +150,9 @@ private:
     void HandleWordCheck(int32_t connection, BitStream& body);
     void HandleStringCheck(int32_t connection, BitStream& body);
     void HandleMinimumChatMode(int32_t connection, bool whisper, BitStream& body);
+    // A character's bag asked for: answered with the bag's items (InventorySynch).
+    void HandleInventorySynchRequest(int32_t connection, KYNOBJID character, const uint8_t* payload,
+                                     uint32_t payloadBytes);
     void SendCharacterList(int32_t connection);
     void Send(int32_t role, int32_t connection, BitStream& packet);
     void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const std::u16string& name,
