@@ -184,6 +184,14 @@ bool SDLInputDevices::GetCursorScreenPosition(int32_t& x, int32_t& y)
         y = m_eventCursorY;
         return ClientToScreen(x, y);
     }
+    // Over the window, the place its motion events left SDL's cursor at: the desktop's global place may lag
+    // a pointer that another program set down (X11 answers the place it kept until its next raw motion),
+    // while the motion itself is already read.
+    if (Window() != nullptr && SDL_GetMouseFocus() == Window())
+    {
+        SDL_GetMouseState(&x, &y);
+        return ClientToScreen(x, y);
+    }
     SDL_GetGlobalMouseState(&x, &y);
     return true;
 }
