@@ -95,7 +95,9 @@ void KYNChatBubbleComponent::MakeElement(GameMessageBase& message)
         100.0f / (static_cast<float>(screen.width) / static_cast<float>(movie.width)) / 100.0f;
     const float height =
         100.0f / (static_cast<float>(screen.height) / static_cast<float>(movie.height)) / 100.0f;
-    request.pkElement = TexturedScreenQuad::Create(picture, width, height);
+    // White, as the floating texts: a material of the default grey would darken the picture by half.
+    const NiColor white(1.0f, 1.0f, 1.0f);
+    request.pkElement = TexturedScreenQuad::Create(picture, width, height, &white);
     request.ni2Size = NiPoint2(width, height);
     request.iDisplayTime = DisplayTime(request.wsText.size());
 }

@@ -12,6 +12,7 @@
 #include "gamemessages/DisplayChatBubble.h"
 #include "gamemessages/GetGameObjectPointer.h"
 #include "gamemessages/Update2DPosit.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiTexturingProperty.h"
 
 namespace
@@ -96,6 +97,11 @@ TEST_F(ChatBubblesTest, EachBubbleKeepsThePictureItsTextWasDrawnIn)
     const auto* texturing =
         static_cast<const NiTexturingProperty*>(bubble.GetElement()->GetProperty(NiProperty::TEXTURING));
     EXPECT_EQ(texturing->GetBaseTexture(), scene.textures[1].texture);
+    // Its picture shows in its own colours: the element's material does not darken the light panel.
+    const auto* material =
+        static_cast<const NiMaterialProperty*>(bubble.GetElement()->GetProperty(NiProperty::MATERIAL));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetDiffuseColor(), NiColor(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(scene.GetRenderTexture(), scene.textures[2].texture);
     EXPECT_EQ(bubble.GetDisplayTime(), 2000u);
     EXPECT_EQ(bubble.GetSpeakerID(), 30u);
