@@ -4,6 +4,7 @@
 #include "TerrainFileBuilder.h"
 #include "ZoneFileBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -13,6 +14,58 @@
 inline float SampleZoneGround(float x, float z)
 {
     return 2.0f * std::sin(x * 0.05f) + 1.5f * std::cos(z * 0.07f);
+}
+
+// The sample zone's ground: 2 x 2 chunks of 33 x 33 samples 2 m apart, x and z from 0 to 128 m.
+constexpr uint32_t kSampleZoneChunkSide = 33;
+constexpr float kSampleZoneSpacing = 2.0f;
+constexpr float kSampleZoneChunkMetres = (kSampleZoneChunkSide - 1) * kSampleZoneSpacing;
+constexpr uint32_t kSampleZoneChunks = 2;
+// Each chunk's blend map: 16 x 16 texels laying the second layer (sand) over the base (grass) along x.
+constexpr uint32_t kSampleZoneBlendSize = 16;
+
+// The sand's share of the ground at a point, as the chunk's blend map paints it.
+inline float SampleZoneSand(float x)
+{
+    const float within = std::fmod(x, kSampleZoneChunkMetres) / kSampleZoneChunkMetres;
+    const float texel = std::min(std::floor(within * kSampleZoneBlendSize), float(kSampleZoneBlendSize - 1));
+    return texel * 16.0f / 255.0f;
+}
+
+// The zone's map as the HUD's minimap shows it (res/textures/ui/maps/test_zone.dds): the ground seen from
+// above, one texel a metre, x to the right and z downwards (so that the world, whose axes are right-handed,
+// is not mirrored), in the grass and sand colours of the sample layers shaded by the slopes under a light
+// from the upper left, as an uncompressed 32-bit DDS.
+inline std::vector<uint8_t> SampleZoneMap()
+{
+    constexpr uint32_t kSide = static_cast<uint32_t>(kSampleZoneChunkMetres) * kSampleZoneChunks;
+    const float kGrass[3] = {60.0f, 140.0f, 50.0f};
+    const float kSand[3] = {200.0f, 180.0f, 120.0f};
+    RecordBytes out;
+    out.U8('D').U8('D').U8('S').U8(' ');
+    // The header: caps, height, width, pitch and pixel format given; no mip levels.
+    out.U32(124).U32(0x100F).U32(kSide).U32(kSide).U32(kSide * 4).U32(0).U32(0);
+    for (int reserved = 0; reserved < 11; ++reserved)
+        out.U32(0);
+    out.U32(32).U32(0x40).U32(0).U32(32).U32(0x00FF0000).U32(0x0000FF00).U32(0x000000FF).U32(0);
+    out.U32(0x1000).U32(0).U32(0).U32(0).U32(0);
+    for (uint32_t row = 0; row < kSide; ++row)
+        for (uint32_t column = 0; column < kSide; ++column)
+        {
+            const float x = static_cast<float>(column) + 0.5f;
+            const float z = static_cast<float>(row) + 0.5f;
+            const float sand = SampleZoneSand(x);
+            // The slope along x and z, lit from -x and -z.
+            const float dx = SampleZoneGround(x + 0.5f, z) - SampleZoneGround(x - 0.5f, z);
+            const float dz = SampleZoneGround(x, z + 0.5f) - SampleZoneGround(x, z - 0.5f);
+            const float light = std::clamp(0.9f - 3.0f * dx - 3.0f * dz, 0.5f, 1.2f);
+            uint8_t rgb[3];
+            for (int channel = 0; channel < 3; ++channel)
+                rgb[channel] = static_cast<uint8_t>(std::clamp(
+                    (kGrass[channel] + (kSand[channel] - kGrass[channel]) * sand) * light, 0.0f, 255.0f));
+            out.U8(rgb[2]).U8(rgb[1]).U8(rgb[0]).U8(255);
+        }
+    return out.bytes;
 }
 
 // The sample zone shipped in res/maps/test/ (ZoneTable row 1000, which the local test server orders): one
@@ -29,9 +82,10 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     zone.zoneText1 = "test_zone";
     zone.zoneText2 = "";
 
-    constexpr uint32_t kSide = 33;
-    constexpr float kSpacing = 2.0f;
-    TerrainFileBuilder terrain = TerrainFileBuilder::Grid(2, 2, kSide, kSpacing);
+    constexpr uint32_t kSide = kSampleZoneChunkSide;
+    constexpr float kSpacing = kSampleZoneSpacing;
+    TerrainFileBuilder terrain =
+        TerrainFileBuilder::Grid(kSampleZoneChunks, kSampleZoneChunks, kSide, kSpacing);
     for (TerrainFileBuilder::Chunk& chunk : terrain.chunks)
     {
         chunk.heights.resize(kSide * kSide);
@@ -43,7 +97,7 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
                 chunk.heights[r * kSide + c] = SampleZoneGround(x, z);
             }
         chunk.colourSize = 8;
-        chunk.blendSize = 16;
+        chunk.blendSize = kSampleZoneBlendSize;
         // Layer 1 over the base along x, the shadow clear.
         chunk.blend.clear();
         for (uint32_t r = 0; r < chunk.blendSize; ++r)

@@ -2,6 +2,7 @@
 #include "kynlevelloaders/SceneLoader.h"
 #include "kynlevelloaders/TerrainLoader2.h"
 #include "kynlevelloaders/ZoneLoader.h"
+#include "platform/engine/NiDDSReader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,33 @@
 #include <fstream>
 #include <iterator>
 
-// The shipped sample zone is what the builders make (KYN_WRITE_SAMPLE_ZONE=1 writes it again), and every file
-// of it reads whole.
+namespace
+{
+// The shipped file is the builder's (KYN_WRITE_SAMPLE_ZONE=1 writes it again).
+void ExpectShipped(const std::filesystem::path& folder, const std::string& name,
+                   const std::vector<uint8_t>& bytes)
+{
+    SCOPED_TRACE(name);
+    if (std::getenv("KYN_WRITE_SAMPLE_ZONE") != nullptr)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ifstream in(folder / name, std::ios::binary);
+    const std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+    EXPECT_EQ(shipped, bytes);
+}
+} // namespace
+
+// The shipped sample zone is what the builders make, and every file of it reads whole.
 TEST(SampleZone, TheShippedFilesAreTheBuildersAndReadWhole)
 {
     const std::filesystem::path folder = std::filesystem::path(KYN_SOURCE_DIR) / "res/maps/test";
-    const bool write = std::getenv("KYN_WRITE_SAMPLE_ZONE") != nullptr;
     for (const auto& [name, bytes] : SampleZoneFiles())
     {
-        SCOPED_TRACE(name);
-        if (write)
-        {
-            std::filesystem::create_directories(folder);
-            std::ofstream out(folder / name, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(folder / name, std::ios::binary);
-        const std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-        EXPECT_EQ(shipped, bytes);
+        ExpectShipped(folder, name, bytes);
     }
     const auto files = SampleZoneFiles();
     ZoneLoader::Contents zone;
@@ -43,4 +51,28 @@ TEST(SampleZone, TheShippedFilesAreTheBuildersAndReadWhole)
     ASSERT_TRUE(SceneLoader::ReadSceneFile(files[2].second.data(), files[2].second.size(), scene));
     EXPECT_FALSE(scene.cut);
     EXPECT_EQ(scene.objects.size(), 4u);
+}
+
+// The zone's map is the ground seen from above: a square texel a metre, grass where a chunk begins along x
+// and sand towards its end, x to the right and z upwards.
+TEST(SampleZone, TheShippedMapShowsTheGroundFromAbove)
+{
+    const std::vector<uint8_t> map = SampleZoneMap();
+    ExpectShipped(std::filesystem::path(KYN_SOURCE_DIR) / "res/textures/ui/maps", "test_zone.dds", map);
+    NiPixelDataPtr image = NiDDSReader::Read(map.data(), map.size());
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 128u);
+    ASSERT_EQ(image->GetHeight(), 128u);
+    const auto pixel = [&](uint32_t x, uint32_t y) { return image->GetPixels() + (y * 128 + x) * 4; };
+    // Where the first chunk begins (x 2) grass, far greener than red, where it ends (x 62) sand, about as red
+    // as green; the second chunk starts again. Slopes only lighten or darken the colours.
+    const auto grass = [&](uint32_t x, uint32_t y) { return pixel(x, y)[1] > 2 * pixel(x, y)[0]; };
+    const auto sand = [&](uint32_t x, uint32_t y) { return 10 * pixel(x, y)[0] > 9 * pixel(x, y)[1]; };
+    for (const uint32_t y : {10u, 64u, 120u})
+    {
+        EXPECT_TRUE(grass(2, y)) << y;
+        EXPECT_TRUE(sand(62, y)) << y;
+        EXPECT_TRUE(grass(66, y)) << y;
+        EXPECT_EQ(pixel(66, y)[3], 255) << y;
+    }
 }

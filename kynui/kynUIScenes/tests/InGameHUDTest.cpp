@@ -33,6 +33,7 @@
 #include "kynui/UISetLocalCharacter.h"
 #include "kynui/UIShowMessageBoxMsg.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxEvent.h"
 #include "platform/movie/GFxMovieView.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -732,4 +734,307 @@ TEST_F(InGameHUDTest, TheShippedMovieAnswersItsKeysAndSendsTheTypedLine)
     EXPECT_EQ(0.0, speedChat.heard[0].FindMember("id")->GetNumber());
     EXPECT_TRUE(HUD().HandleInput({kKeyPress, 1, 0}, false)) << "Escape closes the menu";
     EXPECT_EQ(2u, speedChat.heard.size());
+}
+
+// The shipped HUD movie over the HUD scene: what it shows of what the program hands it.
+namespace
+{
+// Answers the inventory's and the mission book's services as the case sets them, and collects what the movie
+// sends under a name.
+struct ShippedHudServices
+{
+    void Items(const GFxValue& arguments, GFxValue& reply)
+    {
+        const int32_t bag = static_cast<int32_t>(arguments.FindMember("invType")->GetNumber());
+        asked.push_back(bag);
+        const auto found = bags.find(bag);
+        if (found == bags.end())
+        {
+            reply.GetOrCreateMember("ready").SetBoolean(false);
+            return;
+        }
+        reply.GetOrCreateMember("ready").SetBoolean(true);
+        reply.GetOrCreateMember("size").SetNumber(bag == 2 ? 2000 : 20);
+        GFxValue& items = reply.GetOrCreateMember("items");
+        items.SetArray();
+        for (const auto& [name, count] : found->second)
+        {
+            GFxValue& item = items.GetOrCreateElement(items.GetSize());
+            item.GetOrCreateMember("name").SetStringW(name.c_str());
+            item.GetOrCreateMember("stackSize").SetNumber(count);
+        }
+    }
+    void Missions(const GFxValue& arguments, GFxValue& reply)
+    {
+        const std::string tab = std::string(arguments.FindMember("type")->GetString()) + "/" +
+                                arguments.FindMember("subtype")->GetString();
+        GFxValue& list = reply.GetOrCreateMember("missions");
+        list.SetArray();
+        if (tab == "Tutorial/Combat")
+        {
+            for (const GFxValue& mission : missions)
+                list.GetOrCreateElement(list.GetSize()) = mission;
+        }
+    }
+
+    std::map<int32_t, std::vector<std::pair<std::u16string, double>>> bags;
+    std::vector<GFxValue> missions;
+    std::vector<int32_t> asked;
+    KynLifetime life;
+};
+
+class ShippedHudTest : public InGameHUDTest
+{
+protected:
+    ShippedHudTest()
+    {
+        std::ifstream file("../../../res/ui/ingame/hud.lua");
+        EXPECT_TRUE(file.good());
+        sources["ui/ingame/hud.gfx"] = std::string(std::istreambuf_iterator<char>(file), {});
+        UIMsg14097 reload;
+        supervisor->iSendMessage(&reload);
+        Push("pushGameState", "state", "gameplay");
+    }
+
+    GFxMovieView& Movie() { return *HUD().GetMainMovie()->GetMovie(); }
+    void Push(const char* name, const char* member = nullptr, const char* value = nullptr)
+    {
+        UISendMessage message(name);
+        if (member != nullptr)
+            message.args.GetOrCreateMember(member).SetString(value);
+        supervisor->iSendMessage(&message);
+    }
+    std::vector<std::string> VisibleTexts()
+    {
+        std::vector<std::string> texts;
+        for (const GFxDisplayElement& element : Movie().GetDisplayList())
+            if (element.visible && element.kind == GFxDisplayElement::Text && !element.text.empty())
+                texts.push_back(WStringToUTF8(element.text));
+        return texts;
+    }
+    const GFxDisplayElement* Element(const std::string& name)
+    {
+        static GFxDisplayElement found;
+        for (const GFxDisplayElement& element : Movie().GetDisplayList())
+            if (element.name == name)
+                return &(found = element);
+        return nullptr;
+    }
+    // A list the movie shows, from its "shown" table.
+    std::vector<std::string> Shown(const char* path)
+    {
+        GFxValue value;
+        std::vector<std::string> lines;
+        if (Movie().GetVariable(&value, path))
+            for (unsigned int i = 0; i < value.GetSize(); ++i)
+                lines.push_back(value.GetElement(i)->GetString());
+        return lines;
+    }
+    double ShownNumber(const std::string& path)
+    {
+        GFxValue value;
+        return Movie().GetVariable(&value, path.c_str()) && value.GetType() == GFxValue::VT_Number
+                   ? value.GetNumber()
+                   : std::numeric_limits<double>::quiet_NaN();
+    }
+    // A press at a point of the movie, as the pointer brings it.
+    void PressAt(float x, float y)
+    {
+        int32_t left = 0, top = 0, width = 0, height = 0;
+        Movie().GetViewport(left, top, width, height);
+        GFxEvent press;
+        press.type = GFxEvent::MouseDown;
+        press.x = static_cast<float>(left) + x * static_cast<float>(width) / 1280.0f;
+        press.y = static_cast<float>(top) + y * static_cast<float>(height) / 720.0f;
+        Movie().HandleEvent(press);
+    }
+    void Column(int32_t parent, std::initializer_list<std::tuple<const char16_t*, int32_t, int32_t>> entries)
+    {
+        UISendMessage start("startMenuColumn_GametoUI");
+        start.args.GetOrCreateMember("selID").SetInt(parent);
+        supervisor->iSendMessage(&start);
+        for (const auto& [title, menuID, type] : entries)
+        {
+            UISendMessage item("addMenuItem_GametoUI");
+            item.args.GetOrCreateMember("title").SetStringW(title);
+            item.args.GetOrCreateMember("menuID").SetInt(menuID);
+            item.args.GetOrCreateMember("type").SetInt(type);
+            supervisor->iSendMessage(&item);
+        }
+        UISendMessage end("endMenuColumn_GametoUI");
+        end.args.GetOrCreateMember("selID").SetInt(parent);
+        supervisor->iSendMessage(&end);
+    }
+    static std::string Describe(const GFxValue& value) { return DescribeUIValue(value); }
+
+    ShippedHudServices services;
+};
+} // namespace
+
+// Nothing the program names for itself shows: no movie label, no game state, no message the movie does not
+// know (the loading screen's, a device reset's after a resize).
+TEST_F(ShippedHudTest, TheShippedMovieShowsNoNamesOfTheProgramsOwn)
+{
+    UIPlayerAddedToWorld added;
+    supervisor->iSendMessage(&added);
+    for (const char* unknown : {"ToggleLoadingScreen", "OnGraphicsDeviceReset", "SendUserInfo_GametoUI"})
+        Push(unknown);
+    const std::vector<std::string> texts = VisibleTexts();
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& text : texts)
+        for (const char* internal :
+             {"HUD", "gameplay", "ToggleLoadingScreen", "OnGraphicsDeviceReset", "SendUserInfo", "test"})
+            EXPECT_EQ(text.find(internal), std::string::npos) << text;
+}
+
+// The minimap shows the zone's map picture under its chunk grid, and the player's dot where the player stands
+// across the terrain (x to the right, z downwards), with the marks of its heading ahead of it.
+TEST_F(ShippedHudTest, TheMinimapShowsTheMapAndThePlayersDotMovesAndTurns)
+{
+    UIPlayerAddedToWorld added;
+    supervisor->iSendMessage(&added);
+    const GFxDisplayElement* picture = Element("minimapPicture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->visible);
+    EXPECT_EQ(picture->image, "img://textures/ui/maps/test.dds");
+    // 4 x 2 chunks: three column lines and one row line.
+    EXPECT_NE(Element("minimapColumn3"), nullptr);
+    EXPECT_EQ(Element("minimapColumn4"), nullptr);
+    EXPECT_NE(Element("minimapRow1"), nullptr);
+    EXPECT_EQ(Element("minimapRow2"), nullptr);
+
+    const std::string dot = "_root.shown.dots." + std::to_string(kPlayer);
+    const std::string name = "dot" + std::to_string(kPlayer);
+    // The terrain runs from x -10 to 30 and z 0 to 64; a quarter turn about the vertical faces +x.
+    const struct
+    {
+        NiPoint3 place;
+        float turn;
+        double across, down;
+        float markX, markY;
+    } kSteps[] = {
+        {NiPoint3(10.0f, 2.0f, 16.0f), 1.5707963f, 0.5, 0.25, 1.0f, 0.0f},
+        {NiPoint3(20.0f, 2.0f, 48.0f), 0.0f, 0.75, 0.75, 0.0f, 1.0f},
+        {NiPoint3(-10.0f, 2.0f, 64.0f), 3.1415927f, 0.0, 1.0, 0.0f, -1.0f},
+    };
+    for (const auto& step : kSteps)
+    {
+        SCOPED_TRACE(step.across);
+        places[kPlayer] = step.place;
+        Minimap(
+            [&](UIMsg14123& u)
+            {
+                u.objectID = kPlayer, u.positionChanged = true, u.rotationChanged = true;
+                u.rotationW = std::cos(step.turn / 2), u.rotationY = std::sin(step.turn / 2);
+            });
+        EXPECT_NEAR(ShownNumber(dot + ".across"), step.across, 1e-6);
+        EXPECT_NEAR(ShownNumber(dot + ".down"), step.down, 1e-6);
+        const GFxDisplayElement body = *Element(name);
+        const GFxDisplayElement mark = *Element(name + "Heading3");
+        EXPECT_TRUE(body.visible && mark.visible);
+        EXPECT_NEAR(body.x + body.width / 2, 1064 + 200 * step.across, 0.01);
+        EXPECT_NEAR(body.y + body.height / 2, 32 + 200 * step.down, 0.01);
+        // The farthest mark lies ahead of the dot the way the player faces.
+        const float aheadX = mark.x + 1.5f - (body.x + body.width / 2);
+        const float aheadY = mark.y + 1.5f - (body.y + body.height / 2);
+        EXPECT_NEAR(aheadX, 15.5f * step.markX, 0.01f);
+        EXPECT_NEAR(aheadY, 15.5f * step.markY, 0.01f);
+    }
+    // Another object's dot has no heading marks, and goes when its object leaves the map.
+    places[5] = NiPoint3(30.0f, 0.0f, 0.0f);
+    Minimap([](UIMsg14123& u) { u.objectID = 5, u.positionChanged = true, u.rotationChanged = true; });
+    ASSERT_NE(Element("dot5"), nullptr);
+    EXPECT_EQ(Element("dot5Heading1"), nullptr);
+    Minimap([](UIMsg14123& u) { u.objectID = 5, u.remove = true; });
+    EXPECT_EQ(Element("dot5"), nullptr);
+}
+
+// The backpack lists the items and bricks the inventory hands it; a bag not sent yet is asked for again while
+// the backpack is open. The passport lists the player's name and the missions of each tab with their state.
+TEST_F(ShippedHudTest, TheBackpackAndThePassportListWhatThePlayerHas)
+{
+    HUD().AddServiceHandler("GetInventoryItems",
+                            UIDelegate(&services, &ShippedHudServices::Items, services.life));
+    HUD().AddServiceHandler("GetMissionsForPassport",
+                            UIDelegate(&services, &ShippedHudServices::Missions, services.life));
+    services.bags[2] = {{u"Red Brick", 12}, {u"Blue Brick", 5}};
+    Push("ToggleBackpack");
+    EXPECT_EQ(Shown("_root.shown.backpack"),
+              (std::vector<std::string>{"Items: on its way", "Bricks (2 of 2000)", "   Red Brick  x12",
+                                        "   Blue Brick  x5"}));
+    EXPECT_TRUE(Element("backpackText")->visible);
+    services.bags[0] = {};
+    services.asked.clear();
+    clock.AdvanceSeconds(0.5);
+    supervisor->Run(0.0f, 0.5f);
+    EXPECT_TRUE(services.asked.empty()) << "asked again within the second";
+    clock.AdvanceSeconds(0.6);
+    supervisor->Run(0.0f, 0.6f);
+    EXPECT_EQ(services.asked, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Shown("_root.shown.backpack"),
+              (std::vector<std::string>{"Items (0 of 20)", "   nothing yet", "Bricks (2 of 2000)",
+                                        "   Red Brick  x12", "   Blue Brick  x5"}));
+    // A bag's change while open shows at once; closed, the backpack asks nothing.
+    services.bags[2] = {{u"Red Brick", 11}};
+    Push("UpdateBrikBagItems");
+    EXPECT_EQ(Shown("_root.shown.backpack").back(), "   Red Brick  x11");
+    Push("ToggleBackpack");
+    EXPECT_FALSE(Element("backpackText")->visible);
+    services.asked.clear();
+    Push("UpdateBrikBagItems");
+    EXPECT_TRUE(services.asked.empty());
+
+    Push("TogglePassport");
+    EXPECT_EQ(Shown("_root.shown.passport"), (std::vector<std::string>{"Hero", "No missions yet"}));
+    Push("TogglePassport");
+    const auto mission = [](const char16_t* title, bool completed, bool locked, double done, double needed)
+    {
+        GFxValue entry;
+        entry.GetOrCreateMember("id").SetNumber(1);
+        entry.GetOrCreateMember("title").SetStringW(title);
+        entry.GetOrCreateMember("isCompleted").SetBoolean(completed);
+        entry.GetOrCreateMember("isLocked").SetBoolean(locked);
+        if (needed > 0)
+        {
+            entry.GetOrCreateMember("totalTasksDone").SetNumber(done);
+            entry.GetOrCreateMember("totalTasksRequired").SetNumber(needed);
+        }
+        return entry;
+    };
+    services.missions = {mission(u"Smash the Dummy", true, false, 0, 0),
+                         mission(u"Build a Tower", false, false, 1, 3), mission(u"", false, true, 0, 0)};
+    Push("TogglePassport");
+    EXPECT_EQ(Shown("_root.shown.passport"),
+              (std::vector<std::string>{"Hero", "Tutorial, Combat", "   Smash the Dummy  (done)",
+                                        "   Build a Tower  (1 of 3 done)", "   Mission 1  (locked)"}));
+    EXPECT_TRUE(Element("passportText")->visible);
+}
+
+// The speed chat's entries open their columns and send their lines, by a press on the entry or by its number
+// key: a submenu asks for its own column, a phrase is played and the menu closes.
+TEST_F(ShippedHudTest, SpeedChatOpensItsSubmenusAndSendsItsLinesByPressAndByKey)
+{
+    MovieListener toggles, played;
+    HUD().AddMessageListener("ToggleSpeedChat_FlashToCPP",
+                             UIDelegate(&toggles, &MovieListener::Heard, toggles.life));
+    HUD().AddMessageListener("SC_play", UIDelegate(&played, &MovieListener::Heard, played.life));
+    Push("ToggleSC");
+    ASSERT_EQ(toggles.heard.size(), 1u);
+    EXPECT_EQ(Describe(toggles.heard[0]), "{enabled=true,id=0}");
+    Column(0, {{u"Greetings", 1, 0}, {u"Emotes", 2, 0}});
+    EXPECT_EQ(Shown("_root.shown.menu"), (std::vector<std::string>{"Greetings", "Emotes"}));
+    // The first row lies 28 to 48 pixels below the menu's top (220) and across its width from 12.
+    PressAt(100.0f, 256.0f);
+    ASSERT_EQ(toggles.heard.size(), 2u);
+    EXPECT_EQ(Describe(toggles.heard[1]), "{enabled=true,id=1}");
+    Column(1, {{u"Hello!", 10, 1}, {u"Thanks!", 12, 1}});
+    EXPECT_EQ(Shown("_root.shown.menu"), (std::vector<std::string>{"Hello!", "Thanks!"}));
+    UISendMessage key("SCHotKeyPressed");
+    key.args.GetOrCreateMember("keyVal").SetInt(1);
+    supervisor->iSendMessage(&key);
+    ASSERT_EQ(played.heard.size(), 1u);
+    EXPECT_EQ(Describe(played.heard[0]), "{emoteID=12}");
+    ASSERT_EQ(toggles.heard.size(), 3u);
+    EXPECT_EQ(Describe(toggles.heard[2]), "{enabled=false,id=0}");
+    EXPECT_TRUE(Shown("_root.shown.menu").empty());
 }

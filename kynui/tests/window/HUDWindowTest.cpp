@@ -317,15 +317,15 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     EXPECT_EQ(std::string("Greetings"), menu.GetElement(0)->GetString());
     EXPECT_EQ(std::string("Emotes"), menu.GetElement(1)->GetString());
 
-    // The HUD over the zone: the minimap's green, the chat window's field and the speed-chat menu's blue.
+    // The HUD over the zone: the minimap's ground (the zone's map of grass and sand, greener than blue), the
+    // chat window's field and the speed-chat menu's blue.
     const struct
     {
         const char* what;
         int x0, y0, x1, y1;
         bool (*holds)(uint32_t);
     } cases[] = {
-        {"the minimap", 1074, 42, 1254, 222,
-         [](uint32_t c) { return Green(c) > Red(c) + 10 && Green(c) > Blue(c); }},
+        {"the minimap", 1074, 42, 1254, 222, [](uint32_t c) { return Green(c) > Blue(c) + 10; }},
         {"the chat field", 340, 690, 480, 710,
          [](uint32_t c) { return Blue(c) > Red(c) + 10 && Blue(c) < 140; }},
         {"the speed-chat menu", 12, 300, 220, 436, [](uint32_t c) { return Blue(c) > Red(c) + 20; }},

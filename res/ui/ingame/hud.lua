@@ -1,7 +1,8 @@
--- The in-game head-up display: a bar with the game state, the chat window (its lines, a field with word
+-- The in-game head-up display: a bar with the zone's name, the chat window (its lines, a field with word
 -- suggestions, the channel selector and the moderation answers), the speed-chat menu, the minimap, the
 -- profile, pet-naming, backpack and passport panels and the movement hints. It reaches the program through
--- "sendMessage" and "callService" and answers the program's messages and the three key services.
+-- "sendMessage" and "callService" and answers the program's messages and the three key services. It shows
+-- only what the program hands it, never the names of the program's messages or states.
 movie = {width = 1280, height = 720, frameRate = 30}
 
 local function call(method, name, args) return ExternalInterface.call(method, name, args or {}) end
@@ -11,9 +12,10 @@ local function service(name, args) return call("callService", name, args) end
 -- The HUD keeps out of the front end's screens: while the client's state is "front_end" every element of the
 -- movie is hidden, and leaving that state shows again what was shown when it began.
 local made = {}
-local baseRect, baseText = ui.rect, ui.text
+local baseRect, baseText, baseImage = ui.rect, ui.text, ui.image
 ui.rect = function(props) local e = baseRect(props) made[#made + 1] = e return e end
 ui.text = function(props) local e = baseText(props) made[#made + 1] = e return e end
+ui.image = function(props) local e = baseImage(props) made[#made + 1] = e return e end
 local shownBeforeFrontEnd = nil
 local function keepOutOfFrontEnd(inFrontEnd)
     if inFrontEnd and shownBeforeFrontEnd == nil then
@@ -37,16 +39,15 @@ local function dropLast(text)
     return string.sub(text, 1, math.max(0, cut - 1))
 end
 
--- The bar and the game state.
+-- The bar with the zone's name. The game states the program pushes only decide whether the HUD shows.
 ui.rect{name = "bar", x = 0, y = 0, width = 1280, height = 24, color = 0x203040, alpha = 0.6, hit = true}
-ui.text{name = "title", x = 8, y = 4, text = "HUD", size = 14, color = 0xFFFFFF}
-local state = ui.text{name = "state", x = 64, y = 4, text = "", size = 14, color = 0xFFFFFF}
-local status = ui.text{name = "status", x = 320, y = 4, text = "", size = 14, color = 0xFFFFFF}
+local zoneName = ui.text{name = "zoneName", x = 8, y = 4, text = "", size = 14, color = 0xFFFFFF}
 local states = {}
 local localPlayer = ""
 -- What the movie shows, for whoever looks at it from outside: the last moderation answer, the speed-chat
--- column's titles and the last chat line.
-shown = {moderation = "", menu = {}, line = ""}
+-- column's titles, the last chat line, the backpack's and the passport's lines and the minimap's dots (by
+-- object id: the place across the map, 0 to 1 from the left and from the top, and the heading).
+shown = {moderation = "", menu = {}, line = "", backpack = {}, passport = {}, dots = {}}
 
 -- The chat window.
 local chatX, chatY, chatW, lineCount = 8, 452, 480, 9
@@ -224,38 +225,104 @@ local scButton = ui.rect{name = "speedChatButton", x = chatX, y = 660, width = 9
 ui.text{name = "speedChatButtonText", x = chatX + 6, y = 662, text = "Speed chat", size = 12, color = 0xFFFFFF}
 scButton.onPress = function() if menuOpen then closeMenu() else openMenu() end end
 
--- The minimap.
+-- The minimap: the zone's map (the picture "textures/ui/maps/<map file>.dds", x to the right and z
+-- downwards, on the ground's colour where there is none) under the terrain's chunk grid, a dot for each object
+-- that reports to the map and, for the local player, a short line of marks ahead of its dot the way it faces.
 local mapX, mapY, mapSize = 1064, 32, 200
-ui.rect{name = "minimap", x = mapX, y = mapY, width = mapSize, height = mapSize, color = 0x2E5A30, alpha = 0.8}
-local mapName = ui.text{name = "mapName", x = mapX, y = mapY + mapSize + 4, text = "", size = 12,
-                        color = 0xFFFFFF}
+ui.rect{name = "minimapFrame", x = mapX - 2, y = mapY - 2, width = mapSize + 4, height = mapSize + 4,
+        color = 0x101820, alpha = 0.85}
+ui.rect{name = "minimap", x = mapX, y = mapY, width = mapSize, height = mapSize, color = 0x2E5A30}
+local mapPicture = ui.image{name = "minimapPicture", x = mapX, y = mapY, width = mapSize, height = mapSize,
+                            visible = false}
+local mapGrid = {}
 local dots = {}
+
+local function clamp01(value)
+    return math.max(0, math.min(1, tonumber(value) or 0.5))
+end
+local function drawDot(id, dot)
+    if dot.across == nil then return end
+    local cx = mapX + dot.across * mapSize
+    local cy = mapY + dot.down * mapSize
+    dot.body.x = cx - dot.size / 2
+    dot.body.y = cy - dot.size / 2
+    dot.body.visible = true
+    if dot.rotation ~= nil then
+        -- The heading turns the forward axis (+z, down the map) towards +x (to the right).
+        local dx, dy = math.sin(dot.rotation), math.cos(dot.rotation)
+        for i, mark in ipairs(dot.marks) do
+            local distance = dot.size / 2 + 1 + i * 3.5
+            mark.x = cx + dx * distance - 1.5
+            mark.y = cy + dy * distance - 1.5
+            mark.visible = true
+        end
+    end
+    shown.dots[id] = {across = dot.across, down = dot.down, rotation = dot.rotation}
+end
+local function removeDot(id)
+    local dot = dots[id]
+    if dot == nil then return end
+    ui.remove(dot.body)
+    for _, mark in ipairs(dot.marks) do ui.remove(mark) end
+    dots[id] = nil
+    shown.dots[id] = nil
+end
 local function place(entry)
     local id = entry.id
     if id == nil then return end
+    id = tostring(id)
     if entry.remove or entry.bRemove then
-        if dots[id] then ui.remove(dots[id]) dots[id] = nil end
+        removeDot(id)
         return
     end
     local dot = dots[id]
     if dot == nil then
         local isPlayer = id == localPlayer
-        dot = ui.rect{name = "dot" .. id, x = mapX, y = mapY, width = 6, height = 6,
-                      color = isPlayer and 0xFFFF40 or 0xFF6040, visible = false}
+        local colour = isPlayer and 0xFFFF40 or 0xFF6040
+        dot = {size = isPlayer and 8 or 6, marks = {}}
+        dot.body = ui.rect{name = "dot" .. id, x = mapX, y = mapY, width = dot.size, height = dot.size,
+                           color = colour, visible = false}
+        if isPlayer then
+            for i = 1, 3 do
+                dot.marks[i] = ui.rect{name = "dot" .. id .. "Heading" .. i, x = mapX, y = mapY, width = 3,
+                                       height = 3, color = colour, visible = false}
+            end
+        end
         dots[id] = dot
     end
     if type(entry.position) == "table" then
-        local x = tonumber(entry.position.x) or 0.5
-        local z = tonumber(entry.position.z) or 0.5
-        dot.x = mapX + math.max(0, math.min(1, x)) * (mapSize - 6)
-        dot.y = mapY + (1 - math.max(0, math.min(1, z))) * (mapSize - 6)
-        dot.visible = true
+        -- Across the terrain from its least x (left) and least z (top): the zone seen from above, x to the right
+        -- and z downwards, as its right-handed axes lie.
+        dot.across = clamp01(entry.position.x)
+        dot.down = clamp01(entry.position.z)
+    end
+    if type(entry.rotation) == "number" then dot.rotation = entry.rotation end
+    drawDot(id, dot)
+end
+local function drawGrid(across, down)
+    for _, line in ipairs(mapGrid) do ui.remove(line) end
+    mapGrid = {}
+    for i = 1, across - 1 do
+        mapGrid[#mapGrid + 1] = ui.rect{name = "minimapColumn" .. i, x = mapX + i * mapSize / across, y = mapY,
+                                        width = 1, height = mapSize, color = 0x000000, alpha = 0.25}
+    end
+    for i = 1, down - 1 do
+        mapGrid[#mapGrid + 1] = ui.rect{name = "minimapRow" .. i, x = mapX, y = mapY + i * mapSize / down,
+                                        width = mapSize, height = 1, color = 0x000000, alpha = 0.25}
     end
 end
 local function loadMap()
     local data = service("GetMapData", {})
     if type(data) ~= "table" then return end
-    mapName.text = tostring(data.mapName or "") .. "  " .. tostring(data.mapFile or "")
+    zoneName.text = tostring(data.mapName or "")
+    if type(data.mapFile) == "string" and data.mapFile ~= "" then
+        mapPicture.image = "img://textures/ui/maps/" .. data.mapFile .. ".dds"
+        mapPicture.visible = true
+    end
+    drawGrid(math.max(1, math.floor(tonumber(data.mapWidthInChunks) or 1)),
+             math.max(1, math.floor(tonumber(data.mapHeightInChunks) or 1)))
+    -- The dots stay above the grid.
+    for id, _ in pairs(dots) do removeDot(id) end
     if type(data.objects) == "table" then
         for _, entry in ipairs(data.objects) do place(entry) end
     end
@@ -273,8 +340,9 @@ local function panel(name, x, y, w, h, title)
             show = function(self, on) self.back.visible = on self.head.visible = on self.body.visible = on end,
             shown = function(self) return self.back.visible end}
 end
-local backpack = panel("backpack", 820, 260, 230, 180, "Backpack")
-local passport = panel("passport", 560, 260, 250, 180, "Passport")
+-- Beside the avatar in the middle, clear of the map and the chat.
+local backpack = panel("backpack", 780, 250, 260, 200, "Backpack")
+local passport = panel("passport", 270, 40, 290, 200, "Passport")
 local profile = panel("profile", 1028, 258, 244, 170, "Profile")
 local petNaming = panel("petNaming", 480, 300, 320, 110, "Name your pet")
 local petName = ""
@@ -311,6 +379,74 @@ local function showPetNaming(on)
 end
 petOK.onPress = function() send("NamePet", {sPetName = petName}) end
 
+-- The backpack lists the player's items and bricks as the inventory hands them; a bag the server has not
+-- sent yet is asked for again while the panel is open.
+local backpackBags = {{invType = 0, title = "Items"}, {invType = 2, title = "Bricks"}}
+local backpackWaiting = false
+local backpackAskedAgo = 0
+local function fillBackpack()
+    local lines = {}
+    backpackWaiting = false
+    backpackAskedAgo = 0
+    for _, bag in ipairs(backpackBags) do
+        local reply = service("GetInventoryItems", {invType = bag.invType})
+        if type(reply) ~= "table" or reply.ready ~= true then
+            backpackWaiting = true
+            lines[#lines + 1] = bag.title .. ": on its way"
+        else
+            local items = type(reply.items) == "table" and reply.items or {}
+            lines[#lines + 1] = bag.title .. " (" .. #items .. " of " .. tostring(reply.size or 0) .. ")"
+            for _, item in ipairs(items) do
+                if type(item) == "table" then
+                    local name = item.name ~= nil and tostring(item.name) or ("Item " .. tostring(item.templateID))
+                    lines[#lines + 1] = "   " .. name .. "  x" .. tostring(item.stackSize or 1)
+                end
+            end
+            if #items == 0 then lines[#lines + 1] = "   nothing yet" end
+        end
+    end
+    backpack.body.text = table.concat(lines, "\n")
+    shown.backpack = lines
+end
+
+-- The passport: the player's name and the missions of each of its tabs with how far the player got.
+local passportTabs = {{"Tutorial", "Combat"}, {"Battle", "Smashing"}, {"Building", "Quickbuilds"},
+                      {"Activity", "Shooting Galleries"}, {"Activity", "Pet Ranch"}, {"General", "Test"}}
+local function missionState(mission)
+    if mission.isCompleted == true then return "done" end
+    if mission.isLocked == true then return "locked" end
+    if tonumber(mission.totalTasksRequired) ~= nil then
+        return tostring(mission.totalTasksDone or 0) .. " of " .. tostring(mission.totalTasksRequired) .. " done"
+    end
+    return "under way"
+end
+local function fillPassport()
+    local lines = {}
+    local profileData = service("GetProfile", {})
+    if type(profileData) == "table" and profileData.Name ~= nil and tostring(profileData.Name) ~= "" then
+        lines[#lines + 1] = tostring(profileData.Name)
+    end
+    local listed = 0
+    for _, tab in ipairs(passportTabs) do
+        local reply = service("GetMissionsForPassport", {type = tab[1], subtype = tab[2]})
+        local missions = type(reply) == "table" and type(reply.missions) == "table" and reply.missions or {}
+        if #missions > 0 then
+            lines[#lines + 1] = tab[1] .. ", " .. tab[2]
+            for _, mission in ipairs(missions) do
+                if type(mission) == "table" then
+                    local title = tostring(mission.title or "")
+                    if title == "" then title = "Mission " .. tostring(mission.id) end
+                    lines[#lines + 1] = "   " .. title .. "  (" .. missionState(mission) .. ")"
+                    listed = listed + 1
+                end
+            end
+        end
+    end
+    if listed == 0 then lines[#lines + 1] = "No missions yet" end
+    passport.body.text = table.concat(lines, "\n")
+    shown.passport = lines
+end
+
 -- Movement hints.
 local hint = ui.text{name = "hint", x = 520, y = 600, text = "", size = 18, color = 0xFFFFFF}
 local hintTime = 0
@@ -319,6 +455,10 @@ local hintTexts = {W = "W walks forward", S = "S walks back", A = "A turns left"
                    Q = "Q steps left", E = "E steps right"}
 
 function onEnterFrame(seconds)
+    if backpackWaiting and backpack:shown() then
+        backpackAskedAgo = backpackAskedAgo + (seconds or 0)
+        if backpackAskedAgo >= 1 then fillBackpack() end
+    end
     if hintTime > 0 then
         hintTime = hintTime - (seconds or 0)
         if hintTime <= 0 then hint.text = "" end
@@ -380,15 +520,19 @@ function sendMessage(name, args)
         hint.text = hintTexts[tostring(args.key)] or ""
         hintTime = 4
     elseif name == "ToggleBackpack" then
+        if not backpack:shown() then fillBackpack() end
         backpack:show(not backpack:shown())
     elseif name == "TogglePassport" then
+        if not passport:shown() then fillPassport() end
         passport:show(not passport:shown())
+    elseif string.match(name, "^Update%a+Items?$") or string.match(name, "^Set%a+Size$") then
+        -- A bag's items or size changed.
+        if backpack:shown() then fillBackpack() end
+    elseif name == "UpdateMission" or name == "UpdateAchievement" then
+        if passport:shown() then fillPassport() end
     elseif name == "TogglePetNaming" then
         showPetNaming(args.bDisplay == true)
-    else
-        status.text = tostring(name)
     end
-    state.text = states[#states] or ""
     keepOutOfFrontEnd(states[#states] == "front_end")
 end
 
