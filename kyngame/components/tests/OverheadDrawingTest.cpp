@@ -16,6 +16,8 @@
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/system/ManualClock.h"
 
+#include <algorithm>
+
 namespace
 {
 struct Pixel
@@ -107,14 +109,32 @@ TEST_F(OverheadDrawingTest, ABillboardAndAChatBubbleDrawIntoTextures)
     unsigned int width = 0;
     const std::vector<Pixel> billboard = Read(movie->GetRenderTarget(), width);
     ASSERT_EQ(width, 128u);
-    ASSERT_EQ(billboard.size(), 128u * 32u);
-    // The health bar: three quarters of the width in its red, the rest of its row clear.
-    const Pixel bar = billboard[19 * 128 + 40];
+    ASSERT_EQ(billboard.size(), 128u * 48u);
+    // The health bar at the top: three quarters of the width in its red, the rest of its row clear.
+    const Pixel bar = billboard[2 * 128 + 40];
     EXPECT_GT(bar.r, 150);
     EXPECT_LT(bar.g, 80);
-    EXPECT_EQ(billboard[19 * 128 + 120].a, 0);
-    // The name in the default name colour, 0x0077FF.
-    EXPECT_GT(Count(billboard, [](const Pixel& p) { return p.b > 150 && p.r < 80 && p.a > 0; }), 10);
+    EXPECT_EQ(billboard[2 * 128 + 120].a, 0);
+    // The name in the default name colour, 0x0077FF, in the middle of the width and below the rows a
+    // speaker's chat bubble covers: it comes down to 0.6 m above the bounds, over the quad's top 1.255 m
+    // of 1.509 m.
+    std::vector<unsigned int> nameRows, nameColumns;
+    for (unsigned int i = 0; i < billboard.size(); ++i)
+    {
+        const Pixel& p = billboard[i];
+        if (p.b > 150 && p.r < 80 && p.a > 0)
+        {
+            nameRows.push_back(i / 128);
+            nameColumns.push_back(i % 128);
+        }
+    }
+    ASSERT_GT(nameRows.size(), 10u);
+    EXPECT_GE(*std::min_element(nameRows.begin(), nameRows.end()),
+              static_cast<unsigned int>((1.255 - 0.6) / 1.509 * 48) + 1);
+    const double middle = (*std::min_element(nameColumns.begin(), nameColumns.end()) +
+                           *std::max_element(nameColumns.begin(), nameColumns.end())) /
+                          2.0;
+    EXPECT_NEAR(middle, 64.0, 3.0);
 
     // The chat bubble keeps the texture its text was drawn into.
     GameMsgWrapper<GetGameObjectPointer> local(kLocal);

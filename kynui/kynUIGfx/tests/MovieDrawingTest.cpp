@@ -200,6 +200,43 @@ TEST_F(Drawing, ALineFeedStartsTheNextLineUnderTheFirst)
     EXPECT_EQ(2, bands);
 }
 
+// A text lies at the left of its width, in its middle or at its right as it asks: the letter's lit columns
+// begin near the left edge, centre on the middle or end near the right edge.
+TEST_F(Drawing, ATextLiesAtTheLeftInTheMiddleOrAtTheRightOfItsWidth)
+{
+    std::unique_ptr<NiGLBackend> backend = NiGLBackend::CreateOffscreen(64, 48);
+    ASSERT_NE(nullptr, backend) << "no OpenGL 3.3 context";
+    std::unique_ptr<NiRenderer> renderer = NiRenderer::Create(std::move(backend));
+    FxPlaybackManager player(table, clock);
+    ASSERT_TRUE(player.Init(renderer.get(), nullptr));
+    DrawScreenMovie(*renderer, player, "ui/aligned.lua");
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(renderer->ReadPixels(nullptr, pixels));
+    renderer->DisplayFrame();
+    const auto litColumns = [&](unsigned int top)
+    {
+        unsigned int first = 64, last = 0;
+        for (unsigned int y = top; y < top + 16; ++y)
+            for (unsigned int x = 0; x < 64; ++x)
+                if (At(pixels, 64, x, y).r > 128)
+                {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    const auto [leftFirst, leftLast] = litColumns(0);
+    const auto [middleFirst, middleLast] = litColumns(16);
+    const auto [rightFirst, rightLast] = litColumns(32);
+    ASSERT_LT(leftFirst, leftLast);
+    EXPECT_LE(leftFirst, 3u);
+    EXPECT_NEAR((middleFirst + middleLast) / 2.0, 32.0, 2.5);
+    EXPECT_GE(rightLast, 59u);
+    // The letter keeps its width wherever it lies.
+    EXPECT_EQ(leftLast - leftFirst, middleLast - middleFirst);
+    EXPECT_EQ(leftLast - leftFirst, rightLast - rightFirst);
+}
+
 TEST_F(Drawing, AMovieShowsInThePresentedFrameOfTheMainWindow)
 {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);

@@ -411,6 +411,10 @@ std::vector<GFxDisplayElement> GFxMovieView::GetDisplayList() const
             element.hit = BoolField(m_L, -1, "hit");
             element.font = TextField(m_L, -1, "font");
             element.size = NumberField(m_L, -1, "size", 16.0f);
+            const std::string align = TextField(m_L, -1, "align");
+            element.align = align == "center"  ? GFxDisplayElement::Center
+                            : align == "right" ? GFxDisplayElement::Right
+                                               : GFxDisplayElement::Left;
             element.image = TextField(m_L, -1, "image");
             element.text = UTF8ToWString(TextField(m_L, -1, "text"));
             if (element.kind == GFxDisplayElement::Text && m_translator != nullptr)

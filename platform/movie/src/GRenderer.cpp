@@ -197,38 +197,53 @@ void GRenderer::Draw(const GFxMovieView& view)
             m_glyphs->SetFontData(file, face.data);
             const uint32_t size =
                 static_cast<uint32_t>(std::clamp(std::round(element.size * scaleY), 1.0f, 256.0f));
-            // Target pixels from here on; a line feed starts the next line under the first.
+            // Target pixels from here on; a line feed starts the next line under the first, each line laid
+            // at the left, the middle or the right of the text's width.
             float baseline =
                 std::round(static_cast<float>(vy) + element.y * scaleY + m_glyphs->GetAscender(file, size));
             const float lineStart = static_cast<float>(vx) + element.x * scaleX;
-            float pen = lineStart;
-            for (char32_t character : Characters(element.text))
+            const std::vector<char32_t> characters = Characters(element.text);
+            for (size_t begin = 0; begin <= characters.size();)
             {
-                if (character == U'\n')
+                const size_t end =
+                    static_cast<size_t>(std::find(characters.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                  characters.end(), U'\n') -
+                                        characters.begin());
+                float pen = lineStart;
+                if (element.align != GFxDisplayElement::Left)
                 {
-                    pen = lineStart;
-                    baseline += std::round(m_glyphs->GetLineHeight(file, size));
-                    continue;
+                    float lineWidth = 0.0f;
+                    for (size_t i = begin; i < end; ++i)
+                        if (const MovieGlyphCache::Glyph* glyph =
+                                m_glyphs->GetGlyph(file, size, characters[i]))
+                            lineWidth += glyph->advance * glyphScale;
+                    const float room = element.width * scaleX - lineWidth;
+                    pen += element.align == GFxDisplayElement::Center ? room / 2.0f : room;
                 }
-                const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, character);
-                if (glyph == nullptr)
-                    continue;
-                if (glyph->width > 0 && glyph->height > 0)
+                for (size_t i = begin; i < end; ++i)
                 {
-                    NiScreenElements& into = batchFor(m_glyphs->GetAtlas());
-                    const int polygon = into.Insert(4);
-                    if (polygon >= 0)
+                    const MovieGlyphCache::Glyph* glyph = m_glyphs->GetGlyph(file, size, characters[i]);
+                    if (glyph == nullptr)
+                        continue;
+                    if (glyph->width > 0 && glyph->height > 0)
                     {
-                        const float x = std::round(pen) + static_cast<float>(glyph->left) * glyphScale;
-                        const float y = baseline - static_cast<float>(glyph->top);
-                        into.SetRectangle(polygon, x / bufferWidth, y / bufferHeight,
-                                          static_cast<float>(glyph->width) * glyphScale / bufferWidth,
-                                          static_cast<float>(glyph->height) / bufferHeight);
-                        into.SetColors(polygon, color);
-                        into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
+                        NiScreenElements& into = batchFor(m_glyphs->GetAtlas());
+                        const int polygon = into.Insert(4);
+                        if (polygon >= 0)
+                        {
+                            const float x = std::round(pen) + static_cast<float>(glyph->left) * glyphScale;
+                            const float y = baseline - static_cast<float>(glyph->top);
+                            into.SetRectangle(polygon, x / bufferWidth, y / bufferHeight,
+                                              static_cast<float>(glyph->width) * glyphScale / bufferWidth,
+                                              static_cast<float>(glyph->height) / bufferHeight);
+                            into.SetColors(polygon, color);
+                            into.SetTextures(polygon, 0, glyph->u0, glyph->v0, glyph->u1, glyph->v1);
+                        }
                     }
+                    pen += glyph->advance * glyphScale;
                 }
-                pen += glyph->advance * glyphScale;
+                baseline += std::round(m_glyphs->GetLineHeight(file, size));
+                begin = end + 1;
             }
         }
         if (m_glyphs->GetGeneration() == generation)

@@ -47,10 +47,18 @@ struct GFxDisplayElement
     float alpha = 1.0f;
     bool visible = true;
     bool hit = false;
-    // Text elements: the shown text (after translation), font name and size in pixels.
+    // Text elements: the shown text (after translation), font name and size in pixels, and where each line
+    // lies across the element's width.
+    enum Align
+    {
+        Left,
+        Center,
+        Right,
+    };
     std::u16string text;
     std::string font;
     float size = 16.0f;
+    Align align = Left;
     // Image elements: the image URL.
     std::string image;
 };
