@@ -31,6 +31,14 @@ OUTPUT_DIR for a person to look at. Cases:
   pacing  in a window whose driver refuses a swap interval (Xvfb's) the loop sleeps out each refresh: the log's
           frame counts give at most 60 frames a second up to the first world frame and over ten seconds in
           the world
+  names   each name billboard shows its own object's name whole: "Alpha" (the character played, five
+          letters) over the avatar and "Echo" (the other player, four) over the other
+  minimap  the minimap shows the player's dot with its heading marks: W moves the dot as far and the way the
+          avatar walked (x to the right, z downwards), and the right arrow turns the marks clockwise
+  panels  B opens the backpack listing the items and bricks, P the passport listing the player's name and
+          missions; pressed again they close
+  speedchat  Tab opens the speed chat, the key 2 its Emotes column, Escape closes it; opened again, a click
+          opens Greetings, whose first line the key 1 says: the menu closes and a bubble shows the line
 """
 import math
 import os
@@ -992,6 +1000,290 @@ INPUT_CASES = {
 }
 CASES.update(INPUT_CASES)
 
+
+# What the world shows (the cases names, minimap, panels and speedchat), looked at where the HUD's movie
+# (1280 x 720, stretched over the window) lays it out.
+HUD_WIDTH, HUD_HEIGHT = 1280.0, 720.0
+# The sample zone's terrain runs from 0 to 128 m along x and z.
+ZONE_METRES = 128.0
+
+
+def focused_window():
+    """The client window, focused, with the pointer over the world in its middle; its place and size."""
+    window = subprocess.run(["xdotool", "search", "--name", WINDOW_TITLE], capture_output=True,
+                            text=True).stdout.split()
+    if not window:
+        fail("no client window to type into")
+    x, y, width, height = window_rectangle()
+    xdotool("windowfocus", window[0])
+    xdotool("mousemove", "--window", window[0], width // 2, height * 2 // 3)
+    time.sleep(0.5)
+    return window[0], width, height
+
+
+def press(key):
+    """A key pressed and let go, held long enough for a frame to see it down."""
+    hold(key, 0.2)
+    time.sleep(0.8)
+
+
+def click_hud(window, width, height, x, y):
+    """A left click at a point of the HUD's movie."""
+    xdotool("mousemove", "--window", window, int(x * width / HUD_WIDTH), int(y * height / HUD_HEIGHT))
+    time.sleep(0.5)
+    xdotool("mousedown", 1)
+    time.sleep(0.15)
+    xdotool("mouseup", 1)
+    time.sleep(0.8)
+
+
+def pixels_where(image, box, test):
+    """The pixels of a box (left, top, right, bottom in pixels) that pass the test."""
+    left, top, right, bottom = (int(v) for v in box)
+    return [(x, y) for y in range(max(top, 0), min(bottom, image.height))
+            for x in range(max(left, 0), min(right, image.width)) if test(*image.pixel(x, y))]
+
+
+def hud_box(image, left, top, right, bottom):
+    """A box of the HUD's movie in the picture's pixels."""
+    sx, sy = image.width / HUD_WIDTH, image.height / HUD_HEIGHT
+    return left * sx, top * sy, right * sx, bottom * sy
+
+
+def runs(values, gap=1):
+    """How many separate stretches the numbers make, numbers less than gap apart counting as one stretch."""
+    ordered = sorted(set(values))
+    return sum(1 for i, v in enumerate(ordered) if i == 0 or v - ordered[i - 1] > gap)
+
+
+def clusters(points, reach):
+    """The points grouped by nearness (within reach pixels of one another), largest group first."""
+    left = set(points)
+    groups = []
+    while left:
+        seed = left.pop()
+        group, frontier = [seed], [seed]
+        while frontier:
+            px, py = frontier.pop()
+            near = [q for q in left if abs(q[0] - px) <= reach and abs(q[1] - py) <= reach]
+            for q in near:
+                left.discard(q)
+            group += near
+            frontier += near
+        groups.append(group)
+    return sorted(groups, key=len, reverse=True)
+
+
+# The name billboards' text in the default name colour (0, 0.47, 1), darker where the texture's filtering
+# blends it with the transparent ground around the letters; not the players' blue legs.
+def is_name(r, g, b):
+    return r < 25 and b > 110 and 0.35 * b < g < 0.62 * b
+
+
+def billboard_names(image):
+    """The names drawn over the world, largest first: for each billboard's text its centre and how many
+    letters it has (the stretches of columns its pixels cover, so that a letter broken across rows still
+    counts once)."""
+    names = []
+    for group in clusters(pixels_where(image, (0, 0, image.width, image.height * 0.6), is_name), 6):
+        if len(group) >= 12:
+            xs = [x for x, _ in group]
+            ys = [y for _, y in group]
+            names.append((sum(xs) / len(xs), sum(ys) / len(ys), runs(xs)))
+    return names
+
+
+def case_names(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for_count(r"Ghost of object \d+ \(template 1\) constructed", 2, 60)
+    # The avatar's and the other player's models and billboards come over the next frames.
+    time.sleep(5.0)
+    deadline = time.time() + 60
+    seen_own = seen_other = None
+    attempt = 0
+    while time.time() < deadline and (seen_own is None or seen_other is None):
+        image = grab(os.path.join(output, "names-%d.png" % attempt))
+        attempt += 1
+        # The camera stands behind the avatar and the other player walks ahead of it: the avatar's name is the
+        # largest.
+        for index, (x, y, letters) in enumerate(billboard_names(image)):
+            own = index == 0
+            print("a name of %d letters at %.2f, %.2f%s" % (letters, x / image.width, y / image.height,
+                                                            " (the avatar's)" if own else ""))
+            if own and letters == len("Alpha"):
+                seen_own = attempt - 1
+            elif not own and letters == len("Echo"):
+                seen_other = attempt - 1
+        # The other player walks its loop, now near, now far.
+        time.sleep(1.5)
+    if seen_own is None:
+        fail("no name of five whole letters (Alpha, the character played) over the avatar")
+    if seen_other is None:
+        fail("no name of four whole letters (Echo, the other player) away from the avatar")
+    print("the avatar's name in names-%d.png, the other player's in names-%d.png" % (seen_own, seen_other))
+
+
+# The player's dot on the minimap and the marks of its heading.
+def is_dot(r, g, b):
+    return r > 220 and g > 220 and b < 140
+
+
+def minimap_dot(image):
+    """The player's dot on the minimap and the way its heading marks point (a unit vector, y down), or
+    None."""
+    found = pixels_where(image, hud_box(image, 1064, 32, 1264, 232), is_dot)
+    groups = clusters(found, 1)
+    if not groups or len(groups[0]) < 12:
+        return None
+    body = groups[0]
+    bx = sum(x for x, _ in body) / len(body)
+    by = sum(y for _, y in body) / len(body)
+    marks = [p for group in groups[1:] for p in group]
+    if not marks:
+        return (bx, by), None
+    mx = sum(x for x, _ in marks) / len(marks) - bx
+    my = sum(y for _, y in marks) / len(marks) - by
+    length = math.hypot(mx, my)
+    return (bx, by), (mx / length, my / length) if length > 0 else None
+
+
+def case_minimap(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(MOVEMENT, 60)
+    time.sleep(3.0)
+    focused_window()
+    # The dot shows once the avatar has entered the world and reported its place: the picture before the
+    # walk, then the key held, the picture a second after it and the avatar's last place the server heard.
+    looks = []
+    for key, seconds, name in ((None, 0, "minimap-before.png"), ("w", 1.0, "minimap-after-walk.png"),
+                               ("Right", 0.6, "minimap-after-turn.png")):
+        if key is not None:
+            hold(key, seconds)
+            time.sleep(1.0)
+        deadline = time.time() + 60
+        image = grab(os.path.join(output, name))
+        while minimap_dot(image) is None and time.time() < deadline:
+            time.sleep(1.0)
+            image = grab(os.path.join(output, name))
+        dot = minimap_dot(image)
+        if dot is None or dot[1] is None:
+            fail("no player's dot with its heading on the minimap in %s" % name)
+        looks.append((image, dot, movements(road)[-1]))
+    (before, first, standing), (_, second, walked), (_, third, _) = looks
+    (x0, y0), heading0 = first
+    (x1, y1), heading1 = second
+    heading2 = third[1]
+    # Across the map x goes to the right and z downwards.
+    expected = ((walked[1] - standing[1]) * before.width / HUD_WIDTH * 200 / ZONE_METRES,
+                (walked[3] - standing[3]) * before.height / HUD_HEIGHT * 200 / ZONE_METRES)
+    moved = (x1 - x0, y1 - y0)
+    print("the avatar walked %.2f, %.2f m; its dot moved %.1f, %.1f pixels (%.1f, %.1f expected)"
+          % (walked[1] - standing[1], walked[3] - standing[3], moved[0], moved[1], expected[0], expected[1]))
+    if math.hypot(*expected) < 5:
+        fail("the avatar hardly walked")
+    if math.hypot(moved[0] - expected[0], moved[1] - expected[1]) > 0.35 * math.hypot(*expected) + 2:
+        fail("the dot did not move with the avatar")
+    # Facing +x the marks point to the right; turned right (clockwise seen from above), downwards and right.
+    angle0 = math.degrees(math.atan2(heading0[1], heading0[0]))
+    angle2 = math.degrees(math.atan2(heading2[1], heading2[0]))
+    print("the heading marks point at %.0f degrees, after the turn at %.0f (clockwise from the right)"
+          % (angle0, angle2))
+    if abs(angle0) > 25:
+        fail("the heading marks do not point the way the avatar faces (+x, to the right)")
+    if not 20 < angle2 - angle0 < 160:
+        fail("the heading marks did not turn clockwise with the avatar")
+
+
+# The HUD's panels: their boxes and the lines of white text on them (their titles are yellow).
+def is_white_text(r, g, b):
+    return r > 200 and g > 200 and b > 200
+
+
+def text_lines(image, box):
+    """How many lines of white text (stretches of rows with white pixels, a letter's dot counted with its
+    line) lie in the box."""
+    return runs([y for _, y in pixels_where(image, box, is_white_text)], gap=3)
+
+
+def case_panels(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(MOVEMENT, 60)
+    time.sleep(3.0)
+    focused_window()
+    # Each panel's key, its box on the HUD and the fewest lines it shows open below its title (lines whose
+    # descenders touch the next line count as one; an empty panel shows its title alone): the backpack's
+    # "Items (0 of 20)", "nothing yet", "Bricks (2 of 2000)" and the two bricks; the passport's player name,
+    # tab and mission. Pressed again, the key closes the panel: no line is left in its box.
+    panels = (("b", "backpack", (780, 250, 1040, 450), 4), ("p", "passport", (230, 32, 500, 222), 2))
+    for key, name, box, fewest in panels:
+        press(key)
+        shown = grab(os.path.join(output, name + ".png"))
+        press(key)
+        closed = grab(os.path.join(output, name + "-closed.png"))
+        lines = [text_lines(image, hud_box(image, *box)) for image in (shown, closed)]
+        print("%d lines on the %s, %d once it was closed" % (lines[0], name, lines[1]))
+        if lines[0] < fewest:
+            fail("the %s does not list what the player has (%d lines)" % (name, lines[0]))
+        if lines[1] > 0:
+            fail("the %s stayed open" % name)
+
+
+# The speed-chat menu's rows (each a line of white text below its title) and the chat bubble.
+def menu_rows(image):
+    return text_lines(image, hud_box(image, 14, 244, 220, 440))
+
+
+def is_bubble(r, g, b):
+    return r > 230 and g > 230 and b > 225
+
+
+def case_speedchat(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(MOVEMENT, 60)
+    time.sleep(3.0)
+    window, width, height = focused_window()
+    steps = []
+
+    def look(name):
+        image = grab(os.path.join(output, name))
+        steps.append((name, menu_rows(image)))
+        return image
+
+    # Tab opens the menu on "1 Greetings >" and "2 Emotes >"; the key 2 opens Emotes ("Wave", "Bow"), Escape
+    # closes it.
+    press("Tab")
+    look("speedchat-menu.png")
+    press("2")
+    look("speedchat-emotes-by-key.png")
+    press("Escape")
+    look("speedchat-closed.png")
+    # Opened again, a click on its first row opens Greetings ("Hello!", "Point", "Thanks!"), whose first
+    # entry the key 1 says: the menu closes and the line shows in a bubble over the avatar.
+    press("Tab")
+    look("speedchat-menu-again.png")
+    click_hud(window, width, height, 118, 256)
+    look("speedchat-greetings-by-click.png")
+    before = grab(os.path.join(output, "speedchat-before-line.png"))
+    press("1")
+    said = look("speedchat-line-said.png")
+    print(", ".join("%s: %d rows" % step for step in steps))
+    wanted = [2, 2, 0, 2, 3, 0]
+    if [rows for _, rows in steps] != wanted:
+        fail("the menu's rows were %s, not %s" % ([rows for _, rows in steps], wanted))
+    region = (0, 0, said.width, said.height / 2)
+    bubble = len(pixels_where(said, region, is_bubble)) - len(pixels_where(before, region, is_bubble))
+    print("%d more bubble pixels over the world once the line was said" % bubble)
+    if bubble < 2000:
+        fail("no chat bubble with the line over the avatar")
+
+
+# The cases of what the world shows, with their frame counts and options as above.
+CASES.update({
+    "names": (case_names, 100000, (), ()),
+    "minimap": (case_minimap, 100000, ("--log-movement",), ()),
+    "panels": (case_panels, 100000, ("--log-movement",), ()),
+    "speedchat": (case_speedchat, 100000, ("--log-movement",), ()),
+})
 
 def main(arguments):
     if len(arguments) != 4 or arguments[3] not in CASES:

@@ -342,7 +342,7 @@ local function panel(name, x, y, w, h, title)
 end
 -- Beside the avatar in the middle, clear of the map and the chat.
 local backpack = panel("backpack", 780, 250, 260, 200, "Backpack")
-local passport = panel("passport", 270, 40, 290, 200, "Passport")
+local passport = panel("passport", 230, 32, 270, 190, "Passport")
 local profile = panel("profile", 1028, 258, 244, 170, "Profile")
 local petNaming = panel("petNaming", 480, 300, 320, 110, "Name your pet")
 local petName = ""
