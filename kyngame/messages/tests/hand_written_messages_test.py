@@ -21,9 +21,9 @@ BASE_ID = re.compile(r"\b(\w+)\s*\(\s*\)\s*:\s*\w+\s*\(\s*(\d+)\s*[,)]")
 
 
 def LoadGenerator(path):
-    spec = importlib.util.spec_from_file_location("generate_interface_messages", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("generate_interface_messages", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
