@@ -85,7 +85,7 @@ def projectile_state(target, radius=5.0, launch=(0.0, 5.0, 0.0)):
     return bit_packed(True, payload)
 
 
-projectiles = "kyngame/components/fuzz/projectile_corpus"
+projectiles = "kyngame/components/physics/fuzz/projectile_corpus"
 write(projectiles, "untargeted", projectile_state(0))
 write(projectiles, "homing", projectile_state(8, 2.5))
 write(projectiles, "nan-launch", projectile_state(0, launch=(float("nan"), 1.0, 0.0)))
@@ -160,7 +160,7 @@ write(packets, "disconnect", packet(2, 15, struct.pack("<I", 4)))
 write(packets, "friends-list", packet(1, 32, bytes([0]) + struct.pack("<H", 1) + bytes(24)))
 
 # The social lists: the list (0 friends, 1 ignores), the promised count (u16), then the entries.
-social = "kyngame/components/fuzz/social_corpus"
+social = "kyngame/components/character/fuzz/social_corpus"
 
 
 def name_field(text):
@@ -235,7 +235,7 @@ write(calls, "game", amf_array(amf_text("callGameObjectService"), amf_text("loca
 
 # The activity's replicated users: one bit (changed), then a u32 count and per user its id and ten floats,
 # packed without alignment, each byte most significant bit first.
-activity = "kyngame/components/fuzz/activity_corpus"
+activity = "kyngame/components/activities/fuzz/activity_corpus"
 
 
 def bits_to_bytes(bits):
@@ -263,7 +263,7 @@ write(activity, "three-users", activity_users([201, 202, 203]))
 write(activity, "hostile-count", activity_users([201], count=0xFFFFFFFF))
 
 # The script component's replicated variables: one bit (has variables), a u16 count of UTF-16 units, the units.
-scripts = "kyngame/components/fuzz/script_corpus"
+scripts = "kyngame/components/world/fuzz/script_corpus"
 
 
 def script_vars(text, count=None):
@@ -279,7 +279,7 @@ write(scripts, "hostile-count", script_vars("door=0:open", count=0xFFFF))
 # The shooting gallery's replica as the fuzz target reads it: an initial update (the users' bit, the six camera
 # floats, the parameters' bit and the block of three doubles, seven floats, the user and two floats), then a
 # later update.
-gallery = "kyngame/components/fuzz/gallery_corpus"
+gallery = "kyngame/components/activities/fuzz/gallery_corpus"
 gallery_block = (struct.pack("<3d", 300.0, 1000.0, 5.0) + struct.pack("<7f", 1, 2, 3, 0.25, 0, 0, 1) +
                  struct.pack("<Q", 202) + struct.pack("<2f", 60.0, 70.0))
 gallery_camera = byte_bits(struct.pack("<6f", 1, 2, 3, 4, 5, 6))
@@ -312,7 +312,7 @@ write(metaevents, "huge-count", struct.pack("<II", 1, 0xFFFFFFFF) + mixer_name("
 
 # A pet's replicated block: presence, status bits, mode, the interaction, owner and name each behind a bit
 # (the name as a one-byte count of UTF-16 units).
-pets = "kyngame/components/fuzz/pet_corpus"
+pets = "kyngame/components/combat/fuzz/pet_corpus"
 
 
 def pet_block(status, mode, interaction=None, owner=None, name=None, count=None):
@@ -335,7 +335,7 @@ write(pets, "cut", pet_block(0x1, 0, interaction=55)[:5])
 # Replica traffic of four objects through the ghost handling: steps of one byte (object = byte % 4, kind = byte
 # / 4 % 5: construct with a template byte and a counted state, serialise with a counted stream, destroy, one
 # frame, the delete queue's grace).
-ghosts = "kyngame/components/fuzz/ghost_sequence_corpus"
+ghosts = "kyngame/components/combat/fuzz/ghost_sequence_corpus"
 
 
 def construct(obj, template, state):
@@ -369,7 +369,7 @@ write(ghosts, "two-ghosts-one-object",
 
 # The sync of a waiting behaviour: the template choice (43, 56, 40, an attack delay), the follow-up's index
 # among the kit's behaviours (16 bits), then the stream.
-sync = "kyngame/components/fuzz/skill_sync_corpus"
+sync = "kyngame/components/combat/fuzz/skill_sync_corpus"
 
 
 def sync_seed(template, index, stream):

@@ -23,7 +23,7 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5007.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandEntry.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynui/UIAddMessageHandlerMsg.h"

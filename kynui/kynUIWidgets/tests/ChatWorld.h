@@ -21,7 +21,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5007.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandEntry.h"
 
 #include <cmath>
 #include <map>

@@ -11,7 +11,7 @@
 #include "client/KYNClientWindowProc.h"
 #include "kynUISystem/KVUIScene.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandEntry.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynui/KYNUIInterface.h"

@@ -11,7 +11,7 @@
 #include "gamemessages/RequestInventorySynch.h"
 #include "gamemessages/WordCheckResponse.h"
 #include "kyngame/KYNReplicaWString.h"
-#include "kyngame/PhysFrameStats.h"
+#include "kyngame/components/physics/PhysFrameStats.h"
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/PacketHeader.h"
 

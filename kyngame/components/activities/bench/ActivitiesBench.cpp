@@ -2,11 +2,11 @@
 // planes against the 24 position and rotation sends and the 24 plane tests it makes, and an activity's Run
 // with 50 timers, each due for its update, against 50 wrapped sends that nobody answers to the same object.
 #include "BenchInterfaces.h"
-#include "kyngame/KYNBasicActivityComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNRacingControlComponent.h"
+#include "kyngame/components/activities/KYNBasicActivityComponent.h"
+#include "kyngame/components/activities/KYNRacingControlComponent.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/LevelPathWaypoint.h"

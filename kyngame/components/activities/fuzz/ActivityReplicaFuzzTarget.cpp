@@ -1,6 +1,6 @@
 // An activity's replicated user list as the server sends it, read twice by an activity without an owner that
 // takes any number of users, then its users asked for their values.
-#include "kyngame/KYNBasicActivityComponent.h"
+#include "kyngame/components/activities/KYNBasicActivityComponent.h"
 
 #include "gamemessages/BitStream.h"
 

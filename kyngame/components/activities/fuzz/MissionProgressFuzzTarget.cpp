@@ -4,7 +4,7 @@
 // progress that it reads again to the same missions.
 #include "client/KYNTranslator.h"
 #include "gamemessages/GetConfigData.h"
-#include "kyngame/KYNMissionComponent.h"
+#include "kyngame/components/activities/KYNMissionComponent.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynNameValue.h"
 

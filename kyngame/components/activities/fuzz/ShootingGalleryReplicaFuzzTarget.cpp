@@ -1,6 +1,6 @@
 // A shooting gallery's replica as the server sends it: an initial update, then a later one, read by a gallery
 // without an owner; then its parameters are read back.
-#include "kyngame/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
 
 #include "gamemessages/BitStream.h"
 

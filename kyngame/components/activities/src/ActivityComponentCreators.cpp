@@ -1,13 +1,13 @@
-#include "kyngame/ActivityComponentCreators.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
 
-#include "kyngame/KYNArcadeComponent.h"
-#include "kyngame/KYNBasicActivityComponent.h"
-#include "kyngame/KYNMiniGameControlComponent.h"
-#include "kyngame/KYNRacingControlComponent.h"
-#include "kyngame/KYNRacingStatsComponent.h"
-#include "kyngame/KYNRocketLandingComponent.h"
-#include "kyngame/KYNRocketLaunchComponent.h"
-#include "kyngame/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/KYNArcadeComponent.h"
+#include "kyngame/components/activities/KYNBasicActivityComponent.h"
+#include "kyngame/components/activities/KYNMiniGameControlComponent.h"
+#include "kyngame/components/activities/KYNRacingControlComponent.h"
+#include "kyngame/components/activities/KYNRacingStatsComponent.h"
+#include "kyngame/components/activities/KYNRocketLandingComponent.h"
+#include "kyngame/components/activities/KYNRocketLaunchComponent.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void ActivityComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)

@@ -1,7 +1,7 @@
-#include "ConductArea.h"
+#include "kyngame/components/activities/ConductArea.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/LevelCreatePathMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNActivityComponent.h"
+#include "kyngame/components/activities/KYNActivityComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/ActivityStart.h"

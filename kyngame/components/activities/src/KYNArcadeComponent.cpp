@@ -1,8 +1,8 @@
-#include "kyngame/KYNArcadeComponent.h"
+#include "kyngame/components/activities/KYNArcadeComponent.h"
 
-#include "ComponentMessages.h"
-#include "RenderPipeProceduralServices.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/rendering/RenderPipeProceduralServices.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/ArcadeScoreEvent.h"
 #include "gamemessages/GameMsgWrapper.h"

@@ -1,4 +1,4 @@
-#include "kyngame/KYNBasicActivityComponent.h"
+#include "kyngame/components/activities/KYNBasicActivityComponent.h"
 
 #include "kyngame/KYNGameObject.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/KYNMiniGameControlComponent.h"
+#include "kyngame/components/activities/KYNMiniGameControlComponent.h"
 
 #include "kyngame/KYNGameObject.h"
 

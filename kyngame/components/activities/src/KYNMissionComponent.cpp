@@ -1,8 +1,8 @@
-#include "kyngame/KYNMissionComponent.h"
+#include "kyngame/components/activities/KYNMissionComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "MissionComponentData.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"

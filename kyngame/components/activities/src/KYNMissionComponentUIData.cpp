@@ -1,4 +1,4 @@
-#include "kyngame/KYNMissionComponent.h"
+#include "kyngame/components/activities/KYNMissionComponent.h"
 
 #include "MissionComponentData.h"
 

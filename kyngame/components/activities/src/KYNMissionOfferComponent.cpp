@@ -1,9 +1,9 @@
-#include "kyngame/KYNMissionOfferComponent.h"
+#include "kyngame/components/activities/KYNMissionOfferComponent.h"
 
-#include "ComponentMessages.h"
-#include "ConductArea.h"
-#include "UseRequirements.h"
 #include "MissionComponentData.h"
+#include "kyngame/components/activities/ConductArea.h"
+#include "kyngame/components/activities/UseRequirements.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNTranslator.h"
 #include "kyngame/KYNMission.h"

@@ -1,8 +1,8 @@
-#include "kyngame/KYNMissionOfferComponent.h"
+#include "kyngame/components/activities/KYNMissionOfferComponent.h"
 
-#include "ComponentMessages.h"
 #include "MissionComponentData.h"
 #include "MissionReportRows.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GetMissionData.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNPreconditionComponent.h"
+#include "kyngame/components/activities/KYNPreconditionComponent.h"
 
-#include "ComponentMessages.h"
-#include "TouchFactions.h"
+#include "kyngame/components/physics/TouchFactions.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"

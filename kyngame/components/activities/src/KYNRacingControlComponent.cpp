@@ -1,4 +1,4 @@
-#include "kyngame/KYNRacingControlComponent.h"
+#include "kyngame/components/activities/KYNRacingControlComponent.h"
 
 #include "kyngame/KYNGameObject.h"
 

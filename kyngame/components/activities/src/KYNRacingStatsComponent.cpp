@@ -1,6 +1,6 @@
-#include "kyngame/KYNRacingStatsComponent.h"
+#include "kyngame/components/activities/KYNRacingStatsComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "kyngame/KYNGameObject.h"
 

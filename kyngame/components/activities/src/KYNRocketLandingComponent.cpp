@@ -1,9 +1,9 @@
-#include "kyngame/KYNRocketLandingComponent.h"
+#include "kyngame/components/activities/KYNRocketLandingComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMessageCallback.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "gamemessages/ActivatePhysics.h"
 #include "gamemessages/AddedtoWorld.h"

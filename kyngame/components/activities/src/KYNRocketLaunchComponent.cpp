@@ -1,9 +1,9 @@
-#include "kyngame/KYNRocketLaunchComponent.h"
+#include "kyngame/components/activities/KYNRocketLaunchComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMessageCallback.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "client/KYNTranslator.h"
 #include "gamemessages/AddedtoWorld.h"

@@ -1,9 +1,9 @@
-#include "kyngame/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/ShootingGalleryStartTimer.h"
+#include "kyngame/components/activities/ShootingGalleryStartTimer.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "client/KYNTranslator.h"
 #include "gamemessages/ActivityCancel.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/AreGfxLoaded.h"
 #include "gamemessages/GetNiBound.h"

@@ -1,11 +1,11 @@
-#include "kyngame/MissionComponentCreators.h"
+#include "kyngame/components/activities/MissionComponentCreators.h"
 
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNMissionComponent.h"
-#include "kyngame/KYNMissionOfferComponent.h"
-#include "kyngame/KYNPreconditionComponent.h"
-#include "kyngame/KYNProximityMonitorComponent.h"
 #include "kyngame/MissionOfferDataCache.h"
+#include "kyngame/components/activities/KYNMissionComponent.h"
+#include "kyngame/components/activities/KYNMissionOfferComponent.h"
+#include "kyngame/components/activities/KYNPreconditionComponent.h"
+#include "kyngame/components/physics/KYNProximityMonitorComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 #include <algorithm>

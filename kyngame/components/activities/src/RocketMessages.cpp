@@ -1,6 +1,6 @@
-#include "kyngame/KYNRocketComponentCommon.h"
+#include "kyngame/components/activities/KYNRocketComponentCommon.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/SetStunned.h"
 #include "kynui/UISendMessage.h"

@@ -1,7 +1,7 @@
-#include "kyngame/ShootingGalleryStartTimer.h"
+#include "kyngame/components/activities/ShootingGalleryStartTimer.h"
 
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
 
 #include "gamemessages/StartActivityTime.h"
 #include "kynscript/KYNGameObjProxy.h"

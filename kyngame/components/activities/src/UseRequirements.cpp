@@ -1,7 +1,7 @@
-#include "UseRequirements.h"
+#include "kyngame/components/activities/UseRequirements.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/CheckAllPreconditions.h"
 #include "gamemessages/CheckUseRequirements.h"

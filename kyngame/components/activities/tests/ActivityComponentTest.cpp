@@ -1,7 +1,7 @@
 #include "ActivityWorld.h"
 
-#include "kyngame/ActivityComponentCreators.h"
 #include "kyngame/LootGenerator.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
 
 #include "gamemessages/ActivityStart.h"
 #include "gamemessages/ActivityStop.h"

@@ -2,7 +2,7 @@
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBasicActivityComponent.h"
+#include "kyngame/components/activities/KYNBasicActivityComponent.h"
 
 #include "gamemessages/ActivityTimerDone.h"
 #include "gamemessages/ActivityTimerUpdate.h"

@@ -2,8 +2,8 @@
 
 #include "GiverWorld.h"
 
-#include "kyngame/KYNControllablePhysComponent.h"
-#include "kyngame/PhysFrameStats.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
+#include "kyngame/components/physics/PhysFrameStats.h"
 #include "kynlevel/LevelCreatePathMsg.h"
 #include "kynlevel/LevelPath.h"
 

@@ -3,8 +3,8 @@
 #include "PhysicsTestWorld.h"
 
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNMissionOfferComponent.h"
 #include "kyngame/MissionOfferDataCache.h"
+#include "kyngame/components/activities/KYNMissionOfferComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/physics/hkBaseSystem.h"
@@ -93,7 +93,7 @@ public:
     GiverWorld() : translator(&table)
     {
         translator.SetLocalizeDbStrings(false);
-        translator.LoadLocaleFile(u"fixtures/giver_locale.xml", u"en_US");
+        translator.LoadLocaleFile(KYN_GIVER_LOCALE, u"en_US");
         LoadGameData("missions.xml");
         MissionOfferDataCache::Get().ClearCache();
         hkBaseSystem::init([](uint32_t, const char*) {});

@@ -1,8 +1,8 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/ActivityComponentCreators.h"
-#include "kyngame/KYNArcadeComponent.h"
-#include "kyngame/KYNMiniGameControlComponent.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
+#include "kyngame/components/activities/KYNArcadeComponent.h"
+#include "kyngame/components/activities/KYNMiniGameControlComponent.h"
 
 #include "gamemessages/AddSkill.h"
 #include "gamemessages/ArcadeScoreEvent.h"

@@ -4,8 +4,8 @@
 #include "kyngame/testing/RecordingUIRegistry.h"
 
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNMissionComponent.h"
 #include "kyngame/MissionOfferDataCache.h"
+#include "kyngame/components/activities/KYNMissionComponent.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 
 #include "gamemessages/CanPickup.h"

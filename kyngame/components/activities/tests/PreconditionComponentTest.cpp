@@ -2,8 +2,8 @@
 #include "kyngame/testing/RecordingUIRegistry.h"
 
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNPreconditionComponent.h"
-#include "kyngame/MissionComponentCreators.h"
+#include "kyngame/components/activities/KYNPreconditionComponent.h"
+#include "kyngame/components/activities/MissionComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 

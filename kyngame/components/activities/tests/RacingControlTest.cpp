@@ -1,9 +1,9 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "ReportTree.h"
-#include "kyngame/ActivityComponentCreators.h"
-#include "kyngame/KYNRacingControlComponent.h"
-#include "kyngame/KYNRacingStatsComponent.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
+#include "kyngame/components/activities/KYNRacingControlComponent.h"
+#include "kyngame/components/activities/KYNRacingStatsComponent.h"
 
 #include "gamemessages/ActivityStart.h"
 #include "gamemessages/ActivityStop.h"

@@ -2,8 +2,8 @@
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/ActivityComponentCreators.h"
-#include "kyngame/KYNRocketLandingComponent.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
+#include "kyngame/components/activities/KYNRocketLandingComponent.h"
 
 #include "gamemessages/ActivatePhysics.h"
 #include "gamemessages/AnimationComplete.h"

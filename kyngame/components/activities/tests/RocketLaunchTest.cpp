@@ -2,8 +2,8 @@
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/ActivityComponentCreators.h"
-#include "kyngame/KYNRocketLaunchComponent.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
+#include "kyngame/components/activities/KYNRocketLaunchComponent.h"
 
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/AnimationComplete.h"

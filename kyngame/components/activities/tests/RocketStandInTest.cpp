@@ -3,11 +3,11 @@
 // game data, and the skinned render components play the avatar's and the rocket's sequences.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/ActivityComponentCreators.h"
-#include "kyngame/KYNRocketLandingComponent.h"
-#include "kyngame/KYNRocketLaunchComponent.h"
-#include "kyngame/KYNSkinnedRenderComponent.h"
-#include "kyngame/RenderComponentCreator.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
+#include "kyngame/components/activities/KYNRocketLandingComponent.h"
+#include "kyngame/components/activities/KYNRocketLaunchComponent.h"
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
+#include "kyngame/components/rendering/RenderComponentCreator.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"

@@ -1,6 +1,6 @@
 #include "ShootingGalleryWorld.h"
 
-#include "kyngame/ActivityComponentCreators.h"
+#include "kyngame/components/activities/ActivityComponentCreators.h"
 
 #include "gamemessages/ActivityCancel.h"
 #include "gamemessages/ActivityEnter.h"

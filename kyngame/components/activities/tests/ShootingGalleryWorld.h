@@ -5,7 +5,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 #include "kyngame/testing/ScriptedPhysics.h"
 
-#include "kyngame/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
 
 #include "gamemessages/ActivityEnter.h"
 #include "gamemessages/ActivityStart.h"

@@ -3,10 +3,10 @@
 // while the bricks hop idle, a whole fade-up run and a whole swirl run (averaged over their frames).
 #include "BenchInterfaces.h"
 
-#include "kyngame/BrickVisualizationFadeUp.h"
-#include "kyngame/BrickVisualizationSwirl.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/BrickVisualizationFadeUp.h"
+#include "kyngame/components/building/BrickVisualizationSwirl.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kyngame/testing/MotionProbeComponent.h"
 
 #include "gamemessages/AddObject.h"

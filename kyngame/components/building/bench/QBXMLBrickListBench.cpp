@@ -1,7 +1,7 @@
 // A model file of 100 and 500 bricks read into a BrickInfoList through the build mode (2011), by the
 // loader's InitBrickList and by the model brick helper's InitializeQBXMLData (the loader plus the weights,
 // cached after the first pass), against the brick library's own LoadModule of the same bytes.
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynruzadezoreru/KYNBBBInterface.h"
 
 #include "FixtureArchiveResources.h"

@@ -1,7 +1,7 @@
 // A model file's bytes as the model brick helper takes them from the resource manager: read into bricks by
 // the build mode's model reader, weighed, spawned from the back and reported, with no other interface there
 // to answer.
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynruzadezoreru/KYNBBBInterface.h"
 
 #include "kyninterface/KYNInterfaceTable.h"

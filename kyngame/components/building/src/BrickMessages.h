@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComponentMessages.h"
 #include "kyngame/DeleteObjectMsg.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "kynutil/KynRandom.h"
 

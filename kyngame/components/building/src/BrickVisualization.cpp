@@ -1,10 +1,10 @@
-#include "kyngame/BrickVisualization.h"
+#include "kyngame/components/building/BrickVisualization.h"
 
 #include "BrickMessages.h"
-#include "kyngame/ComponentTimers.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
-#include "kyngame/KynQBXMLHelper.h"
-#include "kyngame/RemoveBrickTimer.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
+#include "kyngame/components/building/RemoveBrickTimer.h"
+#include "kyngame/components/shared/ComponentTimers.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 #include "gamemessages/GetPosition.h"

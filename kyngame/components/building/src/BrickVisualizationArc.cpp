@@ -1,7 +1,7 @@
-#include "kyngame/BrickVisualizationArc.h"
+#include "kyngame/components/building/BrickVisualizationArc.h"
 
-#include "kyngame/BrickVisualizationSettings.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/BrickVisualizationSettings.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 
 #include "kynutil/KynMath.h"
 #include "kynutil/KynWorldUtils.h"

@@ -1,9 +1,9 @@
-#include "kyngame/BrickVisualizationFadeUp.h"
+#include "kyngame/components/building/BrickVisualizationFadeUp.h"
 
 #include "BrickMessages.h"
-#include "kyngame/BrickVisualizationSettings.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/BrickVisualizationSettings.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 
 #include "gamemessages/GetNode.h"
 #include "gamemessages/NotifyFadeUpVisComplete.h"

@@ -1,4 +1,4 @@
-#include "kyngame/BrickVisualizationSettings.h"
+#include "kyngame/components/building/BrickVisualizationSettings.h"
 
 const BrickVisualizationSettings& BrickVisualizationSettings::Arc()
 {

@@ -1,7 +1,7 @@
-#include "kyngame/BrickVisualizationSwirl.h"
+#include "kyngame/components/building/BrickVisualizationSwirl.h"
 
 #include "BrickMessages.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 

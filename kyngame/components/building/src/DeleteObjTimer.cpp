@@ -1,4 +1,4 @@
-#include "kyngame/DeleteObjTimer.h"
+#include "kyngame/components/building/DeleteObjTimer.h"
 
 #include "BrickMessages.h"
 

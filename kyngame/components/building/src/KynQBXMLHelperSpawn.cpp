@@ -1,12 +1,12 @@
 // The brick objects of the model brick helper: creating, deleting and placing them, and the object report.
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 
 #include "BrickMessages.h"
-#include "kyngame/BrickVisualization.h"
-#include "kyngame/ComponentTimers.h"
-#include "kyngame/DeleteObjTimer.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5022.h"
+#include "kyngame/components/building/BrickVisualization.h"
+#include "kyngame/components/building/DeleteObjTimer.h"
+#include "kyngame/components/shared/ComponentTimers.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynruzadezoreru/BBBMsg2014.h"

@@ -1,6 +1,6 @@
-#include "kyngame/RemoveBrickTimer.h"
+#include "kyngame/components/building/RemoveBrickTimer.h"
 
-#include "kyngame/BrickVisualization.h"
+#include "kyngame/components/building/BrickVisualization.h"
 
 RemoveBrickTimer::RemoveBrickTimer(std::weak_ptr<BrickVisualization*> visualization, KYNOBJID brickObject)
     : mVisualization(std::move(visualization)), mBrickObject(brickObject)

@@ -1,8 +1,8 @@
 #include "BrickWorld.h"
 
-#include "kyngame/BrickVisualizationArc.h"
-#include "kyngame/BrickVisualizationFadeUp.h"
-#include "kyngame/BrickVisualizationSwirl.h"
+#include "kyngame/components/building/BrickVisualizationArc.h"
+#include "kyngame/components/building/BrickVisualizationFadeUp.h"
+#include "kyngame/components/building/BrickVisualizationSwirl.h"
 
 #include <cmath>
 

@@ -5,11 +5,11 @@
 #include "kyngame/testing/ScriptedPhysics.h"
 #include "kyngame/testing/ScriptedResources.h"
 
-#include "kyngame/BrickVisualization.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNObjectExistsMsg.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/BrickVisualization.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynruzadezoreru/BBBMsg2011.h"
 #include "kynruzadezoreru/BBBMsg2014.h"
 

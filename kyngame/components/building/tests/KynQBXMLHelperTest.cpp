@@ -1,9 +1,9 @@
 #include "BrickWorld.h"
 #include "ReportTree.h"
 
-#include "kyngame/BrickVisualization.h"
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/components/building/BrickVisualization.h"
 
 #include "kynutil/GFxValue.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/ModelNames.h"
+#include "kyngame/components/building/ModelNames.h"
 
 #include <gtest/gtest.h>
 

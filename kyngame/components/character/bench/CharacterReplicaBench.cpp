@@ -1,7 +1,7 @@
 // How fast a character reads its replicated state, against copying the same bytes.
 #include "kyngame/GameDataReader.h"
-#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikColors.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
 #include "gamemessages/BitStream.h"
 #include "kyninterface/KYNInterfaceTable.h"

@@ -1,7 +1,7 @@
 // How long the replica manager's ordering of 2,000 ghosted objects takes when each is weighed by its ghost
 // component, against a plain sort of as many integers.
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNGhostComponent.h"
+#include "kyngame/components/character/KYNGhostComponent.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynNameValue.h"

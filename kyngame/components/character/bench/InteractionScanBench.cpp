@@ -3,12 +3,12 @@
 // object five to six such questions).
 #include "BenchInterfaces.h"
 #include "kyngame/GameDataReader.h"
-#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMannikColors.h"
 #include "kyngame/KYNMsg5002.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/DoesForwardTargetClicking.h"

@@ -2,9 +2,9 @@
 // "LoadFriendsList", against a copy of the same 8,512 bytes.
 #include "BenchInterfaces.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
-#include "kyngame/KYNFriendsListComponent.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/character/KYNFriendsListComponent.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/GameMsgWrapper.h"

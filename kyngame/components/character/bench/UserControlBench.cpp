@@ -3,7 +3,7 @@
 // scheme that gives the answer.
 #include "kyngame/KYNControlScheme.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNUserControlComponent.h"
+#include "kyngame/components/character/KYNUserControlComponent.h"
 
 #include "gamemessages/GetMovementInputValues.h"
 #include "kyninterface/KYNInterfaceTable.h"

@@ -2,8 +2,8 @@
 // the rest is the stream. Each input is read by a fresh character and then by one that has seen a
 // construction, so that both the first-time and the changed-value paths run.
 #include "kyngame/GameDataReader.h"
-#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikColors.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
 #include "gamemessages/BitStream.h"
 #include "kyninterface/KYNInterfaceTable.h"

@@ -2,8 +2,8 @@
 // table kind, the rest is the result set in its binary form, shown by a local player's character that has no
 // neighbours to show it to.
 #include "kyngame/GameDataReader.h"
-#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikColors.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
 #include "gamemessages/SendActivitySummaryLeaderboardData.h"
 #include "kyninterface/KYNInterfaceTable.h"

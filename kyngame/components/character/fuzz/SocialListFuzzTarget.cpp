@@ -1,7 +1,7 @@
 // The friends and ignore lists as the chat server sends them, read by the local player's list components: the
 // first byte chooses the list (even friends, odd ignores), the next two give the promised count, the rest is
 // the list's bytes, handed on with their length as the network client does.
-#include "kyngame/SocialListReader.h"
+#include "kyngame/components/character/SocialListReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A trigger object's replicated pick type as the server sends it, read by a component without an owner
 // (nothing to ask for a new pick type) and then claimed.
-#include "kyngame/KYNTriggerComponent.h"
+#include "kyngame/components/character/KYNTriggerComponent.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetPriorityPickListType.h"

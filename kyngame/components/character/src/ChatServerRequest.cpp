@@ -1,7 +1,7 @@
-#include "kyngame/ChatServerRequest.h"
+#include "kyngame/components/character/ChatServerRequest.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/NetworkSendPacketMsg.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include <algorithm>
 

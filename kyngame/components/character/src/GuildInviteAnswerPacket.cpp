@@ -1,4 +1,4 @@
-#include "kyngame/GuildInviteAnswerPacket.h"
+#include "kyngame/components/character/GuildInviteAnswerPacket.h"
 
 GuildInviteAnswerPacket::GuildInviteAnswerPacket(uint8_t answer)
 {

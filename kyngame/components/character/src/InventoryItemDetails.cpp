@@ -1,4 +1,4 @@
-#include "kyngame/InventoryItemDetails.h"
+#include "kyngame/components/character/InventoryItemDetails.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "kyngame/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynui/UIMsg14113.h"
 #include "kynui/UIMsg14114.h"
 

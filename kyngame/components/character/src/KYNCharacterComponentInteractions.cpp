@@ -1,10 +1,10 @@
-#include "kyngame/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5002.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynui/UISendMessage.h"

@@ -1,8 +1,8 @@
-#include "kyngame/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/AddPendingCurrency.h"
 #include "gamemessages/AdjustVotesLeft.h"

@@ -1,9 +1,9 @@
-#include "kyngame/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5005.h"
 #include "kyngame/KYNObjectExistsMsg.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynui/UIRefreshGuild.h"
 
 #include "gamemessages/BitStream.h"

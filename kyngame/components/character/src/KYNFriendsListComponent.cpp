@@ -1,11 +1,11 @@
-#include "kyngame/KYNFriendsListComponent.h"
+#include "kyngame/components/character/KYNFriendsListComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
-#include "kyngame/ChatServerRequest.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/SocialListReader.h"
+#include "kyngame/components/character/ChatServerRequest.h"
+#include "kyngame/components/character/SocialListReader.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/AddFriendFromUIMsg.h"
 #include "gamemessages/AddFriendResponseMsg.h"

@@ -1,11 +1,11 @@
-#include "kyngame/KYNGhostComponent.h"
+#include "kyngame/components/character/KYNGhostComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5046.h"
 #include "kyngame/KYNObjectExistsMsg.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynnetclient/NetworkAssignGhostObjectMsg.h"
 #include "kynui/UISendMessage.h"

@@ -1,12 +1,12 @@
-#include "kyngame/KYNGuildComponent.h"
+#include "kyngame/components/character/KYNGuildComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
 #include "client/KYNTranslator.h"
-#include "kyngame/ChatServerRequest.h"
-#include "kyngame/GuildInviteAnswerPacket.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/character/ChatServerRequest.h"
+#include "kyngame/components/character/GuildInviteAnswerPacket.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynui/UIOpenGuildCreate.h"
 #include "kynui/UIRefreshGuild.h"
 

@@ -1,10 +1,10 @@
-#include "kyngame/KYNIgnoreListComponent.h"
+#include "kyngame/components/character/KYNIgnoreListComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
-#include "kyngame/ChatServerRequest.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/SocialListReader.h"
+#include "kyngame/components/character/ChatServerRequest.h"
+#include "kyngame/components/character/SocialListReader.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/AddIgnoreFromUIMsg.h"
 #include "gamemessages/AddIgnoreResponseMsg.h"

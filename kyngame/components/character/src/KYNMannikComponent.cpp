@@ -1,8 +1,8 @@
-#include "kyngame/KYNMannikComponent.h"
+#include "kyngame/components/character/KYNMannikComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMannikColors.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AttachHair.h"

@@ -1,6 +1,6 @@
-#include "kyngame/KYNPicoComponent.h"
+#include "kyngame/components/character/KYNPicoComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynscript/CommunicateToGameFromGFx.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UIDelegate.h"

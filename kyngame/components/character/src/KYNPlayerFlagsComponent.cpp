@@ -1,4 +1,4 @@
-#include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/components/character/KYNPlayerFlagsComponent.h"
 
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetFlag.h"

@@ -1,10 +1,10 @@
-#include "kyngame/KYNSlashCommandComponent.h"
+#include "kyngame/components/character/KYNSlashCommandComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandEntry.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNTranslator.h"
 #include "client/KYNUserFolder.h"

@@ -1,11 +1,11 @@
-#include "kyngame/KYNTeamsComponent.h"
+#include "kyngame/components/character/KYNTeamsComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
 #include "client/KYNTranslator.h"
-#include "kyngame/ChatServerRequest.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/character/ChatServerRequest.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynui/UIMsg14104.h"
 
 #include "gamemessages/ChatConnectionUpdate.h"

@@ -1,9 +1,9 @@
-#include "kyngame/KYNTradeComponent.h"
+#include "kyngame/components/character/KYNTradeComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
-#include "kyngame/InventoryItemDetails.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/character/InventoryItemDetails.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/ClientTradeAccept.h"
 #include "gamemessages/ClientTradeCancel.h"

@@ -1,4 +1,4 @@
-#include "kyngame/KYNTriggerComponent.h"
+#include "kyngame/components/character/KYNTriggerComponent.h"
 
 #include "kyngame/KYNGameObject.h"
 

@@ -1,9 +1,9 @@
-#include "kyngame/KYNUserControlComponent.h"
+#include "kyngame/components/character/KYNUserControlComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNControlScheme.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "kyncamera/CameraCreateMsg.h"
 #include "kyncamera/CameraEndCinematicMsg.h"

@@ -1,10 +1,10 @@
-#include "kyngame/KYNUserControlComponent.h"
+#include "kyngame/components/character/KYNUserControlComponent.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/KYNControlScheme.h"
 #include "kyngame/KYNComponentProcessValues.h"
+#include "kyngame/KYNControlScheme.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "client/KYNMainStateMachine.h"

@@ -1,6 +1,6 @@
-#include "kyngame/RespawnTimer.h"
+#include "kyngame/components/character/RespawnTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "kynui/UISendMessage.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandEntry.h"
 
 #include "kynutil/KynLogger.h"
 

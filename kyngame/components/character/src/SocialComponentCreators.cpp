@@ -1,10 +1,10 @@
-#include "kyngame/SocialComponentCreators.h"
+#include "kyngame/components/character/SocialComponentCreators.h"
 
-#include "kyngame/KYNFriendsListComponent.h"
-#include "kyngame/KYNGuildComponent.h"
-#include "kyngame/KYNIgnoreListComponent.h"
-#include "kyngame/KYNTeamsComponent.h"
-#include "kyngame/KYNTradeComponent.h"
+#include "kyngame/components/character/KYNFriendsListComponent.h"
+#include "kyngame/components/character/KYNGuildComponent.h"
+#include "kyngame/components/character/KYNIgnoreListComponent.h"
+#include "kyngame/components/character/KYNTeamsComponent.h"
+#include "kyngame/components/character/KYNTradeComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void SocialComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)

@@ -1,4 +1,4 @@
-#include "kyngame/SocialListReader.h"
+#include "kyngame/components/character/SocialListReader.h"
 
 #include "kynutil/KynLogger.h"
 

@@ -1,7 +1,7 @@
-#include "SocialUI.h"
+#include "kyngame/components/character/SocialUI.h"
 
-#include "ComponentMessages.h"
 #include "client/KYNTranslator.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UIRemoveMessageHandlerMsg.h"
 #include "kynui/UISendMessage.h"

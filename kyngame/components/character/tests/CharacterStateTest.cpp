@@ -1,9 +1,9 @@
 #include "CharacterStreams.h"
 #include "CharacterWorld.h"
 
-#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMsg5005.h"
-#include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNPlayerFlagsComponent.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynui/UIMsg14113.h"
 #include "kynui/UIMsg14114.h"

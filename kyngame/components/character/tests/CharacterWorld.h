@@ -3,9 +3,9 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/GameDataReader.h"
-#include "kyngame/KYNCharacterComponent.h"
 #include "kyngame/KYNMannikColors.h"
-#include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/components/character/KYNCharacterComponent.h"
+#include "kyngame/components/character/KYNPlayerFlagsComponent.h"
 
 #include "gamemessages/BitStream.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/ChatServerRequest.h"
+#include "kyngame/components/character/ChatServerRequest.h"
 
 #include <gtest/gtest.h>
 

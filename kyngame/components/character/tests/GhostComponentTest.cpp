@@ -1,10 +1,10 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/CharacterComponentCreators.h"
-#include "kyngame/KYNGhostComponent.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5034.h"
 #include "kyngame/KYNReplicaWString.h"
+#include "kyngame/components/character/CharacterComponentCreators.h"
+#include "kyngame/components/character/KYNGhostComponent.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynnetclient/NetworkAssignGhostObjectMsg.h"

@@ -1,6 +1,6 @@
 #include "CharacterWorld.h"
 
-#include "kyngame/KYNMannikComponent.h"
+#include "kyngame/components/character/KYNMannikComponent.h"
 
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetEyebrows.h"

@@ -1,6 +1,6 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNPlayerFlagsComponent.h"
+#include "kyngame/components/character/KYNPlayerFlagsComponent.h"
 
 #include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetFlag.h"

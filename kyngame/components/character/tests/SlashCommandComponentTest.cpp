@@ -1,9 +1,9 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNGetNewObjectIDMsg.h"
-#include "kyngame/KYNSlashCommandComponent.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/SlashCommandEntry.h"
+#include "kyngame/components/character/KYNSlashCommandComponent.h"
+#include "kyngame/components/character/SlashCommandEntry.h"
 
 #include "client/KYNTranslator.h"
 #include "client/KYNUserFolder.h"

@@ -1,9 +1,9 @@
 #include "SocialWorld.h"
 
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNGuildComponent.h"
-#include "kyngame/KYNIgnoreListComponent.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/character/KYNGuildComponent.h"
+#include "kyngame/components/character/KYNIgnoreListComponent.h"
 #include "kynui/UIOpenGuildCreate.h"
 #include "kynui/UIRefreshGuild.h"
 

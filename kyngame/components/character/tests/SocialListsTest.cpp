@@ -1,8 +1,8 @@
 #include "SocialWorld.h"
 
-#include "kyngame/KYNFriendsListComponent.h"
-#include "kyngame/KYNIgnoreListComponent.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/character/KYNFriendsListComponent.h"
+#include "kyngame/components/character/KYNIgnoreListComponent.h"
 
 #include "gamemessages/AddFriendFromUIMsg.h"
 #include "gamemessages/AddFriendResponseMsg.h"

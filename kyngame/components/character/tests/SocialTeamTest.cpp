@@ -1,9 +1,9 @@
 #include "SocialWorld.h"
 
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNIgnoreListComponent.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/KYNTeamsComponent.h"
+#include "kyngame/components/character/KYNIgnoreListComponent.h"
+#include "kyngame/components/character/KYNTeamsComponent.h"
 #include "kynui/UIMsg14104.h"
 
 #include "gamemessages/ChatConnectionUpdate.h"

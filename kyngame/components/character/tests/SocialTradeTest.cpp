@@ -1,7 +1,7 @@
 #include "SocialWorld.h"
 
-#include "kyngame/InventoryItemDetails.h"
-#include "kyngame/KYNTradeComponent.h"
+#include "kyngame/components/character/InventoryItemDetails.h"
+#include "kyngame/components/character/KYNTradeComponent.h"
 
 #include "gamemessages/ClientTradeAccept.h"
 #include "gamemessages/ClientTradeCancel.h"

@@ -1,6 +1,6 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNTriggerComponent.h"
+#include "kyngame/components/character/KYNTriggerComponent.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/GetPriorityPickListType.h"

@@ -3,7 +3,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNControlScheme.h"
-#include "kyngame/KYNUserControlComponent.h"
+#include "kyngame/components/character/KYNUserControlComponent.h"
 
 #include "client/KYNMainStateMachine.h"
 #include "kyncamera/CameraCreateMsg.h"

@@ -7,10 +7,10 @@
 #include "kyngame/testing/KitFixtures.h"
 
 #include "kyngame/KYNComponent.h"
-#include "kyngame/KYNDestroyableComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5007.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/BitStream.h"

@@ -8,7 +8,7 @@
 
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5006.h"
-#include "kyngame/KYNPetComponent.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/BitStream.h"

@@ -6,7 +6,7 @@
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNSkillComponent.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
 #include "kyngame/testing/RecordingConfig.h"
 
 #include "gamemessages/AddObject.h"

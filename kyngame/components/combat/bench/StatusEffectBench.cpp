@@ -1,7 +1,7 @@
 // What one run of the status-effect component costs with 100 effects due every run, against calling the
 // same effects' run 100 times through the base class.
 #include "kyngame/KYNStatusEffect.h"
-#include "kyngame/KYNStatusEffectComponent.h"
+#include "kyngame/components/combat/KYNStatusEffectComponent.h"
 
 #include "gamemessages/AddStatusEffect.h"
 #include "kynutil/KynLogger.h"

@@ -1,7 +1,7 @@
 // A destroyable's replicated block as the server sends it, first as the construction update and then as a
 // later one, read by a component without an owner; whatever the bytes, every stat stays within its maximum
 // and every maximum within 0 and 9,999.
-#include "kyngame/KYNDestroyableComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 
 #include "gamemessages/BitStream.h"
 

@@ -4,15 +4,15 @@
 // ghost component and components that read replica data. Whatever the order, an id names one object at most,
 // in the world or in the delete queue, and a replica is the current ghost of one object at most; once every
 // object and ghost is gone, so is every count of ghosted objects.
-#include "kyngame/CharacterComponentCreators.h"
-#include "kyngame/KYNChestComponent.h"
-#include "kyngame/KYNCollectibleComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
-#include "kyngame/KYNDestroyableComponent.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNGhostComponent.h"
 #include "kyngame/KYNMsg5034.h"
+#include "kyngame/components/character/CharacterComponentCreators.h"
+#include "kyngame/components/character/KYNGhostComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
+#include "kyngame/components/inventory/KYNChestComponent.h"
+#include "kyngame/components/inventory/KYNCollectibleComponent.h"
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kynnetclient/KynClientGhostManager.h"
 #include "kynnetclient/NetGhostObject.h"

@@ -1,7 +1,7 @@
 // A pet's replicated block as the server sends it, first as the construction update and then as a later one,
 // read by a pet without an owner object; whatever the bytes, a pet without an owner stays wild and a block
 // that was refused leaves the mode it found.
-#include "kyngame/KYNPetComponent.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
 
 #include "gamemessages/BitStream.h"
 

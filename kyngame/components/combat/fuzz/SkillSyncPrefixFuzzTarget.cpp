@@ -9,8 +9,8 @@
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNSkillComponent.h"
-#include "kyngame/SkillSyncPrefix.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
+#include "kyngame/components/combat/SkillSyncPrefix.h"
 #include "kyngame/testing/KitFixtures.h"
 #include "kyngame/testing/RecordingConfig.h"
 

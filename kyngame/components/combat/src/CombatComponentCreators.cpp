@@ -1,8 +1,8 @@
-#include "kyngame/CombatComponentCreators.h"
+#include "kyngame/components/combat/CombatComponentCreators.h"
 
-#include "kyngame/KYNBaseCombatAIComponent.h"
-#include "kyngame/KYNDestroyableComponent.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/combat/KYNBaseCombatAIComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void CombatComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)

@@ -1,7 +1,7 @@
-#include "kyngame/KYNBaseCombatAIComponent.h"
+#include "kyngame/components/combat/KYNBaseCombatAIComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "kynutil/GFxValue.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNDestroyableComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBRowAccessors.h"
@@ -9,7 +9,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5022.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/QMControlManager.h"

@@ -1,8 +1,8 @@
 // The destroyable's combat side: friend or enemy, the enemies' pick type, the tactical-arc highlight and
 // the hits with their damage calculation.
-#include "kyngame/KYNDestroyableComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/ImmunityEffect.h"

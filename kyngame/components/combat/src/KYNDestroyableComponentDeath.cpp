@@ -1,19 +1,19 @@
 // The destroyable's life cycle: death on the server's word or a predicted local smash, the smash into bricks,
 // un-smashing, resurrection and the respawn point, the coins a player loses, the deletion of the dead and the
 // attack stance, all driven from Run.
-#include "kyngame/KYNDestroyableComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "kyncamera/CameraMsg3080.h"
-#include "kyngame/BrickVisualization.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNCancelTimerMsg.h"
 #include "kyngame/KYNMsg5005.h"
 #include "kyngame/KYNMsg5019.h"
-#include "kyngame/KynQBXMLHelper.h"
-#include "kyngame/SpecialDeathSmashTimer.h"
+#include "kyngame/components/building/BrickVisualization.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
+#include "kyngame/components/combat/SpecialDeathSmashTimer.h"
 #include "kynlevel/LevelMsg7069.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynutil/KynRandom.h"

@@ -1,17 +1,17 @@
 // The objects a destroyable makes on the client: the coins and items dropped for the local player, and the
 // bricks a smash throws off, of which the whole world keeps no more than the configured number.
-#include "kyngame/KYNDestroyableComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
-#include "kyngame/BrickVisualization.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5013.h"
 #include "kyngame/KYNObjectExistsMsg.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/BrickVisualization.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 #include "gamemessages/AddedtoWorld.h"

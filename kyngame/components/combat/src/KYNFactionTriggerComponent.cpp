@@ -1,7 +1,7 @@
-#include "kyngame/KYNFactionTriggerComponent.h"
+#include "kyngame/components/combat/KYNFactionTriggerComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "gamemessages/AddStatTrigger.h"
 #include "gamemessages/AddStatTriggerChild.h"

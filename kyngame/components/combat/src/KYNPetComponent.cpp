@@ -1,8 +1,8 @@
-#include "kyngame/KYNPetComponent.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kynlevel/KYNLevel.h"
 
 #include "database/KYNDBRowAccessors.h"

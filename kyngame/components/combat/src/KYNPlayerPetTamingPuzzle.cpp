@@ -1,16 +1,16 @@
 // The build puzzle of the pet-taming minigame: the grid of pieces drawn from the puzzle's model files, the
 // player's picks, the build with its check and cost, and its outcome.
-#include "kyngame/KYNPlayerPetTamingComponent.h"
+#include "kyngame/components/combat/KYNPlayerPetTamingComponent.h"
 
-#include "ComponentMessages.h"
-#include "ComponentUI.h"
 #include "client/KYNTranslator.h"
-#include "kyngame/BrickVisualization.h"
-#include "kyngame/ComponentTimers.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
-#include "kyngame/MinigameBuildTimer.h"
+#include "kyngame/components/building/BrickVisualization.h"
+#include "kyngame/components/combat/MinigameBuildTimer.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTimers.h"
+#include "kyngame/components/shared/ComponentUI.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"

@@ -1,13 +1,13 @@
-#include "kyngame/KYNSkillComponent.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
-#include "SocialUI.h"
 #include "kyngame/EmoteDataCache.h"
 #include "kyngame/KYNBehaviorFactory.h"
 #include "kyngame/KYNComponentProcessValues.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/SkillBehaviorUtils.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"

@@ -1,7 +1,5 @@
-#include "kyngame/KYNSkillComponent.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
 #include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
@@ -9,7 +7,9 @@
 #include "kyngame/KYNMsg5045.h"
 #include "kyngame/KYNSkillBehaviorFactory.h"
 #include "kyngame/KYNStatusEffect.h"
-#include "kyngame/SkillSyncPrefix.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/combat/SkillSyncPrefix.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"

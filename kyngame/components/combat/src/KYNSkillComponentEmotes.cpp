@@ -1,13 +1,13 @@
-#include "kyngame/KYNSkillComponent.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
 
-#include "ComponentMessages.h"
-#include "SocialUI.h"
 #include "kyngame/EmoteDataCache.h"
 #include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNSkillBehaviorFactory.h"
 #include "kyngame/KYNStatusEffect.h"
+#include "kyngame/components/character/SocialUI.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNTranslator.h"
 #include "kynutil/KynNameValue.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNStatusEffectComponent.h"
+#include "kyngame/components/combat/KYNStatusEffectComponent.h"
 
-#include "MessageRegistrationTable.h"
 #include "kyngame/KYNStatusEffect.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "gamemessages/AddStatusEffect.h"
 #include "gamemessages/Die.h"

@@ -1,7 +1,7 @@
-#include "kyngame/MinigameBuildTimer.h"
+#include "kyngame/components/combat/MinigameBuildTimer.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/KYNPlayerPetTamingComponent.h"
+#include "kyngame/components/combat/KYNPlayerPetTamingComponent.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/NotifyTamingBuildSuccess.h"
 #include "kynscript/KYNGameObjProxy.h"

@@ -1,9 +1,9 @@
-#include "kyngame/PetComponentCreators.h"
+#include "kyngame/components/combat/PetComponentCreators.h"
 
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNPetComponent.h"
-#include "kyngame/KYNPetControlComponent.h"
-#include "kyngame/KYNPlayerPetTamingComponent.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
+#include "kyngame/components/combat/KYNPetControlComponent.h"
+#include "kyngame/components/combat/KYNPlayerPetTamingComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/KynNameValue.h"

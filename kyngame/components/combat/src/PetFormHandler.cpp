@@ -1,8 +1,8 @@
-#include "kyngame/PetFormHandler.h"
+#include "kyngame/components/combat/PetFormHandler.h"
 
-#include "kyngame/PetFormHandler1.h"
-#include "kyngame/PetFormHandler2.h"
-#include "kyngame/PetFormHandlerDefault.h"
+#include "kyngame/components/combat/PetFormHandler1.h"
+#include "kyngame/components/combat/PetFormHandler2.h"
+#include "kyngame/components/combat/PetFormHandlerDefault.h"
 
 std::unique_ptr<PetFormHandler> PetFormHandler::Create(int32_t petForm, KYNGameObject* owner,
                                                        KYNPetComponent* pet)

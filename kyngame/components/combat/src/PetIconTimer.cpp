@@ -1,6 +1,6 @@
-#include "kyngame/PetIconTimer.h"
+#include "kyngame/components/combat/PetIconTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/GetIconAboveHeadState.h"
 #include "gamemessages/SetIconAboveHead.h"

@@ -1,6 +1,6 @@
-#include "kyngame/SkillComponentCreator.h"
+#include "kyngame/components/combat/SkillComponentCreator.h"
 
-#include "kyngame/KYNSkillComponent.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 

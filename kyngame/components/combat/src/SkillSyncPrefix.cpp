@@ -1,4 +1,4 @@
-#include "kyngame/SkillSyncPrefix.h"
+#include "kyngame/components/combat/SkillSyncPrefix.h"
 
 #include "kyngame/BehaviorArgs.h"
 

@@ -1,6 +1,6 @@
-#include "kyngame/SpecialDeathSmashTimer.h"
+#include "kyngame/components/combat/SpecialDeathSmashTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/PerformSpecialDeath.h"
 

@@ -1,7 +1,7 @@
 // The base combat AI: its settings from the game data and the configuration, and its report.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBaseCombatAIComponent.h"
+#include "kyngame/components/combat/KYNBaseCombatAIComponent.h"
 
 #include "gamemessages/GetObjectReportInfo.h"
 #include "kynutil/GFxValue.h"

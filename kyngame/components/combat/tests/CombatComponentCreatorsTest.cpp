@@ -2,9 +2,9 @@
 // destroyable without game data for configured smashables, and the base combat AI of type 60.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/CombatComponentCreators.h"
-#include "kyngame/KYNBaseCombatAIComponent.h"
-#include "kyngame/KYNDestroyableComponent.h"
+#include "kyngame/components/combat/CombatComponentCreators.h"
+#include "kyngame/components/combat/KYNBaseCombatAIComponent.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"

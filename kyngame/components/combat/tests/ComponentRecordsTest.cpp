@@ -1,11 +1,11 @@
-#include "kyngame/AnimationRequest.h"
 #include "kyngame/BehaviorArgs.h"
-#include "kyngame/DeletionRestrictionRecord.h"
-#include "kyngame/GuildInviteAnswerPacket.h"
-#include "kyngame/LootSourceName.h"
-#include "kyngame/NpcIconRecord.h"
-#include "kyngame/TamingPieceChoiceRecord.h"
-#include "kyngame/TamingPuzzleRecord.h"
+#include "kyngame/components/character/GuildInviteAnswerPacket.h"
+#include "kyngame/components/combat/TamingPieceChoiceRecord.h"
+#include "kyngame/components/combat/TamingPuzzleRecord.h"
+#include "kyngame/components/inventory/DeletionRestrictionRecord.h"
+#include "kyngame/components/inventory/LootSourceName.h"
+#include "kyngame/components/rendering/AnimationRequest.h"
+#include "kyngame/components/rendering/NpcIconRecord.h"
 
 #include <gtest/gtest.h>
 

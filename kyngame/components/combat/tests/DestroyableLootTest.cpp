@@ -4,7 +4,7 @@
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNMsg5013.h"
-#include "kyngame/KynQBXMLHelper.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynruzadezoreru/BBBMsg2014.h"

@@ -6,8 +6,8 @@
 #include "kyngame/testing/FakeStatusEffectComponent.h"
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNDestroyableComponent.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/combat/KYNDestroyableComponent.h"
 #include "kynui/UISendMessage.h"
 
 #include "gamemessages/ActivatePhysics.h"

@@ -1,12 +1,12 @@
 #include "kyngame/testing/GameObjTestFakes.h"
 
 #include "kyngame/KYNMsg5001.h"
-#include "kyngame/KYNPetComponent.h"
-#include "kyngame/PathEvadeTargets.h"
-#include "kyngame/PathGoToLocation.h"
-#include "kyngame/PetFormHandler1.h"
-#include "kyngame/PetFormHandler2.h"
-#include "kyngame/PetFormHandlerDefault.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
+#include "kyngame/components/combat/PetFormHandler1.h"
+#include "kyngame/components/combat/PetFormHandler2.h"
+#include "kyngame/components/combat/PetFormHandlerDefault.h"
+#include "kyngame/components/physics/PathEvadeTargets.h"
+#include "kyngame/components/physics/PathGoToLocation.h"
 
 #include "gamemessages/EvadeTarget.h"
 #include "gamemessages/GetMovementInputValues.h"

@@ -2,10 +2,10 @@
 // owned as the object's "PetIsOwned" setting says, and the local player's pet control and taming minigame.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNPetComponent.h"
-#include "kyngame/KYNPetControlComponent.h"
-#include "kyngame/KYNPlayerPetTamingComponent.h"
-#include "kyngame/PetComponentCreators.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
+#include "kyngame/components/combat/KYNPetControlComponent.h"
+#include "kyngame/components/combat/KYNPlayerPetTamingComponent.h"
+#include "kyngame/components/combat/PetComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"

@@ -2,7 +2,7 @@
 // masks, tameness, the interaction an emote starts, the server's notifications and the report.
 #include "PetWorld.h"
 
-#include "kyngame/KYNPetComponent.h"
+#include "kyngame/components/combat/KYNPetComponent.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/testing/KynLogCapture.h"
 

@@ -4,7 +4,7 @@
 #include "PetWorld.h"
 
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNPetControlComponent.h"
+#include "kyngame/components/combat/KYNPetControlComponent.h"
 #include "kynui/UIMsg14118.h"
 #include "kynui/UIMsg14120.h"
 #include "kynui/UISendMessage.h"

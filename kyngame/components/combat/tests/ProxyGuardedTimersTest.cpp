@@ -1,11 +1,11 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/ItemEquipTimer.h"
-#include "kyngame/KYNItemComponent.h"
-#include "kyngame/KYNPlayerPetTamingComponent.h"
-#include "kyngame/KYNShootingGalleryComponent.h"
-#include "kyngame/MinigameBuildTimer.h"
-#include "kyngame/ShootingGalleryStartTimer.h"
+#include "kyngame/components/activities/KYNShootingGalleryComponent.h"
+#include "kyngame/components/activities/ShootingGalleryStartTimer.h"
+#include "kyngame/components/combat/KYNPlayerPetTamingComponent.h"
+#include "kyngame/components/combat/MinigameBuildTimer.h"
+#include "kyngame/components/inventory/ItemEquipTimer.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
 #include "kynui/UISendMessage.h"
 
 #include "gamemessages/NotifyTamingBuildSuccess.h"

@@ -6,9 +6,9 @@
 #include "kyngame/KYNBehavior.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNSkillBehaviorFactory.h"
-#include "kyngame/KYNSkillComponent.h"
 #include "kyngame/KYNStatusEffect.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/components/combat/KYNSkillComponent.h"
 
 #include "client/KYNTranslator.h"
 #include "kynnetclient/NetworkMsg8012.h"

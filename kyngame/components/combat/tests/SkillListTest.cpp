@@ -1,6 +1,6 @@
 #include "SkillComponentWorld.h"
 
-#include "kyngame/SkillComponentCreator.h"
+#include "kyngame/components/combat/SkillComponentCreator.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 

@@ -4,7 +4,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNStatusEffect.h"
-#include "kyngame/KYNStatusEffectComponent.h"
+#include "kyngame/components/combat/KYNStatusEffectComponent.h"
 
 #include "gamemessages/AddStatusEffect.h"
 #include "gamemessages/Die.h"

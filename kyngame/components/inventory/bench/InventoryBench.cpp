@@ -5,7 +5,7 @@
 #include "kyngame/KYNDataCacheService.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 #include "kyngame/testing/KitFixtures.h"
 #include "kyngame/testing/RecordingConfig.h"
 

@@ -7,11 +7,11 @@
 #include "kyngame/testing/KitFixtures.h"
 
 #include "kyngame/DeleteObjectMsg.h"
-#include "kyngame/KYNCollectibleComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
-#include "kyngame/KYNDroppedLootComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/inventory/KYNCollectibleComponent.h"
+#include "kyngame/components/inventory/KYNDroppedLootComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"

@@ -1,6 +1,6 @@
 // An inventory's replicated state as the server sends it: the equipped list and the equip transforms, read
 // twice from one stream, as two updates would read them.
-#include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 
 #include "gamemessages/BitStream.h"
 

@@ -1,7 +1,7 @@
 // The replicated blocks of a collectible (its id) and of a loot chest (its owner and value) as the server
 // sends them, read by components without an owner, on construction and on a later update.
-#include "kyngame/KYNChestComponent.h"
-#include "kyngame/KYNCollectibleComponent.h"
+#include "kyngame/components/inventory/KYNChestComponent.h"
+#include "kyngame/components/inventory/KYNCollectibleComponent.h"
 
 #include "gamemessages/BitStream.h"
 

@@ -1,6 +1,6 @@
-#include "kyngame/ItemEquipTimer.h"
+#include "kyngame/components/inventory/ItemEquipTimer.h"
 
-#include "kyngame/KYNItemComponent.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
 
 #include "kynscript/KYNGameObjProxy.h"
 

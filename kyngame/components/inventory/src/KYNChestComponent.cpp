@@ -1,10 +1,10 @@
-#include "kyngame/KYNChestComponent.h"
+#include "kyngame/components/inventory/KYNChestComponent.h"
 
-#include "ComponentMessages.h"
-#include "ComponentUI.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentUI.h"
 
 #include "gamemessages/AttachGrayscaleEffect.h"
 #include "gamemessages/BitStream.h"

@@ -1,6 +1,6 @@
-#include "kyngame/KYNCollectibleComponent.h"
+#include "kyngame/components/inventory/KYNCollectibleComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "kyngame/KYNComponentProcessValues.h"
 #include "kyngame/KYNGameObject.h"

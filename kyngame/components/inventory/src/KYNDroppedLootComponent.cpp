@@ -1,9 +1,9 @@
-#include "kyngame/KYNDroppedLootComponent.h"
+#include "kyngame/components/inventory/KYNDroppedLootComponent.h"
 
-#include "ComponentMessages.h"
 #include "InventoryData.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"

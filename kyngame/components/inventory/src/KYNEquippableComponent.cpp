@@ -1,6 +1,6 @@
-#include "kyngame/KYNEquippableComponent.h"
+#include "kyngame/components/inventory/KYNEquippableComponent.h"
 
-#include "MessageRegistrationTable.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "gamemessages/ItemEquipped.h"
 

@@ -1,9 +1,9 @@
-#include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 
-#include "ComponentMessages.h"
 #include "InventoryData.h"
-#include "MessageRegistrationTable.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "gamemessages/AddItemToInventory.h"
 #include "gamemessages/AddItemToInventoryClientSync.h"

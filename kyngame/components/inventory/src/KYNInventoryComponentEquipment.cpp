@@ -1,4 +1,4 @@
-#include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 
 #include "kyngame/KYNGameObject.h"
 

@@ -1,9 +1,9 @@
-#include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 
-#include "ComponentMessages.h"
 #include "InventoryData.h"
-#include "kyngame/DeletionRestrictionRecord.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/inventory/DeletionRestrictionRecord.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/EquipInventory.h"
 #include "gamemessages/IsItemEquippable.h"

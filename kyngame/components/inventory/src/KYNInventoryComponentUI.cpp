@@ -1,9 +1,9 @@
-#include "kyngame/KYNInventoryComponent.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 
-#include "ComponentMessages.h"
 #include "InventoryData.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/LootSourceName.h"
+#include "kyngame/components/inventory/LootSourceName.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNTranslator.h"
 #include "gamemessages/BlueprintMetadata.h"

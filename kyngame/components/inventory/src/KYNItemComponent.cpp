@@ -1,14 +1,14 @@
-#include "kyngame/KYNItemComponent.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
 
-#include "ComponentMessages.h"
-#include "TouchFactions.h"
+#include "kyngame/components/physics/TouchFactions.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"
-#include "kyngame/ItemEquipTimer.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5019.h"
+#include "kyngame/components/inventory/ItemEquipTimer.h"
 #include "kynnetclient/KynChatLine.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynruzadezoreru/BBBMsg2017.h"

@@ -1,4 +1,4 @@
-#include "kyngame/LootSourceName.h"
+#include "kyngame/components/inventory/LootSourceName.h"
 
 #include <array>
 

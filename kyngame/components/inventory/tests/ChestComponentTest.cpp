@@ -2,9 +2,9 @@
 // the server's updates and the player's moves open and close it, its replica and creator.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/InventoryComponentCreators.h"
-#include "kyngame/KYNChestComponent.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/inventory/InventoryComponentCreators.h"
+#include "kyngame/components/inventory/KYNChestComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UISendMessage.h"

@@ -2,10 +2,10 @@
 // editor rows, report and creator.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/InventoryComponentCreators.h"
-#include "kyngame/KYNCollectibleComponent.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/components/inventory/InventoryComponentCreators.h"
+#include "kyngame/components/inventory/KYNCollectibleComponent.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"

@@ -1,8 +1,8 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBaseRenderComponent.h"
-#include "kyngame/KYNControllablePhysComponent.h"
-#include "kyngame/KYNItemComponent.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 
 #include "client/KYNMainStateMachine.h"
 

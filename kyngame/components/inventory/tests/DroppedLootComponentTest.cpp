@@ -3,9 +3,9 @@
 #include "PhysicsTestWorld.h"
 
 #include "kyngame/DeleteObjectMsg.h"
-#include "kyngame/InventoryComponentCreators.h"
-#include "kyngame/KYNDroppedLootComponent.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/components/inventory/InventoryComponentCreators.h"
+#include "kyngame/components/inventory/KYNDroppedLootComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"

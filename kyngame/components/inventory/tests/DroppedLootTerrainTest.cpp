@@ -2,7 +2,7 @@
 // terrain messages, asked for the ground under the loot every frame of its flight, its bounces and its rest.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNDroppedLootComponent.h"
+#include "kyngame/components/inventory/KYNDroppedLootComponent.h"
 #include "kynphysics/KYNPhysicsInterface.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"

@@ -2,7 +2,7 @@
 
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"
-#include "kyngame/KYNItemComponent.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 #include "gamemessages/AttachItem.h"

@@ -1,7 +1,7 @@
 #include "InventoryWorld.h"
 
-#include "kyngame/InventoryComponentCreators.h"
 #include "kyngame/KYNObjectExistsMsg.h"
+#include "kyngame/components/inventory/InventoryComponentCreators.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/FindInventoryItem.h"

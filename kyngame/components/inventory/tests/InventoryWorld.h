@@ -5,9 +5,9 @@
 
 #include "gamemessages/InventorySynch.h"
 #include "kyngame/DeleteObjectMsg.h"
-#include "kyngame/KYNInventoryComponent.h"
 #include "kyngame/KYNItemSetsDataCache.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/components/inventory/KYNInventoryComponent.h"
 #include "kynui/UIRegisterServiceHandler.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UIUnregisterServiceHandler.h"

@@ -1,8 +1,8 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/InventoryComponentCreators.h"
-#include "kyngame/ItemEquipTimer.h"
-#include "kyngame/KYNItemComponent.h"
+#include "kyngame/components/inventory/InventoryComponentCreators.h"
+#include "kyngame/components/inventory/ItemEquipTimer.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
 
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"

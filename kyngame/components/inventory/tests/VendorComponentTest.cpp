@@ -3,8 +3,8 @@
 // editor rows and report.
 #include "GiverWorld.h"
 
-#include "kyngame/InventoryComponentCreators.h"
-#include "kyngame/KYNVendorComponent.h"
+#include "kyngame/components/inventory/InventoryComponentCreators.h"
+#include "kyngame/components/inventory/KYNVendorComponent.h"
 #include "kynlevel/LevelCreatePathMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"

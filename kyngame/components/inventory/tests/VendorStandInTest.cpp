@@ -2,7 +2,7 @@
 // vendor while its window is open fades out and in as its capsule enters and leaves the cylinder.
 #include "ConductWalkerWorld.h"
 
-#include "kyngame/KYNVendorComponent.h"
+#include "kyngame/components/inventory/KYNVendorComponent.h"
 #include "kynphysics/PePhantomBase.h"
 
 #include "gamemessages/VendorCloseWindow.h"

@@ -4,8 +4,8 @@
 
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
-#include "kyngame/PathFollowTarget.h"
-#include "kyngame/PathGoToLocation.h"
+#include "kyngame/components/physics/PathFollowTarget.h"
+#include "kyngame/components/physics/PathGoToLocation.h"
 
 #include "gamemessages/AddObject.h"
 #include "gamemessages/FollowTarget.h"

@@ -3,10 +3,10 @@
 // GetPosition sends, a stepped character's Run against its controller's bare step, and the idle ledge test
 // against its two bare rays.
 #include "BenchInterfaces.h"
-#include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"

@@ -5,7 +5,7 @@
 
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNPlatformComponent.h"
+#include "kyngame/components/physics/KYNPlatformComponent.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"
 

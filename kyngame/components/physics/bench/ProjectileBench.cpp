@@ -6,7 +6,7 @@
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5001.h"
-#include "kyngame/KYNProjectilePhysComponent.h"
+#include "kyngame/components/physics/KYNProjectilePhysComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeProjectileBase.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"

@@ -9,7 +9,7 @@
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNProximityMonitorComponent.h"
+#include "kyngame/components/physics/KYNProximityMonitorComponent.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/testing/KynBenchRatios.h"

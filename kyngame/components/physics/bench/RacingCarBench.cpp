@@ -6,8 +6,8 @@
 
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNHavokVehiclePhysicsComponent.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kyngame/components/physics/KYNHavokVehiclePhysicsComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeHavokVehicleBase.h"
 #include "kynphysics/PeRigidBodyBase.h"

@@ -1,9 +1,9 @@
 // The replicated state of the body and volume components as the server sends it, read as the construction
 // and as an update by components without an owner.
-#include "kyngame/KYNPhantomPhysComponent.h"
-#include "kyngame/KYNPhysicsSystemComponent.h"
-#include "kyngame/KYNRigidBodyPhantomComponent.h"
-#include "kyngame/KYNSimplePhysComponent.h"
+#include "kyngame/components/physics/KYNPhantomPhysComponent.h"
+#include "kyngame/components/physics/KYNPhysicsSystemComponent.h"
+#include "kyngame/components/physics/KYNRigidBodyPhantomComponent.h"
+#include "kyngame/components/physics/KYNSimplePhysComponent.h"
 
 #include "gamemessages/BitStream.h"
 

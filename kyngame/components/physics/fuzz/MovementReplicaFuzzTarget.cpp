@@ -2,9 +2,9 @@
 // read as the construction and as an update by a platform on an object whose level knows a path of four
 // waypoints, then run for a long frame and a short one so that what was read is followed; and a bouncer's
 // active flag.
-#include "kyngame/KYNBouncerComponent.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNPlatformComponent.h"
+#include "kyngame/components/physics/KYNBouncerComponent.h"
+#include "kyngame/components/physics/KYNPlatformComponent.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyninterface/KYNMainInterface.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"

@@ -1,6 +1,6 @@
 // A character's replicated physics as the server sends it: the scales and bubble blocks in front of the
 // physics state, read twice (as the construction and as an update) by a component without an owner.
-#include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 
 #include "gamemessages/BitStream.h"
 

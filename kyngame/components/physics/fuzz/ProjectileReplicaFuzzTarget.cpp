@@ -1,6 +1,6 @@
 // A projectile's replicated launch state as the server sends it, read as the construction and as an update by
 // a component without an owner or a body; a state that was taken writes back and reads again the same.
-#include "kyngame/KYNProjectilePhysComponent.h"
+#include "kyngame/components/physics/KYNProjectilePhysComponent.h"
 
 #include "gamemessages/BitStream.h"
 #include "kynutil/KynNameValue.h"

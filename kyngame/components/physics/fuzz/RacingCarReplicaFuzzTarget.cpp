@@ -1,6 +1,6 @@
 // A racing car's replicated state as the server sends it: the physics block with the driver's input behind
 // it and the wheel lock, read twice (as the construction and as an update) by a car without an owner.
-#include "kyngame/KYNHavokVehiclePhysicsComponent.h"
+#include "kyngame/components/physics/KYNHavokVehiclePhysicsComponent.h"
 
 #include "gamemessages/BitStream.h"
 

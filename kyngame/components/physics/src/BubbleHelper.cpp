@@ -1,6 +1,6 @@
-#include "kyngame/BubbleHelper.h"
+#include "kyngame/components/physics/BubbleHelper.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/DectivateBubbleBuff.h"
 #include "gamemessages/PlayFXEffect.h"

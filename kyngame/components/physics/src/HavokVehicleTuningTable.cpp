@@ -1,4 +1,4 @@
-#include "kyngame/HavokVehicleTuningTable.h"
+#include "kyngame/components/physics/HavokVehicleTuningTable.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "kynutil/KynNameValue.h"

@@ -1,9 +1,9 @@
-#include "kyngame/KYNBasePhysComponent.h"
+#include "kyngame/components/physics/KYNBasePhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/NetworkSendPacketMsg.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"

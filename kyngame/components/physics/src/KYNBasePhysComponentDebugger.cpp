@@ -1,11 +1,11 @@
 // The developers' side of the base physics component: visual-debugger colours and labels, the object
 // report's physics section and the world editor's "Load Physics" control.
-#include "kyngame/KYNBasePhysComponent.h"
+#include "kyngame/components/physics/KYNBasePhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5025.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynphysics/PhysicsDebugTextMsg.h"
 #include "kynphysics/PhysicsGetVisualDebugTextMsg.h"

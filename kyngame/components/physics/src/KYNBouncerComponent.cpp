@@ -1,9 +1,9 @@
-#include "kyngame/KYNBouncerComponent.h"
+#include "kyngame/components/physics/KYNBouncerComponent.h"
 
-#include "ComponentMessages.h"
-#include "TouchFactions.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/physics/TouchFactions.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/LevelPath.h"

@@ -1,10 +1,10 @@
-#include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "client/GetCfgDataMsg.h"
-#include "kyngame/BubbleHelper.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/physics/BubbleHelper.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"

@@ -1,9 +1,9 @@
 // The movement animations of characters: chosen from the controller's state and the input for stepped
 // characters, from the server's velocity for emulated ones.
-#include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 
-#include "kyngame/BubbleHelper.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/physics/BubbleHelper.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynui/UISendMessage.h"

@@ -1,10 +1,10 @@
 // The game messages of the character physics: its registrations in their order, the switch that answers
 // most of them, and the stun and immunity counters.
-#include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/BubbleHelper.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/physics/BubbleHelper.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynresmgr2/AxisAlignedBox.h"

@@ -1,13 +1,13 @@
 // What moves a character from outside its own input: knockbacks, bounces, deflections, air movement and
 // forced movement, and the collision records its movement status effects hear.
-#include "kyngame/KYNControllablePhysComponent.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/ComponentTimers.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNStatusEffect.h"
-#include "kyngame/LaunchedCoolDownTimer.h"
 #include "kyngame/MovementHitInfo.h"
+#include "kyngame/components/physics/LaunchedCoolDownTimer.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTimers.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PhysicsGetCollisionMaskMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNHavokVehiclePhysicsComponent.h"
+#include "kyngame/components/physics/KYNHavokVehiclePhysicsComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeHavokVehicleBase.h"
 #include "kynphysics/PeHavokVehicleInstance.h"
 #include "kynphysics/PeUtilities.h"

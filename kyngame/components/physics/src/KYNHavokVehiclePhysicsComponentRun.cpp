@@ -1,8 +1,8 @@
-#include "kyngame/KYNHavokVehiclePhysicsComponent.h"
+#include "kyngame/components/physics/KYNHavokVehiclePhysicsComponent.h"
 
-#include "ComponentMessages.h"
 #include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeHavokVehicleBase.h"
 #include "kynphysics/PeHavokVehicleInstance.h"
 #include "kynphysics/PeUtilities.h"

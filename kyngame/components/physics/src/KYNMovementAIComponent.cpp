@@ -1,4 +1,4 @@
-#include "kyngame/KYNMovementAIComponent.h"
+#include "kyngame/components/physics/KYNMovementAIComponent.h"
 
 #include "kynutil/KynNameValue.h"
 #include "kynutil/PerfProfileScope.h"

@@ -1,8 +1,8 @@
-#include "kyngame/KYNPhantomPhysComponent.h"
+#include "kyngame/components/physics/KYNPhantomPhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynlevel/QMPlaceHolderObjectHandle.h"

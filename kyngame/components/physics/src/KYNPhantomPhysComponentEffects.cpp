@@ -1,12 +1,12 @@
-#include "kyngame/KYNPhantomPhysComponent.h"
+#include "kyngame/components/physics/KYNPhantomPhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3032.h"
 #include "kyncamera/CameraMsg3072.h"
 #include "kyncamera/CameraMsg3078.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/ApplyExternalForce.h"
 #include "gamemessages/GetPlayerForward.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNPlatformBoundaryComponent.h"
+#include "kyngame/components/physics/KYNPlatformBoundaryComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PeRigidBodyBase.h"

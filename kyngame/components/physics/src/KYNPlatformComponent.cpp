@@ -1,7 +1,7 @@
-#include "kyngame/KYNPlatformComponent.h"
+#include "kyngame/components/physics/KYNPlatformComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"

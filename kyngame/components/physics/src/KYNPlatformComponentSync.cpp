@@ -1,11 +1,11 @@
 // The moving platform's side of the server's state: the replica, resynchronisation, prediction after long
 // frames, the turns between waypoint rotations and the idle spin, with the object report and editor rows.
-#include "kyngame/KYNPlatformComponent.h"
+#include "kyngame/components/physics/KYNPlatformComponent.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/ComponentTimers.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/PlatformResetCoolDownTimer.h"
+#include "kyngame/components/physics/PlatformResetCoolDownTimer.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTimers.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/QMControlManager.h"

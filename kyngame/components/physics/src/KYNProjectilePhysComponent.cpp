@@ -1,11 +1,11 @@
-#include "kyngame/KYNProjectilePhysComponent.h"
+#include "kyngame/components/physics/KYNProjectilePhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5043.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeProjectileBase.h"
 #include "kynphysics/PeRigidBodyBase.h"

@@ -1,6 +1,6 @@
-#include "kyngame/KYNProximityMonitorComponent.h"
+#include "kyngame/components/physics/KYNProximityMonitorComponent.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/ClearProximityRadius.h"
 #include "gamemessages/CollisionProximity.h"

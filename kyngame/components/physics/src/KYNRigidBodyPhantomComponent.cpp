@@ -1,8 +1,8 @@
-#include "kyngame/KYNRigidBodyPhantomComponent.h"
+#include "kyngame/components/physics/KYNRigidBodyPhantomComponent.h"
 
-#include "ComponentMessages.h"
 #include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeRigidBodyTriggerVolume.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"

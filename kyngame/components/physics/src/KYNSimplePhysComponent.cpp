@@ -1,8 +1,8 @@
-#include "kyngame/KYNSimplePhysComponent.h"
+#include "kyngame/components/physics/KYNSimplePhysComponent.h"
 
-#include "ComponentMessages.h"
 #include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeGravityPhantom.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeWorld.h"

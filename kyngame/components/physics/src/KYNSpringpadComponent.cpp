@@ -1,8 +1,8 @@
-#include "kyngame/KYNSpringpadComponent.h"
+#include "kyngame/components/physics/KYNSpringpadComponent.h"
 
-#include "ComponentMessages.h"
-#include "TouchFactions.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/physics/TouchFactions.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynlevel/QMPlaceHolderObjectHandle.h"

@@ -1,9 +1,9 @@
-#include "kyngame/KYNVehiclePhysicsComponent.h"
+#include "kyngame/components/physics/KYNVehiclePhysicsComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "kyncamera/CameraGhostUpdater.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputPollHandler.h"
 #include "kynphysics/PeVehicleBase.h"

@@ -1,6 +1,6 @@
-#include "kyngame/LaunchedCoolDownTimer.h"
+#include "kyngame/components/physics/LaunchedCoolDownTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/SetLaunchedState.h"
 

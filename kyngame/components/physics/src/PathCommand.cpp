@@ -1,4 +1,4 @@
-#include "kyngame/PathCommand.h"
+#include "kyngame/components/physics/PathCommand.h"
 
 #include "kyngame/KYNGameObject.h"
 

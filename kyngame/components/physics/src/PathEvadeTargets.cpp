@@ -1,4 +1,4 @@
-#include "kyngame/PathEvadeTargets.h"
+#include "kyngame/components/physics/PathEvadeTargets.h"
 
 #include "gamemessages/EvadeTarget.h"
 #include "gamemessages/GameMsgWrapper.h"

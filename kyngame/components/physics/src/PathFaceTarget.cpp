@@ -1,4 +1,4 @@
-#include "kyngame/PathFaceTarget.h"
+#include "kyngame/components/physics/PathFaceTarget.h"
 
 #include "gamemessages/Arrived.h"
 #include "gamemessages/FaceTarget.h"

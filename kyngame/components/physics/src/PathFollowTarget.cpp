@@ -1,4 +1,4 @@
-#include "kyngame/PathFollowTarget.h"
+#include "kyngame/components/physics/PathFollowTarget.h"
 
 #include "gamemessages/FaceTarget.h"
 #include "gamemessages/FollowTarget.h"

@@ -1,6 +1,6 @@
-#include "kyngame/PathFollowWaypoints.h"
+#include "kyngame/components/physics/PathFollowWaypoints.h"
 
-#include "kyngame/KYNPathfindingControlComponent.h"
+#include "kyngame/components/physics/KYNPathfindingControlComponent.h"
 
 #include "gamemessages/Arrived.h"
 #include "gamemessages/ContinueWaypoints.h"

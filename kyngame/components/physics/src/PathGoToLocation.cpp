@@ -1,4 +1,4 @@
-#include "kyngame/PathGoToLocation.h"
+#include "kyngame/components/physics/PathGoToLocation.h"
 
 #include "gamemessages/GetBoundingInfo.h"
 #include "gamemessages/GetMovementInputValues.h"

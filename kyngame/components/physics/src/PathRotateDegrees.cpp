@@ -1,4 +1,4 @@
-#include "kyngame/PathRotateDegrees.h"
+#include "kyngame/components/physics/PathRotateDegrees.h"
 
 #include "gamemessages/RotateByDegrees.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/PhysFrameStats.h"
+#include "kyngame/components/physics/PhysFrameStats.h"
 
 #include "gamemessages/BitStream.h"
 

@@ -1,7 +1,7 @@
 #include "PhysicsComponentShapes.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
 #include "kynphysics/PhysicsSetDebugColorMsg.h"

@@ -1,6 +1,6 @@
-#include "kyngame/PlatformResetCoolDownTimer.h"
+#include "kyngame/components/physics/PlatformResetCoolDownTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/SetPlatformRecalcCooldown.h"
 

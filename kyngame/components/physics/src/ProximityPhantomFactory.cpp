@@ -1,4 +1,4 @@
-#include "kyngame/ProximityPhantomFactory.h"
+#include "kyngame/components/physics/ProximityPhantomFactory.h"
 
 #include "PhysicsComponentShapes.h"
 

@@ -1,7 +1,7 @@
-#include "TouchFactions.h"
+#include "kyngame/components/physics/TouchFactions.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/CheckAllPreconditions.h"
 #include "gamemessages/GetFaction.h"

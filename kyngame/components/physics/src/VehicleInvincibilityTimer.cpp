@@ -1,6 +1,6 @@
-#include "kyngame/VehicleInvincibilityTimer.h"
+#include "kyngame/components/physics/VehicleInvincibilityTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/DetachRenderEffect.h"
 #include "gamemessages/SetCollisionGroup.h"

@@ -1,8 +1,8 @@
 #include "ReportTree.h"
 #include "SimplePhysWorld.h"
 
-#include "kyngame/KYNPhysicsSystemComponent.h"
-#include "kyngame/KYNRigidBodyPhantomComponent.h"
+#include "kyngame/components/physics/KYNPhysicsSystemComponent.h"
+#include "kyngame/components/physics/KYNRigidBodyPhantomComponent.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
@@ -260,8 +260,8 @@ TEST_F(BodyComponentsTest, TheReportsOfTriggerAndSystem)
 }
 } // namespace
 
-#include "kyngame/KYNPhantomPhysComponent.h"
-#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/components/physics/KYNPhantomPhysComponent.h"
+#include "kyngame/components/physics/PhysicsComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 

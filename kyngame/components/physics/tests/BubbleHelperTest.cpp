@@ -1,4 +1,4 @@
-#include "kyngame/BubbleHelper.h"
+#include "kyngame/components/physics/BubbleHelper.h"
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 #include "kyngame/testing/MotionProbeComponent.h"

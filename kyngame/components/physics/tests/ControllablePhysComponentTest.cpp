@@ -1,10 +1,10 @@
 #include "ControllablePhysWorld.h"
 
-#include "kyngame/BubbleHelper.h"
-#include "kyngame/KYNSimplePhysComponent.h"
 #include "kyngame/KYNStatusEffect.h"
 #include "kyngame/MovementHitInfo.h"
-#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/components/physics/BubbleHelper.h"
+#include "kyngame/components/physics/KYNSimplePhysComponent.h"
+#include "kyngame/components/physics/PhysicsComponentCreators.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"

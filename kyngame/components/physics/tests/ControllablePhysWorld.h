@@ -2,8 +2,8 @@
 
 #include "PhysicsTestWorld.h"
 
-#include "kyngame/KYNControllablePhysComponent.h"
 #include "kyngame/KYNGameObjInterface.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 
 #include "gamemessages/GetMovementInputValues.h"
 

@@ -1,7 +1,7 @@
 #include "HavokVehicleWorld.h"
 
-#include "kyngame/HavokVehicleTuningTable.h"
-#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/components/physics/HavokVehicleTuningTable.h"
+#include "kyngame/components/physics/PhysicsComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 #include "kyngame/KYNObjectExistsMsg.h"

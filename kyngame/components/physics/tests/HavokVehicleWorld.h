@@ -2,10 +2,10 @@
 
 #include "PhysicsTestWorld.h"
 
-#include "kyngame/KYNHavokVehiclePhysicsComponent.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
+#include "kyngame/components/physics/KYNHavokVehiclePhysicsComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeHavokVehicleBase.h"
 #include "kynphysics/PeRigidBodyBase.h"

@@ -1,12 +1,12 @@
 // The movement components as the object loader makes them and as the world editor reads and writes them.
 #include "PlatformWorld.h"
 
-#include "kyngame/KYNBouncerComponent.h"
-#include "kyngame/KYNMovementAIComponent.h"
-#include "kyngame/KYNPathfindingControlComponent.h"
-#include "kyngame/KYNPlatformBoundaryComponent.h"
-#include "kyngame/KYNSpringpadComponent.h"
-#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/components/physics/KYNBouncerComponent.h"
+#include "kyngame/components/physics/KYNMovementAIComponent.h"
+#include "kyngame/components/physics/KYNPathfindingControlComponent.h"
+#include "kyngame/components/physics/KYNPlatformBoundaryComponent.h"
+#include "kyngame/components/physics/KYNSpringpadComponent.h"
+#include "kyngame/components/physics/PhysicsComponentCreators.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"

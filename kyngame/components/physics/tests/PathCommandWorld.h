@@ -4,7 +4,7 @@
 
 #include "PathTestBody.h"
 
-#include "kyngame/PathCommand.h"
+#include "kyngame/components/physics/PathCommand.h"
 
 #include "gamemessages/Arrived.h"
 #include "gamemessages/GetBoundingInfo.h"

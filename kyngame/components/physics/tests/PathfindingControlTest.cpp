@@ -2,8 +2,8 @@
 // status within the tether, the stuck timer, the error texts and the shut-down.
 #include "PathCommandWorld.h"
 
-#include "kyngame/KYNPathfindingControlComponent.h"
-#include "kyngame/PathEvadeTargets.h"
+#include "kyngame/components/physics/KYNPathfindingControlComponent.h"
+#include "kyngame/components/physics/PathEvadeTargets.h"
 
 #include "gamemessages/Cancelled.h"
 #include "gamemessages/EvadeTarget.h"

@@ -6,7 +6,7 @@
 #include "kyncamera/CameraMsg3072.h"
 #include "kyncamera/CameraMsg3078.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/KYNPhantomPhysComponent.h"
+#include "kyngame/components/physics/KYNPhantomPhysComponent.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 
 #include "gamemessages/ApplyExternalForce.h"

@@ -3,7 +3,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 #include "kyngame/testing/ScriptedPhysics.h"
 
-#include "kyngame/KYNBasePhysComponent.h"
+#include "kyngame/components/physics/KYNBasePhysComponent.h"
 
 #include "gamemessages/SetAngularVelocity.h"
 #include "gamemessages/SetLinearVelocity.h"

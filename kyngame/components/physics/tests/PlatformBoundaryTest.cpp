@@ -2,7 +2,7 @@
 // next frame, riders re-placed after a jump, the component type answer and the report.
 #include "PlatformWorld.h"
 
-#include "kyngame/KYNPlatformBoundaryComponent.h"
+#include "kyngame/components/physics/KYNPlatformBoundaryComponent.h"
 #include "kynphysics/PePhantomBase.h"
 
 #include "gamemessages/CollisionPhantom.h"

@@ -2,8 +2,8 @@
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNPlatformComponent.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/components/physics/KYNPlatformComponent.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"
 #include "kynphysics/KYNPhysicsInterface.h"

@@ -1,7 +1,7 @@
 #include "PhysicsTestWorld.h"
 
-#include "kyngame/KYNProjectilePhysComponent.h"
-#include "kyngame/PhysicsComponentCreators.h"
+#include "kyngame/components/physics/KYNProjectilePhysComponent.h"
+#include "kyngame/components/physics/PhysicsComponentCreators.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 

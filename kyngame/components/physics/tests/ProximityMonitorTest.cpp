@@ -1,7 +1,7 @@
 #include "ProximityWorld.h"
 #include "ReportTree.h"
 
-#include "kyngame/KYNProximityMonitorComponent.h"
+#include "kyngame/components/physics/KYNProximityMonitorComponent.h"
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "gamemessages/ClearProximityRadius.h"

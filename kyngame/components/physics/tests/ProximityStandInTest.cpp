@@ -1,6 +1,6 @@
 #include "SimplePhysWorld.h"
 
-#include "kyngame/KYNProximityMonitorComponent.h"
+#include "kyngame/components/physics/KYNProximityMonitorComponent.h"
 #include "kynutil/KynStringConvert.h"
 
 #include "gamemessages/GetPosition.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/ProximityPhantomFactory.h"
+#include "kyngame/components/physics/ProximityPhantomFactory.h"
 
 #include <map>
 #include <set>

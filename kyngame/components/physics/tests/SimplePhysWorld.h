@@ -2,7 +2,7 @@
 
 #include "PhysicsTestWorld.h"
 
-#include "kyngame/KYNSimplePhysComponent.h"
+#include "kyngame/components/physics/KYNSimplePhysComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "platform/physics/hkBaseSystem.h"

@@ -2,9 +2,9 @@
 // the bouncer's preview arc.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBouncerComponent.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/KYNSpringpadComponent.h"
+#include "kyngame/components/physics/KYNBouncerComponent.h"
+#include "kyngame/components/physics/KYNSpringpadComponent.h"
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/QMPlaceHolderObjectHandle.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"

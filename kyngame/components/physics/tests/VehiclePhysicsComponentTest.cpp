@@ -1,6 +1,6 @@
 #include "PhysicsTestWorld.h"
 
-#include "kyngame/KYNVehiclePhysicsComponent.h"
+#include "kyngame/components/physics/KYNVehiclePhysicsComponent.h"
 
 #include "kyncamera/CameraGhostUpdater.h"
 #include "kyngame/NetworkSendPacketMsg.h"

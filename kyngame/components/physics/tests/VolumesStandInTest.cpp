@@ -1,7 +1,7 @@
 #include "SimplePhysWorld.h"
 
-#include "kyngame/KYNPhantomPhysComponent.h"
-#include "kyngame/KYNRigidBodyPhantomComponent.h"
+#include "kyngame/components/physics/KYNPhantomPhysComponent.h"
+#include "kyngame/components/physics/KYNRigidBodyPhantomComponent.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeRigidBodyTriggerVolume.h"

@@ -8,10 +8,10 @@
 #include "kynaudio/SoundMsg13024.h"
 #include "kyngame/EffectsDataCache.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
-#include "kyngame/KYNFXComponent.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/components/rendering/KYNFXComponent.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 
 #include "gamemessages/AddObject.h"

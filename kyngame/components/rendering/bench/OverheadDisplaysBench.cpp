@@ -2,11 +2,11 @@
 // ten bare synchronous deliveries to the object (about what it asks of it and of the local character), and
 // one frame of 200 overhead icons, against one GetPosition delivery per icon.
 #include "kynUIGfx/FxPlayStream.h"
-#include "kyngame/KYNBaseRenderComponent.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNOverheadIconComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNOverheadIconComponent.h"
 #include "kynui/UILoadScene.h"
 
 #include "gamemessages/AddObject.h"

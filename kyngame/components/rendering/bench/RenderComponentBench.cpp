@@ -1,11 +1,11 @@
 // What the render component's frame costs per object of a zone (1,000 static models and 150 that follow
 // their objects), against one GetPosition delivery per following object, and what deciding an object's pick
 // list type costs on an object of six components, against one virtual call per component.
-#include "kyngame/KYNBaseRenderComponent.h"
 #include "BenchInterfaces.h"
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 #include "kynutil/KynNameValue.h"
 
 #include "gamemessages/AddObject.h"

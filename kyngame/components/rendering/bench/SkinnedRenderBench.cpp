@@ -6,7 +6,7 @@
 #include "kyngame/KYNDeleteAllGameObjects.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNSkinnedRenderComponent.h"
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 #include "kyngame/testing/KitFixtures.h"
 #include "kyngame/testing/RecordingConfig.h"
 

@@ -2,9 +2,9 @@
 // reader (bit 0 the initial-update flag, bits 1-2 the component), the rest is the stream. Each reader runs on
 // a component without an owner, so only the reading and what it keeps are exercised; the effect list is
 // played once the model is ready, as it would be.
-#include "kyngame/KYNFXComponent.h"
-#include "kyngame/KYNSoundAmbient3DComponent.h"
-#include "kyngame/KYNSoundRepeaterComponent.h"
+#include "kyngame/components/rendering/KYNFXComponent.h"
+#include "kyngame/components/rendering/KYNSoundAmbient3DComponent.h"
+#include "kyngame/components/rendering/KYNSoundRepeaterComponent.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/RenderComponentReady.h"

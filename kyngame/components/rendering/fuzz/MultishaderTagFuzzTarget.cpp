@@ -1,5 +1,5 @@
 // A model's geometry name, as the artist wrote it, read for the multishader tag it may carry.
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // An animation text key as an animation file carries it, read as each of the skinned render component's key
 // kinds would read it.
-#include "kyngame/SkinnedTextKey.h"
+#include "kyngame/components/rendering/SkinnedTextKey.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "kyngame/AnimationCache.h"
+#include "kyngame/components/rendering/AnimationCache.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNComponentProcessValues.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/GetDataCacheObjects.h"

@@ -1,4 +1,4 @@
-#include "kyngame/AnimationRequest.h"
+#include "kyngame/components/rendering/AnimationRequest.h"
 
 AnimationRequest::AnimationRequest()
 {

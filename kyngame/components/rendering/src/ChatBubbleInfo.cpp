@@ -1,7 +1,7 @@
-#include "kyngame/ChatBubbleInfo.h"
+#include "kyngame/components/rendering/ChatBubbleInfo.h"
 
-#include "ComponentMessages.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderMsg10050.h"
 #include "kynrender/RenderMsg10051.h"

@@ -1,4 +1,4 @@
-#include "kyngame/KYNActorManager.h"
+#include "kyngame/components/rendering/KYNActorManager.h"
 
 #include <cctype>
 #include <cstdio>

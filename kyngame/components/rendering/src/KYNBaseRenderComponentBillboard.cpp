@@ -1,9 +1,9 @@
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 
-#include "ComponentMessages.h"
 #include "client/GetCfgDataMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"

@@ -1,9 +1,9 @@
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIMsg14123.h"
 

@@ -1,7 +1,7 @@
-#include "kyngame/KYNChatBubbleComponent.h"
+#include "kyngame/components/rendering/KYNChatBubbleComponent.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/TexturedScreenQuad.h"
+#include "kyngame/components/rendering/TexturedScreenQuad.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynui/UILoadScene.h"
 

@@ -1,8 +1,8 @@
-#include "kyngame/KYNDropEffectComponent.h"
+#include "kyngame/components/rendering/KYNDropEffectComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
 

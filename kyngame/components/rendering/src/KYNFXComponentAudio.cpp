@@ -1,8 +1,7 @@
 // The effect component's audio emitters: set-up, shut-down, positions, meta event sets and the audio game
 // messages, all reaching the sound interface (7) as synchronous sound messages.
-#include "kyngame/KYNFXComponent.h"
+#include "kyngame/components/rendering/KYNFXComponent.h"
 
-#include "ComponentMessages.h"
 #include "kynaudio/CKVAudioActivateMixerProgramMessage.h"
 #include "kynaudio/CKVAudioDeactivateMixerProgramMessage.h"
 #include "kynaudio/CKVAudioPlayEmitterMessage.h"
@@ -22,6 +21,7 @@
 #include "kynaudio/SoundMsg13041.h"
 #include "kynaudio/SoundMsg13042.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/ActivateKVAudioMixerProgram.h"
 #include "gamemessages/ActivateKVAudioMusicCue.h"

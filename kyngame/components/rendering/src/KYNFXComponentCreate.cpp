@@ -1,13 +1,13 @@
 // The effect component's create effects ("create", and "pcreate" with its timer), the "Visible" effect, the
 // question whether an embedded effect has a type, the replacement of the embedded effects and the two motion
 // requests.
-#include "kyngame/KYNFXComponent.h"
+#include "kyngame/components/rendering/KYNFXComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/EffectsDataCache.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5019.h"
-#include "kyngame/PCreateTimer.h"
+#include "kyngame/components/rendering/PCreateTimer.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"
 

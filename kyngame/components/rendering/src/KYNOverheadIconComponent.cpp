@@ -1,10 +1,10 @@
-#include "kyngame/KYNOverheadIconComponent.h"
+#include "kyngame/components/rendering/KYNOverheadIconComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3025.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/DoesForwardTargetClicking.h"

@@ -1,7 +1,7 @@
-#include "kyngame/KYNQMLightDirectionGadgetComponent.h"
+#include "kyngame/components/rendering/KYNQMLightDirectionGadgetComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/LevelMsg7141.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"

@@ -1,10 +1,10 @@
 // The skinned render component's animation playback: the two slots, the rows of the animation cache, the
 // sequence files loaded on demand, the actor manager driven each frame and the completions reported.
-#include "kyngame/KYNSkinnedRenderComponent.h"
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 
-#include "ComponentMessages.h"
-#include "kyngame/AnimationCache.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/rendering/AnimationCache.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 
 #include "gamemessages/AnimationComplete.h"

@@ -1,11 +1,11 @@
 // The skinned render component's dressing: the Mannik face and torso drawn by two Flash movies into the
 // body's texture, the hair model coloured from the Mannik colour table, and items hung at named nodes of the
 // model.
-#include "kyngame/KYNSkinnedRenderComponent.h"
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMannikColors.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/ShaderObjectData.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynscript/KYNGameObjProxy.h"

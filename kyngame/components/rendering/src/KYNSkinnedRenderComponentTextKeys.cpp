@@ -1,11 +1,11 @@
 // The skinned render component's text keys: audio events and meta events played on emitters at named nodes,
 // the footstep sounds matched to the ground under the foot, scale effects and effects.
-#include "kyngame/KYNSkinnedRenderComponent.h"
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 
-#include "ComponentMessages.h"
 #include "kynaudio/CKVAudioGetEventIsLoopingMessage.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/SkinnedTextKey.h"
+#include "kyngame/components/rendering/SkinnedTextKey.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/LevelMsg7024.h"
 #include "kynphysics/PhysicsGetSurfaceTypeMsg.h"
 

@@ -1,8 +1,8 @@
-#include "kyngame/KYNSoundAmbient2DComponent.h"
+#include "kyngame/components/rendering/KYNSoundAmbient2DComponent.h"
 
-#include "ComponentMessages.h"
 #include "kynaudio/SoundMsg13017.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/Get2DAmbientSoundReport.h"
 #include "gamemessages/KVAudioCallback.h"

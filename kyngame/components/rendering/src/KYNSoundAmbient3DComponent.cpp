@@ -1,8 +1,8 @@
-#include "kyngame/KYNSoundAmbient3DComponent.h"
+#include "kyngame/components/rendering/KYNSoundAmbient3DComponent.h"
 
-#include "ComponentMessages.h"
 #include "SoundReplicaReader.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/QMControlManager.h"
 

@@ -1,9 +1,9 @@
-#include "kyngame/KYNSoundRepeaterComponent.h"
+#include "kyngame/components/rendering/KYNSoundRepeaterComponent.h"
 
-#include "ComponentMessages.h"
 #include "SoundReplicaReader.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynlevel/KYNLevel.h"
 
 #include "gamemessages/ActivateKVAudioMusicCue.h"

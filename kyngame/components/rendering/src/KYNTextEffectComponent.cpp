@@ -1,9 +1,9 @@
-#include "kyngame/KYNTextEffectComponent.h"
+#include "kyngame/components/rendering/KYNTextEffectComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/TexturedScreenQuad.h"
+#include "kyngame/components/rendering/TexturedScreenQuad.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderMsg10014.h"
 #include "kynrender/RenderMsg10049.h"

@@ -1,9 +1,9 @@
-#include "kyngame/OverheadDisplayCreators.h"
+#include "kyngame/components/rendering/OverheadDisplayCreators.h"
 
-#include "kyngame/KYNChatBubbleComponent.h"
-#include "kyngame/KYNOverheadIconComponent.h"
-#include "kyngame/KYNQMLightDirectionGadgetComponent.h"
-#include "kyngame/KYNTextEffectComponent.h"
+#include "kyngame/components/rendering/KYNChatBubbleComponent.h"
+#include "kyngame/components/rendering/KYNOverheadIconComponent.h"
+#include "kyngame/components/rendering/KYNQMLightDirectionGadgetComponent.h"
+#include "kyngame/components/rendering/KYNTextEffectComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 

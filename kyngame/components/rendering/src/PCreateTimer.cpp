@@ -1,6 +1,6 @@
-#include "kyngame/PCreateTimer.h"
+#include "kyngame/components/rendering/PCreateTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/PCreateEffectFinished.h"
 

@@ -1,6 +1,6 @@
-#include "kyngame/RebuildEffectTimer.h"
+#include "kyngame/components/rendering/RebuildEffectTimer.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/GetNode.h"

@@ -1,6 +1,6 @@
-#include "RenderPipeProceduralServices.h"
+#include "kyngame/components/rendering/RenderPipeProceduralServices.h"
 
-#include "ComponentMessages.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 

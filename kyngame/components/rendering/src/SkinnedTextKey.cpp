@@ -1,4 +1,4 @@
-#include "kyngame/SkinnedTextKey.h"
+#include "kyngame/components/rendering/SkinnedTextKey.h"
 
 #include "kynutil/Guid.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/TexturedScreenQuad.h"
+#include "kyngame/components/rendering/TexturedScreenQuad.h"
 
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiColor.h"

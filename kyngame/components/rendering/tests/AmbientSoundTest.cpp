@@ -2,9 +2,9 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/KYNSoundAmbient2DComponent.h"
-#include "kyngame/KYNSoundAmbient3DComponent.h"
-#include "kyngame/KYNSoundRepeaterComponent.h"
+#include "kyngame/components/rendering/KYNSoundAmbient2DComponent.h"
+#include "kyngame/components/rendering/KYNSoundAmbient3DComponent.h"
+#include "kyngame/components/rendering/KYNSoundRepeaterComponent.h"
 #include "kynlevel/QMControlManager.h"
 
 #include "gamemessages/ActivateKVAudioMusicCue.h"

@@ -1,6 +1,6 @@
 #include "SkinnedWorld.h"
 
-#include "kyngame/AnimationCache.h"
+#include "kyngame/components/rendering/AnimationCache.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "OverheadWorld.h"
 
 #include "kyncamera/CameraWorldToScreenMsg.h"
-#include "kyngame/KYNChatBubbleComponent.h"
+#include "kyngame/components/rendering/KYNChatBubbleComponent.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderMsg10050.h"

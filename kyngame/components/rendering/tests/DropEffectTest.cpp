@@ -1,8 +1,8 @@
 #include "ReportTree.h"
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNDropEffectComponent.h"
 #include "kyngame/KYNObjectExistsMsg.h"
+#include "kyngame/components/rendering/KYNDropEffectComponent.h"
 #include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"

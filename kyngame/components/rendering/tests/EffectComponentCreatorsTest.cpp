@@ -1,11 +1,11 @@
 #include "EffectsWorld.h"
 
-#include "kyngame/EffectComponentCreators.h"
-#include "kyngame/KYNBaseRenderComponent.h"
-#include "kyngame/KYNDropEffectComponent.h"
-#include "kyngame/KYNSoundAmbient3DComponent.h"
-#include "kyngame/KYNSoundRepeaterComponent.h"
-#include "kyngame/RenderComponentCreator.h"
+#include "kyngame/components/rendering/EffectComponentCreators.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNDropEffectComponent.h"
+#include "kyngame/components/rendering/KYNSoundAmbient3DComponent.h"
+#include "kyngame/components/rendering/KYNSoundRepeaterComponent.h"
+#include "kyngame/components/rendering/RenderComponentCreator.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"
 

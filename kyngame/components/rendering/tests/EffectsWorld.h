@@ -5,9 +5,9 @@
 
 #include "kyncamera/CameraMsg3003.h"
 #include "kyngame/EffectsDataCache.h"
-#include "kyngame/KYNFXComponent.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5006.h"
+#include "kyngame/components/rendering/KYNFXComponent.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"

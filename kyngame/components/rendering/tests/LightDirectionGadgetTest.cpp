@@ -1,6 +1,6 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNQMLightDirectionGadgetComponent.h"
+#include "kyngame/components/rendering/KYNQMLightDirectionGadgetComponent.h"
 #include "kynlevel/LevelMsg7141.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynui/UILightDirectionChanged.h"

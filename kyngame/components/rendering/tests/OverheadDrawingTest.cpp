@@ -4,7 +4,7 @@
 #include "OverheadWorld.h"
 
 #include "kynUIGfx/FxPlaybackManager.h"
-#include "kyngame/KYNChatBubbleComponent.h"
+#include "kyngame/components/rendering/KYNChatBubbleComponent.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 
 #include "gamemessages/DisplayChatBubble.h"

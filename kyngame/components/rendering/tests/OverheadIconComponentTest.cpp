@@ -2,7 +2,7 @@
 
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3025.h"
-#include "kyngame/KYNOverheadIconComponent.h"
+#include "kyngame/components/rendering/KYNOverheadIconComponent.h"
 
 #include "gamemessages/DoesForwardTargetClicking.h"
 #include "gamemessages/GetObjectReportInfo.h"

@@ -1,6 +1,6 @@
 #include "RenderDataWorld.h"
 
-#include "kyngame/RenderComponentCreator.h"
+#include "kyngame/components/rendering/RenderComponentCreator.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"

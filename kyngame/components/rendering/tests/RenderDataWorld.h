@@ -2,7 +2,7 @@
 
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 
 #include "gamemessages/ShaderRenderMsgApplied.h"
 

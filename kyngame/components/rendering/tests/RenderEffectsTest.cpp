@@ -1,9 +1,9 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/ImmunityEffect.h"
-#include "kyngame/KYNBaseRenderComponent.h"
-#include "kyngame/RebuildEffectTimer.h"
-#include "kyngame/RespawnTimer.h"
+#include "kyngame/components/character/RespawnTimer.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/RebuildEffectTimer.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 
 #include "gamemessages/AttachRenderEffect.h"

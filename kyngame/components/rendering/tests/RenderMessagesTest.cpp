@@ -1,7 +1,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBaseRenderComponent.h"
 #include "kyngame/KYNMsg5002.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 #include "kynrender/RenderMsg10064.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynrender/ShaderObjectData.h"

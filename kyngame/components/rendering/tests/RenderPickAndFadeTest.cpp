@@ -2,9 +2,9 @@
 
 #include "kyncamera/CameraGetTransformMsg.h"
 #include "kyncamera/CameraMsg3020.h"
-#include "kynruzadezoreru/BBBMsg2003.h"
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 #include "kynrender/RenderNodeEffectMsg.h"
+#include "kynruzadezoreru/BBBMsg2003.h"
 
 #include "gamemessages/GetOverridePickType.h"
 #include "gamemessages/GetPosition.h"

@@ -1,9 +1,9 @@
 #include "RenderDataWorld.h"
 #include "ReportTree.h"
 
-#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynruzadezoreru/BBBGetRGBForBRIKColorIDMsg.h"
 
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/ChangeObjectWorldState.h"

@@ -1,6 +1,6 @@
 #include "RenderDataWorld.h"
 
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 #include "kynrender/RenderAddObjectMsg.h"
 
 #include "gamemessages/AddedtoWorld.h"

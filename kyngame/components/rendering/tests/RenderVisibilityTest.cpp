@@ -1,6 +1,6 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 #include "kynrender/RenderMsg10005.h"
 #include "kynrender/RenderMsg10019.h"
 #include "kynrender/RenderNodeEffectMsg.h"

@@ -1,7 +1,7 @@
 #include "SkinnedWorld.h"
 
-#include "kyngame/AnimationCache.h"
-#include "kyngame/RenderComponentCreator.h"
+#include "kyngame/components/rendering/AnimationCache.h"
+#include "kyngame/components/rendering/RenderComponentCreator.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"

@@ -1,6 +1,6 @@
 #include "SkinnedWorld.h"
 
-#include "kyngame/SkinnedTextKey.h"
+#include "kyngame/components/rendering/SkinnedTextKey.h"
 #include "kyngame/testing/FakeSoundInterface.h"
 #include "kynlevel/LevelMsg7024.h"
 #include "kynphysics/PhysicsGetSurfaceTypeMsg.h"

@@ -4,7 +4,7 @@
 #include "kyngame/testing/RecordingPlayStream.h"
 
 #include "kyngame/DebugStringTable.h"
-#include "kyngame/KYNSkinnedRenderComponent.h"
+#include "kyngame/components/rendering/KYNSkinnedRenderComponent.h"
 #include "kynrender/ShaderObjectData.h"
 #include "kynui/UILoadScene.h"
 

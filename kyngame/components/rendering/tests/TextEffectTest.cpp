@@ -1,7 +1,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyncamera/CameraWorldToScreenMsg.h"
-#include "kyngame/KYNTextEffectComponent.h"
+#include "kyngame/components/rendering/KYNTextEffectComponent.h"
 #include "kynrender/RenderAddObjectMsg.h"
 #include "kynrender/RenderMsg10014.h"
 #include "kynrender/RenderMsg10049.h"

@@ -1,8 +1,8 @@
-#include "kyngame/ComponentTimers.h"
+#include "kyngame/components/shared/ComponentTimers.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNMsg5019.h"
 #include "kyngame/KYNTimerCallback.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "gamemessages/GetAnimationTime.h"
 

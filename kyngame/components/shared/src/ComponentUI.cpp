@@ -1,4 +1,4 @@
-#include "ComponentUI.h"
+#include "kyngame/components/shared/ComponentUI.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UISendMessage.h"

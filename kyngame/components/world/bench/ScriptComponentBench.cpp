@@ -7,7 +7,7 @@
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/FireEvent.h"
 #include "kyngame/KYNGameObject.h"
-#include "kyngame/KYNScriptComponent.h"
+#include "kyngame/components/world/KYNScriptComponent.h"
 #include "kynresmgr2/testing/ResMgrFileDouble.h"
 #include "kynscript/KYNScript.h"
 #include "kynscript/KYNScriptSystem.h"

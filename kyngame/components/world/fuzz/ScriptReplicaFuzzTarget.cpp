@@ -1,6 +1,6 @@
 // A script component's replicated variables as the server sends them, read twice by a component without an
 // owner or a script, then the variables read back.
-#include "kyngame/KYNScriptComponent.h"
+#include "kyngame/components/world/KYNScriptComponent.h"
 
 #include "gamemessages/BitStream.h"
 

@@ -1,4 +1,4 @@
-#include "kyngame/ExhibitRegistry.h"
+#include "kyngame/components/world/ExhibitRegistry.h"
 
 #include <set>
 

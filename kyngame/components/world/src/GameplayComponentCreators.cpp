@@ -1,13 +1,13 @@
-#include "kyngame/GameplayComponentCreators.h"
+#include "kyngame/components/world/GameplayComponentCreators.h"
 
-#include "kyngame/KYNEquippableComponent.h"
-#include "kyngame/KYNExhibitComponent.h"
-#include "kyngame/KYNFactionTriggerComponent.h"
-#include "kyngame/KYNGenericActivatorComponent.h"
-#include "kyngame/KYNPicoComponent.h"
-#include "kyngame/KYNSpawnerComponent.h"
-#include "kyngame/KYNStatusEffectComponent.h"
-#include "kyngame/KYNSwitchComponent.h"
+#include "kyngame/components/character/KYNPicoComponent.h"
+#include "kyngame/components/combat/KYNFactionTriggerComponent.h"
+#include "kyngame/components/combat/KYNStatusEffectComponent.h"
+#include "kyngame/components/inventory/KYNEquippableComponent.h"
+#include "kyngame/components/world/KYNExhibitComponent.h"
+#include "kyngame/components/world/KYNGenericActivatorComponent.h"
+#include "kyngame/components/world/KYNSpawnerComponent.h"
+#include "kyngame/components/world/KYNSwitchComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 void GameplayComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)

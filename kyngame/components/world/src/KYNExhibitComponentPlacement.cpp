@@ -1,14 +1,14 @@
 // The exhibit's player-facing side: placing a model (dropped on it or at a mission giver's request),
 // confirming a replacement, voting, the information panels, and the Flash windows one exhibit at a time
 // holds.
-#include "kyngame/KYNExhibitComponent.h"
+#include "kyngame/components/world/KYNExhibitComponent.h"
 
-#include "ComponentMessages.h"
-#include "TouchFactions.h"
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"
-#include "kyngame/ExhibitRegistry.h"
 #include "kyngame/KYNMsg5004.h"
+#include "kyngame/components/physics/TouchFactions.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/world/ExhibitRegistry.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UIDelegate.h"
 #include "kynui/UIRemoveMessageHandlerMsg.h"

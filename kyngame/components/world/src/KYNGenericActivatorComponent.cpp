@@ -1,7 +1,7 @@
-#include "kyngame/KYNGenericActivatorComponent.h"
+#include "kyngame/components/world/KYNGenericActivatorComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kynlevel/KYNLevel.h"
 
 #include "gamemessages/ActivatorToggle.h"

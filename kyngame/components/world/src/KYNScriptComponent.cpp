@@ -1,7 +1,7 @@
-#include "kyngame/KYNScriptComponent.h"
+#include "kyngame/components/world/KYNScriptComponent.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddMessage.h"

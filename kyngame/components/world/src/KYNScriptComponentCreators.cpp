@@ -1,8 +1,8 @@
-#include "kyngame/KYNScriptComponentCreators.h"
+#include "kyngame/components/world/KYNScriptComponentCreators.h"
 
-#include "ComponentMessages.h"
 #include "kyngame/KYNGameObjInterface.h"
-#include "kyngame/KYNScriptComponent.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/world/KYNScriptComponent.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 

@@ -1,8 +1,8 @@
-#include "kyngame/KYNSpawnerComponent.h"
+#include "kyngame/components/world/KYNSpawnerComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
 #include "WorldConfigValue.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/QMControlManager.h"
 

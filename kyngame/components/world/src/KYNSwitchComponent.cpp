@@ -1,8 +1,8 @@
-#include "kyngame/KYNSwitchComponent.h"
+#include "kyngame/components/world/KYNSwitchComponent.h"
 
-#include "ComponentMessages.h"
-#include "MessageRegistrationTable.h"
-#include "TouchFactions.h"
+#include "kyngame/components/physics/TouchFactions.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/QMControlManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComponentMessages.h"
 #include "database/KYNDBRowAccessors.h"
+#include "kyngame/components/shared/ComponentMessages.h"
 
 // A float of the WorldConfig row asked through the component's own table (the world helper's
 // GetWorldConfigValue asks the process's); the default when the row or the column is missing.

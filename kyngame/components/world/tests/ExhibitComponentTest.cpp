@@ -2,8 +2,8 @@
 // pedestal or a bone, its proximity test and simple answers, and its editor attributes.
 #include "ExhibitWorld.h"
 
-#include "kyngame/ExhibitRegistry.h"
-#include "kyngame/GameplayComponentCreators.h"
+#include "kyngame/components/world/ExhibitRegistry.h"
+#include "kyngame/components/world/GameplayComponentCreators.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/AxisAlignedBox.h"
 #include "kynutil/KynRandom.h"

@@ -2,7 +2,7 @@
 // windows only one exhibit at a time holds.
 #include "ExhibitWorld.h"
 
-#include "kyngame/ExhibitRegistry.h"
+#include "kyngame/components/world/ExhibitRegistry.h"
 
 #include "gamemessages/ClearUIHookExhibitReplacement.h"
 #include "gamemessages/ClientUse.h"

@@ -4,11 +4,11 @@
 #include "kyngame/testing/RecordingUIRegistry.h"
 
 #include "kyngame/DeleteObjectMsg.h"
-#include "kyngame/KYNExhibitComponent.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5019.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyngame/components/world/KYNExhibitComponent.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 #include "gamemessages/AttachItem.h"

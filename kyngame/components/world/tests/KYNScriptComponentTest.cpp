@@ -1,7 +1,7 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 
-#include "kyngame/KYNScriptComponent.h"
-#include "kyngame/KYNScriptComponentCreators.h"
+#include "kyngame/components/world/KYNScriptComponent.h"
+#include "kyngame/components/world/KYNScriptComponentCreators.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"

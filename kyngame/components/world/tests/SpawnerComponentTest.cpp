@@ -3,8 +3,8 @@
 #include "kyngame/testing/GameObjWorldFixture.h"
 #include "kyngame/testing/RecordingUIRegistry.h"
 
-#include "kyngame/GameplayComponentCreators.h"
-#include "kyngame/KYNSpawnerComponent.h"
+#include "kyngame/components/world/GameplayComponentCreators.h"
+#include "kyngame/components/world/KYNSpawnerComponent.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ObjectLoader2.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNActivityComponent.h"
+#include "kyngame/components/activities/KYNActivityComponent.h"
 
 // An activity (component type 39) that leaves a user's rating and the completion of the activity to the
 // object's scripts, which it asks with game messages; the racing control builds on it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNActivityComponent.h"
+#include "kyngame/components/activities/KYNActivityComponent.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNBasicActivityComponent.h"
+#include "kyngame/components/activities/KYNBasicActivityComponent.h"
 
 #include "platform/engine/NiPoint3.h"
 

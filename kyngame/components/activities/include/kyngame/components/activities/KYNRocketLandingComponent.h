@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNRocketComponentCommon.h"
+#include "kyngame/components/activities/KYNRocketComponentCommon.h"
 
 #include "gamemessages/GameIds.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNActivityComponent.h"
+#include "kyngame/components/activities/KYNActivityComponent.h"
 #include "kyninput/InputEvent.h"
 
 #include "platform/engine/NiPoint3.h"

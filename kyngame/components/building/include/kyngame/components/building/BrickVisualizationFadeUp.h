@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/BrickVisualization.h"
+#include "kyngame/components/building/BrickVisualization.h"
 
 #include <map>
 

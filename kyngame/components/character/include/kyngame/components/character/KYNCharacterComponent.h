@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyngame/KYNMannikComponent.h"
-#include "kyngame/SmashableChainRecord.h"
+#include "kyngame/components/character/KYNMannikComponent.h"
+#include "kyngame/components/character/SmashableChainRecord.h"
 
 #include "gamemessages/GameIds.h"
 #include "gamemessages/KynZoneID.h"

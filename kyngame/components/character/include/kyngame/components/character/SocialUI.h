@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/ChatServerRequest.h"
+#include "kyngame/components/character/ChatServerRequest.h"
 #include "kynui/UIDelegate.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/KYNComponent.h"
-#include "kyngame/PetFormHandler.h"
+#include "kyngame/components/combat/PetFormHandler.h"
 
 #include "gamemessages/GameIds.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kyngame/KYNComponent.h"
-#include "kyngame/KynQBXMLHelper.h"
-#include "kyngame/TamingPieceChoiceRecord.h"
-#include "kyngame/TamingPuzzleRecord.h"
+#include "kyngame/components/building/KynQBXMLHelper.h"
+#include "kyngame/components/combat/TamingPieceChoiceRecord.h"
+#include "kyngame/components/combat/TamingPuzzleRecord.h"
 
 #include "gamemessages/GameIds.h"
 #include "kynutil/BrickInfo.h"

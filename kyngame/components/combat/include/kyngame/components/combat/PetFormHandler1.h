@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/PetFormHandler.h"
+#include "kyngame/components/combat/PetFormHandler.h"
 
 // The pet form of "petForm" 1.
 class PetFormHandler1 : public PetFormHandler

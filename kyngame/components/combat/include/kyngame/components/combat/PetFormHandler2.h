@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/PetFormHandler.h"
+#include "kyngame/components/combat/PetFormHandler.h"
 
 // The pet form of "petForm" 2.
 class PetFormHandler2 : public PetFormHandler

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/PetFormHandler.h"
+#include "kyngame/components/combat/PetFormHandler.h"
 
 // The pet form of every other "petForm".
 class PetFormHandlerDefault : public PetFormHandler

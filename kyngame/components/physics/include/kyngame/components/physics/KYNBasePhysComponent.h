@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kyngame/KYNComponent.h"
-#include "kyngame/PhysFrameStats.h"
+#include "kyngame/components/physics/PhysFrameStats.h"
 
 #include "gamemessages/GameIds.h"
 #include "platform/engine/NiPoint3.h"

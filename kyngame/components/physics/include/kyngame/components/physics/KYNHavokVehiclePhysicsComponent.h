@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyngame/AudioTimer.h"
-#include "kyngame/KYNBasePhysComponent.h"
+#include "kyngame/components/physics/AudioTimer.h"
+#include "kyngame/components/physics/KYNBasePhysComponent.h"
 
 #include "database/TMapMappedObjects.h"
 #include "kynutil/Guid.h"

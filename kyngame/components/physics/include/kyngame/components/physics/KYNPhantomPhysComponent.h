@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNBasePhysComponent.h"
+#include "kyngame/components/physics/KYNBasePhysComponent.h"
 
 #include "platform/engine/NiPointer.h"
 

@@ -2,7 +2,7 @@
 
 #include "gamemessages/GameIds.h"
 #include "kyngame/KYNComponent.h"
-#include "kyngame/ProximityPhantomFactory.h"
+#include "kyngame/components/physics/ProximityPhantomFactory.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/PathCommand.h"
+#include "kyngame/components/physics/PathCommand.h"
 
 // Turns a character until it faces an object or a point, and, when asked, keeps facing a moving object.
 class PathFaceTarget : public PathCommand

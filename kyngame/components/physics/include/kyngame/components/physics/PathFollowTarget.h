@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kyngame/PathCommand.h"
-#include "kyngame/PathFaceTarget.h"
-#include "kyngame/PathGoToLocation.h"
+#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathFaceTarget.h"
+#include "kyngame/components/physics/PathGoToLocation.h"
 
 #include <array>
 #include <deque>

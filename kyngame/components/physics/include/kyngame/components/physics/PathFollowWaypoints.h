@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyngame/PathCommand.h"
-#include "kyngame/PathGoToLocation.h"
+#include "kyngame/components/physics/PathCommand.h"
+#include "kyngame/components/physics/PathGoToLocation.h"
 
 #include <string>
 

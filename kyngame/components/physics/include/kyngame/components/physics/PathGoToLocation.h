@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/PathCommand.h"
+#include "kyngame/components/physics/PathCommand.h"
 
 #include <vector>
 

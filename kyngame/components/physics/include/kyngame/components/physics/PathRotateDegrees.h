@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/PathCommand.h"
+#include "kyngame/components/physics/PathCommand.h"
 
 // Turns a character by an angle at a speed, or at once while the instant flag is set.
 class PathRotateDegrees : public PathCommand

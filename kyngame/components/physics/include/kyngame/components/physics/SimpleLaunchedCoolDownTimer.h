@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/LaunchedCoolDownTimer.h"
+#include "kyngame/components/physics/LaunchedCoolDownTimer.h"
 
 // Ends the launched state of a physics-system object after its shorter cool-down.
 class SimpleLaunchedCoolDownTimer : public LaunchedCoolDownTimer

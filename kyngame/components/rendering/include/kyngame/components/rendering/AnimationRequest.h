@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/AnimationEntry.h"
+#include "kyngame/components/rendering/AnimationEntry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kynUIGfx/FxPlayStream.h"
-#include "kyngame/ChatBubbleInfo.h"
 #include "kyngame/KYNComponent.h"
-#include "kyngame/NpcIconRecord.h"
+#include "kyngame/components/rendering/ChatBubbleInfo.h"
+#include "kyngame/components/rendering/NpcIconRecord.h"
 
 #include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"

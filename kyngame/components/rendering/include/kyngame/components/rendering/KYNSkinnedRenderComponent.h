@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kyngame/AnimationRequest.h"
-#include "kyngame/KYNActorManager.h"
-#include "kyngame/KYNBaseRenderComponent.h"
+#include "kyngame/components/rendering/AnimationRequest.h"
+#include "kyngame/components/rendering/KYNActorManager.h"
+#include "kyngame/components/rendering/KYNBaseRenderComponent.h"
 
 #include "gamemessages/GameIds.h"
 #include "kynutil/KynNameValue.h"

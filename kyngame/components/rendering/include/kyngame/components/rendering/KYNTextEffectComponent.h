@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kyngame/FloatingTextEntry.h"
 #include "kyngame/KYNComponent.h"
+#include "kyngame/components/rendering/FloatingTextEntry.h"
 
 #include <list>
 #include <memory>

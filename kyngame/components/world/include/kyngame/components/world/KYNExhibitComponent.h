@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/KYNSpawnerComponent.h"
+#include "kyngame/components/world/KYNSpawnerComponent.h"
 
 #include "gamemessages/BlueprintMetadata.h"
 #include "gamemessages/GameIds.h"
