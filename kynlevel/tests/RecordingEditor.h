@@ -28,9 +28,9 @@ public:
     void Run(float, float) override {}
     void HandleNewZone(Zone&) override {}
     void HandleZoneLoaded(Zone&) override {}
-    void PushSceneListsToZone(Zone&) override {}
-    void PushTransitionsToZone(Zone&) override {}
-    void UpdateNextCollectibleID(Scene&) override {}
+    void FillZoneScenes(Zone&) override {}
+    void FillZoneTransitions(Zone&) override {}
+    void RaiseCollectibleIdCounter(Scene&) override {}
     bool SaveZone(Zone*, const std::u16string&, bool, uint16_t, uint32_t) override { return false; }
     bool SaveRecoveryCopy() override { return false; }
     void AddRenderObject(NiAVObject* object, int32_t group) override

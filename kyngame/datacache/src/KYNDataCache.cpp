@@ -1,4 +1,5 @@
 #include "kyngame/KYNDataCache.h"
+#include "kyngame/KYNDataCacheDefaults.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBXMLFile.h"
@@ -8,14 +9,6 @@
 
 namespace
 {
-
-// Deployment defaults of the database settings; the login's password has none in code and comes from the
-// shipped default configuration.
-constexpr const char16_t* kDefaultHost = u"localhost";
-constexpr const char16_t* kDefaultDatabase = u"gamedata";
-constexpr const char16_t* kDefaultUser = u"gameclient";
-constexpr const char16_t* kDefaultPropertyDatabase = u"propertydata";
-constexpr const char16_t* kDefaultProxyHost = u"localhost";
 
 // Adds every row of one back end's answer after the rows already there, so that rows of equal keys keep the
 // main back end's first and no back end's rows are lost to another's.
@@ -35,12 +28,12 @@ KYNDataCache::KYNDataCache(KYNInterfaceTable& table, KYNDBSourceFactory database
     : mLoadProperty(loadProperty), mDatabaseFactory(std::move(databaseFactory))
 {
     GetCfgDataMsg settings;
-    settings.cfgData.SetWString(u"DATACACHEHOST", kDefaultHost);
-    settings.cfgData.SetWString(u"DATACACHEDATABASE", kDefaultDatabase);
-    settings.cfgData.SetWString(u"DATACACHEUSERNAME", kDefaultUser);
+    settings.cfgData.SetWString(u"DATACACHEHOST", KYNDataCacheDefaults::kHost);
+    settings.cfgData.SetWString(u"DATACACHEDATABASE", KYNDataCacheDefaults::kDatabase);
+    settings.cfgData.SetWString(u"DATACACHEUSERNAME", KYNDataCacheDefaults::kUser);
     settings.cfgData.SetWString(u"DATACACHEPASSWORD", u"");
-    settings.cfgData.SetWString(u"DATACACHEQVPDATABASE", kDefaultPropertyDatabase);
-    settings.cfgData.SetWString(u"DBPROXYHOST", kDefaultProxyHost);
+    settings.cfgData.SetWString(u"DATACACHEQVPDATABASE", KYNDataCacheDefaults::kPropertyDatabase);
+    settings.cfgData.SetWString(u"DBPROXYHOST", KYNDataCacheDefaults::kProxyHost);
     table.SendInterfaceMessage(KYN_INTERFACE_CONFIG, &settings, KYN_MSG_SITE);
     const KynNameValue& cfg = settings.cfgData;
 

@@ -32,9 +32,9 @@ public:
     virtual void HandleNewZone(Zone& zone) = 0;
     virtual void HandleZoneLoaded(Zone& zone) = 0;
     // Copy the editor's scene lists and scene transitions into the zone before a save.
-    virtual void PushSceneListsToZone(Zone& zone) = 0;
-    virtual void PushTransitionsToZone(Zone& zone) = 0;
-    virtual void UpdateNextCollectibleID(Scene& scene) = 0;
+    virtual void FillZoneScenes(Zone& zone) = 0;
+    virtual void FillZoneTransitions(Zone& zone) = 0;
+    virtual void RaiseCollectibleIdCounter(Scene& scene) = 0;
     // Writes the zone and its files (the zone saver); false when nothing was written.
     virtual bool SaveZone(Zone* zone, const std::u16string& fileName, bool flag, uint16_t zoneID,
                           uint32_t value) = 0;

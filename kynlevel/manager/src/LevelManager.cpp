@@ -1221,8 +1221,8 @@ void LevelManager::SaveZone(const LevelZoneMsgCallMsg& message)
     }
     if (m_zone)
     {
-        m_editor->PushSceneListsToZone(*m_zone);
-        m_editor->PushTransitionsToZone(*m_zone);
+        m_editor->FillZoneScenes(*m_zone);
+        m_editor->FillZoneTransitions(*m_zone);
     }
     m_editor->SaveZone(m_zone.get(), fileName, message.saveOption, zoneID,
                        static_cast<uint32_t>(message.saveOptionNumber));
@@ -1259,7 +1259,7 @@ void LevelManager::AddSceneToZone(LevelAddSceneToZoneMsg& message)
     scene->SetSceneData(message);
     if (IsEditorActive() && m_editor)
     {
-        m_editor->UpdateNextCollectibleID(*scene);
+        m_editor->RaiseCollectibleIdCounter(*scene);
     }
 }
 

@@ -133,9 +133,9 @@ public:
     }
     void HandleNewZone(Zone&) override { Note("HandleNewZone"); }
     void HandleZoneLoaded(Zone&) override { Note("HandleZoneLoaded"); }
-    void PushSceneListsToZone(Zone&) override { Note("PushSceneListsToZone"); }
-    void PushTransitionsToZone(Zone&) override { Note("PushTransitionsToZone"); }
-    void UpdateNextCollectibleID(Scene&) override { Note("UpdateNextCollectibleID"); }
+    void FillZoneScenes(Zone&) override { Note("FillZoneScenes"); }
+    void FillZoneTransitions(Zone&) override { Note("FillZoneTransitions"); }
+    void RaiseCollectibleIdCounter(Scene&) override { Note("RaiseCollectibleIdCounter"); }
     bool SaveZone(Zone* zone, const std::u16string& fileName, bool flag, uint16_t zoneID,
                   uint32_t value) override
     {

@@ -273,8 +273,8 @@ TEST(LevelZoneEditorTest, ASaveLooksTheZoneUpByItsLowerCasedFileName)
         save.saveOption = true;
         save.saveOptionNumber = 4;
         fixture.Send(save);
-        EXPECT_THAT(fixture.journal, ::testing::Contains("editor PushSceneListsToZone active=1"));
-        EXPECT_THAT(fixture.journal, ::testing::Contains("editor PushTransitionsToZone active=1"));
+        EXPECT_THAT(fixture.journal, ::testing::Contains("editor FillZoneScenes active=1"));
+        EXPECT_THAT(fixture.journal, ::testing::Contains("editor FillZoneTransitions active=1"));
         EXPECT_THAT(fixture.journal, ::testing::Contains(test.saved));
         EXPECT_EQ(fixture.editor->chatLines, test.chat);
     }
@@ -296,7 +296,7 @@ TEST(LevelZoneSceneTest, ArrivingScenesAreAddedOrFilledAndSceneZeroBecomesCurren
     EXPECT_EQ(zone.GetCurrentSceneID(), 0u);
     EXPECT_TRUE(zone.GetScene(0)->IsWanted());
     EXPECT_EQ(zone.GetScene(0)->GetRevision(), 7);
-    EXPECT_EQ(CountLines(fixture.journal, "editor UpdateNextCollectibleID active=1"), 1);
+    EXPECT_EQ(CountLines(fixture.journal, "editor RaiseCollectibleIdCounter active=1"), 1);
 
     // A scene the zone does not want is filled but not made current.
     LevelAddSceneToZoneMsg scene2;

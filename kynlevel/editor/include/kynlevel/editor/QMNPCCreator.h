@@ -1,0 +1,16 @@
+#pragma once
+
+class BaseMessage;
+class KYNDBConnectionManager;
+
+// The NPC template tool; its templates come with the NPC creator work. It shares the root's connection.
+class QMNPCCreator
+{
+public:
+    void SetDatabase(KYNDBConnectionManager* database) { m_database = database; }
+    KYNDBConnectionManager* GetDatabase() const { return m_database; }
+    bool iSendMessage(BaseMessage& /*message*/) { return false; }
+
+private:
+    KYNDBConnectionManager* m_database = nullptr;
+};
