@@ -315,7 +315,8 @@ bool WriteBitmapStream(FILE* file, int32_t bitsPerPixel, int32_t width, int32_t 
         if (padBytes != 0 && std::fwrite(padding, 1, padBytes, file) != padBytes)
             return false;
     }
-    return std::fflush(file) == 0;
+    // A stream may take a short write into its buffer and fail it later: its error flag tells.
+    return std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
 bool WriteBitmapFile(const std::u16string& fileName, int32_t bitsPerPixel, int32_t width, int32_t height,
