@@ -29,6 +29,7 @@
 #include "kyninput/KYNInputInterface.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNLevelInterface.h"
+#include "kynlevel/editor/QMEditorRoot.h"
 #include "kynnetclient/KYNNetworkInterface.h"
 #include "kynnetclient/KynNetPeerTransport.h"
 #include "kynnetclient/KynNetSettings.h"
@@ -162,7 +163,7 @@ std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)
     }
     if (id == KYN_INTERFACE_LEVEL)
     {
-        return std::make_unique<KYNLevelInterface>(GetKYNInterfaceTable());
+        return std::make_unique<KYNLevelInterface>(GetKYNInterfaceTable(), MakeQMEditorFactory());
     }
     if (id == KYN_INTERFACE_RENDER)
     {
