@@ -960,23 +960,72 @@ void QMEditorRoot::OnSetDisplayOption(int32_t mask, bool on)
     ApplyDisplayOptions();
 }
 
+std::vector<QMEditorRoot::DisplayStep> QMEditorRoot::DisplaySteps(uint32_t options)
+{
+    auto on = [options](int n) { return (options & Bit(n)) != 0; };
+    return {{DisplayEffect::kPlainObjects, on(0)},
+            {DisplayEffect::kBlockingVolumes, on(0) && on(14)},
+            {DisplayEffect::kRenderDisabled, on(0) && on(16)},
+            {DisplayEffect::kParticles, on(12)},
+            {DisplayEffect::kParticleObjects, on(12) && on(13)},
+            {DisplayEffect::kEnemies, on(11)},
+            {DisplayEffect::kSounds, on(5)},
+            {DisplayEffect::kMarkers, on(15)},
+            {DisplayEffect::kFlair, on(1)},
+            {DisplayEffect::kFog, on(9)},
+            {DisplayEffect::kTerrain, on(3)},
+            {DisplayEffect::kWater, on(7)},
+            {DisplayEffect::kWireframe, on(17)}};
+}
+
 void QMEditorRoot::ApplyDisplayOptions()
 {
-    const uint32_t d = m_displayOptions;
-    auto on = [d](int n) { return (d & Bit(n)) != 0; };
-    m_objectEditor.SetKindVisible(1, on(0));
-    m_objectEditor.ShowBlockingVolumes(on(0) && on(14));
-    m_objectEditor.ShowRenderDisabled(on(0) && on(16));
-    m_objectEditor.SetKindVisible(12, on(12));
-    m_objectEditor.ShowObjectsOfKind(on(12) && on(13));
-    m_objectEditor.SetKindVisible(2, on(11));
-    m_objectEditor.SetKindVisible(11, on(5));
-    m_objectEditor.ShowMarkerKinds(on(15));
-    m_terrainTool.ShowFlair(on(1));
-    SendFog(on(9));
-    PostRenderSwitch(RenderMsg10040::kID, 1, on(3), 0.3f);
-    PostRenderSwitch(RenderMsg10040::kID, 4, on(7), 0.3f);
-    PostRenderSwitch(RenderMsg10034::kID, 3, on(17), 0.1f);
+    for (const DisplayStep& step : DisplaySteps(m_displayOptions))
+    {
+        switch (step.effect)
+        {
+        case DisplayEffect::kPlainObjects:
+            m_objectEditor.SetKindVisible(1, step.on);
+            break;
+        case DisplayEffect::kBlockingVolumes:
+            m_objectEditor.ShowBlockingVolumes(step.on);
+            break;
+        case DisplayEffect::kRenderDisabled:
+            m_objectEditor.ShowRenderDisabled(step.on);
+            break;
+        case DisplayEffect::kParticles:
+            m_objectEditor.SetKindVisible(12, step.on);
+            break;
+        case DisplayEffect::kParticleObjects:
+            m_objectEditor.ShowObjectsOfKind(step.on);
+            break;
+        case DisplayEffect::kEnemies:
+            m_objectEditor.SetKindVisible(2, step.on);
+            break;
+        case DisplayEffect::kSounds:
+            m_objectEditor.SetKindVisible(11, step.on);
+            break;
+        case DisplayEffect::kMarkers:
+            m_objectEditor.ShowMarkerKinds(step.on);
+            break;
+        case DisplayEffect::kFlair:
+            m_terrainTool.ShowFlair(step.on);
+            break;
+        case DisplayEffect::kFog:
+            SendFog(step.on);
+            break;
+        case DisplayEffect::kTerrain:
+            PostRenderSwitch(RenderMsg10040::kID, 1, step.on, 0.3f);
+            break;
+        case DisplayEffect::kWater:
+            PostRenderSwitch(RenderMsg10040::kID, 4, step.on, 0.3f);
+            break;
+        case DisplayEffect::kWireframe:
+            PostRenderSwitch(RenderMsg10034::kID, 3, step.on, 0.1f);
+            break;
+        }
+    }
+    // What a step hid leaves the selection.
     m_objectEditor.UnselectHidden();
 }
 

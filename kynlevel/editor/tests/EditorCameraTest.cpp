@@ -14,12 +14,16 @@
 #include "kyncamera/CameraMsg3053.h"
 #include "kyncamera/CameraMsg3056.h"
 #include "kyncamera/CameraMsg3061.h"
+#include "kyncamera/CameraMsg3066.h"
 #include "kyncamera/CameraMsg3069.h"
 #include "kyncamera/CameraMsg3081.h"
 #include "kyncamera/CameraMsg3087.h"
+#include "kyncamera/CameraMsg3088.h"
 #include "kyncamera/CameraMsg3090.h"
 #include "kyninput/InputMsg6009.h"
+#include "kyninput/InputMsg6010.h"
 #include "kynlevel/IsMouseOverUIQMMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynui/UISetCameraModeDisplayMsg.h"
 
 #include <gmock/gmock.h>
@@ -293,12 +297,77 @@ TEST_F(EditorCameraTest, TheOrbitClickSetsTheLookAtPointWhereTheRayHits)
 {
     world.settings.SetInt32(u"QM_DEFAULT_CAMERA", 3);
     QMCamera camera;
+    std::vector<CameraMsg3069> lookAts;
+    world.camera.Answer<CameraMsg3069>(
+        [&](CameraMsg3069& lookAt)
+        {
+            lookAts.push_back(lookAt);
+            return true;
+        });
     // Nobody answers the pick: the origin stays.
+    camera.ButtonPressed(224, false);
+    EXPECT_TRUE(lookAts.empty());
+    world.input.Answer<InputMsg6010>([](InputMsg6010&) { return true; });
+    world.camera.Answer<CameraMsg3088>([](CameraMsg3088&) { return true; });
+    uint32_t mask = 0;
+    world.physics.Answer<PhysicsRaycastMsg>(
+        [&](PhysicsRaycastMsg& ray)
+        {
+            mask = ray.collisionInfo;
+            ray.hitPoint = NiPoint3(5.0f, 6.0f, 7.0f);
+            return true;
+        });
+    camera.ButtonPressed(223, false);
+    EXPECT_TRUE(lookAts.empty()) << "only the right button";
+    overUI = true;
+    camera.ButtonPressed(224, false);
+    EXPECT_TRUE(lookAts.empty()) << "not over the panels";
+    overUI = false;
     world.journal.clear();
     camera.ButtonPressed(224, false);
-    EXPECT_TRUE(world.camera.Posted<CameraMsg3069>().empty());
-    for (const std::string& line : world.journal)
-        EXPECT_EQ(line.find("3069"), std::string::npos);
+    ASSERT_EQ(lookAts.size(), 1u) << ::testing::PrintToString(world.journal);
+    EXPECT_EQ(mask, 0x4000400u);
+    EXPECT_EQ(lookAts[0].cameraIndex, 6);
+    EXPECT_EQ(lookAts[0].point, NiPoint3(5.0f, 6.0f, 7.0f));
+    EXPECT_FALSE(lookAts[0].keepPosition);
+    EXPECT_FALSE(lookAts[0].flag2);
+}
+
+TEST_F(EditorCameraTest, MovesTakeTheMoveSpeedAndTurnsTheRotateSpeed)
+{
+    world.settings.SetFloat(u"QM_CAMERA_MOVE_SPEED", 2.0f);
+    world.settings.SetFloat(u"QM_CAMERA_ROTATE_SPEED", 3.0f);
+    QMCamera camera;
+    camera.ButtonHeld(224, false);
+    EXPECT_THAT(Frame(camera), ElementsAre("3081 6", "3040 -10"));
+    QMModifierKeys::alt = true;
+    EXPECT_THAT(Frame(camera), ElementsAre("3090 9", "3047 15"));
+    QMModifierKeys::Clear();
+    camera.ButtonReleased(224, false);
+    EXPECT_TRUE(Frame(camera).empty());
+}
+
+TEST_F(EditorCameraTest, ANewZoneIsSeenFromAboveTheOrigin)
+{
+    QMCamera camera;
+    CameraMsg3056 view;
+    world.camera.Answer<CameraMsg3056>(
+        [&](CameraMsg3056& set)
+        {
+            view = set;
+            return true;
+        });
+    NiPoint3 lookAt;
+    world.camera.Answer<CameraMsg3066>(
+        [&](CameraMsg3066& look)
+        {
+            lookAt = look.point;
+            return true;
+        });
+    camera.SetupCameraForNewZone();
+    EXPECT_EQ(view.position, NiPoint3(0.0f, 250.0f, -300.0f));
+    EXPECT_EQ(view.forward, NiPoint3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(lookAt, NiPoint3(0.0f, 200.0f, 0.0f));
 }
 
 TEST_F(EditorCameraTest, EagleEyeRisesAndF9AgainRestoresTheViewExactly)

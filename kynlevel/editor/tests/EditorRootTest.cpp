@@ -4,6 +4,8 @@
 
 #include "QMEditorRouting.h"
 #include "kyncamera/CameraMsg3030.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/components/inventory/KYNCollectibleComponent.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/OverrideCursorMsg.h"
@@ -16,15 +18,19 @@
 #include "kynlevel/LevelSetZoneModifiedMsg.h"
 #include "kynlevel/LevelZoneMsgCallMsg.h"
 #include "kynlevel/QMDisplayMessageBoxMsg.h"
+#include "kynlevel/QMLoadSpawnerNetworkObjectsMsg.h"
 #include "kynlevel/QMMsg7048.h"
 #include "kynlevel/QMMsg7049.h"
 #include "kynlevel/QMMsg7080.h"
 #include "kynlevel/QMMsg7148.h"
 #include "kynlevel/QMMsg7166.h"
+#include "kynlevel/QMPlayerSpawnMarkerMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/QMSetTerrainModifiedMsg.h"
 #include "kynlevel/RunZoneSaveDialogQMMsg.h"
+#include "kynlevel/Scene.h"
 #include "kynlevel/TerrainManager.h"
+#include "kynlevel/Zone.h"
 #include "kynnetclient/NetworkSetEditorModeMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderMsg10007.h"
@@ -32,14 +38,19 @@
 #include "kynrender/RenderMsg10040.h"
 #include "kynrender/RenderMsg10060.h"
 #include "kynrender/RenderMsg10061.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UIUnloadScene.h"
+#include "kynui/UIUpdateNumLoadObjectsRemaining.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -65,6 +76,8 @@ public:
                           (released ? " up" : " down"));
     }
     void Run(float, float) override { m_calls.push_back(m_name + " run"); }
+    void OnFocusGained() override { m_calls.push_back(m_name + " focus gained"); }
+    void OnFocusLost() override { m_calls.push_back(m_name + " focus lost"); }
 
 private:
     std::vector<std::string>& m_calls;
@@ -715,5 +728,149 @@ TEST_F(EditorRootTest, TheTerrainFlagIsKeptForTheUnsavedQuestion)
     ask.unsavedChanges = false;
     root->iSendMessage(&ask);
     EXPECT_TRUE(ask.unsavedChanges);
+}
+TEST(EditorDisplay, EveryOptionBitHidesItsOwnStepsAndTheOrderStays)
+{
+    using E = QMEditorRoot::DisplayEffect;
+    const std::vector<E> order = {
+        E::kPlainObjects, E::kBlockingVolumes, E::kRenderDisabled, E::kParticles, E::kParticleObjects,
+        E::kEnemies,      E::kSounds,          E::kMarkers,        E::kFlair,     E::kFog,
+        E::kTerrain,      E::kWater,           E::kWireframe};
+    const std::map<int, std::set<E>> hides = {
+        {0, {E::kPlainObjects, E::kBlockingVolumes, E::kRenderDisabled}},
+        {1, {E::kFlair}},
+        {3, {E::kTerrain}},
+        {5, {E::kSounds}},
+        {7, {E::kWater}},
+        {9, {E::kFog}},
+        {11, {E::kEnemies}},
+        {12, {E::kParticles, E::kParticleObjects}},
+        {13, {E::kParticleObjects}},
+        {14, {E::kBlockingVolumes}},
+        {15, {E::kMarkers}},
+        {16, {E::kRenderDisabled}},
+        {17, {E::kWireframe}},
+    };
+    for (int bit = 0; bit < 32; ++bit)
+    {
+        const auto found = hides.find(bit);
+        const std::set<E> off = found != hides.end() ? found->second : std::set<E>{};
+        const auto steps = QMEditorRoot::DisplaySteps(~(uint32_t{1} << bit));
+        ASSERT_EQ(steps.size(), order.size());
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            EXPECT_EQ(steps[i].effect, order[i]) << "step " << i;
+            EXPECT_EQ(steps[i].on, !off.contains(order[i])) << "bit " << bit << " step " << i;
+        }
+    }
+}
+
+TEST_F(EditorRootTest, FocusLossResetsTheCameraAndTellsEveryTool)
+{
+    RecordingTool terrainTool(calls, "terrain");
+    root->SetToolForMode(QMEditorRoot::kModeTerrain, &terrainTool);
+    SwitchOn();
+    root->GetCamera().ButtonHeld(224, false);
+    world.hasFocus = false;
+    calls.clear();
+    root->Run(1.0f, 0.1f);
+    EXPECT_THAT(calls, ElementsAre("terrain focus lost")) << "no tool runs without the focus";
+    world.journal.clear();
+    root->GetCamera().Run(0.1f);
+    EXPECT_TRUE(Lines("send 6 3081").empty()) << "the held button was dropped";
+    world.hasFocus = true;
+    calls.clear();
+    root->Run(1.1f, 0.1f);
+    EXPECT_THAT(calls, ElementsAre("terrain focus gained", "terrain run"));
+    root->SetToolForMode(QMEditorRoot::kModeTerrain, &root->GetTerrainManager());
+}
+
+TEST_F(EditorRootTest, ZoneEventsSetTheUnsavedStateAndTheCollectibleIds)
+{
+    SwitchOn();
+    Scene scene(GetKYNInterfaceTable());
+    std::vector<SceneObjectRequest> objects;
+    for (int32_t id : {12, 40, 7})
+    {
+        auto request = std::make_shared<ResMgrLoadObjectMsg>();
+        request->objectID = id;
+        request->configData.SetInt32(u"collectible_id", id);
+        objects.push_back(request);
+    }
+    auto plain = std::make_shared<ResMgrLoadObjectMsg>();
+    plain->objectID = 99;
+    objects.push_back(plain);
+    scene.AddObjects(objects, {}, {});
+    root->RaiseCollectibleIdCounter(scene);
+    EXPECT_EQ(KYNCollectibleComponent::GetNextCollectibleID(), 41);
+    world.journal.clear();
+    Zone zone(GetKYNInterfaceTable());
+    root->HandleZoneLoaded(zone);
+    EXPECT_THAT(world.journal, ElementsAre("send 8 7044 modified=0", "post 8 7217 0.1"));
+    ASSERT_EQ(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>().size(), 1u);
+    EXPECT_EQ(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>()[0]->templateID, -1);
+    world.journal.clear();
+    root->HandleNewZone(zone);
+    EXPECT_EQ(KYNCollectibleComponent::GetNextCollectibleID(), 1);
+    EXPECT_THAT(world.journal,
+                ElementsAre("send 6 3056 camera=6", "send 6 3066 camera=6", "send 8 7044 modified=1"));
+}
+
+TEST_F(EditorRootTest, ThePendingLoadsAreShownOnlyWhenTheyChange)
+{
+    SwitchOn();
+    uint32_t total = 0;
+    world.resmgr.Answer<ResMgrGetPendingCountMsg>(
+        [&](ResMgrGetPendingCountMsg& pending)
+        {
+            EXPECT_TRUE(pending.selectLoad && pending.selectCallbacks && pending.selectDelayedLoads &&
+                        pending.selectPriorityDownloads && pending.selectBackgroundDownloads);
+            pending.total = total;
+            pending.delayedLoadCount = total / 2;
+            return true;
+        });
+    std::vector<std::pair<int32_t, int32_t>> shown;
+    world.ui.Answer<UIUpdateNumLoadObjectsRemaining>(
+        [&](UIUpdateNumLoadObjectsRemaining& show)
+        {
+            shown.emplace_back(show.remaining, show.total);
+            return true;
+        });
+    for (uint32_t count : {0u, 6u, 6u, 2u, 0u})
+    {
+        total = count;
+        root->UpdateSceneObjectLoadRemaining();
+    }
+    EXPECT_THAT(shown, ElementsAre(std::pair{6, 3}, std::pair{2, 1}, std::pair{0, 0}));
+}
+
+TEST_F(EditorRootTest, TheSpawnMarkerIsAPlayerStartUnderASceneId)
+{
+    SwitchOn();
+    world.gameobj.Answer<KYNGetNewObjectIDMsg>(
+        [](KYNGetNewObjectIDMsg& id)
+        {
+            EXPECT_EQ(id.kind, 3);
+            id.newID = 4242;
+            return true;
+        });
+    ResMgrLoadObjectMsg load;
+    world.resmgr.Answer<ResMgrLoadObjectMsg>(
+        [&](ResMgrLoadObjectMsg& sent)
+        {
+            load = sent;
+            return true;
+        });
+    auto marker = std::make_unique<QMPlayerSpawnMarkerMsg>();
+    marker->position = NiPoint3(1.0f, 2.0f, 3.0f);
+    marker->rotation = NiQuaternion(0.5f, 0.5f, 0.5f, 0.5f);
+    root->PostMessage(1.0f, std::move(marker));
+    root->PumpMessages();
+    EXPECT_EQ(load.objectID, 4242);
+    EXPECT_EQ(load.templateID, 1931);
+    EXPECT_EQ(load.loadKind, 15);
+    EXPECT_EQ(load.position, NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(load.scale, 1.0f);
+    EXPECT_EQ(load.flag1, 1);
 }
 } // namespace

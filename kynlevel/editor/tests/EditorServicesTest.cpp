@@ -15,9 +15,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 
@@ -130,6 +134,25 @@ TEST(EditorBitmap, AStreamThatFailsAnywhereIsReportedAndTheFileKeepsItsContent)
     FailingFile whole(78);
     EXPECT_TRUE(WriteBitmapStream(whole.Get(), 24, 3, 2, rows, nullptr));
     EXPECT_EQ(whole.Bytes().size(), 78u);
+}
+
+TEST(EditorBitmap, AFullDiskLeavesNoFileAndAnswersFalse)
+{
+    ScratchFolder folder;
+    std::vector<uint8_t> rows(300 * 3 * 200, 0x5a);
+    // Files of this process may grow to 4,096 bytes: the writes past it fail as on a full disk.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteBitmapFile(folder.Wide("big.bmp"), 24, 300, 200, rows.data(), nullptr);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "big.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "big.bmp~"));
 }
 
 TEST(EditorCursor, TwoRequestersKeepTheCursorHiddenUntilBothShowIt)

@@ -101,7 +101,7 @@ public:
             return true;
         };
         for (JournalInterface* peer :
-             {&config, &resmgr, &input, &gameobj, &camera, &level, &network, &ui, &render})
+             {&config, &resmgr, &input, &physics, &gameobj, &camera, &level, &network, &ui, &render})
             GetKYNInterfaceTable().RegisterInterface(peer);
         input.Answer<InputMsg6006>(
             [this](InputMsg6006& focus)
@@ -134,6 +134,7 @@ public:
     EditorJournal journal;
     std::function<std::string(const BaseMessage&)> describe;
     JournalInterface config{0, journal, describe}, resmgr{1, journal, describe}, input{2, journal, describe},
-        gameobj{5, journal, describe}, camera{6, journal, describe}, level{8, journal, describe},
-        network{10, journal, describe}, ui{14, journal, describe}, render{15, journal, describe};
+        physics{4, journal, describe}, gameobj{5, journal, describe}, camera{6, journal, describe},
+        level{8, journal, describe}, network{10, journal, describe}, ui{14, journal, describe},
+        render{15, journal, describe};
 };

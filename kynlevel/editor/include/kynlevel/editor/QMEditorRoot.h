@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class QMEditorTool;
 
@@ -102,6 +103,31 @@ public:
     void CreatePlayerSpawnMarkerObject(const BaseMessage& message);
     void UpdateGloms(bool build);
     void OnSetDisplayOption(int32_t mask, bool on);
+
+    // What ApplyDisplayOptions does, in its order, each step shown or hidden by the option bits.
+    enum class DisplayEffect : uint8_t
+    {
+        kPlainObjects,
+        kBlockingVolumes,
+        kRenderDisabled,
+        kParticles,
+        kParticleObjects,
+        kEnemies,
+        kSounds,
+        kMarkers,
+        kFlair,
+        kFog,
+        kTerrain,
+        kWater,
+        kWireframe,
+    };
+    struct DisplayStep
+    {
+        DisplayEffect effect;
+        bool on;
+        bool operator==(const DisplayStep&) const = default;
+    };
+    static std::vector<DisplayStep> DisplaySteps(uint32_t options);
 
     // The answer of the map approval box; empty until the approval tool fills it.
     void SetApprovalHook(std::function<void(const std::u16string& label)> hook)
