@@ -3,12 +3,11 @@
 #include "client/GetCfgDataMsg.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyninput/InputEvent.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6014.h"
-#include "kyninput/InputMsg6018.h"
 #include "kyninput/SetCursorMsg.h"
 #include "kyninput/ShowCursorMsg.h"
-#include "kyninput/UnregisterInputListenerMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/IsMouseOverUIQMMsg.h"
 #include "kynlevel/LevelMarkZoneModifiedMsg.h"
@@ -169,16 +168,14 @@ bool WindowHasFocus()
 
 void RegisterInput(InputEvent* sink, bool on)
 {
-    if (on)
-    {
-        InputMsg6018 message;
-        message.sink = sink;
-        Send(KYN_INTERFACE_INPUT, message);
+    if (sink == nullptr)
         return;
-    }
-    UnregisterInputListenerMsg message;
-    message.sink = sink;
-    Send(KYN_INTERFACE_INPUT, message);
+    // The sink keeps track, so that its destructor takes it off the input interface's list when nobody
+    // unregistered it.
+    if (on)
+        sink->RegisterSelf();
+    else
+        sink->UnregisterSelf();
 }
 
 bool GetMouseOverUI()

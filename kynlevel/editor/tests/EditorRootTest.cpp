@@ -873,4 +873,12 @@ TEST_F(EditorRootTest, TheSpawnMarkerIsAPlayerStartUnderASceneId)
     EXPECT_FLOAT_EQ(load.scale, 1.0f);
     EXPECT_EQ(load.flag1, 1);
 }
+TEST_F(EditorRootTest, ARootDeletedWhileOnTakesItsSinksOffTheInputList)
+{
+    SwitchOn();
+    root->SetEditorMode(QMEditorRoot::kModeMeasuring);
+    world.journal.clear();
+    root.reset();
+    EXPECT_EQ(Lines("send 2 6019").size(), 3u) << "the measuring tool's, the camera's and the editor's";
+}
 } // namespace

@@ -8,9 +8,11 @@
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMMeasuringTool.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
+#include "kynui/UISendMessage.h"
 #include "kynui/UISetMeasureInfo.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/testing/FailingFile.h"
+#include "platform/engine/NiCamera.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,6 +173,41 @@ TEST(EditorCursor, TwoRequestersKeepTheCursorHiddenUntilBothShowIt)
     ShowCursor(true, 35);
     EXPECT_THAT(shown, ElementsAre(false, false, false, true));
     EXPECT_EQ(GetCursorHideMask(), 0u);
+}
+
+TEST(EditorChat, LinesGoToChannelZeroCutAtTheLimitAndAnEmptyFormatSendsNothing)
+{
+    EditorWorld world;
+    std::vector<std::u16string> lines;
+    world.ui.Answer<UISendMessage>(
+        [&](UISendMessage& chat)
+        {
+            EXPECT_EQ(chat.name.GetString(), std::string("SendChat"));
+            EXPECT_EQ(chat.args.GetMember("chatChannel").GetNumber(), 0.0);
+            lines.push_back(chat.args.GetMember("chatVal").GetStringW());
+            return true;
+        });
+    SendChatMSG(u"");
+    SendChatMSG(u"Zone %s has %d scenes", u"Foo", 3);
+    SendChatLine(std::u16string(9000, u'x'));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], u"Zone Foo has 3 scenes");
+    EXPECT_EQ(lines[1].size(), kEditorChatLineMax);
+}
+
+TEST(EditorNodes, TheFirstChildOfTheWantedTypeIsFoundInIndexOrder)
+{
+    NiNodePtr parent = new NiNode;
+    NiNodePtr first = new NiNode;
+    NiNodePtr second = new NiNode;
+    parent->AttachChild(new NiCamera);
+    parent->AttachChild(first);
+    parent->AttachChild(second);
+    EXPECT_EQ(FindChildNodeOfType(parent).data(), first.data());
+    EXPECT_EQ(FindChildNodeOfType(nullptr), nullptr);
+    NiNodePtr leafOnly = new NiNode;
+    leafOnly->AttachChild(new NiCamera);
+    EXPECT_EQ(FindChildNodeOfType(leafOnly), nullptr);
 }
 
 TEST(EditorIds, TheTwoUnsavedTemplatesTakeLocalIds)

@@ -44,6 +44,8 @@ void ShowCursor(bool show, uint32_t bit);
 uint32_t GetCursorHideMask();
 void CenterCursor();
 bool WindowHasFocus();
+// Registers or unregisters the sink with the input interface; a sink still registered goes off the list with
+// its destructor.
 void RegisterInput(InputEvent* sink, bool on);
 // Asks the editor through the level interface; false while the editor is off.
 bool GetMouseOverUI();
