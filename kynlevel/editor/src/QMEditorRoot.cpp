@@ -212,8 +212,8 @@ QMEditorRoot::QMEditorRoot(QMEditorSetup setup)
 QMEditorRoot::~QMEditorRoot()
 {
     // The tools that share the connection lose it first.
-    m_npcCreator.SetDatabase(nullptr);
-    m_missionEditor.SetDatabase(nullptr);
+    m_npcCreator.SetDBConnection(nullptr);
+    m_missionEditor.SetDBConnection(nullptr);
     m_database.reset();
     *m_alive = nullptr;
 }
@@ -250,8 +250,8 @@ void QMEditorRoot::OpenDatabase(const QMEditorSetup& setup)
         m_database.reset();
         return;
     }
-    m_npcCreator.SetDatabase(m_database.get());
-    m_missionEditor.SetDatabase(m_database.get());
+    m_npcCreator.SetDBConnection(m_database.get());
+    m_missionEditor.SetDBConnection(m_database.get());
 }
 
 QMEditorTool* QMEditorRoot::GetTool(int32_t mode) const
@@ -278,9 +278,10 @@ void QMEditorRoot::Startup(TerrainManager& terrain)
     QueueSceneLoad("Quillmark");
 
     m_levelTerrain = &terrain;
-    m_terrainTool.SetLevelTerrainManager(&terrain);
+    m_terrainTool.SetTerrain(&terrain);
     m_terrainTool.PopulateTextureMap();
     m_terrainTool.SetSceneManager(&m_sceneManager);
+    m_terrainTool.CreateBrushes();
     m_chunkSelector.SetTerrainManager(&m_terrainTool);
     m_objectEditor.SetTerrainManager(&m_terrainTool);
     m_transitionEditor.SetSceneManager(&m_sceneManager);
@@ -418,10 +419,10 @@ void QMEditorRoot::HandlePosted(BaseMessage& message)
         m_objectEditor.iSendMessage(message);
         return;
     case Route::kTerrain:
-        m_terrainTool.HandleMessage(message);
+        m_terrainTool.iSendMessage(message);
         return;
     case Route::kChunks:
-        m_chunkSelector.HandleMessage(message);
+        m_chunkSelector.SetBlendResFromUI(message);
         return;
     case Route::kOwnSend:
         iSendMessage(&message);
@@ -518,10 +519,10 @@ bool QMEditorRoot::iSendMessage(BaseMessage* message)
         m_objectEditor.iSendMessage(sent);
         return m_pathEditor.iSendMessage(sent);
     case Route::kTerrain:
-        m_terrainTool.HandleMessage(sent);
+        m_terrainTool.iSendMessage(sent);
         return true;
     case Route::kChunks:
-        m_chunkSelector.HandleMessage(sent);
+        m_chunkSelector.SetBlendResFromUI(sent);
         return true;
     case Route::kPathEditor:
         return m_pathEditor.iSendMessage(sent);

@@ -23,7 +23,8 @@ QMMeasuringTool::~QMMeasuringTool() = default;
 void QMMeasuringTool::Startup()
 {
     m_line.Clear();
-    m_pathEditor.AttachPath(&m_line);
+    m_pathEditor.AddPath(&m_line);
+    m_pathEditor.SetCurrentPath(&m_line);
 }
 
 void QMMeasuringTool::IsActive(bool active)
@@ -36,7 +37,7 @@ void QMMeasuringTool::IsActive(bool active)
     if (active)
     {
         m_line.Clear();
-        m_pathEditor.SetMode(QMPathEditor::kModeAdding);
+        m_pathEditor.SetFunction(QMPathEditor::kFunctionAdd);
         return;
     }
     PostMeasure(std::make_unique<UISetMeasureInfo>());
@@ -69,7 +70,7 @@ void QMMeasuringTool::Run(float seconds, float frameSeconds)
 
 void QMMeasuringTool::ButtonReleased(uint8_t button, bool)
 {
-    if (button == kLeftButton && m_pathEditor.GetMode() == QMPathEditor::kModeAdding &&
+    if (button == kLeftButton && m_pathEditor.GetFunction() == QMPathEditor::kFunctionAdd &&
         m_line.GetWaypointCount() > 1)
-        m_pathEditor.SetMode(QMPathEditor::kModeEditing);
+        m_pathEditor.SetFunction(QMPathEditor::kFunctionEdit);
 }

@@ -83,8 +83,8 @@ TEST(EditorRootSetup, TheIntegratedConnectionTakesTheCacheDefaultsAndNoCredentia
     EXPECT_EQ(record.user, u"");
     EXPECT_EQ(record.password, u"");
     ASSERT_NE(root.GetDatabase(), nullptr);
-    EXPECT_EQ(root.GetNPCCreator().GetDatabase(), root.GetDatabase());
-    EXPECT_EQ(root.GetMissionEditor().GetDatabase(), root.GetDatabase());
+    EXPECT_EQ(root.GetNPCCreator().GetDBConnection(), root.GetDatabase());
+    EXPECT_EQ(root.GetMissionEditor().GetDBConnection(), root.GetDatabase());
 }
 
 TEST(EditorRootSetup, TheProxyFormPassesTheConfiguredCredentialsAndLogsNoPassword)
@@ -114,7 +114,7 @@ TEST(EditorRootSetup, TheProxyFormPassesTheConfiguredCredentialsAndLogsNoPasswor
             EXPECT_EQ(root.GetDatabase() != nullptr, connects);
             if (!connects)
             {
-                EXPECT_EQ(root.GetNPCCreator().GetDatabase(), nullptr);
+                EXPECT_EQ(root.GetNPCCreator().GetDBConnection(), nullptr);
                 EXPECT_TRUE(KynLogCapture::Get().Contains(u"no connection to the database QVPData", 3));
             }
             TerrainManager terrain(GetKYNInterfaceTable());

@@ -7,6 +7,8 @@
 #include "kyninput/ShowCursorMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMMeasuringTool.h"
+#include "kynlevel/editor/QMTerrainManager.h"
+#include "kynlevel/editor/TerrainChunkSelector.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetMeasureInfo.h"
@@ -276,7 +278,7 @@ protected:
 TEST_F(MeasuringToolTest, TwoPointsTenApartShowTenAndTwelveAndAHalf)
 {
     tool.IsActive(true);
-    EXPECT_EQ(tool.GetPathEditor().GetMode(), QMPathEditor::kModeAdding);
+    EXPECT_EQ(tool.GetPathEditor().GetFunction(), QMPathEditor::kFunctionAdd);
     tool.GetLine().AddWaypoint(NiPoint3(1.0f, 2.0f, 3.0f));
     tool.Run(0.0f, 0.1f);
     EXPECT_TRUE(Infos().empty()) << "one point posts nothing";
@@ -292,7 +294,7 @@ TEST_F(MeasuringToolTest, TwoPointsTenApartShowTenAndTwelveAndAHalf)
     EXPECT_EQ(world.journal.back(), "post 14 14047 0.1");
     // The left button ends the adding once the line has two points.
     tool.ButtonReleased(223, false);
-    EXPECT_EQ(tool.GetPathEditor().GetMode(), QMPathEditor::kModeEditing);
+    EXPECT_EQ(tool.GetPathEditor().GetFunction(), QMPathEditor::kFunctionEdit);
     // Switching off hides the display; switching on again starts a new line.
     tool.IsActive(false);
     ASSERT_EQ(Infos().size(), 2u);
@@ -300,7 +302,29 @@ TEST_F(MeasuringToolTest, TwoPointsTenApartShowTenAndTwelveAndAHalf)
     tool.IsActive(true);
     EXPECT_EQ(tool.GetLine().GetWaypointCount(), 0u);
     tool.Shutdown();
-    EXPECT_EQ(tool.GetPathEditor().GetAttachedPath(), nullptr);
+    EXPECT_EQ(tool.GetPathEditor().GetCurrentPath(), nullptr);
+}
+
+TEST(EditorChunkSelector, ItListensWhileOnAndDropsItsOutlineWhenSwitchedOff)
+{
+    EditorWorld world;
+    TerrainChunkSelector selector;
+    QMTerrainManager terrain;
+    selector.SetTerrainManager(&terrain);
+    selector.SetTerrainManager(nullptr);
+    EXPECT_EQ(selector.GetTerrainManager(), &terrain) << "a null link is not stored";
+    selector.IsActive(true);
+    selector.IsActive(true);
+    selector.GetOutline().AddWaypoint(NiPoint3(1.0f, 0.0f, 1.0f));
+    selector.IsActive(false);
+    EXPECT_EQ(selector.GetOutline().GetWaypointCount(), 0u);
+    std::vector<std::string> input;
+    for (const std::string& line : world.journal)
+        if (line.rfind("send 2 ", 0) == 0)
+            input.push_back(line);
+    EXPECT_THAT(input, ElementsAre("send 2 6018", "send 2 6019"));
+    selector.Shutdown();
+    EXPECT_EQ(selector.GetTerrainManager(), nullptr);
 }
 
 TEST(EditorTeardown, TheRootBuildsAndTearsDownItsMembersAfterARun)

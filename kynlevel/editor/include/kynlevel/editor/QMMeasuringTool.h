@@ -20,7 +20,7 @@ public:
     void IsActive(bool active) override;
     void Run(float seconds, float frameSeconds) override;
     void OnFocusLost() override { m_pathEditor.OnFocusLost(); }
-    void Shutdown() override { m_pathEditor.DetachPath(); }
+    void Shutdown() override { m_pathEditor.RemovePath(&m_line); }
 
     void ButtonReleased(uint8_t button, bool) override;
 

@@ -6,8 +6,8 @@ class KYNDBConnectionManager;
 class QMMissionEditor
 {
 public:
-    void SetDatabase(KYNDBConnectionManager* database) { m_database = database; }
-    KYNDBConnectionManager* GetDatabase() const { return m_database; }
+    void SetDBConnection(KYNDBConnectionManager* database) { m_database = database; }
+    KYNDBConnectionManager* GetDBConnection() const { return m_database; }
     void Init() {}
 
 private:

@@ -7,8 +7,8 @@ class KYNDBConnectionManager;
 class QMNPCCreator
 {
 public:
-    void SetDatabase(KYNDBConnectionManager* database) { m_database = database; }
-    KYNDBConnectionManager* GetDatabase() const { return m_database; }
+    void SetDBConnection(KYNDBConnectionManager* database) { m_database = database; }
+    KYNDBConnectionManager* GetDBConnection() const { return m_database; }
     bool iSendMessage(BaseMessage& /*message*/) { return false; }
 
 private:

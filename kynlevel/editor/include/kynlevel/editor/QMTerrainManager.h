@@ -16,11 +16,13 @@ class TerrainManager;
 class QMTerrainManager : public QMEditorTool
 {
 public:
-    void SetLevelTerrainManager(TerrainManager* terrain) { m_levelTerrain = terrain; }
-    TerrainManager* GetLevelTerrainManager() const { return m_levelTerrain; }
+    void SetTerrain(TerrainManager* terrain) { m_levelTerrain = terrain; }
+    TerrainManager* GetTerrain() const { return m_levelTerrain; }
     void PopulateTextureMap() {}
+    void CreateBrushes() {}
     void SetSceneManager(QMSceneManager* scenes) { m_scenes = scenes; }
-    void HandleMessage(BaseMessage& /*message*/) {}
+    // The terrain messages, sent or posted.
+    void iSendMessage(BaseMessage& /*message*/) {}
     void SetModified(bool modified) { m_modified = modified; }
     bool IsModified() const { return m_modified; }
     void ShowFlair(bool shown) { m_flairShown = shown; }
