@@ -401,19 +401,19 @@ bool QMEditorRoot::PumpMessages()
         if (entry.scope != nullptr)
         {
             PerfProfileScope scope(entry.scope);
-            HandlePosted(*message);
+            HandlePosted(entry.route, *message);
         }
         else
         {
-            HandlePosted(*message);
+            HandlePosted(entry.route, *message);
         }
     }
     return true;
 }
 
-void QMEditorRoot::HandlePosted(BaseMessage& message)
+void QMEditorRoot::HandlePosted(QMEditorRouting::Route route, BaseMessage& message)
 {
-    switch (QMEditorRouting::Find(QMEditorRouting::PostedTable(), message.msgID).route)
+    switch (route)
     {
     case Route::kObjectEditor:
         m_objectEditor.iSendMessage(message);

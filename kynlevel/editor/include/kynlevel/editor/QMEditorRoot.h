@@ -26,6 +26,10 @@
 #include <vector>
 
 class QMEditorTool;
+namespace QMEditorRouting
+{
+enum class Route : uint8_t;
+}
 
 // How the editor reaches its database: the connection's dialect and, for a host that supplies its own, the
 // sessions and the proxy client (null: ODBC sessions and the network proxy client).
@@ -156,7 +160,7 @@ public:
 
 private:
     void OpenDatabase(const QMEditorSetup& setup);
-    void HandlePosted(BaseMessage& message);
+    void HandlePosted(QMEditorRouting::Route route, BaseMessage& message);
     void Save(int32_t option);
     void SaveAs(int32_t option);
     void SendZoneSave(const std::u16string& fileName, bool lookUpZoneID, bool autosave, int32_t option);
