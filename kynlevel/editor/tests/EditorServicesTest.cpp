@@ -309,6 +309,9 @@ TEST(EditorChunkSelector, ItListensWhileOnAndDropsItsOutlineWhenSwitchedOff)
 {
     EditorWorld world;
     TerrainChunkSelector selector;
+    EXPECT_FALSE(selector.GetActive());
+    EXPECT_FALSE(selector.IsKeyArmed());
+    EXPECT_EQ(selector.GetPickedChunk(), 0);
     QMTerrainManager terrain;
     selector.SetTerrainManager(&terrain);
     selector.SetTerrainManager(nullptr);

@@ -33,6 +33,8 @@ public:
     void SetBlendResFromUI(BaseMessage& /*message*/) {}
     void PickChunk() {}
     LevelPath& GetOutline() { return m_outline; }
+    int32_t GetPickedChunk() const { return m_pickedChunk; }
+    bool IsKeyArmed() const { return m_keyArmed; }
 
 private:
     LevelPath m_outline;
