@@ -881,4 +881,35 @@ TEST_F(EditorRootTest, ARootDeletedWhileOnTakesItsSinksOffTheInputList)
     root.reset();
     EXPECT_EQ(Lines("send 2 6019").size(), 3u) << "the measuring tool's, the camera's and the editor's";
 }
+TEST_F(EditorRootTest, CtrlOQueuesTheLoadDialogAndTheFKeysPickTheirTools)
+{
+    SwitchOn();
+    bool asked = false;
+    root->GetLevelLoader().SetDialogRunner(
+        [&](QMLoadDialogAnswer answer)
+        {
+            asked = true;
+            answer(false);
+        });
+    Key(24);
+    EXPECT_EQ(root->GetQueuedCount(), 0u) << "O without Ctrl is no hot key";
+    Key(29);
+    Key(24);
+    Key(29, true);
+    EXPECT_EQ(root->GetQueuedCount(), 1u);
+    EXPECT_TRUE(root->PumpMessages());
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(root->HasSaveName()) << "nothing was loaded";
+    const struct
+    {
+        uint8_t key;
+        int32_t mode;
+    } keys[] = {
+        {63, QMEditorRoot::kModePaths}, {60, QMEditorRoot::kModeTerrain}, {59, QMEditorRoot::kModeObjects}};
+    for (const auto& k : keys)
+    {
+        Key(k.key);
+        EXPECT_EQ(root->GetEditorMode(), k.mode) << int(k.key);
+    }
+}
 } // namespace
