@@ -28,7 +28,7 @@ bool ReadKept(BitStream& s, std::u16string& v)
 void PropertyData::Serialize(BitStream& s) const
 {
     P::Write(s, propertyID);
-    P::Write(s, value2);
+    P::Write(s, secondID);
     P::Write(s, zoneID.mapID);
     P::Write(s, zoneID.instanceID);
     P::Write(s, zoneID.cloneID);
@@ -37,12 +37,12 @@ void PropertyData::Serialize(BitStream& s) const
     P::Write(s, ownerName);
     P::Write(s, ownerID);
     P::Write(s, propertyType);
-    P::Write(s, value11);
+    P::Write(s, boundaryExempt);
     P::Write(s, value12);
     P::Write(s, rentCost);
     P::Write(s, rentDurationType);
     P::Write(s, dueDate);
-    P::Write(s, value16);
+    P::Write(s, renewalCost);
     P::Write(s, reputation);
     P::Write(s, text18);
     P::Write(s, templateName);
@@ -54,11 +54,11 @@ void PropertyData::Serialize(BitStream& s) const
     P::Write(s, cloneLimit25);
     P::Write(s, value26);
     P::Write(s, cloneLimit27);
-    P::Write(s, value28);
+    P::Write(s, ownerAccountID);
     P::Write(s, moderationStatus);
-    P::Write(s, text30);
-    P::Write(s, value31);
-    P::Write(s, value32);
+    P::Write(s, moderationText);
+    P::Write(s, visibilityStatus);
+    P::Write(s, visibilityChangeTime);
     P::Write(s, value33);
     P::Write(s, requiredAchievement);
     for (float v : values35)
@@ -71,17 +71,17 @@ void PropertyData::Serialize(BitStream& s) const
 
 bool PropertyData::Unserialize(BitStream& s)
 {
-    if (!(P::Read(s, propertyID) && P::Read(s, value2) && P::Read(s, zoneID.mapID) &&
+    if (!(P::Read(s, propertyID) && P::Read(s, secondID) && P::Read(s, zoneID.mapID) &&
           P::Read(s, zoneID.instanceID) && P::Read(s, zoneID.cloneID) && ReadKept(s, name) &&
           ReadKept(s, description) && ReadKept(s, ownerName) && P::Read(s, ownerID) &&
-          P::Read(s, propertyType) && P::Read(s, value11) && P::Read(s, value12) && P::Read(s, rentCost) &&
-          P::Read(s, rentDurationType) && P::Read(s, dueDate) && P::Read(s, value16) &&
-          P::Read(s, reputation) && ReadKept(s, text18) && ReadKept(s, templateName) &&
-          ReadKept(s, templateDescription) && P::Read(s, rentDuration) && P::Read(s, votesEarned) &&
-          P::Read(s, value23) && P::Read(s, renew) && P::Read(s, cloneLimit25) && P::Read(s, value26) &&
-          P::Read(s, cloneLimit27) && P::Read(s, value28) && P::Read(s, moderationStatus) &&
-          ReadKept(s, text30) && P::Read(s, value31) && P::Read(s, value32) && P::Read(s, value33) &&
-          P::Read(s, requiredAchievement)))
+          P::Read(s, propertyType) && P::Read(s, boundaryExempt) && P::Read(s, value12) &&
+          P::Read(s, rentCost) && P::Read(s, rentDurationType) && P::Read(s, dueDate) &&
+          P::Read(s, renewalCost) && P::Read(s, reputation) && ReadKept(s, text18) &&
+          ReadKept(s, templateName) && ReadKept(s, templateDescription) && P::Read(s, rentDuration) &&
+          P::Read(s, votesEarned) && P::Read(s, value23) && P::Read(s, renew) && P::Read(s, cloneLimit25) &&
+          P::Read(s, value26) && P::Read(s, cloneLimit27) && P::Read(s, ownerAccountID) &&
+          P::Read(s, moderationStatus) && ReadKept(s, moderationText) && P::Read(s, visibilityStatus) &&
+          P::Read(s, visibilityChangeTime) && P::Read(s, value33) && P::Read(s, requiredAchievement)))
         return false;
     for (float& v : values35)
         if (!P::Read(s, v))

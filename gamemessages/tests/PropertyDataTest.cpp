@@ -14,19 +14,19 @@ PropertyData FullRecord()
 {
     PropertyData d;
     d.propertyID = 0x0102030405060708ull;
-    d.value2 = 2;
+    d.secondID = 2;
     d.zoneID = {1150, 3, 44};
     d.name = u"Name";
     d.description = u"Description";
     d.ownerName = u"Owner";
     d.ownerID = 9;
     d.propertyType = -10;
-    d.value11 = 11;
+    d.boundaryExempt = 11;
     d.value12 = 12;
     d.rentCost = 13;
     d.rentDurationType = 14;
     d.dueDate = 15;
-    d.value16 = 16;
+    d.renewalCost = 16;
     d.reputation = 17;
     d.text18 = u"eighteen";
     d.templateName = u"Template";
@@ -38,11 +38,11 @@ PropertyData FullRecord()
     d.cloneLimit25 = 25;
     d.value26 = 26;
     d.cloneLimit27 = 27;
-    d.value28 = 28;
+    d.ownerAccountID = 28;
     d.moderationStatus = 29;
-    d.text30 = u"thirty";
-    d.value31 = 31;
-    d.value32 = 32;
+    d.moderationText = u"thirty";
+    d.visibilityStatus = 31;
+    d.visibilityChangeTime = 32;
     d.value33 = 33;
     d.requiredAchievement = 7;
     d.values35[0] = 0.5f;
@@ -62,10 +62,10 @@ std::string Encoded(const PropertyData& d)
 }
 
 using TextField = std::u16string PropertyData::*;
-const TextField kTexts[] = {&PropertyData::name,         &PropertyData::description,
-                            &PropertyData::ownerName,    &PropertyData::text18,
-                            &PropertyData::templateName, &PropertyData::templateDescription,
-                            &PropertyData::text30};
+const TextField kTexts[] = {&PropertyData::name,          &PropertyData::description,
+                            &PropertyData::ownerName,     &PropertyData::text18,
+                            &PropertyData::templateName,  &PropertyData::templateDescription,
+                            &PropertyData::moderationText};
 } // namespace
 
 TEST(PropertyData, EveryFieldRoundTrips)

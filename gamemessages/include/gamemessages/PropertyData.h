@@ -11,28 +11,32 @@
 class BitStream;
 
 // The record of one player property (ids, names, rent, votes, reputation, moderation and its points), with
-// the encoding it travels in to the property screens. Values the client only carries keep neutral names.
+// the encoding it travels in to the property screens. Values the client only carries keep neutral names
+// (valueN, textN: the N-th value of the encoding). The names of the second id, the boundary-exempt value,
+// the renewal cost, the owner's account id, the moderation text, the visibility status and the time of its
+// last change are our reading of where values of their widths stand in the encoding; the encoding itself
+// is unchanged by them.
 struct PropertyData
 {
     uint64_t propertyID = 0; // 0 when nobody owns the property
-    uint64_t value2 = 0;
+    uint64_t secondID = 0;
     KynZoneID zoneID; // the clone id is the property's number
     std::u16string name;
     std::u16string description;
     std::u16string ownerName;
     uint64_t ownerID = 0;
     int32_t propertyType = 0;
-    int32_t value11 = 0;
+    int32_t boundaryExempt = 0; // 1: every model and point counts as inside the boundary
     int32_t value12 = 0;
     int32_t rentCost = 0;
-    uint64_t rentDurationType = 0;
-    uint64_t dueDate = 0;
-    int32_t value16 = 0;
+    uint64_t rentDurationType = 0; // the number of rental periods
+    uint64_t dueDate = 0;          // when the rent ends, calendar seconds
+    int32_t renewalCost = 0;       // coins
     uint64_t reputation = 0;
     std::u16string text18;
-    std::u16string templateName;
+    std::u16string templateName; // the street of the property's address
     std::u16string templateDescription;
-    int32_t rentDuration = 0;
+    int32_t rentDuration = 0; // the rental period: 0 forever, 1 seconds ... 7 years
     int32_t votesEarned = 0;
     int32_t value23 = 0;
     uint8_t renew = 0;
@@ -40,11 +44,11 @@ struct PropertyData
         0; // with cloneLimit27: whether the property can be bought and how many clones remain
     int32_t value26 = 0;
     int32_t cloneLimit27 = 0;
-    uint64_t value28 = 0;
+    uint64_t ownerAccountID = 0;
     int32_t moderationStatus = 0;
-    std::u16string text30;
-    uint32_t value31 = 0;
-    uint64_t value32 = 0;
+    std::u16string moderationText;
+    uint32_t visibilityStatus = 0;
+    uint64_t visibilityChangeTime = 0; // calendar seconds
     uint32_t value33 = 0;
     int32_t requiredAchievement = 0;
     float values35[4] = {};
