@@ -1,9 +1,11 @@
 #include "kynutil/KynTimeText.h"
 
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/LocaleTranslator.h"
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 namespace
 {
@@ -49,9 +51,33 @@ std::u16string formatDate(int64_t time)
         return std::u16string();
     }
     char text[64];
-    const int length = std::snprintf(text, sizeof(text), "%d/%d/%04d %02d:%02d", local.tm_mon + 1, local.tm_mday,
-                                     local.tm_year + 1900, local.tm_hour, local.tm_min);
+    const int length = std::snprintf(text, sizeof(text), "%d/%d/%04d %02d:%02d", local.tm_mon + 1,
+                                     local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min);
     return length > 0 ? StringToWString(std::string(text, static_cast<size_t>(length))) : std::u16string();
+}
+
+std::u16string formatRentalPeriod(LocaleTranslator& translator, uint64_t count, int32_t type)
+{
+    struct Unit
+    {
+        const char16_t* one;
+        const char16_t* many;
+    };
+    static constexpr Unit kUnits[] = {
+        {u"forever", u"forever"}, {u"second", u"seconds"}, {u"minute", u"minutes"}, {u"hour", u"hours"},
+        {u"day", u"days"},        {u"week", u"weeks"},     {u"month", u"months"},   {u"year", u"years"},
+    };
+    if (type < 0 || type >= static_cast<int32_t>(std::size(kUnits)))
+    {
+        return u"formatRentalPeriod FAILED";
+    }
+    const Unit& unit = kUnits[type];
+    const std::u16string name = translator.Translate(count == 1 ? unit.one : unit.many);
+    if (type == 0)
+    {
+        return name;
+    }
+    return StringToWString(std::to_string(count)) + u" " + name;
 }
 
 void UnixTimeToFileTime(int32_t seconds, uint32_t& low, uint32_t& high)
