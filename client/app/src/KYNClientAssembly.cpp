@@ -14,6 +14,7 @@
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/components/activities/ActivityComponentCreators.h"
 #include "kyngame/components/activities/MissionComponentCreators.h"
+#include "kyngame/components/building/BuildingComponentCreators.h"
 #include "kyngame/components/character/CharacterComponentCreators.h"
 #include "kyngame/components/character/SocialComponentCreators.h"
 #include "kyngame/components/combat/CombatComponentCreators.h"
@@ -218,6 +219,7 @@ void KYNClientAssembly::RegisterComponentCreators(KYNInterfaceTable& table)
     MissionComponentCreators::Register(registry, &table);
     SkillComponentCreator::Register(registry, &table);
     InventoryComponentCreators::Register(registry, &table);
+    BuildingComponentCreators::Register(registry, &table);
     KYNScriptComponentCreators::Register(registry, &table);
     // Ahead of the destroyable component on type 7; its local-player extras come last of all.
     GameplayComponentCreators::Register(registry, &table);

@@ -19,7 +19,6 @@
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynphysics/PhysicsGetPenetratingObjectsMsg.h"
-#include "kynrender/ShaderManager.h"
 #include "kynresmgr2/FadeoutVolumeGen.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
@@ -73,15 +72,9 @@ namespace
 {
 constexpr int32_t kTimeoutResponse = 22;
 constexpr int32_t kReturnCommand = 6;
-constexpr float kBubbleDarkStart = 0.5f;
-constexpr float kBubbleRiseTime = 0.25f;
-constexpr float kBubbleBlendEnd = 5.75f;
-constexpr float kBubbleBlendTime = 5.0f;
-constexpr float kBubbleFadeOutTime = 1.0f;
-constexpr const char* kBubbleColourName = "g_grayBubbleColor";
 // The bubble flashes lighter as it rises and settles on the build area's grey.
-constexpr std::array<float, 4> kBubbleStartColour = {0.35f, 0.47f, 0.53f, 0.75f};
-constexpr std::array<float, 4> kBubbleEndColour = {0.0878f, 0.117f, 0.132f, 0.75f};
+constexpr GrayBubbleTimeline::Settings kBubbleTimeline = {
+    0.5f, 0.25f, 5.0f, 1.0f, {0.35f, 0.47f, 0.53f, 0.75f}, {0.0878f, 0.117f, 0.132f, 0.75f}};
 constexpr const char16_t* kEnvironmental = u"Environmental";
 constexpr const char* kGameState = "TamingMinigame";
 
@@ -99,21 +92,6 @@ const MessageRegistration<C> kMessages[] = {
     {&MessagePrototype<HitOrHealResult>, nullptr},
 };
 
-std::array<float, 4> Scaled(const std::array<float, 4>& colour, float share)
-{
-    return {colour[0] * share, colour[1] * share, colour[2] * share, colour[3] * share};
-}
-
-std::array<float, 4> Blend(const std::array<float, 4>& from, const std::array<float, 4>& to, float share)
-{
-    std::array<float, 4> colour{};
-    for (size_t i = 0; i < colour.size(); ++i)
-    {
-        colour[i] = from[i] + (to[i] - from[i]) * share;
-    }
-    return colour;
-}
-
 void SetPoint(GFxValue& parent, const char* name, const NiPoint3& point)
 {
     char text[96];
@@ -124,7 +102,7 @@ void SetPoint(GFxValue& parent, const char* name, const NiPoint3& point)
 } // namespace
 
 KYNPlayerPetTamingComponent::KYNPlayerPetTamingComponent(KYNInterfaceTable* table, KYNTranslator* translator)
-    : mTable(table), mTranslator(translator), mBrickModel(table)
+    : mTable(table), mTranslator(translator), mBubble(kBubbleTimeline), mBrickModel(table)
 {
     mBrickModel.SetVisualizationStyle(KynQBXMLHelper::kStyleFadeUp);
     Activate();
@@ -429,7 +407,7 @@ void KYNPlayerPetTamingComponent::Run(uint32_t, float frameTime)
     }
     if (mFadeVolume != nullptr)
     {
-        AnimateBubble(frameTime);
+        mBubble.Advance(frameTime, mFadeVolume);
     }
     if (mState != kStateBuilding)
     {
@@ -453,58 +431,6 @@ void KYNPlayerPetTamingComponent::Run(uint32_t, float frameTime)
     args.GetOrCreateMember("visible").SetBoolean(true);
     args.GetOrCreateMember("timeRemaining").SetNumber(static_cast<float>(mPuzzle.Timelimit) - mBuildTime);
     SendUI("UpdateTamingTimer", std::move(args));
-}
-
-void KYNPlayerPetTamingComponent::SetBubbleColour(const std::array<float, 4>& colour)
-{
-    mBubbleColour = colour;
-    if (ShaderManager* shaders = ShaderManager::Get())
-    {
-        shaders->GetLibrary().SetGlobalConstant(kBubbleColourName, static_cast<unsigned int>(colour.size()),
-                                                colour.data());
-    }
-}
-
-void KYNPlayerPetTamingComponent::AnimateBubble(float frameTime)
-{
-    if (mBubbleFadingIn)
-    {
-        mBubbleTime += frameTime;
-        if (mBubbleTime < kBubbleDarkStart)
-        {
-            SetBubbleColour({0.0f, 0.0f, 0.0f, 0.0f});
-        }
-        else if (mBubbleTime < kBubbleDarkStart + kBubbleRiseTime)
-        {
-            SetBubbleColour(Scaled(kBubbleStartColour, (mBubbleTime - kBubbleDarkStart) / kBubbleRiseTime));
-        }
-        else if (mBubbleTime < kBubbleBlendEnd)
-        {
-            SetBubbleColour(Blend(kBubbleStartColour, kBubbleEndColour,
-                                  (mBubbleTime - kBubbleDarkStart - kBubbleRiseTime) / kBubbleBlendTime));
-        }
-        else
-        {
-            SetBubbleColour(kBubbleEndColour);
-            mBubbleFadingIn = false;
-        }
-    }
-    else if (mBubbleFadingOut)
-    {
-        mBubbleTime += frameTime;
-        if (mBubbleTime <= kBubbleFadeOutTime)
-        {
-            SetBubbleColour(Scaled(kBubbleEndColour, 1.0f - mBubbleTime));
-        }
-        else
-        {
-            if (mFadeVolume->IsShown())
-            {
-                mFadeVolume->DoHide();
-            }
-            mBubbleFadingOut = false;
-        }
-    }
 }
 
 float KYNPlayerPetTamingComponent::CameraDistance(int32_t columns, float distance)
@@ -645,10 +571,7 @@ void KYNPlayerPetTamingComponent::MakeBubble()
     mFadeVolume->SetRenderMode(kBubbleRenderMode);
     mFadeVolume->SetRenderPass(kBubbleRenderPass);
     mFadeVolume->DoShow();
-    mBubbleFadingIn = true;
-    mBubbleFadingOut = false;
-    mBubbleTime = 0.0f;
-    SetBubbleColour({0.0f, 0.0f, 0.0f, 0.0f});
+    mBubble.StartFadeIn();
 }
 
 void KYNPlayerPetTamingComponent::PlaceAreaPhantom()
@@ -822,9 +745,7 @@ void KYNPlayerPetTamingComponent::HandleMinigameEnd()
     ToSelf(previous);
     mBrickModel.Despawn(true);
     mPuzzles.clear();
-    mBubbleFadingIn = false;
-    mBubbleFadingOut = true;
-    mBubbleTime = 0.0f;
+    mBubble.StartFadeOut();
     if (mPhantom != nullptr)
     {
         mPhantom->RemoveFromWorld();

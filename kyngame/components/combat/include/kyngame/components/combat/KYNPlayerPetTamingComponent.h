@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kyngame/KYNComponent.h"
+#include "kyngame/components/building/GrayBubbleTimeline.h"
 #include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kyngame/components/combat/TamingPieceChoiceRecord.h"
 #include "kyngame/components/combat/TamingPuzzleRecord.h"
@@ -131,7 +132,7 @@ public:
     KYNOBJID GetBuildAreaID() const { return mBuildAreaID; }
     const PePhantomBase* GetAreaPhantom() const { return mPhantom.get(); }
     const FadeoutVolumeGen* GetFadeVolume() const { return mFadeVolume.data(); }
-    const std::array<float, 4>& GetBubbleColour() const { return mBubbleColour; }
+    const std::array<float, 4>& GetBubbleColour() const { return mBubble.GetColour(); }
     bool IsBuildPending() const { return mBuildPending; }
     int32_t GetCorrectCount() const { return mCorrectCount; }
     bool IsUIShown() const { return mUIShown; }
@@ -158,8 +159,6 @@ private:
     void HandleMinigameStart(const NiPoint3& petDestination);
     void HandleMinigameEnd();
     void MakeBubble();
-    void AnimateBubble(float frameTime);
-    void SetBubbleColour(const std::array<float, 4>& colour);
     void PlaceAreaPhantom();
     void LoadPuzzles(ZIM petTemplate);
     void HideObjectsInArea();
@@ -197,10 +196,7 @@ private:
     KYNOBJID mBuildAreaID = 0;
     std::unique_ptr<RenderPipeProceduralServices> mBubbleServices;
     NiPointer<FadeoutVolumeGen> mFadeVolume;
-    bool mBubbleFadingIn = false;
-    bool mBubbleFadingOut = false;
-    float mBubbleTime = 0.0f;
-    std::array<float, 4> mBubbleColour = {0.0f, 0.0f, 0.0f, 0.0f};
+    GrayBubbleTimeline mBubble;
     bool mUIShown = false;
     bool mExitRequested = false;
     KynQBXMLHelper mBrickModel;
