@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kyngame/KYNComponent.h"
+
+#include "gamemessages/GameIds.h"
+#include "kynui/UIDelegate.h"
+#include "kynutil/KynLifetime.h"
+
+#include <cstdint>
+#include <string>
+
+class GFxValue;
+class KYNInterfaceTable;
+class KYNTranslator;
+
+// What the property entrance, vendor and management components share: their neighbours, the local player,
+// the Flash handlers of their window, registered with the component's lifetime (a call that arrives after
+// the component is gone reaches nothing) and removed at once, or posted when the removal runs inside that
+// handler's own call, and the reading of the window's arguments.
+class PropertyWindowComponent : public KYNComponent
+{
+public:
+    // Null table and translator: the owner's and the process's.
+    PropertyWindowComponent(int32_t componentID, KYNInterfaceTable* table, KYNTranslator* translator);
+
+    // A window argument that is true, or a number above 0.
+    static bool FlagOf(const GFxValue& args, const char* name);
+    // A number argument; 0 when missing or not a number.
+    static double NumberOf(const GFxValue& args, const char* name);
+    // A number argument as an integer (truncated, 0 past the 32-bit range or missing).
+    static int32_t IntOf(const GFxValue& args, const char* name);
+    // A text argument, widened; empty when missing.
+    static std::u16string TextOf(const GFxValue& args, const char* name);
+
+protected:
+    KYNInterfaceTable& Table() const;
+    KYNTranslator& Translator() const;
+    KYNOBJID OwnID() const;
+    KYNOBJID LocalCharacter() const;
+    bool ToObject(KYNOBJID objectID, GameMessageBase& message) const;
+    void SendUI(const char* name, GFxValue&& args) const;
+    // Whether the UI took the handler.
+    bool AddHandler(const char* name, const UIDelegate& handler) const;
+    void RemoveHandler(const char* name, const UIDelegate& handler, bool fromItsOwnCall = false) const;
+    // A handler of this component for the window.
+    template <typename T> UIDelegate Handler(void (T::*listener)(const GFxValue&))
+    {
+        return UIDelegate(static_cast<T*>(this), listener, mLife);
+    }
+
+private:
+    KYNInterfaceTable* mTable;
+    KYNTranslator* mTranslator;
+    KynLifetime mLife;
+};
