@@ -1,6 +1,7 @@
 #include "kyngame/components/building/BuildingComponentCreators.h"
 
 #include "kyngame/components/building/KYNPropertyComponent.h"
+#include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
@@ -18,5 +19,6 @@ template <typename Component> void RegisterType(ObjectComponentRegistry& registr
 void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNInterfaceTable* table)
 {
     RegisterType<KYNPropertyComponent>(registry, table);
+    RegisterType<KYNPropertyEntranceComponent>(registry, table);
     RegisterType<KYNPropertyVendorComponent>(registry, table);
 }

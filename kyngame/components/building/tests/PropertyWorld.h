@@ -55,6 +55,8 @@ protected:
         player = &heard;
         Enter(std::move(object));
     }
+    // The objects go while the answers and the UI's record they reach are whole.
+    void TearDown() override { DeleteAllObjects(); }
     ~PropertyWorld() override
     {
         std::setlocale(LC_TIME, mLocale.c_str());
