@@ -2,6 +2,7 @@
 
 #include "kyngame/components/building/KYNPropertyComponent.h"
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
+#include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
@@ -20,5 +21,6 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
 {
     RegisterType<KYNPropertyComponent>(registry, table);
     RegisterType<KYNPropertyEntranceComponent>(registry, table);
+    RegisterType<KYNPropertyManagementComponent>(registry, table);
     RegisterType<KYNPropertyVendorComponent>(registry, table);
 }

@@ -9,6 +9,7 @@
 #include "kynui/UIRemoveMessageHandlerMsg.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynWorldUtils.h"
 
 #include <cmath>
 #include <memory>
@@ -16,7 +17,7 @@
 
 PropertyWindowComponent::PropertyWindowComponent(int32_t componentID, KYNInterfaceTable* table,
                                                  KYNTranslator* translator)
-    : KYNComponent(componentID), mTable(table), mTranslator(translator)
+    : KYNComponent(componentID), mTable(table), mTranslator(translator), mNow(&GetCurrentTime64)
 {
 }
 

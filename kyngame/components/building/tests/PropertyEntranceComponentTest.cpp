@@ -96,29 +96,6 @@ protected:
         return Send(page);
     }
 
-    static GFxValue Args(std::initializer_list<std::pair<const char*, GFxValue>> members)
-    {
-        GFxValue args;
-        args.SetObject();
-        for (const auto& [name, value] : members)
-        {
-            args.GetOrCreateMember(name) = value;
-        }
-        return args;
-    }
-    static GFxValue Number(double value)
-    {
-        GFxValue number;
-        number.SetNumber(value);
-        return number;
-    }
-    static GFxValue Flag(bool value)
-    {
-        GFxValue flag;
-        flag.SetBoolean(value);
-        return flag;
-    }
-
     int stuns = 0;
     std::vector<uint32_t> entered;
     std::vector<std::string> events;

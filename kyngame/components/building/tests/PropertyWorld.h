@@ -11,14 +11,18 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetPropertyData.h"
 #include "gamemessages/PropertyData.h"
+#include "kynutil/GFxValue.h"
 
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A game-object world for the property components: the local player (object 1001) answers the game messages
 // the components ask it through a table of answers a case fills in and hears the rest; the UI records its
@@ -97,6 +101,36 @@ protected:
         GameMsgWrapper<DownloadPropertyData> download(id);
         download.msg.data = data;
         Send(download);
+    }
+
+    // Window arguments as a movie hands them over.
+    static GFxValue Args(std::initializer_list<std::pair<const char*, GFxValue>> members)
+    {
+        GFxValue args;
+        args.SetObject();
+        for (const auto& [name, value] : members)
+        {
+            args.GetOrCreateMember(name) = value;
+        }
+        return args;
+    }
+    static GFxValue Number(double number)
+    {
+        GFxValue value;
+        value.SetNumber(number);
+        return value;
+    }
+    static GFxValue Flag(bool flag)
+    {
+        GFxValue value;
+        value.SetBoolean(flag);
+        return value;
+    }
+    static GFxValue Text(const char* text)
+    {
+        GFxValue value;
+        value.SetString(text);
+        return value;
     }
 
     KYNTranslator translator{&table};

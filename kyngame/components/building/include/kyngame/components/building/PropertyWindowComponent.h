@@ -7,7 +7,9 @@
 #include "kynutil/KynLifetime.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 class GFxValue;
 class KYNInterfaceTable;
@@ -32,6 +34,9 @@ public:
     // A text argument, widened; empty when missing.
     static std::u16string TextOf(const GFxValue& args, const char* name);
 
+    // The calendar clock (seconds since 1970); the machine's by default.
+    void SetCalendarClock(std::function<int64_t()> now) { mNow = std::move(now); }
+
 protected:
     KYNInterfaceTable& Table() const;
     KYNTranslator& Translator() const;
@@ -39,6 +44,7 @@ protected:
     KYNOBJID LocalCharacter() const;
     bool ToObject(KYNOBJID objectID, GameMessageBase& message) const;
     void SendUI(const char* name, GFxValue&& args) const;
+    int64_t Now() const { return mNow(); }
     // Whether the UI took the handler.
     bool AddHandler(const char* name, const UIDelegate& handler) const;
     void RemoveHandler(const char* name, const UIDelegate& handler, bool fromItsOwnCall = false) const;
@@ -51,5 +57,6 @@ protected:
 private:
     KYNInterfaceTable* mTable;
     KYNTranslator* mTranslator;
+    std::function<int64_t()> mNow;
     KynLifetime mLife;
 };
