@@ -1,0 +1,58 @@
+// The object loader's property components by their component types.
+#include "kyngame/testing/GameObjWorldFixture.h"
+
+#include "kyngame/components/building/BuildingComponentCreators.h"
+#include "kyngame/components/building/KYNPropertyComponent.h"
+#include "kyngame/components/building/KYNPropertyEntranceComponent.h"
+#include "kyngame/components/building/KYNPropertyManagementComponent.h"
+#include "kyngame/components/building/KYNPropertyVendorComponent.h"
+#include "kynresmgr2/ObjectComponentRegistry.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+class BuildingComponentCreatorsTest : public GameObjWorldTest
+{
+protected:
+    BuildingComponentCreatorsTest() { BuildingComponentCreators::Register(registry, &table); }
+
+    std::unique_ptr<KYNComponent> Create(int32_t type, int32_t componentID)
+    {
+        const std::vector<ObjectComponentRegistry::Creator>* creators = registry.Find(type);
+        if (creators == nullptr || creators->size() != 1)
+        {
+            return nullptr;
+        }
+        std::unique_ptr<KYNGameObject> object = Make(1);
+        ResMgrLoadObjectMsg request;
+        return creators->front()({*object, request, componentID});
+    }
+
+    ObjectComponentRegistry registry;
+};
+
+TEST_F(BuildingComponentCreatorsTest, EachPropertyTypeMakesItsComponentWithTheRowsID)
+{
+    const struct
+    {
+        int32_t type;
+        std::function<bool(KYNComponent*)> is;
+    } cases[] = {
+        {36, [](KYNComponent* c) { return dynamic_cast<KYNPropertyComponent*>(c) != nullptr; }},
+        {43, [](KYNComponent* c) { return dynamic_cast<KYNPropertyEntranceComponent*>(c) != nullptr; }},
+        {45, [](KYNComponent* c) { return dynamic_cast<KYNPropertyManagementComponent*>(c) != nullptr; }},
+        {65, [](KYNComponent* c) { return dynamic_cast<KYNPropertyVendorComponent*>(c) != nullptr; }},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<KYNComponent> made = Create(c.type, 300 + c.type);
+        ASSERT_NE(nullptr, made) << c.type;
+        EXPECT_TRUE(c.is(made.get())) << c.type;
+        EXPECT_EQ(300 + c.type, made->GetComponentID());
+    }
+}
+} // namespace
