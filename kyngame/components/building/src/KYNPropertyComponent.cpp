@@ -75,7 +75,9 @@ constexpr RenewalThreshold kRenewalThresholds[] = {
 const NiColorA kStripColour(0.0667f, 0.4902f, 0.95686f, 1.0f);
 
 using C = KYNPropertyComponent;
+// The configuration query is answered by iSendMessage; its row is what lets the object hand it over.
 const MessageRegistration<C> kMessages[] = {
+    {&MessagePrototype<GetConfigData>, nullptr},
     {&MessagePrototype<GetPropertyData>, &C::msgGetPropertyData},
     {&MessagePrototype<IsModelWithinPropertyBounds>, &C::msgIsModelWithinPropertyBounds},
     {&MessagePrototype<CheckWithinBounds>, &C::msgCheckWithinBounds},

@@ -6,6 +6,7 @@
 #include "kynresmgr2/TextureOnTriStrip.h"
 
 #include "gamemessages/CheckWithinBounds.h"
+#include "gamemessages/GetConfigData.h"
 #include "gamemessages/GetCurrency.h"
 #include "gamemessages/GetItemOwner.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
@@ -106,6 +107,22 @@ TEST_F(PropertyComponentTest, AnswersItsDataOnlyOnceDownloadedAndAsksForItMeanwh
     EXPECT_TRUE(Send(late));
     EXPECT_EQ(u"Hilltop", late.msg.data.name);
     EXPECT_TRUE(property->IsDownloaded());
+}
+
+TEST_F(PropertyComponentTest, TheConfigurationKeysGiveThePropertyIDAndTheConfigurationHoldsIt)
+{
+    KynNameValue config;
+    config.SetUInt64(u"owner", 5u);
+    config.SetUInt64(u"subkey", 123456789012ull);
+    KYNPropertyComponent* configured = AddProperty(kPlaque, 10, config);
+    EXPECT_TRUE(configured->IsConfigured());
+    EXPECT_EQ(123456789012ull, configured->GetData().propertyID);
+    GameMsgWrapper<GetConfigData> get(kPlaque);
+    Send(get);
+    EXPECT_EQ(123456789012ull, get.msg.configData.GetUInt64(u"subkey"));
+    KynNameValue ownerless;
+    ownerless.SetUInt64(u"subkey", 5u);
+    EXPECT_FALSE(AddProperty(kOtherPlaque, 10, ownerless)->IsConfigured());
 }
 
 TEST_F(PropertyComponentTest, ModelsInsideOrOutsideTheBoundaryWithTheReason)

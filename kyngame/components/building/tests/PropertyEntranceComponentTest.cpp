@@ -4,6 +4,7 @@
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include "gamemessages/EnterProperty.h"
 #include "gamemessages/FireEventClientSide.h"
@@ -169,6 +170,7 @@ TEST_F(PropertyEntranceTest, TheChoiceEntersCancelsOrIsMissed)
     };
     for (const Case& c : cases)
     {
+        KynLogCapture::Get().Clear();
         DeleteAllObjects();
         entered.clear();
         events.clear();
@@ -179,6 +181,12 @@ TEST_F(PropertyEntranceTest, TheChoiceEntersCancelsOrIsMissed)
             << c.name;
         EXPECT_EQ(c.entered, entered) << c.name;
         EXPECT_EQ(c.events, events) << c.name;
+        const bool missed = c.entered.empty() && c.events.empty();
+        EXPECT_EQ(missed, KynLogCapture::Get().Contains(u"Missed this selection " +
+                                                            StringToWString(std::to_string(c.selection)) +
+                                                            u" in PropertyEntranceSelected",
+                                                        3))
+            << c.name;
         EXPECT_EQ(0, stuns) << c.name;
         EXPECT_EQ(0u, KYNPropertyEntranceComponent::GetOpenEntranceID()) << c.name;
         registry.DrainPosts();
