@@ -7,11 +7,9 @@
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/KYNMessageCallback.h"
-#include "kyngame/KYNMsg5004.h"
 #include "kyngame/components/rendering/RenderPipeProceduralServices.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kyngame/components/shared/ComponentTimers.h"
-#include "kyngame/components/shared/ComponentUI.h"
 #include "kyngame/components/shared/MessageRegistrationTable.h"
 #include "kynresmgr2/AxisAlignedBox.h"
 #include "kynresmgr2/FadeoutVolumeGen.h"
@@ -40,9 +38,7 @@
 #include "gamemessages/ShowPropertyBounds.h"
 #include "gamemessages/StopKVAudioEmitter.h"
 #include "gamemessages/TimerDone.h"
-#include "kynutil/GFxValue.h"
 #include "kynutil/KynNameValue.h"
-#include "kynutil/KynWorldUtils.h"
 #include "platform/engine/NiColorA.h"
 
 #include <cmath>
@@ -90,11 +86,10 @@ const MessageRegistration<C> kMessages[] = {
 
 KYNPropertyComponent::KYNPropertyComponent(int32_t componentID, KYNInterfaceTable* table,
                                            KYNTranslator* translator)
-    : KYNComponent(componentID), mTable(table), mTranslator(translator),
+    : PropertyComponentBase(componentID, table, translator),
       mServices(std::make_unique<RenderPipeProceduralServices>(
           table, 0, RenderPipeProceduralServices::ShaderKind::RenderPass)),
-      mStrip(new TextureOnTriStrip(mServices.get())), mTimeline(GrayBubbleTimeline::kBuildBoundary),
-      mNow(&GetCurrentTime64)
+      mStrip(new TextureOnTriStrip(mServices.get())), mTimeline(GrayBubbleTimeline::kBuildBoundary)
 {
     static const bool resettable = (KYNComponentProcessValues::AddReset(&ResetPropertyProcessValues), true);
     (void)resettable;
@@ -119,34 +114,6 @@ KYNPropertyComponent::~KYNPropertyComponent()
 KYNOBJID KYNPropertyComponent::GetShownBoundsID()
 {
     return sShownBoundsID;
-}
-
-KYNInterfaceTable& KYNPropertyComponent::Table() const
-{
-    return ComponentTable(mTable, GetOwner());
-}
-
-KYNTranslator& KYNPropertyComponent::Translator() const
-{
-    return mTranslator != nullptr ? *mTranslator : GetKYNTranslator();
-}
-
-KYNOBJID KYNPropertyComponent::OwnID() const
-{
-    return GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0;
-}
-
-KYNOBJID KYNPropertyComponent::LocalCharacter() const
-{
-    KYNMsg5004 local;
-    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
-    return local.localCharacterID;
-}
-
-bool KYNPropertyComponent::ToObject(KYNOBJID objectID, GameMessageBase& message) const
-{
-    BorrowedMessageWrapper wrapper(objectID, message);
-    return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
 }
 
 void KYNPropertyComponent::Startup(KYNGameObject* owner)
@@ -446,8 +413,9 @@ void KYNPropertyComponent::StartRenewalTimer()
     cancel.objectID = OwnID();
     cancel.name = u"RenewWarningTimer";
     Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &cancel, KYN_MSG_SITE);
-    ComponentTimers::Start(
-        kRenewalInterval, std::make_unique<KYNMessageCallback>(OwnID(), kRenewalTimerName, mTable), &Table());
+    ComponentTimers::Start(kRenewalInterval,
+                           std::make_unique<KYNMessageCallback>(OwnID(), kRenewalTimerName, &Table()),
+                           &Table());
 }
 
 int32_t KYNPropertyComponent::RenewalStep(int64_t timeLeft)
@@ -475,17 +443,13 @@ void KYNPropertyComponent::SendChat(const std::u16string& text)
         }
         line.resize(cut);
     }
-    GFxValue args;
-    args.SetObject();
-    args.GetOrCreateMember("chatChannel").SetNumber(kChatChannel);
-    args.GetOrCreateMember("chatVal").SetStringW(line.c_str());
-    SendComponentUIMessage(Table(), "SendChat", std::move(args));
+    SendChatLine(kChatChannel, line);
 }
 
 bool KYNPropertyComponent::msgTimerDone(GameMessageBase&)
 {
     StartRenewalTimer();
-    const int64_t timeLeft = static_cast<int64_t>(mData.dueDate) - mNow();
+    const int64_t timeLeft = static_cast<int64_t>(mData.dueDate) - Now();
     const int32_t step = RenewalStep(timeLeft);
     if (step < 0 || step == mLastWarningStep)
     {

@@ -56,7 +56,7 @@ const MessageRegistration<C> kEditorMessages[] = {
 
 KYNPropertyEntranceComponent::KYNPropertyEntranceComponent(int32_t componentID, KYNInterfaceTable* table,
                                                            KYNTranslator* translator)
-    : PropertyWindowComponent(componentID, table, translator)
+    : PropertyComponentBase(componentID, table, translator)
 {
     static const bool resettable = (KYNComponentProcessValues::AddReset(&ResetEntranceProcessValues), true);
     (void)resettable;

@@ -133,7 +133,7 @@ std::u16string FirstWordOfLocalTime(int64_t time)
 
 KYNPropertyManagementComponent::KYNPropertyManagementComponent(int32_t componentID, KYNInterfaceTable* table,
                                                                KYNTranslator* translator)
-    : PropertyWindowComponent(componentID, table, translator)
+    : PropertyComponentBase(componentID, table, translator)
 {
     static const bool resettable = (KYNComponentProcessValues::AddReset(&ResetManagementProcessValues), true);
     (void)resettable;
@@ -435,11 +435,7 @@ void KYNPropertyManagementComponent::HandleModLogRequestFromUI(const GFxValue& a
 
 void KYNPropertyManagementComponent::SendChat(const std::u16string& text) const
 {
-    GFxValue args;
-    args.SetObject();
-    args.GetOrCreateMember("chatChannel").SetNumber(kChatChannel);
-    args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
-    SendUI("SendChat", std::move(args));
+    SendChatLine(kChatChannel, text);
 }
 
 bool KYNPropertyManagementComponent::msgPropertyModerationActionResponse(GameMessageBase& message)

@@ -66,7 +66,7 @@ const MessageRegistration<C> kEditorMessages[] = {
 
 KYNPropertyVendorComponent::KYNPropertyVendorComponent(int32_t componentID, KYNInterfaceTable* table,
                                                        KYNTranslator* translator)
-    : PropertyWindowComponent(componentID, table, translator)
+    : PropertyComponentBase(componentID, table, translator)
 {
     static const bool resettable = (KYNComponentProcessValues::AddReset(&ResetVendorProcessValues), true);
     (void)resettable;

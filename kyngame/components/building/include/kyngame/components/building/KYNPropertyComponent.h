@@ -1,14 +1,13 @@
 #pragma once
 
-#include "kyngame/KYNComponent.h"
 #include "kyngame/components/building/GrayBubbleTimeline.h"
+#include "kyngame/components/building/PropertyComponentBase.h"
 
 #include "gamemessages/GameIds.h"
 #include "gamemessages/PropertyData.h"
 #include "platform/engine/NiPointer.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ class TextureOnTriStrip;
 // with a glowing wall, a grey volume, sound and a fading colour (one property's at a time in the client),
 // small markers along the boundary, the owner's reminders in chat before the rent runs out and the notice of
 // a visibility change made while the player was away.
-class KYNPropertyComponent : public KYNComponent
+class KYNPropertyComponent : public PropertyComponentBase
 {
 public:
     static constexpr int32_t kComponentType = 36;
@@ -72,8 +71,6 @@ public:
     static int32_t RenewalStep(int64_t timeLeft);
     // The object whose boundary is shown in this client; 0 for none.
     static KYNOBJID GetShownBoundsID();
-    // The calendar clock the renewal reminders read (seconds since 1970); the machine's by default.
-    void SetCalendarClock(std::function<int64_t()> now) { mNow = std::move(now); }
 
     const PropertyData& GetData() const { return mData; }
     bool IsDownloaded() const { return mDownloaded; }
@@ -85,11 +82,6 @@ public:
     int32_t GetLastWarningStep() const { return mLastWarningStep; }
 
 private:
-    KYNInterfaceTable& Table() const;
-    KYNTranslator& Translator() const;
-    KYNOBJID OwnID() const;
-    KYNOBJID LocalCharacter() const;
-    bool ToObject(KYNOBJID objectID, GameMessageBase& message) const;
     void QueryData();
     void PlaceMarkers();
     void DeleteMarkers();
@@ -99,8 +91,6 @@ private:
     void StartRenewalTimer();
     void SendChat(const std::u16string& text);
 
-    KYNInterfaceTable* mTable;
-    KYNTranslator* mTranslator;
     PropertyData mData;
     bool mDownloaded = false;
     bool mConfigured = true;
@@ -111,5 +101,4 @@ private:
     GrayBubbleTimeline mTimeline;
     std::vector<NiPoint3> mVolumePoints;
     std::vector<KYNOBJID> mMarkers;
-    std::function<int64_t()> mNow;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/components/building/PropertyWindowComponent.h"
+#include "kyngame/components/building/PropertyComponentBase.h"
 
 #include "gamemessages/PropertyCloneRecord.h"
 
@@ -12,7 +12,7 @@
 // that can be visited from here, the component opens the property list window with it (one entrance window
 // in the client, the player stunned while it is open) and sends the player's choice back as a request to
 // enter a property, or a cancel. The map's address and description come from the game data.
-class KYNPropertyEntranceComponent : public PropertyWindowComponent
+class KYNPropertyEntranceComponent : public PropertyComponentBase
 {
 public:
     static constexpr int32_t kComponentType = 43;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/components/building/PropertyWindowComponent.h"
+#include "kyngame/components/building/PropertyComponentBase.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ struct PropertyData;
 // player renames and redescribes the property, asks for moderation or withdraws the request, and a game
 // master approves, rejects or reads the moderation log; the server's answers come back as chat lines. It
 // also starts and ends the local player's property editing when the server says so.
-class KYNPropertyManagementComponent : public PropertyWindowComponent
+class KYNPropertyManagementComponent : public PropertyComponentBase
 {
 public:
     static constexpr int32_t kComponentType = 45;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kyngame/components/building/PropertyWindowComponent.h"
+#include "kyngame/components/building/PropertyComponentBase.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 // asks for (one vendor window in the client); the player's confirmation goes to the server as a purchase and
 // the server's answer comes back as a tooltip. The record comes from the property component of the same
 // object; while it is missing the window waits and asks again every few seconds.
-class KYNPropertyVendorComponent : public PropertyWindowComponent
+class KYNPropertyVendorComponent : public PropertyComponentBase
 {
 public:
     static constexpr int32_t kComponentType = 65;

@@ -1,4 +1,4 @@
-#include "kyngame/components/building/PropertyWindowComponent.h"
+#include "kyngame/components/building/PropertyComponentBase.h"
 
 #include "client/KYNTranslator.h"
 #include "kyngame/KYNGameObject.h"
@@ -15,13 +15,13 @@
 #include <memory>
 #include <utility>
 
-PropertyWindowComponent::PropertyWindowComponent(int32_t componentID, KYNInterfaceTable* table,
-                                                 KYNTranslator* translator)
+PropertyComponentBase::PropertyComponentBase(int32_t componentID, KYNInterfaceTable* table,
+                                             KYNTranslator* translator)
     : KYNComponent(componentID), mTable(table), mTranslator(translator), mNow(&GetCurrentTime64)
 {
 }
 
-bool PropertyWindowComponent::FlagOf(const GFxValue& args, const char* name)
+bool PropertyComponentBase::FlagOf(const GFxValue& args, const char* name)
 {
     const GFxValue* value = args.FindMember(name);
     return value != nullptr &&
@@ -29,13 +29,13 @@ bool PropertyWindowComponent::FlagOf(const GFxValue& args, const char* name)
            value->GetBool();
 }
 
-double PropertyWindowComponent::NumberOf(const GFxValue& args, const char* name)
+double PropertyComponentBase::NumberOf(const GFxValue& args, const char* name)
 {
     const GFxValue* value = args.FindMember(name);
     return value != nullptr && value->GetType() == GFxValue::VT_Number ? value->GetNumber() : 0.0;
 }
 
-int32_t PropertyWindowComponent::IntOf(const GFxValue& args, const char* name)
+int32_t PropertyComponentBase::IntOf(const GFxValue& args, const char* name)
 {
     const double number = NumberOf(args, name);
     if (!std::isfinite(number) || number < -2147483648.0 || number > 2147483647.0)
@@ -45,7 +45,7 @@ int32_t PropertyWindowComponent::IntOf(const GFxValue& args, const char* name)
     return static_cast<int32_t>(number);
 }
 
-std::u16string PropertyWindowComponent::TextOf(const GFxValue& args, const char* name)
+std::u16string PropertyComponentBase::TextOf(const GFxValue& args, const char* name)
 {
     const GFxValue* value = args.FindMember(name);
     if (value == nullptr)
@@ -59,48 +59,57 @@ std::u16string PropertyWindowComponent::TextOf(const GFxValue& args, const char*
     return value->GetType() == GFxValue::VT_String ? UTF8ToWString(value->GetString()) : std::u16string();
 }
 
-KYNInterfaceTable& PropertyWindowComponent::Table() const
+KYNInterfaceTable& PropertyComponentBase::Table() const
 {
     return ComponentTable(mTable, GetOwner());
 }
 
-KYNTranslator& PropertyWindowComponent::Translator() const
+KYNTranslator& PropertyComponentBase::Translator() const
 {
     return mTranslator != nullptr ? *mTranslator : GetKYNTranslator();
 }
 
-KYNOBJID PropertyWindowComponent::OwnID() const
+KYNOBJID PropertyComponentBase::OwnID() const
 {
     return GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0;
 }
 
-KYNOBJID PropertyWindowComponent::LocalCharacter() const
+KYNOBJID PropertyComponentBase::LocalCharacter() const
 {
     KYNMsg5004 local;
     Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
     return local.localCharacterID;
 }
 
-bool PropertyWindowComponent::ToObject(KYNOBJID objectID, GameMessageBase& message) const
+bool PropertyComponentBase::ToObject(KYNOBJID objectID, GameMessageBase& message) const
 {
     BorrowedMessageWrapper wrapper(objectID, message);
     return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
 }
 
-void PropertyWindowComponent::SendUI(const char* name, GFxValue&& args) const
+void PropertyComponentBase::SendUI(const char* name, GFxValue&& args) const
 {
     SendComponentUIMessage(Table(), name, std::move(args));
 }
 
-bool PropertyWindowComponent::AddHandler(const char* name, const UIDelegate& handler) const
+void PropertyComponentBase::SendChatLine(int32_t channel, const std::u16string& text) const
+{
+    GFxValue args;
+    args.SetObject();
+    args.GetOrCreateMember("chatChannel").SetNumber(channel);
+    args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    SendUI("SendChat", std::move(args));
+}
+
+bool PropertyComponentBase::AddHandler(const char* name, const UIDelegate& handler) const
 {
     UIAddMessageHandlerMsg add(name, handler);
     Table().SendInterfaceMessage(KYN_INTERFACE_UI, &add, KYN_MSG_SITE);
     return add.result;
 }
 
-void PropertyWindowComponent::RemoveHandler(const char* name, const UIDelegate& handler,
-                                            bool fromItsOwnCall) const
+void PropertyComponentBase::RemoveHandler(const char* name, const UIDelegate& handler,
+                                          bool fromItsOwnCall) const
 {
     if (fromItsOwnCall)
     {

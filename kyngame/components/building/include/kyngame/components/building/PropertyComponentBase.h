@@ -15,15 +15,15 @@ class GFxValue;
 class KYNInterfaceTable;
 class KYNTranslator;
 
-// What the property entrance, vendor and management components share: their neighbours, the local player,
-// the Flash handlers of their window, registered with the component's lifetime (a call that arrives after
-// the component is gone reaches nothing) and removed at once, or posted when the removal runs inside that
-// handler's own call, and the reading of the window's arguments.
-class PropertyWindowComponent : public KYNComponent
+// What the property components share: their neighbours, the local player, the calendar clock, and for the
+// entrance, vendor and management windows the Flash handlers of their window, registered with the component's
+// lifetime (a call that arrives after the component is gone reaches nothing) and removed at once, or posted
+// when the removal runs inside that handler's own call, and the reading of the window's arguments.
+class PropertyComponentBase : public KYNComponent
 {
 public:
     // Null table and translator: the owner's and the process's.
-    PropertyWindowComponent(int32_t componentID, KYNInterfaceTable* table, KYNTranslator* translator);
+    PropertyComponentBase(int32_t componentID, KYNInterfaceTable* table, KYNTranslator* translator);
 
     // A window argument that is true, or a number above 0.
     static bool FlagOf(const GFxValue& args, const char* name);
@@ -44,6 +44,8 @@ protected:
     KYNOBJID LocalCharacter() const;
     bool ToObject(KYNOBJID objectID, GameMessageBase& message) const;
     void SendUI(const char* name, GFxValue&& args) const;
+    // A line of the chat ("SendChat") on the channel.
+    void SendChatLine(int32_t channel, const std::u16string& text) const;
     int64_t Now() const { return mNow(); }
     // Whether the UI took the handler.
     bool AddHandler(const char* name, const UIDelegate& handler) const;
