@@ -23,7 +23,7 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5007.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/components/character/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynui/UIAddMessageHandlerMsg.h"
@@ -339,8 +339,10 @@ void KynChatBox::ReportStringtoCMD(const std::u16string& line)
     SlashChatLine submitted;
     submitted.text = line;
     submitted.clientState = state;
+    // Without a player every command is allowed.
+    submitted.gmLevel = kNoPlayerGMLevel;
     submitted.inputMode = kNoPlayerInputMode;
-    SlashCommandEntry::SubmitChatLine(submitted);
+    SlashCommandDoor::SubmitChatLine(submitted);
 }
 
 // The speed-chat menu.

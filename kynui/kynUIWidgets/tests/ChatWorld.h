@@ -21,7 +21,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5007.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/components/character/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 
 #include <cmath>
 #include <map>
@@ -55,7 +55,7 @@ public:
         auto machine = std::make_unique<KYNMainStateMachine>();
         machine->PushState(0);
         GetKYNMainStateMachine() = std::move(machine);
-        SlashCommandEntry::Install([this](const SlashChatLine& line) { slashLines.push_back(line); });
+        SlashCommandDoor::Install([this](const SlashChatLine& line) { slashLines.push_back(line); });
         network.Answer<NetworkSendPacketMsg>(
             [this](NetworkSendPacketMsg& send)
             {
@@ -90,7 +90,7 @@ public:
     ~ChatWorld() override
     {
         DeleteAllObjects();
-        SlashCommandEntry::Install(nullptr);
+        SlashCommandDoor::Install(nullptr);
         GetKYNMainStateMachine().reset();
         GetKYNTranslator().SetLocalizeDbStrings(true);
     }

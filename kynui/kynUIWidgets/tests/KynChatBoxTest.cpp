@@ -200,7 +200,8 @@ TEST_F(ChatBoxTest, TypedLinesGoToThePlayerUnlessTheFilterDropsThem)
     EXPECT_TRUE(slashLines.empty());
 }
 
-// Before there is a player, a line goes straight to the slash commands' entry with input mode 9.
+// Before there is a player, a line goes straight to the slash commands' door with input mode 9 and level 9,
+// at which every command runs.
 TEST_F(ChatBoxTest, WithoutAPlayerLinesGoToTheSlashCommandsDirectly)
 {
     KynChatBox chat(&table, speedChat.get());
@@ -208,6 +209,7 @@ TEST_F(ChatBoxTest, WithoutAPlayerLinesGoToTheSlashCommandsDirectly)
     ASSERT_EQ(1u, slashLines.size());
     EXPECT_EQ(u"/loc", slashLines[0].text);
     EXPECT_EQ(KynChatBox::kNoPlayerInputMode, slashLines[0].inputMode);
+    EXPECT_EQ(9, slashLines[0].gmLevel);
     EXPECT_EQ(0u, slashLines[0].senderID);
     EXPECT_EQ(0, slashLines[0].clientState);
     chat.SetLocalVals();

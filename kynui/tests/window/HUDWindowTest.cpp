@@ -11,7 +11,7 @@
 #include "client/KYNClientWindowProc.h"
 #include "kynUISystem/KVUIScene.h"
 #include "kyngame/KYNMsg5004.h"
-#include "kyngame/components/character/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynui/KYNUIInterface.h"
@@ -180,7 +180,7 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     // The client runs from the tree's root, where its resource folder is.
     ASSERT_EQ(0, chdir(KYN_SOURCE_DIR));
     std::vector<SlashChatLine> submitted;
-    SlashCommandEntry::Install([&submitted](const SlashChatLine& line) { submitted.push_back(line); });
+    SlashCommandDoor::Install([&submitted](const SlashChatLine& line) { submitted.push_back(line); });
 
     Frame frame;
     KYNOBJID player = 0;
@@ -292,7 +292,7 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
         AudioEngine::Install(nullptr);
         window.Destroy();
     }
-    SlashCommandEntry::Install(nullptr);
+    SlashCommandDoor::Install(nullptr);
     std::filesystem::remove_all(home);
 
     ASSERT_NE(0u, player) << "the world never showed";

@@ -23,7 +23,11 @@ constexpr R::Kind kRequests[] = {
     {R::MSG_CHAT_TEAM_SET_LOOT, R::Body::Byte, "MSG_CHAT_TEAM_SET_LOOT"},
     {R::MSG_CHAT_TEAM_SET_LEADER, R::Body::Name, "MSG_CHAT_TEAM_SET_LEADER"},
     {R::MSG_CHAT_TEAM_GET_STATUS, R::Body::None, "MSG_CHAT_TEAM_GET_STATUS"},
+    {R::MSG_CHAT_GUILD_INVITE, R::Body::Name, "MSG_CHAT_GUILD_INVITE"},
     {R::MSG_CHAT_GUILD_INVITE_RESPONSE, R::Body::Byte, "MSG_CHAT_GUILD_INVITE_RESPONSE"},
+    // The leave names nobody either.
+    {R::MSG_CHAT_GUILD_LEAVE, R::Body::Name, "MSG_CHAT_GUILD_LEAVE"},
+    {R::MSG_CHAT_GUILD_KICK, R::Body::Name, "MSG_CHAT_GUILD_KICK"},
     {R::MSG_CHAT_GUILD_GET_ALL, R::Body::None, "MSG_CHAT_GUILD_GET_ALL"},
 };
 } // namespace

@@ -3,7 +3,7 @@
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
-#include "kyngame/components/character/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 
 #include "client/KYNTranslator.h"
@@ -47,7 +47,6 @@
 namespace
 {
 constexpr const char* kHelpIssuesService = "GetTop5HelpIssues";
-constexpr char16_t kFeedbackDelimiter = u'*';
 
 // The combat attributes a command may read or write, and the members of the entity record they address: one
 // whole-number member, or a maximum with its base.
@@ -205,7 +204,7 @@ bool KYNSlashCommandComponent::iSendMessage(GameMessageBase& message)
         line.clientState = parse.iClientState;
         // The command system refuses lines that reached the player from the network.
         line.fromNetwork = (message.flags & GameMessageBase::kFromNetwork) != 0;
-        SlashCommandEntry::SubmitChatLine(line);
+        SlashCommandDoor::SubmitChatLine(line);
         return true;
     }
     case SlashCommandFeedbackText::kID:
@@ -417,7 +416,7 @@ void KYNSlashCommandComponent::ShowFeedback(const std::u16string& text)
     size_t start = 0;
     while (true)
     {
-        const size_t end = text.find(kFeedbackDelimiter, start);
+        const size_t end = text.find(SlashCommandDoor::kFeedbackSeparator, start);
         const std::u16string piece = text.substr(start, end == std::u16string::npos ? end : end - start);
         if (collected.size() + piece.size() > kFeedbackLineLength)
         {

@@ -34,16 +34,17 @@ TEST(ChatServerRequestTest, EveryRequestHasItsGoldenBytes)
     bo[2] = 'o';
     const std::vector<uint8_t> zeroName(66, 0);
     const Case cases[] = {
-        {R::MSG_CHAT_ADD_FRIEND, u"Bo", -1, bo},     {R::MSG_CHAT_REMOVE_FRIEND, u"Bo", -1, bo},
-        {R::MSG_CHAT_GET_FRIENDS_LIST, u"", -1, {}}, {R::MSG_CHAT_ADD_IGNORE, u"Bo", -1, bo},
-        {R::MSG_CHAT_REMOVE_IGNORE, u"Bo", -1, bo},  {R::MSG_CHAT_GET_IGNORE_LIST, u"", -1, {}},
-        {R::MSG_CHAT_TEAM_INVITE, u"Bo", -1, bo},    {R::MSG_CHAT_TEAM_INVITE_RESPONSE, u"", 1, {1}},
-        {R::MSG_CHAT_TEAM_KICK, u"Bo", -1, bo},      {R::MSG_CHAT_TEAM_LEAVE, u"", -1, zeroName},
-        {R::MSG_CHAT_TEAM_SET_LOOT, u"", 0, {0}},    {R::MSG_CHAT_TEAM_SET_LEADER, u"Bo", -1, bo},
-        {R::MSG_CHAT_TEAM_GET_STATUS, u"", -1, {}},  {R::MSG_CHAT_GUILD_INVITE_RESPONSE, u"", 1, {1}},
-        {R::MSG_CHAT_GUILD_GET_ALL, u"", -1, {}},
+        {R::MSG_CHAT_ADD_FRIEND, u"Bo", -1, bo},      {R::MSG_CHAT_REMOVE_FRIEND, u"Bo", -1, bo},
+        {R::MSG_CHAT_GET_FRIENDS_LIST, u"", -1, {}},  {R::MSG_CHAT_ADD_IGNORE, u"Bo", -1, bo},
+        {R::MSG_CHAT_REMOVE_IGNORE, u"Bo", -1, bo},   {R::MSG_CHAT_GET_IGNORE_LIST, u"", -1, {}},
+        {R::MSG_CHAT_TEAM_INVITE, u"Bo", -1, bo},     {R::MSG_CHAT_TEAM_INVITE_RESPONSE, u"", 1, {1}},
+        {R::MSG_CHAT_TEAM_KICK, u"Bo", -1, bo},       {R::MSG_CHAT_TEAM_LEAVE, u"", -1, zeroName},
+        {R::MSG_CHAT_TEAM_SET_LOOT, u"", 0, {0}},     {R::MSG_CHAT_TEAM_SET_LEADER, u"Bo", -1, bo},
+        {R::MSG_CHAT_TEAM_GET_STATUS, u"", -1, {}},   {R::MSG_CHAT_GUILD_INVITE_RESPONSE, u"", 1, {1}},
+        {R::MSG_CHAT_GUILD_GET_ALL, u"", -1, {}},     {R::MSG_CHAT_GUILD_INVITE, u"Bo", -1, bo},
+        {R::MSG_CHAT_GUILD_LEAVE, u"", -1, zeroName}, {R::MSG_CHAT_GUILD_KICK, u"Bo", -1, bo},
     };
-    EXPECT_EQ(R::end() - R::begin(), 15);
+    EXPECT_EQ(R::end() - R::begin(), 18);
     for (const Case& c : cases)
     {
         R request(c.id);

@@ -3,7 +3,7 @@
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kyngame/components/character/KYNSlashCommandComponent.h"
-#include "kyngame/components/character/SlashCommandEntry.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 
 #include "client/KYNTranslator.h"
 #include "client/KYNUserFolder.h"
@@ -86,7 +86,8 @@ protected:
         static const GetPosition position;
         static const GetRotation rotation;
         static const IsDead dead;
-        for (const GameMessageBase* heard : std::initializer_list<const GameMessageBase*>{&gm, &position, &rotation, &dead})
+        for (const GameMessageBase* heard :
+             std::initializer_list<const GameMessageBase*>{&gm, &position, &rotation, &dead})
         {
             probe.Listen(*heard);
         }
@@ -142,7 +143,7 @@ protected:
     }
     ~SlashCommandComponentTest() override
     {
-        SlashCommandEntry::Install(nullptr);
+        SlashCommandDoor::Install(nullptr);
         KYNDeleteAllGameObjects all;
         iface.iSendMessage(&all);
         std::error_code error;
@@ -364,7 +365,7 @@ TEST_F(SlashCommandComponentTest, TheHelpServiceAsksTheServerInSevenBytesAndLeav
 TEST_F(SlashCommandComponentTest, ChatLinesGoToTheCommandSystemWithTheirOrigin)
 {
     std::vector<SlashChatLine> lines;
-    SlashCommandEntry::Install([&lines](const SlashChatLine& line) { lines.push_back(line); });
+    SlashCommandDoor::Install([&lines](const SlashChatLine& line) { lines.push_back(line); });
     for (bool fromNetwork : {false, true})
     {
         ParseChatMessage parse;
@@ -386,7 +387,7 @@ TEST_F(SlashCommandComponentTest, ChatLinesGoToTheCommandSystemWithTheirOrigin)
         EXPECT_EQ(lines[i].fromNetwork, i == 1);
     }
     // Without a command system the line is dropped with a note.
-    SlashCommandEntry::Install(nullptr);
+    SlashCommandDoor::Install(nullptr);
     LogCapture::Get().Clear();
     ParseChatMessage parse;
     parse.wsString = u"/dance";

@@ -48,6 +48,8 @@ public:
     static constexpr size_t kLabelLength = 127;
     // The slash commands' input mode of a line typed before there is a player.
     static constexpr int32_t kNoPlayerInputMode = 9;
+    // The level of such a line: every command runs.
+    static constexpr uint8_t kNoPlayerGMLevel = 9;
 
     // Null table: the process's; null speed chat: the process's menu.
     explicit KynChatBox(KYNInterfaceTable* table = nullptr, CSpeedChatSystem* speedChat = nullptr);

@@ -35,7 +35,10 @@ public:
         MSG_CHAT_TEAM_SET_LOOT = 17,
         MSG_CHAT_TEAM_SET_LEADER = 18,
         MSG_CHAT_TEAM_GET_STATUS = 19,
+        MSG_CHAT_GUILD_INVITE = 21,
         MSG_CHAT_GUILD_INVITE_RESPONSE = 22,
+        MSG_CHAT_GUILD_LEAVE = 23,
+        MSG_CHAT_GUILD_KICK = 24,
         MSG_CHAT_GUILD_GET_ALL = 26,
     };
     struct Kind

@@ -20,12 +20,17 @@ struct SlashChatLine
     bool fromNetwork = false;
 };
 
-// The process's one door into the slash command system, which fills it when it starts: the player's slash
-// command component hands every chat line through it.
-class SlashCommandEntry
+// The process's one door into the slash command system, which the client fills at start-up: the player's
+// slash command component and the chat box hand every chat line through it. The system's library sits above
+// the components, so they reach it only here.
+class SlashCommandDoor
 {
 public:
     using Submit = std::function<void(const SlashChatLine& line)>;
+
+    // The character at which the server's command feedback is split into phrase keys; the slash command
+    // system answers the same one.
+    static constexpr char16_t kFeedbackSeparator = u'*';
 
     // An empty submit closes the door again.
     static void Install(Submit submit);
