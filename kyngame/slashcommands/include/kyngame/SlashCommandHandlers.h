@@ -1,0 +1,59 @@
+#pragma once
+
+#include "gamemessages/GameIds.h"
+
+#include <cstdint>
+#include <string>
+
+// The handlers the command table names, by family. Each takes the issuing object and the whole typed line.
+
+// Chat, emotes, logging out and macros.
+void SlashCommandQuit(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLogoutCharacter(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLogoutAccount(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSay(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandWhisper(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTeamChannel(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGuildChannel(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLocation(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandMatch(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLogChat(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDevEmote(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRunMacro(KYNOBJID issuer, const std::u16string& line);
+// Plays the emote on what the player controls, at its current target.
+void funcPlayEmote(int32_t emoteID);
+// The emote commands: one function per emote id.
+template <int32_t kEmoteID> void SlashCommandEmote(KYNOBJID, const std::u16string&)
+{
+    funcPlayEmote(kEmoteID);
+}
+
+// Teams and guilds.
+void SlashCommandInvitePlayer(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLeaveTeam(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetTeamLoot(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKickPlayer(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetLeader(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGuildCreate(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGuildInvite(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGuildLeave(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGuildKick(KYNOBJID issuer, const std::u16string& line);
+
+// Friends and ignore lists.
+void SlashCommandAddFriend(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRemoveFriend(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandAddIgnore(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRemoveIgnore(KYNOBJID issuer, const std::u16string& line);
+
+// The UI and the chat window, and the command system's own switches.
+void SlashCommandReloadUI(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandClearChat(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPrintText(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandQueueUIScene(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandInvokeFlash(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleUIScenes(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPause(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleEcho(KYNOBJID issuer, const std::u16string& line);
+
+// What the commands of the families this client does not carry yet run: a level-2 line, once per command.
+void SlashCommandUnbuilt(KYNOBJID issuer, const std::u16string& line);

@@ -1,0 +1,225 @@
+#include "kyngame/SlashCommandHelpers.h"
+
+#include "kyngame/CSlashCommandSystem.h"
+#include "kyngame/KYNMsg5006.h"
+#include "kyngame/KYNMsg5033.h"
+
+#include "client/KYNTranslator.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynui/UISendMessage.h"
+#include "kynutil/KynFormat.h"
+#include "kynutil/KynTextHelpers.h"
+
+#include "gamemessages/GetPropertyData.h"
+#include "gamemessages/IsModelWithinPropertyBounds.h"
+#include "gamemessages/ParseChatMessage.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+constexpr size_t kInvalidCommandLength = 99;
+constexpr ZIM kPropertyTemplate = 3315;
+// The value of the property record's twelfth field that claims every point.
+constexpr int32_t kPropertyHoldsEveryPoint = 1;
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+} // namespace
+
+std::vector<std::u16string> SlashCommandWords(const std::u16string& line)
+{
+    std::vector<std::u16string> words;
+    TokenizeWString(words, line, u" ");
+    return words;
+}
+
+std::vector<std::u16string> SlashCommandArguments(const std::u16string& line)
+{
+    std::vector<std::u16string> words = SlashCommandWords(line);
+    if (!words.empty())
+    {
+        words.erase(words.begin());
+    }
+    return words;
+}
+
+int32_t SlashCommandReadInt(const std::u16string& word)
+{
+    size_t at = 0;
+    while (at < word.size() && IsBlank(word[at]))
+    {
+        ++at;
+    }
+    bool negative = false;
+    if (at < word.size() && (word[at] == u'+' || word[at] == u'-'))
+    {
+        negative = word[at] == u'-';
+        ++at;
+    }
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; at < word.size() && IsDigit(word[at]); ++at)
+    {
+        value = std::min(kLimit, value * 10 + (word[at] - u'0'));
+    }
+    value = negative ? -value : std::min(value, kLimit - 1);
+    return static_cast<int32_t>(value);
+}
+
+float SlashCommandReadNumber(const std::u16string& word)
+{
+    size_t at = 0;
+    while (at < word.size() && IsBlank(word[at]))
+    {
+        ++at;
+    }
+    // Only what a decimal number is made of: no "inf", "nan" or hexadecimal forms.
+    std::string number;
+    auto take = [&](auto accept)
+    {
+        while (at < word.size() && accept(word[at]))
+        {
+            number += static_cast<char>(word[at++]);
+        }
+    };
+    if (at < word.size() && (word[at] == u'+' || word[at] == u'-'))
+    {
+        number += static_cast<char>(word[at++]);
+    }
+    take(IsDigit);
+    if (at < word.size() && word[at] == u'.')
+    {
+        number += '.';
+        ++at;
+        take(IsDigit);
+    }
+    if (number.find_first_of("0123456789") == std::string::npos)
+    {
+        return 0.0f;
+    }
+    if (at + 1 < word.size() && (word[at] == u'e' || word[at] == u'E'))
+    {
+        size_t exponent = at + 1;
+        if (exponent < word.size() && (word[exponent] == u'+' || word[exponent] == u'-'))
+        {
+            ++exponent;
+        }
+        if (exponent < word.size() && IsDigit(word[exponent]))
+        {
+            number.append(word.begin() + static_cast<std::ptrdiff_t>(at),
+                          word.begin() + static_cast<std::ptrdiff_t>(exponent));
+            at = exponent;
+            take(IsDigit);
+        }
+    }
+    const double value = std::strtod(number.c_str(), nullptr);
+    return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX}));
+}
+
+bool SendSlashCommandMessage(BaseMessage& wrapper)
+{
+    return SendToInterface(KYN_INTERFACE_GAMEOBJ, wrapper);
+}
+
+bool SendToInterface(int32_t interfaceID, BaseMessage& message)
+{
+    return CSlashCommandSystem::Instance().Table().SendInterfaceMessage(interfaceID, &message, KYN_MSG_SITE);
+}
+
+void PrintChatText(const std::u16string& text, int32_t channel)
+{
+    UISendMessage chat;
+    chat.name.SetString("SendChat");
+    chat.args.GetOrCreateMember("chatChannel").SetNumber(channel);
+    chat.args.GetOrCreateMember("chatVal").SetStringW(text.c_str());
+    SendToInterface(KYN_INTERFACE_UI, chat);
+}
+
+void PrintTranslatedChatText(const char16_t* key, int32_t channel)
+{
+    PrintChatText(GetKYNTranslator().Translate(key), channel);
+}
+
+void PrintQMSlashCommandError(const std::u16string& trigger)
+{
+    PrintChatText(u"Don't use /" + trigger + u" in Quillmark.");
+}
+
+void SlashCommandInvalidParametersClient(KYNOBJID issuer, const std::u16string& word)
+{
+    PrintChatText(u"Invalid parameters");
+    // The server answers the help request; locally "help" is no command.
+    GameMsgWrapper<ParseChatMessage> help(issuer);
+    help.msg.wsString = u"/help " + word;
+    help.msg.iClientState = 0;
+    SendToObject(help);
+}
+
+bool RequireWords(KYNOBJID issuer, const std::vector<std::u16string>& words, size_t count)
+{
+    if (words.size() >= count)
+    {
+        return true;
+    }
+    SlashCommandInvalidParametersClient(issuer, words.empty() ? std::u16string() : words[0]);
+    return false;
+}
+
+void SlashCommandInvalidCommandClient(KYNOBJID, const std::u16string& line)
+{
+    const std::vector<std::u16string> words = SlashCommandWords(line);
+    if (words.empty())
+    {
+        return;
+    }
+    PrintChatText(KynFillPlaceholders(u"Invalid command: %s. Type /help for list of valid commands.",
+                                      {words[0]}, kInvalidCommandLength));
+}
+
+KYNOBJID getControlledObject()
+{
+    KYNMsg5006 controlled;
+    SendToInterface(KYN_INTERFACE_GAMEOBJ, controlled);
+    return controlled.controlledID;
+}
+
+KYNOBJID FindPropertyContainingPoint(const NiPoint3& point)
+{
+    KYNMsg5033 properties;
+    properties.templateID = kPropertyTemplate;
+    SendToInterface(KYN_INTERFACE_GAMEOBJ, properties);
+    for (KYNOBJID id : properties.objectIDs)
+    {
+        GameMsgWrapper<GetPropertyData> data(id);
+        if (!SendToObject(data))
+        {
+            continue;
+        }
+        if (data.msg.data.value12 == kPropertyHoldsEveryPoint)
+        {
+            return id;
+        }
+        GameMsgWrapper<IsModelWithinPropertyBounds> bounds(id);
+        bounds.msg.propertyID = 0;
+        bounds.msg.modelBoxMins = point;
+        bounds.msg.modelBoxMaxs = point;
+        bounds.msg.bIncludeHeight = false;
+        if (SendToObject(bounds) && bounds.msg.result)
+        {
+            return id;
+        }
+    }
+    return 0;
+}

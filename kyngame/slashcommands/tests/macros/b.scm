@@ -1,0 +1,4 @@
+/loc
+
+- a note
+hello from b

@@ -1,0 +1,4 @@
+-p2
+/loc
+# the position, then a wave
+/wave
