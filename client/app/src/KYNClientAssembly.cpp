@@ -11,11 +11,13 @@
 #include "kynUIWidgets/KynChatBox.h"
 #include "kynaudio/KYNSoundInterface.h"
 #include "kyncamera/KYNCameraInterface.h"
+#include "kyngame/CSlashCommandSystem.h"
 #include "kyngame/KYNGameObjInterface.h"
 #include "kyngame/components/activities/ActivityComponentCreators.h"
 #include "kyngame/components/activities/MissionComponentCreators.h"
 #include "kyngame/components/building/BuildingComponentCreators.h"
 #include "kyngame/components/character/CharacterComponentCreators.h"
+#include "kyngame/components/character/SlashCommandDoor.h"
 #include "kyngame/components/character/SocialComponentCreators.h"
 #include "kyngame/components/combat/CombatComponentCreators.h"
 #include "kyngame/components/combat/PetComponentCreators.h"
@@ -113,6 +115,9 @@ KYNClientAssembly::KYNClientAssembly(KYNClient& client, KynFrameTimer& frameTime
                                      Options options)
     : mClient(client), mFrameTimer(frameTimer), mWindow(window), mOptions(std::move(options))
 {
+    // Every typed line reaches the slash command system from here on; the system itself is made by the first
+    // line.
+    SlashCommandDoor::Install(&CSlashCommandSystem::SubmitToInstance);
 }
 
 std::unique_ptr<KYNMainInterface> KYNClientAssembly::CreateInterface(int32_t id)

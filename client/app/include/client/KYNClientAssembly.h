@@ -34,7 +34,8 @@ public:
             createRenderBackend;
     };
 
-    // The window stays closed in a headless run, where the renderer draws off screen.
+    // The window stays closed in a headless run, where the renderer draws off screen. Installs the slash
+    // command system in the door the chat box and the player's slash command component hand their lines to.
     KYNClientAssembly(KYNClient& client, KynFrameTimer& frameTimer, SDLWindow& window, Options options);
 
     // The interface of a slot, for KYNClientShell::Hooks::createInterface; a placeholder where the tree has
