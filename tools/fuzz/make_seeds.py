@@ -439,3 +439,15 @@ write(proxy, "wrong-version", counted(version(1), answer(row)))
 write(proxy, "version-empty-answer-disconnect", counted(version(130529), answer(b""), disconnect(2, 5)))
 write(proxy, "disconnect-reasons",
       counted(version(130529), disconnect(0, 0), version(130529), disconnect(1, 3), disconnect(3, 0)))
+
+# The slash command line target: a road byte (even: a typed line, odd: a macro's text), the user's level, then
+# UTF-8 text.
+slash = "kyngame/slashcommands/fuzz/line_corpus"
+write(slash, "location", b"\x00\x09/loc")
+write(slash, "say", b"\x00\x00hello there")
+write(slash, "whisper-blanks", b"\x00\x06/w  bob   hi")
+write(slash, "invokeflash", b"\x00\x09/invokeflash hud fn a  b")
+write(slash, "guild-create-long", b"\x00\x06/gcreate ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")
+write(slash, "match-huge", b"\x00\x09/match j 99999999999")
+write(slash, "pause-huge", b"\x00\x06/pause 1e999")
+write(slash, "macro", b"\x01\x06-p2\n/loc\n# a comment\n\n/wave\n")

@@ -81,6 +81,13 @@ bool QueueMacroFile(KYNOBJID issuer, const std::u16string& name)
         return false;
     }
     PrintChatText(u"Macro Started:", kSlashChannelCommands);
+    QueueMacroLines(file, issuer);
+    return true;
+}
+} // namespace
+
+void QueueMacroLines(std::istream& file, KYNOBJID issuer)
+{
     CSlashCommandSystem& system = CSlashCommandSystem::Instance();
     std::optional<int32_t> pause;
     std::string raw;
@@ -107,9 +114,7 @@ bool QueueMacroFile(KYNOBJID issuer, const std::u16string& name)
         }
         system.QueueSlashCommand(line, issuer);
     }
-    return true;
 }
-} // namespace
 
 void funcPlayEmote(int32_t emoteID)
 {

@@ -485,3 +485,45 @@ TEST_F(SlashCommandHandlersTest, TheLocationFillsOnlyFloatConversionsOfItsLocale
         << "asked of the controlled object";
 }
 } // namespace
+
+namespace
+{
+TEST_F(SlashCommandHandlersTest, ACommandOfAnotherFamilyLogsOnceThatItIsNotPartOfThisClient)
+{
+    Type(u"/getattr life");
+    Type(u"/GETATTR maxlife");
+    Type(u"/reloadshaders");
+    Type(u"/shaders");
+    size_t lines = 0;
+    for (const auto& [level, text] : KynLogCapture::Get().lines)
+    {
+        lines += level == 2 && text.find(u"is not part of this client") != std::u16string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(2u, lines) << "once per command, whichever trigger names it";
+    EXPECT_TRUE(Logged(u"\"getattr\" is not part of this client"));
+    EXPECT_TRUE(Logged(u"\"reloadshaders\" is not part of this client"));
+    EXPECT_TRUE(chat.empty());
+}
+
+TEST_F(SlashCommandHandlersTest, AnEmoteAsksForTheTargetFirstAndTheHelpRequestCarriesStateZero)
+{
+    Type(u"/dance");
+    EXPECT_EQ((std::vector<uint32_t>{GetEntitysTarget::kID, PlayEmote::kID}), objects.SentTo(kControlled));
+    int32_t helpState = -1;
+    objects.Answer<ParseChatMessage>([&helpState](KYNOBJID, ParseChatMessage& parse)
+                                     { return helpState = parse.iClientState, true; });
+    system.HandleChatLine(u"/say", 0, kPlayer, 11);
+    EXPECT_EQ(0, helpState);
+}
+
+TEST_F(SlashCommandHandlersTest, AMacroPathIsCutToNinetyNineCharacters)
+{
+    // "macros/", 90 letters and ".scm" are 101 characters: the path is cut after ".s".
+    ReplayThroughComponentsAt(6);
+    const std::u16string name(90, u'm');
+    Type(u"/runmacro " + name, 6);
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ((ChatLine{1, u"Macro Started:"}), chat.front());
+    EXPECT_EQ((std::vector<std::u16string>{u"/loc"}), replayed);
+}
+} // namespace

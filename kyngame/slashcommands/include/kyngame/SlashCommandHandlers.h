@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 
 #include <cstdint>
+#include <istream>
 #include <string>
 
 // The handlers the command table names, by family. Each takes the issuing object and the whole typed line.
@@ -20,6 +21,9 @@ void SlashCommandMatch(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandLogChat(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandDevEmote(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandRunMacro(KYNOBJID issuer, const std::u16string& line);
+// Queues the command lines of a macro file's text for the issuer: "-p<seconds>" puts a pause before every
+// later command line, other lines beginning with "-" or "#" and empty lines are skipped.
+void QueueMacroLines(std::istream& file, KYNOBJID issuer);
 // Plays the emote on what the player controls, at its current target.
 void funcPlayEmote(int32_t emoteID);
 // The emote commands: one function per emote id.
