@@ -227,9 +227,23 @@ void CSlashCommandSystem::QueueSlashCommand(const std::u16string& line, KYNOBJID
 
 void CSlashCommandSystem::ProcessSlashCommandSystemQueue()
 {
+    if (mReplaying)
+    {
+        return;
+    }
+    mReplaying = true;
     const int32_t state = CurrentClientState();
+    size_t replayed = 0;
     while (!mPaused && !mQueue.empty())
     {
+        if (replayed++ == kMaxReplayedLines)
+        {
+            GetKynLogger().LogF(
+                2, u"Slash command replay stopped after %d lines without a pause; %d lines dropped",
+                static_cast<int32_t>(kMaxReplayedLines), static_cast<int32_t>(mQueue.size()));
+            mQueue.clear();
+            break;
+        }
         const QueuedSlashCommand queued = std::move(mQueue.front());
         mQueue.pop_front();
         // Back through the issuer's slash command component, which supplies its level now and sends the
@@ -239,6 +253,7 @@ void CSlashCommandSystem::ProcessSlashCommandSystemQueue()
         parse.msg.iClientState = state;
         Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &parse, KYN_MSG_SITE);
     }
+    mReplaying = false;
 }
 
 std::u16string CSlashCommandSystem::TriggerOf(const std::u16string& line)

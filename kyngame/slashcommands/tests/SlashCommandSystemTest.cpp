@@ -291,3 +291,18 @@ TEST_F(SlashCommandSystemTest, AVanishedIssuersLineIsDroppedAndTheRestReplays)
         << "the player's line ran, in the editor state it was replayed in";
 }
 } // namespace
+
+namespace
+{
+TEST_F(SlashCommandSystemTest, AMacroThatRunsItselfStopsWithALogLine)
+{
+    ReplayThroughComponentsAt(6);
+    Type(u"/runmacro self", 6);
+    EXPECT_EQ(CSlashCommandSystem::kMaxReplayedLines, replayed.size());
+    EXPECT_TRUE(system.GetQueue().empty());
+    EXPECT_TRUE(Logged(u"Slash command replay stopped after 4096 lines without a pause; 1 lines dropped"));
+    replayed.clear();
+    Type(u"/runmacro demo", 6);
+    EXPECT_EQ((std::vector<std::u16string>{u"/pause 2"}), replayed) << "the next macro replays as before";
+}
+} // namespace

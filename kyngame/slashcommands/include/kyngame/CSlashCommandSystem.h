@@ -50,6 +50,9 @@ public:
     // A plain line is said through "/say "; it is cut to this many characters first.
     static constexpr size_t kMaxSaidLine = 551;
     static constexpr char16_t kFeedbackSeparator = u'*';
+    // One replay runs at most this many lines without a pause between them; a macro that runs itself would
+    // otherwise never end.
+    static constexpr size_t kMaxReplayedLines = 4096;
 
     // The process's system, built (with its command table) on the first call.
     static CSlashCommandSystem& Instance();
@@ -93,7 +96,9 @@ public:
     // 0 resumes (without replaying); any other value pauses for that many seconds.
     void PauseSlashCommandSystem(float seconds);
     void QueueSlashCommand(const std::u16string& line, KYNOBJID issuer);
-    // Replays queued lines through their issuers until the queue is empty or a replayed line pauses again.
+    // Replays queued lines through their issuers until the queue is empty or a replayed line pauses again. A
+    // replayed line that asks for a replay (a macro run from a macro) leaves its lines to the replay under
+    // way.
     void ProcessSlashCommandSystemQueue();
     void SetEchoToChat(bool on) { mEcho = on; }
 
@@ -122,6 +127,7 @@ private:
     bool mPaused = false;
     bool mEcho = false;
     std::list<QueuedSlashCommand> mQueue;
+    bool mReplaying = false;
     KYNInterfaceTable* mTable;
     // Made but not yet named by a trigger; the command map owns the others.
     std::vector<std::unique_ptr<SlashCommandEntry>> mUnregistered;

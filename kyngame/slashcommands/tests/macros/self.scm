@@ -1,0 +1,1 @@
+/runmacro self
