@@ -15,9 +15,6 @@
 
 #include <algorithm>
 
-static_assert(CSlashCommandSystem::kFeedbackSeparator == SlashCommandDoor::kFeedbackSeparator,
-              "the component splits the server's feedback where the system says");
-
 namespace
 {
 constexpr char16_t kSayPrefix[] = u"/say ";
@@ -61,7 +58,8 @@ CSlashCommandSystem::InstanceScope::~InstanceScope()
     ScopedInstance() = mPrevious;
 }
 
-CSlashCommandSystem::CSlashCommandSystem(KYNInterfaceTable* table, bool buildTable) : mTable(table)
+CSlashCommandSystem::CSlashCommandSystem(KYNInterfaceTable* table, bool buildTable)
+    : mFeedbackSeparator(SlashCommandDoor::kFeedbackSeparator), mTable(table)
 {
     if (buildTable)
     {

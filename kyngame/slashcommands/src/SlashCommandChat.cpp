@@ -32,7 +32,6 @@ namespace
 {
 // The chat channels of the network interface, each with the receipt key its lines are sent with.
 constexpr uint8_t kChannelSay = 4;
-constexpr uint8_t kChannelWhisper = 7;
 constexpr uint8_t kChannelTeam = 8;
 constexpr uint8_t kChannelGuild = 9;
 // The camera the client shows outside the world.
@@ -182,7 +181,7 @@ void SlashCommandWhisper(KYNOBJID issuer, const std::u16string& line)
     {
         ++start;
     }
-    SendChat(kChannelWhisper, line.substr(std::min(start, line.size())), recipient);
+    SendChat(NetworkSendChatMsg::kChannelWhisper, line.substr(std::min(start, line.size())), recipient);
 }
 
 void SlashCommandTeamChannel(KYNOBJID issuer, const std::u16string& line)

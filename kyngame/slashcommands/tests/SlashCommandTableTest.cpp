@@ -17,6 +17,10 @@ using SlashCommandTableTest = SlashWorld;
 
 TEST_F(SlashCommandTableTest, TheBuiltTableHoldsEveryCommandWithItsLevelsAndModes)
 {
+    EXPECT_EQ(u'*', system.GetFeedbackSeparator());
+    EXPECT_FALSE(system.IsPaused());
+    EXPECT_FALSE(system.IsEchoOn());
+    EXPECT_TRUE(system.GetQueue().empty());
     EXPECT_EQ(276u, system.GetTriggerCount());
     EXPECT_EQ(226u, system.GetCommandCount());
     std::map<int, int> levels;

@@ -49,7 +49,6 @@ public:
     static constexpr int32_t kModeBuilding = 4;
     // A plain line is said through "/say "; it is cut to this many characters first.
     static constexpr size_t kMaxSaidLine = 551;
-    static constexpr char16_t kFeedbackSeparator = u'*';
     // One replay runs at most this many lines without a pause between them; a macro that runs itself would
     // otherwise never end.
     static constexpr size_t kMaxReplayedLines = 4096;
@@ -123,7 +122,8 @@ public:
 private:
     std::map<std::u16string, SlashCommandEntry*> mTriggers;
     std::map<SlashCommandEntry*, std::set<std::u16string>> mCommands;
-    char16_t mFeedbackSeparator = kFeedbackSeparator;
+    // The door's separator, at which the slash command component splits the server's feedback.
+    char16_t mFeedbackSeparator;
     bool mPaused = false;
     bool mEcho = false;
     std::list<QueuedSlashCommand> mQueue;
