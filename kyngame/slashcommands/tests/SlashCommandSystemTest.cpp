@@ -1,6 +1,7 @@
 #include "SlashWorld.h"
 
 #include "kyngame/SlashCommandHandlers.h"
+#include "kyngame/components/character/KYNSlashCommandComponent.h"
 #include "kyngame/components/character/SlashCommandDoor.h"
 
 #include "kynui/UIQueueSceneLoadMsg.h"
@@ -304,5 +305,34 @@ TEST_F(SlashCommandSystemTest, AMacroThatRunsItselfStopsWithALogLine)
     replayed.clear();
     Type(u"/runmacro demo", 6);
     EXPECT_EQ((std::vector<std::u16string>{u"/pause 2"}), replayed) << "the next macro replays as before";
+}
+} // namespace
+
+namespace
+{
+// The player's own slash command component hands its lines through the door the client installs.
+TEST_F(SlashCommandSystemTest, AChatMessageFromTheNetworkReachesTheComponentButRunsNothing)
+{
+    SlashCommandDoor::Install(&CSlashCommandSystem::SubmitToInstance);
+    KYNSlashCommandComponent component(&table);
+    for (bool paused : {false, true})
+    {
+        if (paused)
+        {
+            system.PauseSlashCommandSystem(3.0f);
+        }
+        ParseChatMessage hostile;
+        hostile.wsString = u"/loc";
+        hostile.flags |= GameMessageBase::kFromNetwork;
+        EXPECT_TRUE(component.iSendMessage(hostile));
+        EXPECT_EQ(0u, objects.CountOf(GetPosition::kID)) << paused;
+        EXPECT_TRUE(system.GetQueue().empty()) << paused;
+    }
+    system.PauseSlashCommandSystem(0.0f);
+    ParseChatMessage typed;
+    typed.wsString = u"/loc";
+    component.iSendMessage(typed);
+    SlashCommandDoor::Install(nullptr);
+    EXPECT_EQ(1u, objects.CountOf(GetPosition::kID)) << "the player's own line runs";
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "client/KYNClientWindow.h"
 #include "client/KYNClientWindowProc.h"
 #include "kynUISystem/KVUIScene.h"
+#include "kyngame/CSlashCommandSystem.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/components/character/SlashCommandDoor.h"
 #include "kyninterface/KYNInterfaceTable.h"
@@ -180,7 +181,6 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     // The client runs from the tree's root, where its resource folder is.
     ASSERT_EQ(0, chdir(KYN_SOURCE_DIR));
     std::vector<SlashChatLine> submitted;
-    SlashCommandDoor::Install([&submitted](const SlashChatLine& line) { submitted.push_back(line); });
 
     Frame frame;
     KYNOBJID player = 0;
@@ -201,6 +201,14 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
         options.loginName = "tester";
         options.loginPassword = u"Secret-Pass";
         KYNClientAssembly assembly(client, frameTimer, window, std::move(options));
+        // The assembly filled the door with the slash command system; the lines it hands over are seen on
+        // their way.
+        SlashCommandDoor::Install(
+            [&submitted](const SlashChatLine& line)
+            {
+                submitted.push_back(line);
+                CSlashCommandSystem::SubmitToInstance(line);
+            });
         KYNClientShell::Hooks hooks;
         hooks.createInterface = [&assembly](int32_t id) { return assembly.CreateInterface(id); };
         hooks.createWindow = [&]
@@ -307,8 +315,10 @@ TEST(HUDWindow, TheChatAndTheSpeedChatInThePresentedFrame)
     ASSERT_EQ(1u, submitted.size()) << lines;
     EXPECT_EQ(u"hello zorb", submitted[0].text);
     EXPECT_EQ(player, submitted[0].senderID);
-    // Both words were checked by the test server, whose answer for the last reached the movie.
+    // The slash command system said the plain line in local chat.
     const KynTestServer::Received& received = host.GetServer().GetReceived();
+    EXPECT_EQ((std::vector<std::u16string>{u"hello zorb"}), received.chat);
+    // Both words were checked by the test server, whose answer for the last reached the movie.
     EXPECT_EQ((std::vector<std::u16string>{u"hello", u"zorb"}), received.checkedWords);
     ASSERT_EQ(GFxValue::VT_String, moderation.GetType());
     EXPECT_EQ(std::string("\"zorb\" is not allowed"), moderation.GetString());
