@@ -129,9 +129,13 @@ TEST_F(SlashCommandTableTest, RegistrationRefusesNullsAndASecondTriggerInAnyCase
         EXPECT_TRUE(Logged(c.logged)) << WStringToUTF8(c.logged);
     }
     EXPECT_EQ(first, bare.FindCommand(u"WAVE")) << "the first registration stays";
-    EXPECT_EQ(1u, bare.GetTriggerCount());
-    EXPECT_EQ(1u, bare.GetCommandCount());
+    // Only A to Z are lowered: other letters keep their case and make triggers of their own.
+    EXPECT_TRUE(bare.RegisterTrigger(u"\u00c4X", second));
+    EXPECT_TRUE(bare.RegisterTrigger(u"\u00e4x", second));
+    EXPECT_EQ(3u, bare.GetTriggerCount());
+    EXPECT_EQ(2u, bare.GetCommandCount());
     EXPECT_EQ((std::set<std::u16string>{u"wave"}), *bare.GetTriggers(first));
+    EXPECT_EQ((std::set<std::u16string>{u"\u00c4x", u"\u00e4x"}), *bare.GetTriggers(second));
 }
 
 // The generator refuses a table that would register a trigger twice or skip a command, naming the row.

@@ -56,7 +56,7 @@ public:
     // The process's system, built (with its command table) on the first call.
     static CSlashCommandSystem& Instance();
 
-    // While a scope lives, Instance answers its system: the tests' and benchmarks' own, over a table of
+    // While a scope lives, Instance answers its system: the tests' and the fuzz target's own, over a table of
     // their own.
     class InstanceScope
     {
@@ -109,7 +109,7 @@ public:
     const std::set<std::u16string>* GetTriggers(const SlashCommandEntry* entry) const;
     size_t GetTriggerCount() const { return mTriggers.size(); }
     size_t GetCommandCount() const { return mCommands.size(); }
-    // The entries in the order of their triggers.
+    // Every registered entry with its lower-case triggers.
     const std::map<SlashCommandEntry*, std::set<std::u16string>>& GetCommands() const { return mCommands; }
     char16_t GetFeedbackSeparator() const { return mFeedbackSeparator; }
     bool IsPaused() const { return mPaused; }
