@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     static KYNInterfaceTable table;
-    // A system of its own each time: a pause without a timer manager would never end.
-    CSlashCommandSystem system(&table);
-    CSlashCommandSystem::InstanceScope scope(system);
+    static CSlashCommandSystem system(&table);
+    static CSlashCommandSystem::InstanceScope scope(system);
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
     if ((data[0] & 1) == 0)
     {
@@ -33,5 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QueueMacroLines(macro, 1);
         system.ProcessSlashCommandSystemQueue();
     }
+    // Without a timer manager a pause never ends: resume, and let what waited go to nobody.
+    system.PauseSlashCommandSystem(0.0f);
+    system.ProcessSlashCommandSystemQueue();
+    system.SetEchoToChat(false);
     return 0;
 }
