@@ -1,5 +1,6 @@
 #include "InputTestSupport.h"
 
+#include "kyninput/InputBindings.h"
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6012.h"
@@ -15,6 +16,7 @@
 #include "kynaudio/SoundMsg13033.h"
 #include "kynaudio/SoundMsg13034.h"
 #include "kynui/UISendMessage.h"
+#include "platform/window/CursorFile.h"
 
 #include <gtest/gtest.h>
 
@@ -459,4 +461,23 @@ TEST_F(InputDevicesTest, CursorImagesByNumberWithEmptyHandlesForMissingFiles)
     input.Shutdown();
     EXPECT_EQ(devices->destroyedCursors, 2);
     std::filesystem::remove_all(folder);
+}
+
+// The resource folder holds every cursor of the table (the build writes them from tools/samplecontent/), each
+// a 32 x 32 picture with its hotspot on it and something to see.
+TEST(SampleCursors, EveryCursorOfTheTableReadsFromTheResourceFolder)
+{
+    for (int32_t number = 0; number < InputBindings::kCursorCount; ++number)
+    {
+        const std::string name = InputBindings::GetCursorFileName(number);
+        SCOPED_TRACE(name);
+        CursorFile cursor;
+        ASSERT_TRUE(cursor.Load("../../res/" + name));
+        EXPECT_EQ(cursor.width, 32);
+        EXPECT_EQ(cursor.height, 32);
+        EXPECT_TRUE(cursor.hotspotX < cursor.width && cursor.hotspotY < cursor.height);
+        EXPECT_GT(std::count_if(cursor.pixels.begin(), cursor.pixels.end(),
+                                [](uint32_t argb) { return (argb >> 24) == 0xFF; }),
+                  20);
+    }
 }

@@ -5,11 +5,15 @@ usage: make_sample_audio.py OUTPUT_FOLDER [STAMP]     (sox from KYN_SOX, else fr
 
 OUTPUT_FOLDER is the media folder (res/audio/KVAudio). For each of the 27 event projects the sound interface
 loads, the engine stand-in's project manifest ("name.kvproj" beside the project's "name.fev" path): the four
-base projects hold short tones made with sox, the other 23 hold the category tree and no events. Beside them
-go "AmbienceProjects.txt" (the nine zone and activity ambience projects, in order) and "KVAudioMixer.dat"
-(the categories "master/music", "master/SFX", "master/Dialog" and "master/Ambience" and the program
-"Silence"). The base project Music_Front_End holds the music cue "Silence", whose prompt plays a silent
-sound. Nothing is encrypted, so the project key stays 0. The STAMP file is touched when everything is written.
+base projects and Footsteps hold short sounds made with sox, one of its own for each event, the other 22 hold
+the category tree and no events. Beside them go "AmbienceProjects.txt" (the nine zone and activity ambience
+projects, in order), "KVAudioMixer.dat" (the categories "master/music", "master/SFX", "master/Dialog" and
+"master/Ambience" and the programs "Silence" and "Front_End", which the login screen activates) and
+"KVAudioMetaEvents.dat" (the meta events "Footstep" and "Pet_Footstep", which the avatar's walk and run play
+on each foot, and one set per ground surface of the sample zone mapping both to that surface's step in
+Footsteps; the "SurfaceType" rows of res/zorvtest.xml name the sets). The base project Music_Front_End holds
+the music cue "Silence", whose prompt plays a silent sound. Nothing is encrypted, so the project key stays 0.
+The STAMP file is touched when everything is written.
 """
 import os
 import shutil
@@ -20,7 +24,7 @@ import sys
 CATEGORIES = ["music", "SFX", "Dialog", "Ambience"]
 # Made-up zone and activity names; the ambience projects are "Ambience/Ambience_<name>/Ambience_<name>.fev".
 AMBIENCE = ["Harbour", "Forest", "Caves", "Dunes", "Glacier", "Market", "Arena", "Racing", "Keep"]
-# The projects without events: the general ambience and the thirteen further projects.
+# The projects without events: the general ambience and twelve of the further projects.
 EMPTY_PROJECTS = [
     "Ambience/Ambience.fev",
     "Cinematics/Cinematics.fev",
@@ -29,7 +33,6 @@ EMPTY_PROJECTS = [
     "Creatures/Creatures_Pets/Creatures_Pets.fev",
     "Destructibles/Destructibles.fev",
     "Foley/Foley.fev",
-    "Footsteps/Footsteps.fev",
     "Interacts/Interacts.fev",
     "Missions/Missions.fev",
     "Weapons/Weapons.fev",
@@ -38,9 +41,10 @@ EMPTY_PROJECTS = [
     "Music/Music_Global/Music_Global.fev",
 ] + ["Ambience/Ambience_%s/Ambience_%s.fev" % (name, name) for name in AMBIENCE]
 
-# The four base projects: (project file, group, [(event, GUID text, mode, category, sound, tone)]), a tone
-# being sox's synth arguments, or None for silence; and the project's music cues.
-BASE_PROJECTS = [
+# The projects with events, the four base projects first: (project file, group, [(event, GUID text, mode,
+# category, sound, tone)]), a tone being sox's synth arguments, or None for silence; and the project's music
+# cues.
+EVENT_PROJECTS = [
     ("Emotes/Emotes.fev", "emotes",
      [("wave", "{5a4d0000-0000-4000-8000-000000000101}", "3d", "SFX", "wave.wav", ["0.4", "sine", "523-784"])],
      []),
@@ -55,6 +59,33 @@ BASE_PROJECTS = [
      [("click", "{5a4d0000-0000-4000-8000-000000000401}", "2d", "SFX", "click.wav", ["0.25", "sine", "880"]),
       ("open", "{5a4d0000-0000-4000-8000-000000000402}", "2d", "SFX", "open.wav", ["0.3", "sine", "440-880"])],
      []),
+    # A step is a short burst of noise, coloured for its ground.
+    ("Footsteps/Footsteps.fev", "footsteps",
+     [("step_grass", "{5a4d0000-0000-4000-8000-000000000501}", "3d", "SFX", "step_grass.wav",
+       ["0.08", "pinknoise", "lowpass", "1500"]),
+      ("step_sand", "{5a4d0000-0000-4000-8000-000000000502}", "3d", "SFX", "step_sand.wav",
+       ["0.12", "whitenoise", "highpass", "2500"]),
+      ("step_rock", "{5a4d0000-0000-4000-8000-000000000503}", "3d", "SFX", "step_rock.wav",
+       ["0.08", "whitenoise", "bandpass", "3000", "500"]),
+      ("step_dirt", "{5a4d0000-0000-4000-8000-000000000504}", "3d", "SFX", "step_dirt.wav",
+       ["0.09", "brownnoise", "lowpass", "800"]),
+      ("step_plastic", "{5a4d0000-0000-4000-8000-000000000505}", "3d", "SFX", "step_plastic.wav",
+       ["0.08", "square", "220", "lowpass", "2000"])],
+     []),
+]
+
+# The mixer's programs: (name, id, priority); none fades or ends by itself.
+PROGRAMS = [("Silence", 2, 2), ("Front_End", 3, 1)]
+
+# The footstep meta events the animations' text keys name, and one set per ground surface (the "SurfaceType"
+# rows of the game data): its name and the step event both meta events play on it.
+META_EVENTS = ["Footstep", "Pet_Footstep"]
+FOOTSTEP_SETS = [
+    ("Footsteps_Grass", "{5a4d0000-0000-4000-8000-000000000501}"),
+    ("Footsteps_Sand", "{5a4d0000-0000-4000-8000-000000000502}"),
+    ("Footsteps_Rock", "{5a4d0000-0000-4000-8000-000000000503}"),
+    ("Footsteps_Dirt", "{5a4d0000-0000-4000-8000-000000000504}"),
+    ("Footsteps_Plastic", "{5a4d0000-0000-4000-8000-000000000505}"),
 ]
 
 
@@ -77,26 +108,47 @@ def write_text(path, text):
 
 
 def write_tone(sox, path, tone):
-    """A 48 kHz mono 16-bit WAV: the tone faded in and out at half level, or half a second of silence."""
+    """A 48 kHz mono 16-bit WAV: the tone (sox's synth length, kind and, but for a noise, frequency, then any
+    effects of its own) faded in and out at half level, or half a second of silence."""
     command = [sox, "-n", "-r", "48000", "-c", "1", "-b", "16", path]
     if tone is None:
         command += ["trim", "0", "0.5"]
     else:
-        length = tone[0]
-        command += ["synth"] + tone + ["fade", "0.01", length, "0.05", "vol", "0.5"]
+        length, kind = tone[0], tone[1]
+        # A noise takes no frequency; any other kind takes one.
+        synth_length = 2 if kind.endswith("noise") else 3
+        # At half level before any filter, which could clip it otherwise.
+        command += ["synth"] + tone[:synth_length] + ["vol", "0.5"] + tone[synth_length:] + ["fade", "0.01",
+                                                                                            length, "0.05"]
     subprocess.run(command, check=True)
 
 
+def name_field(text):
+    """A name as the data files keep it: its bytes, zero-padded to 128."""
+    return text.encode("ascii").ljust(128, b"\0")
+
+
 def mixer_file():
-    """Version 1; the four categories, each with one effect of type 0 and no presets; the program "Silence"
-    (id 2, priority 2, no fades, no duration)."""
-    def name(text):
-        return text.encode("ascii").ljust(128, b"\0")
+    """Version 1; the four categories, each with one effect of type 0 and no presets; the programs (no fades,
+    no duration)."""
     data = struct.pack("<II", 1, len(CATEGORIES))
     for category in CATEGORIES:
-        data += name("master/" + category) + struct.pack("<III", 1, 0, 0)
-    data += struct.pack("<I", 1)
-    data += name("Silence") + struct.pack("<IIfff", 2, 2, 0.0, 0.0, -1.0)
+        data += name_field("master/" + category) + struct.pack("<III", 1, 0, 0)
+    data += struct.pack("<I", len(PROGRAMS))
+    for program, program_id, priority in PROGRAMS:
+        data += name_field(program) + struct.pack("<IIfff", program_id, priority, 0.0, 0.0, -1.0)
+    return data
+
+
+def meta_events_file():
+    """Version 1; the meta events; the footstep sets, each mapping every meta event to its surface's step (the
+    GUID as 38 characters of text and a zero byte)."""
+    data = struct.pack("<II", 1, len(META_EVENTS)) + b"".join(name_field(event) for event in META_EVENTS)
+    data += struct.pack("<I", len(FOOTSTEP_SETS))
+    for set_name, guid in FOOTSTEP_SETS:
+        data += name_field(set_name) + struct.pack("<I", len(META_EVENTS))
+        for event in META_EVENTS:
+            data += name_field(event) + guid.encode("ascii") + b"\0"
     return data
 
 
@@ -110,7 +162,7 @@ def main():
     for project_file in EMPTY_PROJECTS:
         lines = ['<project name="%s">' % project_name(project_file)] + category_lines() + ["</project>", ""]
         write_text(manifest_path(folder, project_file), "\n".join(lines))
-    for project_file, group, events, cues in BASE_PROJECTS:
+    for project_file, group, events, cues in EVENT_PROJECTS:
         path = manifest_path(folder, project_file)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         lines = ['<project name="%s">' % project_name(project_file)] + category_lines()
@@ -127,6 +179,8 @@ def main():
     write_text(os.path.join(folder, "AmbienceProjects.txt"), "".join(name + "\n" for name in AMBIENCE))
     with open(os.path.join(folder, "KVAudioMixer.dat"), "wb") as out:
         out.write(mixer_file())
+    with open(os.path.join(folder, "KVAudioMetaEvents.dat"), "wb") as out:
+        out.write(meta_events_file())
     if len(sys.argv) == 3:
         write_text(sys.argv[2], "sample sound data written\n")
 

@@ -12,8 +12,11 @@ joints, one joint per box, with sequences that swing joints by the given angles)
 body node below the top node, with named nodes and named parts, each a mesh of its own, on the body, and
 sequences that move and turn the body through the given keys; with no boxes it is a sequence file). Every
 box face carries texture coordinates over the whole image. A text in a model's sequence list names a set of
-sequences shared by several models ("sequence_sets"). "images" are PNG pictures of coloured rectangles
-(the front end's face and torso designs). Sequences loop unless "clamp" is set; their
+sequences shared by several models ("sequence_sets"). "images" are pictures of coloured rectangles: PNG
+(the front end's face and torso designs) or, for a ".dds" file, an uncompressed 32-bit DDS (the textures the
+shader kinds name). "cursors" are the input's cursor files (".cur", 32-bit with their mask) drawn the same way
+with a hotspot; a rectangle list may name a shared one ("shapes"), and a cursor "like" another is that one in
+grey. Sequences loop unless "clamp" is set; their
 text keys, which the skinned render component reads, and their clamping are "textkeys.<sequence>" and
 "cycle.<sequence>" extras of the top node. Only the standard library is used, so the build needs nothing
 beyond python3.
@@ -316,24 +319,79 @@ def add_view(model, gltf):
     return children
 
 
-def write_image(image, path):
-    """An RGBA PNG of the given size, transparent but for the listed rectangles ([x, y, width, height] in
-    pixels from the top left, with an 8-bit RGB colour), drawn in order."""
-    width, height = image["size"]
+def draw(picture, shapes, grey=False):
+    """The RGBA rows of a picture of the given size, transparent but for the listed rectangles ([x, y, width,
+    height] in pixels from the top left, with an 8-bit RGB colour; a text names a shared list of them), drawn
+    in order; in grey, each colour is its luminance."""
+    width, height = picture["size"]
     pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
-    for x0, y0, w, h, colour in image["rects"]:
+    rects = [rect for entry in picture["rects"] for rect in (shapes[entry] if isinstance(entry, str) else [entry])]
+    for x0, y0, w, h, colour in rects:
+        if grey:
+            colour = [round(0.3 * colour[0] + 0.59 * colour[1] + 0.11 * colour[2])] * 3
         for y in range(max(0, y0), min(height, y0 + h)):
             for x in range(max(0, x0), min(width, x0 + w)):
                 pixels[y][x] = tuple(colour) + (255,)
+    return pixels
+
+
+def write_file(path, data):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def png(pixels):
     raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in pixels)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def dds(pixels):
+    """An uncompressed 32-bit DDS without mip levels: caps, height, width, pitch and pixel format given, the
+    pixels top-down as blue, green, red, alpha."""
+    height, width = len(pixels), len(pixels[0])
+    header = struct.pack("<4s7I44x", b"DDS ", 124, 0x100F, height, width, width * 4, 0, 0)
+    header += struct.pack("<8I", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header += struct.pack("<5I", 0x1000, 0, 0, 0, 0)
+    return header + b"".join(bytes((b, g, r, a)) for row in pixels for r, g, b, a in row)
+
+
+def cursor(pixels, hotspot):
+    """A cursor file of one 32-bit image: the directory, its entry with the hotspot, the bitmap header (twice
+    the height: colour rows and mask rows), the colour rows bottom-up and the mask (set where transparent)."""
+    height, width = len(pixels), len(pixels[0])
+    colours = b"".join(bytes((b, g, r, a)) for row in reversed(pixels) for r, g, b, a in row)
+    stride = (width + 31) // 32 * 4
+    mask = b""
+    for row in reversed(pixels):
+        bits = bytearray(stride)
+        for x, pixel in enumerate(row):
+            if pixel[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    image = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0, len(colours) + len(mask), 0, 0, 0, 0)
+    image += colours + mask
+    directory = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, hotspot[0], hotspot[1], len(image), 6 + 16)
+    return directory + entry + image
+
+
+def write_image(image, path, shapes):
+    pixels = draw(image, shapes)
+    write_file(path, dds(pixels) if path.lower().endswith(".dds") else png(pixels))
+
+
+def write_cursors(cursors, folder, shapes):
+    named = {entry["file"]: entry for entry in cursors}
+    for entry in cursors:
+        drawn = named[entry["like"]] if "like" in entry else entry
+        write_file(os.path.join(folder, entry["file"]),
+                   cursor(draw(drawn, shapes, grey="like" in entry), drawn.get("hotspot", [0, 0])))
 
 
 def read_descriptions(path):
@@ -341,13 +399,14 @@ def read_descriptions(path):
     paths = [path]
     if os.path.isdir(path):
         paths = [os.path.join(path, name) for name in sorted(os.listdir(path)) if name.endswith(".json")]
-    joined = {"sequence_sets": {}, "models": [], "images": []}
+    joined = {"sequence_sets": {}, "shapes": {}, "models": [], "images": [], "cursors": []}
     for each in paths:
         with open(each, encoding="utf-8") as source:
             part = json.load(source)
-        joined["sequence_sets"].update(part.get("sequence_sets", {}))
-        joined["models"] += part.get("models", [])
-        joined["images"] += part.get("images", [])
+        for shared in ("sequence_sets", "shapes"):
+            joined[shared].update(part.get(shared, {}))
+        for listed in ("models", "images", "cursors"):
+            joined[listed] += part.get(listed, [])
     return joined
 
 
@@ -366,11 +425,13 @@ def main(arguments):
         gltf = Gltf()
         makers[model["kind"]](model, gltf)
         gltf.write(os.path.join(arguments[1], model["file"]))
-    for image in description.get("images", []):
-        write_image(image, os.path.join(arguments[1], image["file"]))
+    for image in description["images"]:
+        write_image(image, os.path.join(arguments[1], image["file"]), description["shapes"])
+    write_cursors(description["cursors"], arguments[1], description["shapes"])
     if len(arguments) == 3:
         with open(arguments[2], "w", encoding="utf-8") as stamp:
-            files = [entry["file"] for entry in description["models"] + description.get("images", [])]
+            files = [entry["file"] for entry in description["models"] + description["images"] +
+                     description["cursors"]]
             stamp.write("\n".join(files) + "\n")
     return 0
 

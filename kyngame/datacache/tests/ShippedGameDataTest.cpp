@@ -24,6 +24,8 @@ constexpr const char16_t* kResourceFolder = u"../../../res/";
 // The brick database's readable fixture, which the build zips into the resource folder as its brick archive.
 constexpr const char* kBrickArchivePrimitives =
     "../../../bricklib/database/tests/fixtures/brickdb/Primitives/";
+// The model files of objects built from bricks.
+constexpr const char* kBrickModels = "../../../res/brickModels/";
 
 class ShippedGameDataTest : public ::testing::Test
 {
@@ -77,10 +79,11 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
     // the rocket launch pad (67) have no table of their own (the pad takes its settings from the object's
     // configuration).
     const std::map<int32_t, const char16_t*> tableOfType = {
-        {1, u"PhysicsComponent"},    {2, u"RenderComponent"},       {3, u"PhysicsComponent"},
-        {4, nullptr},                {5, u"ScriptComponent"},       {7, u"DestructibleComponent"},
-        {11, u"ItemComponent"},      {17, u"InventoryComponent"},   {35, u"MannikComponent"},
-        {67, nullptr},
+        {1, u"PhysicsComponent"}, {2, u"RenderComponent"},
+        {3, u"PhysicsComponent"}, {4, nullptr},
+        {5, u"ScriptComponent"},  {7, u"DestructibleComponent"},
+        {11, u"ItemComponent"},   {17, u"InventoryComponent"},
+        {35, u"MannikComponent"}, {67, nullptr},
     };
     TMapMappedObjects objects;
     ASSERT_TRUE(service.GetObjects(u"Objects", u"id", KYNDataCacheService::kNoKey, false, objects));
@@ -190,6 +193,82 @@ TEST_F(ShippedGameDataTest, BrickItemsAndColoursReadAsBuildModeReadsThem)
     }
     EXPECT_EQ(rowsOfPalette.at(21), 2);
     EXPECT_EQ(withoutAlpha, 1);
+}
+
+// The sample zone's smashable starts a smash chain of four levels, and the bricks it falls apart into are a
+// model file named after its render asset (the default model beside it), of designs of the brick archive.
+TEST_F(ShippedGameDataTest, TheSmashablesChainAndBrickModelReadAsTheGameReadsThem)
+{
+    const TMapTableColumns* index = nullptr;
+    ASSERT_TRUE(
+        service.GetFirstObject(u"SmashableChainIndex", u"id", false, KYNDataCacheService::kNoKey, index));
+    ASSERT_NE(index, nullptr);
+    int32_t chain = -1;
+    std::u16string targets;
+    ASSERT_TRUE(GetDBValueInt32(index, u"SmashableChainIndex", u"id", chain));
+    ASSERT_TRUE(GetDBValueWString(index, u"SmashableChainIndex", u"targetGroup", targets));
+    EXPECT_EQ(targets, u"2");
+    TMapMappedObjects levels;
+    ASSERT_TRUE(service.GetObjects(u"SmashableChain", u"chainIndex", chain, false, levels));
+    std::set<int32_t> numbers;
+    for (const auto& [key, row] : levels)
+    {
+        int32_t number = -1, count = -1;
+        ASSERT_TRUE(GetDBValueInt32(row.get(), u"SmashableChain", u"chainLevel", number));
+        EXPECT_TRUE(GetDBValueInt32(row.get(), u"SmashableChain", u"smashCount", count) && count > 0)
+            << number;
+        numbers.insert(number);
+    }
+    EXPECT_EQ(numbers, (std::set<int32_t>{1, 2, 3, 4}));
+
+    TMapMappedObjects render;
+    ASSERT_TRUE(service.GetObjects(u"RenderComponent", u"id", 2, false, render));
+    ASSERT_EQ(render.size(), 1u);
+    std::u16string asset;
+    ASSERT_TRUE(GetDBValueWString(render.begin()->second.get(), u"RenderComponent", u"render_asset", asset));
+    const std::string stem(asset.begin() + static_cast<std::ptrdiff_t>(asset.rfind(u'\\') + 1),
+                           asset.begin() + static_cast<std::ptrdiff_t>(asset.rfind(u'.')));
+    for (const std::string& name : {stem, std::string("default")})
+    {
+        std::ifstream model(kBrickModels + name + ".qbxml");
+        ASSERT_TRUE(model) << name;
+        const std::string text((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>());
+        size_t bricks = 0;
+        for (size_t at = text.find("<Part "); at != std::string::npos; at = text.find("<Part ", at + 1))
+        {
+            const size_t design = text.find("designID=\"", at) + 10;
+            const std::string id = text.substr(design, text.find('"', design) - design);
+            EXPECT_TRUE(std::filesystem::is_regular_file(kBrickArchivePrimitives + id + ".xml"))
+                << name << " " << id;
+            ++bricks;
+        }
+        EXPECT_GT(bricks, 0u) << name;
+    }
+}
+
+// Every ground of the sample zone, each terrain layer's surface and the objects' own (5), names the footstep
+// set the avatar's steps play with there.
+TEST_F(ShippedGameDataTest, EveryGroundNamesItsFootstepSet)
+{
+    TMapMappedObjects layers;
+    ASSERT_TRUE(service.GetObjects(u"mapTextureResource", u"id", KYNDataCacheService::kNoKey, false, layers));
+    std::set<int32_t> surfaces = {5};
+    for (const auto& [key, row] : layers)
+    {
+        int32_t surface = -1;
+        ASSERT_TRUE(GetDBValueInt32(row.get(), u"mapTextureResource", u"SurfaceType", surface));
+        surfaces.insert(surface);
+    }
+    for (int32_t surface : surfaces)
+    {
+        const TMapTableColumns* row = nullptr;
+        ASSERT_TRUE(service.GetFirstObject(u"SurfaceType", u"id", false, surface, row));
+        ASSERT_NE(row, nullptr) << surface;
+        std::u16string set;
+        EXPECT_TRUE(GetDBValueWString(row, u"SurfaceType", u"FootstepKVAudioMetaEventSetName", set) &&
+                    set.starts_with(u"Footsteps_"))
+            << surface;
+    }
 }
 
 TEST_F(ShippedGameDataTest, EveryRenderRowsShaderHasItsMapShadersValue)
