@@ -35,6 +35,8 @@ constexpr float kEnergizeFadeDelay = 2.6f;
 constexpr float kVisibilityTick = 0.333f;
 // An instant fade: the model switches off or on in the engine as well.
 constexpr float kInstantFade = 0.000001f;
+// The render starts a posted fade a frame or two after it was asked for.
+constexpr float kFadeInSettle = 0.25f;
 } // namespace
 
 bool KYNBaseRenderComponent::IsRenderVisible() const
@@ -173,11 +175,13 @@ void KYNBaseRenderComponent::FadeIn(float duration, float delay)
     {
         FadeNode(node, duration, 0.0f, mRememberedAlpha, delay);
     }
+    mFadeInLeft = delay + duration + kFadeInSettle;
     SetUpImposter();
 }
 
 void KYNBaseRenderComponent::FadeOut(float duration)
 {
+    mFadeInLeft = 0.0f;
     if (mBillboardInPipe && mBillboardNode != nullptr)
     {
         FadeNode(mBillboardNode, duration, 1.0f, 0.0f, 0.0f);
@@ -185,6 +189,20 @@ void KYNBaseRenderComponent::FadeOut(float duration)
     for (NiNode* node : PipeNodes())
     {
         FadeNode(node, duration, mRememberedAlpha, 0.0f, 0.0f);
+    }
+}
+
+void KYNBaseRenderComponent::AdvanceFadeIn(float frameTime, float* fade)
+{
+    if (mFadeInLeft <= 0.0f)
+    {
+        return;
+    }
+    mFadeInLeft -= frameTime;
+    if (mFadeInLeft <= 0.0f && fade != nullptr)
+    {
+        // No distance gives a negative transparency.
+        *fade = -1.0f;
     }
 }
 

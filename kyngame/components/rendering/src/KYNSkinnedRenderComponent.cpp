@@ -668,6 +668,7 @@ void KYNSkinnedRenderComponent::Run(uint32_t timeMs, float frameTime)
         UpdateVisibility();
         UpdateEffects();
     }
+    AdvanceFadeIn(frameTime, &mOpacity);
     if (IsRenderVisible() && (!mOffscreen || mAppCulled) && !mUIObject)
     {
         UpdateIconState(frameTime);

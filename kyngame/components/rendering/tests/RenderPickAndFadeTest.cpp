@@ -219,6 +219,47 @@ TEST_F(RenderPickAndFadeTest, WithoutAFollowingCameraOrBeyondItsLimitTheModelIsO
     EXPECT_FLOAT_EQ(fade, 1.0f);
     EXPECT_EQ(Transparencies(), std::vector<float>{1.0f});
 }
+// A player who has just come in fades in after its beam-in's delay to the transparency it had as the fade
+// began, with the camera still close; the camera settles behind it meanwhile. Once the fade in is over, the
+// proximity fade attaches the transparency of the camera's distance again, or the player stays almost
+// invisible. A fade out cancels that.
+TEST_F(RenderPickAndFadeTest, AfterAFadeInTheProximityFadeTellsTheTransparencyOfTheCameraAgain)
+{
+    KYNBaseRenderComponent& renderer = Renderer(1, std::nullopt, std::nullopt, true);
+    float fade = 1.0f;
+    // Frames of a tenth of a second, each advancing the fade in and then fading by proximity.
+    const auto frames = [&renderer, &fade](int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+        {
+            renderer.AdvanceFadeIn(0.1f, &fade);
+            renderer.DoCameraProximityFade(&fade);
+        }
+    };
+    CameraAt(1.0f);
+    frames(1);
+    ASSERT_FLOAT_EQ(fade, 0.0f);
+    renderer.FadeIn(0.5f, 2.6f);
+    CameraAt(40.0f);
+    frames(1);
+    ASSERT_FLOAT_EQ(fade, 1.0f);
+    render.posts.clear();
+    // Through the fade in's delay and length nothing more is attached; past them (and the render's frame)
+    // the transparency of the far camera is, once.
+    frames(29);
+    EXPECT_TRUE(Transparencies().empty());
+    frames(5);
+    EXPECT_EQ(Transparencies(), std::vector<float>{1.0f});
+    frames(50);
+    EXPECT_EQ(Transparencies(), std::vector<float>{1.0f}) << "once";
+
+    renderer.FadeIn(0.5f, 0.0f);
+    renderer.FadeOut(0.5f);
+    render.posts.clear();
+    frames(50);
+    EXPECT_TRUE(Transparencies().empty()) << "a fade out ends the fade in";
+}
+
 TEST_F(RenderPickAndFadeTest, TheGlintShowsWithinItsDistanceOfTheLocalCharacter)
 {
     static const GetPosition asked;

@@ -303,6 +303,10 @@ public:
     // Makes the model transparent as the camera comes close, so that it does not fill the view; fade is the
     // caller's current value, replaced (and a transparency effect attached) when it changes.
     void DoCameraProximityFade(float* fade);
+    // A fade in ends on the transparency the model had as it began, over whatever the proximity fade attached
+    // meanwhile (the camera settling behind a player who has just come in): once the fade in is over, fade
+    // is made stale, so that the next proximity fade attaches the transparency of the camera's distance then.
+    void AdvanceFadeIn(float frameTime, float* fade);
 
 protected:
     void PostToRender(float priority, std::unique_ptr<BaseMessage> message);
@@ -348,6 +352,8 @@ protected:
     int32_t mBrickColorID = 0;
     int32_t mShaderOverride = -1;
     float mRememberedAlpha = 1.0f;
+    // The time until the last fade in is over (its delay, its length and a margin for the render's frame).
+    float mFadeInLeft = 0.0f;
     bool mLoadMessageReceived = false;
     bool mCastsShadow = true;
     bool mCheapShadow = true;
