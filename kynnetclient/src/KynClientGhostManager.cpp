@@ -12,6 +12,7 @@
 #include "kynlevel/LevelMsg7069.h"
 #include "kynnetclient/NetGhostObject.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynui/UILoadInGameScenes.h"
 #include "kynutil/KynLogger.h"
 
 KynClientGhostManager::KynClientGhostManager(KYNInterfaceTable& table) : mTable(table) {}
@@ -160,9 +161,11 @@ void KynClientGhostManager::RequestObjects(KYNOBJID localCharacter)
                                 static_cast<int64_t>(objectID), templateID);
             continue;
         }
-        if (load.isLocalPlayer)
+        if (load.isLocalPlayer && AssignGhost(objectID))
         {
-            AssignGhost(objectID);
+            // The character is in the world: the in-game pop-up scenes load.
+            UILoadInGameScenes scenes;
+            mTable.SendInterfaceMessage(KYN_INTERFACE_UI, &scenes, KYN_MSG_SITE);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "kynnetclient/KynPacketIds.h"
 #include "kynnetclient/KynReplicaConstructionHandler.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
+#include "kynresmgr2/ResMgrMsg11031.h"
 #include "kynresmgr2/ResMgrMsg11036.h"
 #include "kynruzadezoreru/BBBDeactivateMsg.h"
 #include "kynui/UICharacterList.h"
@@ -639,6 +640,10 @@ void KynNetClient::Process_World_LoadStaticZone(BitStream& body)
     {
         return;
     }
+    // The world's sounds are in the event projects the front end goes without: the audio, set up minimally
+    // at start, is restarted in full (the resource manager does so once, while it runs minimal).
+    ResMgrMsg11031 fullAudio;
+    mTable.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &fullAudio, KYN_MSG_SITE);
     LeaveZone();
     mMapRevision = revision;
     mWorldEntered = true;

@@ -25,9 +25,11 @@
 #include "kynnetclient/NetworkZoneLoadedMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
+#include "kynresmgr2/ResMgrMsg11031.h"
 #include "kynui/UICharacterList.h"
 #include "kynui/UICheckLoadingDone.h"
 #include "kynui/UIIsLoginScreenActive.h"
+#include "kynui/UILoadInGameScenes.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetBadNameText.h"
 #include "kynui/UISetLoginError.h"
@@ -41,6 +43,13 @@
 
 namespace
 {
+// How often the in-game pop-up scenes were asked to load.
+long InGameSceneLoads(const RecordingInterface& ui)
+{
+    const std::vector<uint32_t> ids = ui.Ids();
+    return std::count(ids.begin(), ids.end(), UILoadInGameScenes::kID);
+}
+
 TEST_F(NetClientFixture, LoginReportsEveryStepAndListsTheFourCharacters)
 {
     LogIn();
@@ -174,11 +183,10 @@ TEST_F(NetClientFixture, CreateDeleteAndLoginReachTheServerAndTheLevelInOrder)
     Pump();
     EXPECT_EQ(login.characterID, net->server.GetReceived().loggedIn);
     EXPECT_EQ((std::vector<uint32_t>{7033, LevelUnloadCurrentZoneMsg::kID}), level.Ids());
-    // The zone load begins with the audio flushed.
+    // The zone load begins with the audio restarted in full, for the world's sounds, and flushed.
     EXPECT_EQ((std::vector<uint32_t>{SoundMsg13004::kID}), sound.Ids());
     EXPECT_NE(std::u16string::npos, gameObjects.seenMessages.back().text.find(u"5000"));
-    ASSERT_EQ(1u, resources.seenMessages.size());
-    EXPECT_EQ(ResMgrLoadZoneMsg::kID, resources.seenMessages[0].id);
+    EXPECT_EQ((std::vector<uint32_t>{ResMgrMsg11031::kID, ResMgrLoadZoneMsg::kID}), resources.Ids());
 }
 
 TEST_F(NetClientFixture, LoadZoneOrderIsIgnoredWhileTheEditorIsOn)
@@ -230,6 +238,8 @@ TEST_F(NetClientFixture, GhostIsConstructedAfterTheZoneLoadsAndAssignedOnce)
     EXPECT_EQ(character, gameObjects.seenMessages[1].target);
     EXPECT_FALSE(Send(assign));
     EXPECT_EQ(1u, ghosts.GetGhostCount());
+    // The resource manager made no object for the character, which is not in the world yet.
+    EXPECT_EQ(0, InGameSceneLoads(ui));
 }
 
 // A ghost's object is asked for once the kit has the construction: the character's as the local player at the
@@ -272,6 +282,8 @@ TEST_F(NetClientFixture, GhostsGetTheirObjectsAndTheCharactersIsTheLocalPlayersA
     ASSERT_NE(active, messages.end());
     EXPECT_NE(std::find(active, messages.end(), 138), messages.end());
     EXPECT_EQ(-1, network->GetClient().GetGhostManager().GetWaitingTemplate(character));
+    // The character is in the world: the in-game pop-up scenes load, once.
+    EXPECT_EQ(1, InGameSceneLoads(ui));
 
     // Each object is made with the name its construction gives, which stands in for its template's.
     EXPECT_EQ(u"Alpha", loads[0].configData.GetWString(u"name"));
@@ -295,6 +307,8 @@ TEST_F(NetClientFixture, GhostsGetTheirObjectsAndTheCharactersIsTheLocalPlayersA
     EXPECT_EQ(1, network->GetClient().GetGhostManager().GetWaitingTemplate(0x1000000000000999ull));
     Pump();
     EXPECT_EQ(3u, loads.size());
+    // Another player's object loads no scenes.
+    EXPECT_EQ(1, InGameSceneLoads(ui));
 }
 
 TEST_F(NetClientFixture, GameMessageGoesOutAndComesBackMarkedAsFromTheNetwork)

@@ -4,31 +4,32 @@
 -- button per command the panel's program side takes, which sends that command as the real movie would.
 
 -- Per scene: its size and colour where the shipped layout puts it, the functions the program calls and the
--- commands (with the argument a button sends, if any).
+-- commands (with the argument a button sends, if any). A pop-up (the scenes that load as the character enters
+-- the world) shows nothing until the program first calls into it, as the game has nothing for it before.
 local scenes = {
-    HudLife = {width = 240, height = 120, background = 0xE05080,
+    HudLife = {width = 240, height = 120, background = 0xE05080, popup = true,
         functions = {"_root.disbandTeam", "setTeamLeader", "addTeammate", "setTeammateHearts", "setTeammateArmor"},
         commands = {{"leav"}, {"teki", "Teammate"}, {"teop", "1"}, {"tele", "Teammate"}, {"quit"}}},
-    HudRebuildCountdown = {width = 160, height = 80, background = 0x208080,
+    HudRebuildCountdown = {width = 160, height = 80, background = 0x208080, popup = true,
         functions = {"_root.showCountdown", "_root.hideCountdown", "_root.getPosition", "_root.showNewCountdown"},
         commands = {{"rdpo", "0,0"}, {"quit"}}},
-    HudRebuildTimer = {width = 160, height = 80, background = 0x808020,
+    HudRebuildTimer = {width = 160, height = 80, background = 0x808020, popup = true,
         functions = {"_root.Display", "_root.startTimer", "_root.addTime"},
         commands = {}},
     ActivitySummaryScreen = {width = 240, height = 120, background = 0x60A020,
         functions = {"_root.setText", "_root.setRewards", "_root.setLeaderboard", "_root.Display"},
         commands = {{"asco"}}},
-    BigHelp = {width = 240, height = 120, background = 0x40C0C0,
+    BigHelp = {width = 240, height = 120, background = 0x40C0C0, popup = true,
         functions = {"_root.setBigHelp", "_root.Display"},
         commands = {{"hlok"}}},
-    PetWindow = {width = 240, height = 120, background = 0x406080,
+    PetWindow = {width = 240, height = 120, background = 0x406080, popup = true,
         functions = {"_root.Display", "_root.ToggleCommandWindow", "_root.SetDynamicActionButtonActive",
                      "_root.OpenPetCommandWindow"},
         commands = {{"ptop"}, {"ptgh"}, {"ptfl"}, {"pt00"}, {"ptst"}, {"ptem", "howl"}, {"ptab"}, {"quit"}}},
     PropertyEditHudActionBar = {width = 240, height = 60, background = 0x2040A0,
         functions = {},
         commands = {{"PEex"}, {"PEmo"}, {"PEro"}, {"PEpu"}, {"PEmu"}}},
-    Score = {width = 160, height = 80, background = 0x604020,
+    Score = {width = 160, height = 80, background = 0x604020, popup = true,
         functions = {"ScoreDisplay", "UpdateScore"},
         commands = {}},
     Teams = {width = 160, height = 80, background = 0x204060,
@@ -48,13 +49,31 @@ local scenes = {
 local this = scenes[sceneName] or {width = 160, height = 80, background = 0x404040, functions = {}, commands = {}}
 movie = {width = this.width, height = this.height, frameRate = 30, background = this.background}
 
-ui.rect{name = "panel", x = 0, y = 0, width = this.width, height = this.height, color = this.background}
-ui.text{name = "title", x = 8, y = 8, text = tostring(sceneName), size = 16, color = 0xFFFFFF}
+-- Every element the display adds, so that a pop-up can show them all at once.
+local elements = {}
+local function add(kind, fields)
+    local element = ui[kind](fields)
+    elements[#elements + 1] = element
+    if this.popup then
+        element.visible = false
+    end
+    return element
+end
+
+-- A pop-up shows itself at the program's first call.
+local function reveal()
+    for _, element in ipairs(elements) do
+        element.visible = true
+    end
+end
+
+add("rect", {name = "panel", x = 0, y = 0, width = this.width, height = this.height, color = this.background})
+add("text", {name = "title", x = 8, y = 8, text = tostring(sceneName), size = 16, color = 0xFFFFFF})
 -- The latest calls, newest at the bottom, in the rows between the title and the buttons.
 local rows = {}
 for i = 1, math.max(1, math.floor((this.height - 50) / 14)) do
-    rows[i] = ui.text{name = "status" .. (i > 1 and tostring(i) or ""), x = 8, y = 30 + (i - 1) * 14, text = "",
-                      size = 11, color = 0xFFFFFF}
+    rows[i] = add("text", {name = "status" .. (i > 1 and tostring(i) or ""), x = 8, y = 30 + (i - 1) * 14,
+                           text = "", size = 11, color = 0xFFFFFF})
 end
 local status = rows[1]
 
@@ -75,7 +94,10 @@ end
 
 for _, path in ipairs(this.functions) do
     local name = path:gsub("^_root%.", "")
-    _G[name] = function(...) show(name, ...) end
+    _G[name] = function(...)
+        reveal()
+        show(name, ...)
+    end
 end
 
 -- The command buttons along the bottom edge.
@@ -85,10 +107,10 @@ if count > 0 then
     for i, entry in ipairs(this.commands) do
         local code, argument = entry[1], entry[2] or ""
         local x = (i - 1) * width
-        ui.rect{name = "button_" .. code .. "_" .. i, x = x + 1, y = this.height - 20, width = width - 2, height = 18,
-                color = 0x202020, hit = true, onPress = function() fscommand(code, argument) end}
-        ui.text{name = "label_" .. code .. "_" .. i, x = x + 3, y = this.height - 18, text = code, size = 10,
-                color = 0xFFFFFF}
+        add("rect", {name = "button_" .. code .. "_" .. i, x = x + 1, y = this.height - 20, width = width - 2,
+                     height = 18, color = 0x202020, hit = true, onPress = function() fscommand(code, argument) end})
+        add("text", {name = "label_" .. code .. "_" .. i, x = x + 3, y = this.height - 18, text = code, size = 10,
+                     color = 0xFFFFFF})
     end
 end
 

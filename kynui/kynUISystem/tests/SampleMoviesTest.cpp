@@ -1,13 +1,13 @@
 // The front end shipped in res/: the start-up and in-game pop-up scenes and the exit button, each where the
-// shipped layout puts it and, where the layout draws its background, on its own colour (the in-game stand-ins
-// showing their names), answering what the program calls; the generic popup shows nothing until it is asked
-// for a dialog.
+// shipped layout puts it and on its own colour (the in-game stand-ins showing their names), answering what
+// the program calls; the generic popup shows nothing until it is asked for a dialog, and the pop-ups that
+// load as the character enters the world nothing until the program first calls into them.
 #include "FlashSceneTestKit.h"
 
 #include "client/KYNQuitRequest.h"
-#include "kynutil/KynStringConvert.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISetLoginError.h"
+#include "kynutil/KynStringConvert.h"
 #include "platform/movie/GFxEvent.h"
 
 #include <fstream>
@@ -67,20 +67,28 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
         const char* title;
         // Whether the layout draws the movie's background colour.
         bool background;
+        // For a pop-up of the world: a function of its movie, whose call shows it on its panel's colour.
+        const char* reveal;
     };
     const Case cases[] = {
-        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}, "Tessar", true},
-        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}, "", false},
-        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, "", false},
-        {"FEHelpScreen_Backdrop", 23, "frontend/", {768, 16, 1008, 136}, "", false},
-        {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit", true},
-        {"GenericPopup", 9, "ingame/", {352, 324, 672, 444}, "", false},
-        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp", true},
-        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife", true},
-        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer", true},
-        {"HudRebuildCountdown", 13, "ingame/", {432, 672, 592, 752}, "HudRebuildCountdown", true},
-        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "Score", true},
-        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "PetWindow", true},
+        {"LoginScreen", 0, "frontend/", {312, 284, 712, 484}, "Tessar", true, nullptr},
+        {"LoginVignettes", 11, "frontend/", {16, 16, 256, 136}, "", false, nullptr},
+        {"FEHelpScreen", 20, "frontend/", {768, 16, 1008, 136}, "", false, nullptr},
+        {"FEHelpScreen_Backdrop", 23, "frontend/", {768, 16, 1008, 136}, "", false, nullptr},
+        {"exit", 15, "frontend/", {888, 692, 1008, 752}, "exit", true, nullptr},
+        {"GenericPopup", 9, "ingame/", {352, 324, 672, 444}, "", false, nullptr},
+        {"BigHelp", 18, "ingame/", {392, 324, 632, 444}, "BigHelp", false, "_root.setBigHelp"},
+        {"HudLife", 8, "ingame/", {16, 16, 256, 136}, "HudLife", false, "_root.disbandTeam"},
+        {"HudRebuildTimer", 12, "ingame/", {432, 16, 592, 96}, "HudRebuildTimer", false, "_root.startTimer"},
+        {"HudRebuildCountdown",
+         13,
+         "ingame/",
+         {432, 672, 592, 752},
+         "HudRebuildCountdown",
+         false,
+         "_root.showCountdown"},
+        {"Score", 17, "ingame/", {848, 16, 1008, 96}, "Score", false, "ScoreDisplay"},
+        {"PetWindow", 27, "ingame/", {768, 632, 1008, 752}, "PetWindow", false, "_root.Display"},
     };
     std::set<uint32_t> colours;
     size_t shown = 0;
@@ -103,6 +111,19 @@ TEST_F(SampleMoviesTest, EachSceneShowsItsNameOnItsOwnColourInAPlaceOfItsOwn)
             colours.insert(scene.GetMainMovie()->GetMovieInfo().background);
             ++shown;
         }
+        if (c.reveal != nullptr)
+        {
+            ASSERT_TRUE(scene.InvokeFlashArgs(c.reveal, nullptr, 0)) << c.name;
+            scene.GetMainMovie()->AdvanceMovie(0.0f);
+            const std::vector<GFxDisplayElement> revealed =
+                scene.GetMainMovie()->GetMovie()->GetDisplayList();
+            for (const GFxDisplayElement& element : revealed)
+                EXPECT_TRUE(element.visible) << c.name << " " << element.name;
+            ASSERT_FALSE(revealed.empty()) << c.name;
+            EXPECT_EQ(revealed.front().name, "panel") << c.name;
+            colours.insert(revealed.front().color);
+            ++shown;
+        }
         int32_t rect[4];
         scene.GetViewportRect(rect[0], rect[1], rect[2], rect[3]);
         EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), std::vector<int32_t>(c.rect, c.rect + 4)) << c.name;
@@ -119,7 +140,8 @@ TEST_F(SampleMoviesTest, ThePopupShowsNothingUntilItIsAskedForADialog)
         std::vector<std::string> names;
         for (const GFxDisplayElement& element : popup.GetMainMovie()->GetMovie()->GetDisplayList())
             if (element.visible)
-                names.push_back(element.name + (element.text.empty() ? "" : " " + WStringToUTF8(element.text)));
+                names.push_back(element.name +
+                                (element.text.empty() ? "" : " " + WStringToUTF8(element.text)));
         return names;
     };
     EXPECT_EQ(visible(), std::vector<std::string>{});

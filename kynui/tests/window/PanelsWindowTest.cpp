@@ -16,7 +16,6 @@
 #include "kynnetclient/PacketHeader.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynui/KYNUIInterface.h"
-#include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIShowMessageBoxMsg.h"
 #include "platform/movie/GFxMovieView.h"
 
@@ -52,18 +51,25 @@ KYNOBJID LocalPlayer(KYNInterfaceTable& table)
     return local.localCharacterID;
 }
 
-// The calls a panel's display movie shows, one line each ("addTeammate 2 Walker").
-std::vector<std::string> Calls(KYNInterfaceTable& table, const char* scene)
+// A panel's display movie once its scene has loaded, else null.
+GFxMovieView* PanelMovie(KYNInterfaceTable& table, const char* scene)
 {
-    std::vector<std::string> lines;
     auto* ui = dynamic_cast<KYNUIInterface*>(table.GetInterface(KYN_INTERFACE_UI));
     auto* flash = ui != nullptr && ui->GetSceneManager() != nullptr
                       ? dynamic_cast<KVUIScaleformScene*>(ui->GetSceneManager()->FindScene(scene))
                       : nullptr;
-    if (flash == nullptr || flash->GetMainMovie() == nullptr || flash->GetMainMovie()->GetMovie() == nullptr)
+    return flash != nullptr && flash->GetMainMovie() != nullptr ? flash->GetMainMovie()->GetMovie() : nullptr;
+}
+
+// The calls a panel's display movie shows, one line each ("addTeammate 2 Walker").
+std::vector<std::string> Calls(KYNInterfaceTable& table, const char* scene)
+{
+    std::vector<std::string> lines;
+    GFxMovieView* movie = PanelMovie(table, scene);
+    if (movie == nullptr)
         return lines;
     GFxValue calls;
-    flash->GetMainMovie()->GetMovie()->GetVariable(&calls, "_root.calls");
+    movie->GetVariable(&calls, "_root.calls");
     for (unsigned int i = 0; i < calls.GetSize(); ++i)
         if (const GFxValue* line = calls.GetElement(i);
             line != nullptr && line->GetType() == GFxValue::VT_String)
@@ -161,28 +167,28 @@ TEST(PanelsWindow, TheTeamHeartsAndTheMessageBoxOverTheZone)
     ASSERT_GE(characters.size(), 2u);
     EXPECT_EQ(run.host.GetServer().GetReceived().loggedIn, characters[1].objectID);
     EXPECT_EQ(player, characters[1].objectID);
-    // The team hearts load as the in-game scenes do once the character is in the world (the client sends no
-    // 14075 then yet, and the other panels' stand-ins would cover the HUD).
-    auto load = std::make_unique<UIQueueSceneLoadMsg>();
-    load->sceneName = "HudLife";
-    table.PostInterfaceMessage(KYN_INTERFACE_UI, 1.0f, std::move(load), KYN_MSG_SITE);
+    // The team hearts load with the other in-game pop-ups as the character enters the world.
     WindowFrame frame;
     const bool shown = run.StepUntilFrame(
         frame,
-        [](const WindowFrame& shown)
-        { return shown.At(240, 60) == kHudLifeColour && shown.At(75, 745) == kChannelColour; },
+        [&table](const WindowFrame& shown)
+        {
+            return PanelMovie(table, "HudLife") != nullptr && PanelMovie(table, "PetWindow") != nullptr &&
+                   shown.At(75, 745) == kChannelColour;
+        },
         kShowLimitSeconds);
     ASSERT_TRUE(run.client->ReadFrame(frame, "panels_window_world.png"));
-    ASSERT_TRUE(shown) << "the team hearts and the chat window never showed: " << std::hex
-                       << frame.At(240, 60) << " " << frame.At(75, 745);
+    ASSERT_TRUE(shown) << "the pop-ups never loaded or the chat window never showed: " << std::hex
+                       << frame.At(75, 745);
     // The popup shows nothing before a message box: nothing of its box or the stand-ins' panel is drawn in
     // its place, where the world shows.
     EXPECT_EQ(frame.At(75, 745), kChannelColour);
     EXPECT_EQ(0,
               frame.Count(352, 324, 672, 444,
                           [](uint32_t c) { return c == kBoxColour || c == kButtonColour || c == 0x8040C0; }));
-    // The team hearts before a team: their panel without rows.
-    EXPECT_LT(frame.Count(24, 46, 250, 116, NearWhite), 5);
+    // The team hearts before a team, and the pet window before a pet, show nothing.
+    EXPECT_EQ(0, frame.Count(16, 16, 256, 136, [](uint32_t c) { return c == kHudLifeColour; }));
+    EXPECT_EQ(0, frame.Count(768, 632, 1008, 752, [](uint32_t c) { return c == 0x406080; }));
 
     // The chat server tells the player its team, as when it logs in within one: three led by the player, with
     // the other player walking in the zone, "Walker", and "Zoe", who is not on this client.
