@@ -1,9 +1,14 @@
 #include "kyninput/InputBindings.h"
 
+#include "client/KYNConfigStore.h"
 #include "kynutil/KynNameValue.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -35,7 +40,8 @@ protected:
 
 TEST_F(InputBindingsTest, TablesHoldEveryActionAndKeyName)
 {
-    EXPECT_EQ(bindings.GetActionIds().size(), 125u);
+    // The game's 125 and the client's own build-mode key.
+    EXPECT_EQ(bindings.GetActionIds().size(), 126u);
     EXPECT_EQ(bindings.GetKeyCodes().size(), 124u);
     for (const int32_t unused : {38, 39, 60, 61, 62, 63, 64})
     {
@@ -45,6 +51,7 @@ TEST_F(InputBindingsTest, TablesHoldEveryActionAndKeyName)
         }
     }
     EXPECT_EQ(bindings.GetActionIds().at(u"ORT_MODIFIER"), 131);
+    EXPECT_EQ(bindings.GetActionIds().at(u"TOGGLE_BUILD_MODE"), 132);
     EXPECT_EQ(bindings.GetKeyCodes().at(u"VK_RCTRL"), 157);
     EXPECT_EQ(bindings.GetKeyCodes().at(u"VK_MBUTTON"), 225);
     EXPECT_TRUE(bindings.GetActionBindings().empty());
@@ -113,4 +120,25 @@ TEST_F(InputBindingsTest, FindActionsByAscendingIdWithEveryChordKeyOnItsOwn)
     EXPECT_TRUE(Actions(30).empty());
     EXPECT_TRUE(Actions(-1).empty());
     EXPECT_TRUE(Actions(1000).empty());
+}
+
+// The default settings give build mode a key of its own: N, which no other action of the default settings
+// takes, in the world or in build mode (whose hot keys are raw keys of their own).
+TEST_F(InputBindingsTest, TheDefaultSettingsGiveBuildModeAKeyNoOtherActionTakes)
+{
+    // The settings as the client reads them, from the tree's default file; no user file.
+    const std::string user = ::testing::TempDir() + "kyninput_default_settings/";
+    std::filesystem::create_directories(user);
+    KYNConfigStore store(user, "../../");
+    store.LoadConfigFiles();
+    bindings.ApplyConfiguration(store.GetMergedConfig());
+    std::filesystem::remove_all(user);
+    EXPECT_EQ(Actions(bindings.GetKeyCodes().at(u"VK_N")), std::vector<int32_t>{132});
+    // The keys of build mode's own tools and groups stay free of it.
+    for (const char16_t* key : {u"VK_1", u"VK_2", u"VK_3", u"VK_4", u"VK_5", u"VK_6", u"VK_E", u"VK_U",
+                                u"VK_G", u"VK_K", u"VK_L", u"VK_Z", u"VK_X", u"VK_C", u"VK_V"})
+    {
+        const std::vector<int32_t> actions = Actions(bindings.GetKeyCodes().at(key));
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), 132), 0);
+    }
 }

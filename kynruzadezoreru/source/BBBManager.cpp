@@ -31,6 +31,7 @@
 #include "kynui/UICheckLoadingDone.h"
 #include "kynui/UILoadInGameScenes.h"
 #include "kynui/UIRemoveMessageHandlerMsg.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynWorldUtils.h"
 
@@ -320,6 +321,7 @@ void BBBManager::Activate(BBBMsg2001& message)
     BBBUI::PostService(mTable, kColourPickerPriority, "B3SetColorPickerSelectedID", colour);
     SendUIHandlers<UIAddMessageHandlerMsg>();
     mActive = true;
+    GetKynLogger().LogF(2, u"Build mode entered (placement %d)", mEntry.placementKind);
     SendChatLine(u"BBB_BUILDER_ACTIVE");
     mSaver.reset();
     mBudgetDirty = true;
@@ -398,6 +400,7 @@ void BBBManager::Deactivate(int32_t leaveMode)
         }
     }
     mActive = false;
+    GetKynLogger().LogF(2, u"Build mode left (leave mode %d)", leaveMode);
     if (separate)
     {
         LevelSetLightEnvDataMsg light = mStoredLight;

@@ -39,6 +39,10 @@ OUTPUT_DIR for a person to look at. Cases:
           missions; pressed again they close
   speedchat  Tab opens the speed chat, the key 2 its Emotes column, Escape closes it; opened again, a click
           opens Greetings, whose first line the key 1 says: the menu closes and a bubble shows the line
+  buildmode  the build-mode key (N) enters build mode where the avatar stands, with the build camera's view, and
+          leaves it again, with the game camera behind the avatar as before
+  cleanlog  a player's session (walking across the ground, build mode in and out, a jump) logs no error and no
+          missing file, up to the end of the run
 """
 import math
 import os
@@ -258,6 +262,16 @@ def hold(key, seconds):
     xdotool("keyup", key)
 
 
+def avatar_shown(output, name):
+    """A picture of the world once the avatar stands in it (its model may still be loading on a slow build)."""
+    deadline = time.time() + 60
+    picture = grab(os.path.join(output, name))
+    while avatar_centre(picture) is None and time.time() < deadline:
+        time.sleep(1.0)
+        picture = grab(os.path.join(output, name))
+    return picture
+
+
 # What the avatar's speed (the sample game data's PhysicsComponent row 1: 10 m/s running) gives in the second
 # W is held, with room for the frames the key's press and release fall between.
 RUN_SPEED = 10.0
@@ -277,11 +291,7 @@ def case_walk(road, output):
     focus_client(300, 200)
     # The avatar's model comes from the resource manager's thread after the front end's; a slow build (the
     # sanitizers') may still be loading it, so the walk waits until it is drawn.
-    deadline = time.time() + 60
-    before = grab(os.path.join(output, "before-walk.png"))
-    while avatar_centre(before) is None and time.time() < deadline:
-        time.sleep(1.0)
-        before = grab(os.path.join(output, "before-walk.png"))
+    before = avatar_shown(output, "before-walk.png")
     standing = movements(road)[-1]
     hold("w", 1.0)
     time.sleep(1.0)
@@ -1284,6 +1294,81 @@ CASES.update({
     "panels": (case_panels, 100000, ("--log-movement",), ()),
     "speedchat": (case_speedchat, 100000, ("--log-movement",), ()),
 })
+
+# The sample content's road: build mode from the sample zone, and a run's log free of errors.
+
+# The key the default settings bind to build mode (TOGGLE_BUILD_MODE in kyn.cfg.default).
+BUILD_MODE_KEY = "n"
+# What the log says of a failure or of a file the run misses.
+PROBLEM = re.compile(r"ERROR|File missing|not loaded|could not be loaded|Failed to Open")
+
+
+def toggle_build_mode(road, output, picture, said):
+    hold(BUILD_MODE_KEY, 0.2)
+    road.wait_for(said, 30)
+    # Leaving build mode fades the world in from white over three seconds, as the end of a load does.
+    time.sleep(4.0)
+    return grab(os.path.join(output, picture))
+
+
+def case_buildmode(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
+    time.sleep(2.0)
+    focus_client(300, 200)
+    before = avatar_shown(output, "before-build-mode.png")
+    building = toggle_build_mode(road, output, "build-mode.png", r"Build mode entered \(placement 1\)")
+    after = toggle_build_mode(road, output, "after-build-mode.png", r"Build mode left \(leave mode 0\)")
+    # Build mode looks at the avatar from its own camera; back in the game the camera is behind it again.
+    moved = changed_pixels(before, building)
+    centre = avatar_centre(after)
+    print("%d sampled pixels changed with the build camera; the avatar after build mode at %s" % (moved, centre))
+    if moved < 200:
+        fail("the picture hardly changed in build mode: no build camera")
+    if centre is None or abs(centre[0] - 0.5) > 0.1:
+        fail("the avatar is not in the middle of the picture after build mode: the game camera did not return")
+
+
+def case_cleanlog(road, output):
+    road.wait_for(r"First world frame", 240)
+    road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
+    time.sleep(2.0)
+    focus_client(300, 200)
+    avatar_shown(output, "session-start.png")
+    # Across the grass and the sand, with a footstep on each foot; then build mode in and out, and a jump.
+    hold("w", 3.0)
+    hold("a", 1.0)
+    toggle_build_mode(road, output, "session-build-mode.png", r"Build mode entered")
+    toggle_build_mode(road, output, "session-after-build-mode.png", r"Build mode left")
+    hold("space", 0.25)
+    time.sleep(2.0)
+    grab(os.path.join(output, "session-end.png"))
+    # The run ends as a stop signal ends it, so that the log-out and the shut-down log too; the client may
+    # still be writing after the run command has gone.
+    os.killpg(road.process.pid, signal.SIGTERM)
+    deadline = time.time() + 120
+    while not re.search(r"kynclient: ran \d+ frames", road.text()) and time.time() < deadline:
+        time.sleep(0.5)
+    road.finish(30)
+    text = road.text()
+    if not re.search(r"interfaces deleted", text):
+        fail("the run did not shut down: the log has no \"interfaces deleted\"")
+    problems = {}
+    for line in text.splitlines():
+        if PROBLEM.search(line):
+            problems[line] = problems.get(line, 0) + 1
+    for line, count in sorted(problems.items()):
+        print("%d x %s" % (count, line))
+    if problems:
+        fail("the log has %d lines of errors or missing files, %d different: %s"
+             % (sum(problems.values()), len(problems), "; ".join(sorted(problems))))
+
+
+CASES.update({
+    "buildmode": (case_buildmode, 100000, (), ()),
+    "cleanlog": (case_cleanlog, 100000, (), ()),
+})
+
 
 def main(arguments):
     if len(arguments) != 4 or arguments[3] not in CASES:

@@ -75,15 +75,21 @@ TEST_F(ShippedGameDataTest, EveryControlSchemeNumberHasItsTuningRow)
 
 TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
 {
-    // Each template's components, and each component's row in its own table; the player character (4) and
-    // the rocket launch pad (67) have no table of their own (the pad takes its settings from the object's
-    // configuration).
+    // Each template's components, and each component's row in its own table; the player character (4), the
+    // collectible (23) and the rocket launch pad (67) have no table of their own (the collectible and the pad
+    // take their settings from the object's configuration).
     const std::map<int32_t, const char16_t*> tableOfType = {
-        {1, u"PhysicsComponent"}, {2, u"RenderComponent"},
-        {3, u"PhysicsComponent"}, {4, nullptr},
-        {5, u"ScriptComponent"},  {7, u"DestructibleComponent"},
-        {11, u"ItemComponent"},   {17, u"InventoryComponent"},
-        {35, u"MannikComponent"}, {67, nullptr},
+        {1, u"PhysicsComponent"},
+        {2, u"RenderComponent"},
+        {3, u"PhysicsComponent"},
+        {4, nullptr},
+        {5, u"ScriptComponent"},
+        {7, u"DestructibleComponent"},
+        {11, u"ItemComponent"},
+        {17, u"InventoryComponent"},
+        {23, nullptr},
+        {35, u"MannikComponent"},
+        {67, nullptr},
     };
     TMapMappedObjects objects;
     ASSERT_TRUE(service.GetObjects(u"Objects", u"id", KYNDataCacheService::kNoKey, false, objects));

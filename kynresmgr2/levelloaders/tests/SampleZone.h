@@ -70,7 +70,8 @@ inline std::vector<uint8_t> SampleZoneMap()
 
 // The sample zone shipped in res/maps/test/ (ZoneTable row 1000, which the local test server orders): one
 // scene and 2 x 2 chunks of 33 x 33 samples of gently rolling ground painted with two of the sample layers,
-// and ahead of the spawn point (which faces +x) a platform, a smashable, a spawner and a launch pad.
+// and ahead of the spawn point (which faces +x) a platform, a smashable, a spawner, a launch pad, a mission
+// giver and a collectible.
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles()
 {
     ZoneFileBuilder zone;
@@ -113,8 +114,11 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     scene.skyDome = "mesh\\env\\skydome.nif";
     // A pale ambient light and a warm sun high behind the spawn point, which faces +x, so that the avatar's
     // back is lit for the camera behind it; the fog takes the horizon's blue.
-    const float kLight[5][3] = {
-        {0.5f, 0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, {0.6f, 0.7f, 0.9f}, {0.55f, 0.75f, 1.0f}, {0.8f, 0.78f, 0.7f}};
+    const float kLight[5][3] = {{0.5f, 0.5f, 0.5f},
+                                {0.2f, 0.2f, 0.2f},
+                                {0.6f, 0.7f, 0.9f},
+                                {0.55f, 0.75f, 1.0f},
+                                {0.8f, 0.78f, 0.7f}};
     for (int colour = 0; colour < 5; ++colour)
         for (int channel = 0; channel < 3; ++channel)
             scene.colours[colour][channel] = kLight[colour][channel];
@@ -131,12 +135,24 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
     scene.spawnRotation[3] = 0.0f;
     scene.favouriteColours.clear();
     scene.cullGroups.clear();
-    // Template, x, z: the smashable (2), the platform (8), the spawner (9) and the launch pad (10).
+    // Template, x, z, turn about the vertical (sine and cosine of its half), configuration: the smashable
+    // (2), the platform (8), the spawner (9), the launch pad (10), the mission giver Captain Ada (4), facing
+    // the spawn point along -x, and a collectible (12) with its number; the last two stand off the avatar's
+    // first steps along +x and off the other player's loop, on the left of the view from the spawn point,
+    // where the middle of the window (the avatar, a dialog) and its right (the minimap) stay clear of them.
+    const float kHalfTurn = 0.70710678f;
     const struct
     {
         uint32_t templateID;
         float x, z;
-    } kObjects[] = {{2, 54.0f, 30.0f}, {8, 40.0f, 21.0f}, {9, 56.0f, 40.0f}, {10, 40.0f, 43.0f}};
+        float turnSine, turnCosine;
+        const char16_t* config;
+    } kObjects[] = {{2, 54.0f, 30.0f, 0.0f, 1.0f, u""},
+                    {8, 40.0f, 21.0f, 0.0f, 1.0f, u""},
+                    {9, 56.0f, 40.0f, 0.0f, 1.0f, u""},
+                    {10, 40.0f, 43.0f, 0.0f, 1.0f, u""},
+                    {4, 60.0f, 22.0f, -kHalfTurn, kHalfTurn, u""},
+                    {12, 50.0f, 20.0f, 0.0f, 1.0f, u"collectible_id=1:1"}};
     scene.objects.clear();
     uint64_t nextID = 0x400000000001ull;
     for (const auto& placed : kObjects)
@@ -147,6 +163,9 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleZoneFiles
         object.position[0] = placed.x;
         object.position[1] = SampleZoneGround(placed.x, placed.z);
         object.position[2] = placed.z;
+        object.rotation[0] = placed.turnCosine;
+        object.rotation[2] = placed.turnSine;
+        object.config = placed.config;
         scene.objects.push_back(object);
     }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -50,7 +51,18 @@ TEST(SampleZone, TheShippedFilesAreTheBuildersAndReadWhole)
     SceneLoader::Contents scene;
     ASSERT_TRUE(SceneLoader::ReadSceneFile(files[2].second.data(), files[2].second.size(), scene));
     EXPECT_FALSE(scene.cut);
-    EXPECT_EQ(scene.objects.size(), 4u);
+    // The smashable, the platform, the spawner, the launch pad, the mission giver and the collectible with
+    // its number.
+    std::vector<int32_t> templates;
+    for (const SceneLoader::ObjectRecord& object : scene.objects)
+    {
+        templates.push_back(object.templateID);
+        if (object.templateID == 12)
+        {
+            EXPECT_EQ(object.configText, u"collectible_id=1:1");
+        }
+    }
+    EXPECT_EQ(templates, (std::vector<int32_t>{2, 8, 9, 10, 4, 12}));
 }
 
 // The zone's map is the ground seen from above: a square texel a metre, grass where a chunk begins along x

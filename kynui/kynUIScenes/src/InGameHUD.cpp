@@ -18,6 +18,7 @@
 #include "gamemessages/GetVotesLeft.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/RequestSetPetName.h"
+#include "gamemessages/ToggleBBB.h"
 #include "kynUISystem/KVUIClientState.h"
 #include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
@@ -52,6 +53,7 @@ constexpr uint8_t kKeyEnter = 28;
 constexpr uint8_t kKeyDelete = 211;
 constexpr uint8_t kActionToggleInventory = 77;
 constexpr uint8_t kActionTogglePassport = 78;
+constexpr uint8_t kActionToggleBuildMode = 132;
 // The client's state while the login, selection and creation screens are up.
 constexpr int32_t kFrontEndState = 6;
 
@@ -308,6 +310,15 @@ bool InGameHUD::HandleInput(const KVUIInputRecord& record, bool fromMouse)
         else if (record.code == kActionTogglePassport)
         {
             SendToMovie("TogglePassport");
+            handled = true;
+        }
+        else if (record.code == kActionToggleBuildMode)
+        {
+            // The character decides, as for a brick launched from the UI: in or out, and whether it may.
+            GameMsgWrapper<ToggleBBB> toggle(LocalPlayer());
+            toggle.msg.action = BBBAction::TOGGLE;
+            toggle.msg.buildInWorld = true;
+            GetTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &toggle, KYN_MSG_SITE);
             handled = true;
         }
     }

@@ -16,6 +16,7 @@
 #include "gamemessages/GetReputation.h"
 #include "gamemessages/IsDead.h"
 #include "gamemessages/RequestSetPetName.h"
+#include "gamemessages/ToggleBBB.h"
 #include "kynaudio/CKVAudioSetMixerCategoryVolumeFactorMessage.h"
 #include "kyngame/KYNGetTemplateComponentDataMsg.h"
 #include "kyngame/KYNMsg5004.h"
@@ -191,6 +192,14 @@ protected:
         case RequestSetPetName::kID:
             petNames.push_back(static_cast<RequestSetPetName&>(message).name);
             return true;
+        case ToggleBBB::kID:
+        {
+            const auto& toggle = static_cast<ToggleBBB&>(message);
+            buildModeToggles.push_back(std::to_string(target) + " action " +
+                                       std::to_string(static_cast<int32_t>(toggle.action)) +
+                                       (toggle.buildInWorld ? " in the world" : " in a space of its own"));
+            return true;
+        }
         default:
             return false;
         }
@@ -221,6 +230,7 @@ protected:
     std::map<ZIM, std::u16string> icons;
     std::vector<int32_t> gameMessages;
     std::vector<std::u16string> petNames;
+    std::vector<std::string> buildModeToggles;
 };
 } // namespace
 
@@ -296,8 +306,8 @@ TEST_F(InGameHUDTest, KeyServicesAndPanelActions)
 }
 
 // Before the world is entered (the front end's state, or no player yet) no key reaches the HUD: Enter does
-// not focus the chat, the inventory and passport actions open nothing, and a focus the chat held is given
-// back.
+// not focus the chat, the inventory, passport and build-mode actions do nothing, and a focus the chat held is
+// given back.
 TEST_F(InGameHUDTest, NoKeyIsTheHudsBeforeTheWorldIsEntered)
 {
     GFxValue handled;
@@ -319,13 +329,29 @@ TEST_F(InGameHUDTest, NoKeyIsTheHudsBeforeTheWorldIsEntered)
         EXPECT_FALSE(HUD().HandleInput({kKeyPress, 28, 0}, false)) << c.what;
         EXPECT_FALSE(HUD().HandleInput({kActionPress, 77, 0}, false)) << c.what;
         EXPECT_FALSE(HUD().HandleInput({kActionPress, 78, 0}, false)) << c.what;
+        EXPECT_FALSE(HUD().HandleInput({kActionPress, 132, 0}, false)) << c.what;
         EXPECT_FALSE(HUD().HasKeyboardFocus()) << c.what;
         EXPECT_TRUE(HudCalls().empty()) << c.what;
     }
+    EXPECT_TRUE(buildModeToggles.empty());
     SetState(0);
     localPlayer = kPlayer;
     EXPECT_TRUE(HUD().HandleInput({kActionPress, 77, 0}, false));
     EXPECT_EQ(HudCalls(), std::vector<std::string>{"ToggleBackpack{}"});
+}
+
+// The build-mode key asks the local character to toggle build mode where it stands, as a brick launched from
+// the UI does: the character decides whether it may and whether it goes in or out. The movie hears nothing.
+TEST_F(InGameHUDTest, TheBuildModeKeyAsksTheLocalCharacterToToggleBuildModeWhereItStands)
+{
+    EXPECT_TRUE(HUD().HandleInput({kActionPress, 132, 0}, false));
+    EXPECT_TRUE(HUD().HandleInput({kActionPress, 132, 0}, false));
+    const std::string toggle = std::to_string(kPlayer) + " action 2 in the world";
+    EXPECT_EQ(buildModeToggles, (std::vector<std::string>{toggle, toggle}));
+    EXPECT_EQ(HudCalls(), std::vector<std::string>{});
+    // Its release is no press.
+    EXPECT_FALSE(HUD().HandleInput({kActionPress + 1, 132, 0}, false));
+    EXPECT_EQ(buildModeToggles.size(), 2u);
 }
 
 // A movement key tells the movie of its first use until the player's flag says it was explained; never while

@@ -336,7 +336,7 @@ void KynTestServer::HandleWorld(int32_t connection, uint32_t packetID, BitStream
         ++mReceived.levelLoadsComplete;
         // At the spawn point, facing +x as it does.
         ConstructGhost(connection, mReceived.loggedIn, kAvatarTemplate, LoggedInName(),
-                       NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f), kHalfPi);
+                       NiPoint3(32.0f, SampleGroundHeight(32.0f, 32.0f), 32.0f), kHalfPi, mGMLevel);
         if (mOtherPlayerLifetime >= 0.0f && !mOtherPlayerPresent)
         {
             mOtherPlayerPresent = true;
@@ -643,18 +643,19 @@ std::u16string KynTestServer::LoggedInName() const
 }
 
 void KynTestServer::ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID,
-                                   const std::u16string& name, const NiPoint3& position, float heading)
+                                   const std::u16string& name, const NiPoint3& position, float heading,
+                                   uint8_t gmLevel)
 {
     BitStream construction;
     construction.Write(objectID);
     construction.Write(templateID);
     KYNReplicaWString::Write(construction, name);
-    WriteAvatarState(construction, position, NiPoint3(0.0f, 0.0f, 0.0f), heading, true);
+    WriteAvatarState(construction, position, NiPoint3(0.0f, 0.0f, 0.0f), heading, true, gmLevel);
     mLink.ConstructGhost(connection, construction.GetData(), construction.GetNumberOfBytesUsed());
 }
 
 void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position, const NiPoint3& velocity,
-                                     float heading, bool initial)
+                                     float heading, bool initial, uint8_t gmLevel)
 {
     if (initial)
     {
@@ -677,7 +678,8 @@ void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position
     }
     // The character: in the initial state the look of the sample avatar (hair colour and style, head, chest,
     // legs, chest decal, head colour, eyebrows, eyes, mouth), no account, log-out or property times, no
-    // custom build, nothing possessed; then neither GM, activity nor guild blocks.
+    // custom build, nothing possessed; then, with a GM level, the GM block (no PvP, not flagged as a GM, so
+    // that its name shows as everyone's, no world editor), and neither activity nor guild blocks.
     if (initial)
     {
         for (int32_t look : {1, 1, 0, 1, 2, 0, 0, 0, 0, 0})
@@ -691,7 +693,15 @@ void KynTestServer::WriteAvatarState(BitStream& stream, const NiPoint3& position
         stream.Write(false);
         stream.Write(false);
     }
-    stream.Write(false);
+    stream.Write(gmLevel > 0);
+    if (gmLevel > 0)
+    {
+        stream.Write(false);
+        stream.Write(false);
+        stream.Write(gmLevel);
+        stream.Write(false);
+        stream.Write(uint8_t(0));
+    }
     stream.Write(false);
     stream.Write(false);
     // The inventory: neither an equipped list nor equip transforms.

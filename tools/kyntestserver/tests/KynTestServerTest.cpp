@@ -88,9 +88,10 @@ protected:
         Send(loaded);
     }
     // The physics state of an avatar's replica data, as the client's controllable physics reads it; a
-    // construction's name goes to the name given.
+    // construction's name goes to the name given; a GM level above 0 is the character's GM block with that
+    // level.
     static PhysFrameStats ReadState(const std::vector<uint8_t>& bytes, bool construction,
-                                    std::u16string* name = nullptr)
+                                    std::u16string* name = nullptr, uint8_t gmLevel = 0)
     {
         BitStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
         if (construction)
@@ -130,7 +131,19 @@ protected:
             EXPECT_FALSE(in.ReadBit()) << "custom build";
             EXPECT_FALSE(in.ReadBit()) << "possessed object";
         }
-        EXPECT_FALSE(in.ReadBit()) << "GM block";
+        EXPECT_EQ(in.ReadBit(), gmLevel > 0) << "GM block";
+        if (gmLevel > 0)
+        {
+            EXPECT_FALSE(in.ReadBit()) << "PvP";
+            EXPECT_FALSE(in.ReadBit()) << "flagged as a GM, which would mark its name";
+            uint8_t level = 0;
+            EXPECT_TRUE(in.Read(level));
+            EXPECT_EQ(level, gmLevel);
+            EXPECT_FALSE(in.ReadBit()) << "world editor";
+            uint8_t editorLevel = 1;
+            EXPECT_TRUE(in.Read(editorLevel));
+            EXPECT_EQ(editorLevel, 0);
+        }
         EXPECT_FALSE(in.ReadBit()) << "activity block";
         EXPECT_FALSE(in.ReadBit()) << "guild block";
         EXPECT_FALSE(in.ReadBit()) << "equipped items";
@@ -149,9 +162,11 @@ TEST_F(KynTestServerTest, TheLoadedZoneGetsTheAvatarAndTheOtherPlayerWithStatesT
 {
     LoadZone();
     ASSERT_EQ(link.constructions.size(), 2u);
-    // Each is named as its character: the account's first, and the other account's player.
+    // Each is named as its character: the account's first, and the other account's player. The tester's
+    // character may build where it stands; the other player is anyone.
     std::u16string avatarName, otherName;
-    const PhysFrameStats avatar = ReadState(link.constructions[0], true, &avatarName);
+    const PhysFrameStats avatar =
+        ReadState(link.constructions[0], true, &avatarName, KynTestServer::kTesterGMLevel);
     EXPECT_EQ(avatarName, u"Alpha");
     EXPECT_FLOAT_EQ(avatar.position.x, 32.0f);
     EXPECT_FLOAT_EQ(avatar.position.z, 32.0f);
@@ -162,6 +177,15 @@ TEST_F(KynTestServerTest, TheLoadedZoneGetsTheAvatarAndTheOtherPlayerWithStatesT
     // A second report of the same load constructs the avatar again but not a second other player.
     LoadZone();
     EXPECT_EQ(link.constructions.size(), 3u);
+}
+
+// With GM level 0 the logged-in character plays as everyone else: no GM block.
+TEST_F(KynTestServerTest, WithGMLevelZeroTheAvatarHasNoGMBlock)
+{
+    server.SetGMLevel(0);
+    LoadZone();
+    ASSERT_EQ(link.constructions.size(), 2u);
+    ReadState(link.constructions[0], true);
 }
 
 TEST_F(KynTestServerTest, TheOtherPlayerWalksItsPathAtItsSpeedAndLeavesWhenItsTimeIsUp)

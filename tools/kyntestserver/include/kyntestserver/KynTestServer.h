@@ -100,9 +100,14 @@ public:
     NiPoint3 GetOtherPlayerPosition() const;
     bool IsOtherPlayerPresent() const { return mOtherPlayerPresent; }
     // The avatar's replica data as the client's components read it: the initial state with the possessor
-    // flag, the physics block and the effect list, or an update of the physics block alone.
+    // flag, the physics block and the effect list, or an update of the physics block alone; a GM level above
+    // 0 adds the character's GM block with it.
     static void WriteAvatarState(BitStream& stream, const NiPoint3& position, const NiPoint3& velocity,
-                                 float heading, bool initial);
+                                 float heading, bool initial, uint8_t gmLevel = 0);
+    // The GM level the logged-in character plays with (kTesterGMLevel unless set): above 0 it may build where
+    // it stands; 0 plays it as everyone else.
+    void SetGMLevel(uint8_t level) { mGMLevel = level; }
+    static constexpr uint8_t kTesterGMLevel = 1;
 
     // What arrived, for the tests.
     struct Received
@@ -156,7 +161,7 @@ private:
     void SendCharacterList(int32_t connection);
     void Send(int32_t role, int32_t connection, BitStream& packet);
     void ConstructGhost(int32_t connection, KYNOBJID objectID, ZIM templateID, const std::u16string& name,
-                        const NiPoint3& position, float heading);
+                        const NiPoint3& position, float heading, uint8_t gmLevel = 0);
     // The name of the logged-in character, empty before a character login.
     std::u16string LoggedInName() const;
     void HandlePositionUpdate(BitStream& body);
@@ -170,6 +175,7 @@ private:
     uint16_t mWorldPort = 0;
     std::u16string mSessionKey = u"session-1";
     KynZoneID mZone{1000, 0, 0};
+    uint8_t mGMLevel = kTesterGMLevel;
     // The sample zone's own revision (res/maps/test/), so that the client finds the map it was told to load.
     uint32_t mRevision = 1;
     std::vector<KynCharacterRecord> mCharacters;

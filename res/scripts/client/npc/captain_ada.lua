@@ -1,0 +1,3 @@
+-- Captain Ada, the sample zone's mission giver. Her missions come from the game data (the "Missions" rows she
+-- offers); the script handles no messages of its own and is here so that her script component finds the
+-- script her row names.
