@@ -6,7 +6,8 @@ usage: make_sample_content.py DESCRIPTION OUTPUT_FOLDER [STAMP]
 DESCRIPTION is one description file or a folder, of which every "*.json" file is read in name order as one
 description (their models, images and shared sequence sets together).
 
-Four kinds of model: "boxes" (coloured boxes, one material each), "dome" (the sky: a sphere seen from
+Four kinds of model: "boxes" (coloured boxes, one material each; with a "mesh" name the boxes of one colour
+are a single geometry of that name), "dome" (the sky: a sphere seen from
 inside, zenith colour above 20 degrees, horizon colour below), "figure" (boxes skinned to a tree of
 joints, one joint per box, with sequences that swing joints by the given angles) and "rigid" (boxes on one
 body node below the top node, with named nodes and named parts, each a mesh of its own, on the body, and
@@ -136,8 +137,30 @@ def make_boxes_mesh(model, gltf, mesh_name):
     return len(gltf.doc["meshes"]) - 1
 
 
+def make_named_mesh(model, gltf):
+    """One primitive per colour, so that the mesh is a single geometry of the model's "mesh" name when its
+    boxes share a colour (a hair style, which the avatar finds by that name and colours as the player chose)."""
+    by_colour = {}
+    for part in model["boxes"]:
+        by_colour.setdefault(tuple(part["colour"]), []).append(part)
+    primitives = []
+    for colour, parts in by_colour.items():
+        positions, normals, uvs, indices = [], [], [], []
+        for part in parts:
+            p, n, u, i = box(part["centre"], part["size"])
+            indices += [len(positions) + k for k in i]
+            positions += p
+            normals += n
+            uvs += u
+        primitives.append(gltf.primitive(positions, normals, indices, gltf.material(list(colour)), uvs=uvs))
+    gltf.doc["meshes"].append({"name": model["mesh"], "primitives": primitives})
+
+
 def make_boxes(model, gltf):
-    make_boxes_mesh(model, gltf, "shape")
+    if "mesh" in model:
+        make_named_mesh(model, gltf)
+    else:
+        make_boxes_mesh(model, gltf, "shape")
     gltf.node(name=os.path.splitext(os.path.basename(model["file"]))[0], mesh=0)
 
 
