@@ -43,6 +43,8 @@ OUTPUT_DIR for a person to look at. Cases:
           leaves it again, with the game camera behind the avatar as before
   cleanlog  a player's session (walking across the ground, build mode in and out, a jump) logs no error and no
           missing file, up to the end of the run
+  cleanlog-headless  the run command headless (--headless, 1,500 frames) logs no error and no missing file
+          either, into the world and on to its end
 """
 import math
 import os
@@ -1300,7 +1302,7 @@ CASES.update({
 # The key the default settings bind to build mode (TOGGLE_BUILD_MODE in kyn.cfg.default).
 BUILD_MODE_KEY = "n"
 # What the log says of a failure or of a file the run misses.
-PROBLEM = re.compile(r"ERROR|File missing|not loaded|could not be loaded|Failed to Open")
+PROBLEM = re.compile(r"ERROR|File missing|not loaded|could not be loaded|Failed to Open|Recieved invalid")
 
 
 def toggle_build_mode(road, output, picture, said):
@@ -1329,6 +1331,39 @@ def case_buildmode(road, output):
         fail("the avatar is not in the middle of the picture after build mode: the game camera did not return")
 
 
+def logged_problems(road):
+    """Each line of the run's output and of the client's own log files that tells of an error or a missing
+    file, with how often it came (the output and the log file carry the same lines)."""
+    texts = [road.text()]
+    logs = os.path.join(road.home, "Korvane", "Tessar", "Log Files")
+    for name in sorted(os.listdir(logs)) if os.path.isdir(logs) else []:
+        with open(os.path.join(logs, name), errors="replace") as log:
+            # "time<tab>level<tab>text" in the file, "level:text" in the output.
+            fields = [line.split("\t", 2) for line in log.read().splitlines()]
+            texts.append("\n".join("%s:%s" % (f[1], f[2]) if len(f) == 3 else f[0] for f in fields))
+    problems = {}
+    for text in texts:
+        counted = {}
+        for line in text.splitlines():
+            if PROBLEM.search(line):
+                counted[line] = counted.get(line, 0) + 1
+        for line, count in counted.items():
+            problems[line] = max(problems.get(line, 0), count)
+    return problems
+
+
+def expect_clean_log(road):
+    text = road.text()
+    if not re.search(r"interfaces deleted", text):
+        fail("the run did not shut down: the log has no \"interfaces deleted\"")
+    problems = logged_problems(road)
+    for line, count in sorted(problems.items()):
+        print("%d x %s" % (count, line))
+    if problems:
+        fail("the log has %d lines of errors or missing files, %d different: %s"
+             % (sum(problems.values()), len(problems), "; ".join(sorted(problems))))
+
+
 def case_cleanlog(road, output):
     road.wait_for(r"First world frame", 240)
     road.wait_for(r"Ghost of object \d+ \(template 1\) constructed", 60)
@@ -1350,23 +1385,22 @@ def case_cleanlog(road, output):
     while not re.search(r"kynclient: ran \d+ frames", road.text()) and time.time() < deadline:
         time.sleep(0.5)
     road.finish(30)
-    text = road.text()
-    if not re.search(r"interfaces deleted", text):
-        fail("the run did not shut down: the log has no \"interfaces deleted\"")
-    problems = {}
-    for line in text.splitlines():
-        if PROBLEM.search(line):
-            problems[line] = problems.get(line, 0) + 1
-    for line, count in sorted(problems.items()):
-        print("%d x %s" % (count, line))
-    if problems:
-        fail("the log has %d lines of errors or missing files, %d different: %s"
-             % (sum(problems.values()), len(problems), "; ".join(sorted(problems))))
+    expect_clean_log(road)
+
+
+def case_cleanlog_headless(road, output):
+    # The run command without a window, into the world and on until its frames are done.
+    road.wait_for(r"First world frame", 240)
+    road.finish(300)
+    if not re.search(r"kynclient: ran \d+ frames headless", road.text()):
+        fail("the run did not end headless after its frames")
+    expect_clean_log(road)
 
 
 CASES.update({
     "buildmode": (case_buildmode, 100000, (), ()),
     "cleanlog": (case_cleanlog, 100000, (), ()),
+    "cleanlog-headless": (case_cleanlog_headless, 1500, (), ("--headless",)),
 })
 
 
