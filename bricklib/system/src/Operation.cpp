@@ -26,7 +26,7 @@ Operation::~Operation()
         for (Operation* prerequisite : m_prerequisites)
             Unlink(prerequisite->m_dependents, this);
     }
-    m_manager.WakeAll();
+    m_manager.Changed();
 }
 
 void Operation::AddPrerequisite(Operation& other)
@@ -48,7 +48,7 @@ void Operation::Cancel()
             return;
         m_cancelled = true;
     }
-    m_manager.WakeAll();
+    m_manager.Changed();
 }
 
 bool Operation::IsDone() const

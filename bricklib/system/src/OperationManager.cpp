@@ -57,8 +57,12 @@ void OperationManager::StartThreads()
     for (uint32_t i = 0; i < m_workerCount; ++i)
     {
         auto worker = std::make_unique<OperationThread>(*this);
-        if (worker->Start(0))
-            m_workers.push_back(std::move(worker));
+        if (!worker->Start(0))
+            continue;
+        // A new worker sleeps on its event until a change wakes it.
+        worker->m_idle = true;
+        m_idle.push_back(worker.get());
+        m_workers.push_back(std::move(worker));
     }
 }
 
@@ -78,13 +82,32 @@ void OperationManager::WakeAll()
     m_stateChanged.Set();
 }
 
+void OperationManager::WakeOneIdle()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // Workers awake and not running an operation take the pending ones themselves.
+    if (m_pending.size() <= m_looking || m_idle.empty() || m_shutdown.load())
+        return;
+    OperationThread* worker = m_idle.back();
+    m_idle.pop_back();
+    worker->m_idle = false;
+    ++m_looking;
+    worker->Wake();
+}
+
+void OperationManager::Changed()
+{
+    WakeOneIdle();
+    m_stateChanged.Set();
+}
+
 void OperationManager::Wait(Lock& hold, bool& pendingWake)
 {
     hold.unlock();
     if (pendingWake)
     {
         pendingWake = false;
-        WakeAll();
+        Changed();
     }
     while (!m_stateChanged.WaitFor(m_waitInterval))
         (m_trace ? *m_trace : TraceHook::Instance()).Trace(String("OperationManager::Wait locked."), true);
@@ -113,6 +136,8 @@ void OperationManager::Shutdown()
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         workers.swap(m_workers);
         pending.swap(m_pending);
+        m_idle.clear();
+        m_looking = 0;
     }
 }
 
@@ -136,11 +161,13 @@ void OperationManager::Retire(Operation& operation)
 void OperationManager::RunTaken(Lock& hold, const RefPointer<Operation>& operation, bool& pendingWake)
 {
     operation->m_running = true;
+    // More work waiting: hand it to the next idle worker rather than leave it to this one's next round.
+    WakeOneIdle();
     hold.unlock();
     if (pendingWake)
     {
         pendingWake = false;
-        WakeAll();
+        m_stateChanged.Set();
     }
     try
     {
@@ -156,9 +183,16 @@ void OperationManager::RunTaken(Lock& hold, const RefPointer<Operation>& operati
     pendingWake = true;
 }
 
-bool OperationManager::WorkerRound()
+bool OperationManager::WorkerRound(OperationThread& worker)
 {
     Lock hold(m_lock);
+    if (worker.m_idle)
+    {
+        // Woken by WakeAll while listed as idle: it is busy now.
+        m_idle.erase(std::find(m_idle.begin(), m_idle.end(), &worker));
+        worker.m_idle = false;
+        ++m_looking;
+    }
     bool changed = false;
     for (;;)
     {
@@ -179,7 +213,9 @@ bool OperationManager::WorkerRound()
             {
                 RefPointer<Operation> keep(&operation);
                 m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+                --m_looking;
                 RunTaken(hold, keep, changed);
+                ++m_looking;
                 ranOne = true;
                 break;
             }
@@ -188,9 +224,17 @@ bool OperationManager::WorkerRound()
         if (!ranOne && !removedCancelled)
             break;
     }
+    // Listed as idle under the same hold as the scan that found nothing, so an operation added after it
+    // finds this worker to wake.
+    if (!m_shutdown.load())
+    {
+        worker.m_idle = true;
+        m_idle.push_back(&worker);
+        --m_looking;
+    }
     hold.unlock();
     if (changed)
-        WakeAll();
+        Changed();
     return true;
 }
 
@@ -201,7 +245,7 @@ bool OperationManager::OperationThread::Run()
         m_wake.Wait();
         if (m_manager.m_shutdown.load())
             return true;
-        m_manager.WorkerRound();
+        m_manager.WorkerRound(*this);
         try
         {
             ReleaseHeld();

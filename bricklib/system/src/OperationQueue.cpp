@@ -26,7 +26,7 @@ void OperationQueue::Add(Operation* operation)
         m_operations.push_back(RefPointer<Operation>(operation));
         m_manager.m_pending.push_back(RefPointer<Operation>(operation));
     }
-    m_manager.WakeAll();
+    m_manager.Changed();
 }
 
 void OperationQueue::Finish()
@@ -67,7 +67,7 @@ void OperationQueue::Finish()
     }
     hold.unlock();
     if (pendingWake)
-        m_manager.WakeAll();
+        m_manager.Changed();
 }
 
 } // namespace BRIK

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -215,6 +216,69 @@ TEST(OperationQueue, CancelledAndPrerequisiteOperations)
     EXPECT_EQ(second->runs.load(), 1);
     EXPECT_EQ(dropped->runs.load(), 0);
     EXPECT_FALSE(dropped->IsDone());
+}
+
+// Waits in its run until all of its group run at the same time (or 10 s went by), and records whether they
+// met and on which thread it ran.
+class MeetingOperation : public BRIK::Operation
+{
+public:
+    MeetingOperation(OperationManager& manager, std::atomic<int>& inside, int group)
+        : Operation(manager), m_inside(inside), m_group(group)
+    {
+    }
+    void Execute() override
+    {
+        thread = std::this_thread::get_id();
+        ++m_inside;
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (m_inside.load() < m_group && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        met = m_inside.load() >= m_group;
+    }
+    std::thread::id thread;
+    std::atomic<bool> met{false};
+
+private:
+    std::atomic<int>& m_inside;
+    int m_group;
+};
+
+// Each change wakes one worker; one that takes an operation while more wait wakes the next. Operations
+// that become ready together (added one by one, or freed at once by the one they all wait for) still
+// run side by side on as many threads.
+TEST(OperationQueue, OperationsReadyTogetherRunSideBySide)
+{
+    constexpr int kGroup = 4;
+    for (const bool freedAtOnce : {false, true})
+    {
+        SCOPED_TRACE(freedAtOnce ? "freed at once" : "added one by one");
+        OperationManager manager(kGroup);
+        std::atomic<int> inside{0};
+        RefPointer<CountingOperation> first(
+            new CountingOperation(manager, std::this_thread::get_id(), nullptr));
+        std::vector<RefPointer<MeetingOperation>> group;
+        for (int i = 0; i < kGroup; ++i)
+        {
+            group.emplace_back(new MeetingOperation(manager, inside, kGroup));
+            if (freedAtOnce)
+                group.back()->AddPrerequisite(*first);
+        }
+        OperationQueue queue(manager);
+        for (const auto& operation : group)
+            queue.Add(operation.Get());
+        queue.Add(first.Get());
+        queue.Finish();
+        std::vector<std::thread::id> threads;
+        for (const auto& operation : group)
+        {
+            EXPECT_TRUE(operation->met.load());
+            threads.push_back(operation->thread);
+        }
+        std::sort(threads.begin(), threads.end());
+        EXPECT_EQ(std::unique(threads.begin(), threads.end()) - threads.begin(), kGroup);
+        EXPECT_EQ(first->runs.load(), 1);
+    }
 }
 
 // Sleeps a little in its run and then marks a flag that outlives it.
