@@ -12,6 +12,7 @@
 #include "bricklib/QVHingeManipulatorImplementation.h"
 #include "bricklib/QVSceneImplementation.h"
 #include "bricklib/RigidConnection.h"
+#include "bricklib/TestPhysicsScene.h"
 #include "bricklib/TestQVDBS.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,8 @@ constexpr double kFrameMilliseconds = 16.7;
 struct PlacementArea
 {
     explicit PlacementArea(uint32_t bricks, uint32_t held)
-        : scene(new QVSceneImplementation(&dbs.Facade())), stick(new QVClickStickImplementation(&dbs.Facade(), scene.Get()))
+        : scene(new QVSceneImplementation(&dbs.Facade())),
+          stick(new QVClickStickImplementation(&dbs.Facade(), scene.Get()))
     {
         scene->Initialize(stick.Get());
         stick->Initialize();
@@ -45,8 +47,9 @@ struct PlacementArea
         scene->scene->physicsCollisionCheck = true;
         RefPointer<QVBrickListImplementation> hand(new QVBrickListImplementation());
         for (uint32_t i = 0; i < held; ++i)
-            hand->bricks.push_back(dbs.NewBrick(TestBrickDatabase::kBrick2x2,
-                                                Matrix3D::Translation(Vector3(2.0f * static_cast<float>(i), 0, 0))));
+            hand->bricks.push_back(
+                dbs.NewBrick(TestBrickDatabase::kBrick2x2,
+                             Matrix3D::Translation(Vector3(2.0f * static_cast<float>(i), 0, 0))));
         stick->SetContent(hand.Get(), false, nullptr);
         stick->Translate(1);
     }
@@ -63,9 +66,11 @@ struct PlacementArea
     RefPointer<QVClickStickImplementation> stick;
 };
 
-void BM_CanInsertCold(benchmark::State& state)
+void TimeCanInsertCold(benchmark::State& state, bool doubleOverlaps)
 {
     PlacementArea area(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
+    static_cast<Testing::TestPhysicsScene*>(area.scene->scene->physicsScene.Get())->detectOverlaps =
+        doubleOverlaps;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -78,7 +83,19 @@ void BM_CanInsertCold(benchmark::State& state)
         benchmark::Counter(kFrameMilliseconds / 1000.0,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CanInsertCold)
+void BM_CanInsertCold(benchmark::State& state)
+{
+    TimeCanInsertCold(state, true);
+}
+BENCHMARK(BM_CanInsertCold)->ArgsProduct({{200, 1000, 2000}, {1, 20}})->Unit(benchmark::kMicrosecond);
+
+// The same without the physics double's hit test of every held solid against every standing one (the
+// kit's broad phase finds the few near ones): the scene's own work.
+void BM_CanInsertColdSceneOnly(benchmark::State& state)
+{
+    TimeCanInsertCold(state, false);
+}
+BENCHMARK(BM_CanInsertColdSceneOnly)
     ->ArgsProduct({{200, 1000, 2000}, {1, 20}})
     ->Unit(benchmark::kMicrosecond);
 
@@ -89,9 +106,7 @@ void BM_CanInsertWarm(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(area.Move());
 }
-BENCHMARK(BM_CanInsertWarm)
-    ->ArgsProduct({{200, 1000, 2000}, {1, 20}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanInsertWarm)->ArgsProduct({{200, 1000, 2000}, {1, 20}})->Unit(benchmark::kMicrosecond);
 
 // The cold reference: one pick along the same ray.
 void BM_RayPickReference(benchmark::State& state)
@@ -113,7 +128,8 @@ void BM_OrderedMapLookupReference(benchmark::State& state)
     std::map<Matrix3D, int, Matrix3DLess> judged;
     for (int64_t i = 0; i < state.range(0); ++i)
         judged.emplace(Matrix3D::Translation(Vector3(0.4f * static_cast<float>(i), 0, 0)), 0);
-    const Matrix3D wanted = Matrix3D::Translation(Vector3(0.4f * static_cast<float>(state.range(0) / 2), 0, 0));
+    const Matrix3D wanted =
+        Matrix3D::Translation(Vector3(0.4f * static_cast<float>(state.range(0) / 2), 0, 0));
     for (auto _ : state)
         benchmark::DoNotOptimize(judged.find(wanted));
 }
@@ -160,8 +176,8 @@ void BM_HingeDragStep(benchmark::State& state)
             state.SkipWithError("the turn failed");
         step = -step;
     }
-    state.counters["records"] =
-        benchmark::Counter(static_cast<double>(drag.listener->records) / static_cast<double>(state.iterations()));
+    state.counters["records"] = benchmark::Counter(static_cast<double>(drag.listener->records) /
+                                                   static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HingeDragStep)->Unit(benchmark::kMicrosecond);
 

@@ -152,6 +152,9 @@ void QVDBSImplementation::BuildBricks(StorageScene2& model, QVBrickListImplement
                                       QVBrickListImplementation* invalid, StorageModelMap& map)
 {
     map.Clear();
+    // One allocation for the list: each regrowth of a large block makes the allocator sweep every small
+    // block freed before, which grew with the model.
+    target.bricks.reserve(target.bricks.size() + model.bricks.size());
     for (const RefPointer<StorageScene2::Brick>& stored : model.bricks)
     {
         if (!stored)

@@ -11,6 +11,7 @@
 #include "bricklib/RigidElement.h"
 
 #include "BoneBox.h"
+#include "ScenePickIndex.h"
 
 namespace BRIK
 {
@@ -79,6 +80,7 @@ void Scene::FinalRelease()
 
 void Scene::BeginStructuralChange()
 {
+    DropPickIndex();
     ++updateDepth;
     DetachActiveManipulator();
     if (physicsScene)
@@ -143,6 +145,8 @@ void Scene::FlushGroupNotifications()
 
 void Scene::NotifyElementsMoved()
 {
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     Notify([](SceneObserver* observer) { observer->OnElementsMoved(); });
 }
 

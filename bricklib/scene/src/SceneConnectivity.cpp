@@ -9,32 +9,10 @@
 #include "bricklib/ScenePicker.h"
 #include "bricklib/TimingStatistic.h"
 
+#include "ScenePickIndex.h"
+
 namespace BRIK
 {
-
-namespace
-{
-
-// Every element of a scene with its world transform there, in picking order.
-template <class Visit> bool ForEachPlacedElement(Scene& scene, Visit visit)
-{
-    for (const RefPointer<HingedElement>& hinged : scene.hingedElements)
-        for (const RefPointer<RigidElement>& rigid : hinged->rigidElements)
-        {
-            Matrix3D rigidWorld;
-            rigid->GetWorldTransform(rigidWorld);
-            for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : rigid->primitiveRigidElements)
-            {
-                const Matrix3D primitiveRigidWorld = rigidWorld * primitiveRigid->transformation;
-                for (const RefPointer<PrimitiveElement>& element : primitiveRigid->primitiveElements)
-                    if (!visit(element.Get(), primitiveRigidWorld * element->transform))
-                        return false;
-            }
-        }
-    return true;
-}
-
-} // namespace
 
 bool Scene::FindConnections(PrimitiveElement* element, const Matrix3D& world,
                             const BasicArray<Pair<PrimitiveElement*, Matrix3D>>& candidates,
@@ -123,6 +101,7 @@ bool Scene::CanInsertScene(Scene* content, const Matrix3D& transform, Connection
 {
     if (content->hingedElements.empty())
         return false;
+    PickSession session(*this);
     result.Reset(transform);
     if (!SearchContent(*this, *content, transform, result.connections))
     {
@@ -153,6 +132,7 @@ bool Scene::CanInsertClickStickContent(const Matrix3D& transform, ConnectionResu
         return true;
     }
     result.Reset(transform);
+    PickSession session(*this);
     if (!SearchContent(*this, *content, transform, result.connections))
     {
         result.Clear();

@@ -43,6 +43,7 @@ void Scene::InsertPrimitiveElement(PrimitiveElement* element, const ConnectionRe
     if (!element->primitiveRigidElement)
         CreateStructureFor(element, result.transformation);
     primitiveElements.push_back(RefPointer<PrimitiveElement>(element));
+    AddToPickIndex(element);
     AddBehaviors(element);
     if (Part* part = element->part)
     {
@@ -138,6 +139,8 @@ void Scene::InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks,
     bool cancelled = false;
     {
         TimingSample sample(TimingStatistic::Get(TimingStatistic::kSceneBatchInsertUpdateStructure));
+        // Each element's connection search picks the scene, which only grows by the elements put in.
+        PickSession session(*this);
         const size_t n = newBricks.size();
         for (size_t k = 0; k < n && !cancelled; ++k)
         {

@@ -26,6 +26,8 @@ void Scene::DetachActiveManipulator()
 
 bool Scene::MovePrimitiveElements(const ElementTransforms& moves, bool checkPhysics)
 {
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     DetachActiveManipulator();
     BeginUpdate();
     BasicArray<RefPointer<PrimitiveElement>> leaving;
@@ -78,6 +80,8 @@ void Scene::MovePartsToScene(const BasicArray<RefPointer<Part>>& parts, Scene* t
 {
     if (parts.empty() || !target)
         return;
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     DetachActiveManipulator();
     BeginUpdate();
     target->BeginUpdate();
@@ -109,6 +113,8 @@ void Scene::TakeOver(Scene* source, const ConnectionResult& result)
 {
     if (!source || source == this)
         return;
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     const RefPointer<Scene> holdSource(source);
     DetachActiveManipulator();
     BeginStructuralChange();
@@ -195,7 +201,8 @@ void Scene::CopyBricksInto(const BasicArray<RefPointer<Brick>>& sourceBricks, Sc
 
 void Scene::CopyBehaviors(const CopyMaps& copyMaps, uint32_t flags, Scene* source)
 {
-    const auto copyEach = [](const auto& map) {
+    const auto copyEach = [](const auto& map)
+    {
         for (const auto& [from, to] : map)
             CopyElementBehaviors(from, to);
     };

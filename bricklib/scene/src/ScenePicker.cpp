@@ -8,7 +8,10 @@
 #include "bricklib/RigidElement.h"
 
 #include "BoneBox.h"
+#include "ScenePickIndex.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace BRIK
@@ -55,7 +58,136 @@ bool RayReaches(const Vector3& origin, const Vector3& direction, const Sphere& s
     return DistanceSquaredToRay(origin, direction, sphere.centre) < sphere.radius * sphere.radius;
 }
 
+// Elements per chunk of the pick index: few enough that a chunk the query reaches costs little to walk.
+constexpr uint32_t kChunkSize = 32;
+
+// A kept sphere reaches a little beyond the element's, so that the rounding of a structure change (a
+// merge expresses the same world transform through other matrices) never leaves an element outside it.
+Sphere Widened(const Sphere& sphere)
+{
+    return Sphere(sphere.centre, sphere.radius * 1.0001f + 0.001f);
+}
+
+// The position of the child in its parent's list: the one it had the last time when it is still there,
+// else searched from the end, where new children arrive; false when the parent does not list it.
+template <class Child> bool PositionIn(const BasicArray<RefPointer<Child>>& list, Child* child, uint32_t& out)
+{
+    const uint32_t hint = child->pickOrderHint;
+    if (hint < list.size() && list[hint].Get() == child)
+    {
+        out = hint;
+        return true;
+    }
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i].Get() == child)
+        {
+            child->pickOrderHint = static_cast<uint32_t>(i);
+            out = static_cast<uint32_t>(i);
+            return true;
+        }
+    return false;
+}
+
+// Where the plain traversal meets the element: the positions of its hinged, rigid and primitive rigid
+// element and its own; false when the traversal does not reach it.
+bool TraversalPosition(Scene& scene, PrimitiveElement* element, std::array<uint32_t, 4>& out)
+{
+    PrimitiveRigidElement* primitiveRigid = element->primitiveRigidElement;
+    RigidElement* rigid = primitiveRigid ? primitiveRigid->rigidElement : nullptr;
+    HingedElement* hinged = rigid ? rigid->hingedElement : nullptr;
+    return hinged && hinged->scene == &scene && PositionIn(scene.hingedElements, hinged, out[0]) &&
+           PositionIn(hinged->rigidElements, rigid, out[1]) &&
+           PositionIn(rigid->primitiveRigidElements, primitiveRigid, out[2]) &&
+           PositionIn(primitiveRigid->primitiveElements, element, out[3]);
+}
+
+// Interleaved bits of the three coordinates, 10 bits each, over the box of all centres.
+uint32_t MortonKey(const Vector3& point, const Vector3& minimum, const Vector3& scale)
+{
+    const auto spread = [](float value)
+    {
+        uint32_t x = static_cast<uint32_t>(std::clamp(value, 0.0f, 1023.0f));
+        x = (x | (x << 16)) & 0x030000FFu;
+        x = (x | (x << 8)) & 0x0300F00Fu;
+        x = (x | (x << 4)) & 0x030C30C3u;
+        x = (x | (x << 2)) & 0x09249249u;
+        return x;
+    };
+    return spread((point.x - minimum.x) * scale.x) | (spread((point.y - minimum.y) * scale.y) << 1) |
+           (spread((point.z - minimum.z) * scale.z) << 2);
+}
+
 } // namespace
+
+Scene::PickIndex::PickIndex(Scene& scene)
+{
+    ForEachPlacedElement(
+        scene,
+        [this](PrimitiveElement* element, const Matrix3D& world)
+        {
+            m_entries.push_back({element, Widened(world.TransformSphere(element->boundingSphere))});
+            return true;
+        });
+    if (m_entries.empty())
+        return;
+    // Neighbours share a chunk: the entries go in the order of a curve that keeps near points near.
+    Vector3 minimum = m_entries[0].sphere.centre, maximum = minimum;
+    for (const Entry& entry : m_entries)
+    {
+        minimum =
+            Vector3(std::min(minimum.x, entry.sphere.centre.x), std::min(minimum.y, entry.sphere.centre.y),
+                    std::min(minimum.z, entry.sphere.centre.z));
+        maximum =
+            Vector3(std::max(maximum.x, entry.sphere.centre.x), std::max(maximum.y, entry.sphere.centre.y),
+                    std::max(maximum.z, entry.sphere.centre.z));
+    }
+    const auto scaleOf = [](float extent) { return extent > 0.0f ? 1023.0f / extent : 0.0f; };
+    const Vector3 scale(scaleOf(maximum.x - minimum.x), scaleOf(maximum.y - minimum.y),
+                        scaleOf(maximum.z - minimum.z));
+    BasicArray<std::pair<uint32_t, uint32_t>> keys;
+    keys.reserve(m_entries.size());
+    for (uint32_t i = 0; i < m_entries.size(); ++i)
+        keys.emplace_back(MortonKey(m_entries[i].sphere.centre, minimum, scale), i);
+    std::sort(keys.begin(), keys.end());
+    BasicArray<Entry> sorted;
+    sorted.reserve(m_entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(m_entries[key.second]);
+    m_entries.clear();
+    for (const Entry& entry : sorted)
+        Add(entry.element, entry.sphere);
+}
+
+void Scene::PickIndex::Add(PrimitiveElement* element, const Sphere& world)
+{
+    const Sphere kept = Widened(world);
+    m_entries.push_back({element, kept});
+    if (m_chunks.empty() || m_chunks.back().count == kChunkSize)
+    {
+        m_chunks.push_back({kept, static_cast<uint32_t>(m_entries.size() - 1), 1});
+        return;
+    }
+    Chunk& chunk = m_chunks.back();
+    ++chunk.count;
+    Grow(chunk, kept);
+}
+
+void Scene::PickIndex::Grow(Chunk& chunk, const Sphere& sphere)
+{
+    const Vector3 offset = sphere.centre - chunk.sphere.centre;
+    const float distance = offset.Length();
+    if (distance + sphere.radius <= chunk.sphere.radius)
+        return;
+    if (distance + chunk.sphere.radius <= sphere.radius)
+    {
+        chunk.sphere = sphere;
+        return;
+    }
+    // The smallest sphere around both, widened against rounding.
+    const float radius = (distance + chunk.sphere.radius + sphere.radius) * 0.5f;
+    const Vector3 centre = chunk.sphere.centre + offset * ((radius - chunk.sphere.radius) / distance);
+    chunk.sphere = Widened(Sphere(centre, radius));
+}
 
 void Scene::RayPicker::VisitPrimitiveElement(PrimitiveElement* element, const Matrix3D&, const Sphere& sphere)
 {
@@ -154,6 +286,11 @@ void Scene::HideAwareSamePlaceFeaturesPicker::VisitPrimitiveElement(PrimitiveEle
 
 void Scene::Pick(Picker& picker)
 {
+    if (pickSessionDepth > 0 && picker.CullsBySphere())
+    {
+        PickThroughIndex(picker);
+        return;
+    }
     for (const RefPointer<HingedElement>& hinged : hingedElements)
         for (const RefPointer<RigidElement>& rigid : hinged->rigidElements)
         {
@@ -175,6 +312,70 @@ void Scene::Pick(Picker& picker)
                 }
             }
         }
+}
+
+void Scene::PickThroughIndex(Picker& picker)
+{
+    if (!pickIndex)
+        pickIndex = std::make_unique<PickIndex>(*this);
+    BasicArray<PrimitiveElement*> reached;
+    pickIndex->Collect([&picker](const Sphere& sphere) { return picker.TestBoundingSphere(sphere); },
+                       reached);
+    // The plain traversal's order, and its tests at every level, for the elements the index let through.
+    BasicArray<std::pair<std::array<uint32_t, 4>, PrimitiveElement*>> ordered;
+    ordered.reserve(reached.size());
+    for (PrimitiveElement* element : reached)
+    {
+        std::array<uint32_t, 4> position{};
+        if (TraversalPosition(*this, element, position))
+            ordered.emplace_back(position, element);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // An element put in again at another place may stand in the index twice; it is visited once.
+    ordered.erase(std::unique(ordered.begin(), ordered.end(),
+                              [](const auto& a, const auto& b) { return a.second == b.second; }),
+                  ordered.end());
+    for (const auto& [position, element] : ordered)
+    {
+        PrimitiveRigidElement* primitiveRigid = element->primitiveRigidElement;
+        RigidElement* rigid = primitiveRigid->rigidElement;
+        Matrix3D rigidWorld;
+        rigid->GetWorldTransform(rigidWorld);
+        if (!picker.TestBoundingSphere(rigidWorld.TransformSphere(rigid->sphere)))
+            continue;
+        const Matrix3D primitiveRigidWorld = rigidWorld * primitiveRigid->transformation;
+        if (!picker.TestBoundingSphere(primitiveRigidWorld.TransformSphere(primitiveRigid->sphere)))
+            continue;
+        const Matrix3D world = primitiveRigidWorld * element->transform;
+        const Sphere sphere = world.TransformSphere(element->boundingSphere);
+        if (picker.TestBoundingSphere(sphere))
+            picker.VisitPrimitiveElement(element, world, sphere);
+    }
+}
+
+void Scene::BeginPickSession()
+{
+    ++pickSessionDepth;
+}
+
+void Scene::EndPickSession()
+{
+    if (--pickSessionDepth == 0)
+        pickIndex.reset();
+}
+
+void Scene::DropPickIndex()
+{
+    pickIndex.reset();
+}
+
+void Scene::AddToPickIndex(PrimitiveElement* element)
+{
+    if (!pickIndex || !element->primitiveRigidElement)
+        return;
+    Matrix3D world;
+    element->GetWorldTransform(world);
+    pickIndex->Add(element, world.TransformSphere(element->boundingSphere));
 }
 
 void Scene::PickFromList(Picker& picker, const BasicArray<PrimitiveElement*>& elements)

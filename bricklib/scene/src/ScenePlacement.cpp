@@ -44,7 +44,8 @@ namespace
 {
 
 // The content transform that puts the held field, of its element at elementWorld, at the snapped frame.
-Matrix3D ContentTransformFor(const Matrix3D& snapped, const Matrix3D& elementWorld, const ConnectionField& field)
+Matrix3D ContentTransformFor(const Matrix3D& snapped, const Matrix3D& elementWorld,
+                             const ConnectionField& field)
 {
     Matrix3D inverse;
     inverse.Invert(elementWorld * field.GetTransformation());
@@ -53,17 +54,20 @@ Matrix3D ContentTransformFor(const Matrix3D& snapped, const Matrix3D& elementWor
 
 bool FollowsAlong(const ConnectionField& field)
 {
-    return field.GetFamily() == ConnectionFieldFamily::Axle || field.GetFamily() == ConnectionFieldFamily::Slider;
+    return field.GetFamily() == ConnectionFieldFamily::Axle ||
+           field.GetFamily() == ConnectionFieldFamily::Slider;
 }
 
 } // namespace
 
-bool Scene::SnapAlongRay(const Vector3& origin, const Vector3& direction, const Matrix3D& transform, float reach,
-                         ConnectionResult& result)
+bool Scene::SnapAlongRay(const Vector3& origin, const Vector3& direction, const Matrix3D& transform,
+                         float reach, ConnectionResult& result)
 {
     Scene* held = placementScene.Get();
     if (!held || held->hingedElements.empty())
         return false;
+    // Every snap tried below picks this scene, which stays where it is meanwhile.
+    PickSession session(*this);
     const uint32_t elementCount = static_cast<uint32_t>(held->primitiveElements.size());
     PrimitiveElement* grip =
         placementGripIndex < elementCount ? held->primitiveElements[placementGripIndex].Get() : nullptr;
@@ -73,7 +77,8 @@ bool Scene::SnapAlongRay(const Vector3& origin, const Vector3& direction, const 
     {
         uint32_t start = 0;
         for (uint32_t i = 0; i < n; ++i)
-            if (currentPlacement.connections[i].elementA == grip || currentPlacement.connections[i].elementB == grip)
+            if (currentPlacement.connections[i].elementA == grip ||
+                currentPlacement.connections[i].elementB == grip)
             {
                 start = i;
                 break;
@@ -96,9 +101,10 @@ bool Scene::SnapAlongRay(const Vector3& origin, const Vector3& direction, const 
             sceneElement->GetWorldTransform(sceneWorld);
             float distance = 0.0f;
             Matrix3D snapped;
-            const BRIK::ConnectionResult answer = sceneField->Snap(
-                sceneWorld * sceneField->GetTransformation(), *heldField,
-                transform * heldWorld * heldField->GetTransformation(), origin, direction, reach, distance, snapped);
+            const BRIK::ConnectionResult answer =
+                sceneField->Snap(sceneWorld * sceneField->GetTransformation(), *heldField,
+                                 transform * heldWorld * heldField->GetTransformation(), origin, direction,
+                                 reach, distance, snapped);
             if (!IsJoined(answer))
                 continue;
             ConnectionResult tried;
@@ -154,8 +160,8 @@ bool Scene::SnapAlongRay(const Vector3& origin, const Vector3& direction, const 
                         continue;
                     float distance = 0.0f;
                     Matrix3D snapped;
-                    if (!IsJoined(w->Snap(pickedWorld * w->GetTransformation(), *x, heldFrame, origin, axis, limit,
-                                          distance, snapped)))
+                    if (!IsJoined(w->Snap(pickedWorld * w->GetTransformation(), *x, heldFrame, origin, axis,
+                                          limit, distance, snapped)))
                         continue;
                     const Matrix3D candidate = ContentTransformFor(snapped, gripWorld, *x);
                     ConnectionResult tried;

@@ -73,6 +73,8 @@ void Scene::RemoveBricksInBatch(const BasicArray<RefPointer<Brick>>& removed, bo
 void Scene::RemovePrimitiveElements(const BasicArray<RefPointer<PrimitiveElement>>& elements,
                                     bool structuralBatch)
 {
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     if (structuralBatch && physicsScene)
         physicsScene->BeginModify();
     for (const RefPointer<PrimitiveElement>& element : elements)

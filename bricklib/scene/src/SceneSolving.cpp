@@ -85,6 +85,8 @@ void CollectOverlappingSolids(const Scene::Feature& feature, BasicArray<PhysicsG
 
 int32_t Scene::Solve()
 {
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     const RefPointer<SolverContext> context = solverContext;
     if (context)
         context->BeforeStep();
@@ -183,6 +185,8 @@ bool Scene::MoveTogether(const Feature& a, const Feature& b, bool asynchronous)
 
 void Scene::ApplyMovedElements(MoveTogetherSolverContext& context, int32_t& status)
 {
+    // Whatever moved or left the scene is no longer where the pick index has it.
+    DropPickIndex();
     ElementTransforms stillHere;
     stillHere.reserve(context.snapshot.size());
     for (const ElementTransform& record : context.snapshot)

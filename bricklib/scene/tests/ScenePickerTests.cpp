@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace BRIK::SceneTest
 {
 namespace
@@ -187,6 +191,180 @@ TEST(ScenePicker, SamePlaceFeaturesKeepEveryHitWithinATenThousandth)
         s.scene->Pick(hidden);
         EXPECT_TRUE(features.empty());
     }
+}
+
+} // namespace
+} // namespace BRIK::SceneTest
+
+namespace BRIK::SceneTest
+{
+namespace
+{
+
+// What a pick hands its picker, in the order it hands it.
+struct Visit
+{
+    PrimitiveElement* element;
+    Matrix3D world;
+    Sphere sphere;
+};
+
+// Records every visit of the pick it wraps, and counts on the wrapped test.
+class RecordingPicker : public Scene::Picker
+{
+public:
+    explicit RecordingPicker(Scene::Picker& inner_) : inner(inner_) {}
+    void VisitPrimitiveElement(PrimitiveElement* element, const Matrix3D& world,
+                               const Sphere& sphere) override
+    {
+        visits.push_back({element, world, sphere});
+        inner.VisitPrimitiveElement(element, world, sphere);
+    }
+    bool TestBoundingSphere(const Sphere& sphere) override { return inner.TestBoundingSphere(sphere); }
+    bool CullsBySphere() const override { return inner.CullsBySphere(); }
+
+    Scene::Picker& inner;
+    std::vector<Visit> visits;
+};
+
+void ExpectSameVisits(const std::vector<Visit>& plain, const std::vector<Visit>& indexed)
+{
+    ASSERT_EQ(plain.size(), indexed.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plain[i].element, indexed[i].element);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(plain[i].world.m[k], indexed[i].world.m[k]);
+        EXPECT_EQ(plain[i].sphere.centre.x, indexed[i].sphere.centre.x);
+        EXPECT_EQ(plain[i].sphere.radius, indexed[i].sphere.radius);
+    }
+}
+
+// A wall of bricks joined into one rigid structure (through the batch insertion), lone cubes beside it, one
+// of them culled by a wrong rigid sphere.
+struct IndexedScene : PickScene
+{
+    IndexedScene()
+    {
+        long2x4 = Testing::SyntheticPrimitive::Brick(7, 4, 2).Build();
+        BasicArray<RefPointer<Brick>> wall;
+        for (int i = 0; i < 60; ++i)
+        {
+            const int row = i / 10;
+            const float x = 3.2f * static_cast<float>(i % 10) + ((row % 2) ? 1.6f : 0.0f);
+            wall.push_back(NewBrick(
+                long2x4.Get(),
+                Matrix3D::Translation(Vector3(x, Testing::SyntheticPrimitive::kBrickHeight * row, 0))));
+        }
+        BasicArray<RefPointer<Brick>> rejected;
+        scene->InsertBricks(wall, rejected, nullptr, false);
+        for (int i = 0; i < 40; ++i)
+            cubes.push_back(
+                Cube(Vector3(2.5f * static_cast<float>(i % 8), 1.5f * static_cast<float>(i / 8), 6.0f)));
+        StructureScene::RigidOf(cubes[13])->sphere = Sphere(Vector3(0, 50, 0), 1.0f);
+    }
+
+    // The picker's visits through the plain traversal and then inside a pick session.
+    template <class Make> void Compare(Make make)
+    {
+        auto plainInner = make();
+        RecordingPicker plain(*plainInner);
+        scene->Pick(plain);
+        auto indexedInner = make();
+        RecordingPicker indexed(*indexedInner);
+        {
+            Scene::PickSession session(*scene);
+            scene->Pick(indexed);
+            EXPECT_TRUE(scene->pickIndex != nullptr);
+        }
+        EXPECT_TRUE(scene->pickIndex == nullptr);
+        ExpectSameVisits(plain.visits, indexed.visits);
+    }
+
+    RefPointer<Primitive> long2x4;
+    std::vector<PrimitiveElement*> cubes;
+};
+
+// A pick session answers every kind of pick with the plain traversal's visits: the same elements in the same
+// order, with the same world transforms, the culling of rigid elements included.
+TEST(ScenePickIndex, PicksInASessionVisitWhatThePlainTraversalVisits)
+{
+    IndexedScene s;
+    ASSERT_GT(s.scene->primitiveElements.size(), 90u);
+    Found found;
+    BasicArray<Pair<PrimitiveElement*, Matrix3D>> candidates;
+    BasicArray<Scene::Feature> features;
+    const Vector3 origins[] = {Vector3(-5, 1, 30), Vector3(8, 2, -20), Vector3(40, 4, 6), Vector3(3, 20, 3)};
+    const Vector3 targets[] = {Vector3(10, 2, 0), Vector3(5, 4, 6), Vector3(0, 1.5f, 6), Vector3(9, 0, 1)};
+    for (const Vector3& origin : origins)
+        for (const Vector3& target : targets)
+        {
+            SCOPED_TRACE(testing::Message() << origin.x << " " << origin.y << " " << origin.z << " to "
+                                            << target.x << " " << target.y << " " << target.z);
+            const Vector3 direction = (target - origin).Normalized();
+            s.Compare([&] { return std::make_unique<Scene::RayPicker>(origin, direction, found); });
+            s.Compare(
+                [&]
+                { return std::make_unique<Scene::ConePicker>(PickCone(origin, direction, 0.1f), found); });
+            s.Compare(
+                [&]
+                { return std::make_unique<Scene::PrimitiveSpherePicker>(Sphere(target, 2.0f), candidates); });
+            s.Compare(
+                [&] {
+                    return std::make_unique<Scene::HideAwareSamePlaceFeaturesPicker>(features, origin,
+                                                                                     direction, 1000.0f);
+                });
+            const Vector3 side = direction.Cross(Vector3(0, 1, 0)).Normalized() * 3.0f;
+            const Vector3 up = side.Cross(direction).Normalized() * 3.0f;
+            const Vector3 ahead = origin + direction * 10.0f;
+            const PickFrustum frustum(origin, ahead - side + up, ahead + side + up, ahead + side - up,
+                                      ahead - side - up);
+            s.Compare([&] { return std::make_unique<Scene::FrustumPicker>(frustum, found); });
+        }
+}
+
+// The pick index keeps world spheres; whatever moves, leaves or joins the scene during a session is found
+// where it is now.
+TEST(ScenePickIndex, ASessionFindsMovedRemovedAndInsertedElementsWhereTheyAreNow)
+{
+    IndexedScene s;
+    PrimitiveElement* cube = s.cubes[2];
+    const Vector3 before(5, 0, 6), after(60, 0, 6), elsewhere(-30, 0, 6), batchPlace(-40, 0, 6);
+    Scene::PickSession session(*s.scene);
+    // Whether the ray down onto the place (through the wall behind it) meets the element.
+    const auto meets = [&](const Vector3& place, PrimitiveElement* element)
+    {
+        const std::vector<PrimitiveElement*> hits = s.RayPick(place + Vector3(0, 0, 20), Vector3(0, 0, -1));
+        return std::find(hits.begin(), hits.end(), element) != hits.end();
+    };
+    ASSERT_TRUE(meets(before, cube));
+    ASSERT_TRUE(s.scene->pickIndex != nullptr);
+
+    ASSERT_TRUE(
+        s.scene->MovePrimitiveElements({Scene::ElementTransform(cube, Matrix3D::Translation(after))}, false));
+    EXPECT_FALSE(meets(before, cube));
+    EXPECT_TRUE(meets(after, cube));
+
+    // A body the physics moved (as a solve step moves it), told to the scene.
+    PrimitiveElement* carried = s.cubes[5];
+    const Vector3 carriedFrom(12.5f, 0, 6), carriedTo(80, 0, 6);
+    ASSERT_TRUE(meets(carriedFrom, carried));
+    static_cast<Testing::TestPhysicsRigidElement*>(StructureScene::RigidOf(carried)->body.Get())->transform =
+        Matrix3D::Translation(carriedTo);
+    s.scene->NotifyElementsMoved();
+    EXPECT_FALSE(meets(carriedFrom, carried));
+    EXPECT_TRUE(meets(carriedTo, carried));
+
+    s.scene->RemovePrimitiveElements({RefPointer<PrimitiveElement>(cube)}, true);
+    EXPECT_FALSE(meets(after, cube));
+
+    PrimitiveElement* added = s.Cube(elsewhere);
+    EXPECT_TRUE(meets(elsewhere, added));
+    BasicArray<RefPointer<Brick>> rejected;
+    const RefPointer<Brick> batch = s.NewBrick(s.cube.Get(), Matrix3D::Translation(batchPlace));
+    s.scene->InsertBricks({batch}, rejected, nullptr, false);
+    EXPECT_TRUE(meets(batchPlace, StructureScene::ElementOf(batch)));
 }
 
 } // namespace

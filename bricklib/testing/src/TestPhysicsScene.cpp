@@ -191,12 +191,11 @@ bool TestPhysicsScene::TestInsertPrimitiveElements(uint32_t count, PhysicsPrimit
     {
         // The element against the scene, and against the batch's elements after it (each pair once).
         BasicArray<Placed> tested{all[i]};
-        const BasicArray<Placed> later(all.begin() + i + 1, all.end());
         if (!ReportContacts(tested, collision))
             return false;
         if (detectOverlaps)
-            for (const Placed& other : later)
-                if (!ReportOverlaps(all[i], other, collision))
+            for (uint32_t j = i + 1; j < count; ++j)
+                if (!ReportOverlaps(all[i], all[j], collision))
                     return false;
         // A stop ends the test without a collision found, which is how the physics scene answers it.
         if (progress && !progress->OnProgress(i, count))
@@ -273,7 +272,8 @@ bool FirstContact(const Vector3& low, const Vector3& high, const Vector3& motion
 
 } // namespace
 
-bool TestPhysicsScene::CastToTerrain(const Matrix3D& start, const Vector3& target, float& distance, bool useRay)
+bool TestPhysicsScene::CastToTerrain(const Matrix3D& start, const Vector3& target, float& distance,
+                                     bool useRay)
 {
     casts.push_back(Cast{start, target, useRay});
     if (!terrainSystem)
@@ -301,7 +301,9 @@ bool TestPhysicsScene::CastToTerrain(const Matrix3D& start, const Vector3& targe
         for (const Placed& placed : PlacedElementsOf(*probe, start))
             for (const TestPhysicsPrimitiveElement::Solid& solid : placed.element->solids)
                 if (const Vector3* half = TestedHalfExtents(solid))
-                    moving.Extend((placed.world * solid.placement).TransformBox(BoundingBox(-half->x, -half->y, -half->z, half->x, half->y, half->z)));
+                    moving.Extend((placed.world * solid.placement)
+                                      .TransformBox(BoundingBox(-half->x, -half->y, -half->z, half->x,
+                                                                half->y, half->z)));
         if (moving.IsEmpty())
             return false;
     }
@@ -309,7 +311,8 @@ bool TestPhysicsScene::CastToTerrain(const Matrix3D& start, const Vector3& targe
     bool hit = false;
     float first = 1.0f;
     for (const TerrainBox& box : terrain)
-        if (float time = 0.0f; FirstContact(moving.minimum, moving.maximum, motion, box, time) && time <= first)
+        if (float time = 0.0f;
+            FirstContact(moving.minimum, moving.maximum, motion, box, time) && time <= first)
         {
             first = time;
             hit = true;

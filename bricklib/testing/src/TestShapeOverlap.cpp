@@ -27,6 +27,15 @@ float Projected(const Vector3 (&axes)[3], const Vector3& half, const Vector3& di
     return sum;
 }
 
+// The most the box's half length can project on any direction.
+float Reach(const Vector3 (&axes)[3], const Vector3& half)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        sum += std::fabs(Extent(half, i)) * axes[i].Length();
+    return sum;
+}
+
 } // namespace
 
 bool TestShapeOverlap::BoxesOverlap(const Matrix3D& placeA, const Vector3& halfA, const Matrix3D& placeB,
@@ -35,6 +44,11 @@ bool TestShapeOverlap::BoxesOverlap(const Matrix3D& placeA, const Vector3& halfA
     const Vector3 a[3] = {Axis(placeA, 0), Axis(placeA, 1), Axis(placeA, 2)};
     const Vector3 b[3] = {Axis(placeB, 0), Axis(placeB, 1), Axis(placeB, 2)};
     const Vector3 between = placeB.GetTranslation() - placeA.GetTranslation();
+    // Boxes farther apart than their corners reach are separated along one of the axes below; the double
+    // answers most pairs of a large scene here.
+    const float reach = Reach(a, halfA) + Reach(b, halfB);
+    if (margin >= 0.0f && between.LengthSquared() > reach * reach)
+        return false;
     Vector3 candidates[15];
     int count = 0;
     for (const Vector3& axis : a)

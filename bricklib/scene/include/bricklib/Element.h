@@ -26,6 +26,9 @@ public:
 
     uint64_t GetCreationNumber() const { return m_creationNumber; }
 
+    // Where the element stood in its parent's list when a pick last looked (a hint, checked before use).
+    uint32_t pickOrderHint = 0;
+
 private:
     uint64_t m_creationNumber;
 };

@@ -16,6 +16,8 @@
 #include "bricklib/SceneObserver.h"
 #include "bricklib/StorageScene2.h"
 
+#include <memory>
+
 namespace BRIK
 {
 
@@ -130,7 +132,11 @@ public:
     // The change batch of edits that change the rigid structure, bracketed for the physics scene as well.
     void BeginStructuralChange();
     void EndStructuralChange();
-    void BeginUpdate() { ++updateDepth; }
+    void BeginUpdate()
+    {
+        DropPickIndex();
+        ++updateDepth;
+    }
     void EndUpdate();
     void FlushNotifications();
     void FlushGroupNotifications();
@@ -272,7 +278,28 @@ public:
                        BasicArray<BasicArray<RigidConnection*>>& loops);
 
     // Runs the picker over the whole scene, culling at rigid, primitive rigid and primitive element level.
+    // Inside a pick session a picker that culls by sphere goes through the pick index instead, with the
+    // same tests on the same values in the same order.
     void Pick(Picker& picker);
+    // A run of picks over a scene that does not move (a placement test, a batch insertion): the first pick
+    // makes the pick index, which keeps every element's world sphere until the outermost session ends or
+    // an edit that moves or removes elements drops it. Elements inserted meanwhile join it.
+    class PickIndex;
+    void BeginPickSession();
+    void EndPickSession();
+    void DropPickIndex();
+    void AddToPickIndex(PrimitiveElement* element);
+    class PickSession
+    {
+    public:
+        explicit PickSession(Scene& scene) : m_scene(scene) { m_scene.BeginPickSession(); }
+        ~PickSession() { m_scene.EndPickSession(); }
+        PickSession(const PickSession&) = delete;
+        PickSession& operator=(const PickSession&) = delete;
+
+    private:
+        Scene& m_scene;
+    };
     // Runs the picker over the listed elements that are in this scene, in list order.
     void PickFromList(Picker& picker, const BasicArray<PrimitiveElement*>& elements);
     // The visible elements along the ray and inside the frustum, nearest first.
@@ -353,8 +380,11 @@ public:
     // Not counted; its scene is this one.
     ConnectionManipulator* activeManipulator = nullptr;
     RefPointer<SolverContext> solverContext;
+    int32_t pickSessionDepth = 0;
+    std::unique_ptr<PickIndex> pickIndex;
 
 private:
+    void PickThroughIndex(Picker& picker);
     void ClearRigidElement(RigidElement& rigid);
     // Takes elements and bricks of a batch insertion out again, with the behaviours they brought.
     void TakeOutOfBatch(const BasicArray<RefPointer<PrimitiveElement>>& elements,

@@ -47,6 +47,9 @@ public:
     virtual void VisitPrimitiveElement(PrimitiveElement* element, const Matrix3D& world,
                                        const Sphere& sphere) = 0;
     virtual bool TestBoundingSphere(const Sphere& sphere) = 0;
+    // Whether every sphere around one the test passes passes too, so that a pick may skip what lies inside
+    // a sphere the test refuses (the scene's pick index does).
+    virtual bool CullsBySphere() const { return false; }
 
 protected:
     virtual ~Picker() = default;
@@ -56,6 +59,7 @@ protected:
 class Scene::RayPicker : public Scene::Picker
 {
 public:
+    bool CullsBySphere() const override { return true; }
     RayPicker(const Vector3& origin_, const Vector3& direction_,
               BasicMultiset<PrimitiveElementWithDistance>& result_)
         : origin(origin_), direction(direction_), result(result_)
@@ -83,6 +87,7 @@ public:
 class Scene::ConePicker : public Scene::Picker
 {
 public:
+    bool CullsBySphere() const override { return true; }
     ConePicker(const PickCone& cone_, BasicMultiset<PrimitiveElementWithDistance>& result_)
         : cone(cone_), result(result_)
     {
@@ -109,6 +114,7 @@ public:
 class Scene::FrustumPicker : public Scene::Picker
 {
 public:
+    bool CullsBySphere() const override { return true; }
     FrustumPicker(const PickFrustum& frustum_, BasicMultiset<PrimitiveElementWithDistance>& result_)
         : frustum(frustum_), result(result_)
     {
@@ -136,6 +142,7 @@ public:
 class Scene::SpherePicker : public Scene::Picker
 {
 public:
+    bool CullsBySphere() const override { return true; }
     explicit SpherePicker(const Sphere& query_) : query(query_) {}
 
     bool TestBoundingSphere(const Sphere& sphere) override;
@@ -164,6 +171,7 @@ public:
 class Scene::HideAwareSamePlaceFeaturesPicker : public Scene::Picker
 {
 public:
+    bool CullsBySphere() const override { return true; }
     HideAwareSamePlaceFeaturesPicker(BasicArray<Feature>& result_, const Vector3& origin_,
                                      const Vector3& direction_, float limit)
         : result(result_), origin(origin_), direction(direction_), best(limit)

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "bricklib/BasicArray.h"
+#include "bricklib/HingedElement.h"
+#include "bricklib/PrimitiveElement.h"
+#include "bricklib/PrimitiveRigidElement.h"
+#include "bricklib/RigidElement.h"
+#include "bricklib/Scene.h"
+#include "bricklib/Sphere.h"
+
+#include <cstdint>
+
+namespace BRIK
+{
+
+// Every element of a scene with its world transform there, in picking order.
+template <class Visit> inline bool ForEachPlacedElement(Scene& scene, Visit visit)
+{
+    for (const RefPointer<HingedElement>& hinged : scene.hingedElements)
+        for (const RefPointer<RigidElement>& rigid : hinged->rigidElements)
+        {
+            Matrix3D rigidWorld;
+            rigid->GetWorldTransform(rigidWorld);
+            for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : rigid->primitiveRigidElements)
+            {
+                const Matrix3D primitiveRigidWorld = rigidWorld * primitiveRigid->transformation;
+                for (const RefPointer<PrimitiveElement>& element : primitiveRigid->primitiveElements)
+                    if (!visit(element.Get(), primitiveRigidWorld * element->transform))
+                        return false;
+            }
+        }
+    return true;
+}
+
+// The world spheres of a scene's primitive elements, kept while a run of picks looks at a scene that does not
+// move, in chunks of neighbours with a sphere around each chunk. A pick asks the chunks' and the elements'
+// spheres first and walks the structure only for the elements that may pass; every kept sphere is a little
+// larger than the element's, so rounding never loses one.
+class Scene::PickIndex
+{
+public:
+    // From the scene's structure as the plain traversal walks it.
+    explicit PickIndex(Scene& scene);
+
+    // An element that joined the scene's structure after the index was made, at its world sphere now.
+    void Add(PrimitiveElement* element, const Sphere& world);
+
+    // The elements whose chunk's and own kept sphere pass the test, in no particular order.
+    template <class Test> void Collect(Test test, BasicArray<PrimitiveElement*>& out) const
+    {
+        for (const Chunk& chunk : m_chunks)
+        {
+            if (!test(chunk.sphere))
+                continue;
+            for (uint32_t i = chunk.first; i < chunk.first + chunk.count; ++i)
+                if (test(m_entries[i].sphere))
+                    out.push_back(m_entries[i].element);
+        }
+    }
+
+private:
+    struct Entry
+    {
+        PrimitiveElement* element;
+        Sphere sphere;
+    };
+    struct Chunk
+    {
+        Sphere sphere;
+        uint32_t first;
+        uint32_t count;
+    };
+
+    void StartChunk(uint32_t first);
+    void Grow(Chunk& chunk, const Sphere& sphere);
+
+    BasicArray<Entry> m_entries;
+    BasicArray<Chunk> m_chunks;
+};
+
+} // namespace BRIK
