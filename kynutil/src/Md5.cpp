@@ -25,9 +25,10 @@ inline uint32_t F(uint32_t b, uint32_t c, uint32_t d)
 {
     return d ^ (b & (c ^ d));
 }
+// The two terms share no bit, so their sum is their union; the second does not wait for b, the newest word.
 inline uint32_t G(uint32_t b, uint32_t c, uint32_t d)
 {
-    return c ^ (d & (b ^ c));
+    return (c & ~d) + (b & d);
 }
 inline uint32_t H(uint32_t b, uint32_t c, uint32_t d)
 {
@@ -40,8 +41,11 @@ inline uint32_t I(uint32_t b, uint32_t c, uint32_t d)
 
 // The 64 steps written out: each its own word, constant and shift, with no table look-up or register
 // rotation at run time.
+// The word and the constant are added first: they do not wait for the step before.
 #define KYN_MD5_STEP(f, a, b, c, d, word, sine, shift)                                                       \
-    a = b + RotateLeft(a + f(b, c, d) + (word) + (sine), shift)
+    a += (word) + (sine);                                                                                    \
+    a += f(b, c, d);                                                                                         \
+    a = b + RotateLeft(a, shift)
 
 void Transform(uint32_t state[4], const uint8_t block[64])
 {
