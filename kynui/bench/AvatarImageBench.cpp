@@ -35,10 +35,11 @@ void DrawAvatar(benchmark::State& state, bool withModel)
     image.ParseCommand();
     GRenderer kit(*renderer);
     image.GetImageResource(&kit);
-    NiNodePtr model = NiModelLoader::LoadModel("kynUISystem/tests/fixtures/stage/stage.glb");
+    // The model's path comes from the build, so the program finds it from any working folder.
+    NiNodePtr model = NiModelLoader::LoadModel(KYNUI_STAGE_MODEL);
     if (withModel && model == nullptr)
     {
-        state.SkipWithError("the stage model is not found");
+        state.SkipWithError("the stage model " KYNUI_STAGE_MODEL " is not found");
         return;
     }
     if (model != nullptr)

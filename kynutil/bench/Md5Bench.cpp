@@ -7,7 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,12 +17,23 @@ namespace
 
 constexpr size_t kFileBytes = 256u << 20;
 
-// One file shared by every row, written once and removed at exit.
+// One file shared by every row, written once. Its name is removed as soon as it is written and the rows
+// read it through the open descriptor (/proc/<pid>/fd/<n>, md5sum too), so nothing is left in the temporary
+// folder however the run ends, cut short included. A bench's scratch file of random bytes: no need for the
+// safe writer's replace-on-success.
 const std::string& BenchFile()
 {
     static const std::string path = []
     {
-        std::string name = "/tmp/kynutil-md5-bench-" + std::to_string(::getpid());
+        const char* folder = std::getenv("TMPDIR");
+        std::string name =
+            std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/kynutil-md5-bench-XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+        {
+            return std::string();
+        }
+        ::unlink(name.c_str());
         std::vector<char> bytes(kFileBytes);
         uint32_t x = 12345;
         for (char& b : bytes)
@@ -30,25 +41,35 @@ const std::string& BenchFile()
             x = x * 1103515245u + 12345u;
             b = static_cast<char>(x >> 24);
         }
-        std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::atexit([] { std::remove(BenchFile().c_str()); });
-        return name;
+        size_t written = 0;
+        while (written < bytes.size())
+        {
+            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n <= 0)
+            {
+                ::close(fd);
+                return std::string();
+            }
+            written += static_cast<size_t>(n);
+        }
+        return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
     }();
     return path;
 }
 
+// Reads in blocks of 1 MiB with plain reads: the digest's own speed, not the stream library's copies.
 std::string Md5OfFile(const std::string& path)
 {
-    std::vector<uint8_t> chunk(1 << 16);
+    std::vector<uint8_t> chunk(1 << 20);
     Md5Context context;
     Md5Init(context);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
         return {};
-    size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+    ssize_t n;
+    while ((n = ::read(fd, chunk.data(), chunk.size())) > 0)
         Md5Update(context, chunk.data(), static_cast<int32_t>(n));
-    std::fclose(file);
+    ::close(fd);
     uint8_t digest[16];
     Md5Final(context, digest);
     char hex[33] = {};
@@ -70,6 +91,11 @@ std::string Md5sumOfFile(const std::string& path)
 void BM_Md5OwnDigest(benchmark::State& state)
 {
     const std::string& path = BenchFile();
+    if (path.empty())
+    {
+        state.SkipWithError("the temporary file could not be written");
+        return;
+    }
     const std::string expected = Md5sumOfFile(path);
     for (auto _ : state)
     {
@@ -87,6 +113,11 @@ BENCHMARK(BM_Md5OwnDigest)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Md5SystemMd5sum(benchmark::State& state)
 {
     const std::string& path = BenchFile();
+    if (path.empty())
+    {
+        state.SkipWithError("the temporary file could not be written");
+        return;
+    }
     for (auto _ : state)
     {
         if (Md5sumOfFile(path).size() != 32)

@@ -130,7 +130,8 @@ struct FlashWorld
         }
         // A 3D scene makes the search run every frame.
         frontEndCamera->SetViewFrustum(NiFrustum(-5.12f, 5.12f, 3.84f, -3.84f, 0.1f, 100.0f, true));
-        stage = NiModelLoader::LoadModel("tests/fixtures/stage/stage.glb");
+        // The model's path comes from the build, so the program finds it from any working folder.
+        stage = NiModelLoader::LoadModel(KYNUI_STAGE_MODEL);
         scene.OnGamebryoSceneLoaded(manager.get(), nullptr, stage);
     }
     ~FlashWorld()
@@ -150,9 +151,25 @@ struct FlashWorld
     KVUIScaleformScene scene;
 };
 
+// False, with the benchmark's error, when the 3D scene's model did not load: the search would time a scene
+// without one.
+bool HasStage(benchmark::State& state, const FlashWorld& world)
+{
+    if (world.stage != nullptr)
+    {
+        return true;
+    }
+    state.SkipWithError("the stage model " KYNUI_STAGE_MODEL " is not found");
+    return false;
+}
+
 void BM_FindTheMovieUnderTheMouse(benchmark::State& state)
 {
     FlashWorld world;
+    if (!HasStage(state, world))
+    {
+        return;
+    }
     for (auto _ : state)
     {
         world.scene.SceneUpdate(world.manager.get(), 0.0f, 0.0f);
@@ -164,6 +181,10 @@ BENCHMARK(BM_FindTheMovieUnderTheMouse);
 void BM_HitTestsAndThePickCalledDirectly(benchmark::State& state)
 {
     FlashWorld world;
+    if (!HasStage(state, world))
+    {
+        return;
+    }
     std::vector<GFxMovieView*> views{world.scene.GetMainMovie()->GetMovie()};
     for (const auto& [name, slot] : world.scene.GetMovies())
     {

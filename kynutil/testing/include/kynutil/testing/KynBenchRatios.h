@@ -9,14 +9,31 @@
 #include <vector>
 
 // A benchmark program's main that prints, after the usual table, each measured case's time as a ratio of
-// its reference's: "measured / reference = 1.234". Cases that did not run (filtered out) print nothing.
+// its reference's: "measured / reference = 1.234", and for cases of different sizes the ratio of their
+// times per item: "measured / reference per item = 1.234". Cases that did not run (filtered out) print
+// nothing. A case that ended with an error (a missing fixture or device) makes the program fail.
 class KynBenchRatios : public benchmark::ConsoleReporter
 {
 public:
+    // Two cases of one benchmark at different sizes: their times divided by the items each handles.
+    struct PerItem
+    {
+        std::string measured;
+        double measuredItems;
+        std::string reference;
+        double referenceItems;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
         {
+            if (run.error_occurred)
+            {
+                m_failed = true;
+                std::fprintf(stderr, "%s failed: %s\n", run.benchmark_name().c_str(),
+                             run.error_message.c_str());
+            }
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
             {
                 // By the full name ("BM_Case/64/real_time") and by the case's own ("BM_Case/64"). With
@@ -39,8 +56,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Runs the registered benchmarks, then prints the ratios of the pairs (measured, reference).
-    static int Main(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs)
+    // Runs the registered benchmarks, then prints the ratios of the pairs (measured, reference) and of the
+    // per-item pairs; 1 when a case failed.
+    static int Main(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
+                    const std::vector<PerItem>& perItem = {})
     {
         benchmark::Initialize(&argc, argv);
         KynBenchRatios reporter;
@@ -49,11 +68,27 @@ public:
         {
             reporter.Print(measured, reference);
         }
+        for (const PerItem& entry : perItem)
+        {
+            reporter.PrintPerItem(entry);
+        }
         benchmark::Shutdown();
-        return 0;
+        return reporter.m_failed ? 1 : 0;
     }
 
 private:
+    void PrintPerItem(const PerItem& entry)
+    {
+        const auto a = m_times.find(entry.measured);
+        const auto b = m_times.find(entry.reference);
+        if (a != m_times.end() && b != m_times.end() && b->second > 0.0 && entry.measuredItems > 0.0 &&
+            entry.referenceItems > 0.0)
+        {
+            std::printf("%s / %s per item = %.3f\n", entry.measured.c_str(), entry.reference.c_str(),
+                        (a->second / entry.measuredItems) / (b->second / entry.referenceItems));
+        }
+    }
+
     void Print(const std::string& measured, const std::string& reference)
     {
         const auto a = m_times.find(measured);
@@ -65,4 +100,5 @@ private:
     }
 
     std::map<std::string, double> m_times;
+    bool m_failed = false;
 };
