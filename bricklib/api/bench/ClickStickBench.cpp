@@ -14,6 +14,7 @@
 #include "bricklib/RigidConnection.h"
 #include "bricklib/TestPhysicsScene.h"
 #include "bricklib/TestQVDBS.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +99,33 @@ void BM_CanInsertColdSceneOnly(benchmark::State& state)
 BENCHMARK(BM_CanInsertColdSceneOnly)
     ->ArgsProduct({{200, 1000, 2000}, {1, 20}})
     ->Unit(benchmark::kMicrosecond);
+
+// The cold test against the pick of the same scene and against a frame, and its growth per standing brick.
+const bool kColdLines = []
+{
+    for (const char* size : {"200", "1000", "2000"})
+        for (const char* held : {"1", "20"})
+        {
+            const std::string suffix = std::string("/") + size + "/" + held;
+            KynBenchRatios::Add(
+                {"BM_CanInsertColdSceneOnly" + suffix, std::string("BM_RayPickReference/") + size});
+            KynBenchRatios::Add(
+                {"BM_CanInsertColdSceneOnly" + suffix, "BM_AFrameOf16_7ms/iterations:10/manual_time"});
+        }
+    for (const char* held : {"1", "20"})
+        KynBenchRatios::Add(
+            KynBenchRatios::PerItem{std::string("BM_CanInsertColdSceneOnly/2000/") + held, 2000.0,
+                                    std::string("BM_CanInsertColdSceneOnly/200/") + held, 200.0});
+    return true;
+}();
+
+// A frame of 16.7 ms, the budget a move of the pointer shares with everything else.
+void BM_AFrameOf16_7ms(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(kFrameMilliseconds / 1000.0);
+}
+BENCHMARK(BM_AFrameOf16_7ms)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 void BM_CanInsertWarm(benchmark::State& state)
 {
@@ -205,3 +233,8 @@ void BM_RotateByReference(benchmark::State& state)
 BENCHMARK(BM_RotateByReference)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv, {});
+}

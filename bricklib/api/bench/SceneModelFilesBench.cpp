@@ -5,6 +5,7 @@
 #include "bricklib/ModelLoaderQBXML5.h"
 #include "bricklib/QVSceneImplementation.h"
 #include "bricklib/TestQVDBS.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,5 +154,18 @@ void BM_ReadVersion5Alone(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadVersion5Alone)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// LoadEx against the reader alone, and the growth of both per brick from 100 bricks on.
+const bool kLoadLines = []
+{
+    for (const char* size : {"100", "500", "2000"})
+        KynBenchRatios::Add({std::string("BM_LoadEx/") + size, std::string("BM_ReadVersion5Alone/") + size});
+    for (const char* name : {"BM_LoadEx", "BM_ReadVersion5Alone"})
+        for (const double bricks : {500.0, 2000.0})
+            KynBenchRatios::Add(
+                KynBenchRatios::PerItem{std::string(name) + "/" + std::to_string(static_cast<int>(bricks)),
+                                        bricks, std::string(name) + "/100", 100.0});
+    return true;
+}();
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "BrickDatabaseStart.h"
 
 #include "bricklib/OperationManager.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -80,7 +81,15 @@ void BM_DatabaseStart(benchmark::State& state)
     state.counters["primitives"] = kPrimitives;
     state.counters["ideal speed-up"] = static_cast<double>(Processors());
 }
-BENCHMARK(BM_DatabaseStart)->Arg(1)->Arg(std::max(1u, Processors() - 1))->Unit(benchmark::kMillisecond);
+// One worker, one fewer than the processors (the default) and 14.
+void WorkerCounts(benchmark::internal::Benchmark* benchmark)
+{
+    const uint32_t many = std::max(1u, Processors() - 1);
+    benchmark->Arg(1)->Arg(many);
+    if (many != 14)
+        benchmark->Arg(14);
+}
+BENCHMARK(BM_DatabaseStart)->Apply(WorkerCounts)->Unit(benchmark::kMillisecond);
 
 // The floor of the start: inflating every member once on one thread.
 void BM_BareInflate(benchmark::State& state)
@@ -122,3 +131,13 @@ void BM_BareExpat(benchmark::State& state)
 BENCHMARK(BM_BareExpat)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // The start with many workers against one: no slower (at most 1), faster where the parses overlap.
+    std::vector<std::pair<std::string, std::string>> pairs{{"BM_DatabaseStart/14", "BM_DatabaseStart/1"}};
+    const uint32_t many = std::max(1u, Processors() - 1);
+    if (many != 14)
+        pairs.emplace_back("BM_DatabaseStart/" + std::to_string(many), "BM_DatabaseStart/1");
+    return KynBenchRatios::Main(argc, argv, pairs);
+}

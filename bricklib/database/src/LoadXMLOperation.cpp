@@ -7,13 +7,10 @@ namespace BRIK
 
 BrickDatabase::LoadXMLOperation::LoadXMLOperation(BrickDatabase* database, uint32_t designID,
                                                   OperationManager& manager)
-    : Operation(manager), primitive(new Primitive(database, designID)), parser(XML_ParserCreate(nullptr))
+    : Operation(manager), primitive(new Primitive(database, designID))
 {
     context.primitive = primitive.Get();
     context.parser = &parser;
-    context.ok = parser != nullptr;
-    if (parser)
-        PrimitiveXMLReader::Install(parser, context);
 }
 
 BrickDatabase::LoadXMLOperation::~LoadXMLOperation()
@@ -24,8 +21,14 @@ BrickDatabase::LoadXMLOperation::~LoadXMLOperation()
 
 void BrickDatabase::LoadXMLOperation::Execute()
 {
+    // The parser is made and freed on the thread that parses: its blocks come from and go back to that
+    // thread's own heap, where a parser made by the reading thread and freed by a worker made every worker
+    // queue for the reading thread's heap.
+    parser = XML_ParserCreate(nullptr);
+    context.ok = parser != nullptr;
     if (!parser)
         return;
+    PrimitiveXMLReader::Install(parser, context);
     const XML_Status status =
         XML_Parse(parser, text.GetBuffer(), static_cast<int>(text.GetLength()), XML_TRUE);
     XML_ParserFree(parser);

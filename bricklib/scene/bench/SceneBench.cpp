@@ -10,6 +10,7 @@
 #include "bricklib/SyntheticPrimitive.h"
 #include "bricklib/TestBrickPhysics.h"
 #include "bricklib/TestPhysicsScene.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,17 @@ void InsertBricksTowers(benchmark::State& state)
     TimeInsertBricks(state, &Builder::Towers);
 }
 BENCHMARK(InsertBricksTowers)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The growth of the cost per brick: 1 is linear, 20 at 2,000 against 100 would be quadratic.
+const bool kGrowthLines = []
+{
+    for (const char* layout : {"InsertBricksWall", "InsertBricksTowers"})
+        for (const double bricks : {500.0, 2000.0})
+            KynBenchRatios::Add(
+                KynBenchRatios::PerItem{std::string(layout) + "/" + std::to_string(static_cast<int>(bricks)),
+                                        bricks, std::string(layout) + "/100", 100.0});
+    return true;
+}();
 
 // Removing one brick from the middle of a 1,000-brick wall and putting it back, against putting one brick
 // into the same wall where it touches nothing.
@@ -233,3 +245,8 @@ void BruteForceSpheres(benchmark::State& state)
 BENCHMARK(BruteForceSpheres)->Arg(1000)->Arg(5000);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv, {{"InsertOneIntoWall", "RemoveOneFromWall"}});
+}

@@ -56,8 +56,21 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Ratio lines a benchmark file adds at namespace scope for the program's main, which may sit in another
+    // file of the program: static const bool added = KynBenchRatios::Add({...});
+    static bool Add(std::pair<std::string, std::string> pair)
+    {
+        Registered().pairs.push_back(std::move(pair));
+        return true;
+    }
+    static bool Add(PerItem entry)
+    {
+        Registered().perItem.push_back(std::move(entry));
+        return true;
+    }
+
     // Runs the registered benchmarks, then prints the ratios of the pairs (measured, reference) and of the
-    // per-item pairs; 1 when a case failed.
+    // per-item pairs, the given ones and then the added ones; 1 when a case failed.
     static int Main(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
                     const std::vector<PerItem>& perItem = {})
     {
@@ -68,7 +81,15 @@ public:
         {
             reporter.Print(measured, reference);
         }
+        for (const auto& [measured, reference] : Registered().pairs)
+        {
+            reporter.Print(measured, reference);
+        }
         for (const PerItem& entry : perItem)
+        {
+            reporter.PrintPerItem(entry);
+        }
+        for (const PerItem& entry : Registered().perItem)
         {
             reporter.PrintPerItem(entry);
         }
@@ -77,6 +98,17 @@ public:
     }
 
 private:
+    struct Lines
+    {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::vector<PerItem> perItem;
+    };
+    static Lines& Registered()
+    {
+        static Lines lines;
+        return lines;
+    }
+
     void PrintPerItem(const PerItem& entry)
     {
         const auto a = m_times.find(entry.measured);
