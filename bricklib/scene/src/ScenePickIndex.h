@@ -8,7 +8,9 @@
 #include "bricklib/Scene.h"
 #include "bricklib/Sphere.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 namespace BRIK
 {
@@ -45,18 +47,28 @@ public:
     // An element that joined the scene's structure after the index was made, at its world sphere now.
     void Add(PrimitiveElement* element, const Sphere& world);
 
-    // The elements whose chunk's and own kept sphere pass the test, in no particular order.
+    // The elements whose group's, chunk's and own kept sphere pass the test, in no particular order.
     template <class Test> void Collect(Test test, BasicArray<PrimitiveElement*>& out) const
     {
-        for (const Chunk& chunk : m_chunks)
+        for (const Chunk& group : m_groups)
         {
-            if (!test(chunk.sphere))
+            if (!test(group.sphere))
                 continue;
-            for (uint32_t i = chunk.first; i < chunk.first + chunk.count; ++i)
-                if (test(m_entries[i].sphere))
-                    out.push_back(m_entries[i].element);
+            for (uint32_t c = group.first; c < group.first + group.count; ++c)
+            {
+                const Chunk& chunk = m_chunks[c];
+                if (!test(chunk.sphere))
+                    continue;
+                for (uint32_t i = chunk.first; i < chunk.first + chunk.count; ++i)
+                    if (test(m_entries[i].sphere))
+                        out.push_back(m_entries[i].element);
+            }
         }
     }
+
+    // Lists a pick fills and empties again, kept from pick to pick so that a pick allocates nothing.
+    BasicArray<PrimitiveElement*> reached;
+    BasicArray<std::pair<std::array<uint32_t, 4>, PrimitiveElement*>> ordered;
 
 private:
     struct Entry
@@ -64,6 +76,7 @@ private:
         PrimitiveElement* element;
         Sphere sphere;
     };
+    // A run of entries, or of chunks for a group, and a sphere around every entry in it.
     struct Chunk
     {
         Sphere sphere;
@@ -71,11 +84,10 @@ private:
         uint32_t count;
     };
 
-    void StartChunk(uint32_t first);
-    void Grow(Chunk& chunk, const Sphere& sphere);
-
     BasicArray<Entry> m_entries;
     BasicArray<Chunk> m_chunks;
+    // Runs of chunks, so that a pick over a large scene asks few spheres before it reaches the near chunks.
+    BasicArray<Chunk> m_groups;
 };
 
 } // namespace BRIK

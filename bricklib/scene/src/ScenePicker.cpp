@@ -117,6 +117,23 @@ uint32_t MortonKey(const Vector3& point, const Vector3& minimum, const Vector3& 
            (spread((point.z - minimum.z) * scale.z) << 2);
 }
 
+// Widens the sphere to hold the other: the smallest sphere around both, widened against rounding.
+void Grow(Sphere& sphere, const Sphere& other)
+{
+    const Vector3 offset = other.centre - sphere.centre;
+    const float distance = offset.Length();
+    if (distance + other.radius <= sphere.radius)
+        return;
+    if (distance + sphere.radius <= other.radius)
+    {
+        sphere = other;
+        return;
+    }
+    const float radius = (distance + sphere.radius + other.radius) * 0.5f;
+    const Vector3 centre = sphere.centre + offset * ((radius - sphere.radius) / distance);
+    sphere = Widened(Sphere(centre, radius));
+}
+
 } // namespace
 
 Scene::PickIndex::PickIndex(Scene& scene)
@@ -162,31 +179,23 @@ void Scene::PickIndex::Add(PrimitiveElement* element, const Sphere& world)
 {
     const Sphere kept = Widened(world);
     m_entries.push_back({element, kept});
-    if (m_chunks.empty() || m_chunks.back().count == kChunkSize)
+    const uint32_t entry = static_cast<uint32_t>(m_entries.size() - 1);
+    if (!m_chunks.empty() && m_chunks.back().count < kChunkSize)
     {
-        m_chunks.push_back({kept, static_cast<uint32_t>(m_entries.size() - 1), 1});
+        ++m_chunks.back().count;
+        Grow(m_chunks.back().sphere, kept);
+        Grow(m_groups.back().sphere, kept);
         return;
     }
-    Chunk& chunk = m_chunks.back();
-    ++chunk.count;
-    Grow(chunk, kept);
-}
-
-void Scene::PickIndex::Grow(Chunk& chunk, const Sphere& sphere)
-{
-    const Vector3 offset = sphere.centre - chunk.sphere.centre;
-    const float distance = offset.Length();
-    if (distance + sphere.radius <= chunk.sphere.radius)
-        return;
-    if (distance + chunk.sphere.radius <= sphere.radius)
+    m_chunks.push_back({kept, entry, 1});
+    const uint32_t chunk = static_cast<uint32_t>(m_chunks.size() - 1);
+    if (!m_groups.empty() && m_groups.back().count < kChunkSize)
     {
-        chunk.sphere = sphere;
+        ++m_groups.back().count;
+        Grow(m_groups.back().sphere, kept);
         return;
     }
-    // The smallest sphere around both, widened against rounding.
-    const float radius = (distance + chunk.sphere.radius + sphere.radius) * 0.5f;
-    const Vector3 centre = chunk.sphere.centre + offset * ((radius - chunk.sphere.radius) / distance);
-    chunk.sphere = Widened(Sphere(centre, radius));
+    m_groups.push_back({kept, chunk, 1});
 }
 
 void Scene::RayPicker::VisitPrimitiveElement(PrimitiveElement* element, const Matrix3D&, const Sphere& sphere)
@@ -318,12 +327,14 @@ void Scene::PickThroughIndex(Picker& picker)
 {
     if (!pickIndex)
         pickIndex = std::make_unique<PickIndex>(*this);
-    BasicArray<PrimitiveElement*> reached;
+    // The index's lists, taken for this pick (a visit that picks again gets lists of its own).
+    BasicArray<PrimitiveElement*> reached = std::move(pickIndex->reached);
+    BasicArray<std::pair<std::array<uint32_t, 4>, PrimitiveElement*>> ordered = std::move(pickIndex->ordered);
+    reached.clear();
+    ordered.clear();
     pickIndex->Collect([&picker](const Sphere& sphere) { return picker.TestBoundingSphere(sphere); },
                        reached);
     // The plain traversal's order, and its tests at every level, for the elements the index let through.
-    BasicArray<std::pair<std::array<uint32_t, 4>, PrimitiveElement*>> ordered;
-    ordered.reserve(reached.size());
     for (PrimitiveElement* element : reached)
     {
         std::array<uint32_t, 4> position{};
@@ -350,6 +361,11 @@ void Scene::PickThroughIndex(Picker& picker)
         const Sphere sphere = world.TransformSphere(element->boundingSphere);
         if (picker.TestBoundingSphere(sphere))
             picker.VisitPrimitiveElement(element, world, sphere);
+    }
+    if (pickIndex)
+    {
+        pickIndex->reached = std::move(reached);
+        pickIndex->ordered = std::move(ordered);
     }
 }
 
