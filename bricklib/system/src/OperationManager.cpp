@@ -131,7 +131,7 @@ void OperationManager::Shutdown()
         std::this_thread::yield();
     }
     BasicArray<std::unique_ptr<OperationThread>> workers;
-    BasicArray<RefPointer<Operation>> pending;
+    std::deque<RefPointer<Operation>> pending;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         workers.swap(m_workers);

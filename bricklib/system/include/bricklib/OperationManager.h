@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -78,7 +79,8 @@ private:
     std::recursive_mutex m_lock;
     AutoResetEvent m_stateChanged;
     RefPointer<ThreadHook> m_hook;
-    BasicArray<RefPointer<Operation>> m_pending;
+    // Taken mostly from the front, under the lock: a deque does that without moving the rest.
+    std::deque<RefPointer<Operation>> m_pending;
     std::atomic<bool> m_shutdown{false};
     BasicArray<std::unique_ptr<OperationThread>> m_workers;
     // The workers asleep on their events with nothing to do, the last one to sleep at the back.

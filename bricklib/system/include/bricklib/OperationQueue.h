@@ -4,6 +4,8 @@
 #include "bricklib/Object.h"
 #include "bricklib/RefPointer.h"
 
+#include <deque>
+
 namespace BRIK
 {
 
@@ -25,7 +27,8 @@ private:
     friend class OperationManager;
 
     OperationManager& m_manager;
-    BasicArray<RefPointer<Operation>> m_operations;
+    // Operations mostly finish in the order they were added: a deque lets them go from the front at no cost.
+    std::deque<RefPointer<Operation>> m_operations;
 };
 
 } // namespace BRIK
