@@ -60,7 +60,8 @@ void SnapTranslationToHorizontalGrid(Matrix3D& m)
 // The level a height rounds up to: for y >= 0 the smallest multiple of 0.32 above y.
 float Level(float y)
 {
-    return RoundToMultiple(static_cast<float>(static_cast<double>(y) + static_cast<double>(kLevelBias)), kLevelStep);
+    return RoundToMultiple(static_cast<float>(static_cast<double>(y) + static_cast<double>(kLevelBias)),
+                           kLevelStep);
 }
 
 // The quarter turn of a step code; the identity for codes other than 1 to 6.
@@ -372,22 +373,27 @@ bool QVClickStickImplementation::CanInsert(const Vector3* origin, const Vector3*
     transformation = Matrix3D::Translation(p) * rotation * offset;
 
     Scene& main = MainScene();
-    canInsert = main.SnapAlongRay(o, d, transformation, kSnapReach, placement);
-    if (canInsert)
     {
-        transformation = placement.transformation;
-    }
-    else
-    {
-        PlaceAlongRay(o, d);
-        canInsert = main.CanInsertClickStickContent(transformation, placement);
-        if (canInsert && !placement.connections.empty())
+        // Every placement tried below picks the main scene, which stays where it is meanwhile.
+        Scene::PickSession session(main);
+        canInsert = main.SnapAlongRay(o, d, transformation, kSnapReach, placement);
+        if (canInsert)
         {
-            // Touching connectable fields is only right when they snap exactly there.
-            placement.Clear();
-            canInsert = main.SnapAlongRay(transformation.GetTranslation(), d, transformation, kSnapReach, placement);
-            if (canInsert)
-                transformation = placement.transformation;
+            transformation = placement.transformation;
+        }
+        else
+        {
+            PlaceAlongRay(o, d);
+            canInsert = main.CanInsertClickStickContent(transformation, placement);
+            if (canInsert && !placement.connections.empty())
+            {
+                // Touching connectable fields is only right when they snap exactly there.
+                placement.Clear();
+                canInsert = main.SnapAlongRay(transformation.GetTranslation(), d, transformation, kSnapReach,
+                                              placement);
+                if (canInsert)
+                    transformation = placement.transformation;
+            }
         }
     }
     if (transformation.IsDifferent(old))
@@ -440,7 +446,8 @@ void QVClickStickImplementation::PlaceAlongRay(const Vector3& o, const Vector3& 
                 transformation = h;
                 break;
             }
-            const float next = static_cast<float>(static_cast<double>(level) + static_cast<double>(kLevelStep));
+            const float next =
+                static_cast<float>(static_cast<double>(level) + static_cast<double>(kLevelStep));
             // Far above the grid the step no longer changes a float: no free level is found there.
             if (!(next > level))
                 break;

@@ -9,10 +9,32 @@
 #include "bricklib/ScenePicker.h"
 #include "bricklib/TimingStatistic.h"
 
-#include "ScenePickIndex.h"
-
 namespace BRIK
 {
+
+namespace
+{
+
+// Every element of a scene with its world transform there, in picking order.
+template <class Visit> bool ForEachPlacedElement(Scene& scene, Visit visit)
+{
+    for (const RefPointer<HingedElement>& hinged : scene.hingedElements)
+        for (const RefPointer<RigidElement>& rigid : hinged->rigidElements)
+        {
+            Matrix3D rigidWorld;
+            rigid->GetWorldTransform(rigidWorld);
+            for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : rigid->primitiveRigidElements)
+            {
+                const Matrix3D primitiveRigidWorld = rigidWorld * primitiveRigid->transformation;
+                for (const RefPointer<PrimitiveElement>& element : primitiveRigid->primitiveElements)
+                    if (!visit(element.Get(), primitiveRigidWorld * element->transform))
+                        return false;
+            }
+        }
+    return true;
+}
+
+} // namespace
 
 bool Scene::FindConnections(PrimitiveElement* element, const Matrix3D& world,
                             const BasicArray<Pair<PrimitiveElement*, Matrix3D>>& candidates,

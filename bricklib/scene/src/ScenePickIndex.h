@@ -1,10 +1,6 @@
 #pragma once
 
 #include "bricklib/BasicArray.h"
-#include "bricklib/HingedElement.h"
-#include "bricklib/PrimitiveElement.h"
-#include "bricklib/PrimitiveRigidElement.h"
-#include "bricklib/RigidElement.h"
 #include "bricklib/Scene.h"
 #include "bricklib/Sphere.h"
 
@@ -15,24 +11,7 @@
 namespace BRIK
 {
 
-// Every element of a scene with its world transform there, in picking order.
-template <class Visit> inline bool ForEachPlacedElement(Scene& scene, Visit visit)
-{
-    for (const RefPointer<HingedElement>& hinged : scene.hingedElements)
-        for (const RefPointer<RigidElement>& rigid : hinged->rigidElements)
-        {
-            Matrix3D rigidWorld;
-            rigid->GetWorldTransform(rigidWorld);
-            for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : rigid->primitiveRigidElements)
-            {
-                const Matrix3D primitiveRigidWorld = rigidWorld * primitiveRigid->transformation;
-                for (const RefPointer<PrimitiveElement>& element : primitiveRigid->primitiveElements)
-                    if (!visit(element.Get(), primitiveRigidWorld * element->transform))
-                        return false;
-            }
-        }
-    return true;
-}
+class PrimitiveElement;
 
 // The world spheres of a scene's primitive elements, kept while a run of picks looks at a scene that does not
 // move, in chunks of neighbours with a sphere around each chunk. A pick asks the chunks' and the elements'

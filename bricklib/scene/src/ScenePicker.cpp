@@ -58,6 +58,9 @@ bool RayReaches(const Vector3& origin, const Vector3& direction, const Sphere& s
     return DistanceSquaredToRay(origin, direction, sphere.centre) < sphere.radius * sphere.radius;
 }
 
+// The picks of a session that walk the structure before the index is made: making it costs about as much.
+constexpr int32_t kPlainPicks = 4;
+
 // Elements per chunk of the pick index: few enough that a chunk the query reaches costs little to walk.
 constexpr uint32_t kChunkSize = 32;
 
@@ -117,6 +120,28 @@ uint32_t MortonKey(const Vector3& point, const Vector3& minimum, const Vector3& 
            (spread((point.z - minimum.z) * scale.z) << 2);
 }
 
+// A sphere around the spheres of the records (a member sphere each): centred on the box around them, reaching
+// the farthest, widened against rounding.
+template <class Record> Sphere Around(const Record* records, uint32_t count)
+{
+    Vector3 minimum = records[0].sphere.centre, maximum = minimum;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Sphere& s = records[i].sphere;
+        minimum =
+            Vector3(std::min(minimum.x, s.centre.x - s.radius), std::min(minimum.y, s.centre.y - s.radius),
+                    std::min(minimum.z, s.centre.z - s.radius));
+        maximum =
+            Vector3(std::max(maximum.x, s.centre.x + s.radius), std::max(maximum.y, s.centre.y + s.radius),
+                    std::max(maximum.z, s.centre.z + s.radius));
+    }
+    const Vector3 centre = (minimum + maximum) * 0.5f;
+    float radius = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
+        radius = std::max(radius, Distance(centre, records[i].sphere.centre) + records[i].sphere.radius);
+    return Widened(Sphere(centre, radius));
+}
+
 // Widens the sphere to hold the other: the smallest sphere around both, widened against rounding.
 void Grow(Sphere& sphere, const Sphere& other)
 {
@@ -138,13 +163,23 @@ void Grow(Sphere& sphere, const Sphere& other)
 
 Scene::PickIndex::PickIndex(Scene& scene)
 {
-    ForEachPlacedElement(
-        scene,
-        [this](PrimitiveElement* element, const Matrix3D& world)
+    // Only the spheres' centres move with the transforms: three point transforms an element instead of the
+    // matrix products (the kept spheres are widened, and the picks test the exact ones).
+    for (const RefPointer<HingedElement>& hinged : scene.hingedElements)
+        for (const RefPointer<RigidElement>& rigid : hinged->rigidElements)
         {
-            m_entries.push_back({element, Widened(world.TransformSphere(element->boundingSphere))});
-            return true;
-        });
+            Matrix3D rigidWorld;
+            rigid->GetWorldTransform(rigidWorld);
+            for (const RefPointer<PrimitiveRigidElement>& primitiveRigid : rigid->primitiveRigidElements)
+                for (const RefPointer<PrimitiveElement>& element : primitiveRigid->primitiveElements)
+                {
+                    const Vector3 centre =
+                        rigidWorld.TransformPoint(primitiveRigid->transformation.TransformPoint(
+                            element->transform.TransformPoint(element->boundingSphere.centre)));
+                    m_entries.push_back(
+                        {element.Get(), Widened(Sphere(centre, element->boundingSphere.radius))});
+                }
+        }
     if (m_entries.empty())
         return;
     // Neighbours share a chunk: the entries go in the order of a curve that keeps near points near.
@@ -170,9 +205,18 @@ Scene::PickIndex::PickIndex(Scene& scene)
     sorted.reserve(m_entries.size());
     for (const auto& key : keys)
         sorted.push_back(m_entries[key.second]);
-    m_entries.clear();
-    for (const Entry& entry : sorted)
-        Add(entry.element, entry.sphere);
+    m_entries = std::move(sorted);
+    for (uint32_t first = 0; first < m_entries.size(); first += kChunkSize)
+    {
+        const uint32_t count =
+            std::min<uint32_t>(kChunkSize, static_cast<uint32_t>(m_entries.size()) - first);
+        m_chunks.push_back({Around(m_entries.data() + first, count), first, count});
+    }
+    for (uint32_t first = 0; first < m_chunks.size(); first += kChunkSize)
+    {
+        const uint32_t count = std::min<uint32_t>(kChunkSize, static_cast<uint32_t>(m_chunks.size()) - first);
+        m_groups.push_back({Around(m_chunks.data() + first, count), first, count});
+    }
 }
 
 void Scene::PickIndex::Add(PrimitiveElement* element, const Sphere& world)
@@ -295,7 +339,9 @@ void Scene::HideAwareSamePlaceFeaturesPicker::VisitPrimitiveElement(PrimitiveEle
 
 void Scene::Pick(Picker& picker)
 {
-    if (pickSessionDepth > 0 && picker.CullsBySphere())
+    // Making the index costs a few plain picks: the first picks of a session (or after the index was
+    // dropped) walk the structure, and only a session that picks more makes the index.
+    if (pickSessionDepth > 0 && picker.CullsBySphere() && (pickIndex || ++picksWithoutIndex > kPlainPicks))
     {
         PickThroughIndex(picker);
         return;
@@ -377,12 +423,13 @@ void Scene::BeginPickSession()
 void Scene::EndPickSession()
 {
     if (--pickSessionDepth == 0)
-        pickIndex.reset();
+        DropPickIndex();
 }
 
 void Scene::DropPickIndex()
 {
     pickIndex.reset();
+    picksWithoutIndex = 0;
 }
 
 void Scene::AddToPickIndex(PrimitiveElement* element)

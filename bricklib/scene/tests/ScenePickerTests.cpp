@@ -265,21 +265,29 @@ struct IndexedScene : PickScene
         StructureScene::RigidOf(cubes[13])->sphere = Sphere(Vector3(0, 50, 0), 1.0f);
     }
 
-    // The picker's visits through the plain traversal and then inside a pick session.
+    // The picker's visits through the plain traversal and then inside a pick session, whose first picks walk
+    // the structure until one makes the index, and whose next pick goes through it.
     template <class Make> void Compare(Make make)
     {
         auto plainInner = make();
         RecordingPicker plain(*plainInner);
         scene->Pick(plain);
-        auto indexedInner = make();
-        RecordingPicker indexed(*indexedInner);
         {
             Scene::PickSession session(*scene);
+            for (int pick = 0; pick < 10 && !scene->pickIndex; ++pick)
+            {
+                auto walkedInner = make();
+                RecordingPicker walked(*walkedInner);
+                scene->Pick(walked);
+                ExpectSameVisits(plain.visits, walked.visits);
+            }
+            ASSERT_TRUE(scene->pickIndex != nullptr);
+            auto indexedInner = make();
+            RecordingPicker indexed(*indexedInner);
             scene->Pick(indexed);
-            EXPECT_TRUE(scene->pickIndex != nullptr);
+            ExpectSameVisits(plain.visits, indexed.visits);
         }
         EXPECT_TRUE(scene->pickIndex == nullptr);
-        ExpectSameVisits(plain.visits, indexed.visits);
     }
 
     RefPointer<Primitive> long2x4;
@@ -332,11 +340,19 @@ TEST(ScenePickIndex, ASessionFindsMovedRemovedAndInsertedElementsWhereTheyAreNow
     PrimitiveElement* cube = s.cubes[2];
     const Vector3 before(5, 0, 6), after(60, 0, 6), elsewhere(-30, 0, 6), batchPlace(-40, 0, 6);
     Scene::PickSession session(*s.scene);
-    // Whether the ray down onto the place (through the wall behind it) meets the element.
+    // Whether the ray down onto the place (through the wall behind it) meets the element, asked until the
+    // index answers: after an edit that dropped the index the first picks walk the structure, then one makes
+    // the index again.
     const auto meets = [&](const Vector3& place, PrimitiveElement* element)
     {
-        const std::vector<PrimitiveElement*> hits = s.RayPick(place + Vector3(0, 0, 20), Vector3(0, 0, -1));
-        return std::find(hits.begin(), hits.end(), element) != hits.end();
+        const std::vector<PrimitiveElement*> walked = s.RayPick(place + Vector3(0, 0, 20), Vector3(0, 0, -1));
+        for (int pick = 0; pick < 10 && !s.scene->pickIndex; ++pick)
+            EXPECT_EQ(s.RayPick(place + Vector3(0, 0, 20), Vector3(0, 0, -1)), walked);
+        EXPECT_TRUE(s.scene->pickIndex != nullptr);
+        const std::vector<PrimitiveElement*> indexed =
+            s.RayPick(place + Vector3(0, 0, 20), Vector3(0, 0, -1));
+        EXPECT_EQ(walked, indexed);
+        return std::find(indexed.begin(), indexed.end(), element) != indexed.end();
     };
     ASSERT_TRUE(meets(before, cube));
     ASSERT_TRUE(s.scene->pickIndex != nullptr);

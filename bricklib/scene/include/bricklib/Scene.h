@@ -381,6 +381,7 @@ public:
     ConnectionManipulator* activeManipulator = nullptr;
     RefPointer<SolverContext> solverContext;
     int32_t pickSessionDepth = 0;
+    int32_t picksWithoutIndex = 0;
     std::unique_ptr<PickIndex> pickIndex;
 
 private:
