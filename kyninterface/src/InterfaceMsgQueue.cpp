@@ -140,18 +140,6 @@ void InterfaceMsgQueue::KeepLevelsAgain()
     m_levelsKept = true;
 }
 
-inline void InterfaceMsgQueue::ForgetLevel(uint8_t level)
-{
-    if (m_levelsKept)
-    {
-        --m_levels[level].count;
-    }
-    else if (m_entries.empty())
-    {
-        KeepLevelsAgain();
-    }
-}
-
 void InterfaceMsgQueue::QueueBehind(float priority, std::unique_ptr<BaseMessage>&& message)
 {
     const uint8_t level = m_levelsKept ? CountLevel(priority) : kNoLevel;
@@ -185,26 +173,6 @@ size_t InterfaceMsgQueue::DiscardMessages(const std::function<bool(const BaseMes
         SiftDown(index, std::move(m_entries[index]));
     }
     return before - m_entries.size();
-}
-
-inline std::unique_ptr<BaseMessage> InterfaceMsgQueue::Take(float& priority)
-{
-    if (m_entries.empty())
-    {
-        return nullptr;
-    }
-    Entry& front = m_entries.front();
-    priority = front.priority;
-    std::unique_ptr<BaseMessage> message = std::move(front.message);
-    const uint8_t level = front.level;
-    if (m_entries.size() == 1)
-    {
-        m_entries.pop_back();
-        ForgetLevel(level);
-        return message;
-    }
-    RefillFront(level);
-    return message;
 }
 
 std::unique_ptr<BaseMessage> InterfaceMsgQueue::GetNextMessage()

@@ -17,7 +17,8 @@ void KYNMainInterface::ProcessMessageQueue()
     // handlers may still post while it drains.
     while (GetQueuedCount() != 0)
     {
-        std::unique_ptr<BaseMessage> message = GetNextMessage();
+        float priority = 0.0f;
+        std::unique_ptr<BaseMessage> message = Take(priority);
         if (!message)
         {
             break;

@@ -29,6 +29,31 @@ protected:
     // GetNextMessage with the priority the message was queued with; the priority is left alone when the queue
     // is empty.
     std::unique_ptr<BaseMessage> TakeNextMessage(float& priority);
+    // GetNextMessage inline, for the drains of the queue's own interfaces: most frames serve one or two
+    // messages, and the last one leaves with no call.
+    std::unique_ptr<BaseMessage> Take(float& priority)
+    {
+        if (m_entries.empty())
+        {
+            return nullptr;
+        }
+        if (m_entries.size() == 1)
+        {
+            // Taken from the back, so the emptied pointer the removal destroys is known to be empty.
+            Entry& last = m_entries.back();
+            priority = last.priority;
+            std::unique_ptr<BaseMessage> message = std::move(last.message);
+            const uint8_t level = last.level;
+            m_entries.pop_back();
+            ForgetLevel(level);
+            return message;
+        }
+        Entry& front = m_entries.front();
+        priority = front.priority;
+        std::unique_ptr<BaseMessage> message = std::move(front.message);
+        RefillFront(front.level);
+        return message;
+    }
     // Does not allocate while the array has room.
     void QueueMessage(float priority, std::unique_ptr<BaseMessage>&& message)
     {
@@ -80,10 +105,19 @@ private:
     // SiftDown by the shorter road that is only sound while the order is transitive (see the source).
     void SiftDownToLeafAndBack(size_t index, Entry entry);
     uint8_t CountLevel(float priority);
-    void ForgetLevel(uint8_t level);
+    void ForgetLevel(uint8_t level)
+    {
+        if (m_levelsKept)
+        {
+            --m_levels[level].count;
+        }
+        else if (m_entries.empty())
+        {
+            KeepLevelsAgain();
+        }
+    }
     void KeepLevelsAgain();
     void QueueBehind(float priority, std::unique_ptr<BaseMessage>&& message);
-    std::unique_ptr<BaseMessage> Take(float& priority);
     // Moves the last entry into the emptied front and sifts it into place.
     void RefillFront(uint8_t level);
 

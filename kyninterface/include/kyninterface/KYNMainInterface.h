@@ -38,7 +38,7 @@ public:
 
 protected:
     // Hands every queued message to iSendMessage and deletes it; messages posted meanwhile are served in
-    // order.
+    // order. It takes from the queue itself rather than through GetNextMessage.
     void ProcessMessageQueue();
 
 private:
