@@ -118,6 +118,11 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
     BasicArray<RefPointer<LoadXMLOperation>> operations;
     RefPointer<OperationQueue> queue(new OperationQueue(manager));
     bool allLoaded = true;
+    // Files go to the workers a few at a time: a wake per file cost the reading thread, which bounds the
+    // load, about as much as reading the file.
+    constexpr size_t kAddBatch = 16;
+    BasicArray<Operation*> batch;
+    batch.reserve(kAddBatch);
 
     primitivesDirectory->LockAndBeginEnumeration();
     for (; !primitivesDirectory->AtEnd(); primitivesDirectory->NextEntry())
@@ -140,9 +145,15 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
             continue;
         }
         operations.push_back(operation);
-        queue->Add(operation.Get());
+        batch.push_back(operation.Get());
+        if (batch.size() == kAddBatch)
+        {
+            queue->Add(batch);
+            batch.clear();
+        }
     }
     primitivesDirectory->EndEnumerationAndUnlock();
+    queue->Add(batch);
     queue->Finish();
 
     for (const auto& operation : operations)

@@ -18,15 +18,27 @@ OperationQueue::~OperationQueue()
 
 void OperationQueue::Add(Operation* operation)
 {
-    if (!operation)
-        return;
+    Add(std::span<Operation* const>(&operation, 1));
+}
+
+void OperationQueue::Add(std::span<Operation* const> operations)
+{
+    bool added = false;
     {
         std::lock_guard<std::recursive_mutex> hold(m_manager.m_lock);
-        operation->m_queue = this;
-        m_operations.push_back(RefPointer<Operation>(operation));
-        m_manager.m_pending.push_back(RefPointer<Operation>(operation));
+        for (Operation* operation : operations)
+        {
+            if (!operation)
+                continue;
+            operation->m_queue = this;
+            m_operations.push_back(RefPointer<Operation>(operation));
+            m_manager.m_pending.push_back(RefPointer<Operation>(operation));
+            added = true;
+        }
     }
-    m_manager.Changed();
+    // The worker woken takes one and wakes the next while more wait.
+    if (added)
+        m_manager.Changed();
 }
 
 void OperationQueue::Finish()

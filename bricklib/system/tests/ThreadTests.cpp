@@ -245,14 +245,23 @@ private:
 };
 
 // Each change wakes one worker; one that takes an operation while more wait wakes the next. Operations
-// that become ready together (added one by one, or freed at once by the one they all wait for) still
-// run side by side on as many threads.
+// that become ready together (added one by one, added as one batch with a single wake, or freed at once by
+// the one they all wait for) still run side by side on as many threads.
 TEST(OperationQueue, OperationsReadyTogetherRunSideBySide)
 {
     constexpr int kGroup = 4;
-    for (const bool freedAtOnce : {false, true})
+    enum class Ready
     {
-        SCOPED_TRACE(freedAtOnce ? "freed at once" : "added one by one");
+        AddedOneByOne,
+        AddedAsOneBatch,
+        FreedAtOnce
+    };
+    for (const Ready ready : {Ready::AddedOneByOne, Ready::AddedAsOneBatch, Ready::FreedAtOnce})
+    {
+        const bool freedAtOnce = ready == Ready::FreedAtOnce;
+        SCOPED_TRACE(freedAtOnce                       ? "freed at once"
+                     : ready == Ready::AddedAsOneBatch ? "added as one batch"
+                                                       : "added one by one");
         OperationManager manager(kGroup);
         std::atomic<int> inside{0};
         RefPointer<CountingOperation> first(
@@ -265,9 +274,25 @@ TEST(OperationQueue, OperationsReadyTogetherRunSideBySide)
                 group.back()->AddPrerequisite(*first);
         }
         OperationQueue queue(manager);
-        for (const auto& operation : group)
-            queue.Add(operation.Get());
-        queue.Add(first.Get());
+        if (ready == Ready::AddedAsOneBatch)
+        {
+            std::vector<BRIK::Operation*> batch;
+            for (const auto& operation : group)
+                batch.push_back(operation.Get());
+            batch.push_back(first.Get());
+            queue.Add(batch);
+        }
+        else
+        {
+            for (const auto& operation : group)
+                queue.Add(operation.Get());
+            queue.Add(first.Get());
+        }
+        // The workers alone meet, before this thread helps in Finish: the adds must have woken them.
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (inside.load() < kGroup && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(inside.load(), kGroup);
         queue.Finish();
         std::vector<std::thread::id> threads;
         for (const auto& operation : group)

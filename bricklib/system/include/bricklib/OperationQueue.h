@@ -5,6 +5,7 @@
 #include "bricklib/RefPointer.h"
 
 #include <deque>
+#include <span>
 
 namespace BRIK
 {
@@ -20,6 +21,9 @@ public:
     ~OperationQueue() override;
 
     void Add(Operation* operation);
+    // Adds the operations in their order under one hold of the lock and with one wake: a caller that makes
+    // many small operations quickly spends less on waking workers than they spend running them.
+    void Add(std::span<Operation* const> operations);
     // Returns when every operation of the batch has run or was dropped; runs ready ones itself meanwhile.
     void Finish();
 
