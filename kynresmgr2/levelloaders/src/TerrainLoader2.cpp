@@ -1,5 +1,7 @@
 #include "kynlevelloaders/TerrainLoader2.h"
 
+#include "kynlevelloaders/TerrainFileFormat.h"
+
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
@@ -17,10 +19,7 @@
 
 namespace
 {
-constexpr size_t kTexelSize = 4;
-constexpr size_t kFlairRecordSize = 36;
-// The fewest bytes a chunk record of the header layouts takes, to bound the chunk count before reserving.
-constexpr size_t kMinChunkRecordSize = 4 * 3 + 4 * 2 + 4 * 4 + 4 + 2 * 2 * 4 + 4 + 4 + 4;
+constexpr size_t kTexelSize = TerrainFileFormat::kTexelSize;
 constexpr uint8_t kNeutralColour[4] = {127, 127, 127, 255};
 constexpr uint8_t kEmptyBlend[4] = {0, 0, 0, 255};
 
@@ -49,15 +48,6 @@ void FillTexels(std::vector<uint8_t>& texels, uint32_t side, const uint8_t (&val
     for (size_t offset = 0; offset < texels.size(); offset += kTexelSize)
     {
         std::memcpy(&texels[offset], value, kTexelSize);
-    }
-}
-
-// Older files store red, green, blue, alpha; the chunk keeps blue, green, red, alpha.
-void SwapRedAndBlue(std::vector<uint8_t>& texels)
-{
-    for (size_t offset = 0; offset + kTexelSize <= texels.size(); offset += kTexelSize)
-    {
-        std::swap(texels[offset], texels[offset + 2]);
     }
 }
 
@@ -157,38 +147,12 @@ float CentredOrigin(uint32_t index, uint32_t count, float chunkSize)
 
 uint8_t TerrainLoader2::LayerMask(const uint8_t* texels, size_t texelCount)
 {
-    uint8_t mask = 0;
-    for (size_t t = 0; t < texelCount && mask != 0x0F; ++t)
-    {
-        const uint8_t* texel = texels + t * kTexelSize;
-        if (texel[0] != 0)
-            mask |= 1u << 3;
-        if (texel[0] < 255 && texel[1] != 0)
-            mask |= 1u << 2;
-        if (texel[0] < 255 && texel[1] < 255 && texel[2] != 0)
-            mask |= 1u << 1;
-        if (texel[0] < 255 && texel[1] < 255 && texel[2] < 255)
-            mask |= 1u;
-    }
-    return mask;
+    return TerrainFileFormat::LayerMask(texels, texelCount);
 }
 
 void TerrainLoader2::CompactTexel(uint8_t* texel, uint8_t layerMask)
 {
-    int visible = 0;
-    for (int layer = 0; layer < 3; ++layer)
-    {
-        if ((layerMask & (1u << layer)) != 0)
-        {
-            ++visible;
-            continue;
-        }
-        if (visible <= 1)
-            texel[2] = texel[1];
-        if (visible <= 2)
-            texel[1] = texel[0];
-        texel[0] = 0;
-    }
+    TerrainFileFormat::CompactTexel(texel, layerMask);
 }
 
 unsigned TerrainLoader2::DominantLayer(const uint8_t* texel)
@@ -308,28 +272,26 @@ TerrainLoader2::Terrain TerrainLoader2::ReadTerrainFile(const uint8_t* data, siz
         }
         return terrain;
     }
-    uint16_t version = 0;
-    uint8_t reserved = 0;
-    uint32_t count = 0, columns = 0, rows = 0;
-    if (!reader.ReadU16(version) || !reader.ReadU8(reserved))
+    TerrainFileFormat::Header header;
+    if (!TerrainFileFormat::ReadHeader(reader, header))
     {
         return missing("the file is damaged");
     }
-    if (reserved != 0)
+    if (header.reserved != 0)
     {
         // A file of a layout this reader does not know: no chunks rather than a guess.
         GetKynLogger().LogF(3, u"Terrain '%S' has reserved byte %u; no chunks loaded", setup.fileName.c_str(),
-                            uint32_t{reserved});
+                            uint32_t{header.reserved});
         terrain.init = MakeInit(setup.zoneID, 0, 0);
         return terrain;
     }
-    if (!reader.ReadU32(count) || !reader.ReadU32(columns) || !reader.ReadU32(rows) ||
-        uint64_t{columns} * rows != count || !Fits(count, kMinChunkRecordSize, reader.Remaining()) ||
-        !ReadChunks(reader, version, setup, count, terrain))
+    if (uint64_t{header.columns} * header.rows != header.chunkCount ||
+        !Fits(header.chunkCount, TerrainFileFormat::kMinChunkRecordSize, reader.Remaining()) ||
+        !ReadChunks(reader, header.version, setup, header.chunkCount, terrain))
     {
         return missing("the file is damaged");
     }
-    terrain.init = MakeInit(setup.zoneID, columns, rows);
+    terrain.init = MakeInit(setup.zoneID, header.columns, header.rows);
     return terrain;
 }
 
@@ -340,164 +302,27 @@ bool TerrainLoader2::ReadChunks(BoundedReader& reader, uint16_t version, const S
     terrain.paints.reserve(count);
     for (uint32_t index = 0; index < count; ++index)
     {
-        uint32_t storedIndex = 0, a = 0, b = 0;
-        float originX = 0.0f, originZ = 0.0f, spacing = 0.0f;
+        TerrainFileFormat::Chunk chunk;
+        if (!TerrainFileFormat::ReadChunk(reader, version, chunk) || chunk.index != index)
+        {
+            return false;
+        }
+        auto field = MakeHeightField(static_cast<int32_t>(index), chunk.a, chunk.b, chunk.spacing,
+                                     chunk.originX, chunk.originZ);
+        field->heights = std::move(chunk.heights);
+        field->colourMapSize = chunk.colourSize;
+        field->sceneMap = std::move(chunk.sceneMap);
+        field->flairList = std::move(chunk.flairList);
+        field->lod = std::move(chunk.lod);
         ChunkPaint paint;
         paint.chunkIndex = static_cast<int32_t>(index);
-        bool ok = reader.ReadU32(storedIndex) && storedIndex == index && reader.ReadU32(a) &&
-                  reader.ReadU32(b) && reader.ReadF32(originX) && reader.ReadF32(originZ) &&
-                  (version >= 32 || reader.Skip(4));
-        for (uint32_t& textureID : paint.textureIDs)
-        {
-            ok = ok && reader.ReadU32(textureID);
-        }
-        const uint64_t samples = uint64_t{a} * b;
-        ok = ok && reader.ReadF32(spacing) && a >= 2 && b >= 2 && samples <= kMaxChunkSamples &&
-             Fits(samples, 4, reader.Remaining());
-        if (!ok)
-        {
-            return false;
-        }
-        auto field = MakeHeightField(static_cast<int32_t>(index), a, b, spacing, originX, originZ);
-        field->heights.resize(samples);
-        for (float& height : field->heights)
-        {
-            reader.ReadF32(height);
-        }
-
-        // Colour map: its own size from version 32 on, before that one texel a sample less its last row and
-        // column.
-        uint32_t colourSize = 0;
-        if (version >= 32)
-        {
-            uint32_t compressedColour = 0;
-            ok = reader.ReadU32(colourSize) &&
-                 Fits(uint64_t{colourSize} * colourSize, kTexelSize, reader.Remaining());
-            if (ok)
-            {
-                paint.colourTexels.resize(size_t{colourSize} * colourSize * kTexelSize);
-                ok = reader.ReadBytes(paint.colourTexels.data(), paint.colourTexels.size()) &&
-                     reader.ReadU32(compressedColour) && reader.Skip(compressedColour);
-            }
-        }
-        else
-        {
-            if (!Fits(uint64_t{a} * a, kTexelSize, reader.Remaining()))
-            {
-                return false;
-            }
-            std::vector<uint8_t> stored(size_t{a} * a * kTexelSize);
-            ok = reader.ReadBytes(stored.data(), stored.size());
-            colourSize = a - 1;
-            paint.colourTexels.resize(size_t{colourSize} * colourSize * kTexelSize);
-            for (uint32_t row = 0; ok && row < colourSize; ++row)
-            {
-                std::memcpy(&paint.colourTexels[size_t{row} * colourSize * kTexelSize],
-                            &stored[size_t{row} * a * kTexelSize], size_t{colourSize} * kTexelSize);
-            }
-            SwapRedAndBlue(paint.colourTexels);
-        }
-        if (!ok)
-        {
-            return false;
-        }
-        paint.colourMapSize = colourSize;
-
-        uint32_t blendSize = 0;
-        ok = ok && reader.ReadU32(blendSize) &&
-             Fits(uint64_t{blendSize} * blendSize, kTexelSize, reader.Remaining());
-        if (ok)
-        {
-            paint.blendMapSize = blendSize;
-            paint.blendTexels.resize(size_t{blendSize} * blendSize * kTexelSize);
-            ok = reader.ReadBytes(paint.blendTexels.data(), paint.blendTexels.size());
-        }
-        if (ok && version >= 32)
-        {
-            uint32_t compressedBlend = 0;
-            ok = reader.ReadU8(paint.layerMask) && reader.ReadU32(compressedBlend) &&
-                 compressedBlend <= reader.Remaining();
-            if (ok)
-            {
-                paint.compressedBlend.resize(compressedBlend);
-                ok = reader.ReadBytes(paint.compressedBlend.data(), compressedBlend);
-            }
-        }
-        else if (ok)
-        {
-            SwapRedAndBlue(paint.blendTexels);
-            paint.layerMask = LayerMask(paint.blendTexels.data(), size_t{blendSize} * blendSize);
-        }
-
-        uint32_t flairCount = 0;
-        ok = ok && reader.ReadU32(flairCount) && Fits(flairCount, kFlairRecordSize, reader.Remaining());
-        if (ok)
-        {
-            AppendU32(field->flairList, flairCount);
-            const size_t start = field->flairList.size();
-            field->flairList.resize(start + size_t{flairCount} * kFlairRecordSize);
-            ok = reader.ReadBytes(field->flairList.data() + start, size_t{flairCount} * kFlairRecordSize);
-        }
-
-        if (!ok)
-        {
-            return false;
-        }
-        // Scene map: one byte a colour texel; older files stored one more row and column.
-        field->colourMapSize = colourSize;
-        field->sceneMap.assign(size_t{colourSize} * colourSize, 0);
-        if (ok && version >= 32)
-        {
-            ok = reader.ReadBytes(field->sceneMap.data(), field->sceneMap.size());
-        }
-        else if (ok)
-        {
-            const uint32_t storedSide = colourSize + 1;
-            std::vector<uint8_t> stored(size_t{storedSide} * storedSide);
-            ok = Fits(stored.size(), 1, reader.Remaining()) && reader.ReadBytes(stored.data(), stored.size());
-            for (uint32_t row = 0; ok && version == 31 && row < colourSize; ++row)
-            {
-                std::memcpy(&field->sceneMap[size_t{row} * colourSize], &stored[size_t{row} * storedSide],
-                            colourSize);
-            }
-        }
-
-        if (ok && version >= 32)
-        {
-            uint32_t lodSamples = 0;
-            ok = reader.ReadU32(lodSamples) && (lodSamples == 0 || lodSamples == samples);
-            if (ok && lodSamples != 0)
-            {
-                TerrainLodTables& lod = field->lod;
-                lod.vertexMasks.resize(lodSamples);
-                for (uint16_t& mask : lod.vertexMasks)
-                {
-                    reader.ReadU16(mask);
-                }
-                for (uint16_t& vertices : lod.vertexCounts)
-                {
-                    reader.ReadU16(vertices);
-                }
-                for (int level = 0; ok && level < kLodLevels; ++level)
-                {
-                    ok = reader.ReadU16(lod.indexCounts[level]) &&
-                         Fits(lod.indexCounts[level], 2, reader.Remaining());
-                    if (ok)
-                    {
-                        lod.indexLists[level].resize(lod.indexCounts[level]);
-                        for (uint16_t& vertex : lod.indexLists[level])
-                        {
-                            reader.ReadU16(vertex);
-                        }
-                    }
-                }
-                ok = ok && reader.Ok();
-            }
-        }
-        if (!ok || !reader.Ok())
-        {
-            return false;
-        }
+        paint.textureIDs = chunk.textureIDs;
+        paint.colourMapSize = chunk.colourSize;
+        paint.colourTexels = std::move(chunk.colourTexels);
+        paint.blendMapSize = chunk.blendSize;
+        paint.blendTexels = std::move(chunk.blendTexels);
+        paint.layerMask = chunk.layerMask;
+        paint.compressedBlend = std::move(chunk.compressedBlend);
         FinishPaint(paint, setup);
         terrain.heightFields.push_back(std::move(field));
         terrain.paints.push_back(std::move(paint));

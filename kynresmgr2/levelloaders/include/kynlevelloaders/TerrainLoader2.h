@@ -4,6 +4,7 @@
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevelloaders/TerrainFileFormat.h"
 #include "platform/engine/NiTexture.h"
 
 #include <array>
@@ -23,12 +24,12 @@ class TerrainLoader2
 {
 public:
     // The newest layout and the oldest zone version that has a header.
-    static constexpr uint16_t kNewestVersion = 32;
+    static constexpr uint16_t kNewestVersion = TerrainFileFormat::kVersion;
     static constexpr uint32_t kFirstHeaderZoneVersion = 30;
     // Samples of one chunk (A x B) at most.
-    static constexpr size_t kMaxChunkSamples = 65535;
-    static constexpr int kLayers = 4;
-    static constexpr int kLodLevels = 16;
+    static constexpr size_t kMaxChunkSamples = TerrainFileFormat::kMaxChunkSamples;
+    static constexpr int kLayers = TerrainFileFormat::kLayers;
+    static constexpr int kLodLevels = TerrainFileFormat::kLodLevels;
     // Shader maps of a chunk's texturing: the visible layers from 0 in visible order, then these two.
     static constexpr unsigned kBlendSlot = 4;
     static constexpr unsigned kColourSlot = 5;
@@ -102,9 +103,8 @@ public:
     static std::unique_ptr<LevelSetTerrainChunkInfoMsg> BuildChunkInfo(ChunkPaint& paint,
                                                                        const TextureSource& loadTexture);
 
-    // The layers at least one texel shows, as bits 0 to 3.
+    // The terrain file's own (TerrainFileFormat), for the loader's callers.
     static uint8_t LayerMask(const uint8_t* texels, size_t texelCount);
-    // Moves the weights of the visible layers into bytes 2, 1 and 0 in that order (byte 3 kept).
     static void CompactTexel(uint8_t* texel, uint8_t layerMask);
     // The layer whose share of the texel is largest; on a tie the higher layer.
     static unsigned DominantLayer(const uint8_t* texel);
