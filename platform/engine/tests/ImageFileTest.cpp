@@ -1,3 +1,4 @@
+#include "platform/engine/NiDDSReader.h"
 #include "platform/engine/NiImageFile.h"
 #include "platform/engine/NiSourceTexture.h"
 
@@ -5,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,4 +139,104 @@ TEST(ImageFile, ASavedImageIsWholeAfterAKillAndOldOnAFullDisk)
             4096, kDir.string()),
         "");
     fs::remove_all(kDir);
+}
+
+namespace
+{
+uint32_t DDSWord(const std::vector<uint8_t>& kBytes, size_t uiOffset)
+{
+    return static_cast<uint32_t>(kBytes[uiOffset]) | static_cast<uint32_t>(kBytes[uiOffset + 1]) << 8 |
+           static_cast<uint32_t>(kBytes[uiOffset + 2]) << 16 |
+           static_cast<uint32_t>(kBytes[uiOffset + 3]) << 24;
+}
+
+std::vector<uint8_t> Flat(unsigned int uiSide, std::array<uint8_t, 4> kPixel)
+{
+    std::vector<uint8_t> kRGBA;
+    for (unsigned int ui = 0; ui < uiSide * uiSide; ++ui)
+        kRGBA.insert(kRGBA.end(), kPixel.begin(), kPixel.end());
+    return kRGBA;
+}
+} // namespace
+
+// The header of each compressed form: its side, linear size, mip count down to 1 x 1 and four-character
+// code, and exactly the blocks of every level after it.
+TEST(NiImageFile, CompressedDDSCarriesEveryMipLevelInItsForm)
+{
+    struct Case
+    {
+        NiImageFile::DXTForm eForm;
+        unsigned int uiSide;
+        uint32_t uiMips;
+        const char* pcFourCC;
+        uint32_t uiBlockSize;
+    };
+    for (const Case& kCase :
+         {Case{NiImageFile::DXT1, 128, 8, "DXT1", 8}, Case{NiImageFile::DXT5, 32, 6, "DXT5", 16},
+          Case{NiImageFile::DXT5, 1, 1, "DXT5", 16}})
+    {
+        SCOPED_TRACE(kCase.uiSide);
+        std::vector<uint8_t> kBytes;
+        ASSERT_TRUE(NiImageFile::EncodeCompressedDDS(kCase.eForm, kCase.uiSide, kCase.uiSide,
+                                                     Flat(kCase.uiSide, {10, 20, 30, 40}), kBytes));
+        ASSERT_GE(kBytes.size(), 128u);
+        EXPECT_EQ(std::string(kBytes.begin(), kBytes.begin() + 4), "DDS ");
+        EXPECT_EQ(DDSWord(kBytes, 4), 124u);
+        EXPECT_EQ(DDSWord(kBytes, 8), 0x1u | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000);
+        EXPECT_EQ(DDSWord(kBytes, 12), kCase.uiSide);
+        EXPECT_EQ(DDSWord(kBytes, 16), kCase.uiSide);
+        const uint32_t uiBlocksASide = std::max(1u, kCase.uiSide / 4);
+        EXPECT_EQ(DDSWord(kBytes, 20), uiBlocksASide * uiBlocksASide * kCase.uiBlockSize);
+        EXPECT_EQ(DDSWord(kBytes, 28), kCase.uiMips);
+        EXPECT_EQ(DDSWord(kBytes, 80), 0x4u);
+        EXPECT_EQ(std::string(kBytes.begin() + 84, kBytes.begin() + 88), kCase.pcFourCC);
+        EXPECT_EQ(DDSWord(kBytes, 108), 0x1000u | 0x8 | 0x400000);
+        size_t uiPayload = 0;
+        for (unsigned int uiSide = kCase.uiSide; uiSide >= 1; uiSide /= 2)
+            uiPayload += size_t{std::max(1u, uiSide / 4)} * std::max(1u, uiSide / 4) * kCase.uiBlockSize;
+        EXPECT_EQ(kBytes.size(), 128 + uiPayload);
+    }
+    std::vector<uint8_t> kBytes;
+    EXPECT_FALSE(NiImageFile::EncodeCompressedDDS(NiImageFile::DXT1, 0, 0, {}, kBytes));
+    EXPECT_FALSE(NiImageFile::EncodeCompressedDDS(NiImageFile::DXT1, 2, 2, Flat(1, {0, 0, 0, 0}), kBytes));
+    EXPECT_TRUE(kBytes.empty());
+}
+
+// A 65-texel map becomes 128 a side, and the texture reader gets every level back: a flat map within one
+// 5:6:5 step of its colour (alpha exact in DXT5), and a map of two halves keeps its halves apart.
+TEST(NiImageFile, CompressedDDSReadsBackWithinOneStepOfItsColours)
+{
+    for (NiImageFile::DXTForm eForm : {NiImageFile::DXT1, NiImageFile::DXT5})
+    {
+        SCOPED_TRACE(static_cast<int>(eForm));
+        const std::array<uint8_t, 4> kColour = {100, 150, 203,
+                                                eForm == NiImageFile::DXT5 ? uint8_t{50} : uint8_t{255}};
+        std::vector<uint8_t> kBytes;
+        ASSERT_TRUE(NiImageFile::EncodeCompressedDDS(eForm, 65, 65, Flat(65, kColour), kBytes));
+        const NiPixelDataPtr spPixels = NiDDSReader::Read(kBytes.data(), kBytes.size());
+        ASSERT_NE(spPixels, nullptr);
+        EXPECT_EQ(spPixels->GetWidth(), 128u);
+        EXPECT_EQ(spPixels->GetHeight(), 128u);
+        ASSERT_EQ(spPixels->GetNumMipmapLevels(), 8u);
+        const int aiStep[4] = {8, 4, 8, 0};
+        for (unsigned int uiLevel = 0; uiLevel < 8; ++uiLevel)
+        {
+            const uint8_t* puc = spPixels->GetPixels(uiLevel);
+            for (size_t ui = 0; ui < spPixels->GetSizeInBytes(uiLevel); ui += 4)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_LE(std::abs(int{puc[ui + c]} - int{kColour[c]}), aiStep[c])
+                        << "level " << uiLevel << " texel " << ui / 4 << " channel " << c;
+        }
+    }
+    std::vector<uint8_t> kHalves = Flat(64, {255, 0, 0, 255});
+    for (size_t ui = 0; ui < kHalves.size() / 2; ui += 4)
+        kHalves[ui] = 0, kHalves[ui + 2] = 255;
+    std::vector<uint8_t> kBytes;
+    ASSERT_TRUE(NiImageFile::EncodeCompressedDDS(NiImageFile::DXT1, 64, 64, kHalves, kBytes));
+    const NiPixelDataPtr spPixels = NiDDSReader::Read(kBytes.data(), kBytes.size());
+    ASSERT_NE(spPixels, nullptr);
+    EXPECT_LE(spPixels->GetTexel(10, 5)[0], 8);
+    EXPECT_GE(spPixels->GetTexel(10, 5)[2], 247);
+    EXPECT_GE(spPixels->GetTexel(10, 60)[0], 247);
+    EXPECT_LE(spPixels->GetTexel(10, 60)[2], 8);
 }

@@ -28,6 +28,21 @@ public:
     // The bytes Save would write; false (kBytes empty) where Save refuses.
     static bool Encode(int iFormat, unsigned int uiWidth, unsigned int uiHeight,
                        const std::vector<uint8_t>& kRGBA, std::vector<uint8_t>& kBytes);
+    enum DXTForm
+    {
+        DXT1,
+        DXT5
+    };
+    // A DDS image in memory in DXT1 (colour) or DXT5 (colour and alpha) with every mipmap level down to 1 x
+    // 1: the image is first scaled up to powers of two a side, each further level is a 2 x 2 box filter of
+    // the one before. False (kBytes empty) for an empty image, a side above 32,768 or pixels that do not
+    // match.
+    static bool EncodeCompressedDDS(DXTForm eForm, unsigned int uiWidth, unsigned int uiHeight,
+                                    const std::vector<uint8_t>& kRGBA, std::vector<uint8_t>& kBytes);
+    // The block compression of one level alone, without header, scaling or mipmaps (the measure the
+    // compressed images are compared with).
+    static void CompressDXTBlocks(DXTForm eForm, unsigned int uiWidth, unsigned int uiHeight,
+                                  const std::vector<uint8_t>& kRGBA, std::vector<uint8_t>& kBlocks);
     // The pixels of a rectangle (clamped to the image); empty when nothing is left.
     static std::vector<uint8_t> Crop(const std::vector<uint8_t>& kRGBA, unsigned int uiWidth,
                                      unsigned int uiHeight, unsigned int uiLeft, unsigned int uiTop,
