@@ -574,8 +574,7 @@ bool QMEditorRoot::iSendMessage(BaseMessage* message)
     case Route::kExportTerrain:
     {
         const auto& exportTerrain = As<QMMsg7193>(sent);
-        m_terrainTool.ExportTerrain(exportTerrain.fileName, static_cast<uint8_t>(exportTerrain.value1),
-                                    static_cast<int32_t>(exportTerrain.value2));
+        m_terrainTool.ExportTerrain(exportTerrain.fileName, exportTerrain.minimap, exportTerrain.minimapSize);
         return true;
     }
     case Route::kImportTerrain:

@@ -1,42 +1,125 @@
 #pragma once
 
+#include "kyninput/InputEvent.h"
+#include "kynlevel/LevelFileChecks.h"
+#include "kynlevel/editor/QMBrush.h"
 #include "kynlevel/editor/QMEditorTool.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 class BaseMessage;
+class QMGetTerrainChunkInfoMsg;
+class QMGetTerrainInfoMsg;
 class QMSceneManager;
 class TerrainManager;
 
-// The editor's terrain tool (mode 2). Its sculpting and painting come with the terrain mode; until then it
-// keeps the links and the unsaved flag the root and the level manager rely on, and takes its messages
-// without effect.
-class QMTerrainManager : public QMEditorTool
+// The editor's terrain tool (mode 2): owns the six terrain brushes, keeps one current (the terrain function)
+// and gives it input and frame updates while on, answers the terrain messages, tracks unsaved terrain changes
+// (warning once per change when the terrain file is read-only) and keeps the terrain texture table. The
+// terrain itself is the level's TerrainManager.
+class QMTerrainManager : public InputEvent, public QMEditorTool
 {
 public:
+    // Functions, in brush order: height field, tint, alpha, flair, scenes, shadow.
+    static constexpr int32_t kFunctions = 6;
+    static constexpr int32_t kScenesFunction = 4;
+    static constexpr int32_t kShadowFunction = 5;
+    // The texture panel of the chunk selector, which the panel cycle reaches after the shadow brush.
+    static constexpr int32_t kTexturePanel = 7;
+    // Texture ids of the game-data table "mapTextureResource" that are listed.
+    static constexpr int32_t kFirstTextureID = 1;
+    static constexpr int32_t kLastTextureID = 499;
+    static constexpr int32_t kKeyMinus = 12;
+    static constexpr int32_t kKeyEquals = 13;
+    static constexpr int32_t kKeyLeftBracket = 26;
+    static constexpr int32_t kKeyRightBracket = 27;
+    static constexpr int32_t kKeyF3 = 61;
+    static constexpr uint8_t kLeftButton = 223;
+    static constexpr uint8_t kNoButton = 255;
+
+    QMTerrainManager();
+    ~QMTerrainManager() override;
+
     void SetTerrain(TerrainManager* terrain) { m_levelTerrain = terrain; }
     TerrainManager* GetTerrain() const { return m_levelTerrain; }
-    void PopulateTextureMap() {}
-    void CreateBrushes() {}
     void SetSceneManager(QMSceneManager* scenes) { m_scenes = scenes; }
-    // The terrain messages, sent or posted.
-    void iSendMessage(BaseMessage& /*message*/) {}
-    void SetModified(bool modified) { m_modified = modified; }
+    // Tests and the painting brushes: what CreateBrushes makes (recording brushes by default).
+    void SetBrushFactory(QMBrushFactory factory) { m_brushFactory = std::move(factory); }
+    // The file questions of SetModified; tests hand in their own answers.
+    void SetFileChecks(const LevelFileChecks& checks) { m_fileChecks = checks; }
+
+    // Ids 1 to 499 of "mapTextureResource" with a row, each with its "texturepath".
+    void PopulateTextureMap();
+    const std::map<int32_t, std::u16string>& GetTextureMap() const { return m_textures; }
+    // The six brushes, brush 0 current and asked for its graphic, each linked to this tool.
+    void CreateBrushes();
+    QMBrush* GetBrush(int32_t function) const;
+    QMBrush* GetCurrentBrush() const { return m_currentBrush; }
+    int32_t GetFunction() const { return m_function; }
+
+    void SetFunction(int32_t index);
+    // Shows the panel of a function (above 5 but 7: the current one) with the sub-mode's word (-1: the
+    // panel's brush's mode); panel 7 is the texture panel and opens the chunk selector.
+    void UpdateGUIMode(int32_t panel, int32_t subMode);
+
+    void IsActive(bool active) override;
+    void Run(float seconds, float frameSeconds) override;
+    void HandleInput(int32_t key, uint8_t button, bool released, bool ctrl, bool alt, bool shift) override;
+    void Shutdown() override;
+    // A held size or strength key repeats its adjustment; other held keys do nothing.
+    void KeyHeld(uint8_t key) override { RepeatHeldKey(key); }
+    void RepeatHeldKey(int32_t key);
+    float GetLastFrameTime() const { return m_lastFrameTime; }
+
+    void SetModified(bool modified);
     bool IsModified() const { return m_modified; }
+
+    // The terrain messages, sent or posted; unknown ids are ignored. Always answers false.
+    bool iSendMessage(BaseMessage& message);
+    // The chunk count and grid; 0, 0, 0 until the terrain is loaded.
+    void GetTerrainInfo(QMGetTerrainInfoMsg& message) const;
+    // The chunk record, its arrays lent; the level-of-detail data refreshed first when asked.
+    void GetTerrainChunkInfo(QMGetTerrainChunkInfoMsg& message);
+
     void ShowFlair(bool shown) { m_flairShown = shown; }
     bool IsFlairShown() const { return m_flairShown; }
-    void UpdateGUIMode(int32_t /*page*/, int32_t /*value*/) {}
-    void ExportTerrain(const std::u16string& /*fileName*/, uint8_t /*option*/, int32_t /*value*/) {}
+
+    // Declared for the terrain import, export, minimap and default-terrain work, which fills them.
+    void ExportTerrain(const std::u16string& /*fileName*/, bool /*minimap*/, int32_t /*minimapSize*/) {}
     void ImportTerrain(const std::u16string& /*fileName*/, float /*low*/, float /*high*/,
                        const std::array<bool, 4>& /*flags*/)
     {
     }
+    void GenerateMinimap(const std::u16string& /*baseName*/, int32_t /*imageSize*/) {}
+    void SetTerrainToDefaultTerrainMap(BaseMessage& /*message*/) {}
+    void SetChunkTexture(int32_t /*chunkIndex*/, int32_t /*slot*/, const std::u16string& /*texturePath*/,
+                         bool /*allChunks*/)
+    {
+    }
+    void ReplaceTerrainTextureToNewTexture(int32_t /*chunkIndex*/, int32_t /*slot*/, int32_t /*textureID*/) {}
+    void ReplaceTerrainToNewTerrainChunk(int32_t /*chunkIndex*/) {}
+    void updateQMSetTextureGUI(int32_t /*chunkIndex*/) {}
 
 private:
+    void ActivateCurrentBrush();
+    void DeactivateCurrentBrush();
+    bool IsTerrainLoaded() const;
+
     TerrainManager* m_levelTerrain = nullptr;
     QMSceneManager* m_scenes = nullptr;
+    QMBrushFactory m_brushFactory;
+    LevelFileChecks m_fileChecks = LevelFileChecks::HostFiles();
+    std::array<std::unique_ptr<QMBrush>, kFunctions> m_brushes;
+    QMBrush* m_currentBrush = nullptr;
+    int32_t m_function = 0;
+    bool m_brushActive = false;
     bool m_modified = false;
     bool m_flairShown = true;
+    bool m_inputRegistered = false;
+    float m_lastFrameTime = 0.0f;
+    std::map<int32_t, std::u16string> m_textures;
 };
