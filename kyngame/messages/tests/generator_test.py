@@ -87,6 +87,34 @@ code, stderr, _ = run("message 9001 KYNMsg9001 Asks.\n    float height = 0.0f\n 
 if code == 0 or "t.table:3" not in stderr:
     failures.append(f"an answer of no field was not refused: {stderr!r}")
 
+# An alias line gives the class a second name: its header declares it, a header of the name includes it, the
+# list names that header, and a name taken twice across the run's tables is refused as an id is.
+with tempfile.TemporaryDirectory() as out:
+    first = os.path.join(out, "a.table")
+    with open(first, "w", encoding="utf-8") as f:
+        f.write("message 9001 QMMsg9001 Has a name.\n    int32_t value\n    alias ApplyThingMsg\n")
+    command = [sys.executable, generator, "--out", out, "--include", "mod", first]
+    result = subprocess.run(command, capture_output=True, text=True)
+    folder = os.path.join(out, "include", "mod")
+    main_text = open(os.path.join(folder, "QMMsg9001.h"), encoding="utf-8").read() \
+        if os.path.exists(os.path.join(folder, "QMMsg9001.h")) else ""
+    alias_path = os.path.join(folder, "ApplyThingMsg.h")
+    alias_text = open(alias_path, encoding="utf-8").read() if os.path.exists(alias_path) else ""
+    if "using ApplyThingMsg = QMMsg9001;" not in main_text or '#include "mod/QMMsg9001.h"' not in alias_text:
+        failures.append(f"the alias is not declared or has no header of its own: {result.stderr!r}")
+    listed = subprocess.run(command[:2] + ["--list"] + command[2:], capture_output=True, text=True).stdout.split()
+    if alias_path not in listed:
+        failures.append(f"--list does not name the alias header: {listed!r}")
+    for second_text, where in (("message 9002 ApplyThingMsg Takes the name.\n", "b.table:1"),
+                               ("message 9002 Other Another.\n    alias ApplyThingMsg\n", "b.table:2"),
+                               ("message 9002 Other Another.\n    alias QMMsg9001\n", "b.table:2")):
+        second = os.path.join(out, "b.table")
+        with open(second, "w", encoding="utf-8") as f:
+            f.write(second_text)
+        refused = subprocess.run(command + [second], capture_output=True, text=True)
+        if refused.returncode == 0 or where not in refused.stderr:
+            failures.append(f"{second_text!r} was not refused at {where}: {refused.stderr!r}")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -14,6 +14,9 @@ Table lines (a '#' starts a comment):
         create <Function> [<field>,...]
                                      a free allocating function that returns the message on the heap with the
                                      listed fields as its parameters, in that order
+        alias <Name>                 a second name of the class: its header declares using <Name> = <Class>;
+                                     and a header <Name>.h includes it (a name is taken once across a run, as
+                                     an id is)
 A base class (from an include line) is constructed with the id and takes any further constructor arguments it
 offers. A field typed char[N] or char16_t[N] is a fixed, zero-terminated buffer with a Set<Field> writer that
 truncates to N - 1 characters. A field's type is written as C++; the types the generator knows how to include are in INCLUDES, the messages
@@ -79,9 +82,11 @@ def TablePath(path):
     return full if inside.startswith("..") else inside
 
 
-def parse(path, ids=None, kinds=None):
+def parse(path, ids=None, kinds=None, taken=None):
     messages = []
     ids = set() if ids is None else ids
+    # Class names and aliases: each names one header of the run's folder.
+    taken = set() if taken is None else taken
     kinds = {"includes": {}, "declared": set()} if kinds is None else kinds
     with open(path, encoding="utf-8") as table:
         for number, raw in enumerate(table, 1):
@@ -104,13 +109,16 @@ def parse(path, ids=None, kinds=None):
                 if mid in ids:
                     raise TableError(f"{where}: id {mid} twice")
                 ids.add(mid)
+                if head.group(2) in taken:
+                    raise TableError(f"{where}: name {head.group(2)} twice")
+                taken.add(head.group(2))
                 base = head.group(3)
                 if base is not None and base not in kinds["includes"]:
                     raise TableError(f"{where}: base {base} has no include line")
                 marks = head.group(4).split()
                 routes = [mark[1:] for mark in marks if mark.startswith("@")]
                 messages.append({"id": mid, "name": head.group(2), "base": base, "doc": head.group(5).strip(),
-                                 "fields": [], "print": [], "create": [], "answers": set(),
+                                 "fields": [], "print": [], "create": [], "answers": set(), "aliases": [],
                                  "table": TablePath(path),
                                  "posted": "(posted)" in marks, "routes": routes, "kinds": kinds})
                 continue
@@ -132,6 +140,13 @@ def parse(path, ids=None, kinds=None):
                     if item not in names:
                         raise TableError(f"{where}: no field {item} to answer in")
                     m["answers"].add(item)
+                continue
+            alias = re.fullmatch(r"\s+alias\s+(\w+)", line)
+            if alias:
+                if alias.group(1) in taken:
+                    raise TableError(f"{where}: name {alias.group(1)} twice")
+                taken.add(alias.group(1))
+                m["aliases"].append(alias.group(1))
                 continue
             create = re.fullmatch(r"\s+create\s+(\w+)((?:\s+[\w,]+)?)", line)
             if create:
@@ -269,6 +284,8 @@ def header(m, include, names):
             lines.append("    // Answer: the receiver writes it.")
         lines += field_lines(ftype, fname, default)
     lines += ["};", ""]
+    for alias in m["aliases"]:
+        lines += [f"using {alias} = {m['name']};", ""]
     for function, params in m["create"]:
         lines += create_function(m, function, params)
     return "\n".join(lines)
@@ -285,14 +302,22 @@ def main():
         # An id is taken once across every table; include and declare lines serve every table of the run.
         ids = set()
         kinds = {"includes": {}, "declared": set()}
-        messages = [m for table in args.tables for m in parse(table, ids, kinds)]
-        names = {m["name"] for m in messages}
+        taken = set()
+        messages = [m for table in args.tables for m in parse(table, ids, kinds, taken)]
+        names = {m["name"] for m in messages} | {alias for m in messages for alias in m["aliases"]}
         texts = [header(m, args.include, names) for m in messages]
     except TableError as error:
         print(error, file=sys.stderr)
         return 1
     folder = os.path.join(args.out, "include", args.include)
     paths = [os.path.join(folder, m["name"] + ".h") for m in messages]
+    # Each alias header includes its class's.
+    for m in messages:
+        for alias in m["aliases"]:
+            texts.append(f"// Generated from {m['table']}; edit the table, not this file.\n#pragma once\n\n"
+                         f"// {alias} is another name of {m['name']}.\n"
+                         f"#include \"{args.include}/{m['name']}.h\"\n")
+            paths.append(os.path.join(folder, alias + ".h"))
     if args.list:
         print("\n".join(paths))
         return 0

@@ -3,28 +3,28 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/ApplyBrushAttribsQMMsg.h"
+#include "kynlevel/BrushGraphicLoadedQMMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelMsg7118.h"
 #include "kynlevel/LevelMsg7135.h"
 #include "kynlevel/LevelMsg7136.h"
 #include "kynlevel/LevelMsg7138.h"
-#include "kynlevel/LevelMsg7211.h"
+#include "kynlevel/LevelSetTerrainEditingMsg.h"
+#include "kynlevel/QMApplyBakedShadowsMsg.h"
+#include "kynlevel/QMBakeTerrainMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
-#include "kynlevel/QMMsg7014.h"
-#include "kynlevel/QMMsg7016.h"
-#include "kynlevel/QMMsg7058.h"
-#include "kynlevel/QMMsg7065.h"
-#include "kynlevel/QMMsg7079.h"
-#include "kynlevel/QMMsg7132.h"
-#include "kynlevel/QMMsg7133.h"
-#include "kynlevel/QMMsg7134.h"
 #include "kynlevel/QMReplaceTerrainChunkMsg.h"
 #include "kynlevel/QMSetBlendMapResolutionMsg.h"
+#include "kynlevel/QMSetChunkShadowMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/SetBrushAttribsQMMsg.h"
+#include "kynlevel/SetBrushModeQMMsg.h"
+#include "kynlevel/SetChunkTextureQMMsg.h"
+#include "kynlevel/SetTerrainFunctionQMMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMModifierKeys.h"
@@ -221,7 +221,7 @@ void QMTerrainManager::IsActive(bool active)
         return;
     }
     m_active = active;
-    LevelMsg7211 editing;
+    LevelSetTerrainEditingMsg editing;
     editing.terrainToolActive = active;
     SendTo(KYN_INTERFACE_LEVEL, editing);
     if (active)
@@ -388,17 +388,17 @@ bool QMTerrainManager::iSendMessage(BaseMessage& message)
     bool modifies = false;
     switch (message.msgID)
     {
-    case QMMsg7014::kID:
+    case ApplyBrushAttribsQMMsg::kID:
         if (m_currentBrush != nullptr)
-            m_currentBrush->SetAttributes(As<QMMsg7014>(message).attributes);
+            m_currentBrush->SetAttributes(As<ApplyBrushAttribsQMMsg>(message).attributes);
         break;
     case SetBrushAttribsQMMsg::kID:
         if (m_currentBrush != nullptr)
             m_currentBrush->GetAttributes(As<SetBrushAttribsQMMsg>(message).attributes);
         break;
-    case QMMsg7016::kID:
+    case SetBrushModeQMMsg::kID:
         if (m_currentBrush != nullptr)
-            m_currentBrush->SetMode(As<QMMsg7016>(message).value);
+            m_currentBrush->SetMode(As<SetBrushModeQMMsg>(message).value);
         break;
     case QMGetTerrainInfoMsg::kID:
         GetTerrainInfo(As<QMGetTerrainInfoMsg>(message));
@@ -406,19 +406,19 @@ bool QMTerrainManager::iSendMessage(BaseMessage& message)
     case QMGetTerrainChunkInfoMsg::kID:
         GetTerrainChunkInfo(As<QMGetTerrainChunkInfoMsg>(message));
         break;
-    case QMMsg7058::kID:
+    case SetChunkTextureQMMsg::kID:
     {
-        const auto& texture = As<QMMsg7058>(message);
+        const auto& texture = As<SetChunkTextureQMMsg>(message);
         SetChunkTexture(texture.value1, texture.value2, texture.text, texture.allChunks);
         modifies = true;
         break;
     }
-    case QMMsg7065::kID:
-        SetFunction(static_cast<int32_t>(As<QMMsg7065>(message).value));
+    case SetTerrainFunctionQMMsg::kID:
+        SetFunction(static_cast<int32_t>(As<SetTerrainFunctionQMMsg>(message).value));
         break;
-    case QMMsg7079::kID:
+    case BrushGraphicLoadedQMMsg::kID:
         if (m_currentBrush != nullptr)
-            m_currentBrush->SetBrushGraphic(As<QMMsg7079>(message).asset);
+            m_currentBrush->SetBrushGraphic(As<BrushGraphicLoadedQMMsg>(message).asset);
         break;
     case LevelMsg7118::kID:
     {
@@ -438,26 +438,26 @@ bool QMTerrainManager::iSendMessage(BaseMessage& message)
         modifies = true;
         break;
     }
-    case QMMsg7132::kID:
+    case QMSetChunkShadowMsg::kID:
     {
-        const auto& light = As<QMMsg7132>(message);
+        const auto& light = As<QMSetChunkShadowMsg>(message);
         if (m_levelTerrain != nullptr)
             m_levelTerrain->SetChunkLightValue(light.chunkIndex, light.lightValue);
         modifies = true;
         break;
     }
-    case QMMsg7133::kID:
+    case QMApplyBakedShadowsMsg::kID:
     {
-        const auto& baked = As<QMMsg7133>(message);
+        const auto& baked = As<QMApplyBakedShadowsMsg>(message);
         if (m_levelTerrain != nullptr)
             m_levelTerrain->CombineBakedLight(baked.chunkIndex, baked.sunWeight, baked.skyWeight,
                                               baked.offset);
         modifies = true;
         break;
     }
-    case QMMsg7134::kID:
+    case QMBakeTerrainMsg::kID:
     {
-        const auto& bake = As<QMMsg7134>(message);
+        const auto& bake = As<QMBakeTerrainMsg>(message);
         if (m_levelTerrain != nullptr && bake.shadowBake)
             m_levelTerrain->HandleBakeShadows(bake);
         else if (m_levelTerrain != nullptr)

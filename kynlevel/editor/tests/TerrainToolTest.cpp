@@ -4,24 +4,24 @@
 
 #include "database/TMapMappedObjects.h"
 #include "kyngame/KYNMsg5001.h"
+#include "kynlevel/ApplyBrushAttribsQMMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelGetZoneFilePathMsg.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelMsg7118.h"
 #include "kynlevel/LevelMsg7135.h"
-#include "kynlevel/LevelMsg7211.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/LevelSetTerrainEditingMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
-#include "kynlevel/QMMsg7014.h"
-#include "kynlevel/QMMsg7016.h"
-#include "kynlevel/QMMsg7058.h"
-#include "kynlevel/QMMsg7065.h"
-#include "kynlevel/QMMsg7132.h"
+#include "kynlevel/QMSetChunkShadowMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/SetBrushAttribsQMMsg.h"
+#include "kynlevel/SetBrushModeQMMsg.h"
+#include "kynlevel/SetChunkTextureQMMsg.h"
+#include "kynlevel/SetTerrainFunctionQMMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynlevel/editor/QMTerrainSaver.h"
@@ -60,8 +60,9 @@ struct ToolWorld
                 const auto& mode = static_cast<const QMSetEditorModeMsg&>(message);
                 return std::to_string(mode.mode) + (mode.text.empty() ? "" : " " + mode.text);
             }
-            case LevelMsg7211::kID:
-                return static_cast<const LevelMsg7211&>(message).terrainToolActive ? "on" : "off";
+            case LevelSetTerrainEditingMsg::kID:
+                return static_cast<const LevelSetTerrainEditingMsg&>(message).terrainToolActive ? "on"
+                                                                                                : "off";
             case UIQueueSceneLoadMsg::kID:
                 return static_cast<const UIQueueSceneLoadMsg&>(message).sceneName;
             default:
@@ -325,7 +326,7 @@ TEST(QMTerrainManager, TheMessageSwitch)
         {"7014",
          []
          {
-             auto m = std::make_unique<QMMsg7014>();
+             auto m = std::make_unique<ApplyBrushAttribsQMMsg>();
              m->attributes = "size=4";
              return m;
          },
@@ -334,17 +335,17 @@ TEST(QMTerrainManager, TheMessageSwitch)
         {"7016",
          []
          {
-             auto m = std::make_unique<QMMsg7016>();
+             auto m = std::make_unique<SetBrushModeQMMsg>();
              m->value = 3;
              return m;
          },
          {},
          false},
-        {"7058", [] { return std::make_unique<QMMsg7058>(); }, {}, true},
+        {"7058", [] { return std::make_unique<SetChunkTextureQMMsg>(); }, {}, true},
         {"7065",
          []
          {
-             auto m = std::make_unique<QMMsg7065>();
+             auto m = std::make_unique<SetTerrainFunctionQMMsg>();
              m->value = 1;
              return m;
          },
@@ -362,7 +363,7 @@ TEST(QMTerrainManager, TheMessageSwitch)
         {"7132",
          []
          {
-             auto m = std::make_unique<QMMsg7132>();
+             auto m = std::make_unique<QMSetChunkShadowMsg>();
              m->chunkIndex = 1;
              m->lightValue = 0.5f;
              return m;
@@ -390,14 +391,14 @@ TEST(QMTerrainManager, TheMessageSwitch)
 
     ToolWorld w;
     w.LoadTerrain();
-    QMMsg7016 mode;
+    SetBrushModeQMMsg mode;
     mode.value = 3;
     w.tool.iSendMessage(mode);
     EXPECT_EQ(w.brushes[0]->GetMode(), 3);
     SetBrushAttribsQMMsg attributes;
     w.tool.iSendMessage(attributes);
     EXPECT_EQ(attributes.attributes, "brush0");
-    QMMsg7132 light;
+    QMSetChunkShadowMsg light;
     light.chunkIndex = 1;
     light.lightValue = 0.5f;
     w.tool.iSendMessage(light);
