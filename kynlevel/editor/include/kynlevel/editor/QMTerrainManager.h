@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kyninput/InputEvent.h"
+#include "kynlevel/FlairInstance.h"
 #include "kynlevel/LevelFileChecks.h"
 #include "kynlevel/editor/QMBrush.h"
 #include "kynlevel/editor/QMEditorTool.h"
@@ -10,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class BaseMessage;
 class QMGetTerrainChunkInfoMsg;
@@ -103,6 +106,36 @@ public:
     void ReplaceTerrainTextureToNewTexture(int32_t /*chunkIndex*/, int32_t /*slot*/, int32_t /*textureID*/) {}
     void ReplaceTerrainToNewTerrainChunk(int32_t /*chunkIndex*/) {}
     void updateQMSetTextureGUI(int32_t /*chunkIndex*/) {}
+
+    // The map services the brushes paint through: declared here, defined with the brushes' map access. A
+    // point outside the terrain finds no chunk (the chunk count, false, or 0 as each says).
+    uint32_t GetChunkIndexAt(float x, float z, uint32_t* column = nullptr, uint32_t* row = nullptr) const;
+    float GetChunkVertexSpacing(uint32_t chunkIndex) const;
+    float GetChunkBlendTexelSize(uint32_t chunkIndex) const;
+    void GetTerrainBounds(float& minX, float& minZ, float& maxX, float& maxZ) const;
+    bool SnapToHeightFieldVertex(float& x, float& z, const float* columnOffset = nullptr,
+                                 const float* rowOffset = nullptr) const;
+    bool SnapToColourTexel(float& x, float& z, float* halfTexelX = nullptr,
+                           float* halfTexelZ = nullptr) const;
+    bool SnapToBlendTexel(float& x, float& z, float* halfTexelX = nullptr, float* halfTexelZ = nullptr) const;
+    float GetHeightAt(float x, float z) const;
+    void SetHeightAt(float x, float z, float height);
+    // Red, green, blue, alpha.
+    std::array<float, 4> GetColourAt(float x, float z) const;
+    void SetColourAt(float x, float z, float red, float green, float blue, float alpha);
+    // The weights of layers 1, 2 and 3 (bytes 2, 1, 0) and the shadow (byte 3).
+    std::array<float, 4> GetBlendAt(float x, float z) const;
+    void SetBlendAt(float x, float z, float layer1, float layer2, float layer3, float shadow);
+    uint8_t GetSceneAt(float x, float z) const;
+    void SetSceneAt(float x, float z, uint8_t scene);
+    void AddFlair(const FlairInstance& flair);
+    void RemoveFlairNear(float x, float z, float radius);
+    void SetFlairVisible(bool visible);
+    void ListChunksNear(float x, float z, float radius, std::vector<uint32_t>& chunks) const;
+    void ListVerticesInBrush(uint32_t chunkIndex, float x, float z, float radius, bool square,
+                             std::vector<std::pair<float, float>>& points) const;
+    void ListTexelsInBrush(uint32_t chunkIndex, float x, float z, float radius, bool square, bool colour,
+                           std::vector<std::pair<float, float>>& points) const;
 
 private:
     void ActivateCurrentBrush();
