@@ -2,6 +2,7 @@
 
 #include "kynlevelloaders/TerrainFileFormat.h"
 
+#include "kynlevel/FlairInstance.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
@@ -61,21 +62,6 @@ bool IsNeutral(const std::vector<uint8_t>& texels)
         }
     }
     return true;
-}
-
-void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
-void AppendF32(std::vector<uint8_t>& bytes, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    AppendU32(bytes, bits);
 }
 
 NiPixelDataPtr PixelsOf(const std::vector<uint8_t>& texels, uint32_t side)
@@ -221,7 +207,7 @@ TerrainLoader2::Terrain TerrainLoader2::EmptyTerrain(const Setup& setup)
             field->heights.assign(size_t{kEmptyChunkSamples} * kEmptyChunkSamples, kEmptyHeight);
             field->colourMapSize = kEmptyColourSize;
             field->sceneMap.assign(size_t{kEmptyColourSize} * kEmptyColourSize, 0);
-            AppendU32(field->flairList, 0);
+            field->flairList = FlairInstance::MakeList({});
             terrain.heightFields.push_back(std::move(field));
 
             // Every chunk paints alike: the first one's maps are copied.
@@ -464,8 +450,7 @@ bool TerrainLoader2::ReadLegacy(BoundedReader& reader, const Setup& setup, Terra
             paint.blendMapSize = kLegacyMapSize;
             FillTexels(paint.blendTexels, kLegacyMapSize, kEmptyBlend);
             paint.layerMask = 1;
-            std::vector<uint8_t> flairRecords;
-            uint32_t flairCount = 0;
+            std::vector<FlairInstance> flairRecords;
             for (uint32_t i = 0; i < kLegacyChunkSamples; ++i)
             {
                 const uint32_t sourceRow = std::min(row * kLegacyChunkSpan + 2 * i, height - 1);
@@ -495,20 +480,20 @@ bool TerrainLoader2::ReadLegacy(BoundedReader& reader, const Setup& setup, Terra
                     if (!flair.empty() && flair[source].type != 0 && flair[source].scale > 0.0f)
                     {
                         const Flair& entry = flair[source];
-                        ++flairCount;
-                        AppendU32(flairRecords, entry.type);
-                        AppendF32(flairRecords, entry.scale);
-                        AppendF32(flairRecords, originX + static_cast<float>(i) * chunkSpacing);
-                        AppendF32(flairRecords, heights[source]);
-                        AppendF32(flairRecords, originZ + static_cast<float>(j) * chunkSpacing);
-                        for (float angle : entry.rotation)
-                            AppendF32(flairRecords, angle);
-                        AppendU32(flairRecords, 0x00FFFFFFu);
+                        FlairInstance record;
+                        record.flairId = entry.type;
+                        record.scale = entry.scale;
+                        record.x = originX + static_cast<float>(i) * chunkSpacing;
+                        record.y = heights[source];
+                        record.z = originZ + static_cast<float>(j) * chunkSpacing;
+                        record.rotX = entry.rotation[0];
+                        record.rotY = entry.rotation[1];
+                        record.rotZ = entry.rotation[2];
+                        flairRecords.push_back(record);
                     }
                 }
             }
-            AppendU32(field->flairList, flairCount);
-            field->flairList.insert(field->flairList.end(), flairRecords.begin(), flairRecords.end());
+            field->flairList = FlairInstance::MakeList(flairRecords);
             FinishPaint(paint, setup);
             terrain.heightFields.push_back(std::move(field));
             terrain.paints.push_back(std::move(paint));
