@@ -1,6 +1,7 @@
 #include "kyngame/SlashCommandHelpers.h"
 
 #include "kyngame/CSlashCommandSystem.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5033.h"
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -55,7 +57,10 @@ std::vector<std::u16string> SlashCommandArguments(const std::u16string& line)
     return words;
 }
 
-int32_t SlashCommandReadInt(const std::u16string& word)
+namespace
+{
+// The leading decimal integer of a word, stopping at the ends of the integer's range.
+template <typename Integer> Integer ReadLeadingInteger(const std::u16string& word)
 {
     size_t at = 0;
     while (at < word.size() && IsBlank(word[at]))
@@ -68,14 +73,32 @@ int32_t SlashCommandReadInt(const std::u16string& word)
         negative = word[at] == u'-';
         ++at;
     }
-    int64_t value = 0;
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    // The magnitude in an unsigned number, which holds the negative end of the range too.
+    using Magnitude = std::make_unsigned_t<Integer>;
+    constexpr Magnitude kLimit = Magnitude(std::numeric_limits<Integer>::max()) + 1;
+    Magnitude value = 0;
     for (; at < word.size() && IsDigit(word[at]); ++at)
     {
-        value = std::min(kLimit, value * 10 + (word[at] - u'0'));
+        const Magnitude digit = static_cast<Magnitude>(word[at] - u'0');
+        value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
     }
-    value = negative ? -value : std::min(value, kLimit - 1);
-    return static_cast<int32_t>(value);
+    if (negative)
+    {
+        return value == kLimit ? std::numeric_limits<Integer>::min()
+                               : static_cast<Integer>(-static_cast<Integer>(value));
+    }
+    return static_cast<Integer>(std::min<Magnitude>(value, kLimit - 1));
+}
+} // namespace
+
+int32_t SlashCommandReadInt(const std::u16string& word)
+{
+    return ReadLeadingInteger<int32_t>(word);
+}
+
+int64_t SlashCommandReadInt64(const std::u16string& word)
+{
+    return ReadLeadingInteger<int64_t>(word);
 }
 
 float SlashCommandReadNumber(const std::u16string& word)
@@ -193,6 +216,13 @@ KYNOBJID getControlledObject()
     KYNMsg5006 controlled;
     SendToInterface(KYN_INTERFACE_GAMEOBJ, controlled);
     return controlled.controlledID;
+}
+
+KYNOBJID getLocalCharacter()
+{
+    KYNMsg5004 local;
+    SendToInterface(KYN_INTERFACE_GAMEOBJ, local);
+    return local.localCharacterID;
 }
 
 KYNOBJID FindPropertyContainingPoint(const NiPoint3& point)

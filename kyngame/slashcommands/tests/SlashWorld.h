@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kyngame/CSlashCommandSystem.h"
+#include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5019.h"
 #include "kyngame/KYNMsg5033.h"
@@ -29,7 +30,7 @@
 
 // The game-object interface as the commands meet it: every wrapped game message is recorded with its
 // target and answered by a script per game message id (unanswered: false, fields untouched); the
-// controlled object, the objects of a template and the timer manager are the case's.
+// controlled object, the local character, the objects of a template and the timer manager are the case's.
 class FakeGameObjects : public RecordingInterface
 {
 public:
@@ -55,6 +56,9 @@ public:
             const auto script = answers.find(static_cast<uint32_t>(game.messageID));
             return script != answers.end() && script->second(wrapper.targetID, game);
         }
+        case KYNMsg5004::kID:
+            static_cast<KYNMsg5004*>(message)->localCharacterID = localCharacter;
+            return true;
         case KYNMsg5006::kID:
             static_cast<KYNMsg5006*>(message)->controlledID = controlled;
             return true;
@@ -116,6 +120,7 @@ public:
     std::vector<Sent> sent;
     std::map<uint32_t, Script> answers;
     KYNOBJID controlled = 0;
+    KYNOBJID localCharacter = 0;
     std::set<KYNOBJID> templateObjects;
     std::vector<ZIM> templateAsked;
     std::vector<std::pair<float, std::unique_ptr<KYNTimerCallback>>> timers;

@@ -59,5 +59,22 @@ void SlashCommandToggleUIScenes(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandPause(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandToggleEcho(KYNOBJID issuer, const std::u16string& line);
 
+// Missions and skills of the issuer's character.
+void SlashCommandListMissions(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandResetMissions(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandCancelMission(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandListSkills(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRemoveSkill(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSkillDebug(KYNOBJID issuer, const std::u16string& line);
+
+// The player's pet: numbered commands to the pet, and the named subcommands of command type 0.
+void SlashCommandPetCommand(KYNOBJID issuer, const std::u16string& line);
+
+// The player and tooltip flags of the issuer's character.
+void SlashCommandResetTooltipFlags(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetTooltipFlag(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetFlag(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetFlag(KYNOBJID issuer, const std::u16string& line);
+
 // What the commands of the families this client does not carry yet run: a level-2 line, once per command.
 void SlashCommandUnbuilt(KYNOBJID issuer, const std::u16string& line);

@@ -25,6 +25,7 @@ std::vector<std::u16string> SlashCommandArguments(const std::u16string& line);
 // character; 0 when there are none. Integers stop at the ends of their range; a decimal number may have a
 // fraction and an exponent, and stays within the range of a float.
 int32_t SlashCommandReadInt(const std::u16string& word);
+int64_t SlashCommandReadInt64(const std::u16string& word);
 float SlashCommandReadNumber(const std::u16string& word);
 
 // One "SendChat" line in the chat window.
@@ -43,6 +44,8 @@ void SlashCommandInvalidCommandClient(KYNOBJID issuer, const std::u16string& lin
 // The object the player controls: the character or what it possesses; 0 in the world editor or without a
 // character.
 KYNOBJID getControlledObject();
+// The local player's character (5004); 0 without one.
+KYNOBJID getLocalCharacter();
 // The property object at the point; 0 when none holds it.
 KYNOBJID FindPropertyContainingPoint(const NiPoint3& point);
 
