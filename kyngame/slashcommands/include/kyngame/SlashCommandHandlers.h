@@ -59,6 +59,23 @@ void SlashCommandToggleUIScenes(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandPause(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandToggleEcho(KYNOBJID issuer, const std::u16string& line);
 
+// The camera and player locks, one handler per message id: the camera's toggles (3083-3086) and setters
+// (3043-3046) to the active camera, the user-control component's locks (16-21) to the controlled object.
+template <int32_t kMessageID> void SlashCommandCameraToggle(KYNOBJID issuer, const std::u16string& line);
+template <int32_t kMessageID> void SlashCommandCameraLockOn(KYNOBJID issuer, const std::u16string& line);
+template <int32_t kMessageID> void SlashCommandCameraLockOff(KYNOBJID issuer, const std::u16string& line);
+template <int32_t kMessageID> void SlashCommandPlayerLock(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandChangeScheme(KYNOBJID issuer, const std::u16string& line);
+
+// The active camera's limits and projection, its state in the chat window, and pointing it.
+void SlashCommandSetCamBetaMin(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetCamBetaMax(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetCamFarPlane(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetCamNearPlane(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetCamFOV(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetCamInfo(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandCamLookAt(KYNOBJID issuer, const std::u16string& line);
+
 // Missions and skills of the issuer's character.
 void SlashCommandListMissions(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandResetMissions(KYNOBJID issuer, const std::u16string& line);
