@@ -253,3 +253,14 @@ KYNOBJID FindPropertyContainingPoint(const NiPoint3& point)
     }
     return 0;
 }
+
+void WritePacketText(uint8_t* field, const std::u16string& text, size_t units)
+{
+    // Longer texts are cut; the last unit stays the terminator.
+    const size_t count = std::min(text.size(), units - 1);
+    for (size_t i = 0; i < count; ++i)
+    {
+        field[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+        field[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+}

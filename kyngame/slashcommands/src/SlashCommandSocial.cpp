@@ -210,13 +210,7 @@ void SlashCommandGuildCreate(KYNOBJID issuer, const std::u16string& line)
     PacketHeader header;
     header.InitWorldServer(MSG_WORLD_CLIENT_TMP_GUILD_CREATE);
     header.Write(packet.data());
-    // Longer names are cut; the last unit stays the terminator.
-    const size_t units = std::min(name.size(), kGuildNameUnits - 1);
-    for (size_t i = 0; i < units; ++i)
-    {
-        packet[PacketHeader::kSize + 2 * i] = static_cast<uint8_t>(name[i] & 0xFF);
-        packet[PacketHeader::kSize + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
-    }
+    WritePacketText(packet.data() + PacketHeader::kSize, name, kGuildNameUnits);
     NetworkSendPacketMsg send;
     send.packet = packet.data();
     send.length = static_cast<int32_t>(packet.size());

@@ -87,6 +87,15 @@ void SlashCommandSkillDebug(KYNOBJID issuer, const std::u16string& line);
 // The player's pet: numbered commands to the pet, and the named subcommands of command type 0.
 void SlashCommandPetCommand(KYNOBJID issuer, const std::u16string& line);
 
+// Mail requests to the world server: the mailbox list, mails with text, an item or currency, deleting a
+// mail and taking its attachments.
+void SlashCommandCheckMail(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSendMail(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandMailItem(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandMailMoney(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDeleteMail(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTakeMailAttachments(KYNOBJID issuer, const std::u16string& line);
+
 // The player and tooltip flags of the issuer's character.
 void SlashCommandResetTooltipFlags(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandSetTooltipFlag(KYNOBJID issuer, const std::u16string& line);

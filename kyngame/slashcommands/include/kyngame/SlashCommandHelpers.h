@@ -49,6 +49,10 @@ KYNOBJID getLocalCharacter();
 // The property object at the point; 0 when none holds it.
 KYNOBJID FindPropertyContainingPoint(const NiPoint3& point);
 
+// A text field of a packet: the text's UTF-16 units, little-endian, cut to units - 1 so that the last unit
+// stays the terminator; the field is zero-filled beforehand.
+void WritePacketText(uint8_t* field, const std::u16string& text, size_t units);
+
 // Sends a game message to its target through the game-object interface; true when it was answered.
 bool SendSlashCommandMessage(BaseMessage& wrapper);
 template <typename Msg> bool SendToObject(GameMsgWrapper<Msg>& wrapper)
