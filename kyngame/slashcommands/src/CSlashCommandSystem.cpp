@@ -14,6 +14,7 @@
 #include "gamemessages/ParseChatMessage.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace
 {
@@ -282,4 +283,9 @@ int32_t SlashCommandResumeTimer::timerCall()
     system.PauseSlashCommandSystem(0.0f);
     system.ProcessSlashCommandSystemQueue();
     return 1;
+}
+
+int64_t CSlashCommandSystem::DefaultCalendarNow()
+{
+    return static_cast<int64_t>(std::time(nullptr));
 }

@@ -10,6 +10,7 @@
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynTextHelpers.h"
+#include "kynutil/KynWorldUtils.h"
 
 #include "gamemessages/GetPropertyData.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
@@ -223,6 +224,12 @@ KYNOBJID getLocalCharacter()
     KYNMsg5004 local;
     SendToInterface(KYN_INTERFACE_GAMEOBJ, local);
     return local.localCharacterID;
+}
+
+KYNOBJID PickObjectUnderCursor(int32_t collisionFilter)
+{
+    KYNOBJID hit = 0;
+    return KynWorldUtils::RaycastFromMouse(nullptr, nullptr, &hit, collisionFilter) ? hit : 0;
 }
 
 KYNOBJID FindPropertyContainingPoint(const NiPoint3& point)

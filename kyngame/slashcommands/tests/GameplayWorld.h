@@ -2,8 +2,12 @@
 
 #include "SlashWorld.h"
 
+#include "kyncamera/CameraMsg3088.h"
+#include "kyninput/InputMsg6010.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynutil/KynStringConvert.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,4 +77,59 @@ public:
         Record<ParseChatMessage>("parse",
                                  [](const ParseChatMessage& parse) { return WStringToUTF8(parse.wsString); });
     }
+};
+
+// The cursor and the world under it as the process's interface table sees them, where the world helpers
+// cast their rays: the input answers the cursor pixel, the camera (the world's own) the ray through it, the
+// physics the object the case puts there (0: empty sky, no hit). Every ray is written into the events with
+// its collision filter.
+class CursorWorld : public GameplayWorld
+{
+public:
+    KYNOBJID underCursor = 0;
+
+    CursorWorld()
+    {
+        input.scripted[InputMsg6010::kID] = [](BaseMessage& message)
+        {
+            auto& cursor = static_cast<InputMsg6010&>(message);
+            cursor.x = 320;
+            cursor.y = 240;
+            return true;
+        };
+        camera.scripted[CameraMsg3088::kID] = [](BaseMessage& message)
+        {
+            auto& ray = static_cast<CameraMsg3088&>(message);
+            ray.origin = NiPoint3(0.0f, 10.0f, 0.0f);
+            ray.direction = NiPoint3(0.0f, -1.0f, 0.0f);
+            return true;
+        };
+        physics.scripted[PhysicsRaycastMsg::kID] = [this](BaseMessage& message)
+        {
+            auto& ray = static_cast<PhysicsRaycastMsg&>(message);
+            char filter[16];
+            std::snprintf(filter, sizeof(filter), "0x%X", ray.collisionInfo);
+            events.push_back(std::string("ray ") + filter);
+            if (underCursor == 0)
+            {
+                return false;
+            }
+            ray.hitObject = underCursor;
+            return true;
+        };
+        for (KYNMainInterface* iface : std::initializer_list<KYNMainInterface*>{&input, &camera, &physics})
+        {
+            EXPECT_TRUE(GetKYNInterfaceTable().RegisterInterface(iface));
+        }
+    }
+    ~CursorWorld() override
+    {
+        for (KYNMainInterface* iface : std::initializer_list<KYNMainInterface*>{&input, &camera, &physics})
+        {
+            GetKYNInterfaceTable().UnregisterInterface(iface);
+        }
+    }
+
+    RecordingInterface input{KYN_INTERFACE_INPUT};
+    RecordingInterface physics{KYN_INTERFACE_PHYSICS};
 };

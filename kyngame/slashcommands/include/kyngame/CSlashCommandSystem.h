@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -116,6 +117,11 @@ public:
     bool IsEchoOn() const { return mEcho; }
     const std::list<QueuedSlashCommand>& GetQueue() const { return mQueue; }
     KYNInterfaceTable& Table() const;
+    // The calendar time in seconds since 1970 (UTC) that dated requests start from; the system clock unless a
+    // caller sets a clock of its own.
+    int64_t CalendarNow() const { return mCalendarClock ? mCalendarClock() : DefaultCalendarNow(); }
+    void SetCalendarClock(std::function<int64_t()> clock) { mCalendarClock = std::move(clock); }
+    static int64_t DefaultCalendarNow();
     // True the first time for each entry: what a handler that reports itself once per command asks.
     bool FirstReport(const SlashCommandEntry* entry) { return mReported.insert(entry).second; }
 
@@ -129,6 +135,7 @@ private:
     std::list<QueuedSlashCommand> mQueue;
     bool mReplaying = false;
     KYNInterfaceTable* mTable;
+    std::function<int64_t()> mCalendarClock;
     // Made but not yet named by a trigger; the command map owns the others.
     std::vector<std::unique_ptr<SlashCommandEntry>> mUnregistered;
     std::set<const SlashCommandEntry*> mReported;

@@ -96,6 +96,12 @@ void SlashCommandMailMoney(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandDeleteMail(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandTakeMailAttachments(KYNOBJID issuer, const std::u16string& line);
 
+// Moderation of the property under the cursor, and dismissing the zone summary of the object there.
+void SlashCommandPropertyModerate(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPropertyModerationLog(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPropertyModerationStatus(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDismissZoneSummary(KYNOBJID issuer, const std::u16string& line);
+
 // The player and tooltip flags of the issuer's character.
 void SlashCommandResetTooltipFlags(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandSetTooltipFlag(KYNOBJID issuer, const std::u16string& line);

@@ -46,6 +46,9 @@ void SlashCommandInvalidCommandClient(KYNOBJID issuer, const std::u16string& lin
 KYNOBJID getControlledObject();
 // The local player's character (5004); 0 without one.
 KYNOBJID getLocalCharacter();
+// The first object the ray from the camera through the mouse cursor hits with the collision filter; 0 when
+// it hits nothing.
+KYNOBJID PickObjectUnderCursor(int32_t collisionFilter);
 // The property object at the point; 0 when none holds it.
 KYNOBJID FindPropertyContainingPoint(const NiPoint3& point);
 
