@@ -76,6 +76,19 @@ void SlashCommandSetCamFOV(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandGetCamInfo(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandCamLookAt(KYNOBJID issuer, const std::u16string& line);
 
+// Vendor trades, scripts, the inventory report, PVP, the enemy cursor, the slam tuning and the crash test.
+void SlashCommandBuyItem(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSellItem(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRunScript(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReportInventory(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDeleteInventory(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTogglePVP(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleEnemyCursor(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetSlam(KYNOBJID issuer, const std::u16string& line);
+// For a game master of level 9 or more, a test fault for the crash handler: none an invalid write, 1
+// exhausted memory, 2 an invalid container access; anyone else hears of an unknown command.
+void SlashCommandPumpkin(KYNOBJID issuer, const std::u16string& line);
+
 // Missions and skills of the issuer's character.
 void SlashCommandListMissions(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandResetMissions(KYNOBJID issuer, const std::u16string& line);
