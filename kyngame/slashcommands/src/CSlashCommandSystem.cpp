@@ -5,7 +5,6 @@
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kyngame/components/shared/ComponentTimers.h"
 
-#include "client/KYNMainStateMachine.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynTextHelpers.h"
@@ -25,17 +24,6 @@ CSlashCommandSystem*& ScopedInstance()
 {
     static CSlashCommandSystem* scoped = nullptr;
     return scoped;
-}
-
-// The state on top of the client's state machine; -1 when there is none.
-int32_t CurrentClientState()
-{
-    const StateMachine* machine = GetKYNMainStateMachine().get();
-    if (const auto* main = dynamic_cast<const KYNMainStateMachine*>(machine))
-    {
-        return main->GetCurrentState();
-    }
-    return machine == nullptr || machine->GetStates().empty() ? -1 : machine->GetStates().back();
 }
 } // namespace
 
@@ -231,7 +219,7 @@ void CSlashCommandSystem::ProcessSlashCommandSystemQueue()
         return;
     }
     mReplaying = true;
-    const int32_t state = CurrentClientState();
+    const int32_t state = SlashCommandClientState();
     size_t replayed = 0;
     while (!mPaused && !mQueue.empty())
     {

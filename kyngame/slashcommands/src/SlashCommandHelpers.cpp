@@ -5,6 +5,7 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyngame/KYNMsg5033.h"
 
+#include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynui/UISendMessage.h"
@@ -270,4 +271,14 @@ void WritePacketText(uint8_t* field, const std::u16string& text, size_t units)
         field[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
         field[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
     }
+}
+
+int32_t SlashCommandClientState()
+{
+    const StateMachine* machine = GetKYNMainStateMachine().get();
+    if (const auto* main = dynamic_cast<const KYNMainStateMachine*>(machine))
+    {
+        return main->GetCurrentState();
+    }
+    return machine == nullptr || machine->GetStates().empty() ? -1 : machine->GetStates().back();
 }

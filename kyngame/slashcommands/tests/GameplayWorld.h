@@ -42,6 +42,9 @@ public:
             });
     }
 
+    // The client state the cases are typed in: 0 gameplay, 2 building.
+    int32_t clientState = 0;
+
     // Each case from a fresh list of events and the world's own answers, typed at level 9.
     void RunCases(const std::vector<Case>& cases)
     {
@@ -53,7 +56,7 @@ public:
             {
                 c.setUp(*this);
             }
-            Type(c.line, 9);
+            Type(c.line, 9, kPlayer, clientState);
             EXPECT_EQ(c.events, events) << WStringToUTF8(c.line);
         }
     }

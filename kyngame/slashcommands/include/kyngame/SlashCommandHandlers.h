@@ -89,6 +89,13 @@ void SlashCommandSetSlam(KYNOBJID issuer, const std::u16string& line);
 // exhausted memory, 2 an invalid container access; anyone else hears of an unknown command.
 void SlashCommandPumpkin(KYNOBJID issuer, const std::u16string& line);
 
+// Teleports to the camera or the cursor, the build grid, the jetpack time and the free camera.
+void SlashCommandTeleportToCamera(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTeleportToCursor(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandResizeB3Grid(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetJetPackTime(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleFreeCamera(KYNOBJID issuer, const std::u16string& line);
+
 // Missions and skills of the issuer's character.
 void SlashCommandListMissions(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandResetMissions(KYNOBJID issuer, const std::u16string& line);

@@ -44,6 +44,8 @@ void SlashCommandInvalidCommandClient(KYNOBJID issuer, const std::u16string& lin
 // The object the player controls: the character or what it possesses; 0 in the world editor or without a
 // character.
 KYNOBJID getControlledObject();
+// The state on top of the client's state machine; -1 when there is none.
+int32_t SlashCommandClientState();
 // The local player's character (5004); 0 without one.
 KYNOBJID getLocalCharacter();
 // The first object the ray from the camera through the mouse cursor hits with the collision filter; 0 when
