@@ -163,6 +163,12 @@ bool SendToInterface(int32_t interfaceID, BaseMessage& message)
     return CSlashCommandSystem::Instance().Table().SendInterfaceMessage(interfaceID, &message, KYN_MSG_SITE);
 }
 
+void PostToInterface(int32_t interfaceID, float priority, std::unique_ptr<BaseMessage> message)
+{
+    CSlashCommandSystem::Instance().Table().PostInterfaceMessage(interfaceID, priority, std::move(message),
+                                                                 KYN_MSG_SITE);
+}
+
 void PrintChatText(const std::u16string& text, int32_t channel)
 {
     UISendMessage chat;

@@ -12,6 +12,42 @@
 #include <string>
 #include <vector>
 
+// A point as the events write it.
+inline std::string Point(const NiPoint3& p)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    return text;
+}
+
+// An interface that writes each posted message into the events as "post <interface>:<id> at <priority>",
+// with what the case's describer adds, before it keeps it.
+class PostingInterface : public RecordingInterface
+{
+public:
+    PostingInterface(int32_t id, std::vector<std::string>& events) : RecordingInterface(id), mEvents(events)
+    {
+    }
+    void PostMessage(float priority, std::unique_ptr<BaseMessage> message) override
+    {
+        char at[32];
+        std::snprintf(at, sizeof(at), "%g", static_cast<double>(priority));
+        std::string what =
+            "post " + std::to_string(GetInterfaceID()) + ":" + std::to_string(message->msgID) + " at " + at;
+        if (describe)
+        {
+            what += describe(*message);
+        }
+        mEvents.push_back(what);
+        RecordingInterface::PostMessage(priority, std::move(message));
+    }
+    std::function<std::string(BaseMessage&)> describe;
+
+private:
+    std::vector<std::string>& mEvents;
+};
+
 // The gameplay commands' neighbours: each game message a case cares about is written into the events as
 // "<name> <fields> @<target>" and answered by the case's script (unanswered when it has none).
 class GameplayWorld : public SlashWorld

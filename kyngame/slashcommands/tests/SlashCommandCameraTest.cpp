@@ -34,7 +34,7 @@ std::string Number(float value)
     std::snprintf(text, sizeof(text), "%.7g", static_cast<double>(value));
     return text;
 }
-std::string Point(const NiPoint3& p)
+std::string PrecisePoint(const NiPoint3& p)
 {
     return "(" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + ")";
 }
@@ -92,7 +92,7 @@ public:
     }
     static std::string Text(bool value) { return value ? "on" : "off"; }
     static std::string Text(float value) { return Number(value); }
-    static std::string Text(const NiPoint3& value) { return Point(value); }
+    static std::string Text(const NiPoint3& value) { return PrecisePoint(value); }
 
     std::map<uint32_t, std::function<std::string(BaseMessage&)>> fields;
 };

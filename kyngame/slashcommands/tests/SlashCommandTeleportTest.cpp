@@ -17,14 +17,6 @@
 
 namespace
 {
-std::string Point(const NiPoint3& p)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(p.x), static_cast<double>(p.y),
-                  static_cast<double>(p.z));
-    return text;
-}
-
 // The camera at (-3.7, 10, 12.9) whose ray through the cursor pixel (320, 240) starts at the origin along z;
 // render hits per pick list and the physics hit are the case's.
 class TeleportWorld : public GameplayWorld

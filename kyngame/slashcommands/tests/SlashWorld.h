@@ -77,7 +77,7 @@ public:
             return true;
         }
         default:
-            return false;
+            return otherMessage != nullptr && otherMessage(*message);
         }
     }
 
@@ -121,6 +121,8 @@ public:
     std::map<uint32_t, Script> answers;
     KYNOBJID controlled = 0;
     KYNOBJID localCharacter = 0;
+    // The other interface messages of the game-object interface, when a case answers them.
+    std::function<bool(BaseMessage&)> otherMessage;
     std::set<KYNOBJID> templateObjects;
     std::vector<ZIM> templateAsked;
     std::vector<std::pair<float, std::unique_ptr<KYNTimerCallback>>> timers;

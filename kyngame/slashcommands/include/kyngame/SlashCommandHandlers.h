@@ -59,6 +59,23 @@ void SlashCommandToggleUIScenes(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandPause(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandToggleEcho(KYNOBJID issuer, const std::u16string& line);
 
+// The world editor and the build mode, camera files, cinematics, model files and object shaders.
+void SlashCommandQMEdit(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandFPSCam(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBBBModeToggle(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBBBFactoryToggle(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBBBTestQVPXM(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBBBClearSave(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLoadQBX(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBBBQbxml2Nif(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetControlScheme(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSaveCamera(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLoadCamera(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPlayCinematic(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandEndCinematic(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandOutputMinimap(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandChangeObjShader(KYNOBJID issuer, const std::u16string& line);
+
 // The camera and player locks, one handler per message id: the camera's toggles (3083-3086) and setters
 // (3043-3046) to the active camera, the user-control component's locks (16-21) to the controlled object.
 template <int32_t kMessageID> void SlashCommandCameraToggle(KYNOBJID issuer, const std::u16string& line);

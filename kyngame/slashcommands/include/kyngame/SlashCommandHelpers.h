@@ -5,6 +5,7 @@
 #include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,5 @@ template <typename Msg> bool SendToObject(GameMsgWrapper<Msg>& wrapper)
 }
 // Sends an interface message to one of the other interfaces.
 bool SendToInterface(int32_t interfaceID, BaseMessage& message);
+// Hands an interface message to the queue of one of the other interfaces with that priority.
+void PostToInterface(int32_t interfaceID, float priority, std::unique_ptr<BaseMessage> message);
