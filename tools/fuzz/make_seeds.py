@@ -451,3 +451,8 @@ write(slash, "guild-create-long", b"\x00\x06/gcreate ABCDEFGHIJKLMNOPQRSTUVWXYZa
 write(slash, "match-huge", b"\x00\x09/match j 99999999999")
 write(slash, "pause-huge", b"\x00\x06/pause 1e999")
 write(slash, "macro", b"\x01\x06-p2\n/loc\n# a comment\n\n/wave\n")
+write(slash, "sendmail-blanks", b"\x00\x09/sendmail bob  hello   see  you")
+write(slash, "petcommand-huge", b"\x00\x09/petcommand 0 99999999999999999999999 gotoobject")
+write(slash, "camlookat-same", b"\x00\x09/camlookat 1 2 3 1 2 3 4")
+write(slash, "listmissions-float", b"\x00\x09/listmissions -1e999")
+write(slash, "propmod-info", b"\x00\x09/propmod 3  two  blanks")
