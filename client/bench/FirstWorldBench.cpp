@@ -1,8 +1,10 @@
 // The whole client, headless, against the local test server in its own process: the start-up to the first
-// world frame, and a frame of the sample zone with 1,000 extra objects drawn through OpenGL against the same
-// frame drawn into the recording backend. Each run of the client is a child process of its own, since the
-// client's interfaces and the process-wide services they start are made once a process; the child reports its
-// times through a pipe and the benchmark counts them as the iterations' manual times.
+// world frame, and a frame of the sample zone with a number of extra objects (the benchmark's argument) drawn
+// through OpenGL and into the recording backend. Each run of the client is a child process of its own, since
+// the client's interfaces and the process-wide services they start are made once a process; the child reports
+// its times and what the device drew through a pipe and the benchmark counts the times as the iterations'
+// manual times. After the table the program prints the recorded frame's cost per object at each count and its
+// growth.
 #include "client/KYNClient.h"
 #include "client/KYNClientAssembly.h"
 #include "client/KYNClientShell.h"
@@ -12,8 +14,10 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
 #include "kynutil/KynFrameTimer.h"
+#include "kynutil/testing/KynBenchRatios.h"
 #include "platform/audio/StandInAudioEngine.h"
 #include "platform/engine/NiRecordingBackend.h"
+#include "platform/engine/NiRenderer.h"
 #include "platform/window/SDLWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +39,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExtraObjects = 1000;
 // The smashable of the sample zone: a model and a physics body.
 constexpr ZIM kExtraTemplate = 2;
 constexpr KYNOBJID kFirstExtraID = 0x500000000000ull;
@@ -46,7 +49,7 @@ constexpr int kTimedFrames = 100;
 // same zone with every object in place.
 constexpr int kSettleFrames = 120;
 constexpr double kFadeSeconds = 1.5;
-constexpr double kSettleLimitSeconds = 60.0;
+constexpr double kSettleLimitSeconds = 120.0;
 constexpr double kStartUpLimitSeconds = 120.0;
 
 enum class Backend
@@ -62,11 +65,19 @@ bool WorldShown(KYNInterfaceTable& table)
     return local.localCharacterID != 0;
 }
 
+// What one run of the client measured: the start-up's seconds, then each timed frame's (empty when the world
+// never showed), and what the device was given in a timed frame on average.
+struct RunResult
+{
+    std::vector<double> times;
+    double drawCallsPerFrame = 0.0;
+    double verticesPerFrame = 0.0;
+};
+
 // One run of the client in this (child) process: logs in to a test server of its own, plays the first
-// character until the world shows and, when frames are asked for, adds the extra objects around the spawn
-// point and times that many frames. Answers the start-up's seconds, then each timed frame's; empty when the
-// world never showed.
-std::vector<double> RunClient(Backend backend, int timedFrames)
+// character until the world shows and, when frames are asked for, adds the extra objects on a square grid
+// from the spawn point and times that many frames.
+RunResult RunClient(Backend backend, int timedFrames, int extraObjects)
 {
     KynTestServerHost host("kynnet");
     if (!host.Start(0, 0))
@@ -117,7 +128,8 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
     KYNClientAssembly::RegisterComponentCreators(table);
     client.Startup();
 
-    std::vector<double> times;
+    RunResult result;
+    std::vector<double>& times = result.times;
     const auto frame = [&]
     {
         host.Poll();
@@ -133,14 +145,15 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
     }
     if (!times.empty() && timedFrames > 0)
     {
-        for (int i = 0; i < kExtraObjects; ++i)
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(extraObjects))));
+        for (int i = 0; i < extraObjects; ++i)
         {
             ResMgrLoadObjectMsg load;
             load.objectID = kFirstExtraID + static_cast<KYNOBJID>(i);
             load.templateID = kExtraTemplate;
-            // A square of 32 x 32 places 2 m apart over the whole zone, on its rolling ground.
-            const float x = 1.0f + 2.0f * static_cast<float>(i % 32);
-            const float z = 1.0f + 2.0f * static_cast<float>(i / 32);
+            // A square of places 2 m apart (32 x 32 for 1,000) over the zone, on its rolling ground.
+            const float x = 1.0f + 2.0f * static_cast<float>(i % side);
+            const float z = 1.0f + 2.0f * static_cast<float>(i / side);
             load.position = NiPoint3(x, 2.0f * std::sin(x * 0.05f) + 1.5f * std::cos(z * 0.07f), z);
             table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
         }
@@ -164,6 +177,11 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
             }
             frame();
         }
+        NiRenderBackend::DeviceCounts first;
+        if (NiRenderer* renderer = NiRenderer::GetRenderer())
+        {
+            first = renderer->GetDeviceCounts();
+        }
         for (int i = 0; i < timedFrames; ++i)
         {
             host.Poll();
@@ -171,16 +189,25 @@ std::vector<double> RunClient(Backend backend, int timedFrames)
             client.FrameStep();
             times.push_back(std::chrono::duration<double>(Clock::now() - before).count());
         }
+        if (NiRenderer* renderer = NiRenderer::GetRenderer())
+        {
+            const NiRenderBackend::DeviceCounts last = renderer->GetDeviceCounts();
+            result.drawCallsPerFrame = static_cast<double>(last.m_uiDrawCalls - first.m_uiDrawCalls) /
+                                       static_cast<double>(timedFrames);
+            result.verticesPerFrame = static_cast<double>(last.m_uiVertices - first.m_uiVertices) /
+                                      static_cast<double>(timedFrames);
+        }
     }
     shell.Shutdown();
     shell.DestroyClient();
     AudioEngine::Install(nullptr);
     std::filesystem::remove_all(home);
-    return times;
+    return result;
 }
 
-// RunClient in a child process, its log kept out of the benchmark's output.
-std::vector<double> RunClientInChild(Backend backend, int timedFrames)
+// RunClient in a child process, its log kept out of the benchmark's output. The pipe carries the device's
+// counts, then the times.
+RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 0)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -194,17 +221,19 @@ std::vector<double> RunClientInChild(Backend backend, int timedFrames)
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
-        const std::vector<double> times = RunClient(backend, timedFrames);
-        const ssize_t bytes = static_cast<ssize_t>(times.size() * sizeof(double));
-        const bool written = write(pipeEnds[1], times.data(), static_cast<size_t>(bytes)) == bytes;
+        const RunResult result = RunClient(backend, timedFrames, extraObjects);
+        std::vector<double> values = {result.drawCallsPerFrame, result.verticesPerFrame};
+        values.insert(values.end(), result.times.begin(), result.times.end());
+        const ssize_t bytes = static_cast<ssize_t>(values.size() * sizeof(double));
+        const bool written = write(pipeEnds[1], values.data(), static_cast<size_t>(bytes)) == bytes;
         _exit(written ? 0 : 1);
     }
     close(pipeEnds[1]);
-    std::vector<double> times;
+    std::vector<double> values;
     double value = 0.0;
     while (child > 0 && read(pipeEnds[0], &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value)))
     {
-        times.push_back(value);
+        values.push_back(value);
     }
     close(pipeEnds[0]);
     int status = 0;
@@ -212,42 +241,68 @@ std::vector<double> RunClientInChild(Backend backend, int timedFrames)
     {
         waitpid(child, &status, 0);
     }
-    return times;
+    RunResult result;
+    if (values.size() >= 2)
+    {
+        result.drawCallsPerFrame = values[0];
+        result.verticesPerFrame = values[1];
+        result.times.assign(values.begin() + 2, values.end());
+    }
+    return result;
 }
 
-void Report(benchmark::State& state, const std::vector<double>& times, size_t first)
+// Times the iterations with the timed frames (the first entry is the start-up), with the mean frame's cost
+// per object and what the device was given.
+void Report(benchmark::State& state, const RunResult& result, int extraObjects)
 {
-    if (times.size() <= first)
+    const std::vector<double>& times = result.times;
+    if (times.size() <= 1)
     {
         state.SkipWithError("the client never showed the world");
         return;
     }
-    size_t at = first;
+    size_t at = 1;
     for (auto _ : state)
     {
         state.SetIterationTime(times[at]);
-        at = at + 1 < times.size() ? at + 1 : first;
+        at = at + 1 < times.size() ? at + 1 : 1;
     }
+    double sum = 0.0;
+    for (size_t i = 1; i < times.size(); ++i)
+    {
+        sum += times[i];
+    }
+    const double mean = sum / static_cast<double>(times.size() - 1);
+    state.counters["us_per_object"] = mean * 1e6 / extraObjects;
+    state.counters["draw_calls"] = result.drawCallsPerFrame;
+    state.counters["vertices"] = result.verticesPerFrame;
 }
 
-// A frame of the sample zone with the avatar, the other player and 1,000 extra smashables, headless over
-// Mesa's OpenGL: the frame budget is 16.7 ms, the goal under 2 ms on this machine.
-void BM_SampleZoneFrameWith1000Objects(benchmark::State& state)
+// A frame of the sample zone with the avatar, the other player and the extra smashables, headless over Mesa's
+// OpenGL: the frame budget is 16.7 ms. Beside the time, the GL draw calls and vertices of a frame.
+void BM_SampleZoneFrameWithObjects(benchmark::State& state)
 {
-    Report(state, RunClientInChild(Backend::OpenGL, kTimedFrames), 1);
+    const int objects = static_cast<int>(state.range(0));
+    Report(state, RunClientInChild(Backend::OpenGL, kTimedFrames, objects), objects);
 }
-BENCHMARK(BM_SampleZoneFrameWith1000Objects)
+BENCHMARK(BM_SampleZoneFrameWithObjects)
+    ->Arg(1000)
     ->UseManualTime()
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 
 // The same frame with the render kinds drawing into the recording backend: what the frame costs without the
-// device.
-void BM_SampleZoneFrameWith1000ObjectsRecorded(benchmark::State& state)
+// device, at growing numbers of objects. The goal: 10,000 objects under 10 ms, the cost per object there no
+// more than 1.5 times that at 1,000.
+void BM_SampleZoneFrameWithObjectsRecorded(benchmark::State& state)
 {
-    Report(state, RunClientInChild(Backend::Recording, kTimedFrames), 1);
+    const int objects = static_cast<int>(state.range(0));
+    Report(state, RunClientInChild(Backend::Recording, kTimedFrames, objects), objects);
 }
-BENCHMARK(BM_SampleZoneFrameWith1000ObjectsRecorded)
+BENCHMARK(BM_SampleZoneFrameWithObjectsRecorded)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
     ->UseManualTime()
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
@@ -258,14 +313,23 @@ void BM_StartUpToFirstWorldFrame(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        const std::vector<double> times = RunClientInChild(Backend::OpenGL, 0);
-        if (times.empty())
+        const RunResult result = RunClientInChild(Backend::OpenGL, 0);
+        if (result.times.empty())
         {
             state.SkipWithError("the client never showed the world");
             return;
         }
-        state.SetIterationTime(times[0]);
+        state.SetIterationTime(result.times[0]);
     }
 }
 BENCHMARK(BM_StartUpToFirstWorldFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv, {},
+                                {{"BM_SampleZoneFrameWithObjectsRecorded/10000", 10000,
+                                  "BM_SampleZoneFrameWithObjectsRecorded/1000", 1000},
+                                 {"BM_SampleZoneFrameWithObjectsRecorded/5000", 5000,
+                                  "BM_SampleZoneFrameWithObjectsRecorded/1000", 1000}});
+}

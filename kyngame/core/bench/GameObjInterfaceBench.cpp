@@ -9,6 +9,7 @@
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetPosition.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/testing/KynBenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,18 +100,24 @@ public:
     BenchGameObjInterface iface;
 };
 
-void BM_RunFiveThousandObjects(benchmark::State& state)
+// A frame's run of the objects (and a thousand timers not yet due), by object count; the cost per object
+// should not grow with the count (the goal: at 20,000 no more than 1.3 times that at 1,000).
+void BM_RunObjects(benchmark::State& state)
 {
-    World world(5000, 1000);
+    const int objects = static_cast<int>(state.range(0));
+    World world(objects, 1000);
     uint32_t now = 1;
     for (auto _ : state)
     {
         world.iface.Run(now, 0.016f);
         now += 16;
     }
-    state.SetItemsProcessed(state.iterations() * 5000);
+    state.SetItemsProcessed(state.iterations() * objects);
+    // Seconds per object (shown as, say, "23.4n" for 23.4 ns).
+    state.counters["per_object"] = benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RunFiveThousandObjects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunObjects)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_DeliverWrapperToHandler(benchmark::State& state)
 {
@@ -123,3 +130,10 @@ void BM_DeliverWrapperToHandler(benchmark::State& state)
 }
 BENCHMARK(BM_DeliverWrapperToHandler);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv, {},
+                                {{"BM_RunObjects/20000", 20000, "BM_RunObjects/1000", 1000},
+                                 {"BM_RunObjects/10000", 10000, "BM_RunObjects/1000", 1000}});
+}

@@ -517,6 +517,7 @@ struct NiGLBackend::Impl
     // storage for the next ones.
     std::vector<Batch> m_kBatches;
     size_t m_uiOpenBatches = 0;
+    DeviceCounts m_kDeviceCounts;
     // While the batches are drawn, their textures are bound as they were uploaded when the batches started.
     bool m_bTexturesAsUploaded = false;
     bool m_bDrawBatching = true;
@@ -1249,6 +1250,8 @@ void NiGLBackend::Impl::UploadAndDraw(GLenum eMode, const NiPoint3* pkPos, const
 {
     Upload(pkPos, pkNormals, pkColors, pkUV, uiVertices, pusIndices, uiIndices);
     DrawElements(eMode, static_cast<GLsizei>(uiIndices), GL_UNSIGNED_SHORT, nullptr);
+    ++m_kDeviceCounts.m_uiDrawCalls;
+    m_kDeviceCounts.m_uiVertices += uiVertices;
 }
 
 void NiGLBackend::Impl::Upload(const NiPoint3* pkPos, const NiPoint3* pkNormals, const NiColorA* pkColors,
@@ -1761,6 +1764,8 @@ void NiGLBackend::Impl::FlushBatch()
         Upload(v.m_kPositions.data(), DataOrNull(v.m_kNormals), DataOrNull(v.m_kColors), DataOrNull(v.m_kUVs),
                uiVertices, v.m_kIndices.data(), uiIndices);
         const size_t uiInstances = b.m_kWorlds.size() / 16;
+        ++m_kDeviceCounts.m_uiDrawCalls;
+        m_kDeviceCounts.m_uiVertices += static_cast<uint64_t>(uiVertices) * uiInstances;
         if (uiInstances == 1)
         {
             SetWorld(*b.m_pkProgram, b.m_kWorlds.data());
@@ -2266,6 +2271,11 @@ bool NiGLBackend::Recreate(unsigned int uiWidth, unsigned int uiHeight)
     k.m_uiHeight = static_cast<unsigned int>(std::max(1, iH));
     k.m_pkTarget = nullptr;
     return true;
+}
+
+NiRenderBackend::DeviceCounts NiGLBackend::GetDeviceCounts() const
+{
+    return m_pkImpl->m_kDeviceCounts;
 }
 
 size_t NiGLBackend::GetResourceBytes() const

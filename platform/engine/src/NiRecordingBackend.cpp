@@ -223,6 +223,8 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
     {
         k.m_uiTriangles = pkTris->GetTriangleCount();
     }
+    ++m_kCounts.m_uiDrawCalls;
+    m_kCounts.m_uiVertices += k.m_uiVertices;
     m_kTrace.push_back(k);
     if (const NiTexture* pkTexture = kPacket.m_kState.m_pkBaseTexture)
     {

@@ -49,6 +49,7 @@ public:
     void ReleaseAllResources() override;
     unsigned int GetMaxTextureSize() const override;
     unsigned int GetMaxRenderTargetSize() const override;
+    DeviceCounts GetDeviceCounts() const override;
 
     struct Impl;
 

@@ -68,6 +68,8 @@ public:
     void ReleaseAllResources() override;
     unsigned int GetMaxTextureSize() const override { return m_uiMaxTexture; }
     unsigned int GetMaxRenderTargetSize() const override { return m_uiMaxRenderTarget; }
+    // Each recorded draw counts as one call of its geometry's vertices.
+    DeviceCounts GetDeviceCounts() const override { return m_kCounts; }
     // A smaller device: textures past the first side are refused, past the second they get no buffer.
     void SetMaxSizes(unsigned int uiTexture, unsigned int uiRenderTarget)
     {
@@ -118,5 +120,6 @@ private:
     unsigned int m_uiPresents = 0;
     unsigned int m_uiMaxTexture = 16384;
     unsigned int m_uiMaxRenderTarget = 16384;
+    DeviceCounts m_kCounts;
     std::vector<std::string> m_kRecordedGlobals;
 };

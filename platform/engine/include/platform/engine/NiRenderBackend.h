@@ -82,4 +82,13 @@ public:
     // The largest side of a texture the device holds, and of one it can draw into.
     virtual unsigned int GetMaxTextureSize() const { return 16384; }
     virtual unsigned int GetMaxRenderTargetSize() const { return 16384; }
+
+    // What the device has been given since the backend was made: its draw calls (a batch of instanced draws
+    // is one) and the vertices they drew (each instance's). A frame's share is the difference over the frame.
+    struct DeviceCounts
+    {
+        uint64_t m_uiDrawCalls = 0;
+        uint64_t m_uiVertices = 0;
+    };
+    virtual DeviceCounts GetDeviceCounts() const { return {}; }
 };

@@ -127,6 +127,7 @@ public:
     NiAccumulator* GetSorter() const { return m_spSorter; }
     unsigned int GetDrawCount() const { return m_uiDraws; }
     unsigned int GetTriangleCount() const { return m_uiTriangles; }
+    NiRenderBackend::DeviceCounts GetDeviceCounts() const { return m_pkBackend->GetDeviceCounts(); }
 
     bool ReadPixels(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kRGBA);
     bool ReadStencil(const NiRenderTargetGroup* pkTarget, std::vector<uint8_t>& kStencil);
