@@ -214,7 +214,10 @@ void WriteLittleEndian(uint8_t* at, uint64_t value, size_t bytes)
 }
 } // namespace
 
-KYNGameObjInterface::KYNGameObjInterface(KYNInterfaceTable* table) : mTable(table) {}
+KYNGameObjInterface::KYNGameObjInterface(KYNInterfaceTable* table)
+    : mTable(table), mWorldObjects(&mEntryPool), mDeleteQueue(&mEntryPool)
+{
+}
 
 KYNGameObjInterface::~KYNGameObjInterface() = default;
 
@@ -250,6 +253,10 @@ void KYNGameObjInterface::CreateDataCache()
 namespace
 {
 constexpr size_t kRandomStateWords = 200000;
+// How far ahead of the running object a frame's run asks for each step of what the objects read.
+constexpr size_t kPrefetchObject = 24;
+constexpr size_t kPrefetchList = 16;
+constexpr size_t kPrefetchComponents = 8;
 } // namespace
 
 void KYNGameObjInterface::ReseedRandomGenerator()
@@ -296,20 +303,45 @@ void KYNGameObjInterface::Run(uint32_t timeMs, float frameTime)
     if (mRunComponents)
     {
         GameObjProfileScope runScope("KYNGameObject::runComponents");
-        // Objects delete and add others while they run, so the walk goes by id over this frame's objects.
+        // Objects delete and add others while they run, so the walk goes over this frame's objects as they
+        // were at its start. Once one has left the world, the rest are looked up by id again: any may be gone
+        // or replaced by another under its id.
         mRunOrder.clear();
         for (const auto& entry : mWorldObjects)
         {
-            mRunOrder.push_back(entry.first);
+            mRunOrder.push_back({entry.first, entry.second.get()});
         }
-        for (KYNOBJID id : mRunOrder)
+        const uint64_t removals = mWorldRemovals;
+        const size_t count = mRunOrder.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            auto found = mWorldObjects.find(id);
-            if (found == mWorldObjects.end())
+            const KYNOBJID id = mRunOrder[i].id;
+            KYNGameObject* object = mRunOrder[i].object;
+            if (mWorldRemovals == removals)
             {
-                continue;
+                // The objects ahead are all alive: what they will read comes while this one runs.
+                if (i + kPrefetchObject < count)
+                {
+                    mRunOrder[i + kPrefetchObject].object->PrefetchForRun();
+                }
+                if (i + kPrefetchList < count)
+                {
+                    mRunOrder[i + kPrefetchList].object->PrefetchActiveList();
+                }
+                if (i + kPrefetchComponents < count)
+                {
+                    mRunOrder[i + kPrefetchComponents].object->PrefetchActiveComponents();
+                }
             }
-            KYNGameObject* object = found->second.get();
+            else
+            {
+                auto found = mWorldObjects.find(id);
+                if (found == mWorldObjects.end())
+                {
+                    continue;
+                }
+                object = found->second.get();
+            }
             if (object->IsCharacter())
             {
                 changed.objectID = id;
@@ -369,6 +401,10 @@ void KYNGameObjInterface::EraseAndDelete(ObjectMap& map, ObjectMap::iterator ent
 {
     std::unique_ptr<KYNGameObject> object = std::move(entry->second);
     map.erase(entry);
+    if (&map == &mWorldObjects)
+    {
+        ++mWorldRemovals;
+    }
     DeleteObject(object.release());
 }
 
@@ -639,6 +675,7 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
             UnregisterObjectGroups(*found->second);
             slot->second = std::move(found->second);
             mWorldObjects.erase(found);
+            ++mWorldRemovals;
         }
         return true;
     }

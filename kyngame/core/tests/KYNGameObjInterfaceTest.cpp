@@ -49,7 +49,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <list>
 
 namespace
@@ -546,6 +548,105 @@ TEST_F(GameObjInterfaceTest, AnObjectMayDeleteAnotherWhileTheObjectsRun)
                             [](const std::string& e) { return e.find(":run") != std::string::npos; }),
               1);
     EXPECT_EQ(iface.GetWorldObjects().size(), 1u);
+}
+
+// Whichever object runs first in a frame of many does something to all the others; the rest of the frame
+// runs what the world then holds of the frame's objects, and objects made during the frame wait for the next.
+TEST_F(GameObjInterfaceTest, TheRestOfAFrameRunsWhatTheFirstObjectLeftOfTheOthers)
+{
+    constexpr KYNOBJID kCount = 40;
+    auto runsOf = [this](const std::string& label)
+    { return std::count(events.begin(), events.end(), label + ":run"); };
+    struct Case
+    {
+        const char* name;
+        // What the first object does to another one.
+        std::function<void(KYNOBJID)> act;
+        // The runs of each other object's old and new labels this frame, and of the new ones the next frame.
+        int oldRuns;
+        int newRuns;
+        int newRunsNextFrame;
+    };
+    auto remove = [this](KYNOBJID id)
+    {
+        DeleteObjectMsg message;
+        message.objectID = id;
+        iface.iSendMessage(&message);
+    };
+    auto addNew = [this](KYNOBJID id)
+    {
+        Add(id, "new" + std::to_string(id));
+        components[id]->Activate();
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](KYNOBJID) {}, 1, 0, 0},
+        {"deletes", remove, 0, 0, 0},
+        {"moves to the delete queue", [this](KYNOBJID id) { MoveToDeleteQueueOf(id); }, 0, 0, 0},
+        {"replaces under the same id",
+         [&](KYNOBJID id)
+         {
+             remove(id);
+             addNew(id);
+         },
+         0, 1, 1},
+        {"adds one beside", [&](KYNOBJID id) { addNew(id + 1000); }, 1, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (KYNOBJID id = 1; id <= kCount; ++id)
+        {
+            Add(id, "o" + std::to_string(id));
+            components[id]->Activate();
+        }
+        KYNOBJID first = 0;
+        for (KYNOBJID id = 1; id <= kCount; ++id)
+        {
+            components[id]->onRun = [&, id](TestComponent&)
+            {
+                if (first != 0)
+                {
+                    return;
+                }
+                first = id;
+                for (KYNOBJID other = 1; other <= kCount; ++other)
+                {
+                    if (other != id)
+                    {
+                        c.act(other);
+                    }
+                }
+            };
+        }
+        events.clear();
+        iface.Run(10, 0.1f);
+        ASSERT_NE(first, 0u);
+        EXPECT_EQ(runsOf("o" + std::to_string(first)), 1);
+        for (KYNOBJID id = 1; id <= kCount; ++id)
+        {
+            if (id != first)
+            {
+                EXPECT_EQ(runsOf("o" + std::to_string(id)), c.oldRuns) << id;
+                EXPECT_EQ(runsOf("new" + std::to_string(id)) + runsOf("new" + std::to_string(id + 1000)),
+                          c.newRuns)
+                    << id;
+            }
+        }
+        events.clear();
+        iface.Run(20, 0.1f);
+        for (KYNOBJID id = 1; id <= kCount; ++id)
+        {
+            if (id != first)
+            {
+                EXPECT_EQ(runsOf("new" + std::to_string(id)) + runsOf("new" + std::to_string(id + 1000)),
+                          c.newRunsNextFrame)
+                    << id;
+            }
+        }
+        KYNDeleteAllGameObjects all;
+        iface.iSendMessage(&all);
+        components.clear();
+    }
 }
 
 TEST_F(GameObjInterfaceTest, InterfaceMessageCases)

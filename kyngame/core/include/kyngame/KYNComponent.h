@@ -63,9 +63,10 @@ private:
 
     KYNGameObject* mOwner = nullptr;
     int32_t mComponentID = -1;
+    // The owner's run pass that last ran this component, so that one pass runs it at most once. Beside the
+    // table pointer, in the line a frame's run reads anyway.
+    uint32_t mRunPass = 0;
     std::map<int32_t, Handler> mHandlers;
     bool mActive = false;
     float mBaseFloat = 0.0f;
-    // The owner's run pass that last ran this component, so that one pass runs it at most once.
-    uint32_t mRunPass = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -27,7 +28,10 @@ class KYNTimer;
 class KYNGameObjInterface : public KYNMainInterface, public KYNScriptObject
 {
 public:
-    using ObjectMap = std::unordered_map<KYNOBJID, std::unique_ptr<KYNGameObject>>;
+    // The maps' entries come from a pool of their own, close together in the order they were made: a frame
+    // walks every entry, and entries spread over the heap between the objects made the walk wait on memory
+    // for each one.
+    using ObjectMap = std::pmr::unordered_map<KYNOBJID, std::unique_ptr<KYNGameObject>>;
 
     static constexpr int32_t kInterfaceID = 5;
     // An object waits this long in the delete queue before it is deleted (more than, not equal to).
@@ -64,6 +68,7 @@ public:
     virtual void ReseedRandomGenerator();
 
     const ObjectMap& GetWorldObjects() const { return mWorldObjects; }
+    // Objects leave the world only through the interface's own messages, which the frame's run counts on.
     ObjectMap& GetWorldObjects() { return mWorldObjects; }
     const ObjectMap& GetDeleteQueue() const { return mDeleteQueue; }
     ObjectMap& GetDeleteQueue() { return mDeleteQueue; }
@@ -140,6 +145,8 @@ private:
     bool SendRenameRequest(KYNOBJID characterID, const std::u16string& newName);
 
     KYNInterfaceTable* mTable;
+    // Before the maps, which give their entries back to it.
+    std::pmr::unsynchronized_pool_resource mEntryPool;
     ObjectMap mWorldObjects;
     ObjectMap mDeleteQueue;
     std::unordered_map<KYNOBJID, KYNGameObject*> mCharacters;
@@ -151,7 +158,15 @@ private:
     std::unordered_multimap<KYNOBJID, KYNGameObjProxy*> mProxies;
     bool mRunComponents = true;
     std::unordered_map<KYNOBJID, std::unordered_map<uint64_t, ProjectileRecord>> mProjectiles;
-    // The ids of one frame's run, kept to reuse its room: objects may delete others while they run.
-    std::vector<KYNOBJID> mRunOrder;
+    // The objects of one frame's run, kept to reuse its room: objects may delete others while they run.
+    struct RunEntry
+    {
+        KYNOBJID id = 0;
+        KYNGameObject* object = nullptr;
+    };
+    std::vector<RunEntry> mRunOrder;
+    // Counts the objects that have left the world map (deleted or moved to the delete queue); a run that sees
+    // it change finds its remaining objects by id.
+    uint64_t mWorldRemovals = 0;
     std::vector<KYNOBJID> mExpired;
 };

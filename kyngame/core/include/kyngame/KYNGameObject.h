@@ -88,6 +88,23 @@ public:
     const std::set<KYNOBJID>& GetChildren() const { return mChildren; }
     const std::vector<std::unique_ptr<KYNComponent>>& GetComponents() const { return mComponents; }
     const std::vector<KYNComponent*>& GetActiveComponents() const { return mActiveComponents; }
+    // A frame's run over many objects asks for what it will read a few objects ahead, in three steps: the
+    // object's own line, then the list of its active components, then the components.
+    void PrefetchForRun() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 63);
+    }
+    void PrefetchActiveList() const { __builtin_prefetch(mActiveComponents.data()); }
+    void PrefetchActiveComponents() const
+    {
+        for (const KYNComponent* component : mActiveComponents)
+        {
+            // The base's line and the next, where a component's own members start.
+            __builtin_prefetch(component);
+            __builtin_prefetch(reinterpret_cast<const char*>(component) + 64);
+        }
+    }
     float GetInteractionDistance() const { return mInteractionDistance; }
     uint32_t GetTimeSinceCreated() const { return mTimeSinceCreated; }
     int32_t GetObjectWorldState() const { return mObjectWorldState; }
@@ -196,8 +213,16 @@ private:
     void SetParent(const GameMessageBase& setParent);
     const TMapTableColumns* FindObjectsRow(bool reload) const;
 
-    std::vector<std::unique_ptr<KYNComponent>> mComponents;
+    // What a frame's run reads, together at the front: a world of many objects reads one line of each.
     std::vector<KYNComponent*> mActiveComponents;
+    // Counts the run passes, so that a component runs at most once in one pass.
+    uint32_t mRunPass = 0;
+    // Changes whenever the active list changes, so that the run pass sees edits made by the components.
+    uint32_t mActiveEdits = 0;
+    uint32_t mTimeSinceCreated = 0;
+    uint32_t mLastRunTime = 0;
+    bool mIsCharacter = false;
+    std::vector<std::unique_ptr<KYNComponent>> mComponents;
     KynNameValue mConfigData;
     // Per message id the listening components in delivery order: the first registered, then the others from
     // the newest to the oldest.
@@ -211,11 +236,8 @@ private:
     std::u16string mType;
     std::u16string mPrecondition;
     uint32_t mPendingDeletionTime = 0;
-    bool mIsCharacter = false;
     bool mNameIsLocalized = false;
     bool mAddedToWorld = false;
-    uint32_t mTimeSinceCreated = 0;
-    uint32_t mLastRunTime = 0;
     std::set<KYNOBJID> mChildren;
     bool mIsLocalPlayer = false;
     bool mNoName = false;
@@ -231,8 +253,4 @@ private:
     std::unique_ptr<BitStream> mHeldUpdate;
 
     KYNInterfaceTable* mTable;
-    // Counts the run passes, so that a component runs at most once in one pass.
-    uint32_t mRunPass = 0;
-    // Changes whenever the active list changes, so that the run pass sees edits made by the components.
-    uint32_t mActiveEdits = 0;
 };
