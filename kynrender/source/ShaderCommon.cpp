@@ -29,6 +29,8 @@ constexpr float kDynamicShadowThreshold = 0.1f;
 constexpr unsigned int kLodArrayGrowth = 32;
 constexpr size_t kScratchRoom = 128;
 constexpr size_t kScratchRoomPerFrame = 32;
+// Fade look-ups kept beyond twice the geometry a kind holds before they are all dropped.
+constexpr size_t kFadeLookupsSlack = 1024;
 
 // Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
 void AppendAllGeometry(NiAVObject* pkObject, NiVisibleArray& kArray)
@@ -129,6 +131,7 @@ ShaderCommon::~ShaderCommon()
     // Roots go first: their effects may still restore trees through the other kinds.
     std::map<int32_t, RootList> kRoots;
     kRoots.swap(rootsByEnv);
+    m_kFoundRoots.clear();
     kRoots.clear();
     ReleaseRenderLists();
 }
@@ -283,7 +286,7 @@ void ShaderCommon::SubmitObjectToShader(NiNode* pkShadedRoot, NiNode* pkDisplayN
         return;
     }
     RequestResources();
-    rootsByEnv[iEnvironmentId].push_back(std::make_unique<SubmittedRoot>(pkDisplayNode, pkShadedRoot));
+    AddRoot(iEnvironmentId, pkDisplayNode, pkShadedRoot);
     // While textures are outstanding the swap waits for the last one.
     if (texturesReady)
     {
@@ -505,6 +508,7 @@ bool ShaderCommon::RemoveObject(NiNode* pkNode)
         // the strip, since a restore puts this kind's look back on the tree.
         std::unique_ptr<SubmittedRoot> pkTaken = std::move(*it);
         kRoots.erase(it);
+        m_kFoundRoots.erase(pkNode);
         pkTaken.reset();
         RemoveObjectRecursively(pkNode);
         return true;
@@ -558,6 +562,7 @@ void ShaderCommon::ClearAllObjects()
     // Emptied before the entries go, so that their effects' restores find nothing of this kind to edit.
     std::map<int32_t, RootList> kRoots;
     kRoots.swap(rootsByEnv);
+    m_kFoundRoots.clear();
     geometryByEnv.clear();
     visibleRoots.clear();
     kRoots.clear();
@@ -565,17 +570,50 @@ void ShaderCommon::ClearAllObjects()
 
 SubmittedRoot* ShaderCommon::FindObject(NiNode* pkNode)
 {
+    auto itFound = m_kFoundRoots.find(pkNode);
+    if (itFound != m_kFoundRoots.end())
+    {
+        return itFound->second;
+    }
+    SubmittedRoot* pkFound = nullptr;
     for (auto& [iEnv, kRoots] : rootsByEnv)
     {
         for (const std::unique_ptr<SubmittedRoot>& pkRoot : kRoots)
         {
             if (pkRoot->shadedRoot == pkNode)
             {
-                return pkRoot.get();
+                pkFound = pkRoot.get();
+                break;
             }
         }
+        if (pkFound)
+        {
+            break;
+        }
     }
-    return nullptr;
+    m_kFoundRoots.emplace(pkNode, pkFound);
+    return pkFound;
+}
+
+SubmittedRoot& ShaderCommon::AddRoot(int32_t iEnvironmentId, NiNode* pkDisplayNode, NiNode* pkShadedRoot)
+{
+    RootList& kRoots = rootsByEnv[iEnvironmentId];
+    kRoots.push_back(std::make_unique<SubmittedRoot>(pkDisplayNode, pkShadedRoot));
+    SubmittedRoot& kAdded = *kRoots.back();
+    // The node's first root is this one unless it already had one, which may come before it.
+    auto [itFound, bPlaced] = m_kFoundRoots.try_emplace(pkShadedRoot, &kAdded);
+    if (!bPlaced)
+    {
+        if (itFound->second == nullptr)
+        {
+            itFound->second = &kAdded;
+        }
+        else
+        {
+            m_kFoundRoots.erase(itFound);
+        }
+    }
+    return kAdded;
 }
 
 NiMaterial* ShaderCommon::GetMaterial(int iLevel, bool bShadowed) const
@@ -803,6 +841,7 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
     if (itGeometry != geometryByEnv.end())
     {
         RenderProfileScope kComparing("Comparing");
+        DropFadeLookupsOfGoneGeometry();
         for (unsigned int ui = 0; ui < visibleArray->GetCount(); ++ui)
         {
             NiGeometry& kGeometry = visibleArray->GetAt(ui);
@@ -884,7 +923,7 @@ void ShaderCommon::RecordVisibleRoot(NiNode* pkRoot, const NiVisibleArray& kArra
 int32_t ShaderCommon::GetRenderPass(NiGeometry& kGeometry)
 {
     float fFade = 1.0f;
-    if (auto* pkFade = NiDynamicCast<NiFloatExtraData>(kGeometry.GetExtraData(FadeAttributeName())))
+    if (const NiFloatExtraData* pkFade = FindFadeAttribute(kGeometry))
     {
         fFade = pkFade->GetValue();
     }
@@ -904,6 +943,52 @@ int32_t ShaderCommon::GetRenderPass(NiGeometry& kGeometry)
         return PASS_TRANSLUCENT;
     }
     return fFade != 1.0f ? PASS_TRANSLUCENT : PASS_OPAQUE;
+}
+
+void ShaderCommon::DropFadeLookupsOfGoneGeometry()
+{
+    size_t uiHeld = 0;
+    for (const auto& [iEnv, kGroups] : geometryByEnv)
+    {
+        for (const auto& [iKey, kSet] : kGroups)
+        {
+            uiHeld += kSet.size();
+        }
+    }
+    if (m_kFadeLookups.size() > 2 * uiHeld + kFadeLookupsSlack)
+    {
+        m_kFadeLookups.clear();
+    }
+}
+
+NiFloatExtraData* ShaderCommon::FindFadeAttribute(const NiGeometry& kGeometry)
+{
+    const unsigned int uiCount = kGeometry.GetExtraDataSize();
+    const unsigned int uiEdits = kGeometry.GetExtraDataEdits();
+    auto [itLookup, bNew] = m_kFadeLookups.try_emplace(&kGeometry);
+    FadeLookup& kLookup = itLookup->second;
+    // The same extra data as at the last look, the one found still in its place: the same answer. (The place
+    // is checked as well, as another geometry may since have come where a gone one was.)
+    if (!bNew && kLookup.count == uiCount && kLookup.edits == uiEdits &&
+        (kLookup.found == nullptr || kGeometry.GetExtraDataAt(kLookup.index) == kLookup.found))
+    {
+        return kLookup.fade;
+    }
+    kLookup = FadeLookup();
+    kLookup.count = uiCount;
+    kLookup.edits = uiEdits;
+    for (unsigned int ui = 0; ui < uiCount; ++ui)
+    {
+        NiExtraData* pkData = kGeometry.GetExtraDataAt(ui);
+        if (pkData && pkData->GetName() == FadeAttributeName())
+        {
+            kLookup.found = pkData;
+            kLookup.fade = NiDynamicCast<NiFloatExtraData>(pkData);
+            kLookup.index = ui;
+            break;
+        }
+    }
+    return kLookup.fade;
 }
 
 int32_t ShaderCommon::ChoosePass(NiGeometry& kGeometry)

@@ -89,7 +89,7 @@ void TerrainShader::SubmitObjectToShader(NiNode* pkShadedRoot, NiNode* pkDisplay
     {
         return;
     }
-    rootsByEnv[iEnvironmentId].push_back(std::make_unique<SubmittedRoot>(pkDisplayNode, pkShadedRoot));
+    AddRoot(iEnvironmentId, pkDisplayNode, pkShadedRoot);
     if (iKindNumber < kFirstTileKind || iKindNumber > kLastTileKind)
     {
         return;

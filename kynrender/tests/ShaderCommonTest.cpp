@@ -244,6 +244,40 @@ TEST_F(ShaderBase, StripKeepsTheRootsAndClearForgetsThem)
     EXPECT_EQ(kind.FindObject(root), nullptr);
 }
 
+// FindObject answers from what it found before: each answer follows the roots as they come and go.
+TEST_F(ShaderBase, FindObjectFollowsTheRootsAsTheyComeAndGo)
+{
+    ShaderCommon& kind = *manager->GetKind(38);
+    std::vector<NiNodePtr> roots;
+    for (int i = 0; i < 40; ++i)
+    {
+        roots.push_back(new NiNode);
+        roots.back()->AttachChild(MakeSquare("piece"));
+        ASSERT_TRUE(Add(roots.back(), 38));
+    }
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        EXPECT_EQ(kind.FindObject(roots[i]), kind.rootsByEnv[1][i].get()) << i;
+    }
+    // A node asked for before it came is found once it comes.
+    NiNodePtr late = new NiNode;
+    EXPECT_EQ(kind.FindObject(late), nullptr);
+    ASSERT_TRUE(Add(late, 38));
+    EXPECT_EQ(kind.FindObject(late), kind.rootsByEnv[1].back().get());
+    // A removed root is not found again, the others still are.
+    EXPECT_TRUE(kind.RemoveObject(roots[7]));
+    EXPECT_EQ(kind.FindObject(roots[7]), nullptr);
+    EXPECT_EQ(kind.FindObject(roots[8]), kind.rootsByEnv[1][7].get());
+    // A second root of a node in an earlier environment is the one found; once cleared, none is.
+    kind.SubmitObjectToShader(roots[3], roots[3], 38, 0);
+    EXPECT_EQ(kind.FindObject(roots[3]), kind.rootsByEnv[0][0].get());
+    kind.ClearAllObjects();
+    EXPECT_EQ(kind.FindObject(roots[3]), nullptr);
+    EXPECT_EQ(kind.FindObject(late), nullptr);
+    ASSERT_TRUE(Add(roots[3], 38));
+    EXPECT_EQ(kind.FindObject(roots[3]), kind.rootsByEnv[1][0].get());
+}
+
 TEST_F(ShaderBase, SimpleKindLevelsFollowTheQuality)
 {
     struct Case

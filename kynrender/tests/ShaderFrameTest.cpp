@@ -4,6 +4,7 @@
 
 #include "kynutil/PerfProfiler.h"
 #include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiColorExtraData.h"
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiScreenElements.h"
@@ -87,6 +88,37 @@ TEST_F(ShaderFrame, CullModesRestrictedModeAndTheCulledBit)
     counts = DrawCounts(*recorder);
     EXPECT_EQ(counts["frustum"], 0);
     EXPECT_EQ(counts["all"], 1);
+}
+
+// The pass follows the fade attribute as it changes and as it is taken off, put back, replaced and moved.
+TEST_F(ShaderFrame, ThePassFollowsTheFadeAttributeAsItChanges)
+{
+    ShaderCommon& kind = *manager->GetKind(kPlain);
+    NiNodePtr root = new NiNode;
+    NiTriShapePtr piece = MakeSquare("piece");
+    root->AttachChild(piece);
+    Add(root, kPlain);
+    Refresh(root);
+    const std::string name = "attr_fadeEffectAlphaValue";
+    ASSERT_NE(piece->GetExtraData(name), nullptr);
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_OPAQUE);
+    SetFade(*piece, 0.5f);
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_TRANSLUCENT);
+    ASSERT_TRUE(piece->RemoveExtraData(name));
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_OPAQUE);
+    piece->AddExtraData(name, new NiFloatExtraData(0.25f));
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_TRANSLUCENT);
+    // Another of the same name that holds no number counts as none.
+    ASSERT_TRUE(piece->RemoveExtraData(name));
+    piece->AddExtraData(name, new NiColorExtraData(NiColorA(0.5f, 0.5f, 0.5f, 0.5f)));
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_OPAQUE);
+    // A fade put before another attribute moves it: the new one is found where it now lies.
+    ASSERT_TRUE(piece->RemoveExtraData(name));
+    piece->AddExtraData("attr_other", new NiFloatExtraData(1.0f));
+    piece->AddExtraData(name, new NiFloatExtraData(0.75f));
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_TRANSLUCENT);
+    SetFade(*piece, 1.0f);
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_OPAQUE);
 }
 
 TEST_F(ShaderFrame, PassChoiceAndForcedMasks)

@@ -15,9 +15,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class NiCamera;
+class NiFloatExtraData;
 class NiCullingProcess;
 class NiTexturingProperty;
 class ResMgrRequestResourceMsg;
@@ -107,7 +109,10 @@ public:
     virtual void SetVisibleArray(NiVisibleArray* pkArray) { visibleArray = pkArray; }
     // Forgets every root without taking the look off.
     virtual void ClearAllObjects();
+    // The first root submitted with the node (by environment, then in the order they came), or null.
     virtual SubmittedRoot* FindObject(NiNode* pkNode);
+    // Appends a root to the environment's list: the way every root comes in, so that FindObject knows it.
+    SubmittedRoot& AddRoot(int32_t iEnvironmentId, NiNode* pkDisplayNode, NiNode* pkShadedRoot);
     virtual void RenderCustomPass(NiCamera*, int32_t) {}
     virtual void UpdateEnv_SortArray(float fNearRadius, float fFarRadius, float fThirdRadius,
                                      const NiPoint3& kCameraPosition, std::vector<PassCandidate>& kCandidates,
@@ -147,6 +152,8 @@ public:
                            bool bCountStatistics);
     // The pass a visible geometry goes to this frame, 0 for none.
     int32_t ChoosePass(NiGeometry& kGeometry);
+    // The geometry's fade attribute, null when it has none (or one that is not a number).
+    NiFloatExtraData* FindFadeAttribute(const NiGeometry& kGeometry);
     // Switches this kind's wireframe, making or dropping the shared wireframe property.
     void SetWireframe(bool bOn);
 
@@ -157,6 +164,7 @@ public:
     void ApplyEffects(SubmittedRoot& kEntry);
 
     int32_t kindIndex = -1;
+    // Roots come through AddRoot and go through RemoveObject and ClearAllObjects, which FindObject follows.
     std::map<int32_t, RootList> rootsByEnv;
     std::map<int32_t, std::map<int32_t, GeometrySet>> geometryByEnv;
     std::array<std::string, kLevelCount> techniqueNames;
@@ -210,6 +218,7 @@ protected:
 
 private:
     bool DrawnByAnotherKind(const NiNode& kNode) const;
+    void DropFadeLookupsOfGoneGeometry();
     void SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, NiTexture* pkShadowMap, bool bShadowed,
                       int32_t iGroupKey, int32_t iEnvironmentId);
     void SwapMaterialWalk(NiNode* pkNode, NiMaterial* pkMaterial, NiTexture* pkShadowMap, bool bShadowed,
@@ -217,4 +226,21 @@ private:
 
     // A texture request is out; its completion would find this kind through the request's context.
     bool m_bTextureRequestOut = false;
+    // The fade attribute GetRenderPass found on a geometry, with where it lay among the geometry's extra data
+    // and their count and edits then: every frame asks again for every visible geometry, and the answer
+    // stands while the extra data do (its value is read each time). The answers of geometries that are gone
+    // are dropped once there are many more answers than the kind holds geometry.
+    struct FadeLookup
+    {
+        const NiExtraData* found = nullptr;
+        NiFloatExtraData* fade = nullptr;
+        unsigned int index = 0;
+        unsigned int count = 0;
+        unsigned int edits = 0;
+    };
+    std::unordered_map<const NiGeometry*, FadeLookup> m_kFadeLookups;
+    // FindObject's answers by node (null: none), so that each node effect's start does not walk every root. A
+    // node's answer goes when a second root of it comes or one of its roots goes, all of them when the roots
+    // are cleared; FindObject walks the roots again for a node it has no answer for.
+    std::unordered_map<const NiNode*, SubmittedRoot*> m_kFoundRoots;
 };
