@@ -85,20 +85,25 @@ function(kyn_benchmark name)
 endfunction()
 
 # kyn_benchmark_runner(): the target run_benchmarks, which builds every benchmark program and runs them one
-# after the other (each from its module's folder, as its tests run, and with SDL's dummy drivers).
+# after the other (each from its module's folder, as its tests run, and with SDL's dummy drivers) through
+# run_benchmarks.py: it prints every program's ratio lines together at the end and fails when a program
+# exits with an error or one of its cases reports one.
 function(kyn_benchmark_runner)
   get_property(_benchmarks GLOBAL PROPERTY KYN_BENCHMARKS)
   if(NOT _benchmarks)
     return()
   endif()
-  set(_commands)
+  set(_arguments)
   foreach(_benchmark ${_benchmarks})
     get_target_property(_folder ${_benchmark} SOURCE_DIR)
-    list(APPEND _commands COMMAND ${CMAKE_COMMAND} -E echo "== ${_benchmark}"
-         COMMAND ${CMAKE_COMMAND} -E chdir ${_folder} ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy
-                 SDL_AUDIODRIVER=dummy $<TARGET_FILE:${_benchmark}>)
+    list(APPEND _arguments --bench ${_benchmark} ${_folder} $<TARGET_FILE:${_benchmark}>)
   endforeach()
-  add_custom_target(run_benchmarks ${_commands} DEPENDS ${_benchmarks} USES_TERMINAL VERBATIM)
+  add_custom_target(run_benchmarks COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_benchmarks.py
+                    ${_arguments} DEPENDS ${_benchmarks} USES_TERMINAL VERBATIM)
+  if(KYN_BUILD_TESTS)
+    add_test(NAME BenchmarkRunner.cases
+             COMMAND Python3::Interpreter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/run_benchmarks_test.py)
+  endif()
 endfunction()
 
 # kyn_module(name [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...]): a module
