@@ -101,6 +101,33 @@ bool NiMatrix3::ToEulerAnglesXYZ(float& x, float& y, float& z) const
     return true;
 }
 
+void NiMatrix3::FromEulerAnglesYXZ(float y, float x, float z)
+{
+    NiMatrix3 rx, ry, rz;
+    rx.MakeXRotation(x);
+    ry.MakeYRotation(y);
+    rz.MakeZRotation(z);
+    *this = rz * rx * ry;
+}
+
+bool NiMatrix3::ToEulerAnglesYXZ(float& y, float& x, float& z) const
+{
+    // With M = Rz * Rx * Ry the bottom-middle entry is sin(x).
+    const float sx = m_pEntry[2][1];
+    if (sx >= 1.0f || sx <= -1.0f)
+    {
+        // The top row is then (cos(y +/- z), 0, sin(y +/- z)): z is folded into y.
+        x = sx > 0.0f ? 1.57079632679f : -1.57079632679f;
+        z = 0.0f;
+        y = std::atan2(m_pEntry[0][2], m_pEntry[0][0]);
+        return false;
+    }
+    x = std::asin(sx);
+    y = std::atan2(-m_pEntry[2][0], m_pEntry[2][2]);
+    z = std::atan2(-m_pEntry[0][1], m_pEntry[1][1]);
+    return true;
+}
+
 bool NiMatrix3::operator==(const NiMatrix3& o) const
 {
     for (int r = 0; r < 3; ++r)

@@ -124,6 +124,28 @@ TEST(EngineValueTypes, MatrixInverseEulerAndTransform)
     EXPECT_NEAR(-0.4f, y, 1e-5f);
     EXPECT_NEAR(1.1f, z, 1e-5f);
 
+    // Yaw first: each angle comes back, and a yaw alone is the first angle whichever order reads it.
+    NiMatrix3 yxz;
+    yxz.FromEulerAnglesYXZ(-2.5f, 0.4f, -0.7f);
+    NiMatrix3 composed, ry, rx, rz;
+    ry.MakeYRotation(-2.5f);
+    rx.MakeXRotation(0.4f);
+    rz.MakeZRotation(-0.7f);
+    composed = rz * rx * ry;
+    ExpectNear(composed, yxz, "yaw first");
+    EXPECT_TRUE(yxz.ToEulerAnglesYXZ(y, x, z));
+    EXPECT_NEAR(-2.5f, y, 1e-5f);
+    EXPECT_NEAR(0.4f, x, 1e-5f);
+    EXPECT_NEAR(-0.7f, z, 1e-5f);
+    ExpectNear(NiPoint3(std::sin(-2.5f), 0.0f, std::cos(-2.5f)), (ry * NiPoint3::UNIT_Z), "yaw turns z");
+    NiMatrix3 tilted;
+    tilted.FromEulerAnglesYXZ(0.3f, 1.57079632679f, 0.2f);
+    tilted.SetEntry(2, 1, 1.0f);
+    EXPECT_FALSE(tilted.ToEulerAnglesYXZ(y, x, z));
+    EXPECT_NEAR(1.57079632679f, x, 1e-6f);
+    EXPECT_EQ(0.0f, z);
+    EXPECT_NEAR(0.5f, y, 1e-4f);
+
     NiMatrix3 inv;
     ASSERT_TRUE(m.Inverse(inv));
     ExpectNear(NiMatrix3::IDENTITY, m * inv, "inverse");

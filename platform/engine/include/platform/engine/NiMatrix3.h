@@ -34,6 +34,11 @@ public:
     void FromEulerAnglesXYZ(float x, float y, float z);
     // The angles FromEulerAnglesXYZ would take; false when y is at +/-90 degrees (x then carries the rest).
     bool ToEulerAnglesXYZ(float& x, float& y, float& z) const;
+    // Yaw first: rotation about y, then x, then z (M = Rz * Rx * Ry), so that a turn on the ground is the
+    // first angle alone whatever tilt follows it.
+    void FromEulerAnglesYXZ(float y, float x, float z);
+    // The angles FromEulerAnglesYXZ would take; false when x is at +/-90 degrees (y then carries the rest).
+    bool ToEulerAnglesYXZ(float& y, float& x, float& z) const;
 
     bool operator==(const NiMatrix3& o) const;
     bool operator!=(const NiMatrix3& o) const { return !(*this == o); }
