@@ -26,4 +26,10 @@ public:
     // A static convex shape over the hull (x-z outline) from its base up by fHeight; 0 when none was made.
     virtual uint32_t CreateVolumeShape(const std::vector<NiPoint3>& kHull, float fHeight) = 0;
     virtual void ReleaseVolumeShape(uint32_t uiShape) = 0;
+    // Where a game object stands and the radius of its bounds, for geometry drawn under it; false when the
+    // object is not known (the default: services with no game objects to ask).
+    virtual bool GetObjectGround(uint64_t /*uiObjectID*/, NiPoint3& /*kPosition*/, float& /*fRadius*/)
+    {
+        return false;
+    }
 };
