@@ -1,6 +1,7 @@
 #include "kyngame/components/building/BuildingComponentCreators.h"
 
 #include "kyngame/components/building/KYNPropertyComponent.h"
+#include "kyngame/components/building/KYNPropertyEditorComponent.h"
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
@@ -23,4 +24,5 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     RegisterType<KYNPropertyEntranceComponent>(registry, table);
     RegisterType<KYNPropertyManagementComponent>(registry, table);
     RegisterType<KYNPropertyVendorComponent>(registry, table);
+    KYNPropertyEditorComponent::Register(registry, table);
 }

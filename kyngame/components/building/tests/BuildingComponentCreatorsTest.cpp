@@ -3,9 +3,11 @@
 
 #include "kyngame/components/building/BuildingComponentCreators.h"
 #include "kyngame/components/building/KYNPropertyComponent.h"
+#include "kyngame/components/building/KYNPropertyEditorComponent.h"
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
+#include "kyngame/components/inventory/KYNItemComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
@@ -19,6 +21,8 @@ class BuildingComponentCreatorsTest : public GameObjWorldTest
 {
 protected:
     BuildingComponentCreatorsTest() { BuildingComponentCreators::Register(registry, &table); }
+    // The registration gave the item components a bounds source of the process; it goes with the case.
+    ~BuildingComponentCreatorsTest() override { KYNItemComponent::SetBoundsSource(nullptr); }
 
     std::unique_ptr<KYNComponent> Create(int32_t type, int32_t componentID)
     {
@@ -54,5 +58,13 @@ TEST_F(BuildingComponentCreatorsTest, EachPropertyTypeMakesItsComponentWithTheRo
         EXPECT_TRUE(c.is(made.get())) << c.type;
         EXPECT_EQ(300 + c.type, made->GetComponentID());
     }
+}
+TEST_F(BuildingComponentCreatorsTest, TheLocalPlayerGetsThePropertyEditor)
+{
+    ASSERT_EQ(registry.GetLocalPlayerExtras().size(), 1u);
+    std::unique_ptr<KYNGameObject> object = Make(1);
+    ResMgrLoadObjectMsg request;
+    std::unique_ptr<KYNComponent> made = registry.GetLocalPlayerExtras().front()({*object, request, -1});
+    EXPECT_NE(dynamic_cast<KYNPropertyEditorComponent*>(made.get()), nullptr);
 }
 } // namespace

@@ -1,0 +1,566 @@
+// The property editor's edit modes, clicks and UI, its budget meter, and the rules its carrying and camera
+// are made of.
+#include "PropertyEditorWorld.h"
+
+#include "gamemessages/AddSkillToClientDisabledList.h"
+#include "gamemessages/IsModelWithinPropertyBounds.h"
+#include "gamemessages/PlacePropertyModel.h"
+#include "gamemessages/RemSkillFromClientDisabledList.h"
+#include "gamemessages/SelectSkill.h"
+#include "gamemessages/SetPosition.h"
+#include "gamemessages/ToggleBBB.h"
+#include "kyncamera/CameraMsg3018.h"
+#include "kyncamera/CameraMsg3026.h"
+#include "kyncamera/CameraMsg3030.h"
+#include "kyncamera/CameraMsg3057.h"
+#include "kyncamera/CameraMsg3058.h"
+#include "kyncamera/CameraMsg3059.h"
+#include "kyninput/InputMsg6020.h"
+#include "kynphysics/PhysicsGetHeightMsg.h"
+#include "kynui/UISendMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kHalfPi = 1.57079632679f;
+constexpr float kTwoPi = 6.28318530718f;
+
+class PropertyEditorTest : public PropertyEditorWorld
+{
+protected:
+    // The ids of the skill messages the local player heard, in order.
+    std::vector<int32_t> SkillMessages() const
+    {
+        std::vector<int32_t> skills;
+        for (const int32_t id : playerHeard)
+        {
+            if (id == SelectSkill::kID || id == AddSkillToClientDisabledList::kID ||
+                id == RemSkillFromClientDisabledList::kID)
+            {
+                skills.push_back(id);
+            }
+        }
+        return skills;
+    }
+    void ListenToSkills()
+    {
+        PlayerHears(SelectSkill());
+        PlayerHears(AddSkillToClientDisabledList());
+        PlayerHears(RemSkillFromClientDisabledList());
+    }
+    // The budget meter posts, as "value/delta".
+    std::vector<std::string> MeterPosts() const
+    {
+        std::vector<std::string> meters;
+        for (const UISendMessage* send : ui.Posted<UISendMessage>())
+        {
+            if (std::string(send->name.GetString()) == "BudgetMeterUpdate")
+            {
+                meters.push_back(DescribeUIValue(send->args));
+            }
+        }
+        return meters;
+    }
+};
+
+TEST_F(PropertyEditorTest, RegistersBeginAndEndAtStartAndTheEditHandlersOnlyWhileEditing)
+{
+    EXPECT_TRUE(editor->IsMessageRegistered(PropertyEditorBegin::kID));
+    EXPECT_TRUE(editor->IsMessageRegistered(PropertyEditorEnd::kID));
+    const std::vector<int32_t> edit = KYNPropertyEditorComponent::EditMessageIDs();
+    EXPECT_EQ(edit, (std::vector<int32_t>{1020, 485, 209, 210, 1037, 1165, 1166, 1173, 1197, 122, 123, 275}));
+    for (const int32_t id : edit)
+    {
+        EXPECT_FALSE(editor->IsMessageRegistered(id)) << id;
+    }
+
+    // Without a property only the handlers are registered: no UI, no mode switch.
+    Begin(0);
+    for (const int32_t id : edit)
+    {
+        EXPECT_TRUE(editor->IsMessageRegistered(id)) << id;
+    }
+    EXPECT_EQ(editor->GetPropertyID(), 0u);
+    EXPECT_TRUE(registry.lines.empty());
+    EXPECT_TRUE(cursors.empty());
+
+    Begin();
+    EXPECT_EQ(editor->GetPropertyID(), kProperty);
+    EXPECT_EQ(registry.handlers.count("PropEditExit"), 1u);
+    End();
+    for (const int32_t id : edit)
+    {
+        EXPECT_FALSE(editor->IsMessageRegistered(id)) << id;
+    }
+    EXPECT_TRUE(editor->IsMessageRegistered(PropertyEditorBegin::kID));
+    EXPECT_EQ(editor->GetPropertyID(), 0u);
+    // The end of edit mode may run inside a handler's own call: the removals wait for the UI's next run.
+    EXPECT_EQ(registry.handlers.count("PropEditExit"), 1u);
+    registry.DrainPosts();
+    EXPECT_EQ(registry.handlers.count("PropEditExit"), 0u);
+    EXPECT_EQ(registry.handlers.count("PropEditActionFromUI"), 0u);
+}
+
+TEST_F(PropertyEditorTest, EachModeSetsItsCursorSkillAndPickUp)
+{
+    struct Case
+    {
+        int32_t mode;
+        std::vector<int32_t> cursors;
+        std::vector<int32_t> skills;
+        bool armed;
+        size_t hiddenBehaviourUI;
+    };
+    const Case cases[] = {
+        {0, {4}, {RemSkillFromClientDisabledList::kID, SelectSkill::kID}, false, 1},
+        {1, {21}, {}, false, 0},
+        {2, {5}, {AddSkillToClientDisabledList::kID}, true, 1},
+        {3, {5}, {AddSkillToClientDisabledList::kID}, true, 1},
+        {5, {}, {}, false, 0},
+        {7, {}, {}, false, 0},
+    };
+    ListenToSkills();
+    for (const Case& c : cases)
+    {
+        Begin();
+        cursors.clear();
+        playerHeard.clear();
+        registry.lines.clear();
+        UIAction(c.mode);
+        EXPECT_EQ(editor->GetEditMode(), c.mode);
+        EXPECT_EQ(cursors, c.cursors) << c.mode;
+        EXPECT_EQ(SkillMessages(), c.skills) << c.mode;
+        EXPECT_EQ(editor->IsPickUpArmed(), c.armed) << c.mode;
+        EXPECT_EQ(registry.Lines("ToggleBehaviorEdit").size(), c.hiddenBehaviourUI) << c.mode;
+        EXPECT_FALSE(editor->AreClicksAllowed()) << c.mode;
+        End();
+        registry.DrainPosts();
+    }
+}
+
+TEST_F(PropertyEditorTest, AClickDuringTheCooldownIsIgnoredAndOneAfterItActs)
+{
+    PlayerHears(ToggleBBB());
+    Begin();
+    UIAction(2);
+    AdvanceTimers(1.05f);
+    ASSERT_TRUE(editor->AreClicksAllowed());
+
+    // Nothing under the mouse in mode 2 enters build mode in the world.
+    editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
+    EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 1u);
+    AdvanceTimers(0.5f);
+    editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
+    EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 1u);
+    AdvanceTimers(0.6f);
+    editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
+    EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 2u);
+
+    // Another button is no click.
+    AdvanceTimers(1.1f);
+    editor->ButtonReleased(224, true);
+    EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 2u);
+}
+
+TEST_F(PropertyEditorTest, TheActionBarRefreshesOnceASecondAfterTheLastSwitch)
+{
+    // The switch of the begin starts the refresh; a switch from the UI half a second later must replace it,
+    // not run next to it.
+    Begin();
+    AdvanceTimers(0.5f);
+    UIAction(2);
+    AdvanceTimers(0.6f);
+    EXPECT_TRUE(ActionBarLines().empty());
+    AdvanceTimers(0.5f);
+    EXPECT_EQ(ActionBarLines(), (std::vector<std::string>{"UpdatePropertyEditActionBar{editMode=2}"}));
+}
+
+TEST_F(PropertyEditorTest, WhileCarryingASwitchIsRefusedButTheBarIsRefreshed)
+{
+    AddModel(3001, Model());
+    Begin();
+    Attach(3001);
+    ASSERT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeCarrying);
+    EXPECT_EQ(editor->GetCarriedModel(), 3001u);
+    AdvanceTimers(1.1f);
+    registry.lines.clear();
+
+    UIAction(3);
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeCarrying);
+    AdvanceTimers(0.9f);
+    EXPECT_TRUE(ActionBarLines().empty());
+    AdvanceTimers(0.2f);
+    EXPECT_EQ(ActionBarLines(), (std::vector<std::string>{"UpdatePropertyEditActionBar{editMode=8}"}));
+}
+
+TEST_F(PropertyEditorTest, OnlyOnePreviousModeIsHeld)
+{
+    Begin();
+    UIAction(2);
+    UIAction(3);
+    UIAction(KYNPropertyEditorComponent::kModePrevious);
+    EXPECT_EQ(editor->GetEditMode(), 2);
+}
+
+TEST_F(PropertyEditorTest, AComponentGoingAwayTakesItsUIHandlersAtOnce)
+{
+    Begin();
+    ASSERT_EQ(registry.handlers.count("PropEditActionFromUI"), 1u);
+    DeleteAllObjects();
+    // Nothing is drained: the removals were sent, not posted.
+    EXPECT_EQ(registry.handlers.count("PropEditActionFromUI"), 0u);
+    EXPECT_EQ(registry.handlers.count("PropEditExit"), 0u);
+}
+
+TEST_F(PropertyEditorTest, TheBudgetMeterAddsItsSharesAndGatesPlacement)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<KYNPropertyEditorComponent::BudgetCounts> placed;
+        KYNPropertyEditorComponent::BudgetCounts carried;
+        std::string meter;
+        bool within;
+    };
+    const Case cases[] = {
+        {"half and half", {{75000, 0, 0}}, {75000, 0, 0}, "{budgetValue=0.5,budgetDelta=0.5}", true},
+        {"one triangle over",
+         {{75001, 0, 0}},
+         {75000, 0, 0},
+         "{budgetValue=0.500007,budgetDelta=0.5}",
+         false},
+        {"draw calls and behaviours",
+         {{0, 30, 0}, {0, 0, 6}},
+         {60000, 0, 0},
+         "{budgetValue=0.4,budgetDelta=0.4}",
+         true},
+        {"empty", {}, {0, 0, 0}, "{budgetValue=0,budgetDelta=0}", true},
+    };
+    KYNOBJID next = 4000;
+    for (const Case& c : cases)
+    {
+        std::vector<KYNOBJID> ids;
+        for (const auto& counts : c.placed)
+        {
+            Model model;
+            model.budget = counts;
+            AddModel(++next, model);
+            ids.push_back(next);
+        }
+        Model held;
+        held.budget = c.carried;
+        AddModel(++next, held);
+        carried = next;
+        Begin();
+        ModelsOnProperty(ids);
+        ui.posts.clear();
+        RunFrame(0.01f);
+        EXPECT_EQ(MeterPosts(), (std::vector<std::string>{c.meter})) << c.what;
+        EXPECT_EQ(editor->IsWithinBudget(), c.within) << c.what;
+        End();
+        registry.DrainPosts();
+    }
+}
+
+TEST_F(PropertyEditorTest, TheMeterCountsAListedDuplicateOnceAndWaitsForEveryNode)
+{
+    Model model;
+    model.budget = {15000, 0, 0};
+    AddModel(4101, model);
+    model.hasNode = false;
+    AddModel(4102, model);
+    Begin();
+    ModelsOnProperty({4101, 4101, 4102});
+    EXPECT_EQ(editor->GetPropertyModels().size(), 2u);
+    ui.posts.clear();
+    RunFrame(0.01f);
+    EXPECT_TRUE(MeterPosts().empty());
+    models[4102].hasNode = true;
+    RunFrame(0.01f);
+    EXPECT_EQ(MeterPosts(), (std::vector<std::string>{"{budgetValue=0.2,budgetDelta=0}"}));
+    // Met once: the next frame posts nothing until the list changes again.
+    RunFrame(0.01f);
+    EXPECT_EQ(MeterPosts().size(), 1u);
+}
+
+TEST_F(PropertyEditorTest, OverBudgetPlacementShowsTheTooltipWithoutAskingTheServer)
+{
+    Model placed;
+    placed.budget = {75001, 0, 0};
+    AddModel(4201, placed);
+    Model held;
+    held.budget = {75000, 0, 0};
+    AddModel(4202, held);
+    carried = 4202;
+    Begin();
+    Attach(4202);
+    ModelsOnProperty({4201});
+    RunFrame(0.01f);
+    ASSERT_FALSE(editor->IsWithinBudget());
+    registry.lines.clear();
+    PlacePropertyModel place;
+    ToEditor(place);
+    EXPECT_EQ(
+        registry.Lines("ToggleTooltip"),
+        (std::vector<std::string>{
+            "ToggleTooltip{strDialogText=\"UGG_PROPEDIT_Placement_Over_Budget\",iTime=5000,bShow=true}"}));
+    EXPECT_FALSE(editor->IsPlacementPending());
+}
+
+TEST_F(PropertyEditorTest, MarkersShowWithinTenUnitsOfTheNearestModel)
+{
+    Model model;
+    model.position = NiPoint3(9.99f, 0.0f, 0.0f);
+    AddModel(4301, model);
+    model.position = NiPoint3(20.0f, 0.0f, 0.0f);
+    AddModel(4302, model);
+    Begin();
+    ModelsOnProperty({4301, 4302});
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetNearestModel(), 4301u);
+    EXPECT_TRUE(editor->IsPlayerMarkerShown());
+    EXPECT_TRUE(editor->IsModelMarkerShown());
+    EXPECT_NEAR(editor->GetModelMarker()->m_fAngle, 1.2566371f * 0.02f, 1e-6f);
+    models[4301].position = NiPoint3(10.0f, 0.0f, 0.0f);
+    RunFrame(0.02f);
+    EXPECT_FALSE(editor->IsPlayerMarkerShown());
+    EXPECT_FALSE(editor->IsModelMarkerShown());
+}
+
+TEST_F(PropertyEditorTest, APlayerLeavingThePropertyIsPutBackOnTheGround)
+{
+    bool inside = true;
+    components[kProperty]->Listen(IsModelWithinPropertyBounds());
+    components[kProperty]->onHandle = [&inside](TestComponent&, GameMessageBase& message)
+    {
+        if (message.messageID != IsModelWithinPropertyBounds::kID)
+        {
+            return false;
+        }
+        static_cast<IsModelWithinPropertyBounds&>(message).result = inside;
+        return true;
+    };
+    physics.Answer<PhysicsGetHeightMsg>(
+        [](PhysicsGetHeightMsg& height)
+        {
+            height.y = 2.0f;
+            return true;
+        });
+    std::vector<NiPoint3> putBack;
+    PlayerAnswers<SetPosition>(
+        [&putBack](SetPosition& set)
+        {
+            putBack.push_back(set.pos);
+            return true;
+        });
+    playerPosition = NiPoint3(1.0f, 2.0f, 1.0f);
+    Begin();
+    RunFrame(0.02f);
+    // A jump inside: the stored height stays at the ground.
+    playerPosition = NiPoint3(1.5f, 6.0f, 1.0f);
+    RunFrame(0.02f);
+    EXPECT_NEAR(editor->GetLastValidPosition().y, 2.05f, 1e-5f);
+    inside = false;
+    playerPosition = NiPoint3(1.5f, 6.0f, 9.0f);
+    RunFrame(0.02f);
+    ASSERT_EQ(putBack.size(), 1u);
+    EXPECT_EQ(putBack[0].x, 1.5f);
+    EXPECT_NEAR(putBack[0].y, 2.05f, 1e-5f);
+    EXPECT_EQ(putBack[0].z, 1.0f);
+}
+
+TEST_F(PropertyEditorTest, ACarriedModelWidensTheCameraUntilItIsPutDown)
+{
+    std::map<uint32_t, std::vector<float>> cameraSets;
+    camera.Answer<CameraMsg3030>(
+        [](CameraMsg3030& m)
+        {
+            m.fieldOfView = 60.0f;
+            return true;
+        });
+    camera.Answer<CameraMsg3018>(
+        [](CameraMsg3018& m)
+        {
+            m.aspectRatio = 1.6f;
+            return true;
+        });
+    camera.Answer<CameraMsg3026>(
+        [](CameraMsg3026& m)
+        {
+            m.zoom = 10.0f;
+            return true;
+        });
+    camera.Answer<CameraMsg3059>(
+        [](CameraMsg3059& m)
+        {
+            m.maxZoom = 25.0f;
+            return true;
+        });
+    camera.Answer<CameraMsg3057>(
+        [&cameraSets](CameraMsg3057& m)
+        {
+            cameraSets[3057].push_back(m.zoom);
+            return true;
+        });
+    camera.Answer<CameraMsg3058>(
+        [&cameraSets](CameraMsg3058& m)
+        {
+            cameraSets[3058].push_back(m.maxZoom);
+            return true;
+        });
+    Model model;
+    model.bounds = AxisAlignedBox::FromMinMax(NiPoint3(-2, 0, -4), NiPoint3(2, 2, 4));
+    AddModel(4401, model);
+    Begin();
+    Attach(4401);
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetFootprint(), nullptr);
+    RunFrame(0.02f);
+    ASSERT_NE(editor->GetFootprint(), nullptr);
+    ASSERT_EQ(cameraSets[3057].size(), 1u);
+    // 4 / tan(0.19635) = 20.109: the depth of the box against the narrower vertical angle.
+    EXPECT_NEAR(cameraSets[3057][0], 20.11f, 0.005f);
+    ASSERT_EQ(cameraSets[3058].size(), 1u);
+    EXPECT_GE(cameraSets[3058][0], 30.16f);
+
+    Detach(4401);
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeSelect);
+    EXPECT_EQ(editor->GetCarriedModel(), 0u);
+    EXPECT_EQ(editor->GetFootprint(), nullptr);
+    EXPECT_EQ(cameraSets[3057], (std::vector<float>{cameraSets[3057][0], 10.0f}));
+    EXPECT_EQ(cameraSets[3058], (std::vector<float>{cameraSets[3058][0], 25.0f}));
+}
+
+TEST_F(PropertyEditorTest, TwoRightTurnsGlideTheModelHalfwayRound)
+{
+    Model model;
+    model.bounds = AxisAlignedBox::FromMinMax(NiPoint3(-1.2f, 0, -0.8f), NiPoint3(1.2f, 1, 0.8f));
+    AddModel(4501, model);
+    Begin();
+    Attach(4501);
+    RunFrame(0.02f);
+    RunFrame(0.02f);
+    ASSERT_NE(editor->GetFootprint(), nullptr);
+    editor->VirtualActionReleased(KYNPropertyEditorComponent::kYawRight, false);
+    editor->VirtualActionReleased(KYNPropertyEditorComponent::kYawRight, false);
+    const NiPoint3 turned = editor->GetTargetCarryRotation().Rotate(NiPoint3::UNIT_X);
+    EXPECT_NEAR(turned.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-5f);
+    EXPECT_EQ(input.Count(InputMsg6020::kID), 2u);
+    // The box turned with the model: still 2.4 along x after a half turn.
+    EXPECT_NEAR(editor->GetCarriedModelBox().maxPoint.x - editor->GetCarriedModelBox().minPoint.x, 2.4f,
+                1e-4f);
+    // The glide starts from the first turn's target and covers frame time / 0.25 of the rest of the way.
+    RunFrame(0.125f);
+    const NiPoint3 between = editor->GetCurrentCarryRotation().Rotate(NiPoint3::UNIT_X);
+    EXPECT_NEAR(between.x, -std::sin(kHalfPi / 2.0f), 1e-4f);
+    RunFrame(0.25f);
+    const NiPoint3 there = editor->GetCurrentCarryRotation().Rotate(NiPoint3::UNIT_X);
+    EXPECT_NEAR(there.x, -1.0f, 1e-4f);
+}
+
+TEST(PropertyEditorRules, TheCarryOffsetPutsStudsOnTheHoldersGrid)
+{
+    struct Case
+    {
+        NiPoint3 size;
+        NiPoint3 offset;
+    };
+    const Case cases[] = {
+        {{2.4f, 3.0f, 1.6f}, {-0.4f, -0.0f, -0.0f}},
+        {{0.8f, 1.0f, 0.8f}, {-0.4f, -0.0f, -0.4f}},
+        {{3.2f, 1.0f, 4.0f}, {-0.0f, -0.0f, -0.4f}},
+    };
+    for (const Case& c : cases)
+    {
+        const NiPoint3 offset = KYNPropertyEditorComponent::GetCarrySnapOffset(
+            AxisAlignedBox::FromMinMax(NiPoint3::ZERO, c.size));
+        EXPECT_NEAR(offset.x, c.offset.x, 1e-5f) << c.size.x;
+        EXPECT_EQ(offset.y, 0.0f);
+        EXPECT_NEAR(offset.z, c.offset.z, 1e-5f) << c.size.z;
+    }
+}
+
+TEST(PropertyEditorRules, TheFootprintSnapsToQuarterTurnsAndTheGroundGrid)
+{
+    struct Case
+    {
+        float yaw;
+        float snappedYaw;
+        float x;
+        float snappedX;
+    };
+    const Case cases[] = {
+        {-0.1f, kTwoPi, -1.2f, -1.6f},
+        {0.8f, kHalfPi, 1.19f, 0.8f},
+        {1.0f, kHalfPi, 0.4f, 0.8f},
+        {3.0f, 2.0f * kHalfPi, -0.39f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        NiMatrix3 rotation;
+        rotation.MakeYRotation(c.yaw);
+        NiPoint3 point(c.x, 5.0f, c.x);
+        KYNPropertyEditorComponent::SnapFootprintTransform(point, rotation);
+        NiMatrix3 expected;
+        expected.MakeYRotation(c.snappedYaw);
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int col = 0; col < 3; ++col)
+            {
+                EXPECT_NEAR(rotation.GetEntry(r, col), expected.GetEntry(r, col), 1e-5f) << c.yaw;
+            }
+        }
+        float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
+        rotation.ToEulerAnglesYXZ(yaw, pitch, roll);
+        EXPECT_NEAR(std::remainder(yaw - c.snappedYaw, kTwoPi), 0.0f, 1e-5f) << c.yaw;
+        EXPECT_NEAR(point.x, c.snappedX, 1e-5f) << c.x;
+        EXPECT_NEAR(point.z, c.snappedX, 1e-5f) << c.x;
+        EXPECT_EQ(point.y, 5.0f);
+    }
+}
+
+TEST(PropertyEditorRules, TheCameraBacksOffUntilTheBoxFillsTheViewShare)
+{
+    const AxisAlignedBox box = AxisAlignedBox::FromMinMax(NiPoint3(-2, 0, -4), NiPoint3(2, 2, 4));
+    const float zoom = KYNPropertyEditorComponent::CameraZoomFor(box, 60.0f, 1.6f);
+    EXPECT_NEAR(zoom, 20.11f, 0.01f);
+    EXPECT_GE(zoom * KYNPropertyEditorComponent::kMaxZoomFactor, 30.16f);
+    // No field of view: no distance; no aspect ratio: the horizontal angle serves for both.
+    EXPECT_EQ(KYNPropertyEditorComponent::CameraZoomFor(box, 0.0f, 1.6f), 0.0f);
+    EXPECT_NEAR(KYNPropertyEditorComponent::CameraZoomFor(box, 60.0f, 0.0f), 4.0f / std::tan(0.31416f),
+                0.01f);
+}
+
+TEST(PropertyEditorRules, AWorldBoxHoldsTheTwoTurnedCornersOnly)
+{
+    NiQuaternion quarter;
+    quarter.FromAngleAxis(kHalfPi, NiPoint3::UNIT_Y);
+    const AxisAlignedBox box = KYNPropertyEditorComponent::TransformBoxToWorld(
+        AxisAlignedBox::FromMinMax(NiPoint3(-1, 0, -2), NiPoint3(1, 3, 2)), NiPoint3(10, 0, 0), quarter);
+    // (-1, 0, -2) turns to (-2, 0, 1) and (1, 3, 2) to (2, 3, -1).
+    EXPECT_NEAR(box.minPoint.x, 8.0f, 1e-5f);
+    EXPECT_NEAR(box.maxPoint.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(box.minPoint.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(box.maxPoint.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(box.maxPoint.y, 3.0f, 1e-5f);
+}
+
+TEST(PropertyEditorRules, BudgetSharesAreFloatAndAddUp)
+{
+    EXPECT_EQ(KYNPropertyEditorComponent::BudgetShare({75000, 0, 0}) +
+                  KYNPropertyEditorComponent::BudgetShare({75000, 0, 0}),
+              1.0f);
+    EXPECT_GT(KYNPropertyEditorComponent::BudgetShare({75001, 0, 0}) +
+                  KYNPropertyEditorComponent::BudgetShare({75000, 0, 0}),
+              1.0f);
+    EXPECT_FLOAT_EQ(KYNPropertyEditorComponent::BudgetShare({0, 30, 6}),
+                    KYNPropertyEditorComponent::BudgetShare({60000, 0, 0}));
+}
+} // namespace
