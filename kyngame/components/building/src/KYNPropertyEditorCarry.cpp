@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -474,7 +475,16 @@ void KYNPropertyEditorComponent::UpdateCollisionState()
         state = std::max(state, value);
     }
     // A model may sink into its neighbour by half a stud before it counts as colliding.
-    if (state != 0 && (mPhantom == nullptr || mPhantom->GetClosestPointDistance() > -kToleratedPenetration))
+    float depth = std::numeric_limits<float>::max();
+    if (mContactDistance)
+    {
+        depth = mContactDistance();
+    }
+    else if (mPhantom != nullptr)
+    {
+        depth = mPhantom->GetClosestPointDistance();
+    }
+    if (state != 0 && depth > -kToleratedPenetration)
     {
         state = 0;
     }

@@ -3,7 +3,11 @@
 #include "PropertyEditorWorld.h"
 
 #include "gamemessages/AddSkillToClientDisabledList.h"
+#include "gamemessages/CollisionPhantom.h"
+#include "gamemessages/CreateModelFromClient.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
+#include "gamemessages/OffCollisionPhantom.h"
+#include "gamemessages/PlaceModelResponse.h"
 #include "gamemessages/PlacePropertyModel.h"
 #include "gamemessages/RemSkillFromClientDisabledList.h"
 #include "gamemessages/SelectSkill.h"
@@ -463,6 +467,128 @@ TEST_F(PropertyEditorTest, TwoRightTurnsGlideTheModelHalfwayRound)
     RunFrame(0.25f);
     const NiPoint3 there = editor->GetCurrentCarryRotation().Rotate(NiPoint3::UNIT_X);
     EXPECT_NEAR(there.x, -1.0f, 1e-4f);
+}
+
+TEST_F(PropertyEditorTest, AContactCountsOnlyDeeperThanHalfAStud)
+{
+    Model model;
+    model.bounds = AxisAlignedBox::FromMinMax(NiPoint3(-1.2f, 0, -0.8f), NiPoint3(1.2f, 1, 0.8f));
+    AddModel(4601, model);
+    size_t serverPlacements = 0;
+    network.onMessage = [&serverPlacements](BaseMessage& message)
+    {
+        if (message.msgID == NetworkSendGameMessageMsg::kID &&
+            static_cast<NetworkSendGameMessageMsg&>(message).message->messageID == CreateModelFromClient::kID)
+        {
+            ++serverPlacements;
+        }
+    };
+    float depth = -0.3f;
+    editor->SetContactDistanceSource([&depth] { return depth; });
+    Begin();
+    Attach(4601);
+    RunFrame(0.02f);
+    RunFrame(0.02f);
+    ASSERT_NE(editor->GetFootprint(), nullptr);
+    CollisionPhantom contact;
+    contact.senderID = 5555;
+    ToEditor(contact);
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetFootprintState(), 0);
+    EXPECT_FLOAT_EQ(editor->GetFootprint()->GetColor().g, 1.0f);
+
+    depth = -0.5f;
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetFootprintState(), 2);
+    EXPECT_FLOAT_EQ(editor->GetFootprint()->GetColor().r, 1.0f);
+    EXPECT_FLOAT_EQ(editor->GetFootprint()->GetColor().g, 0.0f);
+    registry.lines.clear();
+    PlacePropertyModel place;
+    ToEditor(place);
+    EXPECT_EQ(registry.Lines("ToggleTooltip"),
+              (std::vector<std::string>{"ToggleTooltip{strDialogText=\"UGG_PROPEDIT_Model_Placement_"
+                                        "Collision\",iTime=5000,bShow=true}"}));
+    // Only the server hears a placement.
+    EXPECT_EQ(serverPlacements, 0u);
+
+    // The contact ends: green again, and placing asks the server.
+    OffCollisionPhantom off;
+    off.senderID = 5555;
+    ToEditor(off);
+    RunFrame(0.02f);
+    EXPECT_EQ(editor->GetFootprintState(), 0);
+    ToEditor(place);
+    EXPECT_EQ(serverPlacements, 1u);
+    EXPECT_TRUE(editor->IsPlacementPending());
+}
+
+TEST_F(PropertyEditorTest, EachPlacementAnswerShowsItsTooltipOrNone)
+{
+    struct Case
+    {
+        int32_t response;
+        const char* key;
+    };
+    const Case cases[] = {
+        {1, "UGG_PROPEDIT_Missing_Player"},
+        {2, "UGG_PROPEDIT_Player_Not_Allowed"},
+        {3, "UGG_PROPEDIT_Cant_Find_Prop"},
+        {4, nullptr},
+        {5, "UGG_PROPEDIT_Cant_Save_Prop"},
+        {6, "UGG_PROPEDIT_Model_Is_Corrupted"},
+        {7, "UGG_PROPEDIT_Model_Too_Wide"},
+        {8, "UGG_PROPEDIT_Model_Too_Tall"},
+        {9, "UGG_PROPEDIT_Model_Too_Long"},
+        {10, "UGG_PROPEDIT_Model_Too_Large"},
+        {11, "UGG_PROPEDIT_Model_Placement_Bounds"},
+        {12, "UGG_PROPEDIT_Model_Placement_Collision"},
+        {14, nullptr},
+        {15, nullptr},
+        {16, "UGG_PROPEDIT_NO_PROPERTY_THERE"},
+        {17, "UGG_PROPEDIT_NOT_YOUR_PROPERTY"},
+    };
+    Model model;
+    AddModel(4701, model);
+    Begin();
+    Attach(4701);
+    for (const Case& c : cases)
+    {
+        PlacePropertyModel place;
+        ToEditor(place);
+        ASSERT_TRUE(editor->IsPlacementPending()) << c.response;
+        registry.lines.clear();
+        PlaceModelResponse response;
+        response.response = c.response;
+        ToEditor(response);
+        const std::vector<std::string> tooltips = registry.Lines("ToggleTooltip");
+        if (c.key == nullptr)
+        {
+            EXPECT_TRUE(tooltips.empty()) << c.response;
+            // No tooltip: the placement stays pending until the model is detached.
+            EXPECT_TRUE(editor->IsPlacementPending()) << c.response;
+            Detach(4701);
+            Attach(4701);
+            continue;
+        }
+        EXPECT_EQ(tooltips, (std::vector<std::string>{"ToggleTooltip{strDialogText=\"" + std::string(c.key) +
+                                                      "\",iTime=5000,bShow=true}"}))
+            << c.response;
+        EXPECT_FALSE(editor->IsPlacementPending()) << c.response;
+    }
+
+    // 13 names the property; in mode 4 editing of it begins.
+    PlaceModelResponse found;
+    found.response = 13;
+    found.propertyPlaqueID = 2500;
+    ToEditor(found);
+    EXPECT_EQ(editor->GetPropertyID(), 2500u);
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeCarrying);
+    Detach(4701);
+    UIAction(KYNPropertyEditorComponent::kModeNoProperty);
+    found.propertyPlaqueID = 2600;
+    ToEditor(found);
+    EXPECT_EQ(editor->GetPropertyID(), 2600u);
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeSelect);
 }
 
 TEST(PropertyEditorRules, TheCarryOffsetPutsStudsOnTheHoldersGrid)

@@ -14,6 +14,7 @@
 #include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -146,6 +147,9 @@ public:
     SpinningDropEffect* GetModelMarker() const { return mModelMarker; }
     // The phantom that finds what the carried model would collide with; the editor owns it.
     void SetCarriedModelPhantom(std::unique_ptr<PePhantomBase> phantom);
+    // How deep the carried model's phantom sits in its nearest contact (negative: inside it); the phantom's
+    // closest contact distance unless a source is given in its place.
+    void SetContactDistanceSource(std::function<float()> source) { mContactDistance = std::move(source); }
 
     // The handlers of the component's message and UI tables.
     bool onPropertyEditorBegin(GameMessageBase& message);
@@ -248,6 +252,7 @@ private:
     NiQuaternion mCurrentCarryRotation;
     NiQuaternion mTargetCarryRotation;
     std::map<KYNOBJID, int32_t> mCollisionEntries;
+    std::function<float()> mContactDistance;
     // The services go after the geometry that hands its nodes to them.
     std::unique_ptr<RenderPipeProceduralServices> mServices;
     ModelFootprintPtr mFootprint;
