@@ -14,11 +14,15 @@
 #include "kyncamera/CameraMsg3058.h"
 #include "kyncamera/CameraMsg3059.h"
 #include "kyngame/KYNGameObject.h"
+#include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kynlevel/LevelMsg7108.h"
 #include "kynphysics/PePhantomBase.h"
+#include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/GFxValue.h"
 #include "kynutil/KynMath.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/KynWorldUtils.h"
 
 #include "gamemessages/AnimationComplete.h"
@@ -56,6 +60,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -216,6 +222,7 @@ bool KYNPropertyEditorComponent::onAttachItem(GameMessageBase& message)
     }
     SwitchMode(kModeCarrying, true);
     mCarriedModel = item;
+    RequestHKX();
     mCollisionEntries.clear();
     mFootprintState = 0;
     if (!mCarryAnimationPending)
@@ -225,6 +232,83 @@ bool KYNPropertyEditorComponent::onAttachItem(GameMessageBase& message)
     ShowMarkers(false);
     mBudgetUpdatePending = true;
     return true;
+}
+
+namespace
+{
+// A physics file asked for a carry: whom it is for, while that component lives.
+struct PendingHKX
+{
+    KYNPropertyEditorComponent* editor;
+    std::weak_ptr<const void> life;
+    KYNOBJID model;
+};
+// Requests complete on the main thread only.
+std::map<uintptr_t, PendingHKX>& PendingHKXRequests()
+{
+    static std::map<uintptr_t, PendingHKX> pending;
+    return pending;
+}
+} // namespace
+
+void KYNPropertyEditorComponent::RequestHKX()
+{
+    GetBlueprintMetadata metadata;
+    if (!ToObject(mCarriedModel, metadata) || metadata.pMetadata == nullptr)
+    {
+        return;
+    }
+    KYNGetUserModelFileNamesMsg names;
+    names.modelID = metadata.pMetadata->id;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &names, KYN_MSG_SITE);
+    if (names.physicsFile.empty())
+    {
+        return;
+    }
+    static uintptr_t lastTicket = 0;
+    const uintptr_t ticket = ++lastTicket;
+    PendingHKXRequests()[ticket] = {this, mCarryLife.Token(), mCarriedModel};
+    ResMgrRequestResourceMsg request;
+    request.fileName = WStringToUTF8(names.physicsFile);
+    request.requesterID = OwnID();
+    request.completion = &C::ModelHKXCallback;
+    request.completionContext = reinterpret_cast<void*>(ticket);
+    if (!Table().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE))
+    {
+        PendingHKXRequests().erase(ticket);
+    }
+}
+
+void KYNPropertyEditorComponent::ModelHKXCallback(ResMgrRequestResourceMsg* request)
+{
+    const auto found = PendingHKXRequests().find(reinterpret_cast<uintptr_t>(request->completionContext));
+    if (found == PendingHKXRequests().end())
+    {
+        return;
+    }
+    const PendingHKX pending = found->second;
+    PendingHKXRequests().erase(found);
+    // A carry that ended, or moved on to another model, takes no phantom.
+    if (pending.life.expired() || pending.editor->mCarriedModel != pending.model)
+    {
+        return;
+    }
+    pending.editor->MakeCarriedModelPhantom(request->fileName);
+}
+
+void KYNPropertyEditorComponent::MakeCarriedModelPhantom(const std::string& physicsFile)
+{
+    auto phantom = std::make_unique<PePhantomBase>(OwnID(), false);
+    PhysicsCreatePhantomFromSystemMsg create;
+    create.path = UTF8ToWString(physicsFile);
+    create.phantom = phantom.get();
+    if (!Table().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &create, KYN_MSG_SITE))
+    {
+        return;
+    }
+    DestroyPhantom();
+    mPhantom = std::move(phantom);
+    mPhantom->AddOverlapListener(true, false);
 }
 
 void KYNPropertyEditorComponent::CarryUpdate(float frameTime)

@@ -3,15 +3,25 @@
 #include "PropertyEditorWorld.h"
 
 #include "gamemessages/AddSkillToClientDisabledList.h"
+#include "gamemessages/AnimationComplete.h"
+#include "gamemessages/BlueprintMetadata.h"
 #include "gamemessages/CollisionPhantom.h"
 #include "gamemessages/CreateModelFromClient.h"
+#include "gamemessages/EquipInventory.h"
+#include "gamemessages/GetBlueprintMetadata.h"
+#include "gamemessages/HandleUGCEquipPostDeleteBasedOnEditMode.h"
+#include "gamemessages/HandleUGCEquipPreCreateBasedOnEditMode.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
 #include "gamemessages/OffCollisionPhantom.h"
 #include "gamemessages/PlaceModelResponse.h"
 #include "gamemessages/PlacePropertyModel.h"
+#include "gamemessages/PlayAnimation.h"
 #include "gamemessages/RemSkillFromClientDisabledList.h"
+#include "gamemessages/RemoveItemFromInventory.h"
 #include "gamemessages/SelectSkill.h"
+#include "gamemessages/SetAnimationSet.h"
 #include "gamemessages/SetPosition.h"
+#include "gamemessages/SetVisible.h"
 #include "gamemessages/ToggleBBB.h"
 #include "kyncamera/CameraMsg3018.h"
 #include "kyncamera/CameraMsg3026.h"
@@ -19,8 +29,11 @@
 #include "kyncamera/CameraMsg3057.h"
 #include "kyncamera/CameraMsg3058.h"
 #include "kyncamera/CameraMsg3059.h"
+#include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kyninput/InputMsg6020.h"
+#include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISendMessage.h"
 
 #include <gtest/gtest.h>
@@ -589,6 +602,138 @@ TEST_F(PropertyEditorTest, EachPlacementAnswerShowsItsTooltipOrNone)
     ToEditor(found);
     EXPECT_EQ(editor->GetPropertyID(), 2600u);
     EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeSelect);
+}
+
+TEST_F(PropertyEditorTest, TheCarryCycleFromPickUpToPutDown)
+{
+    // What the cycle sends, in one order: the game messages through the game-object interface and the
+    // questions to the resource manager, physics and camera.
+    const std::map<uint32_t, std::string> names = {
+        {PlayAnimation::kID, "PlayAnimation"},
+        {EquipInventory::kID, "EquipInventory"},
+        {SetAnimationSet::kID, "SetAnimationSet"},
+        {KYNGetUserModelFileNamesMsg::kID, "UserModelFileNames"},
+        {ResMgrRequestResourceMsg::kID, "RequestResource"},
+        {PhysicsCreatePhantomFromSystemMsg::kID, "CreatePhantom"},
+        {CameraMsg3058::kID, "SetMaxZoom"},
+        {CameraMsg3057::kID, "SetZoom"},
+        {CreateModelFromClient::kID, "CreateModelFromClient"},
+        {RemoveItemFromInventory::kID, "RemoveItemFromInventory"},
+        {SetVisible::kID, "SetVisible"},
+    };
+    std::vector<std::string> sent;
+    const auto note = [&sent, &names](uint32_t id)
+    {
+        if (const auto name = names.find(id); name != names.end())
+        {
+            sent.push_back(name->second);
+        }
+    };
+    iface.onGameMessage = [&note](GameMsgWrapperBase& wrapper) { note(wrapper.GetGameMessage().messageID); };
+    iface.answers[KYNGetUserModelFileNamesMsg::kID] = [&note](BaseMessage& message)
+    {
+        note(message.msgID);
+        static_cast<KYNGetUserModelFileNamesMsg&>(message).physicsFile = u"models/bench.hkx";
+        return true;
+    };
+    ResMgrRequestResourceMsg request;
+    resources.Answer<ResMgrRequestResourceMsg>(
+        [&note, &request](ResMgrRequestResourceMsg& asked)
+        {
+            note(asked.msgID);
+            request = asked;
+            return true;
+        });
+    std::u16string phantomFile;
+    physics.Answer<PhysicsCreatePhantomFromSystemMsg>(
+        [&note, &phantomFile](PhysicsCreatePhantomFromSystemMsg& create)
+        {
+            note(create.msgID);
+            phantomFile = create.path;
+            return true;
+        });
+    camera.Answer<CameraMsg3057>(
+        [&note](CameraMsg3057& m)
+        {
+            note(m.msgID);
+            return true;
+        });
+    camera.Answer<CameraMsg3058>(
+        [&note](CameraMsg3058& m)
+        {
+            note(m.msgID);
+            return true;
+        });
+    camera.Answer<CameraMsg3030>(
+        [](CameraMsg3030& m)
+        {
+            m.fieldOfView = 60.0f;
+            return true;
+        });
+    camera.Answer<CameraMsg3026>(
+        [](CameraMsg3026& m)
+        {
+            m.zoom = 8.0f;
+            return true;
+        });
+
+    BlueprintMetadata metadata;
+    metadata.id = 900;
+    metadata.vBoundsMin = NiPoint3(-1.2f, 0.0f, -0.8f);
+    metadata.vBoundsMax = NiPoint3(1.2f, 2.0f, 0.8f);
+    Model model;
+    AddModel(4801, model);
+    FindComponent<TestComponent>(4801)->Listen(GetBlueprintMetadata());
+    auto* modelComponent = FindComponent<TestComponent>(4801);
+    const auto answerModel = modelComponent->onHandle;
+    modelComponent->onHandle = [&metadata, answerModel](TestComponent& self, GameMessageBase& message)
+    {
+        if (message.messageID == GetBlueprintMetadata::kID)
+        {
+            static_cast<GetBlueprintMetadata&>(message).pMetadata = &metadata;
+            return true;
+        }
+        return answerModel(self, message);
+    };
+
+    Begin();
+    sent.clear();
+    HandleUGCEquipPostDeleteBasedOnEditMode removed;
+    removed.modelID = 4801;
+    ToEditor(removed);
+    AnimationComplete pickedUp;
+    pickedUp.animationID = u"pickup-carry";
+    ToEditor(pickedUp);
+    Attach(4801);
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeCarrying);
+    EXPECT_EQ(request.fileName, "models/bench.hkx");
+    ASSERT_NE(request.completion, nullptr);
+    request.completion(&request);
+    EXPECT_EQ(phantomFile, u"models/bench.hkx");
+    RunFrame(0.02f);
+    RunFrame(0.02f);
+    ASSERT_NE(editor->GetFootprint(), nullptr);
+    PlacePropertyModel place;
+    ToEditor(place);
+    HandleUGCEquipPreCreateBasedOnEditMode created;
+    created.modelID = 4801;
+    ToEditor(created);
+    EXPECT_EQ(editor->GetFootprint(), nullptr);
+    Detach(4801);
+
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        "PlayAnimation", "EquipInventory",                          // picked up
+                        "SetAnimationSet",                                          // carrying
+                        "UserModelFileNames", "RequestResource", "SetAnimationSet", // attached
+                        "CreatePhantom",                                            // its physics file
+                        "SetMaxZoom", "SetZoom",                                    // its footprint
+                        "CreateModelFromClient",                                    // put down
+                        "PlayAnimation", "RemoveItemFromInventory",                 // created
+                        "SetVisible", "SetZoom", "SetMaxZoom",                      // detached
+                    }));
+    EXPECT_EQ(editor->GetEditMode(), KYNPropertyEditorComponent::kModeSelect);
+    EXPECT_EQ(editor->GetCarriedModel(), 0u);
+    EXPECT_FALSE(editor->IsPlacementPending());
 }
 
 TEST(PropertyEditorRules, TheCarryOffsetPutsStudsOnTheHoldersGrid)

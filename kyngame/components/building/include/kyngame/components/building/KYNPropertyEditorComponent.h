@@ -25,6 +25,7 @@ class GFxValue;
 class ObjectComponentRegistry;
 class PePhantomBase;
 class RenderPipeProceduralServices;
+class ResMgrRequestResourceMsg;
 
 // The local player's side of editing a property: while the server has edit mode on (PropertyEditorBegin to
 // PropertyEditorEnd), left clicks and two carry keys become requests about the models on the property, the
@@ -191,6 +192,9 @@ private:
 
     // Carrying (the model the server equipped at the carry location).
     KYNOBJID BlueprintUnderMouse();
+    void RequestHKX();
+    static void ModelHKXCallback(ResMgrRequestResourceMsg* request);
+    void MakeCarriedModelPhantom(const std::string& physicsFile);
     void CarryUpdate(float frameTime);
     void SetCarryTransform(const NiPoint3& translation, const NiQuaternion& rotation, bool apply);
     void DoUpdateModel(const NiPoint3& position, const NiQuaternion& rotation);
@@ -253,6 +257,8 @@ private:
     NiQuaternion mTargetCarryRotation;
     std::map<KYNOBJID, int32_t> mCollisionEntries;
     std::function<float()> mContactDistance;
+    // Tells a physics file that arrives after the component is gone that nobody waits for it.
+    KynLifetime mCarryLife;
     // The services go after the geometry that hands its nodes to them.
     std::unique_ptr<RenderPipeProceduralServices> mServices;
     ModelFootprintPtr mFootprint;
