@@ -1,5 +1,7 @@
 #include "kyngame/components/rendering/RenderPipeProceduralServices.h"
 
+#include "gamemessages/GetBoundingInfo.h"
+#include "gamemessages/GetPosition.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PhysicsGetWorldMsg.h"
@@ -180,4 +182,20 @@ const PeRigidBodyBase* RenderPipeProceduralServices::GetVolumeBody(uint32_t shap
 {
     const auto it = mVolumes.find(shape);
     return it != mVolumes.end() ? it->second.get() : nullptr;
+}
+
+bool RenderPipeProceduralServices::GetObjectGround(uint64_t objectID, NiPoint3& position, float& radius)
+{
+    KYNInterfaceTable& table = TableOrProcess(mTable);
+    GameMsgWrapper<GetPosition> where(static_cast<KYNOBJID>(objectID));
+    if (!table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &where, KYN_MSG_SITE))
+    {
+        return false;
+    }
+    position = where.msg.pos;
+    GameMsgWrapper<GetBoundingInfo> bounds(static_cast<KYNOBJID>(objectID));
+    bounds.msg.bGetRadius = true;
+    radius =
+        table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &bounds, KYN_MSG_SITE) ? bounds.msg.radius : 0.0f;
+    return true;
 }

@@ -1,5 +1,8 @@
 #include "kyngame/components/rendering/RenderPipeProceduralServices.h"
 
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetBoundingInfo.h"
+#include "gamemessages/GetPosition.h"
 #include "kyngame/testing/GameObjTestFakes.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeGameWorld.h"
@@ -98,5 +101,42 @@ TEST_F(RenderPipeProceduralServicesTest, NoWorldNoShape)
 {
     RenderPipeProceduralServices services(&table, 5);
     EXPECT_EQ(0u, services.CreateVolumeShape({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 200.0f));
+}
+TEST_F(RenderPipeProceduralServicesTest, AnObjectsGroundIsItsPositionAndBoundingRadius)
+{
+    RecordingInterface objects(KYN_INTERFACE_GAMEOBJ);
+    table.RegisterInterface(&objects);
+    bool hasBounds = true;
+    objects.scripted[GameMsgWrapperBase::kMessageID] = [&hasBounds](BaseMessage& message)
+    {
+        auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+        if (wrapper.targetID != 77)
+        {
+            return false;
+        }
+        GameMessageBase& game = wrapper.GetGameMessage();
+        if (game.messageID == GetPosition::kID)
+        {
+            static_cast<GetPosition&>(game).pos = NiPoint3(1.0f, 2.0f, 3.0f);
+            return true;
+        }
+        if (game.messageID == GetBoundingInfo::kID && hasBounds)
+        {
+            static_cast<GetBoundingInfo&>(game).radius = 2.5f;
+            return true;
+        }
+        return false;
+    };
+    RenderPipeProceduralServices services(&table, 5);
+    NiPoint3 position;
+    float radius = -1.0f;
+    ASSERT_TRUE(services.GetObjectGround(77, position, radius));
+    EXPECT_EQ(position, NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(radius, 2.5f);
+    hasBounds = false;
+    ASSERT_TRUE(services.GetObjectGround(77, position, radius));
+    EXPECT_EQ(radius, 0.0f);
+    EXPECT_FALSE(services.GetObjectGround(78, position, radius));
+    table.RemoveInterfaceAt(KYN_INTERFACE_GAMEOBJ);
 }
 } // namespace

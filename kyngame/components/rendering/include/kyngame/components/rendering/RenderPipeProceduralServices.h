@@ -44,6 +44,8 @@ public:
     // 0 without a physics world or when the hull spans no volume.
     uint32_t CreateVolumeShape(const std::vector<NiPoint3>& hull, float height) override;
     void ReleaseVolumeShape(uint32_t shape) override;
+    // The object's position and the radius of its bounding info, as it answers them.
+    bool GetObjectGround(uint64_t objectID, NiPoint3& position, float& radius) override;
 
     void SetObjectID(KYNOBJID objectID) { mObjectID = objectID; }
     size_t GetPendingTextureCount() const { return mPending.size(); }
