@@ -7,8 +7,11 @@
 #include "gamemessages/BlueprintMetadata.h"
 #include "gamemessages/CollisionPhantom.h"
 #include "gamemessages/CreateModelFromClient.h"
+#include "gamemessages/DeleteModelFromClient.h"
 #include "gamemessages/EquipInventory.h"
 #include "gamemessages/GetBlueprintMetadata.h"
+#include "gamemessages/GetParentObj.h"
+#include "gamemessages/GetZIM.h"
 #include "gamemessages/HandleUGCEquipPostDeleteBasedOnEditMode.h"
 #include "gamemessages/HandleUGCEquipPreCreateBasedOnEditMode.h"
 #include "gamemessages/IsModelWithinPropertyBounds.h"
@@ -29,10 +32,15 @@
 #include "kyncamera/CameraMsg3057.h"
 #include "kyncamera/CameraMsg3058.h"
 #include "kyncamera/CameraMsg3059.h"
+#include "kyncamera/CameraMsg3088.h"
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
+#include "kyngame/KYNMsg5025.h"
+#include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kyninput/InputMsg6010.h"
 #include "kyninput/InputMsg6020.h"
 #include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISendMessage.h"
 
@@ -183,6 +191,98 @@ TEST_F(PropertyEditorTest, AClickDuringTheCooldownIsIgnoredAndOneAfterItActs)
     AdvanceTimers(1.1f);
     editor->ButtonReleased(224, true);
     EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 2u);
+}
+
+// The mouse ray and the exhibit question travel through the process's table: its input, camera and physics
+// put model 3100 under the mouse, and its game-object interface says whether an exhibit (template 50, with
+// the exhibit component 32) holds the model.
+class PropertyEditorMouseTest : public PropertyEditorTest
+{
+protected:
+    PropertyEditorMouseTest()
+        : mouseInput(KYN_INTERFACE_INPUT), mouseCamera(KYN_INTERFACE_CAMERA),
+          mousePhysics(KYN_INTERFACE_PHYSICS), exhibitObjects(KYN_INTERFACE_GAMEOBJ)
+    {
+        mouseInput.Answer<InputMsg6010>([](InputMsg6010&) { return true; });
+        mouseCamera.Answer<CameraMsg3088>([](CameraMsg3088&) { return true; });
+        mousePhysics.Answer<PhysicsRaycastMsg>(
+            [](PhysicsRaycastMsg& ray)
+            {
+                ray.hitObject = 3100;
+                return true;
+            });
+        exhibitObjects.Answer<KYNMsg5025>(
+            [](KYNMsg5025& components)
+            {
+                if (components.templateID == 50)
+                {
+                    components.components[32] = 1;
+                }
+                return true;
+            });
+        exhibitObjects.scripted[GameMsgWrapperBase::kMessageID] = [this](BaseMessage& message)
+        {
+            GameMessageBase& game = static_cast<GameMsgWrapperBase&>(message).GetGameMessage();
+            if (game.messageID == GetParentObj::kID)
+            {
+                static_cast<GetParentObj&>(game).objIDParent = heldByExhibit ? 777 : 0;
+                return true;
+            }
+            if (game.messageID == GetZIM::kID)
+            {
+                static_cast<GetZIM&>(game).objtemplate = 50;
+                return true;
+            }
+            return false;
+        };
+        for (RecordingInterface* neighbour : {&mouseInput, &mouseCamera, &mousePhysics, &exhibitObjects})
+        {
+            GetKYNInterfaceTable().RegisterInterface(neighbour);
+        }
+        AddModel(3100, Model());
+    }
+    ~PropertyEditorMouseTest() override
+    {
+        for (const int32_t id :
+             {KYN_INTERFACE_INPUT, KYN_INTERFACE_CAMERA, KYN_INTERFACE_PHYSICS, KYN_INTERFACE_GAMEOBJ})
+        {
+            GetKYNInterfaceTable().RemoveInterfaceAt(id);
+        }
+    }
+
+    RecordingInterface mouseInput, mouseCamera, mousePhysics, exhibitObjects;
+    bool heldByExhibit = true;
+};
+
+TEST_F(PropertyEditorMouseTest, AModelAnExhibitShowsIsClickedAsNothing)
+{
+    size_t deletes = 0;
+    network.onMessage = [&deletes](BaseMessage& message)
+    {
+        if (message.msgID == NetworkSendGameMessageMsg::kID &&
+            static_cast<NetworkSendGameMessageMsg&>(message).message->messageID == DeleteModelFromClient::kID)
+        {
+            ++deletes;
+        }
+    };
+    PlayerHears(ToggleBBB());
+    Begin();
+    UIAction(2);
+    AdvanceTimers(1.05f);
+    ASSERT_TRUE(editor->IsPickUpArmed());
+    editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
+    EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 1u);
+    EXPECT_EQ(deletes, 0u);
+    EXPECT_FALSE(editor->IsPickUpArmed());
+
+    // The same model on the property itself is picked up for editing once armed again.
+    heldByExhibit = false;
+    UIAction(3);
+    UIAction(2);
+    AdvanceTimers(1.05f);
+    editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
+    EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 1u);
+    EXPECT_EQ(deletes, 1u);
 }
 
 TEST_F(PropertyEditorTest, TheActionBarRefreshesOnceASecondAfterTheLastSwitch)
