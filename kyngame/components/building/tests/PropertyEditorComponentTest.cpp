@@ -33,6 +33,7 @@
 #include "kyncamera/CameraMsg3058.h"
 #include "kyncamera/CameraMsg3059.h"
 #include "kyncamera/CameraMsg3088.h"
+#include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kyngame/KYNMsg5025.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
@@ -41,6 +42,7 @@
 #include "kynphysics/PhysicsCreatePhantomFromSystemMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISendMessage.h"
 
@@ -283,6 +285,48 @@ TEST_F(PropertyEditorMouseTest, AModelAnExhibitShowsIsClickedAsNothing)
     editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
     EXPECT_EQ(PlayerHeard(ToggleBBB::kID), 1u);
     EXPECT_EQ(deletes, 1u);
+}
+
+TEST_F(PropertyEditorMouseTest, TheBehaviourPanelOpensAtTheModelAndFollowsItOnlyWhenItMoves)
+{
+    heldByExhibit = false;
+    NiPoint3 screen(0.25f, 0.75f, 0.0f);
+    bool onScreen = true;
+    camera.Answer<CameraWorldToScreenMsg>(
+        [&screen, &onScreen](CameraWorldToScreenMsg& toScreen)
+        {
+            toScreen.x = screen.x;
+            toScreen.y = screen.y;
+            return onScreen;
+        });
+    render.Answer<RenderGetScreenSizeMsg>(
+        [](RenderGetScreenSizeMsg& size)
+        {
+            size.width = 800;
+            size.height = 600;
+            return true;
+        });
+    Begin();
+    UIAction(KYNPropertyEditorComponent::kModeBehaviour);
+    AdvanceTimers(1.05f);
+    registry.lines.clear();
+    editor->ButtonReleased(KYNPropertyEditorComponent::kLeftButton, true);
+    EXPECT_EQ(editor->GetBehaviourModel(), 3100u);
+    EXPECT_EQ(
+        registry.Lines("ToggleBehaviorEdit"),
+        (std::vector<std::string>{"ToggleBehaviorEdit{visible=true,objectID=\"3100\",xVal=200,yVal=150}"}));
+
+    RunFrame(0.02f);
+    RunFrame(0.02f);
+    screen = NiPoint3(0.5f, 0.5f, 0.0f);
+    RunFrame(0.02f);
+    onScreen = false;
+    RunFrame(0.02f);
+    RunFrame(0.02f);
+    EXPECT_EQ(registry.Lines("updateBehaviorUIPosition"),
+              (std::vector<std::string>{"updateBehaviorUIPosition{xPosition=200,yPosition=150}",
+                                        "updateBehaviorUIPosition{xPosition=400,yPosition=300}",
+                                        "updateBehaviorUIPosition{xPosition=-1,yPosition=-1}"}));
 }
 
 TEST_F(PropertyEditorTest, TheActionBarRefreshesOnceASecondAfterTheLastSwitch)
