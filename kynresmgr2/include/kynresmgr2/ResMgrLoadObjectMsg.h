@@ -5,8 +5,29 @@
 #include "kynutil/KynNameValue.h"
 #include "platform/engine/NiPoint3.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
+
+// The optional named-entry block of a scene file's object record: the client does not interpret it, so it is
+// kept as read and written back as it came, so that saving a scene again keeps it.
+struct ResMgrNamedEntryBlock
+{
+    struct Entry
+    {
+        std::array<uint8_t, 64> name{};
+        uint32_t value = 0;
+        uint8_t flag = 0;
+        std::array<uint8_t, 16> data{};
+        bool operator==(const Entry&) const = default;
+    };
+    std::array<uint8_t, 64> name{};
+    // At most SceneLoader::kMaxNamedEntries.
+    std::vector<Entry> entries;
+    bool operator==(const ResMgrNamedEntryBlock&) const = default;
+};
 
 // Asks the resource manager to create a game object of a template: at once, or queued and spread over the
 // following frames after an optional delay.
@@ -23,6 +44,8 @@ public:
     // The third and fourth flag bytes of the request; a laid brick sets the third, which nothing reads yet.
     uint8_t flag3 = 0;
     uint8_t flag4 = 0;
+    // The further byte that only a login vignette's objects carry; 0 otherwise.
+    uint8_t vignetteByte = 0;
     NiPoint3 position;
     // x, y, z, w.
     float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -49,6 +72,8 @@ public:
     // No ghost component, no controllable physics; handed on to the render component.
     bool displayOnly = false;
     KynNameValue configData;
+    // The named-entry block of the scene record the request came from; a request made in the client has none.
+    std::optional<ResMgrNamedEntryBlock> namedEntries;
     // An object of the world editor's palette rather than of the level.
     bool editorPaletteObject = false;
     // An object shown in a UI scene (an avatar preview, a login vignette): no editor level, no name

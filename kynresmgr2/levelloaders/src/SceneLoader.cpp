@@ -20,8 +20,6 @@ constexpr size_t kCullingEntrySize = 4 + 4 + 4;
 constexpr size_t kMinObjectRecordSize = 8 + 4 + 3 * 4 + 4 * 4 + 4 + 4;
 constexpr size_t kMinSoundRecordSize = 3 * 4 + 4;
 constexpr size_t kMinParticleRecordSize = 3 * 4 + 4 * 4 + 4 + 2;
-constexpr size_t kNamedEntryBlockNameSize = 64;
-constexpr size_t kNamedEntrySize = 64 + 4 + 1 + 16;
 constexpr int32_t kHighestKind = 10;
 constexpr int32_t kSpawnerTemplate = 176;
 
@@ -366,10 +364,7 @@ bool SceneLoader::ReadObjects(BoundedReader& reader, Contents& contents)
              reader.ReadF32(record.scale) && ReadCountedUnits(reader, record.configText);
         if (ok && version >= 7)
         {
-            uint32_t entries = 0;
-            // The block holds at most ten entries: a larger count is a damaged record.
-            ok = reader.ReadU32(entries) && entries <= kMaxNamedEntries &&
-                 (entries == 0 || reader.Skip(kNamedEntryBlockNameSize + size_t{entries} * kNamedEntrySize));
+            ok = ReadNamedEntries(reader, record.namedEntries);
         }
         if (!ok)
         {
@@ -380,6 +375,37 @@ bool SceneLoader::ReadObjects(BoundedReader& reader, Contents& contents)
         contents.objects.push_back(std::move(record));
     }
     return true;
+}
+
+bool SceneLoader::ReadNamedEntries(BoundedReader& reader, std::optional<ResMgrNamedEntryBlock>& block)
+{
+    uint32_t entries = 0;
+    // The block holds at most ten entries: a larger count is a damaged record.
+    if (!reader.ReadU32(entries) || entries > kMaxNamedEntries)
+    {
+        return false;
+    }
+    if (entries == 0)
+    {
+        return true;
+    }
+    if (reader.Remaining() < kNamedEntryBlockNameSize + size_t{entries} * kNamedEntrySize)
+    {
+        return false;
+    }
+    ResMgrNamedEntryBlock read;
+    read.entries.resize(entries);
+    bool ok = reader.ReadBytes(read.name.data(), read.name.size());
+    for (ResMgrNamedEntryBlock::Entry& entry : read.entries)
+    {
+        ok = ok && reader.ReadBytes(entry.name.data(), entry.name.size()) && reader.ReadU32(entry.value) &&
+             reader.ReadU8(entry.flag) && reader.ReadBytes(entry.data.data(), entry.data.size());
+    }
+    if (ok)
+    {
+        block = std::move(read);
+    }
+    return ok;
 }
 
 bool SceneLoader::ReadSounds(BoundedReader& reader, Contents& contents)
@@ -501,6 +527,7 @@ std::unique_ptr<LevelAddSceneToZoneMsg> SceneLoader::BuildSceneRecord(const Cont
         request->scale = object.scale;
         request->configData.ParseText(object.configText.c_str());
         request->loadKind = object.kind;
+        request->namedEntries = object.namedEntries;
         if (setup.editor && !object.kindStored)
         {
             request->loadKind = EditorKindOf(object, request->configData);

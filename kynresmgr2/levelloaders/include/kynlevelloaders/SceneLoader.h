@@ -3,6 +3,7 @@
 #include "gamemessages/KynZoneID.h"
 #include "kynlevel/CullingGroupCutoff.h"
 #include "kynlevel/EnvironmentRange.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "platform/engine/NiColor.h"
 #include "platform/engine/NiPoint3.h"
 #include "platform/engine/NiQuaternion.h"
@@ -28,6 +29,9 @@ public:
     static constexpr size_t kMaxFavouriteColours = 32;
     // The named-entry block of an object record holds at most this many entries; more is a damaged record.
     static constexpr uint32_t kMaxNamedEntries = 10;
+    static constexpr size_t kNamedEntryBlockNameSize = 64;
+    // Name field, value, byte and data, packed.
+    static constexpr size_t kNamedEntrySize = 64 + 4 + 1 + 16;
     static constexpr int32_t kSoundTemplate = 1198;
     static constexpr int32_t kParticleTemplate = 1409;
     static constexpr int32_t kSoundKind = 11;
@@ -50,6 +54,8 @@ public:
         NiQuaternion rotation;
         float scale = 1.0f;
         std::u16string configText;
+        // Kept as read so that the editor writes it back (version 7 on, only when the count is above 0).
+        std::optional<ResMgrNamedEntryBlock> namedEntries;
     };
     struct SoundRecord
     {
@@ -127,6 +133,7 @@ private:
     static bool ReadSkyDome(BoundedReader& reader, Contents& contents);
     static bool ReadEditorSettings(BoundedReader& reader, Contents& contents);
     static bool ReadObjects(BoundedReader& reader, Contents& contents);
+    static bool ReadNamedEntries(BoundedReader& reader, std::optional<ResMgrNamedEntryBlock>& block);
     static bool ReadSounds(BoundedReader& reader, Contents& contents);
     static bool ReadParticles(BoundedReader& reader, Contents& contents);
 };
