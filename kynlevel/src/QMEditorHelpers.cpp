@@ -5,8 +5,8 @@
 
 namespace
 {
-// Only the editor's main thread touches it.
-bool gMultiselectSuspended = false;
+// QMObjectUISuppressed: only the editor's main thread touches it.
+bool gObjectUISuppressed = false;
 
 float ClampFactor(float t)
 {
@@ -43,17 +43,27 @@ void IncludeObjectPath(KYNInterfaceTable& table, const std::u16string& attachedP
     }
 }
 
-SuspendMultiselectScope::SuspendMultiselectScope() : m_saved(gMultiselectSuspended)
+bool QMObjectUISuppressed()
 {
-    gMultiselectSuspended = true;
+    return gObjectUISuppressed;
+}
+
+void SetQMObjectUISuppressed(bool suppressed)
+{
+    gObjectUISuppressed = suppressed;
+}
+
+SuspendMultiselectScope::SuspendMultiselectScope() : m_saved(QMObjectUISuppressed())
+{
+    SetQMObjectUISuppressed(true);
 }
 
 SuspendMultiselectScope::~SuspendMultiselectScope()
 {
-    gMultiselectSuspended = m_saved;
+    SetQMObjectUISuppressed(m_saved);
 }
 
 bool SuspendMultiselectScope::IsMultiselectSuspended()
 {
-    return gMultiselectSuspended;
+    return QMObjectUISuppressed();
 }

@@ -11,7 +11,14 @@
 namespace
 {
 std::atomic<int32_t> g_liveHandles{0};
+// Main thread only, like the editor objects it reaches.
+QMEditorObjectOperations g_operations;
 } // namespace
+
+void SetQMEditorObjectOperations(const QMEditorObjectOperations& operations)
+{
+    g_operations = operations;
+}
 
 QMPlaceHolderObjectHandle::QMPlaceHolderObjectHandle(KYNInterfaceTable* table) : m_table(table)
 {
@@ -79,16 +86,22 @@ QMBaseObject* QMPlaceHolderObjectHandle::GetObjectNodeFromId() const
     return find.object;
 }
 
-// The editor object's own operations come with the editor's object kinds; until then a handle reaches no
-// editor object to move, turn or hide.
-void QMPlaceHolderObjectHandle::SetPosition(const NiPoint3&)
+void QMPlaceHolderObjectHandle::SetPosition(const NiPoint3& position)
 {
-    GetObjectNodeFromId();
+    QMBaseObject* object = GetObjectNodeFromId();
+    if (object != nullptr && g_operations.translate != nullptr)
+    {
+        g_operations.translate(*object, position);
+    }
 }
 
-void QMPlaceHolderObjectHandle::SetRotation(const NiQuaternion&)
+void QMPlaceHolderObjectHandle::SetRotation(const NiQuaternion& rotation)
 {
-    GetObjectNodeFromId();
+    QMBaseObject* object = GetObjectNodeFromId();
+    if (object != nullptr && g_operations.setRotation != nullptr)
+    {
+        g_operations.setRotation(*object, rotation);
+    }
 }
 
 bool QMPlaceHolderObjectHandle::Exists() const
@@ -98,11 +111,19 @@ bool QMPlaceHolderObjectHandle::Exists() const
 
 NiPoint3 QMPlaceHolderObjectHandle::GetPosition() const
 {
-    GetObjectNodeFromId();
-    return NiPoint3(0.0f, 0.0f, 0.0f);
+    const QMBaseObject* object = GetObjectNodeFromId();
+    if (object == nullptr || g_operations.getPosition == nullptr)
+    {
+        return NiPoint3(0.0f, 0.0f, 0.0f);
+    }
+    return g_operations.getPosition(*object);
 }
 
-void QMPlaceHolderObjectHandle::SetVisible(bool)
+void QMPlaceHolderObjectHandle::SetVisible(bool show)
 {
-    GetObjectNodeFromId();
+    QMBaseObject* object = GetObjectNodeFromId();
+    if (object != nullptr && g_operations.setVisible != nullptr)
+    {
+        g_operations.setVisible(*object, show);
+    }
 }

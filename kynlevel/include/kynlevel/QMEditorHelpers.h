@@ -20,9 +20,14 @@ NiColorA LerpColorClamped(const NiColorA& a, const NiColorA& b, float t);
 void IncludeObjectPath(KYNInterfaceTable& table, const std::u16string& attachedPathName,
                        std::set<const LevelPath*>& paths);
 
-// Keeps the object editor's multiselect-suspended flag set while it lives, for the bulk changes during which
-// editor objects leave their information panel alone; the flag's previous value comes back at its end, also
-// when an exception ends it.
+// The process-wide flag during which the editor's placed objects post nothing to the UI: the object editor
+// sets it around bulk changes and drags. Main thread only.
+bool QMObjectUISuppressed();
+void SetQMObjectUISuppressed(bool suppressed);
+
+// Keeps the object editor's multiselect-suspended flag (QMObjectUISuppressed) set while it lives, for the
+// bulk changes during which editor objects leave their information panel alone; the flag's previous value
+// comes back at its end, also when an exception ends it.
 class SuspendMultiselectScope
 {
 public:

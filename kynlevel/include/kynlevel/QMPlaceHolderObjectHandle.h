@@ -10,6 +10,18 @@
 class KYNInterfaceTable;
 class QMBaseObject;
 
+// The editor-object operations a handle applies. The world editor's objects live in a library above this
+// one, which fills them in when it makes its first object; until then a handle moves nothing.
+struct QMEditorObjectOperations
+{
+    void (*translate)(QMBaseObject& object, const NiPoint3& position) = nullptr;
+    void (*setRotation)(QMBaseObject& object, const NiQuaternion& rotation) = nullptr;
+    NiPoint3 (*getPosition)(const QMBaseObject& object) = nullptr;
+    // Hide bit 4: a placeholder hidden by the object that owns it.
+    void (*setVisible)(QMBaseObject& object, bool show) = nullptr;
+};
+void SetQMEditorObjectOperations(const QMEditorObjectOperations& operations);
+
 // The handle through which other code creates and steers a placeholder object of the world editor: a
 // marker in the scene that stands for a point of another object. It holds the placeholder's object id, not
 // the object; the game object and the editor object live in their interfaces.
