@@ -38,6 +38,11 @@ public:
         gameobj.Answer<KYNMsg5001>(
             [this](KYNMsg5001& row)
             {
+                if (row.tableName == u"WorldConfig")
+                {
+                    row.row = worldConfig.get();
+                    return true;
+                }
                 const auto found = objectRows.find(row.key);
                 row.row =
                     row.tableName == u"Objects" && found != objectRows.end() ? found->second.get() : nullptr;
@@ -92,7 +97,17 @@ public:
     }
 
     std::map<int32_t, std::function<bool(GameMessageBase&)>> gameAnswers;
+    void SetWorldConfig(const std::u16string& column, float value)
+    {
+        if (!worldConfig)
+            worldConfig = std::make_shared<TMapTableColumns>();
+        KynTypedValue cell;
+        cell.SetFloat(value);
+        (*worldConfig)[u"WorldConfig"][column] = cell;
+    }
+
     std::map<int32_t, std::shared_ptr<TMapTableColumns>> objectRows;
+    std::shared_ptr<TMapTableColumns> worldConfig;
     std::map<ZIM, std::map<int32_t, int32_t>> components;
 };
 
