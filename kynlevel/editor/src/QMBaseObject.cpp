@@ -1,5 +1,6 @@
 #include "kynlevel/editor/QMBaseObject.h"
 
+#include "QMObjectText.h"
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddComponentToObject.h"
 #include "gamemessages/GameMsgWrapper.h"
@@ -68,24 +69,6 @@ void Post(int32_t interfaceID, float priority, std::unique_ptr<BaseMessage> mess
     Table().PostInterfaceMessage(interfaceID, priority, std::move(message), KYN_MSG_SITE);
 }
 
-std::string Narrow(const std::u16string& text)
-{
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (char16_t unit : text)
-        narrow.push_back(static_cast<char>(unit & 0xFF));
-    return narrow;
-}
-
-std::u16string Widen(const std::string& text)
-{
-    std::u16string wide;
-    wide.reserve(text.size());
-    for (char unit : text)
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(unit)));
-    return wide;
-}
-
 template <typename Text> std::vector<Text> Split(const Text& text, typename Text::value_type separator)
 {
     std::vector<Text> pieces;
@@ -107,7 +90,7 @@ template <typename Text> std::vector<Text> Split(const Text& text, typename Text
 // A whole signed decimal field; false for an empty field, stray characters or one out of range.
 bool ParseDecimal(const std::u16string& field, int64_t low, int64_t high, int64_t& out)
 {
-    const std::string narrow = Narrow(field);
+    const std::string narrow = QMNarrowText(field);
     if (narrow.empty())
         return false;
     char* end = nullptr;
@@ -547,7 +530,7 @@ void QMBaseObject::IntersectGroups(std::vector<std::string>& names) const
 
 std::string QMBaseObject::GetDisplayName() const
 {
-    std::string name = std::to_string(m_record.templateID) + " : " + Narrow(GetObjectName()) + " (" +
+    std::string name = std::to_string(m_record.templateID) + " : " + QMNarrowText(GetObjectName()) + " (" +
                        (m_record.sceneRoot ? m_record.sceneRoot->GetName() : std::string()) + ")" +
                        QMObjectKind::Suffix(m_record.kind);
     if (m_smashable)
@@ -684,7 +667,7 @@ void QMBaseObject::InitFromConfigData(const KynNameValue* config)
     }
     CheckBlockingVolume();
     if (config->HasKey(u"groupID"))
-        for (const std::string& group : Split(Narrow(config->GetWString(u"groupID")), ';'))
+        for (const std::string& group : Split(QMNarrowText(config->GetWString(u"groupID")), ';'))
             if (!group.empty())
                 AddGroup(group);
     if (config->HasKey(u"attached_path"))
@@ -766,7 +749,7 @@ void QMBaseObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCo
         std::string groups;
         for (const std::string& group : m_groups)
             groups += group + ";";
-        config.SetWString(u"groupID", Widen(groups));
+        config.SetWString(u"groupID", QMWidenText(groups));
     }
     if (!m_attachedPathName.empty())
     {
@@ -1000,7 +983,7 @@ void QMBaseObject::OnWaypointsShifted(uint32_t index, int32_t change)
 
 std::u16string QMBaseObject::FormatTriggerText(int64_t sceneID, int32_t triggerID)
 {
-    return Widen(std::to_string(sceneID) + ":" + std::to_string(triggerID));
+    return QMWidenText(std::to_string(sceneID) + ":" + std::to_string(triggerID));
 }
 
 void QMBaseObject::ParseTriggerText(const std::u16string& text)

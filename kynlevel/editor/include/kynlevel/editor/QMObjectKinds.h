@@ -1,0 +1,110 @@
+#pragma once
+
+#include "kynlevel/QMPlaceHolderObjectHandle.h"
+#include "kynlevel/editor/QMBaseObject.h"
+#include "platform/engine/NiPointer.h"
+
+#include <array>
+#include <string>
+
+// The placed-object kinds that are not saved simply as themselves. Only what a kind overrides is here;
+// everything else is the wrapper's own behaviour.
+
+// Kind 5: an object the game creates through a spawner, saved as the spawner that names it.
+class QMSpawnedObject : public QMBaseObject
+{
+public:
+    QMSpawnedObject() { m_record.kind = QMObjectKind::kSpawned; }
+    void OnEditorShutdown() override;
+    void GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy) override;
+};
+
+// Kind 6: a spawned object with two movable camera markers, the camera position (template 2181) and the
+// point it looks at (template 2182).
+class QMCannonObject : public QMSpawnedObject
+{
+public:
+    static constexpr ZIM kCameraTemplate = 2181;
+    static constexpr ZIM kLookAtTemplate = 2182;
+    static constexpr float kCameraRaise = 10.0f;
+    static constexpr float kLookAtRaise = 20.0f;
+
+    QMCannonObject();
+    ~QMCannonObject() override;
+    void ApplyObjectEdit(const BaseMessage&) override {}
+    void OnDelete() override;
+    void SetPlaceHoldersVisible(bool show) override;
+    void InitFromConfigData(const KynNameValue* config) override;
+    void OnEditorShutdown() override;
+    void GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy) override;
+
+    bool MarkersExist() const;
+    QMPlaceHolderObjectHandle& CameraMarker() { return *m_camera; }
+    QMPlaceHolderObjectHandle& LookAtMarker() { return *m_lookAt; }
+
+private:
+    void DeleteMarkers();
+
+    NiPointer<QMPlaceHolderObjectHandle> m_camera;
+    NiPointer<QMPlaceHolderObjectHandle> m_lookAt;
+};
+
+// Kind 13: a marker standing for a point of another object (its owner), which it tells of every change.
+class QMPlaceHolderObject : public QMBaseObject
+{
+public:
+    QMPlaceHolderObject() { m_record.kind = QMObjectKind::kPlaceHolder; }
+    void TranslateObject(const NiPoint3& position, float unused = 0.0f) override;
+    void RotateObject(float x, float y, float z) override;
+    void ScaleObject(float change) override;
+    void InitFromConfigData(const KynNameValue* config) override;
+    void SendNotification();
+    KYNOBJID GetOwner() const { return m_owner; }
+
+private:
+    KYNOBJID m_owner = 0;
+};
+
+// Kind 15: the scene's player spawn point.
+class QMPlayerStartObject : public QMBaseObject
+{
+public:
+    QMPlayerStartObject() { m_record.kind = QMObjectKind::kPlayerStart; }
+    void TranslateObject(const NiPoint3& position, float unused = 0.0f) override;
+    void RotateObject(float x, float y, float z) override;
+    void SetTransform(const NiTransform& transform) override;
+    void OnEditorShutdown() override;
+    std::string GetDisplayName() const override { return "Player start"; }
+    bool HasHelpPage() const override { return true; }
+    void OpenHelpPage() override;
+    void UpdateSpawnPoint();
+};
+
+// Kind 14: marks an object that failed to load, with the reason.
+class QMErrorObject : public QMBaseObject
+{
+public:
+    static constexpr int32_t kErrorTypes = 6;
+
+    QMErrorObject() { m_record.kind = QMObjectKind::kError; }
+    void InitFromConfigData(const KynNameValue* config) override;
+    std::string GetDisplayName() const override;
+    bool HasHelpPage() const override { return true; }
+    void OpenHelpPage() override;
+
+    // The text of an error type; empty outside 0 to 5.
+    static std::u16string ErrorText(int32_t errorType);
+    const std::u16string& GetDisplayText() const { return m_displayText; }
+    int32_t GetErrorType() const { return m_errorType; }
+
+private:
+    std::u16string m_displayText;
+    std::u16string m_name;
+    int32_t m_shownTemplate = -1;
+    uint64_t m_shownObjectID = 0;
+    int32_t m_errorType = -1;
+};
+
+// The help-page setting of the player start ("QMHELPPLAYERSTART") or of an error type ("QMHELPERROR0" to
+// "QMHELPERROR5"); empty when unset. An empty address opens nothing.
+std::u16string QMHelpPageAddress(const std::u16string& key);

@@ -1,0 +1,266 @@
+#include "kynlevel/editor/QMObjectKinds.h"
+
+#include "QMObjectText.h"
+#include "client/GetCfgDataMsg.h"
+#include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/QMPlaceholderUpdate.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelParsePoint3Msg.h"
+#include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "platform/system/SystemDesktop.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+bool Send(int32_t interfaceID, BaseMessage& message)
+{
+    return GetKYNInterfaceTable().SendInterfaceMessage(interfaceID, &message, KYN_MSG_SITE);
+}
+
+// x, character 31, y, character 31, z, each as "%g" prints it.
+std::u16string PointText(const NiPoint3& point)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%g\x1f%g\x1f%g", static_cast<double>(point.x),
+                  static_cast<double>(point.y), static_cast<double>(point.z));
+    return QMWidenText(text);
+}
+
+// The camera keys' point, or the default when the key is missing or its text does not parse.
+NiPoint3 ParsedPoint(const KynNameValue* config, const char16_t* key, const NiPoint3& fallback)
+{
+    if (config == nullptr || !config->HasKey(key))
+        return fallback;
+    LevelParsePoint3Msg parse;
+    parse.text = config->GetWString(key);
+    return Send(KYN_INTERFACE_LEVEL, parse) ? parse.point : fallback;
+}
+
+void OpenHelpPageOf(const std::u16string& key)
+{
+    const std::u16string address = QMHelpPageAddress(key);
+    if (!address.empty())
+        SystemDesktop::OpenWebPage(address);
+}
+} // namespace
+
+std::u16string QMHelpPageAddress(const std::u16string& key)
+{
+    GetCfgDataMsg message;
+    message.cfgData.SetWString(key, u"");
+    if (!Send(KYN_INTERFACE_CONFIG, message))
+        return std::u16string();
+    return message.cfgData.GetWString(key);
+}
+
+// --- Spawned ---
+
+void QMSpawnedObject::OnEditorShutdown()
+{
+    DeleteFromGameObjects();
+}
+
+void QMSpawnedObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy)
+{
+    QMBaseObject::GetLoadObjectMessage(message, forCopy);
+    if (!forCopy)
+    {
+        message.templateID = kSpawnerTemplate;
+        message.configData.SetInt32(u"spawntemplate", m_record.templateID);
+    }
+    message.configData.SetInt32(u"template", -1);
+    const KynNameValue copy = message.configData;
+    CopySpawnerNodeConfig(copy);
+}
+
+// --- Cannon ---
+
+QMCannonObject::QMCannonObject()
+    : m_camera(new QMPlaceHolderObjectHandle()), m_lookAt(new QMPlaceHolderObjectHandle())
+{
+    m_record.kind = QMObjectKind::kCannon;
+}
+
+QMCannonObject::~QMCannonObject()
+{
+    DeleteMarkers();
+}
+
+bool QMCannonObject::MarkersExist() const
+{
+    return m_camera->Exists() && m_lookAt->Exists();
+}
+
+void QMCannonObject::DeleteMarkers()
+{
+    if (!MarkersExist())
+        return;
+    m_camera->DeletePlaceHolder();
+    m_lookAt->DeletePlaceHolder();
+}
+
+void QMCannonObject::OnDelete()
+{
+    DeleteMarkers();
+}
+
+void QMCannonObject::OnEditorShutdown()
+{
+    DeleteMarkers();
+    QMBaseObject::OnEditorShutdown();
+}
+
+void QMCannonObject::SetPlaceHoldersVisible(bool show)
+{
+    if (!MarkersExist())
+        return;
+    m_camera->SetVisible(show);
+    m_lookAt->SetVisible(show);
+}
+
+void QMCannonObject::InitFromConfigData(const KynNameValue* config)
+{
+    const NiPoint3& at = m_record.position;
+    const NiPoint3 camera =
+        ParsedPoint(config, u"activity_camera_pos", NiPoint3(at.x, at.y + kCameraRaise, at.z));
+    const NiPoint3 lookAt =
+        ParsedPoint(config, u"activity_camera_lookat_pos", NiPoint3(at.x, at.y + kLookAtRaise, at.z));
+    if (MarkersExist())
+        return;
+    m_lookAt->CreatePlaceHolderObject(lookAt, kLookAtTemplate, m_record.objectID, NiQuaternion::IDENTITY, 0);
+    m_camera->CreatePlaceHolderObject(camera, kCameraTemplate, m_record.objectID, NiQuaternion::IDENTITY, 0);
+}
+
+void QMCannonObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy)
+{
+    QMSpawnedObject::GetLoadObjectMessage(message, forCopy);
+    if (forCopy || !MarkersExist())
+        return;
+    message.configData.SetWString(u"activity_camera_pos", PointText(m_camera->GetPosition()));
+    message.configData.SetWString(u"activity_camera_lookat_pos", PointText(m_lookAt->GetPosition()));
+}
+
+// --- Placeholder ---
+
+void QMPlaceHolderObject::TranslateObject(const NiPoint3& position, float unused)
+{
+    QMBaseObject::TranslateObject(position, unused);
+    SendNotification();
+}
+
+void QMPlaceHolderObject::RotateObject(float x, float y, float z)
+{
+    QMBaseObject::RotateObject(x, y, z);
+    SendNotification();
+}
+
+void QMPlaceHolderObject::ScaleObject(float change)
+{
+    QMBaseObject::ScaleObject(change);
+    SendNotification();
+}
+
+void QMPlaceHolderObject::InitFromConfigData(const KynNameValue* config)
+{
+    if (config == nullptr)
+        return;
+    QMBaseObject::InitFromConfigData(config);
+    m_owner = config->GetUInt64(u"owner");
+}
+
+void QMPlaceHolderObject::SendNotification()
+{
+    if (m_owner == 0)
+        return;
+    GameMsgWrapper<QMPlaceholderUpdate> update(m_owner);
+    update.msg.placeholderID = m_record.objectID;
+    update.msg.pos = m_record.position;
+    update.msg.rot = m_record.rotation;
+    update.msg.scale = m_record.scale;
+    Send(KYN_INTERFACE_GAMEOBJ, update);
+}
+
+// --- Player start ---
+
+void QMPlayerStartObject::TranslateObject(const NiPoint3& position, float unused)
+{
+    QMBaseObject::TranslateObject(position, unused);
+    UpdateSpawnPoint();
+}
+
+void QMPlayerStartObject::RotateObject(float x, float y, float z)
+{
+    QMBaseObject::RotateObject(x, y, z);
+    UpdateSpawnPoint();
+}
+
+void QMPlayerStartObject::SetTransform(const NiTransform& transform)
+{
+    QMBaseObject::SetTransform(transform);
+    UpdateSpawnPoint();
+}
+
+void QMPlayerStartObject::OnEditorShutdown()
+{
+    DeleteFromGameObjects();
+}
+
+void QMPlayerStartObject::UpdateSpawnPoint()
+{
+    auto spawn = std::make_unique<LevelSetPlayerSpawnPointMsg>();
+    spawn->position = m_record.position;
+    spawn->rotation = m_record.rotation;
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(spawn), KYN_MSG_SITE);
+}
+
+void QMPlayerStartObject::OpenHelpPage()
+{
+    OpenHelpPageOf(u"QMHELPPLAYERSTART");
+}
+
+// --- Error ---
+
+std::u16string QMErrorObject::ErrorText(int32_t errorType)
+{
+    static const char16_t* const kTexts[kErrorTypes] = {
+        u"KYNOBJID blank.  ",       u"NIF file missing.  ",      u"Template missing.  ",
+        u"render_asset missing.  ", u"physics_asset missing.  ", u"Couldn't add to game objects.  "};
+    return errorType >= 0 && errorType < kErrorTypes ? kTexts[errorType] : u"";
+}
+
+void QMErrorObject::InitFromConfigData(const KynNameValue* config)
+{
+    QMBaseObject::InitFromConfigData(config);
+    if (config != nullptr)
+    {
+        if (config->HasKey(u"error_type"))
+            m_errorType = config->GetInt32(u"error_type");
+        if (config->HasKey(u"objid"))
+            m_shownObjectID = config->GetUInt64(u"objid");
+        if (config->HasKey(u"objtype"))
+            m_shownTemplate = config->GetInt32(u"objtype");
+        if (config->HasKey(u"name"))
+            m_name = config->GetWString(u"name");
+    }
+    // The template the failed object named, when the marker was told it.
+    const int32_t shown = m_shownTemplate != -1 ? m_shownTemplate : m_record.templateID;
+    m_displayText = ErrorText(m_errorType) + u"ZIM: " + QMWidenText(std::to_string(shown));
+    if (!m_name.empty())
+        m_displayText += u"  " + m_name;
+}
+
+std::string QMErrorObject::GetDisplayName() const
+{
+    return QMNarrowText(m_displayText);
+}
+
+void QMErrorObject::OpenHelpPage()
+{
+    // A type outside the table has no page.
+    if (m_errorType < 0 || m_errorType >= kErrorTypes)
+        return;
+    OpenHelpPageOf(u"QMHELPERROR" + QMWidenText(std::to_string(m_errorType)));
+}

@@ -1,0 +1,275 @@
+#include "kynlevel/editor/QMObjectManager.h"
+#include "PlacedObjectTestSupport.h"
+#include "client/GetCfgDataMsg.h"
+#include "kyngame/DeleteObjectMsg.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/LevelMsg7157.h"
+#include "kynlevel/LevelMsg7161.h"
+#include "kynlevel/LevelParsePoint3Msg.h"
+#include "kynlevel/QMMsg7007.h"
+#include "kynlevel/QMMsg7055.h"
+#include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
+#include "kynlevel/editor/QMObjectKinds.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ManagerWorld : PlacedObjectWorld
+{
+    ManagerWorld()
+    {
+        level.Answer<LevelMsg7161>(
+            [this](LevelMsg7161& scene)
+            {
+                scene.sceneID = currentScene;
+                return true;
+            });
+        level.Answer<QMMsg7055>(
+            [this](QMMsg7055& find)
+            {
+                find.object = manager.FindObject(find.objectID);
+                return true;
+            });
+        gameobj.Answer<KYNGetNewObjectIDMsg>(
+            [this](KYNGetNewObjectIDMsg& id)
+            {
+                categories.push_back(id.kind);
+                id.newID = ++nextID;
+                return true;
+            });
+    }
+
+    QMBaseObject* Add(KYNOBJID id, int32_t kind, const NiPoint3& at = {}, ZIM templateID = 300)
+    {
+        LevelMsg7006 added;
+        added.objectID = id;
+        added.templateID = templateID;
+        added.renderValue = static_cast<uint32_t>(kind);
+        added.node = new NiNode();
+        added.node->SetTranslate(at);
+        added.node->SetScale(1.0f);
+        return manager.AddObject(added);
+    }
+    std::vector<KYNOBJID> PostedDeletions() const
+    {
+        std::vector<KYNOBJID> ids;
+        for (DeleteObjectMsg* remove : gameobj.Posted<DeleteObjectMsg>())
+            ids.push_back(remove->objectID);
+        return ids;
+    }
+
+    uint64_t currentScene = 4;
+    KYNOBJID nextID = 1000;
+    std::vector<int32_t> categories;
+    QMObjectManager manager;
+};
+} // namespace
+
+TEST(QMObjectManager, ASecondPlayerStartDeletesTheFirstsGameObjectFirst)
+{
+    ManagerWorld world;
+    QMBaseObject* first = world.Add(1, QMObjectKind::kPlayerStart);
+    EXPECT_TRUE(world.PostedDeletions().empty());
+    EXPECT_TRUE(first->HasStateFlag(4) && first->HasStateFlag(8));
+    EXPECT_EQ(first->GetDisplayName(), "Player start");
+    world.Add(2, QMObjectKind::kPlayerStart);
+    EXPECT_EQ(world.PostedDeletions(), (std::vector<KYNOBJID>{1}));
+    EXPECT_EQ(world.manager.GetList(QMObjectKind::kPlayerStart).size(), 2u);
+    EXPECT_NE(dynamic_cast<QMPlayerStartObject*>(world.manager.FindObject(2)), nullptr);
+}
+
+// Configuration that comes before its object is applied when the object comes; without it the object takes
+// the current scene for its triggers.
+TEST(QMObjectManager, ExtraDataWaitsForItsObject)
+{
+    ManagerWorld world;
+    KynNameValue config;
+    config.SetWString(u"groupID", u"rocks;trees;");
+    config.SetWString(u"trigger_id", u"7:3");
+    world.manager.StoreExtraData(10, config);
+    EXPECT_EQ(world.manager.GetGroupNames(true), "rocks\ntrees\n");
+    EXPECT_EQ(world.manager.GetExtraDataCount(), 1u);
+    QMBaseObject* object = world.Add(10, QMObjectKind::kDefault);
+    EXPECT_EQ(world.manager.GetExtraDataCount(), 0u);
+    EXPECT_EQ(object->GetGroups(), (std::vector<std::string>{"rocks", "trees"}));
+    EXPECT_EQ(object->GetTriggerScene(), 7);
+    EXPECT_EQ(object->GetTriggerId(), 3);
+    QMBaseObject* plain = world.Add(11, QMObjectKind::kDefault);
+    EXPECT_EQ(plain->GetTriggerScene(), 4);
+}
+
+TEST(QMObjectManager, GroupNamesComeInNameOrderWithOrWithoutEmptyGroups)
+{
+    ManagerWorld world;
+    world.manager.AddToGroup(1, "b");
+    world.manager.AddToGroup(2, "b");
+    world.manager.AddToGroup(3, "a");
+    world.manager.RemoveFromGroup(3, "a");
+    EXPECT_EQ(world.manager.GetGroupNames(false), "a\nb\n");
+    EXPECT_EQ(world.manager.GetGroupNames(true), "b\n");
+    EXPECT_TRUE(world.manager.RemoveGroup("b"));
+    EXPECT_EQ(world.Lines("send 8 7120").size(), 2u);
+    EXPECT_FALSE(world.manager.RemoveGroup("b"));
+}
+
+// A node deep inside an object's scene root finds that object; the lists' order decides between nested
+// roots, as a scan of the lists would.
+TEST(QMObjectManager, InnerNodesFindTheirObject)
+{
+    ManagerWorld world;
+    QMBaseObject* outer = world.Add(20, QMObjectKind::kDefault);
+    NiNodePtr level1 = new NiNode();
+    NiNodePtr level2 = new NiNode();
+    NiNodePtr level3 = new NiNode();
+    outer->GetSceneRoot()->AttachChild(level1);
+    level1->AttachChild(level2);
+    level2->AttachChild(level3);
+    EXPECT_EQ(world.manager.FindObjectByNode(level3), outer);
+    EXPECT_TRUE(QMObjectManager::NodeContains(outer->GetSceneRoot(), level3));
+    NiNodePtr stray = new NiNode();
+    EXPECT_EQ(world.manager.FindObjectByNode(stray), nullptr);
+
+    // A plain object (kind 0) whose root sits inside: it comes first in the lists.
+    LevelMsg7006 inner;
+    inner.objectID = 21;
+    inner.renderValue = QMObjectKind::kPlain;
+    inner.node = level2;
+    QMBaseObject* nested = world.manager.AddObject(inner);
+    EXPECT_EQ(world.manager.FindObjectByNode(level3), nested);
+    EXPECT_EQ(world.manager.FindObjectByNode(level1), outer);
+
+    QMMsg7007 removed;
+    removed.objectID = 21;
+    removed.renderValue = QMObjectKind::kPlain;
+    removed.node = level2;
+    world.manager.RemoveObject(removed);
+    EXPECT_EQ(world.manager.FindObjectByNode(level3), outer);
+    EXPECT_EQ(world.manager.FindObject(21), nullptr);
+}
+
+TEST(QMObjectManager, CollectLoadMessagesSortsByKindAndLeavesMarkersOut)
+{
+    ManagerWorld world;
+    world.Add(30, QMObjectKind::kDefault);
+    world.Add(31, QMObjectKind::kSound);
+    world.Add(32, QMObjectKind::kParticle);
+    world.Add(33, QMObjectKind::kPlain);
+    world.Add(34, QMObjectKind::kError);
+    QMObjectManager::LoadMessages objects, particles, sounds;
+    world.manager.CollectLoadMessages(objects, particles, sounds, 9);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->objectID, 33u);
+    EXPECT_EQ(objects[1]->objectID, 30u);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]->objectID, 31u);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_EQ(particles[0]->objectID, 32u);
+    EXPECT_EQ(world.manager.FindObject(30)->GetTriggerScene(), 9);
+}
+
+// Scenes 0 and 255 leave an object; another scene takes it under a new id and the old one is deleted.
+TEST(QMObjectManager, ConvertAllObjToScenesMovesOnlyObjectsOverARealScene)
+{
+    ManagerWorld world;
+    world.Add(40, QMObjectKind::kDefault, NiPoint3(0, 0, 0));
+    world.Add(41, QMObjectKind::kDefault, NiPoint3(255, 0, 0));
+    world.Add(42, QMObjectKind::kDefault, NiPoint3(3, 0, 0));
+    world.Add(43, QMObjectKind::kSound, NiPoint3(3, 0, 0));
+    world.Add(44, QMObjectKind::kPlaceHolder, NiPoint3(3, 0, 0));
+    std::vector<std::pair<uint64_t, KYNOBJID>> moved;
+    world.level.Answer<LevelMsg7157>(
+        [&](LevelMsg7157& move)
+        {
+            for (const auto& object : move.objects)
+                moved.emplace_back(move.sceneID, object->objectID);
+            for (const auto& sound : move.soundObjects)
+                moved.emplace_back(move.sceneID, sound->objectID);
+            return true;
+        });
+    world.categories.clear();
+    world.manager.ConvertAllObjToScenes([](float x, float) { return static_cast<uint8_t>(x); });
+    EXPECT_EQ(moved, (std::vector<std::pair<uint64_t, KYNOBJID>>{{3, 1001}, {3, 1002}}));
+    EXPECT_EQ(world.categories, (std::vector<int32_t>{3, 0}));
+    EXPECT_EQ(world.PostedDeletions(), (std::vector<KYNOBJID>{42, 43}));
+}
+
+TEST(QMObjectKinds, ACannonPlacesItsMarkersAboveItAndSavesThem)
+{
+    ManagerWorld world;
+    std::vector<std::pair<ZIM, NiPoint3>> loads;
+    world.resmgr.Answer<ResMgrLoadObjectMsg>(
+        [&](ResMgrLoadObjectMsg& load)
+        {
+            loads.emplace_back(load.templateID, load.position);
+            LevelMsg7006 added;
+            added.objectID = load.objectID;
+            added.templateID = load.templateID;
+            added.renderValue = static_cast<uint32_t>(load.loadKind);
+            added.node = new NiNode();
+            added.node->SetTranslate(load.position);
+            world.manager.StoreExtraData(load.objectID, load.configData);
+            world.manager.AddObject(added);
+            return true;
+        });
+    world.Add(50, QMObjectKind::kCannon, NiPoint3(0, 5, 0));
+    auto* cannon = dynamic_cast<QMCannonObject*>(world.manager.FindObject(50));
+    ASSERT_NE(cannon, nullptr);
+    cannon->InitFromConfigData(nullptr);
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0], (std::pair<ZIM, NiPoint3>{2182, NiPoint3(0, 25, 0)}));
+    EXPECT_EQ(loads[1], (std::pair<ZIM, NiPoint3>{2181, NiPoint3(0, 15, 0)}));
+    ASSERT_TRUE(cannon->MarkersExist());
+    auto* marker =
+        dynamic_cast<QMPlaceHolderObject*>(world.manager.FindObject(cannon->CameraMarker().GetObjectID()));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetOwner(), 50u);
+
+    ResMgrLoadObjectMsg saved;
+    cannon->GetLoadObjectMessage(saved, false);
+    EXPECT_EQ(saved.configData.GetWString(u"activity_camera_pos"), u"0\x1f"
+                                                                   u"15\x1f"
+                                                                   u"0");
+    EXPECT_EQ(saved.configData.GetWString(u"activity_camera_lookat_pos"), u"0\x1f"
+                                                                          u"25\x1f"
+                                                                          u"0");
+    EXPECT_EQ(saved.templateID, QMBaseObject::kSpawnerTemplate);
+    ResMgrLoadObjectMsg copy;
+    cannon->GetLoadObjectMessage(copy, true);
+    EXPECT_FALSE(copy.configData.HasKey(u"activity_camera_pos"));
+    EXPECT_EQ(copy.templateID, 300);
+}
+
+// Error types outside the table have no text and no help page.
+TEST(QMObjectKinds, ErrorMarkersShowTheirTypesTextAndIgnoreUnknownTypes)
+{
+    struct Case
+    {
+        int32_t type;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {2, u"Template missing.  ZIM: 4000  Rock"}, {9, u"ZIM: 4000  Rock"}, {-3, u"ZIM: 4000  Rock"}};
+    for (const Case& test : cases)
+    {
+        ManagerWorld world;
+        int32_t asked = 0;
+        world.config.answers[GetCfgDataMsg::kID] = [&](BaseMessage&)
+        {
+            ++asked;
+            return true;
+        };
+        QMErrorObject error;
+        KynNameValue config;
+        config.SetInt32(u"error_type", test.type);
+        config.SetInt32(u"objtype", 4000);
+        config.SetWString(u"name", u"Rock");
+        error.InitFromConfigData(&config);
+        EXPECT_EQ(error.GetDisplayText(), test.text) << test.type;
+        EXPECT_TRUE(error.HasHelpPage());
+        error.OpenHelpPage();
+        EXPECT_EQ(asked, test.type == 2 ? 1 : 0) << test.type;
+    }
+}
