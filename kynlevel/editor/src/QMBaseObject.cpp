@@ -32,6 +32,8 @@
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMMsg7085.h"
+#include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMPlaceHolderObjectHandle.h"
 #include "kynlevelloaders/SceneRecordWriter.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -488,7 +490,35 @@ void QMBaseObject::OnEditorShutdown()
         DeleteFromGameObjects();
 }
 
-void QMBaseObject::ApplyObjectEdit(const BaseMessage& /*edit*/) {}
+namespace
+{
+// 7085 and 7086 carry the same fields.
+template <typename Edit> bool ReadEdit(const BaseMessage& message, QMObjectEdit& edit)
+{
+    if (message.msgID != Edit::kID)
+        return false;
+    const Edit& fields = static_cast<const Edit&>(message);
+    edit = {fields.position,    fields.unused1,      fields.angleX, fields.angleY,
+            fields.angleZ,      fields.scaleChange,  fields.name,   fields.wanderRadius,
+            fields.aggroRadius, fields.tetherRadius, fields.script, fields.currency};
+    return true;
+}
+} // namespace
+
+bool QMObjectEdit::Read(const BaseMessage& message, QMObjectEdit& edit)
+{
+    return ReadEdit<QMMsg7085>(message, edit) || ReadEdit<QMMsg7086>(message, edit);
+}
+
+void QMBaseObject::ApplyObjectEdit(const BaseMessage& message)
+{
+    QMObjectEdit edit;
+    if (!QMObjectEdit::Read(message, edit))
+        return;
+    TranslateObject(edit.position, edit.unused);
+    RotateObject(edit.angleX, edit.angleY, edit.angleZ);
+    ScaleObject(edit.scaleChange);
+}
 
 bool QMBaseObject::IsMarkerObject() const
 {

@@ -6,9 +6,12 @@
 #include "gamemessages/SetPosition.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7055.h"
+#include "kynlevel/QMMsg7085.h"
+#include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMPlaceHolderObjectHandle.h"
 #include "kynui/UISetObjectInfo.h"
 
@@ -289,4 +292,26 @@ TEST(QMBaseObject, APlaceholderHandleSteersItsWrapper)
     EXPECT_EQ(object->GetHideBits(), QMBaseObject::kHiddenByOwner);
     handle->SetVisible(true);
     EXPECT_TRUE(object->IsVisible());
+}
+
+// Both edit messages move, turn and scale the object; any other message changes nothing.
+TEST(QMBaseObject, EditMessagesMoveTurnAndScale)
+{
+    PlacedObjectWorld world;
+    auto object = MakePlacedObject(52, 300, QMObjectKind::kDefault);
+    QMMsg7086 edit;
+    edit.position = NiPoint3(1, 2, 3);
+    edit.angleY = kPi / 2;
+    edit.scaleChange = 0.5f;
+    object->ApplyObjectEdit(edit);
+    EXPECT_EQ(object->GetPosition(), NiPoint3(1, 2, 3));
+    ExpectNear(MatrixOf(object->GetRotation()), MatrixOf(QuaternionOf(0, kPi / 2, 0)));
+    EXPECT_EQ(object->GetScale(), 1.5f);
+    QMMsg7085 other;
+    other.position = NiPoint3(4, 5, 6);
+    object->ApplyObjectEdit(other);
+    EXPECT_EQ(object->GetPosition(), NiPoint3(4, 5, 6));
+    LevelMsg7161 unrelated;
+    object->ApplyObjectEdit(unrelated);
+    EXPECT_EQ(object->GetPosition(), NiPoint3(4, 5, 6));
 }

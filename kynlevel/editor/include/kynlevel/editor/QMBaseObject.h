@@ -38,6 +38,22 @@ constexpr int32_t kCount = 16;
 const char* Suffix(int32_t kind);
 } // namespace QMObjectKind
 
+// The fields of the object editor's edit messages (7085, 7086): the base object applies the move, turn and
+// scale, an enemy also the rest.
+struct QMObjectEdit
+{
+    NiPoint3 position;
+    float unused = 0.0f;
+    float angleX = 0.0f, angleY = 0.0f, angleZ = 0.0f;
+    float scaleChange = 0.0f;
+    std::u16string name;
+    float wanderRadius = 0.0f, aggroRadius = 0.0f, tetherRadius = 0.0f;
+    std::u16string script;
+    uint32_t currency = 0;
+    // False for a message that is neither edit.
+    static bool Read(const BaseMessage& message, QMObjectEdit& edit);
+};
+
 // What every placed object's wrapper holds of its game object. Its defaults are those of a record no
 // object has filled yet; the wrapper's constructor then gives it id 0 and kind 1.
 struct QMObjectRecord
