@@ -4,10 +4,19 @@
 #include "client/GetCfgDataMsg.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/QMPlaceholderUpdate.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
+#include "kynlevelloaders/SceneRecordWriter.h"
+#include "kynrender/RenderHideObjectEffectsMsg.h"
+#include "kynrender/RenderPlayParticleEffectMsg.h"
+#include "kynrender/RenderRemoveEffectMsg.h"
+#include "kynrender/RenderShowObjectEffectsMsg.h"
+#include "kynrender/RenderUpdateEffectPositionsMsg.h"
+#include "kynrender/RenderUpdateEffectRotationsMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynLogger.h"
 #include "platform/system/SystemDesktop.h"
 
 #include <cstdio>
@@ -263,4 +272,179 @@ void QMErrorObject::OpenHelpPage()
     if (m_errorType < 0 || m_errorType >= kErrorTypes)
         return;
     OpenHelpPageOf(u"QMHELPERROR" + QMWidenText(std::to_string(m_errorType)));
+}
+
+// --- Particle ---
+
+void QMParticleObject::SetEffect(const std::u16string& name)
+{
+    m_effectNames.push_back(name);
+    RenderPlayParticleEffectMsg play;
+    play.position = m_record.position;
+    if (m_record.sceneRoot)
+        play.rotation = m_record.sceneRoot->GetWorldRotate();
+    KYNGetNewObjectIDMsg newID;
+    newID.kind = 0;
+    Send(KYN_INTERFACE_GAMEOBJ, newID);
+    m_effects.push_back(newID.newID);
+    play.effectId = newID.newID;
+    // The field keeps its terminator: a longer name is cut rather than run past the field.
+    size_t length = name.size();
+    if (length >= kEffectPathField)
+    {
+        GetKynLogger().LogF(3, u"Particle effect name of %u characters cut to %u",
+                            static_cast<uint32_t>(length), static_cast<uint32_t>(kEffectPathField - 1));
+        length = kEffectPathField - 1;
+    }
+    for (size_t unit = 0; unit < length; ++unit)
+        play.effectName[unit] = static_cast<char>(name[unit] & 0xFF);
+    play.effectName[length] = '\0';
+    Send(KYN_INTERFACE_RENDER, play);
+}
+
+void QMParticleObject::InitFromConfigData(const KynNameValue* config)
+{
+    if (config == nullptr || !config->HasKey(u"name"))
+        return;
+    const std::u16string names = config->GetWString(u"name");
+    const std::u16string first = names.substr(0, names.find(u';'));
+    if (!first.empty())
+        SetEffect(first);
+}
+
+void QMParticleObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy)
+{
+    QMBaseObject::GetLoadObjectMessage(message, forCopy);
+    std::u16string names;
+    for (const std::u16string& name : m_effectNames)
+        names += name + u";";
+    message.configData.SetWString(u"name", names);
+}
+
+template <typename Message> void QMParticleObject::PostToEffects(float priority)
+{
+    for (KYNOBJID effect : m_effects)
+    {
+        auto message = std::make_unique<Message>();
+        message->effectId = effect;
+        GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_RENDER, priority, std::move(message),
+                                                    KYN_MSG_SITE);
+    }
+}
+
+void QMParticleObject::UpdateEffectPositions()
+{
+    const NiPoint3 at = m_record.sceneRoot ? m_record.sceneRoot->GetWorldTranslate() : m_record.position;
+    for (KYNOBJID effect : m_effects)
+    {
+        auto move = std::make_unique<RenderUpdateEffectPositionsMsg>();
+        move->effectId = effect;
+        move->position = at;
+        GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_RENDER, 0.3f, std::move(move),
+                                                    KYN_MSG_SITE);
+    }
+}
+
+void QMParticleObject::UpdateEffectRotations()
+{
+    NiQuaternion rotation = m_record.rotation;
+    if (m_record.sceneRoot)
+        rotation.FromRotation(m_record.sceneRoot->GetWorldRotate());
+    for (KYNOBJID effect : m_effects)
+    {
+        auto turn = std::make_unique<RenderUpdateEffectRotationsMsg>();
+        turn->effectId = effect;
+        turn->w = rotation.m_fW;
+        turn->x = rotation.m_fX;
+        turn->y = rotation.m_fY;
+        turn->z = rotation.m_fZ;
+        GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_RENDER, 0.3f, std::move(turn),
+                                                    KYN_MSG_SITE);
+    }
+}
+
+void QMParticleObject::TranslateObject(const NiPoint3& position, float unused)
+{
+    QMBaseObject::TranslateObject(position, unused);
+    UpdateEffectPositions();
+}
+
+void QMParticleObject::RotateObject(float x, float y, float z)
+{
+    QMBaseObject::RotateObject(x, y, z);
+    UpdateEffectRotations();
+}
+
+void QMParticleObject::ResetRotation()
+{
+    QMBaseObject::ResetRotation();
+    UpdateEffectRotations();
+}
+
+void QMParticleObject::SetTransform(const NiTransform& transform)
+{
+    QMBaseObject::SetTransform(transform);
+    UpdateEffectPositions();
+    UpdateEffectRotations();
+}
+
+void QMParticleObject::OnDelete()
+{
+    for (KYNOBJID effect : m_effects)
+    {
+        auto remove = std::make_unique<RenderRemoveEffectMsg>();
+        remove->effectId = effect;
+        remove->immediate = true;
+        GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_RENDER, 0.35f, std::move(remove),
+                                                    KYN_MSG_SITE);
+    }
+}
+
+void QMParticleObject::DeleteFromGameObjects()
+{
+    OnDelete();
+    QMBaseObject::DeleteFromGameObjects();
+}
+
+void QMParticleObject::OnEditorShutdown()
+{
+    QMBaseObject::DeleteFromGameObjects();
+}
+
+void QMParticleObject::OnShow()
+{
+    PostToEffects<RenderShowObjectEffectsMsg>(0.3f);
+}
+
+void QMParticleObject::OnHide()
+{
+    PostToEffects<RenderHideObjectEffectsMsg>(0.3f);
+}
+
+void QMParticleObject::HideRenderNodes()
+{
+    if (IsVisible())
+        SetRenderNodesCulled(false);
+}
+
+void QMParticleObject::ShowRenderNodes()
+{
+    if (IsVisible())
+        SetRenderNodesCulled(true);
+}
+
+std::string QMParticleObject::GetDisplayName() const
+{
+    if (m_effectNames.empty())
+        return "Unknown";
+    const std::u16string& first = m_effectNames.front();
+    const size_t slash = first.rfind(u'\\');
+    if (slash == std::u16string::npos)
+        return "Unknown";
+    return QMNarrowText(first.substr(slash + 1)) + " (particles)";
+}
+
+bool QMParticleObject::SaveParticle(FILE* file, const ResMgrLoadObjectMsg& message)
+{
+    return SceneRecordWriter::WriteParticle(file, message);
 }

@@ -48,6 +48,8 @@ std::unique_ptr<QMBaseObject> QMObjectManager::CreateObjectOfKind(int32_t kind)
         return std::make_unique<QMSpawnedObject>();
     case QMObjectKind::kCannon:
         return std::make_unique<QMCannonObject>();
+    case QMObjectKind::kParticle:
+        return std::make_unique<QMParticleObject>();
     case QMObjectKind::kPlaceHolder:
         return std::make_unique<QMPlaceHolderObject>();
     case QMObjectKind::kError:

@@ -105,6 +105,45 @@ private:
     int32_t m_errorType = -1;
 };
 
+// Kind 12: an emitter that plays named particle effects where it stands.
+class QMParticleObject : public QMBaseObject
+{
+public:
+    // The render message's effect path field, with its terminator.
+    static constexpr size_t kEffectPathField = 260;
+
+    QMParticleObject() { m_record.kind = QMObjectKind::kParticle; }
+    void TranslateObject(const NiPoint3& position, float unused = 0.0f) override;
+    void RotateObject(float x, float y, float z) override;
+    void ResetRotation() override;
+    void SetTransform(const NiTransform& transform) override;
+    void DeleteFromGameObjects() override;
+    void OnDelete() override;
+    void OnHide() override;
+    void OnShow() override;
+    void InitFromConfigData(const KynNameValue* config) override;
+    void OnEditorShutdown() override;
+    std::string GetDisplayName() const override;
+    void GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy) override;
+    void HideRenderNodes() override;
+    void ShowRenderNodes() override;
+
+    // Plays the effect under a new local id; a name too long for the render message is cut (logged).
+    void SetEffect(const std::u16string& name);
+    void UpdateEffectPositions();
+    void UpdateEffectRotations();
+    const std::vector<std::u16string>& GetEffectNames() const { return m_effectNames; }
+    const std::vector<KYNOBJID>& GetEffectInstances() const { return m_effects; }
+    // Appends the particle record of the message; false when it did not reach the file whole.
+    static bool SaveParticle(FILE* file, const ResMgrLoadObjectMsg& message);
+
+private:
+    template <typename Message> void PostToEffects(float priority);
+
+    std::vector<std::u16string> m_effectNames;
+    std::vector<KYNOBJID> m_effects;
+};
+
 // The help-page setting of the player start ("QMHELPPLAYERSTART") or of an error type ("QMHELPERROR0" to
 // "QMHELPERROR5"); empty when unset. An empty address opens nothing.
 std::u16string QMHelpPageAddress(const std::u16string& key);
