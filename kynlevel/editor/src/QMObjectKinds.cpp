@@ -3,22 +3,34 @@
 #include "QMObjectText.h"
 #include "client/GetCfgDataMsg.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "gamemessages/GetConfigData.h"
 #include "gamemessages/QMPlaceholderUpdate.h"
+#include "gamemessages/SetPhysicsActiveState.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
+#include "kynlevel/QMEditorHelpers.h"
 #include "kynlevelloaders/SceneRecordWriter.h"
 #include "kynrender/RenderHideObjectEffectsMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderShowObjectEffectsMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynrender/RenderUpdateEffectPositionsMsg.h"
 #include "kynrender/RenderUpdateEffectRotationsMsg.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynui/UISetEnemyInfo.h"
+#include "kynui/UIShowObjectSpecTab.h"
 #include "kynutil/KynLogger.h"
+#include "platform/engine/ProceduralShapes.h"
 #include "platform/system/SystemDesktop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -447,4 +459,225 @@ std::string QMParticleObject::GetDisplayName() const
 bool QMParticleObject::SaveParticle(FILE* file, const ResMgrLoadObjectMsg& message)
 {
     return SceneRecordWriter::WriteParticle(file, message);
+}
+
+// --- Enemy ---
+
+namespace
+{
+constexpr float kIndicatorRaise[3] = {0.4f, 0.6f, 0.2f};
+const char* const kIndicatorNames[3] = {"WanderRadius", "AggroRadius", "TetherRadius"};
+const NiColorA kIndicatorColours[3] = {NiColorA(0, 1, 0, 1), NiColorA(1, 0, 0, 1), NiColorA(1, 1, 0, 1)};
+
+void PostRender(float priority, std::unique_ptr<BaseMessage> message)
+{
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_RENDER, priority, std::move(message),
+                                                KYN_MSG_SITE);
+}
+} // namespace
+
+QMEnemyObject::QMEnemyObject()
+{
+    m_record.kind = QMObjectKind::kEnemy;
+    m_cell = new RequestCell{this};
+    ResMgrRequestResourceMsg request;
+    request.fileName = kRadiusTexture;
+    request.completion = &QMEnemyObject::OnRadiusTextureLoaded;
+    request.completionContext = m_cell;
+    if (Send(KYN_INTERFACE_RESMGR, request))
+    {
+        m_requestID = request.requestID;
+        return;
+    }
+    // Nobody took the request: it never completes, so the cell is still the object's own.
+    delete m_cell;
+    m_cell = nullptr;
+}
+
+QMEnemyObject::~QMEnemyObject()
+{
+    if (m_requestID != -1)
+    {
+        ResMgrCancelRequestMsg cancel;
+        cancel.requestID = m_requestID;
+        Send(KYN_INTERFACE_RESMGR, cancel);
+    }
+    // The completion frees the cell when it runs; it finds no object in it.
+    if (m_cell != nullptr)
+        m_cell->object = nullptr;
+}
+
+void QMEnemyObject::OnRadiusTextureLoaded(ResMgrRequestResourceMsg* request)
+{
+    if (request == nullptr || request->completionContext == nullptr)
+        return;
+    auto* cell = static_cast<RequestCell*>(request->completionContext);
+    request->completionContext = nullptr;
+    QMEnemyObject* object = cell->object;
+    delete cell;
+    if (object == nullptr)
+        return;
+    object->m_cell = nullptr;
+    object->m_requestID = -1;
+    for (int32_t which = 0; which < 3; ++which)
+        object->m_indicators[static_cast<size_t>(which)] = CreateMarkerGeometry(
+            kIndicatorSize, kIndicatorColours[which], kIndicatorNames[which], true, request->texture.data());
+    object->SelectObject(object->m_selected);
+    object->SetWanderRadius(object->m_radii[kWander]);
+    object->SetAggroRadius(object->m_radii[kAggro]);
+    object->SetTetherRadius(object->m_radii[kTether]);
+}
+
+float QMEnemyObject::GetIndicatorScale(int32_t which) const
+{
+    const NiNodePtr& indicator = m_indicators[static_cast<size_t>(which)];
+    return indicator ? indicator->GetScale() : 0.0f;
+}
+
+void QMEnemyObject::Rescale(int32_t which)
+{
+    const NiNodePtr& indicator = m_indicators[static_cast<size_t>(which)];
+    if (!indicator)
+        return;
+    indicator->SetScale(std::fabs(m_radii[static_cast<size_t>(which)]));
+    indicator->Update(0.0f);
+}
+
+void QMEnemyObject::SetWanderRadius(float radius)
+{
+    m_radii[kWander] = std::min(radius, m_radii[kTether]);
+    Rescale(kWander);
+    UpdateObjectInfoUI();
+}
+
+void QMEnemyObject::SetAggroRadius(float radius)
+{
+    m_radii[kAggro] = std::min(radius, m_radii[kTether]);
+    Rescale(kAggro);
+    UpdateObjectInfoUI();
+}
+
+void QMEnemyObject::SetTetherRadius(float radius)
+{
+    m_radii[kAggro] = std::min(m_radii[kAggro], radius);
+    m_radii[kWander] = std::min(m_radii[kWander], radius);
+    m_radii[kTether] = radius;
+    Rescale(kTether);
+    UpdateObjectInfoUI();
+}
+
+void QMEnemyObject::PlaceIndicators()
+{
+    for (int32_t which = 0; which < 3; ++which)
+    {
+        const NiNodePtr& indicator = m_indicators[static_cast<size_t>(which)];
+        if (!indicator)
+            continue;
+        indicator->SetTranslate(m_record.position + NiPoint3(0.0f, kIndicatorRaise[which], 0.0f));
+        indicator->Update(0.0f);
+    }
+}
+
+void QMEnemyObject::SelectObject(bool selected)
+{
+    QMBaseObject::SelectObject(selected);
+    for (const NiNodePtr& indicator : m_indicators)
+    {
+        if (!indicator)
+            continue;
+        if (selected)
+        {
+            auto submit = std::make_unique<RenderSubmitObjectToFFMsg>();
+            submit->submitKind = 2;
+            submit->node = indicator;
+            PostRender(1.0f, std::move(submit));
+        }
+        else
+        {
+            auto remove = std::make_unique<RenderRemoveObjectMsg>();
+            remove->node = indicator;
+            PostRender(1.0f, std::move(remove));
+            indicator->Update(0.0f);
+        }
+    }
+    if (selected)
+        PlaceIndicators();
+}
+
+void QMEnemyObject::TranslateObject(const NiPoint3& position, float unused)
+{
+    QMBaseObject::TranslateObject(position, unused);
+    PlaceIndicators();
+    UpdateObjectInfoUI();
+}
+
+void QMEnemyObject::ApplyObjectEdit(const BaseMessage& message)
+{
+    QMObjectEdit edit;
+    if (!QMObjectEdit::Read(message, edit))
+        return;
+    QMBaseObject::ApplyObjectEdit(message);
+    m_name = edit.name;
+    m_script = edit.script;
+    SetWanderRadius(edit.wanderRadius);
+    SetAggroRadius(edit.aggroRadius);
+    SetTetherRadius(edit.tetherRadius);
+    m_currency = edit.currency;
+}
+
+void QMEnemyObject::InitFromConfigData(const KynNameValue* config)
+{
+    GameMsgWrapper<GetConfigData> asked(m_record.objectID);
+    if (config == nullptr)
+    {
+        if (!Send(KYN_INTERFACE_GAMEOBJ, asked))
+            return;
+        config = &asked.msg.configData;
+    }
+    if (config->HasKey(u"wanderRadius"))
+        m_radii[kWander] = config->GetFloat(u"wanderRadius");
+    if (config->HasKey(u"aggroRadius"))
+        m_radii[kAggro] = config->GetFloat(u"aggroRadius");
+    if (config->HasKey(u"tetherRadius"))
+        m_radii[kTether] = config->GetFloat(u"tetherRadius");
+    if (config->HasKey(u"name"))
+        m_name = config->GetWString(u"name");
+    if (m_indicators[kWander] && m_indicators[kAggro] && m_indicators[kTether])
+        for (int32_t which = 0; which < 3; ++which)
+            Rescale(which);
+    GameMsgWrapper<SetPhysicsActiveState> still(m_record.objectID);
+    still.msg.isActive = false;
+    Send(KYN_INTERFACE_GAMEOBJ, still);
+    QMBaseObject::InitFromConfigData(config);
+}
+
+void QMEnemyObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy)
+{
+    QMSpawnedObject::GetLoadObjectMessage(message, forCopy);
+    KynNameValue& config = message.configData;
+    config.SetInt32(u"template", -1);
+    config.SetWString(u"name", m_name);
+    config.SetUInt32(u"currency", m_currency);
+    config.SetFloat(u"wanderRadius", std::max(m_radii[kWander], kSmallestSavedRadius));
+    config.SetFloat(u"aggroRadius", std::max(m_radii[kAggro], kSmallestSavedRadius));
+    config.SetFloat(u"tetherRadius", std::max(m_radii[kTether], kSmallestSavedRadius));
+    if (!m_script.empty())
+        config.SetWString(u"script", m_script);
+    const KynNameValue copy = config;
+    CopySpawnerNodeConfig(copy);
+}
+
+void QMEnemyObject::ShowObjectSpecTab()
+{
+    if (QMObjectUISuppressed())
+        return;
+    auto tab = std::make_unique<UIShowObjectSpecTab>();
+    tab->tab = "Enemy";
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(tab), KYN_MSG_SITE);
+    auto info = std::make_unique<UISetEnemyInfo>();
+    info->name = GetDisplayName();
+    info->value1 = m_radii[kTether];
+    info->value2 = m_radii[kWander];
+    info->value3 = m_radii[kAggro];
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(info), KYN_MSG_SITE);
 }

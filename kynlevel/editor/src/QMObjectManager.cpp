@@ -44,6 +44,8 @@ std::unique_ptr<QMBaseObject> QMObjectManager::CreateObjectOfKind(int32_t kind)
 {
     switch (kind)
     {
+    case QMObjectKind::kEnemy:
+        return std::make_unique<QMEnemyObject>();
     case QMObjectKind::kSpawned:
         return std::make_unique<QMSpawnedObject>();
     case QMObjectKind::kCannon:

@@ -3,7 +3,11 @@
 #include "kynlevel/editor/QMObjectKinds.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/testing/KynLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +83,112 @@ TEST(QMParticleObject, ANameTooLongForTheRenderMessageIsCutWithALine)
         EXPECT_EQ(world.played[0].size(), std::min<size_t>(length, 259)) << length;
         EXPECT_EQ(log.Contains(u"cut to 259", 3), length >= 260) << length;
     }
+}
+
+namespace
+{
+// The resource manager keeps each request; a case completes it when it wants.
+struct EnemyWorld : PlacedObjectWorld
+{
+    EnemyWorld()
+    {
+        resmgr.Answer<ResMgrRequestResourceMsg>(
+            [this](ResMgrRequestResourceMsg& request)
+            {
+                request.requestID = ++lastRequest;
+                requests.push_back(std::make_unique<ResMgrRequestResourceMsg>(request));
+                return true;
+            });
+        resmgr.Answer<ResMgrCancelRequestMsg>(
+            [this](ResMgrCancelRequestMsg& cancel)
+            {
+                cancelled.push_back(cancel.requestID);
+                return true;
+            });
+    }
+    void CompleteAll()
+    {
+        for (const auto& request : requests)
+            request->completion(request.get());
+        requests.clear();
+    }
+    int32_t lastRequest = 0;
+    std::vector<std::unique_ptr<ResMgrRequestResourceMsg>> requests;
+    std::vector<int32_t> cancelled;
+};
+
+KynNameValue Radii(float wander, float aggro, float tether)
+{
+    KynNameValue config;
+    config.SetFloat(u"wanderRadius", wander);
+    config.SetFloat(u"aggroRadius", aggro);
+    config.SetFloat(u"tetherRadius", tether);
+    return config;
+}
+} // namespace
+
+TEST(QMEnemyObject, RadiiAreHeldUnderTheTetherAndSavedAtLeast2)
+{
+    EnemyWorld world;
+    auto enemy = MakePlacedObject<QMEnemyObject>(80, 4000, QMObjectKind::kEnemy);
+    const KynNameValue config = Radii(5.0f, 10.0f, 12.0f);
+    enemy->InitFromConfigData(&config);
+    world.CompleteAll();
+    ASSERT_TRUE(enemy->HasIndicators());
+    EXPECT_EQ(enemy->GetIndicatorScale(QMEnemyObject::kAggro), 10.0f);
+
+    enemy->SetTetherRadius(3.0f);
+    EXPECT_EQ(enemy->GetWanderRadius(), 3.0f);
+    EXPECT_EQ(enemy->GetAggroRadius(), 3.0f);
+    EXPECT_EQ(enemy->GetTetherRadius(), 3.0f);
+    // Only the tether ring is rescaled.
+    EXPECT_EQ(enemy->GetIndicatorScale(QMEnemyObject::kTether), 3.0f);
+    EXPECT_EQ(enemy->GetIndicatorScale(QMEnemyObject::kAggro), 10.0f);
+
+    enemy->SetTetherRadius(15.0f);
+    enemy->SetWanderRadius(20.0f);
+    EXPECT_EQ(enemy->GetWanderRadius(), 15.0f);
+
+    enemy->SetWanderRadius(0.5f);
+    enemy->SetAggroRadius(7.0f);
+    ResMgrLoadObjectMsg saved;
+    enemy->GetLoadObjectMessage(saved, false);
+    EXPECT_EQ(saved.configData.GetFloat(u"wanderRadius"), 2.0f);
+    EXPECT_EQ(saved.configData.GetFloat(u"aggroRadius"), 7.0f);
+    EXPECT_EQ(saved.templateID, QMBaseObject::kSpawnerTemplate);
+    EXPECT_EQ(saved.configData.GetInt32(u"spawntemplate"), 4000);
+}
+
+// Selecting shows the rings at the object raised by 0.4, 0.6 and 0.2.
+TEST(QMEnemyObject, SelectingSubmitsTheRingsAboveTheObject)
+{
+    EnemyWorld world;
+    auto enemy = MakePlacedObject<QMEnemyObject>(81, 4000, QMObjectKind::kEnemy, NiPoint3(1, 2, 3));
+    enemy->SelectObject(true);
+    EXPECT_TRUE(world.render.Posted<RenderSubmitObjectToFFMsg>().empty());
+    world.CompleteAll();
+    const std::vector<RenderSubmitObjectToFFMsg*> submitted =
+        world.render.Posted<RenderSubmitObjectToFFMsg>();
+    ASSERT_EQ(submitted.size(), 3u);
+    EXPECT_EQ(submitted[0]->submitKind, 2);
+    EXPECT_NEAR(submitted[0]->node->GetTranslate().y, 2.4f, 1e-6f);
+    EXPECT_NEAR(submitted[1]->node->GetTranslate().y, 2.6f, 1e-6f);
+    EXPECT_NEAR(submitted[2]->node->GetTranslate().y, 2.2f, 1e-6f);
+    enemy->SelectObject(false);
+    EXPECT_EQ(world.render.Posted<RenderRemoveObjectMsg>().size(), 3u);
+}
+
+// The texture arriving after the enemy is gone finds an empty cell: nothing is touched (the sanitizer build
+// catches a use after free) and the cell is freed.
+TEST(QMEnemyObject, ATextureArrivingAfterTheEnemyIsGoneTouchesNothing)
+{
+    EnemyWorld world;
+    auto enemy = MakePlacedObject<QMEnemyObject>(82, 4000, QMObjectKind::kEnemy);
+    ASSERT_EQ(world.requests.size(), 1u);
+    EXPECT_EQ(world.requests[0]->fileName, "ui/qm/DebugRadius.dds");
+    const int32_t request = enemy->GetRequestID();
+    enemy.reset();
+    EXPECT_EQ(world.cancelled, (std::vector<int32_t>{request}));
+    world.CompleteAll();
+    EXPECT_TRUE(world.render.posted.empty());
 }

@@ -49,6 +49,62 @@ private:
     NiPointer<QMPlaceHolderObjectHandle> m_lookAt;
 };
 
+class ResMgrRequestResourceMsg;
+
+// Kind 2: an enemy spawner, which shows its wander, aggro and tether radii as flat rings while selected. The
+// rings' texture arrives through a resource request whose cell outlives the object, so that a completion
+// after the object's deletion finds the cell empty and touches nothing.
+class QMEnemyObject : public QMSpawnedObject
+{
+public:
+    static constexpr const char* kRadiusTexture = "ui/qm/DebugRadius.dds";
+    static constexpr float kIndicatorSize = 1.28125f;
+    static constexpr float kSmallestSavedRadius = 2.0f;
+
+    QMEnemyObject();
+    ~QMEnemyObject() override;
+    void TranslateObject(const NiPoint3& position, float unused = 0.0f) override;
+    void SelectObject(bool selected) override;
+    void ApplyObjectEdit(const BaseMessage& edit) override;
+    void InitFromConfigData(const KynNameValue* config) override;
+    void GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy) override;
+    void ShowObjectSpecTab() override;
+
+    void SetWanderRadius(float radius);
+    void SetAggroRadius(float radius);
+    void SetTetherRadius(float radius);
+    float GetWanderRadius() const { return m_radii[kWander]; }
+    float GetAggroRadius() const { return m_radii[kAggro]; }
+    float GetTetherRadius() const { return m_radii[kTether]; }
+    bool HasIndicators() const { return m_indicators[kWander] != nullptr; }
+    float GetIndicatorScale(int32_t which) const;
+    int32_t GetRequestID() const { return m_requestID; }
+    static void OnRadiusTextureLoaded(ResMgrRequestResourceMsg* request);
+
+    enum Radius
+    {
+        kWander = 0,
+        kAggro = 1,
+        kTether = 2,
+    };
+
+private:
+    struct RequestCell
+    {
+        QMEnemyObject* object = nullptr;
+    };
+    void Rescale(int32_t which);
+    void PlaceIndicators();
+
+    std::u16string m_name;
+    std::u16string m_script;
+    std::array<float, 3> m_radii = {1.0f, 1.0f, 1.0f};
+    uint32_t m_currency = 0;
+    std::array<NiNodePtr, 3> m_indicators;
+    int32_t m_requestID = -1;
+    RequestCell* m_cell = nullptr;
+};
+
 // Kind 13: a marker standing for a point of another object (its owner), which it tells of every change.
 class QMPlaceHolderObject : public QMBaseObject
 {
