@@ -61,23 +61,32 @@ NiGeometryPtr ProceduralShapes::BuildBox(const NiPoint3& kMin, const NiPoint3& k
         new NiTriShape(new NiTriShapeData(24, akPos, akNorm, akColors, nullptr, 0, 12, ausTris)));
 }
 
+namespace
+{
+constexpr unsigned int kMaxSphereDivisions = 64;
+
+// The point of ring uiRing (0 the top pole, uiRings the bottom) and segment uiSegment around the y axis.
+NiPoint3 SpherePoint(float fRadius, unsigned int uiRing, unsigned int uiRings, unsigned int uiSegment,
+                     unsigned int uiSegments)
+{
+    constexpr float fPi = 3.14159265358979f;
+    const float fPolar = fPi * static_cast<float>(uiRing) / static_cast<float>(uiRings);
+    const float fAround =
+        2.0f * fPi * static_cast<float>(uiSegment % uiSegments) / static_cast<float>(uiSegments);
+    return NiPoint3(fRadius * std::sin(fPolar) * std::cos(fAround), fRadius * std::cos(fPolar),
+                    fRadius * std::sin(fPolar) * std::sin(fAround));
+}
+} // namespace
+
 NiLinesPtr ProceduralShapes::BuildWireSphere(float fRadius, unsigned int uiSegments, unsigned int uiRings,
                                              const NiColorA& kColor)
 {
-    constexpr unsigned int uiMaxDivisions = 64;
-    if (uiSegments < 2 || uiRings < 2 || uiSegments > uiMaxDivisions || uiRings > uiMaxDivisions)
+    if (uiSegments < 2 || uiRings < 2 || uiSegments > kMaxSphereDivisions || uiRings > kMaxSphereDivisions)
     {
         return nullptr;
     }
-    constexpr float fPi = 3.14159265358979f;
     auto kAt = [fRadius, uiSegments, uiRings](unsigned int uiRing, unsigned int uiSegment)
-    {
-        const float fPolar = fPi * static_cast<float>(uiRing) / static_cast<float>(uiRings);
-        const float fAround =
-            2.0f * fPi * static_cast<float>(uiSegment % uiSegments) / static_cast<float>(uiSegments);
-        return NiPoint3(fRadius * std::sin(fPolar) * std::cos(fAround), fRadius * std::cos(fPolar),
-                        fRadius * std::sin(fPolar) * std::sin(fAround));
-    };
+    { return SpherePoint(fRadius, uiRing, uiRings, uiSegment, uiSegments); };
     std::vector<NiPoint3> kPoints;
     std::vector<bool> kJoins;
     // Each circle of latitude repeats its first point to close.
@@ -285,6 +294,51 @@ NiTriShapePtr BuildQuad(const NiPoint3 (&akCorners)[4], const NiPoint3& kNormal,
     return new NiTriShape(new NiTriShapeData(4, akCorners, akNorm, akColors, akUV, 1, 2, ausTris));
 }
 } // namespace
+
+NiTriShapePtr ProceduralShapes::BuildSolidSphere(float fRadius, unsigned int uiSegments, unsigned int uiRings,
+                                                 const NiColorA& kColor, const std::string& kName)
+{
+    if (uiSegments < 2 || uiRings < 2 || uiSegments > kMaxSphereDivisions || uiRings > kMaxSphereDivisions)
+    {
+        return nullptr;
+    }
+    // A grid of (rings + 1) x (segments + 1) points, the seam repeated so that each quad has its own corners.
+    std::vector<NiPoint3> kPos;
+    std::vector<NiPoint3> kNorm;
+    const unsigned int uiColumns = uiSegments + 1;
+    for (unsigned int uiRing = 0; uiRing <= uiRings; ++uiRing)
+    {
+        for (unsigned int uiSegment = 0; uiSegment <= uiSegments; ++uiSegment)
+        {
+            const NiPoint3 kUnit = SpherePoint(1.0f, uiRing, uiRings, uiSegment, uiSegments);
+            kPos.push_back(kUnit * fRadius);
+            kNorm.push_back(kUnit);
+        }
+    }
+    std::vector<unsigned short> kTris;
+    for (unsigned int uiRing = 0; uiRing < uiRings; ++uiRing)
+    {
+        for (unsigned int uiSegment = 0; uiSegment < uiSegments; ++uiSegment)
+        {
+            const auto a = static_cast<unsigned short>(uiRing * uiColumns + uiSegment);
+            const auto b = static_cast<unsigned short>(a + uiColumns);
+            // Wound so that the faces look outwards.
+            kTris.insert(kTris.end(), {a, static_cast<unsigned short>(a + 1), b});
+            kTris.insert(kTris.end(),
+                         {static_cast<unsigned short>(a + 1), static_cast<unsigned short>(b + 1), b});
+        }
+    }
+    const std::vector<NiColorA> kColors(kPos.size(), kColor);
+    NiTriShapePtr spSphere = new NiTriShape(new NiTriShapeData(
+        static_cast<unsigned short>(kPos.size()), kPos.data(), kNorm.data(), kColors.data(), nullptr, 0,
+        static_cast<unsigned short>(kTris.size() / 3), kTris.data()));
+    spSphere->SetName(kName);
+    if (kColor.a < 1.0f)
+    {
+        spSphere->AttachProperty(BlendBySourceAlpha());
+    }
+    return spSphere;
+}
 
 NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, float fMinZ, float fMaxZ,
                         float fR, float fG, float fB, float fA, const std::string& kName, bool bOutline)

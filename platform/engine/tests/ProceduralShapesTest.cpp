@@ -217,3 +217,29 @@ TEST(ProceduralShapes, WireSphereJoinsItsCirclesAndMeridiansAtTheRadius)
     EXPECT_FALSE(ProceduralShapes::BuildWireSphere(1.0f, 1, 8, NiColorA(0, 1, 1, 1)));
     EXPECT_FALSE(ProceduralShapes::BuildWireSphere(1.0f, 8, 65, NiColorA(0, 1, 1, 1)));
 }
+
+TEST(ProceduralShapes, SolidSphereFacesOutwardsAtTheRadius)
+{
+    NiTriShapePtr spSphere =
+        ProceduralShapes::BuildSolidSphere(1.5f, 16, 16, NiColorA(0, 0.5f, 1, 0.3f), "ball");
+    ASSERT_TRUE(spSphere);
+    EXPECT_EQ(spSphere->GetName(), "ball");
+    const auto* pkData = static_cast<const NiTriShapeData*>(spSphere->GetModelData());
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_EQ(pkData->GetTriangleCount(), 2u * 16u * 16u);
+    for (unsigned short us = 0; us < pkData->GetVertexCount(); ++us)
+        EXPECT_NEAR(pkData->GetVertices()[us].Length(), 1.5f, 1e-4f);
+    // Every non-degenerate face's normal points away from the centre.
+    const unsigned short* pusTris = pkData->GetTriList();
+    for (unsigned int ui = 0; ui < pkData->GetTriListLength(); ui += 3)
+    {
+        const NiPoint3& a = pkData->GetVertices()[pusTris[ui]];
+        const NiPoint3& b = pkData->GetVertices()[pusTris[ui + 1]];
+        const NiPoint3& c = pkData->GetVertices()[pusTris[ui + 2]];
+        const NiPoint3 kNormal = (b - a).Cross(c - a);
+        if (kNormal.Length() > 1e-6f)
+            EXPECT_GT(kNormal * (a + b + c), 0.0f) << ui;
+    }
+    EXPECT_FALSE(ProceduralShapes::BuildSolidSphere(1.0f, 1, 8, NiColorA(0, 1, 1, 1), "x"));
+    EXPECT_FALSE(ProceduralShapes::BuildSolidSphere(1.0f, 8, 65, NiColorA(0, 1, 1, 1), "x"));
+}

@@ -23,6 +23,11 @@ public:
     // colour. Null below 2 segments or 2 rings.
     static NiLinesPtr BuildWireSphere(float fRadius, unsigned int uiSegments, unsigned int uiRings,
                                       const NiColorA& kColor);
+    // A solid sphere of the radius about the origin, its faces outwards with normals along the radius, every
+    // vertex in the colour (blended by source alpha when translucent), named as given. Null below 2 or above
+    // 64 segments or rings.
+    static NiTriShapePtr BuildSolidSphere(float fRadius, unsigned int uiSegments, unsigned int uiRings,
+                                          const NiColorA& kColor, const std::string& kName);
     // A square of side fSize centred on the position and facing along the normal, as a 4-vertex strip with
     // texture coordinates (0,0)-(1,1); a zero normal faces up (+y).
     static NiTriStripsPtr BuildSquareStrip(float fSize, const NiPoint3& kPosition, const NiPoint3& kNormal,
