@@ -11,6 +11,7 @@
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMMsg7088.h"
 #include "kynlevelloaders/SceneRecordWriter.h"
 #include "kynrender/RenderHideObjectEffectsMsg.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
@@ -24,8 +25,10 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynui/UISetEnemyInfo.h"
+#include "kynui/UISetSoundInfoMsg.h"
 #include "kynui/UIShowObjectSpecTab.h"
 #include "kynutil/KynLogger.h"
+#include "platform/engine/NiZBufferProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 #include "platform/system/SystemDesktop.h"
 
@@ -680,4 +683,177 @@ void QMEnemyObject::ShowObjectSpecTab()
     info->value2 = m_radii[kWander];
     info->value3 = m_radii[kAggro];
     GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(info), KYN_MSG_SITE);
+}
+
+// --- Sound ---
+
+void QMSoundObject::InitFromConfigData(const KynNameValue* config)
+{
+    if (config != nullptr)
+    {
+        if (config->HasKey(u"soundFalloffNear"))
+            m_near = config->GetFloat(u"soundFalloffNear");
+        if (config->HasKey(u"soundFalloffFar"))
+            m_far = config->GetFloat(u"soundFalloffFar");
+        if (config->HasKey(u"soundName"))
+            m_soundName = config->GetWString(u"soundName");
+    }
+    SetupFalloffIndicator(kNear, NiColorA(0.0f, 0.5f, 1.0f, 0.3f));
+    SetupFalloffIndicator(kFar, NiColorA(1.0f, 0.3f, 0.4f, 0.3f));
+}
+
+void QMSoundObject::SetupFalloffIndicator(Marker slot, const NiColorA& colour)
+{
+    RemoveIndicator(slot);
+    NiNodePtr marker = new NiNode();
+    marker->SetName(kMarkerName);
+    marker->AttachChild(ProceduralShapes::BuildSolidSphere(1.0f, 16, 16, colour, kMarkerName));
+    marker->SetAppCulled(true);
+    NiZBufferProperty* depth = new NiZBufferProperty();
+    depth->SetZBufferTest(true);
+    depth->SetZBufferWrite(false);
+    marker->AttachProperty(depth);
+    marker->UpdateProperties();
+    marker->Update(0.0f);
+    m_markers[slot] = marker;
+    auto submit = std::make_unique<RenderSubmitObjectToFFMsg>();
+    submit->submitKind = 2;
+    submit->node = marker;
+    PostRender(1.0f, std::move(submit));
+}
+
+void QMSoundObject::RemoveIndicator(Marker slot)
+{
+    if (!m_markers[slot])
+        return;
+    auto remove = std::make_unique<RenderRemoveObjectMsg>();
+    remove->node = m_markers[slot];
+    PostRender(1.0f, std::move(remove));
+    m_markers[slot] = nullptr;
+}
+
+void QMSoundObject::PlaceMarkers()
+{
+    const NiPoint3 at = m_record.sceneRoot ? m_record.sceneRoot->GetTranslate() : m_record.position;
+    for (const NiNodePtr& marker : m_markers)
+    {
+        if (!marker)
+            continue;
+        marker->SetTranslate(at);
+        marker->Update(0.0f);
+    }
+}
+
+void QMSoundObject::ShowMarkers(bool show)
+{
+    for (const NiNodePtr& marker : m_markers)
+        if (marker)
+            marker->SetAppCulled(!show);
+}
+
+void QMSoundObject::ScaleMarkers()
+{
+    const float scales[2] = {std::fabs(m_near), std::fabs(m_far)};
+    for (size_t slot = 0; slot < m_markers.size(); ++slot)
+    {
+        if (!m_markers[slot])
+            continue;
+        m_markers[slot]->SetScale(scales[slot]);
+        m_markers[slot]->Update(0.0f);
+    }
+}
+
+void QMSoundObject::SelectObject(bool selected)
+{
+    QMBaseObject::SelectObject(selected);
+    ShowMarkers(selected);
+    if (!selected)
+        return;
+    PlaceMarkers();
+    if (HasValidFalloff())
+        ScaleMarkers();
+}
+
+void QMSoundObject::TranslateObject(const NiPoint3& position, float unused)
+{
+    QMBaseObject::TranslateObject(position, unused);
+    PlaceMarkers();
+}
+
+void QMSoundObject::OnHide()
+{
+    if (m_selected)
+        ShowMarkers(false);
+}
+
+void QMSoundObject::OnShow()
+{
+    if (m_selected)
+        ShowMarkers(true);
+}
+
+void QMSoundObject::OnDelete()
+{
+    DeleteFromGameObjects();
+    RemoveIndicator(kNear);
+    RemoveIndicator(kFar);
+}
+
+void QMSoundObject::OnEditorShutdown()
+{
+    OnDelete();
+}
+
+void QMSoundObject::SetFalloff(const QMMsg7088& falloff)
+{
+    if (!falloff.falloff)
+    {
+        m_near = m_far = -1.0f;
+        return;
+    }
+    if (falloff.farDistance >= falloff.nearDistance && falloff.nearDistance >= 0.0f &&
+        falloff.farDistance > 0.0f)
+    {
+        m_near = falloff.nearDistance;
+        m_far = falloff.farDistance;
+        ScaleMarkers();
+    }
+}
+
+std::string QMSoundObject::GetDisplayName() const
+{
+    return QMNarrowText(m_soundName) + " (sound)";
+}
+
+void QMSoundObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy)
+{
+    QMBaseObject::GetLoadObjectMessage(message, forCopy);
+    KynNameValue& config = message.configData;
+    config.SetWString(u"soundName", m_soundName);
+    if (HasValidFalloff())
+    {
+        config.SetFloat(u"soundFalloffNear", m_near);
+        config.SetFloat(u"soundFalloffFar", m_far);
+    }
+    else
+    {
+        config.Remove(u"soundFalloffNear");
+        config.Remove(u"soundFalloffFar");
+    }
+}
+
+void QMSoundObject::ShowObjectSpecTab()
+{
+    if (QMObjectUISuppressed())
+        return;
+    auto tab = std::make_unique<UIShowObjectSpecTab>();
+    tab->tab = "Sound";
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_UI, 0.1f, std::move(tab), KYN_MSG_SITE);
+    GetKYNInterfaceTable().PostInterfaceMessage(
+        KYN_INTERFACE_UI, 0.1f, CreateUISetSoundInfoMsg(HasValidFalloff(), m_near, m_far), KYN_MSG_SITE);
+}
+
+bool QMSoundObject::SaveSound(FILE* file, const ResMgrLoadObjectMsg& message)
+{
+    return SceneRecordWriter::WriteSound(file, message);
 }

@@ -50,6 +50,8 @@ std::unique_ptr<QMBaseObject> QMObjectManager::CreateObjectOfKind(int32_t kind)
         return std::make_unique<QMSpawnedObject>();
     case QMObjectKind::kCannon:
         return std::make_unique<QMCannonObject>();
+    case QMObjectKind::kSound:
+        return std::make_unique<QMSoundObject>();
     case QMObjectKind::kParticle:
         return std::make_unique<QMParticleObject>();
     case QMObjectKind::kPlaceHolder:

@@ -1,5 +1,6 @@
 #include "PlacedObjectTestSupport.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynlevel/QMMsg7088.h"
 #include "kynlevel/editor/QMObjectKinds.h"
 #include "kynrender/RenderPlayParticleEffectMsg.h"
 #include "kynrender/RenderRemoveEffectMsg.h"
@@ -191,4 +192,68 @@ TEST(QMEnemyObject, ATextureArrivingAfterTheEnemyIsGoneTouchesNothing)
     EXPECT_EQ(world.cancelled, (std::vector<int32_t>{request}));
     world.CompleteAll();
     EXPECT_TRUE(world.render.posted.empty());
+}
+
+// The panel's falloff is kept only when ordered and positive; switched off, both become -1 and are not saved.
+TEST(QMSoundObject, FalloffIsKeptOnlyWhenOrderedAndPositive)
+{
+    struct Case
+    {
+        bool falloff;
+        float nearDistance, farDistance;
+        float nearAfter, farAfter;
+    };
+    const Case cases[] = {
+        {true, 5.0f, 2.0f, 1.0f, 4.0f}, {true, 0.0f, 2.0f, 0.0f, 2.0f},    {true, -1.0f, 2.0f, 1.0f, 4.0f},
+        {true, 0.0f, 0.0f, 1.0f, 4.0f}, {false, 3.0f, 9.0f, -1.0f, -1.0f},
+    };
+    for (const Case& test : cases)
+    {
+        PlacedObjectWorld world;
+        auto sound = MakePlacedObject<QMSoundObject>(90, 1198, QMObjectKind::kSound, NiPoint3(2, 0, 0));
+        KynNameValue config;
+        config.SetFloat(u"soundFalloffNear", 1.0f);
+        config.SetFloat(u"soundFalloffFar", 4.0f);
+        config.SetWString(u"soundName", u"wind");
+        sound->InitFromConfigData(&config);
+        EXPECT_EQ(world.render.Posted<RenderSubmitObjectToFFMsg>().size(), 2u);
+        QMMsg7088 falloff;
+        falloff.falloff = test.falloff;
+        falloff.nearDistance = test.nearDistance;
+        falloff.farDistance = test.farDistance;
+        sound->SetFalloff(falloff);
+        EXPECT_EQ(sound->GetFalloffNear(), test.nearAfter) << test.nearDistance << " " << test.farDistance;
+        EXPECT_EQ(sound->GetFalloffFar(), test.farAfter) << test.nearDistance << " " << test.farDistance;
+        ResMgrLoadObjectMsg saved;
+        sound->GetLoadObjectMessage(saved, false);
+        EXPECT_EQ(saved.configData.HasKey(u"soundFalloffNear"), sound->HasValidFalloff());
+        EXPECT_EQ(saved.configData.HasKey(u"soundFalloffFar"), sound->HasValidFalloff());
+        EXPECT_EQ(saved.configData.GetWString(u"soundName"), u"wind");
+    }
+}
+
+// Selected, the markers show at the object scaled to the falloff; deselected they hide.
+TEST(QMSoundObject, MarkersShowAtTheFalloffWhileSelected)
+{
+    PlacedObjectWorld world;
+    auto sound = MakePlacedObject<QMSoundObject>(91, 1198, QMObjectKind::kSound, NiPoint3(2, 0, 3));
+    KynNameValue config;
+    config.SetFloat(u"soundFalloffNear", 1.5f);
+    config.SetFloat(u"soundFalloffFar", 6.0f);
+    config.SetWString(u"soundName", u"birds");
+    sound->InitFromConfigData(&config);
+    EXPECT_EQ(sound->GetDisplayName(), "birds (sound)");
+    const NiNodePtr nearMarker = sound->GetMarker(QMSoundObject::kNear);
+    ASSERT_TRUE(nearMarker);
+    EXPECT_TRUE(nearMarker->GetAppCulled());
+    sound->SelectObject(true);
+    EXPECT_FALSE(nearMarker->GetAppCulled());
+    EXPECT_EQ(nearMarker->GetTranslate(), NiPoint3(2, 0, 3));
+    EXPECT_EQ(nearMarker->GetScale(), 1.5f);
+    EXPECT_EQ(sound->GetMarker(QMSoundObject::kFar)->GetScale(), 6.0f);
+    sound->SelectObject(false);
+    EXPECT_TRUE(nearMarker->GetAppCulled());
+    sound->OnDelete();
+    EXPECT_EQ(world.render.Posted<RenderRemoveObjectMsg>().size(), 2u);
+    EXPECT_FALSE(sound->GetMarker(QMSoundObject::kNear));
 }

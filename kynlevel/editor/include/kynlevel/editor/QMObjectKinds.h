@@ -2,6 +2,7 @@
 
 #include "kynlevel/QMPlaceHolderObjectHandle.h"
 #include "kynlevel/editor/QMBaseObject.h"
+#include "platform/engine/NiColorA.h"
 #include "platform/engine/NiPointer.h"
 
 #include <array>
@@ -198,6 +199,54 @@ private:
 
     std::vector<std::u16string> m_effectNames;
     std::vector<KYNOBJID> m_effects;
+};
+
+class QMMsg7088;
+
+// Kind 11: an ambient sound, whose near and far falloff show as two translucent spheres while it is
+// selected.
+class QMSoundObject : public QMBaseObject
+{
+public:
+    enum Marker
+    {
+        kNear = 0,
+        kFar = 1,
+    };
+    static constexpr const char* kMarkerName = "QM Sound Radius Marker";
+
+    QMSoundObject() { m_record.kind = QMObjectKind::kSound; }
+    void TranslateObject(const NiPoint3& position, float unused = 0.0f) override;
+    void SelectObject(bool selected) override;
+    void OnDelete() override;
+    void OnHide() override;
+    void OnShow() override;
+    void InitFromConfigData(const KynNameValue* config) override;
+    void OnEditorShutdown() override;
+    std::string GetDisplayName() const override;
+    void GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy) override;
+    void ShowObjectSpecTab() override;
+
+    void SetupFalloffIndicator(Marker slot, const NiColorA& colour);
+    void RemoveIndicator(Marker slot);
+    // A falloff that is not ordered and positive leaves the stored one.
+    void SetFalloff(const QMMsg7088& falloff);
+    bool HasValidFalloff() const { return m_near >= 0.0f && m_far > 0.0f; }
+    float GetFalloffNear() const { return m_near; }
+    float GetFalloffFar() const { return m_far; }
+    const NiNodePtr& GetMarker(Marker slot) const { return m_markers[slot]; }
+    // Appends the sound record of the message; false when it did not reach the file whole.
+    static bool SaveSound(FILE* file, const ResMgrLoadObjectMsg& message);
+
+private:
+    void PlaceMarkers();
+    void ShowMarkers(bool show);
+    void ScaleMarkers();
+
+    std::u16string m_soundName;
+    float m_near = -1.0f;
+    float m_far = -1.0f;
+    std::array<NiNodePtr, 2> m_markers;
 };
 
 // The help-page setting of the player start ("QMHELPPLAYERSTART") or of an error type ("QMHELPERROR0" to
