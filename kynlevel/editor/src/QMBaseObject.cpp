@@ -9,6 +9,7 @@
 #include "gamemessages/IsObjectSmashable.h"
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
 #include "gamemessages/QMGetWantsPath.h"
 #include "gamemessages/QMObjectSelected.h"
 #include "gamemessages/QMPlaceholderToggle.h"
@@ -31,6 +32,7 @@
 #include "kynlevel/LevelMsg7230.h"
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
@@ -906,6 +908,16 @@ void QMBaseObject::PushAttributesToComponents(const KynNameValue& attributes, bo
         if (m_forceSpawner)
             AddSpawnerComponent(&attributes);
     }
+}
+
+void QMBaseObject::GetComponentControls(QMControlManager& controls)
+{
+    GameMsgWrapper<QMControlsPull> pull(m_record.objectID);
+    pull.msg.controls = &controls;
+    SendToObject(pull);
+    controls.AddBoolControl(u"Object", u"force_object_spawner", u"Force Object to be a spawner");
+    if (CanBeMadeSmashable(m_record.templateID))
+        controls.AddBoolControl(u"Smashable", u"is_smashable", u"Make Smashable");
 }
 
 void QMBaseObject::GetComponentAttributes(KynNameValue& out)

@@ -5,11 +5,16 @@
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/LevelMsg7008.h"
+#include "kynlevel/LevelMsg7123.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/QMMsg7007.h"
+#include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7071.h"
+#include "kynlevel/QMMsg7159.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
+#include "kynlevel/RemoveObjectGroupQMMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMObjectKinds.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -38,6 +43,44 @@ void PostDeletion(KYNOBJID objectID)
 QMObjectManager::~QMObjectManager()
 {
     DeleteAll();
+}
+
+bool QMObjectManager::iSendMessage(BaseMessage& message, const SceneAt& sceneAt)
+{
+    switch (message.msgID)
+    {
+    case LevelMsg7006::kID:
+        AddObject(static_cast<LevelMsg7006&>(message));
+        return true;
+    case QMMsg7007::kID:
+        RemoveObject(static_cast<QMMsg7007&>(message));
+        return true;
+    case LevelMsg7008::kID:
+        DeleteAll();
+        return true;
+    case QMMsg7055::kID:
+    {
+        auto& find = static_cast<QMMsg7055&>(message);
+        find.object = FindObject(find.objectID);
+        return find.object != nullptr;
+    }
+    case QMMsg7071::kID:
+        StoreExtraData(static_cast<QMMsg7071&>(message));
+        return true;
+    case RemoveObjectGroupQMMsg::kID:
+        return RemoveGroup(static_cast<RemoveObjectGroupQMMsg&>(message).groupName);
+    case LevelMsg7123::kID:
+    {
+        auto& names = static_cast<LevelMsg7123&>(message);
+        names.text = GetGroupNames(names.flag);
+        return true;
+    }
+    case QMMsg7159::kID:
+        ConvertAllObjToScenes(sceneAt);
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::unique_ptr<QMBaseObject> QMObjectManager::CreateObjectOfKind(int32_t kind)

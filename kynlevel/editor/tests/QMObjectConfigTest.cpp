@@ -8,6 +8,7 @@
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelPath.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/testing/FailingFile.h"
 
@@ -284,4 +285,21 @@ TEST(QMObjectConfig, SaveObjectWritesUnderANewSceneIdAndReportsAFailedWrite)
     EXPECT_EQ(stored, 0x3000000000000099ull);
     FailingFile full(10);
     EXPECT_FALSE(QMBaseObject::SaveObject(full.Get(), message));
+}
+
+// The spawner row always follows the components' rows; the smashable row only for a template that can be.
+TEST(QMObjectConfig, ControlRowsAddTheSmashableRowOnlyWhenTheTemplateCanBe)
+{
+    for (bool capable : {false, true})
+    {
+        ConfigWorld world;
+        world.shaderID = capable ? 5 : 0;
+        world.components[300] = {{47, 1}};
+        auto object = MakePlacedObject(65, 300, QMObjectKind::kDefault);
+        QMControlManager controls;
+        object->GetComponentControls(controls);
+        EXPECT_TRUE(controls.HasControlGroup(u"Object"));
+        EXPECT_EQ(controls.HasControlGroup(u"Smashable"), capable);
+        EXPECT_EQ(world.CountGame(860), 1u);
+    }
 }

@@ -4,11 +4,14 @@
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/LevelMsg7008.h"
+#include "kynlevel/LevelMsg7123.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/QMMsg7007.h"
 #include "kynlevel/QMMsg7055.h"
+#include "kynlevel/QMMsg7071.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/editor/QMObjectKinds.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -272,4 +275,33 @@ TEST(QMObjectKinds, ErrorMarkersShowTheirTypesTextAndIgnoreUnknownTypes)
         error.OpenHelpPage();
         EXPECT_EQ(asked, test.type == 2 ? 1 : 0) << test.type;
     }
+}
+
+// The routed messages reach the manager's operations; other ids are not its own.
+TEST(QMObjectManager, RoutedMessagesReachTheirOperations)
+{
+    ManagerWorld world;
+    QMMsg7071 extra;
+    extra.objectID = 60;
+    extra.settings.SetWString(u"groupID", u"g;");
+    EXPECT_TRUE(world.manager.iSendMessage(extra));
+    LevelMsg7006 added;
+    added.objectID = 60;
+    added.renderValue = QMObjectKind::kDefault;
+    added.node = new NiNode();
+    EXPECT_TRUE(world.manager.iSendMessage(added));
+    QMMsg7055 find;
+    find.objectID = 60;
+    EXPECT_TRUE(world.manager.iSendMessage(find));
+    ASSERT_NE(find.object, nullptr);
+    EXPECT_TRUE(find.object->IsInGroup("g"));
+    LevelMsg7123 names;
+    names.flag = true;
+    EXPECT_TRUE(world.manager.iSendMessage(names));
+    EXPECT_EQ(names.text, "g\n");
+    LevelMsg7008 all;
+    EXPECT_TRUE(world.manager.iSendMessage(all));
+    EXPECT_EQ(world.manager.FindObject(60), nullptr);
+    LevelMsg7161 other;
+    EXPECT_FALSE(world.manager.iSendMessage(other));
 }

@@ -15,6 +15,7 @@
 
 class BaseMessage;
 class LevelPath;
+class QMControlManager;
 class LevelPathWaypoint;
 class ResMgrLoadObjectMsg;
 
@@ -214,6 +215,8 @@ public:
     // Component attributes.
     void PushAttributesToComponents(const KynNameValue& attributes, bool& refreshControls);
     void GetComponentAttributes(KynNameValue& out);
+    // The components' own rows, then the spawner row and, for a template that can be made smashable, its row.
+    void GetComponentControls(QMControlManager& controls);
 
     // Appends one object record to the scene file: its id is a new scene id, not the message's. False when
     // the record did not reach the file whole.

@@ -36,6 +36,10 @@ public:
     QMObjectManager(const QMObjectManager&) = delete;
     QMObjectManager& operator=(const QMObjectManager&) = delete;
 
+    // The editor messages the object editor routes here: 7006, 7007, 7008, 7055, 7071, 7122, 7123 and 7159
+    // (with sceneAt, the terrain's scene map). False for any other id.
+    bool iSendMessage(BaseMessage& message, const SceneAt& sceneAt = SceneAt());
+
     // The wrapper of the kind's class, or null for a kind the plain wrapper serves.
     static std::unique_ptr<QMBaseObject> CreateObjectOfKind(int32_t kind);
 
