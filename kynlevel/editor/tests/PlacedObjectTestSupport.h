@@ -2,8 +2,10 @@
 
 #include "EditorTestSupport.h"
 #include "database/TMapMappedObjects.h"
+#include "gamemessages/AddComponentToObject.h"
 #include "gamemessages/GameMessageBase.h"
 #include "gamemessages/GameMsgWrapperBase.h"
+#include "kyngame/KYNComponent.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5025.h"
 #include "kynlevel/editor/QMBaseObject.h"
@@ -35,6 +37,13 @@ public:
             const auto found = gameAnswers.find(game.messageID);
             return found == gameAnswers.end() ? true : found->second(game);
         };
+        // The object takes an added component over, as a game object would.
+        AnswerGame<AddComponentToObject>(
+            [this](AddComponentToObject& add)
+            {
+                takenComponents.emplace_back(add.component);
+                return true;
+            });
         gameobj.Answer<KYNMsg5001>(
             [this](KYNMsg5001& row)
             {
@@ -97,6 +106,7 @@ public:
     }
 
     std::map<int32_t, std::function<bool(GameMessageBase&)>> gameAnswers;
+    std::vector<std::unique_ptr<KYNComponent>> takenComponents;
     void SetWorldConfig(const std::u16string& column, float value)
     {
         if (!worldConfig)
