@@ -10,6 +10,7 @@
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/QMMsg7007.h"
+#include "kynlevel/QMMsg7054.h"
 #include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7071.h"
 #include "kynlevel/QMMsg7159.h"
@@ -58,6 +59,13 @@ bool QMObjectManager::iSendMessage(BaseMessage& message, const SceneAt& sceneAt)
     case LevelMsg7008::kID:
         DeleteAll();
         return true;
+    case QMMsg7054::kID:
+    {
+        auto& lists = static_cast<QMMsg7054&>(message);
+        lists.lists = &m_lists;
+        lists.count = kQMObjectListCount;
+        return true;
+    }
     case QMMsg7055::kID:
     {
         auto& find = static_cast<QMMsg7055&>(message);

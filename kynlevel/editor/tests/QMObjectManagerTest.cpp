@@ -10,6 +10,7 @@
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/QMMsg7007.h"
+#include "kynlevel/QMMsg7054.h"
 #include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7071.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
@@ -299,6 +300,16 @@ TEST(QMObjectManager, RoutedMessagesReachTheirOperations)
     names.flag = true;
     EXPECT_TRUE(world.manager.iSendMessage(names));
     EXPECT_EQ(names.text, "g\n");
+    // The lists themselves, by kind: the asker reaches every object, of the marker kinds too.
+    QMBaseObject* start = world.Add(61, QMObjectKind::kPlayerStart);
+    QMMsg7054 lists;
+    EXPECT_TRUE(world.manager.iSendMessage(lists));
+    ASSERT_NE(lists.lists, nullptr);
+    EXPECT_EQ(lists.count, 16);
+    ASSERT_EQ((*lists.lists)[QMObjectKind::kDefault].size(), 1u);
+    EXPECT_EQ((*lists.lists)[QMObjectKind::kDefault][0].get(), find.object);
+    ASSERT_EQ((*lists.lists)[QMObjectKind::kPlayerStart].size(), 1u);
+    EXPECT_EQ((*lists.lists)[QMObjectKind::kPlayerStart][0].get(), start);
     LevelMsg7008 all;
     EXPECT_TRUE(world.manager.iSendMessage(all));
     EXPECT_EQ(world.manager.FindObject(60), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynlevel/QMObjectLists.h"
 #include "kynlevel/editor/QMBaseObject.h"
 
 #include <array>
@@ -26,7 +27,7 @@ class NiAVObject;
 class QMObjectManager
 {
 public:
-    using List = std::vector<std::unique_ptr<QMBaseObject>>;
+    using List = QMObjectLists::value_type;
     using LoadMessages = std::vector<std::shared_ptr<ResMgrLoadObjectMsg>>;
     // The scene the terrain paints at x, z; 0 and 255 leave an object where it is.
     using SceneAt = std::function<uint8_t(float x, float z)>;
@@ -36,8 +37,8 @@ public:
     QMObjectManager(const QMObjectManager&) = delete;
     QMObjectManager& operator=(const QMObjectManager&) = delete;
 
-    // The editor messages the object editor routes here: 7006, 7007, 7008, 7055, 7071, 7122, 7123 and 7159
-    // (with sceneAt, the terrain's scene map). False for any other id.
+    // The editor messages the object editor routes here: 7006, 7007, 7008, 7054 (answered with the lists),
+    // 7055, 7071, 7122, 7123 and 7159 (with sceneAt, the terrain's scene map). False for any other id.
     bool iSendMessage(BaseMessage& message, const SceneAt& sceneAt = SceneAt());
 
     // The wrapper of the kind's class, or null for a kind the plain wrapper serves.
@@ -75,6 +76,7 @@ public:
     void ConvertAllObjToScenes(const SceneAt& sceneAt);
 
     const List& GetList(int32_t kind) const { return m_lists[static_cast<size_t>(kind)]; }
+    const QMObjectLists& GetLists() const { return m_lists; }
 
 private:
     struct Entry
@@ -91,7 +93,8 @@ private:
     static QMBaseObject* First(const std::vector<Entry>& entries);
     template <typename Visit> void ForEach(Visit visit, int32_t lastKind = QMObjectKind::kCount - 1);
 
-    std::array<List, QMObjectKind::kCount> m_lists;
+    static_assert(kQMObjectListCount == QMObjectKind::kCount, "one list per object kind");
+    QMObjectLists m_lists;
     std::unordered_map<KYNOBJID, std::vector<Entry>> m_byID;
     Index m_byRoot;
     uint64_t m_added = 0;
