@@ -10,6 +10,7 @@
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
+#include "gamemessages/QMGetAssociatedPaths.h"
 #include "gamemessages/QMGetWantsPath.h"
 #include "gamemessages/QMObjectSelected.h"
 #include "gamemessages/QMPlaceholderToggle.h"
@@ -415,6 +416,17 @@ float QMBaseObject::GetTerrainHeight() const
 void QMBaseObject::DropToTerrain()
 {
     TranslateObject(NiPoint3(m_record.position.x, GetTerrainHeight(), m_record.position.z));
+}
+
+void QMBaseObject::DragRotate(const NiPoint3& pivot, uint8_t axisCode, bool followTerrain)
+{
+    NiTransform transform = GetTransform();
+    NiQuaternion rotation = m_record.rotation;
+    if (!KynWorldUtils::DragRotateAboutAxis(&rotation, &transform.m_Translate, &pivot, axisCode,
+                                            followTerrain))
+        return;
+    rotation.ToRotation(transform.m_Rotate);
+    SetTransform(transform);
 }
 
 // --- State ---
@@ -1019,6 +1031,43 @@ void QMBaseObject::OnWaypointsShifted(uint32_t index, int32_t change)
     for (uint32_t* waypoint : {&m_startWaypoint, &m_currentWaypoint})
         if (*waypoint >= index)
             *waypoint = change != 0 ? static_cast<uint32_t>(static_cast<int64_t>(*waypoint) + change) : 0;
+}
+
+void QMBaseObject::ApplyTransformToWaypoints(bool position, bool rotation, bool all)
+{
+    if (m_attachedPath == nullptr || !m_record.sceneRoot)
+        return;
+    const NiPoint3 translation = m_record.sceneRoot->GetTranslate();
+    NiQuaternion turn;
+    m_record.sceneRoot->GetRotate(turn);
+    turn.Normalize();
+    const auto apply = [&](LevelPathWaypoint& waypoint)
+    {
+        if (position)
+            waypoint.SetPosition(translation);
+        if (rotation)
+            waypoint.SetRotation(turn);
+    };
+    if (all)
+    {
+        for (uint32_t index = 0; index < m_attachedPath->GetWaypointCount(); ++index)
+            apply(*m_attachedPath->GetWaypoint(index));
+    }
+    else if (LevelPathWaypoint* current = m_attachedPath->GetWaypoint(m_currentWaypoint))
+    {
+        apply(*current);
+    }
+    if (position)
+        m_attachedPath->UpdatePathLine();
+}
+
+void QMBaseObject::GetAssociatedPaths(std::list<const LevelPath*>& paths) const
+{
+    GameMsgWrapper<QMGetAssociatedPaths> ask(m_record.objectID);
+    SendToObject(ask);
+    paths.insert(paths.end(), ask.msg.paths.begin(), ask.msg.paths.end());
+    if (m_attachedPath != nullptr)
+        paths.push_back(m_attachedPath);
 }
 
 // --- Triggers ---

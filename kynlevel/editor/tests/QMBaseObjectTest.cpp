@@ -1,18 +1,22 @@
 #include "PlacedObjectTestSupport.h"
 #include "gamemessages/GetShaderID.h"
 #include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMGetAssociatedPaths.h"
 #include "gamemessages/SetObjectRender.h"
 #include "gamemessages/SetObjectScale.h"
 #include "gamemessages/SetPosition.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyninput/InputMsg6009.h"
 #include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelPath.h"
+#include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMPlaceHolderObjectHandle.h"
+#include "kynlevel/editor/QMObjectKinds.h"
 #include "kynui/UISetObjectInfo.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +36,13 @@ void ExpectNear(const NiMatrix3& actual, const NiMatrix3& expected)
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             EXPECT_NEAR(actual.GetEntry(row, col), expected.GetEntry(row, col), 1e-5f) << row << "," << col;
+}
+
+void ExpectNear(const NiPoint3& actual, const NiPoint3& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
 NiMatrix3 MatrixOf(const NiQuaternion& rotation)
@@ -314,4 +325,125 @@ TEST(QMBaseObject, EditMessagesMoveTurnAndScale)
     LevelMsg7161 unrelated;
     object->ApplyObjectEdit(unrelated);
     EXPECT_EQ(object->GetPosition(), NiPoint3(4, 5, 6));
+}
+
+// A drag turns place and orientation together about the axis through the pivot, by a tenth of a degree per
+// horizontal count, through the kind's SetTransform; without the mouse's answer nothing moves.
+TEST(QMBaseObject, DragRotateTurnsAboutThePivotThroughSetTransform)
+{
+    struct Case
+    {
+        uint8_t code;
+        NiPoint3 start;
+        NiPoint3 moved;
+        NiPoint3 turnedX;
+    };
+    // -90 degrees: about Y +x goes to +z; about X (0, 0, 1) goes to +y and +x stays; about Z +x goes to -y.
+    const Case cases[] = {{2, {3, 0, 2}, {2, 0, 3}, {0, 0, 1}},
+                          {0, {3, 0, 2}, {2, 0, 3}, {0, 0, 1}},
+                          {1, {2, 0, 3}, {2, 1, 2}, {1, 0, 0}},
+                          {4, {3, 0, 2}, {2, -1, 2}, {0, -1, 0}}};
+    for (const Case& test : cases)
+    {
+        PlacedObjectWorld world;
+        world.input.Answer<InputMsg6009>(
+            [](InputMsg6009& mouse)
+            {
+                mouse.dx = 900;
+                return true;
+            });
+        auto object = MakePlacedObject<QMPlayerStartObject>(53, 300, QMObjectKind::kPlayerStart, test.start);
+        object->DragRotate(NiPoint3(2, 0, 2), test.code, false);
+        ExpectNear(object->GetPosition(), test.moved);
+        ExpectNear(object->GetRotation().Rotate(NiPoint3(1, 0, 0)), test.turnedX);
+        // The player start's own SetTransform moves the spawn point last, with the turn.
+        const auto spawns = world.level.Posted<LevelSetPlayerSpawnPointMsg>();
+        ASSERT_FALSE(spawns.empty()) << int(test.code);
+        ExpectNear(spawns.back()->position, test.moved);
+        ExpectNear(spawns.back()->rotation.Rotate(NiPoint3(1, 0, 0)), test.turnedX);
+    }
+    PlacedObjectWorld silent;
+    auto object = MakePlacedObject(54, 300, QMObjectKind::kDefault, NiPoint3(3, 0, 2));
+    object->DragRotate(NiPoint3(2, 0, 2), 2, false);
+    EXPECT_EQ(object->GetPosition(), NiPoint3(3, 0, 2));
+    EXPECT_EQ(silent.CountGame(kSetPosition) + silent.CountGame(kSetRotation), 0u);
+}
+
+namespace
+{
+// An object attached to a path of three waypoints, the current one given, the path found by its name.
+struct AttachedWorld : PlacedObjectWorld
+{
+    explicit AttachedWorld(uint32_t current)
+    {
+        for (int i = 0; i < 3; ++i)
+            path.AddWaypoint(NiPoint3(static_cast<float>(i), 0, 0));
+        level.Answer<LevelGetPathByNameMsg>(
+            [this](LevelGetPathByNameMsg& find)
+            {
+                find.path = find.name == u"route" ? &path : nullptr;
+                return true;
+            });
+        object = MakePlacedObject(55, 300, QMObjectKind::kDefault);
+        KynNameValue config;
+        config.SetWString(u"attached_path", u"route");
+        config.SetUInt32(u"attached_path_start", current);
+        object->InitFromConfigData(&config);
+    }
+    LevelPath path;
+    std::unique_ptr<QMBaseObject> object;
+};
+} // namespace
+
+// The scene root's place and turn go into the current waypoint, or into all; each only when asked for.
+TEST(QMBaseObject, TransformsAreWrittenIntoTheAttachedWaypoints)
+{
+    const NiQuaternion turned = QuaternionOf(0.0f, 1.0f, 0.0f);
+    AttachedWorld world(1);
+    ASSERT_EQ(world.object->GetAttachedPath(), &world.path);
+    world.object->GetSceneRoot()->SetTranslate(NiPoint3(7, 8, 9));
+    world.object->GetSceneRoot()->SetRotate(turned);
+
+    world.object->ApplyTransformToWaypoints(true, false, false);
+    EXPECT_EQ(world.path.GetWaypoint(1)->GetPosition(), NiPoint3(7, 8, 9));
+    EXPECT_EQ(world.path.GetWaypoint(0)->GetPosition(), NiPoint3(0, 0, 0));
+    EXPECT_EQ(world.path.GetWaypoint(2)->GetPosition(), NiPoint3(2, 0, 0));
+    ExpectNear(MatrixOf(world.path.GetWaypoint(1)->GetRotation()), NiMatrix3::IDENTITY);
+
+    world.object->ApplyTransformToWaypoints(false, true, true);
+    for (uint32_t i = 0; i < 3; ++i)
+        ExpectNear(MatrixOf(world.path.GetWaypoint(i)->GetRotation()), MatrixOf(turned));
+    EXPECT_EQ(world.path.GetWaypoint(0)->GetPosition(), NiPoint3(0, 0, 0));
+
+    // A current index past the path's end touches no waypoint.
+    AttachedWorld past(5);
+    past.object->GetSceneRoot()->SetTranslate(NiPoint3(7, 8, 9));
+    past.object->ApplyTransformToWaypoints(true, true, false);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(past.path.GetWaypoint(i)->GetPosition(), NiPoint3(static_cast<float>(i), 0, 0));
+}
+
+// The components' paths come first, then the attached path; what the list held stays.
+TEST(QMBaseObject, AssociatedPathsAreTheComponentsThenTheAttachedOne)
+{
+    LevelPath own;
+    for (bool attached : {true, false})
+    {
+        AttachedWorld world(0);
+        if (!attached)
+            world.object->SetAttachedPath(u"", false, false);
+        world.AnswerGame<QMGetAssociatedPaths>(
+            [&](QMGetAssociatedPaths& ask)
+            {
+                ask.paths.push_back(&own);
+                return true;
+            });
+        LevelPath earlier;
+        std::list<const LevelPath*> paths{&earlier};
+        world.object->GetAssociatedPaths(paths);
+        std::list<const LevelPath*> expected{&earlier, &own};
+        if (attached)
+            expected.push_back(&world.path);
+        EXPECT_EQ(paths, expected) << attached;
+    }
 }

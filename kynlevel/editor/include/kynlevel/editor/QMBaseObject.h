@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,10 @@ public:
     float GetScale() const { return m_record.scale; }
     void SnapToGrid();
     void DropToTerrain();
+    // Turns the object, place and orientation together, about the axis through the pivot that the code
+    // chooses (1 X, 4 Z, any other Y) by this frame's horizontal mouse movement; nothing when the input
+    // interface does not answer.
+    void DragRotate(const NiPoint3& pivot, uint8_t axisCode, bool followTerrain);
     float GetTerrainHeight() const;
     // The angles the info panel shows, in radians: about Y, about X, about Z.
     void GetPanelAngles(float& aboutY, float& aboutX, float& aboutZ) const;
@@ -192,6 +197,11 @@ public:
     void SetAttachedStartToCurrent();
     void MoveToCurrentWaypoint();
     void OnWaypointsShifted(uint32_t index, int32_t change);
+    // Writes the scene root's local translation and/or rotation into the attached path's current waypoint,
+    // or into every waypoint with all.
+    void ApplyTransformToWaypoints(bool position, bool rotation, bool all);
+    // The paths the object's components name, then the attached path.
+    void GetAssociatedPaths(std::list<const LevelPath*>& paths) const;
     void CopySpawnerNodeConfig(const KynNameValue& config);
 
     // Custom configuration data: the keys a designer typed by hand.
