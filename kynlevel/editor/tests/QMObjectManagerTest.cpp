@@ -3,18 +3,26 @@
 #include "client/GetCfgDataMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7008.h"
 #include "kynlevel/LevelMsg7123.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/QMMsg7007.h"
 #include "kynlevel/QMMsg7054.h"
 #include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7071.h"
+#include "kynlevel/QMMsg7124.h"
+#include "kynlevel/QMMsg7159.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
+#include "kynlevel/RemoveObjectGroupQMMsg.h"
+#include "kynlevel/TerrainManager.h"
+#include "kynlevel/editor/QMObjectEditor.h"
 #include "kynlevel/editor/QMObjectKinds.h"
+#include "kynlevel/editor/QMTerrainManager.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +323,101 @@ TEST(QMObjectManager, RoutedMessagesReachTheirOperations)
     EXPECT_EQ(world.manager.FindObject(60), nullptr);
     LevelMsg7161 other;
     EXPECT_FALSE(world.manager.iSendMessage(other));
+}
+
+// The object editor hands the placed objects' messages to its object manager whether or not its mode is on;
+// the manager's own answers come back always, "handled" for the rest only while the mode is on. A move into
+// scenes asks the level's terrain for the scene painted under each object.
+TEST(QMObjectEditor, PlacedObjectMessagesReachTheObjectManagerOnOrOff)
+{
+    ManagerWorld world;
+    // One chunk over x and z from 0 to 8: scene 3 below x = 4, no scene (255) above.
+    TerrainManager terrain{GetKYNInterfaceTable()};
+    LevelInitTerrainChunksMsg init;
+    init.chunkCount = init.chunksAcross = init.chunksDown = 1;
+    terrain.InitTerrainChunks(init);
+    LevelSetHeightFieldChunkMsg field;
+    field.samplesPerRow = field.rows = 5;
+    field.spacing = 2.0f;
+    field.heights.assign(25, 0.0f);
+    field.colourMapSize = 4;
+    field.sceneMap.assign(8, 3);
+    field.sceneMap.resize(16, 255);
+    field.flairList = {0, 0, 0, 0};
+    terrain.SetHeightField_Chunk(field);
+    QMTerrainManager tool;
+    tool.SetTerrain(&terrain);
+    QMObjectEditor editor;
+    editor.SetTerrainManager(&tool);
+    const auto added = [&](KYNOBJID id, const NiPoint3& at)
+    {
+        LevelMsg7006 message;
+        message.objectID = id;
+        message.templateID = 300;
+        message.renderValue = QMObjectKind::kDefault;
+        message.node = new NiNode();
+        message.node->SetTranslate(at);
+        return editor.iSendMessage(message);
+    };
+
+    QMMsg7071 extra;
+    extra.objectID = 70;
+    extra.settings.SetWString(u"groupID", u"g;");
+    EXPECT_TRUE(editor.iSendMessage(extra));
+    EXPECT_FALSE(added(70, NiPoint3(1, 0, 1)));
+    EXPECT_FALSE(added(71, NiPoint3(7, 0, 1)));
+    QMMsg7054 lists;
+    EXPECT_TRUE(editor.iSendMessage(lists));
+    EXPECT_EQ(lists.lists, &editor.GetObjectManager().GetLists());
+    EXPECT_EQ(lists.count, 16);
+    QMMsg7055 find;
+    find.objectID = 70;
+    EXPECT_TRUE(editor.iSendMessage(find));
+    ASSERT_NE(find.object, nullptr);
+    EXPECT_TRUE(find.object->IsInGroup("g"));
+
+    // A group is removed only while the mode is on.
+    RemoveObjectGroupQMMsg remove;
+    remove.groupName = "g";
+    EXPECT_FALSE(editor.iSendMessage(remove));
+    LevelMsg7123 names;
+    EXPECT_FALSE(editor.iSendMessage(names));
+    EXPECT_EQ(names.text, "g\n");
+    editor.IsActive(true);
+    EXPECT_TRUE(editor.iSendMessage(remove));
+    names.text.clear();
+    EXPECT_TRUE(editor.iSendMessage(names));
+    EXPECT_EQ(names.text, "");
+    // What the mode does not yet do is not reported done.
+    QMMsg7124 selected;
+    EXPECT_FALSE(editor.iSendMessage(selected));
+
+    // The static-geometry merge sees both plain objects and sets their glom ids.
+    std::vector<QMObjectEditor::GlomTarget> plain = editor.GetPlainObjects();
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0].objectID, 70u);
+    plain[0].setGlomID(7);
+    EXPECT_EQ(find.object->GetGlomID(), 7u);
+
+    std::vector<uint64_t> scenes;
+    world.level.Answer<LevelMsg7157>(
+        [&](LevelMsg7157& move)
+        {
+            scenes.push_back(move.sceneID);
+            return true;
+        });
+    QMMsg7159 convert;
+    EXPECT_TRUE(editor.iSendMessage(convert));
+    EXPECT_EQ(scenes, (std::vector<uint64_t>{3}));
+    EXPECT_EQ(world.PostedDeletions(), (std::vector<KYNOBJID>{70}));
+
+    QMMsg7007 removed;
+    removed.objectID = 70;
+    removed.renderValue = QMObjectKind::kDefault;
+    removed.node = find.object->GetSceneRoot();
+    EXPECT_TRUE(editor.iSendMessage(removed));
+    EXPECT_FALSE(editor.iSendMessage(find));
+    LevelMsg7008 all;
+    EXPECT_TRUE(editor.iSendMessage(all));
+    EXPECT_TRUE(editor.GetPlainObjects().empty());
 }
