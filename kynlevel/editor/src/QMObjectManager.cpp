@@ -297,10 +297,17 @@ bool QMObjectManager::NodeContains(const NiAVObject* root, const NiAVObject* nod
 
 void QMObjectManager::DeleteAll()
 {
+    // A wrapper going may still look others up (a cannon its markers): the lookups see only the living.
     for (List& list : m_lists)
+    {
+        List going = std::move(list);
         list.clear();
-    m_byID.clear();
-    m_byRoot.clear();
+        for (std::unique_ptr<QMBaseObject>& object : going)
+        {
+            Unindex(object.get());
+            object.reset();
+        }
+    }
 }
 
 void QMObjectManager::ShutdownObjects(bool keepGameObjects)

@@ -252,6 +252,20 @@ TEST(QMObjectKinds, ACannonPlacesItsMarkersAboveItAndSavesThem)
     cannon->GetLoadObjectMessage(copy, true);
     EXPECT_FALSE(copy.configData.HasKey(u"activity_camera_pos"));
     EXPECT_EQ(copy.templateID, 300);
+
+    // Deleting everything takes the markers' game objects with the cannon.
+    const KYNOBJID camera = cannon->CameraMarker().GetObjectID();
+    const KYNOBJID lookAt = cannon->LookAtMarker().GetObjectID();
+    std::vector<KYNOBJID> deleted;
+    world.gameobj.Answer<DeleteObjectMsg>(
+        [&](DeleteObjectMsg& remove)
+        {
+            deleted.push_back(remove.objectID);
+            return true;
+        });
+    world.manager.DeleteAll();
+    EXPECT_EQ(deleted, (std::vector<KYNOBJID>{camera, lookAt}));
+    EXPECT_EQ(world.manager.FindObject(camera), nullptr);
 }
 
 // Error types outside the table have no text and no help page.
