@@ -9,6 +9,7 @@
 #include "kynUIScenes/UIS_FaceCreate.h"
 #include "kynUIScenes/UIS_FE_HelpScreen.h"
 
+#include "kynUIScenes/Quillmark/UIScene_Level_Editor.h"
 #include "kynUIScenes/Quillmark/UIScene_QM_ObjectPalette.h"
 #include "kynUIScenes/UIS_ActivitySummary.h"
 #include "kynUIScenes/UIS_HudLife.h"
@@ -79,6 +80,7 @@ void RegisterInGameScenes()
                                                                           UIS_PetWindow_SceneUpdate));
     RegisterUISceneCallbacks(28, PanelCallbacks(UIS_PropEditActionBar_iSendMessage));
     RegisterQuillmarkScenes();
+    RegisterLevelEditorScene();
 }
 } // namespace
 

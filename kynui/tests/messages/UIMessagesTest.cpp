@@ -326,7 +326,7 @@ TEST(UIMessages, ConstructionDefaults)
     EXPECT_EQ(-1.0f, sub.width);
     EXPECT_EQ(-1.0f, sub.height);
     EXPECT_EQ('\0', sub.movieName[0]);
-    EXPECT_EQ(~KYNOBJID(0), UIClearTriggersGUIMsg().objectID);
+    EXPECT_EQ(-1, UIClearTriggersGUIMsg().sceneID);
     EXPECT_EQ(-1, UIClearTriggersGUIMsg().triggerID);
     EXPECT_EQ(~KYNOBJID(0), UIMsg14059().objectID);
     const UIMsg14123 map;
@@ -423,7 +423,7 @@ TEST(UIMessages, PostedMessagesOwnTheirTexts)
     EXPECT_EQ(3.0f, sound->value2);
     auto triggers = CreateUIClearTriggersGUIMsg(4, 99);
     EXPECT_EQ(4, triggers->triggerID);
-    EXPECT_EQ(99u, triggers->objectID);
+    EXPECT_EQ(99, triggers->sceneID);
     EXPECT_EQ(7, CreateUISetSelectedIDFromGameMsg(7)->id);
     EXPECT_EQ(UIReleaseInputFocusMsg::kID, CreateUIReleaseInputFocusMsg()->msgID);
     EXPECT_EQ(UIToggleDynamicUITabMsg::kID, CreateUIToggleDynamicUITabMsg()->msgID);

@@ -1,0 +1,111 @@
+#include "kynUIScenes/Quillmark/QuillmarkFields.h"
+
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/KynTextHelpers.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+size_t SkipBlanks(std::u16string_view text)
+{
+    size_t at = 0;
+    while (at < text.size() && IsBlank(text[at]))
+    {
+        ++at;
+    }
+    return at;
+}
+} // namespace
+
+namespace Quillmark
+{
+uint32_t CommandCode(const char* command)
+{
+    if (command == nullptr)
+    {
+        return 0;
+    }
+    if (command[0] == '!' || command[0] == '@')
+    {
+        return static_cast<unsigned char>(command[0]);
+    }
+    const size_t length = strnlen(command, 4);
+    return length >= 3 ? Code(std::string_view(command, length)) : 0;
+}
+
+Fields::Fields(const char* arguments, std::u16string_view separators)
+    : Fields(StringToWString(arguments != nullptr ? arguments : ""), separators)
+{
+}
+
+Fields::Fields(const std::u16string& text, std::u16string_view separators)
+{
+    TokenizeWString(mFields, text, std::u16string(separators));
+}
+
+const std::u16string& Fields::Text(size_t number) const
+{
+    static const std::u16string none;
+    return Has(number) ? mFields[number - 1] : none;
+}
+
+std::string Fields::Narrow(size_t number) const
+{
+    return WStringToString(Text(number));
+}
+
+int32_t Fields::Int(size_t number) const
+{
+    return ReadInt(Text(number));
+}
+
+float Fields::Float(size_t number) const
+{
+    return ReadFloat(Text(number));
+}
+
+int32_t Fields::ReadInt(std::u16string_view text)
+{
+    size_t at = SkipBlanks(text);
+    bool negative = false;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+    {
+        negative = text[at] == u'-';
+        ++at;
+    }
+    // Held at the 32-bit bounds as the wide conversion of a 32-bit long holds an overlong number.
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+    {
+        value = std::min(kLimit, value * 10 + (text[at] - u'0'));
+    }
+    value = negative ? -value : std::min(value, kLimit - 1);
+    return static_cast<int32_t>(std::max<int64_t>(value, std::numeric_limits<int32_t>::min()));
+}
+
+float Fields::ReadFloat(std::u16string_view text)
+{
+    size_t at = SkipBlanks(text);
+    if (at < text.size() && text[at] == u'+')
+    {
+        ++at;
+    }
+    std::string narrow;
+    for (; at < text.size() && text[at] < 0x80; ++at)
+    {
+        narrow.push_back(static_cast<char>(text[at]));
+    }
+    float value = 0.0f;
+    const auto read = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+    return read.ec == std::errc() ? value : 0.0f;
+}
+} // namespace Quillmark

@@ -1,0 +1,296 @@
+-- The world editor's front: a transparent movie of the native 1280 x 1024 whose only hit areas are the top bar
+-- (40 pixels) and the right panel (240 pixels), or the corner square (40 pixels) in the compact layout, as the
+-- editor's mouse-over test assumes. Its buttons send the front's commands; every function the front calls
+-- exists, and those whose panels the movie does not have yet show their text in the log strip. Every call the
+-- program makes is kept in "calls" ("name arg" each).
+
+movie = {width = 1280, height = 1024, frameRate = 30, background = 0x000000}
+
+local FS = string.char(29)
+local US = string.char(31)
+local WIDTH, HEIGHT, BAR, PANEL = 1280, 1024, 40, 240
+local PANEL_X = WIDTH - PANEL
+local BAR_COLOR, PANEL_COLOR, BUTTON_COLOR, TEXT_COLOR = 0x30343C, 0x262A30, 0x4A5060, 0xFFFFFF
+
+calls = {}
+
+local bar = ui.rect{name = "topbar", x = 0, y = 0, width = WIDTH, height = BAR, color = BAR_COLOR, hit = true}
+local panel = ui.rect{name = "rightpanel", x = PANEL_X, y = BAR, width = PANEL, height = HEIGHT - BAR,
+                      color = PANEL_COLOR, hit = true}
+-- The compact layout's corner square, which brings the full layout back.
+local corner = ui.rect{name = "corner", x = WIDTH - BAR, y = 0, width = BAR, height = BAR, color = BUTTON_COLOR,
+                       hit = true, visible = false}
+
+local barElements = {}
+local panelElements = {}
+
+local function text(list, name, x, y, width, value, size)
+    local element = ui.text{name = name, x = x, y = y, width = width, text = value or "", size = size or 11,
+                            color = TEXT_COLOR}
+    list[#list + 1] = element
+    return element
+end
+
+local function button(list, name, x, y, width, height, label, onPress)
+    local element = ui.rect{name = "button_" .. name, x = x, y = y, width = width, height = height,
+                            color = BUTTON_COLOR, hit = true, onPress = onPress}
+    list[#list + 1] = element
+    text(list, "label_" .. name, x + 2, y + 3, width - 4, label, 10)
+    return element
+end
+
+-- The buttons of the front, with the command and argument each sends; kept for the movie's tests.
+buttons = {}
+
+local function commandButton(list, name, x, y, width, height, label, command, argument)
+    buttons[#buttons + 1] = {name = name, command = command, argument = argument or ""}
+    return button(list, name, x, y, width, height, label, function() fscommand(command, argument or "") end)
+end
+
+-- The panel's read-outs.
+local y = BAR + 4
+local modeText = text(panelElements, "mode", PANEL_X + 6, y, PANEL - 12, "Mode:")
+y = y + 14
+local cameraText = text(panelElements, "camera", PANEL_X + 6, y, PANEL - 12, "Camera:")
+y = y + 14
+local loadText = text(panelElements, "loadcount", PANEL_X + 6, y, PANEL - 12, "Loading: 0 / 0")
+y = y + 18
+
+-- The message box: its texts and up to three buttons, answered with "mbok".
+local boxTitle = text(panelElements, "boxtitle", PANEL_X + 6, y, PANEL - 12, "", 12)
+local boxText = text(panelElements, "boxtext", PANEL_X + 6, y + 14, PANEL - 12, "")
+local boxPrompt = ""
+local boxLabels = {"", "", ""}
+local boxButtons = {}
+for i = 1, 3 do
+    boxButtons[i] = button(panelElements, "box" .. i, PANEL_X + 6 + (i - 1) * 76, y + 44, 72, 16, "", function()
+        if boxPrompt ~= "" and boxLabels[i] ~= "" then
+            fscommand("mbok", boxPrompt .. FS .. boxLabels[i])
+            boxPrompt = ""
+            boxTitle.text, boxText.text = "", ""
+        end
+    end)
+end
+y = y + 66
+local errorText = text(panelElements, "errors", PANEL_X + 6, y, PANEL - 12, "")
+y = y + 30
+
+-- The object palette: its categories (a typed one from the filter line with Enter), the filter and the list.
+local category = "_all"
+for i, name in ipairs({"_all", "Misc", "Custom"}) do
+    commandButton(panelElements, "category_" .. name, PANEL_X + 6 + (i - 1) * 76, y, 72, 16, name, "!", name)
+end
+y = y + 20
+local filterText = text(panelElements, "filter", PANEL_X + 6, y, PANEL - 12, "Filter: ")
+local filter = ""
+y = y + 16
+local LIST_ROWS = 12
+local listLines = {}
+local listRows = {}
+for i = 1, LIST_ROWS do
+    listRows[i] = button(panelElements, "item" .. i, PANEL_X + 6, y + (i - 1) * 14, PANEL - 12, 13, "", function()
+        if listLines[i] then fscommand("@", listLines[i]) end
+    end)
+end
+y = y + LIST_ROWS * 14 + 4
+local objectText = text(panelElements, "objectinfo", PANEL_X + 6, y, PANEL - 12, "")
+y = y + 30
+local controlsText = text(panelElements, "controls", PANEL_X + 6, y, PANEL - 12, "")
+y = y + 60
+
+-- The file panel of the editor's file dialogs where the desktop has none: the path typed, then Enter.
+local fileTitle = text(panelElements, "filetitle", PANEL_X + 6, y, PANEL - 12, "")
+local filePath = text(panelElements, "filepath", PANEL_X + 6, y + 14, PANEL - 12, "")
+local fileOpen = false
+button(panelElements, "fileok", PANEL_X + 6, y + 30, 72, 16, "OK", function()
+    if fileOpen then fileOpen = false; fscommand("Hfdl", "ok" .. FS .. filePath.text) end
+end)
+button(panelElements, "filecancel", PANEL_X + 82, y + 30, 72, 16, "Cancel", function()
+    if fileOpen then fileOpen = false; fscommand("Hfdl", "cancel") end
+end)
+y = y + 52
+
+-- The log strip: the newest calls of functions whose panels come later.
+local LOG_ROWS = 8
+local logRows = {}
+for i = 1, LOG_ROWS do
+    logRows[i] = text(panelElements, "log" .. i, PANEL_X + 6, y + (i - 1) * 12, PANEL - 12, "", 9)
+end
+local logLines = {}
+local function log(line)
+    logLines[#logLines + 1] = line
+    for i = 1, LOG_ROWS do logRows[i].text = logLines[#logLines - LOG_ROWS + i] or "" end
+end
+
+local function note(name, ...)
+    local line = name
+    for i = 1, select("#", ...) do line = line .. " " .. tostring((select(i, ...))) end
+    calls[#calls + 1] = line
+    return line
+end
+
+local function split(value, separator)
+    local parts = {}
+    for part in (tostring(value or "") .. separator):gmatch("(.-)" .. separator) do parts[#parts + 1] = part end
+    return parts
+end
+
+-- The top bar: the file commands, the modes, the compact layout and, on its second row, the display toggles and
+-- the debug display.
+local x = 2
+local function barButton(name, label, command, argument, width)
+    width = width or 60
+    commandButton(barElements, name, x, 2, width, 17, label, command, argument)
+    x = x + width + 2
+end
+barButton("save", "Save", "Save", "")
+barButton("saveas", "Save As", "Save", "a")
+barButton("saveopt", "Save Opt", "Save", "o")
+barButton("load", "Load", "Load")
+barButton("newzone", "New Zone", "nwzn")
+barButton("deletezone", "Delete Zone", "dlzn", nil, 72)
+barButton("reload", "Reload data", "Hrdb", "", 72)
+barButton("exit", "Exit", "logo")
+barButton("help", "Help", "hurl")
+for _, mode in ipairs({{"terM", "Terrain"}, {"objM", "Objects"}, {"entM", "Entities"}, {"meas", "Measure"},
+                       {"chsM", "Chunks"}, {"patM", "Paths"}}) do
+    barButton("mode_" .. mode[1], mode[2], mode[1])
+end
+barButton("camera", "Camera", "ucam")
+barButton("compact", "Compact", "expm", "t")
+
+x = 2
+local shown = {}
+for _, option in ipairs({"objects", "flairs", "terrain", "sounds", "water", "fog", "enemies", "particles", "pbox",
+                         "blkv", "plhd", "invh", "wireframe"}) do
+    shown[option] = true
+    local name = "toggle_" .. option
+    buttons[#buttons + 1] = {name = name, command = "Hide", argument = option}
+    button(barElements, name, x, 21, 62, 17, option, function()
+        shown[option] = not shown[option]
+        fscommand(shown[option] and "Show" or "Hide", option)
+    end)
+    x = x + 64
+end
+commandButton(barElements, "debug", x, 21, 60, 17, "Debug", "dbgi")
+
+-- The new zone panel: name, second name and the terrain's chunk counts, sent with "nwzn".
+local newZoneFields = {"NewZone", "", "4", "4"}
+local newZoneText = text(panelElements, "newzone", PANEL_X + 6, HEIGHT - 40, PANEL - 12, "")
+local newZoneCreate = button(panelElements, "newzonecreate", PANEL_X + 6, HEIGHT - 22, 100, 16, "Create zone",
+    function()
+        if newZoneText.text ~= "" then
+            fscommand("nwzn", table.concat(newZoneFields, FS))
+            newZoneText.text = ""
+        end
+    end)
+
+local compact = false
+local function setCompact(on)
+    compact = on
+    for _, element in ipairs(barElements) do element.visible = not on end
+    for _, element in ipairs(panelElements) do element.visible = not on end
+    bar.visible, panel.visible, corner.visible = not on, not on, on
+end
+corner.onPress = function() setCompact(false); fscommand("expm", "f") end
+for _, entry in ipairs(buttons) do
+    if entry.name == "compact" then
+        ui.find("button_compact").onPress = function() setCompact(true); fscommand("expm", "t") end
+    end
+end
+
+-- Typing: the filter line (sent with "QMlt"; Enter makes the typed text the palette's category) or the file
+-- panel's path while it is open.
+function onText(typed)
+    if fileOpen then filePath.text = filePath.text .. typed return end
+    filter = filter .. typed
+    filterText.text = "Filter: " .. filter
+    fscommand("QMlt", filter)
+end
+function onKeyDown(code, ascii)
+    if ascii == 8 then
+        if fileOpen then filePath.text = filePath.text:sub(1, -2) return end
+        filter = filter:sub(1, -2)
+        filterText.text = "Filter: " .. filter
+        fscommand("QMlt", filter)
+    elseif ascii == 13 and not fileOpen and filter ~= "" then
+        category = filter
+        fscommand("!", category)
+    end
+end
+
+-- The functions the front calls.
+function DisplayQMMessageBox(value)
+    note("DisplayQMMessageBox", value)
+    local f = split(value, FS)
+    boxTitle.text = f[1] or ""
+    boxText.text = (f[2] or "") .. "\n" .. (f[3] or "")
+    boxLabels = {f[4] or "", f[5] or "", f[6] or ""}
+    boxPrompt = f[7] or ""
+    for i = 1, 3 do ui.find("label_box" .. i).text = boxLabels[i] end
+end
+function DisplayQMErrors(value)
+    note("DisplayQMErrors", value)
+    local f = split(value, FS)
+    errorText.text = (f[1] or "") .. ": " .. (f[2] or "") .. " " .. (f[3] or "")
+end
+function SetModeDisplay(value) note("SetModeDisplay", value); modeText.text = "Mode: " .. tostring(value) end
+function SetCameraMode(value) note("SetCameraMode", value); cameraText.text = "Camera: " .. tostring(value) end
+function UpdateNumLoadObjectsRemaining(value)
+    note("UpdateNumLoadObjectsRemaining", value)
+    local f = split(value, FS)
+    loadText.text = "Loading: " .. (f[1] or "0") .. " / " .. (f[2] or "0")
+end
+function PopulateList(value)
+    note("PopulateList", value)
+    listLines = {}
+    for line in tostring(value or ""):gmatch("[^\n]+") do listLines[#listLines + 1] = line end
+    for i = 1, LIST_ROWS do ui.find("label_item" .. i).text = listLines[i] or "" end
+end
+function SetObjectInfo(value) note("SetObjectInfo", value); objectText.text = tostring(value) end
+local controlRows = {}
+function AddUIElement(value) note("AddUIElement", value); controlRows[#controlRows + 1] = value end
+function populateUIwithExistingElements(value)
+    note("populateUIwithExistingElements", value)
+    controlsText.text = table.concat(controlRows, "\n"):gsub(US, " ")
+end
+function killDynamicUI(value) note("killDynamicUI", value); controlRows = {}; controlsText.text = "" end
+function ShowNewZonePanel(value)
+    note("ShowNewZonePanel", value)
+    newZoneText.text = "New zone: " .. newZoneFields[1] .. " (" .. newZoneFields[3] .. " x " .. newZoneFields[4] .. ")"
+end
+-- Our file panel: title, save or open, the folder and the name it starts with.
+function QMFileDialog(value)
+    note("QMFileDialog", value)
+    local f = split(value, FS)
+    fileOpen = true
+    fileTitle.text = f[1] or ""
+    filePath.text = (f[3] or "") .. "/" .. (f[4] or "")
+end
+
+-- The functions whose panels come later: kept and shown in the log strip.
+for _, name in ipairs({"ConfirmAddToScene", "ConfirmSceneDelete", "InitEnvironmentTab",
+                       "NPCCreateFillAccessoriesDataArray", "NPCCreateFillAnimationSetsArray",
+                       "NPCCreateFillEyebrowsStyleArray", "NPCCreateFillEyesStyleArray", "NPCCreateFillHairColorArray",
+                       "NPCCreateFillLegsColorArray", "NPCCreateFillMouthStyleArray", "NPCCreateFillNPCBaseTypesArray",
+                       "NPCCreateFillNPCIconArray", "NPCCreateFillSkillsArray", "NPCCreateFillTorsoColorArray",
+                       "NPCCreateFillTorsoStyleArray", "NPCCreateFillVendorLootArray", "PopulateColorFavorites",
+                       "PopulateSetTexturePreviewClips", "PopulateTexturePreviewClips", "ReleaseInputFocus",
+                       "ReloadDBFromQM", "RunTintColorPicker", "SendCurrentInputFieldFocusToCPP", "SetBrushAttribs",
+                       "SetBrushList", "SetCustomConfigData", "SetEnemyInfo", "SetFavoriteColorsValsFromLvl",
+                       "SetMeasureInfo", "SetObjectGroups", "SetSelectedIDFromGame", "SetSoundInfo",
+                       "SetTextureBrushSliders", "SetWorkingPath", "ToggleDynamicUITab", "UpdateCameraAtts",
+                       "UpdateCameraWaypointAtts", "UpdateMovingPlatformPathAtts", "UpdateNPCWaypointAtts",
+                       "UpdatePathList", "UpdatePathTime", "UpdatePlatformWaypointAtts", "UpdatePropertyAtts",
+                       "UpdateRacingDefaults", "UpdateRacingWaypointAtts", "UpdateSceneList",
+                       "UpdateSpawnerNetworkAtts", "UpdateSpawnerWaypointAtts", "UpdateTransUI",
+                       "UpdateVignetteList", "clearTriggersGUI", "displayObjTriggersBtn", "initOptionsComboBox",
+                       "populateNPCEdit", "populateTriggerOptions", "populateTriggersGUIFromExisting",
+                       "populateUIElementsWithExistingValues", "resetNPCCreateGUI", "showObjSpecTab",
+                       -- The listings "file" and "fbrs" hand back name the function they call; these are ours.
+                       "OnFileList", "OnFileChosen"}) do
+    _G[name] = function(value) log(note(name, value)) end
+end
+
+function sendMessage(name, args) end
+function onEndOfSequence(name) end
