@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,4 +63,24 @@ TEST(QMControlManager, GroupsAreOrderedByNameAndHoldEachRowOnce)
     EXPECT_FALSE(controls.HasControlGroup(nullptr));
     controls.RemoveControlGroup(u"a");
     EXPECT_FALSE(controls.HasControlGroup(u"a"));
+}
+
+TEST(QMControlManager, ANaNBoundIsKeptAndARowFitsItsBufferOrIsLeftOut)
+{
+    QMControlManager controls;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A NaN bound compares unordered, which is not "at least the maximum": the row is kept.
+    controls.AddFloatControl(u"n", u"lo", u"L", true, nan, true, 1.0f);
+    controls.AddFloatControl(u"n", u"hi", u"H", true, 0.0f, true, nan);
+    ASSERT_EQ(RowsOf(controls, u"n").size(), 2u);
+    EXPECT_EQ(RowsOf(controls, u"n")[0].rfind(Row(u"FLOAT|lo|L|true|"), 0), 0u);
+
+    // "BOOL", two separators and the key "k" leave 2,041 characters for the label of a 2,047-character row.
+    const std::u16string fits(2047 - 7, u'x');
+    controls.AddBoolControl(u"long", u"k", fits.c_str());
+    ASSERT_EQ(RowsOf(controls, u"long").size(), 1u);
+    EXPECT_EQ(RowsOf(controls, u"long")[0].size(), 2047u);
+    const std::u16string tooLong(2048 - 7, u'y');
+    controls.AddBoolControl(u"long", u"k", tooLong.c_str());
+    EXPECT_EQ(RowsOf(controls, u"long").size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include "kynUIScenes/Quillmark/QuillmarkFields.h"
 #include "kynUIScenes/Quillmark/UIScene_Level_Editor.h"
 
+#include "client/GetCfgDataMsg.h"
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynlevel/DeactivateQMMsg.h"
 #include "kynlevel/DeleteCurrentZoneQMMsg.h"
@@ -464,5 +465,294 @@ TEST_F(QuillmarkFrontTest, ResizePlacesTheMovieAtTheTopRightNeverLarger)
         EXPECT_EQ(c.expected.movieWidth, width) << c.width;
         EXPECT_EQ(c.expected.movieHeight, height) << c.width;
     }
+}
+
+// --- Zones, files, modes and display
+// ------------------------------------------------------------------------
+
+TEST_F(QuillmarkFrontTest, ZoneFileModeAndDisplayCommandsSendAndPostTheirMessages)
+{
+    struct Case
+    {
+        const char* command;
+        std::string arguments;
+        bool unsaved;
+        Lines trace;
+    };
+    const std::vector<Case> cases = {
+        {"Save", "", false, {"send 8:7049"}},
+        {"Save", "abc", false, {"send 8:7050"}},
+        {"Save", "overwrite", false, {"send 8:7049"}},
+        {"Load", "", false, {"send 8:7043", "post 8:7052 @1.0"}},
+        {"Load", "", true, {"send 8:7043", "post 8:7175 @1.0"}},
+        {"nwzn", "", false, {"send 8:7043", "call ShowNewZonePanel "}},
+        {"nwzn", "a" + FS + "b" + FS + "4", false, {"send 8:7043", "call ShowNewZonePanel "}},
+        {"nwzn", "a" + FS + "b" + FS + "4", true, {"send 8:7043", "post 8:7175 @1.0"}},
+        {"nwzn", "a" + FS + "b" + FS + "4" + FS + "6", true, {"post 8:7166 @1.0"}},
+        {"dlzn", "", false, {"post 8:7175 @1.0"}},
+        {"Hrdb", "true", false, {"post 8:7053 @1.0", "send 14:14028"}},
+        {"Hrdb", "True", false, {"send 8:7043", "call ReloadDBFromQM "}},
+        {"Hrdb", "true ", true, {"send 8:7043", "post 8:7175 @1.0"}},
+        {"logo", "", false, {"post 8:7035 @1.0"}},
+        {"terM", "", false, {"post 8:7147 @1.0"}},
+        {"scls", "x", false, {"send 8:7152"}},
+        {"dscn", "t", false, {"call ConfirmSceneDelete "}},
+        {"dscn", "x", false, {}},
+        {"dscn", "s", false, {"post 8:7175 @1.0"}},
+        {"cnvs", "", false, {"post 8:7175 @1.0"}},
+        {"scca", "1", false, {"post 8:7175 @1.0"}},
+        {"scca", "2", false, {"post 8:7147 @1.0"}},
+        {"scca", "3" + US + "2" + US + "7", false, {"send 8:7158"}},
+        // The third step with a short field list moves nothing anywhere.
+        {"scca", "3", false, {}},
+        {"scca", "3" + US + "2", false, {}},
+        {"scca", "4" + US + "2" + US + "7", false, {}},
+        {"ucam", "", false, {"post 8:7177 @0.1"}},
+        {"Show", "fog", false, {"post 8:7080 @0.1"}},
+        {"Show", "fogx", false, {}},
+        {"Hide", "wireframe", false, {"post 8:7080 @0.1"}},
+        {"Hide", "nothing", false, {}},
+        {"expm", "t", false, {"send 8:7148"}},
+        {"@", "Misc:fire", false, {"send 8:7072", "send 14:14020"}},
+        {"!", "Misc", false, {"send 14:14021"}},
+        {"QMlt", "tre", false, {"send 14:14022"}},
+        {"Rbld", "shaders", false, {}},
+        {"Rbld", "QMGUI", false, {"send 14:14022", "send 14:14097"}},
+        {"BBBD", "", false, {"send 10:8034"}},
+        {"hurl", "", false, {"send 0:4000"}},
+        {"fbrs", "_root.OnFileChosen" + FS + "save" + FS + "Save", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        unsaved = c.unsaved;
+        Run(c.command, c.arguments);
+        EXPECT_EQ(c.trace, Trace()) << c.command << " " << c.arguments;
+    }
+    EXPECT_EQ(0u, hookCalls.size());
+}
+
+TEST_F(QuillmarkFrontTest, CommandsFillTheirMessagesFromTheirFields)
+{
+    Run("Save");
+    Run("Save", "overwrite");
+    Run("nwzn", "Zone" + FS + "Second" + FS + " 4" + FS + "-6x");
+    Run("scca", "3" + US + "2" + US + "-2");
+    Run("Show", "fog");
+    Run("Hide", "wire");
+    Run("patM");
+    Run("upsc", "scene 9");
+    Run("expm", "f");
+    Trace();
+    auto* zone = LastPost<QMMsg7166>(level);
+    (void)zone;
+
+    std::vector<int32_t> options, modes, flags, sceneKinds;
+    std::vector<bool> sets, compact;
+    std::vector<std::pair<uint64_t, bool>> moves;
+    std::vector<std::u16string> sceneTexts;
+    level.onMessage = [&](BaseMessage& m)
+    {
+        if (m.msgID == QMMsg7049::kID)
+            options.push_back(static_cast<QMMsg7049&>(m).option);
+        if (m.msgID == LevelMsg7158::kID)
+            moves.emplace_back(static_cast<LevelMsg7158&>(m).sceneID, static_cast<LevelMsg7158&>(m).flag);
+        if (m.msgID == LevelMsg7152::kID)
+        {
+            sceneKinds.push_back(static_cast<LevelMsg7152&>(m).kind);
+            sceneTexts.push_back(static_cast<LevelMsg7152&>(m).text);
+        }
+        if (m.msgID == QMMsg7148::kID)
+            compact.push_back(static_cast<QMMsg7148&>(m).flag);
+    };
+    Run("Save");
+    Run("Save", "overwrite");
+    Run("nwzn", "Zone" + FS + "Second" + FS + " 4" + FS + "-6x");
+    Run("scca", "3" + US + "2" + US + "-2");
+    Run("scca", "3" + US + "1" + US + "5");
+    Run("Show", "fog");
+    Run("Hide", "wire");
+    Run("patM");
+    Run("upsc", "scene 9");
+    Run("expm", "f");
+    level.onMessage = nullptr;
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), options);
+    EXPECT_EQ((std::vector<std::pair<uint64_t, bool>>{{~uint64_t{0} - 1, true}, {5, false}}), moves);
+    EXPECT_EQ(std::vector<int32_t>{3}, sceneKinds);
+    EXPECT_EQ(std::vector<std::u16string>{u"scene 9"}, sceneTexts);
+    EXPECT_EQ(std::vector<bool>{false}, compact);
+    auto* newZone = LastPost<QMMsg7166>(level);
+    ASSERT_NE(newZone, nullptr);
+    EXPECT_EQ(u"Zone", newZone->text1);
+    EXPECT_EQ(u"Second", newZone->text2);
+    EXPECT_EQ(4, newZone->value1);
+    EXPECT_EQ(-6, newZone->value2);
+    for (const RecordingInterface::Post& post : level.posts)
+    {
+        if (post.message->msgID == QMMsg7080::kID)
+        {
+            const auto& display = static_cast<const QMMsg7080&>(*post.message);
+            flags.push_back(display.displayOptions);
+            sets.push_back(display.set);
+        }
+        if (post.message->msgID == QMSetEditorModeMsg::kID)
+            modes.push_back(static_cast<const QMSetEditorModeMsg&>(*post.message).mode);
+    }
+    EXPECT_EQ((std::vector<int32_t>{0x200, 0x20000}), flags);
+    EXPECT_EQ((std::vector<bool>{true, false}), sets);
+    EXPECT_EQ(std::vector<int32_t>{7}, modes);
+}
+
+TEST_F(QuillmarkFrontTest, BuiltModelLoadsSendTheirPacketWithTheNameCutAt31Characters)
+{
+    std::vector<std::vector<uint8_t>> packets;
+    network.onMessage = [&](BaseMessage& m)
+    {
+        auto& send = static_cast<NetworkSendPacketMsg&>(m);
+        packets.emplace_back(send.packet, send.packet + send.length);
+    };
+    Run("BBBO", "Car");
+    Run("BBBO", std::string(40, 'n'));
+    Run("BBBD");
+    network.onMessage = nullptr;
+    ASSERT_EQ(3u, packets.size());
+    std::vector<uint8_t> golden(71, 0);
+    golden[0] = 4;
+    golden[2] = 35;
+    golden[7] = 'C', golden[9] = 'a', golden[11] = 'r';
+    EXPECT_EQ(golden, packets[0]);
+    std::vector<uint8_t> cut(71, 0);
+    cut[0] = 4;
+    cut[2] = 35;
+    for (size_t i = 0; i < 31; ++i)
+        cut[7 + 2 * i] = 'n';
+    EXPECT_EQ(cut, packets[1]);
+    std::vector<uint8_t> empty(71, 0);
+    empty[0] = 4;
+    empty[2] = 35;
+    EXPECT_EQ(empty, packets[2]);
+}
+
+TEST_F(QuillmarkFrontTest, DebugDisplayTogglesTheRenderPagesAndTheHelpPageOpensTheConfiguredAddress)
+{
+    std::vector<uint64_t> pages;
+    render.onMessage = [&](BaseMessage& m)
+    {
+        if (m.msgID == RenderMsg10032::kID)
+            pages.push_back(static_cast<RenderMsg10032&>(m).debugShowFlags);
+    };
+    Run("dbgi");
+    Run("dbgi");
+    render.onMessage = nullptr;
+    EXPECT_EQ((std::vector<uint64_t>{0x80, 0}), pages);
+
+    std::vector<std::string> opened;
+    auto previous = SystemDesktop::SetLauncher(
+        [&](const std::string&, const std::vector<std::string>& arguments)
+        {
+            opened.push_back(arguments.empty() ? "" : arguments.back());
+            return true;
+        });
+    std::u16string address;
+    config.Answer<GetCfgDataMsg>(
+        [&](GetCfgDataMsg& read)
+        {
+            for (const char16_t* key : {u"QUILLMARK_HELP", u"QUILLMARK_DELETE_ZONE_HELP"})
+                if (read.cfgData.GetEntries().count(key) != 0)
+                    read.cfgData.SetWString(key, address);
+            return true;
+        });
+    Run("hurl");
+    address = u"https://editor.example/help";
+    Run("hurl");
+    address = u"https://editor.example/" + std::u16string(300, u'p');
+    Run("hurl");
+    Run("dlzn");
+    ShowPostedBox();
+    address = u"https://editor.example/deleting-zones";
+    Run("mbok", "deletezoneprompt" + FS + "Help");
+    SystemDesktop::SetLauncher(previous);
+    ASSERT_EQ(3u, opened.size());
+    EXPECT_EQ("https://editor.example/help", opened[0]);
+    EXPECT_EQ(259u, opened[1].size());
+    EXPECT_EQ("https://editor.example/deleting-zones", opened[2]);
+}
+
+// A working folder of the case's own, with a name the host must quote.
+class QuillmarkFilesTest : public QuillmarkFrontTest
+{
+protected:
+    QuillmarkFilesTest()
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("kynui quillmark res \xc3\xa9" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "ui" / "sub");
+        for (const char* file : {"ui/a.txt", "ui/sub/b.txt"})
+            std::ofstream(folder / file) << "x";
+        std::ofstream(folder / "rows.txt", std::ios::binary)
+            << "BOOL" << US << "k" << US << "K\r\nINT\n\nlast";
+        std::ofstream(folder / "empty.txt");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+    }
+    ~QuillmarkFilesTest() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        FileChooser::Set(nullptr);
+    }
+    static size_t OpenFiles()
+    {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++count;
+        return count;
+    }
+    std::filesystem::path folder, previous;
+};
+
+TEST_F(QuillmarkFilesTest, ListingsAndTheWorkingPathComeFromTheWorkingFolder)
+{
+    // The movie gets the paths narrowed as every text it gets, a byte per character.
+    const std::string cwd = WStringToString(UTF8ToWString(folder.string()));
+    Run("gflp", "ui\nignored");
+    Run("file", "ui\n_root.OnFileList");
+    Run("file", "ui");
+    EXPECT_EQ((Lines{"call SetWorkingPath " + cwd + "\\ui",
+                     "call OnFileList " + cwd + "\\ui\\a.txt\n" + cwd + "\\ui\\sub\\b.txt\n"}),
+              Trace());
+}
+
+TEST_F(QuillmarkFilesTest, ElementRowsComeLineByLineAndAnEmptyOrMissingFileCallsNothing)
+{
+    Run("Hdui", (folder / "rows.txt").string());
+    EXPECT_EQ((Lines{"call AddUIElement BOOL" + US + "k" + US + "K\r", "call AddUIElement INT",
+                     "call AddUIElement ", "call AddUIElement last", "call populateUIwithExistingElements "}),
+              Trace());
+    const size_t open = OpenFiles();
+    Run("Hdui", (folder / "empty.txt").string());
+    Run("Hdui", (folder / "missing.txt").string());
+    EXPECT_EQ(Lines{}, Trace());
+    EXPECT_EQ(open, OpenFiles());
+}
+
+TEST_F(QuillmarkFilesTest, BrowseAsksTheDialogAndCallsBackOnlyWithAChoice)
+{
+    auto chooser = std::make_unique<ScriptedFileChooser>();
+    ScriptedFileChooser* scripted = chooser.get();
+    scripted->answers = {std::u16string(u"/chosen/zone.qvz"), std::nullopt};
+    FileChooser::Set(std::move(chooser));
+    Run("fbrs",
+        "_root.OnFileChosen" + FS + "save" + FS + "Save zone" + FS + "Zones|*.qvz|All|*.*" + FS + "zone");
+    Run("fbrs", "_root.OnFileChosen" + FS + "open" + FS + "Open" + FS + "Zones|*.qvz");
+    EXPECT_EQ(Lines{"call OnFileChosen /chosen/zone.qvz"}, Trace());
+    ASSERT_EQ(2u, scripted->requests.size());
+    const FileChooserRequest& save = scripted->requests[0];
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(u"Save zone", save.title);
+    EXPECT_EQ(
+        (std::vector<std::pair<std::u16string, std::u16string>>{{u"Zones", u"*.qvz"}, {u"All", u"*.*"}}),
+        save.filters);
+    EXPECT_EQ(folder.string(), save.initialFolder);
+    EXPECT_FALSE(scripted->requests[1].save);
 }
 } // namespace

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -202,7 +203,7 @@ void BrowseForFile(const Front& front, const UISceneCommand& command)
     request.save = fields.Text(2) == u"save";
     request.title = fields.Text(3);
     request.filters = DialogFilters(fields.Text(4));
-    request.initialFolder = KynHostPath::Resolve(GetPathInCurrentDirectory(u""));
+    request.initialFolder = std::filesystem::current_path().string();
     request.confirmOverwrite = request.save;
     const std::optional<std::u16string> chosen = FileChooser::Get().Choose(request);
     if (chosen)
