@@ -755,4 +755,297 @@ TEST_F(QuillmarkFilesTest, BrowseAsksTheDialogAndCallsBackOnlyWithAChoice)
     EXPECT_EQ(folder.string(), save.initialFolder);
     EXPECT_FALSE(scripted->requests[1].save);
 }
+
+// --- UI updates
+// ---------------------------------------------------------------------------------------------
+
+template <typename Message>
+std::function<std::unique_ptr<BaseMessage>()> Make(std::function<void(Message&)> fill = {})
+{
+    return [fill]
+    {
+        auto message = std::make_unique<Message>();
+        if (fill)
+            fill(*message);
+        return std::unique_ptr<BaseMessage>(std::move(message));
+    };
+}
+
+TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<BaseMessage>()> make;
+        Lines trace;
+    };
+    static QMControlManager controls;
+    controls.AddBoolControl(u"Physics", u"solid", u"Solid");
+    controls.AddIntControl(u"Physics", u"mass", u"Mass", true, 1, true, 9);
+    controls.AddBoolControl(u"Audio", u"loud", u"Loud");
+    level.Answer<LevelMsg7161>(
+        [](LevelMsg7161& asked)
+        {
+            asked.sceneID = 12;
+            return true;
+        });
+    uint64_t coloursOf = 0;
+    level.Answer<LevelMsg7164>(
+        [&](LevelMsg7164& asked)
+        {
+            coloursOf = asked.sceneID;
+            asked.points = {NiPoint3(1.0f, 0.5f, 0.0f), NiPoint3(0.2f, 0.4f, 1.0f)};
+            return true;
+        });
+    level.Answer<SetBrushAttribsQMMsg>(
+        [](SetBrushAttribsQMMsg& asked)
+        {
+            asked.attributes = "3:0.5:1";
+            return true;
+        });
+    std::vector<KYNOBJID> pulled;
+    answerGame = [&](KYNOBJID target, GameMessageBase&)
+    {
+        pulled.push_back(target);
+        return true;
+    };
+    const std::vector<Case> cases = {
+        {"7147",
+         Make<QMSetEditorModeMsg>([](auto& m) { m.text = "Terrain"; }),
+         {"call SetModeDisplay Terrain"}},
+        {"7153", Make<QMUpdateSceneListMsg>([](auto& m) { m.text = u"a|b"; }), {"call UpdateSceneList a|b"}},
+        {"7154", Make<QMUpdateTransitionUIMsg>([](auto& m) { m.text = u"t"; }), {"call UpdateTransUI t"}},
+        {"7174",
+         Make<QMDisplayErrorsMsg>([](auto& m) { m.title = u"T", m.text = u"x", m.thirdText = u"y"; }),
+         {"call DisplayQMErrors T" + FS + "x" + FS + "y"}},
+        {"14019",
+         Make<UIPopulateList>([](auto& m) { m.list = "1:a\n2:b\n"; }),
+         {"call PopulateList 1:a\n2:b\n"}},
+        {"14024",
+         Make<UISetCameraModeDisplayMsg>([](auto& m) { m.mode = u"Fly"; }),
+         {"call SetCameraMode Fly"}},
+        {"14026",
+         Make<UISetObjectInfo>(
+             [](auto& m)
+             {
+                 m.name = "Tree";
+                 m.positionX = 1.0f, m.positionY = 2.5f, m.positionZ = -3.25f;
+                 m.rotationY = 3.14159265f / 2, m.rotationX = 0.0f, m.rotationZ = -3.14159265f;
+                 m.scale = 1.5f;
+                 m.value1 = 7;
+                 m.canBePathed = true;
+                 m.pathName = u"Loop";
+             }),
+         {"call SetObjectInfo Tree;1.00;2.50;-3.25;90.00;0.00;-180.00;1.50;0;0;7;0;0.0;1.0;1;Loop;0;"}},
+        {"14027", Make<UISetObjectGroups>([](auto& m) { m.groups = "g1"; }), {"call SetObjectGroups g1"}},
+        {"14030",
+         Make<UISetEnemyInfo>([](auto& m)
+                              { m.name = "Orc", m.value1 = 10.5f, m.value2 = 3, m.value3 = 0.25f; }),
+         {"call SetEnemyInfo Orc;10.5;3;0.25;0;"}},
+        {"14031",
+         Make<UISetSoundInfoMsg>([](auto& m) { m.flag = true, m.value1 = 2.6f, m.value2 = 10.0f; }),
+         {"call SetSoundInfo 1;3;10;"}},
+        {"14032", Make<UISendCurrentInputFieldFocus>(), {"call SendCurrentInputFieldFocusToCPP "}},
+        {"14033",
+         Make<UIDisplayObjectTriggersButtonMsg>([](auto& m) { m.first = true; }),
+         {"call displayObjTriggersBtn true:false"}},
+        {"14034 scene 255",
+         Make<UIClearTriggersGUIMsg>([](auto& m) { m.triggerID = -1, m.sceneID = 255; }),
+         {}},
+        {"14034 scene -1",
+         Make<UIClearTriggersGUIMsg>([](auto& m) { m.triggerID = -1, m.sceneID = -1; }),
+         {}},
+        {"14034 clear",
+         Make<UIClearTriggersGUIMsg>([](auto& m) { m.triggerID = -1, m.sceneID = 3; }),
+         {"call clearTriggersGUI "}},
+        {"14034 no trigger",
+         Make<UIClearTriggersGUIMsg>([](auto& m) { m.triggerID = 4, m.sceneID = 3; }),
+         {"send 8:7228"}},
+        {"14036",
+         Make<UIAddObjectControls>([](auto& m) { m.controls = &controls; }),
+         {"call AddUIElement HEADER" + US + "Audio", "call AddUIElement BOOL" + US + "loud" + US + "Loud",
+          "call AddUIElement HEADER" + US + "Physics", "call AddUIElement BOOL" + US + "solid" + US + "Solid",
+          "call AddUIElement INT" + US + "mass" + US + "Mass" + US + "true" + US + "1" + US + "true" + US +
+              "9",
+          "call populateUIwithExistingElements "}},
+        {"14036 none",
+         Make<UIAddObjectControls>([](auto& m) { m.controls = nullptr; }),
+         {"call populateUIwithExistingElements "}},
+        {"14037",
+         Make<UIPopulateObjectAttributes>(
+             [](auto& m)
+             {
+                 m.attributes.SetInt32(u"b", 5);
+                 m.attributes.SetWString(u"a", u"x");
+             }),
+         {"call populateUIElementsWithExistingValues a" + FS + "x" + FS + "b" + FS + "5" + FS}},
+        {"14039", Make<UIResetNPCCreateGUI>([](auto& m) { m.flag = true; }), {"call resetNPCCreateGUI true"}},
+        {"14040", Make<UIConfirmCancelNPCChanges>(), {"post 8:7175 @1.0"}},
+        {"14041", Make<UIShowObjectSpecTab>([](auto& m) { m.tab = "spec"; }), {"call showObjSpecTab spec"}},
+        {"14042",
+         Make<UIInitOptionsComboBox>(
+             [](auto& m)
+             {
+                 m.objectID = 77;
+                 m.options = {{10, "ten"}, {2, "two"}, {-1, "minus"}};
+             }),
+         {"send 5:" + std::to_string(GameMsgWrapperBase::kMessageID),
+          "call initOptionsComboBox minustwoten"}},
+        {"14043", Make<UIKillDynamicUIMsg>(), {"call killDynamicUI "}},
+        {"14044", Make<UIClearObjectInfoMsg>(), {"call SetObjectInfo " + std::string(17, ';')}},
+        {"14045",
+         Make<UIPopulateTexturePreviewsMsg>(
+             [](auto& m) {
+                 m.texture1 = "tex\\grass.dds", m.texture2 = "rock", m.texture3 = "a.b\\sand",
+                 m.texture4 = "x.tga";
+             }),
+         {"call PopulateTexturePreviewClips tex\\grass.jpg;rock.jpg;a.b\\sand.jpg;x.jpg;"}},
+        {"14045 set",
+         Make<UIPopulateTexturePreviewsMsg>(
+             [](auto& m)
+             {
+                 m.texture1 = "g.dds";
+                 m.secondSet = true;
+                 m.setTexture1 = "s.dds";
+                 m.value1 = 3, m.value2 = 4;
+             }),
+         {"call PopulateSetTexturePreviewClips g.jpg;.jpg;.jpg;.jpg;s.dds;;;;3;4;"}},
+        {"14046", Make<UIRunTintColorPicker>(), {"call RunTintColorPicker "}},
+        {"14048", Make<UIUpdatePathListMsg>([](auto& m) { m.pathList = u"p"; }), {"call UpdatePathList p"}},
+        {"14049 type 0",
+         Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 0, m.attributes = u"w"; }),
+         {"call UpdateNPCWaypointAtts w"}},
+        {"14049 type 1",
+         Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 1; }),
+         {"call UpdatePlatformWaypointAtts "}},
+        {"14049 type 2", Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 2; }), {}},
+        {"14049 type 3",
+         Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 3; }),
+         {"call UpdateCameraWaypointAtts "}},
+        {"14049 type 4",
+         Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 4; }),
+         {"call UpdateSpawnerWaypointAtts "}},
+        {"14049 type 5", Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 5; }), {}},
+        {"14049 type 6",
+         Make<UIUpdateWaypointAttributesMsg>([](auto& m) { m.pathType = 6; }),
+         {"call UpdateRacingWaypointAtts "}},
+        {"14050", Make<UIUpdatePathTime>([](auto& m) { m.pathTime = 1.005f; }), {"call UpdatePathTime 1.00"}},
+        {"14051",
+         Make<UIUpdateMovingPlatformPathAttributesMsg>([](auto& m) { m.attributes = u"mp"; }),
+         {"call UpdateMovingPlatformPathAtts mp"}},
+        {"14052",
+         Make<UIUpdatePropertyPathAttributesMsg>(
+             [](auto& m)
+             {
+                 m.value1 = 1, m.value2 = 2, m.mapID = 3, m.instanceID = 1, m.cloneID = 2, m.flag = 9;
+                 m.text1 = u"House", m.text2 = u"Owner", m.value3 = 5, m.value4 = 6, m.value5 = 0.5f;
+                 m.rentalDurationUnit = 4, m.achievementLevel = 12;
+                 m.positionX = 1.25f, m.positionY = 2, m.positionZ = 3, m.value6 = 4;
+             }),
+         {"call UpdatePropertyAtts 1" + FS + "2" + FS + "8590000131" + FS + "9" + FS + "House" + FS +
+          "Owner" + FS + "5" + FS + "6" + FS + "0.5" + FS + "days" + FS + "None" + FS + "1.25" + FS + "2" +
+          FS + "3" + FS + "4" + FS}},
+        {"14053",
+         Make<UIUpdateCameraPathAttributesMsg>([](auto& m) { m.attributes = u"cam"; }),
+         {"call UpdateCameraAtts cam" + FS}},
+        {"14054",
+         Make<UIUpdateSpawnerNetworkAttributesMsg>(
+             [](auto& m) { m.value1 = -1, m.value2 = 2, m.value3 = 3, m.value4 = 4, m.flag = true; }),
+         {"call UpdateSpawnerNetworkAtts -1" + FS + "2" + FS + "3" + FS + "4" + FS + "true" + FS}},
+        {"14055",
+         Make<UIUpdateVignetteList>([](auto& m) { m.vignettes = u"v"; }),
+         {"call UpdateVignetteList v"}},
+        {"14057",
+         Make<UIUpdateNumLoadObjectsRemaining>([](auto& m) { m.remaining = 3, m.total = 10; }),
+         {"call UpdateNumLoadObjectsRemaining 3" + FS + "10"}},
+        {"14058",
+         Make<UISetTextureBrushSliders>([](auto& m) { m.value1 = 10, m.value2 = 20, m.value3 = 30; }),
+         {"call SetTextureBrushSliders 10;true;20;true;30;true"}},
+        {"14059 -1",
+         Make<UIMsg14059>(),
+         {"send 8:7161", "send 8:7164",
+          "call PopulateColorFavorites 255" + FS + "127.5" + FS + "0" + US + "51" + FS + "102" + FS + "255" +
+              US}},
+        {"14059 0",
+         Make<UIMsg14059>([](auto& m) { m.objectID = 0; }),
+         {"send 8:7161", "send 8:7164",
+          "call SetFavoriteColorsValsFromLvl 255" + FS + "127.5" + FS + "0" + US + "51" + FS + "102" + FS +
+              "255" + US}},
+        {"14060", Make<UIReleaseInputFocusMsg>(), {"call ReleaseInputFocus "}},
+        {"14061", Make<UIToggleDynamicUITabMsg>(), {"call ToggleDynamicUITab "}},
+        {"14062", Make<UIPopulateNPCEdit>([](auto& m) { m.values = "npc"; }), {"call populateNPCEdit npc"}},
+        {"14063",
+         Make<UISetSelectedIDFromGameMsg>([](auto& m) { m.id = 42; }),
+         {"call SetSelectedIDFromGame 42"}},
+        {"14086", Make<UISetBrushAttributesMsg>(), {"send 8:7015", "call SetBrushAttribs 3:0.5:1"}},
+        {"other id", Make<UIMsg14022>(), {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<BaseMessage> message = c.make();
+        EXPECT_TRUE(Send(front, *message)) << c.name;
+        Lines trace = Trace();
+        // The wrapped game message is recorded on interface 5, which the trace does not watch.
+        if (!gameObjects.received.empty())
+        {
+            trace.insert(trace.begin(), "send 5:" + std::to_string(gameObjects.received.back()));
+            gameObjects.received.clear();
+        }
+        EXPECT_EQ(c.trace, trace) << c.name;
+    }
+    EXPECT_EQ(12u, coloursOf);
+    EXPECT_EQ(std::vector<KYNOBJID>{77}, pulled);
+}
+
+TEST_F(QuillmarkFrontTest, TheNPCCreatorsListsGoToTheirThirteenFunctionsInOrder)
+{
+    UIInitNPCCreateGUI lists;
+    lists.torsoColors = "1", lists.legsColors = "2", lists.hairColors = "3", lists.npcBaseTypes = "4";
+    lists.accessoriesData = "5", lists.npcIcons = "6", lists.skills = "7", lists.vendorLoot = "8";
+    lists.animationSets = "9", lists.eyesStyles = "10", lists.eyebrowsStyles = "11", lists.mouthStyles = "12";
+    lists.torsoStyles = "13";
+    Send(front, lists);
+    EXPECT_EQ((Lines{"call NPCCreateFillTorsoColorArray 1", "call NPCCreateFillLegsColorArray 2",
+                     "call NPCCreateFillHairColorArray 3", "call NPCCreateFillNPCBaseTypesArray 4",
+                     "call NPCCreateFillAccessoriesDataArray 5", "call NPCCreateFillNPCIconArray 6",
+                     "call NPCCreateFillSkillsArray 7", "call NPCCreateFillVendorLootArray 8",
+                     "call NPCCreateFillAnimationSetsArray 9", "call NPCCreateFillEyesStyleArray 10",
+                     "call NPCCreateFillEyebrowsStyleArray 11", "call NPCCreateFillMouthStyleArray 12",
+                     "call NPCCreateFillTorsoStyleArray 13"}),
+              Trace());
+}
+
+TEST_F(QuillmarkFrontTest, MeasuresAreInMovieCoordinatesScaledOrNot)
+{
+    struct Case
+    {
+        int32_t width, height;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {1920, 1080, "1;360.00;100.00;12.35;6.00;"},
+        {1024, 768, "1;1248.00;133.33;12.35;6.00;"},
+    };
+    for (const Case& c : cases)
+    {
+        render.Answer<RenderGetScreenSizeMsg>(
+            [&](RenderGetScreenSizeMsg& size)
+            {
+                size.width = c.width;
+                size.height = c.height;
+                return true;
+            });
+        UIOnResize resized;
+        Send(front, resized);
+        Trace();
+        UISetMeasureInfo measure;
+        measure.onScreen = true;
+        measure.screenX = 1000;
+        measure.screenY = 100;
+        measure.distance = 12.345f;
+        measure.scaledDistance = 6.0f;
+        Send(front, measure);
+        EXPECT_EQ(Lines{"call SetMeasureInfo " + c.text}, Trace()) << c.width;
+    }
+}
 } // namespace
