@@ -43,7 +43,8 @@ end
 buttons = {}
 
 local function commandButton(list, name, x, y, width, height, label, command, argument)
-    buttons[#buttons + 1] = {name = name, command = command, argument = argument or ""}
+    buttons[#buttons + 1] = {name = name, command = command, argument = argument or "", x = x + width / 2,
+                             y = y + height / 2}
     return button(list, name, x, y, width, height, label, function() fscommand(command, argument or "") end)
 end
 
@@ -165,7 +166,7 @@ for _, option in ipairs({"objects", "flairs", "terrain", "sounds", "water", "fog
                          "blkv", "plhd", "invh", "wireframe"}) do
     shown[option] = true
     local name = "toggle_" .. option
-    buttons[#buttons + 1] = {name = name, command = "Hide", argument = option}
+    buttons[#buttons + 1] = {name = name, command = "Hide", argument = option, x = x + 31, y = 29}
     button(barElements, name, x, 21, 62, 17, option, function()
         shown[option] = not shown[option]
         fscommand(shown[option] and "Show" or "Hide", option)
