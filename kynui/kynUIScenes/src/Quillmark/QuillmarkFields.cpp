@@ -37,7 +37,11 @@ uint32_t CommandCode(const char* command)
     {
         return static_cast<unsigned char>(command[0]);
     }
-    const size_t length = strnlen(command, 4);
+    size_t length = 0;
+    while (length < 4 && command[length] != '\0')
+    {
+        ++length;
+    }
     return length >= 3 ? Code(std::string_view(command, length)) : 0;
 }
 

@@ -323,8 +323,9 @@ void ProcessQuillmarkCommand(KVUIManager* manager, KVUISceneBase* scene, const U
 {
     // The buffers hold 259 and 511 characters and a terminator; a message filled past them is read no
     // further.
-    if (strnlen(command.command, sizeof(command.command)) == sizeof(command.command) ||
-        strnlen(command.arguments, sizeof(command.arguments)) == sizeof(command.arguments))
+    // (A last byte that is 0 ends the text at the latest there.)
+    if (command.command[sizeof(command.command) - 1] != '\0' ||
+        command.arguments[sizeof(command.arguments) - 1] != '\0')
     {
         UISceneCommand held = command;
         held.command[sizeof(held.command) - 1] = '\0';
@@ -332,7 +333,8 @@ void ProcessQuillmarkCommand(KVUIManager* manager, KVUISceneBase* scene, const U
         ProcessQuillmarkCommand(manager, scene, held);
         return;
     }
-    if (std::strcmp(command.command, "quit") == 0)
+    // The buffer holds 260 bytes, so its first five are always there to compare.
+    if (std::memcmp(command.command, "quit", 5) == 0)
     {
         PostClientQuit(0);
         return;

@@ -18,8 +18,8 @@
 #include "kynnetclient/KynBlueprintList.h"
 #include "kynui/UIMsg14022.h"
 #include "kynui/UIObjectPaletteInitialize.h"
-#include "kynui/UIPaletteSelectItem.h"
 #include "kynui/UIPalettePopulateBBBObjects.h"
+#include "kynui/UIPaletteSelectItem.h"
 #include "kynui/UIPaletteSetCategory.h"
 #include "kynui/UIPopulateList.h"
 #include "kynui/UIReleaseInputFocusMsg.h"
@@ -57,7 +57,8 @@ class QMTerrainBrushScene
 };
 std::unique_ptr<QMTerrainBrushScene> terrainBrush;
 
-QMObjectPaletteItemPtr NewItem(const std::u16string& category, int32_t templateNumber, const std::u16string& name)
+QMObjectPaletteItemPtr NewItem(const std::u16string& category, int32_t templateNumber,
+                               const std::u16string& name)
 {
     QMObjectPaletteItemPtr item = new QMObjectPaletteItem();
     item->category = category;
@@ -127,8 +128,8 @@ void SelectItem(KYNInterfaceTable& table, QMObjectPaletteScene& store, const cha
         return;
     }
     const std::string number = WStringToString(parts[0]);
-    QMObjectPalette::SetActiveItem(store, table, static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10)),
-                                   parts[1]);
+    QMObjectPalette::SetActiveItem(store, table,
+                                   static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10)), parts[1]);
 }
 
 void FillPalette(QMObjectPaletteScene& store, KYNInterfaceTable& table)
@@ -168,7 +169,8 @@ void PopulateListOfDBRenderComponents(QMObjectPaletteScene& store, KYNInterfaceT
         }
         if (!hasRow)
         {
-            GetKynLogger().LogF(4, u"Object %s(%d) is missing a render component", name.c_str(), templateNumber);
+            GetKynLogger().LogF(4, u"Object %s(%d) is missing a render component", name.c_str(),
+                                templateNumber);
         }
         if (asset.empty() || !FileExists(asset) || templateNumber == kParticleEffectTemplate)
         {
@@ -189,11 +191,13 @@ void PopulateListOfParticleEffects(QMObjectPaletteScene& store)
     // order is its own, so the files are put in that order before they are grouped.
     std::vector<std::u16string> paths = files.GetFiles();
     std::sort(paths.begin(), paths.end(),
-              [](const std::u16string& a, const std::u16string& b) { return ToLowerAsciiW(a) < ToLowerAsciiW(b); });
+              [](const std::u16string& a, const std::u16string& b)
+              { return ToLowerAsciiW(a) < ToLowerAsciiW(b); });
     for (const std::vector<std::u16string>& group : GroupNumberedFiles(paths))
     {
         const std::u16string& first = group.front();
-        QMObjectPaletteItemPtr item = NewItem(kEffectsCategory, kParticleEffectTemplate, StripPath(first, true, true));
+        QMObjectPaletteItemPtr item =
+            NewItem(kEffectsCategory, kParticleEffectTemplate, StripPath(first, true, true));
         item->resource = EffectAsset(first);
         store.AddItem(item, false);
     }
@@ -260,7 +264,8 @@ bool UIS_QM_ObjectPalette_iSendMessage(KVUIManager* manager, KVUISceneBase*, Bas
         SendList(table, *store);
         break;
     case UIPalettePopulateBBBObjects::kID:
-        QMObjectPalette::PopulateListOfBBBObjs(*store, static_cast<UIPalettePopulateBBBObjects*>(message)->blueprints);
+        QMObjectPalette::PopulateListOfBBBObjs(
+            *store, static_cast<UIPalettePopulateBBBObjects*>(message)->blueprints);
         break;
     case UIObjectPaletteInitialize::kID:
         // A refill from scratch: the built models come back with the next list of them.
@@ -285,7 +290,8 @@ int32_t UIS_QM_ObjectPalette_InputHandler(KVUIManager* manager, KVUISceneBase*, 
     if (record.kind == kButtonPressed && record.code == kLeftButton)
     {
         // Keys go back to the world.
-        table.PostInterfaceMessage(KYN_INTERFACE_UI, kFocusPriority, CreateUIReleaseInputFocusMsg(), KYN_MSG_SITE);
+        table.PostInterfaceMessage(KYN_INTERFACE_UI, kFocusPriority, CreateUIReleaseInputFocusMsg(),
+                                   KYN_MSG_SITE);
     }
     LevelMsg7073 placing;
     table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &placing, KYN_MSG_SITE);
@@ -332,6 +338,6 @@ void RegisterQuillmarkScenes()
     using namespace UISceneTrivial;
     RegisterUISceneCallbacks(kTerrainBrushSceneId,
                              {SceneUpdate, UIS_QM_TerrainBrush_SceneStart,
-                              SceneStartFromPreloaded<UIS_QM_TerrainBrush_SceneStart>, UIS_QM_TerrainBrush_SceneEnd,
-                              Render, InputHandler, iSendMessage});
+                              SceneStartFromPreloaded<UIS_QM_TerrainBrush_SceneStart>,
+                              UIS_QM_TerrainBrush_SceneEnd, Render, InputHandler, iSendMessage});
 }
