@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,12 +104,44 @@ std::string DesktopFileChooser::FindProgram(const std::string& name)
 
 std::optional<std::u16string> DesktopFileChooser::Choose(const FileChooserRequest& request)
 {
-    const std::string program = FindProgram("zenity");
-    if (program.empty())
+    DesktopFileChooserProcess process;
+    std::optional<std::u16string> answer;
+    if (!process.Start(request))
     {
         return std::nullopt;
     }
-    std::vector<std::string> arguments = Arguments(request);
+    process.Poll(answer, true);
+    return answer;
+}
+
+DesktopFileChooserProcess::~DesktopFileChooserProcess()
+{
+    if (mPipe >= 0)
+    {
+        ::close(mPipe);
+    }
+    if (mChild > 0)
+    {
+        ::kill(mChild, SIGTERM);
+        int status = 0;
+        while (::waitpid(mChild, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+}
+
+bool DesktopFileChooserProcess::Start(const FileChooserRequest& request)
+{
+    if (IsRunning())
+    {
+        return false;
+    }
+    const std::string program = DesktopFileChooser::FindProgram("zenity");
+    if (program.empty())
+    {
+        return false;
+    }
+    std::vector<std::string> arguments = DesktopFileChooser::Arguments(request);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
     {
@@ -117,7 +151,7 @@ std::optional<std::u16string> DesktopFileChooser::Choose(const FileChooserReques
     std::array<int, 2> pipe{};
     if (::pipe(pipe.data()) != 0)
     {
-        return std::nullopt;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -130,40 +164,71 @@ std::optional<std::u16string> DesktopFileChooser::Choose(const FileChooserReques
     if (spawned != 0)
     {
         ::close(pipe[0]);
-        return std::nullopt;
+        return false;
     }
-    std::string output;
-    std::array<char, 512> buffer{};
-    for (;;)
+    mChild = child;
+    mPipe = pipe[0];
+    mOutput.clear();
+    mExtension = request.defaultExtension;
+    return true;
+}
+
+bool DesktopFileChooserProcess::Poll(std::optional<std::u16string>& answer, bool wait)
+{
+    answer.reset();
+    if (!IsRunning())
     {
-        const ssize_t got = ::read(pipe[0], buffer.data(), buffer.size());
+        return true;
+    }
+    std::array<char, 512> buffer{};
+    while (mPipe >= 0)
+    {
+        pollfd ready{mPipe, POLLIN, 0};
+        const int events = ::poll(&ready, 1, wait ? -1 : 0);
+        if (events < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (events <= 0)
+        {
+            // Nothing yet: the dialog is still open.
+            return false;
+        }
+        const ssize_t got = ::read(mPipe, buffer.data(), buffer.size());
         if (got > 0)
         {
-            output.append(buffer.data(), static_cast<size_t>(got));
+            mOutput.append(buffer.data(), static_cast<size_t>(got));
         }
         else if (got == 0 || errno != EINTR)
         {
-            break;
+            ::close(mPipe);
+            mPipe = -1;
         }
     }
-    ::close(pipe[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(mChild, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR)
     {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (reaped == 0)
     {
-        return std::nullopt;
+        return false;
     }
+    mChild = -1;
+    if (reaped < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        return true;
+    }
+    std::string output = mOutput;
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
     {
         output.pop_back();
     }
-    if (output.empty())
+    if (!output.empty())
     {
-        return std::nullopt;
+        answer = FileChooser::WithDefaultExtension(UTF8ToWString(output), mExtension);
     }
-    return WithDefaultExtension(UTF8ToWString(output), request.defaultExtension);
+    return true;
 }
 
 std::optional<std::u16string> ScriptedFileChooser::Choose(const FileChooserRequest& request)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -69,3 +73,84 @@ TEST(FileChooser, TheScriptedChooserAnswersInOrderThenCancels)
     EXPECT_EQ(scripted.requests.size(), 3u);
 }
 } // namespace
+
+namespace
+{
+// A stand-in "zenity" on PATH in a folder of the case's own: waits until its file "go" exists, then writes
+// its arguments' last one or fails as a cancelled dialog does.
+class FakeZenity
+{
+public:
+    explicit FakeZenity(const std::string& body)
+        : folder(std::filesystem::temp_directory_path() / ("kyn dialog " + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path program = folder / "zenity";
+        std::ofstream(program) << "#!/bin/sh\nwhile [ ! -e \"" << (folder / "go").string()
+                               << "\" ]; do sleep 0.01; done\n"
+                               << body << "\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        saved = path != nullptr ? path : "";
+        ::setenv("PATH", (folder.string() + ":" + saved).c_str(), 1);
+    }
+    ~FakeZenity()
+    {
+        ::setenv("PATH", saved.c_str(), 1);
+        std::filesystem::remove_all(folder);
+    }
+    void Go() { std::ofstream(folder / "go") << "x"; }
+
+    std::filesystem::path folder;
+    std::string saved;
+};
+} // namespace
+
+TEST(FileChooser, TheStartedDialogIsPolledUntilItEnds)
+{
+    struct Case
+    {
+        const char* body;
+        std::optional<std::u16string> answer;
+    };
+    const std::vector<Case> cases = {
+        {"echo /home/user/zone", u"/home/user/zone.qvz"},
+        {"exit 1", std::nullopt},
+        {"echo", std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        FakeZenity zenity(c.body);
+        DesktopFileChooserProcess process;
+        FileChooserRequest request;
+        request.defaultExtension = u"qvz";
+        ASSERT_TRUE(process.Start(request)) << c.body;
+        EXPECT_FALSE(process.Start(request)) << "one at a time";
+        std::optional<std::u16string> answer = u"unset";
+        EXPECT_FALSE(process.Poll(answer)) << c.body;
+        EXPECT_TRUE(process.IsRunning());
+        zenity.Go();
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i)
+        {
+            ended = process.Poll(answer);
+            if (!ended)
+                ::usleep(10000);
+        }
+        ASSERT_TRUE(ended) << c.body;
+        EXPECT_EQ(c.answer, answer) << c.body;
+        EXPECT_FALSE(process.IsRunning());
+    }
+}
+
+TEST(FileChooser, ADialogStillOpenIsEndedWithItsProcess)
+{
+    FakeZenity zenity("echo never");
+    auto process = std::make_unique<DesktopFileChooserProcess>();
+    ASSERT_TRUE(process->Start(FileChooserRequest{}));
+    process.reset();
+    // The blocking form still answers once its dialog ends.
+    zenity.Go();
+    DesktopFileChooser desktop;
+    EXPECT_EQ(std::optional<std::u16string>(u"never"), desktop.Choose(FileChooserRequest{}));
+}

@@ -48,6 +48,31 @@ public:
     static std::string FindProgram(const std::string& name);
 };
 
+// zenity started without waiting for it, so that a frame loop goes on while the dialog is open: Start spawns
+// it with DesktopFileChooser's arguments, Poll reads what it wrote and reaps it once it ended. A process
+// still open when this goes is killed and reaped.
+class DesktopFileChooserProcess
+{
+public:
+    DesktopFileChooserProcess() = default;
+    DesktopFileChooserProcess(const DesktopFileChooserProcess&) = delete;
+    DesktopFileChooserProcess& operator=(const DesktopFileChooserProcess&) = delete;
+    ~DesktopFileChooserProcess();
+
+    // False when zenity is not installed, cannot be started or one is open already.
+    bool Start(const FileChooserRequest& request);
+    bool IsRunning() const { return mChild > 0; }
+    // True once the dialog has ended (answer: the chosen path, none when cancelled); false while it is open.
+    // With wait, blocks until it ends.
+    bool Poll(std::optional<std::u16string>& answer, bool wait = false);
+
+private:
+    int mChild = -1;
+    int mPipe = -1;
+    std::string mOutput;
+    std::u16string mExtension;
+};
+
 // Answers the paths a case gave in order (none once they run out) and keeps every request.
 class ScriptedFileChooser : public FileChooser
 {
