@@ -743,8 +743,14 @@ TEST_F(QuillmarkFilesTest, BrowseAsksTheDialogAndCallsBackOnlyWithAChoice)
     FileChooser::Set(std::move(chooser));
     Run("fbrs",
         "_root.OnFileChosen" + FS + "save" + FS + "Save zone" + FS + "Zones|*.qvz|All|*.*" + FS + "zone");
-    Run("fbrs", "_root.OnFileChosen" + FS + "open" + FS + "Open" + FS + "Zones|*.qvz");
+    // A second browse while the first dialog is open is refused.
+    Run("fbrs", "_root.OnFileChosen" + FS + "open" + FS + "Other" + FS + "Zones|*.qvz");
+    EXPECT_EQ(Lines{}, Trace());
+    Record(4).SceneUpdate(manager.get(), front, 0.0f, 0.0f);
     EXPECT_EQ(Lines{"call OnFileChosen /chosen/zone.qvz"}, Trace());
+    Run("fbrs", "_root.OnFileChosen" + FS + "open" + FS + "Open" + FS + "Zones|*.qvz");
+    Record(4).SceneUpdate(manager.get(), front, 0.0f, 0.0f);
+    EXPECT_EQ(Lines{}, Trace());
     ASSERT_EQ(2u, scripted->requests.size());
     const FileChooserRequest& save = scripted->requests[0];
     EXPECT_TRUE(save.save);
@@ -753,7 +759,31 @@ TEST_F(QuillmarkFilesTest, BrowseAsksTheDialogAndCallsBackOnlyWithAChoice)
         (std::vector<std::pair<std::u16string, std::u16string>>{{u"Zones", u"*.qvz"}, {u"All", u"*.*"}}),
         save.filters);
     EXPECT_EQ(folder.string(), save.initialFolder);
+    EXPECT_EQ(u"zone", save.initialName);
     EXPECT_FALSE(scripted->requests[1].save);
+    EXPECT_EQ(u"Open", scripted->requests[1].title);
+}
+
+TEST_F(QuillmarkFilesTest, WithoutDesktopDialogsTheMoviesFilePanelAnswersThroughHfdl)
+{
+    const char* saved = std::getenv("PATH");
+    const std::string path = saved != nullptr ? saved : "";
+    ::setenv("PATH", "/nonexistent", 1);
+    FileChooser::Set(nullptr);
+    Run("fbrs", "_root.OnFileChosen" + FS + "save" + FS + "Save zone" + FS + "Zones|*.qvz" + FS + "garden");
+    // The panel starts in the host's folder, as the desktop dialog does.
+    const std::string cwd = folder.string();
+    EXPECT_EQ(Lines{"call QMFileDialog Save zone" + FS + "save" + FS + cwd + FS + "garden"}, Trace());
+    Record(4).SceneUpdate(manager.get(), front, 0.0f, 0.0f);
+    EXPECT_EQ(Lines{}, Trace());
+    Run("Hfdl", "ok" + FS + "/zones/garden.qvz");
+    Record(4).SceneUpdate(manager.get(), front, 0.0f, 0.0f);
+    EXPECT_EQ(Lines{"call OnFileChosen /zones/garden.qvz"}, Trace());
+    Run("fbrs", "_root.OnFileChosen" + FS + "open" + FS + "Open" + FS + "Zones|*.qvz");
+    Run("Hfdl", "cancel");
+    Record(4).SceneUpdate(manager.get(), front, 0.0f, 0.0f);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(Lines{"call QMFileDialog Open" + FS + "open" + FS + cwd + FS}, Trace());
 }
 
 // --- UI updates

@@ -71,7 +71,7 @@ std::vector<std::string> DesktopFileChooser::Arguments(const FileChooserRequest&
         {
             folder += '/';
         }
-        arguments.push_back("--filename=" + folder);
+        arguments.push_back("--filename=" + folder + WStringToUTF8(request.initialName));
     }
     for (const auto& [description, pattern] : request.filters)
     {

@@ -20,6 +20,7 @@
 #include "kynlevel/RunZoneSaveDialogQMMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynlevel/UpdateCameraModeUIQMMsg.h"
+#include "kynlevel/editor/QMFileDialogService.h"
 #include "kynrender/RenderMsg10032.h"
 #include "kynui/UIMsg14022.h"
 #include "kynui/UIMsg14097.h"
@@ -199,18 +200,75 @@ void BrowseForFile(const Front& front, const UISceneCommand& command)
     {
         return;
     }
-    FileChooserRequest request;
+    QMFileDialogRequest request;
     request.save = fields.Text(2) == u"save";
     request.title = fields.Text(3);
     request.filters = DialogFilters(fields.Text(4));
     request.initialFolder = std::filesystem::current_path().string();
-    request.confirmOverwrite = request.save;
-    const std::optional<std::u16string> chosen = FileChooser::Get().Choose(request);
-    if (chosen)
+    request.initialName = fields.Text(5);
+    // The answer comes on a later frame; the movie function is called only for a chosen path.
+    QMFileDialogService::Get().Request(
+        request,
+        [function = fields.Narrow(1)](const std::optional<std::u16string>& chosen)
+        {
+            if (chosen)
+            {
+                CurrentFront().Invoke(function.c_str(), WStringToString(*chosen));
+            }
+        });
+}
+
+// The answer of the movie's own file panel ("Hfdl", ours): "ok" and the path, or "cancel".
+std::optional<std::optional<std::u16string>> movieDialogAnswer;
+
+void FileDialogAnswer(const Front&, const UISceneCommand& command)
+{
+    const Fields fields(command.arguments, kFieldSeparators);
+    if (fields.Text(1) == u"ok" && !fields.Text(2).empty())
     {
-        front.Invoke(fields.Narrow(1).c_str(), WStringToString(*chosen));
+        movieDialogAnswer = fields.Text(2);
+    }
+    else
+    {
+        movieDialogAnswer = std::optional<std::u16string>();
     }
 }
+
+// The editor movie's file panel, where the desktop has no dialogs: "_root.QMFileDialog" with the title,
+// "save" or "open", the folder and the name, each but the last followed by character 29.
+class MovieFileDialog : public QMFileDialogBackend
+{
+public:
+    bool Start(const QMFileDialogRequest& request) override
+    {
+        movieDialogAnswer.reset();
+        mExtension = request.defaultExtension;
+        const std::string separator(1, static_cast<char>(Quillmark::kFieldSeparator));
+        CurrentFront().Invoke("_root.QMFileDialog", WStringToString(request.title) + separator +
+                                                        (request.save ? "save" : "open") + separator +
+                                                        request.initialFolder + separator +
+                                                        WStringToString(request.initialName));
+        return true;
+    }
+    bool Poll(std::optional<std::u16string>& chosen) override
+    {
+        if (!movieDialogAnswer)
+        {
+            return false;
+        }
+        const std::optional<std::u16string> answer = *movieDialogAnswer;
+        movieDialogAnswer.reset();
+        chosen.reset();
+        if (answer)
+        {
+            chosen = FileChooser::WithDefaultExtension(*answer, mExtension);
+        }
+        return true;
+    }
+
+private:
+    std::u16string mExtension;
+};
 
 void AddUIElementsFromFile(const Front& front, const UISceneCommand& command)
 {
@@ -510,6 +568,7 @@ constexpr std::array kCommands = std::to_array<CommandEntry>({
     {Code("Rbld"), Rebuild},
     {Code("BBBO"), LoadModel},
     {Code("BBBD"), DropModel},
+    {Code("Hfdl"), FileDialogAnswer},
 });
 
 // The table in code order, for a binary search.
@@ -525,6 +584,11 @@ static_assert(std::adjacent_find(kSortedCommands.begin(), kSortedCommands.end(),
                                  { return a.code == b.code; }) == kSortedCommands.end(),
               "each command code has one handler");
 } // namespace
+
+std::unique_ptr<QMFileDialogBackend> MakeMovieFileDialog()
+{
+    return std::make_unique<MovieFileDialog>();
+}
 
 bool RunFrontCommand(const Front& front, const UISceneCommand& command, uint32_t code)
 {

@@ -12,6 +12,7 @@
 
 class KVUIScaleformScene;
 class QMDisplayMessageBoxMsg;
+class QMFileDialogBackend;
 
 namespace QuillmarkFront
 {
@@ -52,6 +53,8 @@ void AnswerMessageBox(const std::u16string& promptId, const std::u16string& labe
 
 // The commands of the zones, files, modes and display: false when the code is none of theirs.
 bool RunFrontCommand(const Front& front, const UISceneCommand& command, uint32_t code);
+// The editor movie's own file panel as a dialog backend, for desktops without dialogs.
+std::unique_ptr<QMFileDialogBackend> MakeMovieFileDialog();
 // The UI updates: false when the id is none of theirs.
 bool RunUIUpdate(const Front& front, BaseMessage& message);
 

@@ -17,6 +17,7 @@
 #include "kynlevel/QMMsg7159.h"
 #include "kynlevel/QMRunLoadZoneDialogMsg.h"
 #include "kynlevel/RunZoneSaveDialogQMMsg.h"
+#include "kynlevel/editor/QMFileDialogService.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynui/UISceneCommand.h"
 #include "kynutil/KynStringConvert.h"
@@ -354,6 +355,7 @@ void ProcessQuillmarkCommand(KVUIManager* manager, KVUISceneBase* scene, const U
 bool UIS_LevelEditor_SceneStart(KVUIManager* manager, KVUISceneBase* scene)
 {
     Enter(manager, scene);
+    QMFileDialogService::Get().SetFallbackBackend(QuillmarkFront::MakeMovieFileDialog());
     HandleResize(manager, scene);
     return true;
 }
@@ -366,13 +368,19 @@ bool UIS_LevelEditor_SceneStartFromPreloaded(KVUISceneBase* scene, KVUIManager* 
 void UIS_LevelEditor_SceneEnd(KVUIManager*, KVUISceneBase* scene)
 {
     PendingBoxes().clear();
+    QMFileDialogService::Get().SetFallbackBackend(nullptr);
     if (currentScene == scene)
     {
         currentScene = nullptr;
     }
 }
 
-void UIS_LevelEditor_SceneUpdate(KVUIManager*, KVUISceneBase*, float, float) {}
+void UIS_LevelEditor_SceneUpdate(KVUIManager* manager, KVUISceneBase* scene, float, float)
+{
+    // A dialog the editor asked for answers on the frame after it ended.
+    Enter(manager, scene);
+    QMFileDialogService::Get().Update();
+}
 
 void UIS_LevelEditor_Render(KVUIManager*, KVUISceneBase*, NiCamera*, NiCullingProcess*, NiVisibleArray*) {}
 

@@ -13,6 +13,8 @@ struct FileChooserRequest
     bool save = false;
     std::u16string title;
     std::string initialFolder;
+    // The file name the dialog starts with in that folder (empty: none).
+    std::u16string initialName;
     std::vector<std::pair<std::u16string, std::u16string>> filters;
     std::u16string defaultExtension;
     // Save: asks before replacing an existing file.
