@@ -6,9 +6,13 @@
 // the test log and checked by their pixels.
 #include "../../../kynUIWidgets/tests/window/FrontEndWindow.h"
 
+#include "kynUISystem/KVUIManager.h"
+#include "kynUISystem/KVUIScaleformScene.h"
+
 #include "kyngame/KYNMsg5004.h"
 #include "kynlevel/ActivateQMMsg.h"
 #include "kyntestserver/KynTestServerHost.h"
+#include "kynui/KYNUIInterface.h"
 
 #include <chrono>
 #include <functional>
@@ -130,8 +134,13 @@ TEST(EditorWindow, TheTopBarAndTheRightPanelShowOverTheZone)
         },
         kShowLimitSeconds);
     ASSERT_TRUE(run.client->ReadFrame(frame, "editor_window_front.png"));
+    auto* ui = dynamic_cast<KYNUIInterface*>(table.GetInterface(KYN_INTERFACE_UI));
+    auto* scene = ui != nullptr && ui->GetSceneManager() != nullptr
+                      ? dynamic_cast<KVUIScaleformScene*>(ui->GetSceneManager()->FindScene("Quillmark"))
+                      : nullptr;
     ASSERT_TRUE(shown) << "the editor's bar and panel never showed: " << std::hex << frame.At(500, 5) << " "
-                       << frame.At(900, 500);
+                       << frame.At(900, 500) << " scene " << (scene != nullptr) << " movie "
+                       << (scene != nullptr && scene->GetMainMovie() != nullptr);
     // Left of the movie and below the bar, left of the panel, the zone shows through the transparent movie.
     EXPECT_LT(Share(frame, 0, 0, 60, kBarBottom, BarOrButton), 0.05);
     EXPECT_LT(Share(frame, 200, 200, 800, 600, [](uint32_t c) { return BarOrButton(c) || Panel(c); }), 0.05);
