@@ -3,10 +3,10 @@
 #include "client/GetCfgDataMsg.h"
 #include "gamemessages/FinishedLoadingScene.h"
 #include "gamemessages/GameMsgWrapper.h"
+#include "kynUIScenes/UIScenes.h"
 #include "kynUISystem/KVUIClientState.h"
 #include "kynUISystem/KVUIHooks.h"
 #include "kynUISystem/KVUIScaleformScene.h"
-#include "kynUIScenes/UIScenes.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninput/InputMsg6018.h"
 #include "kyninput/UnregisterInputListenerMsg.h"
@@ -33,7 +33,9 @@
 #include "kynui/UIServiceCall.h"
 #include "kynui/UIShutDownAudioEmitters.h"
 #include "kynui/UIUnloadScene.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
+#include "kynutil/KynTextHelpers.h"
 #include "kynutil/PerfProfiler.h"
 
 #include <lua.hpp>
@@ -48,6 +50,22 @@ constexpr float kLoadingCheckPriority = 1.0f;
 constexpr float kDrawWorldPriority = 1.1f;
 constexpr float kFadePriority = 0.05f;
 constexpr int32_t kWorldEditorState = 3;
+
+// The pop-ups of play that load as the character enters the world, in their load order.
+constexpr const char* kInGamePopUps[] = {"BigHelp", "HudLife",  "HudRebuildTimer", "HudRebuildCountdown",
+                                         "Score",   "PetWindow"};
+
+bool IsInGamePopUp(const std::string& name)
+{
+    for (const char* popUp : kInGamePopUps)
+    {
+        if (EqualsIgnoringCaseAscii(name, popUp))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr const char kUsageText[] =
     "You must call SendMessage like this:\n UI:SendMessage(\"Message Name\", { {\"Parameter1\", value1}, "
@@ -267,8 +285,21 @@ bool KYNUIInterface::iSendMessage(BaseMessage* message)
     switch (message->msgID)
     {
     case UIQueueSceneLoadMsg::kID:
-        sceneManager->QueueSceneLoad(static_cast<UIQueueSceneLoadMsg*>(message)->sceneName.c_str());
+    {
+        const std::string& name = static_cast<UIQueueSceneLoadMsg*>(message)->sceneName;
+        // The world editor's front replaces play's pop-ups, and loading one of them unloads the front: a
+        // pop-up load still queued from the world entry when the editor switched on would leave the editor
+        // without its panels.
+        if (GetKVUIClientState() == kWorldEditorState && IsInGamePopUp(name))
+        {
+            GetKynLogger().LogF(2,
+                                u"KYNUIInterface: the pop-up %s does not load while the world editor is on",
+                                StringToWString(name).c_str());
+            break;
+        }
+        sceneManager->QueueSceneLoad(name.c_str());
         break;
+    }
     case UIUnloadScene::kID:
         sceneManager->QueueSceneUnload(static_cast<UIUnloadScene*>(message)->sceneName.c_str());
         break;
@@ -349,8 +380,7 @@ void KYNUIInterface::CheckLoadingDone()
 
 void LoadInGameUIScenes(KYNInterfaceTable& table)
 {
-    for (const char* name :
-         {"BigHelp", "HudLife", "HudRebuildTimer", "HudRebuildCountdown", "Score", "PetWindow"})
+    for (const char* name : kInGamePopUps)
     {
         auto load = std::make_unique<UIQueueSceneLoadMsg>();
         load->sceneName = name;

@@ -5,6 +5,7 @@
 #include "kyngame/testing/RecordingConfig.h"
 
 #include "client/GetCfgDataMsg.h"
+#include "client/KYNMainStateMachine.h"
 #include "gamemessages/FinishedLoadingScene.h"
 #include "gamemessages/GameMsgWrapperBase.h"
 #include "kynUISystem/KVUIHooks.h"
@@ -315,6 +316,45 @@ TEST_F(KYNUIInterfaceTest, SixPostedLoadsTakeSixFrames)
     EXPECT_EQ(1u, ui.GetQueuedCount());
     ui.Run(216, 0.016f);
     EXPECT_EQ(0u, ui.GetQueuedCount());
+}
+
+// The editor switched on while the world entry's pop-ups still wait in the queue: its front stays loaded, as
+// every pop-up, still queued or asked for later, stays out until the editor is off again.
+TEST_F(KYNUIInterfaceTest, PlaysPopUpsDoNotLoadOverTheWorldEditor)
+{
+    StartWithAutoLogin();
+    auto machine = std::make_unique<KYNMainStateMachine>();
+    machine->PushState(0);
+    KYNMainStateMachine* states = machine.get();
+    GetKYNMainStateMachine() = std::move(machine);
+    struct Restore
+    {
+        ~Restore() { GetKYNMainStateMachine().reset(); }
+    } restore;
+    LoadInGameUIScenes(table);
+    ui.Run(16, 0.016f);
+    ASSERT_NE(nullptr, ui.GetSceneManager()->FindScene("BigHelp"));
+
+    states->PushState(3);
+    UIQueueSceneLoadMsg front;
+    front.sceneName = "Quillmark";
+    EXPECT_TRUE(ui.iSendMessage(&front));
+    for (uint32_t frame = 2; frame <= 8; ++frame)
+        ui.Run(frame * 16, 0.016f);
+    EXPECT_EQ(0u, ui.GetQueuedCount());
+    EXPECT_EQ((std::vector<std::string>{"GenericPopup", "Quillmark"}), LoadedNames());
+    LoadInGameUIScenes(table);
+    for (uint32_t frame = 9; frame <= 16; ++frame)
+        ui.Run(frame * 16, 0.016f);
+    EXPECT_EQ((std::vector<std::string>{"GenericPopup", "Quillmark"}), LoadedNames());
+
+    // Back in play, the world entry's pop-ups load again.
+    states->PopState();
+    LoadInGameUIScenes(table);
+    for (uint32_t frame = 17; frame <= 24; ++frame)
+        ui.Run(frame * 16, 0.016f);
+    EXPECT_NE(nullptr, ui.GetSceneManager()->FindScene("PetWindow"));
+    EXPECT_EQ(nullptr, ui.GetSceneManager()->FindScene("Quillmark"));
 }
 
 TEST_F(KYNUIInterfaceTest, ALoadingCheckWithoutACharacterPostsItselfOncePerFrame)
