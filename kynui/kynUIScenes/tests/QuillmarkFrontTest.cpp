@@ -79,6 +79,7 @@
 
 #include <dirent.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -733,6 +734,28 @@ TEST_F(QuillmarkFilesTest, ElementRowsComeLineByLineAndAnEmptyOrMissingFileCalls
     Run("Hdui", (folder / "missing.txt").string());
     EXPECT_EQ(Lines{}, Trace());
     EXPECT_EQ(open, OpenFiles());
+}
+
+// Only a file of rows is read: a folder, a pipe no one writes into (which would block the frame for ever) and
+// a file too large to hold a panel's rows call nothing.
+TEST_F(QuillmarkFilesTest, ElementRowsAreReadFromAPlainFileOfAFewMegabytesOnly)
+{
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe").c_str(), 0600));
+    {
+        std::ofstream(folder / "large.txt") << "BOOL\n";
+    }
+    std::filesystem::resize_file(folder / "large.txt", 5 * 1024 * 1024);
+    for (const char* name : {"ui", "pipe", "large.txt"})
+    {
+        Run("Hdui", (folder / name).string());
+        EXPECT_EQ(Lines{}, Trace()) << name;
+    }
+    std::filesystem::resize_file(folder / "large.txt", 4 * 1024 * 1024);
+    Run("Hdui", (folder / "large.txt").string());
+    const Lines trace = Trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ("call AddUIElement BOOL", trace.front());
+    EXPECT_EQ("call populateUIwithExistingElements ", trace.back());
 }
 
 TEST_F(QuillmarkFilesTest, BrowseAsksTheDialogAndCallsBackOnlyWithAChoice)

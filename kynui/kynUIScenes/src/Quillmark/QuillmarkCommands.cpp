@@ -58,6 +58,8 @@ constexpr const char16_t* kLineSeparators = u"\n";
 constexpr const char16_t* kHelpKey = u"QUILLMARK_HELP";
 // The longest address or path a command hands on.
 constexpr size_t kMaxPathLength = 259;
+// The largest file of UI element rows "Hdui" reads.
+constexpr uintmax_t kMaxElementFileSize = 4 * 1024 * 1024;
 
 // The debug display of "dbgi": off at start.
 bool debugDisplay = false;
@@ -272,10 +274,27 @@ private:
 
 void AddUIElementsFromFile(const Front& front, const UISceneCommand& command)
 {
+    const std::string path = KynHostPath::ResolveNarrow(command.arguments);
+    // Only a file of rows is read: a device or a pipe named here would never end, and the movie holds no
+    // more rows than this.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::is_regular_file(status))
+    {
+        return;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxElementFileSize)
+    {
+        GetKynLogger().LogF(3, u"UI element file %s is not read: it holds more than %d bytes",
+                            KynHostPath::WidenNarrow(command.arguments).c_str(),
+                            static_cast<int>(kMaxElementFileSize));
+        return;
+    }
     std::string content;
     {
         // Closed at the end of this block whether the file was empty or not.
-        std::ifstream file(KynHostPath::ResolveNarrow(command.arguments), std::ios::binary);
+        std::ifstream file(path, std::ios::binary);
         if (!file)
         {
             return;
