@@ -10,8 +10,12 @@
 #include "kyngame/NetworkSendPacketMsg.h"
 #include "kynlevel/DeactivateQMMsg.h"
 #include "kynlevel/DeleteCurrentZoneQMMsg.h"
+#include "kynlevel/KYNTrigger.h"
+#include "kynlevel/KYNTriggerCommand.h"
+#include "kynlevel/KYNTriggerEvent.h"
 #include "kynlevel/LevelMsg7043.h"
 #include "kynlevel/LevelMsg7092.h"
+#include "kynlevel/LevelMsg7141.h"
 #include "kynlevel/LevelMsg7152.h"
 #include "kynlevel/LevelMsg7158.h"
 #include "kynlevel/LevelMsg7161.h"
@@ -39,6 +43,7 @@
 #include "kynui/UIInitNPCCreateGUI.h"
 #include "kynui/UIInitOptionsComboBox.h"
 #include "kynui/UIKillDynamicUIMsg.h"
+#include "kynui/UILightDirectionChanged.h"
 #include "kynui/UIMsg14022.h"
 #include "kynui/UIMsg14059.h"
 #include "kynui/UIOnResize.h"
@@ -856,6 +861,40 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
             asked.attributes = "3:0.5:1";
             return true;
         });
+    // Trigger 5 of scene 3: a disabled one whose second event fires at a group and at the zone.
+    static const KYNTrigger trigger(
+        false, {KYNTriggerEvent(u"OnEnter", {}, {KYNTriggerCommand(u"fireEvent", 1, u"", u"go")}),
+                KYNTriggerEvent(u"OnTimerDone", {},
+                                {KYNTriggerCommand(u"playEffect", 16, u"Lamps", u"glow, 2"),
+                                 KYNTriggerCommand(u"updateMission", 2, u"", u"")})});
+    std::vector<std::pair<uint64_t, int32_t>> triggersAsked;
+    level.Answer<LevelMsg7228>(
+        [&](LevelMsg7228& asked)
+        {
+            triggersAsked.emplace_back(asked.sceneID, asked.triggerID);
+            asked.trigger = asked.triggerID == 5 ? const_cast<KYNTrigger*>(&trigger) : nullptr;
+            return true;
+        });
+    level.Answer<LevelMsg7141>(
+        [](LevelMsg7141& asked)
+        {
+            asked.ambient = NiColor(1.0f, 0.5f, 0.0f);
+            asked.lightColor = NiColor(0.2f, 0.4f, 0.6f);
+            asked.specular = NiColor(0.1f, 0.0f, 1.0f);
+            asked.upperHemi = NiColor(0.0f, 0.0f, 0.3f);
+            asked.lightPosition = NiPoint3(0.5f, -0.25f, 1.0f / 3.0f);
+            asked.fogColor = NiColor(0.9f, 0.8f, 0.7f);
+            asked.skyDomeName = u"env\\sky.nif";
+            for (EnvironmentRange* range : {&asked.rangeMin, &asked.rangeMax})
+            {
+                const float base = range == &asked.rangeMin ? 10.0f : 1000.0f;
+                range->fogNear = base, range->fogFar = base + 1, range->postFogSolid = base + 2.4f;
+                range->postFogFade = base + 2.6f, range->staticObjectCutoff = base + 4;
+                range->dynamicObjectCutoff = base + 5;
+            }
+            asked.cullGroups = {{1, 12.5f, 99.0f}, {7, 0.000004f, 1.0f / 3.0f}};
+            return true;
+        });
     std::vector<KYNOBJID> pulled;
     answerGame = [&](KYNOBJID target, GameMessageBase&)
     {
@@ -914,6 +953,17 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
         {"14034 no trigger",
          Make<UIClearTriggersGUIMsg>([](auto& m) { m.triggerID = 4, m.sceneID = 3; }),
          {"send 8:7228"}},
+        {"14034 trigger",
+         Make<UIClearTriggersGUIMsg>([](auto& m) { m.triggerID = 5, m.sceneID = 3; }),
+         {"send 8:7228", "call populateTriggersGUIFromExisting off" + FS +
+                             "OnEnter|fireEvent:self:go;!OnTimerDone|playEffect:objGroup:Lamps:glow, "
+                             "2;updateMission:zone:;!"}},
+        {"14035",
+         Make<UILightDirectionChanged>(),
+         {"send 8:7141", "call InitEnvironmentTab 255:128:0:26:0:255:0:0:77:0.50:-0.25:0.33:229:204:178:"
+                         "10:11:12:13:14:15:1000:1001:1002:1003:1004:1005:env\\sky.nif:51:102:153:1" +
+                             US + "12.50000" + US + "99.00000" + FS + "7" + US + "0.00000" + US + "0.33333" +
+                             FS + ":"}},
         {"14036",
          Make<UIAddObjectControls>([](auto& m) { m.controls = &controls; }),
          {"call AddUIElement HEADER" + US + "Audio", "call AddUIElement BOOL" + US + "loud" + US + "Loud",
@@ -1046,6 +1096,7 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
         }
         EXPECT_EQ(c.trace, trace) << c.name;
     }
+    EXPECT_EQ((std::vector<std::pair<uint64_t, int32_t>>{{3, 4}, {3, 5}}), triggersAsked);
     EXPECT_EQ(12u, coloursOf);
     EXPECT_EQ(std::vector<KYNOBJID>{77}, pulled);
 }

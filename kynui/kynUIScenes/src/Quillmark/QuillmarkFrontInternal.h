@@ -57,6 +57,8 @@ bool RunFrontCommand(const Front& front, const UISceneCommand& command, uint32_t
 std::unique_ptr<QMFileDialogBackend> MakeMovieFileDialog();
 // The UI updates: false when the id is none of theirs.
 bool RunUIUpdate(const Front& front, BaseMessage& message);
+// Asks the editor for the environment the light ends at and shows it on the environment tab.
+void FillEnvironmentTab(const Front& front);
 
 // The unsaved-changes prompt's three users.
 void UnsavedOnNewCallback(void* context, const std::u16string& label);

@@ -10,6 +10,8 @@
 #include "kynlevel/KYNTrigger.h"
 #include "kynlevel/KYNTriggerCommand.h"
 #include "kynlevel/KYNTriggerEvent.h"
+#include "kynlevel/KYNTriggerTables.h"
+#include "kynlevel/LevelMsg7141.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelMsg7164.h"
 #include "kynlevel/LevelMsg7228.h"
@@ -26,6 +28,7 @@
 #include "kynui/UIInitNPCCreateGUI.h"
 #include "kynui/UIInitOptionsComboBox.h"
 #include "kynui/UIKillDynamicUIMsg.h"
+#include "kynui/UILightDirectionChanged.h"
 #include "kynui/UIMsg14059.h"
 #include "kynui/UIOnResize.h"
 #include "kynui/UIPopulateList.h"
@@ -179,8 +182,14 @@ std::string TriggerText(const KYNTrigger& trigger)
         text += WStringToString(event.GetName()) + "|";
         for (const KYNTriggerCommand& command : event.GetCommands())
         {
-            text += WStringToString(command.GetName()) + ":" + WStringToString(command.GetTargetName()) +
-                    ":" + WStringToString(command.GetArgs()) + ";";
+            // The target's kind by its name in the file; a group target names its group after it.
+            text += WStringToString(command.GetName()) + ":" +
+                    WStringToString(TriggerTargetName(command.GetTarget())) + ":";
+            if (command.GetTarget() == KYN_TRIGGER_TARGET_OBJ_GROUP)
+            {
+                text += WStringToString(command.GetTargetName()) + ":";
+            }
+            text += WStringToString(command.GetArgs()) + ";";
         }
         text += "!";
     }
@@ -207,6 +216,56 @@ void Triggers(const Front& front, const BaseMessage& message, const char*)
     {
         front.Invoke("_root.populateTriggersGUIFromExisting", TriggerText(*asked.trigger));
     }
+}
+
+// The environment tab's text: every field followed by ":", colours as 0 to 255, the light's direction with
+// two decimals, the distances whole, the sky dome, and the culling list last (each entry its group, char 31,
+// the near and far distance with five decimals, char 31 between, char 29 after).
+std::string EnvironmentTabText(const LevelMsg7141& environment)
+{
+    std::string text;
+    const auto add = [&text](const std::string& value) { text += value + ":"; };
+    const auto colour = [&add](const NiColor& c)
+    {
+        for (float component : {c.r, c.g, c.b})
+        {
+            add(Fixed(component * 255.0, 0));
+        }
+    };
+    const auto range = [&add](const EnvironmentRange& r)
+    {
+        for (float value : {r.fogNear, r.fogFar, r.postFogSolid, r.postFogFade, r.staticObjectCutoff,
+                            r.dynamicObjectCutoff})
+        {
+            add(Fixed(value, 0));
+        }
+    };
+    colour(environment.ambient);
+    colour(environment.specular);
+    colour(environment.upperHemi);
+    for (float value :
+         {environment.lightPosition.x, environment.lightPosition.y, environment.lightPosition.z})
+    {
+        add(Fixed(value, 2));
+    }
+    colour(environment.fogColor);
+    range(environment.rangeMin);
+    range(environment.rangeMax);
+    add(WStringToString(environment.skyDomeName));
+    colour(environment.lightColor);
+    std::string culling;
+    for (const CullingGroupCutoff& cutoff : environment.cullGroups)
+    {
+        culling += std::to_string(cutoff.groupID) + kUnit + Fixed(cutoff.cutoffMin, 5) + kUnit +
+                   Fixed(cutoff.cutoffMax, 5) + kField;
+    }
+    add(culling);
+    return text;
+}
+
+void EnvironmentTab(const Front& front, const BaseMessage&, const char*)
+{
+    FillEnvironmentTab(front);
 }
 
 void Controls(const Front& front, const BaseMessage& message, const char*)
@@ -498,6 +557,7 @@ const auto kUpdates = std::to_array<UpdateRow>({
     {UISendCurrentInputFieldFocus::kID, CallEmpty, "_root.SendCurrentInputFieldFocusToCPP"},
     {UIDisplayObjectTriggersButtonMsg::kID, TriggerButtons, "_root.displayObjTriggersBtn"},
     {UIClearTriggersGUIMsg::kID, Triggers, nullptr},
+    {UILightDirectionChanged::kID, EnvironmentTab, nullptr},
     {UIAddObjectControls::kID, Controls, nullptr},
     {UIPopulateObjectAttributes::kID, Attributes, "_root.populateUIElementsWithExistingValues"},
     {UIInitNPCCreateGUI::kID, NPCCreator, nullptr},
@@ -535,6 +595,13 @@ const auto kUpdates = std::to_array<UpdateRow>({
     {UISetBrushAttributesMsg::kID, BrushAttributes, "_root.SetBrushAttribs"},
 });
 } // namespace
+
+void FillEnvironmentTab(const Front& front)
+{
+    LevelMsg7141 environment;
+    front.SendToEditor(environment);
+    front.Invoke("_root.InitEnvironmentTab", EnvironmentTabText(environment));
+}
 
 bool RunUIUpdate(const Front& front, BaseMessage& message)
 {
