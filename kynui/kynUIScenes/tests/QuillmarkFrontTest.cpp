@@ -539,19 +539,6 @@ TEST_F(QuillmarkFrontTest, ZoneFileModeAndDisplayCommandsSendAndPostTheirMessage
 
 TEST_F(QuillmarkFrontTest, CommandsFillTheirMessagesFromTheirFields)
 {
-    Run("Save");
-    Run("Save", "overwrite");
-    Run("nwzn", "Zone" + FS + "Second" + FS + " 4" + FS + "-6x");
-    Run("scca", "3" + US + "2" + US + "-2");
-    Run("Show", "fog");
-    Run("Hide", "wire");
-    Run("patM");
-    Run("upsc", "scene 9");
-    Run("expm", "f");
-    Trace();
-    auto* zone = LastPost<QMMsg7166>(level);
-    (void)zone;
-
     std::vector<int32_t> options, modes, flags, sceneKinds;
     std::vector<bool> sets, compact;
     std::vector<std::pair<uint64_t, bool>> moves;
