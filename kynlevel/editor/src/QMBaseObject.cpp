@@ -460,8 +460,7 @@ void QMBaseObject::SelectObject(bool selected)
             SetTriggerScene(static_cast<int64_t>(scene.sceneID));
     }
     if (HasTrigger() && !QMObjectUISuppressed())
-        Post(KYN_INTERFACE_UI, kUIPriority,
-             CreateUIClearTriggersGUIMsg(m_triggerID, static_cast<KYNOBJID>(m_triggerScene)));
+        Post(KYN_INTERFACE_UI, kUIPriority, CreateUIClearTriggersGUIMsg(m_triggerID, m_triggerScene));
 }
 
 void QMBaseObject::SetVisibleInQM(bool show, uint8_t bits, bool notify)
@@ -595,7 +594,7 @@ void QMBaseObject::UpdateObjectInfoUI()
     info->positionX = m_record.position.x;
     info->positionY = m_record.position.y;
     info->positionZ = m_record.position.z;
-    GetPanelAngles(info->rotationX, info->rotationY, info->rotationZ);
+    GetPanelAngles(info->rotationY, info->rotationX, info->rotationZ);
     info->scale = m_record.scale;
     info->canBePathed = CanBePathed();
     info->pathName = m_attachedPathName;

@@ -171,8 +171,8 @@ TEST(QMBaseObject, SetTransformComponentTurnsAboutYAndKeepsTheOtherAngles)
     EXPECT_NEAR(z, aboutZ, 1e-5f);
     const std::vector<UISetObjectInfo*> panels = world.ui.Posted<UISetObjectInfo>();
     ASSERT_FALSE(panels.empty());
-    EXPECT_NEAR(panels.back()->rotationX, kPi / 6, 1e-5f);
-    EXPECT_NEAR(panels.back()->rotationY, aboutX, 1e-5f);
+    EXPECT_NEAR(panels.back()->rotationY, kPi / 6, 1e-5f);
+    EXPECT_NEAR(panels.back()->rotationX, aboutX, 1e-5f);
 }
 
 TEST(QMBaseObject, SnapToGridRoundsXAndZToMultiplesOf0Point8)
