@@ -1,0 +1,378 @@
+#include "ModelWorld.h"
+
+#include "kyngame/components/building/KYNBlueprintComponent.h"
+
+#include "kyngame/KYNGetUserModelFileNamesMsg.h"
+#include "kyngame/NetworkSendGameMessageMsg.h"
+
+#include "gamemessages/DownloadBlueprintMetadataRequest.h"
+#include "gamemessages/DownloadBlueprintMetadataResponse.h"
+#include "gamemessages/GameMessagePayload.h"
+#include "gamemessages/GetBlueprintMetadata.h"
+#include "gamemessages/GetConfigData.h"
+#include "gamemessages/GetShowcaseModelReady.h"
+#include "gamemessages/InventoryRefreshItemDetails.h"
+#include "gamemessages/PhysicsSystemLoaded.h"
+#include "gamemessages/RenderComponentReady.h"
+#include "gamemessages/SetBlueprintModerationStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr KYNOBJID kBlueprint = 840;
+constexpr KYNOBJID kOwnerPlayer = 841;
+
+// A record whose every replicated field differs from its default and from the others.
+BlueprintMetadata Sample()
+{
+    BlueprintMetadata r;
+    r.id = 0x1122334455667788ull;
+    r.eInstanceType = 2;
+    r.eCategory = 3;
+    r.eBuildType = 4;
+    r.sName = u"Rocket";
+    r.sDescription = u"Red one";
+    r.CreatorID = 501;
+    r.CreatorAccountID = 601;
+    r.dtCreate = 1700000000;
+    r.PreviousID = 502;
+    r.OriginatorID = 503;
+    r.OriginatorAccountID = 603;
+    r.bModifyForbid = true;
+    r.bFrozen = false;
+    r.dtPublish = 1700000100;
+    r.dtPublishEnd = 1700000200;
+    r.iPublishPrice = 77;
+    r.eModerationStatus = 5;
+    r.iVotes = -3;
+    r.bOptimized = true;
+    r.sCreatorName = u"Ada";
+    r.sOriginatorName = u"Bo";
+    r.vBoundsMin = NiPoint3(-1, -2, -3);
+    r.vBoundsMax = NiPoint3(1, 2, 3);
+    r.sBricksInModelByZim = u"3001:4;";
+    r.sBehaviorsInModelByZim = u"9:1;";
+    r.bAllBricksConnected = true;
+    r.iNumberOfBricksInModel = 4;
+    return r;
+}
+
+void WriteWide(BitStream& s, const std::u16string& text)
+{
+    s.Write(static_cast<uint32_t>(text.size()));
+    for (const char16_t unit : text)
+    {
+        s.Write(static_cast<uint16_t>(unit));
+    }
+}
+
+// The replica of Sample() written field by field in the layout peers send.
+void WriteGolden(BitStream& s)
+{
+    const BlueprintMetadata r = Sample();
+    s.Write(r.id);
+    s.Write(r.eInstanceType);
+    s.Write(r.eCategory);
+    s.Write(r.eBuildType);
+    WriteWide(s, r.sName);
+    WriteWide(s, r.sDescription);
+    s.Write(r.CreatorID);
+    s.Write(r.CreatorAccountID);
+    s.Write(r.dtCreate);
+    s.Write(r.PreviousID);
+    s.Write(r.OriginatorID);
+    s.Write(r.OriginatorAccountID);
+    s.Write(r.bModifyForbid);
+    s.Write(r.bFrozen);
+    s.Write(r.dtPublish);
+    s.Write(r.dtPublishEnd);
+    s.Write(r.iPublishPrice);
+    s.Write(r.eModerationStatus);
+    s.Write(r.iVotes);
+    s.Write(r.bOptimized);
+    WriteWide(s, r.sCreatorName);
+    WriteWide(s, r.sOriginatorName);
+    for (const NiPoint3& p : {r.vBoundsMin, r.vBoundsMax})
+    {
+        s.Write(p.x);
+        s.Write(p.y);
+        s.Write(p.z);
+    }
+    WriteWide(s, r.sBricksInModelByZim);
+    WriteWide(s, r.sBehaviorsInModelByZim);
+    s.Write(r.bAllBricksConnected);
+    s.Write(r.iNumberOfBricksInModel);
+}
+
+std::vector<uint8_t> Bits(const BitStream& s)
+{
+    return std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetNumberOfBytesUsed());
+}
+
+class BlueprintComponentTest : public ModelWorld
+{
+protected:
+    KYNBlueprintComponent& Blueprint(const KynNameValue& config = KynNameValue())
+    {
+        static const InventoryRefreshItemDetails refresh;
+        Enter(kOwnerPlayer, "owner", {&refresh});
+        components[kOwnerPlayer]->onHandle = [this](TestComponent&, GameMessageBase& message)
+        {
+            refreshed.push_back(static_cast<InventoryRefreshItemDetails&>(message).itemToRefresh);
+            return true;
+        };
+        auto object = Make(kBlueprint, 0, 14);
+        auto owned = std::make_unique<KYNBlueprintComponent>(24, &table);
+        KYNBlueprintComponent& blueprint = *owned;
+        blueprint.LoadConfigData(config);
+        object->AddComponent(std::move(owned));
+        object->StartComponent(&blueprint);
+        Enter(std::move(object));
+        return blueprint;
+    }
+    const BlueprintMetadata* Metadata()
+    {
+        GameMsgWrapper<GetBlueprintMetadata> get(kBlueprint);
+        return Send(get) ? get.msg.pMetadata : nullptr;
+    }
+    static KynNameValue Owned()
+    {
+        KynNameValue config;
+        config.SetUInt64(u"subkey", 99);
+        config.SetInt64(u"owner", static_cast<int64_t>(kOwnerPlayer));
+        return config;
+    }
+    std::vector<KYNOBJID> refreshed;
+};
+
+TEST_F(BlueprintComponentTest, TheReplicaReadsAndWritesTheGoldenLayout)
+{
+    KYNBlueprintComponent& blueprint = Blueprint(Owned());
+    BitStream golden;
+    WriteGolden(golden);
+    BitStream unread;
+    blueprint.Unserialize(unread, false);
+    EXPECT_EQ(Metadata(), nullptr) << "nothing is read outside construction";
+
+    golden.ResetReadPointer();
+    blueprint.Unserialize(golden, true);
+    const BlueprintMetadata* read = Metadata();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->id, Sample().id);
+    EXPECT_EQ(read->sDescription, u"Red one");
+    EXPECT_EQ(read->CreatorAccountID, 601);
+    EXPECT_EQ(read->OriginatorAccountID, 603);
+    EXPECT_EQ(read->sCreatorName, u"Ada");
+    EXPECT_EQ(read->sOriginatorName, u"Bo");
+    EXPECT_EQ(read->vBoundsMax, NiPoint3(1, 2, 3));
+    EXPECT_EQ(read->iNumberOfBricksInModel, 4);
+    EXPECT_EQ(refreshed, (std::vector<KYNOBJID>{kBlueprint}));
+
+    BitStream written;
+    blueprint.Serialize(written, true);
+    EXPECT_EQ(written.GetNumberOfBitsUsed(), golden.GetNumberOfBitsUsed());
+    EXPECT_EQ(Bits(written), Bits(golden));
+    BitStream none;
+    blueprint.Serialize(none, false);
+    EXPECT_EQ(none.GetNumberOfBitsUsed(), 0u);
+}
+
+TEST_F(BlueprintComponentTest, ACutOrOverlongReplicaChangesNothing)
+{
+    KYNBlueprintComponent& blueprint = Blueprint(Owned());
+    BitStream golden;
+    WriteGolden(golden);
+    golden.ResetReadPointer();
+    blueprint.Unserialize(golden, true);
+    refreshed.clear();
+
+    BitStream lying;
+    lying.Write(uint64_t{7});
+    lying.Write(int32_t{1});
+    lying.Write(int32_t{1});
+    lying.Write(int32_t{1});
+    lying.Write(uint32_t{0x7FFFFFFF});
+    lying.Write(uint16_t{u'x'});
+    BitStream cut;
+    WriteGolden(cut);
+    cut.SetWriteOffset(cut.GetNumberOfBitsUsed() - 40);
+    for (BitStream* stream : {&lying, &cut})
+    {
+        stream->ResetReadPointer();
+        blueprint.Unserialize(*stream, true);
+        ASSERT_NE(Metadata(), nullptr);
+        EXPECT_EQ(Metadata()->id, Sample().id) << "a failed read applies nothing";
+        EXPECT_EQ(Metadata()->sName, u"Rocket");
+    }
+    EXPECT_TRUE(refreshed.empty());
+}
+
+TEST_F(BlueprintComponentTest, TheResponseCopiesItsListAndLeavesTheRest)
+{
+    KYNBlueprintComponent& blueprint = Blueprint(Owned());
+    EXPECT_EQ(network.sentToServer, (std::vector<KYNOBJID>{kBlueprint})) << "the owner asks the server";
+    BitStream golden;
+    WriteGolden(golden);
+    golden.ResetReadPointer();
+    blueprint.Unserialize(golden, true);
+
+    GameMsgWrapper<DownloadBlueprintMetadataResponse> failed(kBlueprint);
+    failed.msg.success = false;
+    failed.msg.sName = u"Ignored";
+    Send(failed);
+    EXPECT_EQ(Metadata()->sName, u"Rocket");
+
+    GameMsgWrapper<DownloadBlueprintMetadataResponse> response(kBlueprint);
+    auto& r = response.msg;
+    r.success = true;
+    r.id = 5;
+    r.eInstanceType = 6;
+    r.eCategory = 7;
+    r.eBuildType = 8;
+    r.eModerationStatus = 9;
+    r.sName = u"Car";
+    r.sDescription = u"Blue";
+    r.CreatorID = 10;
+    r.dtCreate = 11;
+    r.PreviousID = 12;
+    r.OriginatorID = 13;
+    r.bModifyForbid = false;
+    r.bFrozen = true;
+    r.dtPublish = 14;
+    r.dtPublishEnd = 15;
+    r.iPublishPrice = 16;
+    r.iVotes = 17;
+    r.vBoundsMin = NiPoint3(5, 5, 5);
+    r.vBoundsMax = NiPoint3(6, 6, 6);
+    r.bOptimized = false;
+    r.sBricksInModelByZim = u"b";
+    r.sBehaviorsInModelByZim = u"c";
+    r.bAllBricksConnected = false;
+    r.iNumberOfBricksInModel = 18;
+    r.CreatorAccountID = 1000;
+    r.OriginatorAccountID = 1001;
+    r.sCreatorName = u"Nobody";
+    r.sOriginatorName = u"Nobody";
+    r.sPreviousName = u"Nobody";
+    Send(response);
+    BlueprintMetadata expected;
+    expected.id = 5;
+    expected.eInstanceType = 6;
+    expected.eCategory = 7;
+    expected.eBuildType = 8;
+    expected.eModerationStatus = 9;
+    expected.sName = u"Car";
+    expected.sDescription = u"Blue";
+    expected.CreatorID = 10;
+    expected.dtCreate = 11;
+    expected.PreviousID = 12;
+    expected.OriginatorID = 13;
+    expected.bFrozen = true;
+    expected.dtPublish = 14;
+    expected.dtPublishEnd = 15;
+    expected.iPublishPrice = 16;
+    expected.iVotes = 17;
+    expected.vBoundsMin = NiPoint3(5, 5, 5);
+    expected.vBoundsMax = NiPoint3(6, 6, 6);
+    expected.sBricksInModelByZim = u"b";
+    expected.sBehaviorsInModelByZim = u"c";
+    expected.iNumberOfBricksInModel = 18;
+    // Left from the replica.
+    expected.CreatorAccountID = 601;
+    expected.OriginatorAccountID = 603;
+    expected.sCreatorName = u"Ada";
+    expected.sOriginatorName = u"Bo";
+    BitStream want;
+    BitStream got;
+    KYNBlueprintComponent::WriteReplica(want, expected);
+    blueprint.Serialize(got, true);
+    EXPECT_EQ(Bits(got), Bits(want));
+    EXPECT_EQ(refreshed, (std::vector<KYNOBJID>{kBlueprint, kBlueprint}));
+
+    GameMsgWrapper<SetBlueprintModerationStatus> status(kBlueprint);
+    status.msg.newStatus = 2;
+    Send(status);
+    EXPECT_EQ(Metadata()->eModerationStatus, 2);
+}
+
+TEST_F(BlueprintComponentTest, ConfigurationSwitchesToThePlayerMadeFilesOnlyWhereNeeded)
+{
+    int asked = 0;
+    iface.answers[KYNGetUserModelFileNamesMsg::kID] = [&](BaseMessage& message)
+    {
+        auto& names = static_cast<KYNGetUserModelFileNamesMsg&>(message);
+        EXPECT_EQ(names.modelID, 99u);
+        names.renderFile = u"user/99.nif";
+        names.physicsFile = u"user/99.hkx";
+        ++asked;
+        return true;
+    };
+    struct Case
+    {
+        bool subkey;
+        const char16_t* nif;
+        const char16_t* hkx;
+        bool renderUserGen;
+        bool physicsUserGen;
+        std::u16string nifAfter;
+        std::u16string hkxAfter;
+    };
+    const Case cases[] = {
+        {false, nullptr, nullptr, false, false, u"", u""},
+        {true, nullptr, nullptr, true, true, u"user/99.nif", u"user/99.hkx"},
+        {true, u"mine.nif", nullptr, false, true, u"mine.nif", u"user/99.hkx"},
+        {true, nullptr, u"mine.hkx", true, false, u"user/99.nif", u"mine.hkx"},
+    };
+    KYNBlueprintComponent blueprint(24, &table);
+    for (const Case& c : cases)
+    {
+        KynNameValue config;
+        if (c.subkey)
+        {
+            config.SetUInt64(u"subkey", 99);
+        }
+        if (c.nif != nullptr)
+        {
+            config.SetWString(u"nif_name", c.nif);
+        }
+        if (c.hkx != nullptr)
+        {
+            config.SetWString(u"hkx_name", c.hkx);
+        }
+        blueprint.PrepareConfigData(config);
+        EXPECT_EQ(config.HasKey(u"renderUserGen"), c.renderUserGen);
+        EXPECT_EQ(config.HasKey(u"physicsUserGen"), c.physicsUserGen);
+        EXPECT_EQ(config.GetWString(u"nif_name"), c.nifAfter);
+        EXPECT_EQ(config.GetWString(u"hkx_name"), c.hkxAfter);
+    }
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(BlueprintComponentTest, ConfigDataCarriesTheModelIdAndReadinessLatches)
+{
+    Blueprint();
+    GameMsgWrapper<GetConfigData> config(kBlueprint);
+    Send(config);
+    EXPECT_TRUE(config.msg.configData.HasKey(u"subkey"));
+    EXPECT_EQ(config.msg.configData.GetUInt64(u"subkey"), 0u);
+    EXPECT_TRUE(network.sentToServer.empty()) << "without an owner nobody asks the server";
+
+    GameMsgWrapper<GetShowcaseModelReady> ready(kBlueprint);
+    ready.msg.isRenderInit = ready.msg.isPhysicsInit = true;
+    Send(ready);
+    EXPECT_FALSE(ready.msg.isRenderInit);
+    EXPECT_FALSE(ready.msg.isPhysicsInit);
+    GameMsgWrapper<RenderComponentReady> render(kBlueprint);
+    Send(render);
+    Send(ready);
+    EXPECT_TRUE(ready.msg.isRenderInit);
+    EXPECT_FALSE(ready.msg.isPhysicsInit);
+    GameMsgWrapper<PhysicsSystemLoaded> physics(kBlueprint);
+    Send(physics);
+    Send(ready);
+    EXPECT_TRUE(ready.msg.isPhysicsInit);
+}
+} // namespace
