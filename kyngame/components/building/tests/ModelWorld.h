@@ -111,6 +111,16 @@ protected:
         return Enter(std::move(object));
     }
 
+    // An object entering the world as a member of the groups (names separated by ";").
+    KYNGameObject* EnterInGroups(std::unique_ptr<KYNGameObject> object, const std::u16string& groups)
+    {
+        GameMsgWrapper<AddObject> add(object->GetObjectID());
+        add.msg.object = object.release();
+        add.msg.groups = groups;
+        KYNGameObject* added = add.msg.object;
+        return Send(add) ? added : nullptr;
+    }
+
     bool Logged(const std::u16string& text, int32_t level) const
     {
         return KynLogCapture::Get().Contains(text, level);
