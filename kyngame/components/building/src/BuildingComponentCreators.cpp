@@ -1,10 +1,17 @@
 #include "kyngame/components/building/BuildingComponentCreators.h"
 
+#include "kyngame/components/building/KYNB3BehaviorsComponent.h"
+#include "kyngame/components/building/KYNBlueprintComponent.h"
+#include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
+#include "kyngame/components/building/KYNModelBuilderComponent.h"
+#include "kyngame/components/building/KYNModuleAssemblyComponent.h"
+#include "kyngame/components/building/KYNModuleComponent.h"
 #include "kyngame/components/building/KYNPropertyComponent.h"
 #include "kyngame/components/building/KYNPropertyEditorComponent.h"
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
+#include "kyngame/components/building/KYNShowcaseModelHandlerComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
 namespace
@@ -25,4 +32,11 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     RegisterType<KYNPropertyManagementComponent>(registry, table);
     RegisterType<KYNPropertyVendorComponent>(registry, table);
     KYNPropertyEditorComponent::Register(registry, table);
+    RegisterType<KYNBlueprintComponent>(registry, table);
+    RegisterType<KYNModuleComponent>(registry, table);
+    RegisterType<KYNModelBuilderComponent>(registry, table);
+    RegisterType<KYNB3BehaviorsComponent>(registry, table);
+    RegisterType<KYNCustomBuildAssemblyComponent>(registry, table);
+    RegisterType<KYNModuleAssemblyComponent>(registry, table);
+    RegisterType<KYNShowcaseModelHandlerComponent>(registry, table);
 }

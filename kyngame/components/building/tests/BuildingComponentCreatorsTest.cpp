@@ -1,12 +1,19 @@
-// The object loader's property components by their component types.
+// The object loader's property and model components by their component types.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/components/building/BuildingComponentCreators.h"
+#include "kyngame/components/building/KYNB3BehaviorsComponent.h"
+#include "kyngame/components/building/KYNBlueprintComponent.h"
+#include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
+#include "kyngame/components/building/KYNModelBuilderComponent.h"
+#include "kyngame/components/building/KYNModuleAssemblyComponent.h"
+#include "kyngame/components/building/KYNModuleComponent.h"
 #include "kyngame/components/building/KYNPropertyComponent.h"
 #include "kyngame/components/building/KYNPropertyEditorComponent.h"
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
+#include "kyngame/components/building/KYNShowcaseModelHandlerComponent.h"
 #include "kyngame/components/inventory/KYNItemComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -50,6 +57,29 @@ TEST_F(BuildingComponentCreatorsTest, EachPropertyTypeMakesItsComponentWithTheRo
         {43, [](KYNComponent* c) { return dynamic_cast<KYNPropertyEntranceComponent*>(c) != nullptr; }},
         {45, [](KYNComponent* c) { return dynamic_cast<KYNPropertyManagementComponent*>(c) != nullptr; }},
         {65, [](KYNComponent* c) { return dynamic_cast<KYNPropertyVendorComponent*>(c) != nullptr; }},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<KYNComponent> made = Create(c.type, 300 + c.type);
+        ASSERT_NE(nullptr, made) << c.type;
+        EXPECT_TRUE(c.is(made.get())) << c.type;
+        EXPECT_EQ(300 + c.type, made->GetComponentID());
+    }
+}
+TEST_F(BuildingComponentCreatorsTest, EachModelTypeMakesItsComponentWithTheRowsID)
+{
+    const struct
+    {
+        int32_t type;
+        std::function<bool(KYNComponent*)> is;
+    } cases[] = {
+        {24, [](KYNComponent* c) { return dynamic_cast<KYNBlueprintComponent*>(c) != nullptr; }},
+        {28, [](KYNComponent* c) { return dynamic_cast<KYNModuleComponent*>(c) != nullptr; }},
+        {38, [](KYNComponent* c) { return dynamic_cast<KYNModelBuilderComponent*>(c) != nullptr; }},
+        {42, [](KYNComponent* c) { return dynamic_cast<KYNB3BehaviorsComponent*>(c) != nullptr; }},
+        {59, [](KYNComponent* c) { return dynamic_cast<KYNCustomBuildAssemblyComponent*>(c) != nullptr; }},
+        {61, [](KYNComponent* c) { return dynamic_cast<KYNModuleAssemblyComponent*>(c) != nullptr; }},
+        {62, [](KYNComponent* c) { return dynamic_cast<KYNShowcaseModelHandlerComponent*>(c) != nullptr; }},
     };
     for (const auto& c : cases)
     {
