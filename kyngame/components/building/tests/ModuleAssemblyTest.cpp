@@ -1,6 +1,7 @@
 #include "ModelWorld.h"
 
 #include "kyngame/components/building/KYNModuleAssemblyComponent.h"
+#include "kyngame/components/building/KYNModuleComponent.h"
 #include "kyngame/components/building/ModuleAssembly.h"
 #include "kyngame/components/physics/KYNSimplePhysComponent.h"
 
@@ -520,5 +521,47 @@ TEST_F(ModuleAssemblyTest, TheObjectLoaderBuildsNoModelOrBodyOfItsOwn)
     assembly.PrepareConfigData(config);
     EXPECT_TRUE(config.GetBool(u"CreateNULLRender"));
     EXPECT_TRUE(config.GetBool(u"CreateNULLPhysics"));
+}
+} // namespace
+
+namespace
+{
+// The game data shipped in res/: its rocket of three modules reads as one three-part assembly.
+class ShippedRocketTest : public GameObjWorldTest
+{
+protected:
+    ShippedRocketTest()
+    {
+        settings.SetBool(u"USEDB", false);
+        settings.SetWString(u"DBFILE", u"../../../../res/zorvtest.xml");
+        settings.SetBool(u"LOADQVPDB", false);
+        KYNDataCacheService::Environment environment;
+        environment.table = &table;
+        environment.exitProcess = [](int) { ADD_FAILURE() << "the shipped game data did not load"; };
+        GetKYNDataCacheService().CreateDataCache(environment);
+    }
+};
+
+TEST_F(ShippedRocketTest, TheSampleRocketIsAThreePartAssemblyOfItsModules)
+{
+    KYNModuleAssemblyComponent assembly(7010, &table);
+    EXPECT_TRUE(assembly.LoadDataFromTemplate(false));
+    EXPECT_EQ(assembly.GetPartCount(), 3);
+    EXPECT_EQ(assembly.GetConnections().size(), 2u);
+    EXPECT_EQ(assembly.GetCreatedPhysicsID(), 7010);
+    for (const int32_t module : {7001, 7002, 7003})
+    {
+        KYNModuleComponent part(module, &table);
+        EXPECT_TRUE(part.LoadDataFromTemplate(false)) << module;
+        EXPECT_EQ(part.GetPartCode(), module - 7000);
+        EXPECT_EQ(part.GetBuildType(), 1);
+        NiPoint3 translation(9, 9, 9);
+        NiQuaternion rotation;
+        std::string render;
+        std::string physics;
+        std::vector<int32_t> effects;
+        ModuleAssembly::GetModuleData(&table, module, translation, rotation, render, physics, effects);
+        EXPECT_EQ(translation, NiPoint3(0, 2.0f * static_cast<float>(7002 - module), 0)) << module;
+    }
 }
 } // namespace
