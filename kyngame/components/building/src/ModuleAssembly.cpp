@@ -67,6 +67,18 @@ template <typename Visit> void VisitRegistry(KYNInterfaceTable* table, ZIM templ
         visit(type, id);
     }
 }
+// The non-zero effect1 to effect6 of a RenderComponent row, in column order.
+void AppendEffectsOfRow(const TMapTableColumns* row, std::vector<int32_t>& effects)
+{
+    for (const char16_t* column : kEffectColumns)
+    {
+        int32_t effect = 0;
+        if (GetDBValueInt32(row, kRenderTable, column, effect) && effect != 0)
+        {
+            effects.push_back(effect);
+        }
+    }
+}
 } // namespace
 
 bool ModuleAssembly::ParseAssemblyXML(const std::string& text, int32_t& partCount, int32_t& rootPart,
@@ -169,15 +181,7 @@ void ModuleAssembly::ParseModuleXML(const std::string& text, NiPoint3& translati
 void ModuleAssembly::AppendRenderEffects(KYNInterfaceTable* table, int32_t renderComponentID,
                                          std::vector<int32_t>& effects)
 {
-    const TMapTableColumns* row = GameDataRow(table, kRenderTable, renderComponentID);
-    for (const char16_t* column : kEffectColumns)
-    {
-        int32_t effect = 0;
-        if (GetDBValueInt32(row, kRenderTable, column, effect) && effect != 0)
-        {
-            effects.push_back(effect);
-        }
-    }
+    AppendEffectsOfRow(GameDataRow(table, kRenderTable, renderComponentID), effects);
 }
 
 int32_t ModuleAssembly::FirstComponentID(KYNInterfaceTable* table, ZIM templateID, int32_t componentType)
@@ -223,7 +227,7 @@ void ModuleAssembly::GetModuleData(KYNInterfaceTable* table, ZIM templateID, NiP
     GetDBValueString(GameDataRow(table, kModuleTable, moduleID), kModuleTable, u"xml", placement);
     const TMapTableColumns* render = GameDataRow(table, kRenderTable, renderID);
     GetDBValueString(render, kRenderTable, u"render_asset", renderAsset);
-    AppendRenderEffects(table, renderID, effects);
+    AppendEffectsOfRow(render, effects);
     GetDBValueString(GameDataRow(table, kPhysicsTable, physicsID), kPhysicsTable, u"physics_asset",
                      physicsAsset);
     ParseModuleXML(placement, translation, rotation);
