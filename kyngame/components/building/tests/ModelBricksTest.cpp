@@ -6,6 +6,8 @@
 
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
 #include "kyngame/NetworkSendGameMessageMsg.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynutil/GFxValue.h"
 
 #include "gamemessages/BitStream.h"
@@ -13,6 +15,9 @@
 #include "gamemessages/ControlBehaviors.h"
 #include "gamemessages/GetModelZIM.h"
 #include "gamemessages/GetPropertyBudgetInfo.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
 #include "gamemessages/SetDestroyableModelBricks.h"
 #include "gamemessages/SetModelToBuild.h"
 #include "gamemessages/SpawnModelBricks.h"
@@ -168,6 +173,54 @@ TEST_F(B3BehaviorsTest, OnlyABehaviourItemIsForwardedAndTheBudgetCountsTheReplic
     GameMsgWrapper<GetPropertyBudgetInfo> budget(kModel);
     Send(budget);
     EXPECT_EQ(budget.msg.behaviorCount, 5u);
+}
+
+// The world editor is on while the case runs: the process's level interface says so.
+class B3BehaviorsEditorTest : public B3BehaviorsTest
+{
+protected:
+    B3BehaviorsEditorTest()
+    {
+        editorLevel.Answer<LevelIsQMActiveMsg>([](LevelIsQMActiveMsg&) { return true; });
+        GetKYNInterfaceTable().RegisterInterface(&editorLevel);
+    }
+    ~B3BehaviorsEditorTest() override
+    {
+        DeleteAllObjects();
+        GetKYNInterfaceTable().UnregisterInterface(&editorLevel);
+    }
+    bool Pull()
+    {
+        GameMsgWrapper<QMAttributesPull> pull(kModel);
+        Send(pull);
+        EXPECT_TRUE(pull.msg.attributes.HasKey(u"b3b_noDynamic"));
+        return pull.msg.wantsSpawned;
+    }
+    RecordingInterface editorLevel{8};
+};
+
+TEST_F(B3BehaviorsEditorTest, DynamicBehavioursAskForTheModelToBeSpawned)
+{
+    Model(0);
+    EXPECT_TRUE(Pull());
+    QMControlManager controls;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameMsgWrapper<QMControlsPull> pull(kModel);
+        pull.msg.controls = &controls;
+        Send(pull);
+        EXPECT_TRUE(pull.msg.wantsSpawned);
+    }
+    ASSERT_TRUE(controls.HasControlGroup(u"B3Behaviors"));
+    EXPECT_EQ(controls.GetGroups().at(u"B3Behaviors").size(), 1u) << "the group is offered once";
+
+    GameMsgWrapper<QMAttributesPush> push(kModel);
+    push.msg.attributes.SetBool(u"b3b_noDynamic", true);
+    Send(push);
+    EXPECT_FALSE(Pull());
+    DeleteAllObjects();
+    Model(0, true);
+    EXPECT_FALSE(Pull());
 }
 
 // The model builder on its own object at (10, 0, 0), building template 40 (brickModels/Castle.qbxml).
