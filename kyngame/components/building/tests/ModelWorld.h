@@ -43,6 +43,14 @@ protected:
         };
         KynLogCapture::Get().Clear();
     }
+    // The objects go while the fixture is whole: their last messages still reach the recorders above.
+    void TearDown() override
+    {
+        DeleteAllObjects();
+        iface.onGameMessage = nullptr;
+        iface.onPost = nullptr;
+        onHeard = nullptr;
+    }
 
     // A node with named child nodes, as a loaded model's root.
     static NiNodePtr Model(const std::string& name, std::initializer_list<const char*> children = {})
