@@ -88,7 +88,9 @@ TEST_F(ShippedGameDataTest, ObjectsComponentsAndTheirTablesReadTogether)
         {11, u"ItemComponent"},
         {17, u"InventoryComponent"},
         {23, nullptr},
+        {28, u"ModuleComponent"},
         {35, u"MannikComponent"},
+        {61, u"ModularBuildComponent"},
         {67, nullptr},
     };
     TMapMappedObjects objects;
