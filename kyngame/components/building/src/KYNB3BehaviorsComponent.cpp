@@ -88,6 +88,8 @@ void KYNB3BehaviorsComponent::Unserialize(BitStream& stream, bool)
 void KYNB3BehaviorsComponent::Startup(KYNGameObject* owner)
 {
     KYNComponent::Startup(owner);
+    // The destructor cancels through it, when the owner may already be half gone.
+    mTable = &Table();
     RegisterMessages(*this, kMessages);
     if (KYNLevel::IsQMActive())
     {
