@@ -7,7 +7,10 @@
 
 #include "client/KYNMainStateMachine.h"
 #include "client/KYNTranslator.h"
+#include "kyngame/NetworkSendPacketMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/KYNLevel.h"
+#include "kynnetclient/PacketHeader.h"
 #include "kynui/UISendMessage.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynTextHelpers.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <limits>
 #include <type_traits>
@@ -287,4 +291,39 @@ int32_t SlashCommandClientState()
         return main->GetCurrentState();
     }
     return machine == nullptr || machine->GetStates().empty() ? -1 : machine->GetStates().back();
+}
+
+void SendWorldPacket(uint32_t packetID, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> bytes(PacketHeader::kSize);
+    PacketHeader header;
+    header.InitWorldServer(packetID);
+    header.Write(bytes.data());
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    NetworkSendPacketMsg send;
+    send.packet = bytes.data();
+    send.length = static_cast<int32_t>(bytes.size());
+    SendToInterface(KYN_INTERFACE_NETWORK, send);
+}
+
+std::u16string SlashCommandFormat(size_t maxUnits, const char16_t* format, ...)
+{
+    std::vector<char16_t> buffer(maxUnits + 1, u'\0');
+    va_list args;
+    va_start(args, format);
+    KynSnprintfV(buffer.data(), maxUnits, format, args);
+    va_end(args);
+    // A longer text fills the buffer without its terminator; the last unit stays one.
+    buffer[maxUnits] = u'\0';
+    return std::u16string(buffer.data());
+}
+
+bool RefusedInEditor(const std::u16string& word)
+{
+    if (!KYNLevel::IsQMActive())
+    {
+        return false;
+    }
+    PrintQMSlashCommandError(word);
+    return true;
 }

@@ -490,18 +490,25 @@ namespace
 {
 TEST_F(SlashCommandHandlersTest, ACommandOfAnotherFamilyLogsOnceThatItIsNotPartOfThisClient)
 {
-    Type(u"/getattr life");
-    Type(u"/GETATTR maxlife");
-    Type(u"/reloadshaders");
-    Type(u"/shaders");
+    // Two commands of a family not carried, one with two triggers, as a table row naming the placeholder
+    // makes them.
+    SlashCommandEntry* first = system.CreateCommand(&SlashCommandUnbuilt, 0, u"", 15);
+    ASSERT_TRUE(system.RegisterTrigger(u"notcarried", first));
+    SlashCommandEntry* second = system.CreateCommand(&SlashCommandUnbuilt, 0, u"", 15);
+    ASSERT_TRUE(system.RegisterTrigger(u"elsewhere", second));
+    ASSERT_TRUE(system.RegisterTrigger(u"otherwise", second));
+    Type(u"/notcarried life");
+    Type(u"/NOTCARRIED maxlife");
+    Type(u"/elsewhere");
+    Type(u"/otherwise");
     size_t lines = 0;
     for (const auto& [level, text] : KynLogCapture::Get().lines)
     {
         lines += level == 2 && text.find(u"is not part of this client") != std::u16string::npos ? 1 : 0;
     }
     EXPECT_EQ(2u, lines) << "once per command, whichever trigger names it";
-    EXPECT_TRUE(Logged(u"\"getattr\" is not part of this client"));
-    EXPECT_TRUE(Logged(u"\"reloadshaders\" is not part of this client"));
+    EXPECT_TRUE(Logged(u"\"notcarried\" is not part of this client"));
+    EXPECT_TRUE(Logged(u"\"elsewhere\" is not part of this client"));
     EXPECT_TRUE(chat.empty());
 }
 

@@ -26,7 +26,15 @@ enum KynWorldPacket : uint32_t
     MSG_WORLD_CLIENT_LOGIN_REQUEST = 4,
     MSG_WORLD_CLIENT_GAME_MSG = 5,
     MSG_WORLD_CLIENT_CHARACTER_DELETE_REQUEST = 6,
+    // The developer commands' map transfers: reload (header only), push and pull (what and which scene),
+    // lock (1 lock, 0 unlock).
+    MSG_WORLD_CLIENT_MAP_RELOAD = 9,
+    MSG_WORLD_CLIENT_MAP_PUSH = 10,
+    MSG_WORLD_CLIENT_MAP_PULL = 12,
+    MSG_WORLD_CLIENT_MAP_LOCK = 13,
     MSG_WORLD_CLIENT_HTTP_MONITOR_INFO_REQUEST = 15,
+    MSG_WORLD_CLIENT_SLASH_DEBUG_SCRIPTS = 16,
+    MSG_WORLD_CLIENT_MODELS_CLEAR = 17,
     MSG_WORLD_CLIENT_LEVEL_LOAD_COMPLETE = 19,
     MSG_WORLD_CLIENT_TMP_GUILD_CREATE = 20,
     MSG_WORLD_CLIENT_MAIL = 23,
@@ -39,6 +47,8 @@ enum KynWorldPacket : uint32_t
     MSG_WORLD_CLIENT_BLUEPRINT_SAVE_REQUEST = 27,
     MSG_WORLD_CLIENT_BLUEPRINT_LOAD_AUTOSAVE_REQUEST = 28,
     MSG_WORLD_CLIENT_BLUEPRINT_LOAD_ITEM_REQUEST = 29,
+    // The packet blaster's test packet: the header alone, which the server counts.
+    MSG_WORLD_CLIENT_PACKET_BLASTER_TEST = 123121,
 };
 
 // Packets to the chat server (routed through the world server).

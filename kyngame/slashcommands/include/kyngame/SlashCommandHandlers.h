@@ -145,5 +145,38 @@ void SlashCommandSetTooltipFlag(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandSetFlag(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandGetFlag(KYNOBJID issuer, const std::u16string& line);
 
+// Objects around the player, their attributes, client-side spawns, loot rolls, data and physics reloads,
+// and the render and performance displays.
+void SlashCommandSearch(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSearchSpawners(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRollLoot(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetAttr(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetAttr(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSpawnClient(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleTacArc(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReloadPhysics(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReloadDB(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReloadShaders(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleShaderFlags(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetTerrainLOD(KYNOBJID issuer, const std::u16string& line);
+// The debug pages: "on <page>" shows page 1 to 20, anything else hides them; also run by the audio commands.
+void SlashCommandShowDebug(KYNOBJID issuer, const std::u16string& line);
+
+// The current map's files between the client and the world server, the map lock and the map reload. The
+// scene commands take the kind of transfer: 1 the scene, 4 its triggers.
+void SlashCommandTestmap(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReloadMap(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGenerateNavMesh(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPushMap(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPullMap(KYNOBJID issuer, const std::u16string& line);
+template <uint8_t kKind> void SlashCommandPushSceneImpl(KYNOBJID issuer, const std::u16string& line);
+template <uint8_t kKind> void SlashCommandPullSceneImpl(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPushTerrain(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPullTerrain(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPushZone(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPullZone(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLockMap(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandUnlockMap(KYNOBJID issuer, const std::u16string& line);
+
 // What the commands of the families this client does not carry yet run: a level-2 line, once per command.
 void SlashCommandUnbuilt(KYNOBJID issuer, const std::u16string& line);

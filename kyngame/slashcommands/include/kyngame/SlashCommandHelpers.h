@@ -59,6 +59,14 @@ KYNOBJID FindPropertyContainingPoint(const NiPoint3& point);
 // stays the terminator; the field is zero-filled beforehand.
 void WritePacketText(uint8_t* field, const std::u16string& text, size_t units);
 
+// A world-server packet: the header with the packet id, then the body as given, handed to the network
+// interface for the world connection.
+void SendWorldPacket(uint32_t packetID, const std::vector<uint8_t>& body = {});
+// The format filled as the wide printf would, cut to at most maxUnits units.
+std::u16string SlashCommandFormat(size_t maxUnits, const char16_t* format, ...);
+// True, after the world editor's refusal line for the word, while the world editor is on.
+bool RefusedInEditor(const std::u16string& word);
+
 // Sends a game message to its target through the game-object interface; true when it was answered.
 bool SendSlashCommandMessage(BaseMessage& wrapper);
 template <typename Msg> bool SendToObject(GameMsgWrapper<Msg>& wrapper)
