@@ -749,6 +749,11 @@ bool KynNetClient::SendPacket(const uint8_t* packet, uint32_t length)
     case KYN_CONN_AUTH:
         return SendOn(KYN_CONN_AUTH, packet, length, header.packetID);
     case KYN_CONN_WORLD:
+        if (header.packetID == MSG_WORLD_CLIENT_HTTP_MONITOR_INFO_REQUEST && length > PacketHeader::kSize &&
+            packet[PacketHeader::kSize] != 0)
+        {
+            mMonitorPageUntilMs = mClock->ReadMilliseconds() + kMonitorPageWaitMs;
+        }
         return SendOn(KYN_CONN_WORLD, packet, length, header.packetID);
     case KYN_CONN_CHAT:
     {
@@ -895,7 +900,10 @@ void KynNetClient::Process_World_HttpMonitorInfoResponse(BitStream& body)
         }
     }
     KynChatLine::Show(mTable, pages);
-    if (flags[0] != 0)
+    // Only an answer to a request that asked for the page opens it, once.
+    const bool pageAsked = mMonitorPageUntilMs != 0 && mClock->ReadMilliseconds() <= mMonitorPageUntilMs;
+    mMonitorPageUntilMs = 0;
+    if (flags[0] != 0 && pageAsked)
     {
         // Built from our own connection's address and a number: nothing of the server's text reaches the
         // opener.

@@ -1,4 +1,5 @@
 #include "NetClientFixture.h"
+#include "platform/system/SystemDesktop.h"
 
 #include "gamemessages/BitStream.h"
 #include "gamemessages/PlayFXEffect.h"
@@ -554,6 +555,71 @@ TEST_F(NetClientFixture, HttpMonitorAnswerIsShownAsThreeChatLines)
         (std::vector<std::u16string>{u"Current World Server IP: 127.0.0.1", u"Server Http Monitor Port: 8080",
                                      u"Supported pages: sum, who, objects"}),
         lines);
+}
+
+// A clock the test moves by hand.
+class HandClock : public SystemClock
+{
+public:
+    int64_t ReadCounter() const override { return ms; }
+    int64_t GetFrequency() const override { return 1000; }
+    int64_t ms = 1000;
+};
+
+// The monitor page opens only for the answer to a request that asked for it within the last minute.
+TEST_F(NetClientFixture, HttpMonitorPageOpensOnlyForAnAskedAnswer)
+{
+    EnterWorld();
+    HandClock clock;
+    network->GetClient().SetClock(clock);
+    std::vector<std::string> opened;
+    const SystemDesktop::Launcher previous = SystemDesktop::SetLauncher(
+        [&opened](const std::string&, const std::vector<std::string>& arguments)
+        {
+            opened.push_back(arguments.empty() ? std::string() : arguments.back());
+            return true;
+        });
+    auto request = [this](uint8_t open)
+    {
+        std::vector<uint8_t> bytes(PacketHeader::kSize + 1, 0);
+        PacketHeader header;
+        header.InitWorldServer(MSG_WORLD_CLIENT_HTTP_MONITOR_INFO_REQUEST);
+        header.Write(bytes.data());
+        bytes[PacketHeader::kSize] = open;
+        EXPECT_TRUE(network->GetClient().SendPacket(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    };
+    auto answer = [this]()
+    {
+        BitStream body;
+        PacketHeader header;
+        header.connectionType = KYN_CONN_CLIENT;
+        header.packetID = MSG_CLIENT_HTTP_MONITOR_INFO_RESPONSE;
+        header.Write(body);
+        body.Write(uint16_t(8080));
+        for (uint8_t flag : {1, 1, 0, 0, 0})
+        {
+            body.Write(flag);
+        }
+        network->GetClient().HandlePacket(KYN_CONN_WORLD, body.GetData(), body.GetNumberOfBytesUsed());
+    };
+    const std::vector<std::string> page{"http://127.0.0.1:8080/sum"};
+
+    answer();
+    EXPECT_TRUE(opened.empty()) << "an answer nobody asked for";
+    request(0);
+    answer();
+    EXPECT_TRUE(opened.empty()) << "asked for the information only";
+    request(1);
+    answer();
+    EXPECT_EQ(page, opened);
+    answer();
+    EXPECT_EQ(page, opened) << "the flag is cleared by the answer";
+    opened.clear();
+    request(1);
+    clock.ms += KynNetClient::kMonitorPageWaitMs + 1;
+    answer();
+    EXPECT_TRUE(opened.empty()) << "the wait ran out";
+    SystemDesktop::SetLauncher(previous);
 }
 
 // Packets a broken or hostile server might send; none may reach another interface.

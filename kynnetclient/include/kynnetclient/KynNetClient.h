@@ -8,6 +8,7 @@
 #include "kynnetclient/KynNetTransport.h"
 #include "kynnetclient/KynPacketHistory.h"
 #include "kynnetclient/PacketHeader.h"
+#include "platform/system/SystemClock.h"
 
 #include <cstdint>
 #include <map>
@@ -103,6 +104,10 @@ public:
     size_t GetPendingChatReceipts() const { return mChatReceipts.size(); }
     // The packets dropped as damaged or unknown since the start.
     uint32_t GetDroppedPacketCount() const { return mDroppedPackets; }
+    // The clock of the monitor page's waiting time; the process's clock unless a test sets its own.
+    void SetClock(const SystemClock& clock) { mClock = &clock; }
+    // How long a monitor request that asked for the page waits for its answer.
+    static constexpr uint64_t kMonitorPageWaitMs = 60000;
 
     // Handlers of the packets servers send; each gets the body after the header.
     void Process_Auth_LoginResponse(BitStream& body);
@@ -218,6 +223,10 @@ private:
     std::unique_ptr<KynClientMailManager> mMailManager;
     std::unique_ptr<KynReplicaConstructionHandler> mConstructionHandler;
     uint32_t mDroppedPackets = 0;
+    const SystemClock* mClock = &SystemClock::Default();
+    // Until when a monitor answer may open the monitor page: set when a request asking for it is sent, so
+    // that an answer nobody asked to open opens nothing. 0: none waits.
+    uint64_t mMonitorPageUntilMs = 0;
     // Reused for every outgoing game message so that sending does not allocate.
     std::unique_ptr<BitStream> mSendStream;
 };
