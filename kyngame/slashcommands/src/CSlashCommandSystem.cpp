@@ -5,6 +5,7 @@
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kyngame/components/shared/ComponentTimers.h"
 
+#include "gamemessages/GameMessageRegistry.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynTextHelpers.h"
@@ -276,4 +277,14 @@ int32_t SlashCommandResumeTimer::timerCall()
 int64_t CSlashCommandSystem::DefaultCalendarNow()
 {
     return static_cast<int64_t>(std::time(nullptr));
+}
+
+const GameMessageCreatorBase* CSlashCommandSystem::FindGameMessage(const std::string& name) const
+{
+    return mMessageFinder ? mMessageFinder(name) : GameMessageRegistry::Instance().FindCreatorByName(name);
+}
+
+std::unique_ptr<HighResTimer> CSlashCommandSystem::MakeTimer() const
+{
+    return mTimerMaker ? mTimerMaker() : std::make_unique<HighResTimer>();
 }

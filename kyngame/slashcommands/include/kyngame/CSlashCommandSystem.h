@@ -3,6 +3,8 @@
 #include "kyngame/KYNTimerCallback.h"
 
 #include "gamemessages/GameIds.h"
+#include "gamemessages/GameMessageCreatorBase.h"
+#include "kynutil/HighResTimer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +124,14 @@ public:
     int64_t CalendarNow() const { return mCalendarClock ? mCalendarClock() : DefaultCalendarNow(); }
     void SetCalendarClock(std::function<int64_t()> clock) { mCalendarClock = std::move(clock); }
     static int64_t DefaultCalendarNow();
+    // The message path test's game message classes by exact name (the process's registry unless a caller
+    // sets a finder of its own) and its stopwatch (null: none could be made).
+    using MessageFinder = std::function<const GameMessageCreatorBase*(const std::string& name)>;
+    using TimerMaker = std::function<std::unique_ptr<HighResTimer>()>;
+    const GameMessageCreatorBase* FindGameMessage(const std::string& name) const;
+    void SetGameMessageFinder(MessageFinder finder) { mMessageFinder = std::move(finder); }
+    std::unique_ptr<HighResTimer> MakeTimer() const;
+    void SetTimerMaker(TimerMaker maker) { mTimerMaker = std::move(maker); }
     // True the first time for each entry: what a handler that reports itself once per command asks.
     bool FirstReport(const SlashCommandEntry* entry) { return mReported.insert(entry).second; }
 
@@ -136,6 +146,8 @@ private:
     bool mReplaying = false;
     KYNInterfaceTable* mTable;
     std::function<int64_t()> mCalendarClock;
+    MessageFinder mMessageFinder;
+    TimerMaker mTimerMaker;
     // Made but not yet named by a trigger; the command map owns the others.
     std::vector<std::unique_ptr<SlashCommandEntry>> mUnregistered;
     std::set<const SlashCommandEntry*> mReported;

@@ -3,6 +3,7 @@
 #include "gamemessages/GameIds.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <string>
 
@@ -177,6 +178,52 @@ void SlashCommandPushZone(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandPullZone(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandLockMap(KYNOBJID issuer, const std::u16string& line);
 void SlashCommandUnlockMap(KYNOBJID issuer, const std::u16string& line);
+
+// The audio library's switches, logs, dumps, statistics pages, graphics and mixer.
+void SlashCommandKVAudio(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioToggleDebugLogging(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioMusicToggleDebugLogging(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioDump(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioMusicDump(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioDebug(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioMusicDebug(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioMixerDebug(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioAmbientDebug(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKVAudioGraphics(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandMuteKVAudioMixerCategory(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandUnmuteKVAudioMixerCategory(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandActivateKVAudioMixerProgram(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDeactivateKVAudioMixerProgram(KYNOBJID issuer, const std::u16string& line);
+
+// The physics layer's diagnostic files and visual debugger, the possessed vehicle and the racing planes.
+void SlashCommandPrintHKMem(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGenTerrainHKX(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGenBBBHKX(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandFindBadHKX(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandHavokSnapshot(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandVisualDebugText(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandVisualDebugRayCasts(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDepossess(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandVehicleDebugCollisions(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetPowerslideMethod(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetPowerslideLockWheels(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleRacingPlanes(KYNOBJID issuer, const std::u16string& line);
+
+// Object templates by name, the world server's monitor, and the object list file.
+void SlashCommandFindObject(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetHttpMonInfo(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandOpenHttpMon(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandLogObjectList(KYNOBJID issuer, const std::u16string& line);
+
+// The game message path's timing, the packet blaster, object reports, script debugging and the locale.
+void SlashCommandTestMessagePerf(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPacketBlaster(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetObjectReport(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDebugScripts(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTestLanguage(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReloadLangXml(KYNOBJID issuer, const std::u16string& line);
+// The locale file the client reads from a working folder: beside a "res" folder, else inside the folder.
+std::filesystem::path LocaleFileFor(const std::filesystem::path& workingFolder);
 
 // What the commands of the families this client does not carry yet run: a level-2 line, once per command.
 void SlashCommandUnbuilt(KYNOBJID issuer, const std::u16string& line);
