@@ -40,7 +40,9 @@
 #include "kynresmgr2/ResMgrLoader.h"
 #include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrMsg11003.h"
+#include "kynresmgr2/ResMgrMsg11015.h"
 #include "kynresmgr2/ResMgrMsg11016.h"
+#include "kynresmgr2/ResMgrMsg11017.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
 #include "kynresmgr2/ResMgrMsg11023.h"
@@ -53,6 +55,7 @@
 #include "kynresmgr2/ResMgrRawFileLoader.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynresmgr2/ResMgrSceneFileLoader.h"
+#include "kynresmgr2/ResMgrSplineRibbon.h"
 #include "kynresmgr2/ResMgrTerrainFileLoader.h"
 #include "kynresmgr2/ResMgrTextureLoader.h"
 #include "kynresmgr2/ResMgrZoneAssetsLoader.h"
@@ -499,6 +502,15 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
     case ResMgrDumpAllMsg::kID:
         m_cache->DumpAll(static_cast<ResMgrDumpAllMsg*>(message)->force != 0);
         return true;
+    case ResMgrMsg11015::kID:
+        m_cache->DumpAnimations();
+        return true;
+    case ResMgrMsg11017::kID:
+    {
+        auto* spline = static_cast<ResMgrMsg11017*>(message);
+        spline->node = BuildSplineRibbon(*spline);
+        return spline->node != nullptr;
+    }
     case ResMgrMsg11016::kID:
     {
         auto* flush = static_cast<ResMgrMsg11016*>(message);

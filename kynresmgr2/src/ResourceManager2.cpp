@@ -95,6 +95,18 @@ size_t ResourceManager2::DumpPhysicsResources()
     return released;
 }
 
+size_t ResourceManager2::DumpAnimations()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    size_t released = 0;
+    for (const Cache cache : {kAnimationModelCache, kSequenceCache})
+    {
+        released += m_caches[cache].size();
+        m_caches[cache].clear();
+    }
+    return released;
+}
+
 size_t ResourceManager2::GetCount(Cache cache) const
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -9,6 +9,8 @@
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrMsg11015.h"
+#include "kynresmgr2/ResMgrMsg11017.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
 #include "kynresmgr2/ResMgrMsg11025.h"
@@ -20,8 +22,10 @@
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiLines.h"
+#include "platform/engine/NiTriStrips.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cstring>
 #include <filesystem>
@@ -426,6 +430,90 @@ TEST_F(ResMgrInterfaceTest, FlushAndDumpReleaseCachedAssets)
     table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &dump, KYN_MSG_SITE);
     EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 0u);
     EXPECT_EQ(held->GetRefCount(), 1u);
+}
+
+TEST_F(ResMgrInterfaceTest, AnimationReloadEmptiesOnlyTheAnimationCaches)
+{
+    Start();
+    ResourceManager2& caches = resmgr->GetResourceManager();
+    NiPointer<ResMgrFileData> held = new ResMgrFileData({1});
+    caches.Add(ResourceManager2::kAnimationModelCache, "models/walker.kfm", held, 10);
+    caches.Add(ResourceManager2::kSequenceCache, "anims/walk.kf", new ResMgrFileData({2}), 10);
+    caches.Add(ResourceManager2::kModelCache, "models/rock.nif", new ResMgrFileData({3}), 10);
+    ResMgrMsg11015 reload;
+    EXPECT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &reload, KYN_MSG_SITE));
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kAnimationModelCache), 0u)
+        << "held elsewhere, released all the same";
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kSequenceCache), 0u);
+    EXPECT_EQ(caches.GetCount(ResourceManager2::kModelCache), 1u);
+    EXPECT_EQ(held->GetRefCount(), 1u);
+}
+
+namespace
+{
+ResMgrMsg11017 SplineOf(int32_t count, float step)
+{
+    ResMgrMsg11017 spline;
+    spline.pointCount = count;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        spline.points.emplace_back(static_cast<float>(i) * 10.0f, 0.0f, 0.0f);
+        spline.ups.emplace_back(0.0f, 1.0f, 0.0f);
+        spline.colors.emplace_back(0.0f, 0.3f, 0.9f, 1.0f);
+    }
+    spline.step = step;
+    return spline;
+}
+} // namespace
+
+TEST_F(ResMgrInterfaceTest, SplineRibbonsAreRefusedForBadStepsAndTooFewPoints)
+{
+    Start();
+    struct Refused
+    {
+        int32_t count;
+        float step;
+    };
+    for (const Refused& c : std::vector<Refused>{{6, 0.0f},
+                                                 {6, -0.1f},
+                                                 {6, 1.5f},
+                                                 {3, 0.1f},
+                                                 {0, 0.5f},
+                                                 {-2, 0.5f},
+                                                 {6, std::numeric_limits<float>::quiet_NaN()}})
+    {
+        ResMgrMsg11017 spline = SplineOf(std::max(c.count, 0), c.step);
+        spline.pointCount = c.count;
+        EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &spline, KYN_MSG_SITE))
+            << c.count << " " << c.step;
+        EXPECT_EQ(spline.node, nullptr);
+    }
+    // A count above the lists' length reads nothing past them.
+    ResMgrMsg11017 longer = SplineOf(4, 0.5f);
+    longer.pointCount = 9;
+    EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &longer, KYN_MSG_SITE));
+}
+
+TEST_F(ResMgrInterfaceTest, SplineRibbonRunsThroughTheInnerPoints)
+{
+    Start();
+    ResMgrMsg11017 spline = SplineOf(6, 0.5f);
+    spline.width = 4.0f;
+    ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &spline, KYN_MSG_SITE));
+    ASSERT_NE(spline.node, nullptr);
+    ASSERT_EQ(spline.node->GetChildCount(), 1u);
+    auto* strip = NiDynamicCast<NiTriStrips>(spline.node->GetAt(0));
+    ASSERT_NE(strip, nullptr);
+    const NiGeometryData* data = strip->GetModelData();
+    // Three segments of two samples each and the closing point: seven pairs.
+    ASSERT_EQ(data->GetVertexCount(), 14u);
+    const NiPoint3* vertex = data->GetVertices();
+    // From the second point (10, 0, 0) to the last but one (40, 0, 0), two units either side of the curve.
+    EXPECT_EQ(vertex[0], NiPoint3(10.0f, -2.0f, 0.0f));
+    EXPECT_EQ(vertex[1], NiPoint3(10.0f, 2.0f, 0.0f));
+    EXPECT_EQ(vertex[2], NiPoint3(15.0f, -2.0f, 0.0f));
+    EXPECT_EQ(vertex[13], NiPoint3(40.0f, 2.0f, 0.0f));
+    EXPECT_FLOAT_EQ(data->GetColors()[0].b, 0.9f);
 }
 
 namespace

@@ -37,6 +37,9 @@ public:
     // number released.
     size_t DumpAll(bool force);
     size_t DumpPhysicsResources();
+    // Releases every animated model and animation sequence, so that animations are read again; the number
+    // released.
+    size_t DumpAnimations();
     size_t GetCount(Cache cache) const;
 
 private:
