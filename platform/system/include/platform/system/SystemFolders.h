@@ -10,4 +10,11 @@ public:
     // $HOME/.local/share (the home folder from the password database when HOME is unset).
     // Empty when no home folder can be found.
     static std::string GetLocalAppDataFolder();
+    // The desktop folder: XDG_DESKTOP_DIR of user-dirs.dirs in the XDG configuration folder
+    // ($XDG_CONFIG_HOME when absolute, else $HOME/.config), else the home folder. Empty when no home folder
+    // can be found.
+    static std::string GetDesktopFolder();
+    // The desktop folder that a user-dirs.dirs text names: "$HOME/..." (the home folder put in) or an
+    // absolute path, in double quotes; empty when the text names none of those. The last assignment counts.
+    static std::string ReadDesktopFolder(const std::string& userDirs, const std::string& home);
 };
