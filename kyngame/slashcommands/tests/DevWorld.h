@@ -53,8 +53,9 @@ public:
         for (RecordingInterface* iface : Neighbours())
         {
             table.RegisterInterface(iface);
+            // The neighbour answers through its own scripts, which AnswerWith fills.
             iface->onMessage = [this, iface](BaseMessage& message)
-            { Sent(iface->GetInterfaceID(), message); };
+            { Note(iface->GetInterfaceID(), message); };
         }
         for (PostingInterface* iface : Posting())
         {
@@ -104,6 +105,12 @@ private:
     }
     bool Sent(int32_t interfaceID, BaseMessage& message)
     {
+        Note(interfaceID, message);
+        const auto answer = answers.find(message.msgID);
+        return answer != answers.end() && answer->second(message);
+    }
+    void Note(int32_t interfaceID, BaseMessage& message)
+    {
         std::string what = "send " + std::to_string(interfaceID) + ":" + std::to_string(message.msgID);
         const auto found = describe.find(message.msgID);
         if (found != describe.end())
@@ -111,7 +118,5 @@ private:
             what += found->second(message);
         }
         events.push_back(what);
-        const auto answer = answers.find(message.msgID);
-        return answer != answers.end() && answer->second(message);
     }
 };

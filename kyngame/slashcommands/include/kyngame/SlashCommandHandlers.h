@@ -225,5 +225,50 @@ void SlashCommandReloadLangXml(KYNOBJID issuer, const std::u16string& line);
 // The locale file the client reads from a working folder: beside a "res" folder, else inside the folder.
 std::filesystem::path LocaleFileFor(const std::filesystem::path& workingFolder);
 
+// Performance runs: the dump folder, the report files, the input switch, screenshots, GPU events and the
+// recommended settings.
+void SlashCommandPerfDumpStart(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPerfDump(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandKillInput(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTakeScreenShot(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandAddPixEvent(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandRecommendPerfOptions(KYNOBJID issuer, const std::u16string& line);
+
+// What is drawn, imposters and camera planes, full-screen effects, particles and the editor's terrain tool.
+void SlashCommandSetImposterLevel(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleDraw(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandEarthQuake(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandToggleFlair(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDefaultTerrain(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandFadeEffect(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandCLUTEffect(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBlurEffect(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBakeLight(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandFlushParticles(KYNOBJID issuer, const std::u16string& line);
+
+// The running client's assets: caches, animations, scenes and their revisions, user content, blueprints,
+// model files, zone downloads, the asset report and the terrain's blend maps and flair.
+void SlashCommandDumpAllResource(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandReloadAnims(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandGetSceneNames(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandClearUserContent(KYNOBJID issuer, const std::u16string& line);
+void SlashGetBBBObjs(KYNOBJID issuer, const std::u16string& line);
+void SlashShowMapVersion(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSpawnQBXML(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandDownloadZone(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandAssetReport(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandChangeTerrainBlendRes(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandFlairMatchShadow(KYNOBJID issuer, const std::u16string& line);
+
+// Effects, face animations, the trail editor, the bubble, the environment's distances, the test spline and
+// the fly-by camera.
+void SlashCommandPlayEffect(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandPlayFaceDecalAnimation(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandTrailEditor(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandBubble(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSetEnvDistances(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSpline(KYNOBJID issuer, const std::u16string& line);
+void SlashCommandSpawnFlyCam(KYNOBJID issuer, const std::u16string& line);
+
 // What the commands of the families this client does not carry yet run: a level-2 line, once per command.
 void SlashCommandUnbuilt(KYNOBJID issuer, const std::u16string& line);
