@@ -456,3 +456,13 @@ write(slash, "petcommand-huge", b"\x00\x09/petcommand 0 99999999999999999999999 
 write(slash, "camlookat-same", b"\x00\x09/camlookat 1 2 3 1 2 3 4")
 write(slash, "listmissions-float", b"\x00\x09/listmissions -1e999")
 write(slash, "propmod-info", b"\x00\x09/propmod 3  two  blanks")
+write(slash, "perfdump-run", b"\x01\x09/perfdumpstart\n/perfdump run\n/perfdump\n")
+write(slash, "toggledraw-shaders", b"\x00\x09/toggledraw shader 0 -1")
+write(slash, "bakelight-fast", b"\x00\x09/bakelight fast 0.5 7 filter 1 2 x")
+write(slash, "showdebug-page", b"\x00\x09/showdebug on 10")
+write(slash, "getbbb-long", b"\x00\x09/getbbb abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN")
+
+# The desktop folder's user-dirs.dirs text: any bytes.
+user_dirs = "platform/system/fuzz/user_dirs_corpus"
+write(user_dirs, "plain", b'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_MUSIC_DIR="$HOME/Music"\n')
+write(user_dirs, "quoted", b'# comment\n  XDG_DESKTOP_DIR="/srv/d\\"esk"\nXDG_DESKTOP_DIR="unterminated\n')
