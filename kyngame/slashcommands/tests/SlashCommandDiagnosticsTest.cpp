@@ -1,5 +1,6 @@
 #include "DevWorld.h"
 
+#include "client/KYNTranslator.h"
 #include "database/TMapMappedObjects.h"
 #include "kynaudio/CKVAudioActivateMixerProgramMessage.h"
 #include "kynaudio/CKVAudioDeactivateMixerProgramMessage.h"
@@ -31,6 +32,8 @@
 #include "gamemessages/VehicleSetPowerslideLockWheels.h"
 #include "gamemessages/VehicleSetPowerslideMethod.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -376,3 +379,48 @@ TEST(SlashCommandLocaleFile, StandsBesideTheResourceFolderOnly)
               LocaleFileFor(std::filesystem::path("/Game/res")));
 }
 } // namespace
+
+namespace
+{
+// A client folder ".../andres/game" of the test's own, whose "res" folder is the working folder.
+class LocaleReloadTest : public DiagnosticsWorld
+{
+public:
+    LocaleReloadTest()
+    {
+        mPrevious = std::filesystem::current_path();
+        mRoot = std::filesystem::temp_directory_path() /
+                ("kyn locale \xc3\xa9 " + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(mRoot / "andres" / "game" / "res");
+        Write(mRoot / "andres" / "game" / "locale", "Beside res");
+        // Where a path that lost the first "res" anywhere would look.
+        Write(mRoot / "and" / "game" / "locale", "Lost its res");
+        std::filesystem::current_path(mRoot / "andres" / "game" / "res");
+    }
+    ~LocaleReloadTest() override
+    {
+        std::filesystem::current_path(mPrevious);
+        std::filesystem::remove_all(mRoot);
+    }
+
+private:
+    static void Write(const std::filesystem::path& folder, const std::string& text)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream file(folder / "locale.xml");
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<localization version=\"1.2\">\n"
+                "<locales count=\"1\"><locale>en_US</locale></locales>\n<phrases count=\"1\">\n"
+                "<phrase id=\"RELOAD_PROBE\"><translation locale=\"en_US\">"
+             << text << "</translation></phrase>\n</phrases>\n</localization>\n";
+    }
+
+    std::filesystem::path mPrevious;
+    std::filesystem::path mRoot;
+};
+} // namespace
+
+TEST_F(LocaleReloadTest, TheLocaleFileBesideTheResourceFolderIsRead)
+{
+    Type(u"/reloadlangxml en_US");
+    EXPECT_EQ(u"Beside res", GetKYNTranslator().Translate(u"RELOAD_PROBE", u"en_US"));
+}
