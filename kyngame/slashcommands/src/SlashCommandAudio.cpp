@@ -26,18 +26,6 @@ namespace
 // The sound event that proves the audio plays again after it was set up.
 constexpr const char* kTestEventGUID = "{d84f5338-63b9-4168-99dc-ff7550e55521}";
 
-// The argument count a command takes: at least min, at most max words after the trigger.
-bool ArgumentsWithin(KYNOBJID issuer, const std::vector<std::u16string>& words, size_t min, size_t max)
-{
-    const size_t arguments = words.size() - 1;
-    if (arguments >= min && arguments <= max)
-    {
-        return true;
-    }
-    SlashCommandInvalidParametersClient(issuer, words[0]);
-    return false;
-}
-
 std::string FirstArgument(const std::vector<std::u16string>& words)
 {
     return words.size() > 1 ? WStringToString(words[1]) : std::string();
@@ -78,7 +66,7 @@ void SlashCommandKVAudio(KYNOBJID, const std::u16string&)
 void SlashCommandKVAudioToggleDebugLogging(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ArgumentsWithin(issuer, words, 0, 1))
+    if (!RequireArguments(issuer, words, 0, 1))
     {
         return;
     }
@@ -129,7 +117,7 @@ void SlashCommandKVAudioAmbientDebug(KYNOBJID issuer, const std::u16string&)
 void SlashCommandKVAudioGraphics(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ArgumentsWithin(issuer, words, 0, 1))
+    if (!RequireArguments(issuer, words, 0, 1))
     {
         return;
     }
@@ -141,7 +129,7 @@ void SlashCommandKVAudioGraphics(KYNOBJID issuer, const std::u16string& line)
 void SlashCommandMuteKVAudioMixerCategory(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ArgumentsWithin(issuer, words, 1, 1))
+    if (!RequireArguments(issuer, words, 1, 1))
     {
         return;
     }
@@ -153,7 +141,7 @@ void SlashCommandMuteKVAudioMixerCategory(KYNOBJID issuer, const std::u16string&
 void SlashCommandUnmuteKVAudioMixerCategory(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ArgumentsWithin(issuer, words, 1, 1))
+    if (!RequireArguments(issuer, words, 1, 1))
     {
         return;
     }
@@ -165,7 +153,7 @@ void SlashCommandUnmuteKVAudioMixerCategory(KYNOBJID issuer, const std::u16strin
 void SlashCommandActivateKVAudioMixerProgram(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ArgumentsWithin(issuer, words, 1, 1))
+    if (!RequireArguments(issuer, words, 1, 1))
     {
         return;
     }
@@ -178,7 +166,7 @@ void SlashCommandActivateKVAudioMixerProgram(KYNOBJID issuer, const std::u16stri
 void SlashCommandDeactivateKVAudioMixerProgram(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ArgumentsWithin(issuer, words, 1, 2))
+    if (!RequireArguments(issuer, words, 1, 2))
     {
         return;
     }

@@ -45,16 +45,6 @@ void SendGameChat(const std::u16string& text)
     SendToInterface(KYN_INTERFACE_UI, chat);
 }
 
-bool ExactlyArguments(KYNOBJID issuer, const std::vector<std::u16string>& words, size_t count)
-{
-    if (words.size() == count + 1)
-    {
-        return true;
-    }
-    SlashCommandInvalidParametersClient(issuer, words[0]);
-    return false;
-}
-
 // A zone as one number: the clone above the instance above the map, as KynZoneID::AsNumber writes it.
 KynZoneID ZoneFromNumber(uint64_t number)
 {
@@ -227,7 +217,7 @@ void SlashCommandAssetReport(KYNOBJID, const std::u16string&)
 void SlashCommandChangeTerrainBlendRes(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (!ExactlyArguments(issuer, words, 2))
+    if (!RequireArguments(issuer, words, 2, 2))
     {
         return;
     }

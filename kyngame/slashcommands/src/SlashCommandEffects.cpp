@@ -107,9 +107,8 @@ void SlashCommandBubble(KYNOBJID issuer, const std::u16string& line)
 void SlashCommandSetEnvDistances(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (words.size() != 7)
+    if (!RequireArguments(issuer, words, 6, 6))
     {
-        SlashCommandInvalidParametersClient(issuer, words[0]);
         return;
     }
     LevelSetLightEnvDataMsg environment;

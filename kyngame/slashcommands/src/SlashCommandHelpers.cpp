@@ -212,6 +212,17 @@ bool RequireWords(KYNOBJID issuer, const std::vector<std::u16string>& words, siz
     return false;
 }
 
+bool RequireArguments(KYNOBJID issuer, const std::vector<std::u16string>& words, size_t min, size_t max)
+{
+    const size_t arguments = words.empty() ? 0 : words.size() - 1;
+    if (arguments >= min && arguments <= max)
+    {
+        return true;
+    }
+    SlashCommandInvalidParametersClient(issuer, words.empty() ? std::u16string() : words[0]);
+    return false;
+}
+
 void SlashCommandInvalidCommandClient(KYNOBJID, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);

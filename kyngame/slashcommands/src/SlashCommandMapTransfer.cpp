@@ -46,9 +46,8 @@ void TransferScene(KYNOBJID issuer, const std::u16string& line, uint32_t packetI
         return;
     }
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (words.size() != 2)
+    if (!RequireArguments(issuer, words, 1, 1))
     {
-        SlashCommandInvalidParametersClient(issuer, words[0]);
         return;
     }
     const int32_t scene = SlashCommandReadInt(words[1]);

@@ -254,9 +254,8 @@ void SlashCommandReloadShaders(KYNOBJID, const std::u16string&)
 void SlashCommandToggleShaderFlags(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (words.size() != 3)
+    if (!RequireArguments(issuer, words, 2, 2))
     {
-        SlashCommandInvalidParametersClient(issuer, words[0]);
         return;
     }
     // The help offers on and off; a number keeps its reading, anything not 0 switching the flag on.
@@ -274,9 +273,8 @@ void SlashCommandToggleShaderFlags(KYNOBJID issuer, const std::u16string& line)
 void SlashCommandSetTerrainLOD(KYNOBJID issuer, const std::u16string& line)
 {
     const std::vector<std::u16string> words = SlashCommandWords(line);
-    if (words.size() != 4)
+    if (!RequireArguments(issuer, words, 3, 3))
     {
-        SlashCommandInvalidParametersClient(issuer, words[0]);
         return;
     }
     LevelMsg7042 lod;

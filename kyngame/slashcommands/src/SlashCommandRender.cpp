@@ -115,9 +115,8 @@ void SendShaderSwitch(int32_t number, bool show)
 
 void BakeChunk(KYNOBJID issuer, const std::vector<std::u16string>& words)
 {
-    if (words.size() < 3)
+    if (!RequireWords(issuer, words, 3))
     {
-        SlashCommandInvalidParametersClient(issuer, words[0]);
         return;
     }
     auto bake = Make<QMMsg7134>();
@@ -399,9 +398,8 @@ void SlashCommandBakeLight(KYNOBJID issuer, const std::u16string& line)
     }
     else if (sub == u"clear")
     {
-        if (words.size() != 4)
+        if (!RequireArguments(issuer, words, 3, 3))
         {
-            SlashCommandInvalidParametersClient(issuer, words[0]);
             return;
         }
         auto clear = Make<QMMsg7132>();
@@ -411,9 +409,8 @@ void SlashCommandBakeLight(KYNOBJID issuer, const std::u16string& line)
     }
     else if (sub == u"modify")
     {
-        if (words.size() != 6)
+        if (!RequireArguments(issuer, words, 5, 5))
         {
-            SlashCommandInvalidParametersClient(issuer, words[0]);
             return;
         }
         auto modify = Make<QMMsg7133>();

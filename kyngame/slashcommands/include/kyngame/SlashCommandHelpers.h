@@ -40,6 +40,8 @@ void SlashCommandInvalidParametersClient(KYNOBJID issuer, const std::u16string& 
 // False, after SlashCommandInvalidParametersClient with the line's first word, when the line has fewer than
 // count words (the trigger counted).
 bool RequireWords(KYNOBJID issuer, const std::vector<std::u16string>& words, size_t count);
+// The same unless the line has from min to max arguments after its trigger.
+bool RequireArguments(KYNOBJID issuer, const std::vector<std::u16string>& words, size_t min, size_t max);
 // "Invalid command: <first word>. ..." within 99 characters; nothing for an empty line.
 void SlashCommandInvalidCommandClient(KYNOBJID issuer, const std::u16string& line);
 // The object the player controls: the character or what it possesses; 0 in the world editor or without a
