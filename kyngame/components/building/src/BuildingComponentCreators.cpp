@@ -2,6 +2,7 @@
 
 #include "kyngame/components/building/KYNB3BehaviorsComponent.h"
 #include "kyngame/components/building/KYNBlueprintComponent.h"
+#include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
 #include "kyngame/components/building/KYNModelBuilderComponent.h"
 #include "kyngame/components/building/KYNModuleAssemblyComponent.h"
@@ -39,4 +40,5 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     RegisterType<KYNCustomBuildAssemblyComponent>(registry, table);
     RegisterType<KYNModuleAssemblyComponent>(registry, table);
     RegisterType<KYNShowcaseModelHandlerComponent>(registry, table);
+    RegisterType<KYNChoiceBuildComponent>(registry, table);
 }

@@ -1,9 +1,10 @@
-// The object loader's property and model components by their component types.
+// The object loader's property, model and build components by their component types.
 #include "kyngame/testing/GameObjWorldFixture.h"
 
 #include "kyngame/components/building/BuildingComponentCreators.h"
 #include "kyngame/components/building/KYNB3BehaviorsComponent.h"
 #include "kyngame/components/building/KYNBlueprintComponent.h"
+#include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
 #include "kyngame/components/building/KYNModelBuilderComponent.h"
 #include "kyngame/components/building/KYNModuleAssemblyComponent.h"
@@ -57,6 +58,7 @@ TEST_F(BuildingComponentCreatorsTest, EachPropertyTypeMakesItsComponentWithTheRo
         {43, [](KYNComponent* c) { return dynamic_cast<KYNPropertyEntranceComponent*>(c) != nullptr; }},
         {45, [](KYNComponent* c) { return dynamic_cast<KYNPropertyManagementComponent*>(c) != nullptr; }},
         {65, [](KYNComponent* c) { return dynamic_cast<KYNPropertyVendorComponent*>(c) != nullptr; }},
+        {52, [](KYNComponent* c) { return dynamic_cast<KYNChoiceBuildComponent*>(c) != nullptr; }},
     };
     for (const auto& c : cases)
     {

@@ -21,9 +21,7 @@
 #include "kynphysics/PhysicsGetPenetratingObjectsMsg.h"
 #include "kynresmgr2/FadeoutVolumeGen.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
-#include "kynui/UIAddMessageHandlerMsg.h"
 #include "kynui/UIDelegate.h"
-#include "kynui/UIRemoveMessageHandlerMsg.h"
 
 #include "gamemessages/AddedtoWorld.h"
 #include "gamemessages/ClientExitTamingMinigame.h"
@@ -203,19 +201,7 @@ void KYNPlayerPetTamingComponent::ChangeFlashHandlers(bool add)
         {"PetTamingBuild", UIDelegate(this, &C::OnFlashBuild, mLife)},
         {"PetTamingExit", UIDelegate(this, &C::OnFlashExit, mLife)},
     };
-    for (const auto& [name, delegate] : handlers)
-    {
-        if (add)
-        {
-            UIAddMessageHandlerMsg message(name, delegate);
-            Table().SendInterfaceMessage(KYN_INTERFACE_UI, &message, KYN_MSG_SITE);
-        }
-        else
-        {
-            UIRemoveMessageHandlerMsg message(name, delegate);
-            Table().SendInterfaceMessage(KYN_INTERFACE_UI, &message, KYN_MSG_SITE);
-        }
-    }
+    ChangeComponentUIHandlers(Table(), handlers, add);
 }
 
 void KYNPlayerPetTamingComponent::OnFlashBuild(const GFxValue&)
