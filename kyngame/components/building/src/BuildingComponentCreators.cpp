@@ -12,6 +12,7 @@
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
+#include "kyngame/components/building/KYNQuickBuildComponent.h"
 #include "kyngame/components/building/KYNShowcaseModelHandlerComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
 
@@ -40,5 +41,6 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     RegisterType<KYNCustomBuildAssemblyComponent>(registry, table);
     RegisterType<KYNModuleAssemblyComponent>(registry, table);
     RegisterType<KYNShowcaseModelHandlerComponent>(registry, table);
+    RegisterType<KYNQuickBuildComponent>(registry, table);
     RegisterType<KYNChoiceBuildComponent>(registry, table);
 }

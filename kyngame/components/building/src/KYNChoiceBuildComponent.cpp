@@ -1,5 +1,7 @@
 #include "kyngame/components/building/KYNChoiceBuildComponent.h"
 
+#include "BuildComponentRoutes.h"
+
 #include "client/KYNTranslator.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/DeleteObjectMsg.h"
@@ -78,14 +80,6 @@ int32_t EntryNumber(const GFxValue& arguments, const char* name)
                : 0;
 }
 
-void SetStun(SetStunned& stun, StateChangeType change)
-{
-    stun.StateChangeType = change;
-    stun.bCantMove = true;
-    stun.bCantTurn = true;
-    stun.bCantAttack = true;
-    stun.bCantEquip = true;
-}
 } // namespace
 
 KYNChoiceBuildComponent::KYNChoiceBuildComponent(int32_t componentID, KYNInterfaceTable* table,
@@ -108,29 +102,22 @@ KYNTranslator& KYNChoiceBuildComponent::Translator() const
 
 KYNOBJID KYNChoiceBuildComponent::OwnerID() const
 {
-    return GetOwner() != nullptr ? GetOwner()->GetObjectID() : 0;
+    return BuildComponentRoutes::OwnerID(*this);
 }
 
 KYNOBJID KYNChoiceBuildComponent::LocalPlayer() const
 {
-    KYNMsg5004 local;
-    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
-    return local.localCharacterID;
+    return BuildComponentRoutes::LocalPlayer(Table());
 }
 
 bool KYNChoiceBuildComponent::ToObject(KYNOBJID objectID, GameMessageBase& message) const
 {
-    BorrowedMessageWrapper wrapper(objectID, message);
-    return Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &wrapper, KYN_MSG_SITE);
+    return BuildComponentRoutes::ToObject(Table(), objectID, message);
 }
 
 void KYNChoiceBuildComponent::ToOwner(GameMessageBase& message)
 {
-    // The owner's own routing takes the messages that the server answers there.
-    if (GetOwner() != nullptr)
-    {
-        GetOwner()->iSendMessage(message);
-    }
+    BuildComponentRoutes::ToOwner(*this, message);
 }
 
 bool KYNChoiceBuildComponent::LoadDataFromTemplate(bool reload)
@@ -378,7 +365,7 @@ void KYNChoiceBuildComponent::DisplayChoiceWindow(bool show)
     if (show != mPlayerHeld)
     {
         SetStunned stun;
-        SetStun(stun, show ? StateChangeType::PUSH : StateChangeType::POP);
+        BuildComponentRoutes::SetBuilderStun(stun, show ? StateChangeType::PUSH : StateChangeType::POP);
         ToObject(player, stun);
         mPlayerHeld = show;
     }

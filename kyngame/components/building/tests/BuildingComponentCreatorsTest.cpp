@@ -14,6 +14,7 @@
 #include "kyngame/components/building/KYNPropertyEntranceComponent.h"
 #include "kyngame/components/building/KYNPropertyManagementComponent.h"
 #include "kyngame/components/building/KYNPropertyVendorComponent.h"
+#include "kyngame/components/building/KYNQuickBuildComponent.h"
 #include "kyngame/components/building/KYNShowcaseModelHandlerComponent.h"
 #include "kyngame/components/inventory/KYNItemComponent.h"
 #include "kynresmgr2/ObjectComponentRegistry.h"
@@ -58,6 +59,7 @@ TEST_F(BuildingComponentCreatorsTest, EachPropertyTypeMakesItsComponentWithTheRo
         {43, [](KYNComponent* c) { return dynamic_cast<KYNPropertyEntranceComponent*>(c) != nullptr; }},
         {45, [](KYNComponent* c) { return dynamic_cast<KYNPropertyManagementComponent*>(c) != nullptr; }},
         {65, [](KYNComponent* c) { return dynamic_cast<KYNPropertyVendorComponent*>(c) != nullptr; }},
+        {48, [](KYNComponent* c) { return dynamic_cast<KYNQuickBuildComponent*>(c) != nullptr; }},
         {52, [](KYNComponent* c) { return dynamic_cast<KYNChoiceBuildComponent*>(c) != nullptr; }},
     };
     for (const auto& c : cases)

@@ -138,6 +138,11 @@ protected:
     // Sends a wrapped game message to the game-object interface: to its target object, or, with the empty
     // target id, to the interface itself.
     bool SendWrapped(BaseMessage& wrapper) const;
+    void SetActivityID(int32_t activityID) { mActivityID = activityID; }
+    // The editor's activity id row; a derived activity that adds rows of its own answers these first.
+    bool msgQMAttributesPush(GameMessageBase& message);
+    bool msgQMAttributesPull(GameMessageBase& message);
+    bool msgQMControlsPull(GameMessageBase& message);
 
 private:
     bool OnActivityTimerSet(GameMessageBase& message);
@@ -145,9 +150,6 @@ private:
     bool OnActivityTimerStop(GameMessageBase& message);
     bool OnActivityTimerModify(GameMessageBase& message);
     bool OnActivityTimerReset(GameMessageBase& message);
-    bool msgQMAttributesPush(GameMessageBase& message);
-    bool msgQMAttributesPull(GameMessageBase& message);
-    bool msgQMControlsPull(GameMessageBase& message);
     // Takes the timer out of the map; while a walk runs it is kept alive until the walk ends.
     void RetireTimer(TimerMap::iterator timer);
 
