@@ -2,6 +2,7 @@
 
 #include "kyngame/components/building/KYNB3BehaviorsComponent.h"
 #include "kyngame/components/building/KYNBlueprintComponent.h"
+#include "kyngame/components/building/KYNChangelingBuildComponent.h"
 #include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
 #include "kyngame/components/building/KYNModelBuilderComponent.h"
@@ -43,4 +44,5 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     RegisterType<KYNShowcaseModelHandlerComponent>(registry, table);
     RegisterType<KYNQuickBuildComponent>(registry, table);
     RegisterType<KYNChoiceBuildComponent>(registry, table);
+    RegisterType<KYNChangelingBuildComponent>(registry, table);
 }

@@ -4,6 +4,7 @@
 #include "kyngame/components/building/BuildingComponentCreators.h"
 #include "kyngame/components/building/KYNB3BehaviorsComponent.h"
 #include "kyngame/components/building/KYNBlueprintComponent.h"
+#include "kyngame/components/building/KYNChangelingBuildComponent.h"
 #include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
 #include "kyngame/components/building/KYNModelBuilderComponent.h"
@@ -60,6 +61,7 @@ TEST_F(BuildingComponentCreatorsTest, EachPropertyTypeMakesItsComponentWithTheRo
         {45, [](KYNComponent* c) { return dynamic_cast<KYNPropertyManagementComponent*>(c) != nullptr; }},
         {65, [](KYNComponent* c) { return dynamic_cast<KYNPropertyVendorComponent*>(c) != nullptr; }},
         {48, [](KYNComponent* c) { return dynamic_cast<KYNQuickBuildComponent*>(c) != nullptr; }},
+        {51, [](KYNComponent* c) { return dynamic_cast<KYNChangelingBuildComponent*>(c) != nullptr; }},
         {52, [](KYNComponent* c) { return dynamic_cast<KYNChoiceBuildComponent*>(c) != nullptr; }},
     };
     for (const auto& c : cases)
