@@ -31,8 +31,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -50,11 +52,10 @@ const MessageRegistration<C> kMessages[] = {
     {&MessagePrototype<NotifyFadeUpVisComplete>, &C::msgBuildingComplete},
 };
 
-bool Counterparts(const BrickInfo& a, const BrickInfo& b)
+// Two bricks are counterparts when their design and first material agree.
+std::pair<int32_t, int32_t> KeyOf(const BrickInfo& brick)
 {
-    const int32_t aMaterial = a.materials.empty() ? 0 : a.materials.front();
-    const int32_t bMaterial = b.materials.empty() ? 0 : b.materials.front();
-    return a.designID == b.designID && aMaterial == bMaterial;
+    return {brick.designID, brick.materials.empty() ? 0 : brick.materials.front()};
 }
 
 float Now()
@@ -171,24 +172,43 @@ void KYNChangelingBuildComponent::MatchBricks(const BrickInfoList& oldBricks, co
                                               BrickInfoList& kept, BrickInfoList& breakOff,
                                               BrickInfoList& matched, BrickInfoList& added)
 {
-    breakOff = oldBricks;
+    // The old bricks of each design and first material in model order, with the next one still free: the
+    // first counterpart of a new brick is the first free one of its key, without a scan of the whole model.
+    struct Candidates
+    {
+        std::vector<size_t> indices;
+        size_t next = 0;
+    };
+    std::map<std::pair<int32_t, int32_t>, Candidates> byKey;
+    for (size_t i = 0; i < oldBricks.size(); ++i)
+    {
+        byKey[KeyOf(oldBricks[i])].indices.push_back(i);
+    }
+    std::vector<bool> used(oldBricks.size(), false);
     kept.clear();
     matched.clear();
     added.clear();
     for (const BrickInfo& brick : newBricks)
     {
-        const auto counterpart =
-            std::find_if(breakOff.begin(), breakOff.end(),
-                         [&brick](const BrickInfo& old) { return Counterparts(old, brick); });
-        if (counterpart != breakOff.end())
+        const auto found = byKey.find(KeyOf(brick));
+        if (found != byKey.end() && found->second.next < found->second.indices.size())
         {
-            kept.push_back(*counterpart);
-            breakOff.erase(counterpart);
+            const size_t index = found->second.indices[found->second.next++];
+            used[index] = true;
+            kept.push_back(oldBricks[index]);
             matched.push_back(brick);
         }
         else
         {
             added.push_back(brick);
+        }
+    }
+    breakOff.clear();
+    for (size_t i = 0; i < oldBricks.size(); ++i)
+    {
+        if (!used[i])
+        {
+            breakOff.push_back(oldBricks[i]);
         }
     }
 }
