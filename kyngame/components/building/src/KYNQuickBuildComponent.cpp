@@ -11,6 +11,7 @@
 #include "kyngame/KYNComponentProcessValues.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNGetUserModelFileNamesMsg.h"
+#include "kyngame/KYNMission.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyngame/KYNMsg5006.h"
@@ -50,6 +51,7 @@
 #include "gamemessages/GetFlag.h"
 #include "gamemessages/GetImagination.h"
 #include "gamemessages/GetInteractionDistance.h"
+#include "gamemessages/GetMissionForPlayer.h"
 #include "gamemessages/GetNode.h"
 #include "gamemessages/GetNumSpawnedBricks.h"
 #include "gamemessages/GetObjectReportInfo.h"
@@ -1321,6 +1323,23 @@ bool KYNQuickBuildComponent::CheckPreconditionText(KYNOBJID player, std::u16stri
     return passes;
 }
 
+bool KYNQuickBuildComponent::HasMissionBricks(KYNOBJID user)
+{
+    GetMissionForPlayer mission;
+    mission.playerID = user;
+    ToSelf(mission);
+    if (mission.missionID < 1)
+    {
+        return true;
+    }
+    // The mission's tasks as they stand for this player; a mission without tasks has nothing done.
+    KYNMission record(mission.missionID, GameDataReader(), nullptr, &Table(), nullptr, &Translator());
+    record.Start(user);
+    const auto& tasks = record.GetTasks();
+    return !tasks.empty() &&
+           std::all_of(tasks.begin(), tasks.end(), [](const auto& task) { return task->IsComplete(); });
+}
+
 bool KYNQuickBuildComponent::msgCheckUseRequirements(GameMessageBase& message)
 {
     auto& check = static_cast<CheckUseRequirements&>(message);
@@ -1335,6 +1354,12 @@ bool KYNQuickBuildComponent::msgCheckUseRequirements(GameMessageBase& message)
         if (!CheckPreconditionText(check.objIDUser, &reason))
         {
             CreateToolTip(reason, kTooltipMs);
+            check.bCanUse = false;
+            return true;
+        }
+        if (!HasMissionBricks(check.objIDUser))
+        {
+            CreateToolTip(Translator().Translate(u"QB_TOOLTIP_DONT_HAVE_REQUIRED_BRICKS"), kTooltipMs);
             check.bCanUse = false;
             return true;
         }

@@ -283,6 +283,13 @@ TEST_F(QuickBuildComponentTest, ABuildInUseRefusesWithoutATooltipAndImaginationI
         << ::testing::PrintToString(trace);
     imagination = 3;
     EXPECT_TRUE(Usable());
+    // A mission of the build whose tasks the player has not done (here: none to do) keeps him from it.
+    missionID = 99;
+    trace.clear();
+    EXPECT_FALSE(Usable());
+    EXPECT_EQ(Count("ui ToggleTooltip 'QB_TOOLTIP_DONT_HAVE_REQUIRED_BRICKS' 5000"), 1u)
+        << ::testing::PrintToString(trace);
+    missionID = 0;
     quickBuild->AddUser(601);
     trace.clear();
     EXPECT_FALSE(Usable());

@@ -15,6 +15,7 @@
 #include "gamemessages/CheckPrecondition.h"
 #include "gamemessages/DetachRenderEffect.h"
 #include "gamemessages/GetImagination.h"
+#include "gamemessages/GetMissionForPlayer.h"
 #include "gamemessages/ResetSecondaryAnimation.h"
 #include "gamemessages/SetIconAboveHead.h"
 #include "gamemessages/SetStunned.h"
@@ -86,9 +87,10 @@ protected:
         static const ActivatePhysics physics;
         static const GetImagination askImagination;
         static const CheckPrecondition precondition;
+        static const GetMissionForPlayer mission;
         TestComponent& ears = AddComponent(*objects.at(id), who);
         for (const GameMessageBase* heard : std::initializer_list<const GameMessageBase*>{
-                 &icon, &stun, &reset, &attach, &detach, &physics, &askImagination, &precondition})
+                 &icon, &stun, &reset, &attach, &detach, &physics, &askImagination, &precondition, &mission})
         {
             ears.Listen(*heard);
         }
@@ -124,6 +126,9 @@ protected:
                 std::snprintf(line, sizeof(line), "physics %d",
                               static_cast<ActivatePhysics&>(message).bActivate);
                 break;
+            case GetMissionForPlayer::kID:
+                static_cast<GetMissionForPlayer&>(message).missionID = missionID;
+                return true;
             case GetImagination::kID:
                 static_cast<GetImagination&>(message).imagination = imagination;
                 return true;
@@ -194,5 +199,6 @@ protected:
     KYNOBJID buildOwner = kOwner;
     std::vector<std::string> trace;
     int32_t imagination = 0;
+    int32_t missionID = 0;
     std::set<int32_t> passing;
 };

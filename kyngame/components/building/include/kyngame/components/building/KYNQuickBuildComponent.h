@@ -147,6 +147,8 @@ private:
     // Each group of precondition ids passes when one of them does; false at the first group that fails.
     bool CheckPreconditionText(KYNOBJID player, std::u16string* failedReason);
     std::vector<std::vector<int32_t>> PreconditionGroups() const;
+    // Whether the player holds what the build's mission asks (true without a mission).
+    bool HasMissionBricks(KYNOBJID user);
     void ReadProcessSettings();
 
     KYNTranslator* mTranslator;
