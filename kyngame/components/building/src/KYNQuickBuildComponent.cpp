@@ -92,6 +92,7 @@
 #include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -499,8 +500,17 @@ int32_t KYNQuickBuildComponent::GetRequiredImagination() const
         return mImaginationCost;
     }
     // A build left half done costs only what is still to be built.
-    const float left = 1.0f - mElapsedBuildTime / mSettings.mBuildDuration;
-    return static_cast<int32_t>(std::floor(static_cast<float>(mImaginationCost) * left));
+    const double left =
+        1.0 - static_cast<double>(mElapsedBuildTime) / static_cast<double>(mSettings.mBuildDuration);
+    const double cost = std::floor(static_cast<double>(mImaginationCost) * left);
+    // The times come from the server and the row: one that is not a number (or a zero duration) leaves the
+    // full cost rather than a value no integer holds.
+    if (!std::isfinite(cost))
+    {
+        return mImaginationCost;
+    }
+    return static_cast<int32_t>(
+        std::clamp(cost, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 KYNOBJID KYNQuickBuildComponent::GetActivityPlayer() const

@@ -231,6 +231,10 @@ TEST_F(QuickBuildComponentTest, TheImaginationCostComesFromTheRowAndShrinksWhile
     // Three of four seconds built: floor(10 x 0.25) = 2.
     Replica(Block(kI32_6, "0", kID_510, kF32_3) + "0", false);
     EXPECT_EQ(quickBuild->GetRequiredImagination(), 2);
+    // An elapsed time that is no number leaves the full cost instead of an integer out of nothing.
+    const std::string notANumber = "00000000 00000000 11000000 01111111";
+    Replica(Block(kI32_6, "0", kID_510, notANumber) + "0", false);
+    EXPECT_EQ(quickBuild->GetRequiredImagination(), 10);
 }
 
 TEST_F(QuickBuildComponentTest, ThePreconditionTextNeedsOneIdOfEveryGroup)
