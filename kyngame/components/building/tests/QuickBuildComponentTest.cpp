@@ -3,6 +3,11 @@
 // bricks, the fade-up, the builder's place, the warnings and the requirements icon.
 #include "QuickBuildWorld.h"
 
+#include "kyncamera/CameraEndCinematicMsg.h"
+#include "kyncamera/CameraMsg3027.h"
+#include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelPath.h"
+#include "kynlevel/LevelPathWaypoint.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynutil/KynRandom.h"
@@ -10,11 +15,15 @@
 #include "gamemessages/CheckUseRequirements.h"
 #include "gamemessages/ChildLoaded.h"
 #include "gamemessages/EnableRebuild.h"
+#include "gamemessages/GetPreconditionInfo.h"
+#include "gamemessages/GetRequirementsForUse.h"
 #include "gamemessages/HasComponentType.h"
+#include "gamemessages/MotionEffectComplete.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -527,5 +536,129 @@ TEST_F(QuickBuildComponentTest, TheRequirementsIconShowsStrictlyInsideItsRadius)
             EXPECT_EQ(Count(c.line), 1u) << ::testing::PrintToString(trace);
         }
     }
+}
+
+TEST_F(QuickBuildComponentTest, TheCompletedBuildSlamsItselfThenItsBuilderUnlessSkipped)
+{
+    KYNOBJID owner = 520;
+    for (const bool skip : {false, true})
+    {
+        SCOPED_TRACE(skip ? "skip slam" : "slam");
+        KynNameValue config;
+        config.SetBool(u"quickbuild_skip_slam", skip);
+        AddQuickBuild(config, 1, owner++);
+        quickBuild->AddUser(kPlayer);
+        const size_t builderSlams = ProbeOf(kPlayer).Count("effect buildslamshake 509");
+        Replica(Block("00000010 00000000 00000000 00000000", "0", kID_510) + "0", false);
+        EXPECT_EQ(probes.at(buildOwner)->Count("effect slamshake 595"), skip ? 0u : 1u);
+        MotionEffectComplete other;
+        other.effectType = 3;
+        EXPECT_FALSE(quickBuild->msgMotionEffectComplete(other));
+        MotionEffectComplete done;
+        EXPECT_EQ(quickBuild->msgMotionEffectComplete(done), !skip);
+        EXPECT_EQ(ProbeOf(kPlayer).Count("effect buildslamshake 509"), builderSlams + (skip ? 0u : 1u));
+    }
+}
+
+TEST_F(QuickBuildComponentTest, ASingleBuildIsDoneOnceForItsBuilderAndThenLosesItsActivator)
+{
+    KynNameValue config;
+    config.SetBool(u"quickbuild_single_build", true);
+    config.SetInt32(u"quickbuild_single_build_player_flag", 77);
+    AddQuickBuild(config);
+    LoadActivator();
+    EXPECT_FALSE(quickBuild->IsSingleBuildComplete());
+    quickBuild->AddUser(kPlayer);
+    Replica(Block("00000010 00000000 00000000 00000000", "0", kID_510) + "0", false);
+    EXPECT_EQ(Count("player flag 77"), 1u) << ::testing::PrintToString(trace);
+    EXPECT_TRUE(quickBuild->IsSingleBuildComplete());
+    EXPECT_EQ(quickBuild->GetActivator(), 0u);
+    EXPECT_EQ(std::count(deletePosts.begin(), deletePosts.end(), kActivator), 1);
+
+    // A player whose flag is already set finds it done when it loads.
+    flagSet = true;
+    AddQuickBuild(config, 1, 520);
+    EXPECT_TRUE(quickBuild->IsSingleBuildComplete());
+}
+
+TEST_F(QuickBuildComponentTest, TheCinematicEndsWithTheLastWaypointsValueOnlyWhenItIsTheBuildsOwn)
+{
+    LevelPath path;
+    path.SetType(3);
+    path.AddWaypoints(3, NiPoint3::ZERO);
+    path.GetWaypoint(2)->SetSpeed(1.75f);
+    level.Answer<LevelGetPathByNameMsg>(
+        [&path](LevelGetPathByNameMsg& ask)
+        {
+            ask.path = ask.name == u"qb_cam" ? &path : nullptr;
+            return ask.path != nullptr;
+        });
+    std::u16string playing = u"qb_cam";
+    camera.Answer<CameraMsg3027>(
+        [&playing](CameraMsg3027& ask)
+        {
+            ask.pathName = playing;
+            return true;
+        });
+    std::vector<float> ends;
+    camera.Answer<CameraEndCinematicMsg>(
+        [&ends](CameraEndCinematicMsg& end)
+        {
+            EXPECT_EQ(end.cameraIndex, 10);
+            ends.push_back(end.leadOut);
+            return true;
+        });
+    KynNameValue config;
+    config.SetWString(u"quickbuild_cinematic", u"qb_cam");
+    AddQuickBuild(config);
+    quickBuild->AddUser(kPlayer);
+    Replica(Block(kI32_5, "0", kID_510) + "0", false);
+    EXPECT_EQ(Count("player PlayCinematic"), 1u) << "the build's camera path plays while it is built";
+    quickBuild->EndCinematic();
+    playing = u"another";
+    quickBuild->EndCinematic();
+    EXPECT_EQ(ends, (std::vector<float>{1.75f}));
+}
+
+TEST_F(QuickBuildComponentTest, TheRequirementsCountEachTemplateOfTheBrickPreconditionsOnce)
+{
+    KynNameValue objectConfig;
+    objectConfig.SetWString(u"CheckPrecondition", u"5,6");
+    auto object = Make(530, 0, -1, objectConfig);
+    auto body = std::make_unique<MotionProbeComponent>();
+    probes[530] = body.get();
+    object->AddComponent(std::move(body));
+    object->StartComponent(probes[530]);
+    objects[530] = Enter(std::move(object));
+    AddQuickBuild(KynNameValue(), 1, 530);
+    // Both preconditions fail and are of the brick kind; the player names the bricks each wants.
+    preconditionType = 2;
+    TestComponent& answers = AddComponent(*objects.at(kPlayer), "info");
+    static const GetPreconditionInfo info;
+    answers.Listen(info);
+    answers.onHandle = [](TestComponent&, GameMessageBase& message)
+    {
+        auto& asked = static_cast<GetPreconditionInfo&>(message);
+        asked.TargetZimList =
+            asked.iPreconditionID == 5 ? std::list<ZIM>{3001, -1, 3002} : std::list<ZIM>{3002};
+        asked.iTargetCount = asked.iPreconditionID == 5 ? 4 : 9;
+        return true;
+    };
+    GameMsgWrapper<GetRequirementsForUse> requirements(530);
+    Send(requirements);
+    EXPECT_FALSE(requirements.msg.bCanUse);
+    EXPECT_EQ(requirements.msg.imagination, 1);
+    EXPECT_EQ(requirements.msg.bricks, 8) << "3001 and 3002 with the first count, 4 each";
+}
+
+TEST_F(QuickBuildComponentTest, AnUnplacedActivatorStandsOnTheGroundUnderTheObjectOrWaits)
+{
+    physicsAnswers.SetFlatGround(-2.0f);
+    AddQuickBuild();
+    ProbeOf(kOwner).position = NiPoint3::ZERO;
+    EXPECT_FALSE(quickBuild->ValidateActivatorPos(NiPoint3::ZERO)) << "nowhere to stand yet";
+    EXPECT_TRUE(quickBuild->ValidateActivatorPos(NiPoint3(4.0f, 3.0f, 5.0f)));
+    EXPECT_EQ(quickBuild->GetSettings().mActivatorPosition, NiPoint3(4.0f, -2.0f, 5.0f));
+    EXPECT_TRUE(quickBuild->ValidateActivatorPos(NiPoint3::ZERO)) << "a placed activator stays";
 }
 } // namespace

@@ -14,9 +14,12 @@
 #include "gamemessages/BitStream.h"
 #include "gamemessages/CheckPrecondition.h"
 #include "gamemessages/DetachRenderEffect.h"
+#include "gamemessages/GetFlag.h"
 #include "gamemessages/GetImagination.h"
 #include "gamemessages/GetMissionForPlayer.h"
+#include "gamemessages/PlayCinematic.h"
 #include "gamemessages/ResetSecondaryAnimation.h"
+#include "gamemessages/SetFlag.h"
 #include "gamemessages/SetIconAboveHead.h"
 #include "gamemessages/SetStunned.h"
 #include "kynutil/GFxValue.h"
@@ -88,9 +91,13 @@ protected:
         static const GetImagination askImagination;
         static const CheckPrecondition precondition;
         static const GetMissionForPlayer mission;
+        static const SetFlag setFlag;
+        static const GetFlag getFlag;
+        static const PlayCinematic cinematic;
         TestComponent& ears = AddComponent(*objects.at(id), who);
         for (const GameMessageBase* heard : std::initializer_list<const GameMessageBase*>{
-                 &icon, &stun, &reset, &attach, &detach, &physics, &askImagination, &precondition, &mission})
+                 &icon, &stun, &reset, &attach, &detach, &physics, &askImagination, &precondition, &mission,
+                 &setFlag, &getFlag, &cinematic})
         {
             ears.Listen(*heard);
         }
@@ -129,6 +136,12 @@ protected:
             case GetMissionForPlayer::kID:
                 static_cast<GetMissionForPlayer&>(message).missionID = missionID;
                 return true;
+            case GetFlag::kID:
+                static_cast<GetFlag&>(message).bFlag = flagSet;
+                return true;
+            case SetFlag::kID:
+                std::snprintf(line, sizeof(line), "flag %d", static_cast<SetFlag&>(message).iFlagID);
+                break;
             case GetImagination::kID:
                 static_cast<GetImagination&>(message).imagination = imagination;
                 return true;
@@ -136,6 +149,7 @@ protected:
             {
                 auto& check = static_cast<CheckPrecondition&>(message);
                 check.bPass = passing.count(check.PreconditionID) != 0;
+                check.iPreconditionType = preconditionType;
                 check.FailedReason = u"needs " + UTF8ToWString(std::to_string(check.PreconditionID));
                 std::snprintf(line, sizeof(line), "precondition %d", check.PreconditionID);
                 break;
@@ -200,5 +214,7 @@ protected:
     std::vector<std::string> trace;
     int32_t imagination = 0;
     int32_t missionID = 0;
+    bool flagSet = false;
+    int32_t preconditionType = -1;
     std::set<int32_t> passing;
 };
