@@ -23,6 +23,8 @@
 #include "gamemessages/GetImagination.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetRotation.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
 #include "gamemessages/RebuildStart.h"
 #include "gamemessages/RequestActivityExit.h"
@@ -367,5 +369,36 @@ TEST_F(ChoiceBuildComponentTest, TheEditorListsTheImaginationOverrideAfterTheQui
               (QMControlManager::Rows{u"INT\x1fimaginationoverride\x1fImagination Override\x1ftrue\x1f-1\x1f"
                                       u"false\x1f"
                                       u"40"}));
+}
+
+// The world editor on: the level interface of the process says so.
+class ChoiceBuildEditorTest : public ChoiceBuildComponentTest
+{
+protected:
+    ChoiceBuildEditorTest() : editorLevel(KYN_INTERFACE_LEVEL)
+    {
+        editorLevel.answer = true;
+        GetKYNInterfaceTable().RegisterInterface(&editorLevel);
+    }
+    ~ChoiceBuildEditorTest() override { GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_LEVEL); }
+
+    RecordingInterface editorLevel;
+};
+
+TEST_F(ChoiceBuildEditorTest, InTheEditorTheWindowsMessagesAreNotListenedToAndTheOverrideIsEdited)
+{
+    KYNChoiceBuildComponent& spot = AddSpot();
+    EXPECT_FALSE(spot.IsMessageRegistered(EnableActivity::kID));
+    EXPECT_FALSE(spot.IsMessageRegistered(TerminateInteraction::kID));
+    EXPECT_TRUE(spot.IsMessageRegistered(CheckUseRequirements::kID));
+    EXPECT_NE(spot.GetSettings().GetPlaceholder(), nullptr);
+    GameMsgWrapper<QMAttributesPush> push(kSpot);
+    push.msg.attributes.SetInt32(u"imaginationoverride", 25);
+    Send(push);
+    EXPECT_EQ(spot.GetImaginationOverride(), 25);
+    GameMsgWrapper<QMAttributesPull> pull(kSpot);
+    Send(pull);
+    EXPECT_EQ(pull.msg.attributes.GetInt32(u"imaginationoverride"), 25);
+    EXPECT_TRUE(pull.msg.attributes.HasKey(u"qbIconRad"));
 }
 } // namespace

@@ -19,6 +19,10 @@
 #include "gamemessages/GetRequirementsForUse.h"
 #include "gamemessages/HasComponentType.h"
 #include "gamemessages/MotionEffectComplete.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
+#include "kynlevel/QMControlManager.h"
 
 #include <gtest/gtest.h>
 
@@ -660,5 +664,51 @@ TEST_F(QuickBuildComponentTest, AnUnplacedActivatorStandsOnTheGroundUnderTheObje
     EXPECT_TRUE(quickBuild->ValidateActivatorPos(NiPoint3(4.0f, 3.0f, 5.0f)));
     EXPECT_EQ(quickBuild->GetSettings().mActivatorPosition, NiPoint3(4.0f, -2.0f, 5.0f));
     EXPECT_TRUE(quickBuild->ValidateActivatorPos(NiPoint3::ZERO)) << "a placed activator stays";
+}
+
+// The world editor on: the level interface of the process says so.
+class QuickBuildEditorTest : public QuickBuildComponentTest
+{
+protected:
+    QuickBuildEditorTest() : editorLevel(KYN_INTERFACE_LEVEL)
+    {
+        editorLevel.answer = true;
+        GetKYNInterfaceTable().RegisterInterface(&editorLevel);
+    }
+    ~QuickBuildEditorTest() override { GetKYNInterfaceTable().RemoveInterfaceAt(KYN_INTERFACE_LEVEL); }
+
+    RecordingInterface editorLevel;
+};
+
+TEST_F(QuickBuildEditorTest, TheEditorGetsThePlaceholderAboveTheObjectAndBothGroupsOfRows)
+{
+    ProbeOf(kOwner).position = NiPoint3(4.0f, 1.0f, -2.0f);
+    const size_t loadsBefore = resourceAnswers.loads.size();
+    AddQuickBuild();
+    ASSERT_EQ(resourceAnswers.loads.size(), loadsBefore + 1);
+    EXPECT_EQ(resourceAnswers.loads.back().templateID, 2207);
+    EXPECT_EQ(resourceAnswers.loads.back().position, NiPoint3(4.0f, 11.0f, -2.0f));
+    EXPECT_FALSE(quickBuild->IsMessageRegistered(EnableRebuild::kID)) << "nothing of the game runs here";
+
+    GameMsgWrapper<QMAttributesPush> push(kOwner);
+    push.msg.attributes.SetInt32(u"activityID", 31);
+    push.msg.attributes.SetFloat(u"rebuild_reset_time", 9.0f);
+    Send(push);
+    EXPECT_EQ(quickBuild->GetActivityID(), 31);
+    EXPECT_FLOAT_EQ(quickBuild->GetSettings().mResetTime, 9.0f);
+
+    GameMsgWrapper<QMAttributesPull> pull(kOwner);
+    Send(pull);
+    EXPECT_TRUE(pull.msg.wantsSpawned);
+    EXPECT_EQ(pull.msg.attributes.GetInt32(u"activityID"), 31);
+    EXPECT_EQ(pull.msg.attributes.GetWString(u"rebuild_activators"), u"4.0000\x1f"
+                                                                     u"11.0000\x1f-2.0000");
+
+    QMControlManager controls;
+    GameMsgWrapper<QMControlsPull> rows(kOwner);
+    rows.msg.controls = &controls;
+    Send(rows);
+    EXPECT_TRUE(controls.HasControlGroup(u"Activity"));
+    EXPECT_TRUE(controls.HasControlGroup(u"Quickbuild"));
 }
 } // namespace
