@@ -22,7 +22,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-15G}"
 if [ "${1:-}" = check ]; then
   build="${KYN_CHECK_BUILD_DIR:-$root/build-check}"
   if [ ! -f "$build/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYN_FUZZ=ON
+    # The benchmarks are timed in the plain tree; under the sanitizers they would only add some hundred links
+    # and a few gigabytes.
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYN_FUZZ=ON \
+      -DKYN_BUILD_BENCHMARKS=OFF
   fi
 elif [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja
