@@ -1,0 +1,91 @@
+#pragma once
+
+#include "EditorTestSupport.h"
+
+#include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
+#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/TerrainManager.h"
+#include "kynlevel/editor/QMTerrainManager.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One chunk of a fixture terrain: samples per row A (rows B = A) and spacing; its maps of the given sides,
+// every colour texel and every blend texel the given bytes, every height the given value.
+struct FixtureChunk
+{
+    uint32_t a = 5;
+    float spacing = 2.0f;
+    uint32_t colourSize = 4;
+    uint32_t blendSize = 8;
+    float height = 0.0f;
+    std::array<uint8_t, 4> colour = {128, 128, 128, 255};
+    std::array<uint8_t, 4> blend = {0, 0, 0, 255};
+    uint8_t scene = 255;
+};
+
+// A small terrain the brushes paint on, between the editor's recording neighbours: a grid of chunks, the next
+// column along z and the next grid row along x, each chunk as wide in world units as (A - 1) × spacing.
+struct BrushWorld
+{
+    BrushWorld() { tool.SetTerrain(&terrain); }
+
+    // across × down chunks; each the given one unless chunks lists every chunk.
+    void Load(uint32_t across, uint32_t down, const FixtureChunk& each = {},
+              const std::vector<FixtureChunk>& chunks = {})
+    {
+        LevelInitTerrainChunksMsg init;
+        init.chunkCount = across * down;
+        init.chunksAcross = across;
+        init.chunksDown = down;
+        terrain.InitTerrainChunks(init);
+        for (uint32_t index = 0; index < across * down; ++index)
+        {
+            const FixtureChunk& chunk = chunks.empty() ? each : chunks[index];
+            const float extent = static_cast<float>(chunk.a - 1) * chunk.spacing;
+            LevelSetHeightFieldChunkMsg field;
+            field.chunkIndex = static_cast<int32_t>(index);
+            field.samplesPerRow = field.rows = chunk.a;
+            field.spacing = chunk.spacing;
+            field.originX = extent * static_cast<float>(index / across);
+            field.originZ = extent * static_cast<float>(index % across);
+            field.heights.assign(size_t{chunk.a} * chunk.a, chunk.height);
+            field.colourMapSize = chunk.colourSize;
+            field.sceneMap.assign(size_t{chunk.colourSize} * chunk.colourSize, chunk.scene);
+            field.flairList = {0, 0, 0, 0};
+            terrain.SetHeightField_Chunk(field);
+            LevelSetTerrainChunkInfoMsg info;
+            info.chunkIndex = static_cast<int32_t>(index);
+            info.textureIDs = {1, 2, 3, 4};
+            info.colourMapSize = chunk.colourSize;
+            for (uint32_t t = 0; t < chunk.colourSize * chunk.colourSize; ++t)
+                info.colourMap.insert(info.colourMap.end(), chunk.colour.begin(), chunk.colour.end());
+            info.blendMapSize = chunk.blendSize;
+            for (uint32_t t = 0; t < chunk.blendSize * chunk.blendSize; ++t)
+                info.blendMap.insert(info.blendMap.end(), chunk.blend.begin(), chunk.blend.end());
+            info.shadowMap.assign(size_t{chunk.blendSize} * chunk.blendSize, 255);
+            info.textureIndexMap.assign((size_t{chunk.blendSize} * chunk.blendSize + 3) / 4, 0);
+            terrain.SetTerrainChunkInfo(info);
+        }
+    }
+
+    TerrainChunk& Chunk(uint32_t index) { return *terrain.GetChunk(index); }
+    float Height(uint32_t index, uint32_t row, uint32_t column)
+    {
+        return Chunk(index).heights[size_t{row} * Chunk(index).samplesPerRow + column];
+    }
+    const uint8_t* ColourTexel(uint32_t index, uint32_t row, uint32_t column)
+    {
+        return &Chunk(index).colourMap[(size_t{row} * Chunk(index).colourMapSize + column) * 4];
+    }
+    const uint8_t* BlendTexel(uint32_t index, uint32_t row, uint32_t column)
+    {
+        return &Chunk(index).blendMap[(size_t{row} * Chunk(index).blendMapSize + column) * 4];
+    }
+
+    EditorWorld world;
+    TerrainManager terrain{GetKYNInterfaceTable()};
+    QMTerrainManager tool;
+};
