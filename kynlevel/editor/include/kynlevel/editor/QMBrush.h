@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiPixelData.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,14 +15,20 @@
 class NiObject;
 class QMSceneManager;
 class QMTerrainManager;
-class TerrainChunk;
 
 // A terrain brush of the editor's terrain tool: one of six (height field, tint, alpha, flair, scene, shadow),
 // of which the tool keeps one current, feeds it input and updates it each frame while the tool is on. The
-// virtual operations are in the order every brush overrides them.
+// base holds what every brush shares: the settings and their panel text, the brush position and the shared
+// reticule, the painting step with its weights, and the strokes kept for undo. The virtual operations are in
+// the order every brush overrides them.
 class QMBrush
 {
 public:
+    enum Shape : int32_t
+    {
+        kCircle = 0,
+        kSquare = 1,
+    };
     enum Mode : int32_t
     {
         kLift = 0,
@@ -26,67 +37,215 @@ public:
         kPlateau = 3,
     };
 
-    virtual ~QMBrush() = default;
+    static constexpr float kMinSize = 1.0f;
+    static constexpr float kMaxSize = 150.0f;
+    static constexpr float kMinStrength = 1.0f;
+    static constexpr float kMaxStrength = 10.0f;
+    // The undo stack drops its oldest set only once it holds more than this, so it keeps one more.
+    static constexpr size_t kUndoDepth = 5;
+    // The amounts are given per thirtieth of a second.
+    static constexpr float kFrameUnit = 0.033333335f;
+    static constexpr uint32_t kPainting = 1u;
+    static constexpr uint8_t kLeftButton = 223;
+    static constexpr int32_t kKeyMinus = 12;
+    static constexpr int32_t kKeyEquals = 13;
+    static constexpr int32_t kKeyY = 21;
+    static constexpr int32_t kKeyLeftBracket = 26;
+    static constexpr int32_t kKeyRightBracket = 27;
+    static constexpr int32_t kKeySemicolon = 39;
+    static constexpr int32_t kKeyApostrophe = 40;
+    static constexpr int32_t kKeyZ = 44;
+    static constexpr int32_t kKeyF4 = 62;
+    static constexpr const char* kReticuleAsset = "QM_TERRAIN_BRUSH_CENTER";
+    static constexpr const char* kReticuleName = "QM_BRUSH_C";
 
-    // The settings from the front end's attribute text.
+    // A point's value before a change, or the value staged for it: four floats whose meaning is the brush's.
+    struct Operation
+    {
+        float x = 0.0f;
+        float z = 0.0f;
+        std::array<float, 4> values = {};
+    };
+    // Keyed by the exact grid position, x first: a point two chunks list is one key.
+    using PointKey = std::pair<float, float>;
+    using Operations = std::map<PointKey, Operation>;
+    struct OperationSet
+    {
+        float extent = 0.0f;
+        float originX = 0.0f;
+        float originZ = 0.0f;
+        Operations records;
+    };
+    using Points = std::vector<std::pair<float, float>>;
+
+    QMBrush();
+    virtual ~QMBrush();
+    QMBrush(const QMBrush&) = delete;
+    QMBrush& operator=(const QMBrush&) = delete;
+
+    // The settings from the front end's attribute text, fields split at ";".
     virtual void SetAttributes(const std::string& attributes) = 0;
-    // Closes the stroke in progress as one undo step.
-    virtual bool EndOperationSet() { return false; }
+    // Closes the stroke in progress as one undo step; false when it changed nothing.
+    virtual bool EndOperationSet();
     virtual bool UndoOperationSet() = 0;
     virtual bool RedoOperationSet() = 0;
-    virtual void HandleInput(int32_t key, uint8_t button, bool ctrl, bool alt, bool shift) = 0;
-    virtual void OnActivate() {}
-    virtual void OnDeactivate() {}
+    virtual void HandleInput(int32_t key, uint8_t button, bool ctrl, bool alt, bool shift);
+    virtual void OnActivate();
+    virtual void OnDeactivate();
     virtual void EmptyHook() {}
-    virtual void Update() {}
+    virtual void Update();
     // Writes the settings as the front end's attribute text.
-    virtual void GetAttributes(std::string& attributes) = 0;
+    virtual void GetAttributes(std::string& attributes);
     virtual float GetReticuleLift() { return 0.25f; }
-    virtual void UpdatePosition() {}
-    virtual bool Apply() { return false; }
+    virtual void UpdatePosition();
+    virtual bool Apply();
     virtual void ApplyUnitOperation() = 0;
     virtual void ModifyMap(float x, float z, float amount) = 0;
-    virtual void SetSize(float size) { m_size = size; }
-    virtual void PlaceReticule() {}
-    virtual void RecordOriginal(float /*x*/, float /*z*/, const float (&/*values*/)[4]) {}
-    virtual bool SnapToGrid(float& /*x*/, float& /*z*/, float& /*offsetX*/, float& /*offsetZ*/)
-    {
-        return false;
-    }
-    virtual std::vector<std::pair<float, float>> GetPointsInChunk(const TerrainChunk& /*chunk*/, float /*x*/,
-                                                                  float /*z*/, float /*radius*/,
-                                                                  int32_t /*shape*/)
-    {
-        return {};
-    }
+    virtual void SetSize(float size);
+    virtual void PlaceReticule();
+    virtual void RecordOriginal(float x, float z, const std::array<float, 4>& values);
+    // Moves the point onto the brush's grid (the height vertices unless a brush paints a texel map).
+    virtual bool SnapToGrid(float& x, float& z, float& offsetX, float& offsetZ);
+    virtual void GetPointsInChunk(uint32_t chunk, float x, float z, float radius, int32_t shape,
+                                  Points& points);
     virtual float GetGridSpacing() { return 1.6f; }
-    virtual float GetHeightFieldHeightAtBrushPos(float /*x*/, float /*z*/) { return 0.0f; }
+    virtual float GetHeightFieldHeightAtBrushPos(float x, float z);
 
-    // What the terrain tool uses of every brush.
-    void SetTerrainManager(QMTerrainManager* terrain) { m_terrain = terrain; }
+    // Links the brush to its tool and reads the terrain bounds once.
+    void SetTerrainManager(QMTerrainManager* terrain);
     QMTerrainManager* GetTerrainManager() const { return m_terrain; }
     int32_t GetMode() const { return m_mode; }
     void SetMode(int32_t mode) { m_mode = mode; }
+    int32_t GetShape() const { return m_shape; }
     float GetSize() const { return m_size; }
-    // Asks for the brush's reticule graphic; the loaded graphic comes back through SetBrushGraphic.
-    virtual void LoadBrushGraphic() {}
-    virtual void SetBrushGraphic(NiObject* /*graphic*/) {}
+    float GetStrength() const { return m_strength; }
+    void SetStrength(float strength) { m_strength = strength; }
+    float GetFalloff() const { return m_falloff; }
+    void SetFalloff(float falloff, bool enabled)
+    {
+        m_falloff = falloff;
+        m_falloffEnabled = enabled;
+    }
+    float GetRadius() const { return m_radius; }
+    float GetPlateauHeight() const { return m_plateauHeight; }
+    bool IsPainting() const { return (m_paintFlags & kPainting) != 0; }
+    uint32_t GetPaintFlags() const { return m_paintFlags; }
+    // The terrain hit under the mouse, as the pick gives it; a miss keeps the last point.
+    void TakePick(bool hit, float x, float y, float z);
+    float GetCentreX() const { return m_centreX; }
+    float GetCentreZ() const { return m_centreZ; }
+    size_t GetUndoCount() const { return m_undo.size(); }
+    size_t GetRedoCount() const { return m_redo.size(); }
+
+    // Asks the resource manager for the reticule marker; the built node comes back through SetBrushGraphic.
+    virtual void LoadBrushGraphic();
+    virtual void SetBrushGraphic(NiObject* graphic);
     // Loads the grey image that scales the brush, or drops it for the blank image's name.
-    virtual void SetBrushImage(const std::string& /*fileName*/) {}
+    virtual void SetBrushImage(const std::string& fileName);
+    // The image's factor at a point of the brush rectangle: 1 without an image, black paints in full.
+    float SampleBrushImage(float x, float z) const;
+    bool HasBrushImage() const { return m_image != nullptr; }
     // Shows the brush's settings in the front end's panel.
-    virtual void UpdateUI() {}
+    virtual void UpdateUI();
+
+    // The weight of a point: strength / 10 × the falloff of the shape.
+    float GetWeight(float distanceSquared, float x, float z) const;
+    float GetCircleFalloff(float distanceSquared) const;
+    float GetSquareFalloff(float x, float z) const;
+    // Nine weights for the neighbours (dz, dx) of kKernelSteps, the point itself last, summing to 1.
+    std::array<float, 9> GetSmoothKernel(float x, float z, float c);
+    static constexpr std::array<std::pair<int32_t, int32_t>, 9> kKernelSteps = {
+        {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}, {0, 0}}};
+
+    // The process-wide reticule, shared by every brush; empty until its marker was built.
+    static NiNode* GetReticule();
+    static float GetReticuleX();
+    static float GetReticuleZ();
 
 protected:
+    // The first two fields: shape ("s…" square) and size; the index of the third field.
+    size_t ParseShapeAndSize(const std::vector<std::string>& fields);
+    // The text split at ";".
+    static std::vector<std::string> SplitAttributes(const std::string& attributes);
+    // Fields read in order: a missing one keeps the value.
+    static void ReadFloat(const std::vector<std::string>& fields, size_t at, float& value);
+    static void ReadInt(const std::vector<std::string>& fields, size_t at, int32_t& value);
+    static void ReadSwitch(const std::vector<std::string>& fields, size_t at, bool& value);
+    void UpdateModifierMode();
+    void UpdateReticule();
+    // Stage a point's new value unless it is already staged in this Apply.
+    void Stage(float x, float z, const std::array<float, 4>& values);
+    // The common undo and redo: each record's value read back into the opposite stack, the record written;
+    // 7041 with the set's origin and extent and the brush's flags.
+    using MapRead = std::function<std::array<float, 4>(float x, float z)>;
+    using MapWrite = std::function<void(const Operation&)>;
+    bool ReplayOperationSet(std::vector<OperationSet>& from, std::vector<OperationSet>& to,
+                            const MapRead& read, const MapWrite& write);
+    // 7041 to the level interface.
+    struct DirtyFlags
+    {
+        bool heights = false;
+        bool colour = false;
+        bool blend = false;
+        bool flair = false;
+        bool scene = false;
+        bool physics = false;
+    };
+    void SendTerrainDirty(float x, float z, float radius, const DirtyFlags& flags);
+    virtual DirtyFlags GetUndoFlags() const { return {}; }
+    float PickedX() const { return m_pickX; }
+    float PickedY() const { return m_pickY; }
+    float PickedZ() const { return m_pickZ; }
+    bool HasHit() const { return m_hit; }
+    void RecomputeRadius();
+
     QMTerrainManager* m_terrain = nullptr;
-    int32_t m_mode = kLift;
+    int32_t m_shape = kCircle;
     float m_size = 10.0f;
+    bool m_reticuleDirty = true;
+    int32_t m_mode = kLift;
+    float m_strength = 1.0f;
+    float m_falloff = 0.0f;
+    bool m_falloffEnabled = true;
+    float m_plateauHeight = 20.0f;
+    int32_t m_savedMode = -1;
+    float m_pickX = 0.0f;
+    float m_pickY = 0.0f;
+    float m_pickZ = 0.0f;
+    bool m_hit = false;
+    float m_centreX = 0.0f;
+    float m_centreZ = 0.0f;
+    float m_reticuleOffsetX = 0.0f;
+    float m_reticuleOffsetZ = 0.0f;
+    float m_terrainMinX = 0.0f;
+    float m_terrainMinZ = 0.0f;
+    float m_terrainMaxX = 0.0f;
+    float m_terrainMaxZ = 0.0f;
+    float m_rectMinX = 0.0f;
+    float m_rectMinZ = 0.0f;
+    float m_rectMaxX = 0.0f;
+    float m_rectMaxZ = 0.0f;
+    float m_radius = 0.0f;
+    float m_radiusSquared = 0.0f;
+    uint32_t m_paintFlags = 0;
+    NiPixelDataPtr m_image;
+    Operations m_pending;
+    OperationSet m_current;
+    std::vector<OperationSet> m_undo;
+    std::vector<OperationSet> m_redo;
+    // Reused by every Apply, so that painting allocates nothing once they have grown.
+    std::vector<uint32_t> m_chunkScratch;
+    Points m_pointScratch;
 };
 
 // Makes the brush of a terrain function (0 to 5); the scene brush takes the scene manager.
 using QMBrushFactory = std::function<std::unique_ptr<QMBrush>(int32_t function, QMSceneManager* scenes)>;
 
-// A brush that does nothing but note each call, in order ("HandleInput 13 255", "OnActivate"): what the
-// terrain tool makes until the painting brushes come, and what tests watch the tool through.
+// The painting brushes by function: height field, tint, alpha, flair, scenes, shadow.
+std::unique_ptr<QMBrush> MakeTerrainBrush(int32_t function, QMSceneManager* scenes);
+
+// A brush that does nothing but note each call, in order ("HandleInput 13 255", "OnActivate"): what tests
+// watch the terrain tool through.
 class QMRecordingBrush : public QMBrush
 {
 public:

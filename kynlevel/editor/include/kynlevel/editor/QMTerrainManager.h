@@ -77,6 +77,8 @@ public:
     void KeyHeld(uint8_t key) override { RepeatHeldKey(key); }
     void RepeatHeldKey(int32_t key);
     float GetLastFrameTime() const { return m_lastFrameTime; }
+    // What Run sets; tests of the brushes paint with a frame time of their own.
+    void SetLastFrameTime(float seconds) { m_lastFrameTime = seconds; }
 
     void SetModified(bool modified);
     bool IsModified() const { return m_modified; }
