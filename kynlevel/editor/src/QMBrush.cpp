@@ -335,7 +335,7 @@ void QMBrush::SetBrushImage(const std::string& fileName)
     open.fileName = fileName;
     if (!Table().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &open, KYN_MSG_SITE) || open.data == nullptr)
     {
-        GetKynLogger().LogF(2, u"Terrain brush: image %s could not be read; the brush paints without it",
+        GetKynLogger().LogF(2, u"Terrain brush: image %S could not be read; the brush paints without it",
                             fileName.c_str());
         return;
     }
@@ -343,7 +343,7 @@ void QMBrush::SetBrushImage(const std::string& fileName)
     m_image = NiImageDecoder::Decode(open.data->GetData(), static_cast<size_t>(open.data->GetSize()), why);
     if (m_image == nullptr || m_image->GetWidth() == 0 || m_image->GetHeight() == 0)
     {
-        GetKynLogger().LogF(2, u"Terrain brush: image %s is no image (%s); the brush paints without it",
+        GetKynLogger().LogF(2, u"Terrain brush: image %S is no image (%S); the brush paints without it",
                             fileName.c_str(), why != nullptr ? why : "empty");
         m_image = nullptr;
     }
@@ -639,4 +639,21 @@ void QMBrush::GetPointsInChunk(uint32_t chunk, float x, float z, float radius, i
 float QMBrush::GetHeightFieldHeightAtBrushPos(float x, float z)
 {
     return m_terrain != nullptr ? m_terrain->GetHeightAt(x, z) : 0.0f;
+}
+
+void QMBrush::RequestColour(const std::array<uint8_t, 3>& start,
+                            std::function<void(const std::array<uint8_t, 3>&)> take)
+{
+    if (m_terrain == nullptr)
+        return;
+    const uint32_t request = ++*m_colourRequest;
+    std::weak_ptr<uint32_t> newest = m_colourRequest;
+    m_terrain->RequestColour(
+        start,
+        [newest, request, take = std::move(take)](const std::optional<std::array<uint8_t, 3>>& colour)
+        {
+            const std::shared_ptr<uint32_t> alive = newest.lock();
+            if (alive != nullptr && *alive == request && colour.has_value())
+                take(*colour);
+        });
 }

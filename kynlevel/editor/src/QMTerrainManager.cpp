@@ -299,6 +299,17 @@ void QMTerrainManager::Shutdown()
     }
 }
 
+void QMTerrainManager::RequestColour(const std::array<uint8_t, 3>& start, ColourAnswer answer)
+{
+    if (!m_colourRequester)
+    {
+        SendChatLine(u"No colour chooser is available; the colour stays");
+        answer(std::nullopt);
+        return;
+    }
+    m_colourRequester(start, m_customColours, std::move(answer));
+}
+
 void QMTerrainManager::SetModified(bool modified)
 {
     if (modified == m_modified)

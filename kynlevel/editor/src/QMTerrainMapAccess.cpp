@@ -121,6 +121,12 @@ float QMTerrainManager::GetChunkBlendTexelSize(uint32_t chunkIndex) const
     return chunk != nullptr && chunk->blendTexelsPerUnitZ > 0.0f ? 1.0f / chunk->blendTexelsPerUnitZ : 0.0f;
 }
 
+uint32_t QMTerrainManager::GetChunkTextureId(uint32_t chunkIndex, int32_t slot) const
+{
+    const TerrainChunk* const chunk = LoadedChunk(m_levelTerrain, chunkIndex);
+    return chunk != nullptr && slot >= 0 && slot < 4 ? chunk->textureIds[static_cast<size_t>(slot)] : 0;
+}
+
 void QMTerrainManager::GetTerrainBounds(float& minX, float& minZ, float& maxX, float& maxZ) const
 {
     LevelGetTerrainBoundsMsg bounds;

@@ -5,12 +5,90 @@
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/LevelTerrainDirty.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMTerrainManager.h"
+#include "kynrender/RenderAddObjectMsg.h"
+#include "kynrender/RenderNodeEffectMsg.h"
+#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
+#include "kynui/UIPopulateTexturePreviewsMsg.h"
+#include "kynui/UISetTextureBrushSliders.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+// The fields of the messages the brushes send and post, for the editor journal.
+inline std::string BrushMessageText(const BaseMessage& message)
+{
+    switch (message.msgID)
+    {
+    case LevelTerrainDirty::kID:
+    {
+        const auto& dirty = static_cast<const LevelTerrainDirty&>(message);
+        std::string flags;
+        const std::pair<bool, const char*> named[] = {
+            {dirty.heightsChanged, "heights"},    {dirty.colourMapChanged, "colour"},
+            {dirty.blendMapChanged, "blend"},     {dirty.flairDirty, "flair"},
+            {dirty.sceneOverlayChanged, "scene"}, {dirty.physicsUpdate, "physics"}};
+        for (const auto& [on, name] : named)
+            if (on)
+                flags += std::string(flags.empty() ? "" : ",") + name;
+        char place[64];
+        std::snprintf(place, sizeof place, "%g %g %g ", static_cast<double>(dirty.x),
+                      static_cast<double>(dirty.z), static_cast<double>(dirty.radius));
+        return place + flags;
+    }
+    case ResMgrLoadGeoAssetMsg::kID:
+    {
+        const auto& load = static_cast<const ResMgrLoadGeoAssetMsg&>(message);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s kind %d to %d %g %g %g %g size %g", load.geometryName.c_str(),
+                      load.loadKind, load.destination, static_cast<double>(load.red),
+                      static_cast<double>(load.green), static_cast<double>(load.blue),
+                      static_cast<double>(load.alpha), static_cast<double>(load.radius));
+        return text;
+    }
+    case RenderAddObjectMsg::kID:
+    {
+        const auto& add = static_cast<const RenderAddObjectMsg&>(message);
+        return "pass " + std::to_string(add.shaderType) + " mode " + std::to_string(add.mode) + " " +
+               (add.node != nullptr ? add.node->GetName() : "none");
+    }
+    case RenderNodeEffectMsg::kID:
+    {
+        const auto& effect = static_cast<const RenderNodeEffectMsg&>(message);
+        std::string text = "type " + std::to_string(effect.effectType) + (effect.remove ? " stop" : " start");
+        if (!effect.remove)
+        {
+            char frustum[96];
+            std::snprintf(frustum, sizeof frustum, " %g %g near %g far %g",
+                          static_cast<double>(effect.projectorFrustum.m_fLeft),
+                          static_cast<double>(effect.projectorFrustum.m_fRight),
+                          static_cast<double>(effect.projectorFrustum.m_fNear),
+                          static_cast<double>(effect.projectorFrustum.m_fFar));
+            text += frustum;
+        }
+        return text;
+    }
+    case UISetTextureBrushSliders::kID:
+    {
+        const auto& sliders = static_cast<const UISetTextureBrushSliders&>(message);
+        return std::to_string(sliders.value1) + " " + std::to_string(sliders.value2) + " " +
+               std::to_string(sliders.value3);
+    }
+    case UIPopulateTexturePreviewsMsg::kID:
+    {
+        const auto& previews = static_cast<const UIPopulateTexturePreviewsMsg&>(message);
+        return "[" + previews.texture1 + "][" + previews.texture2 + "][" + previews.texture3 + "][" +
+               previews.texture4 + "]";
+    }
+    default:
+        return {};
+    }
+}
 
 // One chunk of a fixture terrain: samples per row A (rows B = A) and spacing; its maps of the given sides,
 // every colour texel and every blend texel the given bytes, every height the given value.
@@ -30,7 +108,13 @@ struct FixtureChunk
 // column along z and the next grid row along x, each chunk as wide in world units as (A - 1) × spacing.
 struct BrushWorld
 {
-    BrushWorld() { tool.SetTerrain(&terrain); }
+    BrushWorld()
+    {
+        world.describe = BrushMessageText;
+        tool.SetTerrain(&terrain);
+    }
+
+    std::vector<std::string> Lines(const std::string& prefix) const { return world.Lines(prefix); }
 
     // across × down chunks; each the given one unless chunks lists every chunk.
     void Load(uint32_t across, uint32_t down, const FixtureChunk& each = {},

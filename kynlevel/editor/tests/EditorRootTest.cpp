@@ -179,14 +179,7 @@ protected:
         else
             root->KeyPressed(key);
     }
-    std::vector<std::string> Lines(const std::string& prefix) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : world.journal)
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Lines(const std::string& prefix) const { return world.Lines(prefix); }
 
     EditorWorld world;
     TerrainManager terrain{GetKYNInterfaceTable()};

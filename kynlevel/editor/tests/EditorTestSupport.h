@@ -128,6 +128,16 @@ public:
         return setup;
     }
 
+    // The journal's lines that begin with the prefix ("send 8 7041"), in order.
+    std::vector<std::string> Lines(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : journal)
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
     // The window has the focus unless a case takes it away.
     bool hasFocus = true;
     KynNameValue settings;

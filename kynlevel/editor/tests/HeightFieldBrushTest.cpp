@@ -4,12 +4,8 @@
 #include "BrushTestSupport.h"
 
 #include "kyninput/InputMsg6010.h"
-#include "kynlevel/LevelTerrainDirty.h"
 #include "kynlevel/editor/HeightFieldBrush.h"
-#include "kynrender/RenderAddObjectMsg.h"
-#include "kynrender/RenderNodeEffectMsg.h"
 #include "kynresmgr2/ResMgrFileData.h"
-#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
 
 #include <gmock/gmock.h>
@@ -21,70 +17,12 @@ using ::testing::ElementsAre;
 
 namespace
 {
-std::string DirtyText(const BaseMessage& message)
-{
-    switch (message.msgID)
-    {
-    case LevelTerrainDirty::kID:
-    {
-        const auto& dirty = static_cast<const LevelTerrainDirty&>(message);
-        std::string flags;
-        const std::pair<bool, const char*> named[] = {
-            {dirty.heightsChanged, "heights"},    {dirty.colourMapChanged, "colour"},
-            {dirty.blendMapChanged, "blend"},     {dirty.flairDirty, "flair"},
-            {dirty.sceneOverlayChanged, "scene"}, {dirty.physicsUpdate, "physics"}};
-        for (const auto& [on, name] : named)
-            if (on)
-                flags += std::string(flags.empty() ? "" : ",") + name;
-        char place[64];
-        std::snprintf(place, sizeof place, "%g %g %g ", static_cast<double>(dirty.x),
-                      static_cast<double>(dirty.z), static_cast<double>(dirty.radius));
-        return place + flags;
-    }
-    case ResMgrLoadGeoAssetMsg::kID:
-    {
-        const auto& load = static_cast<const ResMgrLoadGeoAssetMsg&>(message);
-        char text[128];
-        std::snprintf(text, sizeof text, "%s kind %d to %d %g %g %g %g size %g", load.geometryName.c_str(),
-                      load.loadKind, load.destination, static_cast<double>(load.red),
-                      static_cast<double>(load.green), static_cast<double>(load.blue),
-                      static_cast<double>(load.alpha), static_cast<double>(load.radius));
-        return text;
-    }
-    case RenderAddObjectMsg::kID:
-    {
-        const auto& add = static_cast<const RenderAddObjectMsg&>(message);
-        return "pass " + std::to_string(add.shaderType) + " mode " + std::to_string(add.mode) + " " +
-               (add.node != nullptr ? add.node->GetName() : "none");
-    }
-    case RenderNodeEffectMsg::kID:
-    {
-        const auto& effect = static_cast<const RenderNodeEffectMsg&>(message);
-        std::string text = "type " + std::to_string(effect.effectType) + (effect.remove ? " stop" : " start");
-        if (!effect.remove)
-        {
-            char frustum[96];
-            std::snprintf(frustum, sizeof frustum, " %g %g near %g far %g",
-                          static_cast<double>(effect.projectorFrustum.m_fLeft),
-                          static_cast<double>(effect.projectorFrustum.m_fRight),
-                          static_cast<double>(effect.projectorFrustum.m_fNear),
-                          static_cast<double>(effect.projectorFrustum.m_fFar));
-            text += frustum;
-        }
-        return text;
-    }
-    default:
-        return {};
-    }
-}
-
 // A 2 × 2 terrain of 9 × 9 samples at spacing 2 (16 units a chunk), every height 5, and a height brush on
 // it with a frame time of 1/30 s.
 struct HeightWorld : BrushWorld
 {
     HeightWorld()
     {
-        world.describe = DirtyText;
         FixtureChunk chunk;
         chunk.a = 9;
         chunk.height = 5.0f;
@@ -95,14 +33,6 @@ struct HeightWorld : BrushWorld
     }
     ~HeightWorld() { world.journal.clear(); }
 
-    std::vector<std::string> Lines(const std::string& prefix) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : world.journal)
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
-        return lines;
-    }
     // One stroke at a point: a press, one frame of painting, the release.
     void Stroke(float x, float z)
     {

@@ -119,14 +119,7 @@ struct ToolWorld
         terrain.GetChunk(1)->lod.vertexMasks.assign(25, 3);
     }
 
-    std::vector<std::string> Lines(const std::string& prefix) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : world.journal)
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Lines(const std::string& prefix) const { return world.Lines(prefix); }
 
     EditorWorld world;
     TerrainManager terrain{GetKYNInterfaceTable()};

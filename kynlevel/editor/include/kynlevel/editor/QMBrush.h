@@ -198,6 +198,10 @@ protected:
     float PickedZ() const { return m_pickZ; }
     bool HasHit() const { return m_hit; }
     void RecomputeRadius();
+    // Asks the tool's colour chooser; the answer is taken only while this brush lives and this request is its
+    // newest, and a cancel takes nothing.
+    void RequestColour(const std::array<uint8_t, 3>& start,
+                       std::function<void(const std::array<uint8_t, 3>&)> take);
 
     QMTerrainManager* m_terrain = nullptr;
     int32_t m_shape = kCircle;
@@ -236,6 +240,8 @@ protected:
     // Reused by every Apply, so that painting allocates nothing once they have grown.
     std::vector<uint32_t> m_chunkScratch;
     Points m_pointScratch;
+    // The newest colour request's number, shared with the answers in flight.
+    std::shared_ptr<uint32_t> m_colourRequest = std::make_shared<uint32_t>(0);
 };
 
 // Makes the brush of a terrain function (0 to 5); the scene brush takes the scene manager.

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +92,15 @@ public:
     // The chunk record, its arrays lent; the level-of-detail data refreshed first when asked.
     void GetTerrainChunkInfo(QMGetTerrainChunkInfoMsg& message);
 
+    // The colour chooser the brushes ask: a start colour and the process's 16 custom colours in, a colour or
+    // nothing (a cancel) out, answered later on the main thread, so a frame never waits for it.
+    using ColourAnswer = std::function<void(const std::optional<std::array<uint8_t, 3>>& colour)>;
+    using ColourRequester = std::function<void(const std::array<uint8_t, 3>& start,
+                                               std::array<uint32_t, 16>& customColours, ColourAnswer answer)>;
+    void SetColourRequester(ColourRequester requester) { m_colourRequester = std::move(requester); }
+    // Without a chooser the request is answered as cancelled at once, with one chat line.
+    void RequestColour(const std::array<uint8_t, 3>& start, ColourAnswer answer);
+
     void ShowFlair(bool shown) { m_flairShown = shown; }
     bool IsFlairShown() const { return m_flairShown; }
 
@@ -114,6 +125,8 @@ public:
     uint32_t GetChunkIndexAt(float x, float z, uint32_t* column = nullptr, uint32_t* row = nullptr) const;
     float GetChunkVertexSpacing(uint32_t chunkIndex) const;
     float GetChunkBlendTexelSize(uint32_t chunkIndex) const;
+    // The "mapTextureResource" id of a texture slot (0-3); 0 for none.
+    uint32_t GetChunkTextureId(uint32_t chunkIndex, int32_t slot) const;
     void GetTerrainBounds(float& minX, float& minZ, float& maxX, float& maxZ) const;
     bool SnapToHeightFieldVertex(float& x, float& z, const float* columnOffset = nullptr,
                                  const float* rowOffset = nullptr) const;
@@ -157,4 +170,6 @@ private:
     bool m_inputRegistered = false;
     float m_lastFrameTime = 0.0f;
     std::map<int32_t, std::u16string> m_textures;
+    ColourRequester m_colourRequester;
+    std::array<uint32_t, 16> m_customColours = {};
 };
