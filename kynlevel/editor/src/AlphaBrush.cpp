@@ -53,29 +53,25 @@ QMBrush::DirtyFlags AlphaBrush::GetUndoFlags() const
     return flags;
 }
 
-bool AlphaBrush::Replay(bool undo)
+std::array<float, 4> AlphaBrush::ReadOperationValue(float x, float z)
 {
-    if (m_terrain == nullptr)
-        return false;
-    QMTerrainManager& terrain = *m_terrain;
-    return ReplayOperationSet(
-        undo ? m_undo : m_redo, undo ? m_redo : m_undo,
-        [&terrain](float x, float z) { return terrain.GetBlendAt(x, z); },
-        [&terrain](const Operation& record)
-        {
-            terrain.SetBlendAt(record.x, record.z, record.values[0], record.values[1], record.values[2],
-                               record.values[3]);
-        });
+    return m_terrain->GetBlendAt(x, z);
+}
+
+void AlphaBrush::WriteOperationValue(const Operation& record)
+{
+    m_terrain->SetBlendAt(record.x, record.z, record.values[0], record.values[1], record.values[2],
+                          record.values[3]);
 }
 
 bool AlphaBrush::UndoOperationSet()
 {
-    return Replay(true);
+    return ReplayOperationSet(true);
 }
 
 bool AlphaBrush::RedoOperationSet()
 {
-    return Replay(false);
+    return ReplayOperationSet(false);
 }
 
 void AlphaBrush::HandleInput(int32_t key, uint8_t button, bool ctrl, bool alt, bool shift)

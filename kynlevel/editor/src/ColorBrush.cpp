@@ -46,30 +46,25 @@ QMBrush::DirtyFlags ColorBrush::GetUndoFlags() const
     return flags;
 }
 
-bool ColorBrush::Replay(bool undo)
+std::array<float, 4> ColorBrush::ReadOperationValue(float x, float z)
 {
-    if (m_terrain == nullptr)
-        return false;
-    QMTerrainManager& terrain = *m_terrain;
-    return ReplayOperationSet(
-        undo ? m_undo : m_redo, undo ? m_redo : m_undo,
-        [&terrain](float x, float z) { return terrain.GetColourAt(x, z); },
-        [&terrain](const Operation& record)
-        {
-            const float fourth = terrain.GetColourAt(record.x, record.z)[3];
-            terrain.SetColourAt(record.x, record.z, record.values[0], record.values[1], record.values[2],
-                                fourth);
-        });
+    return m_terrain->GetColourAt(x, z);
+}
+
+void ColorBrush::WriteOperationValue(const Operation& record)
+{
+    const float fourth = m_terrain->GetColourAt(record.x, record.z)[3];
+    m_terrain->SetColourAt(record.x, record.z, record.values[0], record.values[1], record.values[2], fourth);
 }
 
 bool ColorBrush::UndoOperationSet()
 {
-    return Replay(true);
+    return ReplayOperationSet(true);
 }
 
 bool ColorBrush::RedoOperationSet()
 {
-    return Replay(false);
+    return ReplayOperationSet(false);
 }
 
 void ColorBrush::HandleInput(int32_t key, uint8_t button, bool ctrl, bool alt, bool shift)

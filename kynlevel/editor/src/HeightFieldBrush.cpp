@@ -34,27 +34,24 @@ bool HeightFieldBrush::EndOperationSet()
     return true;
 }
 
-bool HeightFieldBrush::Replay(bool undo)
+std::array<float, 4> HeightFieldBrush::ReadOperationValue(float x, float z)
 {
-    if (m_terrain == nullptr)
-        return false;
-    QMTerrainManager& terrain = *m_terrain;
-    return ReplayOperationSet(
-        undo ? m_undo : m_redo, undo ? m_redo : m_undo,
-        [&terrain](float x, float z) {
-            return std::array<float, 4>{terrain.GetHeightAt(x, z), 0.0f, 0.0f, 0.0f};
-        },
-        [&terrain](const Operation& record) { terrain.SetHeightAt(record.x, record.z, record.values[0]); });
+    return {m_terrain->GetHeightAt(x, z), 0.0f, 0.0f, 0.0f};
+}
+
+void HeightFieldBrush::WriteOperationValue(const Operation& record)
+{
+    m_terrain->SetHeightAt(record.x, record.z, record.values[0]);
 }
 
 bool HeightFieldBrush::UndoOperationSet()
 {
-    return Replay(true);
+    return ReplayOperationSet(true);
 }
 
 bool HeightFieldBrush::RedoOperationSet()
 {
-    return Replay(false);
+    return ReplayOperationSet(false);
 }
 
 void HeightFieldBrush::HandleInput(int32_t key, uint8_t button, bool ctrl, bool alt, bool shift)

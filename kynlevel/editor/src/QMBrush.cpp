@@ -172,14 +172,18 @@ void QMBrush::TakePick(bool hit, float x, float y, float z)
 
 void QMBrush::PlaceReticule()
 {
+    PlaceReticuleAt(m_centreX, m_centreZ, m_reticuleOffsetX, m_reticuleOffsetZ);
+}
+
+void QMBrush::PlaceReticuleAt(float x, float z, float offsetX, float offsetZ)
+{
     SharedReticule& reticule = Reticule();
     if (reticule.node == nullptr)
         return;
-    reticule.x = m_centreX;
-    reticule.z = m_centreZ;
-    const float ground = m_terrain != nullptr ? m_terrain->GetHeightAt(m_centreX, m_centreZ) : 0.0f;
-    reticule.node->SetTranslate(m_centreX + m_reticuleOffsetX, ground + GetReticuleLift(),
-                                m_centreZ + m_reticuleOffsetZ);
+    reticule.x = x;
+    reticule.z = z;
+    const float ground = m_terrain != nullptr ? m_terrain->GetHeightAt(x, z) : 0.0f;
+    reticule.node->SetTranslate(x + offsetX, ground + GetReticuleLift(), z + offsetZ);
     reticule.node->SetAppCulled(false);
     reticule.node->Update(0.0f);
 }
@@ -426,10 +430,11 @@ bool QMBrush::EndOperationSet()
     return true;
 }
 
-bool QMBrush::ReplayOperationSet(std::vector<OperationSet>& from, std::vector<OperationSet>& to,
-                                 const MapRead& read, const MapWrite& write)
+bool QMBrush::ReplayOperationSet(bool undo)
 {
-    if (from.empty())
+    std::vector<OperationSet>& from = undo ? m_undo : m_redo;
+    std::vector<OperationSet>& to = undo ? m_redo : m_undo;
+    if (m_terrain == nullptr || from.empty())
         return false;
     const OperationSet& newest = from.back();
     OperationSet reverse;
@@ -438,8 +443,9 @@ bool QMBrush::ReplayOperationSet(std::vector<OperationSet>& from, std::vector<Op
     reverse.originZ = newest.originZ;
     for (const auto& [key, record] : newest.records)
     {
-        reverse.records.try_emplace(key, Operation{record.x, record.z, read(record.x, record.z)});
-        write(record);
+        reverse.records.try_emplace(key,
+                                    Operation{record.x, record.z, ReadOperationValue(record.x, record.z)});
+        WriteOperationValue(record);
     }
     SendTerrainDirty(newest.originX, newest.originZ, newest.extent, GetUndoFlags());
     to.push_back(std::move(reverse));

@@ -79,14 +79,9 @@ void SendEditorMode(int32_t interfaceID, const std::string& text)
     mode.text = text;
     SendTo(interfaceID, mode);
 }
-
-std::unique_ptr<QMBrush> MakeRecordingBrush(int32_t function, QMSceneManager* /*scenes*/)
-{
-    return std::make_unique<QMRecordingBrush>(function);
-}
 } // namespace
 
-QMTerrainManager::QMTerrainManager() : InputEvent(false, false, false), m_brushFactory(MakeRecordingBrush) {}
+QMTerrainManager::QMTerrainManager() : InputEvent(false, false, false), m_brushFactory(MakeTerrainBrush) {}
 
 QMTerrainManager::~QMTerrainManager() = default;
 

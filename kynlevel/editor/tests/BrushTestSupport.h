@@ -12,7 +12,9 @@
 #include "kynrender/RenderNodeEffectMsg.h"
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynui/UIPopulateTexturePreviewsMsg.h"
+#include "kynui/UISendMessage.h"
 #include "kynui/UISetTextureBrushSliders.h"
+#include "kynutil/KynStringConvert.h"
 
 #include <array>
 #include <cstdint>
@@ -73,6 +75,9 @@ inline std::string BrushMessageText(const BaseMessage& message)
         }
         return text;
     }
+    case UISendMessage::kID:
+        return WStringToUTF8(
+            static_cast<const UISendMessage&>(message).args.GetMember("chatVal").GetStringW());
     case UISetTextureBrushSliders::kID:
     {
         const auto& sliders = static_cast<const UISetTextureBrushSliders&>(message);

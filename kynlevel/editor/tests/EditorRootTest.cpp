@@ -197,8 +197,9 @@ TEST_F(EditorRootTest, StartupTellsTheClientTheEditorIsOnInOrder)
         "send 15 10007 enable=0", "send 2 6018 editor",    "send 2 6018 camera",   "send 14 14002 Quillmark"};
     // The terrain tool's texture table: one row query for each of the ids 1 to 499.
     expected.insert(expected.end(), 499, "send 5 5001");
+    // The height brush, current first, asks for the brushes' reticule marker.
     expected.insert(expected.end(),
-                    {"send 14 14124 Quillmark active", "send 8 7044 modified=0",
+                    {"send 1 11008", "send 14 14124 Quillmark active", "send 8 7044 modified=0",
                      "send 14 14002 QMObjectPalette.gsa", "send 10 8009 on=1", "post 15 10030 0.3",
                      "post 8 7053 1.0", "send 15 10060 group=4", "send 6 3074 camera=6",
                      "send 2 6024 override=1", "send 0 4000", "post 14 14003 1.0 Chatbox"});

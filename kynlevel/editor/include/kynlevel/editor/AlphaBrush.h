@@ -39,7 +39,8 @@ public:
 protected:
     DirtyFlags GetUndoFlags() const override;
     const char* ApplyScope() const override { return "AlphaBrush::Apply"; }
-    bool Replay(bool undo) override;
+    std::array<float, 4> ReadOperationValue(float x, float z) override;
+    void WriteOperationValue(const Operation& record) override;
     // Sends the four texture paths of a chunk to the panel; a chunk index past the terrain sends four empty
     // paths and reads nothing.
     void UpdateQMTextureGUIFromChunk(uint32_t chunk);

@@ -31,7 +31,8 @@ public:
 protected:
     DirtyFlags GetUndoFlags() const override;
     virtual const char* ApplyScope() const { return "ColorBrush::Apply"; }
-    virtual bool Replay(bool undo);
+    std::array<float, 4> ReadOperationValue(float x, float z) override;
+    void WriteOperationValue(const Operation& record) override;
 
     // Red, green, blue and a fourth value nothing changes; the alpha brush's channel targets.
     NiColorA m_colour{0.5f, 0.5f, 0.5f, 0.0f};

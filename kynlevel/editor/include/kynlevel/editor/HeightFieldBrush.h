@@ -21,7 +21,6 @@ public:
 
 protected:
     DirtyFlags GetUndoFlags() const override;
-
-private:
-    bool Replay(bool undo);
+    std::array<float, 4> ReadOperationValue(float x, float z) override;
+    void WriteOperationValue(const Operation& record) override;
 };

@@ -175,12 +175,12 @@ protected:
     void UpdateReticule();
     // Stage a point's new value unless it is already staged in this Apply.
     void Stage(float x, float z, const std::array<float, 4>& values);
-    // The common undo and redo: each record's value read back into the opposite stack, the record written;
-    // 7041 with the set's origin and extent and the brush's flags.
-    using MapRead = std::function<std::array<float, 4>(float x, float z)>;
-    using MapWrite = std::function<void(const Operation&)>;
-    bool ReplayOperationSet(std::vector<OperationSet>& from, std::vector<OperationSet>& to,
-                            const MapRead& read, const MapWrite& write);
+    // The common undo (true) and redo: each record of the newest set read back into a set of the other
+    // stack and written; 7041 with the set's origin and extent and the brush's flags.
+    bool ReplayOperationSet(bool undo);
+    // The map value an operation record holds at a point, and its write back.
+    virtual std::array<float, 4> ReadOperationValue(float /*x*/, float /*z*/) { return {}; }
+    virtual void WriteOperationValue(const Operation& /*record*/) {}
     // 7041 to the level interface.
     struct DirtyFlags
     {
@@ -198,6 +198,9 @@ protected:
     float PickedZ() const { return m_pickZ; }
     bool HasHit() const { return m_hit; }
     void RecomputeRadius();
+    // Moves the shared reticule to a point (its position the point, the node offset by the given amounts) at
+    // the ground height plus the brush's lift, and shows it.
+    void PlaceReticuleAt(float x, float z, float offsetX, float offsetZ);
     // Asks the tool's colour chooser; the answer is taken only while this brush lives and this request is its
     // newest, and a cancel takes nothing.
     void RequestColour(const std::array<uint8_t, 3>& start,

@@ -52,7 +52,7 @@ public:
     void SetTerrain(TerrainManager* terrain) { m_levelTerrain = terrain; }
     TerrainManager* GetTerrain() const { return m_levelTerrain; }
     void SetSceneManager(QMSceneManager* scenes) { m_scenes = scenes; }
-    // Tests and the painting brushes: what CreateBrushes makes (recording brushes by default).
+    // What CreateBrushes makes: the painting brushes unless a test hands in its own.
     void SetBrushFactory(QMBrushFactory factory) { m_brushFactory = std::move(factory); }
     // The file questions of SetModified; tests hand in their own answers.
     void SetFileChecks(const LevelFileChecks& checks) { m_fileChecks = checks; }
