@@ -14,6 +14,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynlevel/QMMsg7079.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
 #include "kynphysics/PeRigidBodyBase.h"
@@ -664,6 +665,12 @@ bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
             geometry->AttachChild(sphere);
         }
     }
+    else if (request.loadKind == ResMgrLoadGeoAssetMsg::kLoadMarker)
+    {
+        geometry = CreateMarkerGeometry(request.radius,
+                                        NiColorA(request.red, request.green, request.blue, request.alpha),
+                                        request.geometryName, false, nullptr);
+    }
     else
     {
         GetKynLogger().LogF(3, u"ResMgrLoadGeoAssetMsg: load kind %d is not one the client builds",
@@ -689,6 +696,13 @@ bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
         submit->removeFirst = false;
         submit->node = request.receivingNode;
         Table().PostInterfaceMessage(KYN_INTERFACE_RENDER, 1.0f, std::move(submit), KYN_MSG_SITE);
+    }
+    else if (request.destination == ResMgrLoadGeoAssetMsg::kDestinationTerrainBrush)
+    {
+        // The post holds the node itself: it may outlive the request and the brush that asked.
+        auto loaded = QMMsg7079::Create();
+        loaded->asset = request.receivingNode;
+        Table().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 0.5f, std::move(loaded), KYN_MSG_SITE);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ResMgrTestSupport.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/QMMsg7079.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
@@ -670,6 +671,34 @@ TEST_F(ResMgrInterfaceTest, TheThreadsKeepTheCrashReportsInterfaceStatus)
     ASSERT_TRUE(settings.statusCallback);
     EXPECT_EQ(settings.statusCallback(), u"status of every interface");
     settings.statusCallback = saved;
+}
+
+// The terrain brushes' reticule: a marker of kind 10 named as asked, in the colour and of the size, hung
+// under a new node that is posted to the level as 7079 and outlives the request.
+TEST_F(ResMgrInterfaceTest, AMarkerForTheTerrainBrushesIsPostedToTheLevel)
+{
+    ResMgrPostRecorder level{KYN_INTERFACE_LEVEL};
+    table.RegisterInterface(&level);
+    Start();
+    NiNodePtr posted;
+    {
+        ResMgrLoadGeoAssetMsg marker;
+        marker.destination = ResMgrLoadGeoAssetMsg::kDestinationTerrainBrush;
+        marker.loadKind = ResMgrLoadGeoAssetMsg::kLoadMarker;
+        marker.geometryName = "QM_TERRAIN_BRUSH_CENTER";
+        marker.red = 1.0f;
+        marker.alpha = 0.7f;
+        marker.radius = 0.3f;
+        ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &marker, KYN_MSG_SITE));
+        ASSERT_EQ(level.posted.size(), 1u);
+        EXPECT_EQ(level.posted[0]->msgID, QMMsg7079::kID);
+        EXPECT_EQ(level.priorities[0], 0.5f);
+        posted = static_cast<const QMMsg7079&>(*level.posted[0]).asset;
+        EXPECT_EQ(posted.data(), marker.receivingNode.data());
+    }
+    ASSERT_TRUE(posted);
+    EXPECT_NE(posted->GetObjectByName("QM_TERRAIN_BRUSH_CENTER"), nullptr);
+    EXPECT_TRUE(render.posted.empty());
 }
 
 TEST_F(ResMgrInterfaceTest, AWireSphereHangsUnderItsNodeAndGoesToTheFixedFunctionPath)

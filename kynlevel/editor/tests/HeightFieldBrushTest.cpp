@@ -4,6 +4,7 @@
 #include "BrushTestSupport.h"
 
 #include "kyninput/InputMsg6010.h"
+#include "kynlevel/QMMsg7079.h"
 #include "kynlevel/editor/HeightFieldBrush.h"
 #include "kynresmgr2/ResMgrFileData.h"
 #include "kynresmgr2/ResMgrOpenFileMsg.h"
@@ -402,4 +403,26 @@ TEST(HeightFieldBrush, TheSharedReticule)
                             "post 15 10012 0.6 type 13 start -8.00001 8.00001 near 0.3 far 50",
                             "post 15 10012 0.6 type 13 stop", "post 15 10012 0.6 type 13 stop",
                             "post 15 10020 1.0"));
+}
+
+// The terrain tool makes the painting brushes, the current one asks for the marker, and the posted answer
+// (7079, holding the built node) becomes the reticule of all brushes until the tool lets them go.
+TEST(HeightFieldBrush, TheToolHandsTheBuiltMarkerToItsBrushes)
+{
+    BrushWorld w;
+    w.tool.CreateBrushes();
+    EXPECT_EQ(w.Lines("send 1 11008").size(), 1u);
+    ASSERT_NE(dynamic_cast<HeightFieldBrush*>(w.tool.GetCurrentBrush()), nullptr);
+    auto loaded = QMMsg7079::Create();
+    loaded->asset = new NiNode();
+    NiNodePtr marker = new NiNode();
+    marker->SetName(QMBrush::kReticuleAsset);
+    loaded->asset->AttachChild(marker);
+    const NiNode* const built = loaded->asset.data();
+    w.tool.iSendMessage(*loaded);
+    loaded.reset();
+    EXPECT_EQ(QMBrush::GetReticule(), built);
+    w.tool.Shutdown();
+    EXPECT_EQ(QMBrush::GetReticule(), nullptr);
+    EXPECT_EQ(w.Lines("post 15 10020").size(), 1u);
 }

@@ -8,8 +8,9 @@
 #include <string>
 
 // Builds generated geometry of a load kind at once, hangs it under the receiving node (a new node without
-// one) and hands that node to its destination: 0 the render interface's fixed-function path. The sender
-// sets the destination and the load kind; the rest has defaults.
+// one) and hands that node to its destination: 0 the render interface's fixed-function path, 2 the world
+// editor's terrain brushes (posted to the level as 7079). The sender sets the destination and the load kind;
+// the rest has defaults.
 class ResMgrLoadGeoAssetMsg : public BaseMessage
 {
 public:
@@ -18,7 +19,10 @@ public:
 
     // A wire sphere of the radius, 8 segments by 8 rings, every vertex in the colour.
     static constexpr int32_t kLoadWireSphere = 7;
+    // A flat square marker of side radius, facing up, in the colour, its node named as the geometry.
+    static constexpr int32_t kLoadMarker = 10;
     static constexpr int32_t kDestinationFixedFunction = 0;
+    static constexpr int32_t kDestinationTerrainBrush = 2;
 
     int32_t destination = -1;
     int32_t loadKind = -1;
