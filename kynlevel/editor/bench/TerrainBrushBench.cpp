@@ -1,0 +1,157 @@
+// The height brush's Apply at size 150 in each mode on the default terrain's grid (10 x 10 chunks of
+// 65 x 65 samples at spacing 3.2), against one read and write pass over the heights of the chunks it
+// touches: a frame has 5 ms of its 33 for painting. And the texel locate of the map services over 100
+// chunks, against indexing a known chunk's colour texels directly.
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
+#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/TerrainManager.h"
+#include "kynlevel/editor/HeightFieldBrush.h"
+#include "kynlevel/editor/QMTerrainManager.h"
+#include "kynutil/testing/KynBenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr uint32_t kChunksASide = 10;
+constexpr uint32_t kSamples = 65;
+constexpr float kSpacing = 3.2f;
+constexpr uint32_t kColourSize = 32;
+constexpr uint32_t kBlendSize = 128;
+constexpr float kCentre = 1024.0f;
+constexpr size_t kLocates = 4096;
+
+// The terrain, its tool, and a height brush of size 150 picking the terrain's middle.
+struct BenchTerrain
+{
+    BenchTerrain()
+    {
+        GetKYNInterfaceTable().Reset();
+        LevelInitTerrainChunksMsg init;
+        init.chunkCount = kChunksASide * kChunksASide;
+        init.chunksAcross = init.chunksDown = kChunksASide;
+        terrain.InitTerrainChunks(init);
+        const float extent = static_cast<float>(kSamples - 1) * kSpacing;
+        for (uint32_t index = 0; index < kChunksASide * kChunksASide; ++index)
+        {
+            LevelSetHeightFieldChunkMsg field;
+            field.chunkIndex = static_cast<int32_t>(index);
+            field.samplesPerRow = field.rows = kSamples;
+            field.spacing = kSpacing;
+            field.originX = extent * static_cast<float>(index / kChunksASide);
+            field.originZ = extent * static_cast<float>(index % kChunksASide);
+            field.heights.assign(size_t{kSamples} * kSamples, 200.0f);
+            field.colourMapSize = kColourSize;
+            field.sceneMap.assign(size_t{kColourSize} * kColourSize, 0);
+            field.flairList = {0, 0, 0, 0};
+            terrain.SetHeightField_Chunk(field);
+            LevelSetTerrainChunkInfoMsg info;
+            info.chunkIndex = static_cast<int32_t>(index);
+            info.colourMapSize = kColourSize;
+            info.colourMap.assign(size_t{kColourSize} * kColourSize * 4, 127);
+            info.blendMapSize = kBlendSize;
+            info.blendMap.assign(size_t{kBlendSize} * kBlendSize * 4, 0);
+            info.shadowMap.assign(size_t{kBlendSize} * kBlendSize, 255);
+            info.textureIndexMap.assign(size_t{kBlendSize} * kBlendSize / 4, 0);
+            terrain.SetTerrainChunkInfo(info);
+        }
+        tool.SetTerrain(&terrain);
+        tool.SetLastFrameTime(HeightFieldBrush::kFrameUnit);
+        brush.SetTerrainManager(&tool);
+        brush.SetSize(150.0f);
+        brush.TakePick(true, kCentre, 200.0f, kCentre);
+    }
+    ~BenchTerrain() { GetKYNInterfaceTable().Reset(); }
+
+    TerrainManager terrain{GetKYNInterfaceTable()};
+    QMTerrainManager tool;
+    HeightFieldBrush brush;
+};
+
+void BM_HeightApply(benchmark::State& state)
+{
+    BenchTerrain bench;
+    bench.brush.SetMode(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.brush.Apply());
+}
+BENCHMARK(BM_HeightApply)
+    ->Arg(QMBrush::kLift)
+    ->Arg(QMBrush::kLower)
+    ->Arg(QMBrush::kSmooth)
+    ->Arg(QMBrush::kPlateau)
+    ->Unit(benchmark::kMicrosecond);
+
+// One pass over the heights of the chunks the brush reaches, each read and written once.
+void BM_TouchedHeightsPass(benchmark::State& state)
+{
+    BenchTerrain bench;
+    std::vector<uint32_t> chunks;
+    bench.tool.ListChunksNear(kCentre, kCentre, bench.brush.GetRadius(), chunks);
+    for (auto _ : state)
+    {
+        for (uint32_t index : chunks)
+        {
+            for (float& height : bench.terrain.GetChunk(index)->heights)
+                height += 0.001f;
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK(BM_TouchedHeightsPass)->Unit(benchmark::kMicrosecond);
+
+// Points spread over all 100 chunks.
+std::vector<std::pair<float, float>> SpreadPoints()
+{
+    std::vector<std::pair<float, float>> points;
+    const float side = static_cast<float>(kChunksASide) * static_cast<float>(kSamples - 1) * kSpacing;
+    for (size_t i = 0; i < kLocates; ++i)
+        points.emplace_back(side * static_cast<float>((i * 37) % kLocates) / kLocates,
+                            side * static_cast<float>((i * 91) % kLocates) / kLocates);
+    return points;
+}
+
+void BM_TexelLocate(benchmark::State& state)
+{
+    BenchTerrain bench;
+    const auto points = SpreadPoints();
+    for (auto _ : state)
+    {
+        for (const auto& [x, z] : points)
+            benchmark::DoNotOptimize(bench.tool.GetColourAt(x, z));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLocates);
+}
+BENCHMARK(BM_TexelLocate)->Unit(benchmark::kMicrosecond);
+
+// The same number of reads of a known chunk's texels by index.
+void BM_KnownChunkTexels(benchmark::State& state)
+{
+    BenchTerrain bench;
+    const TerrainChunk& chunk = *bench.terrain.GetChunk(55);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < kLocates; ++i)
+        {
+            const size_t at = ((i * 37) % (size_t{kColourSize} * kColourSize)) * 4;
+            benchmark::DoNotOptimize(chunk.colourMap[at] + chunk.colourMap[at + 1] + chunk.colourMap[at + 2]);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLocates);
+}
+BENCHMARK(BM_KnownChunkTexels)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_HeightApply/0", "BM_TouchedHeightsPass"},
+                                 {"BM_HeightApply/1", "BM_TouchedHeightsPass"},
+                                 {"BM_HeightApply/2", "BM_TouchedHeightsPass"},
+                                 {"BM_HeightApply/3", "BM_TouchedHeightsPass"},
+                                 {"BM_TexelLocate", "BM_KnownChunkTexels"}});
+}
