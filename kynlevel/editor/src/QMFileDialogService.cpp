@@ -1,7 +1,10 @@
 #include "kynlevel/editor/QMFileDialogService.h"
 
 #include "kynutil/KynLogger.h"
+#include "platform/dialog/ColourChooser.h"
 #include "platform/dialog/FileChooser.h"
+
+#include <utility>
 
 namespace
 {
@@ -112,8 +115,34 @@ bool QMFileDialogService::Request(const QMFileDialogRequest& request, QMFileDial
     return true;
 }
 
+bool QMFileDialogService::RequestColour(const std::array<uint8_t, 3>& start,
+                                        std::array<uint32_t, 16>& /*customColours*/,
+                                        QMColourDialogAnswer answer)
+{
+    if (mColourAnswer)
+        std::exchange(mColourAnswer, nullptr)(std::nullopt);
+    if (!ColourChooser::Get().Begin(start))
+    {
+        if (answer)
+            answer(std::nullopt);
+        return false;
+    }
+    mColourAnswer = std::move(answer);
+    return true;
+}
+
+void QMFileDialogService::UpdateColour()
+{
+    if (!mColourAnswer)
+        return;
+    const std::optional<ColourChooser::Answer> closed = ColourChooser::Get().Poll();
+    if (closed.has_value())
+        std::exchange(mColourAnswer, nullptr)(closed->colour);
+}
+
 void QMFileDialogService::Update()
 {
+    UpdateColour();
     if (!mOpen)
     {
         return;

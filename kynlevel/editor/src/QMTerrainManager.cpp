@@ -27,6 +27,7 @@
 #include "kynlevel/SetTerrainFunctionQMMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMFileDialogService.h"
 #include "kynlevel/editor/QMModifierKeys.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynutil/KynLogger.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -235,6 +237,7 @@ void QMTerrainManager::IsActive(bool active)
 
 void QMTerrainManager::Run(float /*seconds*/, float frameSeconds)
 {
+    PollColourRequest();
     if (!m_active)
     {
         return;
@@ -296,13 +299,18 @@ void QMTerrainManager::Shutdown()
 
 void QMTerrainManager::RequestColour(const std::array<uint8_t, 3>& start, ColourAnswer answer)
 {
-    if (!m_colourRequester)
+    if (m_colourRequester)
     {
-        SendChatLine(u"No colour chooser is available; the colour stays");
-        answer(std::nullopt);
+        m_colourRequester(start, m_customColours, std::move(answer));
         return;
     }
-    m_colourRequester(start, m_customColours, std::move(answer));
+    if (!QMFileDialogService::Get().RequestColour(start, m_customColours, std::move(answer)))
+        SendChatLine(u"No colour chooser is available; the colour stays");
+}
+
+void QMTerrainManager::PollColourRequest()
+{
+    QMFileDialogService::Get().UpdateColour();
 }
 
 void QMTerrainManager::SetModified(bool modified)

@@ -9,6 +9,7 @@
 #include "kynlevel/editor/ColorBrush.h"
 #include "kynlevel/editor/ShadowBrush.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/dialog/ColourChooser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -295,13 +296,26 @@ TEST(PaintBrush, TheGreyChooserAnswers)
     brush.reset();
     answers.back()(std::array<uint8_t, 3>{0, 0, 0});
 
-    // Without a chooser the request is cancelled at once with one chat line.
-    QMTerrainManager bare;
-    ShadowBrush alone;
-    alone.SetTerrainManager(&bare);
-    alone.HandleInput(ColorBrush::kKeyF4, 255, false, false, false);
+    // Without a requester of its own the tool asks the desktop dialog and hands its answer over when a
+    // frame's poll finds it closed; without a dialog the request is cancelled at once with one chat line.
+    auto scripted = std::make_unique<ScriptedColourChooser>();
+    ScriptedColourChooser& dialog = *scripted;
+    dialog.answers = {ColourChooser::Colour{153, 0, 0}};
+    ColourChooser::Set(std::move(scripted));
+    QMTerrainManager desktop;
+    ShadowBrush asking;
+    asking.SetTerrainManager(&desktop);
+    asking.HandleInput(ColorBrush::kKeyF4, 255, false, false, false);
+    asking.Update();
+    EXPECT_EQ(asking.GetShadowValue(), 1.0f);
+    desktop.PollColourRequest();
+    EXPECT_FLOAT_EQ(asking.GetShadowValue(), 0.6f);
+    EXPECT_EQ(dialog.starts, (std::vector<ColourChooser::Colour>{{255, 255, 255}}));
+    dialog.available = false;
+    asking.HandleInput(ColorBrush::kKeyF4, 255, false, false, false);
     w.world.journal.clear();
-    alone.Update();
-    EXPECT_EQ(alone.GetShadowValue(), 1.0f);
+    asking.Update();
+    EXPECT_FLOAT_EQ(asking.GetShadowValue(), 0.6f);
     EXPECT_EQ(w.Lines("send 14 14124").size(), 1u);
+    ColourChooser::Set(nullptr);
 }

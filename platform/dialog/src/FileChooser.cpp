@@ -114,7 +114,7 @@ std::optional<std::u16string> DesktopFileChooser::Choose(const FileChooserReques
     return answer;
 }
 
-DesktopFileChooserProcess::~DesktopFileChooserProcess()
+ZenityProcess::~ZenityProcess()
 {
     if (mPipe >= 0)
     {
@@ -130,7 +130,7 @@ DesktopFileChooserProcess::~DesktopFileChooserProcess()
     }
 }
 
-bool DesktopFileChooserProcess::Start(const FileChooserRequest& request)
+bool ZenityProcess::Start(std::vector<std::string> arguments)
 {
     if (IsRunning())
     {
@@ -141,7 +141,6 @@ bool DesktopFileChooserProcess::Start(const FileChooserRequest& request)
     {
         return false;
     }
-    std::vector<std::string> arguments = DesktopFileChooser::Arguments(request);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
     {
@@ -169,13 +168,12 @@ bool DesktopFileChooserProcess::Start(const FileChooserRequest& request)
     mChild = child;
     mPipe = pipe[0];
     mOutput.clear();
-    mExtension = request.defaultExtension;
     return true;
 }
 
-bool DesktopFileChooserProcess::Poll(std::optional<std::u16string>& answer, bool wait)
+bool ZenityProcess::Poll(std::optional<std::string>& output, bool wait)
 {
-    answer.reset();
+    output.reset();
     if (!IsRunning())
     {
         return true;
@@ -219,14 +217,36 @@ bool DesktopFileChooserProcess::Poll(std::optional<std::u16string>& answer, bool
     {
         return true;
     }
-    std::string output = mOutput;
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    std::string text = mOutput;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
     {
-        output.pop_back();
+        text.pop_back();
     }
-    if (!output.empty())
+    output = std::move(text);
+    return true;
+}
+
+bool DesktopFileChooserProcess::Start(const FileChooserRequest& request)
+{
+    if (!mProcess.Start(DesktopFileChooser::Arguments(request)))
     {
-        answer = FileChooser::WithDefaultExtension(UTF8ToWString(output), mExtension);
+        return false;
+    }
+    mExtension = request.defaultExtension;
+    return true;
+}
+
+bool DesktopFileChooserProcess::Poll(std::optional<std::u16string>& answer, bool wait)
+{
+    answer.reset();
+    std::optional<std::string> output;
+    if (!mProcess.Poll(output, wait))
+    {
+        return false;
+    }
+    if (output.has_value() && !output->empty())
+    {
+        answer = FileChooser::WithDefaultExtension(UTF8ToWString(*output), mExtension);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@ struct QMFileDialogRequest
 };
 
 using QMFileDialogAnswer = std::function<void(const std::optional<std::u16string>& chosen)>;
+using QMColourDialogAnswer = std::function<void(const std::optional<std::array<uint8_t, 3>>& colour)>;
 
 // What shows a dialog: started once per request, then polled each frame until it has an answer.
 class QMFileDialogBackend
@@ -49,6 +52,14 @@ public:
     // Polls the open dialog and answers it once it ended; called on the main thread each frame.
     void Update();
 
+    // The colour dialog (the process's ColourChooser of platform/dialog: zenity's colour selection, or a
+    // case's scripted one) from a start colour; the process's 16 custom colours go with it for a dialog that
+    // keeps them. Answered from Update (or UpdateColour) with the colour, or none for a cancel; a request
+    // while one is open cancels the older. False, the answer called with none at once, without a dialog.
+    bool RequestColour(const std::array<uint8_t, 3>& start, std::array<uint32_t, 16>& customColours,
+                       QMColourDialogAnswer answer);
+    void UpdateColour();
+
     // The dialog shown where the desktop has none (the editor movie's file panel); null takes it away.
     void SetFallbackBackend(std::unique_ptr<QMFileDialogBackend> backend);
     // A backend for every request (tests); null goes back to the desktop's.
@@ -63,6 +74,7 @@ private:
     QMFileDialogBackend* mRunning = nullptr;
     QMFileDialogAnswer mAnswer;
     bool mOpen = false;
+    QMColourDialogAnswer mColourAnswer;
 };
 
 // The process chooser (platform/dialog) as a backend: asked when the dialog starts, answered at the next

@@ -97,9 +97,13 @@ public:
     using ColourAnswer = std::function<void(const std::optional<std::array<uint8_t, 3>>& colour)>;
     using ColourRequester = std::function<void(const std::array<uint8_t, 3>& start,
                                                std::array<uint32_t, 16>& customColours, ColourAnswer answer)>;
+    // Without a requester of its own the tool asks the editor's dialog service and polls it each frame; a
+    // request while one is open cancels the older one, and without a dialog the request is answered as
+    // cancelled at once, with one chat line.
     void SetColourRequester(ColourRequester requester) { m_colourRequester = std::move(requester); }
-    // Without a chooser the request is answered as cancelled at once, with one chat line.
     void RequestColour(const std::array<uint8_t, 3>& start, ColourAnswer answer);
+    // Hands the colour dialog's answer to its request once the dialog has closed; Run calls it every frame.
+    void PollColourRequest();
 
     void ShowFlair(bool shown) { m_flairShown = shown; }
     bool IsFlairShown() const { return m_flairShown; }

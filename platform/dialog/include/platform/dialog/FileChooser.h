@@ -50,28 +50,44 @@ public:
     static std::string FindProgram(const std::string& name);
 };
 
-// zenity started without waiting for it, so that a frame loop goes on while the dialog is open: Start spawns
-// it with DesktopFileChooser's arguments, Poll reads what it wrote and reaps it once it ended. A process
-// still open when this goes is killed and reaped.
-class DesktopFileChooserProcess
+// zenity (found on PATH) started without waiting for it, so that a frame loop goes on while its dialog is
+// open: Start spawns it with the arguments as they are (no shell), Poll reads what it wrote and reaps it once
+// it ended. A process still open when this goes is killed and reaped.
+class ZenityProcess
 {
 public:
-    DesktopFileChooserProcess() = default;
-    DesktopFileChooserProcess(const DesktopFileChooserProcess&) = delete;
-    DesktopFileChooserProcess& operator=(const DesktopFileChooserProcess&) = delete;
-    ~DesktopFileChooserProcess();
+    ZenityProcess() = default;
+    ZenityProcess(const ZenityProcess&) = delete;
+    ZenityProcess& operator=(const ZenityProcess&) = delete;
+    ~ZenityProcess();
 
-    // False when zenity is not installed, cannot be started or one is open already.
-    bool Start(const FileChooserRequest& request);
+    // False when zenity is not installed, cannot be started or one is open already; the program's name comes
+    // first in the arguments.
+    bool Start(std::vector<std::string> arguments);
     bool IsRunning() const { return mChild > 0; }
-    // True once the dialog has ended (answer: the chosen path, none when cancelled); false while it is open.
-    // With wait, blocks until it ends.
-    bool Poll(std::optional<std::u16string>& answer, bool wait = false);
+    // True once it has ended (output: what it wrote without its line end when it exited with 0, none
+    // otherwise); false while it runs. With wait, blocks until it ends.
+    bool Poll(std::optional<std::string>& output, bool wait = false);
 
 private:
     int mChild = -1;
     int mPipe = -1;
     std::string mOutput;
+};
+
+// The file dialog as a zenity process: Start with DesktopFileChooser's arguments, Poll until it ended.
+class DesktopFileChooserProcess
+{
+public:
+    // False when zenity is not installed, cannot be started or one is open already.
+    bool Start(const FileChooserRequest& request);
+    bool IsRunning() const { return mProcess.IsRunning(); }
+    // True once the dialog has ended (answer: the chosen path, none when cancelled); false while it is open.
+    // With wait, blocks until it ends.
+    bool Poll(std::optional<std::u16string>& answer, bool wait = false);
+
+private:
+    ZenityProcess mProcess;
     std::u16string mExtension;
 };
 
