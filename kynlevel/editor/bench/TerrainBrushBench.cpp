@@ -1,12 +1,15 @@
-// The height brush's Apply at size 150 in each mode on the default terrain's grid (10 x 10 chunks of
-// 65 x 65 samples at spacing 3.2), against one read and write pass over the heights of the chunks it
-// touches: a frame has 5 ms of its 33 for painting. And the texel locate of the map services over 100
-// chunks, against indexing a known chunk's colour texels directly.
+// The brushes' Apply at size 150 on the default terrain's grid (10 x 10 chunks of 65 x 65 samples at spacing
+// 3.2; colour maps 32 x 32, blend maps 128 x 128): the height brush in each mode against one read and write
+// pass over the heights of the chunks it touches, the tint and blend brushes in lift and smooth against one
+// pass over the touched colour or blend bytes. A frame has 5 ms of its 33 for painting. And the texel locate
+// of the map services over 100 chunks, against indexing a known chunk's colour texels directly.
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/TerrainManager.h"
+#include "kynlevel/editor/AlphaBrush.h"
+#include "kynlevel/editor/ColorBrush.h"
 #include "kynlevel/editor/HeightFieldBrush.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynutil/testing/KynBenchRatios.h"
@@ -61,15 +64,21 @@ struct BenchTerrain
         }
         tool.SetTerrain(&terrain);
         tool.SetLastFrameTime(HeightFieldBrush::kFrameUnit);
-        brush.SetTerrainManager(&tool);
-        brush.SetSize(150.0f);
-        brush.TakePick(true, kCentre, 200.0f, kCentre);
+        for (QMBrush* each :
+             {static_cast<QMBrush*>(&brush), static_cast<QMBrush*>(&tint), static_cast<QMBrush*>(&blend)})
+        {
+            each->SetTerrainManager(&tool);
+            each->SetSize(150.0f);
+            each->TakePick(true, kCentre, 200.0f, kCentre);
+        }
     }
     ~BenchTerrain() { GetKYNInterfaceTable().Reset(); }
 
     TerrainManager terrain{GetKYNInterfaceTable()};
     QMTerrainManager tool;
     HeightFieldBrush brush;
+    ColorBrush tint;
+    AlphaBrush blend;
 };
 
 void BM_HeightApply(benchmark::State& state)
@@ -103,6 +112,44 @@ void BM_TouchedHeightsPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TouchedHeightsPass)->Unit(benchmark::kMicrosecond);
+
+template <bool Colour> void BM_PaintApply(benchmark::State& state)
+{
+    BenchTerrain bench;
+    QMBrush& brush = Colour ? static_cast<QMBrush&>(bench.tint) : static_cast<QMBrush&>(bench.blend);
+    brush.SetMode(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(brush.Apply());
+}
+BENCHMARK_TEMPLATE(BM_PaintApply, true)
+    ->Arg(QMBrush::kLift)
+    ->Arg(QMBrush::kSmooth)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PaintApply, false)
+    ->Arg(QMBrush::kLift)
+    ->Arg(QMBrush::kSmooth)
+    ->Unit(benchmark::kMicrosecond);
+
+// One pass over the colour or blend bytes of the chunks the brush reaches.
+template <bool Colour> void BM_TouchedTexelsPass(benchmark::State& state)
+{
+    BenchTerrain bench;
+    std::vector<uint32_t> chunks;
+    const float radius = Colour ? bench.tint.GetRadius() : bench.blend.GetRadius();
+    bench.tool.ListChunksNear(kCentre, kCentre, radius, chunks);
+    for (auto _ : state)
+    {
+        for (uint32_t index : chunks)
+        {
+            TerrainChunk& chunk = *bench.terrain.GetChunk(index);
+            for (uint8_t& byte : Colour ? chunk.colourMap : chunk.blendMap)
+                byte = static_cast<uint8_t>(byte + 1);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+BENCHMARK_TEMPLATE(BM_TouchedTexelsPass, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_TouchedTexelsPass, false)->Unit(benchmark::kMicrosecond);
 
 // Points spread over all 100 chunks.
 std::vector<std::pair<float, float>> SpreadPoints()
@@ -153,5 +200,9 @@ int main(int argc, char** argv)
                                  {"BM_HeightApply/1", "BM_TouchedHeightsPass"},
                                  {"BM_HeightApply/2", "BM_TouchedHeightsPass"},
                                  {"BM_HeightApply/3", "BM_TouchedHeightsPass"},
+                                 {"BM_PaintApply<true>/0", "BM_TouchedTexelsPass<true>"},
+                                 {"BM_PaintApply<true>/2", "BM_TouchedTexelsPass<true>"},
+                                 {"BM_PaintApply<false>/0", "BM_TouchedTexelsPass<false>"},
+                                 {"BM_PaintApply<false>/2", "BM_TouchedTexelsPass<false>"},
                                  {"BM_TexelLocate", "BM_KnownChunkTexels"}});
 }

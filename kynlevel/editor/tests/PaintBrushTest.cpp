@@ -149,6 +149,7 @@ TEST(PaintBrush, TheShadowOvershootIsStoredSaturated)
     brush->TakePick(true, 8.0f, 0.0f, 8.0f);
     brush->Apply();
     EXPECT_THAT(Bytes(w.BlendTexel(0, 8, 8)), ElementsAre(10, 20, 30, 255));
+    EXPECT_THAT(w.Lines("send 8 7041"), ElementsAre("send 8 7041 8 8 4.00001 blend"));
     brush->SetMode(QMBrush::kPlateau);
     brush->Apply();
     EXPECT_EQ(w.BlendTexel(0, 8, 8)[3], 255);
