@@ -71,22 +71,37 @@ TerrainChunk* LoadedChunk(TerrainManager* terrain, uint32_t index)
 
 // The texel of a map under a point: the chunk of the vertex locate, the rounded offsets clamped into its map
 // (the upper edge included, unlike the game's texel queries). False without a chunk or a map.
+// A point well inside the chunk of the last locate (beyond the border slack, which only one chunk then
+// covers) is in that chunk: painting locates neighbouring texels one after another.
+uint32_t FindChunkNear(TerrainManager& terrain, float x, float z, uint32_t& hint)
+{
+    constexpr float kBorderSlack = 0.002f;
+    const TerrainChunk* const last = LoadedChunk(&terrain, hint);
+    if (last != nullptr && last->minX + kBorderSlack < x && x < last->maxX - kBorderSlack &&
+        last->minZ + kBorderSlack < z && z < last->maxZ - kBorderSlack)
+        return hint;
+    const uint32_t index = terrain.FindChunk(x, z);
+    if (index < terrain.GetChunkCount())
+        hint = index;
+    return index;
+}
+
 bool LocateTexel(TerrainManager* terrain, float x, float z, bool colour, TerrainChunk*& found, uint32_t& row,
-                 uint32_t& column)
+                 uint32_t& column, uint32_t& hint)
 {
     if (terrain == nullptr)
         return false;
-    const uint32_t index = terrain->FindChunk(x, z);
+    const uint32_t index = FindChunkNear(*terrain, x, z, hint);
     TerrainChunk* const chunk = LoadedChunk(terrain, index);
     if (chunk == nullptr)
         return false;
     const TexelGrid grid = colour ? ColourGrid(*chunk) : BlendGrid(*chunk);
     if (grid.size == 0 || !(grid.densityX > 0.0f) || !(grid.densityZ > 0.0f))
         return false;
-    LevelGetTerrainBoundsMsg bounds;
-    terrain->GetTerrainBounds(bounds);
-    x = std::clamp(x, bounds.minX, bounds.maxX);
-    z = std::clamp(z, bounds.minZ, bounds.maxZ);
+    // The chunk's own bounds clamp as the terrain's do: a point beyond the terrain was located in its edge
+    // chunk.
+    x = std::clamp(x, chunk->minX, chunk->maxX);
+    z = std::clamp(z, chunk->minZ, chunk->maxZ);
     row = RoundedIndex((x - chunk->minX) * grid.densityX, grid.size - 1);
     column = RoundedIndex((z - chunk->minZ) * grid.densityZ, grid.size - 1);
     found = chunk;
@@ -176,13 +191,13 @@ bool QMTerrainManager::SnapToHeightFieldVertex(float& x, float& z, const float* 
 namespace
 {
 // Moves the point onto the corner of its texel: origin + index / density, the form the point lists use.
-bool SnapToTexel(TerrainManager* terrain, bool colour, float& x, float& z, float* halfTexelX,
+bool SnapToTexel(TerrainManager* terrain, uint32_t& hint, bool colour, float& x, float& z, float* halfTexelX,
                  float* halfTexelZ)
 {
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(terrain, x, z, colour, chunk, row, column))
+    if (!LocateTexel(terrain, x, z, colour, chunk, row, column, hint))
         return false;
     const TexelGrid grid = colour ? ColourGrid(*chunk) : BlendGrid(*chunk);
     x = chunk->originX + static_cast<float>(row) / grid.densityX;
@@ -197,12 +212,12 @@ bool SnapToTexel(TerrainManager* terrain, bool colour, float& x, float& z, float
 
 bool QMTerrainManager::SnapToColourTexel(float& x, float& z, float* halfTexelX, float* halfTexelZ) const
 {
-    return SnapToTexel(m_levelTerrain, true, x, z, halfTexelX, halfTexelZ);
+    return SnapToTexel(m_levelTerrain, m_texelChunkHint, true, x, z, halfTexelX, halfTexelZ);
 }
 
 bool QMTerrainManager::SnapToBlendTexel(float& x, float& z, float* halfTexelX, float* halfTexelZ) const
 {
-    return SnapToTexel(m_levelTerrain, false, x, z, halfTexelX, halfTexelZ);
+    return SnapToTexel(m_levelTerrain, m_texelChunkHint, false, x, z, halfTexelX, halfTexelZ);
 }
 
 float QMTerrainManager::GetHeightAt(float x, float z) const
@@ -245,7 +260,7 @@ std::array<float, 4> QMTerrainManager::GetColourAt(float x, float z) const
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column))
+    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column, m_texelChunkHint))
         return {};
     const size_t at = (size_t{row} * chunk->colourMapSize + column) * kTexelBytes;
     if (at + kTexelBytes > chunk->colourMap.size())
@@ -259,7 +274,7 @@ void QMTerrainManager::SetColourAt(float x, float z, float red, float green, flo
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column))
+    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column, m_texelChunkHint))
         return;
     const size_t at = (size_t{row} * chunk->colourMapSize + column) * kTexelBytes;
     if (at + kTexelBytes > chunk->colourMap.size())
@@ -276,7 +291,7 @@ std::array<float, 4> QMTerrainManager::GetBlendAt(float x, float z) const
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(m_levelTerrain, x, z, false, chunk, row, column))
+    if (!LocateTexel(m_levelTerrain, x, z, false, chunk, row, column, m_texelChunkHint))
         return {};
     const size_t at = (size_t{row} * chunk->blendMapSize + column) * kTexelBytes;
     if (at + kTexelBytes > chunk->blendMap.size())
@@ -290,7 +305,7 @@ void QMTerrainManager::SetBlendAt(float x, float z, float layer1, float layer2, 
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(m_levelTerrain, x, z, false, chunk, row, column))
+    if (!LocateTexel(m_levelTerrain, x, z, false, chunk, row, column, m_texelChunkHint))
         return;
     const size_t at = (size_t{row} * chunk->blendMapSize + column) * kTexelBytes;
     if (at + kTexelBytes > chunk->blendMap.size())
@@ -307,7 +322,7 @@ uint8_t QMTerrainManager::GetSceneAt(float x, float z) const
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column))
+    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column, m_texelChunkHint))
         return TerrainManager::kNoScene;
     const size_t at = size_t{row} * chunk->colourMapSize + column;
     return at < chunk->sceneMap.size() ? chunk->sceneMap[at] : TerrainManager::kNoScene;
@@ -318,7 +333,7 @@ void QMTerrainManager::SetSceneAt(float x, float z, uint8_t scene)
     TerrainChunk* chunk = nullptr;
     uint32_t row = 0;
     uint32_t column = 0;
-    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column))
+    if (!LocateTexel(m_levelTerrain, x, z, true, chunk, row, column, m_texelChunkHint))
         return;
     const size_t at = size_t{row} * chunk->colourMapSize + column;
     if (at < chunk->sceneMap.size())

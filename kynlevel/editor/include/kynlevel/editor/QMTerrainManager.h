@@ -175,5 +175,7 @@ private:
     float m_lastFrameTime = 0.0f;
     std::map<int32_t, std::u16string> m_textures;
     ColourRequester m_colourRequester;
+    // The chunk of the last texel locate, tried first by the next.
+    mutable uint32_t m_texelChunkHint = 0;
     std::array<uint32_t, 16> m_customColours = {};
 };
