@@ -7,6 +7,8 @@
 #include "kynui/UIRunTintColorPicker.h"
 #include "kynutil/PerfProfileScope.h"
 
+#include <algorithm>
+
 namespace
 {
 // The share of the amount the colour brushes move per frame.
@@ -35,7 +37,8 @@ void ColorBrush::SetAttributes(const std::string& attributes)
     {
         float byte = *channel * 255.0f;
         ReadFloat(fields, at++, byte);
-        *channel = byte / 255.0f;
+        // The panel's channels are 0 to 255.
+        *channel = std::clamp(byte, 0.0f, 255.0f) / 255.0f;
     }
 }
 

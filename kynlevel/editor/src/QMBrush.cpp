@@ -123,7 +123,7 @@ void QMBrush::SetTerrainManager(QMTerrainManager* terrain)
 
 void QMBrush::SetSize(float size)
 {
-    size = std::clamp(size, kMinSize, kMaxSize);
+    size = std::isnan(size) ? m_size : std::clamp(size, kMinSize, kMaxSize);
     if (size != m_size)
     {
         m_size = size;
@@ -490,7 +490,8 @@ void QMBrush::ReadFloat(const std::vector<std::string>& fields, size_t at, float
     const char* const text = fields[at].c_str();
     char* end = nullptr;
     const float read = std::strtof(text, &end);
-    if (end != text)
+    // Infinities and not-a-number are no panel value.
+    if (end != text && std::isfinite(read))
         value = read;
 }
 

@@ -184,6 +184,10 @@ TEST(PaintBrush, AttributeTexts)
     colour->SetAttributes("circle;12;2;0.5;true;51");
     colour->GetAttributes(text);
     EXPECT_EQ(text, "circle:lift:12:2:0.5:20:true:51:127:127");
+    // Channels beyond 0-255 are held to it, and a size that is no number keeps the size.
+    colour->SetAttributes("circle;nan;2;0.5;true;2e10;-5;inf");
+    colour->GetAttributes(text);
+    EXPECT_EQ(text, "circle:lift:12:2:0.5:20:true:255:0:127");
     shadow->SetAttributes("square;30");
     EXPECT_EQ(shadow->GetSize(), 30.0f);
     EXPECT_EQ(shadow->GetShape(), QMBrush::kSquare);
