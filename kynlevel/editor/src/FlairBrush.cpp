@@ -170,6 +170,8 @@ bool FlairBrush::Apply()
 
 void FlairBrush::ModifyMap(float x, float z, float /*amount*/)
 {
+    if (m_terrain == nullptr)
+        return;
     const double threshold = static_cast<double>(KynRandom::Get().Draw()) * kDrawToPercent;
     double sum = 0.0;
     int32_t chosen = -1;
