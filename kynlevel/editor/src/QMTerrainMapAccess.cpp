@@ -190,7 +190,7 @@ bool QMTerrainManager::SnapToHeightFieldVertex(float& x, float& z, const float* 
 
 namespace
 {
-// Moves the point onto the corner of its texel: origin + index / density, the form the point lists use.
+// Moves the point onto the corner of its texel: origin + index × (1 / density), the form the point lists use.
 bool SnapToTexel(TerrainManager* terrain, uint32_t& hint, bool colour, float& x, float& z, float* halfTexelX,
                  float* halfTexelZ)
 {
@@ -200,8 +200,8 @@ bool SnapToTexel(TerrainManager* terrain, uint32_t& hint, bool colour, float& x,
     if (!LocateTexel(terrain, x, z, colour, chunk, row, column, hint))
         return false;
     const TexelGrid grid = colour ? ColourGrid(*chunk) : BlendGrid(*chunk);
-    x = chunk->originX + static_cast<float>(row) / grid.densityX;
-    z = chunk->originZ + static_cast<float>(column) / grid.densityZ;
+    x = chunk->originX + static_cast<float>(row) * (1.0f / grid.densityX);
+    z = chunk->originZ + static_cast<float>(column) * (1.0f / grid.densityZ);
     if (halfTexelX != nullptr)
         *halfTexelX = 0.5f / grid.densityX;
     if (halfTexelZ != nullptr)

@@ -204,6 +204,24 @@ TEST(FlairBrush, Keys)
                             "send 14 14124 Adding flair"));
     EXPECT_FALSE(w.brush.UndoOperationSet());
     EXPECT_FALSE(w.brush.EndOperationSet());
+
+    // F4 asks the colour chooser from the flair colour; the answer becomes the flair colour.
+    std::vector<std::array<uint8_t, 3>> starts;
+    QMTerrainManager::ColourAnswer answer;
+    w.tool.SetColourRequester(
+        [&](const std::array<uint8_t, 3>& start, std::array<uint32_t, 16>&,
+            QMTerrainManager::ColourAnswer given)
+        {
+            starts.push_back(start);
+            answer = std::move(given);
+        });
+    w.brush.HandleInput(QMBrush::kKeyF4, 255, false, false, false);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(starts[0], (std::array<uint8_t, 3>{255, 255, 255}));
+    answer(std::array<uint8_t, 3>{51, 102, 0});
+    EXPECT_FLOAT_EQ(w.brush.GetFlairColour()[0], 0.2f);
+    EXPECT_FLOAT_EQ(w.brush.GetFlairColour()[1], 0.4f);
+    EXPECT_EQ(w.brush.GetFlairColour()[2], 0.0f);
 }
 
 // Removal takes the flair near the reticule, and the brush does nothing before its first hit.
