@@ -148,8 +148,8 @@ endfunction()
 # kyn_fuzz_target(name SOURCES ... DEPS ... CORPUS dir... [MAX_LEN bytes]): a reader of outside input under a
 # fuzz target (LLVMFuzzerTestOneInput in SOURCES; tools/fuzz/ on the include path). Every build with tests
 # replays the seed corpus folders under CTest (Fuzz.<name>, through tools/fuzz/FuzzReplayMain.cpp); with
-# KYN_FUZZ=ON it is also the libFuzzer program <name>_fuzz, which scripts/fuzz.sh runs over the corpus and then
-# for a while. MAX_LEN bounds the inputs the fuzzer makes (4096 bytes unless given). PENDING names a fault the
+# KYN_FUZZ=ON it is instead the libFuzzer program <name>_fuzz, which replays them under CTest and which
+# scripts/fuzz.sh runs over the corpus and then for a while. MAX_LEN bounds the inputs the fuzzer makes (4096 bytes unless given). PENDING names a fault the
 # fuzzer finds in the reader that a fix under way mends: scripts/fuzz.sh then reports what it finds without
 # failing the run (the seeds must still pass), until the fix lands and the line goes.
 function(kyn_fuzz_target name)
@@ -178,7 +178,16 @@ function(kyn_fuzz_target name)
     target_include_directories(${_program} PRIVATE ${CMAKE_SOURCE_DIR}/tools/fuzz)
     target_compile_options(${_program} PRIVATE ${KYN_WARNINGS})
   endforeach()
-  add_test(NAME Fuzz.${name} COMMAND ${name}_replay ${A_CORPUS})
+  if(KYN_FUZZ)
+    # The libFuzzer program replays the seeds by itself: -runs=0 runs every input of the folders once and
+    # makes none of its own. The replay program stays declared (a module may add options to it) but unbuilt,
+    # which spares the sanitizer tree some ninety links and gigabytes.
+    set_target_properties(${name}_replay PROPERTIES EXCLUDE_FROM_ALL ON)
+    add_test(NAME Fuzz.${name} COMMAND ${name}_fuzz -runs=0 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/
+                                       ${A_CORPUS})
+  else()
+    add_test(NAME Fuzz.${name} COMMAND ${name}_replay ${A_CORPUS})
+  endif()
   set_tests_properties(Fuzz.${name} PROPERTIES ENVIRONMENT "${KYN_TEST_ENVIRONMENT}")
 endfunction()
 
