@@ -243,7 +243,76 @@ KYNDBDialect LevelPathManager::WithPropertyStatements(KYNDBDialect dialect)
 {
     dialect.AddNamedStatement(kPropertyProcedure, u"SELECT * FROM \"PropertyTemplate\" WHERE \"mapID\" = ?",
                               {u"mapid"});
+    // Our own upsert: the read keys the templates by map alone, so the map part of the packed zone id is
+    // stored; the boundary points go into a column of their own that the read leaves alone.
+    dialect.AddNamedStatement(
+        kPropertySaveProcedure,
+        u"INSERT INTO \"PropertyTemplate\" (\"mapID\", \"spawnName\", \"type\", \"sizecode\", "
+        u"\"rentDuration\", "
+        u"\"minimumPrice\", \"vendorMapID\", \"boundaryPoints\", \"name\", \"description\", \"cloneLimit\", "
+        u"\"reputationPerVote\", \"durationType\", \"achievementRequired\", \"zoneX\", \"zoneY\", \"zoneZ\", "
+        u"\"maxBuildHeight\") VALUES (? % 65536, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        u"ON CONFLICT (\"mapID\", \"spawnName\") DO UPDATE SET \"type\" = excluded.\"type\", "
+        u"\"sizecode\" = excluded.\"sizecode\", \"rentDuration\" = excluded.\"rentDuration\", "
+        u"\"minimumPrice\" = excluded.\"minimumPrice\", \"vendorMapID\" = excluded.\"vendorMapID\", "
+        u"\"boundaryPoints\" = excluded.\"boundaryPoints\", \"name\" = excluded.\"name\", "
+        u"\"description\" = excluded.\"description\", \"cloneLimit\" = excluded.\"cloneLimit\", "
+        u"\"reputationPerVote\" = excluded.\"reputationPerVote\", \"durationType\" = "
+        u"excluded.\"durationType\", "
+        u"\"achievementRequired\" = excluded.\"achievementRequired\", \"zoneX\" = excluded.\"zoneX\", "
+        u"\"zoneY\" = excluded.\"zoneY\", \"zoneZ\" = excluded.\"zoneZ\", "
+        u"\"maxBuildHeight\" = excluded.\"maxBuildHeight\"",
+        {u"mapid", u"spawnname", u"propertytype", u"sizetype", u"rentalperiod", u"askingPrice",
+         u"associatedZone", u"boundarypoints", u"propertyname", u"description", u"clonelimit",
+         u"reputationmultiplier", u"periodtype", u"achievementRequired", u"zoneX", u"zoneY", u"zoneZ",
+         u"maxBuildHeight"});
     return dialect;
+}
+
+std::vector<KynNamedValue> LevelPathManager::PropertyPathParameters(const LevelPath& path,
+                                                                    const KynZoneID& zone)
+{
+    const auto unsigned64 = [](const std::u16string& name, int64_t packed)
+    {
+        KynTypedValue value;
+        value.SetUInt64(static_cast<uint64_t>(packed));
+        return KynNamedValue(name, value);
+    };
+    // A plot of size type 1 takes its bounds from its template, not from the path.
+    const std::u16string boundary =
+        path.GetPropertySizeCode() == 1 ? std::u16string() : path.GetWaypointPositionsText();
+    const NiPoint3& at = path.GetPropertyZonePosition();
+    return {unsigned64(u"mapid", zone.AsNumber()),
+            KynNamedValue(u"spawnname", path.GetName()),
+            KynNamedValue(u"propertytype", path.GetPropertyType()),
+            KynNamedValue(u"sizetype", path.GetPropertySizeCode()),
+            KynNamedValue(u"rentalperiod", path.GetPropertyRentDuration()),
+            KynNamedValue(u"askingPrice", path.GetPropertyMinimumPrice()),
+            unsigned64(u"associatedZone", path.GetPropertyVendorZone().AsNumber()),
+            KynNamedValue(u"boundarypoints", boundary),
+            KynNamedValue(u"propertyname", path.GetPropertyName()),
+            KynNamedValue(u"description", path.GetPropertyDescription()),
+            KynNamedValue(u"clonelimit", path.GetPropertyCloneLimit()),
+            KynNamedValue(u"reputationmultiplier", path.GetPropertyReputationPerVote()),
+            KynNamedValue(u"periodtype", path.GetPropertyDurationType()),
+            KynNamedValue(u"achievementRequired", path.GetPropertyAchievementRequired()),
+            KynNamedValue(u"zoneX", at.x),
+            KynNamedValue(u"zoneY", at.y),
+            KynNamedValue(u"zoneZ", at.z),
+            KynNamedValue(u"maxBuildHeight", path.GetPropertyMaxBuildHeight())};
+}
+
+void LevelPathManager::SavePropertyPaths(const KynZoneID& zone)
+{
+    std::unique_ptr<KYNDBSource> database = OpenPropertyDatabase(true);
+    if (database == nullptr)
+        return;
+    for (const LevelPath* path : GetPathsOfType(LevelPath::PATH_TYPE_PROPERTY))
+    {
+        TMapMappedObjects answer;
+        database->Query(answer, {}, PropertyPathParameters(*path, zone), kPropertySaveProcedure,
+                        KYNDBSource::kNoTransaction);
+    }
 }
 
 namespace
@@ -268,7 +337,7 @@ float FloatColumn(const TMapTableColumns* row, const char16_t* column, float fal
 }
 } // namespace
 
-void LevelPathManager::LoadPropertyAttributes()
+std::unique_ptr<KYNDBSource> LevelPathManager::OpenPropertyDatabase(bool logWhenUnset)
 {
     GetCfgDataMsg settings;
     settings.cfgData.SetWString(kPropertyHostKey, u"");
@@ -279,14 +348,27 @@ void LevelPathManager::LoadPropertyAttributes()
     connect.database = settings.cfgData.GetWString(kPropertyDatabaseKey);
     connect.sessionCount = 1;
     if (connect.server.empty() || connect.database.empty())
-        return;
+    {
+        if (logWhenUnset)
+            GetKynLogger().LogF(2, u"Property paths not stored in the database: %s or %s is not set",
+                                kPropertyHostKey, kPropertyDatabaseKey);
+        return nullptr;
+    }
     std::unique_ptr<KYNDBSource> database = mPropertyDatabase(connect);
     if (database == nullptr || !database->IsReady())
     {
         GetKynLogger().LogF(2, u"No property templates: the database %s on %s cannot be reached",
                             connect.database.c_str(), connect.server.c_str());
-        return;
+        return nullptr;
     }
+    return database;
+}
+
+void LevelPathManager::LoadPropertyAttributes()
+{
+    std::unique_ptr<KYNDBSource> database = OpenPropertyDatabase(false);
+    if (database == nullptr)
+        return;
 
     LevelGetCurrentZoneIDMsg zone;
     GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &zone, KYN_MSG_SITE);

@@ -8,10 +8,12 @@
 #include "database/KYNODBCSession.h"
 #include "kynlevel/LevelGetCurrentZoneIDMsg.h"
 #include "kynlevel/LevelPathManager.h"
+#include "kynutil/testing/KynLogCapture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -79,8 +81,9 @@ KynTypedValue Text(const std::u16string& v)
     return Value([&v](KynTypedValue& value) { value.SetWString(v); });
 }
 
-// A chunk of property paths named as given, each of version 13 with no waypoints.
-std::vector<uint8_t> PropertyChunk(const std::vector<std::u16string>& names)
+// A chunk of property paths named as given, each of version 13 with the waypoints given (none by default).
+std::vector<uint8_t> PropertyChunk(const std::vector<std::u16string>& names,
+                                   const std::vector<NiPoint3>& waypoints = {})
 {
     RecordBytes bytes;
     bytes.U32(1).U32(static_cast<uint32_t>(names.size()));
@@ -88,7 +91,9 @@ std::vector<uint8_t> PropertyChunk(const std::vector<std::u16string>& names)
     {
         bytes.U32(13).Short(name).I32(2).U32(1).U32(0);
         bytes.I32(1).I32(10000).I32(7).U64(0).Short(u"").Long(u"").I32(0).I32(10).F32(1.0f).I32(1).I32(0);
-        bytes.F32(0).F32(0).F32(0).F32(16.0f).U32(0);
+        bytes.F32(0).F32(0).F32(0).F32(16.0f).U32(static_cast<uint32_t>(waypoints.size()));
+        for (const NiPoint3& at : waypoints)
+            bytes.F32(at.x).F32(at.y).F32(at.z);
     }
     return bytes.bytes;
 }
@@ -132,6 +137,44 @@ protected:
     {
         BoundedReader reader(bytes.data(), bytes.size());
         return manager.FromBuffer(reader);
+    }
+
+    // A throw-away SQLite file holding the project's template table; its name is the database setting.
+    std::string TemplateDatabase()
+    {
+        const std::string file =
+            (std::filesystem::temp_directory_path() / ("kyn_" + std::to_string(getpid()) + "_templates.db"))
+                .string();
+        std::filesystem::remove(file);
+        database = std::u16string(file.begin(), file.end());
+        const KYNDBDialect dialect = LevelPathManager::WithPropertyStatements(KYNDBDialect::Sqlite());
+        {
+            KYNODBCSession session(dialect);
+            EXPECT_TRUE(session.Connect(u"", database, u"", u"", 5, 20));
+            std::ifstream script("fixtures/property-template.sql");
+            EXPECT_TRUE(script.good());
+            std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+            std::string statement;
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);)
+            {
+                if (line.rfind("--", 0) == 0)
+                    continue;
+                statement += line + "\n";
+                if (!line.empty() && line.back() == ';')
+                {
+                    KynNameValue answer;
+                    EXPECT_EQ(session.Execute(std::u16string(statement.begin(), statement.end()), {}, answer,
+                                              KYNDBSession::kStatement),
+                              KYNDBSession::kSuccess)
+                        << statement;
+                    statement.clear();
+                }
+            }
+            session.Disconnect();
+        }
+
+        return file;
     }
 
     RecordingInterface config;
@@ -251,37 +294,8 @@ TEST_F(PathPropertyTest, NothingIsReadInPlayWithoutSettingsOrWithoutADatabase)
 // The statement that stands in for the procedure, over the project's table in a throw-away SQLite file.
 TEST_F(PathPropertyTest, TheSqliteStatementSelectsTheMapsTemplatesWithTheMapIdBound)
 {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("kyn_" + std::to_string(getpid()) + "_templates.db"))
-            .string();
-    std::filesystem::remove(file);
-    database = std::u16string(file.begin(), file.end());
+    const std::string file = TemplateDatabase();
     const KYNDBDialect dialect = LevelPathManager::WithPropertyStatements(KYNDBDialect::Sqlite());
-    {
-        KYNODBCSession session(dialect);
-        ASSERT_TRUE(session.Connect(u"", database, u"", u"", 5, 20));
-        std::ifstream script("fixtures/property-template.sql");
-        ASSERT_TRUE(script.good());
-        std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-        std::string statement;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-        {
-            if (line.rfind("--", 0) == 0)
-                continue;
-            statement += line + "\n";
-            if (!line.empty() && line.back() == ';')
-            {
-                KynNameValue answer;
-                ASSERT_EQ(session.Execute(std::u16string(statement.begin(), statement.end()), {}, answer,
-                                          KYNDBSession::kStatement),
-                          KYNDBSession::kSuccess)
-                    << statement;
-                statement.clear();
-            }
-        }
-        session.Disconnect();
-    }
 
     LevelPathManager manager(KYNDBConnectionManager::MakeFactory(dialect));
     ASSERT_TRUE(ReadChunk(manager, PropertyChunk({u"Lot", u"Small lot", u"Other map's lot"})));
@@ -290,5 +304,143 @@ TEST_F(PathPropertyTest, TheSqliteStatementSelectsTheMapsTemplatesWithTheMapIdBo
     EXPECT_EQ(Describe(*manager.FindPath(u"Small lot")), small.replace(0, 6, "size 2"));
     // The other map's row is not among the answers.
     EXPECT_EQ(Describe(*manager.FindPath(u"Other map's lot")), kAsRead);
+    std::filesystem::remove(file);
+}
+
+namespace
+{
+const KynZoneID kSavedZone{1100, 2, 0};
+
+// The editor's terms of a plot, set on a path read from a chunk.
+void SetTerms(LevelPath& path)
+{
+    path.SetPropertyVendorZone(KynZoneID{1150, 1, 0});
+    path.SetPropertyType(3);
+    path.SetPropertyMinimumPrice(25000);
+    path.SetPropertyRentDuration(30);
+    path.SetPropertyName(u"Hill lot");
+    path.SetPropertyDescription(u"A lot on the hill");
+    path.SetPropertyCloneLimit(4);
+    path.SetPropertyReputationPerVote(2.0f);
+    path.SetPropertyDurationType(0);
+    path.SetPropertyAchievementRequired(7);
+    path.SetPropertyZonePosition(NiPoint3(1.5f, 2.5f, 3.5f));
+    path.SetPropertyMaxBuildHeight(64.0f);
+}
+
+KynNamedValue Named(const std::u16string& name, const KynTypedValue& value)
+{
+    return KynNamedValue(name, value);
+}
+} // namespace
+
+// Every property path goes to the save procedure once, its 18 parameters by name, type and value in the
+// procedure's order: the zone packed (map 1100, instance 2: 132172), the boundary text of its waypoints
+// (empty for size type 1, whose bounds its template gives).
+TEST_F(PathPropertyTest, SavingHandsEachPropertyPathToTheSaveProcedureByNameAndType)
+{
+    LevelPathManager manager(Fake(true));
+    ASSERT_TRUE(ReadChunk(manager, PropertyChunk({u"Lot", u"Small lot"}, {{1, 2, 3}, {4.5f, 5, 6}})));
+    SetTerms(*manager.FindPath(u"Lot"));
+    manager.FindPath(u"Lot")->SetPropertySizeCode(0);
+    asked.clear();
+    opened.clear();
+    manager.SavePropertyPaths(kSavedZone);
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].server, u"devdb");
+    EXPECT_EQ(opened[0].database, u"properties");
+    ASSERT_EQ(asked.size(), 2u);
+    const auto packed = [](uint64_t number)
+    {
+        KynTypedValue value;
+        value.SetUInt64(number);
+        return value;
+    };
+    const std::vector<KynNamedValue> lot = {
+        Named(u"mapid", packed(132172)),
+        Named(u"spawnname", Text(u"Lot")),
+        Named(u"propertytype", Int32(3)),
+        Named(u"sizetype", Int32(0)),
+        Named(u"rentalperiod", Int32(30)),
+        Named(u"askingPrice", Int32(25000)),
+        Named(u"associatedZone", packed(1150 + 65536)),
+        Named(u"boundarypoints", Text(u"1.0 2.0 3.0 4.5 5.0 6.0 ")),
+        Named(u"propertyname", Text(u"Hill lot")),
+        Named(u"description", Text(u"A lot on the hill")),
+        Named(u"clonelimit", Int32(4)),
+        Named(u"reputationmultiplier", Float(2.0f)),
+        Named(u"periodtype", Int32(0)),
+        Named(u"achievementRequired", Int32(7)),
+        Named(u"zoneX", Float(1.5f)),
+        Named(u"zoneY", Float(2.5f)),
+        Named(u"zoneZ", Float(3.5f)),
+        Named(u"maxBuildHeight", Float(64.0f)),
+    };
+    for (size_t call = 0; call < asked.size(); ++call)
+    {
+        EXPECT_EQ(asked[call].procedure, u"PropertyTemplate_PathInsertUpdate_3");
+        EXPECT_EQ(asked[call].tables, 0u);
+        ASSERT_EQ(asked[call].criteria.size(), lot.size());
+    }
+    for (size_t index = 0; index < lot.size(); ++index)
+        EXPECT_TRUE(asked[0].criteria[index].Equals(lot[index])) << index;
+    // The chunk's plot is of size type 1: no boundary.
+    EXPECT_TRUE(asked[1].criteria[7].Equals(Named(u"boundarypoints", Text(u""))));
+    EXPECT_TRUE(asked[1].criteria[1].Equals(Named(u"spawnname", Text(u"Small lot"))));
+}
+
+// Without the database's settings nothing is opened and one level-2 line says why; a zone without property
+// paths opens the database and calls nothing.
+TEST_F(PathPropertyTest, SavingWithoutSettingsOrWithoutPropertyPathsCallsNothing)
+{
+    for (const auto& [label, unsetHost] : {std::pair{"no host", true}, std::pair{"no database name", false}})
+    {
+        host = unsetHost ? u"" : u"devdb";
+        database = unsetHost ? u"properties" : u"";
+        LevelPathManager manager(Fake(true));
+        ASSERT_TRUE(ReadChunk(manager, PropertyChunk({u"Lot"})));
+        KynLogCapture::Get().Clear();
+        manager.SavePropertyPaths(kSavedZone);
+        EXPECT_TRUE(opened.empty()) << label;
+        EXPECT_TRUE(asked.empty()) << label;
+        EXPECT_TRUE(KynLogCapture::Get().Contains(u"Property paths not stored in the database", 2)) << label;
+    }
+    host = u"devdb";
+    database = u"properties";
+    LevelPathManager empty(Fake(true));
+    empty.SavePropertyPaths(kSavedZone);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(asked.empty());
+}
+
+// On a throw-away SQLite file the save's statement updates the row of a path the table holds and adds one
+// for a new path, so that the next read of the zone fills both paths with what was saved.
+TEST_F(PathPropertyTest, TheSqliteStatementStoresWhatTheNextReadFinds)
+{
+    const std::string file = TemplateDatabase();
+    const KYNDBDialect dialect = LevelPathManager::WithPropertyStatements(KYNDBDialect::Sqlite());
+    std::map<std::u16string, std::string> saved;
+    {
+        // Reading the chunk fills "Small lot" from its row first, as the editor does when it opens the zone.
+        LevelPathManager manager(KYNDBConnectionManager::MakeFactory(dialect));
+        ASSERT_TRUE(ReadChunk(manager, PropertyChunk({u"Small lot", u"New lot"}, {{1, 2, 3}})));
+        for (const char16_t* name : {u"Small lot", u"New lot"})
+        {
+            LevelPath& path = *manager.FindPath(name);
+            SetTerms(path);
+            // The read keeps the map of the associated zone alone.
+            path.SetPropertyVendorZone(KynZoneID{1150, 0, 0});
+            saved[name] = Describe(path);
+        }
+        EXPECT_NE(saved[u"Small lot"], saved[u"New lot"]);
+        manager.SavePropertyPaths(kSavedZone);
+    }
+    LevelPathManager reread(KYNDBConnectionManager::MakeFactory(dialect));
+    ASSERT_TRUE(ReadChunk(reread, PropertyChunk({u"Small lot", u"New lot", u"Lot"})));
+    for (const auto& [name, described] : saved)
+        EXPECT_EQ(Describe(*reread.FindPath(name)), described);
+    // The row the save did not touch reads as before.
+    EXPECT_EQ(Describe(*reread.FindPath(u"Lot")), kFullRow);
     std::filesystem::remove(file);
 }

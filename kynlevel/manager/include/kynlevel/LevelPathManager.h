@@ -24,6 +24,8 @@ public:
 
     // The property templates' procedure; its one parameter is the map id.
     static constexpr const char16_t* kPropertyProcedure = u"PropertyTemplate_SelectMap";
+    // Stores one property path's template, by map and spawn name, where the select above reads it.
+    static constexpr const char16_t* kPropertySaveProcedure = u"PropertyTemplate_PathInsertUpdate_3";
     // The configuration keys of the development database that holds the property templates; while either
     // is empty no property template is read.
     static constexpr const char16_t* kPropertyHostKey = u"QMPROPERTYDBHOST";
@@ -56,9 +58,21 @@ public:
     void LoadPropertyAttributes();
     // The dialect with the property templates' statement, for a driver that runs no procedures: a select
     // over the PropertyTemplate table by its mapID column.
+    // The dialect with the property templates' statements, for a driver that runs no procedures: a select
+    // over the PropertyTemplate table by its mapID column, and the save's upsert into it by mapID and
+    // spawnName (which needs the table's unique index on those two columns).
     static KYNDBDialect WithPropertyStatements(KYNDBDialect dialect);
+    // Editor save: hands every property path of the zone to the save procedure, one call each, on the
+    // property database the templates are read from; while its settings are empty nothing runs (one level-2
+    // line). A database that cannot be reached or a failed call is logged and the save goes on: the paths
+    // are in the zone file all the same.
+    void SavePropertyPaths(const KynZoneID& zone);
+    // The save procedure's parameters for one path, by name, in the procedure's order.
+    static std::vector<KynNamedValue> PropertyPathParameters(const LevelPath& path, const KynZoneID& zone);
 
 private:
+    // The property database from the settings; null (logged at level 2 when asked) while either is empty.
+    std::unique_ptr<KYNDBSource> OpenPropertyDatabase(bool logWhenUnset);
     bool CreatePath(const std::u16string& name, int32_t type, LevelPath*& answer);
     bool RenamePath(const std::u16string& oldName, const std::u16string& newName);
     bool CopyPath(const std::u16string& sourceName, const std::u16string& newName);
