@@ -340,18 +340,16 @@ NiTriShapePtr ProceduralShapes::BuildSolidSphere(float fRadius, unsigned int uiS
     return spSphere;
 }
 
-NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, float fMinZ, float fMaxZ,
-                        float fR, float fG, float fB, float fA, const std::string& kName, bool bOutline)
+namespace
+{
+// A node of the name holding the geometry (named after it with the suffix); translucent colours blend.
+NiNodePtr NodeHolding(NiGeometry* pkGeometry, const std::string& kName, const char* pcSuffix, float fAlpha)
 {
     NiNodePtr spNode = new NiNode;
     spNode->SetName(kName);
-    NiGeometryPtr spBox = ProceduralShapes::BuildBox(
-        NiPoint3(std::min(fMinX, fMaxX), std::min(fMinY, fMaxY), std::min(fMinZ, fMaxZ)),
-        NiPoint3(std::max(fMinX, fMaxX), std::max(fMinY, fMaxY), std::max(fMinZ, fMaxZ)),
-        NiColorA(fR, fG, fB, fA), bOutline);
-    spBox->SetName(kName + (bOutline ? ":outline" : ":box"));
-    spNode->AttachChild(spBox);
-    if (fA < 1.0f)
+    pkGeometry->SetName(kName + pcSuffix);
+    spNode->AttachChild(pkGeometry);
+    if (fAlpha < 1.0f)
     {
         NiAlphaPropertyPtr spAlpha = new NiAlphaProperty;
         spAlpha->SetAlphaBlending(true);
@@ -360,6 +358,34 @@ NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, floa
     spNode->UpdateProperties();
     spNode->Update(0.0f);
     return spNode;
+}
+} // namespace
+
+NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, float fMinZ, float fMaxZ,
+                        float fR, float fG, float fB, float fA, const std::string& kName, bool bOutline)
+{
+    NiGeometryPtr spBox = ProceduralShapes::BuildBox(
+        NiPoint3(std::min(fMinX, fMaxX), std::min(fMinY, fMaxY), std::min(fMinZ, fMaxZ)),
+        NiPoint3(std::max(fMinX, fMaxX), std::max(fMinY, fMaxY), std::max(fMinZ, fMaxZ)),
+        NiColorA(fR, fG, fB, fA), bOutline);
+    return NodeHolding(spBox, kName, bOutline ? ":outline" : ":box", fA);
+}
+
+NiNodePtr CreateBoxGeometry(const NiPoint3& kFirst, const NiPoint3& kSecond, const NiColorA& kColor,
+                            const std::string& kName)
+{
+    // The corners as given: mirrored through all three axes the faces and their normals turn inward.
+    NiGeometryPtr spBox = ProceduralShapes::BuildBox(kFirst, kSecond, kColor, false);
+    return NodeHolding(spBox, kName, ":box", kColor.a);
+}
+
+NiNodePtr CreateLineGeometry(float fHalfLength, const NiColorA& kColor, const std::string& kName)
+{
+    const NiPoint3 akPoints[2] = {{0, -fHalfLength, 0}, {0, fHalfLength, 0}};
+    const NiColorA akColors[2] = {kColor, kColor};
+    bool abFlags[2] = {true, false};
+    NiLinesPtr spLine = new NiLines(2, akPoints, akColors, nullptr, 0, abFlags);
+    return NodeHolding(spLine, kName, ":line", kColor.a);
 }
 
 NiBillboardNodePtr CreateBillboardQuad(float fWidth, float fHeight, const NiColorA& kColor,

@@ -44,6 +44,58 @@ TEST(ProceduralShapes, BoxFacesPointOutwards)
     EXPECT_NE(spOutline->GetProperty(NiProperty::ALPHA), nullptr);
 }
 
+// The corners in order make a box seen from outside; swapped, one seen from inside (a volume the camera
+// stands in), its normals turned inward with its faces.
+TEST(ProceduralShapes, BoxGeometryFacesOutwardOrInwardByItsCornersOrder)
+{
+    const NiPoint3 kLow(-1, 0, -3), kHigh(1, 2, 3);
+    const std::pair<NiPoint3, NiPoint3> akRays[] = {
+        {{-5, 1, 0}, {1, 0, 0}}, {{0, 5, 0}, {0, -1, 0}}, {{0, 1, 9}, {0, 0, -1}}};
+    NiNodePtr spOutward = CreateBoxGeometry(kLow, kHigh, NiColorA(0, 1, 0, 1), "volume");
+    for (const auto& [kFrom, kDir] : akRays)
+        EXPECT_TRUE(HitsFront(spOutward, kFrom, kDir));
+    for (const bool bInward : {false, true})
+    {
+        SCOPED_TRACE(bInward);
+        NiNodePtr spBox = bInward ? CreateBoxGeometry(kHigh, kLow, NiColorA(0, 1, 0, 0.5f), "volume")
+                                  : CreateBoxGeometry(kLow, kHigh, NiColorA(0, 1, 0, 1), "volume");
+        EXPECT_EQ(spBox->GetName(), "volume");
+        auto* pkShape = NiDynamicCast<NiTriShape>(spBox->GetAt(0));
+        ASSERT_NE(pkShape, nullptr);
+        EXPECT_EQ(pkShape->GetTriangleCount(), 12u);
+        EXPECT_EQ(spBox->GetProperty(NiProperty::ALPHA) != nullptr, bInward);
+        // From inside only the inward box is seen from the front (from outside its far walls are).
+        for (const auto& [kFrom, kDir] : akRays)
+            EXPECT_EQ(HitsFront(spBox, NiPoint3(0, 1, 0), -kDir), bInward);
+        // Every face's normal agrees with its winding: out of the box, or into it.
+        const auto* pkData = static_cast<const NiTriShapeData*>(pkShape->GetModelData());
+        const unsigned short* pusTris = pkData->GetTriList();
+        const NiPoint3 kCentre(0, 1, 0);
+        for (unsigned int ui = 0; ui < pkData->GetTriListLength(); ui += 3)
+        {
+            const NiPoint3& a = pkData->GetVertices()[pusTris[ui]];
+            const float fOutward = pkData->GetNormals()[pusTris[ui]] * (a - kCentre);
+            EXPECT_EQ(fOutward > 0.0f, !bInward) << ui;
+        }
+    }
+}
+
+TEST(ProceduralShapes, LineGeometryRunsAlongYThroughTheOrigin)
+{
+    NiNodePtr spLine = CreateLineGeometry(2.5f, NiColorA(1, 0, 0, 1), "post");
+    EXPECT_EQ(spLine->GetName(), "post");
+    auto* pkLines = NiDynamicCast<NiLines>(spLine->GetAt(0));
+    ASSERT_NE(pkLines, nullptr);
+    const auto* pkData = pkLines->GetData();
+    EXPECT_EQ(pkData->GetVertexCount(), 2u);
+    EXPECT_EQ(pkData->GetSegmentCount(), 1u);
+    EXPECT_EQ(pkData->GetVertices()[0], NiPoint3(0, -2.5f, 0));
+    EXPECT_EQ(pkData->GetVertices()[1], NiPoint3(0, 2.5f, 0));
+    EXPECT_EQ(pkData->GetColors()[0], NiColorA(1, 0, 0, 1));
+    EXPECT_EQ(pkData->GetColors()[1], NiColorA(1, 0, 0, 1));
+    EXPECT_EQ(spLine->GetProperty(NiProperty::ALPHA), nullptr);
+}
+
 TEST(ProceduralShapes, SquareStripFacesItsNormalAndBillboardBlends)
 {
     NiTriStripsPtr spSquare =

@@ -47,6 +47,13 @@ public:
 // A named node holding a box of that extent and colour; the outline form draws its edges only.
 NiNodePtr CreateBoxNode(float fMinX, float fMaxX, float fMinY, float fMaxY, float fMinZ, float fMaxZ,
                         float fR, float fG, float fB, float fA, const std::string& kName, bool bOutline);
+// A named node holding a solid box between the two corners in the colour; swapped corners (the first the
+// larger in every axis) turn its faces and normals inward, for a volume seen from inside.
+NiNodePtr CreateBoxGeometry(const NiPoint3& kFirst, const NiPoint3& kSecond, const NiColorA& kColor,
+                            const std::string& kName);
+// A named node holding a two-vertex line from (0, -fHalfLength, 0) to (0, fHalfLength, 0), each vertex in the
+// colour.
+NiNodePtr CreateLineGeometry(float fHalfLength, const NiColorA& kColor, const std::string& kName);
 // A camera-facing quad of that size in its local x-y plane; textured or translucent quads get alpha blending
 // (source alpha, inverse source alpha) and an alpha test greater than 40.
 NiBillboardNodePtr CreateBillboardQuad(float fWidth, float fHeight, const NiColorA& kColor,
