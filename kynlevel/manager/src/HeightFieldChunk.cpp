@@ -3,6 +3,7 @@
 #include "TerrainProfileScope.h"
 #include "client/GetCfgDataMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/ScenePalette.h"
 #include "kynlevel/TerrainChunk.h"
 #include "kynlevel/TerrainLodIndexBuilder.h"
 #include "kynlevel/TerrainManager.h"
@@ -33,32 +34,6 @@ constexpr size_t kMaxMeshVertices = 65535;
 constexpr unsigned int kColourTextureSlot = 5;
 constexpr unsigned int kBlendTextureSlot = 4;
 constexpr int kVariants = 16;
-
-// One colour per scene number 0-254, each channel in [0, 0.5).
-using ScenePalette = std::array<std::array<float, 3>, 255>;
-
-// Made once, the first time an overlay is painted: the program's generator is reseeded with 0 so that a
-// scene keeps its colour from one session to the next.
-const ScenePalette& GetScenePalette()
-{
-    static const ScenePalette palette = []
-    {
-        constexpr double kScale = 2.3283064370807974e-10 * 0.5;
-        ScenePalette made{};
-        KynRandom& random = KynRandom::Get();
-        random.Seed(0);
-        for (auto& entry : made)
-        {
-            const uint32_t a = random.Draw();
-            const uint32_t b = random.Draw();
-            const uint32_t c = random.Draw();
-            entry = {static_cast<float>(c * kScale), static_cast<float>(b * kScale),
-                     static_cast<float>(a * kScale)};
-        }
-        return made;
-    }();
-    return palette;
-}
 
 // The cumulative level bits of a sample whose neighbours' normals meet at flatness f (1: flat).
 uint16_t LODMaskFromFlatness(float f)
@@ -893,9 +868,11 @@ void HeightFieldChunk::FillSceneOverlayTexture(ChunkMesh& chunk)
                         // Scene value 255 names no scene and has no palette entry: it shows black.
                         const std::array<float, 3> colour =
                             scenes[t] < palette.size() ? palette[scenes[t]] : std::array<float, 3>{};
-                        pixels[t * 4] = static_cast<uint8_t>(colour[0] * 255.0f);
+                        // The textures take red first: red from the entry's last element, as the scene
+                        // list shows it.
+                        pixels[t * 4] = static_cast<uint8_t>(colour[2] * 255.0f);
                         pixels[t * 4 + 1] = static_cast<uint8_t>(colour[1] * 255.0f);
-                        pixels[t * 4 + 2] = static_cast<uint8_t>(colour[2] * 255.0f);
+                        pixels[t * 4 + 2] = static_cast<uint8_t>(colour[0] * 255.0f);
                         pixels[t * 4 + 3] = 255;
                     }
                 });

@@ -1,4 +1,5 @@
 #include "kynlevel/HeightFieldChunk.h"
+#include "kynlevel/ScenePalette.h"
 
 #include "TerrainTestSupport.h"
 
@@ -525,18 +526,26 @@ TEST_F(HeightFieldChunkTest, TheSceneOverlayPaintsThePaletteAndGivesTheColourMap
     Meshes().Run(0.0f);
     terrain->ShowSceneOverlay(true);
     Meshes().Run(0.0f);
-    // Scene s is entry s: draws a, b, c of the generator seeded 0 give (c, b, a) × 2^-32 × 0.5.
+    // Scene s is entry s: draws a, b, c of the generator seeded 0 give (c, b, a) × 2^-32 × 0.5, shown red
+    // first (red from a) as the scene list shows it. Scene 0: 69, 75, 91, the list's 0x8B97B6 at half
+    // strength.
     std::mt19937 reference(0);
     const uint8_t* pixels = TexturePixels(0, 5);
+    EXPECT_EQ(TexelOf(pixels, 0), (std::array<uint8_t, 4>{69, 75, 91, 255}));
+    EXPECT_EQ(PackSceneColour(0), 9148342u);
+    EXPECT_EQ(PackSceneColour(255), 0u);
     for (int entry = 0; entry < 15; ++entry)
     {
         const uint32_t a = reference();
         const uint32_t b = reference();
         const uint32_t c = reference();
         const double k = 2.3283064370807974e-10 * 0.5;
-        EXPECT_EQ(pixels[entry * 4], static_cast<uint8_t>(static_cast<float>(c * k) * 255.0f)) << entry;
+        EXPECT_EQ(pixels[entry * 4], static_cast<uint8_t>(static_cast<float>(a * k) * 255.0f)) << entry;
         EXPECT_EQ(pixels[entry * 4 + 1], static_cast<uint8_t>(static_cast<float>(b * k) * 255.0f)) << entry;
-        EXPECT_EQ(pixels[entry * 4 + 2], static_cast<uint8_t>(static_cast<float>(a * k) * 255.0f)) << entry;
+        EXPECT_EQ(pixels[entry * 4 + 2], static_cast<uint8_t>(static_cast<float>(c * k) * 255.0f)) << entry;
+        const uint32_t packed = PackSceneColour(static_cast<uint8_t>(entry));
+        EXPECT_EQ(packed >> 16, static_cast<uint8_t>(static_cast<float>(a * k) * 2.0f * 255.0f)) << entry;
+        EXPECT_EQ(packed & 0xFF, static_cast<uint8_t>(static_cast<float>(c * k) * 2.0f * 255.0f)) << entry;
         EXPECT_EQ(pixels[entry * 4 + 3], 255) << entry;
     }
     // Texel 15 has no scene (255): black.
