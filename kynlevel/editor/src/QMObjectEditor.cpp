@@ -1,25 +1,323 @@
 #include "kynlevel/editor/QMObjectEditor.h"
 
+#include "kyncamera/CameraMsg3025.h"
+#include "kyncamera/CameraMsg3030.h"
+#include "kyncamera/CameraMsg3056.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7008.h"
+#include "kynlevel/LevelMsg7073.h"
+#include "kynlevel/LevelMsg7075.h"
+#include "kynlevel/LevelMsg7089.h"
+#include "kynlevel/LevelMsg7092.h"
+#include "kynlevel/LevelMsg7102.h"
 #include "kynlevel/LevelMsg7123.h"
+#include "kynlevel/LevelMsg7125.h"
+#include "kynlevel/NoObjectPickedQMMsg.h"
+#include "kynlevel/QMControlManager.h"
+#include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7007.h"
+#include "kynlevel/QMMsg7011.h"
 #include "kynlevel/QMMsg7054.h"
 #include "kynlevel/QMMsg7055.h"
+#include "kynlevel/QMMsg7062.h"
+#include "kynlevel/QMMsg7063.h"
+#include "kynlevel/QMMsg7064.h"
+#include "kynlevel/QMMsg7066.h"
 #include "kynlevel/QMMsg7071.h"
+#include "kynlevel/QMMsg7078.h"
+#include "kynlevel/QMMsg7085.h"
+#include "kynlevel/QMMsg7086.h"
+#include "kynlevel/QMMsg7088.h"
+#include "kynlevel/QMMsg7116.h"
+#include "kynlevel/QMMsg7121.h"
+#include "kynlevel/QMMsg7124.h"
 #include "kynlevel/QMMsg7159.h"
+#include "kynlevel/QMMsg7201.h"
+#include "kynlevel/QMMsg7202.h"
+#include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/RemoveObjectGroupQMMsg.h"
+#include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynlevel/TerrainManager.h"
+#include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMModifierKeys.h"
+#include "kynlevel/editor/QMObjectKinds.h"
 #include "kynlevel/editor/QMTerrainManager.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderRunPickerMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
+#include "kynui/UIAddObjectControls.h"
+#include "kynui/UIClearObjectInfoMsg.h"
+#include "kynui/UIClearTriggersGUIMsg.h"
+#include "kynui/UIDisplayObjectTriggersButtonMsg.h"
+#include "kynui/UIKillDynamicUIMsg.h"
+#include "kynui/UIPopulateObjectAttributes.h"
+#include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UIReleaseInputFocusMsg.h"
+#include "kynui/UISetCustomConfigDataMsg.h"
+#include "kynui/UISetObjectGroups.h"
+#include "kynui/UISetSelectedIDFromGameMsg.h"
+#include "kynutil/KynPathText.h"
+#include "kynutil/PerfProfileScope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+namespace
+{
+constexpr int32_t kObjectEditorMode = 3;
+constexpr float kPickPriority = 0.98f;
+constexpr float kPanelPriority = 0.1f;
+constexpr float kAttributesPriority = 0.5f;
+constexpr float kRenderPriority = 1.0f;
+// Submitted to the fixed-function path as one node, drawn over the scene.
+constexpr int32_t kHighlightSubmitKind = 2;
+constexpr int32_t kHighlightDestination = 3;
+constexpr int32_t kTintedCopy = 4;
+constexpr const char* kLastSelectName = "LAST_SELECT";
+constexpr const char* kMultiSelectName = "MULTI_SELECT";
+// The camera backs off this far beyond the selection's half-diagonal.
+constexpr float kFocusMargin = 25.0f;
+// Narrower than this the view cannot frame anything sensible: the focus leaves the camera where it is.
+constexpr float kSmallestFocusFieldOfView = 1.0f;
+// Templates whose selection leaves the other objects' placeholders shown: the objects they place by belong
+// with them.
+constexpr ZIM kKeepPlaceholderTemplates[] = {2181, 2182, 2206, 2207, 2554, 2555, 4945};
+
+template <typename Message> Message& As(BaseMessage& message)
+{
+    return static_cast<Message&>(message);
+}
+
+bool SendTo(int32_t interfaceID, BaseMessage& message)
+{
+    return GetKYNInterfaceTable().SendInterfaceMessage(interfaceID, &message, KYN_MSG_SITE);
+}
+
+void PostTo(int32_t interfaceID, float priority, std::unique_ptr<BaseMessage> message)
+{
+    GetKYNInterfaceTable().PostInterfaceMessage(interfaceID, priority, std::move(message), KYN_MSG_SITE);
+}
+
+void QueueScene(const char* scene)
+{
+    UIQueueSceneLoadMsg load;
+    load.sceneName = scene;
+    SendTo(KYN_INTERFACE_UI, load);
+}
+
+void ShowChild(const NiNodePtr& node, const char* name, bool shown)
+{
+    if (node == nullptr)
+        return;
+    if (NiAVObject* child = node->GetObjectByName(name))
+    {
+        child->SetAppCulled(!shown);
+        child->Update(0.0f);
+    }
+}
+
+void SubmitHighlight(const NiNodePtr& node)
+{
+    auto submit = RenderSubmitObjectToFFMsg::Create();
+    submit->submitKind = kHighlightSubmitKind;
+    submit->removeFirst = true;
+    submit->node = node;
+    PostTo(KYN_INTERFACE_RENDER, kRenderPriority, std::move(submit));
+}
+} // namespace
+
+// One row of the message table: the groups it belongs to and its handler. A handler's return is the answer
+// where the object manager gives it.
+struct QMObjectEditor::Handler
+{
+    static constexpr uint8_t kGroupA = 1;
+    static constexpr uint8_t kGroupB = 2;
+    // The answer is the handler's return, not the group rule's.
+    static constexpr uint8_t kAnswers = 4;
+
+    uint32_t id;
+    uint8_t flags;
+    bool (QMObjectEditor::*handle)(BaseMessage&);
+};
+
+const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
+{
+    using H = Handler;
+    constexpr uint8_t A = H::kGroupA, B = H::kGroupB, Answer = H::kAnswers;
+    static const std::vector<Handler> table = [&]
+    {
+        std::vector<Handler> rows = {
+            {LevelMsg7006::kID, A, &QMObjectEditor::OnObjectsMessage},
+            {QMMsg7007::kID, A, &QMObjectEditor::OnObjectsMessage},
+            {LevelMsg7008::kID, A, &QMObjectEditor::OnObjectsMessage},
+            {QMMsg7011::kID, B, &QMObjectEditor::OnPicked},
+            {QMMsg7054::kID, A | Answer, &QMObjectEditor::OnObjectsMessage},
+            {QMMsg7055::kID, A | Answer, &QMObjectEditor::OnObjectsMessage},
+            {QMMsg7062::kID, B, &QMObjectEditor::OnMeshUpdate},
+            {QMMsg7063::kID, A, &QMObjectEditor::OnPickAndSetFunction},
+            {QMMsg7064::kID, A, &QMObjectEditor::OnSetFunctionIfSelected},
+            {QMMsg7066::kID, B, &QMObjectEditor::OnToggleConstraints},
+            {QMMsg7071::kID, A | Answer, &QMObjectEditor::OnObjectsMessage},
+            {SetObjectEditorFunctionQMMsg::kID, A, &QMObjectEditor::OnSelectOrPlace},
+            {LevelMsg7073::kID, A, &QMObjectEditor::OnMayPick},
+            {QMSetActiveObjectMsg::kID, A, &QMObjectEditor::OnSetActiveObject},
+            {LevelMsg7075::kID, A, &QMObjectEditor::OnShowActiveTemplate},
+            {QMMsg7078::kID, A, &QMObjectEditor::OnPlacementRate},
+            // Nothing sends the edits; applied once on or off, and once more while on.
+            {QMMsg7085::kID, A | B, &QMObjectEditor::OnObjectEdit},
+            {QMMsg7086::kID, A | B, &QMObjectEditor::OnObjectEdit},
+            {QMMsg7088::kID, B, &QMObjectEditor::OnSoundFalloff},
+            {LevelMsg7089::kID, B, &QMObjectEditor::OnInputFieldFocus},
+            {LevelMsg7092::kID, A, &QMObjectEditor::OnKeepNPCChanges},
+            {LevelMsg7102::kID, A, &QMObjectEditor::OnNPCUnsaved},
+            {QMMsg7116::kID, A, &QMObjectEditor::OnSelectWhenCreated},
+            {QMMsg7121::kID, B, &QMObjectEditor::OnNothing},
+            {RemoveObjectGroupQMMsg::kID, B | Answer, &QMObjectEditor::OnObjectsMessage},
+            {LevelMsg7123::kID, A, &QMObjectEditor::OnObjectsMessage},
+            {QMMsg7124::kID, B, &QMObjectEditor::OnHasSelection},
+            {LevelMsg7125::kID, B, &QMObjectEditor::OnSelectGroup},
+            {NoObjectPickedQMMsg::kID, B, &QMObjectEditor::OnNoObjectPicked},
+            {QMMsg7159::kID, A, &QMObjectEditor::OnObjectsMessage},
+            {LevelMsg7176::kID, A, &QMObjectEditor::OnPlacementOptions},
+        };
+        std::sort(rows.begin(), rows.end(), [](const Handler& a, const Handler& b) { return a.id < b.id; });
+        return rows;
+    }();
+    return table;
+}
+
+QMObjectEditor::QMObjectEditor()
+    : InputEvent(false, false, false), m_vignetteFolder(ConvertToBackslashes(u"maps/vignettes")),
+      m_undo(std::make_shared<QMUndoManager>())
+{
+    m_activeObject.templateID = -1;
+}
+
+QMObjectEditor::~QMObjectEditor() = default;
 
 void QMObjectEditor::Startup()
 {
+    // The wrappers are about to go: the list only, nothing told to them.
+    m_selection.clear();
     m_objects.DeleteAll();
+    m_activeObject.templateID = -1;
+    m_activeObject.name.clear();
+    m_lastTransformFunction = kFunctionMove;
 }
 
 void QMObjectEditor::Shutdown()
 {
+    EmptySelectionList();
+    m_copyBuffer.clear();
     m_objects.DeleteAll();
+}
+
+void QMObjectEditor::ShutdownObjects(bool exiting)
+{
+    EmptySelectionList();
+    m_objects.ShutdownObjects(exiting);
+}
+
+void QMObjectEditor::IsActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    m_function = kFunctionSelect;
+    m_constraints = 0;
+    if (active)
+    {
+        RegisterInput(this, true);
+        SendChatLine(u"Object Mode ACTIVE");
+        return;
+    }
+    RegisterInput(this, false);
+    EmptySelectionList();
+    m_undo->Clear();
+    SendChatLine(u"Object Mode OFF");
+}
+
+void QMObjectEditor::Run(float /*seconds*/, float frameSeconds)
+{
+    if (!m_active)
+        return;
+    PerfProfileScope scope("QMObjectEditor::Run");
+    if (m_marqueeDragging)
+        return;
+    m_placementTimer += frameSeconds;
+    if (m_buttonHeld && m_function >= kFunctionMove && m_function <= kFunctionScale)
+        CenterCursor();
+}
+
+void QMObjectEditor::OnFocusLost()
+{
+    if (m_marqueeDragging)
+    {
+        m_marqueeDragging = false;
+        SuspendMultiselect(false);
+    }
+    else
+    {
+        CommitDragCommand();
+    }
+    m_buttonHeld = false;
+}
+
+void QMObjectEditor::SetFunction(int32_t function)
+{
+    if (m_buttonHeld)
+        return;
+    const int32_t previous = m_function;
+    m_function = function;
+    if (!m_active)
+    {
+        QMSetEditorModeMsg mode;
+        mode.mode = kObjectEditorMode;
+        SendTo(KYN_INTERFACE_LEVEL, mode);
+    }
+    if (previous == kFunctionShaderEditor && function != kFunctionShaderEditor)
+        QueueScene("Quillmark");
+    switch (function)
+    {
+    case kFunctionSelect:
+        SendChatLine(u"Entering Selection Mode");
+        m_constraints = 0;
+        break;
+    case kFunctionMove:
+        SendChatLine(u"Entering Move Mode");
+        m_constraints = 0;
+        m_lastTransformFunction = kFunctionMove;
+        break;
+    case kFunctionRotate:
+        SendChatLine(u"Entering Rotation Mode");
+        m_constraints = kConstrainY;
+        m_lastTransformFunction = kFunctionRotate;
+        break;
+    case kFunctionScale:
+        SendChatLine(u"Entering Scale Mode");
+        m_constraints = 0;
+        m_lastTransformFunction = kFunctionScale;
+        break;
+    case kFunctionShaderEditor:
+        if (previous != kFunctionShaderEditor)
+            QueueScene("QMShaderEditor");
+        break;
+    default:
+        break;
+    }
+}
+
+void QMObjectEditor::UpdateGUIMode()
+{
+    QMSetEditorModeMsg mode;
+    mode.mode = kObjectEditorMode;
+    mode.text = "objects";
+    SendTo(KYN_INTERFACE_UI, mode);
 }
 
 QMObjectManager::SceneAt QMObjectEditor::TerrainScenes() const
@@ -32,26 +330,547 @@ QMObjectManager::SceneAt QMObjectEditor::TerrainScenes() const
 
 bool QMObjectEditor::iSendMessage(BaseMessage& message)
 {
-    switch (message.msgID)
+    const std::vector<Handler>& table = Handlers();
+    const auto row = std::lower_bound(table.begin(), table.end(), message.msgID,
+                                      [](const Handler& handler, uint32_t id) { return handler.id < id; });
+    const Handler* handler = row != table.end() && row->id == message.msgID ? &*row : nullptr;
+    bool answer = false;
+    if (handler != nullptr && (handler->flags & Handler::kGroupA) != 0)
+        answer = (this->*handler->handle)(message);
+    if (!m_active)
+        return handler != nullptr && (handler->flags & Handler::kAnswers) != 0 ? answer : false;
+    if (handler != nullptr && (handler->flags & Handler::kGroupB) != 0)
+        answer = (this->*handler->handle)(message);
+    return handler != nullptr && (handler->flags & Handler::kAnswers) != 0 ? answer : true;
+}
+
+bool QMObjectEditor::OnObjectsMessage(BaseMessage& message)
+{
+    // Every wrapper goes: the selection must not keep pointers to them.
+    if (message.msgID == LevelMsg7008::kID)
+        EmptySelectionList();
+    if (message.msgID == QMMsg7007::kID)
     {
-    // Answered by the object manager, on or off.
-    case QMMsg7054::kID:
-    case QMMsg7055::kID:
-    case QMMsg7071::kID:
-        return m_objects.iSendMessage(message);
-    // Handled on or off; handled as far as the sender is told only while the mode is on.
-    case LevelMsg7006::kID:
-    case QMMsg7007::kID:
-    case LevelMsg7008::kID:
-    case LevelMsg7123::kID:
-    case QMMsg7159::kID:
-        m_objects.iSendMessage(message, TerrainScenes());
-        return m_active;
-    case RemoveObjectGroupQMMsg::kID:
-        return m_active && m_objects.iSendMessage(message);
-    default:
-        return false;
+        const KYNOBJID objectID = As<QMMsg7007>(message).objectID;
+        UnselectById(objectID);
+        m_highlightIDs.erase(objectID);
     }
+    const bool answer = m_objects.iSendMessage(message, TerrainScenes());
+    if (message.msgID == LevelMsg7006::kID)
+    {
+        const auto& added = As<LevelMsg7006>(message);
+        if (m_pendingSelection.erase(added.objectID) != 0)
+        {
+            if (const QMBaseObject* object = m_objects.FindObject(added.objectID))
+            {
+                QMMsg7011 pick;
+                pick.node = object->GetSceneRoot();
+                pick.picked = true;
+                pick.add = !m_selection.empty();
+                OnObjectPicked(pick);
+            }
+        }
+    }
+    return answer;
+}
+
+bool QMObjectEditor::OnPicked(BaseMessage& message)
+{
+    OnObjectPicked(As<QMMsg7011>(message));
+    return true;
+}
+
+bool QMObjectEditor::OnMeshUpdate(BaseMessage& message)
+{
+    SelectionMeshUpdate(As<QMMsg7062>(message));
+    return true;
+}
+
+bool QMObjectEditor::OnPickAndSetFunction(BaseMessage& message)
+{
+    const auto& request = As<QMMsg7063>(message);
+    EmptySelectionList();
+    QMMsg7011 pick;
+    pick.node = request.node;
+    pick.picked = request.node != nullptr;
+    OnObjectPicked(pick);
+    SetFunction(kFunctionMove);
+    SendChatMSG(u"Set object palette called from line %i in %S", message.sourceLine,
+                message.sourceFile != nullptr ? message.sourceFile : "");
+    if (!m_selection.empty())
+        SetFunction(request.function);
+    return true;
+}
+
+bool QMObjectEditor::OnSetFunctionIfSelected(BaseMessage& message)
+{
+    if (!m_selection.empty())
+        SetFunction(static_cast<int32_t>(As<QMMsg7064>(message).value));
+    return true;
+}
+
+bool QMObjectEditor::OnToggleConstraints(BaseMessage& message)
+{
+    m_constraints ^= static_cast<int32_t>(As<QMMsg7066>(message).value);
+    return true;
+}
+
+bool QMObjectEditor::OnSelectOrPlace(BaseMessage& message)
+{
+    SetFunction(As<SetObjectEditorFunctionQMMsg>(message).function != 0 ? kFunctionSelect : kFunctionPlace);
+    return true;
+}
+
+bool QMObjectEditor::OnMayPick(BaseMessage& message)
+{
+    As<LevelMsg7073>(message).flag = !(m_active && m_function == kFunctionPlace);
+    return true;
+}
+
+bool QMObjectEditor::OnSetActiveObject(BaseMessage& message)
+{
+    m_activeObject = As<QMSetActiveObjectMsg>(message);
+    return true;
+}
+
+bool QMObjectEditor::OnShowActiveTemplate(BaseMessage& /*message*/)
+{
+    if (m_activeObject.templateID != -1)
+        PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUISetSelectedIDFromGameMsg(m_activeObject.templateID));
+    return true;
+}
+
+bool QMObjectEditor::OnPlacementRate(BaseMessage& message)
+{
+    // A rate of 0 would stop the interval from ever elapsing; the front sends 1 to 10.
+    const uint32_t rate = As<QMMsg7078>(message).value;
+    if (rate != 0)
+        m_placementInterval = 1.0f / static_cast<float>(rate);
+    return true;
+}
+
+bool QMObjectEditor::OnObjectEdit(BaseMessage& message)
+{
+    for (QMBaseObject* object : m_selection)
+        object->ApplyObjectEdit(message);
+    return true;
+}
+
+bool QMObjectEditor::OnSoundFalloff(BaseMessage& message)
+{
+    for (QMBaseObject* object : m_selection)
+        if (auto* sound = dynamic_cast<QMSoundObject*>(object))
+            sound->SetFalloff(As<QMMsg7088>(message));
+    return true;
+}
+
+bool QMObjectEditor::OnInputFieldFocus(BaseMessage& message)
+{
+    m_inputFieldFocused = As<LevelMsg7089>(message).value != 0;
+    return true;
+}
+
+bool QMObjectEditor::OnKeepNPCChanges(BaseMessage& message)
+{
+    m_npcEditing = As<LevelMsg7092>(message).value != 0;
+    return true;
+}
+
+bool QMObjectEditor::OnNPCUnsaved(BaseMessage& message)
+{
+    m_npcUnsaved = As<LevelMsg7102>(message).value != 0;
+    return true;
+}
+
+bool QMObjectEditor::OnSelectWhenCreated(BaseMessage& message)
+{
+    EmptySelectionList();
+    m_pendingSelection.insert(As<QMMsg7116>(message).objectID);
+    return true;
+}
+
+bool QMObjectEditor::OnNothing(BaseMessage& /*message*/)
+{
+    return true;
+}
+
+bool QMObjectEditor::OnHasSelection(BaseMessage& message)
+{
+    As<QMMsg7124>(message).flag = !m_selection.empty();
+    return true;
+}
+
+bool QMObjectEditor::OnSelectGroup(BaseMessage& message)
+{
+    SelectGroup(As<LevelMsg7125>(message).text);
+    return true;
+}
+
+bool QMObjectEditor::OnNoObjectPicked(BaseMessage& /*message*/)
+{
+    HandleNoObjectPicked();
+    return true;
+}
+
+bool QMObjectEditor::OnPlacementOptions(BaseMessage& message)
+{
+    m_placementOptions = As<LevelMsg7176>(message);
+    return true;
+}
+
+// Selection.
+
+bool QMObjectEditor::IsSelectedObject(const QMBaseObject* object) const
+{
+    return std::find(m_selection.begin(), m_selection.end(), object) != m_selection.end();
+}
+
+void QMObjectEditor::PickUnderCursor(bool ctrl)
+{
+    if (!ctrl)
+    {
+        EmptySelectionList();
+    }
+    else
+    {
+        SetObjectEditorFunctionQMMsg select;
+        select.function = 1;
+        SendTo(KYN_INTERFACE_LEVEL, select);
+    }
+    auto pick = RenderRunPickerMsg::Create();
+    pick->replyMode = 1;
+    pick->levelFlag = ctrl;
+    PostTo(KYN_INTERFACE_RENDER, kPickPriority, std::move(pick));
+}
+
+void QMObjectEditor::OnObjectPicked(const QMMsg7011& picked)
+{
+    if (!picked.picked)
+    {
+        if (!picked.add)
+            HandleNoObjectPicked();
+        return;
+    }
+    QMBaseObject* object = m_objects.FindObjectByNode(picked.node.data());
+    if (object == nullptr || object->IsFrozen() || !object->IsVisible())
+        return;
+    if (picked.add && object->IsSelected())
+    {
+        UnselectById(object->GetObjectID());
+        UpdateGroupUI();
+        return;
+    }
+    DoObjectSelection(object, picked.add);
+    if (std::find(std::begin(kKeepPlaceholderTemplates), std::end(kKeepPlaceholderTemplates),
+                  object->GetTemplateID()) == std::end(kKeepPlaceholderTemplates))
+        m_objects.SetAllPlaceHoldersVisible(false);
+    object->SetPlaceHoldersVisible(true);
+    if (m_function == kFunctionPlace || m_multiselectSuspended)
+        return;
+    SetFunction(QMModifierKeys::ctrl ? kFunctionSelect : m_lastTransformFunction);
+}
+
+void QMObjectEditor::DoObjectSelection(QMBaseObject* object, bool add)
+{
+    if (object == nullptr || !object->IsVisible())
+        return;
+    bool sameKind = true;
+    if (!add)
+    {
+        EmptySelectionList();
+    }
+    else if (!m_multiselectSuspended)
+    {
+        sameKind = MarkSelectionMulti();
+        if (!m_selection.empty() && object->GetKind() != m_selection.front()->GetKind())
+            sameKind = false;
+    }
+    object->SelectObject(true);
+    m_selection.push_back(object);
+    PostTo(KYN_INTERFACE_UI, kRenderPriority, CreateUIReleaseInputFocusMsg());
+    if (!m_multiselectSuspended)
+    {
+        PullObjectControls();
+        if (sameKind)
+            object->UpdateObjectInfoUI();
+        else
+            PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUIClearObjectInfoMsg());
+        PullObjectAttributes();
+        UpdateGroupUI();
+        m_selection.back()->PushCustomConfigDataUI();
+        if (object->IsNetworkSpawner())
+        {
+            auto pathType = std::make_unique<QMMsg7201>();
+            pathType->value = 4;
+            PostTo(KYN_INTERFACE_LEVEL, kPanelPriority, std::move(pathType));
+            auto network = std::make_unique<QMMsg7202>();
+            network->text = object->GetSpawnerName();
+            PostTo(KYN_INTERFACE_LEVEL, kPanelPriority, std::move(network));
+        }
+    }
+    const auto highlight = m_highlightIDs.find(object->GetObjectID());
+    if (object->GetEditorNode() != nullptr && highlight != m_highlightIDs.end() && highlight->second != 0)
+    {
+        ShowHighlight(*object, true);
+        SubmitHighlight(object->GetEditorNode());
+        return;
+    }
+    RequestHighlight(*object);
+}
+
+void QMObjectEditor::ShowHighlight(QMBaseObject& object, bool last) const
+{
+    ShowChild(object.GetEditorNode(), kLastSelectName, last);
+    ShowChild(object.GetEditorNode(), kMultiSelectName, !last);
+}
+
+void QMObjectEditor::RequestHighlight(QMBaseObject& object)
+{
+    KYNGetNewObjectIDMsg newID;
+    newID.kind = 0;
+    SendTo(KYN_INTERFACE_GAMEOBJ, newID);
+    m_highlightIDs[object.GetObjectID()] = static_cast<uint64_t>(newID.newID);
+    NiNodePtr editorNode = new NiNode();
+    object.SetEditorNode(editorNode);
+    struct Tint
+    {
+        const char* name;
+        float red, green, blue, alpha;
+    };
+    for (const Tint& tint :
+         {Tint{kLastSelectName, 1.0f, 0.0f, 0.0f, 0.5f}, Tint{kMultiSelectName, 0.0f, 1.0f, 0.0f, 0.5f}})
+    {
+        ResMgrLoadGeoAssetMsg load;
+        load.destination = kHighlightDestination;
+        load.loadKind = kTintedCopy;
+        load.value1 = static_cast<int64_t>(object.GetObjectID());
+        load.value2 = static_cast<int64_t>(newID.newID);
+        load.geometryName = tint.name;
+        load.source = object.GetSceneRoot().data();
+        load.red = tint.red;
+        load.green = tint.green;
+        load.blue = tint.blue;
+        load.alpha = tint.alpha;
+        load.receivingNode = editorNode;
+        SendTo(KYN_INTERFACE_RESMGR, load);
+    }
+}
+
+void QMObjectEditor::SelectionMeshUpdate(const QMMsg7062& update)
+{
+    QMBaseObject* object = m_objects.FindObject(static_cast<KYNOBJID>(update.value1));
+    NiNode* node = NiDynamicCast<NiNode>(update.asset);
+    if (object == nullptr || node == nullptr)
+        return;
+    object->SetEditorNode(node);
+    if (object->GetSceneRoot() != nullptr)
+    {
+        NiTransform transform = object->GetSceneRoot()->GetLocalTransform();
+        transform.m_fScale = std::fabs(transform.m_fScale);
+        node->SetLocalTransform(transform);
+    }
+    node->Update(0.0f);
+    const auto found = std::find(m_selection.begin(), m_selection.end(), object);
+    if (found == m_selection.end())
+        return;
+    ShowHighlight(*object, found + 1 == m_selection.end());
+    SubmitHighlight(object->GetEditorNode());
+}
+
+void QMObjectEditor::UnselectObject(QMBaseObject& object)
+{
+    auto remove = RenderRemoveObjectMsg::Create();
+    remove->node = object.GetEditorNode();
+    PostTo(KYN_INTERFACE_RENDER, kRenderPriority, std::move(remove));
+    object.SelectObject(false);
+}
+
+void QMObjectEditor::UnselectById(KYNOBJID objectID)
+{
+    const auto kept = std::remove_if(m_selection.begin(), m_selection.end(),
+                                     [&](QMBaseObject* object)
+                                     {
+                                         if (object->GetObjectID() != objectID)
+                                             return false;
+                                         UnselectObject(*object);
+                                         return true;
+                                     });
+    m_selection.erase(kept, m_selection.end());
+}
+
+void QMObjectEditor::EmptySelectionList()
+{
+    for (QMBaseObject* object : m_selection)
+        UnselectObject(*object);
+    m_selection.clear();
+    PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUIClearObjectInfoMsg());
+    if (m_function != kFunctionPlace)
+        m_function = kFunctionSelect;
+    UISetCustomConfigDataMsg config;
+    SendTo(KYN_INTERFACE_UI, config);
+    PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUIClearTriggersGUIMsg(-1, 0));
+}
+
+void QMObjectEditor::HandleNoObjectPicked()
+{
+    EmptySelectionList();
+    UpdateGroupUI();
+    PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUIDisplayObjectTriggersButtonMsg(false, false));
+    PostTo(KYN_INTERFACE_UI, kAttributesPriority, CreateUIKillDynamicUIMsg());
+    if (!m_npcEditing || m_npcUnsaved)
+        return;
+    // The NPC creator's own questions and panels come with it; leaving the NPC drops its record.
+    m_npcEditing = false;
+    m_npcRecordValid = false;
+}
+
+bool QMObjectEditor::MarkSelectionMulti()
+{
+    bool same = true;
+    for (QMBaseObject* object : m_selection)
+    {
+        if (object->GetKind() != m_selection.front()->GetKind())
+            same = false;
+        ShowHighlight(*object, false);
+    }
+    return same;
+}
+
+void QMObjectEditor::SuspendMultiselect(bool on)
+{
+    if (on == m_multiselectSuspended)
+        return;
+    m_multiselectSuspended = on;
+    SetQMObjectUISuppressed(on);
+    if (on)
+        return;
+    PullObjectControls();
+    const bool same = MarkSelectionMulti();
+    if (same && !m_selection.empty())
+        m_selection.back()->UpdateObjectInfoUI();
+    else
+        PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUIClearObjectInfoMsg());
+    PullObjectAttributes();
+    UpdateGroupUI();
+    if (!m_selection.empty())
+        m_selection.back()->PushCustomConfigDataUI();
+}
+
+void QMObjectEditor::PullObjectControls()
+{
+    QMControlManager controls;
+    for (QMBaseObject* object : m_selection)
+        object->GetComponentControls(controls);
+    UIAddObjectControls add;
+    add.controls = &controls;
+    SendTo(KYN_INTERFACE_UI, add);
+}
+
+void QMObjectEditor::PullObjectAttributes()
+{
+    auto attributes = std::make_unique<UIPopulateObjectAttributes>();
+    for (QMBaseObject* object : m_selection)
+        object->GetComponentAttributes(attributes->attributes);
+    PostTo(KYN_INTERFACE_UI, kAttributesPriority, std::move(attributes));
+}
+
+std::vector<std::string> QMObjectEditor::GetSharedGroups() const
+{
+    if (m_selection.empty())
+        return {};
+    std::vector<std::string> shared = m_selection.front()->GetGroups();
+    for (const QMBaseObject* object : m_selection)
+        std::erase_if(shared, [object](const std::string& name) { return !object->IsInGroup(name); });
+    return shared;
+}
+
+void QMObjectEditor::UpdateGroupUI()
+{
+    auto groups = std::make_unique<UISetObjectGroups>();
+    for (const std::string& name : GetSharedGroups())
+        groups->groups += name + "\n";
+    PostTo(KYN_INTERFACE_UI, kPanelPriority, std::move(groups));
+}
+
+void QMObjectEditor::SelectGroup(const std::string& name)
+{
+    const std::set<KYNOBJID>* members = m_objects.FindGroup(name);
+    if (members == nullptr)
+        return;
+    const bool add = members->size() > 1;
+    for (KYNOBJID objectID : *members)
+        DoObjectSelection(m_objects.FindObject(objectID), add);
+}
+
+bool QMObjectEditor::GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) const
+{
+    if (m_selection.empty() || m_selection.front()->GetSceneRoot() == nullptr)
+        return false;
+    lowest = highest = m_selection.front()->GetSceneRoot()->GetTranslate();
+    for (const QMBaseObject* object : m_selection)
+    {
+        if (object->GetSceneRoot() == nullptr)
+            continue;
+        const NiPoint3& at = object->GetSceneRoot()->GetTranslate();
+        lowest = NiPoint3(std::min(lowest.x, at.x), std::min(lowest.y, at.y), std::min(lowest.z, at.z));
+        highest = NiPoint3(std::max(highest.x, at.x), std::max(highest.y, at.y), std::max(highest.z, at.z));
+    }
+    return true;
+}
+
+void QMObjectEditor::FocusOnSelection()
+{
+    NiPoint3 lowest, highest;
+    if (!GetSelectionBounds(lowest, highest))
+        return;
+    const NiPoint3 centre = (lowest + highest) * 0.5f;
+    const float radius = (lowest - centre).Length() + kFocusMargin;
+    CameraMsg3030 view;
+    view.cameraIndex = kEditorCamera;
+    view.fieldOfView = 0.0f;
+    // Unanswered, or too narrow to frame anything, the distance would run off towards infinity.
+    if (!SendTo(KYN_INTERFACE_CAMERA, view) || !(view.fieldOfView >= kSmallestFocusFieldOfView))
+        return;
+    const float distance = radius / std::tan(view.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    CameraMsg3025 axes;
+    axes.cameraIndex = kEditorCamera;
+    SendTo(KYN_INTERFACE_CAMERA, axes);
+    CameraMsg3056 place;
+    place.cameraIndex = kEditorCamera;
+    place.position = centre - axes.forward * distance;
+    place.forward = axes.forward;
+    place.right = axes.right;
+    place.up = axes.up;
+    SendTo(KYN_INTERFACE_CAMERA, place);
+}
+
+// Undo.
+
+bool QMObjectEditor::CanUndoOrRedo() const
+{
+    return !QMModifierKeys::shift && !m_buttonHeld && m_pendingDrag == nullptr && ResMgrQueueEmpty() &&
+           m_pendingSelection.empty();
+}
+
+bool QMObjectEditor::UndoStep(bool redo)
+{
+    if (!CanUndoOrRedo())
+        return false;
+    EmptySelectionList();
+    SuspendMultiselectScope quiet;
+    if (redo)
+        m_undo->Redo();
+    else
+        m_undo->Undo();
+    return true;
+}
+
+void QMObjectEditor::CommitDragCommand()
+{
+    if (m_pendingDrag == nullptr)
+        return;
+    m_undo->Push(std::move(m_pendingDrag));
+    m_pendingDrag = nullptr;
 }
 
 std::vector<QMObjectEditor::GlomTarget> QMObjectEditor::GetPlainObjects()

@@ -90,6 +90,16 @@ std::string Narrow(const std::u16string& text)
 }
 
 // The fields the recorded sequences show.
+// The root's own sink, its object mode's, or the camera's.
+std::string SinkName(const InputEvent* sink, const QMEditorRoot* root)
+{
+    if (sink == root)
+        return "editor";
+    const InputEvent* objects =
+        root != nullptr ? &const_cast<QMEditorRoot*>(root)->GetObjectEditor() : nullptr;
+    return sink == objects ? "objects" : "camera";
+}
+
 std::string GoldenFields(const BaseMessage& message, const QMEditorRoot* root)
 {
     const uint32_t id = message.msgID;
@@ -126,9 +136,9 @@ std::string GoldenFields(const BaseMessage& message, const QMEditorRoot* root)
     case OverrideCursorMsg::kID:
         return "override=" + std::to_string(static_cast<const OverrideCursorMsg&>(message).override);
     case InputMsg6018::kID:
-        return static_cast<const InputMsg6018&>(message).sink == root ? "editor" : "camera";
+        return SinkName(static_cast<const InputMsg6018&>(message).sink, root);
     case UnregisterInputListenerMsg::kID:
-        return static_cast<const UnregisterInputListenerMsg&>(message).sink == root ? "editor" : "camera";
+        return SinkName(static_cast<const UnregisterInputListenerMsg&>(message).sink, root);
     case UISendMessage::kID:
     {
         const auto& chat = static_cast<const UISendMessage&>(message);
@@ -199,7 +209,8 @@ TEST_F(EditorRootTest, StartupTellsTheClientTheEditorIsOnInOrder)
     expected.insert(expected.end(), 499, "send 5 5001");
     // The height brush, current first, asks for the brushes' reticule marker.
     expected.insert(expected.end(),
-                    {"send 1 11008", "send 14 14124 Quillmark active", "send 8 7044 modified=0",
+                    {"send 1 11008", "send 2 6018 objects", "send 14 14124 Object Mode ACTIVE",
+                     "send 14 14124 Quillmark active", "send 8 7044 modified=0",
                      "send 14 14002 QMObjectPalette.gsa", "send 10 8009 on=1", "post 15 10030 0.3",
                      "post 8 7053 1.0", "send 15 10060 group=4", "send 6 3074 camera=6",
                      "send 2 6024 override=1", "send 0 4000", "post 14 14003 1.0 Chatbox"});
@@ -210,18 +221,15 @@ TEST_F(EditorRootTest, StartupTellsTheClientTheEditorIsOnInOrder)
 
 TEST_F(EditorRootTest, ShutdownUndoesItAndTellsTheServerOnlyWhenNotExiting)
 {
-    const std::vector<std::string> common = {"send 2 6024 override=0",
-                                             "send 6 3073 camera=6",
-                                             "send 6 3011 camera=6",
-                                             "send 15 10061 group=4",
-                                             "send 15 10007 enable=1",
-                                             "send 8 7146 fog=1",
-                                             "post 15 10040 0.3 switch=1 on=1",
-                                             "post 15 10040 0.3 switch=4 on=1",
-                                             "post 15 10034 0.1 switch=3 on=0",
-                                             "send 2 6019 editor",
-                                             "send 2 6019 camera",
-                                             "send 14 14124 Quillmark NOT active"};
+    const std::vector<std::string> common = {
+        "send 2 6024 override=0", "send 6 3073 camera=6", "send 6 3011 camera=6", "send 15 10061 group=4",
+        "send 15 10007 enable=1", "send 8 7146 fog=1", "post 15 10040 0.3 switch=1 on=1",
+        "post 15 10040 0.3 switch=4 on=1", "post 15 10034 0.1 switch=3 on=0",
+        // The objects go, then object mode goes off and stops.
+        "post 14 14044 0.1", "send 14 14056", "post 14 14034 0.1", "send 2 6019 editor", "send 2 6019 camera",
+        "send 2 6019 objects", "post 14 14044 0.1", "send 14 14056", "post 14 14034 0.1",
+        "send 14 14124 Object Mode OFF", "post 14 14044 0.1", "send 14 14056", "post 14 14034 0.1",
+        "send 14 14124 Quillmark NOT active"};
     for (const bool exiting : {true, false})
     {
         SwitchOn();

@@ -8,6 +8,7 @@
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5025.h"
+#include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/editor/QMBaseObject.h"
 
 #include <functional>
@@ -136,4 +137,17 @@ std::unique_ptr<Object> MakePlacedObject(KYNOBJID id, ZIM templateID, int32_t ki
     object->SetIdentity(id, templateID, kind, root);
     object->SetPlacement(position, NiQuaternion::IDENTITY, scale);
     return object;
+}
+
+// The level's notice of a new placed object of the kind at a place, scale 1, under a node of its own.
+inline LevelMsg7006 PlacedObjectAdded(KYNOBJID id, int32_t kind, const NiPoint3& at, ZIM templateID)
+{
+    LevelMsg7006 added;
+    added.objectID = id;
+    added.templateID = templateID;
+    added.renderValue = static_cast<uint32_t>(kind);
+    added.node = new NiNode();
+    added.node->SetTranslate(at);
+    added.node->SetScale(1.0f);
+    return added;
 }

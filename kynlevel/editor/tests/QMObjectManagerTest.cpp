@@ -56,14 +56,7 @@ struct ManagerWorld : PlacedObjectWorld
 
     QMBaseObject* Add(KYNOBJID id, int32_t kind, const NiPoint3& at = {}, ZIM templateID = 300)
     {
-        LevelMsg7006 added;
-        added.objectID = id;
-        added.templateID = templateID;
-        added.renderValue = static_cast<uint32_t>(kind);
-        added.node = new NiNode();
-        added.node->SetTranslate(at);
-        added.node->SetScale(1.0f);
-        return manager.AddObject(added);
+        return manager.AddObject(PlacedObjectAdded(id, kind, at, templateID));
     }
     std::vector<KYNOBJID> PostedDeletions() const
     {
@@ -402,9 +395,11 @@ TEST(QMObjectEditor, PlacedObjectMessagesReachTheObjectManagerOnOrOff)
     names.text.clear();
     EXPECT_TRUE(editor.iSendMessage(names));
     EXPECT_EQ(names.text, "");
-    // What the mode does not yet do is not reported done.
+    // While on, the mode answers whether anything is selected.
     QMMsg7124 selected;
-    EXPECT_FALSE(editor.iSendMessage(selected));
+    selected.flag = true;
+    EXPECT_TRUE(editor.iSendMessage(selected));
+    EXPECT_FALSE(selected.flag);
 
     // The static-geometry merge sees both plain objects and sets their glom ids.
     std::vector<QMObjectEditor::GlomTarget> plain = editor.GetPlainObjects();

@@ -1,24 +1,55 @@
 #pragma once
 
+#include "kyninput/InputEvent.h"
+#include "kynlevel/LevelMsg7176.h"
+#include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/editor/QMEditorTool.h"
 #include "kynlevel/editor/QMObjectManager.h"
+#include "kynlevel/editor/QMUndo.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPoint3.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BaseMessage;
+class QMMsg7011;
+class QMMsg7062;
 class QMTerrainManager;
 
-// The editor's object mode (mode 3). It owns the object manager, which makes, keeps and answers for the
-// placed objects whether or not the mode is on (7006, 7007, 7008, 7054, 7055, 7071, 7123 and 7159; 7122 only
-// while it is on). Selection, transforms, placement and undo of placed objects come with the object editor;
-// until then the root's other calls have no effect and its other messages are not handled (false).
-class QMObjectEditor : public QMEditorTool
+// The editor's object mode (mode 3): the tool that selects placed objects and records their edits for undo.
+// It owns the object manager, which makes, keeps and answers for the placed objects whether or not the mode
+// is on. Its messages come in two groups: the first is handled on or off, the second only while the mode is
+// on, and while it is on every forwarded message counts as handled. Main thread only.
+class QMObjectEditor : public InputEvent, public QMEditorTool
 {
 public:
+    // The functions (sub-modes); 2 is not used.
+    static constexpr int32_t kFunctionNone = 0;
+    static constexpr int32_t kFunctionSelect = 1;
+    static constexpr int32_t kFunctionMove = 3;
+    static constexpr int32_t kFunctionRotate = 4;
+    static constexpr int32_t kFunctionRotateAroundPoint = 5;
+    static constexpr int32_t kFunctionScale = 6;
+    static constexpr int32_t kFunctionShaderEditor = 7;
+    static constexpr int32_t kFunctionPlace = 8;
+    // The constraint word: the axes a transform keeps to, the rotate-around-point steps, terrain following
+    // and the rotation snap.
+    static constexpr int32_t kConstrainX = 1;
+    static constexpr int32_t kConstrainY = 2;
+    static constexpr int32_t kConstrainZ = 4;
+    static constexpr int32_t kAwaitingPivot = 8;
+    static constexpr int32_t kPivotChosen = 16;
+    static constexpr int32_t kFollowTerrain = 64;
+    static constexpr int32_t kRotationSnap = 128;
+    // The editor camera, which the focus moves.
+    static constexpr int32_t kEditorCamera = 6;
+
     // A plain placed object (kinds 0 and 1) as the static-geometry merge sees it.
     struct GlomTarget
     {
@@ -26,16 +57,82 @@ public:
         NiNodePtr node;
         std::function<void(int32_t glomID)> setGlomID;
     };
+    // The user-generated NPC the NPC creator edits.
+    struct NPCRecord
+    {
+        int32_t templateID = -1;
+        uint64_t objectID = 0;
+    };
 
-    // The tool slots: both start and stop empty the object manager.
+    QMObjectEditor();
+    ~QMObjectEditor() override;
+
+    // The tool slots.
     void Startup() override;
+    void IsActive(bool active) override;
+    void Run(float seconds, float frameSeconds) override;
+    void OnFocusLost() override;
     void Shutdown() override;
+    // The input sink's reset.
+    void InputInterrupted() override { OnFocusLost(); }
 
     void SetTerrainManager(QMTerrainManager* terrain) { m_terrain = terrain; }
+    // Group A on or off; then false while off, else group B and true for every id. The object manager's
+    // answer stands for 7054, 7055, 7071 and 7122.
     bool iSendMessage(BaseMessage& message);
     QMObjectManager& GetObjectManager() { return m_objects; }
-    void HandleNoObjectPicked() {}
-    void ClearSelection() {}
+
+    // Refused while the button is held.
+    void SetFunction(int32_t function);
+    int32_t GetFunction() const { return m_function; }
+    int32_t GetConstraints() const { return m_constraints; }
+    int32_t GetLastTransformFunction() const { return m_lastTransformFunction; }
+    float GetPlacementInterval() const { return m_placementInterval; }
+    const QMSetActiveObjectMsg& GetActivePaletteEntry() const { return m_activeObject; }
+    const LevelMsg7176& GetPlacementOptions() const { return m_placementOptions; }
+    const std::u16string& GetVignetteFolder() const { return m_vignetteFolder; }
+    void SetButtonHeld(bool held) { m_buttonHeld = held; }
+    bool IsButtonHeld() const { return m_buttonHeld; }
+    bool IsInputFieldFocused() const { return m_inputFieldFocused; }
+    bool IsNPCEditing() const { return m_npcEditing; }
+    bool NPCHasUnsavedChanges() const { return m_npcUnsaved; }
+    void UpdateGUIMode();
+
+    // Selection. A click: without Ctrl the selection empties first; the renderer answers with 7011.
+    void PickUnderCursor(bool ctrl);
+    void OnObjectPicked(const QMMsg7011& picked);
+    void DoObjectSelection(QMBaseObject* object, bool add);
+    void SelectionMeshUpdate(const QMMsg7062& update);
+    void UnselectObject(QMBaseObject& object);
+    void UnselectById(KYNOBJID objectID);
+    void EmptySelectionList();
+    void ClearSelection() { EmptySelectionList(); }
+    void HandleNoObjectPicked();
+    // True when every selected object has the first one's kind; every highlight shows "selected, not last".
+    bool MarkSelectionMulti();
+    void SuspendMultiselect(bool on);
+    bool IsMultiselectSuspended() const { return m_multiselectSuspended; }
+    void PullObjectControls();
+    void PullObjectAttributes();
+    void UpdateGroupUI();
+    // The groups every selected object is in, in the first selected object's order.
+    std::vector<std::string> GetSharedGroups() const;
+    void SelectGroup(const std::string& name);
+    const std::vector<QMBaseObject*>& GetSelection() const { return m_selection; }
+    const std::set<KYNOBJID>& GetPendingSelection() const { return m_pendingSelection; }
+    // False, leaving both untouched, when nothing selected has a scene root.
+    bool GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) const;
+    // Backs the editor camera away from the selection's centre until the selection fits its view.
+    void FocusOnSelection();
+
+    // Undo: Ctrl+Z and Ctrl+Y, each only when allowed.
+    bool CanUndoOrRedo() const;
+    bool UndoStep(bool redo);
+    QMUndoManager& GetUndoManager() { return *m_undo; }
+    QMTransformCommandPtr& PendingDragCommand() { return m_pendingDrag; }
+    // Pushes the pending drag command and clears it.
+    void CommitDragCommand();
+
     void HideSelected() {}
     void UnhideAll() {}
     void ShowGroup(const std::u16string& /*group*/, bool /*shown*/) {}
@@ -46,9 +143,8 @@ public:
     void ShowObjectsOfKind(bool /*shown*/) {}
     void ShowMarkerKinds(bool /*shown*/) {}
     void UnselectHidden() {}
-    void UpdateGUIMode() {}
-    // Unless exiting, every placed object takes its editor-shutdown step.
-    void ShutdownObjects(bool exiting) { m_objects.ShutdownObjects(exiting); }
+    // Empties the selection; unless exiting, every placed object takes its editor-shutdown step.
+    void ShutdownObjects(bool exiting);
     void RenamePathReferences(const std::u16string& /*oldName*/, const std::u16string& /*newName*/) {}
     void HandlePointShift(BaseMessage& /*message*/) {}
     void HandleDrag(BaseMessage& /*message*/) {}
@@ -56,9 +152,66 @@ public:
     std::vector<GlomTarget> GetPlainObjects();
 
 private:
+    struct Handler;
+    static const std::vector<Handler>& Handlers();
+
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;
+    bool IsSelectedObject(const QMBaseObject* object) const;
+    void ShowHighlight(QMBaseObject& object, bool last) const;
+    void RequestHighlight(QMBaseObject& object);
 
-    QMTerrainManager* m_terrain = nullptr;
+    // The group handlers, each given the message; the return is the answer where one is asked for.
+    bool OnObjectsMessage(BaseMessage& message);
+    bool OnPicked(BaseMessage& message);
+    bool OnMeshUpdate(BaseMessage& message);
+    bool OnPickAndSetFunction(BaseMessage& message);
+    bool OnSetFunctionIfSelected(BaseMessage& message);
+    bool OnToggleConstraints(BaseMessage& message);
+    bool OnSelectOrPlace(BaseMessage& message);
+    bool OnMayPick(BaseMessage& message);
+    bool OnSetActiveObject(BaseMessage& message);
+    bool OnShowActiveTemplate(BaseMessage& message);
+    bool OnPlacementRate(BaseMessage& message);
+    bool OnObjectEdit(BaseMessage& message);
+    bool OnSoundFalloff(BaseMessage& message);
+    bool OnInputFieldFocus(BaseMessage& message);
+    bool OnKeepNPCChanges(BaseMessage& message);
+    bool OnNPCUnsaved(BaseMessage& message);
+    bool OnSelectWhenCreated(BaseMessage& message);
+    bool OnNothing(BaseMessage& message);
+    bool OnHasSelection(BaseMessage& message);
+    bool OnSelectGroup(BaseMessage& message);
+    bool OnNoObjectPicked(BaseMessage& message);
+    bool OnPlacementOptions(BaseMessage& message);
+
+    QMSetActiveObjectMsg m_activeObject;
+    int32_t m_lastTransformFunction = kFunctionMove;
+    float m_placementInterval = 0.2f;
+    float m_placementTimer = 0.0f;
+    LevelMsg7176 m_placementOptions;
+    int32_t m_function = kFunctionNone;
+    int32_t m_constraints = 0;
     QMObjectManager m_objects;
+    // The last entry is the most recently selected object.
+    std::vector<QMBaseObject*> m_selection;
+    std::set<KYNOBJID> m_pendingSelection;
+    // The id each object's highlight geometry was requested under; none until its first selection.
+    std::unordered_map<KYNOBJID, uint64_t> m_highlightIDs;
+    // What a copy keeps for a paste: the copied objects' load messages.
+    std::vector<std::shared_ptr<ResMgrLoadObjectMsg>> m_copyBuffer;
+    NiPoint3 m_pivot;
+    bool m_buttonHeld = false;
+    bool m_multiselectSuspended = false;
+    bool m_marqueeDragging = false;
+    // Where the vignettes are kept, in the data's own separators.
+    std::u16string m_vignetteFolder;
+    std::shared_ptr<QMUndoManager> m_undo;
+    QMTransformCommandPtr m_pendingDrag;
+    QMTerrainManager* m_terrain = nullptr;
+    bool m_inputFieldFocused = false;
+    bool m_npcEditing = false;
+    NPCRecord m_npcRecord;
+    bool m_npcRecordValid = false;
+    bool m_npcUnsaved = false;
 };

@@ -66,6 +66,12 @@ public:
     void RemoveFromGroup(KYNOBJID objectID, const std::string& name);
     void RemoveFromAllGroups(KYNOBJID objectID);
     bool RemoveGroup(const std::string& name);
+    // The member ids in ascending order; null for no group of that name.
+    const std::set<KYNOBJID>* FindGroup(const std::string& name) const
+    {
+        const auto found = m_groups.find(name);
+        return found != m_groups.end() ? &found->second : nullptr;
+    }
     // In name order, each followed by a line feed; with onlyNonEmpty, groups without members are left out.
     std::string GetGroupNames(bool onlyNonEmpty) const;
 

@@ -1,0 +1,661 @@
+#include "kynlevel/editor/QMObjectEditor.h"
+#include "PlacedObjectTestSupport.h"
+#include "kyncamera/CameraMsg3025.h"
+#include "kyncamera/CameraMsg3030.h"
+#include "kyncamera/CameraMsg3056.h"
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMMsg7011.h"
+#include "kynlevel/QMMsg7055.h"
+#include "kynlevel/QMMsg7062.h"
+#include "kynlevel/QMMsg7063.h"
+#include "kynlevel/QMMsg7066.h"
+#include "kynlevel/QMMsg7078.h"
+#include "kynlevel/QMMsg7107.h"
+#include "kynlevel/QMMsg7116.h"
+#include "kynlevel/QMMsg7121.h"
+#include "kynlevel/QMMsg7124.h"
+#include "kynlevel/QMSetActiveObjectMsg.h"
+#include "kynlevel/SetObjectEditorFunctionQMMsg.h"
+#include "kynrender/RenderRemoveObjectMsg.h"
+#include "kynrender/RenderRunPickerMsg.h"
+#include "kynrender/RenderSubmitObjectToFFMsg.h"
+#include "kynresmgr2/ResMgrGetPendingCountMsg.h"
+#include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
+#include "kynui/UIClearObjectInfoMsg.h"
+#include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UISendMessage.h"
+#include "kynui/UISetObjectGroups.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// An object editor among the editor's neighbours: the level hands the editor what the editor root would
+// (7055, 7072), the game objects hand out ids, and the chat lines and queued scenes are kept.
+struct ObjectEditorWorld : PlacedObjectWorld
+{
+    ObjectEditorWorld()
+    {
+        level.Answer<QMMsg7055>([this](QMMsg7055& find) { return editor.iSendMessage(find); });
+        level.Answer<SetObjectEditorFunctionQMMsg>(
+            [this](SetObjectEditorFunctionQMMsg& select)
+            {
+                editor.iSendMessage(select);
+                return true;
+            });
+        gameobj.Answer<KYNGetNewObjectIDMsg>(
+            [this](KYNGetNewObjectIDMsg& id)
+            {
+                id.newID = ++nextID;
+                return true;
+            });
+        ui.Answer<UISendMessage>(
+            [this](UISendMessage& chat)
+            {
+                chatLines.push_back(WStringToString(chat.args.GetMember("chatVal").GetStringW()));
+                return true;
+            });
+        ui.Answer<UIQueueSceneLoadMsg>(
+            [this](UIQueueSceneLoadMsg& load)
+            {
+                scenes.push_back(load.sceneName);
+                return true;
+            });
+        resmgr.Answer<ResMgrLoadGeoAssetMsg>(
+            [this](ResMgrLoadGeoAssetMsg& load)
+            {
+                highlightLoads.push_back(load);
+                return true;
+            });
+        SetQMObjectUISuppressed(false);
+    }
+    ~ObjectEditorWorld() { SetQMObjectUISuppressed(false); }
+
+    QMBaseObject* Add(KYNOBJID id, int32_t kind = 1, const NiPoint3& at = {}, ZIM templateID = 300)
+    {
+        LevelMsg7006 added = PlacedObjectAdded(id, kind, at, templateID);
+        editor.iSendMessage(added);
+        return editor.GetObjectManager().FindObject(id);
+    }
+    // The renderer's answer to the editor's pick: the node hit (none for a miss) with the pick's add flag.
+    void Click(bool ctrl, QMBaseObject* hit)
+    {
+        QMModifierKeys::ctrl = ctrl;
+        editor.PickUnderCursor(ctrl);
+        const std::vector<RenderRunPickerMsg*> picks = render.Posted<RenderRunPickerMsg>();
+        ASSERT_FALSE(picks.empty());
+        QMMsg7011 reply;
+        reply.add = picks.back()->levelFlag;
+        reply.picked = hit != nullptr;
+        if (hit != nullptr)
+            reply.node = hit->GetSceneRoot();
+        render.posted.clear();
+        editor.iSendMessage(reply);
+        QMModifierKeys::ctrl = false;
+    }
+    std::vector<KYNOBJID> Selected() const
+    {
+        std::vector<KYNOBJID> ids;
+        for (const QMBaseObject* object : editor.GetSelection())
+            ids.push_back(object->GetObjectID());
+        return ids;
+    }
+    size_t CountPosted(const JournalInterface& peer, uint32_t id) const
+    {
+        size_t count = 0;
+        for (const auto& message : peer.posted)
+            count += message->msgID == id ? 1 : 0;
+        return count;
+    }
+    // A node as the resource manager builds the highlight: both tinted children under it.
+    static NiNodePtr HighlightNode()
+    {
+        NiNodePtr node = new NiNode();
+        for (const char* name : {"LAST_SELECT", "MULTI_SELECT"})
+        {
+            NiNodePtr child = new NiNode();
+            child->SetName(name);
+            node->AttachChild(child);
+        }
+        return node;
+    }
+    static bool Culled(const NiNodePtr& node, const char* name)
+    {
+        return node->GetObjectByName(name)->GetAppCulled();
+    }
+
+    KYNOBJID nextID = 5000;
+    std::vector<std::string> chatLines;
+    std::vector<std::string> scenes;
+    std::vector<ResMgrLoadGeoAssetMsg> highlightLoads;
+    QMObjectEditor editor;
+};
+
+struct GroupCase
+{
+    const char* name;
+    std::function<std::unique_ptr<BaseMessage>()> make;
+    bool answerOff;
+    bool answerOn;
+    // What the message left behind, given whether the editor was on.
+    std::function<void(const QMObjectEditor&, const BaseMessage&, bool on)> check;
+};
+
+TEST(QMObjectEditorMessages, GroupsAnswerAndActByWhetherTheModeIsOn)
+{
+    const GroupCase cases[] = {
+        {"7066 toggles constraint bits only while on",
+         []
+         {
+             auto bits = std::make_unique<QMMsg7066>();
+             bits->value = 64 | 1;
+             return bits;
+         },
+         false, true,
+         [](const QMObjectEditor& editor, const BaseMessage&, bool on)
+         { EXPECT_EQ(editor.GetConstraints(), on ? 65 : 0); }},
+        {"7074 stores the palette entry on or off",
+         []
+         {
+             auto entry = std::make_unique<QMSetActiveObjectMsg>();
+             entry->templateID = 42;
+             entry->name = u"Crate";
+             return entry;
+         },
+         false, true,
+         [](const QMObjectEditor& editor, const BaseMessage&, bool)
+         {
+             EXPECT_EQ(editor.GetActivePaletteEntry().templateID, 42);
+             EXPECT_EQ(editor.GetActivePaletteEntry().name, u"Crate");
+         }},
+        {"7078 sets the placement interval to one over the rate",
+         []
+         {
+             auto rate = std::make_unique<QMMsg7078>();
+             rate->value = 4;
+             return rate;
+         },
+         false, true,
+         [](const QMObjectEditor& editor, const BaseMessage&, bool)
+         { EXPECT_FLOAT_EQ(editor.GetPlacementInterval(), 0.25f); }},
+        {"7078 with rate 0 keeps the interval",
+         []
+         {
+             auto rate = std::make_unique<QMMsg7078>();
+             rate->value = 0;
+             return rate;
+         },
+         false, true,
+         [](const QMObjectEditor& editor, const BaseMessage&, bool)
+         { EXPECT_FLOAT_EQ(editor.GetPlacementInterval(), 0.2f); }},
+        {"7124 is answered only while on",
+         []
+         {
+             auto asked = std::make_unique<QMMsg7124>();
+             asked->flag = true;
+             return asked;
+         },
+         false, true,
+         [](const QMObjectEditor&, const BaseMessage& message, bool on)
+         { EXPECT_EQ(static_cast<const QMMsg7124&>(message).flag, !on); }},
+        {"7121 does nothing", [] { return std::make_unique<QMMsg7121>(); }, false, true, nullptr},
+        {"an id neither group knows counts as handled while on", [] { return std::make_unique<QMMsg7107>(); },
+         false, true, nullptr},
+        {"7055 is the object manager's answer, false for no object, on or off",
+         []
+         {
+             auto find = std::make_unique<QMMsg7055>();
+             find->objectID = 77;
+             return find;
+         },
+         false, false,
+         [](const QMObjectEditor&, const BaseMessage& message, bool)
+         { EXPECT_EQ(static_cast<const QMMsg7055&>(message).object, nullptr); }},
+    };
+    for (const GroupCase& test : cases)
+        for (bool on : {false, true})
+        {
+            SCOPED_TRACE(std::string(test.name) + (on ? " (on)" : " (off)"));
+            ObjectEditorWorld world;
+            world.editor.IsActive(on);
+            std::unique_ptr<BaseMessage> message = test.make();
+            EXPECT_EQ(world.editor.iSendMessage(*message), on ? test.answerOn : test.answerOff);
+            if (test.check)
+                test.check(world.editor, *message, on);
+        }
+}
+
+TEST(QMObjectEditorMessages, PickAndSetFunctionEndsInTheMessagesFunctionOnlyWithASelection)
+{
+    for (bool hitsObject : {false, true})
+    {
+        SCOPED_TRACE(hitsObject ? "the node is a placed object's" : "the node is nobody's");
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        QMBaseObject* crate = world.Add(11);
+        QMMsg7063 request;
+        request.function = 4;
+        request.node = hitsObject ? crate->GetSceneRoot() : NiNodePtr(new NiNode());
+        request.sourceFile = "palette.cpp";
+        request.sourceLine = 321;
+        world.editor.iSendMessage(request);
+        EXPECT_EQ(world.editor.GetFunction(), hitsObject ? 4 : 3);
+        EXPECT_EQ(world.Selected(), hitsObject ? std::vector<KYNOBJID>{11} : std::vector<KYNOBJID>{});
+        EXPECT_NE(std::find(world.chatLines.begin(), world.chatLines.end(),
+                            "Set object palette called from line 321 in palette.cpp"),
+                  world.chatLines.end());
+    }
+}
+
+TEST(QMObjectEditorFunctions, RotationConstrainsToYAndTheShaderEditorScenesQueueOnce)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    world.editor.SetFunction(4);
+    EXPECT_EQ(world.editor.GetConstraints(), 2);
+    EXPECT_EQ(world.editor.GetLastTransformFunction(), 4);
+    world.editor.SetFunction(3);
+    EXPECT_EQ(world.editor.GetConstraints(), 0);
+
+    world.editor.SetFunction(7);
+    world.editor.SetFunction(7);
+    EXPECT_EQ(world.scenes, std::vector<std::string>{"QMShaderEditor"});
+    world.editor.SetFunction(1);
+    EXPECT_EQ(world.scenes, (std::vector<std::string>{"QMShaderEditor", "Quillmark"}));
+    EXPECT_EQ(world.chatLines.back(), "Entering Selection Mode");
+
+    // A drag under way keeps its function.
+    world.editor.SetButtonHeld(true);
+    world.editor.SetFunction(6);
+    EXPECT_EQ(world.editor.GetFunction(), 1);
+}
+
+TEST(QMObjectEditorSelection, ClicksSelectAddAndDeselect)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* a = world.Add(1);
+    QMBaseObject* b = world.Add(2);
+    QMBaseObject* c = world.Add(3);
+
+    world.editor.SetFunction(6);
+    world.editor.SetFunction(1);
+    world.Click(false, a);
+    EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{1});
+    // A plain click readies the last transform function.
+    EXPECT_EQ(world.editor.GetFunction(), 6);
+
+    world.Click(true, b);
+    world.Click(true, c);
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 2, 3}));
+    EXPECT_EQ(world.editor.GetFunction(), 1);
+
+    world.editor.SetFunction(3);
+    world.Click(true, b);
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 3}));
+    EXPECT_FALSE(b->IsSelected());
+    EXPECT_EQ(world.editor.GetFunction(), 1);
+
+    world.editor.SetFunction(3);
+    world.Click(true, nullptr);
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 3}));
+    EXPECT_EQ(world.editor.GetFunction(), 1);
+
+    world.Click(false, nullptr);
+    EXPECT_TRUE(world.Selected().empty());
+    EXPECT_FALSE(a->IsSelected());
+}
+
+TEST(QMObjectEditorSelection, FrozenAndHiddenObjectsIgnorePicks)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    world.Add(1)->SetFrozen(true);
+    world.Add(2)->SetVisibleInQM(false, QMBaseObject::kHiddenByDesigner, false);
+    world.Click(false, world.editor.GetObjectManager().FindObject(1));
+    world.Click(true, world.editor.GetObjectManager().FindObject(2));
+    EXPECT_TRUE(world.Selected().empty());
+}
+
+TEST(QMObjectEditorSelection, MixedKindsClearTheInfoPanel)
+{
+    struct Case
+    {
+        int32_t secondKind;
+        size_t clears;
+    };
+    for (const Case& test : {Case{1, 0}, Case{2, 1}})
+    {
+        SCOPED_TRACE(test.secondKind);
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        QMBaseObject* first = world.Add(1, 1);
+        QMBaseObject* second = world.Add(2, test.secondKind);
+        world.Click(false, first);
+        world.ui.posted.clear();
+        world.Click(true, second);
+        EXPECT_EQ(world.CountPosted(world.ui, UIClearObjectInfoMsg::kID), test.clears);
+    }
+}
+
+TEST(QMObjectEditorSelection, TheFirstSelectionRequestsTintedCopiesAndTheirArrivalShowsThem)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* a = world.Add(1);
+    QMBaseObject* b = world.Add(2);
+    world.Click(false, a);
+
+    ASSERT_EQ(world.highlightLoads.size(), 2u);
+    const ResMgrLoadGeoAssetMsg& last = world.highlightLoads[0];
+    const ResMgrLoadGeoAssetMsg& multi = world.highlightLoads[1];
+    EXPECT_EQ(last.geometryName, "LAST_SELECT");
+    EXPECT_EQ(multi.geometryName, "MULTI_SELECT");
+    EXPECT_EQ((std::vector<float>{last.red, last.green, last.blue, last.alpha}),
+              (std::vector<float>{1.0f, 0.0f, 0.0f, 0.5f}));
+    EXPECT_EQ((std::vector<float>{multi.red, multi.green, multi.blue, multi.alpha}),
+              (std::vector<float>{0.0f, 1.0f, 0.0f, 0.5f}));
+    for (const ResMgrLoadGeoAssetMsg* load : {&last, &multi})
+    {
+        EXPECT_EQ(load->destination, 3);
+        EXPECT_EQ(load->loadKind, 4);
+        EXPECT_EQ(load->value1, 1);
+        EXPECT_EQ(load->value2, world.nextID);
+        EXPECT_EQ(load->source.data(), a->GetSceneRoot().data());
+        EXPECT_EQ(load->receivingNode.data(), a->GetEditorNode().data());
+    }
+
+    world.render.posted.clear();
+    QMMsg7062 ready;
+    ready.value1 = 1;
+    ready.value2 = static_cast<uint64_t>(world.nextID);
+    NiNodePtr node = ObjectEditorWorld::HighlightNode();
+    a->GetSceneRoot()->SetScale(-2.0f);
+    ready.asset = node.data();
+    world.editor.iSendMessage(ready);
+    EXPECT_EQ(a->GetEditorNode().data(), node.data());
+    EXPECT_FLOAT_EQ(node->GetScale(), 2.0f);
+    EXPECT_FALSE(ObjectEditorWorld::Culled(node, "LAST_SELECT"));
+    EXPECT_TRUE(ObjectEditorWorld::Culled(node, "MULTI_SELECT"));
+    ASSERT_EQ(world.render.Posted<RenderSubmitObjectToFFMsg>().size(), 1u);
+    EXPECT_EQ(world.render.Posted<RenderSubmitObjectToFFMsg>()[0]->node.data(), node.data());
+
+    // Adding another marks the first as one of several; selecting it again needs no new request.
+    world.Click(true, b);
+    EXPECT_TRUE(ObjectEditorWorld::Culled(node, "LAST_SELECT"));
+    EXPECT_FALSE(ObjectEditorWorld::Culled(node, "MULTI_SELECT"));
+    world.Click(false, nullptr);
+    world.highlightLoads.clear();
+    world.Click(false, a);
+    EXPECT_TRUE(world.highlightLoads.empty());
+    EXPECT_FALSE(ObjectEditorWorld::Culled(node, "LAST_SELECT"));
+}
+
+TEST(QMObjectEditorSelection, AHighlightArrivingAfterDeselectionIsKeptButNotSubmitted)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* a = world.Add(1);
+    world.Click(false, a);
+    world.Click(false, nullptr);
+    world.render.posted.clear();
+    QMMsg7062 late;
+    late.value1 = 1;
+    NiNodePtr node = ObjectEditorWorld::HighlightNode();
+    late.asset = node.data();
+    world.editor.iSendMessage(late);
+    EXPECT_EQ(a->GetEditorNode().data(), node.data());
+    EXPECT_TRUE(world.render.Posted<RenderSubmitObjectToFFMsg>().empty());
+}
+
+TEST(QMObjectEditorSelection, GroupsShownAreThoseEverySelectedObjectShares)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<std::string>> groups;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"one lacks every group", {{"a", "b"}, {"b"}, {}}, ""},
+        {"the first object's order", {{"a", "b"}, {"b", "a"}}, "a\nb\n"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        KYNOBJID id = 0;
+        for (const std::vector<std::string>& names : test.groups)
+        {
+            QMBaseObject* object = world.Add(++id);
+            for (const std::string& name : names)
+                object->AddGroup(name);
+            world.Click(id > 1, object);
+        }
+        const std::vector<UISetObjectGroups*> shown = world.ui.Posted<UISetObjectGroups>();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back()->groups, test.shown);
+    }
+}
+
+TEST(QMObjectEditorSelection, AGroupOfThreeIsAddedToTheSelectionAndAGroupOfOneReplacesIt)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    world.Click(false, world.Add(9));
+    for (KYNOBJID id : {3, 1, 2})
+    {
+        world.Add(id);
+        world.editor.GetObjectManager().AddToGroup(id, "trio");
+    }
+    world.Add(4);
+    world.editor.GetObjectManager().AddToGroup(4, "solo");
+    world.editor.SelectGroup("trio");
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{9, 1, 2, 3}));
+    world.editor.SelectGroup("solo");
+    EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{4});
+    world.editor.SelectGroup("none");
+    EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{4});
+}
+
+TEST(QMObjectEditorSelection, ACreatedObjectIsSelectedWhenItArrives)
+{
+    ObjectEditorWorld world;
+    QMMsg7116 pending;
+    pending.objectID = 40;
+    world.editor.iSendMessage(pending);
+    EXPECT_EQ(world.editor.GetPendingSelection().count(40), 1u);
+    world.Add(40);
+    EXPECT_TRUE(world.editor.GetPendingSelection().empty());
+    EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{40});
+}
+
+TEST(QMObjectEditorFocus, TheCameraBacksAwayUntilTheSelectionFitsAndStaysWithoutAFieldOfView)
+{
+    struct Case
+    {
+        const char* name;
+        bool answered;
+        float fieldOfView;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a 90 degree view", true, 90.0f, true},
+        {"no answer", false, 0.0f, false},
+        {"below one degree", true, 0.5f, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        world.Click(false, world.Add(1, 1, NiPoint3(0.0f, 0.0f, 0.0f)));
+        world.Click(true, world.Add(2, 1, NiPoint3(10.0f, 0.0f, 0.0f)));
+        world.camera.Answer<CameraMsg3030>(
+            [&](CameraMsg3030& view)
+            {
+                EXPECT_EQ(view.cameraIndex, 6);
+                view.fieldOfView = test.fieldOfView;
+                return test.answered;
+            });
+        world.camera.Answer<CameraMsg3025>([](CameraMsg3025&) { return true; });
+        std::vector<NiPoint3> placed;
+        world.camera.Answer<CameraMsg3056>(
+            [&](CameraMsg3056& place)
+            {
+                placed.push_back(place.position);
+                return true;
+            });
+        world.editor.FocusOnSelection();
+        if (!test.moves)
+        {
+            EXPECT_TRUE(placed.empty());
+            continue;
+        }
+        // Centre (5, 0, 0), radius 5 + 25, tan 45 degrees = 1: 30 back along the default forward (0, 0, 1).
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_NEAR(placed[0].x, 5.0f, 1e-4f);
+        EXPECT_NEAR(placed[0].y, 0.0f, 1e-4f);
+        EXPECT_NEAR(placed[0].z, -30.0f, 1e-3f);
+    }
+}
+
+// A command that writes what was done to a shared trace.
+struct TraceCommand : QMUndoCommand
+{
+    TraceCommand(std::vector<std::string>& trace, std::string name) : trace(trace), name(std::move(name)) {}
+    void Do() override { trace.push_back("do " + name); }
+    void Undo() override { trace.push_back("undo " + name); }
+    std::vector<std::string>& trace;
+    std::string name;
+};
+
+TEST(QMUndoManager, KeepsTheNewestHundredAndANewEditDropsTheRedoList)
+{
+    std::vector<std::string> trace;
+    QMUndoManager undo;
+    for (int i = 0; i < 101; ++i)
+        undo.Execute(std::make_shared<TraceCommand>(trace, std::to_string(i)));
+    EXPECT_EQ(undo.GetUndoCount(), 100u);
+    trace.clear();
+    while (undo.CanUndo())
+        undo.Undo();
+    EXPECT_EQ(trace.size(), 100u);
+    EXPECT_EQ(trace.back(), "undo 1");
+
+    undo.Redo();
+    EXPECT_EQ(undo.GetRedoCount(), 99u);
+    undo.Push(std::make_shared<TraceCommand>(trace, "new"));
+    EXPECT_FALSE(undo.CanRedo());
+    undo.Push(nullptr);
+    EXPECT_EQ(undo.GetUndoCount(), 2u);
+}
+
+TEST(QMUndoManager, ACompoundIsOneStepUndoneInReverse)
+{
+    std::vector<std::string> trace;
+    QMUndoManager undo;
+    auto compound = std::make_shared<QMCompoundCommand>();
+    compound->AddChild(std::make_shared<TraceCommand>(trace, "delete"));
+    compound->AddChild(std::make_shared<TraceCommand>(trace, "create"));
+    undo.Execute(compound);
+    undo.Undo();
+    EXPECT_EQ(trace, (std::vector<std::string>{"do delete", "do create", "undo create", "undo delete"}));
+    EXPECT_FALSE(undo.CanUndo());
+}
+
+TEST(QMObjectEditorUndo, ADragIsUndoneAndRedone)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* crate = world.Add(1, 1, NiPoint3(1.0f, 2.0f, 3.0f));
+    world.Click(false, crate);
+    auto drag = std::make_shared<QMTransformCommand>();
+    drag->Record(1);
+    world.editor.PendingDragCommand() = drag;
+    crate->TranslateObject(NiPoint3(7.0f, 8.0f, 9.0f));
+    EXPECT_FALSE(world.editor.UndoStep(false));
+    world.editor.CommitDragCommand();
+
+    ASSERT_TRUE(world.editor.UndoStep(false));
+    EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(QMObjectUISuppressed());
+    ASSERT_TRUE(world.editor.UndoStep(true));
+    EXPECT_EQ(crate->GetPosition(), NiPoint3(7.0f, 8.0f, 9.0f));
+}
+
+TEST(QMObjectEditorUndo, TransformScopeRecordsTheSelectionAndPushesAtItsEnd)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* crate = world.Add(1, 1, NiPoint3(1.0f, 0.0f, 0.0f));
+    world.Click(false, crate);
+    {
+        TransformUndoScope scope(true, world.editor.GetSelection(), world.editor.GetUndoManager());
+        crate->TranslateObject(NiPoint3(4.0f, 0.0f, 0.0f));
+        EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
+    }
+    {
+        TransformUndoScope skipped(false, world.editor.GetSelection(), world.editor.GetUndoManager());
+    }
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+    world.editor.UndoStep(false);
+    EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 0.0f, 0.0f));
+    // Switching the mode off forgets the steps.
+    world.editor.IsActive(false);
+    EXPECT_FALSE(world.editor.GetUndoManager().CanRedo());
+}
+
+TEST(QMObjectEditorUndo, RefusedWhileHeldPendingOrLoading)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ObjectEditorWorld&)> arrange;
+    };
+    const Case cases[] = {
+        {"the button is held", [](ObjectEditorWorld& world) { world.editor.SetButtonHeld(true); }},
+        {"Shift is held", [](ObjectEditorWorld&) { QMModifierKeys::shift = true; }},
+        {"a drag command is pending", [](ObjectEditorWorld& world)
+         { world.editor.PendingDragCommand() = std::make_shared<QMTransformCommand>(); }},
+        {"the resource manager has requests",
+         [](ObjectEditorWorld& world)
+         {
+             world.resmgr.Answer<ResMgrGetPendingCountMsg>(
+                 [](ResMgrGetPendingCountMsg& pending)
+                 {
+                     pending.total = 3;
+                     return true;
+                 });
+         }},
+        {"objects wait to be selected",
+         [](ObjectEditorWorld& world)
+         {
+             QMMsg7116 pending;
+             pending.objectID = 99;
+             world.editor.iSendMessage(pending);
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        std::vector<std::string> trace;
+        world.editor.GetUndoManager().Execute(std::make_shared<TraceCommand>(trace, "place"));
+        test.arrange(world);
+        EXPECT_FALSE(world.editor.UndoStep(false));
+        EXPECT_EQ(trace, std::vector<std::string>{"do place"});
+    }
+}
+} // namespace
