@@ -5,6 +5,7 @@
 #include "kyncamera/CameraMsg3056.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7008.h"
 #include "kynlevel/LevelMsg7073.h"
@@ -34,6 +35,7 @@
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
 #include "kynlevel/QMMsg7159.h"
+#include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMMsg7201.h"
 #include "kynlevel/QMMsg7202.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
@@ -60,9 +62,11 @@
 #include "kynui/UISetObjectGroups.h"
 #include "kynui/UISetSelectedIDFromGameMsg.h"
 #include "kynutil/KynPathText.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -183,6 +187,7 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {LevelMsg7125::kID, B, &QMObjectEditor::OnSelectGroup},
             {NoObjectPickedQMMsg::kID, B, &QMObjectEditor::OnNoObjectPicked},
             {QMMsg7159::kID, A, &QMObjectEditor::OnObjectsMessage},
+            {QMMsg7192::kID, B, &QMObjectEditor::OnSearch},
             {LevelMsg7176::kID, A, &QMObjectEditor::OnPlacementOptions},
         };
         std::sort(rows.begin(), rows.end(), [](const Handler& a, const Handler& b) { return a.id < b.id; });
@@ -842,6 +847,184 @@ void QMObjectEditor::FocusOnSelection()
     place.right = axes.right;
     place.up = axes.up;
     SendTo(KYN_INTERFACE_CAMERA, place);
+}
+
+// Filters.
+
+void QMObjectEditor::FilterObjects(const ObjectFilter& filter,
+                                   const std::function<void(QMBaseObject&)>& action)
+{
+    if (!action)
+        return;
+    QMMsg7054 asked;
+    if (!SendTo(KYN_INTERFACE_LEVEL, asked) || asked.lists == nullptr)
+        return;
+    LevelGetTerrainBoundsMsg bounds;
+    if (filter.outsideTerrainBounds)
+        SendTo(KYN_INTERFACE_LEVEL, bounds);
+    const std::string name = WStringToString(filter.nameText);
+    const std::string group = WStringToString(filter.groupName);
+    const auto passes = [&](const QMBaseObject& object)
+    {
+        const NiNodePtr& root = object.GetSceneRoot();
+        if (root == nullptr)
+            return false;
+        const NiPoint3& at = root->GetTranslate();
+        const auto require = [](bool wanted, bool has) { return !wanted || has; };
+        return (name.empty() || object.GetDisplayName().find(name) != std::string::npos) &&
+               (group.empty() || object.IsInGroup(group)) &&
+               (filter.templateID == -1 || object.GetTemplateID() == filter.templateID) &&
+               require(filter.requireSmashable, object.IsSmashable()) &&
+               require(filter.requireNotSmashable, !object.IsSmashable()) &&
+               require(filter.requireBlockingVolume, object.IsBlockingVolume()) &&
+               require(filter.requireNotBlockingVolume, !object.IsBlockingVolume()) &&
+               require(filter.requireSelected, object.IsSelected()) &&
+               require(filter.requireNotSelected, !object.IsSelected()) &&
+               require(filter.requireMarker, object.IsMarkerObject()) &&
+               require(filter.requireNotMarker, !object.IsMarkerObject()) &&
+               require(filter.requireTrigger, object.HasTrigger()) &&
+               require(filter.requireNoTrigger, !object.HasTrigger()) &&
+               require(filter.requireRenderDisabled, object.IsRenderDisabled()) &&
+               require(filter.requireNotRenderDisabled, !object.IsRenderDisabled()) &&
+               require(filter.requireHidden, !object.IsVisible()) &&
+               require(filter.requireVisible, object.IsVisible()) &&
+               require(filter.depthCheck, object.GetTerrainHeight() - at.y >= filter.depth) &&
+               require(filter.outsideTerrainBounds,
+                       at.x < bounds.minX || at.x > bounds.maxX || at.z < bounds.minZ || at.z > bounds.maxZ);
+    };
+    const int32_t count = std::min<int32_t>(asked.count, static_cast<int32_t>(asked.lists->size()));
+    for (int32_t kind = 0; kind < count; ++kind)
+    {
+        if (filter.kind != -1 && kind != filter.kind)
+            continue;
+        // The action may select, hide or deselect, never add or remove an object.
+        for (const std::unique_ptr<QMBaseObject>& object : (*asked.lists)[static_cast<size_t>(kind)])
+            if (passes(*object))
+                action(*object);
+    }
+}
+
+void QMObjectEditor::SelectByFilter(const ObjectFilter& filter)
+{
+    SuspendMultiselect(true);
+    QMMsg7011 pick;
+    pick.picked = true;
+    pick.add = !m_selection.empty();
+    FilterObjects(filter,
+                  [&pick](QMBaseObject& object)
+                  {
+                      if (object.IsSelected())
+                          return;
+                      pick.node = object.GetSceneRoot();
+                      SendTo(KYN_INTERFACE_LEVEL, pick);
+                      pick.add = true;
+                  });
+    SuspendMultiselect(false);
+}
+
+void QMObjectEditor::SelectSimilar()
+{
+    if (m_buttonHeld)
+        return;
+    ObjectFilter filter;
+    if (!m_selection.empty())
+        filter.templateID = m_selection.back()->GetTemplateID();
+    SelectByFilter(filter);
+}
+
+void QMObjectEditor::SearchObjects(const QMMsg7192& search)
+{
+    ObjectFilter filter;
+    filter.nameText = search.text;
+    filter.kind = search.value1;
+    filter.depthCheck = search.flag;
+    // The front sends the depth as the bits of a float.
+    filter.depth = std::bit_cast<float>(search.value2);
+    filter.templateID = search.value3;
+    filter.requireSmashable = search.flags[0];
+    filter.requireNotSmashable = search.flags[1];
+    filter.requireBlockingVolume = search.flags[2];
+    filter.requireNotBlockingVolume = search.flags[3];
+    filter.requireTrigger = search.flags[4];
+    filter.requireNoTrigger = search.flags[5];
+    filter.outsideTerrainBounds = search.flags[6];
+    SelectByFilter(filter);
+    if (search.flags[7])
+        FocusOnSelection();
+}
+
+bool QMObjectEditor::OnSearch(BaseMessage& message)
+{
+    SearchObjects(As<QMMsg7192>(message));
+    return true;
+}
+
+void QMObjectEditor::HideSelected()
+{
+    if (m_selection.empty())
+        return;
+    ObjectFilter filter;
+    filter.requireSelected = true;
+    FilterObjects(filter, [](QMBaseObject& object)
+                  { object.SetVisibleInQM(false, QMBaseObject::kHiddenByDesigner, true); });
+    UnselectHidden();
+}
+
+void QMObjectEditor::UnhideAll()
+{
+    FilterObjects({}, [](QMBaseObject& object)
+                  { object.SetVisibleInQM(true, QMBaseObject::kHiddenByDesigner, true); });
+}
+
+void QMObjectEditor::ShowGroup(const std::u16string& group, bool shown)
+{
+    ObjectFilter filter;
+    filter.groupName = group;
+    FilterObjects(filter, [shown](QMBaseObject& object)
+                  { object.SetVisibleInQM(shown, QMBaseObject::kHiddenByDesigner, true); });
+}
+
+void QMObjectEditor::ShowObjectsOfKind(bool shown)
+{
+    ObjectFilter filter;
+    filter.kind = QMObjectKind::kParticle;
+    FilterObjects(filter, [shown](QMBaseObject& object)
+                  { object.SetVisibleInQM(shown, QMBaseObject::kHiddenByOption, false); });
+}
+
+void QMObjectEditor::ShowBlockingVolumes(bool shown)
+{
+    ObjectFilter filter;
+    filter.kind = QMObjectKind::kDefault;
+    filter.requireBlockingVolume = true;
+    FilterObjects(filter, [shown](QMBaseObject& object)
+                  { object.SetVisibleInQM(shown, QMBaseObject::kHiddenByOption, true); });
+}
+
+void QMObjectEditor::ShowRenderDisabled(bool shown)
+{
+    ObjectFilter filter;
+    filter.requireRenderDisabled = true;
+    FilterObjects(filter, [shown](QMBaseObject& object)
+                  { object.SetVisibleInQM(shown, QMBaseObject::kHiddenByOption, true); });
+}
+
+void QMObjectEditor::ShowMarkerKinds(bool shown)
+{
+    for (int32_t kind : {QMObjectKind::kPlaceHolder, QMObjectKind::kError, QMObjectKind::kPlayerStart})
+        m_objects.SetKindVisible(shown, kind);
+}
+
+void QMObjectEditor::UnselectHidden()
+{
+    ObjectFilter filter;
+    filter.requireHidden = true;
+    FilterObjects(filter,
+                  [this](QMBaseObject& object)
+                  {
+                      if (object.IsSelected())
+                          UnselectById(object.GetObjectID());
+                  });
 }
 
 // Undo.

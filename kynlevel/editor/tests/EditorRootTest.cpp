@@ -660,15 +660,18 @@ TEST_F(EditorRootTest, TheDisplayOptionsPostInOrderAndMaskMinusOneChangesNothing
     };
     EXPECT_TRUE(option(-1, false).empty());
     EXPECT_EQ(root->GetDisplayOptions(), 0xFFFDFFFFu);
+    // The object mode's filters (blocking volumes, render-disabled objects, particles, then the hidden ones
+    // to deselect) each ask the level for the placed objects.
+    const std::string lists = "send 8 7054";
     EXPECT_THAT(option(0x20000, true),
-                ElementsAre("send 8 7146 fog=1", "post 15 10040 0.3 switch=1 on=1",
-                            "post 15 10040 0.3 switch=4 on=1", "post 15 10034 0.1 switch=3 on=1"));
+                ElementsAre(lists, lists, lists, "send 8 7146 fog=1", "post 15 10040 0.3 switch=1 on=1",
+                            "post 15 10040 0.3 switch=4 on=1", "post 15 10034 0.1 switch=3 on=1", lists));
     EXPECT_THAT(option(0x200 | 0x8, false),
-                ElementsAre("send 8 7146 fog=0", "post 15 10040 0.3 switch=1 on=0",
-                            "post 15 10040 0.3 switch=4 on=1", "post 15 10034 0.1 switch=3 on=1"));
+                ElementsAre(lists, lists, lists, "send 8 7146 fog=0", "post 15 10040 0.3 switch=1 on=0",
+                            "post 15 10040 0.3 switch=4 on=1", "post 15 10034 0.1 switch=3 on=1", lists));
     EXPECT_THAT(option(0x80, false),
-                ElementsAre("send 8 7146 fog=0", "post 15 10040 0.3 switch=1 on=0",
-                            "post 15 10040 0.3 switch=4 on=0", "post 15 10034 0.1 switch=3 on=1"));
+                ElementsAre(lists, lists, lists, "send 8 7146 fog=0", "post 15 10040 0.3 switch=1 on=0",
+                            "post 15 10040 0.3 switch=4 on=0", "post 15 10034 0.1 switch=3 on=1", lists));
     EXPECT_TRUE(root->GetTerrainManager().IsFlairShown());
     option(0x2, false);
     EXPECT_FALSE(root->GetTerrainManager().IsFlairShown());

@@ -4,9 +4,11 @@
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3056.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7011.h"
+#include "kynlevel/QMMsg7054.h"
 #include "kynlevel/QMMsg7055.h"
 #include "kynlevel/QMMsg7062.h"
 #include "kynlevel/QMMsg7063.h"
@@ -16,6 +18,7 @@
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
+#include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
@@ -45,7 +48,9 @@ struct ObjectEditorWorld : PlacedObjectWorld
 {
     ObjectEditorWorld()
     {
+        level.Answer<QMMsg7054>([this](QMMsg7054& lists) { return editor.iSendMessage(lists); });
         level.Answer<QMMsg7055>([this](QMMsg7055& find) { return editor.iSendMessage(find); });
+        level.Answer<QMMsg7011>([this](QMMsg7011& pick) { return editor.iSendMessage(pick); });
         level.Answer<SetObjectEditorFunctionQMMsg>(
             [this](SetObjectEditorFunctionQMMsg& select)
             {
@@ -478,6 +483,56 @@ TEST(QMObjectEditorSelection, ACreatedObjectIsSelectedWhenItArrives)
     world.Add(40);
     EXPECT_TRUE(world.editor.GetPendingSelection().empty());
     EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{40});
+}
+
+TEST(QMObjectEditorFilters, CtrlAWithNothingSelectedSelectsEveryPickableObjectAndRefreshesThePanelsOnce)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    world.Add(1, 1);
+    world.Add(2, 1)->SetFrozen(true);
+    world.Add(3, 1)->SetVisibleInQM(false, QMBaseObject::kHiddenByDesigner, false);
+    world.Add(4, 12);
+    world.Add(5, 0);
+    world.journal.clear();
+    world.editor.SelectSimilar();
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{5, 1, 4}));
+    EXPECT_EQ(std::count(world.journal.begin(), world.journal.end(), "send 14 14036"), 1);
+    EXPECT_FALSE(world.editor.IsMultiselectSuspended());
+    EXPECT_FALSE(QMObjectUISuppressed());
+
+    // With a selection, the last selected object's template.
+    world.Add(6, 1, {}, 777);
+    world.Add(7, 0, {}, 777);
+    world.Click(false, world.editor.GetObjectManager().FindObject(6));
+    world.editor.SelectSimilar();
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{6, 7}));
+}
+
+TEST(QMObjectEditorFilters, TheOutsideBoundsSearchKeepsObjectsBeyondTheBoundaryAndDropsThoseOnIt)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    world.level.Answer<LevelGetTerrainBoundsMsg>(
+        [](LevelGetTerrainBoundsMsg& bounds)
+        {
+            bounds.minX = 0.0f;
+            bounds.maxX = 100.0f;
+            bounds.minZ = 0.0f;
+            bounds.maxZ = 100.0f;
+            return true;
+        });
+    world.Add(1, 1, NiPoint3(-0.5f, 0.0f, 50.0f));
+    world.Add(2, 1, NiPoint3(0.0f, 0.0f, 50.0f));
+    world.Add(3, 1, NiPoint3(100.0f, 0.0f, 100.0f));
+    world.Add(4, 1, NiPoint3(100.5f, 0.0f, 50.0f));
+    world.Add(5, 1, NiPoint3(50.0f, 0.0f, 101.0f));
+    world.Add(6, 1, NiPoint3(50.0f, 0.0f, 50.0f));
+    QMMsg7192 search;
+    search.flags[6] = true;
+    search.flags[7] = false;
+    world.editor.iSendMessage(search);
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 4, 5}));
 }
 
 TEST(QMObjectEditorFocus, TheCameraBacksAwayUntilTheSelectionFitsAndStaysWithoutAFieldOfView)

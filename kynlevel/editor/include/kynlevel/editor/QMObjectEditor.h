@@ -19,8 +19,39 @@
 
 class BaseMessage;
 class QMMsg7011;
+class QMMsg7192;
 class QMMsg7062;
 class QMTerrainManager;
+
+// The conditions an object must meet to pass a filter of the object editor; each default passes every
+// object. Only objects with a game scene root pass.
+struct ObjectFilter
+{
+    // Part of the display name, case-sensitive.
+    std::u16string nameText;
+    std::u16string groupName;
+    int32_t kind = -1;
+    int32_t templateID = -1;
+    bool requireSmashable = false;
+    bool requireNotSmashable = false;
+    bool requireBlockingVolume = false;
+    bool requireNotBlockingVolume = false;
+    bool requireSelected = false;
+    bool requireNotSelected = false;
+    bool requireMarker = false;
+    bool requireNotMarker = false;
+    bool requireTrigger = false;
+    bool requireNoTrigger = false;
+    bool requireRenderDisabled = false;
+    bool requireNotRenderDisabled = false;
+    bool requireHidden = false;
+    bool requireVisible = false;
+    // The object lies at least depth below the terrain under it.
+    bool depthCheck = false;
+    float depth = 0.0f;
+    // The object lies outside the terrain's x or z range; on its boundary counts as inside.
+    bool outsideTerrainBounds = false;
+};
 
 // The editor's object mode (mode 3): the tool that selects placed objects and records their edits for undo.
 // It owns the object manager, which makes, keeps and answers for the placed objects whether or not the mode
@@ -133,16 +164,24 @@ public:
     // Pushes the pending drag command and clears it.
     void CommitDragCommand();
 
-    void HideSelected() {}
-    void UnhideAll() {}
-    void ShowGroup(const std::u16string& /*group*/, bool /*shown*/) {}
+    // Filters: the action runs on every object that passes, in kind order, each list in its order; nothing
+    // when the level does not answer the object lists.
+    void FilterObjects(const ObjectFilter& filter, const std::function<void(QMBaseObject&)>& action);
+    // Every passing object not yet selected is picked as a click would add it, the panels refreshed once.
+    void SelectByFilter(const ObjectFilter& filter);
+    // Ctrl+A: the objects of the last selected object's template, or every object when none is selected.
+    void SelectSimilar();
+    void SearchObjects(const QMMsg7192& search);
+    void HideSelected();
+    void UnhideAll();
+    void ShowGroup(const std::u16string& group, bool shown);
     // Every placed object of the kind shown or hidden with hide bit 1 and its show and hide hooks.
     void SetKindVisible(int32_t kind, bool visible) { m_objects.SetKindVisible(visible, kind); }
-    void ShowBlockingVolumes(bool /*shown*/) {}
-    void ShowRenderDisabled(bool /*shown*/) {}
-    void ShowObjectsOfKind(bool /*shown*/) {}
-    void ShowMarkerKinds(bool /*shown*/) {}
-    void UnselectHidden() {}
+    void ShowBlockingVolumes(bool shown);
+    void ShowRenderDisabled(bool shown);
+    void ShowObjectsOfKind(bool shown);
+    void ShowMarkerKinds(bool shown);
+    void UnselectHidden();
     // Empties the selection; unless exiting, every placed object takes its editor-shutdown step.
     void ShutdownObjects(bool exiting);
     void RenamePathReferences(const std::u16string& /*oldName*/, const std::u16string& /*newName*/) {}
@@ -184,6 +223,7 @@ private:
     bool OnSelectGroup(BaseMessage& message);
     bool OnNoObjectPicked(BaseMessage& message);
     bool OnPlacementOptions(BaseMessage& message);
+    bool OnSearch(BaseMessage& message);
 
     QMSetActiveObjectMsg m_activeObject;
     int32_t m_lastTransformFunction = kFunctionMove;
