@@ -252,8 +252,11 @@ void QMObjectEditor::Run(float /*seconds*/, float frameSeconds)
     if (!m_active)
         return;
     PerfProfileScope scope("QMObjectEditor::Run");
-    if (m_marqueeDragging)
+    if (m_marquee.IsDragging())
+    {
+        m_marquee.ContinueDrag();
         return;
+    }
     m_placementTimer += frameSeconds;
     if (m_buttonHeld && m_function >= kFunctionMove && m_function <= kFunctionScale)
         CenterCursor();
@@ -261,11 +264,8 @@ void QMObjectEditor::Run(float /*seconds*/, float frameSeconds)
 
 void QMObjectEditor::OnFocusLost()
 {
-    if (m_marqueeDragging)
-    {
-        m_marqueeDragging = false;
-        SuspendMultiselect(false);
-    }
+    if (m_marquee.IsDragging())
+        EndMarquee();
     else
     {
         CommitDragCommand();
@@ -805,6 +805,34 @@ void QMObjectEditor::SelectGroup(const std::string& name)
     const bool add = members->size() > 1;
     for (KYNOBJID objectID : *members)
         DoObjectSelection(m_objects.FindObject(objectID), add);
+}
+
+void QMObjectEditor::BeginMarquee(bool removing)
+{
+    m_marquee.StartDrag(removing);
+    SuspendMultiselect(true);
+    if (removing)
+    {
+        m_marquee.AddCandidates(m_selection);
+        return;
+    }
+    QMMsg7054 asked;
+    if (!SendTo(KYN_INTERFACE_LEVEL, asked) || asked.lists == nullptr)
+        return;
+    std::vector<QMBaseObject*> objects;
+    for (const QMObjectManager::List& list : *asked.lists)
+    {
+        objects.clear();
+        for (const std::unique_ptr<QMBaseObject>& object : list)
+            objects.push_back(object.get());
+        m_marquee.AddCandidates(objects);
+    }
+}
+
+void QMObjectEditor::EndMarquee()
+{
+    m_marquee.EndDrag();
+    SuspendMultiselect(false);
 }
 
 bool QMObjectEditor::GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) const

@@ -3,7 +3,9 @@
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3056.h"
+#include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/QMEditorHelpers.h"
@@ -21,6 +23,7 @@
 #include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
+#include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderRunPickerMsg.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
@@ -37,6 +40,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -483,6 +487,108 @@ TEST(QMObjectEditorSelection, ACreatedObjectIsSelectedWhenItArrives)
     world.Add(40);
     EXPECT_TRUE(world.editor.GetPendingSelection().empty());
     EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{40});
+}
+
+// A screen of 100 by 100 pixels seen from above: an object's x and z are its screen point's x and y.
+struct MarqueeWorld : ObjectEditorWorld
+{
+    MarqueeWorld()
+    {
+        camera.Answer<CameraWorldToScreenMsg>(
+            [](CameraWorldToScreenMsg& project)
+            {
+                project.x = project.point.x / 100.0f;
+                project.y = 1.0f - project.point.z / 100.0f;
+                return true;
+            });
+        render.Answer<RenderGetScreenSizeMsg>([](RenderGetScreenSizeMsg&) { return true; });
+        input.Answer<InputMsg6010>(
+            [this](InputMsg6010& position)
+            {
+                position.x = cursorX;
+                position.y = cursorY;
+                return true;
+            });
+        editor.IsActive(true);
+    }
+    void Cursor(int32_t x, int32_t y)
+    {
+        cursorX = x;
+        cursorY = y;
+    }
+    // From the first corner, through each later one frame by frame; the drag stays open.
+    void Drag(bool removing, std::vector<std::pair<int32_t, int32_t>> corners)
+    {
+        Cursor(corners.front().first, corners.front().second);
+        editor.BeginMarquee(removing);
+        for (size_t i = 1; i < corners.size(); ++i)
+        {
+            Cursor(corners[i].first, corners[i].second);
+            editor.Run(0.0f, 0.016f);
+        }
+    }
+    std::set<KYNOBJID> SelectedSet() const
+    {
+        const std::vector<KYNOBJID> ids = Selected();
+        return {ids.begin(), ids.end()};
+    }
+
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+};
+
+TEST(QMObjectEditorMarquee, EitherDirectionSelectsTheSameAndTheRightAndBottomEdgesAreOutside)
+{
+    std::set<KYNOBJID> selected[2];
+    for (bool rightToLeft : {false, true})
+    {
+        MarqueeWorld world;
+        world.Add(1, 1, NiPoint3(10.0f, 0.0f, 10.0f));
+        world.Add(2, 1, NiPoint3(59.5f, 0.0f, 30.0f));
+        world.Add(3, 1, NiPoint3(60.0f, 0.0f, 30.0f));
+        world.Add(4, 1, NiPoint3(30.0f, 0.0f, 60.0f));
+        world.Add(5, 1, NiPoint3(5.0f, 0.0f, 5.0f));
+        if (rightToLeft)
+            world.Drag(false, {{60, 60}, {5, 5}});
+        else
+            world.Drag(false, {{5, 5}, {60, 60}});
+        world.editor.EndMarquee();
+        selected[rightToLeft] = world.SelectedSet();
+    }
+    EXPECT_EQ(selected[0], (std::set<KYNOBJID>{1, 2, 5}));
+    EXPECT_EQ(selected[1], selected[0]);
+}
+
+TEST(QMObjectEditorMarquee, GrowingAddsShrinkingDropsAndShiftDeselectsForTheDragOnly)
+{
+    MarqueeWorld world;
+    QMBaseObject* before = world.Add(1, 1, NiPoint3(90.0f, 0.0f, 90.0f));
+    world.Add(2, 1, NiPoint3(10.0f, 0.0f, 10.0f));
+    world.Add(3, 1, NiPoint3(40.0f, 0.0f, 40.0f));
+    world.Click(false, before);
+    world.journal.clear();
+
+    world.Drag(false, {{0, 0}, {20, 20}});
+    EXPECT_EQ(world.SelectedSet(), (std::set<KYNOBJID>{1, 2}));
+    world.Drag(false, {{0, 0}, {20, 20}, {50, 50}});
+    EXPECT_EQ(world.SelectedSet(), (std::set<KYNOBJID>{1, 2, 3}));
+    world.Cursor(20, 20);
+    world.editor.Run(0.0f, 0.016f);
+    EXPECT_EQ(world.SelectedSet(), (std::set<KYNOBJID>{1, 2}));
+    EXPECT_EQ(std::count(world.journal.begin(), world.journal.end(), "send 14 14036"), 0);
+    world.editor.EndMarquee();
+    EXPECT_EQ(std::count(world.journal.begin(), world.journal.end(), "send 14 14036"), 1);
+    EXPECT_FALSE(QMObjectUISuppressed());
+
+    // Shift: the selected objects the rectangle covers are dropped, and come back when it leaves them.
+    world.Drag(true, {{100, 100}, {80, 80}});
+    EXPECT_EQ(world.SelectedSet(), std::set<KYNOBJID>{2});
+    world.Cursor(95, 95);
+    world.editor.Run(0.0f, 0.016f);
+    EXPECT_EQ(world.SelectedSet(), (std::set<KYNOBJID>{1, 2}));
+    world.editor.OnFocusLost();
+    EXPECT_FALSE(world.editor.GetMarquee().IsDragging());
+    EXPECT_FALSE(world.editor.IsMultiselectSuspended());
 }
 
 TEST(QMObjectEditorFilters, CtrlAWithNothingSelectedSelectsEveryPickableObjectAndRefreshesThePanelsOnce)

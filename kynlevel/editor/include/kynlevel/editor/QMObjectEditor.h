@@ -5,6 +5,7 @@
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/editor/QMEditorTool.h"
 #include "kynlevel/editor/QMObjectManager.h"
+#include "kynlevel/editor/QMObjectSelectMarquee.h"
 #include "kynlevel/editor/QMUndo.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiPoint3.h"
@@ -149,6 +150,11 @@ public:
     // The groups every selected object is in, in the first selected object's order.
     std::vector<std::string> GetSharedGroups() const;
     void SelectGroup(const std::string& name);
+    // The rubber band (Ctrl and the left button in the selection function; Shift removes). Its start
+    // suspends the panels; its end refreshes them once.
+    void BeginMarquee(bool removing);
+    void EndMarquee();
+    const QMObjectSelectMarquee& GetMarquee() const { return m_marquee; }
     const std::vector<QMBaseObject*>& GetSelection() const { return m_selection; }
     const std::set<KYNOBJID>& GetPendingSelection() const { return m_pendingSelection; }
     // False, leaving both untouched, when nothing selected has a scene root.
@@ -243,7 +249,7 @@ private:
     NiPoint3 m_pivot;
     bool m_buttonHeld = false;
     bool m_multiselectSuspended = false;
-    bool m_marqueeDragging = false;
+    QMObjectSelectMarquee m_marquee;
     // Where the vignettes are kept, in the data's own separators.
     std::u16string m_vignetteFolder;
     std::shared_ptr<QMUndoManager> m_undo;
