@@ -566,10 +566,26 @@ void QMObjectEditor::OnObjectPicked(const QMMsg7011& picked)
         return;
     }
     DoObjectSelection(object, picked.add);
-    if (std::find(std::begin(kKeepPlaceholderTemplates), std::end(kKeepPlaceholderTemplates),
-                  object->GetTemplateID()) == std::end(kKeepPlaceholderTemplates))
-        m_objects.SetAllPlaceHoldersVisible(false);
-    object->SetPlaceHoldersVisible(true);
+    const bool hidesOthers =
+        std::find(std::begin(kKeepPlaceholderTemplates), std::end(kKeepPlaceholderTemplates),
+                  object->GetTemplateID()) == std::end(kKeepPlaceholderTemplates);
+    if (m_multiselectSuspended)
+    {
+        // A bulk selection would hide every placeholder once per object; the outcome is the same when the
+        // last hiding pick hides them once at the end and the objects picked from it on show theirs.
+        if (hidesOthers)
+        {
+            m_placeholders.hideAll = true;
+            m_placeholders.shown.clear();
+        }
+        m_placeholders.shown.push_back(object->GetObjectID());
+    }
+    else
+    {
+        if (hidesOthers)
+            m_objects.SetAllPlaceHoldersVisible(false);
+        object->SetPlaceHoldersVisible(true);
+    }
     if (m_function == kFunctionPlace || m_multiselectSuspended)
         return;
     SetFunction(QMModifierKeys::ctrl ? kFunctionSelect : m_lastTransformFunction);
@@ -749,6 +765,12 @@ void QMObjectEditor::SuspendMultiselect(bool on)
     SetQMObjectUISuppressed(on);
     if (on)
         return;
+    if (m_placeholders.hideAll)
+        m_objects.SetAllPlaceHoldersVisible(false);
+    for (KYNOBJID objectID : m_placeholders.shown)
+        if (QMBaseObject* object = m_objects.FindObject(objectID))
+            object->SetPlaceHoldersVisible(true);
+    m_placeholders = {};
     PullObjectControls();
     const bool same = MarkSelectionMulti();
     if (same && !m_selection.empty())

@@ -1,5 +1,6 @@
 #include "kynlevel/editor/QMObjectEditor.h"
 #include "PlacedObjectTestSupport.h"
+#include "gamemessages/QMPlaceholderToggle.h"
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3056.h"
@@ -39,6 +40,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -354,6 +356,54 @@ TEST(QMObjectEditorSelection, MixedKindsClearTheInfoPanel)
         world.Click(true, second);
         EXPECT_EQ(world.CountPosted(world.ui, UIClearObjectInfoMsg::kID), test.clears);
     }
+}
+
+// The last placeholder toggle each object was sent.
+struct PlaceholderWorld : ObjectEditorWorld
+{
+    PlaceholderWorld()
+    {
+        const auto previous = gameobj.answers[GameMsgWrapperBase::kMessageID];
+        gameobj.answers[GameMsgWrapperBase::kMessageID] = [this, previous](BaseMessage& message)
+        {
+            auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+            if (wrapper.GetGameMessage().messageID == QMPlaceholderToggle().messageID)
+                shown[wrapper.targetID] = static_cast<QMPlaceholderToggle&>(wrapper.GetGameMessage()).show;
+            return previous(message);
+        };
+        editor.IsActive(true);
+    }
+    std::map<KYNOBJID, bool> shown;
+};
+
+TEST(QMObjectEditorSelection, APickHidesTheOtherPlaceholdersUnlessItsTemplatePlacesWithThem)
+{
+    struct Case
+    {
+        ZIM pickedTemplate;
+        std::map<KYNOBJID, bool> shown;
+    };
+    for (const Case& test : {Case{300, {{1, false}, {2, false}, {3, true}}}, Case{2181, {{3, true}}}})
+    {
+        SCOPED_TRACE(test.pickedTemplate);
+        PlaceholderWorld world;
+        world.Add(1);
+        world.Add(2);
+        QMBaseObject* picked = world.Add(3, 1, {}, test.pickedTemplate);
+        world.Click(false, picked);
+        EXPECT_EQ(world.shown, test.shown);
+    }
+}
+
+TEST(QMObjectEditorSelection, ABulkSelectionLeavesThePlaceholdersAsPicksOneByOneWould)
+{
+    PlaceholderWorld world;
+    world.Add(1);
+    world.Add(2, 1, {}, 2181);
+    world.Add(3);
+    world.Add(4, 1, {}, 2182);
+    world.editor.SelectSimilar();
+    EXPECT_EQ(world.shown, (std::map<KYNOBJID, bool>{{1, false}, {2, false}, {3, true}, {4, true}}));
 }
 
 TEST(QMObjectEditorSelection, TheFirstSelectionRequestsTintedCopiesAndTheirArrivalShowsThem)

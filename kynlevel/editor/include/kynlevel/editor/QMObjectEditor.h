@@ -249,6 +249,12 @@ private:
     NiPoint3 m_pivot;
     bool m_buttonHeld = false;
     bool m_multiselectSuspended = false;
+    // What the picks of a bulk selection left to do to the placeholders when it ends.
+    struct PendingPlaceholders
+    {
+        bool hideAll = false;
+        std::vector<KYNOBJID> shown;
+    } m_placeholders;
     QMObjectSelectMarquee m_marquee;
     // Where the vignettes are kept, in the data's own separators.
     std::u16string m_vignetteFolder;
