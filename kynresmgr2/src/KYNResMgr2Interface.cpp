@@ -14,6 +14,7 @@
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynlevel/QMMsg7062.h"
 #include "kynlevel/QMMsg7079.h"
 #include "kynphysics/PeCharacterBase.h"
 #include "kynphysics/PePhysicsSystemBase.h"
@@ -69,6 +70,8 @@
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfiler.h"
 #include "kynutil/ResourceManifest.h"
+#include "platform/engine/NiAlphaProperty.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/ProceduralShapes.h"
 #include "platform/system/SystemClock.h"
 
@@ -649,6 +652,61 @@ void KYNResMgr2Interface::LoadSceneFile(const ResMgrMsg11003& request)
     QueueRequest(std::move(load));
 }
 
+namespace
+{
+// Every material below the copy takes the tint, and the copy blends by its alpha.
+void Tint(NiAVObject& object, const NiColorA& colour)
+{
+    auto material = [&colour]
+    {
+        NiPointer<NiMaterialProperty> tint = new NiMaterialProperty;
+        tint->SetDiffuseColor(NiColor(colour.r, colour.g, colour.b));
+        tint->SetEmittance(NiColor(colour.r, colour.g, colour.b));
+        tint->SetAlpha(colour.a);
+        return tint;
+    };
+    std::vector<NiAVObject*> pending{&object};
+    while (!pending.empty())
+    {
+        NiAVObject* current = pending.back();
+        pending.pop_back();
+        if (current == &object || current->GetProperty(NiProperty::MATERIAL) != nullptr)
+            current->AttachProperty(material());
+        if (auto* node = NiDynamicCast<NiNode>(current))
+            for (unsigned int child = 0; child < node->GetChildCount(); ++child)
+                if (NiAVObject* below = node->GetAt(child))
+                    pending.push_back(below);
+    }
+    NiPointer<NiAlphaProperty> blend = new NiAlphaProperty;
+    blend->SetAlphaBlending(true);
+    object.AttachProperty(blend);
+}
+
+// The copy of the source's geometry under a node of its own, or null without a source to copy.
+NiNodePtr BuildTintedCopy(const ResMgrLoadGeoAssetMsg& request)
+{
+    const auto* source = NiDynamicCast<NiAVObject>(request.source.data());
+    if (source == nullptr)
+        return nullptr;
+    NiObjectPtr copy = source->Clone();
+    auto* copied = NiDynamicCast<NiAVObject>(copy.data());
+    if (copied == nullptr)
+        return nullptr;
+    // The receiving node carries the object's place; the copy sits on it.
+    NiTransform neutral;
+    neutral.MakeIdentity();
+    copied->SetLocalTransform(neutral);
+    NiNodePtr geometry = NiDynamicCast<NiNode>(copied);
+    if (geometry == nullptr)
+    {
+        geometry = new NiNode;
+        geometry->AttachChild(copied);
+    }
+    Tint(*geometry, NiColorA(request.red, request.green, request.blue, request.alpha));
+    return geometry;
+}
+} // namespace
+
 bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
 {
     constexpr unsigned int kSphereDivisions = 8;
@@ -670,6 +728,17 @@ bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
         geometry = CreateMarkerGeometry(request.radius,
                                         NiColorA(request.red, request.green, request.blue, request.alpha),
                                         request.geometryName, false, nullptr);
+    }
+    else if (request.loadKind == ResMgrLoadGeoAssetMsg::kLoadTintedCopy)
+    {
+        geometry = BuildTintedCopy(request);
+        if (geometry == nullptr)
+        {
+            GetKynLogger().LogF(3, u"ResMgrLoadGeoAssetMsg: a tinted copy of [%S] has no source node to copy",
+                                request.geometryName.c_str());
+            return false;
+        }
+        geometry->SetName(request.geometryName);
     }
     else
     {
@@ -703,6 +772,16 @@ bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
         auto loaded = QMMsg7079::Create();
         loaded->asset = request.receivingNode;
         Table().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 0.5f, std::move(loaded), KYN_MSG_SITE);
+    }
+    else if (request.destination == ResMgrLoadGeoAssetMsg::kDestinationObjectEditor ||
+             request.destination == ResMgrLoadGeoAssetMsg::kDestinationTransitionEditor)
+    {
+        auto done = std::make_unique<QMMsg7062>();
+        done->value1 = static_cast<uint64_t>(request.value1);
+        done->value2 = static_cast<uint64_t>(request.value2);
+        done->asset = request.receivingNode.data();
+        done->receiver = request.destination == ResMgrLoadGeoAssetMsg::kDestinationObjectEditor ? 0 : 1;
+        Table().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 0.5f, std::move(done), KYN_MSG_SITE);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ResMgrTestSupport.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/QMMsg7062.h"
 #include "kynlevel/QMMsg7079.h"
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynresmgr2/KYNResMgr2Interface.h"
@@ -23,6 +24,7 @@
 #include "kynutil/KynCrashHandler.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiLines.h"
+#include "platform/engine/NiMaterialProperty.h"
 #include "platform/engine/NiTriStrips.h"
 
 #include <gtest/gtest.h>
@@ -699,6 +701,71 @@ TEST_F(ResMgrInterfaceTest, AMarkerForTheTerrainBrushesIsPostedToTheLevel)
     ASSERT_TRUE(posted);
     EXPECT_NE(posted->GetObjectByName("QM_TERRAIN_BRUSH_CENTER"), nullptr);
     EXPECT_TRUE(render.posted.empty());
+}
+
+TEST_F(ResMgrInterfaceTest, ATintedCopyHangsNamedUnderItsNodeAndIsAnnouncedToTheEditorThatAskedForIt)
+{
+    ResMgrPostRecorder level{KYN_INTERFACE_LEVEL};
+    table.RegisterInterface(&level);
+    Start();
+    // The object's own geometry: a placed root with a coloured part below it.
+    NiNodePtr source = new NiNode;
+    source->SetTranslate(NiPoint3(5.0f, 6.0f, 7.0f));
+    NiNodePtr part = new NiNode;
+    part->SetName("part");
+    NiPointer<NiMaterialProperty> paint = new NiMaterialProperty;
+    paint->SetDiffuseColor(NiColor(0.2f, 0.3f, 0.4f));
+    part->AttachProperty(paint);
+    source->AttachChild(part);
+
+    for (const int32_t destination : {3, 4})
+    {
+        SCOPED_TRACE(destination);
+        level.posted.clear();
+        level.priorities.clear();
+        NiNodePtr receiving = new NiNode;
+        ResMgrLoadGeoAssetMsg copy;
+        copy.destination = destination;
+        copy.loadKind = 4;
+        copy.value1 = 41;
+        copy.value2 = 5001;
+        copy.geometryName = "LAST_SELECT";
+        copy.source = source.data();
+        copy.red = 1.0f;
+        copy.alpha = 0.5f;
+        copy.receivingNode = receiving;
+        ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &copy, KYN_MSG_SITE));
+
+        auto* tinted = NiDynamicCast<NiNode>(receiving->GetObjectByName("LAST_SELECT"));
+        ASSERT_NE(tinted, nullptr);
+        EXPECT_NE(tinted, source.data());
+        EXPECT_EQ(tinted->GetTranslate(), NiPoint3(0.0f, 0.0f, 0.0f));
+        NiAVObject* copiedPart = tinted->GetObjectByName("part");
+        ASSERT_NE(copiedPart, nullptr);
+        EXPECT_NE(copiedPart, part.data());
+        const auto* tint =
+            static_cast<const NiMaterialProperty*>(copiedPart->GetProperty(NiProperty::MATERIAL));
+        ASSERT_NE(tint, nullptr);
+        EXPECT_EQ(tint->GetDiffuseColor(), NiColor(1.0f, 0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(tint->GetAlpha(), 0.5f);
+        EXPECT_NE(tinted->GetProperty(NiProperty::ALPHA), nullptr);
+        // The source keeps its own colour.
+        EXPECT_EQ(paint->GetDiffuseColor(), NiColor(0.2f, 0.3f, 0.4f));
+
+        ASSERT_EQ(level.posted.size(), 1u);
+        const auto& done = static_cast<const QMMsg7062&>(*level.posted[0]);
+        EXPECT_EQ(done.msgID, QMMsg7062::kID);
+        EXPECT_EQ(done.value1, 41u);
+        EXPECT_EQ(done.value2, 5001u);
+        EXPECT_EQ(done.asset, receiving.data());
+        EXPECT_EQ(done.receiver, destination == 3 ? 0 : 1);
+        EXPECT_EQ(level.priorities[0], 0.5f);
+    }
+
+    ResMgrLoadGeoAssetMsg nothing;
+    nothing.destination = 3;
+    nothing.loadKind = 4;
+    EXPECT_FALSE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &nothing, KYN_MSG_SITE));
 }
 
 TEST_F(ResMgrInterfaceTest, AWireSphereHangsUnderItsNodeAndGoesToTheFixedFunctionPath)
