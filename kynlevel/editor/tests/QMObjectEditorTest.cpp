@@ -5,11 +5,16 @@
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3056.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
+#include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/LevelMsg7161.h"
+#include "kynlevel/LevelMsg7228.h"
+#include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMMsg7007.h"
 #include "kynlevel/QMMsg7011.h"
 #include "kynlevel/QMMsg7054.h"
 #include "kynlevel/QMMsg7055.h"
@@ -30,6 +35,7 @@
 #include "kynrender/RenderSubmitObjectToFFMsg.h"
 #include "kynresmgr2/ResMgrGetPendingCountMsg.h"
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIClearObjectInfoMsg.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UISendMessage.h"
@@ -825,6 +831,116 @@ TEST(QMObjectEditorUndo, TransformScopeRecordsTheSelectionAndPushesAtItsEnd)
     // Switching the mode off forgets the steps.
     world.editor.IsActive(false);
     EXPECT_FALSE(world.editor.GetUndoManager().CanRedo());
+}
+
+// The game objects and the resource manager as the level sees them: a deletion comes back as 7007 at once,
+// each load later as a posted 7006 under the message's id (Arrive); the current scene is 4 and its triggers
+// are answered from a table.
+struct LifeWorld : ObjectEditorWorld
+{
+    LifeWorld()
+    {
+        level.Answer<QMMsg7116>([this](QMMsg7116& pending) { return editor.iSendMessage(pending); });
+        level.Answer<LevelMsg7161>(
+            [](LevelMsg7161& scene)
+            {
+                scene.sceneID = 4;
+                return true;
+            });
+        level.Answer<LevelMsg7228>(
+            [this](LevelMsg7228& asked)
+            {
+                asked.trigger = asked.sceneID == 4 && asked.triggerID == 9 ? &trigger : nullptr;
+                return asked.trigger != nullptr;
+            });
+        level.Answer<LevelSceneTransferTriggerDataMsg>(
+            [this](LevelSceneTransferTriggerDataMsg& transfer)
+            {
+                transferred.push_back(transfer.trigger->GetID());
+                transfer.triggerID = 12;
+                return true;
+            });
+        gameobj.Answer<DeleteObjectMsg>(
+            [this](DeleteObjectMsg& remove)
+            {
+                // The render object that goes names the object by its node and kind.
+                const QMBaseObject* object = editor.GetObjectManager().FindObject(remove.objectID);
+                if (object == nullptr)
+                    return false;
+                QMMsg7007 gone;
+                gone.objectID = remove.objectID;
+                gone.node = object->GetSceneRoot();
+                gone.renderValue = static_cast<uint32_t>(object->GetKind());
+                editor.iSendMessage(gone);
+                return true;
+            });
+        resmgr.Answer<ResMgrLoadObjectMsg>(
+            [this](ResMgrLoadObjectMsg& load)
+            {
+                loads.push_back(load);
+                return true;
+            });
+        editor.IsActive(true);
+        trigger.SetID(9);
+    }
+    void Arrive()
+    {
+        for (const ResMgrLoadObjectMsg& load : loads)
+            Add(load.objectID, load.loadKind, load.position, load.templateID);
+    }
+    KYNTrigger trigger;
+    std::vector<uint32_t> transferred;
+    std::vector<ResMgrLoadObjectMsg> loads;
+};
+
+TEST(QMObjectEditorUndo, ADeletionIsUndoneWithTheOldIdsTriggerAndSelectionAndRedoneAgain)
+{
+    LifeWorld world;
+    world.Add(1, 1, NiPoint3(1.0f, 0.0f, 0.0f));
+    QMBaseObject* triggered = world.Add(2, 1, NiPoint3(2.0f, 0.0f, 0.0f));
+    triggered->SetTriggerScene(4);
+    triggered->SetTriggerId(9);
+    world.Add(3);
+    auto deletion = std::make_shared<QMObjectDeleteCommand>();
+    deletion->Record(world.editor.GetObjectManager().FindObject(1));
+    deletion->Record(triggered);
+    world.editor.GetUndoManager().Execute(deletion);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(1), nullptr);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(2), nullptr);
+    world.Click(false, world.editor.GetObjectManager().FindObject(3));
+
+    ASSERT_TRUE(world.editor.UndoStep(false));
+    // Until the objects arrive, nothing more can be undone or redone.
+    EXPECT_FALSE(world.editor.CanUndoOrRedo());
+    world.Arrive();
+    ASSERT_EQ(world.loads.size(), 2u);
+    EXPECT_EQ(world.loads[0].objectID, 1u);
+    EXPECT_EQ(world.loads[1].objectID, 2u);
+    EXPECT_EQ(world.loads[1].flag1, 1);
+    EXPECT_EQ(world.loads[1].configData.GetWString(u"trigger_id"), u"4:12");
+    EXPECT_FALSE(world.loads[0].configData.HasKey(u"trigger_id"));
+    EXPECT_EQ(world.transferred, std::vector<uint32_t>{9});
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 2}));
+    EXPECT_TRUE(world.editor.GetPendingSelection().empty());
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(2)->GetPosition(), NiPoint3(2.0f, 0.0f, 0.0f));
+
+    ASSERT_TRUE(world.editor.UndoStep(true));
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(1), nullptr);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(2), nullptr);
+    EXPECT_NE(world.editor.GetObjectManager().FindObject(3), nullptr);
+}
+
+TEST(QMObjectEditorUndo, NetworkSpawnersAndMarkersAreNeitherRecordedNorDeleted)
+{
+    LifeWorld world;
+    QMBaseObject* marker = world.Add(1);
+    marker->SetStateFlag(QMBaseObject::kNetworkSpawnerFlag);
+    QMObjectDeleteCommand deletion;
+    deletion.Record(marker);
+    deletion.Record(nullptr);
+    EXPECT_EQ(deletion.GetCount(), 0u);
+    QMObjectListCommand::DeleteObject(marker);
+    EXPECT_NE(world.editor.GetObjectManager().FindObject(1), nullptr);
 }
 
 TEST(QMObjectEditorUndo, RefusedWhileHeldPendingOrLoading)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gamemessages/GameIds.h"
+#include "kynlevel/KYNTrigger.h"
+#include "platform/engine/NiPointer.h"
 #include "platform/engine/NiTransform.h"
 
 #include <cstddef>
@@ -10,6 +12,10 @@
 #include <vector>
 
 class QMBaseObject;
+class ResMgrLoadObjectMsg;
+
+// A copy of one level trigger's data, kept as it is: the commands never look inside.
+using QMTriggerCopy = NiPointer<KYNTrigger>;
 
 // One undoable edit of placed objects. Commands name objects by id, never by pointer, because undoing a
 // deletion makes a new wrapper for the same id. Shared: the undo lists and a pending drag hold them.
@@ -41,6 +47,69 @@ private:
     std::vector<std::pair<KYNOBJID, NiTransform>> m_entries;
 };
 using QMTransformCommandPtr = std::shared_ptr<QMTransformCommand>;
+
+// Objects removed and made again by their load messages, with their trigger copies. The object id never
+// changes, so later commands still find a re-created object.
+class QMObjectListCommand : public QMUndoCommand
+{
+public:
+    struct Entry
+    {
+        std::shared_ptr<ResMgrLoadObjectMsg> message;
+        QMTriggerCopy trigger;
+    };
+    // Keeps a copy of the message, and a fresh copy of the trigger when one is given.
+    void Add(const ResMgrLoadObjectMsg& message, const KYNTrigger* trigger = nullptr);
+    size_t GetCount() const { return m_entries.size(); }
+    const std::vector<Entry>& GetEntries() const { return m_entries; }
+
+    // Sends the object's deletion; nothing for none or a network spawner or marker object.
+    static void DeleteObject(QMBaseObject* object);
+    // Asks for the object again, selected as soon as it exists, with its trigger made again first.
+    static void CreateObject(const Entry& entry);
+
+protected:
+    void DeleteAll() const;
+    void CreateAll() const;
+
+    std::vector<Entry> m_entries;
+};
+
+class QMObjectDeleteCommand : public QMObjectListCommand
+{
+public:
+    // Skips none and objects with state flag 4; a spawner is recorded as the template it spawns.
+    void Record(QMBaseObject* object);
+    void Do() override { DeleteAll(); }
+    void Undo() override { CreateAll(); }
+};
+
+class QMObjectCreateCommand : public QMObjectListCommand
+{
+public:
+    void Do() override { CreateAll(); }
+    void Undo() override { DeleteAll(); }
+};
+
+// One object's trigger: doing and undoing both swap it with the stored one (none removes it).
+class QMTriggerCommand : public QMUndoCommand
+{
+public:
+    QMTriggerCommand(KYNOBJID objectID, const KYNTrigger* trigger);
+    void Do() override { Swap(); }
+    void Undo() override { Swap(); }
+
+private:
+    void Swap();
+
+    KYNOBJID m_objectID;
+    QMTriggerCopy m_trigger;
+};
+
+// A fresh copy of the object's trigger from its scene; none without an object, trigger or answer.
+QMTriggerCopy GetObjectTriggerCopy(const QMBaseObject* object);
+// The new trigger's id in the current scene, -1 when there is none or the level gives no id.
+int32_t CreateTriggerInLevel(const KYNTrigger& trigger);
 
 // Children done first to last and undone last to first: one step on the stack.
 class QMCompoundCommand : public QMUndoCommand
