@@ -5,6 +5,7 @@
 #include "kyncamera/CameraMsg3056.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/ClearNPCAccessoriesQMMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7008.h"
@@ -31,6 +32,7 @@
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7088.h"
+#include "kynlevel/QMMsg7101.h"
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
@@ -53,11 +55,13 @@
 #include "kynui/UIAddObjectControls.h"
 #include "kynui/UIClearObjectInfoMsg.h"
 #include "kynui/UIClearTriggersGUIMsg.h"
+#include "kynui/UIConfirmCancelNPCChanges.h"
 #include "kynui/UIDisplayObjectTriggersButtonMsg.h"
 #include "kynui/UIKillDynamicUIMsg.h"
 #include "kynui/UIPopulateObjectAttributes.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynui/UIReleaseInputFocusMsg.h"
+#include "kynui/UIResetNPCCreateGUI.h"
 #include "kynui/UISetCustomConfigDataMsg.h"
 #include "kynui/UISetObjectGroups.h"
 #include "kynui/UISetSelectedIDFromGameMsg.h"
@@ -143,6 +147,8 @@ struct QMObjectEditor::Handler
     static constexpr uint8_t kGroupB = 2;
     // The answer is the handler's return, not the group rule's.
     static constexpr uint8_t kAnswers = 4;
+    // In both groups but run once: in the first while off, in the second while on.
+    static constexpr uint8_t kOnce = 8;
 
     uint32_t id;
     uint8_t flags;
@@ -152,7 +158,7 @@ struct QMObjectEditor::Handler
 const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
 {
     using H = Handler;
-    constexpr uint8_t A = H::kGroupA, B = H::kGroupB, Answer = H::kAnswers;
+    constexpr uint8_t A = H::kGroupA, B = H::kGroupB, Answer = H::kAnswers, Once = H::kOnce;
     static const std::vector<Handler> table = [&]
     {
         std::vector<Handler> rows = {
@@ -172,9 +178,9 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {QMSetActiveObjectMsg::kID, A, &QMObjectEditor::OnSetActiveObject},
             {LevelMsg7075::kID, A, &QMObjectEditor::OnShowActiveTemplate},
             {QMMsg7078::kID, A, &QMObjectEditor::OnPlacementRate},
-            // Nothing sends the edits; applied once on or off, and once more while on.
-            {QMMsg7085::kID, A | B, &QMObjectEditor::OnObjectEdit},
-            {QMMsg7086::kID, A | B, &QMObjectEditor::OnObjectEdit},
+            // Nothing sends the edits; each is applied once, on or off.
+            {QMMsg7085::kID, A | B | Once, &QMObjectEditor::OnObjectEdit},
+            {QMMsg7086::kID, A | B | Once, &QMObjectEditor::OnObjectEdit},
             {QMMsg7088::kID, B, &QMObjectEditor::OnSoundFalloff},
             {LevelMsg7089::kID, B, &QMObjectEditor::OnInputFieldFocus},
             {LevelMsg7092::kID, A, &QMObjectEditor::OnKeepNPCChanges},
@@ -340,7 +346,8 @@ bool QMObjectEditor::iSendMessage(BaseMessage& message)
                                       [](const Handler& handler, uint32_t id) { return handler.id < id; });
     const Handler* handler = row != table.end() && row->id == message.msgID ? &*row : nullptr;
     bool answer = false;
-    if (handler != nullptr && (handler->flags & Handler::kGroupA) != 0)
+    if (handler != nullptr && (handler->flags & Handler::kGroupA) != 0 &&
+        !(m_active && (handler->flags & Handler::kOnce) != 0))
         answer = (this->*handler->handle)(message);
     if (!m_active)
         return handler != nullptr && (handler->flags & Handler::kAnswers) != 0 ? answer : false;
@@ -738,11 +745,24 @@ void QMObjectEditor::HandleNoObjectPicked()
     UpdateGroupUI();
     PostTo(KYN_INTERFACE_UI, kPanelPriority, CreateUIDisplayObjectTriggersButtonMsg(false, false));
     PostTo(KYN_INTERFACE_UI, kAttributesPriority, CreateUIKillDynamicUIMsg());
-    if (!m_npcEditing || m_npcUnsaved)
+    if (!m_npcEditing)
         return;
-    // The NPC creator's own questions and panels come with it; leaving the NPC drops its record.
+    if (m_npcUnsaved)
+    {
+        // The answer (7092) decides whether the NPC stays in the creator.
+        UIConfirmCancelNPCChanges ask;
+        SendTo(KYN_INTERFACE_UI, ask);
+        return;
+    }
     m_npcEditing = false;
     m_npcRecordValid = false;
+    UIResetNPCCreateGUI reset;
+    reset.flag = true;
+    SendTo(KYN_INTERFACE_UI, reset);
+    QMMsg7101 endCheck;
+    SendTo(KYN_INTERFACE_LEVEL, endCheck);
+    ClearNPCAccessoriesQMMsg clear;
+    SendTo(KYN_INTERFACE_LEVEL, clear);
 }
 
 bool QMObjectEditor::MarkSelectionMulti()

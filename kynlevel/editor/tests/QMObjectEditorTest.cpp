@@ -10,6 +10,8 @@
 #include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/LevelMsg7092.h"
+#include "kynlevel/LevelMsg7102.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelMsg7228.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
@@ -22,6 +24,8 @@
 #include "kynlevel/QMMsg7063.h"
 #include "kynlevel/QMMsg7066.h"
 #include "kynlevel/QMMsg7078.h"
+#include "kynlevel/QMMsg7085.h"
+#include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7107.h"
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
@@ -270,6 +274,63 @@ TEST(QMObjectEditorMessages, PickAndSetFunctionEndsInTheMessagesFunctionOnlyWith
         EXPECT_NE(std::find(world.chatLines.begin(), world.chatLines.end(),
                             "Set object palette called from line 321 in palette.cpp"),
                   world.chatLines.end());
+    }
+}
+
+TEST(QMObjectEditorMessages, AnObjectEditReachesEverySelectedObjectOnceOnOrOff)
+{
+    for (bool on : {false, true})
+        for (uint32_t id : {QMMsg7085::kID, QMMsg7086::kID})
+        {
+            SCOPED_TRACE(std::to_string(id) + (on ? " on" : " off"));
+            ObjectEditorWorld world;
+            world.editor.IsActive(true);
+            QMBaseObject* crate = world.Add(1);
+            world.Click(false, crate);
+            world.editor.IsActive(on);
+            // Switching off empties the selection; the edit then finds the object selected again.
+            if (!on)
+                world.editor.DoObjectSelection(crate, false);
+            std::unique_ptr<BaseMessage> edit;
+            if (id == QMMsg7085::kID)
+            {
+                auto move = std::make_unique<QMMsg7085>();
+                move->scaleChange = 0.5f;
+                edit = std::move(move);
+            }
+            else
+            {
+                auto move = std::make_unique<QMMsg7086>();
+                move->scaleChange = 0.5f;
+                edit = std::move(move);
+            }
+            world.editor.iSendMessage(*edit);
+            EXPECT_FLOAT_EQ(crate->GetScale(), 1.5f);
+        }
+}
+
+TEST(QMObjectEditorMessages, AClickOnNothingLeavesAnNPCWithoutChangesAndAsksAboutOneWithChanges)
+{
+    for (bool unsaved : {false, true})
+    {
+        SCOPED_TRACE(unsaved ? "unsaved changes" : "no changes");
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        LevelMsg7092 keep;
+        keep.value = 1;
+        world.editor.iSendMessage(keep);
+        LevelMsg7102 changes;
+        changes.value = unsaved ? 1 : 0;
+        world.editor.iSendMessage(changes);
+        world.journal.clear();
+        world.editor.HandleNoObjectPicked();
+        EXPECT_EQ(world.editor.IsNPCEditing(), unsaved);
+        const bool asked = std::count(world.journal.begin(), world.journal.end(), "send 14 14040") == 1;
+        const bool reset = std::count(world.journal.begin(), world.journal.end(), "send 14 14039") == 1;
+        const bool cleared = std::count(world.journal.begin(), world.journal.end(), "send 8 7105") == 1;
+        EXPECT_EQ(asked, unsaved);
+        EXPECT_EQ(reset, !unsaved);
+        EXPECT_EQ(cleared, !unsaved);
     }
 }
 
