@@ -363,9 +363,14 @@ bool QMObjectEditor::OnObjectsMessage(BaseMessage& message)
         EmptySelectionList();
     if (message.msgID == QMMsg7007::kID)
     {
-        const KYNOBJID objectID = As<QMMsg7007>(message).objectID;
-        UnselectById(objectID);
-        m_highlightIDs.erase(objectID);
+        const auto& gone = As<QMMsg7007>(message);
+        UnselectById(gone.objectID);
+        m_highlightIDs.erase(gone.objectID);
+        // The manager drops the wrapper of the node, whatever id the notice names: it must not stay selected.
+        if (gone.node != nullptr)
+            if (const QMBaseObject* object = m_objects.FindObjectByNode(gone.node.data());
+                object != nullptr && object->GetSceneRoot() == gone.node)
+                UnselectById(object->GetObjectID());
     }
     const bool answer = m_objects.iSendMessage(message, TerrainScenes());
     if (message.msgID == LevelMsg7006::kID)

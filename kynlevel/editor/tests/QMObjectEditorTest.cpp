@@ -594,6 +594,26 @@ TEST(QMObjectEditorSelection, AGroupOfThreeIsAddedToTheSelectionAndAGroupOfOneRe
     EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{4});
 }
 
+TEST(QMObjectEditorSelection, AnObjectLeavingTheLevelLeavesTheSelectionFirst)
+{
+    for (bool byItsID : {true, false})
+    {
+        SCOPED_TRACE(byItsID ? "the notice names its id" : "the notice names another id");
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        QMBaseObject* crate = world.Add(1);
+        world.Click(false, crate);
+        world.Click(true, world.Add(2));
+        QMMsg7007 gone;
+        gone.objectID = byItsID ? 1 : 99;
+        gone.node = crate->GetSceneRoot();
+        gone.renderValue = 1;
+        world.editor.iSendMessage(gone);
+        EXPECT_EQ(world.editor.GetObjectManager().FindObject(1), nullptr);
+        EXPECT_EQ(world.Selected(), std::vector<KYNOBJID>{2});
+    }
+}
+
 TEST(QMObjectEditorSelection, ACreatedObjectIsSelectedWhenItArrives)
 {
     ObjectEditorWorld world;
