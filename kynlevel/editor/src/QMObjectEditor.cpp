@@ -33,6 +33,7 @@
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7088.h"
 #include "kynlevel/QMMsg7101.h"
+#include "kynlevel/QMMsg7115.h"
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
@@ -185,6 +186,7 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {LevelMsg7089::kID, B, &QMObjectEditor::OnInputFieldFocus},
             {LevelMsg7092::kID, A, &QMObjectEditor::OnKeepNPCChanges},
             {LevelMsg7102::kID, A, &QMObjectEditor::OnNPCUnsaved},
+            {QMMsg7115::kID, B, &QMObjectEditor::OnSetFrozen},
             {QMMsg7116::kID, A, &QMObjectEditor::OnSelectWhenCreated},
             {QMMsg7121::kID, B, &QMObjectEditor::OnNothing},
             {RemoveObjectGroupQMMsg::kID, B | Answer, &QMObjectEditor::OnObjectsMessage},
@@ -496,6 +498,13 @@ bool QMObjectEditor::OnKeepNPCChanges(BaseMessage& message)
 bool QMObjectEditor::OnNPCUnsaved(BaseMessage& message)
 {
     m_npcUnsaved = As<LevelMsg7102>(message).value != 0;
+    return true;
+}
+
+bool QMObjectEditor::OnSetFrozen(BaseMessage& message)
+{
+    const auto& frozen = As<QMMsg7115>(message);
+    SetFrozen(frozen.flag1, frozen.flag2);
     return true;
 }
 
@@ -1088,6 +1097,13 @@ void QMObjectEditor::ShowMarkerKinds(bool shown)
 {
     for (int32_t kind : {QMObjectKind::kPlaceHolder, QMObjectKind::kError, QMObjectKind::kPlayerStart})
         m_objects.SetKindVisible(shown, kind);
+}
+
+void QMObjectEditor::SetFrozen(bool frozen, bool selectedOnly)
+{
+    ObjectFilter filter;
+    filter.requireSelected = selectedOnly;
+    FilterObjects(filter, [frozen](QMBaseObject& object) { object.SetFrozen(frozen); });
 }
 
 void QMObjectEditor::UnselectHidden()

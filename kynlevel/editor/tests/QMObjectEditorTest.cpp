@@ -27,6 +27,7 @@
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7107.h"
+#include "kynlevel/QMMsg7115.h"
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
@@ -750,6 +751,27 @@ TEST(QMObjectEditorFilters, CtrlAWithNothingSelectedSelectsEveryPickableObjectAn
     world.Click(false, world.editor.GetObjectManager().FindObject(6));
     world.editor.SelectSimilar();
     EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{6, 7}));
+}
+
+TEST(QMObjectEditorFilters, FreezingTheSelectionOrEverythingKeepsThoseObjectsFromPicks)
+{
+    for (bool selectedOnly : {true, false})
+    {
+        SCOPED_TRACE(selectedOnly ? "the selection" : "every object");
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        QMBaseObject* a = world.Add(1);
+        QMBaseObject* b = world.Add(2);
+        world.Click(false, a);
+        QMMsg7115 freeze;
+        freeze.flag1 = true;
+        freeze.flag2 = selectedOnly;
+        world.editor.iSendMessage(freeze);
+        EXPECT_TRUE(a->IsFrozen());
+        EXPECT_EQ(b->IsFrozen(), !selectedOnly);
+        world.Click(false, b);
+        EXPECT_EQ(world.Selected(), selectedOnly ? std::vector<KYNOBJID>{2} : std::vector<KYNOBJID>{});
+    }
 }
 
 TEST(QMObjectEditorFilters, TheOutsideBoundsSearchKeepsObjectsBeyondTheBoundaryAndDropsThoseOnIt)

@@ -188,6 +188,8 @@ public:
     void ShowObjectsOfKind(bool shown);
     void ShowMarkerKinds(bool shown);
     void UnselectHidden();
+    // Frozen objects ignore picks: the selected ones, or every one.
+    void SetFrozen(bool frozen, bool selectedOnly);
     // Empties the selection; unless exiting, every placed object takes its editor-shutdown step.
     void ShutdownObjects(bool exiting);
     void RenamePathReferences(const std::u16string& /*oldName*/, const std::u16string& /*newName*/) {}
@@ -223,6 +225,7 @@ private:
     bool OnInputFieldFocus(BaseMessage& message);
     bool OnKeepNPCChanges(BaseMessage& message);
     bool OnNPCUnsaved(BaseMessage& message);
+    bool OnSetFrozen(BaseMessage& message);
     bool OnSelectWhenCreated(BaseMessage& message);
     bool OnNothing(BaseMessage& message);
     bool OnHasSelection(BaseMessage& message);
