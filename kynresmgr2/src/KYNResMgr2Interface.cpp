@@ -779,7 +779,8 @@ bool KYNResMgr2Interface::LoadGeoAsset(ResMgrLoadGeoAssetMsg& request)
         auto done = std::make_unique<QMMsg7062>();
         done->value1 = static_cast<uint64_t>(request.value1);
         done->value2 = static_cast<uint64_t>(request.value2);
-        done->asset = request.receivingNode.data();
+        // The post holds the node: the object it was asked for may go before it arrives.
+        done->asset = request.receivingNode;
         done->receiver = request.destination == ResMgrLoadGeoAssetMsg::kDestinationObjectEditor ? 0 : 1;
         Table().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 0.5f, std::move(done), KYN_MSG_SITE);
     }

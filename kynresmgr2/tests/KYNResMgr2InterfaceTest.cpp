@@ -757,7 +757,7 @@ TEST_F(ResMgrInterfaceTest, ATintedCopyHangsNamedUnderItsNodeAndIsAnnouncedToThe
         EXPECT_EQ(done.msgID, QMMsg7062::kID);
         EXPECT_EQ(done.value1, 41u);
         EXPECT_EQ(done.value2, 5001u);
-        EXPECT_EQ(done.asset, receiving.data());
+        EXPECT_EQ(done.asset.data(), receiving.data());
         EXPECT_EQ(done.receiver, destination == 3 ? 0 : 1);
         EXPECT_EQ(level.priorities[0], 0.5f);
     }

@@ -701,7 +701,7 @@ void QMObjectEditor::RequestHighlight(QMBaseObject& object)
 void QMObjectEditor::SelectionMeshUpdate(const QMMsg7062& update)
 {
     QMBaseObject* object = m_objects.FindObject(static_cast<KYNOBJID>(update.value1));
-    NiNode* node = NiDynamicCast<NiNode>(update.asset);
+    const NiNodePtr& node = update.asset;
     if (object == nullptr || node == nullptr)
         return;
     object->SetEditorNode(node);

@@ -527,6 +527,28 @@ TEST(QMObjectEditorSelection, TheFirstSelectionRequestsTintedCopiesAndTheirArriv
     EXPECT_FALSE(ObjectEditorWorld::Culled(node, "LAST_SELECT"));
 }
 
+TEST(QMObjectEditorSelection, AHighlightForAnObjectThatWentIsDropped)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* a = world.Add(1);
+    world.Click(false, a);
+    QMMsg7062 late;
+    late.value1 = 1;
+    {
+        NiNodePtr node = ObjectEditorWorld::HighlightNode();
+        late.asset = node;
+    }
+    QMMsg7007 gone;
+    gone.objectID = 1;
+    gone.node = a->GetSceneRoot();
+    gone.renderValue = 1;
+    world.editor.iSendMessage(gone);
+    world.render.posted.clear();
+    world.editor.iSendMessage(late);
+    EXPECT_TRUE(world.render.Posted<RenderSubmitObjectToFFMsg>().empty());
+}
+
 TEST(QMObjectEditorSelection, AHighlightArrivingAfterDeselectionIsKeptButNotSubmitted)
 {
     ObjectEditorWorld world;
