@@ -103,7 +103,6 @@ void QMSpawnedObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool fo
 // --- Cannon ---
 
 QMCannonObject::QMCannonObject()
-    : m_camera(new QMPlaceHolderObjectHandle()), m_lookAt(new QMPlaceHolderObjectHandle())
 {
     m_record.kind = QMObjectKind::kCannon;
 }
@@ -115,15 +114,14 @@ QMCannonObject::~QMCannonObject()
 
 bool QMCannonObject::MarkersExist() const
 {
-    return m_camera->Exists() && m_lookAt->Exists();
+    return m_markers.BothExist();
 }
 
 void QMCannonObject::DeleteMarkers()
 {
     if (!MarkersExist())
         return;
-    m_camera->DeletePlaceHolder();
-    m_lookAt->DeletePlaceHolder();
+    m_markers.DeleteBoth();
 }
 
 void QMCannonObject::OnDelete()
@@ -141,8 +139,7 @@ void QMCannonObject::SetPlaceHoldersVisible(bool show)
 {
     if (!MarkersExist())
         return;
-    m_camera->SetVisible(show);
-    m_lookAt->SetVisible(show);
+    m_markers.SetVisible(show);
 }
 
 void QMCannonObject::InitFromConfigData(const KynNameValue* config)
@@ -154,8 +151,7 @@ void QMCannonObject::InitFromConfigData(const KynNameValue* config)
         ParsedPoint(config, u"activity_camera_lookat_pos", NiPoint3(at.x, at.y + kLookAtRaise, at.z));
     if (MarkersExist())
         return;
-    m_lookAt->CreatePlaceHolderObject(lookAt, kLookAtTemplate, m_record.objectID, NiQuaternion::IDENTITY, 0);
-    m_camera->CreatePlaceHolderObject(camera, kCameraTemplate, m_record.objectID, NiQuaternion::IDENTITY, 0);
+    m_markers.CreateBoth(camera, lookAt, m_record.objectID);
 }
 
 void QMCannonObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy)
@@ -163,8 +159,11 @@ void QMCannonObject::GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool for
     QMSpawnedObject::GetLoadObjectMessage(message, forCopy);
     if (forCopy || !MarkersExist())
         return;
-    message.configData.SetWString(u"activity_camera_pos", PointText(m_camera->GetPosition()));
-    message.configData.SetWString(u"activity_camera_lookat_pos", PointText(m_lookAt->GetPosition()));
+    NiPoint3 camera;
+    NiPoint3 lookAt;
+    m_markers.GetPositions(camera, lookAt);
+    message.configData.SetWString(u"activity_camera_pos", PointText(camera));
+    message.configData.SetWString(u"activity_camera_lookat_pos", PointText(lookAt));
 }
 
 // --- Placeholder ---

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kynlevel/QMPlaceHolderObjectHandle.h"
+#include "kynlevel/QMPlaceHolderPair.h"
 #include "kynlevel/editor/QMBaseObject.h"
 #include "platform/engine/NiColorA.h"
 #include "platform/engine/NiPointer.h"
@@ -25,8 +25,8 @@ public:
 class QMCannonObject : public QMSpawnedObject
 {
 public:
-    static constexpr ZIM kCameraTemplate = 2181;
-    static constexpr ZIM kLookAtTemplate = 2182;
+    static constexpr ZIM kCameraTemplate = QMPlaceHolderPair::kFirstTemplate;
+    static constexpr ZIM kLookAtTemplate = QMPlaceHolderPair::kSecondTemplate;
     static constexpr float kCameraRaise = 10.0f;
     static constexpr float kLookAtRaise = 20.0f;
 
@@ -40,14 +40,14 @@ public:
     void GetLoadObjectMessage(ResMgrLoadObjectMsg& message, bool forCopy) override;
 
     bool MarkersExist() const;
-    QMPlaceHolderObjectHandle& CameraMarker() { return *m_camera; }
-    QMPlaceHolderObjectHandle& LookAtMarker() { return *m_lookAt; }
+    QMPlaceHolderObjectHandle& CameraMarker() { return m_markers.First(); }
+    QMPlaceHolderObjectHandle& LookAtMarker() { return m_markers.Second(); }
 
 private:
     void DeleteMarkers();
 
-    NiPointer<QMPlaceHolderObjectHandle> m_camera;
-    NiPointer<QMPlaceHolderObjectHandle> m_lookAt;
+    // First the camera position, second the point it looks at.
+    QMPlaceHolderPair m_markers;
 };
 
 class ResMgrRequestResourceMsg;
