@@ -2,6 +2,8 @@
 // function of a posted message.
 #include "kynlevel/LevelAddSceneToZoneMsg.h"
 #include "kynlevel/LevelGetTerrainNormalMsg.h"
+#include "kynlevel/LevelMsg7100.h"
+#include "kynlevel/LevelMsg7101.h"
 #include "kynlevel/LevelMsg7178.h"
 #include "kynlevel/LevelSetLightEnvDataMsg.h"
 #include "kynlevel/LevelSetSkyDomeMsg.h"
@@ -9,6 +11,8 @@
 #include "kynlevel/QMSetBlendMapResolutionMsg.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace
 {
@@ -41,6 +45,17 @@ TEST(LevelMessagesTest, ConstructorsSetTheDefaultsOfTheirFields)
     EXPECT_EQ(scene.revision, -1);
     EXPECT_FALSE(scene.triggerSet);
     EXPECT_EQ(scene.skyDome, nullptr);
+
+    // The NPC edit start names the template and the whole 64-bit object id; the alias is the same class.
+    static_assert(std::is_same_v<LevelMsg7100, QMMsg7100>);
+    static_assert(std::is_same_v<LevelMsg7101, QMMsg7101>);
+    LevelMsg7100 edit;
+    EXPECT_EQ(edit.msgID, 7100u);
+    EXPECT_EQ(edit.templateID, -1);
+    EXPECT_EQ(edit.objectID, 0u);
+    edit.objectID = KYNOBJID{0x1234567890abcdefull};
+    EXPECT_EQ(edit.objectID, KYNOBJID{0x1234567890abcdefull});
+    EXPECT_EQ(LevelMsg7101().msgID, 7101u);
 }
 
 TEST(LevelMessagesTest, TheBaseGivesTheCreationSiteAndTheTextForm)

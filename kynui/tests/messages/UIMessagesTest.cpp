@@ -32,7 +32,9 @@
 #include "kynui/UIMsg14004.h"
 #include "kynui/UIMsg14022.h"
 #include "kynui/UIMsg14025.h"
+#include "kynui/UIMsg14038.h"
 #include "kynui/UIMsg14059.h"
+#include "kynui/UIMsg14062.h"
 #include "kynui/UIMsg14067.h"
 #include "kynui/UIMsg14070.h"
 #include "kynui/UIMsg14072.h"
@@ -130,6 +132,7 @@
 
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -311,6 +314,10 @@ TEST(UIMessages, EveryIdOfTheBlockHasOneClassAndTheUnusedIdsNone)
     EXPECT_EQ(0u, seen.count(14069));
     EXPECT_EQ(138u, seen.size() + unused.size() + elsewhere.size());
 }
+
+// The NPC creator sends its form lists and form line under these second names; they are the same classes.
+static_assert(std::is_same_v<UIMsg14038, UIInitNPCCreateGUI>);
+static_assert(std::is_same_v<UIMsg14062, UIPopulateNPCEdit>);
 
 TEST(UIMessages, ConstructionDefaults)
 {
