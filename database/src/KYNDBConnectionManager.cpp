@@ -158,7 +158,33 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
     std::u16string procedureName = procedure ? procedure : u"";
     if (procedureName.empty() && tables.empty())
         return 0;
+    int32_t status = KYNDBSession::kSuccess;
+    return Run(result, tables, criteria, procedureName, transactionId, status);
+}
 
+int32_t KYNDBConnectionManager::Call(TMapMappedObjects& result, const char16_t* procedure,
+                                     const std::vector<KynNamedValue>& params, int64_t transactionId,
+                                     int32_t& rows, const std::u16string& table)
+{
+    rows = 0;
+    if (!IsReady() || procedure == nullptr || *procedure == u'\0')
+        return KYNDBSession::kFailure;
+    KYNDBTableList tables;
+    if (!table.empty())
+        tables[table] = 0;
+    int32_t status = KYNDBSession::kSuccess;
+    const int32_t answered = Run(result, tables, params, procedure, transactionId, status);
+    if (answered < 0)
+        return KYNDBSession::kFailure;
+    rows = answered;
+    return status;
+}
+
+int32_t KYNDBConnectionManager::Run(TMapMappedObjects& result, const KYNDBTableList& tables,
+                                    const std::vector<KynNamedValue>& criteria,
+                                    const std::u16string& procedureName, int64_t transactionId,
+                                    int32_t& status)
+{
     KYNDBProxyLink& link = KYNDBProxyLink::Get();
     bool throughProxy = link.HasLink();
     // While the process has a proxy link every query goes through it, whichever manager asks.
@@ -206,12 +232,17 @@ int32_t KYNDBConnectionManager::Query(TMapMappedObjects& result, const KYNDBTabl
         if (throughProxy)
         {
             if (link.Query(text, params, answer, kind) != KYNDBProxyConnection::kAnswered)
+            {
+                status = KYNDBSession::kFailure;
                 return 0;
+            }
             rows += KYNDBQueryBuilder::AddRows(answer, table, result);
             continue;
         }
         int32_t passRows = 0;
         int32_t code = session->ExecuteRows(text, params, kind, table, result, passRows);
+        if (code != KYNDBSession::kSuccess && status == KYNDBSession::kSuccess)
+            status = code;
         if (code == KYNDBSession::kConnectionLost)
         {
             // Rows of earlier passes stay in the result, but the query as a whole failed.

@@ -2,6 +2,8 @@
 
 #include "kynutil/KynLogger.h"
 
+#include <algorithm>
+
 KYNDBDialect KYNDBDialect::SqlServer()
 {
     KYNDBDialect dialect;
@@ -65,6 +67,21 @@ std::u16string KYNDBDialect::QuoteIdentifier(const std::u16string& name) const
     return std::u16string(1, quoteOpen) + name + std::u16string(1, quoteClose);
 }
 
+namespace
+{
+// Bound by position, a parameter out of its place would answer another question.
+bool ParametersAreOwn(const std::u16string& procedure, const std::vector<std::u16string>& names,
+                      const KYNDBParamList& params)
+{
+    bool same = names.size() == params.size();
+    for (size_t i = 0; same && i < names.size(); ++i)
+        same = params[i].name == u"@" + names[i];
+    if (!same)
+        GetKynLogger().LogString(u"Refused a call of " + procedure + u" whose parameters are not its own", 4);
+    return same;
+}
+} // namespace
+
 void KYNDBDialect::AddNamedStatement(const std::u16string& procedure, const std::u16string& text,
                                      const std::vector<std::u16string>& parameters)
 {
@@ -80,17 +97,54 @@ std::u16string KYNDBDialect::NamedStatementText(const std::u16string& procedure,
         GetKynLogger().LogString(u"Procedures are not supported by this database: " + procedure, 4);
         return {};
     }
-    const std::vector<std::u16string>& names = found->second.parameters;
-    bool same = names.size() == params.size();
-    for (size_t i = 0; same && i < names.size(); ++i)
-        same = params[i].name == u"@" + names[i];
-    if (!same)
+    if (!ParametersAreOwn(procedure, found->second.parameters, params))
+        return {};
+    return found->second.text;
+}
+
+void KYNDBDialect::AddNamedProcedure(const std::u16string& procedure,
+                                     const std::vector<std::u16string>& parameters,
+                                     const std::vector<NamedProcedure::Step>& steps)
+{
+    namedProcedures[procedure] = NamedProcedure{parameters, steps};
+}
+
+bool KYNDBDialect::HasNamedProcedure(const std::u16string& procedure) const
+{
+    return namedProcedures.count(procedure) != 0;
+}
+
+std::vector<KYNDBDialect::BoundStep> KYNDBDialect::NamedProcedureSteps(const std::u16string& procedure,
+                                                                       const KYNDBParamList& params) const
+{
+    const auto found = namedProcedures.find(procedure);
+    if (found == namedProcedures.end())
     {
-        // Bound by position, a parameter out of its place would answer another question.
-        GetKynLogger().LogString(u"Refused a call of " + procedure + u" whose parameters are not its own", 4);
+        GetKynLogger().LogString(u"Procedures are not supported by this database: " + procedure, 4);
         return {};
     }
-    return found->second.text;
+    const NamedProcedure& named = found->second;
+    if (!ParametersAreOwn(procedure, named.parameters, params) || named.steps.empty())
+        return {};
+    std::vector<BoundStep> steps;
+    for (const NamedProcedure::Step& step : named.steps)
+    {
+        KYNDBParamList bound;
+        for (const std::u16string& name : step.parameters)
+        {
+            const auto at = std::find(named.parameters.begin(), named.parameters.end(), name);
+            if (at == named.parameters.end())
+            {
+                GetKynLogger().LogString(u"Refused a call of " + procedure + u" whose step takes " + name +
+                                             u", which the procedure does not have",
+                                         4);
+                return {};
+            }
+            bound.push_back(params[static_cast<size_t>(at - named.parameters.begin())]);
+        }
+        steps.emplace_back(step.text, std::move(bound));
+    }
+    return steps;
 }
 
 std::u16string KYNDBDialect::QuoteConnectionValue(const std::u16string& value)

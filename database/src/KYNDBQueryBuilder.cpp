@@ -126,7 +126,9 @@ bool KYNDBQueryBuilder::RowColumnName(std::u16string_view name, std::u16string& 
     size_t space = column.find_first_of(u" \t\n\r");
     if (space != std::u16string::npos)
         column.resize(space);
-    return !column.empty();
+    // A column without a name (the new id a procedure answers) is filed under the empty name; a name that
+    // starts with a blank is passed over.
+    return !column.empty() || name.empty();
 }
 
 void KYNDBQueryBuilder::ConvertCell(KynTypedValue& value)

@@ -502,18 +502,39 @@ int32_t KYNODBCSession::Start(const std::u16string& text, const KYNDBParamList& 
 int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList& params,
                                 KynNameValue& result, int32_t kind)
 {
+    if (kind == kProcedure && !mDialect.callProcedures && mDialect.HasNamedProcedure(text))
+        return ExecuteNamedProcedure(text, params, result);
+    int32_t n = 0;
+    const int32_t code = RunResultSets(text, params, kind, result, n);
+    if (code != kSuccess)
+        return code;
+    result.SetBool(u"ADO.Result", true);
+    result.SetInt32(u"Result.Count", n);
+    return kSuccess;
+}
+
+int32_t KYNODBCSession::RunResultSets(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                                      KynNameValue& result, int32_t& n)
+{
     OdbcHandle statement(SQL_HANDLE_STMT);
     std::vector<BoundValue> bound;
     const int32_t started = Start(text, params, kind, statement, bound, &result);
     if (started != kSuccess)
         return started;
-    int32_t n = 0;
+    const int32_t first = n;
+    const auto dropOwn = [&](int32_t errorClass)
+    {
+        for (int32_t i = first; i <= n; ++i)
+            result.RemovePrefix(ResultKey(i, u"."));
+        n = first;
+        return errorClass;
+    };
     for (;;)
     {
         bool counted = false;
         int32_t fetched = FetchResultSet(statement.Get(), result, n, counted);
         if (fetched != kSuccess)
-            return DropResultSets(result, n, fetched);
+            return dropOwn(fetched);
         if (counted)
             ++n;
         SQLRETURN more = SQLMoreResults(statement.Get());
@@ -522,10 +543,47 @@ int32_t KYNODBCSession::Execute(const std::u16string& text, const KYNDBParamList
         if (!OdbcHandle::Succeeded(more))
         {
             int32_t errorClass = ReportODBCDiagnostics(SQL_HANDLE_STMT, statement.Get());
-            GetKynLogger().LogF(4, u"DB statement failed after %d result sets", static_cast<int>(n));
-            return DropResultSets(result, n, errorClass);
+            GetKynLogger().LogF(4, u"DB statement failed after %d result sets", static_cast<int>(n - first));
+            return dropOwn(errorClass);
         }
     }
+    return kSuccess;
+}
+
+int32_t KYNODBCSession::ExecuteNamedProcedure(const std::u16string& procedure, const KYNDBParamList& params,
+                                              KynNameValue& result)
+{
+    result.SetBool(u"ADO.Result", false);
+    const std::vector<KYNDBDialect::BoundStep> steps = mDialect.NamedProcedureSteps(procedure, params);
+    if (steps.empty())
+        return kFailure;
+    KynNameValue unused;
+    int32_t none = 0;
+    int32_t code = RunResultSets(u"SAVEPOINT kyn_procedure", {}, kStatement, unused, none);
+    if (code != kSuccess)
+        return code;
+    int32_t n = 0;
+    for (const auto& [text, bound] : steps)
+    {
+        code = RunResultSets(text, bound, kStatement, result, n);
+        if (code != kSuccess)
+            break;
+    }
+    if (code != kSuccess)
+    {
+        DropResultSets(result, n, code);
+        if (code != kConnectionLost)
+        {
+            RunResultSets(u"ROLLBACK TO kyn_procedure", {}, kStatement, unused, none);
+            RunResultSets(u"RELEASE kyn_procedure", {}, kStatement, unused, none);
+        }
+        GetKynLogger().LogString(u"DB procedure failed; its earlier steps were undone: " + procedure, 4);
+        result.SetBool(u"ADO.Result", false);
+        return code;
+    }
+    code = RunResultSets(u"RELEASE kyn_procedure", {}, kStatement, unused, none);
+    if (code != kSuccess)
+        return DropResultSets(result, n, code);
     result.SetBool(u"ADO.Result", true);
     result.SetInt32(u"Result.Count", n);
     return kSuccess;

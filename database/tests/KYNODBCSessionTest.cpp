@@ -356,6 +356,94 @@ TEST_P(KYNODBCSessionTest, NamedStatementsStandInForProceduresWithTheirParameter
     EXPECT_EQ(manager.Query(all, {{u"Objects", 0}}, {}, nullptr, -1), 3);
 }
 
+// A procedure of several statements on the embedded driver: an insert answering the new id under the empty
+// column name, a failing later step undoing the earlier ones inside and outside a transaction, and the
+// call's status apart from its rows.
+TEST_P(KYNODBCSessionTest, NamedProceduresRunTheirStepsAsOneAndAnswerAStatus)
+{
+    if (GetParam() != OdbcTestDatabase::kSqlite)
+    {
+        GTEST_SKIP() << "this server runs procedures";
+    }
+    KYNDBDialect dialect = db->dialect;
+    dialect.AddNamedProcedure(u"Objects_Add", {u"id", u"name"},
+                              {{u"INSERT INTO \"Objects\" (id, name) VALUES (?, ?)", {u"id", u"name"}},
+                               {u"SELECT last_insert_rowid() AS \"\"", {}}});
+    dialect.AddNamedProcedure(u"Objects_AddBroken", {u"id"},
+                              {{u"INSERT INTO \"Objects\" (id, name) VALUES (?, 'half')", {u"id"}},
+                               {u"INSERT INTO \"NoSuchTable\" (id) VALUES (?)", {u"id"}}});
+    dialect.AddNamedProcedure(u"Objects_AddStray", {u"id"}, {{u"SELECT ?", {u"other"}}});
+    KYNDBConnectionManager manager(Settings(1), dialect);
+    ASSERT_TRUE(manager.IsReady());
+    const auto objectCount = [&]
+    {
+        TMapMappedObjects all;
+        return manager.Query(all, {{u"Objects", 0}}, {}, nullptr, -1);
+    };
+
+    TMapMappedObjects answer;
+    int32_t rows = -1;
+    EXPECT_EQ(
+        manager.Call(answer, u"Objects_Add",
+                     {KynNamedValue(u"id", int32_t(7)), KynNamedValue(u"name", std::u16string(u"seven"))}, -1,
+                     rows),
+        KYNDBSession::kSuccess);
+    ASSERT_EQ(rows, 1);
+    // The driver describes an expression's column as it likes: the id is read as either kind of number.
+    const TMapTableColumns* row = answer.begin()->second.get();
+    int32_t newID = 0;
+    int64_t wideID = 0;
+    ASSERT_NE(FindDBValue(row, u"", u""), nullptr);
+    EXPECT_TRUE(GetDBValueInt32(row, u"", u"", newID) || GetDBValueInt64(row, u"", u"", wideID));
+    EXPECT_EQ(newID + wideID, 1);
+    EXPECT_EQ(objectCount(), 1);
+
+    KynLogCapture& log = KynLogCapture::Get();
+    const struct
+    {
+        const char* label;
+        const char16_t* procedure;
+        KynNamedValue parameter;
+    } refused[] = {
+        {"a failing second step", u"Objects_AddBroken", KynNamedValue(u"id", int32_t(8))},
+        {"parameters not its own", u"Objects_Add", KynNamedValue(u"name", std::u16string(u"x"))},
+        {"a step naming a parameter the procedure lacks", u"Objects_AddStray",
+         KynNamedValue(u"id", int32_t(8))},
+        {"neither procedure nor statement", u"Objects_None", KynNamedValue(u"id", int32_t(8))},
+    };
+    for (const auto& c : refused)
+    {
+        log.Clear();
+        TMapMappedObjects none;
+        EXPECT_EQ(manager.Call(none, c.procedure, {c.parameter}, -1, rows), KYNDBSession::kFailure)
+            << c.label;
+        EXPECT_EQ(rows, 0) << c.label;
+        EXPECT_TRUE(none.empty()) << c.label;
+        EXPECT_FALSE(log.lines.empty()) << c.label;
+        EXPECT_EQ(objectCount(), 1) << c.label << ": nothing of the call is left";
+    }
+
+    // Inside a transaction the failed call takes only its own steps back; the transaction's earlier write
+    // stays until the transaction ends.
+    const int64_t transaction = manager.BeginTransaction();
+    ASSERT_NE(transaction, -1);
+    EXPECT_EQ(
+        manager.Call(answer, u"Objects_Add",
+                     {KynNamedValue(u"id", int32_t(9)), KynNamedValue(u"name", std::u16string(u"nine"))},
+                     transaction, rows),
+        KYNDBSession::kSuccess);
+    EXPECT_EQ(
+        manager.Call(answer, u"Objects_AddBroken", {KynNamedValue(u"id", int32_t(10))}, transaction, rows),
+        KYNDBSession::kFailure);
+    EXPECT_TRUE(manager.CommitTransaction(transaction));
+    EXPECT_EQ(objectCount(), 2);
+    EXPECT_EQ(manager.Call(answer, u"Objects_Add",
+                           {KynNamedValue(u"id", int32_t(11)), KynNamedValue(u"name", std::u16string(u"x"))},
+                           transaction, rows),
+              KYNDBSession::kFailure)
+        << "an ended transaction";
+}
+
 TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)
 {
     // The server's driver is told to fetch through a cursor two rows at a time, so the rows before the

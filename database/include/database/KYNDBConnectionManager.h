@@ -49,6 +49,12 @@ public:
                   const std::vector<KynNamedValue>& criteria, const char16_t* procedure,
                   int64_t transactionId) override;
     bool IsReady() override;
+    // A stored procedure with its parameters bound by name and type: answers its status (a
+    // KYNDBSession::Result; kFailure when the manager is not ready or the transaction unknown) apart from
+    // its rows, which are filed under table and counted into rows.
+    int32_t Call(TMapMappedObjects& result, const char16_t* procedure,
+                 const std::vector<KynNamedValue>& params, int64_t transactionId, int32_t& rows,
+                 const std::u16string& table = {});
 
     KYNDBSession* AcquireSession(bool wait);
     void ReleaseSession(KYNDBSession* session, bool keep);
@@ -103,6 +109,10 @@ public:
     void ForgetTransaction(int64_t id);
 
 private:
+    // Query and Call: the rows, and the first failure's result code in status.
+    int32_t Run(TMapMappedObjects& result, const KYNDBTableList& tables,
+                const std::vector<KynNamedValue>& criteria, const std::u16string& procedureName,
+                int64_t transactionId, int32_t& status);
     void OnTransactionBegun(KYNDBTransactionNotice* notice, int64_t id);
 
     bool EndTransaction(int64_t id, bool commit);

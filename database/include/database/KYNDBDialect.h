@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How statements and connection strings are written for one ODBC driver: the server's own driver (brackets,
@@ -47,6 +48,23 @@ struct KYNDBDialect
     // By procedure name (exact).
     std::map<std::u16string, NamedStatement> namedStatements;
 
+    // A procedure of several statements on a driver without procedures (an insert, then the new id): the
+    // procedure's parameters by name in call order, and each step's statement with the names its '?' marks
+    // take, in their order. The steps run in order on one connection and answer their result sets in turn.
+    struct NamedProcedure
+    {
+        struct Step
+        {
+            std::u16string text;
+            std::vector<std::u16string> parameters;
+        };
+        std::vector<std::u16string> parameters;
+        std::vector<Step> steps;
+    };
+    std::map<std::u16string, NamedProcedure> namedProcedures;
+    // One step's statement text and the parameters bound to it.
+    using BoundStep = std::pair<std::u16string, KYNDBParamList>;
+
     static KYNDBDialect SqlServer();
     // The embedded default; database is the file path.
     static KYNDBDialect Sqlite(const std::u16string& driver = u"SQLite3");
@@ -63,6 +81,13 @@ struct KYNDBDialect
     // The named statement's text for a procedure request, or empty (logged) when the procedure has none or
     // the parameters are not its own ("@name" each, in its order).
     std::u16string NamedStatementText(const std::u16string& procedure, const KYNDBParamList& params) const;
+    void AddNamedProcedure(const std::u16string& procedure, const std::vector<std::u16string>& parameters,
+                           const std::vector<NamedProcedure::Step>& steps);
+    bool HasNamedProcedure(const std::u16string& procedure) const;
+    // The steps of a named procedure with their parameters; empty (logged) when the procedure has none, the
+    // parameters are not its own ("@name" each, in its order) or a step names one the procedure lacks.
+    std::vector<BoundStep> NamedProcedureSteps(const std::u16string& procedure,
+                                               const KYNDBParamList& params) const;
     // One connection-string value in braces with '}' doubled, so that ';' or '}' in a value cannot add keys.
     static std::u16string QuoteConnectionValue(const std::u16string& value);
     // Without user or password the trusted form (server driver only: Trusted_Connection=yes).

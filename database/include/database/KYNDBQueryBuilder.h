@@ -30,7 +30,8 @@ public:
     static int32_t AddRows(const KynNameValue& answer, const std::u16string& table,
                            TMapMappedObjects& result);
     // The column name a keyed answer's "Row[r].<name>" files a value under: cut after 255 characters and at
-    // the first blank; false (the value passed over) when nothing is left.
+    // the first blank; false (the value passed over) when nothing is left of a name that had characters (an
+    // unnamed column is the empty name).
     static bool RowColumnName(std::u16string_view name, std::u16string& column);
     // A cell's value as a row keeps it: blobs and nulls become unset; other kinds stay as they are.
     static void ConvertCell(KynTypedValue& value);

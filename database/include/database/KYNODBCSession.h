@@ -82,6 +82,14 @@ private:
     // kSuccess with the rows of the first result set, else the failure's result code.
     int32_t FetchRows(void* statement, RowSet& set);
     static int32_t DropResultSets(KynNameValue& result, int32_t readCount, int32_t errorClass);
+    // Runs one statement and adds its result sets to result from number n on (n counts them); on failure the
+    // sets of the statement are dropped and n is left where they began.
+    int32_t RunResultSets(const std::u16string& text, const KYNDBParamList& params, int32_t kind,
+                          KynNameValue& result, int32_t& n);
+    // The steps of a named procedure inside a savepoint, so that a failing step takes the earlier steps'
+    // writes with it whether or not a transaction is open.
+    int32_t ExecuteNamedProcedure(const std::u16string& procedure, const KYNDBParamList& params,
+                                  KynNameValue& result);
     bool EndTransaction(int16_t completion);
 
     KYNDBDialect mDialect;
