@@ -124,8 +124,22 @@ std::vector<KYNDBDialect::BoundStep> KYNDBDialect::NamedProcedureSteps(const std
         return {};
     }
     const NamedProcedure& named = found->second;
-    if (!ParametersAreOwn(procedure, named.parameters, params) || named.steps.empty())
-        return {};
+    // Bound by name into each step, so the caller's order does not matter; a parameter left out (an edit's
+    // id, an icon it has none of) is null, one that is not the procedure's own or comes twice is refused.
+    std::vector<const KYNDBParam*> given(named.parameters.size(), nullptr);
+    for (const KYNDBParam& param : params)
+    {
+        size_t at = 0;
+        while (at < named.parameters.size() && param.name != u"@" + named.parameters[at])
+            ++at;
+        if (at == named.parameters.size() || given[at] != nullptr)
+        {
+            GetKynLogger().LogString(u"Refused a call of " + procedure + u" whose parameters are not its own",
+                                     4);
+            return {};
+        }
+        given[at] = &param;
+    }
     std::vector<BoundStep> steps;
     for (const NamedProcedure::Step& step : named.steps)
     {
@@ -140,7 +154,8 @@ std::vector<KYNDBDialect::BoundStep> KYNDBDialect::NamedProcedureSteps(const std
                                          4);
                 return {};
             }
-            bound.push_back(params[static_cast<size_t>(at - named.parameters.begin())]);
+            const KYNDBParam* param = given[static_cast<size_t>(at - named.parameters.begin())];
+            bound.push_back(param != nullptr ? *param : KYNDBParam{u"@" + name, KYNDBParam::VT_NULL, {}});
         }
         steps.emplace_back(step.text, std::move(bound));
     }

@@ -492,8 +492,9 @@ int32_t KYNODBCSession::Start(const std::u16string& text, const KYNDBParamList& 
     if (!BindParameters(statement.Get(), params, bound))
         return kFailure;
     int16_t code = SQLExecDirectW(statement.Get(), OdbcHandle::Wide(statementText), SQL_NTS);
-    bool ran =
-        code == SQL_NEED_DATA ? SendDataAtExecution(statement.Get(), code) : OdbcHandle::Succeeded(code);
+    // A searched update or delete that matched no row answers "no data": it ran, and changed nothing.
+    bool ran = code == SQL_NEED_DATA ? SendDataAtExecution(statement.Get(), code)
+                                     : code == SQL_NO_DATA || OdbcHandle::Succeeded(code);
     if (!ran)
         return ReportODBCDiagnostics(SQL_HANDLE_STMT, statement.Get());
     return kSuccess;

@@ -406,7 +406,7 @@ TEST_P(KYNODBCSessionTest, NamedProceduresRunTheirStepsAsOneAndAnswerAStatus)
         KynNamedValue parameter;
     } refused[] = {
         {"a failing second step", u"Objects_AddBroken", KynNamedValue(u"id", int32_t(8))},
-        {"parameters not its own", u"Objects_Add", KynNamedValue(u"name", std::u16string(u"x"))},
+        {"parameters not its own", u"Objects_Add", KynNamedValue(u"first", std::u16string(u"x"))},
         {"a step naming a parameter the procedure lacks", u"Objects_AddStray",
          KynNamedValue(u"id", int32_t(8))},
         {"neither procedure nor statement", u"Objects_None", KynNamedValue(u"id", int32_t(8))},
@@ -442,6 +442,20 @@ TEST_P(KYNODBCSessionTest, NamedProceduresRunTheirStepsAsOneAndAnswerAStatus)
                            transaction, rows),
               KYNDBSession::kFailure)
         << "an ended transaction";
+
+    // Parameters are bound by name in any order, one left out is null, and one given twice is refused.
+    EXPECT_EQ(
+        manager.Call(answer, u"Objects_Add", {KynNamedValue(u"name", std::u16string(u"no id"))}, -1, rows),
+        KYNDBSession::kSuccess);
+    EXPECT_EQ(manager.Call(answer, u"Objects_Add",
+                           {KynNamedValue(u"name", std::u16string(u"x")), KynNamedValue(u"id", int32_t(12))},
+                           -1, rows),
+              KYNDBSession::kSuccess);
+    EXPECT_EQ(objectCount(), 4);
+    EXPECT_EQ(manager.Call(answer, u"Objects_Add",
+                           {KynNamedValue(u"id", int32_t(13)), KynNamedValue(u"id", int32_t(14))}, -1, rows),
+              KYNDBSession::kFailure);
+    EXPECT_EQ(objectCount(), 4);
 }
 
 TEST_P(KYNODBCSessionTest, AFetchFailingPartWayAnswersTheFailureAndNoRows)

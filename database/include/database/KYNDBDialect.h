@@ -84,8 +84,9 @@ struct KYNDBDialect
     void AddNamedProcedure(const std::u16string& procedure, const std::vector<std::u16string>& parameters,
                            const std::vector<NamedProcedure::Step>& steps);
     bool HasNamedProcedure(const std::u16string& procedure) const;
-    // The steps of a named procedure with their parameters; empty (logged) when the procedure has none, the
-    // parameters are not its own ("@name" each, in its order) or a step names one the procedure lacks.
+    // The steps of a named procedure with their parameters bound by name, a parameter left out bound as
+    // null; empty (logged) when the procedure has none, the parameters are not its own ("@name" each, at most
+    // once) or a step names one the procedure lacks.
     std::vector<BoundStep> NamedProcedureSteps(const std::u16string& procedure,
                                                const KYNDBParamList& params) const;
     // One connection-string value in braces with '}' doubled, so that ';' or '}' in a value cannot add keys.
