@@ -6,6 +6,7 @@
 #include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
 #include "kyngame/components/building/KYNModelBuilderComponent.h"
+#include "kyngame/components/building/KYNModularBuildComponent.h"
 #include "kyngame/components/building/KYNModuleAssemblyComponent.h"
 #include "kyngame/components/building/KYNModuleComponent.h"
 #include "kyngame/components/building/KYNPropertyComponent.h"
@@ -45,4 +46,5 @@ void BuildingComponentCreators::Register(ObjectComponentRegistry& registry, KYNI
     RegisterType<KYNQuickBuildComponent>(registry, table);
     RegisterType<KYNChoiceBuildComponent>(registry, table);
     RegisterType<KYNChangelingBuildComponent>(registry, table);
+    RegisterType<KYNModularBuildComponent>(registry, table);
 }

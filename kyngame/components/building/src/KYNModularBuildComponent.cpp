@@ -1,8 +1,126 @@
 #include "kyngame/components/building/KYNModularBuildComponent.h"
 
-#include "kyngame/components/shared/ComponentMessages.h"
+#include "ModelComponentMessages.h"
 
+#include "database/KYNDBRowAccessors.h"
+#include "kyngame/components/shared/ComponentMessages.h"
+#include "kynutil/KynLogger.h"
+#include "kynutil/KynNameValue.h"
+
+#include "gamemessages/GetEquippedItems.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetRotation.h"
 #include "gamemessages/SetVisible.h"
+#include "gamemessages/UnEquipInventory.h"
+
+namespace
+{
+constexpr const char16_t* kStationTable = u"ModularBuildComponent";
+constexpr const char16_t* kModuleLocation = u"Extra_1";
+constexpr const char16_t* kCinematicKey = u"modular_build_cinematic";
+constexpr const char16_t* kCinematicLeadInKey = u"modular_build_cinematic_lead_in";
+} // namespace
+
+KYNModularBuildComponentCommon::KYNModularBuildComponentCommon(int32_t componentID, KYNInterfaceTable* table)
+    : KYNComponent(componentID), mTable(table)
+{
+}
+
+KYNInterfaceTable& KYNModularBuildComponentCommon::Table() const
+{
+    return ComponentTable(mTable, GetOwner());
+}
+
+void KYNModularBuildComponentCommon::Startup(KYNGameObject* owner)
+{
+    KYNComponent::Startup(owner);
+    LoadDataFromTemplate(false);
+}
+
+NiPoint3 KYNModularBuildComponentCommon::OwnerPosition() const
+{
+    GetPosition position;
+    ModelComponentMessages::ToOwner(GetOwner(), position);
+    return position.pos;
+}
+
+NiQuaternion KYNModularBuildComponentCommon::OwnerRotation() const
+{
+    GetRotation rotation;
+    if (!ModelComponentMessages::ToOwner(GetOwner(), rotation))
+    {
+        return NiQuaternion::IDENTITY;
+    }
+    return NiQuaternion(rotation.w, rotation.x, rotation.y, rotation.z);
+}
+
+bool KYNModularBuildComponentCommon::LoadDataFromTemplate(bool reload)
+{
+    KYNMsg5001 query;
+    query.tableName = kStationTable;
+    query.key = GetComponentID();
+    query.reload = reload;
+    Table().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE);
+    std::string text;
+    if (query.row == nullptr)
+    {
+        GetKynLogger().LogF(4, u"Object ZIM %d couldn't find (Modular Build) %s %d in database\n",
+                            ModelComponentMessages::OwnerTemplate(GetOwner()), kStationTable,
+                            GetComponentID());
+    }
+    else
+    {
+        GetDBValueInt32(query.row, kStationTable, u"buildType", mBuildType);
+        GetDBValueString(query.row, kStationTable, u"xml", text);
+        GetDBValueInt32(query.row, kStationTable, u"createdZIM", mCreatedModelTemplate);
+    }
+    mBuildType = ModularBuild::NormalizeBuildType(mBuildType);
+    mLayout = ModularBuild::ParseLayout(text);
+    const NiPoint3 position = OwnerPosition();
+    const NiQuaternion rotation = OwnerRotation();
+    // The border's points are in the station's frame; its centroid is wanted where the station stands.
+    mBorderCentroid = mLayout.border.GetPoints().empty()
+                          ? position
+                          : position + rotation.Rotate(mLayout.border.Centroid(NiPoint3::ZERO));
+    return true;
+}
+
+void KYNModularBuildComponentCommon::UnequipModule(KYNOBJID playerID)
+{
+    GetEquippedItems equipped;
+    ModelComponentMessages::ToObject(Table(), playerID, equipped);
+    const auto worn = equipped.equippedList.find(kModuleLocation);
+    if (worn == equipped.equippedList.end())
+    {
+        return;
+    }
+    UnEquipInventory unequip;
+    unequip.itemtounequip = worn->second.id;
+    ModelComponentMessages::ToObject(Table(), playerID, unequip);
+}
+
+KYNModularBuildComponent::KYNModularBuildComponent(int32_t componentID, KYNInterfaceTable* table)
+    : KYNModularBuildComponentCommon(componentID, table)
+{
+}
+
+bool KYNModularBuildComponent::LoadConfigData(const KynNameValue& configData)
+{
+    if (configData.HasKey(kCinematicKey))
+    {
+        mCinematic = configData.GetWString(kCinematicKey);
+    }
+    if (configData.HasKey(kCinematicLeadInKey))
+    {
+        mCinematicLeadIn = configData.GetFloat(kCinematicLeadInKey);
+    }
+    return KYNModularBuildComponentCommon::LoadConfigData(configData);
+}
+
+std::vector<ModulePlacement> KYNModularBuildComponent::ComputeModulePlacements() const
+{
+    return ModularBuild::ComputeModulePlacements(&Table(), OwnerPosition(), OwnerRotation(), GetLayout());
+}
 
 void KYNModularBuildComponent::MakeVisible(KYNInterfaceTable* table, KYNOBJID objectID, bool visible)
 {

@@ -8,6 +8,7 @@
 #include "kyngame/components/building/KYNChoiceBuildComponent.h"
 #include "kyngame/components/building/KYNCustomBuildAssemblyComponent.h"
 #include "kyngame/components/building/KYNModelBuilderComponent.h"
+#include "kyngame/components/building/KYNModularBuildComponent.h"
 #include "kyngame/components/building/KYNModuleAssemblyComponent.h"
 #include "kyngame/components/building/KYNModuleComponent.h"
 #include "kyngame/components/building/KYNPropertyComponent.h"
@@ -79,6 +80,7 @@ TEST_F(BuildingComponentCreatorsTest, EachModelTypeMakesItsComponentWithTheRowsI
         int32_t type;
         std::function<bool(KYNComponent*)> is;
     } cases[] = {
+        {12, [](KYNComponent* c) { return dynamic_cast<KYNModularBuildComponent*>(c) != nullptr; }},
         {24, [](KYNComponent* c) { return dynamic_cast<KYNBlueprintComponent*>(c) != nullptr; }},
         {28, [](KYNComponent* c) { return dynamic_cast<KYNModuleComponent*>(c) != nullptr; }},
         {38, [](KYNComponent* c) { return dynamic_cast<KYNModelBuilderComponent*>(c) != nullptr; }},

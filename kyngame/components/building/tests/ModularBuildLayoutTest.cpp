@@ -1,3 +1,5 @@
+#include "PointNear.h"
+
 #include "kyngame/components/building/ModularBuildLayout.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +8,6 @@
 
 namespace
 {
-void ExpectNear(const NiPoint3& expected, const NiPoint3& actual, const char* what)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
-    EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
-    EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
-}
-
 // A square station of side 4 in the ground plane, wound so that each edge's offset points away from its
 // middle.
 const char* const kStation = R"(<station>

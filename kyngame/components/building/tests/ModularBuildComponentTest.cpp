@@ -1,0 +1,145 @@
+// A modular build station's data: its row, its layout in the world and the module the player wears.
+#include "ModelWorld.h"
+#include "PointNear.h"
+
+#include "kyngame/components/building/KYNModularBuildComponent.h"
+
+#include "gamemessages/GetEquippedItems.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/UnEquipInventory.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr KYNOBJID kStation = 810;
+constexpr ZIM kStationTemplate = 920;
+const NiPoint3 kStationPosition(10.0f, 0.0f, 0.0f);
+
+class ModularBuildComponentTest : public ModelWorld
+{
+protected:
+    // A station object standing at kStationPosition (its own components answer GetPosition) with the build
+    // component of the row.
+    KYNModularBuildComponent& Station(int32_t componentID, const KynNameValue& config = KynNameValue())
+    {
+        auto object = Make(kStation, 0, kStationTemplate);
+        TestComponent& place = AddComponent(*object, "place");
+        static const GetPosition position;
+        place.Listen(position);
+        place.onHandle = [](TestComponent&, GameMessageBase& message)
+        {
+            static_cast<GetPosition&>(message).pos = kStationPosition;
+            return true;
+        };
+        auto owned = std::make_unique<KYNModularBuildComponent>(componentID, &table);
+        KYNModularBuildComponent& station = *owned;
+        station.LoadConfigData(config);
+        object->AddComponent(std::move(owned));
+        object->StartComponent(&station);
+        Enter(std::move(object));
+        return station;
+    }
+};
+
+} // namespace
+
+TEST_F(ModularBuildComponentTest, TheRowGivesTheBuildTypeTheModelAndTheSlots)
+{
+    const struct
+    {
+        int32_t componentID;
+        int32_t buildType;
+        ZIM created;
+        size_t slots;
+        bool logged;
+    } cases[] = {
+        {60, 3, 7000, 3, false}, // build type 0 read as 3
+        {61, 3, 6416, 0, false}, // build type 8 read as 3; no layout, no slots
+        {99, 3, 6416, 0, true},  // no row at all
+    };
+    for (const auto& c : cases)
+    {
+        KynLogCapture::Get().Clear();
+        const KYNModularBuildComponent& station = Station(c.componentID);
+        EXPECT_EQ(c.buildType, station.GetBuildType()) << c.componentID;
+        EXPECT_EQ(c.created, station.GetCreatedModelTemplate()) << c.componentID;
+        EXPECT_EQ(c.slots, station.GetLayout().slots.size()) << c.componentID;
+        EXPECT_EQ(c.logged,
+                  Logged(u"Object ZIM 920 couldn't find (Modular Build) ModularBuildComponent 99 in "
+                         u"database\n",
+                         4))
+            << c.componentID;
+        DeleteAllObjects();
+    }
+}
+
+// The station at (10, 0, 0) anchors its model 2 ahead; slot 1 (module 100, placed 4, 5, 0 and turned half
+// about y) hangs on slot 0 and slot 2 (module 300, no placement) on slot 1.
+TEST_F(ModularBuildComponentTest, SlotsLieWhereTheirExamplePartsHangFromTheStation)
+{
+    const KYNModularBuildComponent& station = Station(60);
+    ExpectNear(kStationPosition, station.GetBorderCentroid(), "the square border's middle");
+    const std::vector<ModulePlacement> placements = station.ComputeModulePlacements();
+    ASSERT_EQ(3u, placements.size());
+    const NiPoint3 anchor(10.0f, 0.0f, 2.0f);
+    ExpectNear(anchor, placements[0].position, "slot 0");
+    ExpectNear(anchor + NiPoint3(4.0f, 5.0f, 0.0f), placements[1].position, "slot 1");
+    ExpectNear(anchor + NiPoint3(4.0f, 5.0f, 0.0f), placements[2].position, "slot 2");
+    EXPECT_EQ(100, placements[1].examplePartTemplate);
+    EXPECT_EQ(NiQuaternion(0.0f, 0.0f, 1.0f, 0.0f), placements[1].rotation);
+    EXPECT_EQ(NiQuaternion::IDENTITY, placements[2].rotation);
+}
+
+TEST_F(ModularBuildComponentTest, ReadsTheCinematicOnlyWhenConfigured)
+{
+    KynNameValue config;
+    config.SetWString(u"modular_build_cinematic", u"RocketLaunch");
+    config.SetFloat(u"modular_build_cinematic_lead_in", 1.5f);
+    const KYNModularBuildComponent& configured = Station(61, config);
+    EXPECT_EQ(u"RocketLaunch", configured.GetCinematic());
+    EXPECT_FLOAT_EQ(1.5f, configured.GetCinematicLeadIn());
+    DeleteAllObjects();
+    const KYNModularBuildComponent& plain = Station(61);
+    EXPECT_TRUE(plain.GetCinematic().empty());
+    EXPECT_FLOAT_EQ(0.0f, plain.GetCinematicLeadIn());
+}
+
+// Only a module worn in "Extra_1" is taken off, by its own item id.
+TEST_F(ModularBuildComponentTest, UnequipsOnlyTheWornModule)
+{
+    const struct
+    {
+        const char16_t* location;
+        bool unequipped;
+    } cases[] = {{u"Extra_1", true}, {u"hair", false}};
+    for (const auto& c : cases)
+    {
+        KYNModularBuildComponent& station = Station(60);
+        auto player = Make(kPlayer);
+        TestComponent& inventory = AddComponent(*player, "inventory");
+        static const GetEquippedItems equipped;
+        static const UnEquipInventory unequip;
+        inventory.Listen(equipped);
+        inventory.Listen(unequip);
+        std::vector<KYNOBJID> takenOff;
+        inventory.onHandle = [&](TestComponent&, GameMessageBase& message)
+        {
+            if (message.messageID == GetEquippedItems::kID)
+            {
+                InventoryItem item;
+                item.id = 4711;
+                static_cast<GetEquippedItems&>(message).equippedList[c.location] = item;
+            }
+            else
+            {
+                takenOff.push_back(static_cast<UnEquipInventory&>(message).itemtounequip);
+            }
+            return true;
+        };
+        Enter(std::move(player));
+        station.UnequipModule(kPlayer);
+        EXPECT_EQ(c.unequipped ? std::vector<KYNOBJID>{4711} : std::vector<KYNOBJID>{}, takenOff);
+        DeleteAllObjects();
+    }
+}
