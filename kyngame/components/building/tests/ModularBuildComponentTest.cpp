@@ -143,3 +143,24 @@ TEST_F(ModularBuildComponentTest, UnequipsOnlyTheWornModule)
         DeleteAllObjects();
     }
 }
+
+// The shipped sample station: the three sample rocket modules in three slots, building the sample rocket.
+TEST_F(ModularBuildComponentTest, TheSampleGameDataHasAThreeSlotStation)
+{
+    settings.SetWString(u"DBFILE", KYN_SAMPLE_GAME_DATA);
+    KYNDataCacheService::Environment environment;
+    environment.table = &table;
+    environment.exitProcess = [](int) { ADD_FAILURE() << "the sample game data did not load"; };
+    GetKYNDataCacheService().CreateDataCache(environment);
+    const KYNModularBuildComponent& station = Station(7020);
+    EXPECT_EQ(1, station.GetBuildType());
+    EXPECT_EQ(7010, station.GetCreatedModelTemplate());
+    ASSERT_EQ(3u, station.GetLayout().slots.size());
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_EQ(slot + 1, station.GetLayout().slots[static_cast<size_t>(slot)].partCode);
+        EXPECT_EQ(7001 + slot, station.GetLayout().slots[static_cast<size_t>(slot)].examplePartTemplate);
+    }
+    EXPECT_EQ(2u, station.GetLayout().topology.size());
+    EXPECT_EQ(4u, station.GetLayout().border.GetPoints().size());
+}
