@@ -6,13 +6,32 @@
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "platform/engine/NiGeometry.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiTexturingProperty.h"
 
+#include "gamemessages/GetNode.h"
+
+#include <map>
 #include <memory>
 
 namespace
 {
 constexpr const char16_t* kMarkerTexture = u"textures/fx/Large_ground_selected.dds";
+constexpr int32_t kVehicleTextures = 2;
+constexpr const char* kVehicleOutline = "mesh\\veh\\CarVolumes.dds";
+constexpr const char* kVehicleHighlight = "mesh\\veh\\CarVolumesBlue.dds";
+
+// The slot that waits for each texture request: a completion finds its slot here only while the slot
+// lives and the request is still its newest.
+std::map<int32_t, PlacementHelper*>& PendingTextures()
+{
+    static std::map<int32_t, PlacementHelper*> pending;
+    return pending;
+}
 } // namespace
 
 PlacementHelper::PlacementHelper(KYNInterfaceTable* table, ProceduralServices* services)
@@ -24,6 +43,7 @@ PlacementHelper::PlacementHelper(PlacementHelper&& other) noexcept : PlacementHe
 {
     other.mInitial.id = 0;
     other.mEquip.id = 0;
+    TakeTextureRequest(other);
 }
 
 PlacementHelper& PlacementHelper::operator=(PlacementHelper&& other) noexcept
@@ -34,6 +54,7 @@ PlacementHelper& PlacementHelper::operator=(PlacementHelper&& other) noexcept
         *this = static_cast<const PlacementHelper&>(other);
         other.mInitial.id = 0;
         other.mEquip.id = 0;
+        TakeTextureRequest(other);
     }
     return *this;
 }
@@ -41,6 +62,113 @@ PlacementHelper& PlacementHelper::operator=(PlacementHelper&& other) noexcept
 PlacementHelper::~PlacementHelper()
 {
     CleanupGhosts();
+    ForgetTextureRequest(true);
+}
+
+void PlacementHelper::ForgetTextureRequest(bool cancel)
+{
+    if (mTextureRequest.id == -1)
+    {
+        return;
+    }
+    const auto found = PendingTextures().find(mTextureRequest.id);
+    if (found != PendingTextures().end() && found->second == this)
+    {
+        PendingTextures().erase(found);
+    }
+    if (cancel)
+    {
+        ResMgrCancelRequestMsg request;
+        request.requestID = mTextureRequest.id;
+        TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    }
+    mTextureRequest.id = -1;
+}
+
+void PlacementHelper::TakeTextureRequest(PlacementHelper& other)
+{
+    ForgetTextureRequest(true);
+    mTextureRequest.id = other.mTextureRequest.id;
+    other.mTextureRequest.id = -1;
+    if (mTextureRequest.id != -1)
+    {
+        PendingTextures()[mTextureRequest.id] = this;
+    }
+}
+
+void PlacementHelper::RequestTexture(bool highlight)
+{
+    ForgetTextureRequest(false);
+    ResMgrRequestResourceMsg request;
+    request.fileName = highlight ? mHighlightTexture : mOutlineTexture;
+    request.completion = &PlacementHelper::OnTextureDone;
+    TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    mTextureRequest.id = request.requestID;
+    if (mTextureRequest.id != -1)
+    {
+        PendingTextures()[mTextureRequest.id] = this;
+    }
+}
+
+void PlacementHelper::OnTextureDone(ResMgrRequestResourceMsg* request)
+{
+    if (request == nullptr)
+    {
+        return;
+    }
+    const auto found = PendingTextures().find(request->requestID);
+    if (found != PendingTextures().end())
+    {
+        found->second->TextureDone(*request);
+    }
+}
+
+void PlacementHelper::TextureDone(const ResMgrRequestResourceMsg& request)
+{
+    if (request.texture == nullptr || request.requestID != mTextureRequest.id)
+    {
+        return;
+    }
+    ForgetTextureRequest(false);
+    GameMsgWrapper<GetNode> node(mInitial.id);
+    SendToGameObjects(mTable, node);
+    if (node.msg.rnode != nullptr)
+    {
+        ApplyTexture(node.msg.rnode, request.texture);
+    }
+}
+
+void PlacementHelper::ApplyTexture(NiAVObject* object, NiTexture* texture)
+{
+    auto* node = NiDynamicCast<NiNode>(object);
+    if (node == nullptr)
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < node->GetChildCount(); ++i)
+    {
+        NiAVObject* child = node->GetAt(i);
+        if (child == nullptr || child->GetName() == "shadow")
+        {
+            continue;
+        }
+        if (NiDynamicCast<NiGeometry>(child) != nullptr)
+        {
+            auto* texturing = static_cast<NiTexturingProperty*>(child->GetProperty(NiProperty::TEXTURING));
+            if (texturing != nullptr)
+            {
+                texturing->SetMap(
+                    NiTexturingProperty::BASE_INDEX,
+                    std::make_unique<NiTexturingProperty::Map>(texture, 0, NiTexturingProperty::WRAP_S_WRAP_T,
+                                                               NiTexturingProperty::FILTER_BILERP));
+                child->UpdateProperties();
+            }
+        }
+        else if (NiDynamicCast<NiNode>(child) != nullptr && !child->GetAppCulled())
+        {
+            ApplyTexture(child, texture);
+        }
+    }
 }
 
 void PlacementHelper::Load(const ModularBuildSlotData& data, KYNOBJID ownerID)
@@ -51,6 +179,14 @@ void PlacementHelper::Load(const ModularBuildSlotData& data, KYNOBJID ownerID)
     mExamplePartTemplate = data.examplePartTemplate;
     mOwnerID = ownerID;
     mPlacedModule = 0;
+    if (data.initialGhostTexture == kVehicleTextures)
+    {
+        mOutlineTexture = kVehicleOutline;
+    }
+    if (data.equipGhostTexture == kVehicleTextures)
+    {
+        mHighlightTexture = kVehicleHighlight;
+    }
     if (mMarker == nullptr && mServices != nullptr)
     {
         mMarker = new SpinningDropEffect(mServices, kMarkerTexture);

@@ -6,7 +6,17 @@
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "platform/engine/NiNode.h"
+#include "platform/engine/NiPixelData.h"
+#include "platform/engine/NiSourceTexture.h"
+#include "platform/engine/NiTexturingProperty.h"
+#include "platform/engine/NiTriShape.h"
+#include "platform/engine/NiTriShapeData.h"
+
+#include "gamemessages/GetNode.h"
 
 #include "gamemessages/SetVisible.h"
 
@@ -52,6 +62,20 @@ protected:
             {
                 loads.push_back(static_cast<ResMgrLoadObjectMsg&>(message));
             }
+            else if (message.msgID == ResMgrRequestResourceMsg::kID)
+            {
+                // The markers ask for their own textures; the outlines are the slot's.
+                auto& request = static_cast<ResMgrRequestResourceMsg&>(message);
+                request.requestID = ++lastRequest;
+                if (request.fileName.rfind("mesh", 0) == 0)
+                {
+                    textureRequests.push_back(request);
+                }
+            }
+            else if (message.msgID == ResMgrCancelRequestMsg::kID)
+            {
+                cancelled.push_back(static_cast<ResMgrCancelRequestMsg&>(message).requestID);
+            }
         };
     }
     void TearDown() override
@@ -72,7 +96,19 @@ protected:
         return slot;
     }
 
+    // Completes a texture request with a texture of its own.
+    NiTexture* Complete(size_t request)
+    {
+        ResMgrRequestResourceMsg done = textureRequests.at(request);
+        done.texture = NiSourceTexture::Create(new NiPixelData(1, 1));
+        done.completion(&done);
+        return done.texture;
+    }
+
     RenderPipeProceduralServices services{&table, kStation};
+    int32_t lastRequest = 0;
+    std::vector<ResMgrRequestResourceMsg> textureRequests;
+    std::vector<int32_t> cancelled;
     KYNOBJID lastID = 5000;
     std::vector<std::pair<KYNOBJID, bool>> shown;
     std::vector<KYNOBJID> deleted;
@@ -201,4 +237,121 @@ TEST_F(PlacementHelperTest, AMovedSlotKeepsItsGhosts)
     EXPECT_EQ(5001, slots.front().GetInitialGhost());
     slots.clear();
     EXPECT_EQ((std::vector<KYNOBJID>{5001, 5002}), deleted);
+}
+
+namespace
+{
+NiTriShape* Triangle(const char* name, bool textured)
+{
+    const NiPoint3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const unsigned short list[3] = {0, 1, 2};
+    NiTriShape* shape = new NiTriShape(new NiTriShapeData(3, corners, nullptr, nullptr, nullptr, 0, 1, list));
+    shape->SetName(name);
+    if (textured)
+    {
+        shape->AttachProperty(new NiTexturingProperty());
+    }
+    return shape;
+}
+
+NiTexture* BaseOf(const NiAVObject* object)
+{
+    const auto* texturing = static_cast<NiTexturingProperty*>(object->GetProperty(NiProperty::TEXTURING));
+    return texturing != nullptr ? texturing->GetBaseTexture() : nullptr;
+}
+} // namespace
+
+// The textured geometry gets the base map; "shadow", untextured geometry and what hangs under a hidden
+// node keep theirs; a visible node is entered.
+TEST_F(PlacementHelperTest, TheOutlineDressesTheGeometryUnderVisibleNodes)
+{
+    NiNodePtr root = new NiNode();
+    NiTriShape* body = Triangle("body", true);
+    NiTriShape* shadow = Triangle("shadow", true);
+    NiTriShape* bare = Triangle("bare", false);
+    NiNode* hidden = new NiNode();
+    hidden->SetAppCulled(true);
+    NiTriShape* underHidden = Triangle("wing", true);
+    hidden->AttachChild(underHidden);
+    NiNode* shownNode = new NiNode();
+    NiTriShape* underShown = Triangle("fin", true);
+    shownNode->AttachChild(underShown);
+    for (NiAVObject* child : std::initializer_list<NiAVObject*>{body, shadow, bare, hidden, shownNode})
+    {
+        root->AttachChild(child);
+    }
+    NiPointer<NiTexture> texture = NiSourceTexture::Create(new NiPixelData(1, 1));
+    PlacementHelper::ApplyTexture(root, texture);
+    EXPECT_EQ(texture, BaseOf(body));
+    EXPECT_EQ(texture, BaseOf(underShown));
+    EXPECT_EQ(nullptr, BaseOf(shadow));
+    EXPECT_EQ(nullptr, BaseOf(underHidden));
+    EXPECT_EQ(nullptr, BaseOf(bare));
+    const auto* map = static_cast<NiTexturingProperty*>(body->GetProperty(NiProperty::TEXTURING))
+                          ->GetMap(NiTexturingProperty::BASE_INDEX);
+    EXPECT_EQ(0u, map->GetTextureIndex());
+    EXPECT_EQ(NiTexturingProperty::WRAP_S_WRAP_T, map->GetClampMode());
+    EXPECT_EQ(NiTexturingProperty::FILTER_BILERP, map->GetFilterMode());
+}
+
+// Only the newest request dresses the ghost; a slot that goes with a request on its way cancels it.
+TEST_F(PlacementHelperTest, AStaleTextureIsDroppedAndAPendingOneCancelled)
+{
+    NiNodePtr model = new NiNode();
+    NiTriShape* body = Triangle("body", true);
+    model->AttachChild(body);
+    {
+        PlacementHelper slot = Slot();
+        slot.InitGhosts(NiPoint3::ZERO, NiQuaternion::IDENTITY);
+        auto ghost = Make(slot.GetInitialGhost());
+        TestComponent& render = AddComponent(*ghost, "render");
+        static const GetNode node;
+        render.Listen(node);
+        render.onHandle = [model](TestComponent&, GameMessageBase& message)
+        {
+            static_cast<GetNode&>(message).rnode = model;
+            return true;
+        };
+        Enter(std::move(ghost));
+        slot.RequestTexture(false);
+        slot.RequestTexture(true);
+        ASSERT_EQ(2u, textureRequests.size());
+        EXPECT_EQ("mesh\\miscellaneous\\Outline.dds", textureRequests[0].fileName);
+        EXPECT_EQ("mesh\\miscellaneous\\Blue_Outline.dds", textureRequests[1].fileName);
+        Complete(0);
+        EXPECT_EQ(nullptr, BaseOf(body)) << "the older request is stale";
+        EXPECT_EQ(textureRequests[1].requestID, slot.GetTextureRequest());
+        NiTexture* newest = Complete(1);
+        EXPECT_EQ(newest, BaseOf(body));
+        EXPECT_EQ(-1, slot.GetTextureRequest());
+        slot.RequestTexture(false);
+        EXPECT_TRUE(cancelled.empty());
+    }
+    EXPECT_EQ((std::vector<int32_t>{textureRequests[2].requestID}), cancelled);
+    Complete(2); // the slot is gone: nothing to dress, nothing to crash
+}
+
+TEST_F(PlacementHelperTest, TextureName2PicksTheVehicleOutlines)
+{
+    const struct
+    {
+        int32_t initial;
+        int32_t equip;
+        const char* outline;
+        const char* highlight;
+    } cases[] = {
+        {0, 0, "mesh\\miscellaneous\\Outline.dds", "mesh\\miscellaneous\\Blue_Outline.dds"},
+        {2, 1, "mesh\\veh\\CarVolumes.dds", "mesh\\miscellaneous\\Blue_Outline.dds"},
+        {1, 2, "mesh\\miscellaneous\\Outline.dds", "mesh\\veh\\CarVolumesBlue.dds"},
+    };
+    for (const auto& c : cases)
+    {
+        PlacementHelper slot(&table, nullptr);
+        ModularBuildSlotData data;
+        data.initialGhostTexture = c.initial;
+        data.equipGhostTexture = c.equip;
+        slot.Load(data, kStation);
+        EXPECT_EQ(c.outline, slot.GetOutlineTexture()) << c.initial << " " << c.equip;
+        EXPECT_EQ(c.highlight, slot.GetHighlightTexture()) << c.initial << " " << c.equip;
+    }
 }

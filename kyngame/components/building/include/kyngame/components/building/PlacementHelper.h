@@ -9,9 +9,13 @@
 #include "platform/engine/NiQuaternion.h"
 
 #include <cstdint>
+#include <string>
 
 class KYNInterfaceTable;
+class NiAVObject;
+class NiTexture;
 class ProceduralServices;
+class ResMgrRequestResourceMsg;
 
 // One module slot of a modular build station: its two placeholder objects (the ghosts), its spinning ground
 // marker and the state the build drives with numbered events. Copies share the marker.
@@ -55,7 +59,7 @@ public:
     // moves its slots).
     PlacementHelper(PlacementHelper&& other) noexcept;
     PlacementHelper& operator=(PlacementHelper&& other) noexcept;
-    // Deletes the ghosts that were made.
+    // Deletes the ghosts that were made and cancels a texture still on its way.
     ~PlacementHelper();
 
     // Takes the slot's layout and the station that spawns its ghosts; empties the slot and makes the marker
@@ -75,6 +79,16 @@ public:
     void CleanupGhosts();
     // Runs the marker one frame under the initial ghost while it is shown.
     void RunMarker(float frameTime);
+
+    // Asks for the outline (or highlighted outline) texture of the initial ghost; only the newest request
+    // dresses the ghost.
+    void RequestTexture(bool highlight);
+    // Dresses the geometry under the node that has a texturing property with the texture as its base map,
+    // skipping "shadow" and not entering hidden nodes.
+    static void ApplyTexture(NiAVObject* node, NiTexture* texture);
+    int32_t GetTextureRequest() const { return mTextureRequest.id; }
+    const std::string& GetOutlineTexture() const { return mOutlineTexture; }
+    const std::string& GetHighlightTexture() const { return mHighlightTexture; }
 
     int32_t GetState() const { return mState; }
     bool HasPartCode(int32_t partCode) const { return partCode == mPartCode; }
@@ -101,6 +115,20 @@ private:
         ZIM templateID = -1;
     };
 
+    // The pending texture request: a copy of a slot has none of its own, a slot assigned from another keeps
+    // its own.
+    struct TextureTicket
+    {
+        int32_t id = -1;
+        TextureTicket() = default;
+        TextureTicket(const TextureTicket&) {}
+        TextureTicket& operator=(const TextureTicket&) { return *this; }
+    };
+
+    static void OnTextureDone(ResMgrRequestResourceMsg* request);
+    void TextureDone(const ResMgrRequestResourceMsg& request);
+    void ForgetTextureRequest(bool cancel);
+    void TakeTextureRequest(PlacementHelper& other);
     KYNOBJID NewObjectID() const;
     void MakeGhost(Ghost& ghost, KYNOBJID id, ZIM templateID, const NiPoint3& position,
                    const NiQuaternion& rotation);
@@ -117,6 +145,9 @@ private:
     KYNOBJID mOwnerID = 0;
     ZIM mExamplePartTemplate = 0;
     NiPointer<SpinningDropEffect> mMarker;
+    std::string mOutlineTexture = "mesh\\miscellaneous\\Outline.dds";
+    std::string mHighlightTexture = "mesh\\miscellaneous\\Blue_Outline.dds";
+    TextureTicket mTextureRequest;
     bool mMarkerActive = false;
 };
 
