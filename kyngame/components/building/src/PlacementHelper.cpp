@@ -13,7 +13,12 @@
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiTexturingProperty.h"
 
+#include "kyngame/KYNMsg5004.h"
+
+#include "gamemessages/GetFlag.h"
 #include "gamemessages/GetNode.h"
+#include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetPickType.h"
 
 #include <map>
 #include <memory>
@@ -22,6 +27,11 @@ namespace
 {
 constexpr const char16_t* kMarkerTexture = u"textures/fx/Large_ground_selected.dds";
 constexpr int32_t kVehicleTextures = 2;
+constexpr int32_t kBuildIcon = 65;
+constexpr int32_t kTooltipIcon = 400;
+constexpr ZIM kTooltipIconTemplate = 3969;
+constexpr int32_t kTooltipSeenFlag = 42;
+constexpr int32_t kPickable = 8;
 constexpr const char* kVehicleOutline = "mesh\\veh\\CarVolumes.dds";
 constexpr const char* kVehicleHighlight = "mesh\\veh\\CarVolumesBlue.dds";
 
@@ -325,6 +335,43 @@ void PlacementHelper::CleanupGhosts()
         TableOrProcess(mTable).PostInterfaceMessage(KYN_INTERFACE_GAMEOBJ, 1.0f, std::move(remove),
                                                     KYN_MSG_SITE);
     }
+}
+
+void PlacementHelper::ToggleIcon(bool show)
+{
+    GameMsgWrapper<SetIconAboveHead> icon(mInitial.id);
+    icon.msg.iconType = kBuildIcon;
+    icon.msg.bIconOff = !show;
+    SendToGameObjects(mTable, icon);
+}
+
+void PlacementHelper::ToggleClickable(bool on)
+{
+    GameMsgWrapper<SetPickType> pick(mInitial.id);
+    pick.msg.ePickType = on ? kPickable : -1;
+    SendToGameObjects(mTable, pick);
+}
+
+void PlacementHelper::ToggleTooltipIndicatorIcon(bool show)
+{
+    GameMsgWrapper<SetIconAboveHead> icon(mEquip.id);
+    if (show)
+    {
+        KYNMsg5004 local;
+        TableOrProcess(mTable).SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &local, KYN_MSG_SITE);
+        GameMsgWrapper<GetFlag> flag(local.localCharacterID);
+        flag.msg.iFlagID = kTooltipSeenFlag;
+        SendToGameObjects(mTable, flag);
+        if (flag.msg.bFlag)
+        {
+            return;
+        }
+        icon.msg.iconType = kTooltipIcon;
+        icon.msg.bIconOff = true;
+        icon.msg.overrideIconZIM = kTooltipIconTemplate;
+        icon.msg.overrideIsClickable = false;
+    }
+    SendToGameObjects(mTable, icon);
 }
 
 void PlacementHelper::RunMarker(float frameTime)

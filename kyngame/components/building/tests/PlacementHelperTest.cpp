@@ -16,7 +16,12 @@
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriShapeData.h"
 
+#include "kyngame/KYNMsg5004.h"
+
+#include "gamemessages/GetFlag.h"
 #include "gamemessages/GetNode.h"
+#include "gamemessages/SetIconAboveHead.h"
+#include "gamemessages/SetPickType.h"
 
 #include "gamemessages/SetVisible.h"
 
@@ -29,6 +34,7 @@
 namespace
 {
 constexpr KYNOBJID kStation = 810;
+constexpr KYNOBJID kPlayer = 600;
 
 class PlacementHelperTest : public GameObjWorldTest
 {
@@ -37,11 +43,32 @@ protected:
     {
         iface.onGameMessage = [this](GameMsgWrapperBase& wrapper)
         {
+            const GameMessageBase& message = wrapper.GetGameMessage();
+            if (message.messageID == SetIconAboveHead::kID)
+            {
+                const auto& icon = static_cast<const SetIconAboveHead&>(message);
+                icons.push_back({wrapper.targetID, icon.iconType, icon.bIconOff, icon.overrideIconZIM,
+                                 icon.overrideIsClickable});
+            }
+            else if (message.messageID == SetPickType::kID)
+            {
+                picks.emplace_back(wrapper.targetID, static_cast<const SetPickType&>(message).ePickType);
+            }
+            else if (message.messageID == GetFlag::kID && wrapper.targetID == kPlayer)
+            {
+                auto& flag = static_cast<GetFlag&>(wrapper.GetGameMessage());
+                flag.bFlag = flag.iFlagID == 42 && tooltipSeen;
+            }
             if (wrapper.GetGameMessage().messageID == SetVisible::kID)
             {
                 shown.emplace_back(wrapper.targetID,
                                    static_cast<SetVisible&>(wrapper.GetGameMessage()).visible);
             }
+        };
+        iface.answers[KYNMsg5004::kID] = [](BaseMessage& message)
+        {
+            static_cast<KYNMsg5004&>(message).localCharacterID = kPlayer;
+            return true;
         };
         iface.answers[KYNGetNewObjectIDMsg::kID] = [this](BaseMessage& message)
         {
@@ -107,6 +134,17 @@ protected:
 
     RenderPipeProceduralServices services{&table, kStation};
     int32_t lastRequest = 0;
+    bool tooltipSeen = false;
+    struct Icon
+    {
+        KYNOBJID target;
+        int32_t iconType;
+        bool bIconOff;
+        ZIM overrideIconZIM;
+        bool overrideIsClickable;
+    };
+    std::vector<Icon> icons;
+    std::vector<std::pair<KYNOBJID, int32_t>> picks;
     std::vector<ResMgrRequestResourceMsg> textureRequests;
     std::vector<int32_t> cancelled;
     KYNOBJID lastID = 5000;
@@ -354,4 +392,40 @@ TEST_F(PlacementHelperTest, TextureName2PicksTheVehicleOutlines)
         EXPECT_EQ(c.outline, slot.GetOutlineTexture()) << c.initial << " " << c.equip;
         EXPECT_EQ(c.highlight, slot.GetHighlightTexture()) << c.initial << " " << c.equip;
     }
+}
+
+// The build icon and the pick type go to the initial ghost; the tooltip indicator to the equip ghost, and
+// only to a player who has not had the tooltip (flag 42).
+TEST_F(PlacementHelperTest, IconsAndPickTypeGoToTheirGhosts)
+{
+    PlacementHelper slot = Slot();
+    slot.InitGhosts(NiPoint3::ZERO, NiQuaternion::IDENTITY);
+    slot.ToggleIcon(true);
+    slot.ToggleIcon(false);
+    slot.ToggleClickable(true);
+    slot.ToggleClickable(false);
+    EXPECT_EQ((std::vector<std::pair<KYNOBJID, int32_t>>{{5001, 8}, {5001, -1}}), picks);
+    ASSERT_EQ(2u, icons.size());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(5001, icons[i].target);
+        EXPECT_EQ(65, icons[i].iconType);
+        EXPECT_EQ(i == 1, icons[i].bIconOff);
+    }
+    icons.clear();
+    slot.ToggleTooltipIndicatorIcon(true);
+    ASSERT_EQ(1u, icons.size());
+    EXPECT_EQ(5002, icons[0].target);
+    EXPECT_EQ(400, icons[0].iconType);
+    EXPECT_TRUE(icons[0].bIconOff);
+    EXPECT_EQ(3969, icons[0].overrideIconZIM);
+    EXPECT_FALSE(icons[0].overrideIsClickable);
+    slot.ToggleTooltipIndicatorIcon(false);
+    ASSERT_EQ(2u, icons.size());
+    EXPECT_EQ(0, icons[1].iconType);
+    EXPECT_FALSE(icons[1].bIconOff);
+    EXPECT_EQ(-1, icons[1].overrideIconZIM);
+    tooltipSeen = true;
+    slot.ToggleTooltipIndicatorIcon(true);
+    EXPECT_EQ(2u, icons.size()) << "a player who had the tooltip sees no indicator";
 }

@@ -77,6 +77,13 @@ public:
     void InitGhosts(const NiPoint3& position, const NiQuaternion& rotation);
     // Posts the deletion of each ghost that was made; the ids stay.
     void CleanupGhosts();
+    // The build icon over the initial ghost.
+    void ToggleIcon(bool show);
+    // Whether the initial ghost can be picked (pick type 8) or not (-1).
+    void ToggleClickable(bool on);
+    // The tooltip indicator over the equip ghost; shown only while the local player's flag 42 is clear.
+    void ToggleTooltipIndicatorIcon(bool show);
+
     // Runs the marker one frame under the initial ghost while it is shown.
     void RunMarker(float frameTime);
 
