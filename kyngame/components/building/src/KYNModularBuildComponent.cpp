@@ -3,6 +3,7 @@
 #include "ModelComponentMessages.h"
 
 #include "database/KYNDBRowAccessors.h"
+#include "kyngame/components/rendering/RenderPipeProceduralServices.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
@@ -22,8 +23,15 @@ constexpr const char16_t* kCinematicLeadInKey = u"modular_build_cinematic_lead_i
 } // namespace
 
 KYNModularBuildComponentCommon::KYNModularBuildComponentCommon(int32_t componentID, KYNInterfaceTable* table)
-    : KYNComponent(componentID), mTable(table)
+    : KYNComponent(componentID), mTable(table),
+      mServices(std::make_unique<RenderPipeProceduralServices>(table, 0))
 {
+}
+
+// The slots go before the services that draw their markers.
+KYNModularBuildComponentCommon::~KYNModularBuildComponentCommon()
+{
+    mPlacements.clear();
 }
 
 KYNInterfaceTable& KYNModularBuildComponentCommon::Table() const
@@ -34,6 +42,7 @@ KYNInterfaceTable& KYNModularBuildComponentCommon::Table() const
 void KYNModularBuildComponentCommon::Startup(KYNGameObject* owner)
 {
     KYNComponent::Startup(owner);
+    mServices->SetObjectID(ModelComponentMessages::OwnerID(owner));
     LoadDataFromTemplate(false);
 }
 
@@ -82,6 +91,13 @@ bool KYNModularBuildComponentCommon::LoadDataFromTemplate(bool reload)
     mBorderCentroid = mLayout.border.GetPoints().empty()
                           ? position
                           : position + rotation.Rotate(mLayout.border.Centroid(NiPoint3::ZERO));
+    mPlacements.clear();
+    mPlacements.reserve(mLayout.slots.size());
+    for (const ModularBuildSlotData& slot : mLayout.slots)
+    {
+        mPlacements.emplace_back(mTable, mServices.get());
+        mPlacements.back().Load(slot, ModelComponentMessages::OwnerID(GetOwner()));
+    }
     return true;
 }
 
@@ -120,6 +136,16 @@ bool KYNModularBuildComponent::LoadConfigData(const KynNameValue& configData)
 std::vector<ModulePlacement> KYNModularBuildComponent::ComputeModulePlacements() const
 {
     return ModularBuild::ComputeModulePlacements(&Table(), OwnerPosition(), OwnerRotation(), GetLayout());
+}
+
+void KYNModularBuildComponent::InitSlotGhosts()
+{
+    const std::vector<ModulePlacement> places = ComputeModulePlacements();
+    std::vector<PlacementHelper>& slots = GetPlacements();
+    for (size_t i = 0; i < slots.size() && i < places.size(); ++i)
+    {
+        slots[i].InitGhosts(places[i].position, places[i].rotation);
+    }
 }
 
 void KYNModularBuildComponent::MakeVisible(KYNInterfaceTable* table, KYNOBJID objectID, bool visible)

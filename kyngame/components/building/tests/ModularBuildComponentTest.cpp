@@ -4,6 +4,9 @@
 
 #include "kyngame/components/building/KYNModularBuildComponent.h"
 
+#include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/UnEquipInventory.h"
@@ -163,4 +166,41 @@ TEST_F(ModularBuildComponentTest, TheSampleGameDataHasAThreeSlotStation)
     }
     EXPECT_EQ(2u, station.GetLayout().topology.size());
     EXPECT_EQ(4u, station.GetLayout().border.GetPoints().size());
+}
+
+// Each slot of the layout is made with its part code and gets its two ghosts where it lies.
+TEST_F(ModularBuildComponentTest, SlotGhostsAreMadeWhereTheSlotsLie)
+{
+    KYNOBJID lastID = 7000;
+    iface.answers[KYNGetNewObjectIDMsg::kID] = [&lastID](BaseMessage& message)
+    {
+        static_cast<KYNGetNewObjectIDMsg&>(message).newID = ++lastID;
+        return true;
+    };
+    std::vector<std::pair<ZIM, NiPoint3>> made;
+    resources.onMessage = [&made](BaseMessage& message)
+    {
+        if (message.msgID == ResMgrLoadObjectMsg::kID)
+        {
+            const auto& load = static_cast<ResMgrLoadObjectMsg&>(message);
+            EXPECT_EQ(kStation, load.spawnerID);
+            made.emplace_back(load.objectID, load.position);
+        }
+    };
+    KYNModularBuildComponent& station = Station(60);
+    ASSERT_EQ(3u, station.GetPlacements().size());
+    const int32_t partCodes[] = {2, 1, 3};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(station.GetPlacements()[i].HasPartCode(partCodes[i])) << i;
+        EXPECT_EQ(PlacementHelper::kOutsideBuild, station.GetPlacements()[i].GetState()) << i;
+    }
+    station.InitSlotGhosts();
+    ASSERT_EQ(6u, made.size());
+    const NiPoint3 anchor(10.0f, 0.0f, 2.0f);
+    ExpectNear(anchor, made[0].second, "slot 0's ghosts");
+    ExpectNear(anchor + NiPoint3(4.0f, 5.0f, 0.0f), made[2].second, "slot 1's ghosts");
+    EXPECT_EQ(7003, station.GetPlacements()[1].GetInitialGhost());
+    resources.onMessage = nullptr;
+    iface.answers.erase(KYNGetNewObjectIDMsg::kID);
 }

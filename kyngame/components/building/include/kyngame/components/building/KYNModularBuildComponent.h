@@ -2,14 +2,17 @@
 
 #include "kyngame/KYNComponent.h"
 #include "kyngame/components/building/ModularBuildLayout.h"
+#include "kyngame/components/building/PlacementHelper.h"
 
 #include "gamemessages/GameIds.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class KYNInterfaceTable;
+class RenderPipeProceduralServices;
 
 // A modular build station's data: its game-data row (the kind of modules it takes, the template of the
 // finished model) and its layout text (the build area's border, the slots and the finished model's
@@ -21,6 +24,7 @@ public:
 
     // Null table: the owner's.
     explicit KYNModularBuildComponentCommon(int32_t componentID, KYNInterfaceTable* table = nullptr);
+    ~KYNModularBuildComponentCommon() override;
 
     // Reads the station's row and layout; a missing row is logged and leaves build type 3, template 6416
     // and no slots. Always true.
@@ -36,6 +40,9 @@ public:
     int32_t GetBuildType() const { return mBuildType; }
     ZIM GetCreatedModelTemplate() const { return mCreatedModelTemplate; }
     const ModularBuildLayout& GetLayout() const { return mLayout; }
+    // One slot per "Module" of the layout, in document order.
+    std::vector<PlacementHelper>& GetPlacements() { return mPlacements; }
+    const std::vector<PlacementHelper>& GetPlacements() const { return mPlacements; }
     // The border's centroid in the world, worked out when the layout was read.
     const NiPoint3& GetBorderCentroid() const { return mBorderCentroid; }
 
@@ -47,6 +54,9 @@ protected:
 
 private:
     KYNInterfaceTable* mTable;
+    // Draw the slots' ground markers; they outlive the slots.
+    std::unique_ptr<RenderPipeProceduralServices> mServices;
+    std::vector<PlacementHelper> mPlacements;
     int32_t mBuildType = ModularBuild::kDefaultBuildType;
     ZIM mCreatedModelTemplate = ModularBuild::kDefaultCreatedModel;
     ModularBuildLayout mLayout;
@@ -64,6 +74,8 @@ public:
 
     // The world place of every slot, from the station's current position and rotation.
     std::vector<ModulePlacement> ComputeModulePlacements() const;
+    // Lays the slots out and makes their ghosts there (an existing ghost is only reset).
+    void InitSlotGhosts();
 
     const std::u16string& GetCinematic() const { return mCinematic; }
     float GetCinematicLeadIn() const { return mCinematicLeadIn; }
