@@ -5,12 +5,18 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/components/rendering/RenderPipeProceduralServices.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
+#include "kynlevel/KYNLevel.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetRotation.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/UnEquipInventory.h"
 
@@ -20,6 +26,16 @@ constexpr const char16_t* kStationTable = u"ModularBuildComponent";
 constexpr const char16_t* kModuleLocation = u"Extra_1";
 constexpr const char16_t* kCinematicKey = u"modular_build_cinematic";
 constexpr const char16_t* kCinematicLeadInKey = u"modular_build_cinematic_lead_in";
+constexpr const char16_t* kEditorGroup = u"Modular Build";
+constexpr uint32_t kCinematicNameLength = 64;
+constexpr float kMaxLeadIn = 30.0f;
+
+using Build = KYNModularBuildComponent;
+const MessageRegistration<Build> kEditorMessages[] = {
+    {&MessagePrototype<QMAttributesPush>, &Build::msgQMAttributesPush},
+    {&MessagePrototype<QMAttributesPull>, &Build::msgQMAttributesPull},
+    {&MessagePrototype<QMControlsPull>, &Build::msgQMControlsPull},
+};
 } // namespace
 
 KYNModularBuildComponentCommon::KYNModularBuildComponentCommon(int32_t componentID, KYNInterfaceTable* table)
@@ -120,17 +136,63 @@ KYNModularBuildComponent::KYNModularBuildComponent(int32_t componentID, KYNInter
 {
 }
 
+void KYNModularBuildComponent::ReadCinematic(const KynNameValue& values)
+{
+    if (values.HasKey(kCinematicKey))
+    {
+        mCinematic = values.GetWString(kCinematicKey);
+    }
+    if (values.HasKey(kCinematicLeadInKey))
+    {
+        mCinematicLeadIn = values.GetFloat(kCinematicLeadInKey);
+    }
+}
+
 bool KYNModularBuildComponent::LoadConfigData(const KynNameValue& configData)
 {
-    if (configData.HasKey(kCinematicKey))
-    {
-        mCinematic = configData.GetWString(kCinematicKey);
-    }
-    if (configData.HasKey(kCinematicLeadInKey))
-    {
-        mCinematicLeadIn = configData.GetFloat(kCinematicLeadInKey);
-    }
+    ReadCinematic(configData);
     return KYNModularBuildComponentCommon::LoadConfigData(configData);
+}
+
+void KYNModularBuildComponent::Startup(KYNGameObject* owner)
+{
+    KYNModularBuildComponentCommon::Startup(owner);
+    if (KYNLevel::IsQMActive())
+    {
+        RegisterMessages(*this, kEditorMessages);
+        Deactivate();
+        return;
+    }
+    Activate();
+}
+
+bool KYNModularBuildComponent::msgQMAttributesPush(GameMessageBase& message)
+{
+    ReadCinematic(static_cast<QMAttributesPush&>(message).attributes);
+    return true;
+}
+
+bool KYNModularBuildComponent::msgQMAttributesPull(GameMessageBase& message)
+{
+    auto& pull = static_cast<QMAttributesPull&>(message);
+    pull.wantsSpawned = true;
+    pull.attributes.SetWString(kCinematicKey, mCinematic);
+    pull.attributes.SetFloat(kCinematicLeadInKey, mCinematicLeadIn);
+    return true;
+}
+
+bool KYNModularBuildComponent::msgQMControlsPull(GameMessageBase& message)
+{
+    auto& pull = static_cast<QMControlsPull&>(message);
+    pull.wantsSpawned = true;
+    if (pull.controls == nullptr || pull.controls->HasControlGroup(kEditorGroup))
+    {
+        return true;
+    }
+    pull.controls->AddStringControl(kEditorGroup, kCinematicKey, u"Cinematic Name", kCinematicNameLength);
+    pull.controls->AddFloatControl(kEditorGroup, kCinematicLeadInKey, u"Cinematic Lead-in", true, 0.0f, true,
+                                   kMaxLeadIn);
+    return true;
 }
 
 std::vector<ModulePlacement> KYNModularBuildComponent::ComputeModulePlacements() const

@@ -5,10 +5,16 @@
 #include "kyngame/components/building/KYNModularBuildComponent.h"
 
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/testing/GameObjTestFakes.h"
+#include "kynlevel/LevelIsQMActiveMsg.h"
+#include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetPosition.h"
+#include "gamemessages/QMAttributesPull.h"
+#include "gamemessages/QMAttributesPush.h"
+#include "gamemessages/QMControlsPull.h"
 #include "gamemessages/UnEquipInventory.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +209,53 @@ TEST_F(ModularBuildComponentTest, SlotGhostsAreMadeWhereTheSlotsLie)
     EXPECT_EQ(7003, station.GetPlacements()[1].GetInitialGhost());
     resources.onMessage = nullptr;
     iface.answers.erase(KYNGetNewObjectIDMsg::kID);
+}
+
+// The world editor is on while the case runs: the process's level interface says so.
+class ModularBuildEditorTest : public ModularBuildComponentTest
+{
+protected:
+    ModularBuildEditorTest()
+    {
+        editorLevel.Answer<LevelIsQMActiveMsg>([](LevelIsQMActiveMsg&) { return true; });
+        GetKYNInterfaceTable().RegisterInterface(&editorLevel);
+    }
+    ~ModularBuildEditorTest() override
+    {
+        DeleteAllObjects();
+        GetKYNInterfaceTable().UnregisterInterface(&editorLevel);
+    }
+    RecordingInterface editorLevel{8};
+};
+
+TEST_F(ModularBuildComponentTest, OutsideTheEditorTheStationRuns)
+{
+    EXPECT_TRUE(Station(60).IsActive());
+}
+
+// In the editor the station does not run; it offers its two cinematic rows once and keeps what is pushed.
+TEST_F(ModularBuildEditorTest, TheEditorEditsTheCinematic)
+{
+    const KYNModularBuildComponent& station = Station(60);
+    EXPECT_FALSE(station.IsActive());
+    QMControlManager controls;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameMsgWrapper<QMControlsPull> pull(kStation);
+        pull.msg.controls = &controls;
+        Send(pull);
+        EXPECT_TRUE(pull.msg.wantsSpawned);
+    }
+    ASSERT_TRUE(controls.HasControlGroup(u"Modular Build"));
+    EXPECT_EQ(2u, controls.GetGroups().at(u"Modular Build").size()) << "the group is offered once";
+
+    GameMsgWrapper<QMAttributesPush> push(kStation);
+    push.msg.attributes.SetWString(u"modular_build_cinematic", u"Launch");
+    push.msg.attributes.SetFloat(u"modular_build_cinematic_lead_in", 2.5f);
+    Send(push);
+    GameMsgWrapper<QMAttributesPull> pull(kStation);
+    Send(pull);
+    EXPECT_TRUE(pull.msg.wantsSpawned);
+    EXPECT_EQ(u"Launch", pull.msg.attributes.GetWString(u"modular_build_cinematic"));
+    EXPECT_FLOAT_EQ(2.5f, pull.msg.attributes.GetFloat(u"modular_build_cinematic_lead_in"));
 }

@@ -71,6 +71,12 @@ public:
 
     // The camera path played when the model is finished and its lead-in, each read only when present.
     bool LoadConfigData(const KynNameValue& configData) override;
+    // In the world editor the station only answers the editor (its cinematic rows) and does not run.
+    void Startup(KYNGameObject* owner) override;
+
+    bool msgQMAttributesPush(GameMessageBase& message);
+    bool msgQMAttributesPull(GameMessageBase& message);
+    bool msgQMControlsPull(GameMessageBase& message);
 
     // The world place of every slot, from the station's current position and rotation.
     std::vector<ModulePlacement> ComputeModulePlacements() const;
@@ -85,6 +91,8 @@ public:
     static void MakeVisible(KYNInterfaceTable* table, KYNOBJID objectID, bool visible);
 
 private:
+    void ReadCinematic(const KynNameValue& values);
+
     std::u16string mCinematic;
     float mCinematicLeadIn = 0.0f;
 };
