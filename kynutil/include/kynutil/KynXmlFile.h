@@ -13,6 +13,15 @@
 // peeks beyond it.
 inline constexpr size_t kXmlZeroTail = 16;
 
+// Parses a text held in memory (a game-data column, a message) the same way, on a copy with the zero tail.
+inline const char* ParseXmlText(TiXmlDocument& document, const std::string& text,
+                                TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING)
+{
+    std::string terminated(text);
+    terminated.append(kXmlZeroTail, '\0');
+    return document.Parse(terminated.c_str(), nullptr, encoding);
+}
+
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path,
                  TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 

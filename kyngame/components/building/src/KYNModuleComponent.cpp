@@ -3,6 +3,7 @@
 #include "ModelComponentMessages.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/components/shared/MessageRegistrationTable.h"
+#include "kynutil/KynXmlFile.h"
 
 #include "gamemessages/ClientUseModuleOn.h"
 #include "gamemessages/ItemEquipped.h"
@@ -85,7 +86,7 @@ bool KYNModuleComponentCommon::onModuleInfo(GameMessageBase& message)
 bool KYNModuleComponentCommon::ParsePlacementRotation(const std::string& text, NiQuaternion& rotation)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ParseXmlText(document, text, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
     if (root == nullptr)
     {

@@ -1,5 +1,7 @@
 #include "kyngame/components/building/ModularBuildLayout.h"
 
+#include "kynutil/KynXmlFile.h"
+
 #include <tinyxml.h>
 
 namespace
@@ -132,7 +134,7 @@ ModularBuildLayout ParseLayout(const std::string& text)
 {
     ModularBuildLayout layout;
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    ParseXmlText(document, text);
     const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
     if (root == nullptr)
     {

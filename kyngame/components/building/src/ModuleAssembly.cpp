@@ -3,6 +3,7 @@
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynXmlFile.h"
 
 #include "gamemessages/GetDataCacheObjects.h"
 
@@ -90,7 +91,7 @@ bool ModuleAssembly::ParseAssemblyXML(const std::string& text, int32_t& partCoun
         return false;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ParseXmlText(document, text, TIXML_ENCODING_UTF8);
     if (document.Error())
     {
         LogError(u"invalid XML data for ModuleAssembly");
@@ -145,7 +146,7 @@ void ModuleAssembly::ParseModuleXML(const std::string& text, NiPoint3& translati
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ParseXmlText(document, text, TIXML_ENCODING_UTF8);
     if (document.Error())
     {
         LogError(u"invalid XML data for Module");
