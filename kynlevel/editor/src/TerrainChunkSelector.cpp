@@ -1,6 +1,39 @@
 #include "kynlevel/editor/TerrainChunkSelector.h"
 
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMGetTerrainInfoMsg.h"
+#include "kynlevel/QMSetBlendMapResolutionMsg.h"
+#include "kynlevel/QMSetBlendResFromUIMsg.h"
+#include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace
+{
+constexpr int32_t kTerrainEditorMode = 2;
+constexpr float kModePriority = 1.0f;
+constexpr float kResizePriority = 0.1f;
+constexpr float kErrorPriority = 1.0f;
+constexpr const char* kReturnPanel = "terrain:heightfield:Lift";
+
+bool IsValidBlendResolution(uint32_t resolution)
+{
+    return resolution >= TerrainChunkSelector::kMinBlendResolution &&
+           resolution <= TerrainChunkSelector::kMaxBlendResolution && (resolution & (resolution - 1)) == 0;
+}
+
+std::unique_ptr<QMSetEditorModeMsg> TerrainModeMessage()
+{
+    auto mode = std::make_unique<QMSetEditorModeMsg>();
+    mode->mode = kTerrainEditorMode;
+    mode->text = kReturnPanel;
+    return mode;
+}
+} // namespace
 
 void TerrainChunkSelector::IsActive(bool active)
 {
@@ -22,4 +55,55 @@ void TerrainChunkSelector::ButtonReleased(uint8_t button, bool)
 {
     if (m_active && button == kLeftButton)
         PickChunk();
+}
+
+void TerrainChunkSelector::KeyReleased(uint8_t key)
+{
+    if (key != kKeyF3 || !m_keyArmed)
+    {
+        m_keyArmed = true;
+        return;
+    }
+    m_keyArmed = false;
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kModePriority, TerrainModeMessage(), KYN_MSG_SITE);
+    // The front shows the terrain panel at once rather than a frame later when the post is handled.
+    const std::unique_ptr<QMSetEditorModeMsg> shown = TerrainModeMessage();
+    table.SendInterfaceMessage(KYN_INTERFACE_UI, shown.get(), KYN_MSG_SITE);
+}
+
+void TerrainChunkSelector::SetBlendResFromUI(BaseMessage& message)
+{
+    if (message.msgID != QMSetBlendResFromUIMsg::kID)
+        return;
+    const auto& request = static_cast<const QMSetBlendResFromUIMsg&>(message);
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    QMGetTerrainInfoMsg info;
+    table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &info, KYN_MSG_SITE);
+    const uint32_t chunkCount = info.chunkCount > 0 ? static_cast<uint32_t>(info.chunkCount) : 0;
+    // Taken as unsigned, -1 and every index past the end fall outside the terrain.
+    const auto chunkIndex = static_cast<uint32_t>(request.value1);
+    if (!request.flag && chunkIndex >= chunkCount)
+        return;
+    const uint32_t resolution = request.value2;
+    if (!IsValidBlendResolution(resolution))
+    {
+        auto error = QMDisplayErrorsMsg::Create();
+        error->title = u"Bad Blend Resolution";
+        const std::string shown = std::to_string(static_cast<int32_t>(resolution));
+        error->text = std::u16string(shown.begin(), shown.end()) +
+                      u" is not a valid blend map resolution.  The blend map resolution must be an integer "
+                      u"from 16 to 1024 that is a power of two.";
+        table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kErrorPriority, std::move(error), KYN_MSG_SITE);
+        return;
+    }
+    const uint32_t first = request.flag ? 0 : chunkIndex;
+    const uint32_t end = request.flag ? chunkCount : chunkIndex + 1;
+    for (uint32_t chunk = first; chunk < end; ++chunk)
+    {
+        auto resize = QMSetBlendMapResolutionMsg::Create();
+        resize->chunkIndex = chunk;
+        resize->blendMapSize = resolution;
+        table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResizePriority, std::move(resize), KYN_MSG_SITE);
+    }
 }
