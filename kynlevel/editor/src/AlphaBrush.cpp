@@ -1,7 +1,5 @@
 #include "kynlevel/editor/AlphaBrush.h"
 
-#include "database/KYNDBRowAccessors.h"
-#include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/QMEditorHelpers.h"
@@ -9,7 +7,6 @@
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynui/UIPopulateTexturePreviewsMsg.h"
 #include "kynui/UISetTextureBrushSliders.h"
-#include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfileScope.h"
 
 namespace
@@ -108,27 +105,9 @@ void AlphaBrush::Update()
 void AlphaBrush::UpdateQMTextureGUIFromChunk(uint32_t chunk)
 {
     m_shownChunk = chunk;
-    std::string paths[4];
     // GetChunkTextureId answers 0 for a chunk index past the terrain, so no id of a missing chunk is read.
-    for (int32_t slot = 0; slot < 4; ++slot)
-    {
-        const uint32_t id = m_terrain->GetChunkTextureId(chunk, slot);
-        if (id == 0 || id > static_cast<uint32_t>(INT32_MAX))
-            continue;
-        KYNMsg5001 row;
-        row.tableName = u"mapTextureResource";
-        row.keyColumn = u"id";
-        row.key = static_cast<int32_t>(id);
-        std::u16string path;
-        if (SendTo(KYN_INTERFACE_GAMEOBJ, row) && row.row != nullptr &&
-            GetDBValueWString(row.row, u"mapTextureResource", u"texturepath", path))
-            paths[slot] = WStringToUTF8(path);
-    }
     UIPopulateTexturePreviewsMsg previews;
-    previews.texture1 = paths[0];
-    previews.texture2 = paths[1];
-    previews.texture3 = paths[2];
-    previews.texture4 = paths[3];
+    m_terrain->FillTexturePreviews(chunk, previews);
     SendTo(KYN_INTERFACE_UI, previews);
 }
 

@@ -29,8 +29,10 @@
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMFileDialogService.h"
 #include "kynlevel/editor/QMModifierKeys.h"
+#include "kynui/UIPopulateTexturePreviewsMsg.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>
@@ -111,6 +113,42 @@ void QMTerrainManager::PopulateTextureMap()
             m_textures[id] = path;
         }
     }
+}
+
+void QMTerrainManager::FillTexturePreviews(uint32_t chunkIndex, UIPopulateTexturePreviewsMsg& previews) const
+{
+    std::string* const paths[4] = {&previews.texture1, &previews.texture2, &previews.texture3,
+                                   &previews.texture4};
+    std::string* const sounds[4] = {&previews.setTexture1, &previews.setTexture2, &previews.setTexture3,
+                                    &previews.setTexture4};
+    for (int32_t layer = 0; layer < 4; ++layer)
+    {
+        const uint32_t id = GetChunkTextureId(chunkIndex, layer);
+        if (id == 0 || id > static_cast<uint32_t>(INT32_MAX))
+            continue;
+        KYNMsg5001 query;
+        query.tableName = u"mapTextureResource";
+        query.keyColumn = u"id";
+        query.key = static_cast<int32_t>(id);
+        if (!SendTo(KYN_INTERFACE_GAMEOBJ, query) || query.row == nullptr)
+            continue;
+        std::u16string text;
+        if (GetDBValueWString(query.row, u"mapTextureResource", u"texturepath", text))
+            *paths[layer] = WStringToUTF8(text);
+        text.clear();
+        if (GetDBValueWString(query.row, u"mapTextureResource", u"soundtype", text))
+            *sounds[layer] = WStringToUTF8(text);
+    }
+}
+
+void QMTerrainManager::updateQMSetTextureGUI(int32_t chunkIndex)
+{
+    UIPopulateTexturePreviewsMsg previews;
+    FillTexturePreviews(static_cast<uint32_t>(chunkIndex), previews);
+    previews.value1 = chunkIndex;
+    previews.secondSet = true;
+    previews.value2 = 0;
+    SendTo(KYN_INTERFACE_UI, previews);
 }
 
 void QMTerrainManager::CreateBrushes()

@@ -142,6 +142,34 @@ uint32_t QMTerrainManager::GetChunkTextureId(uint32_t chunkIndex, int32_t slot) 
     return chunk != nullptr && slot >= 0 && slot < 4 ? chunk->textureIds[static_cast<size_t>(slot)] : 0;
 }
 
+bool QMTerrainManager::GetChunkOutline(uint32_t chunkIndex,
+                                       std::array<NiPoint3, kOutlinePoints>& points) const
+{
+    const TerrainChunk* const chunk = LoadedChunk(m_levelTerrain, chunkIndex);
+    if (chunk == nullptr)
+        return false;
+    const float halfX = (chunk->maxX - chunk->minX) * 0.5f;
+    const float halfZ = (chunk->maxZ - chunk->minZ) * 0.5f;
+    // Corners and edge midpoints round the chunk, back to the first corner so that the line closes.
+    const std::array<std::pair<float, float>, kOutlinePoints> corners = {{
+        {chunk->minX, chunk->minZ},
+        {chunk->minX + halfX, chunk->minZ},
+        {chunk->maxX, chunk->minZ},
+        {chunk->maxX, chunk->minZ + halfZ},
+        {chunk->maxX, chunk->maxZ},
+        {chunk->maxX - halfX, chunk->maxZ},
+        {chunk->minX, chunk->maxZ},
+        {chunk->minX, chunk->maxZ - halfZ},
+        {chunk->minX, chunk->minZ},
+    }};
+    for (size_t i = 0; i < corners.size(); ++i)
+    {
+        const auto [x, z] = corners[i];
+        points[i] = NiPoint3(x, GetHeightAt(x, z) + kOutlineLift, z);
+    }
+    return true;
+}
+
 void QMTerrainManager::GetTerrainBounds(float& minX, float& minZ, float& maxX, float& maxZ) const
 {
     LevelGetTerrainBoundsMsg bounds;

@@ -2,12 +2,16 @@
 
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMGetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
 #include "kynlevel/QMSetBlendMapResolutionMsg.h"
 #include "kynlevel/QMSetBlendResFromUIMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMTerrainManager.h"
+#include "kynui/UIPopulateTexturePreviewsMsg.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -106,4 +110,49 @@ void TerrainChunkSelector::SetBlendResFromUI(BaseMessage& message)
         resize->blendMapSize = resolution;
         table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResizePriority, std::move(resize), KYN_MSG_SITE);
     }
+}
+
+void TerrainChunkSelector::PickChunk()
+{
+    if (m_terrain == nullptr)
+        return;
+    NiPoint3 hit;
+    if (!RaycastFromMouseInEditor(&hit))
+        return;
+    // A point on no chunk answers the chunk count.
+    QMGetTerrainInfoMsg info;
+    m_terrain->GetTerrainInfo(info);
+    const uint32_t chunk = m_terrain->GetChunkIndexAt(hit.x, hit.z);
+    if (info.chunkCount <= 0 || chunk >= static_cast<uint32_t>(info.chunkCount))
+        return;
+    m_pickedChunk = static_cast<int32_t>(chunk);
+    UpdateQMTextureGUIFromChunk(chunk);
+}
+
+void TerrainChunkSelector::UpdateQMTextureGUIFromChunk(uint32_t chunk)
+{
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    QMGetTerrainChunkInfoMsg record;
+    record.chunkIndex = chunk;
+    table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &record, KYN_MSG_SITE);
+    ShowChunkOutline(chunk);
+    UIPopulateTexturePreviewsMsg previews;
+    previews.value1 = static_cast<int32_t>(chunk);
+    previews.secondSet = true;
+    previews.value2 = static_cast<int32_t>(record.blendMapSize);
+    if (m_terrain != nullptr)
+        m_terrain->FillTexturePreviews(chunk, previews);
+    table.SendInterfaceMessage(KYN_INTERFACE_UI, &previews, KYN_MSG_SITE);
+}
+
+void TerrainChunkSelector::ShowChunkOutline(uint32_t chunk)
+{
+    if (m_outline.GetWaypointCount() != 0)
+        m_outline.Clear();
+    std::array<NiPoint3, QMTerrainManager::kOutlinePoints> points;
+    if (m_terrain == nullptr || !m_terrain->GetChunkOutline(chunk, points))
+        return;
+    for (const NiPoint3& point : points)
+        m_outline.AddWaypoint(point);
+    m_outline.ShowDirectionIndicators(true);
 }

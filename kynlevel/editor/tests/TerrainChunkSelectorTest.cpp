@@ -1,6 +1,16 @@
 // The terrain chunk selector: its key arming and return to terrain mode, and the blend map resolution it
 // applies from the editor front.
+#include "BrushTestSupport.h"
 #include "EditorTestSupport.h"
+
+#include "database/TMapMappedObjects.h"
+#include "kyncamera/CameraMsg3088.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kyninput/InputMsg6010.h"
+#include "kynlevel/QMGetTerrainChunkInfoMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
+#include "kynui/UIPopulateTexturePreviewsMsg.h"
+#include "kynutil/KynStringConvert.h"
 
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMGetTerrainInfoMsg.h"
@@ -197,5 +207,166 @@ TEST(TerrainChunkSelectorBlendResolution, AnOutOfRangeChunkWithABadResolutionSho
     QMSetBlendResFromUIMsg request = BlendRequest(100, 8, false);
     selector.SetBlendResFromUI(request);
     EXPECT_THAT(world.Traffic(), IsEmpty());
+}
+
+// Two chunks of 5 × 5 vertices at spacing 2 side by side along z, the ground at height 3;
+// "mapTextureResource" rows for ids 1 and 3 only, so that layers 0 and 2 show textures; the mouse ray hits
+// where the case says.
+struct PickWorld : BrushWorld
+{
+    PickWorld()
+    {
+        FixtureChunk each;
+        each.height = 3.0f;
+        each.blendSize = 16;
+        Load(2, 1, each);
+        for (int32_t id : {1, 3})
+        {
+            const std::u16string name = UTF8ToWString(std::to_string(id));
+            rows[id][u"mapTextureResource"][u"texturepath"].SetWString(
+                (u"textures/t" + name + u".dds").c_str());
+            rows[id][u"mapTextureResource"][u"soundtype"].SetWString((u"sound" + name).c_str());
+        }
+        world.gameobj.Answer<KYNMsg5001>(
+            [this](KYNMsg5001& query)
+            {
+                const auto found = rows.find(query.key);
+                if (query.tableName != u"mapTextureResource" || query.keyColumn != u"id" ||
+                    found == rows.end())
+                    return false;
+                query.row = &found->second;
+                return true;
+            });
+        world.level.Answer<QMGetTerrainChunkInfoMsg>(
+            [this](QMGetTerrainChunkInfoMsg& record)
+            {
+                tool.GetTerrainChunkInfo(record);
+                return true;
+            });
+        world.ui.Answer<UIPopulateTexturePreviewsMsg>(
+            [this](UIPopulateTexturePreviewsMsg& shown)
+            {
+                previews.push_back(shown);
+                return true;
+            });
+        world.input.Answer<InputMsg6010>([](InputMsg6010&) { return true; });
+        world.camera.Answer<CameraMsg3088>([](CameraMsg3088&) { return true; });
+        world.physics.Answer<PhysicsRaycastMsg>(
+            [this](PhysicsRaycastMsg& ray)
+            {
+                if (!hit.has_value())
+                    return false;
+                ray.hitPoint = *hit;
+                return true;
+            });
+        selector.SetTerrainManager(&tool);
+    }
+
+    std::map<int32_t, TMapTableColumns> rows;
+    std::vector<UIPopulateTexturePreviewsMsg> previews;
+    std::optional<NiPoint3> hit;
+    TerrainChunkSelector selector;
+};
+
+TEST(TerrainChunkSelectorOutline, NinePointsRoundTheChunkTwoUnitsAboveTheGround)
+{
+    PickWorld w;
+    std::array<NiPoint3, QMTerrainManager::kOutlinePoints> points;
+    ASSERT_TRUE(w.tool.GetChunkOutline(1, points));
+    // Chunk 1 spans x 0 to 8 and z 8 to 16.
+    const std::array<std::pair<float, float>, 9> expected = {
+        {{0, 8}, {4, 8}, {8, 8}, {8, 12}, {8, 16}, {4, 16}, {0, 16}, {0, 12}, {0, 8}}};
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(points[i].x, expected[i].first) << i;
+        EXPECT_FLOAT_EQ(points[i].z, expected[i].second) << i;
+        EXPECT_FLOAT_EQ(points[i].y, 5.0f) << i;
+    }
+    points[0] = NiPoint3(-7.0f, -7.0f, -7.0f);
+    EXPECT_FALSE(w.tool.GetChunkOutline(2, points)) << "past the terrain";
+    EXPECT_FLOAT_EQ(points[0].x, -7.0f) << "nothing written";
+    w.Chunk(0).heights.clear();
+    EXPECT_FALSE(w.tool.GetChunkOutline(0, points)) << "a record not loaded";
+}
+
+TEST(TerrainChunkSelectorPick, APickShowsTheChunksOutlineTexturesAndBlendResolution)
+{
+    PickWorld w;
+    w.selector.IsActive(true);
+    w.hit = NiPoint3(2.0f, 3.0f, 10.0f);
+    w.selector.ButtonReleased(TerrainChunkSelector::kLeftButton, false);
+    EXPECT_EQ(w.selector.GetPickedChunk(), 1);
+    ASSERT_EQ(w.previews.size(), 1u);
+    const UIPopulateTexturePreviewsMsg& shown = w.previews[0];
+    EXPECT_EQ(shown.value1, 1);
+    EXPECT_TRUE(shown.secondSet) << "set-texture mode";
+    EXPECT_EQ(shown.value2, 16) << "the chunk's blend map resolution";
+    EXPECT_EQ(std::vector<std::string>({shown.texture1, shown.texture2, shown.texture3, shown.texture4}),
+              std::vector<std::string>({"textures/t1.dds", "", "textures/t3.dds", ""}));
+    EXPECT_EQ(std::vector<std::string>(
+                  {shown.setTexture1, shown.setTexture2, shown.setTexture3, shown.setTexture4}),
+              std::vector<std::string>({"sound1", "", "sound3", ""}));
+    EXPECT_EQ(w.selector.GetOutline().GetWaypointCount(), 9u);
+
+    // No hit at all, then a point over a chunk whose record is not loaded (a point past the edge finds the
+    // edge chunk): the panel and the outline keep the last chunk.
+    w.Chunk(0).heights.clear();
+    for (const std::optional<NiPoint3>& miss :
+         {std::optional<NiPoint3>(), std::optional<NiPoint3>(NiPoint3(2.0f, 3.0f, 2.0f))})
+    {
+        w.hit = miss;
+        w.selector.ButtonReleased(TerrainChunkSelector::kLeftButton, false);
+        EXPECT_EQ(w.previews.size(), 1u);
+        EXPECT_EQ(w.selector.GetPickedChunk(), 1);
+        EXPECT_EQ(w.selector.GetOutline().GetWaypointCount(), 9u);
+    }
+    // Another button does not pick; the next pick shows its chunk again and replaces the outline.
+    w.hit = NiPoint3(6.0f, 3.0f, 14.0f);
+    w.selector.ButtonReleased(1, false);
+    EXPECT_EQ(w.previews.size(), 1u);
+    w.selector.ButtonReleased(TerrainChunkSelector::kLeftButton, false);
+    EXPECT_EQ(w.previews.size(), 2u);
+    EXPECT_EQ(w.selector.GetOutline().GetWaypointCount(), 9u);
+    w.selector.IsActive(false);
+    EXPECT_EQ(w.selector.GetOutline().GetWaypointCount(), 0u);
+}
+
+TEST(TerrainChunkSelectorPick, WithoutTerrainToolOrTerrainAPickDoesNothing)
+{
+    PickWorld w;
+    w.hit = NiPoint3(2.0f, 3.0f, 2.0f);
+    TerrainChunkSelector unlinked;
+    unlinked.IsActive(true);
+    unlinked.PickChunk();
+    unlinked.IsActive(false);
+    QMTerrainManager empty;
+    w.selector.SetTerrainManager(&empty);
+    w.selector.PickChunk();
+    EXPECT_TRUE(w.previews.empty());
+    EXPECT_EQ(w.selector.GetOutline().GetWaypointCount(), 0u);
+}
+
+TEST(TerrainChunkSelectorPick, ASelectorDestroyedWithItsOutlineShownFreesIt)
+{
+    PickWorld w;
+    auto selector = std::make_unique<TerrainChunkSelector>();
+    selector->SetTerrainManager(&w.tool);
+    selector->ShowChunkOutline(0);
+    ASSERT_EQ(selector->GetOutline().GetWaypointCount(), 9u);
+    // Under the address sanitizer a path line or indicator left behind shows as a leak.
+    selector.reset();
+    SUCCEED();
+}
+
+TEST(TerrainToolTexturePanel, TheSetTexturePanelShowsTheChunksTexturesAtResolutionZero)
+{
+    PickWorld w;
+    w.tool.updateQMSetTextureGUI(0);
+    ASSERT_EQ(w.previews.size(), 1u);
+    EXPECT_EQ(w.previews[0].value1, 0);
+    EXPECT_TRUE(w.previews[0].secondSet);
+    EXPECT_EQ(w.previews[0].value2, 0);
+    EXPECT_EQ(w.previews[0].texture3, "textures/t3.dds");
+    EXPECT_EQ(w.previews[0].setTexture1, "sound1");
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "kynlevel/LevelFileChecks.h"
 #include "kynlevel/editor/QMBrush.h"
 #include "kynlevel/editor/QMEditorTool.h"
+#include "platform/engine/NiPoint3.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@ class QMGetTerrainChunkInfoMsg;
 class QMGetTerrainInfoMsg;
 class QMSceneManager;
 class TerrainManager;
+class UIPopulateTexturePreviewsMsg;
 
 // The editor's terrain tool (mode 2): owns the six terrain brushes, keeps one current (the terrain function)
 // and gives it input and frame updates while on, answers the terrain messages, tracks unsaved terrain changes
@@ -122,7 +124,11 @@ public:
     }
     void ReplaceTerrainTextureToNewTexture(int32_t /*chunkIndex*/, int32_t /*slot*/, int32_t /*textureID*/) {}
     void ReplaceTerrainToNewTerrainChunk(int32_t /*chunkIndex*/) {}
-    void updateQMSetTextureGUI(int32_t /*chunkIndex*/) {}
+    // Shows the chunk's four layer textures and their sound types in the set-texture panel, resolution 0.
+    void updateQMSetTextureGUI(int32_t chunkIndex);
+    // The "texturepath" and "soundtype" of each layer's texture, narrowed; empty for a layer without a
+    // texture or without its "mapTextureResource" row.
+    void FillTexturePreviews(uint32_t chunkIndex, UIPopulateTexturePreviewsMsg& previews) const;
 
     // The map services the brushes paint through: declared here, defined with the brushes' map access. A
     // point outside the terrain finds no chunk (the chunk count, false, or 0 as each says).
@@ -131,6 +137,11 @@ public:
     float GetChunkBlendTexelSize(uint32_t chunkIndex) const;
     // The "mapTextureResource" id of a texture slot (0-3); 0 for none.
     uint32_t GetChunkTextureId(uint32_t chunkIndex, int32_t slot) const;
+    // The chunk's bounds as corners and edge midpoints, closing on the first, each kOutlineLift above the
+    // ground so that the line stays visible; false, with nothing written, for a chunk not loaded.
+    static constexpr size_t kOutlinePoints = 9;
+    static constexpr float kOutlineLift = 2.0f;
+    bool GetChunkOutline(uint32_t chunkIndex, std::array<NiPoint3, kOutlinePoints>& points) const;
     void GetTerrainBounds(float& minX, float& minZ, float& maxX, float& maxZ) const;
     bool SnapToHeightFieldVertex(float& x, float& z, const float* columnOffset = nullptr,
                                  const float* rowOffset = nullptr) const;

@@ -10,8 +10,8 @@ class BaseMessage;
 class QMTerrainManager;
 
 // The terrain chunk selector (mode 6): an input sink of its own while on, and the outline of the picked
-// chunk. Picking comes with the default-terrain work. Built input sink, tool part, outline; torn down the
-// other way round.
+// chunk, whose textures it shows in the front's set-texture panel. Built input sink, tool part, outline; torn
+// down the other way round.
 class TerrainChunkSelector : public InputEvent, public QMEditorTool
 {
 public:
@@ -40,7 +40,11 @@ public:
     // of the range (every chunk when the all-chunks flag is set), a bad one shown as an error and nothing
     // changed. A chunk index past the terrain without the all-chunks flag is ignored.
     void SetBlendResFromUI(BaseMessage& message);
-    void PickChunk() {}
+    // Picks the chunk under the mouse; with no terrain or no chunk there the panel and outline stay.
+    void PickChunk();
+    // The chunk's outline and its layer textures, sound types and blend map resolution in the panel.
+    void UpdateQMTextureGUIFromChunk(uint32_t chunk);
+    void ShowChunkOutline(uint32_t chunk);
     LevelPath& GetOutline() { return m_outline; }
     int32_t GetPickedChunk() const { return m_pickedChunk; }
     bool IsKeyArmed() const { return m_keyArmed; }
