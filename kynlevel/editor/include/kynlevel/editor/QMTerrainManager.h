@@ -118,11 +118,16 @@ public:
     }
     void GenerateMinimap(const std::u16string& /*baseName*/, int32_t /*imageSize*/) {}
     void SetTerrainToDefaultTerrainMap(BaseMessage& /*message*/) {}
-    void SetChunkTexture(int32_t /*chunkIndex*/, int32_t /*slot*/, const std::u16string& /*texturePath*/,
-                         bool /*allChunks*/)
-    {
-    }
-    void ReplaceTerrainTextureToNewTexture(int32_t /*chunkIndex*/, int32_t /*slot*/, int32_t /*textureID*/) {}
+    // A layer (slot 0-3) of one chunk, or of every chunk, takes the texture of the table whose path is the
+    // name, and the set-texture panel shows the chunk. A name the table does not hold is refused with an
+    // error box, a chunk index past the terrain (without all chunks) ignored: nothing changes. The message
+    // carries no map size, so slots 4 and 5 are ignored here.
+    void SetChunkTexture(int32_t chunkIndex, int32_t slot, const std::u16string& texturePath, bool allChunks);
+    // Slot 0-3: that layer's texture id, the layer textures loaded anew by the level; the maps are kept.
+    // Slot 4: a blank blend map of the new size, its derived maps zeroed. Slot 5: a colour map of the new
+    // size, every texel (0, 0, 0, 255). Sent to the level as a whole chunk texturing.
+    void ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int32_t slot, int32_t textureID,
+                                           uint32_t newMapSize = 0);
     void ReplaceTerrainToNewTerrainChunk(int32_t /*chunkIndex*/) {}
     // Shows the chunk's four layer textures and their sound types in the set-texture panel, resolution 0.
     void updateQMSetTextureGUI(int32_t chunkIndex);
