@@ -117,7 +117,11 @@ public:
     {
     }
     void GenerateMinimap(const std::u16string& /*baseName*/, int32_t /*imageSize*/) {}
-    void SetTerrainToDefaultTerrainMap(BaseMessage& /*message*/) {}
+    // Replaces the terrain by a flat one of the message's grid of chunks, built from its chunk templates:
+    // the chunks share their border vertices, the grid is centred on the origin, the blend maps show layer
+    // 0 unshadowed and the colour maps are mid grey. The terrain is not marked modified (the shell marks the
+    // zone). The layer textures are left to the level (see ReplaceTerrainTextureToNewTexture).
+    void SetTerrainToDefaultTerrainMap(BaseMessage& message);
     // A layer (slot 0-3) of one chunk, or of every chunk, takes the texture of the table whose path is the
     // name, and the set-texture panel shows the chunk. A name the table does not hold is refused with an
     // error box, a chunk index past the terrain (without all chunks) ignored: nothing changes. The message

@@ -1,7 +1,14 @@
-// The whole-chunk texture operations of the terrain tool: a layer's texture, a blank blend or colour map.
+// The whole-chunk operations of the terrain tool: a flat default terrain, a layer's texture, a blank blend or
+// colour map.
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/FlairInstance.h"
+#include "kynlevel/LevelClearTerrainMsg.h"
+#include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelReplaceTerrainChunkTexturingMsg.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
+#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMReplaceTerrainChunkMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynutil/KynLogger.h"
@@ -17,16 +24,84 @@ constexpr int32_t kBlendSlot = 4;
 constexpr int32_t kColourSlot = 5;
 constexpr float kErrorPriority = 1.0f;
 constexpr std::array<uint8_t, 4> kBlankTexel = {0, 0, 0, 255};
+constexpr std::array<uint8_t, 4> kGreyTexel = {127, 127, 127, 255};
+constexpr int32_t kFourLayerTechnique = 101;
 
-std::vector<uint8_t> BlankMap(uint32_t size)
+std::vector<uint8_t> FilledMap(uint32_t size, const std::array<uint8_t, 4>& texel)
 {
     std::vector<uint8_t> map;
     map.reserve(size_t{size} * size * 4);
-    for (size_t texel = 0; texel < size_t{size} * size; ++texel)
-        map.insert(map.end(), kBlankTexel.begin(), kBlankTexel.end());
+    for (size_t i = 0; i < size_t{size} * size; ++i)
+        map.insert(map.end(), texel.begin(), texel.end());
     return map;
 }
+
+std::vector<uint8_t> BlankMap(uint32_t size)
+{
+    return FilledMap(size, kBlankTexel);
+}
+
+bool SendToLevel(BaseMessage& message)
+{
+    return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &message, KYN_MSG_SITE);
+}
 } // namespace
+
+void QMTerrainManager::SetTerrainToDefaultTerrainMap(BaseMessage& message)
+{
+    if (message.msgID != QMReplaceTerrainChunkMsg::kID)
+        return;
+    const auto& request = static_cast<const QMReplaceTerrainChunkMsg&>(message);
+    const uint32_t columns = request.value2 > 0 ? static_cast<uint32_t>(request.value2) : 0;
+    const uint32_t rows = request.value3 > 0 ? static_cast<uint32_t>(request.value3) : 0;
+    const uint32_t quadsAcross = request.heightField.samplesPerRow;
+    const uint32_t quadsDown = request.heightField.rows;
+    const float spacing = request.heightField.spacing;
+    const uint32_t colourSize = request.chunkInfo.colourMapSize;
+    const uint32_t blendSize = request.chunkInfo.blendMapSize;
+
+    LevelClearTerrainMsg clear;
+    SendToLevel(clear);
+    LevelInitTerrainChunksMsg init;
+    init.chunkCount = columns * rows;
+    init.chunksAcross = columns;
+    init.chunksDown = rows;
+    SendToLevel(init);
+
+    const float halfZ = static_cast<float>(quadsAcross * columns) / 2.0f * spacing;
+    const float halfX = static_cast<float>(quadsDown * rows) / 2.0f * spacing;
+    for (uint32_t index = 0; index < columns * rows; ++index)
+    {
+        const uint32_t firstColumn = (index % columns) * quadsAcross;
+        const uint32_t firstRow = (index / columns) * quadsDown;
+        LevelSetHeightFieldChunkMsg field;
+        field.chunkIndex = static_cast<int32_t>(index);
+        // Neighbouring chunks share their border vertices.
+        field.samplesPerRow = quadsAcross + 1;
+        field.rows = quadsDown + 1;
+        field.spacing = spacing;
+        field.originX = static_cast<float>(firstRow) * spacing - halfX;
+        field.originZ = static_cast<float>(firstColumn) * spacing - halfZ;
+        field.heights.assign(size_t{field.samplesPerRow} * field.rows, request.value1);
+        field.colourMapSize = colourSize;
+        field.sceneMap.assign(size_t{colourSize} * colourSize, 0);
+        field.flairList = FlairInstance::MakeList({});
+        SendToLevel(field);
+
+        LevelSetTerrainChunkInfoMsg info;
+        info.chunkIndex = static_cast<int32_t>(index);
+        info.shaderID = kFourLayerTechnique;
+        info.textureIDs = request.chunkInfo.textureIDs;
+        info.texturingProperty = new NiTexturingProperty;
+        info.colourMapSize = colourSize;
+        info.colourMap = FilledMap(colourSize, kGreyTexel);
+        info.blendMapSize = blendSize;
+        info.blendMap = BlankMap(blendSize);
+        info.shadowMap.assign(size_t{blendSize} * blendSize, 0);
+        info.textureIndexMap.assign(size_t{blendSize} * blendSize / 4, 0);
+        SendToLevel(info);
+    }
+}
 
 void QMTerrainManager::SetChunkTexture(int32_t chunkIndex, int32_t slot, const std::u16string& texturePath,
                                        bool allChunks)
@@ -99,7 +174,9 @@ void QMTerrainManager::ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int
     if (slot < kBlendSlot)
     {
         info.textureIDs[static_cast<size_t>(slot)] = static_cast<uint32_t>(textureID);
-        // A texturing without layer textures makes the level load them for the ids anew.
+        // The old texturing's layer textures belong to the old ids: the chunk gets a texturing without layer
+        // textures. The level does not yet load layer textures for ids, so the layer shows untextured until
+        // the terrain is loaded again.
         info.texturingProperty = new NiTexturingProperty;
     }
     else if (slot == kBlendSlot)
@@ -114,5 +191,5 @@ void QMTerrainManager::ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int
         info.colourMapSize = newMapSize;
         info.colourMap = BlankMap(newMapSize);
     }
-    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &replace, KYN_MSG_SITE);
+    SendToLevel(replace);
 }

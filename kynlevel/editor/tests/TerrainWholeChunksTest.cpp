@@ -1,0 +1,304 @@
+// The terrain tool's whole-chunk operations: a flat default terrain, a layer's texture by name, a blank blend
+// or colour map.
+#include "BrushTestSupport.h"
+
+#include "database/TMapMappedObjects.h"
+#include "kyngame/KYNMsg5001.h"
+#include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelReplaceTerrainChunkTexturingMsg.h"
+#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
+#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMReplaceTerrainChunkMsg.h"
+#include "kynui/UIPopulateTexturePreviewsMsg.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Twelve chunks (4 × 3) with textures 1-4, colour maps of 4 and blend maps of 8 with distinct bytes, between
+// a level that installs what the tool sends and a table of the textures 1-5 named "t<id>.dds".
+struct TextureWorld : BrushWorld
+{
+    TextureWorld()
+    {
+        Load(4, 3);
+        for (uint32_t index = 0; index < 12; ++index)
+        {
+            for (size_t i = 0; i < Chunk(index).colourMap.size(); ++i)
+                Chunk(index).colourMap[i] = static_cast<uint8_t>(i * 7 + index);
+            for (size_t i = 0; i < Chunk(index).blendMap.size(); ++i)
+                Chunk(index).blendMap[i] = static_cast<uint8_t>(i * 3 + index);
+        }
+        for (int32_t id = 1; id <= 5; ++id)
+            rows[id][u"mapTextureResource"][u"texturepath"].SetWString(
+                (u"t" + UTF8ToWString(std::to_string(id)) + u".dds").c_str());
+        world.gameobj.Answer<KYNMsg5001>(
+            [this](KYNMsg5001& query)
+            {
+                const auto found = rows.find(query.key);
+                if (query.tableName != u"mapTextureResource" || found == rows.end())
+                    return false;
+                query.row = &found->second;
+                return true;
+            });
+        world.level.Answer<LevelReplaceTerrainChunkTexturingMsg>(
+            [this](LevelReplaceTerrainChunkTexturingMsg& replace)
+            {
+                terrain.ReplaceTerrainChunkMaps(replace);
+                return true;
+            });
+        world.ui.Answer<UIPopulateTexturePreviewsMsg>(
+            [this](UIPopulateTexturePreviewsMsg& shown)
+            {
+                previews.push_back(shown.value1);
+                return true;
+            });
+        tool.PopulateTextureMap();
+    }
+
+    struct Snapshot
+    {
+        std::array<uint32_t, 4> textureIds;
+        std::vector<uint8_t> colourMap;
+        std::vector<uint8_t> blendMap;
+        uint32_t blendMapSize;
+        uint32_t colourMapSize;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Of(uint32_t index)
+    {
+        const TerrainChunk& chunk = Chunk(index);
+        return {chunk.textureIds, chunk.colourMap, chunk.blendMap, chunk.blendMapSize, chunk.colourMapSize};
+    }
+    std::vector<Snapshot> All()
+    {
+        std::vector<Snapshot> all;
+        for (uint32_t index = 0; index < 12; ++index)
+            all.push_back(Of(index));
+        return all;
+    }
+
+    std::map<int32_t, TMapTableColumns> rows;
+    std::vector<int32_t> previews;
+};
+
+TEST(TerrainChunkTextures, ALayerTakesTheNamedTextureAndKeepsBothMapsByteForByte)
+{
+    TextureWorld w;
+    const std::vector<TextureWorld::Snapshot> before = w.All();
+    const NiTexturingProperty* const oldTexturing = w.Chunk(5).texturing;
+    w.tool.SetChunkTexture(5, 2, u"t5.dds", false);
+    for (uint32_t index = 0; index < 12; ++index)
+    {
+        TextureWorld::Snapshot expected = before[index];
+        if (index == 5)
+            expected.textureIds[2] = 5;
+        EXPECT_EQ(w.Of(index), expected) << index;
+    }
+    EXPECT_NE(w.Chunk(5).texturing, nullptr);
+    EXPECT_NE(w.Chunk(5).texturing, oldTexturing) << "the layer textures are loaded anew";
+    EXPECT_EQ(w.previews, std::vector<int32_t>{5});
+}
+
+TEST(TerrainChunkTextures, AllChunksWithIndexMinusOneChangesEveryChunkAndShowsNoPreview)
+{
+    TextureWorld w;
+    w.tool.SetChunkTexture(-1, 0, u"t3.dds", true);
+    for (uint32_t index = 0; index < 12; ++index)
+        EXPECT_EQ(w.Chunk(index).textureIds, (std::array<uint32_t, 4>{3, 2, 3, 4})) << index;
+    EXPECT_TRUE(w.previews.empty());
+}
+
+TEST(TerrainChunkTextures, RefusedRequestsChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t chunk;
+        int32_t slot;
+        std::u16string texture;
+        bool allChunks;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"an unknown name", 3, 1, u"missing.dds", false, 1},
+        {"an unknown name on all chunks", -1, 1, u"missing.dds", true, 1},
+        {"no name", 3, 1, u"", false, 1},
+        {"index 100 of 12 chunks", 100, 1, u"t5.dds", false, 0},
+        {"index -1 alone", -1, 1, u"t5.dds", false, 0},
+        {"the blend map has no size here", 3, 4, u"t5.dds", false, 0},
+        {"nor the colour map", 3, 5, u"t5.dds", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TextureWorld w;
+        const std::vector<TextureWorld::Snapshot> before = w.All();
+        w.tool.SetChunkTexture(c.chunk, c.slot, c.texture, c.allChunks);
+        EXPECT_TRUE(w.All() == before) << c.name;
+        EXPECT_TRUE(w.Lines("send 8 7129").empty()) << c.name;
+        EXPECT_TRUE(w.previews.empty()) << c.name;
+        EXPECT_EQ(w.Lines("post 8 7174").size(), c.errors) << c.name;
+    }
+}
+
+TEST(TerrainChunkTextures, SlotFourAndFiveBecomeBlankMapsOfTheNewSize)
+{
+    TextureWorld w;
+    const TextureWorld::Snapshot before = w.Of(2);
+    w.tool.ReplaceTerrainTextureToNewTexture(2, 4, 0, 32);
+    const std::vector<uint8_t> blank32 = []
+    {
+        std::vector<uint8_t> map;
+        for (int i = 0; i < 32 * 32; ++i)
+            map.insert(map.end(), {0, 0, 0, 255});
+        return map;
+    }();
+    EXPECT_EQ(w.Chunk(2).blendMapSize, 32u);
+    EXPECT_EQ(w.Chunk(2).blendMap, blank32);
+    EXPECT_EQ(w.Chunk(2).shadowMap, std::vector<uint8_t>(32 * 32, 0));
+    EXPECT_EQ(w.Chunk(2).textureIndexMap, std::vector<uint8_t>(32 * 32 / 4, 0));
+    EXPECT_EQ(w.Chunk(2).colourMap, before.colourMap);
+    EXPECT_EQ(w.Chunk(2).textureIds, before.textureIds);
+
+    w.tool.ReplaceTerrainTextureToNewTexture(2, 5, 0, 32);
+    EXPECT_EQ(w.Chunk(2).colourMapSize, 32u);
+    EXPECT_EQ(w.Chunk(2).colourMap, blank32);
+    EXPECT_EQ(w.Chunk(2).blendMap, blank32) << "the blend map stays";
+}
+} // namespace
+
+namespace
+{
+// A level that builds what the tool sends into its terrain, and journals each chunk message with its index.
+struct DefaultTerrainWorld : BrushWorld
+{
+    DefaultTerrainWorld()
+    {
+        world.describe = [](const BaseMessage& message) -> std::string
+        {
+            if (message.msgID == LevelSetHeightFieldChunkMsg::kID)
+                return std::to_string(static_cast<const LevelSetHeightFieldChunkMsg&>(message).chunkIndex);
+            if (message.msgID == LevelSetTerrainChunkInfoMsg::kID)
+                return std::to_string(static_cast<const LevelSetTerrainChunkInfoMsg&>(message).chunkIndex);
+            if (message.msgID == LevelInitTerrainChunksMsg::kID)
+            {
+                const auto& init = static_cast<const LevelInitTerrainChunksMsg&>(message);
+                return std::to_string(init.chunkCount) + " " + std::to_string(init.chunksAcross) + " " +
+                       std::to_string(init.chunksDown) + " zone " + std::to_string(init.zoneID.mapID);
+            }
+            return std::string();
+        };
+        world.level.Answer<LevelInitTerrainChunksMsg>(
+            [this](LevelInitTerrainChunksMsg& init)
+            {
+                terrain.InitTerrainChunks(init);
+                return true;
+            });
+        world.level.Answer<LevelSetHeightFieldChunkMsg>(
+            [this](LevelSetHeightFieldChunkMsg& field)
+            {
+                terrain.SetHeightField_Chunk(field);
+                return true;
+            });
+        world.level.Answer<LevelSetTerrainChunkInfoMsg>(
+            [this](LevelSetTerrainChunkInfoMsg& info)
+            {
+                infos.push_back(info);
+                terrain.SetTerrainChunkInfo(info);
+                return true;
+            });
+    }
+
+    // The terrain messages that reached the level, without those its terrain sends on its own.
+    std::vector<std::string> LevelTraffic() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : world.journal)
+            for (const char* id : {"7001", "7002", "7003", "7012"})
+                if (line.rfind(std::string("send 8 ") + id, 0) == 0 ||
+                    line.rfind(std::string("post 8 ") + id, 0) == 0)
+                    lines.push_back(line);
+        return lines;
+    }
+
+    std::vector<LevelSetTerrainChunkInfoMsg> infos;
+};
+
+// The two senders' messages: the chat command's one chunk without a colour map, and a new zone's grid.
+QMReplaceTerrainChunkMsg DefaultTerrainRequest(int32_t columns, int32_t rows, uint32_t colourSize)
+{
+    QMReplaceTerrainChunkMsg request;
+    request.value2 = columns;
+    request.value3 = rows;
+    request.heightField.samplesPerRow = 64;
+    request.heightField.rows = 64;
+    request.heightField.spacing = 3.2f;
+    request.chunkInfo.textureIDs = {1, 2, 3, 4};
+    request.chunkInfo.colourMapSize = colourSize;
+    request.chunkInfo.blendMapSize = 128;
+    return request;
+}
+
+TEST(TerrainDefaultTerrain, TheChatCommandBuildsOneFlatChunkCentredOnTheOrigin)
+{
+    DefaultTerrainWorld w;
+    QMReplaceTerrainChunkMsg request = DefaultTerrainRequest(1, 1, 0);
+    w.tool.iSendMessage(request);
+    EXPECT_THAT(w.LevelTraffic(), ::testing::ElementsAre("send 8 7012", "send 8 7001 1 1 1 zone 0",
+                                                         "send 8 7002 0", "send 8 7003 0"));
+    const TerrainChunk& chunk = w.Chunk(0);
+    EXPECT_EQ(chunk.samplesPerRow, 65u);
+    EXPECT_EQ(chunk.rows, 65u);
+    EXPECT_FLOAT_EQ(chunk.minX, -102.4f);
+    EXPECT_FLOAT_EQ(chunk.minZ, -102.4f);
+    EXPECT_EQ(chunk.heights, std::vector<float>(65 * 65, 200.0f));
+    EXPECT_TRUE(chunk.sceneMap.empty());
+    EXPECT_TRUE(chunk.colourMap.empty());
+    EXPECT_EQ(chunk.colourMapSize, 0u);
+    EXPECT_EQ(chunk.shaderId, 101);
+    EXPECT_EQ(chunk.textureIds, (std::array<uint32_t, 4>{1, 2, 3, 4}));
+    EXPECT_FALSE(w.tool.IsModified());
+}
+
+TEST(TerrainDefaultTerrain, ANewZoneGetsTenByTenChunksTwoThousandUnitsWide)
+{
+    DefaultTerrainWorld w;
+    QMReplaceTerrainChunkMsg request = DefaultTerrainRequest(10, 10, 32);
+    w.tool.iSendMessage(request);
+    std::vector<std::string> expected = {"send 8 7012", "send 8 7001 100 10 10 zone 0"};
+    for (int i = 0; i < 100; ++i)
+    {
+        expected.push_back("send 8 7002 " + std::to_string(i));
+        expected.push_back("send 8 7003 " + std::to_string(i));
+    }
+    EXPECT_EQ(w.LevelTraffic(), expected);
+    EXPECT_FLOAT_EQ(w.Chunk(0).minX, -1024.0f);
+    EXPECT_FLOAT_EQ(w.Chunk(0).minZ, -1024.0f);
+    EXPECT_FLOAT_EQ(w.Chunk(99).maxX, 1024.0f);
+    EXPECT_FLOAT_EQ(w.Chunk(99).maxZ, 1024.0f);
+    // Chunk 11 is column 1 and row 1 of the grid: vertex column 64 and vertex row 64.
+    EXPECT_FLOAT_EQ(w.Chunk(11).minZ, 64 * 3.2f - 1024.0f);
+    EXPECT_FLOAT_EQ(w.Chunk(11).minX, 64 * 3.2f - 1024.0f);
+    EXPECT_FLOAT_EQ(w.Chunk(1).minZ, 64 * 3.2f - 1024.0f) << "the next chunk is the next column along z";
+    EXPECT_FLOAT_EQ(w.Chunk(1).minX, -1024.0f);
+    ASSERT_EQ(w.infos.size(), 100u);
+    const LevelSetTerrainChunkInfoMsg& info = w.infos[11];
+    EXPECT_EQ(info.colourMapSize, 32u);
+    EXPECT_EQ(info.blendMapSize, 128u);
+    std::vector<uint8_t> grey;
+    std::vector<uint8_t> blend;
+    for (int i = 0; i < 32 * 32; ++i)
+        grey.insert(grey.end(), {127, 127, 127, 255});
+    for (int i = 0; i < 128 * 128; ++i)
+        blend.insert(blend.end(), {0, 0, 0, 255});
+    EXPECT_EQ(w.Chunk(11).colourMap, grey);
+    EXPECT_EQ(w.Chunk(11).blendMap, blend);
+    EXPECT_EQ(w.Chunk(11).sceneMap, std::vector<uint8_t>(32 * 32, 0));
+    EXPECT_EQ(w.Chunk(11).shadowMap, std::vector<uint8_t>(128 * 128, 0));
+    EXPECT_EQ(w.Chunk(11).textureIndexMap, std::vector<uint8_t>(128 * 128 / 4, 0));
+    EXPECT_FALSE(w.tool.IsModified());
+}
+} // namespace
