@@ -4,6 +4,7 @@
 #include "kynlevel/FlairInstance.h"
 #include "kynlevel/LevelClearTerrainMsg.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelLoadTerrainChunkMsg.h"
 #include "kynlevel/LevelReplaceTerrainChunkTexturingMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
@@ -192,4 +193,11 @@ void QMTerrainManager::ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int
         info.colourMap = BlankMap(newMapSize);
     }
     SendToLevel(replace);
+}
+
+void QMTerrainManager::ReplaceTerrainToNewTerrainChunk(int32_t)
+{
+    // The load carries no chunk, so the level changes nothing; kept for the front's old command.
+    LevelLoadTerrainChunkMsg load;
+    SendToLevel(load);
 }

@@ -5,6 +5,7 @@
 #include "database/TMapMappedObjects.h"
 #include "kyngame/KYNMsg5001.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
+#include "kynlevel/LevelLoadTerrainChunkMsg.h"
 #include "kynlevel/LevelReplaceTerrainChunkTexturingMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
@@ -142,6 +143,23 @@ TEST(TerrainChunkTextures, RefusedRequestsChangeNothing)
         EXPECT_TRUE(w.previews.empty()) << c.name;
         EXPECT_EQ(w.Lines("post 8 7174").size(), c.errors) << c.name;
     }
+}
+
+TEST(TerrainChunkTextures, TheUnusedWholeChunkReplaceSendsAnEmptyLoadThatChangesNoChunk)
+{
+    TextureWorld w;
+    w.world.level.Answer<LevelLoadTerrainChunkMsg>(
+        [&w](LevelLoadTerrainChunkMsg& load)
+        {
+            w.terrain.LoadTerrainChunk(load);
+            return true;
+        });
+    const std::vector<TextureWorld::Snapshot> before = w.All();
+    const std::vector<float> heights = w.Chunk(0).heights;
+    w.tool.ReplaceTerrainToNewTerrainChunk(0);
+    EXPECT_EQ(w.Lines("send 8 7128").size(), 1u);
+    EXPECT_TRUE(w.All() == before);
+    EXPECT_EQ(w.Chunk(0).heights, heights);
 }
 
 TEST(TerrainChunkTextures, SlotFourAndFiveBecomeBlankMapsOfTheNewSize)

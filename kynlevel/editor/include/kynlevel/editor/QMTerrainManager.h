@@ -132,7 +132,8 @@ public:
     // size, every texel (0, 0, 0, 255). Sent to the level as a whole chunk texturing.
     void ReplaceTerrainTextureToNewTexture(int32_t chunkIndex, int32_t slot, int32_t textureID,
                                            uint32_t newMapSize = 0);
-    void ReplaceTerrainToNewTerrainChunk(int32_t /*chunkIndex*/) {}
+    // Sends the level an empty whole-chunk load, which the level refuses with a log line; nothing calls it.
+    void ReplaceTerrainToNewTerrainChunk(int32_t chunkIndex);
     // Shows the chunk's four layer textures and their sound types in the set-texture panel, resolution 0.
     void updateQMSetTextureGUI(int32_t chunkIndex);
     // The "texturepath" and "soundtype" of each layer's texture, narrowed; empty for a layer without a
