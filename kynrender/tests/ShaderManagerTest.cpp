@@ -265,3 +265,29 @@ TEST_F(ShaderManagerObjects, ALibraryThatLoadsNothingIsLoggedAndTheStartGoesOn)
     manager.reset();
     std::filesystem::remove_all(empty);
 }
+
+TEST_F(ShaderManagerObjects, TheRecordIsFoundOnlyWhileTheSlotHoldsOne)
+{
+    NiNodePtr root = new NiNode;
+    root->AttachChild(MakeSquare("piece"));
+    EXPECT_EQ(ShaderObjectData::Get(root), nullptr);
+    ShaderAddObjectRequest request;
+    request.kind = 38;
+    request.shadedRoot = root;
+    request.keep = true;
+    request.environmentId = 1;
+    ASSERT_TRUE(manager->AddObject(&request));
+    NiExtraDataPtr record = root->GetRenderRecord();
+    ASSERT_NE(ShaderObjectData::Get(root), nullptr);
+    EXPECT_EQ(ShaderObjectData::Get(root), record.data());
+    // Another kind of record in the slot is not taken for one, and the slot emptied has none.
+    root->SetRenderRecord(new NiExtraData("other"));
+    EXPECT_EQ(ShaderObjectData::Get(root), nullptr);
+    root->SetRenderRecord(nullptr);
+    EXPECT_EQ(ShaderObjectData::Get(root), nullptr);
+    root->SetRenderRecord(record);
+    EXPECT_EQ(ShaderObjectData::Get(root), record.data());
+    NiObjectPtr copy = root->Clone();
+    EXPECT_EQ(ShaderObjectData::Get(NiDynamicCast<NiAVObject>(copy.data())), nullptr);
+    EXPECT_EQ(ShaderObjectData::Get(nullptr), nullptr);
+}

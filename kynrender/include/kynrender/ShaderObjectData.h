@@ -1,11 +1,10 @@
 #pragma once
 
 #include "gamemessages/GameIds.h"
+#include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiExtraData.h"
 
 #include <cstdint>
-
-class NiAVObject;
 
 // The render record of a scene node the shader manager renders: its owner, environment, kinds, cull mode
 // and flags. It sits in the node's render-record slot and lives as long as the node.
@@ -36,8 +35,14 @@ public:
     static constexpr uint16_t kSkinned = 0x0008;
     static constexpr uint16_t kReceivesProjections = 0x0400;
 
-    // The node's record, or null.
-    static ShaderObjectData* Get(const NiAVObject* pkNode);
+    // The node's record, or null. The class has no subclasses, so the record's type kept in the node answers
+    // without a cast.
+    static ShaderObjectData* Get(const NiAVObject* pkNode)
+    {
+        return pkNode && pkNode->GetRenderRecordType() == &ms_RTTI
+                   ? static_cast<ShaderObjectData*>(pkNode->GetRenderRecord())
+                   : nullptr;
+    }
 
     CullMode GetCullMode() const { return static_cast<CullMode>(m_ucFlags & kCullModeMask); }
     void SetCullMode(CullMode e) { m_ucFlags = static_cast<uint8_t>((m_ucFlags & ~kCullModeMask) | e); }

@@ -311,6 +311,13 @@ TEST(SceneGraph, RenderRecordSlotHoldsOneRecordAndClonesStartWithout)
     EXPECT_EQ(spFirst->GetRefCount(), 1u);
     EXPECT_EQ(spNode->GetRenderRecord()->GetName(), "second");
     EXPECT_EQ(spNode->GetExtraDataSize(), 0u);
+    // The record's type kept beside it follows each record set, and an empty slot has none.
+    EXPECT_EQ(spNode->GetRenderRecordType(), &NiExtraData::ms_RTTI);
+    spNode->SetRenderRecord(new NiFloatExtraData(1.0f, "third"));
+    EXPECT_EQ(spNode->GetRenderRecordType(), &NiFloatExtraData::ms_RTTI);
+    spNode->SetRenderRecord(nullptr);
+    EXPECT_EQ(spNode->GetRenderRecordType(), nullptr);
+    spNode->SetRenderRecord(spFirst);
 
     spNode->SetSeparatelySubmitted(true);
     spNode->SetAttachedObjectRoot(true);
@@ -318,6 +325,7 @@ TEST(SceneGraph, RenderRecordSlotHoldsOneRecordAndClonesStartWithout)
     auto* pkCopy = NiDynamicCast<NiNode>(spCopy.data());
     ASSERT_NE(pkCopy, nullptr);
     EXPECT_EQ(pkCopy->GetRenderRecord(), nullptr);
+    EXPECT_EQ(pkCopy->GetRenderRecordType(), nullptr);
     EXPECT_FALSE(pkCopy->GetSeparatelySubmitted());
     EXPECT_FALSE(pkCopy->GetAttachedObjectRoot());
 }

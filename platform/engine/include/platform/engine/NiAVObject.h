@@ -61,7 +61,14 @@ public:
     // The render record the program attaches to an object it renders; setting a new one releases the old.
     // Copies start without one: the record belongs to the object that was submitted.
     NiExtraData* GetRenderRecord() const { return m_spRenderRecord; }
-    void SetRenderRecord(NiExtraData* pkRecord) { m_spRenderRecord = pkRecord; }
+    void SetRenderRecord(NiExtraData* pkRecord)
+    {
+        m_spRenderRecord = pkRecord;
+        m_pkRenderRecordType = pkRecord ? pkRecord->GetRTTI() : nullptr;
+    }
+    // The record's own type, kept beside it when it is set (an object's type never changes): a walk that asks
+    // every node for its record of one type answers from the node without loading the record.
+    const NiRTTI* GetRenderRecordType() const { return m_pkRenderRecordType; }
     // A child submitted to the renderer on its own: walks that put a parent's look on its tree stop there.
     bool GetSeparatelySubmitted() const { return m_bSeparatelySubmitted; }
     void SetSeparatelySubmitted(bool b) { m_bSeparatelySubmitted = b; }
@@ -110,6 +117,7 @@ protected:
     std::vector<NiPropertyPtr> m_kProperties;
     bool m_bAppCulled = false;
     NiExtraDataPtr m_spRenderRecord;
+    const NiRTTI* m_pkRenderRecordType = nullptr;
     bool m_bSeparatelySubmitted = false;
     bool m_bAttachedObjectRoot = false;
 };
