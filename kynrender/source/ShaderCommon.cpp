@@ -30,7 +30,6 @@ constexpr unsigned int kLodArrayGrowth = 32;
 constexpr size_t kScratchRoom = 128;
 constexpr size_t kScratchRoomPerFrame = 32;
 // Fade look-ups kept beyond twice the geometry a kind holds before they are all dropped.
-constexpr size_t kFadeLookupsSlack = 1024;
 
 // Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
 void AppendAllGeometry(NiAVObject* pkObject, NiVisibleArray& kArray)
@@ -841,7 +840,6 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
     if (itGeometry != geometryByEnv.end())
     {
         RenderProfileScope kComparing("Comparing");
-        DropFadeLookupsOfGoneGeometry();
         for (unsigned int ui = 0; ui < visibleArray->GetCount(); ++ui)
         {
             NiGeometry& kGeometry = visibleArray->GetAt(ui);
@@ -945,50 +943,32 @@ int32_t ShaderCommon::GetRenderPass(NiGeometry& kGeometry)
     return fFade != 1.0f ? PASS_TRANSLUCENT : PASS_OPAQUE;
 }
 
-void ShaderCommon::DropFadeLookupsOfGoneGeometry()
-{
-    size_t uiHeld = 0;
-    for (const auto& [iEnv, kGroups] : geometryByEnv)
-    {
-        for (const auto& [iKey, kSet] : kGroups)
-        {
-            uiHeld += kSet.size();
-        }
-    }
-    if (m_kFadeLookups.size() > 2 * uiHeld + kFadeLookupsSlack)
-    {
-        m_kFadeLookups.clear();
-    }
-}
-
 NiFloatExtraData* ShaderCommon::FindFadeAttribute(const NiGeometry& kGeometry)
 {
     const unsigned int uiCount = kGeometry.GetExtraDataSize();
     const unsigned int uiEdits = kGeometry.GetExtraDataEdits();
-    auto [itLookup, bNew] = m_kFadeLookups.try_emplace(&kGeometry);
-    FadeLookup& kLookup = itLookup->second;
-    // The same extra data as at the last look, the one found still in its place: the same answer. (The place
-    // is checked as well, as another geometry may since have come where a gone one was.)
-    if (!bNew && kLookup.count == uiCount && kLookup.edits == uiEdits &&
-        (kLookup.found == nullptr || kGeometry.GetExtraDataAt(kLookup.index) == kLookup.found))
+    NiGeometry::ExtraDataLookup& kLookup = kGeometry.GetRenderLookup();
+    // The same extra data as at the last look, the one found still in its place: the same answer.
+    if (!(kLookup.valid && kLookup.count == uiCount && kLookup.edits == uiEdits &&
+          (kLookup.found == nullptr || kGeometry.GetExtraDataAt(kLookup.index) == kLookup.found)))
     {
-        return kLookup.fade;
-    }
-    kLookup = FadeLookup();
-    kLookup.count = uiCount;
-    kLookup.edits = uiEdits;
-    for (unsigned int ui = 0; ui < uiCount; ++ui)
-    {
-        NiExtraData* pkData = kGeometry.GetExtraDataAt(ui);
-        if (pkData && pkData->GetName() == FadeAttributeName())
+        kLookup = NiGeometry::ExtraDataLookup();
+        kLookup.valid = true;
+        kLookup.count = uiCount;
+        kLookup.edits = uiEdits;
+        for (unsigned int ui = 0; ui < uiCount; ++ui)
         {
-            kLookup.found = pkData;
-            kLookup.fade = NiDynamicCast<NiFloatExtraData>(pkData);
-            kLookup.index = ui;
-            break;
+            NiExtraData* pkData = kGeometry.GetExtraDataAt(ui);
+            if (pkData && pkData->GetName() == FadeAttributeName())
+            {
+                kLookup.found = pkData;
+                kLookup.answer = NiDynamicCast<NiFloatExtraData>(pkData);
+                kLookup.index = ui;
+                break;
+            }
         }
     }
-    return kLookup.fade;
+    return static_cast<NiFloatExtraData*>(kLookup.answer);
 }
 
 int32_t ShaderCommon::ChoosePass(NiGeometry& kGeometry)

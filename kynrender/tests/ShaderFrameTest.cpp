@@ -119,6 +119,18 @@ TEST_F(ShaderFrame, ThePassFollowsTheFadeAttributeAsItChanges)
     EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_TRANSLUCENT);
     SetFade(*piece, 1.0f);
     EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_OPAQUE);
+    // A copy answers from its own extra data as they change, and the original from its own; another kind
+    // asking of the same geometry gets the same answer.
+    NiObjectPtr copy = piece->Clone();
+    auto* pkCopy = NiDynamicCast<NiTriShape>(copy.data());
+    ASSERT_NE(pkCopy, nullptr);
+    EXPECT_EQ(kind.GetRenderPass(*pkCopy), ShaderCommon::PASS_OPAQUE);
+    ASSERT_TRUE(pkCopy->RemoveExtraData(name));
+    pkCopy->AddExtraData(name, new NiFloatExtraData(0.5f));
+    EXPECT_EQ(kind.GetRenderPass(*pkCopy), ShaderCommon::PASS_TRANSLUCENT);
+    EXPECT_EQ(kind.GetRenderPass(*piece), ShaderCommon::PASS_OPAQUE);
+    SetFade(*piece, 0.5f);
+    EXPECT_EQ(manager->GetKind(kPlain + 1)->GetRenderPass(*piece), ShaderCommon::PASS_TRANSLUCENT);
 }
 
 TEST_F(ShaderFrame, PassChoiceAndForcedMasks)

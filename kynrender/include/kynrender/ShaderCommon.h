@@ -218,7 +218,6 @@ protected:
 
 private:
     bool DrawnByAnotherKind(const NiNode& kNode) const;
-    void DropFadeLookupsOfGoneGeometry();
     void SwapGeometry(NiGeometry& kGeometry, NiMaterial* pkMaterial, NiTexture* pkShadowMap, bool bShadowed,
                       int32_t iGroupKey, int32_t iEnvironmentId);
     void SwapMaterialWalk(NiNode* pkNode, NiMaterial* pkMaterial, NiTexture* pkShadowMap, bool bShadowed,
@@ -226,19 +225,6 @@ private:
 
     // A texture request is out; its completion would find this kind through the request's context.
     bool m_bTextureRequestOut = false;
-    // The fade attribute GetRenderPass found on a geometry, with where it lay among the geometry's extra data
-    // and their count and edits then: every frame asks again for every visible geometry, and the answer
-    // stands while the extra data do (its value is read each time). The answers of geometries that are gone
-    // are dropped once there are many more answers than the kind holds geometry.
-    struct FadeLookup
-    {
-        const NiExtraData* found = nullptr;
-        NiFloatExtraData* fade = nullptr;
-        unsigned int index = 0;
-        unsigned int count = 0;
-        unsigned int edits = 0;
-    };
-    std::unordered_map<const NiGeometry*, FadeLookup> m_kFadeLookups;
     // FindObject's answers by node (null: none), so that each node effect's start does not walk every root. A
     // node's answer goes when a second root of it comes or one of its roots goes, all of them when the roots
     // are cleared; FindObject walks the roots again for a node it has no answer for.

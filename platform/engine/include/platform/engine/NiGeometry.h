@@ -64,6 +64,29 @@ public:
     void OnVisible(NiCullingProcess& kCuller) override;
     bool UpdateSkinsDownward() override;
 
+    // What the renderer last found among the geometry's extra data by one name, with where it lay and the
+    // extra data's count and edits then, kept in the geometry itself: the renderer asks again every frame for
+    // every visible geometry, and the answer stands while the extra data do. A copy starts without one.
+    struct ExtraDataLookup
+    {
+        ExtraDataLookup() = default;
+        ExtraDataLookup(const ExtraDataLookup&) {}
+        ExtraDataLookup& operator=(const ExtraDataLookup&)
+        {
+            *this = ExtraDataLookup();
+            return *this;
+        }
+        ExtraDataLookup& operator=(ExtraDataLookup&&) = default;
+        bool valid = false;
+        const NiExtraData* found = nullptr;
+        // What the renderer made of the data found (its type never changes).
+        NiExtraData* answer = nullptr;
+        unsigned int index = 0;
+        unsigned int count = 0;
+        unsigned int edits = 0;
+    };
+    ExtraDataLookup& GetRenderLookup() const { return m_kRenderLookup; }
+
 protected:
     explicit NiGeometry(NiGeometryData* pkData) : m_spModelData(pkData) {}
     NiGeometry(const NiGeometry& o) = default;
@@ -91,4 +114,5 @@ protected:
     NiBound m_kSkinnedBound;
     std::vector<NiMaterialPtr> m_kMaterials;
     int m_iActiveMaterial = -1;
+    mutable ExtraDataLookup m_kRenderLookup;
 };
