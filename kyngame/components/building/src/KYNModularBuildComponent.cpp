@@ -17,6 +17,8 @@
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
+#include "gamemessages/SetPosition.h"
+#include "gamemessages/SetRotation.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/UnEquipInventory.h"
 
@@ -27,10 +29,16 @@ constexpr const char16_t* kModuleLocation = u"Extra_1";
 constexpr const char16_t* kCinematicKey = u"modular_build_cinematic";
 constexpr const char16_t* kCinematicLeadInKey = u"modular_build_cinematic_lead_in";
 constexpr const char16_t* kEditorGroup = u"Modular Build";
+constexpr const char16_t* kBorderTexture = u"textures/env/env_property_bounds.tga";
+const NiColorA kBorderColour(0.0667f, 0.4902f, 0.95686f, 1.0f);
 constexpr uint32_t kCinematicNameLength = 64;
 constexpr float kMaxLeadIn = 30.0f;
 
 using Build = KYNModularBuildComponent;
+const MessageRegistration<Build> kPlaceMessages[] = {
+    {&MessagePrototype<SetPosition>, &Build::msgSetPosition},
+    {&MessagePrototype<SetRotation>, &Build::msgSetRotation},
+};
 const MessageRegistration<Build> kEditorMessages[] = {
     {&MessagePrototype<QMAttributesPush>, &Build::msgQMAttributesPush},
     {&MessagePrototype<QMAttributesPull>, &Build::msgQMAttributesPull},
@@ -107,6 +115,11 @@ bool KYNModularBuildComponentCommon::LoadDataFromTemplate(bool reload)
     mBorderCentroid = mLayout.border.GetPoints().empty()
                           ? position
                           : position + rotation.Rotate(mLayout.border.Centroid(NiPoint3::ZERO));
+    // Only the world editor draws the build area's outline.
+    if (KYNLevel::IsQMActive())
+    {
+        mLayout.border.BuildRibbon(mServices.get(), kBorderTexture, kBorderColour, position, rotation);
+    }
     mPlacements.clear();
     mPlacements.reserve(mLayout.slots.size());
     for (const ModularBuildSlotData& slot : mLayout.slots)
@@ -157,6 +170,7 @@ bool KYNModularBuildComponent::LoadConfigData(const KynNameValue& configData)
 void KYNModularBuildComponent::Startup(KYNGameObject* owner)
 {
     KYNModularBuildComponentCommon::Startup(owner);
+    RegisterMessages(*this, kPlaceMessages);
     if (KYNLevel::IsQMActive())
     {
         RegisterMessages(*this, kEditorMessages);
@@ -164,6 +178,19 @@ void KYNModularBuildComponent::Startup(KYNGameObject* owner)
         return;
     }
     Activate();
+}
+
+bool KYNModularBuildComponent::msgSetPosition(GameMessageBase& message)
+{
+    GetBorder().SetPosition(static_cast<SetPosition&>(message).pos);
+    return true;
+}
+
+bool KYNModularBuildComponent::msgSetRotation(GameMessageBase& message)
+{
+    const auto& turn = static_cast<SetRotation&>(message);
+    GetBorder().SetRotation(NiQuaternion(turn.w, turn.x, turn.y, turn.z));
+    return true;
 }
 
 bool KYNModularBuildComponent::msgQMAttributesPush(GameMessageBase& message)

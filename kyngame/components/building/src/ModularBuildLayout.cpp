@@ -123,6 +123,39 @@ void PlacementBorder::BuildOffsetOutline(float distance, float height, std::vect
                 });
 }
 
+void PlacementBorder::BuildRibbon(ProceduralServices* services, const std::u16string& texture,
+                                  const NiColorA& colour, const NiPoint3& stationPosition,
+                                  const NiQuaternion& stationRotation)
+{
+    if (m_ribbon != nullptr || m_points.empty())
+    {
+        return;
+    }
+    m_ribbon = new TextureOnTriStrip(services);
+    m_ribbon->Init(1, RibbonVertices(), texture, colour);
+    m_ribbon->Show();
+    SetPosition(stationPosition);
+    SetRotation(stationRotation);
+}
+
+void PlacementBorder::SetPosition(const NiPoint3& position)
+{
+    if (m_ribbon != nullptr)
+    {
+        m_ribbon->GetNode()->SetTranslate(position);
+        m_ribbon->GetNode()->Update(0.0f);
+    }
+}
+
+void PlacementBorder::SetRotation(const NiQuaternion& rotation)
+{
+    if (m_ribbon != nullptr)
+    {
+        m_ribbon->GetNode()->SetRotate(rotation);
+        m_ribbon->GetNode()->Update(0.0f);
+    }
+}
+
 namespace ModularBuild
 {
 int32_t NormalizeBuildType(int32_t buildType)

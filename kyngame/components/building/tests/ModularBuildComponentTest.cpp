@@ -9,15 +9,20 @@
 #include "kynlevel/LevelIsQMActiveMsg.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynresmgr2/TextureOnTriStrip.h"
 
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/QMAttributesPull.h"
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
+#include "gamemessages/SetPosition.h"
+#include "gamemessages/SetRotation.h"
 #include "gamemessages/UnEquipInventory.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -258,4 +263,45 @@ TEST_F(ModularBuildEditorTest, TheEditorEditsTheCinematic)
     EXPECT_TRUE(pull.msg.wantsSpawned);
     EXPECT_EQ(u"Launch", pull.msg.attributes.GetWString(u"modular_build_cinematic"));
     EXPECT_FLOAT_EQ(2.5f, pull.msg.attributes.GetFloat(u"modular_build_cinematic_lead_in"));
+}
+
+// The editor draws the build area's outline where the station stands and keeps it with the station as it is
+// moved and turned; outside the editor, and for a station without a border, there is no outline to move.
+TEST_F(ModularBuildEditorTest, TheBorderRibbonFollowsTheStation)
+{
+    KYNModularBuildComponent& station = Station(60);
+    const TextureOnTriStrip* ribbon = station.GetLayout().border.GetRibbon();
+    ASSERT_NE(nullptr, ribbon);
+    ASSERT_TRUE(ribbon->IsBuilt());
+    EXPECT_FALSE(ribbon->IsHidden());
+    const std::vector<NiPoint3> vertices = station.GetLayout().border.RibbonVertices();
+    ASSERT_EQ(vertices.size(), ribbon->GetStrip()->GetVertexCount());
+    ExpectNear(vertices.back(), ribbon->GetStrip()->GetVertices()[vertices.size() - 1], "the closing edge");
+    ExpectNear(kStationPosition, ribbon->GetNode()->GetTranslate(), "drawn at the station");
+
+    GameMsgWrapper<SetPosition> move(kStation);
+    move.msg.pos = NiPoint3(-3.0f, 1.0f, 8.0f);
+    Send(move);
+    ExpectNear(move.msg.pos, ribbon->GetNode()->GetTranslate(), "moved with the station");
+    GameMsgWrapper<SetRotation> turn(kStation);
+    turn.msg.w = 0.0f;
+    turn.msg.y = 1.0f;
+    Send(turn);
+    NiQuaternion turned;
+    ribbon->GetNode()->GetRotate(turned);
+    EXPECT_NEAR(1.0f, std::fabs(turned.GetY()), 1e-5f) << "turned half about y with the station";
+    DeleteAllObjects();
+
+    KYNModularBuildComponent& bare = Station(61);
+    EXPECT_EQ(nullptr, bare.GetLayout().border.GetRibbon()) << "no border, no outline";
+    Send(move);
+}
+
+TEST_F(ModularBuildComponentTest, OnlyTheEditorDrawsTheBorder)
+{
+    KYNModularBuildComponent& station = Station(60);
+    EXPECT_EQ(nullptr, station.GetLayout().border.GetRibbon());
+    GameMsgWrapper<SetPosition> move(kStation);
+    move.msg.pos = NiPoint3(1.0f, 2.0f, 3.0f);
+    EXPECT_TRUE(Send(move)) << "the station still takes the move";
 }

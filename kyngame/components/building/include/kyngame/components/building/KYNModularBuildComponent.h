@@ -40,6 +40,7 @@ public:
     int32_t GetBuildType() const { return mBuildType; }
     ZIM GetCreatedModelTemplate() const { return mCreatedModelTemplate; }
     const ModularBuildLayout& GetLayout() const { return mLayout; }
+    PlacementBorder& GetBorder() { return mLayout.border; }
     // One slot per "Module" of the layout, in document order.
     std::vector<PlacementHelper>& GetPlacements() { return mPlacements; }
     const std::vector<PlacementHelper>& GetPlacements() const { return mPlacements; }
@@ -74,6 +75,9 @@ public:
     // In the world editor the station only answers the editor (its cinematic rows) and does not run.
     void Startup(KYNGameObject* owner) override;
 
+    // The border's ribbon follows the station.
+    bool msgSetPosition(GameMessageBase& message);
+    bool msgSetRotation(GameMessageBase& message);
     bool msgQMAttributesPush(GameMessageBase& message);
     bool msgQMAttributesPull(GameMessageBase& message);
     bool msgQMControlsPull(GameMessageBase& message);

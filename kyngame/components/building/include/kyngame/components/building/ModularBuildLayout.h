@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kyngame/components/building/ModuleAssembly.h"
+#include "kynresmgr2/TextureOnTriStrip.h"
 
 #include "gamemessages/GameIds.h"
 #include "platform/engine/NiPoint3.h"
@@ -34,8 +35,19 @@ public:
     // height, appended in edge order.
     void BuildOffsetOutline(float distance, float height, std::vector<NiPoint3>& out) const;
 
+    // Draws the outline (only the world editor does): the ribbon through RibbonVertices with the texture and
+    // colour, standing at the station's position and turned by its rotation. A border without points draws
+    // nothing; a second call keeps the first ribbon. Copies of the border share the ribbon.
+    void BuildRibbon(ProceduralServices* services, const std::u16string& texture, const NiColorA& colour,
+                     const NiPoint3& stationPosition, const NiQuaternion& stationRotation);
+    // Keep a drawn ribbon with the station when it moves or turns; without a ribbon they do nothing.
+    void SetPosition(const NiPoint3& position);
+    void SetRotation(const NiQuaternion& rotation);
+    const TextureOnTriStrip* GetRibbon() const { return m_ribbon; }
+
 private:
     std::vector<NiPoint3> m_points;
+    TextureOnTriStripPtr m_ribbon;
 };
 
 // One "Module" element of a station's layout: the slot it makes and the ghosts that show it.
