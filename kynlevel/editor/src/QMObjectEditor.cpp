@@ -907,6 +907,19 @@ bool QMObjectEditor::GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) con
     return true;
 }
 
+void QMObjectEditor::UpdateUnsavedFlags() const
+{
+    // The scene the editor edits now.
+    constexpr uint64_t kCurrentScene = ~uint64_t{0};
+    const auto any = [this](bool zone)
+    {
+        return std::any_of(m_selection.begin(), m_selection.end(),
+                           [zone](const QMBaseObject* object) { return object->IsZoneObject() == zone; });
+    };
+    SetZoneUnsavedIf(any(true));
+    SetSceneUnsavedIf(any(false), kCurrentScene);
+}
+
 void QMObjectEditor::FocusOnSelection()
 {
     NiPoint3 lowest, highest;

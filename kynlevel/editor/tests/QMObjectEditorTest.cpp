@@ -9,12 +9,14 @@
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
+#include "kynlevel/LevelMarkZoneModifiedMsg.h"
 #include "kynlevel/LevelMsg7006.h"
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelMsg7228.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
+#include "kynlevel/LevelSetSceneModifiedMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7007.h"
 #include "kynlevel/QMMsg7011.h"
@@ -332,6 +334,83 @@ TEST(QMObjectEditorMessages, AClickOnNothingLeavesAnNPCWithoutChangesAndAsksAbou
         EXPECT_EQ(asked, unsaved);
         EXPECT_EQ(reset, !unsaved);
         EXPECT_EQ(cleared, !unsaved);
+    }
+}
+
+TEST(QMObjectEditorLifetime, StartUpForgetsTheObjectsThePaletteEntryAndTheTransformFunction)
+{
+    ObjectEditorWorld world;
+    world.editor.IsActive(true);
+    QMSetActiveObjectMsg entry;
+    entry.templateID = 42;
+    entry.name = u"Crate";
+    world.editor.iSendMessage(entry);
+    QMBaseObject* a = world.Add(1);
+    world.Add(2);
+    world.editor.SetFunction(6);
+    world.editor.SetFunction(1);
+    world.Click(false, a);
+    ASSERT_EQ(world.Selected(), std::vector<KYNOBJID>{1});
+    ASSERT_EQ(world.editor.GetLastTransformFunction(), 6);
+
+    world.editor.Startup();
+
+    EXPECT_TRUE(world.editor.GetSelection().empty());
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(1), nullptr);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(2), nullptr);
+    // Placing an object needs a new palette entry.
+    EXPECT_EQ(world.editor.GetActivePaletteEntry().templateID, -1);
+    EXPECT_TRUE(world.editor.GetActivePaletteEntry().name.empty());
+    EXPECT_EQ(world.editor.GetLastTransformFunction(), 3);
+}
+
+TEST(QMObjectEditorSelection, ChangedSelectedObjectsMarkTheZoneOrTheCurrentSceneUnsaved)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<bool> zoneObjects;
+        bool zoneMarked;
+        bool sceneMarked;
+    };
+    const Case cases[] = {
+        {"an empty selection marks nothing", {}, false, false},
+        {"scene objects mark the scene", {false, false}, false, true},
+        {"zone objects mark the zone", {true}, true, false},
+        {"a mixed selection marks both", {false, true, false}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectEditorWorld world;
+        world.editor.IsActive(true);
+        world.editor.SetFunction(1);
+        for (size_t i = 0; i < c.zoneObjects.size(); ++i)
+        {
+            QMBaseObject* object = world.Add(static_cast<KYNOBJID>(i + 1));
+            object->SetZoneObject(c.zoneObjects[i]);
+            world.Click(true, object);
+        }
+        ASSERT_EQ(world.editor.GetSelection().size(), c.zoneObjects.size());
+        int zoneMarks = 0;
+        std::vector<uint64_t> scenes;
+        world.level.Answer<LevelMarkZoneModifiedMsg>(
+            [&](LevelMarkZoneModifiedMsg&)
+            {
+                ++zoneMarks;
+                return true;
+            });
+        world.level.Answer<LevelSetSceneModifiedMsg>(
+            [&](LevelSetSceneModifiedMsg& scene)
+            {
+                scenes.push_back(scene.sceneID);
+                return true;
+            });
+
+        world.editor.UpdateUnsavedFlags();
+
+        EXPECT_EQ(zoneMarks, c.zoneMarked ? 1 : 0);
+        EXPECT_EQ(scenes, c.sceneMarked ? std::vector<uint64_t>{~uint64_t{0}} : std::vector<uint64_t>{});
     }
 }
 

@@ -161,6 +161,9 @@ public:
     bool GetSelectionBounds(NiPoint3& lowest, NiPoint3& highest) const;
     // Backs the editor camera away from the selection's centre until the selection fits its view.
     void FocusOnSelection();
+    // After the selected objects changed: the zone is unsaved when one of them is a zone object, the
+    // current scene when one of them is not; an empty selection marks nothing.
+    void UpdateUnsavedFlags() const;
 
     // Undo: Ctrl+Z and Ctrl+Y, each only when allowed.
     bool CanUndoOrRedo() const;
