@@ -676,6 +676,41 @@ TEST_P(KYNODBCSessionTest, RowsFromBoundColumnsEqualTheKeyedAnswersRows)
     EXPECT_GT(keyedAll.size(), 24u);
 }
 
+TEST_P(KYNODBCSessionTest, ThePasswordIsInNoLogLine)
+{
+    const std::u16string secret = u"Pw-7c1e-not-for-logs";
+    KYNDBConnectSettings settings = Settings(1);
+    // With a user the password goes into the connection string the driver sees.
+    if (settings.user.empty())
+        settings.user = u"editor";
+    settings.password = secret;
+    KynLogCapture& log = KynLogCapture::Get();
+    log.Clear();
+    {
+        // Refused: a database the server does not have.
+        KYNDBConnectSettings missing = settings;
+        missing.database = db->MissingDatabase();
+        KYNDBConnectionManager refused(missing, db->dialect);
+        EXPECT_FALSE(refused.IsReady());
+    }
+    {
+        KYNDBConnectionManager manager(settings, db->dialect);
+        ASSERT_TRUE(manager.IsReady());
+        TMapMappedObjects none;
+        int32_t rows = 0;
+        EXPECT_EQ(manager.Call(none, u"Objects_None", {KynNamedValue(u"id", int32_t(8))}, -1, rows),
+                  KYNDBSession::kFailure);
+        KynNameValue answer;
+        KYNODBCSession direct{db->dialect};
+        ASSERT_TRUE(direct.Connect(settings.server, settings.database, settings.user, secret, 5, 20));
+        EXPECT_NE(direct.Execute(u"SELECT * FROM \"NoSuchTable\"", {}, answer, KYNDBSession::kStatement),
+                  KYNDBSession::kSuccess);
+    }
+    ASSERT_FALSE(log.lines.empty()) << "the failures above are logged";
+    for (const auto& [level, text] : log.lines)
+        EXPECT_EQ(text.find(secret), std::u16string::npos) << std::string(text.begin(), text.end());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, KYNODBCSessionTest,
                          ::testing::Values(OdbcTestDatabase::kSqlite, OdbcTestDatabase::kPostgres),
                          [](const ::testing::TestParamInfo<OdbcTestDatabase::Kind>& info)
