@@ -253,12 +253,22 @@ RunResult RunClientInChild(Backend backend, int timedFrames, int extraObjects = 
 
 // Times the iterations with the timed frames (the first entry is the start-up), with the mean frame's cost
 // per object and what the device was given.
-void Report(benchmark::State& state, const RunResult& result, int extraObjects)
+void Report(benchmark::State& state, const RunResult& result, int extraObjects, double minDrawCalls = 0.0)
 {
     const std::vector<double>& times = result.times;
     if (times.size() <= 1)
     {
         state.SkipWithError("the client never showed the world");
+        return;
+    }
+    // On a very busy machine the objects may not have faded in by the end of the settling: such a run times a
+    // frame without them and must not pass for one with them.
+    if (result.drawCallsPerFrame < minDrawCalls)
+    {
+        const std::string message = "the extra objects were not drawn (" +
+                                    std::to_string(static_cast<long long>(result.drawCallsPerFrame)) +
+                                    " draw calls a frame)";
+        state.SkipWithError(message.c_str());
         return;
     }
     size_t at = 1;
@@ -297,7 +307,8 @@ BENCHMARK(BM_SampleZoneFrameWithObjects)
 void BM_SampleZoneFrameWithObjectsRecorded(benchmark::State& state)
 {
     const int objects = static_cast<int>(state.range(0));
-    Report(state, RunClientInChild(Backend::Recording, kTimedFrames, objects), objects);
+    // The recording backend takes at least one call for each drawn object (OpenGL batches them).
+    Report(state, RunClientInChild(Backend::Recording, kTimedFrames, objects), objects, 0.5 * objects);
 }
 BENCHMARK(BM_SampleZoneFrameWithObjectsRecorded)
     ->Arg(1000)
