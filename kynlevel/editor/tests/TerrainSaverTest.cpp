@@ -1,6 +1,7 @@
 // The terrain saver: the file's name and place, what it writes of the terrain tool's answers, its images, and
 // a failed save that keeps the old file.
 #include "EditorTestSupport.h"
+#include "SaveTestSupport.h"
 
 #include "kynlevel/LevelGetZoneFilePathMsg.h"
 #include "kynlevel/LevelSetTerrainSaveNameMsg.h"
@@ -27,36 +28,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<uint8_t> ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// A folder of the case's own, with a space, a letter beyond ASCII and "res" in its name.
-struct ScratchFolder
-{
-    ScratchFolder()
-    {
-        path = fs::temp_directory_path() / fs::u8path("kyn res terrain é " + std::to_string(::getpid()) +
-                                                      "-" + std::to_string(++s_count));
-        fs::create_directories(path);
-    }
-    ~ScratchFolder() { fs::remove_all(path); }
-    // The folder as the level names it: wide, with "\" separators and one at the end.
-    std::u16string Wide() const
-    {
-        const std::u8string text = path.u8string();
-        std::u16string wide = KynHostPath::WidenNarrow(std::string(text.begin(), text.end()));
-        for (char16_t& unit : wide)
-            if (unit == u'/')
-                unit = u'\\';
-        return wide + u'\\';
-    }
-    fs::path path;
-    static inline int s_count = 0;
-};
-
 // The terrain tool's chunks as the saver asks for them.
 struct TerrainModel
 {
@@ -153,14 +124,7 @@ struct SaverWorld
         model.AnswerOn(world.level);
     }
 
-    std::vector<std::string> ChatLines() const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : world.journal)
-            if (line.rfind("send 14 ", 0) == 0)
-                lines.push_back(line.substr(line.find(' ', 8) + 1));
-        return lines;
-    }
+    std::vector<std::string> ChatLines() const { return ChatLinesOf(world.journal); }
     size_t Sent(uint32_t id) const
     {
         const std::string entry = "send 8 " + std::to_string(id);
@@ -201,35 +165,6 @@ const std::vector<std::string> kFailureLines = {"Failed to open file.",
                                                 "Make sure you have the latest from AlienBrain.",
                                                 "And that the file is not read-only."};
 
-// A stream that passes the first limit bytes to the real file and refuses the rest, as a full disk does.
-class FailingSink
-{
-public:
-    FailingSink(FILE* target, size_t limit) : m_target(target), m_limit(limit)
-    {
-        cookie_io_functions_t functions{};
-        functions.write = &FailingSink::Write;
-        m_file = fopencookie(this, "wb", functions);
-        std::setvbuf(m_file, nullptr, _IONBF, 0);
-    }
-    ~FailingSink() { std::fclose(m_file); }
-    FILE* Get() const { return m_file; }
-
-private:
-    static ssize_t Write(void* cookie, const char* bytes, size_t count)
-    {
-        auto& self = *static_cast<FailingSink*>(cookie);
-        const size_t taken = std::min(count, self.m_limit - self.m_written);
-        self.m_written += taken;
-        if (taken != 0 && std::fwrite(bytes, 1, taken, self.m_target) != taken)
-            return -1;
-        return taken == 0 ? -1 : static_cast<ssize_t>(taken);
-    }
-    FILE* m_target;
-    size_t m_limit;
-    size_t m_written = 0;
-    FILE* m_file = nullptr;
-};
 } // namespace
 
 // The zone file's own name keeps its stem and takes "raw", whatever folders and dots come before it, in the

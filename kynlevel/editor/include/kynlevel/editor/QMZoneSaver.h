@@ -1,18 +1,31 @@
 #pragma once
 
+#include "kynlevel/LevelFileChecks.h"
 #include "kynlevel/editor/QMEditorDialogs.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
+class Scene;
 class Zone;
 
-// The zone save dialog, the zone saver and the file names the savers remember. Writing the zone's files
-// comes with the zone file work; until then a save writes nothing and says so.
+// The zone save dialog, the zone saver and the file names the savers remember. A save writes the zone file,
+// the terrain file and the changed scene and trigger files; a step that fails makes the whole save fail, so
+// the zone and the unwritten scenes stay modified and the exit prompt still guards them.
 class QMZoneSaver
 {
 public:
+    // Writes the terrain beside the zone file; the terrain saver by default.
+    using TerrainWriter =
+        std::function<bool(const std::u16string& terrainPath, bool autosave, int32_t option)>;
+    // Writes one scene file; false when it was not written whole. Until the scene saver comes none is set,
+    // and every scene that needs writing counts as not written.
+    using SceneWriter = std::function<bool(Scene& scene, const std::u16string& scenePath)>;
+
     void SetDialogRunner(QMSaveDialogRunner runner) { m_runner = std::move(runner); }
     // The answer comes later; without a dialog it is a cancel, at once.
     void RunSaveDialog(QMSaveDialogAnswer answer)
@@ -22,17 +35,42 @@ public:
         else
             answer(std::nullopt);
     }
-    bool SaveZone(Zone* /*zone*/, const std::u16string& /*fileName*/, bool /*autosave*/, uint16_t /*zoneID*/,
-                  uint32_t /*option*/)
-    {
-        return false;
-    }
+    // The whole save; true only when every file that needed writing was written. A map id of 0 asks the
+    // level for the current zone's; option 1 asks for an optimised terrain save.
+    bool SaveZone(Zone* zone, const std::u16string& fileName, bool autosave, uint16_t zoneID,
+                  uint32_t option);
+    // Writes the zone file unless nothing asks for it; false, with the old file kept, when it cannot be
+    // opened or any write of it fails.
+    bool WriteZoneFile(const std::u16string& path, Zone& zone, uint16_t mapID,
+                       const std::u16string& terrainFile, bool autosave, bool newName);
+
     void SetLevelSaverFileName(const std::u16string& path) { m_levelFileName = path; }
     const std::u16string& GetLevelSaverFileName() const { return m_levelFileName; }
     void ClearSceneSaverFileName() { m_sceneFileName.clear(); }
 
+    // Tests: the file questions of the writable check, and the terrain and scene writers.
+    void SetFileChecks(const LevelFileChecks& files) { m_files = &files; }
+    void SetTerrainWriter(TerrainWriter writer) { m_terrainWriter = std::move(writer); }
+    void SetSceneWriter(SceneWriter writer) { m_sceneWriter = std::move(writer); }
+    // Tests: the stream the zone file's bytes go to, given the opened temporary file (a failing one stands
+    // for a full disk).
+    using StreamFilter = std::function<FILE*(FILE* file)>;
+    void SetStreamFilter(StreamFilter filter) { m_filter = std::move(filter); }
+    // The unoptimised-terrain warning shows once per run; tests start each case afresh.
+    static void ResetTerrainWarning();
+
 private:
+    bool CheckAllFilesWritable(Zone& zone, const std::u16string& zonePath, const std::u16string& terrainPath);
+    bool SaveTerrain(const std::u16string& terrainPath, bool autosave, bool newName, int32_t option);
+    // The scenes not written are added to failed.
+    void SaveScenes(Zone& zone, const std::u16string& folder, bool newName, bool autosave,
+                    std::vector<std::u16string>& failed);
+
     QMSaveDialogRunner m_runner;
     std::u16string m_levelFileName;
     std::u16string m_sceneFileName;
+    const LevelFileChecks* m_files = &LevelFileChecks::HostFiles();
+    TerrainWriter m_terrainWriter;
+    SceneWriter m_sceneWriter;
+    StreamFilter m_filter;
 };

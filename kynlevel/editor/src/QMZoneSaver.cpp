@@ -1,0 +1,324 @@
+#include "kynlevel/editor/QMZoneSaver.h"
+
+#include "kyngame/KYNMsg5009.h"
+#include "kyngame/KYNMsg5010.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetSaveNamesMsg.h"
+#include "kynlevel/LevelGetZoneFilePathMsg.h"
+#include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynlevel/LevelMsg7152.h"
+#include "kynlevel/LevelSetZoneModifiedMsg.h"
+#include "kynlevel/LevelSetZoneSaveNameMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMMsg7048.h"
+#include "kynlevel/QMSetTerrainModifiedMsg.h"
+#include "kynlevel/Zone.h"
+#include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMTerrainSaver.h"
+#include "kynlevelloaders/ZoneFileWriter.h"
+#include "kynutil/KynPathText.h"
+#include "kynutil/KynStringConvert.h"
+#include "kynutil/SafeFileWriter.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kErrorPriority = 1.0f;
+constexpr uint8_t kNoScene = 255;
+// Scene ids below this get a block of static object ids of their own.
+constexpr uint64_t kStaticBlockShift = 38;
+
+// Shown until an optimised save; once per run.
+bool s_terrainWarningShown = false;
+
+bool SendToLevel(BaseMessage& message)
+{
+    return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &message, KYN_MSG_SITE);
+}
+
+void ShowErrors(const std::u16string& title, const std::u16string& text)
+{
+    std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+    error->title = title;
+    error->text = text;
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, kErrorPriority, std::move(error),
+                                                KYN_MSG_SITE);
+}
+
+std::u16string WithBackslashes(std::u16string path)
+{
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
+}
+
+void SetMaxStaticID(uint64_t value)
+{
+    KYNMsg5009 counter;
+    counter.highestID = value;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &counter, KYN_MSG_SITE);
+}
+
+// The scene holding the transition's last point, as the scene manager answers; 255 for none.
+uint8_t SceneOfPoint(const NiPoint3& point)
+{
+    LevelMsg7152 asked;
+    asked.kind = 6;
+    asked.point = point;
+    asked.scene = kNoScene;
+    if (!SendToLevel(asked))
+        return kNoScene;
+    return asked.scene;
+}
+
+// The zone's transitions as the file stores them: point 0 keeps the from-scene, the others take the scene
+// holding the last point, or the from-scene with one warning box per point when no scene holds it.
+std::vector<ZoneTransition> TransitionsToWrite(const Zone& zone)
+{
+    std::vector<ZoneTransition> transitions = zone.GetTransitions();
+    for (ZoneTransition& transition : transitions)
+    {
+        const uint8_t answered = SceneOfPoint(transition.points[ZoneTransition::kPointCount - 1]);
+        for (size_t point = 1; point < ZoneTransition::kPointCount; ++point)
+        {
+            if (answered != kNoScene)
+            {
+                transition.sceneIDs[point] = answered;
+                continue;
+            }
+            ShowErrors(
+                u"Transition Save Error!",
+                u"One or more Transitions have been saved with invalid connection points."
+                u"  The transition points should be checked and, once valid, the zone should be re-saved."
+                u"  If the points appear to be valid(green) and this dialog is still appearing, ask the "
+                u"world editor's maintainers to look at the zone.\n");
+            transition.sceneIDs[point] = transition.sceneIDs[0];
+        }
+    }
+    return transitions;
+}
+
+std::u16string SceneSavePath(const Scene& scene, const std::u16string& folder)
+{
+    return WithBackslashes(folder + StringToWString(scene.GetName(2)));
+}
+} // namespace
+
+void QMZoneSaver::ResetTerrainWarning()
+{
+    s_terrainWarningShown = false;
+}
+
+bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool autosave, uint16_t zoneID,
+                           uint32_t option)
+{
+    if (zone == nullptr)
+        return false;
+    if (zoneID == 0)
+    {
+        LevelGetZoneIDsMsg ids;
+        SendToLevel(ids);
+        zoneID = ids.zoneID.mapID;
+    }
+    LevelGetZoneFilePathMsg folderAsked;
+    SendToLevel(folderAsked);
+    const std::u16string folder = folderAsked.zoneFilePath;
+    const std::u16string base = StripPath(fileName, true, true);
+    const std::u16string zoneFile = base + u".qvz";
+    const std::u16string terrainFile = base + u".raw";
+    const std::u16string zonePath = WithBackslashes(folder + zoneFile);
+    const std::u16string terrainPath = WithBackslashes(folder + terrainFile);
+
+    bool newName = true;
+    LevelGetSaveNamesMsg saveNames;
+    if (SendToLevel(saveNames) && StripPath(saveNames.zoneFileName, true, false) == zoneFile)
+        newName = false;
+
+    for (const auto& entry : zone->GetScenes())
+        entry.second->SetSavedPath(WStringToString(entry.second->GetSceneFilePath(zoneFile)));
+
+    if (!CheckAllFilesWritable(*zone, zonePath, terrainPath))
+        return false;
+    SendChatMSG(u"Saving %s...", zonePath.c_str());
+    if (!WriteZoneFile(zonePath, *zone, zoneID, terrainFile, autosave, newName))
+    {
+        SendChatMSG(u"Failed to open or write the zone file %s ", zonePath.c_str());
+        SendChatLine(u"***Save FAILED.***");
+        ShowErrors(u"Save Failed",
+                   u"The zone has NOT been saved; its files are as they were:\n\n" + zonePath);
+        return false;
+    }
+    std::vector<std::u16string> failed;
+    if (!SaveTerrain(terrainPath, autosave, newName, static_cast<int32_t>(option)))
+        failed.push_back(terrainPath);
+    SaveScenes(*zone, folder, newName, autosave, failed);
+
+    if (!failed.empty())
+    {
+        // The zone and every unwritten scene stay modified, so the exit prompt still guards the edits.
+        std::u16string list;
+        for (const std::u16string& path : failed)
+            list += u"\n" + path;
+        SendChatLine(u"***Save FAILED.***");
+        ShowErrors(u"Save Failed", u"One or more files of this zone could not be written:\n" + list);
+        return false;
+    }
+    if (!autosave)
+    {
+        LevelSetZoneModifiedMsg saved;
+        saved.modified = false;
+        SendToLevel(saved);
+        zone->SetModified(false);
+        for (const auto& entry : zone->GetScenes())
+            entry.second->SetFileName(entry.second->GetName(2));
+        LevelSetZoneSaveNameMsg name;
+        name.fileName = zoneFile;
+        SendToLevel(name);
+    }
+    SendChatLine(u"Save complete: scenes: " + StringToWString(std::to_string(zone->GetScenes().size())) +
+                 u" transitions: " + StringToWString(std::to_string(zone->GetTransitions().size())));
+    return true;
+}
+
+bool QMZoneSaver::WriteZoneFile(const std::u16string& path, Zone& zone, uint16_t mapID,
+                                const std::u16string& terrainFile, bool autosave, bool newName)
+{
+    if (!zone.IsModified() && !autosave && !newName)
+        return true;
+    SafeFileWriter target(path, u"wb", false);
+    FILE* file = nullptr;
+    if (target.Open(&file) != 0 || file == nullptr)
+        return false;
+    FILE* stream = m_filter ? m_filter(file) : file;
+
+    ZoneLoader::Contents contents;
+    contents.revision = static_cast<uint32_t>(zone.GetRevision() + 1);
+    contents.mapID = mapID;
+    for (const auto& entry : zone.GetScenes())
+    {
+        const Scene& scene = *entry.second;
+        contents.scenes.push_back(
+            {StringToWString(scene.GetName(2)), scene.GetSceneID(), StringToWString(scene.GetName(1))});
+    }
+    contents.terrainFileName = terrainFile;
+    contents.zoneText1 = zone.GetZoneText(0);
+    contents.zoneText2 = zone.GetZoneText(1);
+    contents.transitions = TransitionsToWrite(zone);
+    LevelPathManager& paths = zone.GetPathManager();
+    const bool written =
+        ZoneFileWriter::Write(stream, contents, [&paths](FILE* file) { return paths.ToFile(file); });
+    if (!written || std::fflush(stream) != 0)
+    {
+        target.Discard();
+        return false;
+    }
+    if (!target.Commit())
+        return false;
+    zone.SetRevision(static_cast<int32_t>(contents.revision));
+    // The database holds copies of the property paths; the file above is what the zone is.
+    paths.SavePropertyPaths(zone.GetZoneID());
+    return true;
+}
+
+bool QMZoneSaver::SaveTerrain(const std::u16string& terrainPath, bool autosave, bool newName, int32_t option)
+{
+    if (!autosave)
+    {
+        QMMsg7048 unsaved;
+        unsaved.unsavedChanges = true;
+        SendToLevel(unsaved);
+        if (!unsaved.unsavedChanges && option == 0 && !newName)
+            return true;
+        if (option != QMTerrainSaver::kOptimizedSave && !s_terrainWarningShown)
+        {
+            ShowErrors(u"Unoptimized Terrain",
+                       u"The terrain in this map has been modified; you should make an "
+                       u"optimized save before checking it in.");
+            s_terrainWarningShown = true;
+        }
+    }
+    bool saved = false;
+    if (m_terrainWriter)
+    {
+        saved = m_terrainWriter(terrainPath, autosave, option);
+    }
+    else
+    {
+        QMTerrainSaver terrain;
+        saved = terrain.SaveDevelopment(terrainPath, autosave, option);
+    }
+    // The terrain counts as saved only once its file is in place.
+    if (saved && !autosave && option == QMTerrainSaver::kOptimizedSave)
+    {
+        QMSetTerrainModifiedMsg clean;
+        clean.modified = false;
+        SendToLevel(clean);
+        s_terrainWarningShown = false;
+    }
+    return saved;
+}
+
+void QMZoneSaver::SaveScenes(Zone& zone, const std::u16string& folder, bool newName, bool autosave,
+                             std::vector<std::u16string>& failed)
+{
+    KYNMsg5010 next;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &next, KYN_MSG_SITE);
+    for (const auto& entry : zone.GetScenes())
+    {
+        Scene& scene = *entry.second;
+        if (!scene.IsModified() && !autosave && !newName)
+            continue;
+        if (scene.GetSceneID() < kNoScene)
+            SetMaxStaticID(scene.GetSceneID() << kStaticBlockShift);
+        const std::u16string scenePath = SceneSavePath(scene, folder);
+        if (!m_sceneWriter || !m_sceneWriter(scene, scenePath))
+        {
+            SendChatMSG(u"Failed to save file %s ", scenePath.c_str());
+            failed.push_back(scenePath);
+            continue;
+        }
+        const std::u16string triggerPath = scene.GetTriggerFilePath(2, false);
+        if (!triggerPath.empty() && !scene.triggerSet->SaveTriggerFile(triggerPath))
+        {
+            failed.push_back(triggerPath);
+            continue;
+        }
+        if (!autosave)
+            scene.SetModified(false);
+    }
+    SetMaxStaticID(next.nextID);
+}
+
+bool QMZoneSaver::CheckAllFilesWritable(Zone& zone, const std::u16string& zonePath,
+                                        const std::u16string& terrainPath)
+{
+    std::vector<std::u16string> candidates;
+    if (zone.IsModified())
+        candidates.push_back(zonePath);
+    QMMsg7048 unsaved;
+    unsaved.unsavedChanges = true;
+    SendToLevel(unsaved);
+    if (unsaved.unsavedChanges)
+        candidates.push_back(terrainPath);
+    LevelGetZoneFilePathMsg folderAsked;
+    SendToLevel(folderAsked);
+    for (const auto& entry : zone.GetScenes())
+    {
+        if (!entry.second->IsModified())
+            continue;
+        candidates.push_back(SceneSavePath(*entry.second, folderAsked.zoneFilePath));
+        candidates.push_back(entry.second->GetTriggerFilePath(2, false));
+    }
+    std::u16string list;
+    for (const std::u16string& path : candidates)
+        if (!path.empty() && m_files->exists(path) && m_files->writeProtected(path))
+            list += u"\n" + path;
+    if (list.empty())
+        return true;
+    ShowErrors(u"Read-Only Files",
+               u"One or more files associated with this zone is read-only.  The zone has NOT been saved.\n"
+               u"You must make the following files writable before you can save the zone.  Most likely, "
+               u"you'll need to check them out from Perforce:\n" +
+                   list);
+    return false;
+}

@@ -1,0 +1,367 @@
+// The zone saver: which files a save writes and under which names, what the zone file holds, and a save
+// that fails anywhere answering false, keeping the old files and the unsaved state.
+#include "EditorTestSupport.h"
+#include "SaveTestSupport.h"
+
+#include "kynlevel/LevelGetSaveNamesMsg.h"
+#include "kynlevel/LevelGetZoneFilePathMsg.h"
+#include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynlevel/LevelMsg7152.h"
+#include "kynlevel/LevelSetZoneDataMsg.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/QMMsg7048.h"
+#include "kynlevel/QMSetTerrainModifiedMsg.h"
+#include "kynlevel/Zone.h"
+#include "kynlevel/editor/QMZoneSaver.h"
+#include "kynlevelloaders/ZoneLoader.h"
+#include "kynui/UISendMessage.h"
+#include "kynutil/KynStringConvert.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The files a case calls write-protected, by the path the saver names; tests may run as root, where every
+// file is writable whatever its mode bits say.
+std::set<std::u16string> s_protected;
+
+fs::path HostPath(const std::u16string& path)
+{
+    std::u16string host = path;
+    std::replace(host.begin(), host.end(), u'\\', u'/');
+    return fs::u8path(WStringToUTF8(host));
+}
+
+const LevelFileChecks kFiles{[](const std::u16string& path) { return fs::exists(HostPath(path)); },
+                             [](const std::u16string& path) { return s_protected.count(path) != 0; }};
+
+// A loaded zone of two scenes (the global scene and scene 1, "Big Hill", loaded from foo_1_hill.lvl) and one
+// transition, in a folder of its own, with the level answering as the editor's does.
+struct ZoneSaverWorld
+{
+    ZoneSaverWorld()
+    {
+        s_protected.clear();
+        QMZoneSaver::ResetTerrainWarning();
+        world.describe = [](const BaseMessage& message) -> std::string
+        {
+            if (message.msgID == UISendMessage::kID)
+                return WStringToUTF8(
+                    static_cast<const UISendMessage&>(message).args.GetMember("chatVal").GetStringW());
+            return {};
+        };
+        world.level.Answer<LevelGetZoneFilePathMsg>(
+            [this](LevelGetZoneFilePathMsg& asked)
+            {
+                asked.zoneFilePath = zoneFolder;
+                return true;
+            });
+        world.level.Answer<LevelGetSaveNamesMsg>(
+            [this](LevelGetSaveNamesMsg& asked)
+            {
+                asked.zoneFileName = savedName;
+                return true;
+            });
+        world.level.Answer<LevelGetZoneIDsMsg>(
+            [](LevelGetZoneIDsMsg& asked)
+            {
+                asked.zoneID.mapID = 1100;
+                return true;
+            });
+        world.level.Answer<QMMsg7048>(
+            [this](QMMsg7048& asked)
+            {
+                asked.unsavedChanges = terrainUnsaved;
+                return true;
+            });
+        world.level.Answer<LevelMsg7152>(
+            [this](LevelMsg7152& asked)
+            {
+                if (asked.kind != 6)
+                    return false;
+                asked.scene = sceneOfLastPoint;
+                return true;
+            });
+
+        auto data = std::make_unique<LevelZoneData>();
+        data->zoneFolder = zoneFolder;
+        data->zoneText1 = u"Foo Town";
+        data->zoneText2 = u"second text";
+        data->revision = 6;
+        ZoneTransition gate;
+        gate.name = u"gate";
+        gate.width = 10.0f;
+        for (size_t point = 0; point < ZoneTransition::kPointCount; ++point)
+            gate.points[point] = NiPoint3(float(point), 2.0f, 3.0f);
+        gate.sceneIDs = {0, 0, 0, 0, 0};
+        data->transitions.push_back(gate);
+        for (uint64_t id : {0, 1})
+        {
+            ScenePtr scene = new Scene(GetKYNInterfaceTable(), kFiles);
+            scene->SetSceneID(id);
+            scene->SetName(id == 0 ? u"" : u"Big Hill");
+            scene->SetFileName(id == 0 ? "foo.lvl" : "foo_1_hill.lvl");
+            data->scenes[id] = scene;
+        }
+        LevelSetZoneDataMsg message;
+        message.zoneID.mapID = 1100;
+        message.zoneData = std::move(data);
+        zone.SetZoneData(message);
+
+        saver.SetFileChecks(kFiles);
+        saver.SetTerrainWriter(
+            [this](const std::u16string& path, bool, int32_t)
+            {
+                terrainWrites.push_back(path);
+                return !terrainFails;
+            });
+        saver.SetSceneWriter(
+            [this](Scene& scene, const std::u16string& path)
+            {
+                sceneWrites.push_back(path);
+                return scene.GetSceneID() != failingScene;
+            });
+    }
+    ~ZoneSaverWorld() { s_protected.clear(); }
+
+    Scene& SceneOf(uint64_t id) const { return *zone.GetScene(id); }
+    void MarkAllModified()
+    {
+        zone.SetModified(true);
+        zone.SetAllScenesModified(true);
+    }
+    std::u16string PathOf(const std::u16string& file) const { return zoneFolder + file; }
+    std::vector<std::string> ChatLines() const { return ChatLinesOf(world.journal); }
+    std::vector<std::string> BoxTitles() const
+    {
+        std::vector<std::string> titles;
+        for (const QMDisplayErrorsMsg* box : world.level.Posted<QMDisplayErrorsMsg>())
+            titles.push_back(WStringToUTF8(box->title));
+        return titles;
+    }
+    long Boxes(const std::string& title) const
+    {
+        const std::vector<std::string> titles = BoxTitles();
+        return std::count(titles.begin(), titles.end(), title);
+    }
+    ZoneLoader::Contents ReadZone(const std::string& file) const
+    {
+        const std::vector<uint8_t> bytes = ReadAll(folder.path / file);
+        ZoneLoader::Contents contents;
+        EXPECT_TRUE(ZoneLoader::ReadZoneFile(bytes.data(), bytes.size(), contents));
+        return contents;
+    }
+
+    EditorWorld world;
+    ScratchFolder folder{"kyn res zone saver é"};
+    std::u16string zoneFolder = folder.Wide();
+    std::u16string savedName = u"Foo.qvz";
+    bool terrainUnsaved = true;
+    uint8_t sceneOfLastPoint = 1;
+    bool terrainFails = false;
+    uint64_t failingScene = ~uint64_t{0};
+    std::vector<std::u16string> terrainWrites;
+    std::vector<std::u16string> sceneWrites;
+    Zone zone{GetKYNInterfaceTable(), kFiles};
+    QMZoneSaver saver;
+};
+} // namespace
+
+// Under a new name every file is written under names made from it, and the zone file holds what the zone
+// loader reads back: the next revision, the map id, the scenes in key order, the terrain's name, the texts
+// and the transition with the scene of its last point on points 1 to 4.
+TEST(QMZoneSaver, ANewNameWritesEveryFileUnderItAndTheLoaderReadsTheZoneBack)
+{
+    ZoneSaverWorld saving;
+    saving.savedName = u"old.qvz";
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"C:\\elsewhere\\Foo Bar.qvz", false, 0, 1));
+
+    const ZoneLoader::Contents read = saving.ReadZone("Foo Bar.qvz");
+    EXPECT_EQ(read.revision, 7u);
+    EXPECT_EQ(read.mapID, 1100u);
+    ASSERT_EQ(read.scenes.size(), 2u);
+    EXPECT_EQ(read.scenes[0].fileName, u"foo_bar.lvl");
+    EXPECT_EQ(read.scenes[1].fileName, u"foo_bar_1_big_hill.lvl");
+    EXPECT_EQ(read.scenes[1].sceneID, 1u);
+    EXPECT_EQ(read.scenes[1].sceneName, u"Big Hill");
+    EXPECT_EQ(read.terrainFileName, u"Foo Bar.raw");
+    EXPECT_EQ(read.zoneText1, u"Foo Town");
+    EXPECT_EQ(read.zoneText2, u"second text");
+    ASSERT_EQ(read.transitions.size(), 1u);
+    EXPECT_THAT(read.transitions[0].sceneIDs, ::testing::ElementsAre(0u, 1u, 1u, 1u, 1u));
+    EXPECT_EQ(read.transitions[0].points[4], NiPoint3(4.0f, 2.0f, 3.0f));
+
+    EXPECT_THAT(saving.terrainWrites, ::testing::ElementsAre(saving.PathOf(u"Foo Bar.raw")));
+    EXPECT_THAT(saving.sceneWrites, ::testing::ElementsAre(saving.PathOf(u"foo_bar.lvl"),
+                                                           saving.PathOf(u"foo_bar_1_big_hill.lvl")));
+    EXPECT_EQ(saving.SceneOf(1).GetName(0), "foo_bar_1_big_hill.lvl");
+    EXPECT_EQ(saving.zone.GetRevision(), 7);
+    EXPECT_FALSE(saving.zone.IsModified());
+    EXPECT_EQ(saving.world.Lines("send 8 7044").size(), 1u);
+    EXPECT_EQ(saving.world.Lines("send 8 7019").size(), 1u);
+    EXPECT_EQ(saving.ChatLines().back(), "Save complete: scenes: 2 transitions: 1");
+}
+
+// Nothing changed and the name is the old one: no file is written, yet the save completes.
+TEST(QMZoneSaver, AnUnchangedZoneUnderItsOwnNameWritesNothing)
+{
+    ZoneSaverWorld saving;
+    saving.terrainUnsaved = false;
+    EXPECT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0));
+    EXPECT_FALSE(fs::exists(saving.folder.path / "Foo.qvz"));
+    EXPECT_TRUE(saving.terrainWrites.empty());
+    EXPECT_TRUE(saving.sceneWrites.empty());
+    EXPECT_EQ(saving.ChatLines().back(), "Save complete: scenes: 2 transitions: 1");
+}
+
+// A failure anywhere (the zone file's open or commit, any byte of it, the terrain, one scene) answers false,
+// ends the chat with the failure, shows one box naming the file, keeps the old zone file whole and leaves
+// the zone modified and the unwritten scene modified under its old file name.
+TEST(QMZoneSaver, AFailedStepFailsTheSaveAndKeepsTheOldFilesAndTheUnsavedState)
+{
+    struct Case
+    {
+        const char* name;
+        bool zoneFileFails;
+        size_t byteLimit; // 0: no stream filter
+        bool blockTarget;
+        bool terrainFails;
+        uint64_t failingScene;
+        std::u16string failedFile;
+    };
+    const std::vector<Case> cases = {
+        {"zone file cannot be committed", true, 0, true, false, ~uint64_t{0}, u"Foo.qvz"},
+        {"zone file fails at byte 1", true, 1, false, false, ~uint64_t{0}, u"Foo.qvz"},
+        {"zone file fails in the scenes", true, 20, false, false, ~uint64_t{0}, u"Foo.qvz"},
+        {"zone file fails in the zone texts", true, 95, false, false, ~uint64_t{0}, u"Foo.qvz"},
+        {"zone file fails in the transitions", true, 150, false, false, ~uint64_t{0}, u"Foo.qvz"},
+        {"zone file fails in the path section", true, 220, false, false, ~uint64_t{0}, u"Foo.qvz"},
+        {"terrain", false, 0, false, true, ~uint64_t{0}, u"Foo.raw"},
+        {"scene 1", false, 0, false, false, 1, u"foo_1_big_hill.lvl"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZoneSaverWorld saving;
+        saving.MarkAllModified();
+        saving.terrainFails = c.terrainFails;
+        saving.failingScene = c.failingScene;
+        const fs::path target = saving.folder.path / "Foo.qvz";
+        if (c.blockTarget)
+            fs::create_directories(target / "in the way");
+        else
+            std::ofstream(target, std::ios::binary) << "old zone";
+        std::unique_ptr<FailingSink> sink;
+        if (c.byteLimit != 0)
+            saving.saver.SetStreamFilter(
+                [&](FILE* file)
+                {
+                    sink = std::make_unique<FailingSink>(file, c.byteLimit);
+                    return sink->Get();
+                });
+
+        EXPECT_FALSE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0));
+
+        EXPECT_EQ(saving.ChatLines().back(), "***Save FAILED.***");
+        const std::vector<QMDisplayErrorsMsg*> boxes = saving.world.level.Posted<QMDisplayErrorsMsg>();
+        const auto failedBox =
+            std::find_if(boxes.begin(), boxes.end(),
+                         [](const QMDisplayErrorsMsg* box) { return box->title == u"Save Failed"; });
+        ASSERT_NE(failedBox, boxes.end());
+        EXPECT_NE((*failedBox)->text.find(saving.PathOf(c.failedFile)), std::u16string::npos);
+        EXPECT_EQ(saving.Boxes("Save Failed"), 1);
+        EXPECT_TRUE(saving.zone.IsModified());
+        EXPECT_TRUE(saving.world.Lines("send 8 7044").empty());
+        EXPECT_TRUE(saving.world.Lines("send 8 7019").empty());
+        EXPECT_THAT(saving.ChatLines(),
+                    ::testing::Not(::testing::Contains(::testing::HasSubstr("Save complete"))));
+        EXPECT_EQ(saving.SceneOf(1).GetName(0), "foo_1_hill.lvl");
+        if (c.zoneFileFails)
+        {
+            if (!c.blockTarget)
+                EXPECT_EQ(ReadAll(target), std::vector<uint8_t>({'o', 'l', 'd', ' ', 'z', 'o', 'n', 'e'}));
+            EXPECT_FALSE(fs::exists(saving.folder.path / "Foo.qvz~"));
+            EXPECT_EQ(saving.zone.GetRevision(), 6);
+            // Nothing after the zone file is written.
+            EXPECT_TRUE(saving.terrainWrites.empty());
+            EXPECT_TRUE(saving.sceneWrites.empty());
+        }
+        if (c.failingScene == 1)
+        {
+            EXPECT_TRUE(saving.SceneOf(1).IsModified());
+            EXPECT_FALSE(saving.SceneOf(0).IsModified());
+        }
+    }
+}
+
+// A write-protected file of the save stops it before anything is written, with the list of such files.
+TEST(QMZoneSaver, AWriteProtectedFileStopsTheSaveBeforeAnyWrite)
+{
+    ZoneSaverWorld saving;
+    saving.MarkAllModified();
+    std::ofstream(saving.folder.path / "foo_1_big_hill.lvl") << "old scene";
+    s_protected.insert(saving.PathOf(u"foo_1_big_hill.lvl"));
+
+    EXPECT_FALSE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0));
+    EXPECT_THAT(saving.BoxTitles(), ::testing::ElementsAre("Read-Only Files"));
+    EXPECT_NE(
+        saving.world.level.Posted<QMDisplayErrorsMsg>()[0]->text.find(saving.PathOf(u"foo_1_big_hill.lvl")),
+        std::u16string::npos);
+    EXPECT_FALSE(fs::exists(saving.folder.path / "Foo.qvz"));
+    EXPECT_TRUE(saving.terrainWrites.empty());
+    EXPECT_TRUE(saving.sceneWrites.empty());
+    EXPECT_TRUE(saving.zone.IsModified());
+}
+
+// A transition whose last point lies in no scene keeps its from-scene on every point, with one box per point.
+TEST(QMZoneSaver, ATransitionEndingInNoSceneIsSavedWithItsOwnSceneAndBoxes)
+{
+    ZoneSaverWorld saving;
+    saving.MarkAllModified();
+    saving.sceneOfLastPoint = 255;
+    EXPECT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 1));
+    EXPECT_THAT(saving.ReadZone("Foo.qvz").transitions[0].sceneIDs, ::testing::Each(0u));
+    EXPECT_EQ(saving.Boxes("Transition Save Error!"), 4);
+}
+
+// The unoptimised-terrain warning shows once until an optimised save clears it; only an optimised save that
+// wrote the terrain marks the terrain saved.
+TEST(QMZoneSaver, TheUnoptimisedTerrainWarningShowsOnceUntilAnOptimisedSave)
+{
+    ZoneSaverWorld saving;
+    const auto warnings = [&] { return saving.Boxes("Unoptimized Terrain"); };
+    saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0);
+    saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_TRUE(saving.world.Lines("send 8 7047").empty());
+
+    saving.terrainFails = true;
+    EXPECT_FALSE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 1));
+    EXPECT_TRUE(saving.world.Lines("send 8 7047").empty());
+    saving.terrainFails = false;
+    EXPECT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 1));
+    EXPECT_EQ(saving.world.Lines("send 8 7047").size(), 1u);
+
+    saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 0);
+    EXPECT_EQ(warnings(), 2);
+}
+
+// An auto-save writes the zone file and the scenes even when nothing changed, and leaves the unsaved state
+// and the scenes' file names as they were.
+TEST(QMZoneSaver, AnAutoSaveWritesEverythingAndKeepsTheUnsavedState)
+{
+    ZoneSaverWorld saving;
+    saving.zone.SetModified(true);
+    EXPECT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", true, 1100, 0));
+    EXPECT_EQ(saving.ReadZone("Foo.qvz").revision, 7u);
+    EXPECT_EQ(saving.sceneWrites.size(), 2u);
+    EXPECT_TRUE(saving.zone.IsModified());
+    EXPECT_TRUE(saving.world.Lines("send 8 7044").empty());
+    EXPECT_EQ(saving.SceneOf(1).GetName(0), "foo_1_hill.lvl");
+    EXPECT_TRUE(saving.BoxTitles().empty());
+}
