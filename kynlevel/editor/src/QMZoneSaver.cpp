@@ -14,6 +14,7 @@
 #include "kynlevel/QMSetTerrainModifiedMsg.h"
 #include "kynlevel/Zone.h"
 #include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMLevelSaver.h"
 #include "kynlevel/editor/QMTerrainSaver.h"
 #include "kynlevelloaders/ZoneFileWriter.h"
 #include "kynutil/KynPathText.h"
@@ -271,7 +272,9 @@ void QMZoneSaver::SaveScenes(Zone& zone, const std::u16string& folder, bool newN
         if (scene.GetSceneID() < kNoScene)
             SetMaxStaticID(scene.GetSceneID() << kStaticBlockShift);
         const std::u16string scenePath = SceneSavePath(scene, folder);
-        if (!m_sceneWriter || !m_sceneWriter(scene, scenePath))
+        const bool written =
+            m_sceneWriter ? m_sceneWriter(scene, scenePath) : QMLevelSaver::WriteSceneFile(scene, scenePath);
+        if (!written)
         {
             SendChatMSG(u"Failed to save file %s ", scenePath.c_str());
             failed.push_back(scenePath);

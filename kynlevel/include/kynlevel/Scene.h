@@ -121,6 +121,8 @@ public:
     void SetSceneID(uint64_t sceneID) { m_sceneID = sceneID; }
     const KynZoneID& GetZoneID() const { return m_zoneID; }
     int32_t GetRevision() const { return m_revision; }
+    // The scene saver counts its writes.
+    void SetRevision(int32_t revision) { m_revision = revision; }
     LoadState GetLoadState() const { return m_loadState; }
     bool IsWanted() const { return m_wanted; }
     void SetWanted(bool wanted) { m_wanted = wanted; }

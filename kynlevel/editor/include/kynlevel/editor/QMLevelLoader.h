@@ -18,7 +18,9 @@ public:
         else
             answer(false);
     }
-    void LoadFile(const std::u16string& zoneFile) { m_lastLoaded = zoneFile; }
+    // Throws the current zone and every game object away and has the resource manager load the zone file (an
+    // empty path loads the current zone again by its id); the loaded zone starts unmodified. Always true.
+    bool LoadFile(const std::u16string& zoneFile);
     const std::u16string& GetLastLoadedFile() const { return m_lastLoaded; }
 
 private:

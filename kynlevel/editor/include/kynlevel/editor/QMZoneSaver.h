@@ -22,8 +22,7 @@ public:
     // Writes the terrain beside the zone file; the terrain saver by default.
     using TerrainWriter =
         std::function<bool(const std::u16string& terrainPath, bool autosave, int32_t option)>;
-    // Writes one scene file; false when it was not written whole. Until the scene saver comes none is set,
-    // and every scene that needs writing counts as not written.
+    // Writes one scene file; false when it was not written whole. The scene saver by default.
     using SceneWriter = std::function<bool(Scene& scene, const std::u16string& scenePath)>;
 
     void SetDialogRunner(QMSaveDialogRunner runner) { m_runner = std::move(runner); }

@@ -1,0 +1,53 @@
+#include "kynlevel/editor/QMLevelLoader.h"
+
+#include "kyngame/KYNDeleteAllGameObjects.h"
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetZoneIDsMsg.h"
+#include "kynlevel/LevelResetEnvironmentMsg.h"
+#include "kynlevel/LevelSetZoneModifiedMsg.h"
+#include "kynlevel/LevelUnloadCurrentZoneMsg.h"
+#include "kynlevel/editor/QMEditorServices.h"
+#include "kynresmgr2/ResMgrLoadZoneMsg.h"
+
+namespace
+{
+// The environment resets on its next run, after the zone went.
+constexpr float kResetPriority = 0.01f;
+constexpr int32_t kUnloadMode = 2;
+} // namespace
+
+bool QMLevelLoader::LoadFile(const std::u16string& zoneFile)
+{
+    m_lastLoaded = zoneFile;
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    SendChatLine(u"Loading File...");
+    KYNDeleteAllGameObjects deleteAll;
+    table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &deleteAll, KYN_MSG_SITE);
+    table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResetPriority, LevelResetEnvironmentMsg::Create(),
+                               KYN_MSG_SITE);
+
+    // Zone file names are one byte per character.
+    std::string narrow;
+    narrow.reserve(zoneFile.size());
+    for (char16_t unit : zoneFile)
+        narrow.push_back(static_cast<char>(unit));
+    auto load = std::make_unique<ResMgrLoadZoneMsg>();
+    load->path = narrow;
+    load->flag1 = true;
+    if (narrow.empty())
+    {
+        LevelGetZoneIDsMsg ids;
+        table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &ids, KYN_MSG_SITE);
+        load->zoneID = ids.zoneID;
+        load->flag2 = true;
+    }
+    LevelUnloadCurrentZoneMsg unload;
+    unload.mode = kUnloadMode;
+    table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &unload, KYN_MSG_SITE);
+    table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, load.get(), KYN_MSG_SITE);
+    LevelSetZoneModifiedMsg unmodified;
+    unmodified.modified = false;
+    table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &unmodified, KYN_MSG_SITE);
+    SendChatLine(u"File load complete.");
+    return true;
+}

@@ -1,0 +1,132 @@
+#include "kynlevel/editor/QMLevelSaver.h"
+
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/QMDisplayErrorsMsg.h"
+#include "kynlevel/Scene.h"
+#include "kynlevel/editor/QMBaseObject.h"
+#include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMObjectKinds.h"
+#include "kynlevelloaders/SceneFileWriter.h"
+#include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/CheckedWriter.h"
+#include "kynutil/SafeFileWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace
+{
+constexpr std::array<int32_t, 10> kEditorOnlyTemplates = {1198, 1409, 1931, 2181, 2182,
+                                                          2206, 2207, 2554, 2555, 2556};
+
+void ShowDummyObjectError()
+{
+    std::unique_ptr<QMDisplayErrorsMsg> error = QMDisplayErrorsMsg::Create();
+    error->title = u"Dummy Object Save Error";
+    error->text =
+        u"The Zone and Scene Files for this map have become confused and accidentally."
+        u"  saved out the dummy objects as regular objects. Please Rollback to a previous version / "
+        u"autosave."
+        u"  Quillmark is sorry for the inconvenience and wants to buy you a cookie.\n"
+        u"  \t1.\tOpen the autosave map using the open zone button on the TopBar.\n"
+        u"  \t2.\tSave it with the Original File Name.\n"
+        u"  \t3.\tSay YES, I want to replace it.\n\n"
+        u"Ask the world editor's maintainers if the rollback does not help.\n";
+    GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(error), KYN_MSG_SITE);
+}
+
+bool WriteEnvironment(FILE* file, const Scene& scene)
+{
+    const LevelSetLightEnvDataMsg* light = scene.GetLightEnvironment();
+    if (light == nullptr)
+        return false;
+    SceneLoader::Contents environment;
+    environment.colours = {light->ambient, light->specular, light->upperHemi, light->fogColor,
+                           light->lightColor};
+    environment.lightPosition = light->lightPosition;
+    environment.rangeMin = light->rangeMin;
+    environment.rangeMax = light->rangeMax;
+    environment.cullGroups = light->cullGroups;
+    return SceneFileWriter::WriteEnvironment(file, environment);
+}
+
+bool WriteCount(FILE* file, size_t count)
+{
+    CheckedWriter writer(file);
+    return writer.WriteU32(static_cast<uint32_t>(count));
+}
+
+bool SaveObjects(FILE* file, const Scene& scene)
+{
+    const SceneObjectMap& objects = scene.GetObjects();
+    const size_t spawners = static_cast<size_t>(
+        std::count_if(objects.begin(), objects.end(),
+                      [](const auto& entry) { return QMLevelSaver::IsNetworkSpawner(*entry.second); }));
+    if (!WriteCount(file, objects.size() - spawners))
+        return false;
+    for (const auto& entry : objects)
+    {
+        const ResMgrLoadObjectMsg& object = *entry.second;
+        if (!QMLevelSaver::IsSavableTemplate(object.templateID))
+        {
+            ShowDummyObjectError();
+            return false;
+        }
+        if (QMLevelSaver::IsNetworkSpawner(object))
+            continue;
+        if (!QMBaseObject::SaveObject(file, object))
+            return false;
+    }
+    return true;
+}
+
+template <typename Save> bool SaveList(FILE* file, const SceneObjectMap& list, Save save)
+{
+    if (!WriteCount(file, list.size()))
+        return false;
+    return std::all_of(list.begin(), list.end(),
+                       [&](const auto& entry) { return save(file, *entry.second); });
+}
+
+bool WriteSections(FILE* file, const Scene& scene)
+{
+    return SceneFileWriter::WriteVersion(file, static_cast<uint32_t>(scene.GetRevision())) &&
+           WriteEnvironment(file, scene) &&
+           SceneFileWriter::WritePlayerSpawnPoint(file, scene.spawnPosition, scene.spawnRotation) &&
+           scene.GetSkyDome() != nullptr &&
+           SceneFileWriter::WriteSkyDome(file, scene.GetSkyDome()->skyDomeName) &&
+           SceneFileWriter::WriteEditorSettings(file, scene.GetEditorPoints()) && SaveObjects(file, scene) &&
+           SaveList(file, scene.GetSoundObjects(), &QMSoundObject::SaveSound) &&
+           SaveList(file, scene.GetParticleObjects(), &QMParticleObject::SaveParticle);
+}
+} // namespace
+
+bool QMLevelSaver::IsSavableTemplate(int32_t templateID)
+{
+    return std::find(kEditorOnlyTemplates.begin(), kEditorOnlyTemplates.end(), templateID) ==
+           kEditorOnlyTemplates.end();
+}
+
+bool QMLevelSaver::IsNetworkSpawner(const ResMgrLoadObjectMsg& object)
+{
+    return object.configData.HasKey(u"is_network_spawner");
+}
+
+bool QMLevelSaver::WriteSceneFile(Scene& scene, const std::u16string& path)
+{
+    scene.SetRevision(scene.GetRevision() + 1);
+    SafeFileWriter target(path, u"wb", false);
+    FILE* file = nullptr;
+    const int error = target.Open(&file);
+    if (error == EACCES)
+        SendChatLine(u"This file is read only.  Select another file.");
+    if (error != 0 || file == nullptr)
+        return false;
+    if (!WriteSections(file, scene) || std::fflush(file) != 0)
+    {
+        target.Discard();
+        return false;
+    }
+    return target.Commit();
+}
