@@ -17,11 +17,14 @@
 #include "kynlevel/editor/QMLevelSaver.h"
 #include "kynlevel/editor/QMTerrainSaver.h"
 #include "kynlevelloaders/ZoneFileWriter.h"
+#include "kynutil/KynHostPath.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -103,6 +106,46 @@ std::u16string SceneSavePath(const Scene& scene, const std::u16string& folder)
 {
     return WithBackslashes(folder + StringToWString(scene.GetName(2)));
 }
+
+// A scene whose name changed since it was loaded keeps its files under the new names.
+bool SceneFileRenamed(const Scene& scene)
+{
+    return !scene.GetName(0).empty() && scene.GetName(0) != scene.GetName(2);
+}
+
+// Moves the file, replacing one of the new name; false when it exists and cannot be moved.
+bool MoveReplacing(const std::u16string& from, const std::u16string& to)
+{
+    const std::string source = KynHostPath::Resolve(from);
+    std::error_code error;
+    if (from.empty() || to.empty() || !std::filesystem::exists(source, error))
+        return true;
+    std::filesystem::rename(source, KynHostPath::Resolve(to), error);
+    return !error;
+}
+
+// Tells the designer which files a save under the old name renamed, so the checked-in copies follow.
+void NotifySceneFileNameChanges(const Zone& zone, const std::u16string& folder)
+{
+    std::u16string pairs;
+    for (const auto& entry : zone.GetScenes())
+    {
+        const Scene& scene = *entry.second;
+        if (!SceneFileRenamed(scene))
+            continue;
+        pairs += u"\n" + WithBackslashes(folder + StringToWString(scene.GetName(0))) + u" >> " +
+                 SceneSavePath(scene, folder);
+        pairs += u"\n" + scene.GetTriggerFilePath(0, false) + u" >> " + scene.GetTriggerFilePath(2, false);
+    }
+    if (pairs.empty())
+        return;
+    ShowErrors(
+        u"Scene files renamed",
+        u"One or more scene file names changed as a result of this save."
+        u"  The files have been renamed on your computer, but you will have to rename them manually in "
+        u"Perforce.  These are the names you have to change:\n" +
+            pairs);
+}
 } // namespace
 
 void QMZoneSaver::ResetTerrainWarning()
@@ -170,6 +213,8 @@ bool QMZoneSaver::SaveZone(Zone* zone, const std::u16string& fileName, bool auto
         saved.modified = false;
         SendToLevel(saved);
         zone->SetModified(false);
+        if (!newName)
+            NotifySceneFileNameChanges(*zone, folder);
         for (const auto& entry : zone->GetScenes())
             entry.second->SetFileName(entry.second->GetName(2));
         LevelSetZoneSaveNameMsg name;
@@ -272,6 +317,13 @@ void QMZoneSaver::SaveScenes(Zone& zone, const std::u16string& folder, bool newN
         if (scene.GetSceneID() < kNoScene)
             SetMaxStaticID(scene.GetSceneID() << kStaticBlockShift);
         const std::u16string scenePath = SceneSavePath(scene, folder);
+        if (!newName && SceneFileRenamed(scene) &&
+            (!MoveReplacing(WithBackslashes(folder + StringToWString(scene.GetName(0))), scenePath) ||
+             !MoveReplacing(scene.GetTriggerFilePath(0, false), scene.GetTriggerFilePath(2, false))))
+        {
+            failed.push_back(scenePath);
+            continue;
+        }
         const bool written =
             m_sceneWriter ? m_sceneWriter(scene, scenePath) : QMLevelSaver::WriteSceneFile(scene, scenePath);
         if (!written)

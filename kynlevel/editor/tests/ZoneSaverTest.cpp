@@ -172,9 +172,9 @@ struct ZoneSaverWorld
 };
 } // namespace
 
-// Under a new name every file is written under names made from it, and the zone file holds what the zone
-// loader reads back: the next revision, the map id, the scenes in key order, the terrain's name, the texts
-// and the transition with the scene of its last point on points 1 to 4.
+// Under a new name every file is written under names made from it (nothing renamed, no rename list), and the
+// zone file holds what the zone loader reads back: the next revision, the map id, the scenes in key order,
+// the terrain's name, the texts and the transition with the scene of its last point on points 1 to 4.
 TEST(QMZoneSaver, ANewNameWritesEveryFileUnderItAndTheLoaderReadsTheZoneBack)
 {
     ZoneSaverWorld saving;
@@ -205,6 +205,7 @@ TEST(QMZoneSaver, ANewNameWritesEveryFileUnderItAndTheLoaderReadsTheZoneBack)
     EXPECT_EQ(saving.world.Lines("send 8 7044").size(), 1u);
     EXPECT_EQ(saving.world.Lines("send 8 7019").size(), 1u);
     EXPECT_EQ(saving.ChatLines().back(), "Save complete: scenes: 2 transitions: 1");
+    EXPECT_EQ(saving.Boxes("Scene files renamed"), 0);
 }
 
 // Nothing changed and the name is the old one: no file is written, yet the save completes.
@@ -364,4 +365,36 @@ TEST(QMZoneSaver, AnAutoSaveWritesEverythingAndKeepsTheUnsavedState)
     EXPECT_TRUE(saving.world.Lines("send 8 7044").empty());
     EXPECT_EQ(saving.SceneOf(1).GetName(0), "foo_1_hill.lvl");
     EXPECT_TRUE(saving.BoxTitles().empty());
+}
+
+// Saved under its old name after a scene's name changed, the scene's file and trigger file move to the new
+// names before the scene is written, and one box lists both pairs.
+TEST(QMZoneSaver, ARenamedSceneMovesItsFilesAndListsThem)
+{
+    ZoneSaverWorld saving;
+    saving.SceneOf(1).SetModified(true);
+    const std::u16string oldTrigger = saving.SceneOf(1).GetTriggerFilePath(0, false);
+    std::ofstream(saving.folder.path / "foo_1_hill.lvl") << "old scene";
+    std::ofstream(HostPath(oldTrigger)) << "old triggers";
+    std::vector<std::vector<uint8_t>> seenByWriter;
+    saving.saver.SetSceneWriter(
+        [&](Scene&, const std::u16string& path)
+        {
+            seenByWriter.push_back(ReadAll(HostPath(path)));
+            return true;
+        });
+
+    ASSERT_TRUE(saving.saver.SaveZone(&saving.zone, u"Foo.qvz", false, 1100, 1));
+    const std::u16string newTrigger = saving.SceneOf(1).GetTriggerFilePath(0, false);
+    EXPECT_NE(newTrigger, oldTrigger);
+    EXPECT_FALSE(fs::exists(saving.folder.path / "foo_1_hill.lvl"));
+    EXPECT_FALSE(fs::exists(HostPath(oldTrigger)));
+    EXPECT_THAT(seenByWriter,
+                ::testing::ElementsAre(std::vector<uint8_t>{'o', 'l', 'd', ' ', 's', 'c', 'e', 'n', 'e'}));
+    EXPECT_EQ(saving.SceneOf(1).GetName(0), "foo_1_big_hill.lvl");
+    ASSERT_EQ(saving.Boxes("Scene files renamed"), 1);
+    const std::u16string& text = saving.world.level.Posted<QMDisplayErrorsMsg>().back()->text;
+    EXPECT_NE(text.find(saving.PathOf(u"foo_1_hill.lvl") + u" >> " + saving.PathOf(u"foo_1_big_hill.lvl")),
+              std::u16string::npos);
+    EXPECT_NE(text.find(oldTrigger + u" >> " + newTrigger), std::u16string::npos);
 }
