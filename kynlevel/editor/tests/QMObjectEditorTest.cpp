@@ -1,6 +1,7 @@
 #include "kynlevel/editor/QMObjectEditor.h"
 #include "PlacedObjectTestSupport.h"
 #include "gamemessages/QMPlaceholderToggle.h"
+#include "gamemessages/SetPosition.h"
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3056.h"
@@ -9,14 +10,18 @@
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
+#include "kynlevel/LevelGetTerrainNormalMsg.h"
 #include "kynlevel/LevelMarkZoneModifiedMsg.h"
 #include "kynlevel/LevelMsg7006.h"
+#include "kynlevel/LevelMsg7089.h"
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
+#include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelMsg7228.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
 #include "kynlevel/LevelSetSceneModifiedMsg.h"
+#include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
 #include "kynlevel/QMMsg7007.h"
 #include "kynlevel/QMMsg7011.h"
@@ -34,6 +39,7 @@
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
 #include "kynlevel/QMMsg7192.h"
+#include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
@@ -45,8 +51,10 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIClearObjectInfoMsg.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UISendCurrentInputFieldFocus.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetObjectGroups.h"
+#include "kynui/UIToggleDynamicUITabMsg.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <gtest/gtest.h>
@@ -1189,4 +1197,290 @@ TEST(QMObjectEditorUndo, RefusedWhileHeldPendingOrLoading)
         EXPECT_EQ(trace, std::vector<std::string>{"do place"});
     }
 }
+// The object mode's keys among a game that moves each object's scene root where SetPosition puts it, a
+// terrain of height 5 whose normal the test chooses, and a front whose text field focus the test chooses.
+struct KeyWorld : ObjectEditorWorld
+{
+    KeyWorld()
+    {
+        auto game = gameobj.answers[GameMsgWrapperBase::kMessageID];
+        gameobj.answers[GameMsgWrapperBase::kMessageID] = [this, game](BaseMessage& message)
+        {
+            auto& wrapper = static_cast<GameMsgWrapperBase&>(message);
+            if (wrapper.GetGameMessage().messageID == SetPosition().messageID)
+                if (QMBaseObject* object = editor.GetObjectManager().FindObject(wrapper.targetID))
+                    object->GetSceneRoot()->SetTranslate(
+                        static_cast<SetPosition&>(wrapper.GetGameMessage()).pos);
+            return game(message);
+        };
+        level.Answer<LevelMsg7108>(
+            [](LevelMsg7108& height)
+            {
+                height.height = 5.0f;
+                return true;
+            });
+        level.Answer<LevelGetTerrainNormalMsg>(
+            [this](LevelGetTerrainNormalMsg& normal)
+            {
+                normal.normal = terrainNormal;
+                return true;
+            });
+        ui.Answer<UISendCurrentInputFieldFocus>(
+            [this](UISendCurrentInputFieldFocus&)
+            {
+                ++focusQuestions;
+                LevelMsg7089 focus;
+                focus.value = textFieldFocused ? 1 : 0;
+                editor.iSendMessage(focus);
+                return true;
+            });
+        editor.IsActive(true);
+    }
+    void Press(int32_t key, bool ctrl = false, bool shift = false, bool alt = false)
+    {
+        editor.HandleInput(key, QMObjectEditor::kNoButton, false, ctrl, alt, shift);
+    }
+    QMBaseObject* AddSelected(KYNOBJID id, const NiPoint3& at)
+    {
+        QMBaseObject* object = Add(id, 1, at);
+        Click(!editor.GetSelection().empty(), object);
+        return object;
+    }
+
+    NiPoint3 terrainNormal = NiPoint3(0.0f, 1.0f, 0.0f);
+    bool textFieldFocused = false;
+    int32_t focusQuestions = 0;
+};
+
+bool Near(const NiPoint3& a, const NiPoint3& b)
+{
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
+
+TEST(QMObjectEditorKeys, TheKeyTableActsByFunctionAndModifiers)
+{
+    using E = QMObjectEditor;
+    struct Case
+    {
+        int32_t function;
+        int32_t key;
+        bool ctrl, shift, alt;
+        int32_t function_after;
+        size_t selected_after;
+        int32_t constraints_after;
+        // A message the key posts: to the level, else to the UI; 0 for none.
+        uint32_t levelPost, uiPost;
+    };
+    const Case cases[] = {
+        {E::kFunctionSelect, E::kKeyEscape, false, false, false, E::kFunctionSelect, 0, 0, 0, 0},
+        {E::kFunctionPlace, E::kKeyEscape, false, false, false, E::kFunctionSelect, 1, 0, 0, 0},
+        {E::kFunctionMove, E::kKeyEscape, false, false, false, E::kFunctionSelect, 0, 0, 0, 0},
+        {E::kFunctionScale, E::kKeyEscape, false, false, false, E::kFunctionSelect, 0, 0, 0, 0},
+        {E::kFunctionMove, E::kKeyQ, false, false, false, E::kFunctionSelect, 1, 0, 0, 0},
+        {E::kFunctionSelect, E::kKeyW, false, false, false, E::kFunctionMove, 1, 0, 0, 0},
+        {E::kFunctionSelect, E::kKeyE, false, false, false, E::kFunctionRotate, 1, E::kConstrainY, 0, 0},
+        {E::kFunctionSelect, E::kKeyR, false, false, false, E::kFunctionScale, 1, 0, 0, 0},
+        {E::kFunctionSelect, E::kKeyT, false, false, false, E::kFunctionPlace, 1, 0, 0, 0},
+        {E::kFunctionMove, E::kKeyY, false, false, false, E::kFunctionMove, 1, E::kConstrainY, 0, 0},
+        {E::kFunctionMove, E::kKeyZ, false, false, false, E::kFunctionMove, 1, E::kConstrainZ, 0, 0},
+        {E::kFunctionMove, E::kKeyX, true, false, false, E::kFunctionMove, 1, E::kConstrainX, 0, 0},
+        // Ctrl+Shift+Z and Ctrl+Shift+Y are neither a constraint nor an undo.
+        {E::kFunctionMove, E::kKeyZ, true, true, false, E::kFunctionMove, 1, 0, 0, 0},
+        {E::kFunctionMove, E::kKeyY, true, true, false, E::kFunctionMove, 1, 0, 0, 0},
+        {E::kFunctionMove, E::kKeyF7, false, false, false, E::kFunctionMove, 1, E::kFollowTerrain, 0, 0},
+        {E::kFunctionSelect, E::kKeyC, true, false, false, E::kFunctionSelect, 1, 0, QMCopySelectionMsg::kID,
+         0},
+        {E::kFunctionSelect, E::kKeyV, true, false, false, E::kFunctionSelect, 1, 0, QMPasteSelectionMsg::kID,
+         0},
+        {E::kFunctionSelect, E::kKeyC, false, false, false, E::kFunctionSelect, 1, 0, 0, 0},
+        {E::kFunctionSelect, E::kKeyEnter, false, false, true, E::kFunctionSelect, 1, 0, 0,
+         UIToggleDynamicUITabMsg::kID},
+        {E::kFunctionSelect, E::kKeyEnter, false, false, false, E::kFunctionSelect, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "function " << c.function << " key " << c.key << " ctrl " << c.ctrl
+                                        << " shift " << c.shift << " alt " << c.alt);
+        KeyWorld world;
+        world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+        world.editor.SetFunction(c.function);
+        world.level.posted.clear();
+        world.ui.posted.clear();
+        world.Press(c.key, c.ctrl, c.shift, c.alt);
+        EXPECT_EQ(world.editor.GetFunction(), c.function_after);
+        EXPECT_EQ(world.editor.GetSelection().size(), c.selected_after);
+        EXPECT_EQ(world.editor.GetConstraints(), c.constraints_after);
+        EXPECT_EQ(world.CountPosted(world.level, c.levelPost), c.levelPost != 0 ? 1u : 0u);
+        EXPECT_EQ(world.CountPosted(world.ui, c.uiPost), c.uiPost != 0 ? 1u : 0u);
+    }
+}
+
+TEST(QMObjectEditorKeys, AxisConstraintsToggleWithTheirTexts)
+{
+    using E = QMObjectEditor;
+    struct Case
+    {
+        int32_t function;
+        std::vector<int32_t> keys;
+        int32_t constraints;
+        std::string lastChat;
+    };
+    const Case cases[] = {
+        {E::kFunctionMove, {E::kKeyX}, E::kConstrainX, "Moving along X axis"},
+        {E::kFunctionMove, {E::kKeyX, E::kKeyX}, 0, "Default movement"},
+        {E::kFunctionMove, {E::kKeyY}, E::kConstrainY, "Moving along Y axis"},
+        {E::kFunctionRotate, {E::kKeyX}, E::kConstrainX, "Rotating about X axis"},
+        {E::kFunctionRotate, {E::kKeyX, E::kKeyX}, E::kConstrainY, "Default movement"},
+        {E::kFunctionRotate, {E::kKeyZ}, E::kConstrainZ, "Rotating about Z axis"},
+        // Rotation starts about Y: pressing it returns to the default at once.
+        {E::kFunctionRotate, {E::kKeyY}, E::kConstrainY, "Default movement"},
+        // The terrain following of F7 ends when an axis is chosen.
+        {E::kFunctionMove, {E::kKeyF7, E::kKeyZ}, E::kConstrainZ, "Moving along Z axis"},
+        // Other functions take no axis.
+        {E::kFunctionScale, {E::kKeyX}, 0, "Entering Scale Mode"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lastChat);
+        KeyWorld world;
+        world.editor.SetFunction(c.function);
+        for (const int32_t key : c.keys)
+            world.Press(key);
+        EXPECT_EQ(world.editor.GetConstraints(), c.constraints);
+        ASSERT_FALSE(world.chatLines.empty());
+        EXPECT_EQ(world.chatLines.back(), c.lastChat);
+    }
+}
+
+TEST(QMObjectEditorKeys, KeypadNudgesSnapToTheGridFirstAsOneUndoStep)
+{
+    using E = QMObjectEditor;
+    struct Case
+    {
+        int32_t key;
+        NiPoint3 after;
+    };
+    // From (1.0, 0, 0.1) the grid point is (0.8, 0, 0).
+    const Case cases[] = {
+        {E::kKeyPad4, NiPoint3(1.6f, 0.0f, 0.0f)},  {E::kKeyPad6, NiPoint3(0.0f, 0.0f, 0.0f)},
+        {E::kKeyPad8, NiPoint3(0.8f, 0.0f, 0.8f)},  {E::kKeyPad2, NiPoint3(0.8f, 0.0f, -0.8f)},
+        {E::kKeyPad9, NiPoint3(0.8f, 0.32f, 0.0f)}, {E::kKeyPad3, NiPoint3(0.8f, -0.32f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        KeyWorld world;
+        QMBaseObject* crate = world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.1f));
+        QMBaseObject* barrel = world.AddSelected(2, NiPoint3(1.0f, 0.0f, 0.1f));
+        world.editor.SetFunction(E::kFunctionMove);
+        world.Press(E::kKeyF7);
+        world.Press(c.key);
+        EXPECT_EQ(world.focusQuestions, 1);
+        // A nudge ends the terrain following of F7, so y keeps its step.
+        EXPECT_EQ(world.editor.GetConstraints(), 0);
+        for (const QMBaseObject* object : {crate, barrel})
+            EXPECT_TRUE(Near(object->GetPosition(), c.after + NiPoint3(0.0f, 5.0f, 0.0f)))
+                << object->GetPosition().x << " " << object->GetPosition().y << " "
+                << object->GetPosition().z;
+        world.Press(E::kKeyZ, true);
+        for (const QMBaseObject* object : {crate, barrel})
+            EXPECT_TRUE(Near(object->GetPosition(), NiPoint3(1.0f, 5.0f, 0.1f)));
+        world.Press(E::kKeyZ, true);
+        for (const QMBaseObject* object : {crate, barrel})
+            EXPECT_TRUE(Near(object->GetPosition(), NiPoint3(1.0f, 0.0f, 0.1f)));
+        world.Press(E::kKeyY, true);
+        world.Press(E::kKeyY, true);
+        EXPECT_TRUE(Near(crate->GetPosition(), c.after + NiPoint3(0.0f, 5.0f, 0.0f)));
+    }
+}
+
+TEST(QMObjectEditorKeys, KeypadKeysChangeNothingWhileATextFieldHasFocus)
+{
+    KeyWorld world;
+    QMBaseObject* crate = world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+    world.editor.SetFunction(QMObjectEditor::kFunctionMove);
+    world.textFieldFocused = true;
+    world.Press(QMObjectEditor::kKeyPad4);
+    EXPECT_EQ(world.focusQuestions, 1);
+    EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
+    world.editor.SetFunction(QMObjectEditor::kFunctionRotate);
+    world.Press(QMObjectEditor::kKeyPad4);
+    EXPECT_EQ(crate->GetRotation(), NiQuaternion::IDENTITY);
+    world.textFieldFocused = false;
+    world.Press(QMObjectEditor::kKeyPad4);
+    EXPECT_NE(crate->GetRotation(), NiQuaternion::IDENTITY);
+}
+
+TEST(QMObjectEditorKeys, TurnsByFifteenDegreesAndHomeResetsThemSkippingLockedObjects)
+{
+    KeyWorld world;
+    QMBaseObject* crate = world.AddSelected(1, NiPoint3(0.0f, 0.0f, 0.0f));
+    QMBaseObject* locked = world.AddSelected(2, NiPoint3(4.0f, 0.0f, 0.0f));
+    locked->SetPlaceholderTransformFlags(2);
+    world.editor.SetFunction(QMObjectEditor::kFunctionRotate);
+    world.Press(QMObjectEditor::kKeyPad4);
+    world.Press(QMObjectEditor::kKeyPad4);
+    NiMatrix3 turned;
+    crate->GetRotation().ToRotation(turned);
+    float x = 0, y = 0, z = 0;
+    turned.ToEulerAnglesXYZ(x, y, z);
+    EXPECT_NEAR(y, 2 * QMBaseObject::kRotateStep, 1e-4f);
+    EXPECT_EQ(locked->GetRotation(), NiQuaternion::IDENTITY);
+    world.Press(QMObjectEditor::kKeyPad6);
+    crate->GetRotation().ToRotation(turned);
+    turned.ToEulerAnglesXYZ(x, y, z);
+    EXPECT_NEAR(y, QMBaseObject::kRotateStep, 1e-4f);
+    // Keys 8 and 2 do not turn.
+    world.Press(QMObjectEditor::kKeyPad8);
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 3u);
+
+    locked->SetPlaceholderTransformFlags(0);
+    locked->RotateByStep(true);
+    locked->SetPlaceholderTransformFlags(2);
+    world.Press(QMObjectEditor::kKeyHome);
+    EXPECT_EQ(crate->GetRotation(), NiQuaternion::IDENTITY);
+    EXPECT_NE(locked->GetRotation(), NiQuaternion::IDENTITY);
+    world.Press(QMObjectEditor::kKeyZ, true);
+    crate->GetRotation().ToRotation(turned);
+    turned.ToEulerAnglesXYZ(x, y, z);
+    EXPECT_NEAR(y, QMBaseObject::kRotateStep, 1e-4f);
+}
+
+TEST(QMObjectEditorKeys, AMoveLockedObjectIsMovedByNothingButF7)
+{
+    KeyWorld world;
+    QMBaseObject* post = world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+    post->SetPlaceholderTransformFlags(1);
+    world.editor.SetFunction(QMObjectEditor::kFunctionMove);
+    for (const int32_t key : {QMObjectEditor::kKeyPad4, QMObjectEditor::kKeyPad8, QMObjectEditor::kKeyPad9})
+        world.Press(key);
+    EXPECT_EQ(post->GetPosition(), NiPoint3(1.0f, 0.0f, 0.0f));
+    world.Press(QMObjectEditor::kKeyF7);
+    EXPECT_EQ(post->GetPosition(), NiPoint3(1.0f, 5.0f, 0.0f));
+    EXPECT_EQ(world.chatLines.back(), "Snap to terrain");
+    world.Press(QMObjectEditor::kKeyZ, true);
+    EXPECT_EQ(post->GetPosition(), NiPoint3(1.0f, 0.0f, 0.0f));
+}
+
+TEST(QMObjectEditorKeys, CtrlF7TurnsTheUpAxisOntoTheTerrainNormal)
+{
+    const NiPoint3 normals[] = {NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.6f, 0.8f, 0.0f),
+                                NiPoint3(0.0f, 0.8f, -0.6f), NiPoint3(0.48f, 0.6f, 0.64f),
+                                NiPoint3(-1.2f, 1.6f, 0.0f)};
+    for (const NiPoint3& normal : normals)
+    {
+        SCOPED_TRACE(testing::Message() << normal.x << " " << normal.y << " " << normal.z);
+        KeyWorld world;
+        QMBaseObject* rock = world.AddSelected(1, NiPoint3(3.0f, 0.0f, 2.0f));
+        world.terrainNormal = normal;
+        world.Press(QMObjectEditor::kKeyF7, true);
+        NiMatrix3 rotation;
+        rock->GetRotation().ToRotation(rotation);
+        const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+        EXPECT_TRUE(Near(rotation * NiPoint3(0.0f, 1.0f, 0.0f), normal / length));
+        EXPECT_EQ(rock->GetPosition(), NiPoint3(3.0f, 0.0f, 2.0f));
+    }
+}
+
 } // namespace

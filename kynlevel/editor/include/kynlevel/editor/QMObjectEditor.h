@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -165,6 +166,51 @@ public:
     // current scene when one of them is not; an empty selection marks nothing.
     void UpdateUnsavedFlags() const;
 
+    // The object mode's keys (scan codes). Only key presses act; the first row of the key table whose
+    // modifiers and function match runs.
+    static constexpr int32_t kKeyEscape = 1;
+    static constexpr int32_t kKeyQ = 16;
+    static constexpr int32_t kKeyW = 17;
+    static constexpr int32_t kKeyE = 18;
+    static constexpr int32_t kKeyR = 19;
+    static constexpr int32_t kKeyT = 20;
+    static constexpr int32_t kKeyY = 21;
+    static constexpr int32_t kKeyEnter = 28;
+    static constexpr int32_t kKeyA = 30;
+    static constexpr int32_t kKeyH = 35;
+    static constexpr int32_t kKeyZ = 44;
+    static constexpr int32_t kKeyX = 45;
+    static constexpr int32_t kKeyC = 46;
+    static constexpr int32_t kKeyV = 47;
+    static constexpr int32_t kKeySlash = 53;
+    static constexpr int32_t kKeyF7 = 65;
+    static constexpr int32_t kKeyF8 = 66;
+    static constexpr int32_t kKeyPad8 = 72;
+    static constexpr int32_t kKeyPad9 = 73;
+    static constexpr int32_t kKeyPad4 = 75;
+    static constexpr int32_t kKeyPad6 = 77;
+    static constexpr int32_t kKeyPad2 = 80;
+    static constexpr int32_t kKeyPad3 = 81;
+    static constexpr int32_t kKeyHome = 199;
+    static constexpr uint8_t kNoButton = 255;
+    void HandleInput(int32_t key, uint8_t button, bool released, bool ctrl, bool alt, bool shift) override;
+    // In the move and rotate functions: a second press of the axis returns to the function's default.
+    void SetAxisConstraint(int32_t axis);
+    // Moves every selected object that is not move-locked, each first snapped to the grid when asked; nothing
+    // unless the button is held or snapping. With Alt the attached paths move once each.
+    void TranslateSelection(const NiPoint3& delta, bool snap);
+    // The keypad: a grid step in the move function, a turn step in the rotate function, one undo step each.
+    void NudgeMove(int32_t key);
+    void NudgeRotate(int32_t key);
+    // F7: every selected object dropped onto the terrain, and later moves keep to it.
+    void SnapSelectionToTerrain();
+    void ClearTerrainSnap() { m_constraints &= ~kFollowTerrain; }
+    // Ctrl+F7: every selected object turned so that its up axis is the terrain's normal beneath it.
+    void SnapObjectsToTerrainNormal();
+    // Home: the rotation of every selected object that may turn goes back to none.
+    void ResetSelectionRotation();
+    void MarkSelectionUnsaved() const;
+
     // Undo: Ctrl+Z and Ctrl+Y, each only when allowed.
     bool CanUndoOrRedo() const;
     bool UndoStep(bool redo);
@@ -204,6 +250,8 @@ public:
 private:
     struct Handler;
     static const std::vector<Handler>& Handlers();
+    struct KeyRow;
+    static std::span<const KeyRow> KeyTable();
 
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;

@@ -1,0 +1,321 @@
+#include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetTerrainNormalMsg.h"
+#include "kynlevel/LevelPath.h"
+#include "kynlevel/QMCopySelectionMsg.h"
+#include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMPasteSelectionMsg.h"
+#include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMModifierKeys.h"
+#include "kynlevel/editor/QMObjectEditor.h"
+#include "kynui/UISendCurrentInputFieldFocus.h"
+#include "kynui/UIToggleDynamicUITabMsg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <span>
+
+namespace
+{
+// The placeholder transform flags: what an object refuses to do.
+constexpr uint32_t kMoveLocked = 1;
+constexpr uint32_t kRotateLocked = 2;
+
+constexpr float kNudgeHorizontal = 0.8f;
+constexpr float kNudgeVertical = 0.32f;
+constexpr float kLevelPostPriority = 0.1f;
+constexpr float kTabTogglePriority = 0.5f;
+
+// A modifier a key row asks for: either state, held, or not held.
+enum class Mod : uint8_t
+{
+    Any,
+    On,
+    Off
+};
+
+bool Matches(Mod wanted, bool held)
+{
+    return wanted == Mod::Any || (wanted == Mod::On) == held;
+}
+
+// The functions a row runs in, one bit per function number.
+constexpr uint16_t Only(std::initializer_list<int32_t> functions)
+{
+    uint16_t bits = 0;
+    for (const int32_t function : functions)
+        bits = static_cast<uint16_t>(bits | (1u << function));
+    return bits;
+}
+constexpr uint16_t kAnyFunction = 0xFFFF;
+constexpr uint16_t Except(int32_t function)
+{
+    return static_cast<uint16_t>(kAnyFunction & ~(1u << function));
+}
+
+NiPoint3 ScenePosition(const QMBaseObject& object)
+{
+    const NiNodePtr& root = object.GetSceneRoot();
+    return root != nullptr ? root->GetTranslate() : object.GetPosition();
+}
+} // namespace
+
+// One row of the object mode's key table. A row needs its key, its modifiers, its functions and, where
+// set, a selection; the first row that matches runs and the rest are not looked at.
+struct QMObjectEditor::KeyRow
+{
+    int32_t key;
+    Mod ctrl;
+    Mod shift;
+    Mod alt;
+    uint16_t functions;
+    bool needsSelection;
+    void (*run)(QMObjectEditor& editor, int32_t key);
+};
+
+std::span<const QMObjectEditor::KeyRow> QMObjectEditor::KeyTable()
+{
+    using E = QMObjectEditor;
+    constexpr Mod A = Mod::Any, On = Mod::On, Off = Mod::Off;
+    static const KeyRow rows[] = {
+        {kKeyEscape, A, A, A, Only({kFunctionSelect}), false, [](E& e, int32_t) { e.EmptySelectionList(); }},
+        {kKeyEscape, A, A, A, Only({kFunctionPlace}), false,
+         [](E& e, int32_t) { e.SetFunction(kFunctionSelect); }},
+        {kKeyEscape, A, A, A, Only({kFunctionMove, kFunctionRotate, kFunctionScale}), false,
+         [](E& e, int32_t)
+         {
+             e.SetFunction(kFunctionSelect);
+             e.EmptySelectionList();
+         }},
+        {kKeyQ, A, A, A, Except(kFunctionSelect), false,
+         [](E& e, int32_t) { e.SetFunction(kFunctionSelect); }},
+        {kKeyW, A, A, A, Except(kFunctionMove), false, [](E& e, int32_t) { e.SetFunction(kFunctionMove); }},
+        {kKeyE, A, A, A, Except(kFunctionRotate), false,
+         [](E& e, int32_t) { e.SetFunction(kFunctionRotate); }},
+        {kKeyR, A, A, A, Except(kFunctionScale), false, [](E& e, int32_t) { e.SetFunction(kFunctionScale); }},
+        {kKeyT, A, A, A, Except(kFunctionPlace), false, [](E& e, int32_t) { e.SetFunction(kFunctionPlace); }},
+        {kKeyY, Off, A, A, kAnyFunction, false, [](E& e, int32_t) { e.SetAxisConstraint(kConstrainY); }},
+        {kKeyY, On, Off, A, kAnyFunction, false, [](E& e, int32_t) { e.UndoStep(true); }},
+        {kKeyEnter, A, A, On, kAnyFunction, false,
+         [](E&, int32_t)
+         {
+             GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_UI, kTabTogglePriority,
+                                                         std::make_unique<UIToggleDynamicUITabMsg>(),
+                                                         KYN_MSG_SITE);
+         }},
+        {kKeyA, On, A, A, kAnyFunction, false, [](E& e, int32_t) { e.SelectSimilar(); }},
+        {kKeyH, On, Off, A, kAnyFunction, false, [](E& e, int32_t) { e.HideSelected(); }},
+        {kKeyH, On, On, A, kAnyFunction, false, [](E& e, int32_t) { e.UnhideAll(); }},
+        {kKeyZ, Off, A, A, kAnyFunction, false, [](E& e, int32_t) { e.SetAxisConstraint(kConstrainZ); }},
+        {kKeyZ, On, Off, A, kAnyFunction, false, [](E& e, int32_t) { e.UndoStep(false); }},
+        {kKeyX, A, A, A, kAnyFunction, false, [](E& e, int32_t) { e.SetAxisConstraint(kConstrainX); }},
+        {kKeyC, On, A, A, kAnyFunction, false,
+         [](E&, int32_t)
+         {
+             GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, kLevelPostPriority,
+                                                         QMCopySelectionMsg::Create(), KYN_MSG_SITE);
+         }},
+        {kKeyV, On, A, A, kAnyFunction, false,
+         [](E&, int32_t)
+         {
+             GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, kLevelPostPriority,
+                                                         QMPasteSelectionMsg::Create(), KYN_MSG_SITE);
+         }},
+        {kKeySlash, On, A, A, kAnyFunction, true,
+         [](E& e, int32_t) { e.m_selection.back()->OpenHelpPage(); }},
+        {kKeyF7, On, A, A, kAnyFunction, false, [](E& e, int32_t) { e.SnapObjectsToTerrainNormal(); }},
+        {kKeyF7, Off, A, A, kAnyFunction, false,
+         [](E& e, int32_t)
+         {
+             e.SnapSelectionToTerrain();
+             SendChatLine(u"Snap to terrain");
+         }},
+        {kKeyF8, A, A, A, kAnyFunction, false, [](E& e, int32_t) { e.FocusOnSelection(); }},
+        {kKeyHome, A, A, A, kAnyFunction, false, [](E& e, int32_t) { e.ResetSelectionRotation(); }},
+    };
+    return rows;
+}
+
+void QMObjectEditor::HandleInput(int32_t key, uint8_t button, bool /*released*/, bool ctrl, bool alt,
+                                 bool shift)
+{
+    // Mouse buttons reach the editor through the input sink.
+    if (button != kNoButton)
+        return;
+    switch (key)
+    {
+    case kKeyPad8:
+    case kKeyPad9:
+    case kKeyPad4:
+    case kKeyPad6:
+    case kKeyPad2:
+    case kKeyPad3:
+    {
+        // The front answers during this send whether one of its text fields has the keys: then the keypad
+        // types there and must not move anything.
+        UISendCurrentInputFieldFocus focus;
+        GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_UI, &focus, KYN_MSG_SITE);
+        if (m_inputFieldFocused)
+            return;
+        if (m_function == kFunctionMove)
+            NudgeMove(key);
+        else if (m_function == kFunctionRotate)
+            NudgeRotate(key);
+        return;
+    }
+    default:
+        break;
+    }
+    for (const KeyRow& row : KeyTable())
+    {
+        if (row.key != key || !Matches(row.ctrl, ctrl) || !Matches(row.shift, shift) ||
+            !Matches(row.alt, alt) || (row.functions & (1u << std::clamp(m_function, 0, 15))) == 0 ||
+            (row.needsSelection && m_selection.empty()))
+            continue;
+        row.run(*this, key);
+        return;
+    }
+}
+
+void QMObjectEditor::SetAxisConstraint(int32_t axis)
+{
+    if (m_function != kFunctionMove && m_function != kFunctionRotate)
+        return;
+    const bool rotating = m_function == kFunctionRotate;
+    if ((m_constraints & axis) != 0)
+    {
+        m_constraints = rotating ? kConstrainY : 0;
+        SendChatLine(u"Default movement");
+        return;
+    }
+    m_constraints = axis;
+    const char16_t* name = axis == kConstrainX ? u"X axis" : axis == kConstrainY ? u"Y axis" : u"Z axis";
+    SendChatLine(std::u16string(rotating ? u"Rotating about " : u"Moving along ") + name);
+}
+
+void QMObjectEditor::MarkSelectionUnsaved() const
+{
+    const bool spawner = std::any_of(m_selection.begin(), m_selection.end(),
+                                     [](const QMBaseObject* object) { return object->IsNetworkSpawner(); });
+    const bool other = std::any_of(m_selection.begin(), m_selection.end(),
+                                   [](const QMBaseObject* object) { return !object->IsNetworkSpawner(); });
+    SetZoneUnsavedIf(spawner);
+    SetSceneUnsavedIf(other, ~uint64_t{0});
+}
+
+void QMObjectEditor::TranslateSelection(const NiPoint3& delta, bool snap)
+{
+    if (!m_buttonHeld && !snap)
+        return;
+    std::set<const LevelPath*> paths;
+    for (QMBaseObject* object : m_selection)
+    {
+        if (object->HasPlaceholderTransformFlag(kMoveLocked))
+            continue;
+        if (snap)
+            object->SnapToGrid();
+        object->TranslateObject(ScenePosition(*object) + delta);
+        if ((m_constraints & kFollowTerrain) != 0)
+            object->DropToTerrain();
+        if (QMModifierKeys::alt)
+            IncludeObjectPath(GetKYNInterfaceTable(), object->GetAttachedPathName(), paths);
+    }
+    // The level owns its paths and hands them out read-only through the look-up; moving one is its
+    // owner's edit made on the editor's behalf.
+    for (const LevelPath* path : paths)
+        const_cast<LevelPath*>(path)->Translate(delta);
+}
+
+void QMObjectEditor::NudgeMove(int32_t key)
+{
+    NiPoint3 step(0.0f, 0.0f, 0.0f);
+    switch (key)
+    {
+    case kKeyPad8:
+        step.z = kNudgeHorizontal;
+        break;
+    case kKeyPad2:
+        step.z = -kNudgeHorizontal;
+        break;
+    case kKeyPad4:
+        step.x = kNudgeHorizontal;
+        break;
+    case kKeyPad6:
+        step.x = -kNudgeHorizontal;
+        break;
+    case kKeyPad9:
+        step.y = kNudgeVertical;
+        break;
+    case kKeyPad3:
+        step.y = -kNudgeVertical;
+        break;
+    default:
+        return;
+    }
+    {
+        TransformUndoScope scope(true, m_selection, *m_undo);
+        ClearTerrainSnap();
+        m_constraints &= ~kRotationSnap;
+        TranslateSelection(step, true);
+    }
+    MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::NudgeRotate(int32_t key)
+{
+    if (key != kKeyPad4 && key != kKeyPad6)
+        return;
+    {
+        TransformUndoScope scope(true, m_selection, *m_undo);
+        for (QMBaseObject* object : m_selection)
+            if (!object->HasPlaceholderTransformFlag(kRotateLocked))
+                object->RotateByStep(key == kKeyPad4);
+    }
+    MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::SnapSelectionToTerrain()
+{
+    {
+        TransformUndoScope scope(true, m_selection, *m_undo);
+        m_constraints = kFollowTerrain;
+        // Dropping is asked for explicitly: no lock holds it back.
+        for (QMBaseObject* object : m_selection)
+            object->DropToTerrain();
+    }
+    MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::SnapObjectsToTerrainNormal()
+{
+    // With the rotation Rz(c) * Rx(a) the up axis goes to (-sin c cos a, cos c cos a, sin a): a is the
+    // angle that lifts it towards z, c the one that then tips it towards -x. No turn about Y is added, so
+    // the object keeps facing the way the two tilts leave it.
+    for (QMBaseObject* object : m_selection)
+    {
+        LevelGetTerrainNormalMsg normal;
+        normal.x = object->GetPosition().x;
+        normal.z = object->GetPosition().z;
+        GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &normal, KYN_MSG_SITE);
+        NiPoint3 n = normal.normal;
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (!(length > 0.0f) || !std::isfinite(length))
+            continue;
+        n = n / length;
+        const float aboutX = std::asin(std::clamp(n.z, -1.0f, 1.0f));
+        const float aboutZ = std::atan2(-n.x, n.y);
+        object->SetRotationFromAngles(aboutX, 0.0f, aboutZ);
+    }
+}
+
+void QMObjectEditor::ResetSelectionRotation()
+{
+    {
+        TransformUndoScope scope(true, m_selection, *m_undo);
+        for (QMBaseObject* object : m_selection)
+            if (!object->HasPlaceholderTransformFlag(kRotateLocked))
+                object->ResetRotation();
+    }
+    MarkSelectionUnsaved();
+}
