@@ -266,6 +266,7 @@ void QMObjectEditor::Run(float /*seconds*/, float frameSeconds)
         return;
     }
     m_placementTimer += frameSeconds;
+    RunDragStep();
     if (m_buttonHeld && m_function >= kFunctionMove && m_function <= kFunctionScale)
         CenterCursor();
 }
@@ -276,6 +277,9 @@ void QMObjectEditor::OnFocusLost()
         EndMarquee();
     else
     {
+        // The cursor comes back and the panels follow again; a command kept over the panels still goes.
+        if (m_buttonHeld)
+            EndDrag();
         CommitDragCommand();
     }
     m_buttonHeld = false;

@@ -1,3 +1,4 @@
+#include "kyninput/InputMsg6009.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetTerrainNormalMsg.h"
 #include "kynlevel/LevelPath.h"
@@ -9,6 +10,7 @@
 #include "kynlevel/editor/QMObjectEditor.h"
 #include "kynui/UISendCurrentInputFieldFocus.h"
 #include "kynui/UIToggleDynamicUITabMsg.h"
+#include "kynutil/KynWorldUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,11 @@ namespace
 // The placeholder transform flags: what an object refuses to do.
 constexpr uint32_t kMoveLocked = 1;
 constexpr uint32_t kRotateLocked = 2;
+constexpr uint32_t kScaleLocked = 4;
+// The bit of the cursor hide mask a drag holds.
+constexpr uint32_t kDragCursorBit = 1;
+constexpr uint8_t kLeftButton = 223;
+constexpr float kScalePerCount = 0.01f;
 
 constexpr float kNudgeHorizontal = 0.8f;
 constexpr float kNudgeVertical = 0.32f;
@@ -318,4 +325,145 @@ void QMObjectEditor::ResetSelectionRotation()
                 object->ResetRotation();
     }
     MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::ButtonHeld(uint8_t button, bool /*extended*/)
+{
+    if (button != kLeftButton || m_buttonHeld || !WindowHasFocus())
+        return;
+    m_buttonHeld = true;
+    if (m_function == kFunctionSelect && QMModifierKeys::ctrl)
+        BeginMarquee(QMModifierKeys::shift);
+    else
+        BeginDrag();
+}
+
+void QMObjectEditor::ButtonReleased(uint8_t button, bool /*extended*/)
+{
+    if (button != kLeftButton)
+        return;
+    if (m_marquee.IsDragging())
+        EndMarquee();
+    else if (m_buttonHeld || m_function == kFunctionPlace || GetMouseOverUI())
+    {
+        if (m_buttonHeld)
+            EndDrag();
+    }
+    else
+        PickUnderCursor(QMModifierKeys::ctrl);
+    m_buttonHeld = false;
+}
+
+bool QMObjectEditor::DragsInFunction() const
+{
+    return m_function >= kFunctionMove && m_function <= kFunctionScale;
+}
+
+void QMObjectEditor::BeginDrag()
+{
+    if (!DragsInFunction() || GetMouseOverUI())
+        return;
+    ShowCursor(false, kDragCursorBit);
+    // One object's panels follow the drag; more would only flicker.
+    if (m_selection.size() > 1)
+        SetQMObjectUISuppressed(true);
+    if (m_function == kFunctionRotate)
+    {
+        NiPoint3 lowest, highest;
+        if (GetSelectionBounds(lowest, highest))
+            m_pivot = (lowest + highest) * 0.5f;
+    }
+    CommitDragCommand();
+    if (!m_selection.empty())
+    {
+        m_pendingDrag = std::make_shared<QMTransformCommand>();
+        for (const QMBaseObject* object : m_selection)
+            m_pendingDrag->Record(object->GetObjectID());
+    }
+    for (QMBaseObject* object : m_selection)
+        object->HideRenderNodes();
+}
+
+void QMObjectEditor::EndDrag()
+{
+    // Over the panels the command stays pending: the next drag commits it first.
+    if (!DragsInFunction() || GetMouseOverUI())
+        return;
+    ShowCursor(true, kDragCursorBit);
+    SetQMObjectUISuppressed(false);
+    CommitDragCommand();
+    for (QMBaseObject* object : m_selection)
+        object->ShowRenderNodes();
+}
+
+void QMObjectEditor::RunDragStep()
+{
+    if (!m_buttonHeld || m_selection.empty())
+        return;
+    switch (m_function)
+    {
+    case kFunctionRotate:
+        RotateSelectionStep();
+        break;
+    case kFunctionMove:
+        MoveSelectionStep();
+        break;
+    case kFunctionScale:
+        ScaleSelectionStep();
+        break;
+    default:
+        break;
+    }
+}
+
+void QMObjectEditor::MoveSelectionStep()
+{
+    using W = KynWorldUtils;
+    const uint8_t axes = (m_constraints & kConstrainZ) != 0   ? W::kDragZ
+                         : (m_constraints & kConstrainY) != 0 ? W::kDragVertical
+                         : (m_constraints & kConstrainX) != 0 ? W::kDragX
+                                                              : W::kDragX | W::kDragZ;
+    NiPoint3 delta(0.0f, 0.0f, 0.0f);
+    if (!W::DragTranslate(delta, axes, false, !QMModifierKeys::shift))
+        return;
+    TranslateSelection(delta, false);
+    if (delta != NiPoint3(0.0f, 0.0f, 0.0f))
+        MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::RotateSelectionStep()
+{
+    const uint8_t code = (m_constraints & kConstrainX) != 0   ? kConstrainX
+                         : (m_constraints & kConstrainY) != 0 ? kConstrainY
+                         : (m_constraints & kConstrainZ) != 0 ? kConstrainZ
+                                                              : 0;
+    const bool pathsFollow = QMModifierKeys::alt && code == kConstrainY;
+    std::set<const LevelPath*> paths;
+    for (QMBaseObject* object : m_selection)
+    {
+        if (object->HasPlaceholderTransformFlag(kRotateLocked | kMoveLocked))
+            continue;
+        object->DragRotate(m_pivot, code, false);
+        if (pathsFollow)
+            IncludeObjectPath(GetKYNInterfaceTable(), object->GetAttachedPathName(), paths);
+    }
+    for (const LevelPath* path : paths)
+        const_cast<LevelPath*>(path)->RotateAbout(m_pivot, false);
+    InputMsg6009 mouse;
+    if (GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &mouse, KYN_MSG_SITE) &&
+        mouse.dx != 0)
+        MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::ScaleSelectionStep()
+{
+    InputMsg6009 mouse;
+    if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &mouse, KYN_MSG_SITE))
+        return;
+    const float change = static_cast<float>(mouse.dx) * kScalePerCount;
+    for (QMBaseObject* object : m_selection)
+        if (!object->HasPlaceholderTransformFlag(kScaleLocked))
+            object->ScaleObject(change);
+    if (change != 0.0f)
+        MarkSelectionUnsaved();
 }

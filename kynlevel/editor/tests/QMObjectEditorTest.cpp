@@ -8,6 +8,8 @@
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyninput/InputMsg6006.h"
+#include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetTerrainNormalMsg.h"
@@ -1481,6 +1483,137 @@ TEST(QMObjectEditorKeys, CtrlF7TurnsTheUpAxisOntoTheTerrainNormal)
         EXPECT_TRUE(Near(rotation * NiPoint3(0.0f, 1.0f, 0.0f), normal / length));
         EXPECT_EQ(rock->GetPosition(), NiPoint3(3.0f, 0.0f, 2.0f));
     }
+}
+
+// Drags through the input sink: the window has the focus, the mouse moves by the test's counts each read and
+// the active camera looks along -x with its right along -z, so its flattened axes differ from the world's.
+struct DragWorld : KeyWorld
+{
+    DragWorld()
+    {
+        input.Answer<InputMsg6006>(
+            [](InputMsg6006& focus)
+            {
+                focus.hasFocus = true;
+                return true;
+            });
+        input.Answer<InputMsg6009>(
+            [this](InputMsg6009& mouse)
+            {
+                mouse.dx = dx;
+                mouse.dy = dy;
+                return true;
+            });
+        camera.Answer<CameraMsg3025>(
+            [](CameraMsg3025& axes)
+            {
+                axes.forward = NiPoint3(1.0f, 0.0f, 0.0f);
+                axes.right = NiPoint3(0.0f, 0.0f, 1.0f);
+                return true;
+            });
+    }
+    ~DragWorld() { QMModifierKeys::Clear(); }
+    // One frame of a held left button.
+    void Drag(int32_t countsX, int32_t countsY)
+    {
+        dx = countsX;
+        dy = countsY;
+        editor.ButtonHeld(223, false);
+        editor.Run(0.0f, 0.016f);
+        editor.ButtonReleased(223, false);
+        QMModifierKeys::Clear();
+    }
+
+    int32_t dx = 0;
+    int32_t dy = 0;
+};
+
+TEST(QMObjectEditorDrags, MovesAlongTheCameraOrWithShiftTheWorldAxesAsOneUndoStep)
+{
+    using E = QMObjectEditor;
+    struct Case
+    {
+        bool shift;
+        int32_t axisKey;
+        NiPoint3 moved;
+    };
+    // 10 counts right and 20 up: one unit along the right axis, two along the forward axis.
+    const Case cases[] = {
+        {false, 0, NiPoint3(-2.0f, 0.0f, -1.0f)},      {true, 0, NiPoint3(1.0f, 0.0f, 2.0f)},
+        {true, E::kKeyX, NiPoint3(1.0f, 0.0f, 0.0f)},  {true, E::kKeyZ, NiPoint3(0.0f, 0.0f, 2.0f)},
+        {false, E::kKeyY, NiPoint3(0.0f, 2.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "shift " << c.shift << " axis key " << c.axisKey);
+        DragWorld world;
+        QMBaseObject* crate = world.AddSelected(1, NiPoint3(1.0f, 1.0f, 1.0f));
+        world.editor.SetFunction(E::kFunctionMove);
+        if (c.axisKey != 0)
+            world.Press(c.axisKey);
+        QMModifierKeys::shift = c.shift;
+        world.Drag(10, -20);
+        EXPECT_TRUE(Near(crate->GetPosition(), NiPoint3(1.0f, 1.0f, 1.0f) + c.moved));
+        EXPECT_EQ(world.editor.PendingDragCommand(), nullptr);
+        EXPECT_FALSE(world.editor.IsButtonHeld());
+        ASSERT_TRUE(world.editor.UndoStep(false));
+        EXPECT_TRUE(Near(crate->GetPosition(), NiPoint3(1.0f, 1.0f, 1.0f)));
+        EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
+    }
+}
+
+TEST(QMObjectEditorDrags, RotatesTheSelectionAboutTheCentreOfItsBoundsAndScalesUnlockedObjects)
+{
+    DragWorld world;
+    QMBaseObject* left = world.AddSelected(1, NiPoint3(0.0f, 0.0f, 0.0f));
+    QMBaseObject* right = world.AddSelected(2, NiPoint3(4.0f, 0.0f, 0.0f));
+    world.editor.SetFunction(QMObjectEditor::kFunctionRotate);
+    // 900 counts turn a quarter about Y, +x onto +z, about (2, 0, 0).
+    world.Drag(900, 0);
+    EXPECT_TRUE(Near(left->GetPosition(), NiPoint3(2.0f, 0.0f, -2.0f)));
+    EXPECT_TRUE(Near(right->GetPosition(), NiPoint3(2.0f, 0.0f, 2.0f)));
+    EXPECT_TRUE(Near(right->GetRotation().Rotate(NiPoint3(1.0f, 0.0f, 0.0f)), NiPoint3(0.0f, 0.0f, 1.0f)));
+    EXPECT_FALSE(QMObjectUISuppressed());
+
+    world.editor.SetFunction(QMObjectEditor::kFunctionScale);
+    right->SetPlaceholderTransformFlags(4);
+    world.Drag(50, 0);
+    EXPECT_NEAR(left->GetScale(), 1.5f, 1e-5f);
+    EXPECT_NEAR(right->GetScale(), 1.0f, 1e-5f);
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 2u);
+
+    // A move-locked object neither moves nor turns in a drag.
+    left->SetPlaceholderTransformFlags(1);
+    world.editor.SetFunction(QMObjectEditor::kFunctionRotate);
+    const NiPoint3 before = left->GetPosition();
+    const NiQuaternion turned = left->GetRotation();
+    world.Drag(900, 0);
+    EXPECT_EQ(left->GetPosition(), before);
+    EXPECT_EQ(left->GetRotation(), turned);
+    world.editor.SetFunction(QMObjectEditor::kFunctionMove);
+    world.Drag(10, -20);
+    EXPECT_EQ(left->GetPosition(), before);
+}
+
+TEST(QMObjectEditorDrags, OnlyTheLeftButtonInATransformFunctionDragsAndLosingFocusEndsTheDrag)
+{
+    DragWorld world;
+    QMBaseObject* crate = world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+    world.editor.SetFunction(QMObjectEditor::kFunctionSelect);
+    world.Drag(10, -20);
+    EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
+    // Focus lost mid-drag keeps the change as one step and frees the button.
+    world.editor.SetFunction(QMObjectEditor::kFunctionMove);
+    world.dx = 10;
+    world.editor.ButtonHeld(223, false);
+    world.editor.Run(0.0f, 0.016f);
+    world.editor.OnFocusLost();
+    EXPECT_FALSE(world.editor.IsButtonHeld());
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+    // Another button is not the editor's.
+    world.editor.ButtonHeld(224, false);
+    EXPECT_FALSE(world.editor.IsButtonHeld());
 }
 
 } // namespace

@@ -210,6 +210,14 @@ public:
     // Home: the rotation of every selected object that may turn goes back to none.
     void ResetSelectionRotation();
     void MarkSelectionUnsaved() const;
+    // The left button (223) as the input sink reports it while the mode is on: held starts the rubber band
+    // (selection function with Ctrl) or a drag; released ends either, or picks under the cursor.
+    void ButtonHeld(uint8_t button, bool extended) override;
+    void ButtonReleased(uint8_t button, bool extended) override;
+    // A drag hides the cursor and keeps the selection's transforms from before it as the pending command,
+    // which its end commits; rotation turns about the centre of the selection's bounds.
+    void BeginDrag();
+    void EndDrag();
 
     // Undo: Ctrl+Z and Ctrl+Y, each only when allowed.
     bool CanUndoOrRedo() const;
@@ -252,6 +260,12 @@ private:
     static const std::vector<Handler>& Handlers();
     struct KeyRow;
     static std::span<const KeyRow> KeyTable();
+    bool DragsInFunction() const;
+    // Each frame while the button is held: the step of the move, rotate or scale function.
+    void RunDragStep();
+    void MoveSelectionStep();
+    void RotateSelectionStep();
+    void ScaleSelectionStep();
 
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;
