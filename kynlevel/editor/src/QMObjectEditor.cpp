@@ -14,6 +14,7 @@
 #include "kynlevel/LevelMsg7089.h"
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
+#include "kynlevel/LevelMsg7117.h"
 #include "kynlevel/LevelMsg7123.h"
 #include "kynlevel/LevelMsg7125.h"
 #include "kynlevel/NoObjectPickedQMMsg.h"
@@ -28,6 +29,7 @@
 #include "kynlevel/QMMsg7064.h"
 #include "kynlevel/QMMsg7066.h"
 #include "kynlevel/QMMsg7071.h"
+#include "kynlevel/QMMsg7077.h"
 #include "kynlevel/QMMsg7078.h"
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
@@ -197,6 +199,8 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {QMMsg7159::kID, A, &QMObjectEditor::OnObjectsMessage},
             {QMMsg7192::kID, B, &QMObjectEditor::OnSearch},
             {LevelMsg7176::kID, A, &QMObjectEditor::OnPlacementOptions},
+            {QMMsg7077::kID, A, &QMObjectEditor::OnNumericTransform},
+            {LevelMsg7117::kID, B, &QMObjectEditor::OnEnterRotateAroundPoint},
         };
         std::sort(rows.begin(), rows.end(), [](const Handler& a, const Handler& b) { return a.id < b.id; });
         return rows;

@@ -1,9 +1,11 @@
 #include "kyninput/InputMsg6009.h"
+#include "kyninput/ShowCursorMsg.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetTerrainNormalMsg.h"
 #include "kynlevel/LevelPath.h"
 #include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMMsg7077.h"
 #include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMModifierKeys.h"
@@ -89,6 +91,10 @@ std::span<const QMObjectEditor::KeyRow> QMObjectEditor::KeyTable()
         {kKeyEscape, A, A, A, Only({kFunctionSelect}), false, [](E& e, int32_t) { e.EmptySelectionList(); }},
         {kKeyEscape, A, A, A, Only({kFunctionPlace}), false,
          [](E& e, int32_t) { e.SetFunction(kFunctionSelect); }},
+        {kKeyEscape, A, A, A, Only({kFunctionRotateAroundPoint}), false,
+         [](E& e, int32_t) { e.ExitModeRotateAroundPoint(); }},
+        {kKeyPeriod, A, A, A, Except(kFunctionRotateAroundPoint), false,
+         [](E& e, int32_t) { e.EnterRotateAroundPoint(); }},
         {kKeyEscape, A, A, A, Only({kFunctionMove, kFunctionRotate, kFunctionScale}), false,
          [](E& e, int32_t)
          {
@@ -411,6 +417,15 @@ void QMObjectEditor::RunDragStep()
     case kFunctionScale:
         ScaleSelectionStep();
         break;
+    case kFunctionRotateAroundPoint:
+        if (m_constraints == kAwaitingPivot)
+        {
+            if (RaycastFromMouseInEditor(&m_pivot))
+                m_constraints = kPivotChosen;
+        }
+        else
+            RotateAllSelectedObjectsAroundPoint();
+        break;
     default:
         break;
     }
@@ -466,4 +481,75 @@ void QMObjectEditor::ScaleSelectionStep()
             object->ScaleObject(change);
     if (change != 0.0f)
         MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::EnterRotateAroundPoint()
+{
+    if (m_buttonHeld)
+        return;
+    SetFunction(kFunctionRotateAroundPoint);
+    m_constraints = kAwaitingPivot;
+    SendChatLine(u"Click on the point that you want to rotate around");
+    m_pivot = NiPoint3(0.0f, 0.0f, 0.0f);
+}
+
+void QMObjectEditor::RotateAllSelectedObjectsAroundPoint()
+{
+    const bool onTerrain = (m_constraints & kFollowTerrain) != 0;
+    std::set<const LevelPath*> paths;
+    {
+        // A drag's pending command already holds the transforms from before.
+        TransformUndoScope scope(m_pendingDrag == nullptr, m_selection, *m_undo);
+        for (QMBaseObject* object : m_selection)
+        {
+            if (object->HasPlaceholderTransformFlag(kRotateLocked | kMoveLocked))
+                continue;
+            object->DragRotate(m_pivot, kConstrainY, onTerrain);
+            if (QMModifierKeys::alt)
+                IncludeObjectPath(GetKYNInterfaceTable(), object->GetAttachedPathName(), paths);
+        }
+    }
+    for (const LevelPath* path : paths)
+        const_cast<LevelPath*>(path)->RotateAbout(m_pivot, onTerrain);
+    InputMsg6009 mouse;
+    if (GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &mouse, KYN_MSG_SITE) &&
+        mouse.dx != 0)
+        MarkSelectionUnsaved();
+}
+
+void QMObjectEditor::ExitModeRotateAroundPoint()
+{
+    ShowCursorMsg show;
+    show.show = true;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_INPUT, &show, KYN_MSG_SITE);
+    m_function = kFunctionSelect;
+    m_constraints = 0;
+    EmptySelectionList();
+    m_pivot = NiPoint3(0.0f, 0.0f, 0.0f);
+}
+
+bool QMObjectEditor::OnNumericTransform(BaseMessage& message)
+{
+    const auto& entry = static_cast<const QMMsg7077&>(message);
+    const int32_t component = entry.value1;
+    if (component < 0 || component > 6 || !std::isfinite(entry.value2))
+        return true;
+    const uint32_t lock = component <= 2 ? kMoveLocked : component <= 5 ? kRotateLocked : kScaleLocked;
+    const bool suppressed = QMObjectUISuppressed();
+    SetQMObjectUISuppressed(true);
+    {
+        TransformUndoScope scope(true, m_selection, *m_undo);
+        for (QMBaseObject* object : m_selection)
+            if (!object->HasPlaceholderTransformFlag(lock))
+                object->SetTransformComponent(component, entry.value2);
+    }
+    SetQMObjectUISuppressed(suppressed);
+    MarkSelectionUnsaved();
+    return true;
+}
+
+bool QMObjectEditor::OnEnterRotateAroundPoint(BaseMessage& /*message*/)
+{
+    EnterRotateAroundPoint();
+    return true;
 }

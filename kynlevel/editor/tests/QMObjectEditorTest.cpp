@@ -5,12 +5,14 @@
 #include "kyncamera/CameraMsg3025.h"
 #include "kyncamera/CameraMsg3030.h"
 #include "kyncamera/CameraMsg3056.h"
+#include "kyncamera/CameraMsg3088.h"
 #include "kyncamera/CameraWorldToScreenMsg.h"
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
 #include "kyninput/InputMsg6006.h"
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
+#include "kyninput/ShowCursorMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetTerrainNormalMsg.h"
 #include "kynlevel/LevelMarkZoneModifiedMsg.h"
@@ -32,6 +34,7 @@
 #include "kynlevel/QMMsg7062.h"
 #include "kynlevel/QMMsg7063.h"
 #include "kynlevel/QMMsg7066.h"
+#include "kynlevel/QMMsg7077.h"
 #include "kynlevel/QMMsg7078.h"
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
@@ -44,6 +47,7 @@
 #include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
+#include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynrender/RenderGetScreenSizeMsg.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
 #include "kynrender/RenderRunPickerMsg.h"
@@ -1614,6 +1618,98 @@ TEST(QMObjectEditorDrags, OnlyTheLeftButtonInATransformFunctionDragsAndLosingFoc
     // Another button is not the editor's.
     world.editor.ButtonHeld(224, false);
     EXPECT_FALSE(world.editor.IsButtonHeld());
+}
+
+TEST(QMObjectEditorDrags, RotationAboutAPointWaitsForItsPivotThenTurnsAndEscapeLeaves)
+{
+    DragWorld world;
+    bool hit = false;
+    world.input.Answer<InputMsg6010>([](InputMsg6010&) { return true; });
+    world.camera.Answer<CameraMsg3088>([](CameraMsg3088&) { return true; });
+    world.physics.Answer<PhysicsRaycastMsg>(
+        [&hit](PhysicsRaycastMsg& ray)
+        {
+            ray.hitPoint = NiPoint3(2.0f, 0.0f, 2.0f);
+            return hit;
+        });
+    QMBaseObject* rock = world.AddSelected(1, NiPoint3(3.0f, 0.0f, 2.0f));
+    world.Press(QMObjectEditor::kKeyPeriod);
+    EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionRotateAroundPoint);
+    EXPECT_EQ(world.editor.GetConstraints(), QMObjectEditor::kAwaitingPivot);
+    EXPECT_EQ(world.chatLines.back(), "Click on the point that you want to rotate around");
+    // A ray that hits nothing keeps the mode waiting; the frame that finds the pivot turns nothing.
+    world.Drag(900, 0);
+    EXPECT_EQ(world.editor.GetConstraints(), QMObjectEditor::kAwaitingPivot);
+    hit = true;
+    world.Drag(900, 0);
+    EXPECT_EQ(world.editor.GetConstraints(), QMObjectEditor::kPivotChosen);
+    EXPECT_EQ(rock->GetPosition(), NiPoint3(3.0f, 0.0f, 2.0f));
+    world.Drag(900, 0);
+    EXPECT_TRUE(Near(rock->GetPosition(), NiPoint3(2.0f, 0.0f, 3.0f)));
+    ASSERT_TRUE(world.editor.UndoStep(false));
+    EXPECT_TRUE(Near(rock->GetPosition(), NiPoint3(3.0f, 0.0f, 2.0f)));
+
+    world.Click(false, rock);
+    std::vector<bool> shown;
+    world.input.Answer<ShowCursorMsg>(
+        [&shown](ShowCursorMsg& show)
+        {
+            shown.push_back(show.show);
+            return true;
+        });
+    // A pick returns to the last transform function; the period key comes back to the mode.
+    world.Press(QMObjectEditor::kKeyPeriod);
+    ASSERT_EQ(world.editor.GetSelection().size(), 1u);
+    world.Press(QMObjectEditor::kKeyEscape);
+    EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionSelect);
+    EXPECT_EQ(world.editor.GetConstraints(), 0);
+    EXPECT_TRUE(world.editor.GetSelection().empty());
+    EXPECT_EQ(shown, std::vector<bool>{true});
+}
+
+TEST(QMObjectEditorKeys, ANumericTransformSetsOneComponentOfEveryUnlockedObject)
+{
+    struct Case
+    {
+        int32_t component;
+        float value;
+        uint32_t lock;
+    };
+    const Case cases[] = {{0, 7.0f, 1},  {1, -3.0f, 1}, {2, 0.5f, 1},
+                          {3, 90.0f, 2}, {5, 45.0f, 2}, {6, 2.0f, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.component);
+        KeyWorld world;
+        QMBaseObject* free = world.AddSelected(1, NiPoint3(1.0f, 1.0f, 1.0f));
+        QMBaseObject* locked = world.AddSelected(2, NiPoint3(1.0f, 1.0f, 1.0f));
+        locked->SetPlaceholderTransformFlags(c.lock);
+        const NiTransform before = free->GetTransform();
+        QMMsg7077 entry;
+        entry.value1 = c.component;
+        entry.value2 = c.value;
+        world.editor.iSendMessage(entry);
+        QMBaseObject reference;
+        reference.SetPlacement(NiPoint3(1.0f, 1.0f, 1.0f), NiQuaternion::IDENTITY, 1.0f);
+        reference.SetTransformComponent(c.component, c.value);
+        EXPECT_TRUE(Near(free->GetPosition(), reference.GetPosition()));
+        EXPECT_EQ(free->GetRotation(), reference.GetRotation());
+        EXPECT_FLOAT_EQ(free->GetScale(), reference.GetScale());
+        EXPECT_EQ(locked->GetTransform().m_Translate, before.m_Translate);
+        EXPECT_EQ(locked->GetRotation(), NiQuaternion::IDENTITY);
+        EXPECT_FLOAT_EQ(locked->GetScale(), 1.0f);
+        EXPECT_FALSE(QMObjectUISuppressed());
+        EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+    }
+    // A component outside 0 to 6 changes nothing.
+    KeyWorld world;
+    QMBaseObject* crate = world.AddSelected(1, NiPoint3(1.0f, 1.0f, 1.0f));
+    QMMsg7077 entry;
+    entry.value1 = 7;
+    entry.value2 = 3.0f;
+    world.editor.iSendMessage(entry);
+    EXPECT_EQ(crate->GetPosition(), NiPoint3(1.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
 }
 
 } // namespace

@@ -182,6 +182,7 @@ public:
     static constexpr int32_t kKeyX = 45;
     static constexpr int32_t kKeyC = 46;
     static constexpr int32_t kKeyV = 47;
+    static constexpr int32_t kKeyPeriod = 52;
     static constexpr int32_t kKeySlash = 53;
     static constexpr int32_t kKeyF7 = 65;
     static constexpr int32_t kKeyF8 = 66;
@@ -218,6 +219,11 @@ public:
     // which its end commits; rotation turns about the centre of the selection's bounds.
     void BeginDrag();
     void EndDrag();
+    // Rotation about a point: the next held click picks the pivot on the terrain (8 then 16), later drags
+    // turn the selection about the vertical through it; Escape leaves for the selection function.
+    void EnterRotateAroundPoint();
+    void RotateAllSelectedObjectsAroundPoint();
+    void ExitModeRotateAroundPoint();
 
     // Undo: Ctrl+Z and Ctrl+Y, each only when allowed.
     bool CanUndoOrRedo() const;
@@ -298,6 +304,8 @@ private:
     bool OnNoObjectPicked(BaseMessage& message);
     bool OnPlacementOptions(BaseMessage& message);
     bool OnSearch(BaseMessage& message);
+    bool OnNumericTransform(BaseMessage& message);
+    bool OnEnterRotateAroundPoint(BaseMessage& message);
 
     QMSetActiveObjectMsg m_activeObject;
     int32_t m_lastTransformFunction = kFunctionMove;
