@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -208,6 +210,40 @@ TEST(GroupNumberedFilesTest, NumberedNamesJoinTheFirstFileOfTheirFolder)
     {
         EXPECT_EQ(GroupNumberedFiles(c.files), c.groups) << c.files.size();
     }
+}
+
+TEST_F(KynFileSystemTest, MovingAFileReplacesTheTargetAndKeepsTheSourceOnFailure)
+{
+    std::ofstream(mRoot + "/Res/new.txt") << "new text";
+    EXPECT_TRUE(MoveFileReplacing(Wide("Res/new.txt"), Wide("Res/readme.txt")));
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/Res/new.txt"));
+    std::ifstream moved(mRoot + "/Res/readme.txt");
+    EXPECT_EQ("new text", std::string(std::istreambuf_iterator<char>(moved), {}));
+
+    EXPECT_FALSE(MoveFileReplacing(Wide("Res/missing.txt"), Wide("Res/other.txt")));
+    EXPECT_FALSE(MoveFileReplacing(Wide("Res/readme.txt"), Wide("Res/no folder/readme.txt")));
+    EXPECT_TRUE(std::filesystem::exists(mRoot + "/Res/readme.txt"));
+    EXPECT_FALSE(MoveFileReplacing(u"", Wide("Res/readme.txt")));
+}
+
+TEST_F(KynFileSystemTest, MovingByCopyKeepsContentAndModeAndLeavesNoTemporaryFile)
+{
+    const std::string from = mRoot + "/Res/Models/Box.NIF";
+    std::ofstream(from, std::ios::binary) << std::string(200000, '\x7f') << "end";
+    ::chmod(from.c_str(), 0640);
+    ASSERT_TRUE(MoveHostFileByCopy(from, mRoot + "/Res/readme.txt"));
+    EXPECT_FALSE(std::filesystem::exists(from));
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/Res/readme.txt.moving"));
+    EXPECT_EQ(200003u, std::filesystem::file_size(mRoot + "/Res/readme.txt"));
+    struct stat st;
+    ASSERT_EQ(0, ::stat((mRoot + "/Res/readme.txt").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
+
+    // A target folder that does not exist fails before the source is touched.
+    std::ofstream(from) << "x";
+    EXPECT_FALSE(MoveHostFileByCopy(from, mRoot + "/none/readme.txt"));
+    EXPECT_TRUE(std::filesystem::exists(from));
+    EXPECT_FALSE(MoveHostFileByCopy(mRoot + "/Res", mRoot + "/Res2"));
 }
 
 TEST_F(KynFileSystemTest, RecycleBinIsTheTrashFolder)

@@ -19,6 +19,13 @@ bool IsFileWriteProtected(const std::u16string& path);
 // Creates every missing folder of the path (without its last component when dropLast is set); false when a
 // component is a file or a folder could not be made.
 bool CreateDirectoryTree(const std::u16string& path, bool dropLast);
+// Moves a file to a new name, replacing a file of that name. Within one file system this is one rename;
+// across file systems the file is copied beside the target, flushed to disk, renamed over it, and only then
+// is the source removed, so a failure at any step leaves the source whole. False when the source is missing
+// or any step fails.
+bool MoveFileReplacing(const std::u16string& from, const std::u16string& to);
+// The cross-file-system half of MoveFileReplacing on host paths, reached directly by tests on one disk.
+bool MoveHostFileByCopy(const std::string& from, const std::string& to);
 // Moves the files to the desktop's trash (the XDG trash folder); 0 on success, else an error code.
 int MoveFilesToRecycleBin(const std::vector<std::u16string>& paths);
 void CollectFilesInDirectory(FileList& list, const std::u16string& folder, const char16_t* extension,
