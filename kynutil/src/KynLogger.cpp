@@ -5,6 +5,8 @@
 #include "kynutil/KynStringConvert.h"
 
 #include <cstdarg>
+#include <cstdlib>
+#include <new>
 
 KynLogger::~KynLogger()
 {
@@ -107,6 +109,14 @@ size_t KynLogger::GetReporterCount() const
 
 KynLogger& GetKynLogger()
 {
-    static KynLogger logger;
-    return logger;
+    // The logger is never destroyed: a destructor that runs late in the exit (a global built before the
+    // logger's first use) still finds its lock alive, and its message is ignored. What the destructor would
+    // have done, shutting the reporters down, is an exit step registered where the destructor would have been.
+    alignas(KynLogger) static unsigned char storage[sizeof(KynLogger)];
+    static KynLogger* const logger = [] {
+        KynLogger* made = new (storage) KynLogger();
+        std::atexit([] { std::launder(reinterpret_cast<KynLogger*>(storage))->Shutdown(); });
+        return made;
+    }();
+    return *logger;
 }

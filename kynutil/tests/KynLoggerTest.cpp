@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,6 +51,42 @@ std::vector<int> Receivers(const std::vector<Delivery>& journal)
     for (const auto& d : journal)
         ids.push_back(d.reporter);
     return ids;
+}
+
+// Writes each message to the standard error stream, as the death test below reads it.
+class StderrReporter : public KynLogger::Reporter
+{
+public:
+    StderrReporter() : Reporter(0) {}
+    bool Log(const char16_t* text, int32_t) override
+    {
+        std::fprintf(stderr, "%s\n", WStringToString(text).c_str());
+        return true;
+    }
+};
+
+// Logs from its destructor, which the exit runs after the logger's own exit step.
+struct LogsWhenDestroyed
+{
+    ~LogsWhenDestroyed()
+    {
+        const bool logged = GetKynLogger().Log(u"late message", 3);
+        std::fprintf(stderr, "%s\n", logged ? "late message logged" : "late message ignored");
+    }
+};
+
+TEST(KynLoggerDeathTest, AMessageFromADestructorAfterTheLoggersExitIsIgnoredWithoutACrash)
+{
+    // A fresh process, whose logger no earlier test has used.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static LogsWhenDestroyed early; // built before the logger's first use
+            GetKynLogger().AddReporter(std::make_unique<StderrReporter>());
+            GetKynLogger().Log(u"early message", 3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^early message\nlate message ignored\n$");
 }
 
 TEST(KynLogger, ThresholdWalkInOrderAdded)

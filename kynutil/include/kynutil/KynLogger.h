@@ -69,5 +69,6 @@ private:
     bool mShutDown = false;
 };
 
-// Created on first use, destroyed at process exit.
+// Created on first use and never destroyed; at process exit, where a function-local static would be
+// destroyed, its reporters are shut down and every later message is ignored without being written.
 KynLogger& GetKynLogger();
