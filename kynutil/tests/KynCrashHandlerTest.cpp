@@ -135,6 +135,34 @@ TEST_F(KynCrashHandlerTest, AccessViolationIsReportedAndUploadedOverTls)
     EXPECT_EQ(dumpName + dump, payload.substr(head.size() + 1));
 }
 
+// Writes a marker file when it is destroyed.
+struct MarksWhenDestroyed
+{
+    std::string path;
+    ~MarksWhenDestroyed() { std::ofstream(path) << "destroyed"; }
+};
+
+TEST_F(KynCrashHandlerTest, ACrashRunsNoExitDestructor)
+{
+    const std::string marker = temp.Prefix() + "destroyed.txt";
+    EXPECT_EXIT(
+        {
+            static MarksWhenDestroyed global{marker};
+            KynCrashHandler::InstallCrashHandler(nullptr);
+            WriteThroughNull();
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV), "");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    // The same object does write its marker when the process ends normally.
+    EXPECT_EXIT(
+        {
+            static MarksWhenDestroyed global{marker};
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
 TEST_F(KynCrashHandlerTest, ProcessorFaultsAreNamedAsBefore)
 {
     EXPECT_EXIT(

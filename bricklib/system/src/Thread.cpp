@@ -6,6 +6,11 @@
 namespace BRIK
 {
 
+Thread::Thread()
+{
+    ThreadHook::Instance();
+}
+
 Thread::~Thread()
 {
     Detach();

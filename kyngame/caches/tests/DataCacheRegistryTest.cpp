@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -66,3 +69,35 @@ TEST(DataCacheRegistryTest, EveryLivingCacheIsClearedOnceInAddressOrder)
     EXPECT_EQ(std::count(g_cleared.begin(), g_cleared.end(), gone), 0);
 }
 } // namespace
+
+namespace
+{
+
+size_t g_heldAtExit = 0;
+
+// A cache that says, as it goes, whether the registry still holds it.
+class ReportingCache : public DataCacheBase
+{
+public:
+    ~ReportingCache() override
+    {
+        const bool held = GetDataCacheRegistry().GetCount() == g_heldAtExit;
+        std::fprintf(stderr, "cache gone, %s\n", held ? "registry alive and holding it" : "registry changed");
+    }
+    void ClearCache() override {}
+};
+
+} // namespace
+
+TEST(DataCacheRegistryDeathTest, ACacheMadeBeforeTheRegistryLeavesItBeforeTheRegistryGoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The cache's construction makes the registry, which therefore outlives it.
+            static ReportingCache cache;
+            g_heldAtExit = GetDataCacheRegistry().GetCount();
+            std::exit(g_heldAtExit >= 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^cache gone, registry alive and holding it\n$");
+}

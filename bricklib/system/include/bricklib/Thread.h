@@ -30,7 +30,9 @@ enum class SystemThreadPriority
 class Thread
 {
 public:
-    Thread() = default;
+    // Makes the process's thread hook if nothing has yet, so that the hook outlives every thread object,
+    // a process-wide one among them: a thread still attached at exit detaches through it.
+    Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
     // A thread that still runs is waited for, never cut off: its objects and locks stay whole.
