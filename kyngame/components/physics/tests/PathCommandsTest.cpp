@@ -20,6 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace
 {
 constexpr KYNOBJID kWalker = 100;
@@ -521,4 +527,22 @@ TEST_F(PathWorldTest, WaypointsNeedAPathNameFromTheMessageOrTheScriptVariables)
     follow.bUseNewPath = true;
     follow.newPathName = u"nowhere";
     EXPECT_FALSE(unknown.Startup(follow));
+}
+
+TEST(PathDataWords, TheTwentyWordsKeepTheirOrderAndExactSpelling)
+{
+    const std::vector<std::u16string_view> words(std::begin(kPathDataWords), std::end(kPathDataWords));
+    ASSERT_EQ(20u, words.size());
+    EXPECT_EQ(u"aggroRadius", words[0]);
+    EXPECT_EQ(u"tetherRadius", words[1]);
+    EXPECT_EQ(u"bounce", words[2]);
+    EXPECT_EQ(u"spawnOBJ", words[19]);
+    // Words that differ only in case or by a prefix are distinct words, each spelt as the data spells it.
+    for (const auto& [index, word] : std::vector<std::pair<size_t, std::u16string_view>>{
+             {4, u"groupemote"}, {10, u"femote"}, {11, u"emote"}, {16, u"DeleteSelf"}, {17, u"killself"},
+             {18, u"removeself"}, {7, u"eqInvent"}, {8, u"unInvent"}, {15, u"changeWP"}})
+        EXPECT_EQ(word, words[index]) << index;
+    std::vector<std::u16string_view> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end()));
 }

@@ -7,6 +7,17 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+
+// The vocabulary of a non-player character's path data, in its order: the combat AI's two radius settings,
+// then the eighteen waypoint commands a path's waypoint may carry (with their data). The client compares no
+// text with them: the combat AI reads its radii through its configuration keys, and the path editor keeps a
+// waypoint's commands as the data gives them.
+inline constexpr std::u16string_view kPathDataWords[] = {
+    u"aggroRadius", u"tetherRadius", u"bounce",    u"stop",       u"groupemote", u"setvar",   u"castskill",
+    u"eqInvent",    u"unInvent",     u"delay",     u"femote",     u"emote",      u"teleport", u"pathspeed",
+    u"removeNPC",   u"changeWP",     u"DeleteSelf", u"killself",  u"removeself", u"spawnOBJ",
+};
 
 class BaseMessage;
 class GameMessageBase;
