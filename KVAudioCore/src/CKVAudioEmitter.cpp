@@ -18,16 +18,21 @@ namespace
 {
 uint32_t g_nextID = 1;
 
-const std::string kNoName;
+// The empty text handed back by reference, made on first use.
+const std::string& NoName()
+{
+    static const std::string empty;
+    return empty;
+}
 
 const std::string& NameOf(const CKVAudioEvent* event)
 {
-    return event ? event->GetName() : kNoName;
+    return event ? event->GetName() : NoName();
 }
 
 const std::string& NameOf(const CKVAudioMetaEvent* metaEvent)
 {
-    return metaEvent ? metaEvent->GetName() : kNoName;
+    return metaEvent ? metaEvent->GetName() : NoName();
 }
 
 bool FailNamed(KVAudioSite site, const std::string& name)

@@ -37,7 +37,12 @@ FMOD::Result EndedCallback(FMOD::Event*, int32_t type, void*, void*, void* userD
     return FMOD::kOk;
 }
 
-const std::string kNoName;
+// The empty text handed back by reference, made on first use.
+const std::string& NoName()
+{
+    static const std::string empty;
+    return empty;
+}
 } // namespace
 
 void OnSoundEventInstanceFMODEventEnded(CKVAudioEventInstance* instance)
@@ -73,7 +78,7 @@ CKVAudioEventInstance::~CKVAudioEventInstance()
 
 const std::string& CKVAudioEventInstance::SourceName() const
 {
-    return m_sourceEvent ? m_sourceEvent->GetName() : kNoName;
+    return m_sourceEvent ? m_sourceEvent->GetName() : NoName();
 }
 
 bool CKVAudioEventInstance::SetUp(CKVAudioEvent* sourceEvent, uint32_t owningEmitterID,

@@ -8,7 +8,12 @@
 
 namespace
 {
-const std::string kNoString;
+// The empty text handed back by reference, made on first use.
+const std::string& NoString()
+{
+    static const std::string empty;
+    return empty;
+}
 } // namespace
 
 AMF3Reader::AMF3Reader(BitStream& stream)
@@ -74,24 +79,24 @@ const std::string& AMF3Reader::ReadStringEntry()
 {
     const uint32_t u29 = ReadU29();
     if (mRefused)
-        return kNoString;
+        return NoString();
     if (!(u29 & 1))
     {
         const uint32_t index = u29 >> 1;
         if (index >= mStrings.size())
         {
             Refuse();
-            return kNoString;
+            return NoString();
         }
         return mStrings[index];
     }
     const uint32_t length = u29 >> 1;
     if (length == 0)
-        return kNoString;
+        return NoString();
     if (!CanRead(length))
     {
         Refuse();
-        return kNoString;
+        return NoString();
     }
     std::string bytes(length, '\0');
     mStream.ReadBytes(bytes.data(), length);

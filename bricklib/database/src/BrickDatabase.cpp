@@ -17,7 +17,7 @@ namespace BRIK
 namespace
 {
 
-const File::OpenMode kReadShared = File::OpenMode::Make(true, false, true, false);
+constexpr File::OpenMode kReadShared = File::OpenMode::Make(true, false, true, false);
 
 // The decimal number at the start of a name; 0 when it starts with no digit.
 uint32_t LeadingNumber(const String& name)

@@ -20,15 +20,15 @@ namespace BRIK
 namespace
 {
 
-const Color kBlack(0.0f, 0.0f, 0.0f, 1.0f);
-const Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
-const Color kGreen(0.0f, 1.0f, 0.0f, 1.0f);
-const Color kBlue(0.0f, 0.0f, 1.0f, 1.0f);
-const Color kYellow(1.0f, 1.0f, 0.0f, 1.0f);
-const Color kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
-const Color kCyan(0.0f, 1.0f, 1.0f, 1.0f);
+constexpr Color kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+constexpr Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
+constexpr Color kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+constexpr Color kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+constexpr Color kYellow(1.0f, 1.0f, 0.0f, 1.0f);
+constexpr Color kMagenta(1.0f, 0.0f, 1.0f, 1.0f);
+constexpr Color kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 // A planar cell without a feature.
-const Color kEmptyCell(0.0f, 0.0f, 0.0f, 0.125f);
+constexpr Color kEmptyCell(0.0f, 0.0f, 0.0f, 0.125f);
 constexpr int8_t kEmptyCellKind = 29;
 constexpr float kCellStep = ConnectionFieldPlanar::LatticeStep;
 

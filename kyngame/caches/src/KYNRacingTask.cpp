@@ -18,8 +18,8 @@ namespace
 constexpr int32_t kCompletedBit = 8;
 constexpr int64_t kProgressBits = 32;
 
-// The racing event kinds by subtype, built when the program starts.
-const std::array<std::u16string, RacingTask::kSubtypeCount> kKinds = {
+// The racing event kinds by subtype.
+constexpr std::array<std::u16string_view, RacingTask::kSubtypeCount> kKinds = {
     u"racing_invalid_achievement", u"racing_position",      u"racing_lap_time",
     u"racing_race_time",           u"racing_achievement",   u"racing_set_achievement",
     u"racing_customize_car",       u"racing_invite_friend", u"racing_friends_in_race",
@@ -30,7 +30,7 @@ const std::array<std::u16string, RacingTask::kSubtypeCount> kKinds = {
 
 } // namespace
 
-const std::u16string* RacingTask::GetKind(int32_t subtype)
+const std::u16string_view* RacingTask::GetKind(int32_t subtype)
 {
     return subtype >= 0 && subtype < kSubtypeCount ? &kKinds[subtype] : nullptr;
 }
@@ -118,7 +118,7 @@ bool RacingTask::Update(KYNOBJID ownerID, const std::u16string& eventKind, float
     {
         return false;
     }
-    const std::u16string* kind = GetKind(subtype);
+    const std::u16string_view* kind = GetKind(subtype);
     if (kind == nullptr || eventKind != *kind || IsComplete())
     {
         return false;

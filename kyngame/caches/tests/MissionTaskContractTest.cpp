@@ -145,7 +145,7 @@ TEST_F(MissionTaskContractTest, AnEventsMaskAndListReplayIntoTheSameState)
             }
             else if (type == 23)
             {
-                own.push_back(*RacingTask::GetKind(WideTextToInt32(text)));
+                own.emplace_back(*RacingTask::GetKind(WideTextToInt32(text)));
             }
             else if (MissionTask::FindType(type)->eventKind != nullptr)
             {

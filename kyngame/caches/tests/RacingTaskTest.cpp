@@ -145,7 +145,7 @@ TEST_F(RacingTaskTest, EventsPerRuleGroup)
             task.Replay(updates);
         }
         const std::u16string kind = RacingTask::GetKind(task.GetSubtype()) != nullptr
-                                        ? *RacingTask::GetKind(task.GetSubtype())
+                                        ? std::u16string(*RacingTask::GetKind(task.GetSubtype()))
                                         : u"racing";
         std::vector<float> expected;
         for (const RacingEvent& event : c.events)

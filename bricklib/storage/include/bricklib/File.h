@@ -20,7 +20,7 @@ public:
         bool shareRead = false;
         bool shareWrite = false;
 
-        static OpenMode Make(bool read, bool write, bool shareRead, bool shareWrite)
+        static constexpr OpenMode Make(bool read, bool write, bool shareRead, bool shareWrite)
         {
             OpenMode mode;
             mode.read = read;

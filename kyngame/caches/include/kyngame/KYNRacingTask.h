@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Mission task type 23: one of eighteen racing kinds, chosen by the row's "taskParam1", each counting a best
@@ -25,7 +26,7 @@ public:
     MissionTaskUIData& GetUIData(MissionTaskUIData& data) const override;
 
     // The event kind of a subtype; null outside 0-17.
-    static const std::u16string* GetKind(int32_t subtype);
+    static const std::u16string_view* GetKind(int32_t subtype);
 
     int32_t GetProgress() const { return progress; }
     int32_t GetSubtype() const { return subtype; }
