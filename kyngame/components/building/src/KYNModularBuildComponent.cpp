@@ -11,6 +11,8 @@
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynNameValue.h"
 
+#include "gamemessages/ClientUse.h"
+#include "gamemessages/ClientUseModuleOn.h"
 #include "gamemessages/GetEquippedItems.h"
 #include "gamemessages/GetPosition.h"
 #include "gamemessages/GetRotation.h"
@@ -18,9 +20,12 @@
 #include "gamemessages/QMAttributesPush.h"
 #include "gamemessages/QMControlsPull.h"
 #include "gamemessages/SetPosition.h"
+#include "gamemessages/SetBuildMode.h"
 #include "gamemessages/SetRotation.h"
 #include "gamemessages/SetVisible.h"
+#include "gamemessages/TimerDone.h"
 #include "gamemessages/UnEquipInventory.h"
+#include "gamemessages/UseItemOnClient.h"
 
 namespace
 {
@@ -38,6 +43,13 @@ using Build = KYNModularBuildComponent;
 const MessageRegistration<Build> kPlaceMessages[] = {
     {&MessagePrototype<SetPosition>, &Build::msgSetPosition},
     {&MessagePrototype<SetRotation>, &Build::msgSetRotation},
+};
+const MessageRegistration<Build> kBuildMessages[] = {
+    {&MessagePrototype<SetBuildMode>, &Build::msgSetBuildMode},
+    {&MessagePrototype<ClientUse>, &Build::msgClientUse},
+    {&MessagePrototype<ClientUseModuleOn>, &Build::msgClientUseModuleOn},
+    {&MessagePrototype<TimerDone>, &Build::msgTimerDone},
+    {&MessagePrototype<UseItemOnClient>, &Build::onUseItemOnClient},
 };
 const MessageRegistration<Build> kEditorMessages[] = {
     {&MessagePrototype<QMAttributesPush>, &Build::msgQMAttributesPush},
@@ -68,6 +80,11 @@ void KYNModularBuildComponentCommon::Startup(KYNGameObject* owner)
     KYNComponent::Startup(owner);
     mServices->SetObjectID(ModelComponentMessages::OwnerID(owner));
     LoadDataFromTemplate(false);
+}
+
+ProceduralServices* KYNModularBuildComponentCommon::Services() const
+{
+    return mServices.get();
 }
 
 NiPoint3 KYNModularBuildComponentCommon::OwnerPosition() const
@@ -144,10 +161,6 @@ void KYNModularBuildComponentCommon::UnequipModule(KYNOBJID playerID)
     ModelComponentMessages::ToObject(Table(), playerID, unequip);
 }
 
-KYNModularBuildComponent::KYNModularBuildComponent(int32_t componentID, KYNInterfaceTable* table)
-    : KYNModularBuildComponentCommon(componentID, table)
-{
-}
 
 void KYNModularBuildComponent::ReadCinematic(const KynNameValue& values)
 {
@@ -177,6 +190,7 @@ void KYNModularBuildComponent::Startup(KYNGameObject* owner)
         Deactivate();
         return;
     }
+    RegisterMessages(*this, kBuildMessages);
     Activate();
 }
 
@@ -225,16 +239,6 @@ bool KYNModularBuildComponent::msgQMControlsPull(GameMessageBase& message)
 std::vector<ModulePlacement> KYNModularBuildComponent::ComputeModulePlacements() const
 {
     return ModularBuild::ComputeModulePlacements(&Table(), OwnerPosition(), OwnerRotation(), GetLayout());
-}
-
-void KYNModularBuildComponent::InitSlotGhosts()
-{
-    const std::vector<ModulePlacement> places = ComputeModulePlacements();
-    std::vector<PlacementHelper>& slots = GetPlacements();
-    for (size_t i = 0; i < slots.size() && i < places.size(); ++i)
-    {
-        slots[i].InitGhosts(places[i].position, places[i].rotation);
-    }
 }
 
 void KYNModularBuildComponent::MakeVisible(KYNInterfaceTable* table, KYNOBJID objectID, bool visible)

@@ -1,5 +1,7 @@
 #include "kyngame/components/building/PlacementHelper.h"
 
+#include "kynutil/KynNameValue.h"
+
 #include "kyngame/components/building/KYNModularBuildComponent.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 
@@ -385,7 +387,7 @@ void PlacementHelper::RunMarker(float frameTime)
 namespace ModularBuild
 {
 void LoadObject(KYNInterfaceTable* table, KYNOBJID objectID, KYNOBJID spawnerID, ZIM templateID,
-                const NiPoint3& position, const NiQuaternion& rotation, bool flag)
+                const NiPoint3& position, const NiQuaternion& rotation, bool flag, const KynNameValue* extra)
 {
     ResMgrLoadObjectMsg load;
     load.objectID = objectID;
@@ -400,6 +402,10 @@ void LoadObject(KYNInterfaceTable* table, KYNOBJID objectID, KYNOBJID spawnerID,
     load.configData.SetBool(u"equipImmed", true);
     load.configData.SetInt32(u"objectWorldState", 0);
     load.configData.SetFloat(u"renderLoadFadeTime", 0.0f);
+    if (extra != nullptr)
+    {
+        extra->CopyInto(load.configData);
+    }
     TableOrProcess(table).SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
 }
 } // namespace ModularBuild

@@ -12,6 +12,7 @@
 #include <string>
 
 class KYNInterfaceTable;
+class KynNameValue;
 class NiAVObject;
 class NiTexture;
 class ProceduralServices;
@@ -161,7 +162,8 @@ private:
 namespace ModularBuild
 {
 // Asks the resource manager for a client object of the template that shows at once, in the world, with no
-// fade. Null table: the process's.
+// fade, with the extra configuration when one is given. Null table: the process's.
 void LoadObject(KYNInterfaceTable* table, KYNOBJID objectID, KYNOBJID spawnerID, ZIM templateID,
-                const NiPoint3& position, const NiQuaternion& rotation, bool flag);
+                const NiPoint3& position, const NiQuaternion& rotation, bool flag,
+                const KynNameValue* extra = nullptr);
 } // namespace ModularBuild

@@ -1,0 +1,230 @@
+// The modular build's confirm panel, its actions and the completion of a model.
+#include "ModularBuildWorld.h"
+
+#include "PointNear.h"
+
+#include "kyncamera/CameraPlayCinematicMsg.h"
+#include "kyninput/InputMsg6020.h"
+#include "kynlevel/LevelGetPathByNameMsg.h"
+#include "kynlevel/LevelPath.h"
+#include "kynui/UIRemoveMessageHandlerMsg.h"
+
+#include "gamemessages/ClientUseModuleOn.h"
+#include "gamemessages/ModularBuildFinish.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using Build = KYNModularBuildComponent;
+
+class ModularBuildConfirmTest : public ModularBuildWorld
+{
+protected:
+    // Each slot gets the module of its part code.
+    void FillSlots()
+    {
+        const ZIM modules[] = {400, 200, 300};
+        for (size_t i = 0; i < Slots().size(); ++i)
+        {
+            GameMsgWrapper<ClientUseModuleOn> use(kStation);
+            use.msg.playerID = kPlayer;
+            use.msg.dropTarget = Slots()[i].GetInitialGhost();
+            use.msg.droppedObjectID = 4100 + static_cast<KYNOBJID>(i);
+            use.msg.droppedZIM = modules[Slots()[i].GetPartCode() - 1];
+            Send(use);
+        }
+        MakeLoadedObjects();
+    }
+    void Confirmed(const GFxValue& value)
+    {
+        GFxValue args;
+        args.SetObject();
+        args.GetOrCreateMember("confirmed") = value;
+        registry.Call("ModBuildConfirmed", args);
+    }
+    // Frames until the completion is back in IdleRS.
+    void Complete()
+    {
+        for (int i = 0; i < 40 && station->GetRunState() != &Build::IdleRS; ++i)
+        {
+            Frame(0.1f);
+            MakeLoadedObjects();
+        }
+    }
+    size_t Count(KYNOBJID target, uint32_t id) const
+    {
+        return static_cast<size_t>(std::count(sent.begin(), sent.end(), std::make_pair(target, id)));
+    }
+};
+
+GFxValue Number(double n)
+{
+    GFxValue v;
+    v.SetNumber(n);
+    return v;
+}
+GFxValue Flag(bool b)
+{
+    GFxValue v;
+    v.SetBoolean(b);
+    return v;
+}
+} // namespace
+
+// The panel hears of each change once; a full module inventory disables it even with every slot filled,
+// and the button's sounds and help play only on the change to enabled.
+TEST_F(ModularBuildConfirmTest, TheEnableStateFollowsTheSlotsAndTheInventory)
+{
+    EnterIdleBuild();
+    FillSlots();
+    EXPECT_TRUE(station->GetButtonState());
+    EXPECT_EQ((std::vector<std::string>{
+                  "ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Place_modules_on_all_the_spaces\"}",
+                  "ModBuildEnableCheck{enable=true,tooltip=\"\"}"}),
+              registry.Lines("ModBuildEnableCheck"))
+        << "the second module changes nothing";
+    EXPECT_TRUE(station->UpdateEnableCheck());
+    EXPECT_EQ(2u, registry.Lines("ModBuildEnableCheck").size()) << "the same state is not sent again";
+    heldModuleRoom = 0;
+    EXPECT_FALSE(station->UpdateEnableCheck());
+    EXPECT_EQ("ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Your_inventory_is_full\"}",
+              registry.Lines("ModBuildEnableCheck").back());
+    const size_t sounds = Count(kStation, 751);
+    station->UpdateButtonState(true);
+    EXPECT_EQ(sounds, Count(kStation, 751)) << "already enabled";
+    station->UpdateButtonState(false);
+    station->UpdateButtonState(true);
+    EXPECT_EQ(sounds + 1, Count(kStation, 751));
+}
+
+// "confirmed" as a number above 0 or true confirms; 0 or false cancels and empties the slots.
+TEST_F(ModularBuildConfirmTest, TheConfirmationIsABoolOrANumber)
+{
+    const struct
+    {
+        GFxValue value;
+        bool confirms;
+    } cases[] = {{Number(0), false}, {Number(2), true}, {Flag(true), true}, {Flag(false), false}};
+    for (const auto& c : cases)
+    {
+        EnterIdleBuild();
+        FillSlots();
+        Confirmed(c.value);
+        EXPECT_EQ(c.confirms ? &Build::BuildingRS : &Build::IdleRS, station->GetRunState());
+        EXPECT_FALSE(station->IsInBuildMode()) << "the panel closes either way";
+        if (!c.confirms)
+        {
+            EXPECT_FALSE(Slots()[0].IsFilled());
+        }
+        registry.DrainPosts();
+        Restart();
+    }
+}
+
+// The confirm action with an empty slot only updates the panel; both actions end the input event.
+TEST_F(ModularBuildConfirmTest, TheActionsConfirmOnlyAFullBuild)
+{
+    EnterIdleBuild();
+    const size_t consumed = input.Count(InputMsg6020::kID);
+    station->VirtualActionReleased(Build::kConfirmAction);
+    EXPECT_EQ(&Build::IdleRS, station->GetRunState());
+    EXPECT_TRUE(station->IsInBuildMode());
+    EXPECT_EQ(consumed + 1, input.Count(InputMsg6020::kID));
+    station->VirtualActionReleased(7);
+    EXPECT_EQ(consumed + 1, input.Count(InputMsg6020::kID)) << "not the build's action";
+    FillSlots();
+    station->VirtualActionReleased(Build::kConfirmAction);
+    EXPECT_EQ(&Build::BuildingRS, station->GetRunState());
+    EXPECT_EQ(consumed + 2, input.Count(InputMsg6020::kID));
+}
+
+// The completion loads the model with its blob of the slots' templates, lifts it from the second slot,
+// tells the server the modules used and makes the slots empty again.
+TEST_F(ModularBuildConfirmTest, TheCompletionSendsTheBlobAndTheModules)
+{
+    settings.SetWString(u"MODULAR_BUILD_HEADGEAR_ITEM_KEY", u"4242");
+    EnterIdleBuild();
+    FillSlots();
+    station->VirtualActionReleased(Build::kConfirmAction);
+    loads.clear();
+    Frame();
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ(7000, loads[0].templateID);
+    EXPECT_EQ(u"1:200,1:400,1:300", loads[0].assembly);
+    EXPECT_EQ(SlotPosition(1), loads[0].position);
+    const KYNOBJID model = loads[0].id;
+    Complete();
+    EXPECT_EQ(&Build::IdleRS, station->GetRunState());
+    EXPECT_TRUE(station->IsModelBuilt());
+    // The turns hop a little on their last frames.
+    EXPECT_NEAR(SlotPosition(1).x, things[model].position.x, 1e-4f);
+    EXPECT_NEAR(SlotPosition(1).y + 4.0f, things[model].position.y, 0.01f);
+    EXPECT_EQ((std::vector<ZIM>{200, 400, 300}), finished);
+    EXPECT_EQ(std::vector<std::string>{"ItemUnequipped{key=\"4242\"}"}, registry.Lines("ItemUnequipped"));
+    EXPECT_NE(deleted.end(), std::find(deleted.begin(), deleted.end(), model));
+    EXPECT_TRUE(station->GetDroppedModules().empty());
+}
+
+// Only a path of type 3 plays as the cinematic.
+TEST_F(ModularBuildConfirmTest, TheCinematicNeedsACameraPath)
+{
+    for (const int32_t type : {3, 1, -1})
+    {
+        LevelPath path;
+        path.SetType(type == -1 ? 3 : type);
+        level.Answer<LevelGetPathByNameMsg>(
+            [&path, type](LevelGetPathByNameMsg& get)
+            {
+                get.path = type == -1 ? nullptr : &path;
+                return type != -1;
+            });
+        KynNameValue config;
+        config.SetWString(u"modular_build_cinematic", u"Launch");
+        Station(62, config);
+        Frame();
+        MakeLoadedObjects();
+        Frame();
+        SetBuildMode(true);
+        FillSlots();
+        const size_t before = camera.Count(CameraPlayCinematicMsg::kID);
+        station->ConfirmModBuild();
+        EXPECT_EQ(before + (type == 3 ? 1 : 0), camera.Count(CameraPlayCinematicMsg::kID)) << type;
+        Restart();
+    }
+}
+
+// A station with one slot enters, completes from its own position and leaves without a second slot.
+TEST_F(ModularBuildConfirmTest, AOneSlotStationBuildsAndLeaves)
+{
+    EnterIdleBuild(63);
+    ASSERT_EQ(1u, Slots().size());
+    FillSlots();
+    station->ConfirmModBuild();
+    loads.clear();
+    Frame();
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ(kStationPosition, loads[0].position) << "the model rises from the station";
+    EXPECT_EQ(kStationPosition, station->GetModelFlight().start);
+    Complete();
+    EXPECT_EQ((std::vector<ZIM>{200}), finished);
+    const size_t stops = Count(Slots()[0].GetInitialGhost(), 131);
+    SetBuildMode(false);
+    EXPECT_EQ(stops, Count(Slots()[0].GetInitialGhost(), 131));
+    EXPECT_FALSE(station->GetBuildState());
+}
+
+// A station going away with its panel open takes its confirmation handler off at once.
+TEST_F(ModularBuildConfirmTest, ADestroyedStationRemovesItsHandlerAtOnce)
+{
+    EnterIdleBuild();
+    ASSERT_TRUE(station->IsInBuildMode());
+    ui.posts.clear();
+    const size_t removals = ui.Count(UIRemoveMessageHandlerMsg::kID);
+    DeleteAllObjects();
+    station = nullptr;
+    EXPECT_EQ(removals + 1, ui.Count(UIRemoveMessageHandlerMsg::kID));
+    EXPECT_TRUE(ui.Posted<UIRemoveMessageHandlerMsg>().empty());
+}
