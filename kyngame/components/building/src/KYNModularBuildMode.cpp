@@ -54,6 +54,7 @@
 #include "gamemessages/TimerDone.h"
 
 #include <cmath>
+#include <iterator>
 #include <set>
 
 namespace

@@ -9,7 +9,9 @@
 #include "kynlevel/LevelPath.h"
 #include "kynui/UIRemoveMessageHandlerMsg.h"
 
+#include "gamemessages/AttachItem.h"
 #include "gamemessages/ClientUseModuleOn.h"
+#include "gamemessages/ModuleEquipped.h"
 #include "gamemessages/ModularBuildFinish.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,9 @@ TEST_F(ModularBuildConfirmTest, TheActionsConfirmOnlyAFullBuild)
     station->VirtualActionReleased(Build::kConfirmAction);
     EXPECT_EQ(&Build::IdleRS, station->GetRunState());
     EXPECT_TRUE(station->IsInBuildMode());
+    EXPECT_EQ(std::vector<std::string>{
+                  "ModBuildEnableCheck{enable=false,tooltip=\"UGG_MODBUILD_Place_modules_on_all_the_spaces\"}"},
+              registry.Lines("ModBuildEnableCheck"));
     EXPECT_EQ(consumed + 1, input.Count(InputMsg6020::kID));
     station->VirtualActionReleased(7);
     EXPECT_EQ(consumed + 1, input.Count(InputMsg6020::kID)) << "not the build's action";
@@ -201,6 +206,18 @@ TEST_F(ModularBuildConfirmTest, AOneSlotStationBuildsAndLeaves)
 {
     EnterIdleBuild(63);
     ASSERT_EQ(1u, Slots().size());
+    // Attaching the finished model lights no second slot; the player's marker shows all the same.
+    loads.push_back({5000, 0, 7000, NiPoint3::ZERO, u""});
+    MakeLoadedObjects();
+    AttachItem attach;
+    attach.itemToAttach = 5000;
+    station->onAttachItem(kPlayer, attach);
+    EXPECT_TRUE(station->IsPlayerMarkerShown());
+    EXPECT_EQ(1, station->GetCarriedPartCode());
+    ModuleEquipped off;
+    off.iPartCode = 1;
+    off.bIsEquipped = false;
+    station->onModuleEquipped(kPlayer, off);
     FillSlots();
     station->ConfirmModBuild();
     loads.clear();

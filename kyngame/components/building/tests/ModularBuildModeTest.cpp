@@ -50,13 +50,14 @@ TEST_F(ModularBuildModeTest, EnteringAndLeavingSendTheirSequences)
     const std::vector<std::string> exit = trace;
     tracing = false;
     // Entering: the volume's physics shape, the build's begin, loop sound and mixer, the skill off, the panel
-    // (asking for room among the modules), the headgear, the player placed and his turn kept, positions
+    // (asking for room among the modules), the headgear, the seven notifications, the player placed and his turn kept, positions
     // ignored, the fog, icons and picking off per slot, the listener, the help, the bags, the first-module
     // arrow for a player without flag 54, camera effects held, the control scheme and the equip mode.
     const std::vector<std::string> expectedEnter = {
         "station 948", "load 7242", "ghost0 176", "ghost1 176", "ghost2 176", "physics 9000", "player 966",
         "player 751", "player 765", "ui RemoveSkill", "ui 14126", "player 263", "player 288",
-        "ui ToggleModBuildConfirm", "ui ItemEquipped", "player 5", "player 1", "player 1033", "level 7141",
+        "ui ToggleModBuildConfirm", "ui ItemEquipped", "notify 961", "notify 962", "notify 963",
+        "notify 202", "notify 990", "notify 1020", "notify 209", "player 5", "player 1", "player 1033", "level 7141",
         "level 7139", "ghost0 400", "ghost0 920", "ghost1 400", "ghost1 920", "ghost2 400", "ghost2 920",
         "input 6018", "player 416", "ui ToggleBrikBag", "ui ToggleBackpack", "player 411", "player 412",
         "player 263", "ui DisplayTutorial", "camera 3082", "player 23", "player 22", "player 1141"};
@@ -67,7 +68,8 @@ TEST_F(ModularBuildModeTest, EnteringAndLeavingSendTheirSequences)
     const std::vector<std::string> expectedExit = {
         "station 948", "area 399", "ghost0 176", "ghost1 176", "ghost2 176", "player 967", "player 201",
         "player 1141", "player 22", "camera 3082", "camera 3012", "ghost1 131", "ui ToggleModBuildConfirm",
-        "player 752", "player 766", "ghost0 176", "ghost1 176", "ghost2 176", "level 7139", "ghost0 400",
+        "player 752", "player 766", "forget 961", "forget 962", "forget 963", "forget 202", "forget 990",
+        "forget 1020", "forget 209", "ghost0 176", "ghost1 176", "ghost2 176", "level 7139", "ghost0 400",
         "ghost0 920", "ghost1 400", "ghost1 920", "ghost2 400", "ghost2 920", "input 6019", "ui ToggleBrikBag",
         "player 5", "player 7", "player 1033"};
     EXPECT_EQ(expectedEnter, enter);

@@ -6,10 +6,12 @@
 
 #include "kynphysics/PhysicsRaycastMsg.h"
 
+#include "gamemessages/ClientUse.h"
 #include "gamemessages/ClientUseModuleOn.h"
 #include "gamemessages/ModuleDropped.h"
 #include "gamemessages/ModuleEquipped.h"
 #include "gamemessages/ModulePickedUp.h"
+#include "gamemessages/RequestUseItemOn.h"
 #include "gamemessages/ResyncEquipment.h"
 #include "gamemessages/UseItemOnClient.h"
 
@@ -265,4 +267,63 @@ TEST_F(ModularBuildModulesTest, AFinishedModelSplitsIntoItsSlots)
         // The flight ends once its eased progress passes 0.99.
         EXPECT_LT((SlotPosition(i) - things[part].position).Length(), 0.05f) << i;
     }
+}
+
+// Used outside the mode, the station asks to use the player's first build starter on him; without one the
+// state of mission 173, else of 308, explains what to do.
+TEST_F(ModularBuildModulesTest, TheStationStartsWithTheStarterOrAHint)
+{
+    const struct
+    {
+        bool starter;
+        std::map<int32_t, int32_t> missions;
+        const char* hint;
+    } cases[] = {
+        {true, {}, nullptr},
+        {false, {{173, 1}}, "UGG_MOD_BUILD_TALK_TO_KESTA"},
+        {false, {{173, 2}, {308, 1}}, "UGG_MOD_BUILD_COMPLETE_KESTAS_MISSION"},
+        {false, {{308, 1}}, "UGG_MOD_BUILD_TALK_TO_DURIM"},
+        {false, {{308, 4}}, "UGG_MOD_BUILD_COMPLETE_DURIMS_MISSION"},
+        {false, {}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Station(62);
+        playerItems.clear();
+        playerItems[4300].templateID = 200;
+        if (c.starter)
+        {
+            playerItems[4301].templateID = 500;
+        }
+        missionStates = c.missions;
+        registry.lines.clear();
+        sent.clear();
+        GameMsgWrapper<ClientUse> use(kStation);
+        use.msg.user = kPlayer;
+        use.msg.targetObject = kStation;
+        Send(use);
+        EXPECT_EQ(c.starter, PlayerHeard(RequestUseItemOn::kID));
+        EXPECT_EQ(c.hint != nullptr ? std::vector<std::string>{TooltipOf(c.hint)} : std::vector<std::string>{},
+                  Tooltips());
+        Restart();
+    }
+}
+
+// Equipping a module lights the slots of its part code and shows the player's marker; taking it off hides
+// the marker and forgets the part.
+TEST_F(ModularBuildModulesTest, EquippingAModuleLightsItsSlots)
+{
+    EnterIdleBuild();
+    ModuleEquipped equipped;
+    equipped.iPartCode = 2;
+    equipped.bIsEquipped = true;
+    station->onModuleEquipped(kPlayer, equipped);
+    EXPECT_EQ(2, station->GetCarriedPartCode());
+    EXPECT_TRUE(station->IsPlayerMarkerShown());
+    EXPECT_TRUE(Slots()[0].IsMarkerActive());
+    EXPECT_FALSE(Slots()[1].IsMarkerActive());
+    equipped.bIsEquipped = false;
+    station->onModuleEquipped(kPlayer, equipped);
+    EXPECT_EQ(-1, station->GetCarriedPartCode());
+    EXPECT_FALSE(station->IsPlayerMarkerShown());
 }

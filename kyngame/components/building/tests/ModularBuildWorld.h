@@ -6,6 +6,8 @@
 
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNMsg5039.h"
+#include "kyngame/KYNMsg5040.h"
 #include "kyngame/testing/RecordingUIRegistry.h"
 #include "kynphysics/PhysicsSlerpMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
@@ -135,6 +137,17 @@ protected:
                 deleted.push_back(static_cast<const DeleteObjectMsg&>(message).objectID);
             }
             Trace("post " + std::to_string(message.msgID));
+        };
+        // Notification requests and cancels pass on to the interface, traced as "notify" and "forget".
+        iface.answers[KYNMsg5039::kID] = [this](BaseMessage& message)
+        {
+            Trace("notify " + std::to_string(static_cast<KYNMsg5039&>(message).messageID));
+            return iface.KYNGameObjInterface::iSendMessage(&message);
+        };
+        iface.answers[KYNMsg5040::kID] = [this](BaseMessage& message)
+        {
+            Trace("forget " + std::to_string(static_cast<KYNMsg5040&>(message).messageID));
+            return iface.KYNGameObjInterface::iSendMessage(&message);
         };
         things[kPlayer] = Thing{};
         EnterThing(kPlayer);
