@@ -262,8 +262,6 @@ public:
     SpinningDropEffect* GetDropMarker() const { return mDropMarker; }
     const NiPoint3& GetStuckReference() const { return mStuckReference; }
     const InputEvent& GetInputListener() const { return mListener; }
-    // The frame timer's clock in seconds; GetKynFrameTimer's unless a case sets its own.
-    void SetClock(std::function<float()> now) { mNow = std::move(now); }
 
     // Shows or hides the object at once (SetVisible with no fade), as the build and the property editor do
     // with ghosts and carried models; an empty id sends nothing. Null table: the process's.
