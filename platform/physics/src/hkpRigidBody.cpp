@@ -375,6 +375,8 @@ void hkpRigidBody::setTriggerVolume(hkpTriggerVolume* volume)
     const int flags = m_body->getCollisionFlags();
     m_body->setCollisionFlags(volume != nullptr ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                                 : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (getWorld() != nullptr)
+        getWorld()->noteTriggerVolume(this);
 }
 
 void hkpRigidBody::applyForce(float deltaTime, const hkVector4& force)

@@ -169,6 +169,15 @@ public:
         fixedLeaves = fixed.m_leaves;
     }
     static constexpr int kBottomUpLeaves = 16;
+
+    // Bullet's trees take each new leaf where it fits best and are balanced again only in a step, a pass or
+    // so at a time: thousands of bodies coming before the first step make them as deep as a list, and each
+    // further body or box test walks down that far. A pass per body that comes keeps them shallow.
+    void keepTreesShallow()
+    {
+        broadphase.m_sets[0].optimizeIncremental(1);
+        broadphase.m_sets[1].optimizeIncremental(1);
+    }
     int fixedLeaves = 0;
 
     btDefaultCollisionConfiguration configuration;
@@ -222,6 +231,7 @@ hkpWorld::~hkpWorld()
     }
     m_bodies.clear();
     m_bodiesAway.clear();
+    m_triggerBodies.clear();
     if (m_filter != nullptr)
         m_filter->removeReference();
 }
@@ -264,6 +274,8 @@ void hkpWorld::attachBody(hkpRigidBody* body)
     body->getBulletBody()->setSleepingThresholds(m_info.m_deactivationLinearThreshold,
                                                  m_info.m_deactivationAngularThreshold);
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
+    body->m_insideBroadPhaseBounds = false;
+    m_phantomsCurrent = false;
     m_fixedRaysValid = false;
     m_movingRaysValid = false;
     noteRaysChanged();
@@ -273,6 +285,7 @@ void hkpWorld::attachBody(hkpRigidBody* body)
 void hkpWorld::detachBody(hkpRigidBody* body)
 {
     m_bullet->dynamics.removeRigidBody(body->getBulletBody());
+    m_phantomsCurrent = false;
     m_fixedRaysValid = false;
     m_movingRaysValid = false;
     noteRaysChanged();
@@ -291,10 +304,28 @@ void hkpWorld::addEntity(hkpRigidBody* body)
     body->m_world = this;
     body->m_worldIndex = static_cast<int32_t>(m_bodies.size());
     m_bodies.push_back(body);
-    markBodyMoved();
+    const bool phantomsCurrent = m_phantomsCurrent;
     attachBody(body);
+    // The other bodies' bounds stand: only the new body's are read.
+    if (m_bodyBoundsValid)
+    {
+        m_bodyBounds.emplace_back();
+        body->getAabb(m_bodyBounds.back());
+    }
+    if (body->getTriggerVolume() != nullptr)
+        m_triggerBodies.push_back(body);
+    m_bullet->keepTreesShallow();
     body->activate();
-    refreshAllPhantoms();
+    // While the phantoms' lists stand as a full look would leave them, only the new body can change them.
+    if (phantomsCurrent)
+    {
+        m_phantomsCurrent = true;
+        meetPhantoms(body);
+    }
+    else
+    {
+        refreshAllPhantoms();
+    }
     refreshTriggers();
     runDeferred();
 }
@@ -317,8 +348,11 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
         removeAction(body->m_actions.front());
     removeConstraintsOf(body);
     m_bodies.erase(m_bodies.begin() + body->m_worldIndex);
+    if (m_bodyBoundsValid)
+        m_bodyBounds.erase(m_bodyBounds.begin() + body->m_worldIndex);
     for (size_t i = static_cast<size_t>(body->m_worldIndex); i < m_bodies.size(); ++i)
         m_bodies[i]->m_worldIndex = static_cast<int32_t>(i);
+    std::erase(m_triggerBodies, body);
     body->m_worldIndex = -1;
     if (body->m_awayFromBroadPhase)
     {
@@ -326,8 +360,10 @@ void hkpWorld::removeEntity(hkpRigidBody* body)
         m_bodiesAway.erase(std::find(m_bodiesAway.begin(), m_bodiesAway.end(), body));
     }
     std::erase(m_bullet->placed, body);
-    markBodyMoved();
+    // The phantoms have let go of the body already; the others' overlaps stand as they were.
+    const bool phantomsCurrent = m_phantomsCurrent;
     detachBody(body);
+    m_phantomsCurrent = phantomsCurrent;
     body->m_world = nullptr;
     body->removeReference();
     if (!m_simulating)
@@ -408,6 +444,7 @@ void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool updateFromWor
     if (m_filter != nullptr)
         m_filter->removeReference();
     m_filter = filter;
+    m_phantomsCurrent = false;
     noteRaysChanged();
     if (updateFromWorld)
         updateCollisionFilterOnWorld();
@@ -419,6 +456,7 @@ void hkpWorld::markBodyMoved(hkpRigidBody* body)
         return;
     if (m_bodyBoundsValid)
         body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
+    m_phantomsCurrent = false;
     m_bullet->placed.push_back(body);
     markBodyAway(body);
     (body->isFixed() ? m_fixedRaysValid : m_movingRaysValid) = false;
@@ -428,18 +466,27 @@ void hkpWorld::markBodyMoved(hkpRigidBody* body)
         noteBodyMoveForRays(body);
 }
 
+void hkpWorld::noteTriggerVolume(hkpRigidBody* body)
+{
+    if (body->m_world != this)
+        return;
+    std::erase(m_triggerBodies, body);
+    if (body->getTriggerVolume() != nullptr)
+        m_triggerBodies.push_back(body);
+}
+
 void hkpWorld::noteRayPlacement(hkpRigidBody* body)
 {
     body->m_rayPlacement = body->getTransform();
     body->getAabb(body->m_rayBounds);
 }
 
-void hkpWorld::noteBodyMoveForRays(hkpRigidBody* body)
+bool hkpWorld::noteBodyMoveForRays(hkpRigidBody* body)
 {
     const hkTransform at = body->getTransform();
     // Exactly where it stood (a placement holding a NaN counts as a move).
     if (at.isApproximatelyEqual(body->m_rayPlacement, 0.0f))
-        return;
+        return false;
     hkAabb box = body->m_rayBounds;
     noteRayPlacement(body);
     box.includeAabb(body->m_rayBounds);
@@ -452,6 +499,7 @@ void hkpWorld::noteBodyMoveForRays(hkpRigidBody* body)
         m_raysChangedAt = std::max(m_raysChangedAt, m_rayChanges[dropped - 1].m_serial);
         m_rayChanges.erase(m_rayChanges.begin(), m_rayChanges.begin() + static_cast<ptrdiff_t>(dropped));
     }
+    return true;
 }
 
 hkpRayStamp hkpWorld::getRayStamp() const
@@ -530,11 +578,11 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     }
     // Only the bodies that are not fixed moved: their bounds are found again, the fixed ones' kept.
     findBodiesAway();
-    m_movingRaysValid = false;
+    // The tree of the bodies that are not fixed is built again only when one of them moved.
     for (hkpRigidBody* body : m_bodies)
     {
-        if (!body->isFixed())
-            noteBodyMoveForRays(body);
+        if (!body->isFixed() && noteBodyMoveForRays(body))
+            m_movingRaysValid = false;
     }
     for (hkpRigidBody* body : m_bodies)
         body->applyVelocityLimits();

@@ -8,6 +8,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
 
 // The world's broad phase for phantoms: bounds against bounds, with the world's filter; the bodies near a
@@ -20,6 +21,12 @@ bool Overlap(const hkAabb& a, const hkAabb& b)
 {
     return a.m_min.x <= b.m_max.x && a.m_max.x >= b.m_min.x && a.m_min.y <= b.m_max.y &&
            a.m_max.y >= b.m_min.y && a.m_min.z <= b.m_max.z && a.m_max.z >= b.m_min.z;
+}
+
+bool Inside(const hkAabb& box, const btVector3& min, const btVector3& max)
+{
+    return box.m_min.x >= min.x() && box.m_min.y >= min.y() && box.m_min.z >= min.z() &&
+           box.m_max.x <= max.x() && box.m_max.y <= max.y() && box.m_max.z <= max.z();
 }
 
 bool Contains(const std::vector<const hkpCollidable*>& list, const hkpCollidable* collidable)
@@ -45,6 +52,18 @@ private:
     const hkpWorld& m_world;
     std::vector<hkpRigidBody*>& m_out;
 };
+// The trigger volumes of the bodies, in the order of the body list.
+std::vector<hkpTriggerVolume*> TriggersInListOrder(std::vector<hkpRigidBody*> bodies)
+{
+    std::sort(bodies.begin(), bodies.end(),
+              [](const hkpRigidBody* a, const hkpRigidBody* b)
+              { return a->getWorldIndex() < b->getWorldIndex(); });
+    std::vector<hkpTriggerVolume*> volumes;
+    volumes.reserve(bodies.size());
+    for (const hkpRigidBody* body : bodies)
+        volumes.push_back(body->getTriggerVolume());
+    return volumes;
+}
 } // namespace
 
 void hkpWorld::markBodyAway(hkpRigidBody* body)
@@ -60,13 +79,20 @@ void hkpWorld::findBodiesAway()
     for (hkpRigidBody* body : m_bodiesAway)
         body->m_awayFromBroadPhase = false;
     m_bodiesAway.clear();
+    // The fixed bodies' bounds are kept; the others' are found again here.
+    bodyBounds();
     for (hkpRigidBody* body : m_bodies)
     {
         if (body->isFixed())
             continue;
-        if (m_bodyBoundsValid)
-            body->getAabb(m_bodyBounds[static_cast<size_t>(body->m_worldIndex)]);
-        markBodyAway(body);
+        hkAabb& box = m_bodyBounds[static_cast<size_t>(body->m_worldIndex)];
+        body->getAabb(box);
+        // Bullet found the bounds of its proxies before it moved the bodies: a body resting or moving
+        // within them is still found there (and then held against its own bounds), the others are away.
+        const btBroadphaseProxy* proxy = body->getBulletBody()->getBroadphaseHandle();
+        body->m_insideBroadPhaseBounds = proxy != nullptr && Inside(box, proxy->m_aabbMin, proxy->m_aabbMax);
+        if (!body->m_insideBroadPhaseBounds)
+            markBodyAway(body);
     }
 }
 
@@ -75,10 +101,18 @@ void hkpWorld::bodiesNear(const hkAabb& box, std::vector<hkpRigidBody*>& out) co
     out.clear();
     BroadPhaseBodies found(*this, out);
     getBulletWorld()->getBroadphase()->aabbTest(ToBullet(box.m_min), ToBullet(box.m_max), found);
+    const std::vector<hkAabb>& bounds = bodyBounds();
+    // What Bullet found of the bodies that rest inside its larger bounds reaches the box if their own do.
+    std::erase_if(out,
+                  [&](const hkpRigidBody* body)
+                  {
+                      return body->m_insideBroadPhaseBounds && !body->m_awayFromBroadPhase &&
+                             !body->isFixed() &&
+                             !Overlap(bounds[static_cast<size_t>(body->m_worldIndex)], box);
+                  });
     if (!m_bodiesAway.empty())
     {
         std::erase_if(out, [](const hkpRigidBody* body) { return body->m_awayFromBroadPhase; });
-        const std::vector<hkAabb>& bounds = bodyBounds();
         for (hkpRigidBody* body : m_bodiesAway)
         {
             if (Overlap(bounds[static_cast<size_t>(body->m_worldIndex)], box))
@@ -262,6 +296,8 @@ void hkpWorld::endOverlapsWith(const hkpCollidable* collidable)
 
 void hkpWorld::refreshAllPhantoms()
 {
+    // Set first: a body placed by a callback of this look makes the next look a full one again.
+    m_phantomsCurrent = true;
     if (m_phantoms.empty())
         return;
     ++m_phantomCallbackDepth;
@@ -271,16 +307,28 @@ void hkpWorld::refreshAllPhantoms()
     --m_phantomCallbackDepth;
 }
 
+void hkpWorld::meetPhantoms(hkpRigidBody* body)
+{
+    if (m_phantoms.empty() || body->getShape() == nullptr)
+        return;
+    const hkAabb box = bodyBounds()[static_cast<size_t>(body->m_worldIndex)];
+    std::vector<hkpPhantom*> near;
+    phantomsNear(box, near);
+    ++m_phantomCallbackDepth;
+    for (hkpPhantom* phantom : near)
+    {
+        if (phantom->m_world == this && Overlap(phantom->m_broadPhaseAabb, box) &&
+            filterPair(*phantom, *body))
+            syncPair(phantom, body->getCollidable(), true);
+    }
+    --m_phantomCallbackDepth;
+}
+
 void hkpWorld::refreshTriggers()
 {
-    std::vector<hkpTriggerVolume*> volumes;
-    for (hkpRigidBody* body : m_bodies)
-    {
-        if (body->getTriggerVolume() != nullptr)
-            volumes.push_back(body->getTriggerVolume());
-    }
-    if (volumes.empty())
+    if (m_triggerBodies.empty())
         return;
+    std::vector<hkpTriggerVolume*> volumes = TriggersInListOrder(m_triggerBodies);
     ++m_phantomCallbackDepth;
     for (hkpTriggerVolume* volume : volumes)
     {
@@ -322,11 +370,9 @@ void hkpWorld::refreshTriggers()
 
 void hkpWorld::endTriggerOverlapsWith(hkpRigidBody* leaving)
 {
-    for (hkpRigidBody* body : m_bodies)
+    for (hkpTriggerVolume* volume : TriggersInListOrder(m_triggerBodies))
     {
-        hkpTriggerVolume* volume = body->getTriggerVolume();
-        if (volume == nullptr)
-            continue;
+        const hkpRigidBody* body = volume->getTriggerBody();
         auto& list = volume->m_overlappingBodies;
         if (body == leaving)
         {

@@ -8,6 +8,7 @@
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpShapePhantom.h"
 #include "platform/physics/hkpSphereShape.h"
+#include "platform/physics/hkpTriggerVolume.h"
 #include "platform/physics/hkpWorld.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,148 @@ TEST_F(PhantomFixture, RefilteringAPhantomAsksTheFilterAgain)
     world->updateCollisionFilterOnPhantom(phantom);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"+1"}));
     phantom->removeReference(); // the world still holds it and lets go of it when it goes
+}
+
+// After a step a body that rests or moves inside the larger bounds Bullet's broad phase holds for it is
+// found through them, yet only where its own bounds reach; one that left them is found where it is now.
+TEST_F(PhantomFixture, BodiesAfterAStepAreFoundWhereTheirOwnBoundsReach)
+{
+    hkpRigidBodyCinfo cinfo;
+    cinfo.m_shape = box;
+    cinfo.m_motionType = hkpMotion::MOTION_BOX_INERTIA;
+    cinfo.m_collisionFilterInfo = 1;
+    auto* resting = new hkpRigidBody(cinfo);
+    world->addEntity(resting);
+    resting->removeReference();
+    cinfo.m_position.set(10, 0, 0);
+    cinfo.m_linearVelocity.set(60, 0, 0);
+    cinfo.m_collisionFilterInfo = 2;
+    auto* fast = new hkpRigidBody(cinfo);
+    world->addEntity(fast);
+    fast->removeReference();
+    const auto inBox = [&](float fromX, float toX)
+    {
+        std::vector<const hkpCollidable*> hits;
+        world->queryAabb(hkAabb{hkVector4(fromX, -0.1f, -0.1f), hkVector4(toX, 0.1f, 0.1f)}, hits);
+        std::vector<uint32_t> infos;
+        for (const hkpCollidable* hit : hits)
+            infos.push_back(hit->getCollisionFilterInfo());
+        return infos;
+    };
+    for (int step = 0; step < 3; ++step)
+    {
+        SCOPED_TRACE(step);
+        world->stepDeltaTime(1.0f / 60.0f);
+        hkAabb bounds;
+        resting->getAabb(bounds);
+        EXPECT_EQ(inBox(bounds.m_max.x + 0.005f, bounds.m_max.x + 0.01f), std::vector<uint32_t>{});
+        EXPECT_EQ(inBox(bounds.m_max.x - 0.01f, bounds.m_max.x + 0.01f), std::vector<uint32_t>{1});
+        const float x = fast->getPosition().x;
+        EXPECT_EQ(inBox(x - 0.1f, x + 0.1f), std::vector<uint32_t>{2});
+        EXPECT_EQ(inBox(x - 1.6f, x - 0.6f), std::vector<uint32_t>{});
+    }
+}
+
+// Notes "+info" as a body enters and "-info" as one leaves.
+class NotingTrigger : public hkpTriggerVolume
+{
+public:
+    using hkpTriggerVolume::hkpTriggerVolume;
+    void enterEvent(hkpRigidBody* body) override
+    {
+        calls.push_back("+" + std::to_string(body->getCollidable()->getCollisionFilterInfo()));
+    }
+    void leaveEvent(hkpRigidBody* body) override
+    {
+        calls.push_back("-" + std::to_string(body->getCollidable()->getCollisionFilterInfo()));
+    }
+    std::vector<std::string> calls;
+};
+
+// The bounds the phantoms test bodies against are kept as bodies come and go: a body leaving from the middle
+// of the list takes its own bounds with it and the later bodies keep theirs; a body coming is seen where it
+// is, and a body coming after one placed by hand brings the phantoms up to date with both.
+TEST_F(PhantomFixture, BoundsKeptAsBodiesComeAndGoBelongToTheirBodies)
+{
+    auto* phantom = new hkpSimpleShapePhantom(box, hkTransform::getIdentity(), 4);
+    world->addPhantom(phantom);
+    const auto inside = [&]
+    {
+        std::vector<uint32_t> infos;
+        for (const hkpCollidable* collidable : phantom->getOverlappingCollidables())
+            infos.push_back(collidable->getCollisionFilterInfo());
+        std::sort(infos.begin(), infos.end());
+        return infos;
+    };
+    hkpRigidBody* first = Add(hkVector4(0, 0, 0), 1);
+    Add(hkVector4(10, 0, 0), 2);
+    Add(hkVector4(20, 0, 0), 3);
+    EXPECT_EQ(inside(), std::vector<uint32_t>{1});
+    world->removeEntity(first);
+    EXPECT_EQ(inside(), std::vector<uint32_t>{});
+    phantom->setPosition(hkVector4(10, 0, 0));
+    EXPECT_EQ(inside(), std::vector<uint32_t>{2});
+    phantom->setPosition(hkVector4(20, 0, 0));
+    EXPECT_EQ(inside(), std::vector<uint32_t>{3});
+    Add(hkVector4(20.5f, 0, 0), 5);
+    Add(hkVector4(0, 0, 0), 6);
+    EXPECT_EQ(inside(), (std::vector<uint32_t>{3, 5}));
+    phantom->setPosition(hkVector4(0, 0, 0));
+    EXPECT_EQ(inside(), std::vector<uint32_t>{6});
+
+    // A body placed by hand between steps is seen when the next body comes, as is the new body itself.
+    hkpRigidBody* placed = Add(hkVector4(30, 0, 0), 7);
+    placed->setPosition(hkVector4(0.5f, 0, 0));
+    EXPECT_EQ(inside(), std::vector<uint32_t>{6});
+    Add(hkVector4(40, 0, 0), 10);
+    EXPECT_EQ(inside(), (std::vector<uint32_t>{6, 7}));
+    Add(hkVector4(-0.5f, 0, 0), 11);
+    EXPECT_EQ(inside(), (std::vector<uint32_t>{6, 7, 11}));
+    world->removePhantom(phantom);
+    phantom->removeReference();
+}
+
+// A trigger volume made for a body already in the world sees the bodies that come into it from then on, and
+// one that is gone sees nothing more; the body list's order decides which trigger hears first.
+TEST_F(PhantomFixture, TriggerVolumesMadeOrEndedInTheWorldAreHeardFromThen)
+{
+    hkpRigidBody* near = Add(hkVector4(0, 0, 0), 1);
+    hkpRigidBody* triggerA = Add(hkVector4(0.5f, 0, 0), 8);
+    hkpRigidBody* triggerB = Add(hkVector4(0.25f, 0, 0), 9);
+    std::vector<std::string> heard;
+    struct OrderedTrigger : NotingTrigger
+    {
+        OrderedTrigger(hkpRigidBody* body, std::vector<std::string>& heard, const char* name)
+            : NotingTrigger(body), heard(heard), name(name)
+        {
+        }
+        void enterEvent(hkpRigidBody* body) override
+        {
+            NotingTrigger::enterEvent(body);
+            heard.push_back(name + calls.back());
+        }
+        std::vector<std::string>& heard;
+        std::string name;
+    };
+    // Made in the opposite order of their bodies.
+    auto* volumeB = new OrderedTrigger(triggerB, heard, "B");
+    auto* volumeA = new OrderedTrigger(triggerA, heard, "A");
+    Add(hkVector4(0.1f, 0, 0), 2);
+    EXPECT_EQ(volumeA->calls, (std::vector<std::string>{"+1", "+9", "+2"}));
+    EXPECT_EQ(volumeB->calls, (std::vector<std::string>{"+1", "+8", "+2"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"A+1", "A+9", "A+2", "B+1", "B+8", "B+2"}));
+    world->removeEntity(near);
+    EXPECT_EQ(volumeA->calls.back(), "-1");
+    EXPECT_EQ(volumeB->calls.back(), "-1");
+
+    // Ended: the body stays in the world, the volume hears nothing and nothing asks for it.
+    volumeB->removeReference();
+    Add(hkVector4(0.2f, 0, 0), 3);
+    EXPECT_EQ(volumeA->calls.back(), "+3");
+    world->stepDeltaTime(1.0f / 60.0f);
+    world->removeEntity(triggerA);
+    EXPECT_EQ(volumeA->calls, (std::vector<std::string>{"+1", "+9", "+2", "-1", "+3", "-9", "-2", "-3"}));
+    volumeA->removeReference();
 }
 
 // Body bounds are found once and kept between moves; each way a body changes place or size between steps

@@ -134,10 +134,11 @@ private:
     hkpTriggerVolume* m_triggerVolume = nullptr;
     std::vector<hkpAction*> m_actions;
     std::vector<hkpCollisionListener*> m_collisionListeners;
-    // Kept by the world: the place in its body list, and whether Bullet's broad phase may have the body
-    // elsewhere.
+    // Kept by the world: the place in its body list, whether Bullet's broad phase may have the body
+    // elsewhere, and whether (since the last step) it holds bounds around the body's that are larger.
     int32_t m_worldIndex = -1;
     bool m_awayFromBroadPhase = false;
+    bool m_insideBroadPhaseBounds = false;
     // Kept by the world for the answers of rays: where the body stood and its bounds there when last noted.
     hkTransform m_rayPlacement;
     hkAabb m_rayBounds;

@@ -200,6 +200,7 @@ public:
     void markBodyMoved()
     {
         m_bodyBoundsValid = false;
+        m_phantomsCurrent = false;
         m_fixedRaysValid = false;
         m_movingRaysValid = false;
         noteRaysChanged();
@@ -207,6 +208,8 @@ public:
     // One body of the world was placed anew between steps: its bounds are found again, and until Bullet's
     // next step (which refreshes its broad phase) it is tested where it stands, not where Bullet saw it.
     void markBodyMoved(hkpRigidBody* body);
+    // A body of the world became or stopped being a trigger volume's body.
+    void noteTriggerVolume(hkpRigidBody* body);
 
 protected:
     ~hkpWorld() override;
@@ -220,6 +223,8 @@ private:
     bool isBusy() const { return m_simulating || m_phantomCallbackDepth > 0; }
     void defer(hkReferencedObject* object, std::function<void()> change);
     void refreshAllPhantoms();
+    // The phantoms whose bounds the new body reaches list it.
+    void meetPhantoms(hkpRigidBody* body);
     void syncPhantom(hkpPhantom* phantom);
     void syncPair(hkpPhantom* phantom, const hkpCollidable* other, bool overlapping);
     void endOverlapsWith(const hkpCollidable* collidable);
@@ -236,8 +241,9 @@ private:
                            std::vector<const hkpShapePhantom*>& out) const;
     // The phantoms whose broad-phase bounds may reach the box, in the order of the phantom list.
     void phantomsNear(const hkAabb& box, std::vector<hkpPhantom*>& out) const;
-    // The bounds of every body in the order of the body list, found once until a body comes or goes (one that
-    // moves or steps unfixed has its own found again); phantoms and triggers are tested against them often.
+    // The bounds of every body in the order of the body list, found once and kept: a body that comes has its
+    // own read, one that goes takes its own away, one that moves or steps unfixed has its own found again;
+    // phantoms and triggers are tested against them often.
     const std::vector<hkAabb>& bodyBounds() const;
     // The bodies whose bounds may reach the box, in the order of the body list: those Bullet's broad phase
     // finds there, and those it may have seen elsewhere (moved since its last look) that reach it now.
@@ -253,8 +259,8 @@ private:
     // Every ray's answer may have changed.
     void noteRaysChanged() { m_raysChangedAt = ++m_raySerial; }
     // The answers of the rays through the box around the body's last noted placement and its placement now
-    // may have changed (nothing is noted for a body that stands where it stood).
-    void noteBodyMoveForRays(hkpRigidBody* body);
+    // may have changed (nothing is noted for a body that stands where it stood); whether it moved.
+    bool noteBodyMoveForRays(hkpRigidBody* body);
     // What rays meet is known at the placement of a body in the world.
     void noteRayPlacement(hkpRigidBody* body);
 
@@ -271,7 +277,12 @@ private:
     mutable bool m_movingRaysValid = false;
     // The bodies Bullet's broad phase may hold at another place than where they are.
     std::vector<hkpRigidBody*> m_bodiesAway;
+    // The bodies of the world that carry a trigger volume, in no order.
+    std::vector<hkpRigidBody*> m_triggerBodies;
     std::vector<hkpPhantom*> m_phantoms;
+    // Whether every phantom lists the bodies it overlaps as a full look would find them: set by that look,
+    // cleared by any body placed, reshaped, re-filtered or changing motion outside a step.
+    bool m_phantomsCurrent = false;
     std::unique_ptr<PhantomTree> m_phantomTree;
     uint64_t m_nextPhantomSequence = 0;
     std::vector<hkpAction*> m_actions;
