@@ -211,7 +211,8 @@ QMEditorRoot::QMEditorRoot(QMEditorSetup setup)
 
 QMEditorRoot::~QMEditorRoot()
 {
-    // The tools that share the connection lose it first.
+    // The tools that share the connection lose it first; an NPC sequence still open is rolled back.
+    m_npcCreator.Shutdown();
     m_npcCreator.SetDBConnection(nullptr);
     m_missionEditor.SetDBConnection(nullptr);
     m_database.reset();
