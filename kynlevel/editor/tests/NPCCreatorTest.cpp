@@ -1,9 +1,13 @@
 // The NPC creator against a recording connection and fixture game data: the procedure calls of whole
 // creation and edit sequences, the failures and their transaction, the previews and the form's texts.
 #include "EditorTestSupport.h"
+#include "OdbcTestDatabase.h"
 
 #include "database/KYNDBConnectionManager.h"
+#include "database/KYNDBEditorProcedures.h"
+#include "database/KYNDBRowAccessors.h"
 #include "database/KYNDBSession.h"
+#include "database/KYNODBCSession.h"
 #include "gamemessages/AddItemToInventory.h"
 #include "gamemessages/GameMsgWrapper.h"
 #include "gamemessages/GetDataCacheObjects.h"
@@ -271,7 +275,7 @@ protected:
         Message message;
         if (fill)
             fill(message);
-        EXPECT_TRUE(creator.iSendMessage(message));
+        EXPECT_TRUE(target->iSendMessage(message));
     }
     void Types(const char16_t* type, const char16_t* subSub)
     {
@@ -349,6 +353,7 @@ protected:
     GameData data;
     std::unique_ptr<KYNDBConnectionManager> database;
     QMNPCCreator creator{[] { return 3; }};
+    QMNPCCreator* target = &creator;
     std::vector<std::pair<KYNOBJID, uint32_t>> gameMessages;
     struct Added
     {
@@ -688,5 +693,82 @@ TEST_F(NPCCreatorTest, AnEmptyAnimationDescriptionSendsNoRenderLine)
     EXPECT_TRUE(FormLines().empty());
     creator.SendComponentToUI(3, 2500, 500);
     EXPECT_TRUE(FormLines().empty());
+}
+
+// The same sequences on a throw-away SQLite file through unixODBC, with our procedure bodies.
+class NPCCreatorOnSqliteTest : public NPCCreatorTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string why = file.FindServer();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(file.Create("NPCCreator"));
+        KYNODBCSession session(file.dialect);
+        ASSERT_TRUE(session.Connect(file.server, file.database, file.user, file.password, 5, 20));
+        for (const std::u16string& statement : EditorTablesSchema())
+        {
+            KynNameValue unused;
+            ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement),
+                      KYNDBSession::kSuccess);
+        }
+        session.Disconnect();
+        KYNDBDialect dialect = file.dialect;
+        AddEditorProcedures(dialect);
+        sqlite = std::make_unique<KYNDBConnectionManager>(file.Settings(1), dialect);
+        ASSERT_TRUE(sqlite->IsReady());
+        onFile.SetDBConnection(sqlite.get());
+        target = &onFile;
+    }
+    void TearDown() override
+    {
+        onFile.Shutdown();
+        sqlite.reset();
+    }
+    size_t Count(const char16_t* table)
+    {
+        TMapMappedObjects rows;
+        sqlite->Query(rows, {{table, 0}}, {}, nullptr, -1);
+        return rows.size();
+    }
+
+    OdbcTestDatabase file{OdbcTestDatabase::kSqlite};
+    std::unique_ptr<KYNDBConnectionManager> sqlite;
+    QMNPCCreator onFile{[] { return 0; }};
+};
+
+TEST_F(NPCCreatorOnSqliteTest, AFailedStepLeavesNothingAndTheNextSequenceCreatesTheNPC)
+{
+    Send<InitNPCCreatorQMMsg>();
+    // 7094 fails on an unknown type; the sequence after it writes the whole NPC.
+    Types(u"Nobody", u"Rock");
+    Object(u"N", u"d");
+    Types(u"Vendor", u"Mannik");
+    Object(u"N", u"d");
+    Mannik();
+    Render();
+    Components({u"Hat;icons/hat.dds", u"none", u"none", u"none", u"none", u"none"}, -1, 33);
+    EXPECT_EQ(Failures().size(), 1u);
+    EXPECT_EQ(Count(u"Objects"), 1u);
+    EXPECT_EQ(Count(u"MannikComponent"), 1u);
+    EXPECT_EQ(Count(u"RenderComponent"), 1u);
+    EXPECT_EQ(Count(u"InventoryComponent"), 1u);
+    EXPECT_EQ(Count(u"ObjectSkills"), 1u);
+    const size_t registered = Count(u"ComponentsRegistry");
+    EXPECT_GE(registered, 5u);
+
+    // The render step fails (no render asset for this type): the object and Mannik rows go again.
+    data.tables[u"NPCCreateData"][0][u"NPCCreateData"][u"RenderAsset"].SetWString(u"");
+    Types(u"Vendor", u"Mannik");
+    Object(u"M", u"d");
+    Mannik();
+    Render();
+    Components(kNoKeys, -1, -1);
+    EXPECT_EQ(Failures().size(), 2u);
+    EXPECT_EQ(Count(u"Objects"), 1u);
+    EXPECT_EQ(Count(u"MannikComponent"), 1u);
+    EXPECT_EQ(Count(u"RenderComponent"), 1u);
+    EXPECT_EQ(Count(u"ComponentsRegistry"), registered);
 }
 } // namespace
