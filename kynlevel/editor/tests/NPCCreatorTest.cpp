@@ -642,6 +642,27 @@ TEST_F(NPCCreatorTest, PreviewsSpawnAccessoriesAndSendAppearanceToTheSelectedNPC
     EXPECT_TRUE(loads.empty()) << "the load is sent, not posted";
 }
 
+TEST_F(NPCCreatorTest, AKeyInTwoSlotMapsCountsForTheLowerSlot)
+{
+    // Two loot objects of one name without render components give the same key in the chest and legs maps.
+    for (const auto& [id, location] : {std::pair{610, u"legs"}, {611, u"chest"}})
+    {
+        data.Add(u"Objects",
+                 {{u"id", id}, {u"name", std::u16string(u"Twin")}, {u"type", std::u16string(u"Loot")}});
+        data.Add(u"ComponentsRegistry", {{u"id", id}, {u"component_type", 11}, {u"component_id", id + 1000}});
+        data.Add(u"ItemComponent", {{u"id", id + 1000}, {u"equipLocation", std::u16string(location)}});
+    }
+    Send<InitNPCCreatorQMMsg>();
+    EXPECT_EQ(creator.GetAccessoryMap(3).at(u"Twin;"), 611);
+    EXPECT_EQ(creator.GetAccessoryMap(5).at(u"Twin;"), 610);
+    Types(u"Plain", u"Rock");
+    Object(u"N", u"d");
+    Render();
+    Components({u"none", u"Twin;", u"none", u"none", u"none", u"none"}, -1, -1);
+    ASSERT_GE(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[log.lines.size() - 3], "NPCCreate_Inventory_Insert(item4CompVal:int:611)@tx");
+}
+
 TEST_F(NPCCreatorTest, IgnoredIdsAreAnsweredTrue)
 {
     Send<LevelMsg7092>();
