@@ -16,6 +16,7 @@
 #include "kynlevel/LevelGetSaveNamesMsg.h"
 #include "kynlevel/LevelGetZoneFileNamesMsg.h"
 #include "kynlevel/LevelMsg7146.h"
+#include "kynlevel/LevelMsg7152.h"
 #include "kynlevel/LevelMsg7198.h"
 #include "kynlevel/LevelMsg7200.h"
 #include "kynlevel/LevelSetZoneModifiedMsg.h"
@@ -285,8 +286,7 @@ void QMEditorRoot::Startup(TerrainManager& terrain)
     m_terrainTool.CreateBrushes();
     m_chunkSelector.SetTerrainManager(&m_terrainTool);
     m_objectEditor.SetTerrainManager(&m_terrainTool);
-    m_transitionEditor.SetSceneManager(&m_sceneManager);
-    m_transitionEditor.SetTerrainManager(&m_terrainTool);
+    m_transitionEditor.Init(&m_sceneManager, &m_terrainTool);
     m_sceneManager.SetLevelTerrainManager(&terrain);
     m_sceneManager.SetObjectEditor(&m_objectEditor);
 
@@ -530,7 +530,8 @@ bool QMEditorRoot::iSendMessage(BaseMessage* message)
     case Route::kNPCCreator:
         return m_npcCreator.iSendMessage(sent);
     case Route::kSceneProperties:
-        m_sceneManager.HandleSceneProperties(sent);
+        // The scene manager answers in the message; the send reports it was heard.
+        m_sceneManager.iSendMessage(As<LevelMsg7152>(sent));
         return true;
     case Route::kNoObjectPicked:
         m_objectEditor.HandleNoObjectPicked();
@@ -862,7 +863,7 @@ void QMEditorRoot::HandleZoneLoaded(Zone& zone)
 
 void QMEditorRoot::FillZoneScenes(Zone& zone)
 {
-    m_sceneManager.PopulateSceneObjectLists(zone);
+    m_sceneManager.PopulateSceneObjectLists();
     m_sceneManager.FillZoneScenes(zone);
 }
 

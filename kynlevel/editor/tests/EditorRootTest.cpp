@@ -207,9 +207,12 @@ TEST_F(EditorRootTest, StartupTellsTheClientTheEditorIsOnInOrder)
         "send 15 10007 enable=0", "send 2 6018 editor",    "send 2 6018 camera",   "send 14 14002 Quillmark"};
     // The terrain tool's texture table: one row query for each of the ids 1 to 499.
     expected.insert(expected.end(), 499, "send 5 5001");
-    // The height brush, current first, asks for the brushes' reticule marker.
+    // The height brush, current first, asks for the brushes' reticule marker; the transition tool's drawing
+    // (four lines and boxes, five markers) joins the editor's render list.
+    expected.push_back("send 1 11008");
+    expected.insert(expected.end(), 13, "post 15 10011 1.0");
     expected.insert(expected.end(),
-                    {"send 1 11008", "send 2 6018 objects", "send 14 14124 Object Mode ACTIVE",
+                    {"send 2 6018 objects", "send 14 14124 Object Mode ACTIVE",
                      "send 14 14124 Quillmark active", "send 8 7044 modified=0",
                      "send 14 14002 QMObjectPalette.gsa", "send 10 8009 on=1", "post 15 10030 0.3",
                      "post 8 7053 1.0", "send 15 10060 group=4", "send 6 3074 camera=6",
@@ -814,7 +817,9 @@ TEST_F(EditorRootTest, ZoneEventsSetTheUnsavedStateAndTheCollectibleIds)
     world.journal.clear();
     Zone zone(GetKYNInterfaceTable());
     root->HandleZoneLoaded(zone);
-    EXPECT_THAT(world.journal, ElementsAre("send 8 7044 modified=0", "post 8 7217 0.1"));
+    // The scene manager takes the zone's scenes and then its transitions, each time sending the front its list.
+    EXPECT_THAT(world.journal,
+                ElementsAre("send 14 7153", "send 14 7153", "send 8 7044 modified=0", "post 8 7217 0.1"));
     ASSERT_EQ(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>().size(), 1u);
     EXPECT_EQ(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>()[0]->templateID, -1);
     world.journal.clear();

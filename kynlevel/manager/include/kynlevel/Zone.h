@@ -108,6 +108,8 @@ public:
     const std::string& GetTerrainFilePath() const { return m_terrainFilePath; }
     const std::u16string& GetZoneText(int index) const { return index == 0 ? m_zoneText1 : m_zoneText2; }
     const std::vector<Transition>& GetTransitions() const { return m_transitions; }
+    // The editor's transitions replace the zone's before a save.
+    void SetTransitions(std::vector<Transition> transitions) { m_transitions = std::move(transitions); }
     int32_t GetRevision() const { return m_revision; }
     void SetRevision(int32_t revision) { m_revision = revision; }
     LevelPathManager& GetPathManager() { return m_paths; }
