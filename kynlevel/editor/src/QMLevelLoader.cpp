@@ -4,10 +4,17 @@
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
 #include "kynlevel/LevelResetEnvironmentMsg.h"
+#include "kynlevel/LevelSetZoneFilePathMsg.h"
 #include "kynlevel/LevelSetZoneModifiedMsg.h"
+#include "kynlevel/LevelSetZoneSaveNameMsg.h"
 #include "kynlevel/LevelUnloadCurrentZoneMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMFileDialogService.h"
+#include "kynutil/KynPathText.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -50,4 +57,41 @@ bool QMLevelLoader::LoadFile(const std::u16string& zoneFile)
     table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &unmodified, KYN_MSG_SITE);
     SendChatLine(u"File load complete.");
     return true;
+}
+
+void QMLevelLoader::RunLoadDialog(QMLoadDialogAnswer answer)
+{
+    if (m_runner)
+    {
+        m_runner(std::move(answer));
+        return;
+    }
+    QMFileDialogRequest request;
+    request.filters = {{u"Tessar Zone (*.qvz)", u"*.qvz"}};
+    request.defaultExtension = u"qvz";
+    std::error_code error;
+    request.initialFolder = (std::filesystem::current_path(error) / "maps").string() + "/";
+    auto shared = std::make_shared<QMLoadDialogAnswer>(std::move(answer));
+    std::weak_ptr<QMLevelLoader*> alive = m_alive;
+    const bool shown = QMFileDialogService::Get().Request(
+        request,
+        [alive, shared](const std::optional<std::u16string>& chosen)
+        {
+            const auto loader = alive.lock();
+            if (!loader || !chosen || chosen->empty())
+            {
+                (*shared)(false);
+                return;
+            }
+            KYNInterfaceTable& table = GetKYNInterfaceTable();
+            LevelSetZoneFilePathMsg folder;
+            folder.zoneFilePath = GetDirectoryPart(*chosen);
+            table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &folder, KYN_MSG_SITE);
+            LevelSetZoneSaveNameMsg name;
+            name.fileName = StripPath(*chosen, true, false);
+            table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &name, KYN_MSG_SITE);
+            (*shared)((*loader)->LoadFile(*chosen));
+        });
+    if (!shown)
+        (*shared)(false);
 }

@@ -1,6 +1,10 @@
 #include "kynlevel/editor/QMLevelSaver.h"
 
+#include "database/KYNDBRowAccessors.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/LevelGetZoneFilePathMsg.h"
+#include "kynlevel/LevelMsg7162.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/Scene.h"
 #include "kynlevel/editor/QMBaseObject.h"
@@ -9,6 +13,7 @@
 #include "kynlevelloaders/SceneFileWriter.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynutil/CheckedWriter.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/SafeFileWriter.h"
 
 #include <algorithm>
@@ -34,6 +39,44 @@ void ShowDummyObjectError()
         u"  \t3.\tSay YES, I want to replace it.\n\n"
         u"Ask the world editor's maintainers if the rollback does not help.\n";
     GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, 1.0f, std::move(error), KYN_MSG_SITE);
+}
+
+// Spawned objects load with the scene whose ground they stand on: one standing in another scene's ground
+// would never load, so the designer is warned (the object is saved all the same).
+constexpr int32_t kSpawnedObjectTemplate = 176;
+constexpr int32_t kWarningLevel = 4;
+
+void WarnIfSpawnedElsewhere(const ResMgrLoadObjectMsg& object, uint64_t sceneID)
+{
+    if (object.templateID != kSpawnedObjectTemplate || sceneID == 0)
+        return;
+    KYNInterfaceTable& table = GetKYNInterfaceTable();
+    LevelMsg7162 standing;
+    standing.position = object.position;
+    table.SendInterfaceMessage(KYN_INTERFACE_LEVEL, &standing, KYN_MSG_SITE);
+    if (standing.sceneID == sceneID)
+        return;
+    const int32_t spawned = object.configData.GetInt32(u"spawntemplate");
+    KYNMsg5001 row;
+    row.tableName = u"Objects";
+    row.keyColumn = u"objectTemplate";
+    row.key = spawned;
+    std::u16string name;
+    if (!table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &row, KYN_MSG_SITE) || row.row == nullptr ||
+        !GetDBValueWString(row.row, u"Objects", u"name", name))
+        name = u"unknown";
+    GetKynLogger().LogF(
+        kWarningLevel,
+        u"WARNING: Your map contains a spawned object placed in a scene that is different from the scene it is "
+        u"being saved into.  This object will not properly load when playing the game!\n Please move its "
+        u"location physically into the scene it is being saved into or delete it from that scene and add it to "
+        u"the scene you want it in.\n(Note: scene 0 is the global scene, possibly a transition area)\n"
+        u"--------------------------------------\n ObjTemplate: %d \n Name: %s \n Location: %.2f, %.2f, %.2f "
+        u"\n Scene object being saved into: %lld \n Scene location the object is actually placed in: %lld \n\n "
+        u"(Abort or Ignore will continue saving the level)",
+        spawned, name.c_str(), static_cast<double>(object.position.x), static_cast<double>(object.position.y),
+        static_cast<double>(object.position.z), static_cast<long long>(sceneID),
+        static_cast<long long>(standing.sceneID));
 }
 
 bool WriteEnvironment(FILE* file, const Scene& scene)
@@ -75,6 +118,7 @@ bool SaveObjects(FILE* file, const Scene& scene)
         }
         if (QMLevelSaver::IsNetworkSpawner(object))
             continue;
+        WarnIfSpawnedElsewhere(object, scene.GetSceneID());
         if (!QMBaseObject::SaveObject(file, object))
             return false;
     }
@@ -106,6 +150,13 @@ bool QMLevelSaver::IsSavableTemplate(int32_t templateID)
 {
     return std::find(kEditorOnlyTemplates.begin(), kEditorOnlyTemplates.end(), templateID) ==
            kEditorOnlyTemplates.end();
+}
+
+std::u16string QMLevelSaver::CheckFilePath(const std::u16string& fileName)
+{
+    LevelGetZoneFilePathMsg folder;
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &folder, KYN_MSG_SITE);
+    return folder.zoneFilePath + fileName;
 }
 
 bool QMLevelSaver::IsNetworkSpawner(const ResMgrLoadObjectMsg& object)

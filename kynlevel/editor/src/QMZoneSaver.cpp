@@ -7,6 +7,7 @@
 #include "kynlevel/LevelGetZoneFilePathMsg.h"
 #include "kynlevel/LevelGetZoneIDsMsg.h"
 #include "kynlevel/LevelMsg7152.h"
+#include "kynlevel/LevelSetZoneFilePathMsg.h"
 #include "kynlevel/LevelSetZoneModifiedMsg.h"
 #include "kynlevel/LevelSetZoneSaveNameMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
@@ -14,9 +15,11 @@
 #include "kynlevel/QMSetTerrainModifiedMsg.h"
 #include "kynlevel/Zone.h"
 #include "kynlevel/editor/QMEditorServices.h"
+#include "kynlevel/editor/QMFileDialogService.h"
 #include "kynlevel/editor/QMLevelSaver.h"
 #include "kynlevel/editor/QMTerrainSaver.h"
 #include "kynlevelloaders/ZoneFileWriter.h"
+#include "kynutil/KynFileSystem.h"
 #include "kynutil/KynHostPath.h"
 #include "kynutil/KynPathText.h"
 #include "kynutil/KynStringConvert.h"
@@ -49,6 +52,9 @@ void ShowErrors(const std::u16string& title, const std::u16string& text)
     GetKYNInterfaceTable().PostInterfaceMessage(KYN_INTERFACE_LEVEL, kErrorPriority, std::move(error),
                                                 KYN_MSG_SITE);
 }
+
+// The dialogs' file buffers hold 260 characters with the terminating one.
+constexpr size_t kDialogNameMax = 259;
 
 std::u16string WithBackslashes(std::u16string path)
 {
@@ -113,15 +119,15 @@ bool SceneFileRenamed(const Scene& scene)
     return !scene.GetName(0).empty() && scene.GetName(0) != scene.GetName(2);
 }
 
-// Moves the file, replacing one of the new name; false when it exists and cannot be moved.
+// Moves the file, replacing one of the new name, also onto another file system (the source stays whole
+// until the copy is on disk); false when it exists and cannot be moved. A file never written has nothing to
+// move.
 bool MoveReplacing(const std::u16string& from, const std::u16string& to)
 {
-    const std::string source = KynHostPath::Resolve(from);
     std::error_code error;
-    if (from.empty() || to.empty() || !std::filesystem::exists(source, error))
+    if (from.empty() || to.empty() || !std::filesystem::exists(KynHostPath::Resolve(from), error))
         return true;
-    std::filesystem::rename(source, KynHostPath::Resolve(to), error);
-    return !error;
+    return MoveFileReplacing(from, to);
 }
 
 // Tells the designer which files a save under the old name renamed, so the checked-in copies follow.
@@ -316,7 +322,8 @@ void QMZoneSaver::SaveScenes(Zone& zone, const std::u16string& folder, bool newN
             continue;
         if (scene.GetSceneID() < kNoScene)
             SetMaxStaticID(scene.GetSceneID() << kStaticBlockShift);
-        const std::u16string scenePath = SceneSavePath(scene, folder);
+        const std::u16string scenePath =
+            WithBackslashes(QMLevelSaver::CheckFilePath(StringToWString(scene.GetName(2))));
         if (!newName && SceneFileRenamed(scene) &&
             (!MoveReplacing(WithBackslashes(folder + StringToWString(scene.GetName(0))), scenePath) ||
              !MoveReplacing(scene.GetTriggerFilePath(0, false), scene.GetTriggerFilePath(2, false))))
@@ -376,4 +383,41 @@ bool QMZoneSaver::CheckAllFilesWritable(Zone& zone, const std::u16string& zonePa
                u"you'll need to check them out from Perforce:\n" +
                    list);
     return false;
+}
+
+void QMZoneSaver::RunSaveDialog(QMSaveDialogAnswer answer)
+{
+    if (m_runner)
+    {
+        m_runner(std::move(answer));
+        return;
+    }
+    LevelGetZoneFilePathMsg folder;
+    SendToLevel(folder);
+    LevelGetSaveNamesMsg names;
+    SendToLevel(names);
+    QMFileDialogRequest request;
+    request.save = true;
+    request.title = u"Save As";
+    request.filters = {{u"Tessar Zone (*.qvz)", u"*.qvz"}, {u"All Files (*.*)", u"*.*"}};
+    request.initialFolder = KynHostPath::Resolve(WithBackslashes(folder.zoneFilePath));
+    request.initialName = names.zoneFileName.substr(0, kDialogNameMax);
+    request.defaultExtension = u"qvz";
+    auto shared = std::make_shared<QMSaveDialogAnswer>(std::move(answer));
+    const bool shown = QMFileDialogService::Get().Request(
+        request,
+        [shared](const std::optional<std::u16string>& chosen)
+        {
+            if (!chosen || chosen->empty())
+            {
+                (*shared)(std::nullopt);
+                return;
+            }
+            LevelSetZoneFilePathMsg moved;
+            moved.zoneFilePath = GetDirectoryPart(*chosen);
+            SendToLevel(moved);
+            (*shared)(StripPath(*chosen, false, true) + u".qvz");
+        });
+    if (!shown)
+        (*shared)(std::nullopt);
 }

@@ -3,12 +3,16 @@
 #include "EditorTestSupport.h"
 #include "SaveTestSupport.h"
 
+#include "kyngame/KYNMsg5001.h"
 #include "kynlevel/LevelAddSceneToZoneMsg.h"
+#include "kynlevel/LevelGetZoneFilePathMsg.h"
+#include "kynlevel/LevelMsg7162.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/Scene.h"
 #include "kynlevel/editor/QMLevelSaver.h"
 #include "kynlevelloaders/SceneLoader.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynLogger.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +151,92 @@ TEST(QMLevelSaver, TheEditorOnlyTemplatesAreNeverSavable)
         EXPECT_FALSE(QMLevelSaver::IsSavableTemplate(templateID)) << templateID;
     for (int32_t templateID : {176, 100, 1932, 2208})
         EXPECT_TRUE(QMLevelSaver::IsSavableTemplate(templateID)) << templateID;
+}
+
+namespace
+{
+// The process logger's warnings (level 4 and up) from the moment the first case asks.
+std::vector<std::u16string>& Warnings()
+{
+    static std::vector<std::u16string> lines;
+    static const bool added = []
+    {
+        struct Capture : KynLogger::Reporter
+        {
+            Capture() : Reporter(4) {}
+            bool Log(const char16_t* text, int32_t level) override
+            {
+                if (level >= 4)
+                    lines.emplace_back(text);
+                return true;
+            }
+        };
+        GetKynLogger().AddReporter(std::make_unique<Capture>());
+        return true;
+    }();
+    (void)added;
+    return lines;
+}
+} // namespace
+
+// A spawned object (176) standing in another scene than scene 3 is logged as a warning, named "unknown" without
+// its object row, and saved all the same; one standing in scene 3 is not. Scene 0 asks nothing.
+TEST(QMLevelSaver, ASpawnedObjectInAnotherSceneIsSavedWithAWarning)
+{
+    struct Case
+    {
+        const char* name;
+        uint64_t sceneID;
+        uint64_t standsIn;
+        size_t warnings;
+    };
+    const std::vector<Case> cases = {
+        {"another scene", 3, 5, 1}, {"its own scene", 3, 3, 0}, {"the global scene", 0, 5, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneToSave saving;
+        saving.world.level.Answer<LevelMsg7162>(
+            [&c](LevelMsg7162& asked)
+            {
+                EXPECT_EQ(asked.position, NiPoint3(1.0f, 2.0f, 3.0f));
+                asked.sceneID = c.standsIn;
+                return true;
+            });
+        LevelAddSceneToZoneMsg record;
+        record.sceneID = c.sceneID;
+        record.reportLoaded = false;
+        record.lightEnvironment = std::make_unique<LevelSetLightEnvDataMsg>();
+        record.skyDome = std::make_unique<LevelSetSkyDomeMsg>();
+        record.objects = {Request(11, 176)};
+        record.objects[0]->configData.SetInt32(u"spawntemplate", 4321);
+        saving.scene = new Scene(GetKYNInterfaceTable());
+        saving.scene->SetSceneData(record);
+        const size_t before = Warnings().size();
+        ASSERT_TRUE(QMLevelSaver::WriteSceneFile(*saving.scene, saving.Path()));
+        EXPECT_EQ(saving.Read().objects.size(), 1u);
+        ASSERT_EQ(Warnings().size() - before, c.warnings);
+        if (c.warnings == 0)
+            continue;
+        const std::u16string& line = Warnings().back();
+        EXPECT_EQ(line.substr(0, 55), u"WARNING: Your map contains a spawned object placed in a");
+        for (const char16_t* part : {u" ObjTemplate: 4321 \n Name: unknown \n Location: 1.00, 2.00, 3.00 \n",
+                                     u" Scene object being saved into: 3 \n",
+                                     u" Scene location the object is actually placed in: 5 \n\n (Abort"})
+            EXPECT_NE(line.find(part), std::u16string::npos) << WStringToUTF8(part);
+        EXPECT_FALSE(saving.world.Lines("send 5 5001").empty());
+    }
+}
+
+// The file name goes into the current zone's folder.
+TEST(QMLevelSaver, CheckFilePathPutsTheNameInTheZonesFolder)
+{
+    EditorWorld world;
+    world.level.Answer<LevelGetZoneFilePathMsg>(
+        [](LevelGetZoneFilePathMsg& folder)
+        {
+            folder.zoneFilePath = u"maps\\hills\\";
+            return true;
+        });
+    EXPECT_EQ(QMLevelSaver::CheckFilePath(u"hills_1.lvl"), u"maps\\hills\\hills_1.lvl");
 }

@@ -2,6 +2,7 @@
 
 #include "kynlevel/editor/QMEditorDialogs.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -9,15 +10,12 @@
 class QMLevelLoader
 {
 public:
+    // A host may run a dialog of its own; by default the editor's file dialog service runs it.
     void SetDialogRunner(QMLoadDialogRunner runner) { m_runner = std::move(runner); }
-    // The answer comes later; without a dialog it is "nothing loaded", at once.
-    void RunLoadDialog(QMLoadDialogAnswer answer)
-    {
-        if (m_runner)
-            m_runner(std::move(answer));
-        else
-            answer(false);
-    }
+    // The open dialog for zone files, starting in the "maps" folder below the working folder. The answer
+    // comes later: for a chosen file the zone's folder becomes the file's (7173), its name the zone's save
+    // name (7019) and the file is loaded; a cancel, or a dialog that cannot be shown, answers false.
+    void RunLoadDialog(QMLoadDialogAnswer answer);
     // Throws the current zone and every game object away and has the resource manager load the zone file (an
     // empty path loads the current zone again by its id); the loaded zone starts unmodified. Always true.
     bool LoadFile(const std::u16string& zoneFile);
@@ -26,4 +24,6 @@ public:
 private:
     QMLoadDialogRunner m_runner;
     std::u16string m_lastLoaded;
+    // A dialog answer that comes after the loader went finds this expired and loads nothing.
+    std::shared_ptr<QMLevelLoader*> m_alive = std::make_shared<QMLevelLoader*>(this);
 };

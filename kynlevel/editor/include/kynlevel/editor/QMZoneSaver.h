@@ -25,15 +25,12 @@ public:
     // Writes one scene file; false when it was not written whole. The scene saver by default.
     using SceneWriter = std::function<bool(Scene& scene, const std::u16string& scenePath)>;
 
+    // A host may run a dialog of its own; by default the editor's file dialog service runs it.
     void SetDialogRunner(QMSaveDialogRunner runner) { m_runner = std::move(runner); }
-    // The answer comes later; without a dialog it is a cancel, at once.
-    void RunSaveDialog(QMSaveDialogAnswer answer)
-    {
-        if (m_runner)
-            m_runner(std::move(answer));
-        else
-            answer(std::nullopt);
-    }
+    // The "Save As" dialog from the zone's folder and save name. The answer comes later: the chosen path with
+    // ".qvz" for its extension, the zone's folder moved to the chosen one (7173); a cancel answers nothing,
+    // as does a dialog that cannot be shown.
+    void RunSaveDialog(QMSaveDialogAnswer answer);
     // The whole save; true only when every file that needed writing was written. A map id of 0 asks the
     // level for the current zone's; option 1 asks for an optimised terrain save.
     bool SaveZone(Zone* zone, const std::u16string& fileName, bool autosave, uint16_t zoneID,
