@@ -977,8 +977,7 @@ void QMBaseObject::SetAttachedPath(const std::u16string& name, bool showIndicato
     Send(KYN_INTERFACE_LEVEL, find);
     if (find.path == nullptr)
         return;
-    // The level's paths are the editor's to change; the message hands them out read-only to every asker.
-    LevelPath* path = const_cast<LevelPath*>(find.path);
+    LevelPath* path = find.path;
     if (asSpawner)
     {
         m_spawnerPath = path;

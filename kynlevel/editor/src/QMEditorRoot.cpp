@@ -857,6 +857,7 @@ void QMEditorRoot::HandleZoneLoaded(Zone& zone)
         tool->OnZoneLoaded(zone);
     SendZoneModified(false);
     auto spawners = std::make_unique<QMLoadSpawnerNetworkObjectsMsg>();
+    spawners->allNetworks = true;
     spawners->templateID = -1;
     Post(KYN_INTERFACE_LEVEL, 0.1f, std::move(spawners));
 }

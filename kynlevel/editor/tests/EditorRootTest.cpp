@@ -822,6 +822,7 @@ TEST_F(EditorRootTest, ZoneEventsSetTheUnsavedStateAndTheCollectibleIds)
                 ElementsAre("send 14 7153", "send 14 7153", "send 8 7044 modified=0", "post 8 7217 0.1"));
     ASSERT_EQ(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>().size(), 1u);
     EXPECT_EQ(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>()[0]->templateID, -1);
+    EXPECT_TRUE(world.level.Posted<QMLoadSpawnerNetworkObjectsMsg>()[0]->allNetworks);
     world.journal.clear();
     root->HandleNewZone(zone);
     EXPECT_EQ(KYNCollectibleComponent::GetNextCollectibleID(), 1);

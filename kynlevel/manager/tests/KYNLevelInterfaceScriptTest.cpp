@@ -104,7 +104,7 @@ protected:
         };
     }
     // Answers the path queries with the path when the name matches.
-    void OfferPath(const std::u16string& name, const LevelPath& path)
+    void OfferPath(const std::u16string& name, LevelPath& path)
     {
         level.answer = [name, &path](BaseMessage& message) -> std::optional<bool>
         {

@@ -325,7 +325,7 @@ TEST_F(MissionOfferTest, BystandersAreHiddenByWhatTheyAre)
     level.Answer<LevelGetPathByNameMsg>(
         [](LevelGetPathByNameMsg& find)
         {
-            static const LevelPath found;
+            static LevelPath found;
             find.path = &found;
             return true;
         });

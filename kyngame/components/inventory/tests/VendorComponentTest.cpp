@@ -260,7 +260,7 @@ protected:
         level.Answer<LevelGetPathByNameMsg>(
             [](LevelGetPathByNameMsg& find)
             {
-                static const LevelPath found;
+                static LevelPath found;
                 find.path = &found;
                 return true;
             });
