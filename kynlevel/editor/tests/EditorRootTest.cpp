@@ -208,11 +208,12 @@ TEST_F(EditorRootTest, StartupTellsTheClientTheEditorIsOnInOrder)
     // The terrain tool's texture table: one row query for each of the ids 1 to 499.
     expected.insert(expected.end(), 499, "send 5 5001");
     // The height brush, current first, asks for the brushes' reticule marker; the transition tool's drawing
-    // (four lines and boxes, five markers) joins the editor's render list.
+    // (four lines and boxes, five markers) joins the editor's render list; the measuring tool's path editor
+    // shows its line, which asks whether the editor is on.
     expected.push_back("send 1 11008");
     expected.insert(expected.end(), 13, "post 15 10011 1.0");
     expected.insert(expected.end(),
-                    {"send 2 6018 objects", "send 14 14124 Object Mode ACTIVE",
+                    {"send 8 7033", "send 2 6018 objects", "send 14 14124 Object Mode ACTIVE",
                      "send 14 14124 Quillmark active", "send 8 7044 modified=0",
                      "send 14 14002 QMObjectPalette.gsa", "send 10 8009 on=1", "post 15 10030 0.3",
                      "post 8 7053 1.0", "send 15 10060 group=4", "send 6 3074 camera=6",
@@ -893,7 +894,8 @@ TEST_F(EditorRootTest, ARootDeletedWhileOnTakesItsSinksOffTheInputList)
     root->SetEditorMode(QMEditorRoot::kModeMeasuring);
     world.journal.clear();
     root.reset();
-    EXPECT_EQ(Lines("send 2 6019").size(), 3u) << "the measuring tool's, the camera's and the editor's";
+    EXPECT_EQ(Lines("send 2 6019").size(), 4u)
+        << "the measuring tool's, its path editor's, the camera's and the editor's";
 }
 TEST_F(EditorRootTest, CtrlOQueuesTheLoadDialogAndTheFKeysPickTheirTools)
 {

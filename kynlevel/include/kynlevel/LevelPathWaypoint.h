@@ -88,6 +88,7 @@ public:
     void SetDistanceToEnd(float distance) { mDistanceToEnd = distance; }
 
     const std::vector<Action>& GetActions() const { return mActions; }
+    std::vector<Action>& GetActions() { return mActions; }
     void AddAction(const std::u16string& name, const std::u16string& value)
     {
         mActions.push_back({name, value});
