@@ -14,12 +14,17 @@
 #include "kynlevel/LevelMsg7089.h"
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
+#include "kynlevel/LevelMsg7113.h"
+#include "kynlevel/LevelMsg7114.h"
 #include "kynlevel/LevelMsg7117.h"
 #include "kynlevel/LevelMsg7123.h"
 #include "kynlevel/LevelMsg7125.h"
 #include "kynlevel/NoObjectPickedQMMsg.h"
+#include "kynlevel/PushVignetteListQMMsg.h"
+#include "kynlevel/QMCopySelectionMsg.h"
 #include "kynlevel/QMControlManager.h"
 #include "kynlevel/QMEditorHelpers.h"
+#include "kynlevel/QMExportSelectionColladaMsg.h"
 #include "kynlevel/QMMsg7007.h"
 #include "kynlevel/QMMsg7011.h"
 #include "kynlevel/QMMsg7054.h"
@@ -34,7 +39,9 @@
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7088.h"
+#include "kynlevel/QMMsg7076.h"
 #include "kynlevel/QMMsg7101.h"
+#include "kynlevel/QMMsg7110.h"
 #include "kynlevel/QMMsg7115.h"
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
@@ -43,12 +50,17 @@
 #include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMMsg7201.h"
 #include "kynlevel/QMMsg7202.h"
+#include "kynlevel/QMMsg7225.h"
+#include "kynlevel/QMMsg7226.h"
+#include "kynlevel/QMMsg7227.h"
+#include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMSetEditorModeMsg.h"
 #include "kynlevel/RemoveObjectGroupQMMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMModifierKeys.h"
+#include "kynlevel/editor/QMObjectCopyNode.h"
 #include "kynlevel/editor/QMObjectKinds.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynrender/RenderRemoveObjectMsg.h"
@@ -180,6 +192,7 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {LevelMsg7073::kID, A, &QMObjectEditor::OnMayPick},
             {QMSetActiveObjectMsg::kID, A, &QMObjectEditor::OnSetActiveObject},
             {LevelMsg7075::kID, A, &QMObjectEditor::OnShowActiveTemplate},
+            {QMMsg7076::kID, A, &QMObjectEditor::OnPlaceActiveObject},
             {QMMsg7078::kID, A, &QMObjectEditor::OnPlacementRate},
             // Nothing sends the edits; each is applied once, on or off.
             {QMMsg7085::kID, A | B | Once, &QMObjectEditor::OnObjectEdit},
@@ -188,6 +201,11 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {LevelMsg7089::kID, B, &QMObjectEditor::OnInputFieldFocus},
             {LevelMsg7092::kID, A, &QMObjectEditor::OnKeepNPCChanges},
             {LevelMsg7102::kID, A, &QMObjectEditor::OnNPCUnsaved},
+            {QMMsg7110::kID, A, &QMObjectEditor::OnSelectedObjectType},
+            {QMCopySelectionMsg::kID, B, &QMObjectEditor::OnCopySelection},
+            {QMPasteSelectionMsg::kID, B, &QMObjectEditor::OnPasteSelection},
+            {LevelMsg7113::kID, B, &QMObjectEditor::OnPlaceOnWaypoints},
+            {LevelMsg7114::kID, B, &QMObjectEditor::OnReplaceSelection},
             {QMMsg7115::kID, B, &QMObjectEditor::OnSetFrozen},
             {QMMsg7116::kID, A, &QMObjectEditor::OnSelectWhenCreated},
             {QMMsg7121::kID, B, &QMObjectEditor::OnNothing},
@@ -196,11 +214,16 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {QMMsg7124::kID, B, &QMObjectEditor::OnHasSelection},
             {LevelMsg7125::kID, B, &QMObjectEditor::OnSelectGroup},
             {NoObjectPickedQMMsg::kID, B, &QMObjectEditor::OnNoObjectPicked},
+            {QMExportSelectionColladaMsg::kID, A, &QMObjectEditor::OnExportCollada},
             {QMMsg7159::kID, A, &QMObjectEditor::OnObjectsMessage},
             {QMMsg7192::kID, B, &QMObjectEditor::OnSearch},
             {LevelMsg7176::kID, A, &QMObjectEditor::OnPlacementOptions},
             {QMMsg7077::kID, A, &QMObjectEditor::OnNumericTransform},
             {LevelMsg7117::kID, B, &QMObjectEditor::OnEnterRotateAroundPoint},
+            {PushVignetteListQMMsg::kID, B, &QMObjectEditor::OnPushVignetteList},
+            {QMMsg7225::kID, B, &QMObjectEditor::OnDeleteVignette},
+            {QMMsg7226::kID, B, &QMObjectEditor::OnNewVignette},
+            {QMMsg7227::kID, B, &QMObjectEditor::OnRenameVignette},
         };
         std::sort(rows.begin(), rows.end(), [](const Handler& a, const Handler& b) { return a.id < b.id; });
         return rows;
@@ -213,6 +236,7 @@ QMObjectEditor::QMObjectEditor()
       m_undo(std::make_shared<QMUndoManager>())
 {
     m_activeObject.templateID = -1;
+    m_vignettes.LoadVignettes(m_vignetteFolder);
 }
 
 QMObjectEditor::~QMObjectEditor() = default;
@@ -269,7 +293,7 @@ void QMObjectEditor::Run(float /*seconds*/, float frameSeconds)
         m_marquee.ContinueDrag();
         return;
     }
-    m_placementTimer += frameSeconds;
+    RunPainting(frameSeconds);
     RunDragStep();
     if (m_buttonHeld && m_function >= kFunctionMove && m_function <= kFunctionScale)
         CenterCursor();
@@ -776,6 +800,13 @@ void QMObjectEditor::HandleNoObjectPicked()
         SendTo(KYN_INTERFACE_UI, ask);
         return;
     }
+    EndNPCEditing();
+    ClearNPCAccessoriesQMMsg clear;
+    SendTo(KYN_INTERFACE_LEVEL, clear);
+}
+
+void QMObjectEditor::EndNPCEditing()
+{
     m_npcEditing = false;
     m_npcRecordValid = false;
     UIResetNPCCreateGUI reset;
@@ -783,8 +814,6 @@ void QMObjectEditor::HandleNoObjectPicked()
     SendTo(KYN_INTERFACE_UI, reset);
     QMMsg7101 endCheck;
     SendTo(KYN_INTERFACE_LEVEL, endCheck);
-    ClearNPCAccessoriesQMMsg clear;
-    SendTo(KYN_INTERFACE_LEVEL, clear);
 }
 
 bool QMObjectEditor::MarkSelectionMulti()

@@ -110,6 +110,7 @@ std::span<const QMObjectEditor::KeyRow> QMObjectEditor::KeyTable()
         {kKeyT, A, A, A, Except(kFunctionPlace), false, [](E& e, int32_t) { e.SetFunction(kFunctionPlace); }},
         {kKeyY, Off, A, A, kAnyFunction, false, [](E& e, int32_t) { e.SetAxisConstraint(kConstrainY); }},
         {kKeyY, On, Off, A, kAnyFunction, false, [](E& e, int32_t) { e.UndoStep(true); }},
+        {kKeyP, On, On, A, kAnyFunction, false, [](E& e, int32_t) { e.SetPlayerStart(); }},
         {kKeyEnter, A, A, On, kAnyFunction, false,
          [](E&, int32_t)
          {
@@ -164,14 +165,17 @@ void QMObjectEditor::HandleInput(int32_t key, uint8_t button, bool /*released*/,
     case kKeyPad6:
     case kKeyPad2:
     case kKeyPad3:
+    case kKeyDelete:
     {
         // The front answers during this send whether one of its text fields has the keys: then the keypad
-        // types there and must not move anything.
+        // and Delete type there and must not change any object.
         UISendCurrentInputFieldFocus focus;
         GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_UI, &focus, KYN_MSG_SITE);
         if (m_inputFieldFocused)
             return;
-        if (m_function == kFunctionMove)
+        if (key == kKeyDelete)
+            DeleteSelection();
+        else if (m_function == kFunctionMove)
             NudgeMove(key);
         else if (m_function == kFunctionRotate)
             NudgeRotate(key);

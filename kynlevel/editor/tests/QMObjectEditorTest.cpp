@@ -1,4 +1,5 @@
 #include "kynlevel/editor/QMObjectEditor.h"
+#include "kynlevel/editor/QMObjectCopyNode.h"
 #include "PlacedObjectTestSupport.h"
 #include "gamemessages/QMPlaceholderToggle.h"
 #include "gamemessages/SetPosition.h"
@@ -13,6 +14,8 @@
 #include "kyninput/InputMsg6009.h"
 #include "kyninput/InputMsg6010.h"
 #include "kyninput/ShowCursorMsg.h"
+#include "kynlevel/LevelCreatePathMsg.h"
+#include "kynlevel/LevelGetPathByNameMsg.h"
 #include "kynlevel/LevelGetTerrainBoundsMsg.h"
 #include "kynlevel/LevelGetTerrainNormalMsg.h"
 #include "kynlevel/LevelMarkZoneModifiedMsg.h"
@@ -21,6 +24,11 @@
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
 #include "kynlevel/LevelMsg7108.h"
+#include "kynlevel/LevelMsg7113.h"
+#include "kynlevel/LevelMsg7114.h"
+#include "kynlevel/LevelMsg7176.h"
+#include "kynlevel/LevelPath.h"
+#include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelMsg7228.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
@@ -38,13 +46,16 @@
 #include "kynlevel/QMMsg7078.h"
 #include "kynlevel/QMMsg7085.h"
 #include "kynlevel/QMMsg7086.h"
+#include "kynlevel/QMMsg7076.h"
 #include "kynlevel/QMMsg7107.h"
+#include "kynlevel/QMMsg7110.h"
 #include "kynlevel/QMMsg7115.h"
 #include "kynlevel/QMMsg7116.h"
 #include "kynlevel/QMMsg7121.h"
 #include "kynlevel/QMMsg7124.h"
 #include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMPasteSelectionMsg.h"
+#include "kynlevel/QMPlayerSpawnMarkerMsg.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
@@ -57,10 +68,12 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIClearObjectInfoMsg.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UIResetNPCCreateGUI.h"
 #include "kynui/UISendCurrentInputFieldFocus.h"
 #include "kynui/UISendMessage.h"
 #include "kynui/UISetObjectGroups.h"
 #include "kynui/UIToggleDynamicUITabMsg.h"
+#include "kynutil/KynRandom.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +82,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -1713,3 +1727,429 @@ TEST(QMObjectEditorKeys, ANumericTransformSetsOneComponentOfEveryUnlockedObject)
 }
 
 } // namespace
+
+// Placement among a game that creates each loaded object (Arrive), a camera whose ray the case chooses, a
+// physics world that hits where the case says (or nothing), the level's paths by name and a front whose
+// text field focus the case chooses.
+struct PlaceWorld : LifeWorld
+{
+    PlaceWorld()
+    {
+        input.Answer<InputMsg6010>([](InputMsg6010&) { return true; });
+        camera.Answer<CameraMsg3088>(
+            [this](CameraMsg3088& ray)
+            {
+                ray.origin = rayOrigin;
+                ray.direction = rayDirection;
+                return true;
+            });
+        physics.Answer<PhysicsRaycastMsg>(
+            [this](PhysicsRaycastMsg& ray)
+            {
+                rayMasks.push_back(ray.collisionInfo);
+                if (!hit)
+                    return false;
+                ray.hitPoint = hitPoint;
+                return true;
+            });
+        level.Answer<LevelGetPathByNameMsg>(
+            [this](LevelGetPathByNameMsg& find)
+            {
+                const auto found = paths.find(find.name);
+                find.path = found != paths.end() ? found->second.get() : nullptr;
+                return find.path != nullptr;
+            });
+        level.Answer<LevelCreatePathMsg>(
+            [this](LevelCreatePathMsg& create)
+            {
+                ++pathsCreated;
+                auto& path = paths[create.name];
+                path = std::make_unique<LevelPath>();
+                path->SetName(create.name);
+                path->SetType(create.pathType);
+                create.path = path.get();
+                return true;
+            });
+        ui.Answer<UISendCurrentInputFieldFocus>(
+            [this](UISendCurrentInputFieldFocus&)
+            {
+                LevelMsg7089 focus;
+                focus.value = textFieldFocused ? 1 : 0;
+                editor.iSendMessage(focus);
+                return true;
+            });
+    }
+    QMBaseObject* AddSelected(KYNOBJID id, const NiPoint3& at, int32_t kind = 1)
+    {
+        QMBaseObject* object = Add(id, kind, at);
+        Click(!editor.GetSelection().empty(), object);
+        return object;
+    }
+    void SetActive(ZIM templateID, const std::u16string& name = u"", bool vignette = false)
+    {
+        QMSetActiveObjectMsg active;
+        active.flag = vignette;
+        active.templateID = templateID;
+        active.name = name;
+        editor.iSendMessage(active);
+    }
+    // The loads since the last call, then forgotten.
+    std::vector<ResMgrLoadObjectMsg> TakeLoads()
+    {
+        std::vector<ResMgrLoadObjectMsg> taken;
+        taken.swap(loads);
+        return taken;
+    }
+
+    NiPoint3 rayOrigin = NiPoint3(0.0f, 100.0f, 0.0f);
+    NiPoint3 rayDirection = NiPoint3(0.0f, -1.0f, 0.0f);
+    bool hit = true;
+    NiPoint3 hitPoint = NiPoint3(4.0f, 0.0f, 6.0f);
+    std::vector<uint32_t> rayMasks;
+    std::map<std::u16string, std::unique_ptr<LevelPath>> paths;
+    int32_t pathsCreated = 0;
+    bool textFieldFocused = false;
+};
+
+TEST(QMObjectEditorPlacement, PlacesTheActiveEntryWhereTheRayHitsOrFiftyUnitsAlongIt)
+{
+    PlaceWorld world;
+    world.SetActive(300);
+    QMMsg7076 place;
+    world.editor.iSendMessage(place);
+    std::vector<ResMgrLoadObjectMsg> loads = world.TakeLoads();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].position, NiPoint3(4.0f, 0.0f, 6.0f));
+    EXPECT_EQ(loads[0].templateID, 300);
+    EXPECT_EQ(loads[0].objectID, 5001u);
+    EXPECT_EQ(loads[0].flag1, 1);
+    EXPECT_EQ(loads[0].scale, 1.0f);
+    EXPECT_EQ(loads[0].rotation[3], 1.0f);
+    EXPECT_EQ(world.rayMasks, std::vector<uint32_t>{0x4028D4F});
+    EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionPlace);
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+
+    world.hit = false;
+    world.rayOrigin = NiPoint3(1.0f, 2.0f, 3.0f);
+    world.rayDirection = NiPoint3(0.0f, 0.0f, 1.0f);
+    world.editor.PlaceActiveObject();
+    loads = world.TakeLoads();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].position, NiPoint3(1.0f, 2.0f, 53.0f));
+
+    // Without a valid entry nothing is placed, silently.
+    world.SetActive(-1);
+    world.editor.PlaceActiveObject();
+    world.SetActive(-1, u"no such vignette", true);
+    world.editor.PlaceActiveObject();
+    EXPECT_TRUE(world.TakeLoads().empty());
+}
+
+TEST(QMObjectEditorPlacement, RandomYawAndScaleFollowTheSeededGeneratorAndReachBothEnds)
+{
+    EXPECT_EQ(QMObjectEditor::RandomPlacementScale(0.5f, 2.0f, 0), 0.5f);
+    EXPECT_EQ(QMObjectEditor::RandomPlacementScale(0.5f, 2.0f, 4294967295u), 2.0f);
+
+    PlaceWorld world;
+    world.SetActive(300);
+    LevelMsg7176 options;
+    options.flag1 = true;
+    options.flag2 = true;
+    options.value1 = 0.5f;
+    options.value2 = 2.0f;
+    world.editor.iSendMessage(options);
+    for (const uint32_t seed : {1u, 7u, 12345u})
+    {
+        SCOPED_TRACE(seed);
+        KynRandom::Get().Seed(seed);
+        world.editor.PlaceActiveObject();
+        KynRandom::Get().Seed(seed);
+        const int32_t yaw = RandomInt(-180, 180);
+        const float scale = QMObjectEditor::RandomPlacementScale(0.5f, 2.0f, KynRandom::Get().Draw());
+        const std::vector<ResMgrLoadObjectMsg> loads = world.TakeLoads();
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].scale, scale);
+        EXPECT_GE(loads[0].scale, 0.5f);
+        EXPECT_LE(loads[0].scale, 2.0f);
+        // A turn about Y only, by the drawn whole degrees.
+        const float half = static_cast<float>(yaw) * std::numbers::pi_v<float> / 360.0f;
+        EXPECT_NEAR(loads[0].rotation[1], std::sin(half), 1e-5f);
+        EXPECT_NEAR(loads[0].rotation[3], std::cos(half), 1e-5f);
+        EXPECT_EQ(loads[0].rotation[0], 0.0f);
+        EXPECT_EQ(loads[0].rotation[2], 0.0f);
+    }
+}
+
+TEST(QMObjectEditorPlacement, PlacementConfigurationByTemplateAndTheBrick)
+{
+    struct Case
+    {
+        ZIM templateID;
+        std::u16string name;
+        bool renderDisabledComponent;
+        int32_t kind;
+        std::vector<std::u16string> keys;
+        std::vector<std::u16string> absent;
+    };
+    const Case cases[] = {
+        {1409, u"BRIK brick", false, 12, {u"name", u"dropeffect", u"render_BRIK_Translate"}, {u"soundName"}},
+        {1198, u"wind", false, 11, {u"soundName"}, {u"name", u"dropeffect"}},
+        {300, u"BRIK brick", false, 1, {u"dropeffect", u"render_BRIK_Translate"}, {u"name"}},
+        {300, u"BRIK bricks", false, 1, {}, {u"dropeffect"}},
+        {301, u"lamp", true, 1, {u"renderDisabled", u"custom_config_names"}, {u"dropeffect"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.templateID);
+        PlaceWorld world;
+        if (c.renderDisabledComponent)
+            world.components[c.templateID] = {{66, 1}};
+        world.SetActive(c.templateID, c.name);
+        world.editor.PlaceActiveObject();
+        const std::vector<ResMgrLoadObjectMsg> loads = world.TakeLoads();
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].loadKind, c.kind);
+        for (const std::u16string& key : c.keys)
+            EXPECT_TRUE(loads[0].configData.HasKey(key)) << WStringToString(key);
+        for (const std::u16string& key : c.absent)
+            EXPECT_FALSE(loads[0].configData.HasKey(key)) << WStringToString(key);
+        if (c.templateID == 1409)
+            EXPECT_EQ(loads[0].configData.GetWString(u"name"), u"BRIK brick");
+    }
+}
+
+TEST(QMObjectEditorPlacement, TheSelectedObjectTypeComesFromTheTemplatesRowAndComponents)
+{
+    PlaceWorld world;
+    world.AddObjectRow(500, u"goblin", u"Enemies");
+    world.AddObjectRow(501, u"cannon");
+    world.components[501] = {{19, 3}};
+    world.AddObjectRow(502, u"rock", u"");
+    struct Case
+    {
+        int32_t templateID;
+        int32_t kind;
+    };
+    // A template without a type keeps the active name: after "Enemies" such a template is an enemy too.
+    for (const Case& c : {Case{502, 1}, Case{500, 2}, Case{501, 6}, Case{502, 2}, Case{1409, 12}, Case{1198, 11}})
+    {
+        QMMsg7110 type;
+        type.templateID = c.templateID;
+        world.editor.iSendMessage(type);
+        EXPECT_EQ(type.value, c.kind) << c.templateID;
+        EXPECT_EQ(world.editor.GetActivePaletteEntry().templateID, c.templateID);
+    }
+}
+
+TEST(QMObjectEditorPlacement, ReplacingTheSelectionIsOneUndoStep)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+    world.AddSelected(2, NiPoint3(2.0f, 0.0f, 3.0f));
+    world.Add(3);
+    world.SetActive(400);
+    LevelMsg7114 replace;
+    world.editor.iSendMessage(replace);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(1), nullptr);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(2), nullptr);
+    const std::vector<ResMgrLoadObjectMsg> created = world.TakeLoads();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].templateID, 400);
+    EXPECT_EQ(created[0].position, NiPoint3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(created[1].position, NiPoint3(2.0f, 0.0f, 3.0f));
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+    world.loads = created;
+    world.Arrive();
+    world.loads.clear();
+
+    world.editor.GetUndoManager().Undo();
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(created[0].objectID), nullptr);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(created[1].objectID), nullptr);
+    const std::vector<ResMgrLoadObjectMsg> back = world.TakeLoads();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].objectID, 1u);
+    EXPECT_EQ(back[1].objectID, 2u);
+}
+
+TEST(QMObjectEditorPlacement, DeleteRemovesTheSelectionAsOneStepAndOnlyDeselectsSpawners)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    QMBaseObject* spawner = world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+    spawner->SetStateFlag(QMBaseObject::kNetworkSpawnerFlag);
+    world.AddSelected(2, NiPoint3(2.0f, 0.0f, 0.0f));
+
+    world.textFieldFocused = true;
+    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false, false);
+    EXPECT_EQ(world.Selected(), (std::vector<KYNOBJID>{1, 2}));
+
+    world.textFieldFocused = false;
+    world.editor.SetButtonHeld(true);
+    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false, false);
+    EXPECT_EQ(world.Selected().size(), 2u);
+    world.editor.SetButtonHeld(false);
+
+    world.editor.SetFunction(QMObjectEditor::kFunctionMove);
+    world.editor.HandleInput(QMObjectEditor::kKeyDelete, QMObjectEditor::kNoButton, false, false, false, false);
+    EXPECT_TRUE(world.Selected().empty());
+    EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionSelect);
+    EXPECT_NE(world.editor.GetObjectManager().FindObject(1), nullptr);
+    EXPECT_EQ(world.editor.GetObjectManager().FindObject(2), nullptr);
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+
+    world.editor.GetUndoManager().Undo();
+    const std::vector<ResMgrLoadObjectMsg> back = world.TakeLoads();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].objectID, 2u);
+}
+
+TEST(QMObjectEditorPlacement, DeletingWhileTheNPCCreatorEditsEndsItsEditing)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    bool reset = false;
+    world.ui.Answer<UIResetNPCCreateGUI>(
+        [&reset](UIResetNPCCreateGUI& message)
+        {
+            reset = message.flag;
+            return true;
+        });
+    world.AddSelected(1, NiPoint3());
+    LevelMsg7092 keep;
+    keep.value = 1;
+    world.editor.iSendMessage(keep);
+    world.editor.DeleteSelection();
+    EXPECT_FALSE(world.editor.IsNPCEditing());
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(world.Lines("send 8 7101").size(), 1u);
+}
+
+TEST(QMObjectEditorPlacement, PasteKeepsTheLayoutAroundTheFirstCopyWithNewIds)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    world.AddSelected(1, NiPoint3(10.0f, 0.0f, 0.0f));
+    world.AddSelected(2, NiPoint3(12.0f, 0.0f, 0.0f));
+    QMBaseObject* marker = world.AddSelected(3, NiPoint3(15.0f, 0.0f, 0.0f));
+    marker->SetStateFlag(QMBaseObject::kMarkerFlag);
+    world.AddSelected(4, NiPoint3(20.0f, 0.0f, 0.0f));
+    QMCopySelectionMsg copy;
+    world.editor.iSendMessage(copy);
+    EXPECT_EQ(world.editor.GetCopyBuffer().size(), 3u);
+    EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionMove);
+
+    // Copying nothing keeps the buffer.
+    world.editor.EmptySelectionList();
+    world.editor.CopySelection();
+    EXPECT_EQ(world.editor.GetCopyBuffer().size(), 3u);
+
+    world.hitPoint = NiPoint3(100.0f, 0.0f, 0.0f);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        QMPasteSelectionMsg paste;
+        world.editor.iSendMessage(paste);
+        const std::vector<ResMgrLoadObjectMsg> pasted = world.TakeLoads();
+        ASSERT_EQ(pasted.size(), 3u);
+        std::set<KYNOBJID> ids;
+        for (const ResMgrLoadObjectMsg& load : pasted)
+            ids.insert(load.objectID);
+        EXPECT_EQ(ids.size(), 3u);
+        EXPECT_EQ(ids.count(1) + ids.count(2) + ids.count(4), 0u);
+        EXPECT_EQ(pasted[0].position.x, 100.0f);
+        EXPECT_EQ(pasted[1].position.x, 102.0f);
+        EXPECT_EQ(pasted[2].position.x, 110.0f);
+        world.loads = pasted;
+        world.Arrive();
+        world.loads.clear();
+        // The pasted objects end up selected together.
+        EXPECT_EQ(world.Selected().size(), 3u);
+    }
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 2u);
+
+    // A paste ray that hits nothing pastes nothing.
+    world.hit = false;
+    world.editor.PasteSelection();
+    EXPECT_TRUE(world.TakeLoads().empty());
+}
+
+TEST(QMObjectEditorPlacement, PastingAnObjectOnAMissingPathMakesThePathOnceUnderIt)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    auto& original = world.paths[u"P"];
+    original = std::make_unique<LevelPath>();
+    original->SetName(u"P");
+    original->SetType(2);
+    original->AddWaypoint(NiPoint3(10.0f, 0.0f, 0.0f));
+    original->AddWaypoint(NiPoint3(14.0f, 0.0f, 0.0f));
+    QMBaseObject* walker = world.AddSelected(1, NiPoint3(10.0f, 0.0f, 0.0f));
+    walker->SetAttachedPath(u"P", false, false);
+    walker->StepAttachedWaypoint(1);
+    walker->SetAttachedStartToCurrent();
+    ASSERT_EQ(walker->GetStartWaypoint(), 1u);
+    world.editor.CopySelection();
+    ASSERT_EQ(world.editor.GetCopyBuffer().size(), 1u);
+    EXPECT_EQ(world.editor.GetCopyBuffer()[0]->GetPathCopy().GetName(), u"P");
+
+    // Another zone: no path of that name.
+    walker->SetAttachedPath(u"", false, false);
+    world.paths.clear();
+    world.hitPoint = NiPoint3(100.0f, 0.0f, 0.0f);
+    world.editor.PasteSelection();
+    ASSERT_EQ(world.pathsCreated, 1);
+    const LevelPath& made = *world.paths.at(u"P");
+    EXPECT_EQ(made.GetType(), 2);
+    ASSERT_EQ(made.GetWaypointCount(), 2u);
+    const NiPoint3 pasted = world.TakeLoads().at(0).position;
+    // The start waypoint lies under the pasted object.
+    EXPECT_EQ(made.GetWaypoint(1)->GetPosition(), pasted);
+
+    world.editor.PasteSelection();
+    EXPECT_EQ(world.pathsCreated, 1);
+}
+
+TEST(QMObjectEditorPlacement, CtrlShiftPMovesTheOnePlayerStartOrMakesOne)
+{
+    for (const int starts : {0, 1, 2})
+    {
+        SCOPED_TRACE(starts);
+        PlaceWorld world;
+        world.editor.IsActive(true);
+        for (int i = 0; i < starts; ++i)
+            world.Add(static_cast<KYNOBJID>(10 + i), QMObjectKind::kPlayerStart, NiPoint3(1.0f, 0.0f, 1.0f));
+        world.level.posted.clear();
+        world.editor.HandleInput(QMObjectEditor::kKeyP, QMObjectEditor::kNoButton, false, true, false, true);
+        EXPECT_EQ(world.CountPosted(world.level, QMPlayerSpawnMarkerMsg::kID), starts == 0 ? 1u : 0u);
+        // Moving the one start stores the spawn point too.
+        EXPECT_EQ(world.CountPosted(world.level, LevelSetPlayerSpawnPointMsg::kID), starts <= 1 ? 1u : 0u);
+        if (starts == 1)
+            EXPECT_EQ(world.editor.GetObjectManager().FindObject(10)->GetPosition(), world.hitPoint);
+        if (starts == 2)
+            EXPECT_EQ(world.editor.GetObjectManager().FindObject(10)->GetPosition(), NiPoint3(1.0f, 0.0f, 1.0f));
+        // The scene is marked unsaved in every case.
+        EXPECT_FALSE(world.Lines("send 8 " + std::to_string(LevelSetSceneModifiedMsg::kID)).empty());
+    }
+}
+
+TEST(QMObjectEditorPlacement, TheActiveEntryGoesOnEveryWaypointOfTheSelectionsPaths)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    auto& path = world.paths[u"Q"];
+    path = std::make_unique<LevelPath>();
+    path->SetName(u"Q");
+    path->AddWaypoint(NiPoint3(1.0f, 0.0f, 0.0f));
+    path->AddWaypoint(NiPoint3(2.0f, 0.0f, 0.0f));
+    QMBaseObject* walker = world.AddSelected(1, NiPoint3());
+    walker->SetAttachedPath(u"Q", false, false);
+    world.SetActive(400);
+    LevelMsg7113 onWaypoints;
+    world.editor.iSendMessage(onWaypoints);
+    const std::vector<ResMgrLoadObjectMsg> placed = world.TakeLoads();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].position, NiPoint3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(placed[1].position, NiPoint3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+}

@@ -7,6 +7,7 @@
 #include "kynlevel/editor/QMObjectManager.h"
 #include "kynlevel/editor/QMObjectSelectMarquee.h"
 #include "kynlevel/editor/QMUndo.h"
+#include "kynlevel/editor/QMVignetteManager.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiPoint3.h"
 
@@ -24,6 +25,7 @@ class QMMsg7011;
 class QMMsg7192;
 class QMMsg7062;
 class QMTerrainManager;
+class QMObjectCopyNode;
 
 // The conditions an object must meet to pass a filter of the object editor; each default passes every
 // object. Only objects with a game scene root pass.
@@ -175,6 +177,7 @@ public:
     static constexpr int32_t kKeyR = 19;
     static constexpr int32_t kKeyT = 20;
     static constexpr int32_t kKeyY = 21;
+    static constexpr int32_t kKeyP = 25;
     static constexpr int32_t kKeyEnter = 28;
     static constexpr int32_t kKeyA = 30;
     static constexpr int32_t kKeyH = 35;
@@ -193,6 +196,7 @@ public:
     static constexpr int32_t kKeyPad2 = 80;
     static constexpr int32_t kKeyPad3 = 81;
     static constexpr int32_t kKeyHome = 199;
+    static constexpr int32_t kKeyDelete = 211;
     static constexpr uint8_t kNoButton = 255;
     void HandleInput(int32_t key, uint8_t button, bool released, bool ctrl, bool alt, bool shift) override;
     // In the move and rotate functions: a second press of the axis returns to the function's default.
@@ -261,6 +265,44 @@ public:
     // The placed objects of kinds 0 and 1, in the lists' order.
     std::vector<GlomTarget> GetPlainObjects();
 
+    // Placement. The active palette entry is valid when it names a template, or a vignette that exists.
+    bool HasValidActiveObject() const;
+    // The editor kind objects of the template get; a template other than -1 becomes the active one first,
+    // its "type" column (when not empty) the active name.
+    int32_t GetSelectedObjectType(int32_t templateID);
+    // The active entry where the mouse points (50 units along the ray when it hits nothing), with the random
+    // yaw and scale the placement options ask for, as one undo step; the function becomes placement.
+    void PlaceActiveObject();
+    // lowest + (highest - lowest) x draw / (2^32 - 1): both ends are reached.
+    static float RandomPlacementScale(float lowest, float highest, uint32_t draw);
+    // Each frame while Shift and the button are held in the placement function: one placement per interval.
+    void RunPainting(float frameSeconds);
+    // Adds the active entry's load messages at the transform to the command: a vignette's objects around the
+    // position, or one new object.
+    void CreateActiveObjectAt(QMObjectCreateCommand& command, const NiPoint3& position,
+                              const NiQuaternion& rotation, float scale);
+    void AddPlacementConfig(KynNameValue& configuration) const;
+    // The selection replaced by the active entry at each object's transform, as one undo step.
+    void ReplaceSelection();
+    // The active entry on every waypoint of the selection's paths, as one undo step.
+    void PlaceActiveOnPathWaypoints();
+    // Deletion: records the selection in the command (or, without one, deletes it at once), empties it and
+    // returns to the selection function; ends the NPC creator's editing. Nothing while the button is held.
+    void DeleteObject(QMObjectDeleteCommand* command);
+    // The Delete key: the selection deleted as one undo step; network spawners are only deselected.
+    void DeleteSelection();
+    // Copy and paste: the selection (markers left out) into the copy buffer; the buffer pasted where the mouse
+    // points, keeping its layout around the first copy, and selected when it arrives.
+    void CopySelection();
+    void ClearCopyBuffer();
+    void PasteSelection();
+    const std::vector<std::shared_ptr<QMObjectCopyNode>>& GetCopyBuffer() const { return m_copyBuffer; }
+    // Ctrl+Shift+P: the one player start moved where the mouse points, or made there when there is none.
+    void SetPlayerStart();
+    // Vignettes: the sorted names, one per line, to the front.
+    void PushVignetteList();
+    QMVignetteManager& GetVignetteManager() { return m_vignettes; }
+
 private:
     struct Handler;
     static const std::vector<Handler>& Handlers();
@@ -276,6 +318,8 @@ private:
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;
     bool IsSelectedObject(const QMBaseObject* object) const;
+    // The NPC creator stops editing: its panel reset and the level told.
+    void EndNPCEditing();
     void ShowHighlight(QMBaseObject& object, bool last) const;
     void RequestHighlight(QMBaseObject& object);
 
@@ -306,6 +350,17 @@ private:
     bool OnSearch(BaseMessage& message);
     bool OnNumericTransform(BaseMessage& message);
     bool OnEnterRotateAroundPoint(BaseMessage& message);
+    bool OnPlaceActiveObject(BaseMessage& message);
+    bool OnExportCollada(BaseMessage& message);
+    bool OnSelectedObjectType(BaseMessage& message);
+    bool OnCopySelection(BaseMessage& message);
+    bool OnPasteSelection(BaseMessage& message);
+    bool OnPlaceOnWaypoints(BaseMessage& message);
+    bool OnReplaceSelection(BaseMessage& message);
+    bool OnPushVignetteList(BaseMessage& message);
+    bool OnDeleteVignette(BaseMessage& message);
+    bool OnNewVignette(BaseMessage& message);
+    bool OnRenameVignette(BaseMessage& message);
 
     QMSetActiveObjectMsg m_activeObject;
     int32_t m_lastTransformFunction = kFunctionMove;
@@ -320,8 +375,8 @@ private:
     std::set<KYNOBJID> m_pendingSelection;
     // The id each object's highlight geometry was requested under; none until its first selection.
     std::unordered_map<KYNOBJID, uint64_t> m_highlightIDs;
-    // What a copy keeps for a paste: the copied objects' load messages.
-    std::vector<std::shared_ptr<ResMgrLoadObjectMsg>> m_copyBuffer;
+    // What a copy keeps for a paste, in selection order; it lives across zones until the next copy.
+    std::vector<std::shared_ptr<QMObjectCopyNode>> m_copyBuffer;
     NiPoint3 m_pivot;
     bool m_buttonHeld = false;
     bool m_multiselectSuspended = false;
@@ -334,6 +389,7 @@ private:
     QMObjectSelectMarquee m_marquee;
     // Where the vignettes are kept, in the data's own separators.
     std::u16string m_vignetteFolder;
+    QMVignetteManager m_vignettes;
     std::shared_ptr<QMUndoManager> m_undo;
     QMTransformCommandPtr m_pendingDrag;
     QMTerrainManager* m_terrain = nullptr;

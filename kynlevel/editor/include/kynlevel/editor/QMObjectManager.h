@@ -52,6 +52,9 @@ public:
     size_t GetExtraDataCount() const;
 
     QMBaseObject* FindObject(KYNOBJID objectID) const;
+    // Every object of kinds 0 and 1, selected or not, as a COLLADA document at the path; a failed write posts
+    // one error box.
+    void ExportCollada(const std::string& path) const;
     QMBaseObject* FindObjectByNode(const NiAVObject* node) const;
     // The node is root itself or below it.
     static bool NodeContains(const NiAVObject* root, const NiAVObject* node);
