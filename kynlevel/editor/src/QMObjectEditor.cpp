@@ -14,6 +14,16 @@
 #include "kynlevel/LevelMsg7089.h"
 #include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7102.h"
+#include "kynlevel/LevelMsg7119.h"
+#include "kynlevel/LevelMsg7158.h"
+#include "kynlevel/LevelMsg7222.h"
+#include "kynlevel/QMMsg7087.h"
+#include "kynlevel/QMMsg7090.h"
+#include "kynlevel/QMMsg7220.h"
+#include "kynlevel/QMMsg7221.h"
+#include "kynlevel/QMMsg7223.h"
+#include "kynlevel/QMMsg7231.h"
+#include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/LevelMsg7113.h"
 #include "kynlevel/LevelMsg7114.h"
 #include "kynlevel/LevelMsg7117.h"
@@ -197,8 +207,10 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             // Nothing sends the edits; each is applied once, on or off.
             {QMMsg7085::kID, A | B | Once, &QMObjectEditor::OnObjectEdit},
             {QMMsg7086::kID, A | B | Once, &QMObjectEditor::OnObjectEdit},
+            {QMMsg7087::kID, B, &QMObjectEditor::OnEnemyRadii},
             {QMMsg7088::kID, B, &QMObjectEditor::OnSoundFalloff},
             {LevelMsg7089::kID, B, &QMObjectEditor::OnInputFieldFocus},
+            {QMMsg7090::kID, B, &QMObjectEditor::OnAttributes},
             {LevelMsg7092::kID, A, &QMObjectEditor::OnKeepNPCChanges},
             {LevelMsg7102::kID, A, &QMObjectEditor::OnNPCUnsaved},
             {QMMsg7110::kID, A, &QMObjectEditor::OnSelectedObjectType},
@@ -208,6 +220,8 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {LevelMsg7114::kID, B, &QMObjectEditor::OnReplaceSelection},
             {QMMsg7115::kID, B, &QMObjectEditor::OnSetFrozen},
             {QMMsg7116::kID, A, &QMObjectEditor::OnSelectWhenCreated},
+            {LevelMsg7119::kID, B, &QMObjectEditor::OnAddToGroup},
+            {QMRemoveObjectsFromGroupMsg::kID, B, &QMObjectEditor::OnRemoveFromGroup},
             {QMMsg7121::kID, B, &QMObjectEditor::OnNothing},
             {RemoveObjectGroupQMMsg::kID, B | Answer, &QMObjectEditor::OnObjectsMessage},
             {LevelMsg7123::kID, A, &QMObjectEditor::OnObjectsMessage},
@@ -215,15 +229,21 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {LevelMsg7125::kID, B, &QMObjectEditor::OnSelectGroup},
             {NoObjectPickedQMMsg::kID, B, &QMObjectEditor::OnNoObjectPicked},
             {QMExportSelectionColladaMsg::kID, A, &QMObjectEditor::OnExportCollada},
+            {LevelMsg7158::kID, A, &QMObjectEditor::OnSceneCopy},
             {QMMsg7159::kID, A, &QMObjectEditor::OnObjectsMessage},
             {QMMsg7192::kID, B, &QMObjectEditor::OnSearch},
             {LevelMsg7176::kID, A, &QMObjectEditor::OnPlacementOptions},
             {QMMsg7077::kID, A, &QMObjectEditor::OnNumericTransform},
             {LevelMsg7117::kID, B, &QMObjectEditor::OnEnterRotateAroundPoint},
+            {QMMsg7220::kID, B, &QMObjectEditor::OnAttachPath},
+            {QMMsg7221::kID, B, &QMObjectEditor::OnStepWaypoint},
+            {LevelMsg7222::kID, B, &QMObjectEditor::OnStartAtCurrentWaypoint},
+            {QMMsg7223::kID, B, &QMObjectEditor::OnTransformToWaypoints},
             {PushVignetteListQMMsg::kID, B, &QMObjectEditor::OnPushVignetteList},
             {QMMsg7225::kID, B, &QMObjectEditor::OnDeleteVignette},
             {QMMsg7226::kID, B, &QMObjectEditor::OnNewVignette},
             {QMMsg7227::kID, B, &QMObjectEditor::OnRenameVignette},
+            {QMMsg7231::kID, B, &QMObjectEditor::OnCustomConfig},
         };
         std::sort(rows.begin(), rows.end(), [](const Handler& a, const Handler& b) { return a.id < b.id; });
         return rows;

@@ -358,14 +358,16 @@ bool QMObjectManager::RemoveGroup(const std::string& name)
     const auto found = m_groups.find(name);
     if (found == m_groups.end())
         return false;
-    for (KYNOBJID member : found->second)
+    // Each member's removal comes back to the group table while the members are being walked: walk a copy.
+    const std::set<KYNOBJID> members = found->second;
+    for (KYNOBJID member : members)
     {
         QMRemoveObjectsFromGroupMsg remove;
         remove.groupName = name;
         remove.objectID = member;
         Send(KYN_INTERFACE_LEVEL, remove);
     }
-    m_groups.erase(found);
+    m_groups.erase(name);
     return true;
 }
 

@@ -25,6 +25,9 @@
 #include "kynlevel/LevelMsg7102.h"
 #include "kynlevel/LevelMsg7108.h"
 #include "kynlevel/LevelMsg7113.h"
+#include "kynlevel/LevelMsg7119.h"
+#include "kynlevel/LevelMsg7157.h"
+#include "kynlevel/LevelMsg7158.h"
 #include "kynlevel/LevelMsg7114.h"
 #include "kynlevel/LevelMsg7176.h"
 #include "kynlevel/LevelPath.h"
@@ -45,6 +48,8 @@
 #include "kynlevel/QMMsg7077.h"
 #include "kynlevel/QMMsg7078.h"
 #include "kynlevel/QMMsg7085.h"
+#include "kynlevel/QMMsg7087.h"
+#include "kynlevel/QMMsg7088.h"
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7076.h"
 #include "kynlevel/QMMsg7107.h"
@@ -56,6 +61,9 @@
 #include "kynlevel/QMMsg7192.h"
 #include "kynlevel/QMPasteSelectionMsg.h"
 #include "kynlevel/QMPlayerSpawnMarkerMsg.h"
+#include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
+#include "kynlevel/RemoveObjectGroupQMMsg.h"
+#include "kynlevel/editor/QMObjectKinds.h"
 #include "kynlevel/QMSetActiveObjectMsg.h"
 #include "kynlevel/SetObjectEditorFunctionQMMsg.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
@@ -1914,7 +1922,9 @@ TEST(QMObjectEditorPlacement, PlacementConfigurationByTemplateAndTheBrick)
         for (const std::u16string& key : c.absent)
             EXPECT_FALSE(loads[0].configData.HasKey(key)) << WStringToString(key);
         if (c.templateID == 1409)
+        {
             EXPECT_EQ(loads[0].configData.GetWString(u"name"), u"BRIK brick");
+        }
     }
 }
 
@@ -2124,10 +2134,11 @@ TEST(QMObjectEditorPlacement, CtrlShiftPMovesTheOnePlayerStartOrMakesOne)
         EXPECT_EQ(world.CountPosted(world.level, QMPlayerSpawnMarkerMsg::kID), starts == 0 ? 1u : 0u);
         // Moving the one start stores the spawn point too.
         EXPECT_EQ(world.CountPosted(world.level, LevelSetPlayerSpawnPointMsg::kID), starts <= 1 ? 1u : 0u);
-        if (starts == 1)
-            EXPECT_EQ(world.editor.GetObjectManager().FindObject(10)->GetPosition(), world.hitPoint);
-        if (starts == 2)
-            EXPECT_EQ(world.editor.GetObjectManager().FindObject(10)->GetPosition(), NiPoint3(1.0f, 0.0f, 1.0f));
+        if (starts != 0)
+        {
+            const NiPoint3 expected = starts == 1 ? world.hitPoint : NiPoint3(1.0f, 0.0f, 1.0f);
+            EXPECT_EQ(world.editor.GetObjectManager().FindObject(10)->GetPosition(), expected);
+        }
         // The scene is marked unsaved in every case.
         EXPECT_FALSE(world.Lines("send 8 " + std::to_string(LevelSetSceneModifiedMsg::kID)).empty());
     }
@@ -2152,4 +2163,115 @@ TEST(QMObjectEditorPlacement, TheActiveEntryGoesOnEveryWaypointOfTheSelectionsPa
     EXPECT_EQ(placed[0].position, NiPoint3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(placed[1].position, NiPoint3(2.0f, 0.0f, 0.0f));
     EXPECT_EQ(world.editor.GetUndoManager().GetUndoCount(), 1u);
+}
+
+TEST(QMObjectEditorEdits, EnemyRadiiSetTheTetherFirstAndFalloffReachesOnlySounds)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    auto* enemy = static_cast<QMEnemyObject*>(world.AddSelected(1, NiPoint3(), QMObjectKind::kEnemy));
+    auto* sound = static_cast<QMSoundObject*>(world.AddSelected(2, NiPoint3(), QMObjectKind::kSound));
+    world.AddSelected(3, NiPoint3(), QMObjectKind::kDefault);
+    QMMsg7087 radii;
+    radii.values = {10, 20, 5, 0};
+    world.editor.iSendMessage(radii);
+    EXPECT_EQ(enemy->GetTetherRadius(), 5.0f);
+    EXPECT_EQ(enemy->GetAggroRadius(), 5.0f);
+    EXPECT_EQ(enemy->GetWanderRadius(), 5.0f);
+
+    QMMsg7088 falloff;
+    falloff.falloff = true;
+    falloff.nearDistance = 2.0f;
+    falloff.farDistance = 9.0f;
+    world.editor.iSendMessage(falloff);
+    EXPECT_EQ(sound->GetFalloffNear(), 2.0f);
+    EXPECT_EQ(sound->GetFalloffFar(), 9.0f);
+    EXPECT_EQ(world.editor.GetSelection().size(), 3u);
+}
+
+TEST(QMObjectEditorEdits, AGroupOfTwoKindsIsRemovedFromBothObjects)
+{
+    PlaceWorld world;
+    world.level.Answer<QMRemoveObjectsFromGroupMsg>(
+        [&world](QMRemoveObjectsFromGroupMsg& remove) { return world.editor.iSendMessage(remove); });
+    world.editor.IsActive(true);
+    QMBaseObject* rock = world.AddSelected(1, NiPoint3(), QMObjectKind::kDefault);
+    QMBaseObject* enemy = world.AddSelected(2, NiPoint3(), QMObjectKind::kEnemy);
+    LevelMsg7119 join;
+    join.text = "camp";
+    world.editor.iSendMessage(join);
+    ASSERT_TRUE(rock->IsInGroup("camp"));
+    ASSERT_TRUE(enemy->IsInGroup("camp"));
+    world.editor.EmptySelectionList();
+    RemoveObjectGroupQMMsg drop;
+    drop.groupName = "camp";
+    EXPECT_TRUE(world.editor.iSendMessage(drop));
+    EXPECT_FALSE(rock->IsInGroup("camp"));
+    EXPECT_FALSE(enemy->IsInGroup("camp"));
+    EXPECT_EQ(world.editor.GetObjectManager().FindGroup("camp"), nullptr);
+}
+
+TEST(QMObjectEditorEdits, RenamingAPathReattachesEveryFollowerAndDeletingItDetachesThem)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    for (const char16_t* name : {u"A", u"B"})
+    {
+        auto& path = world.paths[name];
+        path = std::make_unique<LevelPath>();
+        path->SetName(name);
+        path->AddWaypoint(NiPoint3());
+    }
+    QMBaseObject* selected = world.AddSelected(1, NiPoint3());
+    QMBaseObject* other = world.Add(2);
+    QMBaseObject* elsewhere = world.Add(3);
+    selected->SetAttachedPath(u"A", false, false);
+    other->SetAttachedPath(u"A", false, false);
+    elsewhere->SetAttachedPath(u"B", false, false);
+    world.editor.RenamePathReferences(u"A", u"B");
+    EXPECT_EQ(selected->GetAttachedPathName(), u"B");
+    EXPECT_EQ(other->GetAttachedPathName(), u"B");
+    world.paths.erase(u"A");
+    world.editor.RenamePathReferences(u"B", u"");
+    EXPECT_EQ(selected->GetAttachedPathName(), u"");
+    EXPECT_EQ(other->GetAttachedPathName(), u"");
+    EXPECT_EQ(elsewhere->GetAttachedPathName(), u"");
+}
+
+TEST(QMObjectEditorEdits, CopyingIntoASceneKeepsTheOriginalsAndMovingDeletesThemOutsideUndo)
+{
+    for (const bool move : {false, true})
+    {
+        SCOPED_TRACE(move);
+        PlaceWorld world;
+        std::vector<LevelMsg7157> sent;
+        world.level.Answer<LevelMsg7157>(
+            [&sent](LevelMsg7157& list)
+            {
+                sent.push_back(list);
+                return true;
+            });
+        world.editor.IsActive(true);
+        world.AddSelected(1, NiPoint3(1.0f, 0.0f, 0.0f));
+        world.AddSelected(2, NiPoint3(2.0f, 0.0f, 0.0f), QMObjectKind::kSound);
+        QMBaseObject* marker = world.AddSelected(3, NiPoint3());
+        marker->SetStateFlag(QMBaseObject::kMarkerFlag);
+        LevelMsg7158 copy;
+        copy.sceneID = 3;
+        copy.flag = move;
+        world.editor.iSendMessage(copy);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].sceneID, 3u);
+        ASSERT_EQ(sent[0].objects.size(), 1u);
+        ASSERT_EQ(sent[0].soundObjects.size(), 1u);
+        EXPECT_NE(sent[0].objects[0]->objectID, 1u);
+        EXPECT_NE(sent[0].soundObjects[0]->objectID, 2u);
+        EXPECT_EQ(sent[0].objects[0]->position, NiPoint3(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(world.editor.GetObjectManager().FindObject(1) == nullptr, move);
+        EXPECT_EQ(world.editor.GetObjectManager().FindObject(2) == nullptr, move);
+        // Nothing to undo: the scene holds the objects now.
+        EXPECT_FALSE(world.editor.GetUndoManager().CanUndo());
+        world.editor.UndoStep(false);
+        EXPECT_TRUE(world.TakeLoads().empty());
+    }
 }

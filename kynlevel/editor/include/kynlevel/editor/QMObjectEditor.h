@@ -259,9 +259,18 @@ public:
     void SetFrozen(bool frozen, bool selectedOnly);
     // Empties the selection; unless exiting, every placed object takes its editor-shutdown step.
     void ShutdownObjects(bool exiting);
-    void RenamePathReferences(const std::u16string& /*oldName*/, const std::u16string& /*newName*/) {}
-    void HandlePointShift(BaseMessage& /*message*/) {}
-    void HandleDrag(BaseMessage& /*message*/) {}
+    // The path editor's follow-ups over every placed object attached to the path: a rename re-attaches them
+    // (an empty new name, for a deleted path, detaches them), a waypoint shift (7207) and a waypoint drag (7208)
+    // move them with their waypoints.
+    void RenamePathReferences(const std::u16string& oldName, const std::u16string& newName);
+    void HandlePointShift(BaseMessage& message);
+    void HandleDrag(BaseMessage& message);
+    // Groups: the selection joins one; with an object id other than 0 that object leaves it, else the selection.
+    void AddSelectionToGroup(const std::string& name);
+    void RemoveObjectsFromGroup(const std::string& name, KYNOBJID objectID);
+    // New copies of the selection (markers left out) in the scene, triggers moved along; a move then deletes
+    // the originals outside the undo stack.
+    void GetSelectedLoadObjectList(uint64_t sceneID, bool move);
     // The placed objects of kinds 0 and 1, in the lists' order.
     std::vector<GlomTarget> GetPlainObjects();
 
@@ -318,6 +327,10 @@ private:
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;
     bool IsSelectedObject(const QMBaseObject* object) const;
+    // MarkSelectionUnsaved and UpdateUnsavedFlags after an edit of the selection.
+    void MarkSelectionChanged() const;
+    // The zone when the object is one of the zone's, else the current scene.
+    static void MarkObjectUnsaved(const QMBaseObject& object);
     // The NPC creator stops editing: its panel reset and the level told.
     void EndNPCEditing();
     void ShowHighlight(QMBaseObject& object, bool last) const;
@@ -351,6 +364,16 @@ private:
     bool OnNumericTransform(BaseMessage& message);
     bool OnEnterRotateAroundPoint(BaseMessage& message);
     bool OnPlaceActiveObject(BaseMessage& message);
+    bool OnEnemyRadii(BaseMessage& message);
+    bool OnAttributes(BaseMessage& message);
+    bool OnCustomConfig(BaseMessage& message);
+    bool OnAddToGroup(BaseMessage& message);
+    bool OnRemoveFromGroup(BaseMessage& message);
+    bool OnAttachPath(BaseMessage& message);
+    bool OnStepWaypoint(BaseMessage& message);
+    bool OnStartAtCurrentWaypoint(BaseMessage& message);
+    bool OnTransformToWaypoints(BaseMessage& message);
+    bool OnSceneCopy(BaseMessage& message);
     bool OnExportCollada(BaseMessage& message);
     bool OnSelectedObjectType(BaseMessage& message);
     bool OnCopySelection(BaseMessage& message);
