@@ -541,11 +541,6 @@ bool QMObjectEditor::OnInputFieldFocus(BaseMessage& message)
     return true;
 }
 
-bool QMObjectEditor::OnKeepNPCChanges(BaseMessage& message)
-{
-    m_npcEditing = As<LevelMsg7092>(message).value != 0;
-    return true;
-}
 
 bool QMObjectEditor::OnNPCUnsaved(BaseMessage& message)
 {
@@ -669,8 +664,11 @@ void QMObjectEditor::DoObjectSelection(QMBaseObject* object, bool add)
     if (object == nullptr || !object->IsVisible())
         return;
     bool sameKind = true;
+    KYNOBJID previous = 0;
     if (!add)
     {
+        if (m_selection.size() == 1)
+            previous = m_selection.front()->GetObjectID();
         EmptySelectionList();
     }
     else if (!m_multiselectSuspended)
@@ -692,6 +690,7 @@ void QMObjectEditor::DoObjectSelection(QMBaseObject* object, bool add)
         PullObjectAttributes();
         UpdateGroupUI();
         m_selection.back()->PushCustomConfigDataUI();
+        CheckUserGenNPC(object->GetTemplateID(), object->GetObjectID(), previous);
         if (object->IsNetworkSpawner())
         {
             auto pathType = std::make_unique<QMMsg7201>();

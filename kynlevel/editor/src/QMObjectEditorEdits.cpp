@@ -1,12 +1,18 @@
 // The object editor's edits of the selection from the front's panels, the path editor's follow-ups over every
 // placed object, and copying or moving the selection into another scene.
+#include "database/KYNDBRowAccessors.h"
 #include "kyngame/KYNGetNewObjectIDMsg.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynlevel/ClearNPCAccessoriesQMMsg.h"
+#include "kynlevel/LevelMsg7092.h"
 #include "kynlevel/LevelMsg7119.h"
 #include "kynlevel/LevelMsg7157.h"
 #include "kynlevel/LevelMsg7158.h"
 #include "kynlevel/QMMsg7087.h"
 #include "kynlevel/QMMsg7090.h"
+#include "kynlevel/QMMsg7100.h"
+#include "kynlevel/QMMsg7101.h"
 #include "kynlevel/QMMsg7207.h"
 #include "kynlevel/QMMsg7208.h"
 #include "kynlevel/QMMsg7220.h"
@@ -18,6 +24,8 @@
 #include "kynlevel/editor/QMObjectEditor.h"
 #include "kynlevel/editor/QMObjectKinds.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynui/UIConfirmCancelNPCChanges.h"
+#include "kynui/UIResetNPCCreateGUI.h"
 
 #include <memory>
 
@@ -243,5 +251,96 @@ bool QMObjectEditor::OnSceneCopy(BaseMessage& message)
 {
     const auto& copy = static_cast<const LevelMsg7158&>(message);
     GetSelectedLoadObjectList(copy.sceneID, copy.flag);
+    return true;
+}
+
+// The NPC hand-off.
+
+void QMObjectEditor::CheckUserGenNPC(ZIM templateID, KYNOBJID objectID, KYNOBJID previous)
+{
+    ClearNPCAccessoriesQMMsg clear;
+    SendTo(KYN_INTERFACE_LEVEL, clear);
+    KYNMsg5001 row;
+    row.tableName = u"Objects";
+    row.key = templateID;
+    if (!SendTo(KYN_INTERFACE_GAMEOBJ, row) || row.row == nullptr)
+        return;
+    std::u16string type, description;
+    GetDBValueWString(row.row, u"Objects", u"type", type);
+    GetDBValueWString(row.row, u"Objects", u"description", description);
+    const bool userMade =
+        type == u"UserGeneratedNPCs" || (type == u"NPC" && description.find(u"__MG__") != std::u16string::npos);
+    if (userMade)
+    {
+        if (!m_npcRecordValid)
+        {
+            m_npcRecord = NPCRecord{templateID, objectID};
+            m_npcRecordValid = true;
+        }
+        if (m_npcEditing)
+        {
+            if (m_selection.size() != 1 || objectID == previous)
+                return;
+            if (m_npcUnsaved)
+            {
+                // The answer (7092) decides whether the NPC stays in the creator.
+                UIConfirmCancelNPCChanges ask;
+                SendTo(KYN_INTERFACE_UI, ask);
+                return;
+            }
+            StartNPCEditing(templateID, objectID);
+            return;
+        }
+        m_npcEditing = true;
+        StartNPCEditing(m_npcRecord.templateID, m_npcRecord.objectID);
+        return;
+    }
+    if (!m_npcEditing)
+    {
+        m_npcRecordValid = false;
+        return;
+    }
+    if (m_npcUnsaved)
+    {
+        UIConfirmCancelNPCChanges ask;
+        SendTo(KYN_INTERFACE_UI, ask);
+        return;
+    }
+    // The creator is reset but stays on, so the next user-made NPC selected goes straight to it.
+    UIResetNPCCreateGUI reset;
+    reset.flag = true;
+    SendTo(KYN_INTERFACE_UI, reset);
+    QMMsg7101 end;
+    SendTo(KYN_INTERFACE_LEVEL, end);
+    SendTo(KYN_INTERFACE_LEVEL, clear);
+}
+
+void QMObjectEditor::StartNPCEditing(ZIM templateID, KYNOBJID objectID)
+{
+    QMMsg7101 end;
+    SendTo(KYN_INTERFACE_LEVEL, end);
+    QMMsg7100 edit;
+    edit.templateID = templateID;
+    edit.objectID = objectID;
+    SendTo(KYN_INTERFACE_LEVEL, edit);
+}
+
+bool QMObjectEditor::OnKeepNPCChanges(BaseMessage& message)
+{
+    m_npcEditing = static_cast<const LevelMsg7092&>(message).value != 0;
+    if (m_npcEditing)
+    {
+        m_npcUnsaved = false;
+        EmptySelectionList();
+        if (QMBaseObject* recorded = m_objects.FindObject(m_npcRecord.objectID))
+            DoObjectSelection(recorded, false);
+        m_npcUnsaved = m_npcRecordValid;
+        return true;
+    }
+    m_npcRecordValid = false;
+    EmptySelectionList();
+    EndNPCEditing();
+    ClearNPCAccessoriesQMMsg clear;
+    SendTo(KYN_INTERFACE_LEVEL, clear);
     return true;
 }

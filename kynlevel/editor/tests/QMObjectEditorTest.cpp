@@ -53,6 +53,7 @@
 #include "kynlevel/QMMsg7086.h"
 #include "kynlevel/QMMsg7076.h"
 #include "kynlevel/QMMsg7107.h"
+#include "kynlevel/QMMsg7100.h"
 #include "kynlevel/QMMsg7110.h"
 #include "kynlevel/QMMsg7115.h"
 #include "kynlevel/QMMsg7116.h"
@@ -76,6 +77,7 @@
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynui/UIClearObjectInfoMsg.h"
 #include "kynui/UIQueueSceneLoadMsg.h"
+#include "kynui/UIConfirmCancelNPCChanges.h"
 #include "kynui/UIResetNPCCreateGUI.h"
 #include "kynui/UISendCurrentInputFieldFocus.h"
 #include "kynui/UISendMessage.h"
@@ -2025,10 +2027,10 @@ TEST(QMObjectEditorPlacement, DeletingWhileTheNPCCreatorEditsEndsItsEditing)
             reset = message.flag;
             return true;
         });
-    world.AddSelected(1, NiPoint3());
-    LevelMsg7092 keep;
-    keep.value = 1;
-    world.editor.iSendMessage(keep);
+    world.AddObjectRow(600, u"my npc", u"UserGeneratedNPCs");
+    world.Click(false, world.Add(1, QMObjectKind::kNpc, NiPoint3(), 600));
+    ASSERT_TRUE(world.editor.IsNPCEditing());
+    world.journal.clear();
     world.editor.DeleteSelection();
     EXPECT_FALSE(world.editor.IsNPCEditing());
     EXPECT_TRUE(reset);
@@ -2274,4 +2276,69 @@ TEST(QMObjectEditorEdits, CopyingIntoASceneKeepsTheOriginalsAndMovingDeletesThem
         world.editor.UndoStep(false);
         EXPECT_TRUE(world.TakeLoads().empty());
     }
+}
+
+TEST(QMObjectEditorEdits, AUserMadeNPCThenATreeThenTheNPCStartsResetsAndRestartsTheCreator)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    world.AddObjectRow(600, u"my npc", u"UserGeneratedNPCs");
+    world.AddObjectRow(601, u"tree", u"");
+    QMBaseObject* npc = world.Add(1, QMObjectKind::kNpc, NiPoint3(), 600);
+    QMBaseObject* tree = world.Add(2, QMObjectKind::kDefault, NiPoint3(), 601);
+    std::vector<std::pair<int32_t, KYNOBJID>> started;
+    world.level.Answer<QMMsg7100>(
+        [&started](QMMsg7100& edit)
+        {
+            started.emplace_back(edit.templateID, edit.objectID);
+            return true;
+        });
+    int resets = 0;
+    world.ui.Answer<UIResetNPCCreateGUI>(
+        [&resets](UIResetNPCCreateGUI& reset)
+        {
+            resets += reset.flag ? 1 : 0;
+            return true;
+        });
+
+    world.Click(false, npc);
+    EXPECT_TRUE(world.editor.IsNPCEditing());
+    world.Click(false, tree);
+    EXPECT_TRUE(world.editor.IsNPCEditing());
+    EXPECT_EQ(resets, 1);
+    world.Click(false, npc);
+    EXPECT_EQ(started, (std::vector<std::pair<int32_t, KYNOBJID>>{{600, 1}, {600, 1}}));
+
+    // With unsaved NPC changes another object asks the front first; dropping them ends the editing.
+    LevelMsg7102 unsaved;
+    unsaved.value = 1;
+    world.editor.iSendMessage(unsaved);
+    world.Click(false, tree);
+    EXPECT_EQ(world.Lines("send 14 " + std::to_string(UIConfirmCancelNPCChanges::kID)).size(), 1u);
+    LevelMsg7092 drop;
+    drop.value = 0;
+    world.editor.iSendMessage(drop);
+    EXPECT_FALSE(world.editor.IsNPCEditing());
+    EXPECT_TRUE(world.Selected().empty());
+}
+
+TEST(QMObjectEditorPlacement, PaintingPlacesOncePerIntervalWhileShiftAndTheButtonAreHeld)
+{
+    PlaceWorld world;
+    world.editor.IsActive(true);
+    world.SetActive(300);
+    world.editor.SetFunction(QMObjectEditor::kFunctionPlace);
+    QMModifierKeys::shift = true;
+    world.editor.SetButtonHeld(true);
+    world.editor.Run(0.0f, 0.15f);
+    EXPECT_TRUE(world.TakeLoads().empty());
+    world.editor.Run(0.0f, 0.1f);
+    EXPECT_EQ(world.TakeLoads().size(), 1u);
+    world.editor.Run(0.0f, 0.1f);
+    EXPECT_TRUE(world.TakeLoads().empty());
+    EXPECT_EQ(world.editor.GetFunction(), QMObjectEditor::kFunctionPlace);
+    QMModifierKeys::shift = false;
+    world.editor.Run(0.0f, 1.0f);
+    EXPECT_TRUE(world.TakeLoads().empty());
+    world.editor.SetButtonHeld(false);
 }

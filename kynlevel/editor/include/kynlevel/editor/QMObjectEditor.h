@@ -327,6 +327,10 @@ private:
     // The scene the level's terrain paints under a point; none (255) without a terrain.
     QMObjectManager::SceneAt TerrainScenes() const;
     bool IsSelectedObject(const QMBaseObject* object) const;
+    // A user-made NPC selected goes to the NPC creator (which another object resets); unsaved NPC changes ask
+    // the front first. Previous is the one object selected before, 0 when none or several were.
+    void CheckUserGenNPC(ZIM templateID, KYNOBJID objectID, KYNOBJID previous);
+    void StartNPCEditing(ZIM templateID, KYNOBJID objectID);
     // MarkSelectionUnsaved and UpdateUnsavedFlags after an edit of the selection.
     void MarkSelectionChanged() const;
     // The zone when the object is one of the zone's, else the current scene.
