@@ -42,6 +42,7 @@
 #include "kynresmgr2/ResMgrLoader.h"
 #include "kynresmgr2/ResMgrModelLoader.h"
 #include "kynresmgr2/ResMgrMsg11003.h"
+#include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynresmgr2/ResMgrMsg11015.h"
 #include "kynresmgr2/ResMgrMsg11016.h"
 #include "kynresmgr2/ResMgrMsg11017.h"
@@ -521,6 +522,9 @@ bool KYNResMgr2Interface::iSendMessage(BaseMessage* message)
         flush->removed = PeRigidBodyCache::FlushCachedHKX(flush->fileName);
         return true;
     }
+    case ResMgrMsg11009::kID:
+        LoadTexturing(*static_cast<ResMgrMsg11009*>(message));
+        return true;
     case ResMgrMsg11021::kID:
     {
         auto* exists = static_cast<ResMgrMsg11021*>(message);
@@ -913,6 +917,43 @@ void KYNResMgr2Interface::CancelZoneDelayedLoads()
                       }
                       return match;
                   });
+}
+
+void KYNResMgr2Interface::LoadTexturing(ResMgrMsg11009& request)
+{
+    request.texturing = new NiTexturingProperty;
+    ResMgrTextureLoader& loader = static_cast<ResMgrTextureLoader&>(*m_extensionLoaders.at(".dds"));
+    for (size_t slot = 0; slot < request.fileNames.size(); ++slot)
+    {
+        const std::string& name = request.fileNames[slot];
+        if (name.empty())
+        {
+            continue;
+        }
+        ResMgrRequestResourceMsg texture;
+        texture.fileName = name;
+        texture.loadAsTexturingProperty = 0;
+        if (!loader.TakeFromCache(texture))
+        {
+            // Resolved the way the terrain file's layer textures are: below the resource folder, locale
+            // variants first.
+            std::string resolved;
+            NiPointer<ResMgrFileData> file = m_files.Read(name, resolved);
+            if (file != nullptr)
+            {
+                loader.Load(texture, file);
+            }
+            if (texture.texture == nullptr)
+            {
+                GetKynLogger().LogF(3, u"Terrain texture [%S] could not be loaded", name.c_str());
+                continue;
+            }
+            // Keeps the texture in the cache for the next chunk that names it.
+            loader.Complete(texture);
+        }
+        request.texturing->SetShaderMap(static_cast<unsigned>(slot),
+                                        std::make_unique<NiTexturingProperty::Map>(texture.texture.data()));
+    }
 }
 
 void KYNResMgr2Interface::GetZoneFilename(ResMgrGetZoneFilenameMsg& request)

@@ -12,6 +12,7 @@
 #include "kynresmgr2/ResMgrLoadGeoAssetMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
 #include "kynresmgr2/ResMgrMsg11015.h"
+#include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynresmgr2/ResMgrMsg11017.h"
 #include "kynresmgr2/ResMgrMsg11021.h"
 #include "kynresmgr2/ResMgrMsg11022.h"
@@ -659,6 +660,37 @@ TEST_F(ResMgrInterfaceTest, ALoadedTextureIsReusedFromTheCache)
     RunUntilDone();
     EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTexturingPropertyCache), 1u);
     EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTextureCache), 1u);
+}
+
+TEST_F(ResMgrInterfaceTest, ATexturingOfNamedTexturesLeavesTheMapsOfMissingOnesEmpty)
+{
+    Start();
+    ResMgrMsg11009 request;
+    request.fileNames = {"textures/red.png", "textures/none.dds", "textures/broken.png", "", "textures\\red.png"};
+    ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE));
+    ASSERT_NE(request.texturing, nullptr);
+    const bool loaded[] = {true, false, false, false, true};
+    for (unsigned slot = 0; slot < 5; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        const NiTexturingProperty::Map* map = request.texturing->GetShaderMap(slot);
+        ASSERT_EQ(map != nullptr && map->GetTexture() != nullptr, loaded[slot]);
+        if (loaded[slot])
+        {
+            EXPECT_EQ(map->GetTexture()->GetWidth(), 2u);
+        }
+    }
+    // The second name of the same file takes the cached texture.
+    EXPECT_EQ(request.texturing->GetShaderMap(4)->GetTexture(), request.texturing->GetShaderMap(0)->GetTexture());
+    EXPECT_EQ(resmgr->GetResourceManager().GetCount(ResourceManager2::kTextureCache), 1u);
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Terrain texture [textures/none.dds] could not be loaded", 3), 1u);
+    EXPECT_EQ(ResMgrLogCapture::Get().Count(u"Terrain texture [textures/broken.png] could not be loaded", 3), 1u);
+
+    // Nothing asked: an empty texturing.
+    ResMgrMsg11009 none;
+    ASSERT_TRUE(table.SendInterfaceMessage(KYN_INTERFACE_RESMGR, &none, KYN_MSG_SITE));
+    ASSERT_NE(none.texturing, nullptr);
+    EXPECT_EQ(none.texturing->GetShaderMap(0), nullptr);
 }
 
 TEST_F(ResMgrInterfaceTest, TheThreadsKeepTheCrashReportsInterfaceStatus)

@@ -32,6 +32,7 @@ class ResMgrLoadGeoAssetMsg;
 class ResMgrLoadObjectMsg;
 class ResMgrLoadZoneMsg;
 class ResMgrMsg11003;
+class ResMgrMsg11009;
 class ResMgrRequestResourceMsg;
 class ResourceManager2;
 class ResourceManifest;
@@ -135,6 +136,8 @@ private:
     void CountPending(BaseMessage& message);
     bool LoadGeoAsset(ResMgrLoadGeoAssetMsg& request);
     void GetZoneFilename(ResMgrGetZoneFilenameMsg& request);
+    // One texturing of the named textures (11009), each from the texture cache or loaded and kept there.
+    void LoadTexturing(ResMgrMsg11009& request);
     // The zone road: the zone file by id or path onto the loading thread, and each of its scene files.
     bool LoadZone(const ResMgrLoadZoneMsg& request);
     void LoadSceneFile(const ResMgrMsg11003& request);
