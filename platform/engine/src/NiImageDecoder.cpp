@@ -215,6 +215,11 @@ NiPixelDataPtr NiImageDecoder::Decode(const uint8_t* pucData, size_t uiSize, con
         pcWhy = "not a PNG, TGA, JPEG or BMP image";
         return nullptr;
     }
+    // A bitmap stored top row first gives its height negative here; the decode gives it positive.
+    if (iH < 0 && iH != INT_MIN)
+    {
+        iH = -iH;
+    }
     if (iW <= 0 || iH <= 0 || static_cast<unsigned int>(iW) > MAX_DIMENSION ||
         static_cast<unsigned int>(iH) > MAX_DIMENSION || size_t(iW) * size_t(iH) * 4 > MAX_TEXEL_BYTES)
     {

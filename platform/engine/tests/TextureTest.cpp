@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -53,6 +54,24 @@ TEST(Texture, ImageFilesDecodeToTheSameTexels)
         EXPECT_EQ(Texel(kPixels, 0, 1), (RGBA{0, 0, 255, 255})) << k.pcPath;
         EXPECT_EQ(Texel(kPixels, 1, 1), (RGBA{255, 255, 255, k.iLastAlpha})) << k.pcPath;
     }
+}
+
+TEST(Texture, ABitmapStoredTopRowFirstDecodesTheRightWayUp)
+{
+    std::vector<uint8_t> kBmp = ReadFile("fixtures/tex.bmp");
+    ASSERT_EQ(kBmp.size(), 14u + 40u + 16u);
+    // Height -2, and the two rows of 8 bytes (padded) swapped.
+    const uint32_t uiTopDown = static_cast<uint32_t>(-2);
+    std::memcpy(&kBmp[22], &uiTopDown, 4);
+    std::swap_ranges(kBmp.begin() + 54, kBmp.begin() + 62, kBmp.begin() + 62);
+    const char* pcWhy = nullptr;
+    NiPixelDataPtr spPixels = NiImageDecoder::Decode(kBmp.data(), kBmp.size(), pcWhy);
+    ASSERT_NE(spPixels, nullptr) << pcWhy;
+    ASSERT_EQ(spPixels->GetHeight(), 2u);
+    EXPECT_EQ(Texel(*spPixels, 0, 0), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(Texel(*spPixels, 1, 0), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(Texel(*spPixels, 0, 1), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(Texel(*spPixels, 1, 1), (RGBA{255, 255, 255, 255}));
 }
 
 TEST(Texture, DxtBlocksDecode)
