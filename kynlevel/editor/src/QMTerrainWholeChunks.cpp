@@ -1,5 +1,7 @@
 // The whole-chunk operations of the terrain tool: a flat default terrain, a layer's texture, a blank blend or
 // colour map.
+#include "database/KYNDBRowAccessors.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/FlairInstance.h"
 #include "kynlevel/LevelClearTerrainMsg.h"
@@ -11,8 +13,13 @@
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMReplaceTerrainChunkMsg.h"
 #include "kynlevel/TerrainManager.h"
+#include "kynlevel/TerrainMapPixels.h"
 #include "kynlevel/editor/QMTerrainManager.h"
+#include "kynlevelloaders/TerrainLoader2.h"
+#include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynutil/KynLogger.h"
+#include "kynutil/KynStringConvert.h"
+#include "platform/engine/NiDynamicTexture.h"
 #include "platform/engine/NiTexturingProperty.h"
 
 #include <array>
@@ -45,6 +52,54 @@ std::vector<uint8_t> BlankMap(uint32_t size)
 bool SendToLevel(BaseMessage& message)
 {
     return GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_LEVEL, &message, KYN_MSG_SITE);
+}
+
+// "textures/env/" and the texture's "texturepath"; empty for an id without a "mapTextureResource" row.
+std::string LayerTextureName(uint32_t textureID)
+{
+    if (textureID == 0 || textureID > static_cast<uint32_t>(INT32_MAX))
+        return {};
+    KYNMsg5001 query;
+    query.tableName = u"mapTextureResource";
+    query.keyColumn = u"id";
+    query.key = static_cast<int32_t>(textureID);
+    std::u16string path;
+    if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &query, KYN_MSG_SITE) ||
+        query.row == nullptr || !GetDBValueWString(query.row, u"mapTextureResource", u"texturepath", path) ||
+        path.empty())
+        return {};
+    return TerrainLoader2::kTextureFolder + WStringToUTF8(path);
+}
+
+// The resource manager's texturing of the four layer textures, one shader map per layer; an empty texturing
+// when it does not answer.
+NiTexturingPropertyPtr LayerTexturing(const std::array<uint32_t, 4>& textureIDs)
+{
+    ResMgrMsg11009 request;
+    for (const uint32_t id : textureIDs)
+        request.fileNames.push_back(LayerTextureName(id));
+    GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &request, KYN_MSG_SITE);
+    return request.texturing != nullptr ? request.texturing : NiTexturingPropertyPtr(new NiTexturingProperty);
+}
+
+// A texture the editor can paint, holding the map's texels; none for an empty map.
+void PutMapTexture(NiTexturingProperty& texturing, unsigned slot, const std::vector<uint8_t>& texels,
+                   uint32_t side)
+{
+    if (side == 0)
+        return;
+    NiDynamicTexture* texture = NiDynamicTexture::Create(side, side);
+    if (texture == nullptr)
+        return;
+    int pitch = 0;
+    if (uint8_t* pixels = texture->Lock(pitch))
+    {
+        for (uint32_t row = 0; row < side; ++row)
+            CopyTerrainMapToPixels(texels.data() + size_t{row} * side * 4, side,
+                                   pixels + static_cast<size_t>(pitch) * row);
+        texture->UnLock();
+    }
+    texturing.SetShaderMap(slot, std::make_unique<NiTexturingProperty::Map>(texture));
 }
 } // namespace
 
@@ -93,11 +148,13 @@ void QMTerrainManager::SetTerrainToDefaultTerrainMap(BaseMessage& message)
         info.chunkIndex = static_cast<int32_t>(index);
         info.shaderID = kFourLayerTechnique;
         info.textureIDs = request.chunkInfo.textureIDs;
-        info.texturingProperty = new NiTexturingProperty;
+        info.texturingProperty = LayerTexturing(request.chunkInfo.textureIDs);
         info.colourMapSize = colourSize;
         info.colourMap = FilledMap(colourSize, kGreyTexel);
         info.blendMapSize = blendSize;
         info.blendMap = BlankMap(blendSize);
+        PutMapTexture(*info.texturingProperty, kBlendSlot, info.blendMap, blendSize);
+        PutMapTexture(*info.texturingProperty, kColourSlot, info.colourMap, colourSize);
         info.shadowMap.assign(size_t{blendSize} * blendSize, 0);
         info.textureIndexMap.assign(size_t{blendSize} * blendSize / 4, 0);
         SendToLevel(info);

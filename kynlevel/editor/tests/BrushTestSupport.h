@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "database/TMapMappedObjects.h"
+#include "kyngame/KYNMsg5001.h"
 #include "kynlevel/LevelInitTerrainChunksMsg.h"
 #include "kynlevel/LevelSetHeightFieldChunkMsg.h"
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
@@ -93,6 +95,20 @@ inline std::string BrushMessageText(const BaseMessage& message)
     default:
         return {};
     }
+}
+
+// The game-object interface answering the data cache's "mapTextureResource" rows by id from the map.
+inline void AnswerTextureRows(EditorWorld& world, std::map<int32_t, TMapTableColumns>& rows)
+{
+    world.gameobj.Answer<KYNMsg5001>(
+        [&rows](KYNMsg5001& query)
+        {
+            const auto found = rows.find(query.key);
+            if (query.tableName != u"mapTextureResource" || found == rows.end())
+                return false;
+            query.row = &found->second;
+            return true;
+        });
 }
 
 // One chunk of a fixture terrain: samples per row A (rows B = A) and spacing; its maps of the given sides,

@@ -1,6 +1,6 @@
 // The terrain tool: its functions and panels, switching on and off, held keys, the unsaved flag with its
 // read-only warning, the texture table, the terrain messages and the chunk answers the terrain saver reads.
-#include "EditorTestSupport.h"
+#include "BrushTestSupport.h"
 
 #include "database/TMapMappedObjects.h"
 #include "kyngame/KYNMsg5001.h"
@@ -289,15 +289,7 @@ TEST(QMTerrainManager, TheTextureTableListsIds1To499)
     for (int32_t id : {0, 1, 7, 499, 500})
         rows[id][u"mapTextureResource"][u"texturepath"].SetWString(
             (u"tex" + UTF8ToWString(std::to_string(id))).c_str());
-    w.world.gameobj.Answer<KYNMsg5001>(
-        [&rows](KYNMsg5001& query)
-        {
-            const auto found = rows.find(query.key);
-            if (query.tableName != u"mapTextureResource" || found == rows.end())
-                return false;
-            query.row = &found->second;
-            return true;
-        });
+    AnswerTextureRows(w.world, rows);
     w.tool.PopulateTextureMap();
     EXPECT_EQ(w.tool.GetTextureMap(),
               (std::map<int32_t, std::u16string>{{1, u"tex1"}, {7, u"tex7"}, {499, u"tex499"}}));

@@ -11,7 +11,9 @@
 #include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/QMDisplayErrorsMsg.h"
 #include "kynlevel/QMReplaceTerrainChunkMsg.h"
+#include "kynresmgr2/ResMgrMsg11009.h"
 #include "kynui/UIPopulateTexturePreviewsMsg.h"
+#include "platform/engine/NiSourceTexture.h"
 #include "kynutil/KynStringConvert.h"
 
 #include <gmock/gmock.h>
@@ -36,15 +38,7 @@ struct TextureWorld : BrushWorld
         for (int32_t id = 1; id <= 5; ++id)
             rows[id][u"mapTextureResource"][u"texturepath"].SetWString(
                 (u"t" + UTF8ToWString(std::to_string(id)) + u".dds").c_str());
-        world.gameobj.Answer<KYNMsg5001>(
-            [this](KYNMsg5001& query)
-            {
-                const auto found = rows.find(query.key);
-                if (query.tableName != u"mapTextureResource" || found == rows.end())
-                    return false;
-                query.row = &found->second;
-                return true;
-            });
+        AnswerTextureRows(world, rows);
         world.level.Answer<LevelReplaceTerrainChunkTexturingMsg>(
             [this](LevelReplaceTerrainChunkTexturingMsg& replace)
             {
@@ -228,6 +222,36 @@ struct DefaultTerrainWorld : BrushWorld
                 terrain.SetTerrainChunkInfo(info);
                 return true;
             });
+        // Textures 1-3 have rows; the resource manager makes a texture of each name it is given.
+        for (int32_t id = 1; id <= 3; ++id)
+            rows[id][u"mapTextureResource"][u"texturepath"].SetWString(
+                (u"layer" + UTF8ToWString(std::to_string(id)) + u".dds").c_str());
+        AnswerTextureRows(world, rows);
+        world.resmgr.Answer<ResMgrMsg11009>(
+            [this](ResMgrMsg11009& request)
+            {
+                asked.push_back(request.fileNames);
+                request.texturing = new NiTexturingProperty;
+                for (size_t slot = 0; slot < request.fileNames.size(); ++slot)
+                    if (!request.fileNames[slot].empty())
+                        request.texturing->SetShaderMap(
+                            static_cast<unsigned>(slot),
+                            std::make_unique<NiTexturingProperty::Map>(NiSourceTexture::Create(new NiPixelData(1, 1))));
+                return true;
+            });
+    }
+
+    // The sides of the textures in the chunk's shader maps 0-5, 0 for an empty map.
+    std::vector<unsigned> MapSides(uint32_t index)
+    {
+        std::vector<unsigned> sides;
+        for (unsigned slot = 0; slot < 6; ++slot)
+        {
+            const NiTexturingProperty::Map* map =
+                Chunk(index).texturing != nullptr ? Chunk(index).texturing->GetShaderMap(slot) : nullptr;
+            sides.push_back(map != nullptr && map->GetTexture() != nullptr ? map->GetTexture()->GetWidth() : 0);
+        }
+        return sides;
     }
 
     // The terrain messages that reached the level, without those its terrain sends on its own.
@@ -243,6 +267,8 @@ struct DefaultTerrainWorld : BrushWorld
     }
 
     std::vector<LevelSetTerrainChunkInfoMsg> infos;
+    std::map<int32_t, TMapTableColumns> rows;
+    std::vector<std::vector<std::string>> asked;
 };
 
 // The two senders' messages: the chat command's one chunk without a colour map, and a new zone's grid.
@@ -278,6 +304,11 @@ TEST(TerrainDefaultTerrain, TheChatCommandBuildsOneFlatChunkCentredOnTheOrigin)
     EXPECT_EQ(chunk.colourMapSize, 0u);
     EXPECT_EQ(chunk.shaderId, 101);
     EXPECT_EQ(chunk.textureIds, (std::array<uint32_t, 4>{1, 2, 3, 4}));
+    // Texture 4 has no row: its name stays empty and its layer untextured; no colour map, no colour texture.
+    const std::vector<std::string> names = {"textures/env/layer1.dds", "textures/env/layer2.dds",
+                                            "textures/env/layer3.dds", ""};
+    EXPECT_THAT(w.asked, ::testing::ElementsAre(names));
+    EXPECT_THAT(w.MapSides(0), ::testing::ElementsAre(1, 1, 1, 0, 128, 0));
     EXPECT_FALSE(w.tool.IsModified());
 }
 
@@ -317,6 +348,10 @@ TEST(TerrainDefaultTerrain, ANewZoneGetsTenByTenChunksTwoThousandUnitsWide)
     EXPECT_EQ(w.Chunk(11).sceneMap, std::vector<uint8_t>(32 * 32, 0));
     EXPECT_EQ(w.Chunk(11).shadowMap, std::vector<uint8_t>(128 * 128, 0));
     EXPECT_EQ(w.Chunk(11).textureIndexMap, std::vector<uint8_t>(128 * 128 / 4, 0));
+    // Each chunk gets a texturing of its own, with its blend and colour textures.
+    EXPECT_EQ(w.asked.size(), 100u);
+    EXPECT_THAT(w.MapSides(11), ::testing::ElementsAre(1, 1, 1, 0, 128, 32));
+    EXPECT_NE(w.Chunk(11).texturing, w.Chunk(12).texturing);
     EXPECT_FALSE(w.tool.IsModified());
 }
 } // namespace

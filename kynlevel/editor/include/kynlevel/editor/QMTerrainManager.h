@@ -120,7 +120,8 @@ public:
     // Replaces the terrain by a flat one of the message's grid of chunks, built from its chunk templates:
     // the chunks share their border vertices, the grid is centred on the origin, the blend maps show layer
     // 0 unshadowed and the colour maps are mid grey. The terrain is not marked modified (the shell marks the
-    // zone). The layer textures are left to the level (see ReplaceTerrainTextureToNewTexture).
+    // zone). Each chunk's texturing comes from the resource manager (11009) with the four layer textures of
+    // "mapTextureResource", and holds a texture of its blend map and one of its colour map.
     void SetTerrainToDefaultTerrainMap(BaseMessage& message);
     // A layer (slot 0-3) of one chunk, or of every chunk, takes the texture of the table whose path is the
     // name, and the set-texture panel shows the chunk. A name the table does not hold is refused with an
