@@ -110,13 +110,23 @@ public:
     void ShowFlair(bool shown) { m_flairShown = shown; }
     bool IsFlairShown() const { return m_flairShown; }
 
-    // Declared for the terrain import, export, minimap and default-terrain work, which fills them.
-    void ExportTerrain(const std::u16string& /*fileName*/, bool /*minimap*/, int32_t /*minimapSize*/) {}
-    void ImportTerrain(const std::u16string& /*fileName*/, float /*low*/, float /*high*/,
-                       const std::array<bool, 4>& /*flags*/)
-    {
-    }
-    void GenerateMinimap(const std::u16string& /*baseName*/, int32_t /*imageSize*/) {}
+    // Writes the terrain as four 24-bit bitmaps beside the name without its extension: heights in grey
+    // (".bmp", black when flat), the colour map ("_color"), the blend weights of layers 3, 2 and 1 as blue,
+    // green and red ("_blend") and the shadow in grey ("_shadow"). Image row k is world x, column j world z
+    // with the columns mirrored; each chunk is a block of the largest chunk's size, a smaller map resampled
+    // and smaller height rows spread end to end over the block. Then the level's ".obj" mesh, the object
+    // editor's ".dae" of the selection and, when asked, the minimap. Nothing without a loaded terrain.
+    void ExportTerrain(const std::u16string& fileName, bool minimap, int32_t minimapSize);
+    // Lays such bitmaps back over the chunks: flags are heights, colour, blend and shadow; a bitmap that is
+    // missing or no image is skipped. Grey heights span low to high; a "_heightRGB" bitmap's 24-bit value /
+    // 1000 wins over them. Outside terrain mode a height import tells the paths around it (7211), so that
+    // they keep their heights above the ground. The level then rebuilds every chunk (7041).
+    void ImportTerrain(const std::u16string& fileName, float low, float high,
+                       const std::array<bool, 4>& flags);
+    // Renders every chunk from straight above in the five minimap layers (render kinds 3-7) into bitmaps
+    // named base + "_Layer" + layer + "_Chunk" + a four-digit number + ".bmp", numbered from the last chunk
+    // back along x, column by column. A size below 4 renders 64 × 64 images.
+    void GenerateMinimap(const std::u16string& baseName, int32_t imageSize);
     // Replaces the terrain by a flat one of the message's grid of chunks, built from its chunk templates:
     // the chunks share their border vertices, the grid is centred on the origin, the blend maps show layer
     // 0 unshadowed and the colour maps are mid grey. The terrain is not marked modified (the shell marks the
