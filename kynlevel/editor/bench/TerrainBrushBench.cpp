@@ -3,11 +3,9 @@
 // pass over the heights of the chunks it touches, the tint and blend brushes in lift and smooth against one
 // pass over the touched colour or blend bytes. A frame has 5 ms of its 33 for painting. And the texel locate
 // of the map services over 100 chunks, against indexing a known chunk's colour texels directly.
+#include "BenchTerrainGrid.h"
+
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynlevel/LevelInitTerrainChunksMsg.h"
-#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
-#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
-#include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/AlphaBrush.h"
 #include "kynlevel/editor/ColorBrush.h"
 #include "kynlevel/editor/HeightFieldBrush.h"
@@ -20,11 +18,11 @@
 
 namespace
 {
-constexpr uint32_t kChunksASide = 10;
-constexpr uint32_t kSamples = 65;
-constexpr float kSpacing = 3.2f;
-constexpr uint32_t kColourSize = 32;
-constexpr uint32_t kBlendSize = 128;
+using BenchTerrainGrid::kBlendSize;
+using BenchTerrainGrid::kChunksASide;
+using BenchTerrainGrid::kColourSize;
+using BenchTerrainGrid::kSamples;
+using BenchTerrainGrid::kSpacing;
 constexpr float kCentre = 1024.0f;
 constexpr size_t kLocates = 4096;
 
@@ -34,34 +32,10 @@ struct BenchTerrain
     BenchTerrain()
     {
         GetKYNInterfaceTable().Reset();
-        LevelInitTerrainChunksMsg init;
-        init.chunkCount = kChunksASide * kChunksASide;
-        init.chunksAcross = init.chunksDown = kChunksASide;
-        terrain.InitTerrainChunks(init);
-        const float extent = static_cast<float>(kSamples - 1) * kSpacing;
-        for (uint32_t index = 0; index < kChunksASide * kChunksASide; ++index)
-        {
-            LevelSetHeightFieldChunkMsg field;
-            field.chunkIndex = static_cast<int32_t>(index);
-            field.samplesPerRow = field.rows = kSamples;
-            field.spacing = kSpacing;
-            field.originX = extent * static_cast<float>(index / kChunksASide);
-            field.originZ = extent * static_cast<float>(index % kChunksASide);
-            field.heights.assign(size_t{kSamples} * kSamples, 200.0f);
-            field.colourMapSize = kColourSize;
-            field.sceneMap.assign(size_t{kColourSize} * kColourSize, 0);
-            field.flairList = {0, 0, 0, 0};
-            terrain.SetHeightField_Chunk(field);
-            LevelSetTerrainChunkInfoMsg info;
-            info.chunkIndex = static_cast<int32_t>(index);
-            info.colourMapSize = kColourSize;
-            info.colourMap.assign(size_t{kColourSize} * kColourSize * 4, 127);
-            info.blendMapSize = kBlendSize;
-            info.blendMap.assign(size_t{kBlendSize} * kBlendSize * 4, 0);
-            info.shadowMap.assign(size_t{kBlendSize} * kBlendSize, 255);
-            info.textureIndexMap.assign(size_t{kBlendSize} * kBlendSize / 4, 0);
-            terrain.SetTerrainChunkInfo(info);
-        }
+        BenchTerrainGrid::Load(
+            terrain, [](uint32_t, uint32_t) { return 200.0f; },
+            [](uint32_t, uint32_t) -> uint8_t { return 127; },
+            [](uint32_t, uint32_t) -> uint8_t { return 0; });
         tool.SetTerrain(&terrain);
         tool.SetLastFrameTime(HeightFieldBrush::kFrameUnit);
         for (QMBrush* each :
