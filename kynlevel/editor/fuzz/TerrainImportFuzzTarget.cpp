@@ -1,9 +1,8 @@
 // Reads fuzzed bytes as the terrain import's bitmaps (heights, colour, blend and shadow alike) onto a small
 // terrain: whatever the bytes, every grey height stays between the low and the high height given.
+#include "../tests/SmallTerrain.h"
+
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynlevel/LevelInitTerrainChunksMsg.h"
-#include "kynlevel/LevelSetHeightFieldChunkMsg.h"
-#include "kynlevel/LevelSetTerrainChunkInfoMsg.h"
 #include "kynlevel/TerrainManager.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynutil/KynHostPath.h"
@@ -15,41 +14,6 @@
 #include <string>
 
 #include <unistd.h>
-
-namespace
-{
-// Two chunks along z of 5 x 5 samples, colour maps 2 x 2 and blend maps 4 x 4.
-void LoadTerrain(TerrainManager& terrain)
-{
-    LevelInitTerrainChunksMsg init;
-    init.chunkCount = 2;
-    init.chunksAcross = 2;
-    init.chunksDown = 1;
-    terrain.InitTerrainChunks(init);
-    for (uint32_t index = 0; index < 2; ++index)
-    {
-        LevelSetHeightFieldChunkMsg field;
-        field.chunkIndex = static_cast<int32_t>(index);
-        field.samplesPerRow = field.rows = 5;
-        field.spacing = 1.0f;
-        field.originZ = 4.0f * static_cast<float>(index);
-        field.heights.assign(25, 0.0f);
-        field.colourMapSize = 2;
-        field.sceneMap.assign(4, 0);
-        field.flairList = {0, 0, 0, 0};
-        terrain.SetHeightField_Chunk(field);
-        LevelSetTerrainChunkInfoMsg info;
-        info.chunkIndex = static_cast<int32_t>(index);
-        info.colourMapSize = 2;
-        info.colourMap.assign(16, 0);
-        info.blendMapSize = 4;
-        info.blendMap.assign(64, 0);
-        info.shadowMap.assign(16, 0);
-        info.textureIndexMap.assign(4, 0);
-        terrain.SetTerrainChunkInfo(info);
-    }
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -71,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(file);
     }
     TerrainManager terrain(GetKYNInterfaceTable());
-    LoadTerrain(terrain);
+    LoadSmallTerrain(terrain, 2, 1, 1.0f, 0.0f);
     QMTerrainManager tool;
     tool.SetTerrain(&terrain);
     tool.ImportTerrain(KynHostPath::WidenNarrow((folder / "in.bmp").string()), 0.0f, 10.0f,

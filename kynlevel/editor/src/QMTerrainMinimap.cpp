@@ -8,6 +8,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiCamera.h"
 #include "platform/engine/NiFloatExtraData.h"
+#include "platform/engine/NiPixelData.h"
 #include "platform/engine/NiRenderTargetGroup.h"
 #include "platform/engine/NiRenderedTexture.h"
 
@@ -77,6 +78,8 @@ void QMTerrainManager::GenerateMinimap(const std::u16string& baseName, int32_t i
             camera->Update(0.0f);
             NiRenderTargetGroupPtr target =
                 NiRenderTargetGroup::Create(NiRenderedTexture::Create(size, size));
+            // The memory the render core reads the target back into before it writes the file.
+            NiPixelDataPtr pixels = new NiPixelData(size, size);
 
             char digits[16];
             std::snprintf(digits, sizeof digits, "%04i", number++);
@@ -85,6 +88,7 @@ void QMTerrainManager::GenerateMinimap(const std::u16string& baseName, int32_t i
                 RenderToTextureMsg render;
                 render.camera = camera;
                 render.targetGroup = target;
+                render.pixels = pixels;
                 render.propertyList = shaderValues;
                 render.kind = kFirstKind + layer;
                 render.saveToFile = true;

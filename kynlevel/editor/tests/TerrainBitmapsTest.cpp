@@ -384,6 +384,7 @@ struct Render
     NiFrustum frustum;
     std::vector<std::pair<std::string, float>> values;
     const NiRenderTargetGroup* target;
+    const NiPixelData* pixels;
     unsigned size;
 };
 
@@ -403,11 +404,17 @@ struct MinimapWorld : BrushWorld
                               message.camera->GetViewFrustum(),
                               {},
                               message.targetGroup.data(),
+                              message.pixels.data(),
                               0};
                 for (const NiExtraDataPtr& value : message.propertyList)
                     render.values.emplace_back(value->GetName(),
                                                static_cast<NiFloatExtraData*>(value.data())->GetValue());
                 render.size = message.targetGroup->GetWidth(0);
+                // The render core reads the target back into pixels of the same size and writes those.
+                EXPECT_TRUE(message.copyToPixels);
+                EXPECT_NE(message.pixels, nullptr);
+                EXPECT_EQ(message.pixels->GetWidth(), render.size);
+                EXPECT_EQ(message.pixels->GetHeight(), render.size);
                 EXPECT_TRUE(message.saveToFile);
                 EXPECT_EQ(message.fileFormat, 0);
                 renders.push_back(render);
@@ -450,6 +457,7 @@ TEST(TerrainMinimap, ThreeByTwoChunksGiveThirtyRendersFromTheLastChunkBackAlongX
             EXPECT_EQ(r.size, 256u);
             // The five layers of a chunk share its render target.
             EXPECT_EQ(r.target, w.renders[n * 5].target);
+            EXPECT_EQ(r.pixels, w.renders[n * 5].pixels);
         }
     }
     EXPECT_FALSE(w.tool.IsModified());
