@@ -31,7 +31,7 @@ struct Image
     // Column 0 becomes the last: the image shows the largest z on the left.
     void MirrorColumns()
     {
-        for (uint32_t row = 0; row < height; ++row)
+        for (uint32_t row = 0; row < height && width != 0; ++row)
             for (uint32_t left = 0, right = width - 1; left < right; ++left, --right)
                 std::swap_ranges(At(row, left), At(row, left) + 3, At(row, right));
     }
