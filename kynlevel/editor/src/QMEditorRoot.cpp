@@ -1,4 +1,5 @@
 #include "kynlevel/editor/QMEditorRoot.h"
+#include "kynlevel/editor/QMQVPZoneApproval.h"
 
 #include "QMEditorRouting.h"
 #include "client/GetCfgDataMsg.h"
@@ -208,6 +209,15 @@ QMEditorRoot::QMEditorRoot(QMEditorSetup setup)
     m_toggleModes = {kModeMeasuring};
 
     OpenDatabase(setup);
+    // The approval of a property zone opens its two connections the way the editor opens its own.
+    m_approvalHook = [setup](const std::u16string& label)
+    {
+        QMQVPZoneApproval::ApprovalDialogCallback(label, [setup](const KYNDBConnectSettings& settings)
+                                                  {
+                                                      return std::make_unique<KYNDBConnectionManager>(
+                                                          settings, setup.dialect, setup.sessions, setup.proxies);
+                                                  });
+    };
 }
 
 QMEditorRoot::~QMEditorRoot()

@@ -62,6 +62,8 @@ struct QMObjectRecord
 {
     KYNOBJID objectID = 0;
     ZIM templateID = 0;
+    // A placed player-built model's blueprint; 0 for every other object.
+    int64_t blueprintID = 0;
     // The game object's scene root: read for its name, its local transform and its world placement.
     NiNodePtr sceneRoot;
     NiPoint3 position;
@@ -238,6 +240,10 @@ public:
     void CopyIdentityFrom(const QMBaseObject& other);
     KYNOBJID GetObjectID() const { return m_record.objectID; }
     ZIM GetTemplateID() const { return m_record.templateID; }
+    // A player-built model turned into a template takes the template's number in place of its blueprint.
+    int64_t GetBlueprintID() const { return m_record.blueprintID; }
+    void SetBlueprintID(int64_t blueprintID) { m_record.blueprintID = blueprintID; }
+    void SetTemplateID(ZIM templateID) { m_record.templateID = templateID; }
     int32_t GetKind() const { return m_record.kind; }
     const NiNodePtr& GetSceneRoot() const { return m_record.sceneRoot; }
     const QMObjectRecord& GetRecord() const { return m_record; }
