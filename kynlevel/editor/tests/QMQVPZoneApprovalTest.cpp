@@ -173,6 +173,8 @@ TEST_F(ZoneApprovalTest, TwoObjectsOfOneBlueprintMakeOneTemplateWithItsFilesMove
 {
     QMBaseObject& first = AddObject(5001);
     QMBaseObject& second = AddObject(5001);
+    // A folder that exists in another letter case is the one the files go to.
+    fs::create_directories("BrickModels/QVP");
     Approve();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Saved());
@@ -186,7 +188,8 @@ TEST_F(ZoneApprovalTest, TwoObjectsOfOneBlueprintMakeOneTemplateWithItsFilesMove
         EXPECT_EQ(object->GetTemplateID(), 100001);
         EXPECT_EQ(object->GetBlueprintID(), 0);
     }
-    EXPECT_TRUE(Exists("brickmodels/qvp/5001.qbxml"));
+    EXPECT_TRUE(Exists("BrickModels/QVP/5001.qbxml"));
+    EXPECT_FALSE(Exists("brickmodels"));
     EXPECT_TRUE(Exists("mesh/qvp/5001.nif"));
     EXPECT_TRUE(Exists("physics/qvp/5001.hkx"));
     EXPECT_FALSE(Exists("user/5001.nif"));
