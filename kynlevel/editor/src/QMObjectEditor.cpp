@@ -23,6 +23,7 @@
 #include "kynlevel/QMMsg7221.h"
 #include "kynlevel/QMMsg7223.h"
 #include "kynlevel/QMMsg7231.h"
+#include "kynlevel/LevelMsg7233.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/LevelMsg7113.h"
 #include "kynlevel/LevelMsg7114.h"
@@ -244,6 +245,7 @@ const std::vector<QMObjectEditor::Handler>& QMObjectEditor::Handlers()
             {QMMsg7226::kID, B, &QMObjectEditor::OnNewVignette},
             {QMMsg7227::kID, B, &QMObjectEditor::OnRenameVignette},
             {QMMsg7231::kID, B, &QMObjectEditor::OnCustomConfig},
+            {LevelMsg7233::kID, B, &QMObjectEditor::OnSetSelectedTrigger},
         };
         std::sort(rows.begin(), rows.end(), [](const Handler& a, const Handler& b) { return a.id < b.id; });
         return rows;

@@ -19,6 +19,7 @@
 #include "kynlevel/QMMsg7221.h"
 #include "kynlevel/QMMsg7223.h"
 #include "kynlevel/QMMsg7231.h"
+#include "kynlevel/LevelMsg7233.h"
 #include "kynlevel/QMRemoveObjectsFromGroupMsg.h"
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMObjectEditor.h"
@@ -94,6 +95,16 @@ bool QMObjectEditor::OnCustomConfig(BaseMessage& message)
     const KynNameValue& settings = static_cast<const QMMsg7231&>(message).settings;
     for (QMBaseObject* object : m_selection)
         object->SetCustomConfigData(settings);
+    MarkSelectionChanged();
+    return true;
+}
+
+bool QMObjectEditor::OnSetSelectedTrigger(BaseMessage& message)
+{
+    if (m_selection.size() != 1)
+        return true;
+    const KYNTrigger* trigger = static_cast<const LevelMsg7233&>(message).trigger;
+    m_undo->Execute(std::make_shared<QMTriggerCommand>((*m_selection.begin())->GetObjectID(), trigger));
     MarkSelectionChanged();
     return true;
 }

@@ -34,6 +34,7 @@
 #include "kynlevel/LevelSetPlayerSpawnPointMsg.h"
 #include "kynlevel/LevelMsg7161.h"
 #include "kynlevel/LevelMsg7228.h"
+#include "kynlevel/LevelMsg7233.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
 #include "kynlevel/LevelSetSceneModifiedMsg.h"
 #include "kynlevel/QMCopySelectionMsg.h"
@@ -2341,4 +2342,58 @@ TEST(QMObjectEditorPlacement, PaintingPlacesOncePerIntervalWhileShiftAndTheButto
     world.editor.Run(0.0f, 1.0f);
     EXPECT_TRUE(world.TakeLoads().empty());
     world.editor.SetButtonHeld(false);
+}
+
+TEST(QMObjectEditorEdits, TheFrontsTriggerGoesToTheOneSelectedObjectAsOneUndoStep)
+{
+    PlaceWorld world;
+    // The level keeps the triggers made in the scene, each under its new id, and hands them back by id.
+    std::map<int32_t, KYNTrigger> made;
+    world.level.Answer<LevelSceneTransferTriggerDataMsg>(
+        [&](LevelSceneTransferTriggerDataMsg& transfer)
+        {
+            world.transferred.push_back(transfer.trigger->GetID());
+            transfer.triggerID = 12 + static_cast<int32_t>(made.size());
+            made[transfer.triggerID].SetID(transfer.trigger->GetID());
+            return true;
+        });
+    world.level.Answer<LevelMsg7228>(
+        [&](LevelMsg7228& asked)
+        {
+            const auto found = made.find(asked.triggerID);
+            asked.trigger = found != made.end() ? &found->second : nullptr;
+            return asked.trigger != nullptr;
+        });
+    QMBaseObject* rock = world.AddSelected(1, NiPoint3(), QMObjectKind::kDefault);
+    const int32_t before = rock->GetTriggerId();
+    KYNTrigger front;
+    front.SetID(5);
+    LevelMsg7233 set;
+    set.trigger = &front;
+    EXPECT_TRUE(world.editor.iSendMessage(set));
+    EXPECT_EQ(rock->GetTriggerId(), 12);
+    EXPECT_EQ(world.transferred, std::vector<uint32_t>{5});
+
+    // Undone, the object is without a trigger again; redone, it gets a copy of the same trigger.
+    EXPECT_TRUE(world.editor.UndoStep(false));
+    EXPECT_EQ(rock->GetTriggerId(), before);
+    EXPECT_TRUE(world.editor.UndoStep(true));
+    EXPECT_EQ(rock->GetTriggerId(), 13);
+    EXPECT_EQ(world.transferred, (std::vector<uint32_t>{5, 5}));
+
+    // A step empties the selection, and with nothing selected the front's trigger goes nowhere.
+    ASSERT_TRUE(world.editor.GetSelection().empty());
+    EXPECT_TRUE(world.editor.iSendMessage(set));
+    EXPECT_EQ(world.transferred.size(), 2u);
+
+    // None removes the trigger; with two objects selected nothing changes.
+    world.Click(false, rock);
+    LevelMsg7233 remove;
+    EXPECT_TRUE(world.editor.iSendMessage(remove));
+    EXPECT_EQ(rock->GetTriggerId(), -1);
+    world.AddSelected(2, NiPoint3(10.0f, 0.0f, 0.0f), QMObjectKind::kDefault);
+    ASSERT_EQ(world.editor.GetSelection().size(), 2u);
+    EXPECT_TRUE(world.editor.iSendMessage(set));
+    EXPECT_EQ(rock->GetTriggerId(), -1);
+    EXPECT_EQ(world.transferred.size(), 2u);
 }

@@ -371,6 +371,8 @@ private:
     bool OnEnemyRadii(BaseMessage& message);
     bool OnAttributes(BaseMessage& message);
     bool OnCustomConfig(BaseMessage& message);
+    // The front's trigger for exactly one selected object, as one undo step (the trigger is copied).
+    bool OnSetSelectedTrigger(BaseMessage& message);
     bool OnAddToGroup(BaseMessage& message);
     bool OnRemoveFromGroup(BaseMessage& message);
     bool OnAttachPath(BaseMessage& message);
