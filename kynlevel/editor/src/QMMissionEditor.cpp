@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -331,9 +332,9 @@ constexpr const char* kSaveService = "QMSaveMission";
 struct ComponentLists
 {
     int32_t componentType;
-    std::vector<int32_t> lists;
+    std::initializer_list<int32_t> lists;
 };
-const ComponentLists kComponentLists[] = {
+constexpr ComponentLists kComponentLists[] = {
     {4, {15}},           {7, {0, 6}},   {9, {5, 10}},  {11, {7, 8, 9, 11, 13}},
     {19, {2, 14}},       {39, {2, 14}}, {52, {2, 14}}, {23, {3}},
 };
