@@ -680,7 +680,9 @@ void KYNODBCSession::StoreCell(KynTypedValue& out, Column& column, const uint8_t
     if (column.cType == SQL_C_WCHAR)
     {
         std::u16string text(size / 2, u'\0');
-        std::memcpy(text.data(), data, text.size() * 2);
+        // An empty cell comes without bytes.
+        if (!text.empty())
+            std::memcpy(text.data(), data, text.size() * 2);
         text.resize(std::char_traits<char16_t>::length(text.c_str()));
         out.SetWString(std::move(text));
     }

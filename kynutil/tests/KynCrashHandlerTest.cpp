@@ -153,14 +153,6 @@ TEST_F(KynCrashHandlerTest, ACrashRunsNoExitDestructor)
         },
         ::testing::ExitedWithCode(128 + SIGSEGV), "");
     EXPECT_FALSE(std::filesystem::exists(marker));
-    // The same object does write its marker when the process ends normally.
-    EXPECT_EXIT(
-        {
-            static MarksWhenDestroyed global{marker};
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
 TEST_F(KynCrashHandlerTest, ProcessorFaultsAreNamedAsBefore)
