@@ -50,6 +50,9 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
         const std::string argument = entry.GetMember("argument").GetString();
         const float x = static_cast<float>(entry.GetMember("x").GetNumber());
         const float y = static_cast<float>(entry.GetMember("y").GetNumber());
+        // A panel tab's button answers while its tab shows.
+        if (const GFxValue* tab = entry.FindMember("tab"))
+            Call("_root.ShowPanelTab", tab->GetString());
         EXPECT_TRUE(known.count(command) != 0) << name;
         // Every hit lies on the top bar or the right panel.
         EXPECT_TRUE(y < 40 || x >= 1040) << name;

@@ -136,6 +136,80 @@ local function split(value, separator)
     return parts
 end
 
+-- The panel tabs below the log strip: one tab's elements show at a time. Their buttons are kept in "buttons"
+-- with the tab's name, so that a test shows the tab (ShowPanelTab) before pressing them.
+local TAB_ROW_Y = 640
+local TAB_X, TAB_Y, TAB_W, TAB_H = PANEL_X + 6, 696, PANEL - 12, 284
+local TAB_COLUMNS, TAB_BUTTON_W, TAB_BUTTON_H = 5, 44, 16
+local tabs = {}
+local tabOrder = {}
+local currentTab = nil
+local compact = false
+
+local function refreshTabs()
+    for _, name in ipairs(tabOrder) do
+        local tab = tabs[name]
+        for _, element in ipairs(tab.elements) do element.visible = not compact and name == currentTab end
+    end
+end
+function ShowPanelTab(name)
+    if tabs[name] then currentTab = name; refreshTabs() end
+end
+-- A tab with its button in the tab rows; the first tab made is shown at the start.
+local function addTab(name, label)
+    local index = #tabOrder
+    local column, row = index % TAB_COLUMNS, math.floor(index / TAB_COLUMNS)
+    local tab = {name = name, elements = {}}
+    tabs[name] = tab
+    tabOrder[#tabOrder + 1] = name
+    button(panelElements, "tab_" .. name, TAB_X + column * (TAB_BUTTON_W + 2), TAB_ROW_Y + row * (TAB_BUTTON_H + 2),
+           TAB_BUTTON_W, TAB_BUTTON_H, label, function() ShowPanelTab(name) end)
+    if not currentTab then currentTab = name end
+    refreshTabs()
+    return tab
+end
+local function tabText(tab, name, x, y, width, value, size)
+    local element = text(tab.elements, name, x, y, width, value, size)
+    element.visible = tab.name == currentTab
+    return element
+end
+local function tabButton(tab, name, x, y, width, height, label, onPress)
+    local count = #tab.elements
+    local element = button(tab.elements, name, x, y, width, height, label, onPress)
+    for i = count + 1, #tab.elements do tab.elements[i].visible = not compact and tab.name == currentTab end
+    return element
+end
+-- A button that sends its command and argument (a function gives the argument at the press).
+local function tabCommandButton(tab, name, x, y, width, height, label, command, argument)
+    local fixed = type(argument) ~= "function" and (argument or "") or nil
+    buttons[#buttons + 1] = {name = name, command = command, argument = fixed or argument(), tab = tab.name,
+                             x = x + width / 2, y = y + height / 2}
+    return tabButton(tab, name, x, y, width, height, label, function()
+        fscommand(command, fixed or argument())
+    end)
+end
+
+-- Typed fields: a press gives a field the focus, typing goes to it, Backspace takes its last character off and
+-- Enter runs its onEnter. The focused field (nil for none) is what "SendCurrentInputFieldFocusToCPP" asks for.
+local focusedField = nil
+local function focusField(field)
+    if focusedField and focusedField ~= field then focusedField.element.color = BUTTON_COLOR end
+    focusedField = field
+    if field then field.element.color = 0x6A7090 end
+end
+local function tabField(tab, name, x, y, width, label, value, onEnter)
+    local field = {name = name, value = tostring(value or ""), onEnter = onEnter}
+    field.element = tabButton(tab, "field_" .. name, x, y, width, 14, "", function() focusField(field) end)
+    field.label = ui.find("label_field_" .. name)
+    field.prefix = label and (label .. ": ") or ""
+    function field.set(newValue)
+        field.value = tostring(newValue or "")
+        field.label.text = field.prefix .. field.value
+    end
+    field.set(field.value)
+    return field
+end
+
 -- The top bar: the file commands, the modes, the compact layout and, on its second row, the display toggles and
 -- the debug display.
 local x = 2
@@ -186,11 +260,11 @@ local newZoneCreate = button(panelElements, "newzonecreate", PANEL_X + 6, HEIGHT
         end
     end)
 
-local compact = false
 local function setCompact(on)
     compact = on
     for _, element in ipairs(barElements) do element.visible = not on end
     for _, element in ipairs(panelElements) do element.visible = not on end
+    refreshTabs()
     bar.visible, panel.visible, corner.visible = not on, not on, on
 end
 corner.onPress = function() setCompact(false); fscommand("expm", "f") end
@@ -204,11 +278,23 @@ end
 -- panel's path while it is open.
 function onText(typed)
     if fileOpen then filePath.text = filePath.text .. typed return end
+    if focusedField then focusedField.set(focusedField.value .. typed) return end
     filter = filter .. typed
     filterText.text = "Filter: " .. filter
     fscommand("QMlt", filter)
 end
 function onKeyDown(code, ascii)
+    if focusedField and not fileOpen then
+        if ascii == 8 then
+            focusedField.set(focusedField.value:sub(1, -2))
+        elseif ascii == 13 then
+            local field = focusedField
+            if field.onEnter then field.onEnter(field.value) end
+        elseif ascii == 27 then
+            focusField(nil)
+        end
+        return
+    end
     if ascii == 8 then
         if fileOpen then filePath.text = filePath.text:sub(1, -2) return end
         filter = filter:sub(1, -2)
@@ -269,29 +355,88 @@ function QMFileDialog(value)
     filePath.text = (f[3] or "") .. "/" .. (f[4] or "")
 end
 
--- The functions whose panels come later: kept and shown in the log strip.
-for _, name in ipairs({"ConfirmAddToScene", "ConfirmSceneDelete", "InitEnvironmentTab",
-                       "NPCCreateFillAccessoriesDataArray", "NPCCreateFillAnimationSetsArray",
-                       "NPCCreateFillEyebrowsStyleArray", "NPCCreateFillEyesStyleArray", "NPCCreateFillHairColorArray",
-                       "NPCCreateFillLegsColorArray", "NPCCreateFillMouthStyleArray", "NPCCreateFillNPCBaseTypesArray",
-                       "NPCCreateFillNPCIconArray", "NPCCreateFillSkillsArray", "NPCCreateFillTorsoColorArray",
-                       "NPCCreateFillTorsoStyleArray", "NPCCreateFillVendorLootArray", "PopulateColorFavorites",
-                       "PopulateSetTexturePreviewClips", "PopulateTexturePreviewClips", "ReleaseInputFocus",
-                       "ReloadDBFromQM", "RunTintColorPicker", "SendCurrentInputFieldFocusToCPP", "SetBrushAttribs",
-                       "SetBrushList", "SetCustomConfigData", "SetEnemyInfo", "SetFavoriteColorsValsFromLvl",
-                       "SetMeasureInfo", "SetObjectGroups", "SetSelectedIDFromGame", "SetSoundInfo",
-                       "SetTextureBrushSliders", "SetWorkingPath", "ToggleDynamicUITab", "UpdateCameraAtts",
-                       "UpdateCameraWaypointAtts", "UpdateMovingPlatformPathAtts", "UpdateNPCWaypointAtts",
-                       "UpdatePathList", "UpdatePathTime", "UpdatePlatformWaypointAtts", "UpdatePropertyAtts",
-                       "UpdateRacingDefaults", "UpdateRacingWaypointAtts", "UpdateSceneList",
-                       "UpdateSpawnerNetworkAtts", "UpdateSpawnerWaypointAtts", "UpdateTransUI",
-                       "UpdateVignetteList", "clearTriggersGUI", "displayObjTriggersBtn", "initOptionsComboBox",
-                       "populateNPCEdit", "populateTriggerOptions", "populateTriggersGUIFromExisting",
-                       "populateUIElementsWithExistingValues", "resetNPCCreateGUI", "showObjSpecTab",
-                       -- The listings "file" and "fbrs" hand back name the function they call; these are ours.
-                       "OnFileList", "OnFileChosen"}) do
+-- The functions the front calls whose panels do not show them (yet): kept and shown in the log strip. A panel
+-- below that shows one defines it again.
+for _, name in ipairs({
+    "ConfirmAddToScene",
+    "ConfirmSceneDelete",
+    "InitEnvironmentTab",
+    "NPCCreateFillAccessoriesDataArray",
+    "NPCCreateFillAnimationSetsArray",
+    "NPCCreateFillEyebrowsStyleArray",
+    "NPCCreateFillEyesStyleArray",
+    "NPCCreateFillHairColorArray",
+    "NPCCreateFillLegsColorArray",
+    "NPCCreateFillMouthStyleArray",
+    "NPCCreateFillNPCBaseTypesArray",
+    "NPCCreateFillNPCIconArray",
+    "NPCCreateFillSkillsArray",
+    "NPCCreateFillTorsoColorArray",
+    "NPCCreateFillTorsoStyleArray",
+    "NPCCreateFillVendorLootArray",
+    "PopulateColorFavorites",
+    "PopulateSetTexturePreviewClips",
+    "PopulateTexturePreviewClips",
+    "ReleaseInputFocus",
+    "ReloadDBFromQM",
+    "RunTintColorPicker",
+    "SendCurrentInputFieldFocusToCPP",
+    "SetBrushAttribs",
+    "SetBrushList",
+    "SetCustomConfigData",
+    "SetEnemyInfo",
+    "SetFavoriteColorsValsFromLvl",
+    "SetMeasureInfo",
+    "SetObjectGroups",
+    "SetSelectedIDFromGame",
+    "SetSoundInfo",
+    "SetTextureBrushSliders",
+    "SetWorkingPath",
+    "ToggleDynamicUITab",
+    "UpdateCameraAtts",
+    "UpdateCameraWaypointAtts",
+    "UpdateMovingPlatformPathAtts",
+    "UpdateNPCWaypointAtts",
+    "UpdatePathList",
+    "UpdatePathTime",
+    "UpdatePlatformWaypointAtts",
+    "UpdatePropertyAtts",
+    "UpdateRacingDefaults",
+    "UpdateRacingWaypointAtts",
+    "UpdateSceneList",
+    "UpdateSpawnerNetworkAtts",
+    "UpdateSpawnerWaypointAtts",
+    "UpdateTransUI",
+    "UpdateVignetteList",
+    "clearTriggersGUI",
+    "displayObjTriggersBtn",
+    "initOptionsComboBox",
+    "populateNPCEdit",
+    "populateTriggerOptions",
+    "populateTriggersGUIFromExisting",
+    "populateUIElementsWithExistingValues",
+    "resetNPCCreateGUI",
+    "showObjSpecTab",
+    "file",
+    "fbrs",
+    -- The listings "file" and "fbrs" hand back name the function they call; these are ours.
+    "OnFileList",
+    "OnFileChosen",
+}) do
     _G[name] = function(value) log(note(name, value)) end
 end
+
+-- Panels: Object, Groups, Vignettes, Search, Placement, Triggers, Scenes.
+
+-- End of the object panels.
+
+-- Panels: Terrain, Colours, Environment.
+
+-- End of the terrain panels.
+
+-- Panels: Paths, NPC, Missions.
+
+-- End of the path panels.
 
 function sendMessage(name, args) end
 function onEndOfSequence(name) end

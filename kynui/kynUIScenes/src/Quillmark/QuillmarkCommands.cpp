@@ -616,7 +616,8 @@ bool RunFrontCommand(const Front& front, const UISceneCommand& command, uint32_t
                          [](const CommandEntry& entry, uint32_t wanted) { return entry.code < wanted; });
     if (found == kSortedCommands.end() || found->code != code)
     {
-        return false;
+        return RunObjectCommand(front, command, code) || RunTerrainCommand(front, command, code) ||
+               RunPathCommand(front, command, code);
     }
     found->handler(front, command);
     return true;

@@ -53,6 +53,12 @@ void AnswerMessageBox(const std::u16string& promptId, const std::u16string& labe
 
 // The commands of the zones, files, modes and display: false when the code is none of theirs.
 bool RunFrontCommand(const Front& front, const UISceneCommand& command, uint32_t code);
+// The commands of the objects, groups, vignettes, search, placement, the selected object and its triggers.
+bool RunObjectCommand(const Front& front, const UISceneCommand& command, uint32_t code);
+// The commands of the terrain, brushes, colours and the environment.
+bool RunTerrainCommand(const Front& front, const UISceneCommand& command, uint32_t code);
+// The commands of the paths and their tools, the NPC creator and the mission editor.
+bool RunPathCommand(const Front& front, const UISceneCommand& command, uint32_t code);
 // The editor movie's own file panel as a dialog backend, for desktops without dialogs.
 std::unique_ptr<QMFileDialogBackend> MakeMovieFileDialog();
 // The UI updates: false when the id is none of theirs.
