@@ -35,7 +35,9 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
 {
     const std::set<std::string> known = {"Save", "Load", "nwzn", "dlzn", "Hrdb", "logo", "hurl",
                                          "terM", "objM", "entM", "meas", "chsM", "patM", "ucam",
-                                         "expm", "Show", "Hide", "dbgi", "!"};
+                                         "expm", "Show", "Hide", "dbgi", "!",
+                                         "pain", "bact", "bbmp", "bgat", "nwtx", "bres", "ybnd", "texp", "timp",
+                                         "Hgcl", "Hscl", "genv", "senv", "brsf", "Hddr"};
     const std::set<std::string> options = {"objects", "flairs",  "terrain",   "sounds", "water",
                                            "fog",     "enemies", "particles", "pbox",   "blkv",
                                            "plhd",    "invh",    "wireframe"};

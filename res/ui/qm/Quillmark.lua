@@ -431,7 +431,260 @@ end
 -- End of the object panels.
 
 -- Panels: Terrain, Colours, Environment.
+do
+    -- Where the plain buttons and fields of these panels lie (their centres, by name), for the movie's tests.
+    terrainSpots = {}
+    local function spot(name, x, y, width, height) terrainSpots[name] = {x = x + width / 2, y = y + height / 2} end
+    local function panelButton(tab, name, x, y, width, height, label, onPress)
+        spot(name, x, y, width, height)
+        return tabButton(tab, name, x, y, width, height, label, onPress)
+    end
+    local function panelField(tab, name, x, y, width, label, value, onEnter)
+        spot(name, x, y, width, 14)
+        return tabField(tab, name, x, y, width, label, value, onEnter)
+    end
 
+
+    -- Terrain: the painting functions and brush actions; the brushes (listed with "bbmp", a row takes its image
+    -- with "bset") and their attributes (read with "bgat", written with "bsat" on Enter); a chunk's texture layer
+    -- ("nwtx") and blend resolution ("bres"); the export and import of the terrain maps; the terrain's bounds.
+    local terrainTab = addTab("terrain", "Terrain")
+    local ROW = 18
+    local ty = TAB_Y
+    for i, name in ipairs({"height", "tint", "alpha", "flair", "scenes", "texture"}) do
+        tabCommandButton(terrainTab, "terrain_pain_" .. name, TAB_X + (i - 1) * 38, ty, 36, 16, name, "pain", name)
+    end
+    ty = ty + ROW
+    for i, name in ipairs({"Lift", "Lower", "Blend", "Plateau"}) do
+        tabCommandButton(terrainTab, "terrain_bact_" .. name, TAB_X + (i - 1) * 57, ty, 55, 16, name, "bact", name)
+    end
+    ty = ty + ROW
+    tabCommandButton(terrainTab, "terrain_brushes", TAB_X, ty, 56, 16, "Brushes", "bbmp")
+    tabCommandButton(terrainTab, "terrain_brushget", TAB_X + 58, ty, 56, 16, "Attributes", "bgat",
+                     "_root.SetBrushAttribs")
+    local brushAttributes = panelField(terrainTab, "terrain_brushattributes", TAB_X + 116, ty, 112, nil, "",
+        function(value) fscommand("bsat", value) end)
+    ty = ty + ROW
+    local BRUSH_ROWS = 3
+    local brushes, brushFirst = {}, 1
+    local function showBrushes()
+        for i = 1, BRUSH_ROWS do ui.find("label_terrain_brush" .. i).text = brushes[brushFirst + i - 1] or "" end
+    end
+    for i = 1, BRUSH_ROWS do
+        panelButton(terrainTab, "terrain_brush" .. i, TAB_X, ty + (i - 1) * 16, 198, 14, "", function()
+            local brush = brushes[brushFirst + i - 1]
+            if brush then fscommand("bset", brush) end
+        end)
+    end
+    panelButton(terrainTab, "terrain_brushmore", TAB_X + 200, ty, 28, 46, ">", function()
+        brushFirst = brushFirst + BRUSH_ROWS <= #brushes and brushFirst + BRUSH_ROWS or 1
+        showBrushes()
+    end)
+    ty = ty + 3 * 16
+    local chunkField = panelField(terrainTab, "terrain_chunk", TAB_X, ty, 74, "Chunk", "0")
+    local layerField = panelField(terrainTab, "terrain_layer", TAB_X + 76, ty, 74, "Layer", "0")
+    local allField = panelField(terrainTab, "terrain_all", TAB_X + 152, ty, 76, "All chunks", "0")
+    ty = ty + ROW
+    local textureField = panelField(terrainTab, "terrain_texture", TAB_X, ty, 168, "Texture", "grass.dds")
+    tabCommandButton(terrainTab, "terrain_settexture", TAB_X + 170, ty, 58, 16, "Set layer", "nwtx", function()
+        return table.concat({chunkField.value, layerField.value, allField.value, textureField.value}, FS)
+    end)
+    ty = ty + ROW
+    local resolutionField = panelField(terrainTab, "terrain_resolution", TAB_X, ty, 110, "Blend res", "512")
+    tabCommandButton(terrainTab, "terrain_setresolution", TAB_X + 112, ty, 58, 16, "Set res", "bres", function()
+        return table.concat({chunkField.value, allField.value, resolutionField.value}, FS)
+    end)
+    tabCommandButton(terrainTab, "terrain_bounds", TAB_X + 172, ty, 56, 16, "Bounds", "ybnd", "_root.SetTerrainBounds")
+    ty = ty + ROW
+    local fileField = panelField(terrainTab, "terrain_file", TAB_X, ty, 228, "File", "terrain")
+    ty = ty + ROW
+    local minimapField = panelField(terrainTab, "terrain_minimap", TAB_X, ty, 74, "Minimap", "1")
+    local minimapSizeField = panelField(terrainTab, "terrain_minimapsize", TAB_X + 76, ty, 74, "Size", "64")
+    tabCommandButton(terrainTab, "terrain_export", TAB_X + 152, ty, 76, 16, "Export", "texp", function()
+        return table.concat({fileField.value, minimapField.value, minimapSizeField.value}, FS)
+    end)
+    ty = ty + ROW
+    local importFirst = panelField(terrainTab, "terrain_importa", TAB_X, ty, 56, "A", "200")
+    local importSecond = panelField(terrainTab, "terrain_importb", TAB_X + 58, ty, 56, "B", "300")
+    local importFlags = panelField(terrainTab, "terrain_importflags", TAB_X + 116, ty, 52, "Flags", "1111")
+    tabCommandButton(terrainTab, "terrain_import", TAB_X + 170, ty, 58, 16, "Import", "timp", function()
+        local fields = {fileField.value, importFirst.value, importSecond.value}
+        for i = 1, 4 do fields[#fields + 1] = importFlags.value:sub(i, i) == "1" and "1" or "0" end
+        return table.concat(fields, FS)
+    end)
+    ty = ty + ROW
+    local boundsText = tabText(terrainTab, "terrain_boundstext", TAB_X, ty, 228, "Bounds:", 9)
+    ty = ty + 14
+    local previewText = tabText(terrainTab, "terrain_previewtext", TAB_X, ty, 228, "Textures:", 9)
+    ty = ty + 14
+    local sliderText = tabText(terrainTab, "terrain_slidertext", TAB_X, ty, 228, "Sliders:", 9)
+
+    function SetBrushList(value)
+        note("SetBrushList", value)
+        brushes, brushFirst = {}, 1
+        for line in tostring(value or ""):gmatch("[^\n]+") do brushes[#brushes + 1] = line end
+        showBrushes()
+    end
+    function SetBrushAttribs(value) note("SetBrushAttribs", value); brushAttributes.set(value) end
+    function SetTerrainBounds(value)
+        note("SetTerrainBounds", value)
+        boundsText.text = "Bounds: " .. table.concat(split(value, FS), " ")
+    end
+    function PopulateTexturePreviewClips(value)
+        note("PopulateTexturePreviewClips", value)
+        previewText.text = "Textures: " .. tostring(value or "")
+    end
+    function PopulateSetTexturePreviewClips(value)
+        note("PopulateSetTexturePreviewClips", value)
+        previewText.text = "Set: " .. tostring(value or "")
+    end
+    function SetTextureBrushSliders(value)
+        note("SetTextureBrushSliders", value)
+        sliderText.text = "Sliders: " .. tostring(value or "")
+    end
+
+    -- Colours: the scene's favourite colours (asked with "Hgcl"; the front answers with
+    -- "SetFavoriteColorsValsFromLvl"), edited here and given back to the scene with "Hscl". A row's press takes
+    -- its colour into the fields; "Add" adds the fields' colour, "Drop" the last one.
+    local coloursTab = addTab("colours", "Colours")
+    local COLOUR_ROWS, MAX_COLOURS = 10, 32
+    local colours = {}
+    local function colourText()
+        local entries = {}
+        for i, colour in ipairs(colours) do entries[i] = table.concat(colour, FS) end
+        return table.concat(entries, US)
+    end
+    local cy = TAB_Y
+    local redField = panelField(coloursTab, "colour_r", TAB_X, cy, 56, "R", "255")
+    local greenField = panelField(coloursTab, "colour_g", TAB_X + 58, cy, 56, "G", "255")
+    local blueField = panelField(coloursTab, "colour_b", TAB_X + 116, cy, 56, "B", "255")
+    local function showColours()
+        for i = 1, COLOUR_ROWS do
+            local colour = colours[i]
+            ui.find("label_colour_row" .. i).text = colour and table.concat(colour, " ") or ""
+        end
+    end
+    local function byte(value)
+        local number = math.floor((tonumber(value) or 0) + 0.5)
+        return tostring(math.max(0, math.min(255, number)))
+    end
+    panelButton(coloursTab, "colour_add", TAB_X + 174, cy, 54, 16, "Add", function()
+        if #colours < MAX_COLOURS then
+            colours[#colours + 1] = {byte(redField.value), byte(greenField.value), byte(blueField.value)}
+            showColours()
+        end
+    end)
+    cy = cy + ROW
+    tabCommandButton(coloursTab, "colour_get", TAB_X, cy, 74, 16, "From scene", "Hgcl")
+    tabCommandButton(coloursTab, "colour_set", TAB_X + 76, cy, 74, 16, "To scene", "Hscl", colourText)
+    panelButton(coloursTab, "colour_drop", TAB_X + 152, cy, 76, 16, "Drop last", function()
+        colours[#colours] = nil
+        showColours()
+    end)
+    cy = cy + ROW
+    for i = 1, COLOUR_ROWS do
+        panelButton(coloursTab, "colour_row" .. i, TAB_X, cy + (i - 1) * 16, 228, 14, "", function()
+            local colour = colours[i]
+            if colour then redField.set(colour[1]); greenField.set(colour[2]); blueField.set(colour[3]) end
+        end)
+    end
+    local function takeColours(value)
+        colours = {}
+        for _, entry in ipairs(split(value, US)) do
+            local parts = split(entry, FS)
+            if #parts == 3 and #colours < MAX_COLOURS then
+                colours[#colours + 1] = {byte(parts[1]), byte(parts[2]), byte(parts[3])}
+            end
+        end
+        showColours()
+    end
+    function SetFavoriteColorsValsFromLvl(value) note("SetFavoriteColorsValsFromLvl", value); takeColours(value) end
+    function PopulateColorFavorites(value) note("PopulateColorFavorites", value); takeColours(value) end
+
+    -- Environment: the tab text of "InitEnvironmentTab" (31 values, each followed by ":", then the culling list)
+    -- in typed fields, sent back with "senv" ("true" and the list once the list came or was edited); the sky
+    -- dome's dialog ("brsf"), the refresh ("genv") and the view-distance factor ("Hddr").
+    local environmentTab = addTab("environment", "Environment")
+    local environmentFields = {}
+    local cullingEntries = {}
+    local cullingKnown = false
+    local ey = TAB_Y
+    local environmentGroups = {{"Ambient", 3, "255"}, {"Specular", 3, "255"}, {"Upper", 3, "255"},
+                               {"Direction", 3, "0"}, {"Fog", 3, "255"}, {"Near", 6, "0"}, {"Far", 6, "0"},
+                               {"Sky", 1, ""}, {"Light", 3, "255"}}
+    for _, group in ipairs(environmentGroups) do
+        local label, count, value = group[1], group[2], group[3]
+        tabText(environmentTab, "env_label_" .. label, TAB_X, ey + 2, 44, label, 9)
+        local width = math.floor((228 - 46) / count)
+        for i = 1, count do
+            local index = #environmentFields + 1
+            local fieldX = TAB_X + 46 + (i - 1) * width
+            environmentFields[index] = panelField(environmentTab, "env_value" .. index, fieldX, ey, width - 2, nil,
+                                                  value)
+        end
+        ey = ey + 16
+    end
+    local function cullingText()
+        local text = ""
+        for _, entry in ipairs(cullingEntries) do text = text .. table.concat(entry, US) .. FS end
+        return text
+    end
+    local function environmentText()
+        local values = {}
+        for i, field in ipairs(environmentFields) do values[i] = field.value end
+        return table.concat(values, ":") .. ":" .. (cullingKnown and ("true:" .. cullingText()) or "false")
+    end
+    local cullingShown = tabText(environmentTab, "env_cullingtext", TAB_X, ey + 2, 228, "Culling:", 9)
+    local function showCulling()
+        local shown = {}
+        for i, entry in ipairs(cullingEntries) do shown[i] = table.concat(entry, "/") end
+        cullingShown.text = "Culling: " .. table.concat(shown, "  ")
+    end
+    ey = ey + 28
+    local cullGroupField = panelField(environmentTab, "env_cullgroup", TAB_X, ey, 50, "Grp", "0")
+    local cullNearField = panelField(environmentTab, "env_cullnear", TAB_X + 52, ey, 62, "Near", "0")
+    local cullFarField = panelField(environmentTab, "env_cullfar", TAB_X + 116, ey, 62, "Far", "0")
+    panelButton(environmentTab, "env_cullset", TAB_X + 180, ey, 24, 16, "Set", function()
+        local entry = {cullGroupField.value, cullNearField.value, cullFarField.value}
+        local replaced = false
+        for i, known in ipairs(cullingEntries) do
+            if known[1] == entry[1] then cullingEntries[i] = entry; replaced = true end
+        end
+        if not replaced then cullingEntries[#cullingEntries + 1] = entry end
+        cullingKnown = true
+        showCulling()
+    end)
+    panelButton(environmentTab, "env_culldrop", TAB_X + 206, ey, 22, 16, "X", function()
+        for i = #cullingEntries, 1, -1 do
+            if cullingEntries[i][1] == cullGroupField.value then table.remove(cullingEntries, i) end
+        end
+        cullingKnown = true
+        showCulling()
+    end)
+    ey = ey + ROW
+    tabCommandButton(environmentTab, "env_refresh", TAB_X, ey, 56, 16, "Refresh", "genv")
+    tabCommandButton(environmentTab, "env_apply", TAB_X + 58, ey, 56, 16, "Apply", "senv", environmentText)
+    tabCommandButton(environmentTab, "env_skydome", TAB_X + 116, ey, 56, 16, "Sky dome", "brsf")
+    ey = ey + ROW
+    local viewField = panelField(environmentTab, "env_view", TAB_X, ey, 114, "View distance", "1",
+        function(value) fscommand("Hddr", value) end)
+    tabCommandButton(environmentTab, "env_viewset", TAB_X + 116, ey, 56, 16, "Set view", "Hddr",
+        function() return viewField.value end)
+
+    function InitEnvironmentTab(value)
+        note("InitEnvironmentTab", value)
+        local parts = split(value, ":")
+        for i, field in ipairs(environmentFields) do field.set(parts[i] or "") end
+        cullingEntries = {}
+        for _, entry in ipairs(split(parts[#environmentFields + 1] or "", FS)) do
+            local entryParts = split(entry, US)
+            if #entryParts == 3 then cullingEntries[#cullingEntries + 1] = entryParts end
+        end
+        cullingKnown = parts[#environmentFields + 1] ~= nil
+        showCulling()
+    end
+
+end
 -- End of the terrain panels.
 
 -- Panels: Paths, NPC, Missions.

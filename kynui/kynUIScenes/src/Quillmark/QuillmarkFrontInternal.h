@@ -11,6 +11,7 @@
 #include <string>
 
 class KVUIScaleformScene;
+class LevelMsg7141;
 class QMDisplayMessageBoxMsg;
 class QMFileDialogBackend;
 
@@ -65,6 +66,10 @@ std::unique_ptr<QMFileDialogBackend> MakeMovieFileDialog();
 bool RunUIUpdate(const Front& front, BaseMessage& message);
 // Asks the editor for the environment the light ends at and shows it on the environment tab.
 void FillEnvironmentTab(const Front& front);
+// The environment tab's text of that environment.
+std::string EnvironmentTabText(const LevelMsg7141& environment);
+// A number in fixed notation with that many decimals.
+std::string Fixed(double value, int decimals);
 
 // The unsaved-changes prompt's three users.
 void UnsavedOnNewCallback(void* context, const std::u16string& label);

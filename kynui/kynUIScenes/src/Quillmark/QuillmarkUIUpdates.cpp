@@ -70,17 +70,17 @@
 
 namespace QuillmarkFront
 {
-namespace
-{
-constexpr char kField = static_cast<char>(Quillmark::kFieldSeparator);
-constexpr char kUnit = static_cast<char>(Quillmark::kUnitSeparator);
-
 std::string Fixed(double value, int decimals)
 {
     char text[64];
     std::snprintf(text, sizeof(text), "%.*f", decimals, value);
     return text;
 }
+
+namespace
+{
+constexpr char kField = static_cast<char>(Quillmark::kFieldSeparator);
+constexpr char kUnit = static_cast<char>(Quillmark::kUnitSeparator);
 
 // The default notation of a stream: six significant digits, scientific only where it is shorter.
 std::string Plain(double value)
@@ -216,51 +216,6 @@ void Triggers(const Front& front, const BaseMessage& message, const char*)
     {
         front.Invoke("_root.populateTriggersGUIFromExisting", TriggerText(*asked.trigger));
     }
-}
-
-// The environment tab's text: every field followed by ":", colours as 0 to 255, the light's direction with
-// two decimals, the distances whole, the sky dome, and the culling list last (each entry its group, char 31,
-// the near and far distance with five decimals, char 31 between, char 29 after).
-std::string EnvironmentTabText(const LevelMsg7141& environment)
-{
-    std::string text;
-    const auto add = [&text](const std::string& value) { text += value + ":"; };
-    const auto colour = [&add](const NiColor& c)
-    {
-        for (float component : {c.r, c.g, c.b})
-        {
-            add(Fixed(component * 255.0, 0));
-        }
-    };
-    const auto range = [&add](const EnvironmentRange& r)
-    {
-        for (float value : {r.fogNear, r.fogFar, r.postFogSolid, r.postFogFade, r.staticObjectCutoff,
-                            r.dynamicObjectCutoff})
-        {
-            add(Fixed(value, 0));
-        }
-    };
-    colour(environment.ambient);
-    colour(environment.specular);
-    colour(environment.upperHemi);
-    for (float value :
-         {environment.lightPosition.x, environment.lightPosition.y, environment.lightPosition.z})
-    {
-        add(Fixed(value, 2));
-    }
-    colour(environment.fogColor);
-    range(environment.rangeMin);
-    range(environment.rangeMax);
-    add(WStringToString(environment.skyDomeName));
-    colour(environment.lightColor);
-    std::string culling;
-    for (const CullingGroupCutoff& cutoff : environment.cullGroups)
-    {
-        culling += std::to_string(cutoff.groupID) + kUnit + Fixed(cutoff.cutoffMin, 5) + kUnit +
-                   Fixed(cutoff.cutoffMax, 5) + kField;
-    }
-    add(culling);
-    return text;
 }
 
 void EnvironmentTab(const Front& front, const BaseMessage&, const char*)
@@ -595,6 +550,51 @@ const auto kUpdates = std::to_array<UpdateRow>({
     {UISetBrushAttributesMsg::kID, BrushAttributes, "_root.SetBrushAttribs"},
 });
 } // namespace
+
+// The environment tab's text: every field followed by ":", colours as 0 to 255, the light's direction with
+// two decimals, the distances whole, the sky dome, and the culling list last (each entry its group, char 31,
+// the near and far distance with five decimals, char 31 between, char 29 after).
+std::string EnvironmentTabText(const LevelMsg7141& environment)
+{
+    std::string text;
+    const auto add = [&text](const std::string& value) { text += value + ":"; };
+    const auto colour = [&add](const NiColor& c)
+    {
+        for (float component : {c.r, c.g, c.b})
+        {
+            add(Fixed(component * 255.0, 0));
+        }
+    };
+    const auto range = [&add](const EnvironmentRange& r)
+    {
+        for (float value : {r.fogNear, r.fogFar, r.postFogSolid, r.postFogFade, r.staticObjectCutoff,
+                            r.dynamicObjectCutoff})
+        {
+            add(Fixed(value, 0));
+        }
+    };
+    colour(environment.ambient);
+    colour(environment.specular);
+    colour(environment.upperHemi);
+    for (float value :
+         {environment.lightPosition.x, environment.lightPosition.y, environment.lightPosition.z})
+    {
+        add(Fixed(value, 2));
+    }
+    colour(environment.fogColor);
+    range(environment.rangeMin);
+    range(environment.rangeMax);
+    add(WStringToString(environment.skyDomeName));
+    colour(environment.lightColor);
+    std::string culling;
+    for (const CullingGroupCutoff& cutoff : environment.cullGroups)
+    {
+        culling += std::to_string(cutoff.groupID) + kUnit + Fixed(cutoff.cutoffMin, 5) + kUnit +
+                   Fixed(cutoff.cutoffMax, 5) + kField;
+    }
+    add(culling);
+    return text;
+}
 
 void FillEnvironmentTab(const Front& front)
 {
