@@ -312,6 +312,23 @@ void ViewDistance(const Front& front, const UISceneCommand& command)
     front.SendToEditor(range);
 }
 
+// The first parts of a text as the field reader splits it (an inner empty part kept, an empty rest after the
+// last separator dropped), as views into the text; how many it found, at most as many as there are places.
+template <size_t N>
+size_t SplitInPlace(std::u16string_view text, char16_t separator, std::array<std::u16string_view, N>& parts)
+{
+    size_t count = 0;
+    size_t start = 0;
+    while (count < N && start < text.size())
+    {
+        size_t end = text.find(separator, start);
+        end = end == std::u16string_view::npos ? text.size() : end;
+        parts[count++] = text.substr(start, end - start);
+        start = end + 1;
+    }
+    return count;
+}
+
 struct CommandEntry
 {
     uint32_t code;
@@ -423,16 +440,21 @@ bool ReadEnvironmentText(const std::u16string& text, LevelSetLightEnvDataMsg& en
     {
         return true;
     }
-    const Fields entries(fields.Text(next), kFieldSeparators);
-    for (size_t i = 1; i <= entries.Count(); ++i)
+    // The list is read in place: it may hold many entries.
+    const std::u16string_view list = fields.Text(next);
+    size_t start = 0;
+    while (start < list.size())
     {
+        size_t end = list.find(Quillmark::kFieldSeparator, start);
+        end = end == std::u16string_view::npos ? list.size() : end;
         // An entry of one or two parts names no distances: it is left out, as an empty one is.
-        const Fields parts(entries.Text(i), kUnitSeparators);
-        if (parts.Count() < 3)
+        std::array<std::u16string_view, 3> parts;
+        if (SplitInPlace(list.substr(start, end - start), Quillmark::kUnitSeparator, parts) == parts.size())
         {
-            continue;
+            environment.cullGroups.push_back(
+                {Fields::ReadInt(parts[0]), Fields::ReadFloat(parts[1]), Fields::ReadFloat(parts[2])});
         }
-        environment.cullGroups.push_back({parts.Int(1), parts.Float(2), parts.Float(3)});
+        start = end + 1;
     }
     return true;
 }
