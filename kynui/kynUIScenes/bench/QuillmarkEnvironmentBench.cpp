@@ -21,8 +21,9 @@ constexpr int32_t kCullingEntries = 100;
 // The environment tab's 31 values, "true" and the culling list, as the movie sends them back.
 std::u16string EnvironmentText()
 {
-    std::string text = "255:128:0:26:0:255:0:0:77:0.50:-0.25:0.33:229:204:178:10:11:12:13:14:15:1000:1001:1002:"
-                       "1003:1004:1005:env\\sky.nif:51:102:153:true:";
+    std::string text =
+        "255:128:0:26:0:255:0:0:77:0.50:-0.25:0.33:229:204:178:10:11:12:13:14:15:1000:1001:1002:"
+        "1003:1004:1005:env\\sky.nif:51:102:153:true:";
     for (int32_t i = 0; i < kCullingEntries; ++i)
     {
         text += std::to_string(i) + "\x1f" + std::to_string(i * 10) + ".12345\x1f" + std::to_string(i * 100) +
@@ -60,5 +61,6 @@ BENCHMARK(BM_TheSameTextSplitAlone)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return KynBenchRatios::Main(argc, argv, {{"BM_EnvironmentTextReadAndFilled", "BM_TheSameTextSplitAlone"}});
+    return KynBenchRatios::Main(argc, argv,
+                                {{"BM_EnvironmentTextReadAndFilled", "BM_TheSameTextSplitAlone"}});
 }

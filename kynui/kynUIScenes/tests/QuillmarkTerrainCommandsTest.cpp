@@ -54,7 +54,8 @@ std::string Colour(const NiColor& c)
 // The fields of the messages these commands send or post, "{...}" each.
 std::string Describe(const BaseMessage& message)
 {
-    const auto as = [&message](auto* type) -> const auto& {
+    const auto as = [&message](auto* type) -> const auto&
+    {
         return *static_cast<const std::remove_pointer_t<decltype(type)>*>(&message);
     };
     switch (message.msgID)
@@ -91,12 +92,12 @@ std::string Describe(const BaseMessage& message)
         std::string flags;
         for (bool flag : m.flags)
             flags += flag ? "1" : "0";
-        return "{" + WStringToString(m.fileName) + " " + Number(m.value1) + " " + Number(m.value2) + " " + flags +
-               "}";
+        return "{" + WStringToString(m.fileName) + " " + Number(m.value1) + " " + Number(m.value2) + " " +
+               flags + "}";
     }
     case LevelGetTerrainBoundsMsg::kID:
-        return std::string("{") + (as((LevelGetTerrainBoundsMsg*)nullptr).giveHeightRange ? "true" : "false") +
-               "}";
+        return std::string("{") +
+               (as((LevelGetTerrainBoundsMsg*)nullptr).giveHeightRange ? "true" : "false") + "}";
     case LevelMsg7165::kID:
     {
         const auto& m = as((LevelMsg7165*)nullptr);
@@ -110,8 +111,9 @@ std::string Describe(const BaseMessage& message)
     case LevelSetLightEnvDataMsg::kID:
     {
         const auto& m = as((LevelSetLightEnvDataMsg*)nullptr);
-        std::string text = std::string("{") + (m.setAll ? "all" : "some") + " " + WStringToString(m.skyDomeName) +
-                           " replace " + (m.replaceCullGroups ? "true" : "false");
+        std::string text = std::string("{") + (m.setAll ? "all" : "some") + " " +
+                           WStringToString(m.skyDomeName) + " replace " +
+                           (m.replaceCullGroups ? "true" : "false");
         for (const CullingGroupCutoff& group : m.cullGroups)
             text += " " + std::to_string(group.groupID) + "," + Number(group.cutoffMin) + "," +
                     Number(group.cutoffMax);
@@ -161,10 +163,7 @@ protected:
         front = Start("Quillmark");
         Trace();
     }
-    ~QuillmarkTerrainTest() override
-    {
-        FileChooser::Set(nullptr);
-    }
+    ~QuillmarkTerrainTest() override { FileChooser::Set(nullptr); }
 
     void Run(const std::string& command, const std::string& arguments = "")
     {
@@ -221,7 +220,8 @@ protected:
         m.rangeMin.fogNear = 10, m.rangeMin.fogFar = 11, m.rangeMin.postFogSolid = 12;
         m.rangeMin.postFogFade = 13, m.rangeMin.staticObjectCutoff = 14, m.rangeMin.dynamicObjectCutoff = 15;
         m.rangeMax.fogNear = 1000, m.rangeMax.fogFar = 1001, m.rangeMax.postFogSolid = 1002;
-        m.rangeMax.postFogFade = 1003, m.rangeMax.staticObjectCutoff = 1004, m.rangeMax.dynamicObjectCutoff = -1;
+        m.rangeMax.postFogFade = 1003, m.rangeMax.staticObjectCutoff = 1004,
+        m.rangeMax.dynamicObjectCutoff = -1;
         m.skyDomeName = u"env\\sky.nif";
         m.lightColor = NiColor(51 / 255.0f, 102 / 255.0f, 153 / 255.0f);
         m.cullGroups = {{1, 12.5f, 99.0f}, {7, 0.0f, 0.33333f}, {-2, 1234.56789f, 5.00001f}};
@@ -263,7 +263,10 @@ TEST_F(QuillmarkTerrainTest, TerrainAndBrushCommandsFillTheToolsMessages)
                  });
          }},
         {"bsat", "bsat", "size=7;falloff=1", {"send 8:7014 {size=7;falloff=1}"}},
-        {"bset", "bset", "textures\\qm\\brushes\\soft.dds", {"post 8:7118 @1.0 {textures\\qm\\brushes\\soft.dds}"}},
+        {"bset",
+         "bset",
+         "textures\\qm\\brushes\\soft.dds",
+         {"post 8:7118 @1.0 {textures\\qm\\brushes\\soft.dds}"}},
         {"bset 259", "bset", std::string(259, 'b'), {"post 8:7118 @1.0 {" + std::string(259, 'b') + "}"}},
         // Longer than the tool's text: cut, with a line in the log.
         {"bset 300", "bset", std::string(300, 'c'), {"post 8:7118 @1.0 {" + std::string(259, 'c') + "}"}},
@@ -271,7 +274,10 @@ TEST_F(QuillmarkTerrainTest, TerrainAndBrushCommandsFillTheToolsMessages)
          "nwtx",
          "2" + FS + "1" + FS + "1" + FS + "textures\\terrain\\grass.tga",
          {"post 8:7058 @0.1 {2 1 true grass.dds}"}},
-        {"nwtx plain name", "nwtx", "0" + FS + "3" + FS + "0" + FS + "rock", {"post 8:7058 @0.1 {0 3 false rock.dds}"}},
+        {"nwtx plain name",
+         "nwtx",
+         "0" + FS + "3" + FS + "0" + FS + "rock",
+         {"post 8:7058 @0.1 {0 3 false rock.dds}"}},
         {"nwtx dotted folder",
          "nwtx",
          "1" + FS + "2" + FS + "x" + FS + "a.b/sand",
@@ -287,12 +293,15 @@ TEST_F(QuillmarkTerrainTest, TerrainAndBrushCommandsFillTheToolsMessages)
          "timp",
          "zone.raw" + FS + "200.5" + FS + "300" + FS + "1" + FS + "0" + FS + "1" + FS + "0",
          {"post 8:7194 @0.1 {zone.raw 200.5 300 1010}"}},
-        {"timp six fields", "timp", "zone.raw" + FS + "200" + FS + "300" + FS + "1" + FS + "0" + FS + "1", {}},
+        {"timp six fields",
+         "timp",
+         "zone.raw" + FS + "200" + FS + "300" + FS + "1" + FS + "0" + FS + "1",
+         {}},
         {"ybnd",
          "ybnd",
          "_root.SetTerrainBounds",
-         {"send 8:7109 {true}",
-          "call SetTerrainBounds -512.0" + FS + "512.0" + FS + "-3.2" + FS + "87.1" + FS + "-256.0" + FS + "0.1"},
+         {"send 8:7109 {true}", "call SetTerrainBounds -512.0" + FS + "512.0" + FS + "-3.2" + FS + "87.1" +
+                                    FS + "-256.0" + FS + "0.1"},
          [](RecordingInterface& editor)
          {
              editor.Answer<LevelGetTerrainBoundsMsg>(
@@ -322,21 +331,30 @@ TEST_F(QuillmarkTerrainTest, ColourAndEnvironmentCommandsFillTheLevelsMessages)
     const std::string values = "255:128:0:26:0:255:0:0:77:0.50:-0.25:0.33:229:204:178:10:11:12:13:14:15:1000:"
                                "1001:1002:1003:1004:-1:env\\sky.nif:51:102:153";
     const std::vector<Case> cases = {
-        {"Hscl", "Hscl", "255" + FS + "0" + FS + "0" + US + "0" + FS + "51" + FS + "255" + US,
-         {"send 8:7161", "send 8:7165 {42 255,0,0 0,51,255}"}, scene42},
+        {"Hscl",
+         "Hscl",
+         "255" + FS + "0" + FS + "0" + US + "0" + FS + "51" + FS + "255" + US,
+         {"send 8:7161", "send 8:7165 {42 255,0,0 0,51,255}"},
+         scene42},
         // An entry of two parts ends the list: the entries after it are dropped.
-        {"Hscl cut short", "Hscl", "1" + FS + "2" + FS + "3" + US + "4" + FS + "5" + US + "6" + FS + "7" + FS + "8",
-         {"send 8:7161", "send 8:7165 {42 1,2,3}"}, scene42},
-        {"Hscl four parts", "Hscl", "1" + FS + "2" + FS + "3" + FS + "4", {"send 8:7161", "send 8:7165 {42}"},
+        {"Hscl cut short",
+         "Hscl",
+         "1" + FS + "2" + FS + "3" + US + "4" + FS + "5" + US + "6" + FS + "7" + FS + "8",
+         {"send 8:7161", "send 8:7165 {42 1,2,3}"},
+         scene42},
+        {"Hscl four parts",
+         "Hscl",
+         "1" + FS + "2" + FS + "3" + FS + "4",
+         {"send 8:7161", "send 8:7165 {42}"},
          scene42},
         {"Hscl none", "Hscl", "", {"send 8:7161", "send 8:7165 {42}"}, scene42},
         {"Hgcl", "Hgcl", "", {"send 14:14059 {0}"}},
         {"genv",
          "genv",
          "",
-         {"send 8:7141",
-          "call InitEnvironmentTab " + values + ":1" + US + "12.50000" + US + "99.00000" + FS + "7" + US +
-              "0.00000" + US + "0.33333" + FS + "-2" + US + "1234.56787" + US + "5.00001" + FS + ":"},
+         {"send 8:7141", "call InitEnvironmentTab " + values + ":1" + US + "12.50000" + US + "99.00000" + FS +
+                             "7" + US + "0.00000" + US + "0.33333" + FS + "-2" + US + "1234.56787" + US +
+                             "5.00001" + FS + ":"},
          [](RecordingInterface& editor)
          {
              editor.Answer<LevelMsg7141>(
@@ -347,17 +365,24 @@ TEST_F(QuillmarkTerrainTest, ColourAndEnvironmentCommandsFillTheLevelsMessages)
                  });
          }},
         {"senv 31 fields", "senv", values, {}},
-        {"senv 32 fields", "senv", values + ":false",
+        {"senv 32 fields",
+         "senv",
+         values + ":false",
          {"send 8:7139 {all env\\sky.nif replace false}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
         // The list counts only after "true"; without it, any text in its place is not read.
-        {"senv list without true", "senv", values + ":True:1" + US + "2" + US + "3",
+        {"senv list without true",
+         "senv",
+         values + ":True:1" + US + "2" + US + "3",
          {"send 8:7139 {all env\\sky.nif replace false}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
-        {"senv true without list", "senv", values + ":true",
+        {"senv true without list",
+         "senv",
+         values + ":true",
          {"send 8:7139 {all env\\sky.nif replace true}", "post 8:7004 @0.1 {env\\sky.nif true}"}},
         // Empty entries and entries of one or two parts are left out.
-        {"senv list", "senv",
-         values + ":true:1" + US + "12.5" + US + "99" + FS + FS + "3" + FS + "4" + US + "5" + FS + "7" + US + "0" +
-             US + "0.25" + FS,
+        {"senv list",
+         "senv",
+         values + ":true:1" + US + "12.5" + US + "99" + FS + FS + "3" + FS + "4" + US + "5" + FS + "7" + US +
+             "0" + US + "0.25" + FS,
          {"send 8:7139 {all env\\sky.nif replace true 1,12.5,99 7,0,0.25}",
           "post 8:7004 @0.1 {env\\sky.nif true}"}},
         {"Hddr 0.25", "Hddr", "0.25", {"send 8:7145 {0.25}"}},
@@ -397,12 +422,18 @@ TEST_F(QuillmarkTerrainTest, GenvThenSenvReproducesEveryValueAtTheTabsPrecisions
             got.ambient = m.ambient, got.lightColor = m.lightColor, got.specular = m.specular;
             got.upperHemi = m.upperHemi, got.fogColor = m.fogColor, got.lightPosition = m.lightPosition;
             got.skyDomeName = m.skyDomeName;
-            got.ranges = {m.rangeMin.fogNear,    m.rangeMin.fogFar,
-                          m.rangeMin.postFogSolid, m.rangeMin.postFogFade,
-                          m.rangeMin.staticObjectCutoff, m.rangeMin.dynamicObjectCutoff,
-                          m.rangeMax.fogNear,    m.rangeMax.fogFar,
-                          m.rangeMax.postFogSolid, m.rangeMax.postFogFade,
-                          m.rangeMax.staticObjectCutoff, m.rangeMax.dynamicObjectCutoff};
+            got.ranges = {m.rangeMin.fogNear,
+                          m.rangeMin.fogFar,
+                          m.rangeMin.postFogSolid,
+                          m.rangeMin.postFogFade,
+                          m.rangeMin.staticObjectCutoff,
+                          m.rangeMin.dynamicObjectCutoff,
+                          m.rangeMax.fogNear,
+                          m.rangeMax.fogFar,
+                          m.rangeMax.postFogSolid,
+                          m.rangeMax.postFogFade,
+                          m.rangeMax.staticObjectCutoff,
+                          m.rangeMax.dynamicObjectCutoff};
             got.cullGroups = m.cullGroups;
             got.setAll = m.setAll && m.replaceCullGroups;
             return true;
@@ -477,9 +508,10 @@ protected:
 TEST_F(QuillmarkTerrainFilesTest, TheBrushListHoldsEveryFileUnderTheBrushFolder)
 {
     Run("bbmp");
-    EXPECT_EQ((Lines{"call SetBrushList textures\\qm\\brushes\\hard.dds\ntextures\\qm\\brushes\\soft\\fuzzy.tga\n"
-                     "textures\\qm\\brushes\\soft\\round.dds\n"}),
-              Trace());
+    EXPECT_EQ(
+        (Lines{"call SetBrushList textures\\qm\\brushes\\hard.dds\ntextures\\qm\\brushes\\soft\\fuzzy.tga\n"
+               "textures\\qm\\brushes\\soft\\round.dds\n"}),
+        Trace());
     std::filesystem::remove_all(folder / "textures");
     Run("bbmp");
     EXPECT_EQ((Lines{"call SetBrushList "}), Trace());
@@ -526,10 +558,11 @@ TEST_F(QuillmarkTerrainFilesTest, TheSkyDomeMustLieInTheWorkingFolder)
     Run("brsf");
     Trace();
     NextFrame();
-    EXPECT_EQ((Lines{"post 8:7174 @1.0 {No such luck|You must choose a file within the current working directory "
-                     "of QV:\n" +
-                     WStringToString(wideCwd) + "\n\nYou picked:\n/elsewhere/sky.nif}"}),
-              Trace());
+    EXPECT_EQ(
+        (Lines{"post 8:7174 @1.0 {No such luck|You must choose a file within the current working directory "
+               "of QV:\n" +
+               WStringToString(wideCwd) + "\n\nYou picked:\n/elsewhere/sky.nif}"}),
+        Trace());
 
     // A cancel does nothing.
     Run("brsf");
@@ -553,10 +586,15 @@ TEST_F(QuillmarkTerrainFilesTest, TheSkyDomeMustLieInTheWorkingFolder)
 
 TEST(QuillmarkTerrainReadingsTest, PathsInTheWorkingFolderAndTextureStems)
 {
-    EXPECT_EQ(std::optional<std::u16string>(u"env\\sky.nif"), QuillmarkFront::PathInFolder(u"C:\\QV\\env\\sky.nif", u"c:\\qv"));
+    EXPECT_EQ(std::optional<std::u16string>(u"env\\sky.nif"),
+              QuillmarkFront::PathInFolder(u"C:\\QV\\env\\sky.nif", u"c:\\qv"));
     EXPECT_EQ(std::optional<std::u16string>(u"sky.nif"), QuillmarkFront::PathInFolder(u"/w/sky.nif", u"/w"));
     EXPECT_EQ(std::nullopt, QuillmarkFront::PathInFolder(u"/x/sky.nif", u"/w"));
     EXPECT_EQ(std::nullopt, QuillmarkFront::PathInFolder(u"/x/sky.nif", u""));
+    // Only a path that begins with the folder and its separator lies in it.
+    EXPECT_EQ(std::nullopt, QuillmarkFront::PathInFolder(u"/x/w/sky.nif", u"/w"));
+    EXPECT_EQ(std::nullopt, QuillmarkFront::PathInFolder(u"/w2/sky.nif", u"/w"));
+    EXPECT_EQ(std::nullopt, QuillmarkFront::PathInFolder(u"/w", u"/w"));
     EXPECT_EQ(u"grass", QuillmarkFront::TextureStem(u"a\\b/grass.tga"));
     EXPECT_EQ(u"grass", QuillmarkFront::TextureStem(u"grass"));
     EXPECT_EQ(u"grass.old", QuillmarkFront::TextureStem(u"grass.old.dds"));

@@ -86,9 +86,11 @@ protected:
 
 // The environment tab's text as the front shows it: 31 values each followed by ":", then the culling list
 // (each entry followed by character 29) and ":".
-const std::string kTabValues = "255:128:0:26:0:255:0:0:77:0.50:-0.25:0.33:229:204:178:10:11:12:13:14:15:1000:1001:"
-                               "1002:1003:1004:1005:env\\sky.nif:51:102:153";
-const std::string kTabCulling = "1" + US + "12.50000" + US + "99.00000" + FS + "7" + US + "0.00000" + US + "0.33333" + FS;
+const std::string kTabValues =
+    "255:128:0:26:0:255:0:0:77:0.50:-0.25:0.33:229:204:178:10:11:12:13:14:15:1000:1001:"
+    "1002:1003:1004:1005:env\\sky.nif:51:102:153";
+const std::string kTabCulling =
+    "1" + US + "12.50000" + US + "99.00000" + FS + "7" + US + "0.00000" + US + "0.33333" + FS;
 
 TEST_F(QuillmarkTerrainMovieTest, EveryPanelButtonSendsItsCommandWithTheFieldsTheFrontReads)
 {
@@ -110,9 +112,8 @@ TEST_F(QuillmarkTerrainMovieTest, EveryPanelButtonSendsItsCommandWithTheFieldsTh
         const std::string command = entry.GetMember("command").GetString();
         const std::string argument = entry.GetMember("argument").GetString();
         Call("_root.ShowPanelTab", tab->GetString());
-        EXPECT_EQ(command + "|" + argument,
-                  Pressed(static_cast<float>(entry.GetMember("x").GetNumber()),
-                          static_cast<float>(entry.GetMember("y").GetNumber())))
+        EXPECT_EQ(command + "|" + argument, Pressed(static_cast<float>(entry.GetMember("x").GetNumber()),
+                                                    static_cast<float>(entry.GetMember("y").GetNumber())))
             << name;
         seen.insert(command);
         if (command == "pain")
@@ -136,8 +137,8 @@ TEST_F(QuillmarkTerrainMovieTest, EveryPanelButtonSendsItsCommandWithTheFieldsTh
         if (command == "Hddr")
             EXPECT_EQ("1", argument);
     }
-    EXPECT_EQ((std::set<std::string>{"pain", "bact", "bbmp", "bgat", "nwtx", "bres", "ybnd", "texp", "timp", "Hgcl",
-                                     "Hscl", "genv", "senv", "brsf", "Hddr"}),
+    EXPECT_EQ((std::set<std::string>{"pain", "bact", "bbmp", "bgat", "nwtx", "bres", "ybnd", "texp", "timp",
+                                     "Hgcl", "Hscl", "genv", "senv", "brsf", "Hddr"}),
               seen);
     EXPECT_TRUE(log->errors.empty()) << log->errors.front();
 }
@@ -178,15 +179,17 @@ TEST_F(QuillmarkTerrainMovieTest, TheBrushListsRowsTakeTheirImageAndTheAttribute
 
 TEST_F(QuillmarkTerrainMovieTest, TheScenesColoursComeBackAsTheyCameWithTheEditsMade)
 {
-    Call("_root.SetFavoriteColorsValsFromLvl", "255" + FS + "0" + FS + "0" + US + "10.4" + FS + "127.5" + FS + "30" + US);
-    EXPECT_EQ("Hscl|255" + FS + "0" + FS + "0" + US + "10" + FS + "128" + FS + "30", PressButton("colour_set"));
+    Call("_root.SetFavoriteColorsValsFromLvl",
+         "255" + FS + "0" + FS + "0" + US + "10.4" + FS + "127.5" + FS + "30" + US);
+    EXPECT_EQ("Hscl|255" + FS + "0" + FS + "0" + US + "10" + FS + "128" + FS + "30",
+              PressButton("colour_set"));
     // A row's press takes its colour into the fields; "Add" appends the fields' colour.
     EXPECT_EQ("", PressSpot("colours", "colour_row2"));
     PressSpot("colours", "colour_add");
     Type("colours", "colour_r", "300");
     PressSpot("colours", "colour_add");
-    EXPECT_EQ("Hscl|255" + FS + "0" + FS + "0" + US + "10" + FS + "128" + FS + "30" + US + "10" + FS + "128" + FS +
-                  "30" + US + "255" + FS + "128" + FS + "30",
+    EXPECT_EQ("Hscl|255" + FS + "0" + FS + "0" + US + "10" + FS + "128" + FS + "30" + US + "10" + FS + "128" +
+                  FS + "30" + US + "255" + FS + "128" + FS + "30",
               PressButton("colour_set"));
     PressSpot("colours", "colour_drop");
     PressSpot("colours", "colour_drop");
@@ -208,13 +211,14 @@ TEST_F(QuillmarkTerrainMovieTest, TheEnvironmentTabSendsBackWhatTheFrontShowedWi
     PressSpot("environment", "env_cullset");
     Type("environment", "env_cullgroup", "9");
     PressSpot("environment", "env_cullset");
-    const std::string edited = "senv|12" + kTabValues.substr(3) + ":true:1" + US + "12.50000" + US + "99.00000" + FS +
-                               "7" + US + "0" + US + "5.5" + FS + "9" + US + "0" + US + "5.5" + FS;
+    const std::string edited = "senv|12" + kTabValues.substr(3) + ":true:1" + US + "12.50000" + US +
+                               "99.00000" + FS + "7" + US + "0" + US + "5.5" + FS + "9" + US + "0" + US +
+                               "5.5" + FS;
     EXPECT_EQ(edited, PressButton("env_apply"));
     Type("environment", "env_cullgroup", "1");
     PressSpot("environment", "env_culldrop");
-    EXPECT_EQ("senv|12" + kTabValues.substr(3) + ":true:7" + US + "0" + US + "5.5" + FS + "9" + US + "0" + US + "5.5" +
-                  FS,
+    EXPECT_EQ("senv|12" + kTabValues.substr(3) + ":true:7" + US + "0" + US + "5.5" + FS + "9" + US + "0" +
+                  US + "5.5" + FS,
               PressButton("env_apply"));
 
     // An empty list still counts as a list once it came.

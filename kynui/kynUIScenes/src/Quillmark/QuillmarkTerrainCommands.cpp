@@ -1,6 +1,6 @@
-// The front's commands of the terrain, brushes, colours and the environment: one table from the command's code
-// to what it does. The terrain tool, the chunk selector and the level manager's environment do the work; the
-// front only fills their messages.
+// The front's commands of the terrain, brushes, colours and the environment: one table from the command's
+// code to what it does. The terrain tool, the chunk selector and the level manager's environment do the work;
+// the front only fills their messages.
 #include "QuillmarkFrontInternal.h"
 
 #include "kynUIScenes/Quillmark/QuillmarkFields.h"
@@ -70,24 +70,21 @@ struct NamedValue
 template <size_t N>
 int32_t ValueOfName(const std::array<NamedValue, N>& table, std::u16string_view name, int32_t unknown)
 {
-    const auto found =
-        std::find_if(table.begin(), table.end(), [name](const NamedValue& entry) { return entry.name == name; });
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [name](const NamedValue& entry) { return entry.name == name; });
     return found != table.end() ? found->value : unknown;
 }
 
-constexpr std::array<NamedValue, 6> kTerrainFunctions = {{{u"height", 0},
-                                                          {u"tint", 1},
-                                                          {u"alpha", 2},
-                                                          {u"flair", 3},
-                                                          {u"scenes", 4},
-                                                          {u"texture", 5}}};
+constexpr std::array<NamedValue, 6> kTerrainFunctions = {
+    {{u"height", 0}, {u"tint", 1}, {u"alpha", 2}, {u"flair", 3}, {u"scenes", 4}, {u"texture", 5}}};
 constexpr std::array<NamedValue, 4> kBrushActions = {
     {{u"Lift", 0}, {u"Lower", 1}, {u"Blend", 2}, {u"Plateau", 3}}};
 
 void PaintFunction(const Front& front, const UISceneCommand& command)
 {
     QMMsg7065 function;
-    function.value = static_cast<uint32_t>(ValueOfName(kTerrainFunctions, StringToWString(command.arguments), 0));
+    function.value =
+        static_cast<uint32_t>(ValueOfName(kTerrainFunctions, StringToWString(command.arguments), 0));
     front.SendToEditor(function);
 }
 
@@ -119,7 +116,8 @@ void SetBrushImage(const Front& front, const UISceneCommand& command)
     if (length > kMaxBrushPathLength)
     {
         GetKynLogger().LogF(3, u"Brush image path %s is longer than %d characters; it is cut",
-                            StringToWString(command.arguments).c_str(), static_cast<int>(kMaxBrushPathLength));
+                            StringToWString(command.arguments).c_str(),
+                            static_cast<int>(kMaxBrushPathLength));
         length = kMaxBrushPathLength;
     }
     std::copy_n(command.arguments, length, image->text.begin());
@@ -212,7 +210,8 @@ void TerrainBounds(const Front& front, const UISceneCommand& command)
     front.SendToEditor(bounds);
     const std::string separator(1, static_cast<char>(Quillmark::kFieldSeparator));
     std::string text;
-    for (float value : {bounds.minX, bounds.maxX, bounds.minHeight, bounds.maxHeight, bounds.minZ, bounds.maxZ})
+    for (float value :
+         {bounds.minX, bounds.maxX, bounds.minHeight, bounds.maxHeight, bounds.minZ, bounds.maxZ})
     {
         text += (text.empty() ? "" : separator) + Fixed(value, 1);
     }
@@ -468,19 +467,18 @@ float ViewDistanceFactor(const std::u16string& text)
 
 std::optional<std::u16string> PathInFolder(const std::u16string& path, const std::u16string& folder)
 {
+    // The folder must begin the path and end at a separator: a path that holds it further on ("/x/w/a" for
+    // "/w") or a folder whose name only begins alike ("/w2/a") lies elsewhere, and the name after it would
+    // name another file.
     const std::u16string lowerPath = ToLowerAsciiW(path);
     const std::u16string lowerFolder = ToLowerAsciiW(folder);
-    const size_t at = lowerPath.find(lowerFolder);
-    if (lowerFolder.empty() || at == std::u16string::npos)
+    const size_t start = lowerFolder.size();
+    if (lowerFolder.empty() || lowerPath.compare(0, start, lowerFolder) != 0 || start >= path.size() ||
+        (path[start] != u'/' && path[start] != u'\\'))
     {
         return std::nullopt;
     }
-    size_t start = at + lowerFolder.size();
-    if (start < path.size() && (path[start] == u'/' || path[start] == u'\\'))
-    {
-        ++start;
-    }
-    return path.substr(start);
+    return path.substr(start + 1);
 }
 
 bool RunTerrainCommand(const Front& front, const UISceneCommand& command, uint32_t code)

@@ -36,7 +36,7 @@ bool ReadEnvironmentText(const std::u16string& text, LevelSetLightEnvDataMsg& en
 // The view-distance factor of "Hddr": the number of the text held to 0 to 1, 0 for a text that is none.
 float ViewDistanceFactor(const std::u16string& text);
 
-// The part of a path after a folder and its separator, the folder found anywhere in the path ignoring ASCII
-// letter case; none when the path does not hold the folder.
+// The part of a path after a folder and its separator, ignoring ASCII letter case in the folder; none when
+// the path does not lie in the folder.
 std::optional<std::u16string> PathInFolder(const std::u16string& path, const std::u16string& folder);
 } // namespace QuillmarkFront
