@@ -604,7 +604,7 @@ do
     -- Environment: the tab text of "InitEnvironmentTab" (31 values, each followed by ":", then the culling list)
     -- in typed fields, sent back with "senv" ("true" and the list once the list came or was edited); the sky
     -- dome's dialog ("brsf"), the refresh ("genv") and the view-distance factor ("Hddr").
-    local environmentTab = addTab("environment", "Environment")
+    local environmentTab = addTab("environment", "Env")
     local environmentFields = {}
     local cullingEntries = {}
     local cullingKnown = false
