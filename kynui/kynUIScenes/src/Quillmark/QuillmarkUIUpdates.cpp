@@ -3,6 +3,7 @@
 #include "QuillmarkFrontInternal.h"
 
 #include "kynUIScenes/Quillmark/QuillmarkFields.h"
+#include "kynUIScenes/Quillmark/QuillmarkPathTables.h"
 #include "kynUIScenes/UISceneGame.h"
 
 #include "gamemessages/GameMsgWrapper.h"
@@ -386,11 +387,6 @@ void PathTime(const Front& front, const BaseMessage& message, const char* functi
 
 void PropertyAttributes(const Front& front, const BaseMessage& message, const char* function)
 {
-    static constexpr std::array<const char*, 8> kTimeUnits = {"forever", "seconds", "minutes", "hours",
-                                                              "days",    "weeks",   "months",  "years"};
-    static constexpr std::array<const char*, 11> kRanks = {
-        "None",      "Builder",          "Craftsman",        "Senior Builder", "Journeyman", "Master Builder",
-        "Architect", "Senior Architect", "Master Architect", "Visionary",      "Exemplar"};
     const auto& property = As<UIUpdatePropertyPathAttributesMsg>(message);
     const int64_t zone = int64_t{property.mapID} + int64_t{property.instanceID} * 65536 +
                          int64_t{property.cloneID} * 4294967296LL;
@@ -406,8 +402,8 @@ void PropertyAttributes(const Front& front, const BaseMessage& message, const ch
         std::to_string(property.value3),
         std::to_string(property.value4),
         Plain(property.value5),
-        unit >= 0 && unit < static_cast<int32_t>(kTimeUnits.size()) ? kTimeUnits[unit] : kTimeUnits[0],
-        rank >= 0 && rank < static_cast<int32_t>(kRanks.size()) ? kRanks[rank] : kRanks[0],
+        WStringToString(Quillmark::RentalTimeUnitName(unit)),
+        WStringToString(Quillmark::BuilderRankName(rank)),
         Plain(property.positionX),
         Plain(property.positionY),
         Plain(property.positionZ),
