@@ -37,7 +37,12 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
                                          "terM", "objM", "entM", "meas", "chsM", "patM", "ucam",
                                          "expm", "Show", "Hide", "dbgi", "!",
                                          "pain", "bact", "bbmp", "bgat", "nwtx", "bres", "ybnd", "texp", "timp",
-                                         "Hgcl", "Hscl", "genv", "senv", "brsf", "Hddr"};
+                                         "Hgcl", "Hscl", "genv", "senv", "brsf", "Hddr",
+                                         // The paths, the NPC creator and the mission editor.
+                                         "pals", "papk", "nwpa", "dupa", "dlpa", "parn", "pwpm", "pbhv",
+                                         "popt", "pwpo", "pprp", "Hcpu", "Hcsn", "Hcpa", "Hcpp", "pcyc",
+                                         "pupd", "Hsob", "Hrpu", "Hgrd", "Hmtg", "Hnpc", "Hnpa", "Hena",
+                                         "Hnca", "Hnst", "Hens", "Henv", "QMme"};
     const std::set<std::string> options = {"objects", "flairs",  "terrain",   "sounds", "water",
                                            "fog",     "enemies", "particles", "pbox",   "blkv",
                                            "plhd",    "invh",    "wireframe"};

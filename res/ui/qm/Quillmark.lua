@@ -688,6 +688,468 @@ end
 -- End of the terrain panels.
 
 -- Panels: Paths, NPC, Missions.
+-- The paths, NPC and missions tabs have pages of their own: a page's elements show only while its tab and
+-- page show. "ShowPanelTab" with "<tab>/<page>" shows that page of the tab; the buttons and typed fields of a
+-- page are kept with that name, so a test shows the page before pressing them. Typed fields are listed in
+-- "fieldPlaces" (name, tab, x, y) for the same reason.
+fieldPlaces = {}
+local pages = {tabs = {}}
+function pages.apply()
+    for _, paged in pairs(pages.tabs) do
+        for page, elements in pairs(paged.pages) do
+            if page ~= paged.current then
+                for _, element in ipairs(elements) do element.visible = false end
+            end
+        end
+    end
+end
+local showTabBeforePages = ShowPanelTab
+function ShowPanelTab(name)
+    local tabName, page = tostring(name):match("^(.-)/(.+)$")
+    if tabName and pages.tabs[tabName] and pages.tabs[tabName].pages[page] then
+        pages.tabs[tabName].current = page
+        name = tabName
+    end
+    showTabBeforePages(name)
+    pages.apply()
+end
+do
+    -- The full layout's return shows every element of a tab; the pages not shown hide again.
+    local cornerSquare = ui.find("corner")
+    local restore = cornerSquare.onPress
+    cornerSquare.onPress = function(...)
+        if restore then restore(...) end
+        pages.apply()
+    end
+end
+-- A tab with its page buttons on its first row.
+function pages.tab(name, label, pageNames)
+    local paged = {tab = addTab(name, label), current = pageNames[1], pages = {}}
+    pages.tabs[name] = paged
+    for i, page in ipairs(pageNames) do
+        paged.pages[page] = {}
+        tabButton(paged.tab, name .. "_page_" .. page, TAB_X + (i - 1) * 38, TAB_Y, 36, 14, page,
+                  function() ShowPanelTab(name .. "/" .. page) end)
+    end
+    return paged
+end
+-- What make adds to the tab belongs to the page: its elements, its buttons and its typed fields.
+function pages.add(paged, page, make)
+    local elements, count, recorded = paged.tab.elements, #paged.tab.elements, #buttons
+    local made = make(paged.tab)
+    for i = count + 1, #elements do table.insert(paged.pages[page], elements[i]) end
+    for i = recorded + 1, #buttons do buttons[i].tab = paged.tab.name .. "/" .. page end
+    return made
+end
+function pages.row(n) return TAB_Y + 18 + n * 16 end
+function pages.text(paged, page, name, column, row, width, value)
+    return pages.add(paged, page, function(tab)
+        return tabText(tab, name, TAB_X + column, pages.row(row), width, value, 9)
+    end)
+end
+function pages.button(paged, page, name, column, row, width, label, command, argument)
+    return pages.add(paged, page, function(tab)
+        return tabCommandButton(tab, name, TAB_X + column, pages.row(row), width, 14, label, command, argument)
+    end)
+end
+function pages.press(paged, page, name, column, row, width, label, onPress)
+    return pages.add(paged, page, function(tab)
+        return tabButton(tab, name, TAB_X + column, pages.row(row), width, 14, label, onPress)
+    end)
+end
+function pages.field(paged, page, name, column, row, width, label, value)
+    fieldPlaces[#fieldPlaces + 1] = {name = name, tab = paged.tab.name .. "/" .. page,
+                                     x = TAB_X + column + width / 2, y = pages.row(row) + 7}
+    return pages.add(paged, page, function(tab)
+        return tabField(tab, name, TAB_X + column, pages.row(row), width, label, value)
+    end)
+end
+-- A field's text for a list of fields sent as one: the list's own separator cannot be typed into it.
+local function fieldValue(field, separator)
+    local value = field.value
+    if separator then value = value:gsub(separator, "") end
+    return value
+end
+local function joinFields(list, separator)
+    local values = {}
+    for i, field in ipairs(list) do values[i] = fieldValue(field, separator) end
+    return table.concat(values, separator)
+end
+-- A button that steps through names, showing "<label>: <name>".
+local function picker(paged, page, name, column, row, width, label, names, start)
+    local pick = {names = names, index = start or 1}
+    function pick.set(value)
+        for i, entry in ipairs(names) do if entry == value then pick.index = i end end
+        ui.find("label_" .. name).text = label .. ": " .. names[pick.index]
+    end
+    function pick.value() return names[pick.index] end
+    pages.press(paged, page, name, column, row, width, "", function()
+        pick.index = pick.index % #names + 1
+        pick.set(names[pick.index])
+    end)
+    pick.set(names[pick.index])
+    return pick
+end
+
+-- Paths: the path type shown and its list, the path picked, its behaviour and the waypoint tool (List); the
+-- waypoint's actions and the moving platform's settings (Points); the property terms (Prop); the camera tools
+-- (Cam); the spawner network (Spawn); the racing waypoints and plane (Race).
+local paths = pages.tab("Paths", "Paths", {"List", "Points", "Prop", "Cam", "Spawn", "Race"})
+local path = {type = "npc", selected = "", rows = {}, lines = {}, showAll = false}
+local PATH_ROWS = 6
+local function selectedPath() return path.selected end
+path.info = pages.text(paths, "List", "path_info", 0, 12, 228, "Path: (none)")
+path.typeText = pages.text(paths, "List", "path_type", 0, 13, 228, "Type: npc")
+for i = 1, PATH_ROWS do
+    path.rows[i] = pages.press(paths, "List", "path_row" .. i, 0, 1 + i, 228, "", function()
+        local line = path.lines[i]
+        if line then
+            path.selected = line.name
+            path.info.text = "Path: " .. line.name
+            fscommand("papk", line.name)
+        end
+    end)
+end
+pages.button(paths, "List", "path_new", 0, 8, 74, "New", "nwpa", function() return path.type end)
+pages.button(paths, "List", "path_copy", 76, 8, 74, "Copy", "dupa", selectedPath)
+pages.button(paths, "List", "path_delete", 152, 8, 76, "Delete", "dlpa", selectedPath)
+path.newName = pages.field(paths, "List", "path_newname", 0, 9, 150, "Rename to", "")
+pages.button(paths, "List", "path_rename", 152, 9, 76, "Rename", "parn",
+             function() return path.selected .. FS .. path.newName.value end)
+for i, behavior in ipairs({"loop", "bounce", "once"}) do
+    pages.button(paths, "List", "path_behavior_" .. behavior, (i - 1) * 76, 10, 74, behavior, "pbhv",
+                 function() return path.selected .. FS .. behavior end)
+end
+for i, mode in ipairs({{"select", "Sel"}, {"edit", "Edit"}, {"add", "Add"}, {"insert", "Ins"},
+                       {"delete", "Del"}, {"rotate", "Rot"}}) do
+    pages.button(paths, "List", "path_mode_" .. mode[1], (i - 1) * 38, 11, 36, mode[2], "pwpm", mode[1])
+end
+pages.add(paths, "List", function(tab)
+    -- All paths shown or only the picked one: each press sends the other state and keeps it.
+    local entry = #buttons + 1
+    local function next() return path.showAll and "0" or "1" end
+    local element = tabCommandButton(tab, "path_showall", TAB_X + 171, pages.row(1), 57, 14, "All paths", "popt",
+                                     next)
+    element.onPress = function()
+        fscommand("popt", next())
+        path.showAll = not path.showAll
+        buttons[entry].argument = next()
+    end
+    return element
+end)
+-- The type buttons come last: the buttons above send the type picked when they are pressed.
+for i, kind in ipairs({{"npc", "NPC"}, {"platform", "Platform"}, {"property", "Property"}, {"camera", "Camera"},
+                       {"spawner", "Spawner"}, {"buildarea", "Build"}, {"racing", "Racing"}}) do
+    local column, row = ((i - 1) % 4) * 57, math.floor((i - 1) / 4)
+    local element = pages.button(paths, "List", "path_type_" .. kind[1], column, row, 55, kind[2], "pals", kind[1])
+    element.onPress = function()
+        path.type = kind[1]
+        path.typeText.text = "Type: " .. kind[1]
+        fscommand("pals", kind[1])
+    end
+end
+
+-- The waypoint's actions (index, action, value each) and the moving platform's waypoint and sound.
+path.actions = pages.text(paths, "Points", "path_actions", 0, 0, 228, "")
+path.actionIndex = pages.field(paths, "Points", "path_action_index", 0, 3, 54, "#", "0")
+path.actionName = pages.field(paths, "Points", "path_action_name", 56, 3, 84, "Do", "")
+path.actionValue = pages.field(paths, "Points", "path_action_value", 142, 3, 86, "Value", "")
+path.actionOther = pages.field(paths, "Points", "path_action_other", 0, 5, 112, "Swap with", "1")
+pages.button(paths, "Points", "path_action_new", 0, 4, 55, "Add", "pwpo", "actNew")
+pages.button(paths, "Points", "path_action_delete", 57, 4, 55, "Delete", "pwpo",
+             function() return "actDelete" .. FS .. path.actionIndex.value end)
+pages.button(paths, "Points", "path_action_update", 114, 4, 55, "Update", "pwpo", function()
+    return table.concat({"actUpdate", path.actionIndex.value, path.actionName.value, path.actionValue.value}, FS)
+end)
+pages.button(paths, "Points", "path_action_swap", 171, 4, 57, "Swap", "pwpo",
+             function() return "actSwap" .. FS .. path.actionIndex.value .. FS .. path.actionOther.value end)
+pages.text(paths, "Points", "path_platform_title", 0, 6, 228, "Platform waypoint")
+path.platform = {
+    pages.field(paths, "Points", "path_platform_stop", 0, 9, 112, "Stop (0/1)", "0"),
+    pages.field(paths, "Points", "path_platform_speed", 0, 7, 112, "Speed", "1"),
+    pages.field(paths, "Points", "path_platform_wait", 114, 7, 114, "Wait", "0"),
+    pages.field(paths, "Points", "path_platform_depart", 0, 8, 112, "Depart", ""),
+    pages.field(paths, "Points", "path_platform_arrive", 114, 8, 114, "Arrive", ""),
+}
+pages.button(paths, "Points", "path_platform_set", 114, 9, 114, "Set platform", "pwpo",
+             function() return "updPlatform" .. FS .. joinFields(path.platform, FS) end)
+pages.text(paths, "Points", "path_sound_title", 0, 10, 228, "Platform path sound")
+path.sound = pages.field(paths, "Points", "path_sound", 0, 11, 150, "Sound", "")
+pages.button(paths, "Points", "path_sound_set", 152, 11, 76, "Set sound", "Hmtg",
+             function() return "sound" .. FS .. path.sound.value end)
+
+-- The property terms: the path picked, then its fifteen terms in the order "pprp" sends them.
+path.propertyName = pages.text(paths, "Prop", "path_property_name", 0, 0, 228, "Property of: (none)")
+path.property = {}
+for i, term in ipairs({{"price", "Price", "1"}, {"rent", "Rent", "1"}, {"zone", "Zone", "0"},
+                       {"size", "Size", "0"}, {"title", "Name", ""}, {"about", "About", ""},
+                       {"kind", "Type", "0"}, {"clones", "Clones", "1"}, {"votes", "Rep/vote", "1"},
+                       {"unit"}, {"rank"}, {"x", "X", "0"}, {"y", "Y", "0"}, {"z", "Z", "0"},
+                       {"height", "Height", "16"}}) do
+    local column, row = ((i - 1) % 2) * 114, 1 + math.floor((i - 1) / 2)
+    if term[1] == "unit" then
+        path.property[i] = picker(paths, "Prop", "path_property_unit", column, row, 112, "Unit",
+                                  {"forever", "seconds", "minutes", "hours", "days", "weeks", "months", "years"})
+    elseif term[1] == "rank" then
+        path.property[i] = picker(paths, "Prop", "path_property_rank", column, row, 112, "Rank",
+                                  {"None", "Builder", "Craftsman", "Senior Builder", "Journeyman",
+                                   "Master Builder", "Architect", "Senior Architect", "Master Architect",
+                                   "Visionary", "Exemplar"})
+    else
+        path.property[i] = pages.field(paths, "Prop", "path_property_" .. term[1], column, row, 112,
+                                       term[2], term[3])
+    end
+end
+pages.button(paths, "Prop", "path_property_set", 0, 9, 228, "Set property terms", "pprp", function()
+    local values = {path.selected}
+    for i, term in ipairs(path.property) do
+        values[i + 1] = term.value and (type(term.value) == "function" and term.value() or fieldValue(term, FS))
+    end
+    return table.concat(values, FS)
+end)
+
+-- The camera path's next path, its waypoints and their timing.
+path.nextCamera = pages.field(paths, "Cam", "path_camera_next", 0, 0, 150, "Next", "")
+pages.button(paths, "Cam", "path_camera_setnext", 152, 0, 76, "Set next", "Hcpu",
+             function() return path.nextCamera.value end)
+pages.button(paths, "Cam", "path_camera_add", 0, 1, 112, "Add point", "Hcpa")
+pages.button(paths, "Cam", "path_camera_play", 114, 1, 114, "Play", "Hcpp")
+pages.button(paths, "Cam", "path_camera_prev", 0, 2, 112, "Previous point", "pcyc", "prev")
+pages.button(paths, "Cam", "path_camera_nextpoint", 114, 2, 114, "Next point", "pcyc", "next")
+for i, what in ipairs({{"pos", "Position"}, {"rot", "Rotation"}, {"rotall", "All rotations"}}) do
+    pages.button(paths, "Cam", "path_camera_update_" .. what[1], (i - 1) * 76, 3, 74, what[2], "pupd", what[1])
+end
+pages.text(paths, "Cam", "path_camera_title", 0, 4, 228, "Waypoint timing")
+path.camera = {
+    pages.field(paths, "Cam", "path_camera_time", 0, 5, 112, "Time", "1"),
+    pages.field(paths, "Cam", "path_camera_tension", 114, 5, 114, "Tension", "0"),
+    pages.field(paths, "Cam", "path_camera_continuity", 0, 6, 112, "Continuity", "0"),
+    pages.field(paths, "Cam", "path_camera_bias", 114, 6, 114, "Bias", "0"),
+}
+pages.button(paths, "Cam", "path_camera_settiming", 0, 7, 228, "Set timing", "pwpo",
+             function() return "updCamera" .. FS .. joinFields(path.camera, FS) end)
+
+-- The spawner network: template, respawn time, how many to spawn and keep, active on load; its waypoint.
+path.spawner = {
+    pages.field(paths, "Spawn", "path_spawner_template", 0, 0, 112, "Template", "0"),
+    pages.field(paths, "Spawn", "path_spawner_respawn", 114, 0, 114, "Respawn", "0"),
+    pages.field(paths, "Spawn", "path_spawner_max", 0, 1, 112, "Max", "0"),
+    pages.field(paths, "Spawn", "path_spawner_keep", 114, 1, 114, "Keep", "0"),
+}
+path.spawnerActive = picker(paths, "Spawn", "path_spawner_active", 0, 2, 112, "Active", {"true", "false"})
+pages.button(paths, "Spawn", "path_spawner_set", 114, 2, 114, "Set network", "Hcsn",
+             function() return joinFields(path.spawner, FS) .. FS .. path.spawnerActive.value() end)
+pages.button(paths, "Spawn", "path_spawner_load", 0, 3, 228, "Load the template's objects", "Hsob",
+             function() return path.spawner[1].value end)
+pages.text(paths, "Spawn", "path_spawner_title", 0, 4, 228, "Spawner waypoint")
+path.spawnPoint = {
+    pages.field(paths, "Spawn", "path_spawnpoint_radius", 0, 5, 112, "Radius", "0"),
+    pages.field(paths, "Spawn", "path_spawnpoint_weight", 114, 5, 114, "Weight", "1"),
+    pages.field(paths, "Spawn", "path_spawnpoint_max", 0, 6, 112, "Per node", "1"),
+}
+pages.button(paths, "Spawn", "path_spawnpoint_set", 114, 6, 114, "Set waypoint", "pwpo", function()
+    return table.concat({"updSpawner", "radius;" .. fieldValue(path.spawnPoint[1], FS),
+                         "weight;" .. fieldValue(path.spawnPoint[2], FS),
+                         "spawner_max_per_node;" .. fieldValue(path.spawnPoint[3], FS)}, FS)
+end)
+
+-- The racing waypoint (plane size, reset point, second flag) and the default plane.
+path.racing = {
+    pages.field(paths, "Race", "path_racing_width", 0, 0, 112, "Width", "20"),
+    pages.field(paths, "Race", "path_racing_height", 114, 0, 114, "Height", "10"),
+    pages.field(paths, "Race", "path_racing_reset", 0, 1, 112, "Reset (0/1)", "0"),
+    pages.field(paths, "Race", "path_racing_flag", 114, 1, 114, "Flag (0/1)", "0"),
+}
+path.racingIndex = pages.text(paths, "Race", "path_racing_index", 0, 3, 228, "Waypoint:")
+pages.button(paths, "Race", "path_racing_set", 0, 2, 228, "Set waypoint", "pwpo",
+             function() return "updRacing" .. FS .. joinFields(path.racing, FS) end)
+pages.text(paths, "Race", "path_plane_title", 0, 4, 228, "Racing plane")
+path.plane = {
+    pages.field(paths, "Race", "path_plane_width", 0, 5, 112, "Width", "150"),
+    pages.field(paths, "Race", "path_plane_height", 114, 5, 114, "Height", "50"),
+}
+pages.button(paths, "Race", "path_plane_set", 0, 6, 112, "Set plane", "Hrpu",
+             function() return joinFields(path.plane, FS) end)
+pages.button(paths, "Race", "path_plane_defaults", 114, 6, 114, "Defaults", "Hgrd")
+
+-- Fills fields from the values of an update, as many as came.
+local function fill(fields, values, first)
+    for i, field in ipairs(fields) do
+        local value = values[(first or 1) + i - 1]
+        if value ~= nil and field.set then field.set(value) end
+    end
+end
+local function flagDigit(value) return (value == "true" or value == "1") and "1" or "0" end
+
+function UpdatePathList(value)
+    note("UpdatePathList", value)
+    path.lines = {}
+    for line in tostring(value or ""):gmatch("[^\n]+") do
+        local columns = split(line, US)
+        path.lines[#path.lines + 1] = {name = columns[1] or "", shown = columns[2], behavior = columns[3] or ""}
+    end
+    for i = 1, PATH_ROWS do
+        local line = path.lines[i]
+        ui.find("label_path_row" .. i).text = line and (line.name .. "  (" .. line.behavior .. ")") or ""
+    end
+end
+function UpdatePathTime(value)
+    note("UpdatePathTime", value)
+    path.info.text = "Path: " .. (path.selected ~= "" and path.selected or "(none)") .. "  time " .. tostring(value)
+end
+function UpdateNPCWaypointAtts(value)
+    note("UpdateNPCWaypointAtts", value)
+    local lines = {}
+    for line in tostring(value or ""):gmatch("[^\n]+") do
+        local columns = split(line, US)
+        lines[#lines + 1] = (columns[1] or "") .. ": " .. (columns[2] or "") .. " = " .. (columns[3] or "")
+    end
+    path.actions.text = table.concat(lines, "\n", 1, math.min(#lines, 3))
+end
+function UpdatePlatformWaypointAtts(value)
+    note("UpdatePlatformWaypointAtts", value)
+    local values = split(value, FS)
+    values[1] = flagDigit(values[1])
+    fill(path.platform, values)
+end
+function UpdateMovingPlatformPathAtts(value)
+    note("UpdateMovingPlatformPathAtts", value)
+    path.sound.set(value)
+end
+function UpdatePropertyAtts(value)
+    note("UpdatePropertyAtts", value)
+    path.propertyName.text = "Property of: " .. (path.selected ~= "" and path.selected or "(none)")
+    fill(path.property, split(value, FS))
+end
+function UpdateCameraAtts(value)
+    note("UpdateCameraAtts", value)
+    path.nextCamera.set(split(value, FS)[1] or "")
+end
+function UpdateCameraWaypointAtts(value)
+    note("UpdateCameraWaypointAtts", value)
+    fill(path.camera, split(value, FS))
+end
+function UpdateSpawnerNetworkAtts(value)
+    note("UpdateSpawnerNetworkAtts", value)
+    local values = split(value, FS)
+    fill(path.spawner, values)
+    if values[5] then path.spawnerActive.set(values[5]) end
+end
+function UpdateSpawnerWaypointAtts(value)
+    note("UpdateSpawnerWaypointAtts", value)
+    fill(path.spawnPoint, split(value, FS))
+end
+function UpdateRacingWaypointAtts(value)
+    note("UpdateRacingWaypointAtts", value)
+    local values = split(value, FS)
+    path.racingIndex.text = "Waypoint: " .. (values[1] or "")
+    values[4], values[5] = flagDigit(values[4]), flagDigit(values[5])
+    fill(path.racing, values, 2)
+end
+function UpdateRacingDefaults(value)
+    note("UpdateRacingDefaults", value)
+    fill(path.plane, split(value, FS))
+end
+
+-- NPC: the creator's thirteen lists and the form it fills (Lists), the figure's look (Look), the object and its
+-- components (Parts), its accessories, the previewed appearance, its skill and its vendor (Gear).
+local npc = pages.tab("NPC", "NPC", {"Lists", "Look", "Parts", "Gear"})
+npc.lists = {}
+pages.button(npc, "Lists", "npc_start", 0, 0, 228, "Start the NPC creator", "Hnpc", "initNPCCreator")
+for i, list in ipairs({{"TorsoColor", "Torso colours"}, {"LegsColor", "Legs colours"}, {"HairColor", "Hair colours"},
+                       {"NPCBaseTypes", "Base types"}, {"AccessoriesData", "Accessories"}, {"NPCIcon", "Icons"},
+                       {"Skills", "Skills"}, {"VendorLoot", "Vendor loot"}, {"AnimationSets", "Animations"},
+                       {"EyesStyle", "Eyes"}, {"EyebrowsStyle", "Eyebrows"}, {"MouthStyle", "Mouths"},
+                       {"TorsoStyle", "Torso styles"}}) do
+    local column, row = ((i - 1) % 2) * 114, 1 + math.floor((i - 1) / 2)
+    local shown = pages.text(npc, "Lists", "npc_list_" .. list[1], column, row, 112, list[2] .. ":")
+    local name = "NPCCreateFill" .. list[1] .. "Array"
+    _G[name] = function(value)
+        note(name, value)
+        local entries = 0
+        for _ in tostring(value or ""):gmatch("[^;\n]+") do entries = entries + 1 end
+        npc.lists[list[1]] = value
+        shown.text = list[2] .. ": " .. entries
+    end
+end
+npc.edit = pages.text(npc, "Lists", "npc_edit", 0, 8, 228, "")
+npc.reset = pages.text(npc, "Lists", "npc_reset", 0, 9, 228, "")
+function populateNPCEdit(value)
+    note("populateNPCEdit", value)
+    npc.edit.text = "Editing: " .. tostring(value or ""):gsub(FS, " ")
+end
+function resetNPCCreateGUI(value)
+    note("resetNPCCreateGUI", value)
+    npc.reset.text = "Form reset (" .. tostring(value) .. ")"
+    npc.edit.text = ""
+end
+
+-- Sends one of the creator's forms: its sub-command and its fields after ":".
+local function npcSubmit(subCommand, fields)
+    return function() return subCommand .. ":" .. joinFields(fields, ":") end
+end
+npc.look = {}
+for i = 1, 8 do
+    npc.look[i] = pages.field(npc, "Look", "npc_look" .. i, ((i - 1) % 2) * 114, math.floor((i - 1) / 2), 112,
+                              "Look " .. i, "0")
+end
+for i = 1, 4 do
+    npc.look[8 + i] = pages.field(npc, "Look", "npc_looktext" .. i, ((i - 1) % 2) * 114, 4 + math.floor((i - 1) / 2),
+                                  112, "Text " .. i, "")
+end
+pages.button(npc, "Look", "npc_submit_look", 0, 6, 228, "Submit the look", "Hnpc",
+             npcSubmit("SubmitNPC_mannikComponent", npc.look))
+
+npc.object = {pages.field(npc, "Parts", "npc_object_name", 0, 0, 112, "Name", ""),
+              pages.field(npc, "Parts", "npc_object_about", 114, 0, 114, "About", "")}
+pages.button(npc, "Parts", "npc_submit_object", 0, 1, 228, "Submit the object", "Hnpc",
+             npcSubmit("SubmitNPC_object", npc.object))
+npc.base = {}
+for i = 1, 3 do
+    npc.base[i] = pages.field(npc, "Parts", "npc_base" .. i, (i - 1) * 76, 2, 74, "Base " .. i, "")
+end
+pages.button(npc, "Parts", "npc_submit_base", 0, 3, 228, "Submit the base components", "Hnpc",
+             npcSubmit("SubmitNPC_baseComponents", npc.base))
+npc.render = {pages.field(npc, "Parts", "npc_render1", 0, 4, 74, "Render", ""),
+              pages.field(npc, "Parts", "npc_render2", 76, 4, 74, "Asset", ""),
+              pages.field(npc, "Parts", "npc_render3", 152, 4, 76, "Value", "1")}
+pages.button(npc, "Parts", "npc_submit_render", 0, 5, 228, "Submit the render component", "Hnpc",
+             npcSubmit("SubmitNPC_renderComponent", npc.render))
+npc.components = {}
+for i = 1, 6 do
+    npc.components[i] = pages.field(npc, "Parts", "npc_component" .. i, ((i - 1) % 2) * 114,
+                                    6 + math.floor((i - 1) / 2), 112, "Part " .. i, "")
+end
+npc.components[7] = pages.field(npc, "Parts", "npc_component_value1", 0, 9, 112, "Value 1", "-1")
+npc.components[8] = pages.field(npc, "Parts", "npc_component_value2", 114, 9, 114, "Value 2", "-1")
+pages.button(npc, "Parts", "npc_submit_components", 0, 10, 228, "Submit the components", "Hnpc",
+             npcSubmit("SubmitNPC_Components", npc.components))
+
+npc.accessories = {}
+for i = 1, 6 do
+    npc.accessories[i] = pages.field(npc, "Gear", "npc_accessory" .. i, ((i - 1) % 2) * 114, math.floor((i - 1) / 2),
+                                     112, "Item " .. i, "")
+end
+pages.button(npc, "Gear", "npc_accessories_apply", 0, 3, 74, "Apply", "Hnpa",
+             function() return joinFields(npc.accessories, ":") end)
+pages.button(npc, "Gear", "npc_accessories_equip", 76, 3, 74, "Equip", "Hena",
+             function() return joinFields(npc.accessories, ":") end)
+pages.button(npc, "Gear", "npc_accessories_clear", 152, 3, 76, "Clear", "Hnca")
+npc.preview = {pages.field(npc, "Gear", "npc_preview_part", 0, 4, 74, "Part", "-1"),
+               pages.field(npc, "Gear", "npc_preview_style", 76, 4, 74, "Style", "-1"),
+               pages.field(npc, "Gear", "npc_preview_colour", 152, 4, 76, "Colour", "-1")}
+pages.button(npc, "Gear", "npc_preview", 0, 5, 228, "Preview the appearance", "Hnst",
+             function() return joinFields(npc.preview, FS) end)
+npc.skill = pages.field(npc, "Gear", "npc_skill", 0, 6, 150, "Skill", "-1")
+pages.button(npc, "Gear", "npc_skill_set", 152, 6, 76, "Set skill", "Hens", function() return npc.skill.value end)
+npc.vendor = pages.field(npc, "Gear", "npc_vendor", 0, 7, 150, "Vendor", "-1")
+pages.button(npc, "Gear", "npc_vendor_set", 152, 7, 76, "Set vendor", "Henv", function() return npc.vendor.value end)
+
+-- Missions: the mission editor's panel is its own; the tab starts it.
+local missions = addTab("Missions", "Missions")
+tabText(missions, "missions_note", TAB_X, TAB_Y, TAB_W, "The mission editor sets up its panel when started.", 9)
+tabCommandButton(missions, "missions_start", TAB_X, TAB_Y + 18, TAB_W, 14, "Start the mission editor", "QMme")
+pages.apply()
 
 -- End of the path panels.
 
