@@ -5,6 +5,7 @@
 
 #include "kynUIScenes/Quillmark/QuillmarkPathCommands.h"
 #include "kynUIScenes/Quillmark/QuillmarkPathTables.h"
+#include "kynUIScenes/Quillmark/UIScene_Level_Editor.h"
 
 #include "client/GetCfgDataMsg.h"
 #include "kynlevel/ApplyNPCInventoryEditsQMMsg.h"
@@ -35,7 +36,11 @@
 #include "kynlevel/SubmitNPCComponentsQMMsg.h"
 #include "kynlevel/SubmitNPCMannikComponentQMMsg.h"
 #include "kynlevel/SubmitNPCObjectQMMsg.h"
+#include "kynui/UIUpdatePathListMsg.h"
+#include "kynui/UIUpdatePropertyPathAttributesMsg.h"
+#include "kynutil/GFxValue.h"
 #include "kynutil/KynStringConvert.h"
+#include "platform/movie/GFxEvent.h"
 
 #include <sstream>
 
@@ -433,6 +438,59 @@ TEST_F(QuillmarkPathCommandsTest, RacingDefaultsComeFromTheSettings)
     const Lines trace = Trace();
     ASSERT_EQ(2u, trace.size());
     EXPECT_EQ("call UpdateRacingDefaults 212.5" + FS + "0.25", trace[1]);
+}
+
+// The editor shows a property path's terms; the movie's panel sends them back with "pprp", and the path
+// editor gets the values it showed, the time unit and rank by their names.
+TEST_F(QuillmarkPathCommandsTest, PropertyTermsShownComeBackUnchangedThroughThePanel)
+{
+    GFxMovieView* movie = front->GetMainMovie()->GetMovie();
+    // A press at a place of the movie, given where the front put the movie on the screen.
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    front->GetMainMovie()->GetViewport(left, top, width, height);
+    const auto press = [&](float x, float y)
+    {
+        GFxEvent event;
+        event.type = GFxEvent::MouseDown;
+        event.x = static_cast<float>(left) + x * static_cast<float>(width) / QuillmarkFront::kMovieWidth;
+        event.y = static_cast<float>(top) + y * static_cast<float>(height) / QuillmarkFront::kMovieHeight;
+        movie->HandleEvent(event);
+    };
+    UIUpdatePathListMsg list;
+    list.pathList = u"Lot\x1f"
+                    u"1\x1f"
+                    u"loop\x1f\n";
+    Send(front, list);
+    GFxValue none;
+    movie->Invoke("_root.ShowPanelTab", &none, "%s", "Paths/List");
+    // The list's first row (the page's third).
+    press(1160, 696 + 18 + 2 * 16 + 7);
+    EXPECT_EQ((Lines{"post 8:7202 Lot @0.1", "call UpdatePathList Lot\x1f"
+                                             "1\x1f"
+                                             "loop\x1f\n"}),
+              Trace());
+
+    UIUpdatePropertyPathAttributesMsg terms;
+    terms.value1 = 250, terms.value2 = 3, terms.mapID = 3, terms.instanceID = 1, terms.flag = 2;
+    terms.value3 = 4, terms.text1 = u"Nice lot", terms.text2 = u"By the sea", terms.value4 = 6,
+    terms.value5 = 2.5f;
+    terms.rentalDurationUnit = 6, terms.achievementLevel = 5;
+    terms.positionX = 1.5f, terms.positionY = -2.0f, terms.positionZ = 3.25f, terms.value6 = 40.0f;
+    Send(front, terms);
+    movie->Invoke("_root.ShowPanelTab", &none, "%s", "Paths/Prop");
+    GFxValue buttons;
+    ASSERT_TRUE(movie->GetVariable(&buttons, "buttons"));
+    for (uint32_t i = 0; i < buttons.GetSize(); ++i)
+    {
+        GFxValue entry = *buttons.GetElement(i);
+        if (std::string(entry.GetMember("name").GetString()) == "path_property_set")
+            press(static_cast<float>(entry.GetMember("x").GetNumber()),
+                  static_cast<float>(entry.GetMember("y").GetNumber()));
+    }
+    const Lines trace = Trace();
+    ASSERT_EQ(2u, trace.size());
+    EXPECT_EQ("post 8:7212 Lot|250|3|3|1|0|2|4|Nice lot|By the sea|6|2.5|6|5|1.5|-2|3.25|40 @0.1", trace[0]);
+    EXPECT_EQ(0u, trace[1].rfind("call UpdatePropertyAtts ", 0));
 }
 
 TEST_F(QuillmarkPathCommandsTest, NPCAndMissionCommandsSendTheirFieldsOrShowTheErrorBox)
