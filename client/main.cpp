@@ -39,7 +39,6 @@ void ConfigureCrashReports(KYNInterfaceTable& table)
     KYNUserFolder::CreateUserFolders(appData);
     KynCrashHandler::Settings& settings = KynCrashHandler::GetSettings();
     settings.reportBaseName = UTF8ToWString(KYNUserFolder::GetCrashReportBaseName(appData));
-    settings.reportExtension = u".log";
     settings.timeStampedNames = true;
     GetCfgDataMsg request;
     request.cfgData.SetWString(u"CRASHREPORTSERVER", u"");

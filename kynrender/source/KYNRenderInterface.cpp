@@ -91,13 +91,6 @@
 
 namespace
 {
-const char* const kFontFiles[KYNRenderInterface::kFontCount] = {"fonts/LucidaConsole_10.nff",
-                                                                "fonts/Arial_14.nff",
-                                                                "fonts/Arial_16.nff",
-                                                                "fonts/ArialRoundedMTBold_A_14.nff",
-                                                                "fonts/ArialRoundedMTBold_A_35.nff",
-                                                                "fonts/ArialRoundedMTBold_A_40.nff"};
-
 constexpr uint32_t kMinimumWidth = 640;
 constexpr uint32_t kMinimumHeight = 480;
 constexpr float kMinimumDragWidth = 1024.0f;
@@ -299,7 +292,8 @@ void KYNRenderInterface::StartupSecondPass()
     m_glomManager->Startup(m_renderManager.get());
     for (int32_t i = 0; i < kFontCount; ++i)
     {
-        m_fonts[static_cast<size_t>(i)] = NiFont::Create(m_renderer.get(), kFontFiles[i]);
+        m_fonts[static_cast<size_t>(i)] =
+            NiFont::Create(m_renderer.get(), kFontFiles[static_cast<size_t>(i)]);
     }
     m_renderManager->SetUIVisible(true);
     m_screenStrings.clear();

@@ -63,9 +63,7 @@ PVSCell* PVS::Insert(NiNode* pkRoot, PVSCell* pkCell, int32_t iDepth)
             pkChild = std::make_unique<PVSCell>();
             pkChild->parent = pkCell;
             pkChild->halfSize = fQuarter;
-            pkChild->center = NiPoint3(pkCell->center.x + ((iIndex & 4) ? fQuarter : -fQuarter),
-                                       pkCell->center.y + ((iIndex & 2) ? fQuarter : -fQuarter),
-                                       pkCell->center.z + ((iIndex & 1) ? fQuarter : -fQuarter));
+            pkChild->center = pkCell->center + kUnitCubeCorners[static_cast<size_t>(iIndex)] * fQuarter;
         }
         return Insert(pkRoot, pkChild.get(), iDepth + 1);
     }

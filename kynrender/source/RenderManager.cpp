@@ -71,8 +71,6 @@ constexpr float kOpaqueAlpha = 0.9999f;
 // The fog of the render states before the first fog message: on, ranged, linear, a pale sky blue.
 constexpr uint32_t kDefaultFogColor = 0xFFBFE0E8u;
 
-const std::vector<NiNodePtr> kNoPickList;
-
 bool IsPickList(int32_t type)
 {
     return type >= 0 && type < RenderManager::kPickListCount;
@@ -363,6 +361,8 @@ void RenderManager::RemoveActiveEnvironments(const std::vector<int32_t>& environ
 
 const std::vector<NiNodePtr>& RenderManager::GetPickList(int32_t type) const
 {
+    // Made on first use: the empty list handed back for a pick type without objects.
+    static const std::vector<NiNodePtr> kNoPickList;
     return IsPickList(type) ? m_pickLists[static_cast<size_t>(type)] : kNoPickList;
 }
 

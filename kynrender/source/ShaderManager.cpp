@@ -30,8 +30,20 @@ namespace fs = std::filesystem;
 namespace
 {
 ShaderManager* g_pkShaderManager = nullptr;
-NiWireframePropertyPtr g_spSharedWireframe;
-NiStencilPropertyPtr g_spSharedOverdraw;
+
+// The shared debug properties, made on first use: null until a debug switch makes them.
+NiWireframePropertyPtr& SharedWireframe()
+{
+    static NiWireframePropertyPtr s_spWireframe;
+    return s_spWireframe;
+}
+
+NiStencilPropertyPtr& SharedOverdraw()
+{
+    static NiStencilPropertyPtr s_spOverdraw;
+    return s_spOverdraw;
+}
+
 bool g_bOverdrawCounting = false;
 
 void LogWarning(const std::string& kText)
@@ -590,16 +602,16 @@ void ShaderManager::SetTerrainWireframe(bool bOn)
 void ShaderManager::SetOverdrawCounting(bool bOn)
 {
     g_bOverdrawCounting = bOn;
-    if (bOn && !g_spSharedOverdraw)
+    if (bOn && !SharedOverdraw())
     {
-        g_spSharedOverdraw = new NiStencilProperty;
-        g_spSharedOverdraw->SetStencilOn(true);
-        g_spSharedOverdraw->SetStencilFunction(NiStencilProperty::TEST_ALWAYS);
-        g_spSharedOverdraw->SetStencilPassAction(NiStencilProperty::ACTION_INCREMENT);
+        SharedOverdraw() = new NiStencilProperty;
+        SharedOverdraw()->SetStencilOn(true);
+        SharedOverdraw()->SetStencilFunction(NiStencilProperty::TEST_ALWAYS);
+        SharedOverdraw()->SetStencilPassAction(NiStencilProperty::ACTION_INCREMENT);
     }
     else if (!bOn)
     {
-        g_spSharedOverdraw = nullptr;
+        SharedOverdraw() = nullptr;
     }
 }
 
@@ -618,30 +630,30 @@ ShaderCommon* ShaderManager::GetKind(int32_t iKind) const
 
 NiWireframeProperty* ShaderManager::GetSharedWireframeProperty()
 {
-    return g_spSharedWireframe;
+    return SharedWireframe();
 }
 
 void ShaderManager::CreateSharedWireframeProperty()
 {
-    if (!g_spSharedWireframe)
+    if (!SharedWireframe())
     {
-        g_spSharedWireframe = new NiWireframeProperty;
-        g_spSharedWireframe->SetWireframe(true);
+        SharedWireframe() = new NiWireframeProperty;
+        SharedWireframe()->SetWireframe(true);
     }
 }
 
 void ShaderManager::ReleaseSharedWireframeProperty()
 {
-    if (g_spSharedWireframe)
+    if (SharedWireframe())
     {
-        g_spSharedWireframe->SetWireframe(false);
-        g_spSharedWireframe = nullptr;
+        SharedWireframe()->SetWireframe(false);
+        SharedWireframe() = nullptr;
     }
 }
 
 NiStencilProperty* ShaderManager::GetSharedOverdrawProperty()
 {
-    return g_bOverdrawCounting ? g_spSharedOverdraw.data() : nullptr;
+    return g_bOverdrawCounting ? SharedOverdraw().data() : nullptr;
 }
 
 // Free functions

@@ -30,9 +30,6 @@ std::u16string CurrentFolder()
 }
 } // namespace
 
-const std::array<std::u16string, KYNTranslator::TokenCount> KYNTranslator::tokens = {
-    u"PlayerName", u"TargetName", u"CurrentTime", u"CurrentDate"};
-
 KYNTranslator::KYNTranslator(KYNInterfaceTable* table) : table(table)
 {
     for (std::u16string& result : results)

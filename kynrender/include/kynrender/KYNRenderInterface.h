@@ -45,6 +45,13 @@ class KYNRenderInterface : public KYNMainInterface, public InputEvent
 {
 public:
     static constexpr int32_t kFontCount = 6;
+    // The fonts by the index text drawing picks them with, loaded in this order.
+    static constexpr std::array<const char*, kFontCount> kFontFiles = {"fonts/LucidaConsole_10.nff",
+                                                                       "fonts/Arial_14.nff",
+                                                                       "fonts/Arial_16.nff",
+                                                                       "fonts/ArialRoundedMTBold_A_14.nff",
+                                                                       "fonts/ArialRoundedMTBold_A_35.nff",
+                                                                       "fonts/ArialRoundedMTBold_A_40.nff"};
     static constexpr uint8_t kActionToggleHideInterface = 52;
     static constexpr uint8_t kActionTakeScreenshot = 53;
     static constexpr uint8_t kActionFreeze = 54;

@@ -13,6 +13,13 @@
 
 class NiFrustumPlanes;
 
+// The corners of the unit cube by child index: x is +1 where bit 2 of the index is set (else -1), y by bit 1,
+// z by bit 0. A child cell's centre is its parent's centre plus a quarter of the parent's size times its
+// corner.
+inline constexpr std::array<NiPoint3, 8> kUnitCubeCorners = {
+    NiPoint3(-1, -1, -1), NiPoint3(-1, -1, 1), NiPoint3(-1, 1, -1), NiPoint3(-1, 1, 1),
+    NiPoint3(1, -1, -1),  NiPoint3(1, -1, 1),  NiPoint3(1, 1, -1),  NiPoint3(1, 1, 1)};
+
 // One cube of the loose octree: its place, the roots resting in it and the children made so far.
 struct PVSCell
 {

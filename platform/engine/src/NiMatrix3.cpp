@@ -2,9 +2,16 @@
 
 #include <cmath>
 
-const NiMatrix3 NiMatrix3::ZERO;
-const NiMatrix3 NiMatrix3::IDENTITY(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f),
-                                    NiPoint3(0.0f, 0.0f, 1.0f));
+constinit const NiMatrix3 NiMatrix3::ZERO;
+constinit const NiMatrix3 NiMatrix3::IDENTITY = []
+{
+    NiMatrix3 identity;
+    for (int i = 0; i < 3; ++i)
+    {
+        identity.m_pEntry[i][i] = 1.0f;
+    }
+    return identity;
+}();
 
 NiMatrix3::NiMatrix3(const NiPoint3& col0, const NiPoint3& col1, const NiPoint3& col2)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GFxValue;
@@ -68,7 +69,9 @@ private:
     std::u16string GetObjectName(uint64_t objectID);
     KYNInterfaceTable& Table();
 
-    static const std::array<std::u16string, TokenCount> tokens;
+    // The placeholder names of the tokens, by token.
+    static constexpr std::array<std::u16string_view, TokenCount> tokens = {u"PlayerName", u"TargetName",
+                                                                           u"CurrentTime", u"CurrentDate"};
     KYNInterfaceTable* table;
     uint16_t resultIndex = 0;
     std::array<std::u16string, kResultCount> results;
