@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-const Guid Guid::NULL_GUID;
-const Guid Guid::DEFAULT_GUID;
+constexpr Guid Guid::NULL_GUID;
+constexpr Guid Guid::DEFAULT_GUID;
 
 namespace
 {

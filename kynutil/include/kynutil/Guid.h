@@ -22,7 +22,8 @@ public:
     explicit Guid(const char* text);
     Guid(const Guid& other);
     Guid& operator=(const Guid& other) { return Assign(other); }
-    virtual ~Guid() = default;
+    // Constant, so that the null and default ids are built and destroyed by nothing at start-up or exit.
+    constexpr virtual ~Guid() {}
 
     virtual Guid& Assign(const Guid& other);
     virtual bool operator==(const Guid& other) const;
