@@ -33,6 +33,7 @@ KYNDBDialect KYNDBDialect::Postgres(const std::u16string& driver)
     // part of the value) as the embedded driver; a server with procedures.
     KYNDBDialect dialect = Sqlite(driver);
     dialect.callProcedures = true;
+    dialect.namedCallParameters = true;
     dialect.serverKey = u"SERVER";
     dialect.likeAsText = true;
     // Truth values as bits, not as the characters '0' and '1'.

@@ -308,6 +308,43 @@ std::u16string KYNODBCSession::BuildStatementText(const std::u16string& text, si
     return call;
 }
 
+std::u16string KYNODBCSession::BuildStatementText(const std::u16string& text, const KYNDBParamList& params,
+                                                  int32_t kind) const
+{
+    if (kind != kProcedure || !mDialect.namedCallParameters)
+        return BuildStatementText(text, params.size(), kind);
+    if (!KYNDBDialect::IsSafeProcedureName(text))
+    {
+        GetKynLogger().LogString(u"Refused unsafe procedure name: " + text, 4);
+        return {};
+    }
+    const size_t dot = text.find(u'.');
+    std::u16string call =
+        u"SELECT * FROM " +
+        (dot == std::u16string::npos ? mDialect.QuoteIdentifier(text)
+                                     : mDialect.QuoteIdentifier(text.substr(0, dot)) + u"." +
+                                           mDialect.QuoteIdentifier(text.substr(dot + 1))) +
+        u"(";
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const std::u16string& name = params[i].name;
+        const std::u16string bare = !name.empty() && name[0] == u'@' ? name.substr(1) : name;
+        if (!KYNDBDialect::IsSafeIdentifier(bare))
+        {
+            GetKynLogger().LogString(u"Refused a call of " + text + u" with an unsafe parameter name", 4);
+            return {};
+        }
+        call += (i == 0 ? u"" : u", ") + mDialect.QuoteIdentifier(bare) + u" => ?";
+    }
+    call += u")";
+    if (call.size() > kMaxProcedureChars * 4)
+    {
+        GetKynLogger().Log(u"Procedure call too long.", 4);
+        return {};
+    }
+    return call;
+}
+
 bool KYNODBCSession::BindParameters(void* statement, const KYNDBParamList& params,
                                     std::vector<BoundValue>& bound)
 {
@@ -477,7 +514,7 @@ int32_t KYNODBCSession::Start(const std::u16string& text, const KYNDBParamList& 
         return kConnectionLost;
     const std::u16string statementText = kind == kProcedure && !mDialect.callProcedures
                                              ? mDialect.NamedStatementText(text, params)
-                                             : BuildStatementText(text, params.size(), kind);
+                                             : BuildStatementText(text, params, kind);
     if (statementText.empty())
         return kFailure;
     if (!statement.Allocate(mConnection->Get()))

@@ -298,6 +298,20 @@ TEST_P(KYNODBCSessionTest, StatementTextsAndFailures)
     EXPECT_EQ(server.BuildStatementText(u"Objects", 0, KYNDBSession::kTable), u"SELECT * from [Objects]");
     EXPECT_EQ(server.BuildStatementText(u"x}; DROP", 0, KYNDBSession::kProcedure), u"");
     EXPECT_EQ(server.BuildStatementText(u"a b", 0, KYNDBSession::kTable), u"");
+    // PostgreSQL's functions are called by parameter name, so that a left-out parameter moves no other.
+    KYNODBCSession postgres{KYNDBDialect::Postgres()};
+    const auto param = [](const char16_t* name) { return KYNDBParam{name, KYNDBParam::VT_INT, {}}; };
+    EXPECT_EQ(postgres.BuildStatementText(u"Object_Exists", {param(u"@blueprintID"), param(u"@ZIM")},
+                                          KYNDBSession::kProcedure),
+              u"SELECT * FROM \"Object_Exists\"(\"blueprintID\" => ?, \"ZIM\" => ?)");
+    EXPECT_EQ(postgres.BuildStatementText(u"dbo.P", KYNDBParamList{}, KYNDBSession::kProcedure),
+              u"SELECT * FROM \"dbo\".\"P\"()");
+    EXPECT_EQ(
+        postgres.BuildStatementText(u"P", {param(u"@a\" => 1); DROP TABLE x; --")}, KYNDBSession::kProcedure),
+        u"");
+    EXPECT_EQ(postgres.BuildStatementText(u"x\"; DROP", KYNDBParamList{}, KYNDBSession::kProcedure), u"");
+    EXPECT_EQ(server.BuildStatementText(u"Object_Exists", {param(u"@blueprintID")}, KYNDBSession::kProcedure),
+              u"{call Object_Exists( ?)}");
 
     KynNameValue answer;
     EXPECT_EQ(session->Execute(u"SELECT * FROM NoSuchTable", {}, answer, KYNDBSession::kStatement),
@@ -711,10 +725,8 @@ TEST_P(KYNODBCSessionTest, ThePasswordIsInNoLogLine)
         EXPECT_EQ(text.find(secret), std::u16string::npos) << std::string(text.begin(), text.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, KYNODBCSessionTest,
-                         ::testing::Values(OdbcTestDatabase::kSqlite, OdbcTestDatabase::kPostgres),
-                         [](const ::testing::TestParamInfo<OdbcTestDatabase::Kind>& info)
-                         { return info.param == OdbcTestDatabase::kSqlite ? "Sqlite" : "Postgres"; });
+INSTANTIATE_TEST_SUITE_P(Drivers, KYNODBCSessionTest, ::testing::ValuesIn(OdbcTestDatabase::kKinds),
+                         OdbcTestDatabase::KindName);
 
 TEST(KYNODBCSessionDiagnostics, SQLStatesClassAsTheResultTheCallerActsOn)
 {

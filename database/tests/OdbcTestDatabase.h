@@ -3,6 +3,8 @@
 #include "database/KYNDBDialect.h"
 #include "database/KYNDBSourceFactory.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,14 @@ public:
         kSqlite,
         kPostgres,
     };
+
+    // Both drivers, for suites run on each: INSTANTIATE_TEST_SUITE_P(Drivers, Suite,
+    // ::testing::ValuesIn(OdbcTestDatabase::kKinds), OdbcTestDatabase::KindName).
+    static constexpr Kind kKinds[] = {kSqlite, kPostgres};
+    static std::string KindName(const ::testing::TestParamInfo<Kind>& info)
+    {
+        return info.param == kSqlite ? "Sqlite" : "Postgres";
+    }
 
     explicit OdbcTestDatabase(Kind kind);
     ~OdbcTestDatabase();

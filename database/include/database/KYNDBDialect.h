@@ -19,6 +19,9 @@ struct KYNDBDialect
     // Procedures run as "{call name( ?, ?)}"; without, a procedure request runs its named statement or is
     // refused.
     bool callProcedures = true;
+    // Procedures are functions called by parameter name, 'SELECT * FROM "name"("a" => ?, "b" => ?)': a
+    // parameter the caller leaves out takes the function's default and moves none of the others.
+    bool namedCallParameters = false;
     // Sets each parameter's "@name" in the parameter descriptor (drivers that do not know names refuse it).
     bool nameParameters = true;
     // Text columns the driver describes as narrow come back as wide text (drivers whose narrow text is

@@ -33,6 +33,10 @@ public:
 
     // The statement text a request runs as, or empty (with a log line) when a name is not safe to send.
     std::u16string BuildStatementText(const std::u16string& text, size_t paramCount, int32_t kind) const;
+    // The same for a request with its parameters: a dialect that calls procedures by parameter name writes
+    // each parameter's name ("@" left off) beside its mark, and refuses a name that is not safe to send.
+    std::u16string BuildStatementText(const std::u16string& text, const KYNDBParamList& params,
+                                      int32_t kind) const;
     // Logs every diagnostic record of the handle; 2 when one says the connection is lost, 3 timed out,
     // else 1 (the last record with such a state decides).
     static int32_t ReportODBCDiagnostics(int16_t handleType, void* handle);

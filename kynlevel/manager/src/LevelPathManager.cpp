@@ -2,6 +2,7 @@
 
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBConnectionManager.h"
+#include "database/KYNDBPostgresFunctions.h"
 #include "database/KYNDBRowAccessors.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynlevel/KYNLevel.h"
@@ -267,6 +268,23 @@ KYNDBDialect LevelPathManager::WithPropertyStatements(KYNDBDialect dialect)
          u"reputationmultiplier", u"periodtype", u"achievementRequired", u"zoneX", u"zoneY", u"zoneZ",
          u"maxBuildHeight"});
     return dialect;
+}
+
+std::vector<std::u16string> LevelPathManager::PropertyFunctions(const KYNDBDialect& dialect)
+{
+    if (!dialect.namedCallParameters)
+        return {};
+    const KYNDBDialect statements = WithPropertyStatements(KYNDBDialect::Sqlite());
+    KYNDBFunctionTypes read;
+    read.returns = u"SETOF \"PropertyTemplate\"";
+    KYNDBFunctionTypes save;
+    for (const char16_t* text : {u"spawnname", u"boundarypoints", u"propertyname", u"description"})
+        save.parameters[text] = u"TEXT";
+    for (const char16_t* real : {u"reputationmultiplier", u"zoneX", u"zoneY", u"zoneZ", u"maxBuildHeight"})
+        save.parameters[real] = u"DOUBLE PRECISION";
+    return {PostgresFunction(kPropertyProcedure, statements.namedStatements.at(kPropertyProcedure), read),
+            PostgresFunction(kPropertySaveProcedure, statements.namedStatements.at(kPropertySaveProcedure),
+                             save)};
 }
 
 std::vector<KynNamedValue> LevelPathManager::PropertyPathParameters(const LevelPath& path,

@@ -1,8 +1,9 @@
 // Property paths filled from the development database's property templates while the editor reads a zone: a
 // fake database shows what is asked and how each column lands; a throw-away SQLite file shows the statement
-// that stands in for the procedure.
+// that stands in for the procedure, and the tests' PostgreSQL server our function of it.
 #include "tests/PathTestFixture.h"
 
+#include "OdbcTestDatabase.h"
 #include "client/GetCfgDataMsg.h"
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNODBCSession.h"
@@ -151,30 +152,39 @@ protected:
         {
             KYNODBCSession session(dialect);
             EXPECT_TRUE(session.Connect(u"", database, u"", u"", 5, 20));
-            std::ifstream script("fixtures/property-template.sql");
-            EXPECT_TRUE(script.good());
-            std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
-            std::string statement;
-            std::istringstream lines(text);
-            for (std::string line; std::getline(lines, line);)
+            for (const std::u16string& statement : FixtureStatements())
             {
-                if (line.rfind("--", 0) == 0)
-                    continue;
-                statement += line + "\n";
-                if (!line.empty() && line.back() == ';')
-                {
-                    KynNameValue answer;
-                    EXPECT_EQ(session.Execute(std::u16string(statement.begin(), statement.end()), {}, answer,
-                                              KYNDBSession::kStatement),
-                              KYNDBSession::kSuccess)
-                        << statement;
-                    statement.clear();
-                }
+                KynNameValue answer;
+                EXPECT_EQ(session.Execute(statement, {}, answer, KYNDBSession::kStatement),
+                          KYNDBSession::kSuccess)
+                    << std::string(statement.begin(), statement.end());
             }
             session.Disconnect();
         }
 
         return file;
+    }
+    // The statements of the project's template table (fixtures/property-template.sql), one per entry.
+    static std::vector<std::u16string> FixtureStatements()
+    {
+        std::ifstream script("fixtures/property-template.sql");
+        EXPECT_TRUE(script.good());
+        std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+        std::vector<std::u16string> statements;
+        std::string statement;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("--", 0) == 0)
+                continue;
+            statement += line + "\n";
+            if (!line.empty() && line.back() == ';')
+            {
+                statements.emplace_back(statement.begin(), statement.end());
+                statement.clear();
+            }
+        }
+        return statements;
     }
 
     RecordingInterface config;
@@ -414,17 +424,54 @@ TEST_F(PathPropertyTest, SavingWithoutSettingsOrWithoutPropertyPathsCallsNothing
     EXPECT_TRUE(asked.empty());
 }
 
-// On a throw-away SQLite file the save's statement updates the row of a path the table holds and adds one
-// for a new path, so that the next read of the zone fills both paths with what was saved.
-TEST_F(PathPropertyTest, TheSqliteStatementStoresWhatTheNextReadFinds)
+// On a throw-away SQLite file the save's statement, and on the tests' PostgreSQL server our function of it,
+// updates the row of a path the table holds and adds one for a new path, so that the next read of the zone
+// fills both paths with what was saved.
+class PathPropertyOnDatabases : public PathPropertyTest,
+                                public ::testing::WithParamInterface<OdbcTestDatabase::Kind>
 {
-    const std::string file = TemplateDatabase();
-    const KYNDBDialect dialect = LevelPathManager::WithPropertyStatements(KYNDBDialect::Sqlite());
+};
+
+TEST_P(PathPropertyOnDatabases, TheSaveStoresWhatTheNextReadFinds)
+{
+    OdbcTestDatabase db(GetParam());
+    const std::string why = db.FindServer();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(db.Create("PropertyPaths"));
+    const KYNDBDialect dialect = LevelPathManager::WithPropertyStatements(db.dialect);
+    {
+        KYNODBCSession session(dialect);
+        ASSERT_TRUE(session.Connect(db.server, db.database, db.user, db.password, 5, 20));
+        std::vector<std::u16string> schema = FixtureStatements();
+        for (const std::u16string& function : LevelPathManager::PropertyFunctions(dialect))
+            schema.push_back(function);
+        for (const std::u16string& statement : schema)
+        {
+            KynNameValue answer;
+            ASSERT_EQ(session.Execute(statement, {}, answer, KYNDBSession::kStatement),
+                      KYNDBSession::kSuccess)
+                << std::string(statement.begin(), statement.end());
+        }
+        session.Disconnect();
+    }
+    // The embedded driver takes no server, but the paths want the setting.
+    if (!db.server.empty())
+        host = db.server;
+    database = db.database;
+    // The paths' settings name the server and the database; the test's account comes with them.
+    const KYNDBSourceFactory open = [&db, dialect](KYNDBConnectSettings settings)
+    {
+        settings.user = db.user;
+        settings.password = db.password;
+        return KYNDBConnectionManager::MakeFactory(dialect)(settings);
+    };
     std::map<std::u16string, std::string> saved;
     {
         // Reading the chunk fills "Small lot" from its row first, as the editor does when it opens the zone.
-        LevelPathManager manager(KYNDBConnectionManager::MakeFactory(dialect));
+        LevelPathManager manager(open);
         ASSERT_TRUE(ReadChunk(manager, PropertyChunk({u"Small lot", u"New lot"}, {{1, 2, 3}})));
+        EXPECT_EQ(Describe(*manager.FindPath(u"Small lot")).substr(0, 6), "size 2");
         for (const char16_t* name : {u"Small lot", u"New lot"})
         {
             LevelPath& path = *manager.FindPath(name);
@@ -436,11 +483,13 @@ TEST_F(PathPropertyTest, TheSqliteStatementStoresWhatTheNextReadFinds)
         EXPECT_NE(saved[u"Small lot"], saved[u"New lot"]);
         manager.SavePropertyPaths(kSavedZone);
     }
-    LevelPathManager reread(KYNDBConnectionManager::MakeFactory(dialect));
+    LevelPathManager reread(open);
     ASSERT_TRUE(ReadChunk(reread, PropertyChunk({u"Small lot", u"New lot", u"Lot"})));
     for (const auto& [name, described] : saved)
         EXPECT_EQ(Describe(*reread.FindPath(name)), described);
     // The row the save did not touch reads as before.
     EXPECT_EQ(Describe(*reread.FindPath(u"Lot")), kFullRow);
-    std::filesystem::remove(file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PathPropertyOnDatabases, ::testing::ValuesIn(OdbcTestDatabase::kKinds),
+                         OdbcTestDatabase::KindName);

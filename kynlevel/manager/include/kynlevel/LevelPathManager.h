@@ -62,6 +62,9 @@ public:
     // over the PropertyTemplate table by its mapID column, and the save's upsert into it by mapID and
     // spawnName (which needs the table's unique index on those two columns).
     static KYNDBDialect WithPropertyStatements(KYNDBDialect dialect);
+    // Our bodies of the property read and save as functions of the same statements, for a database made for
+    // them on a server whose procedures are functions called by name (PostgreSQL); none for other dialects.
+    static std::vector<std::u16string> PropertyFunctions(const KYNDBDialect& dialect);
     // Editor save: hands every property path of the zone to the save procedure, one call each, on the
     // property database the templates are read from; while its settings are empty nothing runs (one level-2
     // line). A database that cannot be reached or a failed call is logged and the save goes on: the paths
