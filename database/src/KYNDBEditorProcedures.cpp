@@ -1,5 +1,7 @@
 #include "database/KYNDBEditorProcedures.h"
 
+#include "database/KYNDBPostgresFunctions.h"
+
 namespace
 {
 using Step = KYNDBDialect::NamedProcedure::Step;
@@ -17,14 +19,21 @@ constexpr const char16_t* kRegistryRows =
     u"SELECT ?, 17, ?, ? UNION ALL "                    // inventory, when hasAccessories
     u"SELECT ?, 9, 0, ? UNION ALL "                     // skills, when hasSkill
     u"SELECT ?, 73, 0, ?"                               // mission giver, when isMissionGiver
-    u") WHERE w = 1";
+    u") AS r WHERE w = 1";
 
-// The id of the row an insert made, or of the row an edit names.
+// The id of the row an edit names, or of the row an insert made (ids are numbered from the highest up, so
+// the new row holds the highest).
 std::u16string NewOrEditedID(const char16_t* table)
 {
-    return std::u16string(u"SELECT id AS \"\" FROM \"") + table +
-           u"\" WHERE id = COALESCE(?, (SELECT id FROM \"" + table +
-           u"\" WHERE rowid = last_insert_rowid())) LIMIT 1";
+    return std::u16string(u"SELECT id AS \"") + kEditorNewIDColumn + u"\" FROM \"" + table +
+           u"\" WHERE id = COALESCE(?, (SELECT MAX(id) FROM \"" + table + u"\")) LIMIT 1";
+}
+bool Selects(const std::vector<KYNDBDialect::NamedProcedure::Step>& steps)
+{
+    for (const Step& step : steps)
+        if (step.text.rfind(u"SELECT", 0) == 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -93,7 +102,8 @@ void AddEditorProcedures(KYNDBDialect& dialect)
         {{u"INSERT INTO \"VendorComponent\" (id, LootMatrixIndex) "
           u"SELECT COALESCE(MAX(id), 0) + 1, ? FROM \"VendorComponent\"",
           {u"LootMatrixIndex"}},
-         {u"SELECT id AS \"\" FROM \"VendorComponent\" WHERE rowid = last_insert_rowid()", {}}});
+         {u"SELECT MAX(id) AS \"" + std::u16string(kEditorNewIDColumn) + u"\" FROM \"VendorComponent\"",
+          {}}});
 
     // One row per accessory under a new inventory id, or in place of the rows of "inventoryIDVal"; an edited
     // template without an inventory gets the new one registered.
@@ -119,10 +129,10 @@ void AddEditorProcedures(KYNDBDialect& dialect)
           u"(" +
               items + u") AS v WHERE v.item IS NOT NULL",
           inventoryInsert},
-         // The answer comes before the registration, whose insert would move the last inserted row.
          {NewOrEditedID(u"InventoryComponent"), {u"inventoryIDVal"}},
-         {u"INSERT INTO \"ComponentsRegistry\" (id, component_type, component_id) SELECT ?, 17, id FROM "
-          u"\"InventoryComponent\" WHERE rowid = last_insert_rowid() AND ? IS NOT NULL AND ? IS NULL",
+         {u"INSERT INTO \"ComponentsRegistry\" (id, component_type, component_id) SELECT ?, 17, n.id FROM "
+          u"(SELECT MAX(id) AS id FROM \"InventoryComponent\") AS n WHERE n.id IS NOT NULL AND ? IS NOT NULL "
+          u"AND ? IS NULL",
           {u"templateIDVal", u"templateIDVal", u"inventoryIDVal"}}});
 
     dialect.AddNamedProcedure(
@@ -149,9 +159,9 @@ void AddEditorProcedures(KYNDBDialect& dialect)
                                 {u"vendorCompVal", u"objectID"}}});
 }
 
-std::vector<std::u16string> EditorTablesSchema()
+std::vector<std::u16string> EditorTablesSchema(const KYNDBDialect& dialect)
 {
-    return {
+    std::vector<std::u16string> schema = {
         u"CREATE TABLE \"Objects\" (id INTEGER, name TEXT, placeable INTEGER, type TEXT, description TEXT, "
         u"localize INTEGER, npcTemplateID INTEGER, displayName TEXT, interactionDistance REAL, nametag "
         u"INTEGER, "
@@ -169,4 +179,20 @@ std::vector<std::u16string> EditorTablesSchema()
         u"CREATE TABLE \"ObjectSkills\" (objectTemplate INTEGER, skillID INTEGER, castOnType INTEGER, "
         u"AICombatWeight INTEGER)",
     };
+    if (dialect.namedCallParameters)
+    {
+        KYNDBDialect bodies;
+        AddEditorProcedures(bodies);
+        KYNDBFunctionTypes types;
+        for (const char16_t* text : {u"objectname", u"description", u"typelabel", u"renderPath", u"iconPath"})
+            types.parameters[text] = u"TEXT";
+        for (const auto& [name, procedure] : bodies.namedProcedures)
+        {
+            const bool answersID = Selects(procedure.steps);
+            types.returns = answersID ? u"TABLE(\"" + std::u16string(kEditorNewIDColumn) + u"\" INTEGER)"
+                                      : u"SETOF INTEGER";
+            schema.push_back(PostgresFunction(name, procedure, types));
+        }
+    }
+    return schema;
 }

@@ -1,5 +1,5 @@
-// The NPC creator's procedures on the embedded database: a new NPC's rows, the edits of an existing one, and
-// a sequence rolled back as a whole.
+// The NPC creator's procedures on the embedded database and as functions on the tests' PostgreSQL server: a
+// new NPC's rows, the edits of an existing one, and a sequence rolled back as a whole.
 #include "database/KYNDBEditorProcedures.h"
 
 #include "OdbcTestDatabase.h"
@@ -16,23 +16,24 @@
 
 namespace
 {
-class KYNDBEditorProceduresTest : public ::testing::Test
+class KYNDBEditorProceduresTest : public ::testing::TestWithParam<OdbcTestDatabase::Kind>
 {
 protected:
     void SetUp() override
     {
-        db = std::make_unique<OdbcTestDatabase>(OdbcTestDatabase::kSqlite);
+        db = std::make_unique<OdbcTestDatabase>(GetParam());
         const std::string why = db->FindServer();
         if (!why.empty())
             GTEST_SKIP() << why;
         ASSERT_TRUE(db->Create("EditorProcedures"));
         KYNODBCSession session(db->dialect);
         ASSERT_TRUE(session.Connect(db->server, db->database, db->user, db->password, 5, 20));
-        for (const std::u16string& statement : EditorTablesSchema())
+        for (const std::u16string& statement : EditorTablesSchema(db->dialect))
         {
             KynNameValue unused;
             ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement),
-                      KYNDBSession::kSuccess);
+                      KYNDBSession::kSuccess)
+                << std::string(statement.begin(), statement.end());
         }
         session.Disconnect();
         KYNDBDialect dialect = db->dialect;
@@ -41,7 +42,7 @@ protected:
         ASSERT_TRUE(manager->IsReady());
     }
 
-    // The call's status and the id in the first row's unnamed column (-1 without one).
+    // The call's status and the id in the first row's answer column (-1 without one).
     std::pair<int32_t, int32_t> Call(const char16_t* procedure, const std::vector<KynNamedValue>& params,
                                      int64_t transaction = -1)
     {
@@ -50,8 +51,8 @@ protected:
         const int32_t status = manager->Call(answer, procedure, params, transaction, rows);
         int32_t id = -1;
         int64_t wide = -1;
-        if (!answer.empty() && !GetDBValueInt32(answer.begin()->second.get(), u"", u"", id) &&
-            GetDBValueInt64(answer.begin()->second.get(), u"", u"", wide))
+        if (!answer.empty() && !GetDBValueInt32(answer.begin()->second.get(), u"", kEditorNewIDColumn, id) &&
+            GetDBValueInt64(answer.begin()->second.get(), u"", kEditorNewIDColumn, wide))
             id = static_cast<int32_t>(wide);
         return {status, id};
     }
@@ -64,17 +65,25 @@ protected:
         for (const auto& [key, row] : all)
         {
             std::string line;
-            for (const char16_t* column : columns)
+            for (const char16_t* given : columns)
             {
-                int32_t number = 0;
-                int64_t wide = 0;
+                // The server folds unquoted column names to lower case.
+                std::u16string lower = given;
+                for (char16_t& c : lower)
+                    c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
                 std::string text = "null";
-                if (GetDBValueInt32(row.get(), table.c_str(), column, number))
-                    text = std::to_string(number);
-                else if (GetDBValueInt64(row.get(), table.c_str(), column, wide))
-                    text = std::to_string(wide);
-                else
-                    GetDBValueString(row.get(), table.c_str(), column, text);
+                for (const std::u16string& column : {std::u16string(given), lower})
+                {
+                    int32_t number = 0;
+                    int64_t wide = 0;
+                    if (GetDBValueInt32(row.get(), table.c_str(), column.c_str(), number))
+                        text = std::to_string(number);
+                    else if (GetDBValueInt64(row.get(), table.c_str(), column.c_str(), wide))
+                        text = std::to_string(wide);
+                    else if (!GetDBValueString(row.get(), table.c_str(), column.c_str(), text))
+                        continue;
+                    break;
+                }
                 line += (line.empty() ? "" : ",") + text;
             }
             out.push_back(line);
@@ -94,7 +103,7 @@ protected:
 using Answer = std::pair<int32_t, int32_t>;
 constexpr int32_t kOk = KYNDBSession::kSuccess;
 
-TEST_F(KYNDBEditorProceduresTest, ANewNPCGetsItsRowsAndEachCallAnswersTheNewID)
+TEST_P(KYNDBEditorProceduresTest, ANewNPCGetsItsRowsAndEachCallAnswersTheNewID)
 {
     EXPECT_EQ(Call(u"NPCCreate_Object_Insert",
                    {Text(u"objectname", u"Ada"), Int(u"placeable", 1), Int(u"npcTemplateID", 4),
@@ -137,7 +146,7 @@ TEST_F(KYNDBEditorProceduresTest, ANewNPCGetsItsRowsAndEachCallAnswersTheNewID)
               (std::vector<std::string>{"1,2,1", "1,3,20", "1,7,40", "1,35,1", "1,16,1", "1,17,1", "1,9,0"}));
 }
 
-TEST_F(KYNDBEditorProceduresTest, AnEditChangesTheNamedRowsAndAnswersTheirIDs)
+TEST_P(KYNDBEditorProceduresTest, AnEditChangesTheNamedRowsAndAnswersTheirIDs)
 {
     ASSERT_EQ(Call(u"NPCCreate_Object_Insert",
                    {Text(u"objectname", u"Ada"), Int(u"placeable", 1), Int(u"npcTemplateID", 4),
@@ -173,7 +182,7 @@ TEST_F(KYNDBEditorProceduresTest, AnEditChangesTheNamedRowsAndAnswersTheirIDs)
               (std::vector<std::string>{"9,17,2"}));
 }
 
-TEST_F(KYNDBEditorProceduresTest, ARolledBackSequenceLeavesNoRow)
+TEST_P(KYNDBEditorProceduresTest, ARolledBackSequenceLeavesNoRow)
 {
     const int64_t transaction = manager->BeginTransaction();
     ASSERT_NE(transaction, -1);
@@ -187,4 +196,7 @@ TEST_F(KYNDBEditorProceduresTest, ARolledBackSequenceLeavesNoRow)
     EXPECT_TRUE(Rows(u"Objects", {u"id"}).empty());
     EXPECT_TRUE(Rows(u"RenderComponent", {u"id"}).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, KYNDBEditorProceduresTest, ::testing::ValuesIn(OdbcTestDatabase::kKinds),
+                         OdbcTestDatabase::KindName);
 } // namespace

@@ -1,6 +1,7 @@
 #include "kynlevel/editor/QMNPCCreator.h"
 
 #include "database/KYNDBConnectionManager.h"
+#include "database/KYNDBEditorProcedures.h"
 #include "database/KYNDBRowAccessors.h"
 #include "database/KYNDBSession.h"
 #include "gamemessages/AddItemToInventory.h"
@@ -345,14 +346,21 @@ bool QMNPCCreator::CallProcedure(const char16_t* procedure, const std::vector<Ky
         return true;
     if (answer.empty())
         return false;
+    // Our bodies answer the id in a named column (a PostgreSQL function's answer needs a name); the game
+    // server's own procedures answer it unnamed.
     const TMapTableColumns* row = answer.begin()->second.get();
-    int64_t wide = 0;
-    if (GetDBValueInt32(row, u"", u"", *newID))
-        return true;
-    if (!GetDBValueInt64(row, u"", u"", wide))
-        return false;
-    *newID = static_cast<int32_t>(wide);
-    return true;
+    for (const char16_t* column : {kEditorNewIDColumn, u""})
+    {
+        int64_t wide = 0;
+        if (GetDBValueInt32(row, u"", column, *newID))
+            return true;
+        if (GetDBValueInt64(row, u"", column, wide))
+        {
+            *newID = static_cast<int32_t>(wide);
+            return true;
+        }
+    }
+    return false;
 }
 
 void QMNPCCreator::CommitSequence()

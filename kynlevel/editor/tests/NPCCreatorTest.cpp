@@ -716,50 +716,53 @@ TEST_F(NPCCreatorTest, AnEmptyAnimationDescriptionSendsNoRenderLine)
     EXPECT_TRUE(FormLines().empty());
 }
 
-// The same sequences on a throw-away SQLite file through unixODBC, with our procedure bodies.
-class NPCCreatorOnSqliteTest : public NPCCreatorTest
+// The same sequences on a throw-away SQLite file through unixODBC, and on the tests' PostgreSQL server, with
+// our procedure bodies (the server's as functions, called by parameter name).
+class NPCCreatorOnDatabaseTest : public NPCCreatorTest,
+                                 public ::testing::WithParamInterface<OdbcTestDatabase::Kind>
 {
 protected:
     void SetUp() override
     {
-        const std::string why = file.FindServer();
+        file = std::make_unique<OdbcTestDatabase>(GetParam());
+        const std::string why = file->FindServer();
         if (!why.empty())
             GTEST_SKIP() << why;
-        ASSERT_TRUE(file.Create("NPCCreator"));
-        KYNODBCSession session(file.dialect);
-        ASSERT_TRUE(session.Connect(file.server, file.database, file.user, file.password, 5, 20));
-        for (const std::u16string& statement : EditorTablesSchema())
+        ASSERT_TRUE(file->Create("NPCCreator"));
+        KYNODBCSession session(file->dialect);
+        ASSERT_TRUE(session.Connect(file->server, file->database, file->user, file->password, 5, 20));
+        for (const std::u16string& statement : EditorTablesSchema(file->dialect))
         {
             KynNameValue unused;
             ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement),
                       KYNDBSession::kSuccess);
         }
         session.Disconnect();
-        KYNDBDialect dialect = file.dialect;
+        KYNDBDialect dialect = file->dialect;
         AddEditorProcedures(dialect);
-        sqlite = std::make_unique<KYNDBConnectionManager>(file.Settings(1), dialect);
-        ASSERT_TRUE(sqlite->IsReady());
-        onFile.SetDBConnection(sqlite.get());
+        database = std::make_unique<KYNDBConnectionManager>(file->Settings(1), dialect);
+        ASSERT_TRUE(database->IsReady());
+        onFile.SetDBConnection(database.get());
         target = &onFile;
     }
     void TearDown() override
     {
         onFile.Shutdown();
-        sqlite.reset();
+        database.reset();
     }
     size_t Count(const char16_t* table)
     {
         TMapMappedObjects rows;
-        sqlite->Query(rows, {{table, 0}}, {}, nullptr, -1);
+        database->Query(rows, {{table, 0}}, {}, nullptr, -1);
         return rows.size();
     }
 
-    OdbcTestDatabase file{OdbcTestDatabase::kSqlite};
-    std::unique_ptr<KYNDBConnectionManager> sqlite;
+    std::unique_ptr<OdbcTestDatabase> file;
+    std::unique_ptr<KYNDBConnectionManager> database;
     QMNPCCreator onFile{[] { return 0; }};
 };
 
-TEST_F(NPCCreatorOnSqliteTest, AFailedStepLeavesNothingAndTheNextSequenceCreatesTheNPC)
+TEST_P(NPCCreatorOnDatabaseTest, AFailedStepLeavesNothingAndTheNextSequenceCreatesTheNPC)
 {
     Send<InitNPCCreatorQMMsg>();
     // 7094 fails on an unknown type; the sequence after it writes the whole NPC.
@@ -792,4 +795,7 @@ TEST_F(NPCCreatorOnSqliteTest, AFailedStepLeavesNothingAndTheNextSequenceCreates
     EXPECT_EQ(Count(u"RenderComponent"), 1u);
     EXPECT_EQ(Count(u"ComponentsRegistry"), registered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NPCCreatorOnDatabaseTest, ::testing::ValuesIn(OdbcTestDatabase::kKinds),
+                         OdbcTestDatabase::KindName);
 } // namespace
