@@ -1,6 +1,10 @@
 #include "database/KYNDBMissionProcedures.h"
 
+#include "database/KYNDBPostgresFunctions.h"
+
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 
 namespace
 {
@@ -98,6 +102,23 @@ Names With(std::initializer_list<std::u16string> front, const Names& rest, std::
     return all;
 }
 
+// The editor sends the mission's two choices as 0 or 1, which the server's truth-value columns take only as
+// a comparison.
+bool IsChoice(const std::u16string& column)
+{
+    return column == u"isChoiceReward" || column == u"repeatable";
+}
+
+// The marks of the mission's values, "?" each ("column = ?" when assigned).
+std::u16string MissionValues(const Names& columns, bool assigned)
+{
+    std::u16string text;
+    for (const std::u16string& column : columns)
+        text += (text.empty() ? u"" : u", ") + (assigned ? column + u" = " : u"") +
+                (IsChoice(column) ? u"(? <> 0)" : u"?");
+    return text;
+}
+
 // A single select taking the mission id.
 void AddMissionSelect(KYNDBDialect& dialect, const char16_t* procedure, const std::u16string& text)
 {
@@ -108,16 +129,17 @@ void AddMissionSelect(KYNDBDialect& dialect, const char16_t* procedure, const st
 void AddMissionProcedures(KYNDBDialect& dialect)
 {
     const Names& mission = MissionSaveParameters();
-    dialect.AddNamedProcedure(
-        u"Mission_Insert", mission,
-        {{u"INSERT INTO \"Missions\" (id, " + Joined(mission, u"$") + u") SELECT n.id, " +
-              Joined(mission, u"?") + u" FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"Missions\") AS n",
-          mission},
-         {u"SELECT id AS \"RetMissionID\" FROM \"Missions\" WHERE rowid = last_insert_rowid()", {}}});
-    dialect.AddNamedProcedure(
-        u"Mission_Update", With({u"id"}, mission),
-        {{u"UPDATE \"Missions\" SET " + Joined(mission, u"$ = ?") + u" WHERE id = ?", With({}, mission, {u"id"})},
-         {u"SELECT id AS \"RetMissionID\" FROM \"Missions\" WHERE id = ?", {u"id"}}});
+    dialect.AddNamedProcedure(u"Mission_Insert", mission,
+                              {{u"INSERT INTO \"Missions\" (id, " + Joined(mission, u"$") +
+                                    u") SELECT n.id, " + MissionValues(mission, false) +
+                                    u" FROM (SELECT COALESCE(MAX(id), 0) + 1 AS id FROM \"Missions\") AS n",
+                                mission},
+                               // Ids are numbered from the highest up: the new row holds the highest.
+                               {u"SELECT MAX(id) AS \"RetMissionID\" FROM \"Missions\"", {}}});
+    dialect.AddNamedProcedure(u"Mission_Update", With({u"id"}, mission),
+                              {{u"UPDATE \"Missions\" SET " + MissionValues(mission, true) + u" WHERE id = ?",
+                                With({}, mission, {u"id"})},
+                               {u"SELECT id AS \"RetMissionID\" FROM \"Missions\" WHERE id = ?", {u"id"}}});
 
     const Names& texts = MissionTextParameters();
     dialect.AddNamedProcedure(u"Mission_Insert_Text", With({u"id"}, texts),
@@ -171,26 +193,89 @@ void AddMissionProcedures(KYNDBDialect& dialect)
                                 {}}});
 }
 
-std::vector<std::u16string> MissionTablesSchema()
+namespace
 {
-    Names missionTypes;
-    for (const std::u16string& column : MissionSaveParameters())
-    {
-        const bool text = column == u"name" || column == u"defined_type" || column == u"defined_subtype";
-        const bool flag = column == u"isChoiceReward" || column == u"repeatable";
-        missionTypes.push_back(column + (text ? u" TEXT" : flag ? u" BIT" : u" INTEGER"));
-    }
-    Names textTypes;
-    for (const std::u16string& column : MissionTextParameters())
-        textTypes.push_back(column + (column == u"offerNPCIcon" ? u" INTEGER" : u" TEXT"));
-    return {
-        u"CREATE TABLE \"Missions\" (id INTEGER, " + Joined(missionTypes, u"$") + u")",
-        u"CREATE TABLE \"MissionText\" (id INTEGER, " + Joined(textTypes, u"$") +
-            u", state_1_anim INTEGER DEFAULT 0, state_2_anim INTEGER DEFAULT 0, state_3_anim INTEGER DEFAULT 0, "
-            u"state_4_anim INTEGER DEFAULT 0)",
-        u"CREATE TABLE \"MissionTasks\" (id INTEGER, taskType INTEGER, target INTEGER, targetGroup TEXT, "
-        u"targetValue INTEGER, taskParam1 TEXT, description TEXT, largeTaskIcon TEXT, IconID INTEGER)",
+// A column's type in the tables: the mission's names and kinds are texts, its two choices truth values (BIT
+// on the embedded database, BOOLEAN on the server), the rest integers.
+std::u16string MissionColumnType(const std::u16string& column, bool server)
+{
+    static const Names texts = {u"name",        u"defined_type", u"defined_subtype",
+                                u"targetGroup", u"taskParam1",   u"largeTaskIcon",
+                                u"qbxml",       u"nif",          u"hkx",
+                                u"outputText",  u"type"};
+    const Names& textColumns = MissionTextParameters();
+    if (IsChoice(column))
+        return server ? u"BOOLEAN" : u"BIT";
+    const bool text = std::find(texts.begin(), texts.end(), column) != texts.end() ||
+                      (column != u"offerNPCIcon" &&
+                       std::find(textColumns.begin(), textColumns.end(), column) != textColumns.end());
+    return text ? u"TEXT" : u"INTEGER";
+}
+
+// "name TYPE, ..." of the columns, names quoted when asked (a function's answer keeps their letter case).
+std::u16string TypedColumns(const Names& columns, bool server, bool quoted)
+{
+    Names typed;
+    for (const std::u16string& column : columns)
+        typed.push_back((quoted ? u"\"" + column + u"\"" : column) + u" " +
+                        MissionColumnType(column, server));
+    return Joined(typed, u"$");
+}
+
+// The server has no row numbers: a table read in the order of its inserts gets a column numbering them.
+constexpr const char16_t* kServerRowNumber = u", rowid BIGSERIAL";
+} // namespace
+
+std::vector<std::u16string> MissionTablesSchema(const KYNDBDialect& dialect)
+{
+    const bool server = dialect.namedCallParameters;
+    const Names& mission = MissionSaveParameters();
+    const Names& texts = MissionTextParameters();
+    const Names& task = TaskColumns();
+    std::vector<std::u16string> schema = {
+        u"CREATE TABLE \"Missions\" (id INTEGER, " + TypedColumns(mission, server, false) + u")",
+        u"CREATE TABLE \"MissionText\" (id INTEGER, " + TypedColumns(texts, server, false) +
+            u", state_1_anim INTEGER DEFAULT 0, state_2_anim INTEGER DEFAULT 0, "
+            u"state_3_anim INTEGER DEFAULT 0, state_4_anim INTEGER DEFAULT 0)",
+        u"CREATE TABLE \"MissionTasks\" (id INTEGER, " + TypedColumns(task, server, false) +
+            (server ? kServerRowNumber : u"") + u")",
         u"CREATE TABLE \"SkillBehavior\" (skillID INTEGER, name TEXT)",
         u"CREATE TABLE \"Emotes\" (id INTEGER, outputText TEXT)",
     };
+    if (!server)
+        return schema;
+    KYNDBDialect bodies;
+    AddMissionProcedures(bodies);
+    Names loaded = With({u"id"}, mission);
+    std::replace(loaded.begin(), loaded.end(), std::u16string(u"reward_emote1"),
+                 std::u16string(u"reward_emote"));
+    const std::map<std::u16string, std::u16string> answers = {
+        {u"Mission_Insert", u"\"RetMissionID\" INTEGER"},
+        {u"Mission_Update", u"\"RetMissionID\" INTEGER"},
+        {u"Mission_Select_Complete_Info", TypedColumns(loaded, server, true)},
+        {u"Mission_Select_Text_Complete_Info",
+         TypedColumns(
+             With({u"id"}, texts, {u"state_1_anim", u"state_2_anim", u"state_3_anim", u"state_4_anim"}),
+             server, true)},
+        {u"Mission_Select_Task_Complete_Info", TypedColumns(With({u"id"}, task), server, true)},
+        {u"Mission_Select_Objects", TypedColumns({u"id", u"name", u"description", u"type"}, server, true)},
+        {u"Mission_Select_Components", TypedColumns({u"id", u"component_type"}, server, true)},
+        {u"Mission_Select_Skills", TypedColumns({u"skillID", u"name"}, server, true)},
+        {u"Mission_Select_Emotes", TypedColumns({u"id", u"outputText"}, server, true)},
+        {u"Mission_Select_All", TypedColumns({u"id", u"name", u"description"}, server, true)},
+    };
+    for (const auto& [name, procedure] : bodies.namedProcedures)
+    {
+        KYNDBFunctionTypes types;
+        for (const std::u16string& parameter : procedure.parameters)
+        {
+            if (MissionColumnType(parameter, true) == u"TEXT")
+                types.parameters[parameter] = u"TEXT";
+        }
+        const auto answer = answers.find(name);
+        if (answer != answers.end())
+            types.returns = u"TABLE(" + answer->second + u")";
+        schema.push_back(PostgresFunction(name, procedure, types));
+    }
+    return schema;
 }

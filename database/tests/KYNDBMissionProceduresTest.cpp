@@ -1,6 +1,7 @@
-// The mission editor's and the property approval's procedures on the embedded database: new missions answer
-// their ids, an update answers the id only of a mission that exists, the load reads the first emote under its
-// older name, a delete removes every row of the mission, and an approved blueprint is found again.
+// The mission editor's and the property approval's procedures on the embedded database and as functions on
+// the tests' PostgreSQL server: new missions answer their ids, an update answers the id only of a mission
+// that exists, the load reads the first emote under its older name, a delete removes every row of the
+// mission, and an approved blueprint is found again.
 #include "database/KYNDBApprovalProcedures.h"
 #include "database/KYNDBMissionProcedures.h"
 
@@ -17,22 +18,27 @@
 
 namespace
 {
-class KYNDBMissionProceduresTest : public ::testing::Test
+class KYNDBMissionProceduresTest : public ::testing::TestWithParam<OdbcTestDatabase::Kind>
 {
 protected:
     void SetUp() override
     {
-        db = std::make_unique<OdbcTestDatabase>(OdbcTestDatabase::kSqlite);
+        db = std::make_unique<OdbcTestDatabase>(GetParam());
+        const std::string why = db->FindServer();
+        if (!why.empty())
+            GTEST_SKIP() << why;
         ASSERT_TRUE(db->Create("MissionProcedures"));
         KYNODBCSession session(db->dialect);
         ASSERT_TRUE(session.Connect(db->server, db->database, db->user, db->password, 5, 20));
-        std::vector<std::u16string> schema = MissionTablesSchema();
-        for (const std::u16string& statement : ApprovalTablesSchema())
+        std::vector<std::u16string> schema = MissionTablesSchema(db->dialect);
+        for (const std::u16string& statement : ApprovalTablesSchema(db->dialect))
             schema.push_back(statement);
         for (const std::u16string& statement : schema)
         {
             KynNameValue unused;
-            ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement), KYNDBSession::kSuccess);
+            ASSERT_EQ(session.Execute(statement, {}, unused, KYNDBSession::kStatement),
+                      KYNDBSession::kSuccess)
+                << std::string(statement.begin(), statement.end());
         }
         session.Disconnect();
         KYNDBDialect dialect = db->dialect;
@@ -80,7 +86,7 @@ using Answer = std::pair<int32_t, int32_t>;
 constexpr int32_t kOk = KYNDBSession::kSuccess;
 } // namespace
 
-TEST_F(KYNDBMissionProceduresTest, MissionsAreInsertedUpdatedReadAndDeleted)
+TEST_P(KYNDBMissionProceduresTest, MissionsAreInsertedUpdatedReadAndDeleted)
 {
     EXPECT_EQ(Call(u"Mission_Insert", Mission(u"one"), u"RetMissionID"), Answer(kOk, 1));
     EXPECT_EQ(Call(u"Mission_Insert", Mission(u"two"), u"RetMissionID"), Answer(kOk, 2));
@@ -101,7 +107,7 @@ TEST_F(KYNDBMissionProceduresTest, MissionsAreInsertedUpdatedReadAndDeleted)
     EXPECT_EQ(Call(u"Mission_Select_All", {}, u"id"), Answer(kOk, 1));
 }
 
-TEST_F(KYNDBMissionProceduresTest, AnApprovedBlueprintIsFoundAgain)
+TEST_P(KYNDBMissionProceduresTest, AnApprovedBlueprintIsFoundAgain)
 {
     const std::vector<KynNamedValue> blueprint = {KynNamedValue(u"blueprintID", int64_t{1} << 40)};
     EXPECT_EQ(Call(u"Object_Exists", blueprint, u"Zim"), Answer(kOk, -1));
@@ -114,3 +120,6 @@ TEST_F(KYNDBMissionProceduresTest, AnApprovedBlueprintIsFoundAgain)
     EXPECT_EQ(Call(u"Insert_Object", record, u"").first, kOk);
     EXPECT_EQ(Call(u"Object_Exists", blueprint, u"Zim"), Answer(kOk, 100001));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, KYNDBMissionProceduresTest, ::testing::ValuesIn(OdbcTestDatabase::kKinds),
+                         OdbcTestDatabase::KindName);

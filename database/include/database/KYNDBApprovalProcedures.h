@@ -11,5 +11,7 @@
 // start above 100000). The editor relies only on the names, parameters and answered columns.
 void AddApprovalProcedures(KYNDBDialect& dialect);
 
-// The tables the bodies use, for a database made for them (one statement per entry).
-std::vector<std::u16string> ApprovalTablesSchema();
+// The tables the bodies use, for a database made for them (one statement per entry); on a server whose
+// procedures are functions called by name (PostgreSQL) also the bodies, as functions of the same steps, and
+// the approvals number their rows in a column "rowid" of their own.
+std::vector<std::u16string> ApprovalTablesSchema(const KYNDBDialect& dialect = KYNDBDialect::Sqlite());

@@ -17,5 +17,7 @@ void AddMissionProcedures(KYNDBDialect& dialect);
 const std::vector<std::u16string>& MissionSaveParameters();
 const std::vector<std::u16string>& MissionTextParameters();
 
-// The mission tables, for a database made for them (one statement per entry).
-std::vector<std::u16string> MissionTablesSchema();
+// The mission tables, for a database made for them (one statement per entry); on a server whose procedures
+// are functions called by name (PostgreSQL) also the bodies, as functions of the same steps, and the task
+// table numbers its rows in a column "rowid" of its own (the server has no row numbers).
+std::vector<std::u16string> MissionTablesSchema(const KYNDBDialect& dialect = KYNDBDialect::Sqlite());

@@ -2,6 +2,7 @@
 // the edit, duplicate and delete answers, the load, and the pickers, over a recording connection; and an edit
 // whose task insert fails on a real SQLite database.
 #include "EditorTestSupport.h"
+#include "OdbcTestDatabase.h"
 
 #include "database/KYNDBConnectionManager.h"
 #include "database/KYNDBEditorProcedures.h"
@@ -682,23 +683,42 @@ TEST_F(MissionEditorTest, ListsThatDoNotLoadShowTheirBoxes)
     EXPECT_EQ(boxes[3], "Cannot retrieve game mission IDs from the database | Mission Editor Error");
 }
 
-// An edit whose task insert fails keeps the mission's old tasks, on a real SQLite file through unixODBC.
-TEST(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
+// An edit whose task insert fails keeps the mission's old tasks, on a real SQLite file through unixODBC and
+// on the tests' PostgreSQL server (our bodies as functions there).
+class MissionEditorDatabase : public ::testing::TestWithParam<OdbcTestDatabase::Kind>
+{
+};
+
+TEST_P(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
 {
     EditorWorld world;
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("kyn_" + std::to_string(getpid()) + "_missions.db")).string();
-    std::filesystem::remove(file);
-    KYNDBDialect dialect = KYNDBDialect::Sqlite();
+    OdbcTestDatabase db(GetParam());
+    const std::string why = db.FindServer();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(db.Create("MissionEditor"));
+    KYNDBDialect dialect = db.dialect;
     {
         KYNODBCSession session(dialect);
-        ASSERT_TRUE(session.Connect(u"", StringToWString(file), u"", u"", 5, 20));
-        std::vector<std::u16string> schema = EditorTablesSchema();
-        for (const std::u16string& statement : MissionTablesSchema())
+        ASSERT_TRUE(session.Connect(db.server, db.database, db.user, db.password, 5, 20));
+        std::vector<std::u16string> schema = EditorTablesSchema(dialect);
+        for (const std::u16string& statement : MissionTablesSchema(dialect))
             schema.push_back(statement);
         // A task type the database refuses.
-        schema.push_back(u"CREATE TRIGGER refuse_task BEFORE INSERT ON \"MissionTasks\" WHEN NEW.taskType = 99 "
-                         u"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        if (GetParam() == OdbcTestDatabase::kSqlite)
+        {
+            schema.push_back(
+                u"CREATE TRIGGER refuse_task BEFORE INSERT ON \"MissionTasks\" WHEN NEW.taskType = 99 "
+                u"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        else
+        {
+            schema.push_back(u"CREATE FUNCTION refuse_task() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                             u"NEW.taskType = 99 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$");
+            schema.push_back(
+                u"CREATE TRIGGER refuse_task BEFORE INSERT ON \"MissionTasks\" FOR EACH ROW EXECUTE "
+                u"FUNCTION refuse_task()");
+        }
         for (const std::u16string& statement : schema)
         {
             KynNameValue unused;
@@ -709,9 +729,7 @@ TEST(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
     }
     AddEditorProcedures(dialect);
     AddMissionProcedures(dialect);
-    KYNDBConnectSettings settings;
-    settings.database = StringToWString(file);
-    KYNDBConnectionManager database(settings, dialect);
+    KYNDBConnectionManager database(db.Settings(1), dialect);
     ASSERT_TRUE(database.IsReady());
     QMMissionEditor editor;
     editor.SetDBConnection(&database);
@@ -769,5 +787,7 @@ TEST(MissionEditorDatabase, AFailingTaskInsertInAnEditLeavesTheOldTasks)
     editor.Init();
     ASSERT_EQ(editor.GetMissions().size(), 1u);
     EXPECT_EQ(editor.GetMissions()[0].name, u"renamed");
-    std::filesystem::remove(file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, MissionEditorDatabase, ::testing::ValuesIn(OdbcTestDatabase::kKinds),
+                         OdbcTestDatabase::KindName);
