@@ -37,11 +37,18 @@ std::string OdbcTestDatabase::FindServer()
 {
     if (mKind == kSqlite)
         return {};
+    // Each road to a skip says which it is: the program was built without the state file's name, the run did not
+    // start the server (the start test's note says why), or its server has gone.
+    if (std::string(KYN_PG_STATE_FILE).empty())
+        return "no PostgreSQL test server: this test program was built without its state file (link "
+               "database_test_server)";
     std::ifstream state(KYN_PG_STATE_FILE);
     std::string socketFolder;
-    if (!state || !std::getline(state, socketFolder) || socketFolder.empty() ||
-        !std::filesystem::exists(socketFolder + "/.s.PGSQL.5432"))
-        return "no PostgreSQL test server is running (postgres-server.sh did not start one)";
+    if (!state || !std::getline(state, socketFolder) || socketFolder.empty())
+        return "no PostgreSQL test server is running (postgres-server.sh did not start one: run the test through "
+               "ctest, whose fixture starts it, and see the note of database_postgres_start)";
+    if (!std::filesystem::exists(socketFolder + "/.s.PGSQL.5432"))
+        return "the PostgreSQL test server in " + socketFolder + " is no longer running";
     server = Widen(socketFolder);
     user = u"kyn";
     // The server trusts its socket; the driver still wants a password to send.

@@ -27,7 +27,8 @@ stop_server() {
     local bin
     bin=$(cat "$dir/bin")
     if [ "$(id -u)" -eq 0 ]; then
-      runuser -u nobody -- "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
+      PATH="$PATH:/usr/sbin:/sbin" runuser -u nobody -- "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop \
+        >/dev/null 2>&1
     else
       "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1
     fi
@@ -73,8 +74,11 @@ fi
 dir=$(mktemp -d /tmp/kynpg.XXXXXX) || skip "no temporary folder"
 run=()
 if [ "$(id -u)" -eq 0 ]; then
+  # runuser lives in sbin, which a root shell's PATH may leave out (then every start failed as "initdb failed").
+  runuser=$(PATH="$PATH:/usr/sbin:/sbin" command -v runuser || true)
+  [ -n "$runuser" ] || skip "running as root, and runuser, which starts the server as nobody, is not installed"
   chown nobody "$dir" || skip "cannot hand the folder to nobody"
-  run=(runuser -u nobody --)
+  run=("$runuser" -u nobody --)
 fi
 echo "$bin" >"$dir/bin"
 
