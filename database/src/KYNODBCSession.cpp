@@ -15,6 +15,8 @@ namespace
 constexpr size_t kPieceBytes = 8192;
 constexpr size_t kShortTextChars = 256;
 constexpr size_t kMaxProcedureChars = 1023;
+// A call by parameter name writes each name beside its mark: the mission save's 41 take some 1,400 characters.
+constexpr size_t kMaxNamedCallChars = 4095;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
@@ -337,7 +339,7 @@ std::u16string KYNODBCSession::BuildStatementText(const std::u16string& text, co
         call += (i == 0 ? u"" : u", ") + mDialect.QuoteIdentifier(bare) + u" => ?";
     }
     call += u")";
-    if (call.size() > kMaxProcedureChars * 4)
+    if (call.size() > kMaxNamedCallChars)
     {
         GetKynLogger().Log(u"Procedure call too long.", 4);
         return {};
