@@ -57,10 +57,12 @@ const std::string& BenchFile()
     return path;
 }
 
-// Reads in blocks of 1 MiB with plain reads: the digest's own speed, not the stream library's copies.
+// Reads in blocks of 64 KiB with plain reads: the digest's own speed, not the stream library's copies. A block
+// stays in the processor's cache between the read's copy and the digest (a block of 1 MiB did not, and its copy
+// took a fifth of the time).
 std::string Md5OfFile(const std::string& path)
 {
-    std::vector<uint8_t> chunk(1 << 20);
+    std::vector<uint8_t> chunk(64 << 10);
     Md5Context context;
     Md5Init(context);
     const int fd = ::open(path.c_str(), O_RDONLY);

@@ -1,5 +1,6 @@
 #include "kynutil/Md5.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
@@ -47,12 +48,26 @@ inline uint32_t I(uint32_t b, uint32_t c, uint32_t d)
     a += f(b, c, d);                                                                                         \
     a = b + RotateLeft(a, shift)
 
+// The message words are little-endian: on such a processor one plain load each.
+inline uint32_t Word(const uint8_t* at)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    else
+    {
+        return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    }
+}
+
 void Transform(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-               uint32_t(block[i * 4 + 3]) << 24;
+        x[i] = Word(block + i * 4);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
     KYN_MD5_STEP(F, a, b, c, d, x[0], kSine[0], 7);
