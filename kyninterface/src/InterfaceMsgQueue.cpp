@@ -186,7 +186,7 @@ std::unique_ptr<BaseMessage> InterfaceMsgQueue::TakeNextMessage(float& priority)
     return Take(priority);
 }
 
-void InterfaceMsgQueue::RefillFront(uint8_t level)
+void InterfaceMsgQueue::RefillFront(uint8_t level) noexcept
 {
     Entry last = std::move(m_entries.back());
     m_entries.pop_back();

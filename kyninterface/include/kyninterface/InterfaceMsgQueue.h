@@ -37,22 +37,24 @@ protected:
         {
             return nullptr;
         }
+        // The message is held as a plain pointer until it is handed out, so that it stays in a register
+        // rather than passing through the stack on its way to the caller; neither removal can throw.
         if (m_entries.size() == 1)
         {
             // Taken from the back, so the emptied pointer the removal destroys is known to be empty.
             Entry& last = m_entries.back();
             priority = last.priority;
-            std::unique_ptr<BaseMessage> message = std::move(last.message);
+            BaseMessage* const message = last.message.release();
             const uint8_t level = last.level;
             m_entries.pop_back();
             ForgetLevel(level);
-            return message;
+            return std::unique_ptr<BaseMessage>(message);
         }
         Entry& front = m_entries.front();
         priority = front.priority;
-        std::unique_ptr<BaseMessage> message = std::move(front.message);
+        BaseMessage* const message = front.message.release();
         RefillFront(front.level);
-        return message;
+        return std::unique_ptr<BaseMessage>(message);
     }
     // Does not allocate while the array has room.
     void QueueMessage(float priority, std::unique_ptr<BaseMessage>&& message)
@@ -119,7 +121,7 @@ private:
     void KeepLevelsAgain();
     void QueueBehind(float priority, std::unique_ptr<BaseMessage>&& message);
     // Moves the last entry into the emptied front and sifts it into place.
-    void RefillFront(uint8_t level);
+    void RefillFront(uint8_t level) noexcept;
 
     std::vector<Entry> m_entries;
     uint64_t m_nextSequence = 0;
