@@ -63,12 +63,14 @@ inline uint32_t Word(const uint8_t* at)
     }
 }
 
-void Transform(uint32_t state[4], const uint8_t block[64])
+// One block, with the state words as the caller holds them.
+[[gnu::always_inline]] inline void Block(uint32_t& sa, uint32_t& sb, uint32_t& sc, uint32_t& sd,
+                                         const uint8_t block[64])
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
         x[i] = Word(block + i * 4);
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    uint32_t a = sa, b = sb, c = sc, d = sd;
 
     KYN_MD5_STEP(F, a, b, c, d, x[0], kSine[0], 7);
     KYN_MD5_STEP(F, d, a, b, c, x[1], kSine[1], 12);
@@ -138,10 +140,22 @@ void Transform(uint32_t state[4], const uint8_t block[64])
     KYN_MD5_STEP(I, c, d, a, b, x[2], kSine[62], 15);
     KYN_MD5_STEP(I, b, c, d, a, x[9], kSine[63], 21);
 
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+    sa += a;
+    sb += b;
+    sc += c;
+    sd += d;
+}
+
+// Whole blocks one after the other; the state words stay in registers from one block to the next.
+void Transform(uint32_t state[4], const uint8_t* blocks, uint32_t count)
+{
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (uint32_t i = 0; i < count; ++i)
+        Block(a, b, c, d, blocks + i * 64);
+    state[0] = a;
+    state[1] = b;
+    state[2] = c;
+    state[3] = d;
 }
 
 #undef KYN_MD5_STEP
@@ -179,11 +193,12 @@ void Md5Update(Md5Context& context, const uint8_t* bytes, int32_t length)
             return;
         }
         std::memcpy(context.buffer + used, bytes, room);
-        Transform(context.state, context.buffer);
+        Transform(context.state, context.buffer, 1);
         offset = room;
     }
-    for (; offset + 64 <= count; offset += 64)
-        Transform(context.state, bytes + offset);
+    const uint32_t blocks = (count - offset) / 64;
+    Transform(context.state, bytes + offset, blocks);
+    offset += blocks * 64;
     std::memcpy(context.buffer, bytes + offset, count - offset);
 }
 
