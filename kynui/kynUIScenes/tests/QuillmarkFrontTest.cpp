@@ -279,11 +279,11 @@ TEST_F(QuillmarkFrontTest, DispatchesByCodeAndHandsUnknownCodesToTheObjectTools)
 
     Run("Saveabc");
     EXPECT_EQ(Lines{"send 8:7049"}, Trace());
-    Run("Rot");
+    Run("Zap");
     Run("ab");
     Run("zzzz", "x");
     ASSERT_EQ(3u, hookCalls.size());
-    EXPECT_EQ(Quillmark::Code("Rot"), hookCalls[1].code);
+    EXPECT_EQ(Quillmark::Code("Zap"), hookCalls[1].code);
     EXPECT_EQ(Quillmark::Code("zzzz"), hookCalls[2].code);
     for (const char* inert : {"cut", "brsh", "ramp", "lake", "rive", "tcop", "mark", "test"})
         Run(inert, "anything");
@@ -924,7 +924,8 @@ TEST_F(QuillmarkFrontTest, EachUIUpdateCallsItsMovieFunctionWithItsExactText)
         {"14031",
          Make<UISetSoundInfoMsg>([](auto& m) { m.flag = true, m.value1 = 2.6f, m.value2 = 10.0f; }),
          {"call SetSoundInfo 1;3;10;"}},
-        {"14032", Make<UISendCurrentInputFieldFocus>(), {"call SendCurrentInputFieldFocusToCPP "}},
+        // The movie answers with whether a typed field has the focus.
+        {"14032", Make<UISendCurrentInputFieldFocus>(), {"send 8:7089", "call SendCurrentInputFieldFocusToCPP "}},
         {"14033",
          Make<UIDisplayObjectTriggersButtonMsg>([](auto& m) { m.first = true; }),
          {"call displayObjTriggersBtn true:false"}},

@@ -42,7 +42,14 @@ TEST_F(QuillmarkMovieTest, EveryButtonSendsAKnownCommandWithWellFormedFields)
                                          "pals", "papk", "nwpa", "dupa", "dlpa", "parn", "pwpm", "pbhv",
                                          "popt", "pwpo", "pprp", "Hcpu", "Hcsn", "Hcpa", "Hcpp", "pcyc",
                                          "pupd", "Hsob", "Hrpu", "Hgrd", "Hmtg", "Hnpc", "Hnpa", "Hena",
-                                         "Hnca", "Hnst", "Hens", "Henv", "QMme"};
+                                         "Hnca", "Hnst", "Hens", "Henv", "QMme",
+                                         // The objects, groups, vignettes, search, placement, triggers and scenes.
+                                         "Move", "Rot", "Size", "Snap", "copy", "past", "hsel", "unha", "hgrp",
+                                         "unhg", "agro", "rgro", "dgro", "selg", "ggro", "osel", "lvgn", "dvgn",
+                                         "nvgn", "rvgn", "pvgn", "srch", "rndp", "opnt", "Hxfm", "enud", "patc",
+                                         "pstp", "Hlck", "Hunl", "Hsli", "Hpop", "Hswp", "RfPt", "Hdsa", "Hsdu",
+                                         "Hcfg", "Hrmt", "Hsbt", "Htrg", "scls", "nwsc", "dscn", "upsc", "scpk",
+                                         "scdo", "cnvs", "scca"};
     const std::set<std::string> options = {"objects", "flairs",  "terrain",   "sounds", "water",
                                            "fog",     "enemies", "particles", "pbox",   "blkv",
                                            "plhd",    "invh",    "wireframe"};

@@ -3,6 +3,7 @@
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynTextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -43,6 +44,13 @@ uint32_t CommandCode(const char* command)
         ++length;
     }
     return length >= 3 ? Code(std::string_view(command, length)) : 0;
+}
+
+std::u16string ReplaceSeparators(std::u16string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](char16_t c) { return c == u',' || c == u'\n'; }, u'_');
+    return text;
 }
 
 Fields::Fields(const char* arguments, std::u16string_view separators)

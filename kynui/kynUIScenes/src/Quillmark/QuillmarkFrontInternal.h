@@ -56,6 +56,8 @@ void AnswerMessageBox(const std::u16string& promptId, const std::u16string& labe
 bool RunFrontCommand(const Front& front, const UISceneCommand& command, uint32_t code);
 // The commands of the objects, groups, vignettes, search, placement, the selected object and its triggers.
 bool RunObjectCommand(const Front& front, const UISceneCommand& command, uint32_t code);
+// The object groups' commands, which reach the object tools' hook: false when the code is none of theirs.
+bool RunGroupCommand(const Front& front, const UISceneCommand& command, uint32_t code);
 // The commands of the terrain, brushes, colours and the environment.
 bool RunTerrainCommand(const Front& front, const UISceneCommand& command, uint32_t code);
 // The commands of the paths and their tools, the NPC creator and the mission editor.

@@ -315,9 +315,10 @@ void HandleResize(KVUIManager* manager, KVUISceneBase* scene)
     }
 }
 
-void ProcessObjectProperties(KVUIManager*, KVUISceneBase*, const UISceneCommand&, uint32_t)
+void ProcessObjectProperties(KVUIManager* manager, KVUISceneBase* scene, const UISceneCommand& command,
+                             uint32_t code)
 {
-    // The object tools' group commands are theirs to add; until then no code is one of them.
+    QuillmarkFront::RunGroupCommand(QuillmarkFront::MakeFront(manager, scene), command, code);
 }
 
 void ProcessQuillmarkCommand(KVUIManager* manager, KVUISceneBase* scene, const UISceneCommand& command)

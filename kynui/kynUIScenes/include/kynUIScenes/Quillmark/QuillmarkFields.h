@@ -30,6 +30,10 @@ constexpr uint32_t Code(std::string_view letters)
     return code;
 }
 
+// The text with every comma and line feed made "_": what the movie sends as a key or value of custom data
+// must not break the lists it is later written into.
+std::u16string ReplaceSeparators(std::u16string text);
+
 // The fields of an argument text, widened byte by byte and split at the given separators: an empty field
 // between two separators is kept, an empty rest after the last separator is dropped and an empty text has
 // no field. Fields are numbered from 1; a field that is not there reads as empty text, 0 and false.
