@@ -1,7 +1,7 @@
 // The editor front's commands of the placed objects: transforms, snapping, clipboard and hiding, the object
-// groups, vignettes, search and placement, the selected object's state and its triggers. Each family is one table
-// of cases: the command and its argument, what the object editor answers, and what reached the editor (sends and
-// posts with their fields and priorities) and the movie.
+// groups, vignettes, search and placement, the selected object's state and its triggers. Each family is one
+// table of cases: the command and its argument, what the object editor answers, and what reached the editor
+// (sends and posts with their fields and priorities) and the movie.
 #include "PanelSceneFixture.h"
 
 #include "kynUIScenes/Quillmark/QuillmarkFields.h"
@@ -146,8 +146,8 @@ std::string Fields(const BaseMessage& m)
     {
         // text, kind, depth check, depth, template, the eight flags.
         const auto& search = As<QMMsg7192>(m);
-        std::string text = Narrow(search.text) + "," + std::to_string(search.value1) + "," + Flag(search.flag) +
-                           "," + Number(std::bit_cast<float>(search.value2)) + "," +
+        std::string text = Narrow(search.text) + "," + std::to_string(search.value1) + "," +
+                           Flag(search.flag) + "," + Number(std::bit_cast<float>(search.value2)) + "," +
                            std::to_string(search.value3) + ",";
         for (bool flag : search.flags)
             text += Flag(flag);
@@ -282,10 +282,16 @@ TEST_F(QuillmarkObjectCommandsTest, TransformsSnappingClipboardHidingAndGroups)
         {"rgro", "Walls", {"send 7120 Walls", "send 7122 Walls"}},
         {"dgro", "Walls", {"send 7122 Walls"}},
         {"selg", "Towers", {"send 7125 Towers"}},
-        {"ggro", "1\n_root.groupsPanel", {"send 7123 1", "call groupsPanel.PopulateTotalGroupsList Walls\nTowers"}},
-        {"ggro", "0\n_root.groupsPanel", {"send 7123 0", "call groupsPanel.PopulateTotalGroupsList Walls\nTowers"}},
+        {"ggro",
+         "1\n_root.groupsPanel",
+         {"send 7123 1", "call groupsPanel.PopulateTotalGroupsList Walls\nTowers"}},
+        {"ggro",
+         "0\n_root.groupsPanel",
+         {"send 7123 0", "call groupsPanel.PopulateTotalGroupsList Walls\nTowers"}},
         // One line alone is the movie object: no flag.
-        {"ggro", "_root.groupsPanel", {"send 7123 0", "call groupsPanel.PopulateTotalGroupsList Walls\nTowers"}},
+        {"ggro",
+         "_root.groupsPanel",
+         {"send 7123 0", "call groupsPanel.PopulateTotalGroupsList Walls\nTowers"}},
         {"osel", "Walls\n_root.OnObjectGroups", {"send 7124 0", "call OnObjectGroups Walls"}},
         {"zgro", "Walls", {}},
     });
@@ -295,7 +301,8 @@ TEST_F(QuillmarkObjectCommandsTest, TransformsSnappingClipboardHidingAndGroups)
 
 TEST_F(QuillmarkObjectCommandsTest, VignettesSearchAndPlacement)
 {
-    const std::string flags = FS + "1" + FS + "0" + FS + "1" + FS + "0" + FS + "1" + FS + "1" + FS + "0" + FS + "1";
+    const std::string flags =
+        FS + "1" + FS + "0" + FS + "1" + FS + "0" + FS + "1" + FS + "1" + FS + "0" + FS + "1";
     RunCases({
         {"lvgn", "", {"post 7224 @0.1 "}},
         {"dvgn", "Camp", {"post 7225 @0.1 Camp"}},
@@ -303,8 +310,10 @@ TEST_F(QuillmarkObjectCommandsTest, VignettesSearchAndPlacement)
         {"rvgn", "Camp" + FS + "Fort", {"post 7227 @0.1 Camp,Fort"}},
         {"rvgn", "Camp", {}},
         {"pvgn", "Camp", {"send 7072 0", "send 7074 1,-1,Camp,Vignettes"}},
-        // Fields 5 to 12: smashable, not smashable, volume, no volume, outside bounds, focus, trigger, no trigger.
-        {"srch", "tree" + FS + "2.5" + FS + "17" + FS + "enemy" + flags,
+        // Fields 5 to 12: smashable, not smashable, volume, no volume, outside bounds, focus, trigger, no
+        // trigger.
+        {"srch",
+         "tree" + FS + "2.5" + FS + "17" + FS + "enemy" + flags,
          {"post 7192 @0.1 tree,2,1,2.5,17,10100111"}},
         {"srch", "tree" + FS + FS + FS + "movingplatform" + flags, {"post 7192 @0.1 tree,9,0,0,-1,10100111"}},
         {"srch", "" + FS + FS + FS + "Enemy" + flags, {"post 7192 @0.1 ,-1,0,0,-1,10100111"}},
@@ -362,7 +371,9 @@ TEST_F(QuillmarkObjectCommandsTest, SelectedObjectStateControlRowsAndCustomData)
         {"Hcfg", "key" + US + ":0Bob", {"post 7231 @0.1 {}"}},
         {"Hcfg", "key" + US + "0Bob:", {"post 7231 @0.1 {}"}},
         {"Hcfg", "key" + US + "0Bobx", {"post 7231 @0.1 {}"}},
-        {"Hcfg", "key" + US + "0:Bob" + FS + "a,b" + US + "1:7" + FS + "tiny", {"post 7231 @0.1 {a_b=1:7,key=0:Bob}"}},
+        {"Hcfg",
+         "key" + US + "0:Bob" + FS + "a,b" + US + "1:7" + FS + "tiny",
+         {"post 7231 @0.1 {a_b=1:7,key=0:Bob}"}},
         {"Hcfg", "", {"post 7231 @0.1 {}"}},
     });
 }
@@ -380,8 +391,8 @@ TEST_F(QuillmarkObjectCommandsTest, TriggersAreBuiltFromTheTablesOrNotAtAll)
         {"Hsbt", "yes|" + e, {"send 7233 0[" + e + "()]"}},
         // Only the first bar splits; the argument is trimmed, the group follows "objGroup:".
         {"Hsbt",
-         "true|" + e + FS + c + US + "self" + US + "  go|now  " + GS + c + US + "objGroup:Walls" + RS + o + FS + c +
-             US + "allNPCs",
+         "true|" + e + FS + c + US + "self" + US + "  go|now  " + GS + c + US + "objGroup:Walls" + RS + o +
+             FS + c + US + "allNPCs",
          {"send 7233 1[" + e + "(" + c + "/1//go|now;" + c + "/16/Walls/;)" + o + "(" + c + "/64//;)]"}},
         {"Hsbt", "true|NoSuchEvent" + FS + c + US + "self", {}},
         {"Hsbt", "true|" + e + FS + "noSuchCommand" + US + "self", {}},

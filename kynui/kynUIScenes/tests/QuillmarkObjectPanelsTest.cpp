@@ -53,11 +53,11 @@ bool IsNumber(const std::string& text)
 bool WellFormed(const std::string& command, const std::string& argument)
 {
     const std::vector<std::string> fields = Split(argument, '\x1d');
-    static const std::set<std::string> none = {"Move", "Rot", "Size", "copy", "past", "hsel", "unha", "lvgn",
-                                               "pstp", "Hlck", "Hunl", "Hsli", "Hpop", "Hswp", "RfPt", "Hdsa",
-                                               "Hrmt", "scls", "cnvs"};
-    static const std::set<std::string> named = {"hgrp", "unhg", "agro", "rgro", "dgro", "selg",
-                                                "dvgn", "nvgn", "pvgn", "patc"};
+    static const std::set<std::string> none = {"Move", "Rot",  "Size", "copy", "past", "hsel", "unha",
+                                               "lvgn", "pstp", "Hlck", "Hunl", "Hsli", "Hpop", "Hswp",
+                                               "RfPt", "Hdsa", "Hrmt", "scls", "cnvs"};
+    static const std::set<std::string> named = {"hgrp", "unhg", "agro", "rgro", "dgro",
+                                                "selg", "dvgn", "nvgn", "pvgn", "patc"};
     if (none.count(command) != 0)
         return argument.empty();
     if (named.count(command) != 0)
@@ -75,7 +75,8 @@ bool WellFormed(const std::string& command, const std::string& argument)
     {
         if (fields.size() != 12)
             return false;
-        return std::all_of(fields.begin() + 4, fields.end(), [](const std::string& f) { return f == "0" || f == "1"; });
+        return std::all_of(fields.begin() + 4, fields.end(),
+                           [](const std::string& f) { return f == "0" || f == "1"; });
     }
     if (command == "rndp")
     {
@@ -97,7 +98,8 @@ bool WellFormed(const std::string& command, const std::string& argument)
         return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), IsInteger);
     }
     if (command == "Hsdu")
-        return fields.size() == 3 && (fields[0] == "0" || fields[0] == "1" || fields[0] == "3" || fields[0] == "7") &&
+        return fields.size() == 3 &&
+               (fields[0] == "0" || fields[0] == "1" || fields[0] == "3" || fields[0] == "7") &&
                !fields[1].empty() && !fields[2].empty();
     if (command == "Hcfg")
     {
@@ -126,8 +128,8 @@ bool WellFormed(const std::string& command, const std::string& argument)
     if (command == "scca")
     {
         const std::vector<std::string> parts = Split(argument, '\x1f');
-        return argument == "1" || (parts.size() == 3 && parts[0] == "3" && (parts[1] == "1" || parts[1] == "2") &&
-                                   IsInteger(parts[2]));
+        return argument == "1" || (parts.size() == 3 && parts[0] == "3" &&
+                                   (parts[1] == "1" || parts[1] == "2") && IsInteger(parts[2]));
     }
     return false;
 }
@@ -182,7 +184,8 @@ protected:
 
 TEST_F(QuillmarkObjectPanelsTest, EveryButtonSendsAnObjectOrSceneCommandWithWellFormedFields)
 {
-    const std::set<std::string> tabs = {"object", "groups", "vignettes", "search", "placement", "triggers", "scenes"};
+    const std::set<std::string> tabs = {"object",    "groups",   "vignettes", "search",
+                                        "placement", "triggers", "scenes"};
     std::map<std::string, size_t> perTab;
     GFxValue buttons;
     ASSERT_TRUE(view->GetVariable(&buttons, "buttons"));
@@ -254,8 +257,8 @@ TEST_F(QuillmarkObjectPanelsTest, GroupsVignettesSearchAndPlacementSendWhatWasTy
     // Switches 1 (smashable) and 6 (focus).
     Pressed(1102, RowY(3));
     Pressed(1216, RowY(5));
-    EXPECT_EQ("srch|tree" + FS + "3" + FS + FS + "enemy" + FS + "1" + FS + "0" + FS + "0" + FS + "0" + FS + "0" +
-                  FS + "1" + FS + "0" + FS + "0",
+    EXPECT_EQ("srch|tree" + FS + "3" + FS + FS + "enemy" + FS + "1" + FS + "0" + FS + "0" + FS + "0" + FS +
+                  "0" + FS + "1" + FS + "0" + FS + "0",
               PressedButton("srch_run"));
 
     Show("placement");
@@ -303,10 +306,10 @@ TEST_F(QuillmarkObjectPanelsTest, TheTriggerBuilderSendsPickedEventsAndCommandsA
 TEST_F(QuillmarkObjectPanelsTest, TheSceneListPicksRenamesAndConfirmsTheDeletion)
 {
     Show("scenes");
-    Call("_root.UpdateSceneList", "sc" + US + "0" + US + FS + "overlay" + US + "on" + US + "objects" + US + "on" + US +
-                                      FS + "sc" + US + "0" + US + "Global Scene" + US + "255" + US + "\nsc" + US +
-                                      "3" + US + "Cave" + US + "65280" + US + "\ntr" + US + "0" + US + "Door" + US +
-                                      "10" + US + "\n");
+    Call("_root.UpdateSceneList", "sc" + US + "0" + US + FS + "overlay" + US + "on" + US + "objects" + US +
+                                      "on" + US + FS + "sc" + US + "0" + US + "Global Scene" + US + "255" +
+                                      US + "\nsc" + US + "3" + US + "Cave" + US + "65280" + US + "\ntr" + US +
+                                      "0" + US + "Door" + US + "10" + US + "\n");
     EXPECT_EQ("scpk|s" + US + "3" + US, Pressed(1160, RowY(7)));
     EXPECT_EQ("upsc|s" + US + "3" + US + "Cave" + US, PressedButton("scn_rename"));
     EXPECT_EQ("scca|3" + US + "2" + US + "3", PressedButton("scn_move"));

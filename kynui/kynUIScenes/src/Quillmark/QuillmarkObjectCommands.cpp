@@ -1,4 +1,5 @@
-// The front's commands of the objects, groups, vignettes, search, placement, the selected object and its triggers.
+// The front's commands of the objects, groups, vignettes, search, placement, the selected object and its
+// triggers.
 #include "QuillmarkFrontInternal.h"
 
 #include "kynUIScenes/Quillmark/QuillmarkFields.h"
