@@ -427,385 +427,387 @@ for _, name in ipairs({
 end
 
 -- Panels: Object, Groups, Vignettes, Search, Placement, Triggers, Scenes.
+do
 
-local GS, RS = string.char(30), string.char(28)
-local ROW = 18
-local function row(n) return TAB_Y + n * ROW end
--- A row of command buttons across the tab: each entry {name, label, command, argument}.
-local function commandRow(tab, n, entries, width)
-    width = width or math.floor((TAB_W - (#entries - 1) * 2) / #entries)
-    for i, entry in ipairs(entries) do
-        tabCommandButton(tab, entry[1], TAB_X + (i - 1) * (width + 2), row(n), width, 16, entry[2], entry[3],
-                         entry[4])
-    end
-end
-
--- Object: transform modes and snaps, clipboard, hiding, locking, the numeric transform, control rows, custom
--- data, enemy radii and the read-outs of the selected object.
-local objectTab = addTab("object", "Object")
-commandRow(objectTab, 0, {{"obj_move", "Move", "Move"}, {"obj_rotate", "Rotate", "Rot"}, {"obj_scale", "Scale", "Size"},
-                          {"obj_snapgrid", "Grid", "Snap", "grid"}, {"obj_snaprot", "Rot snap", "Snap", "rotation"}})
-commandRow(objectTab, 1, {{"obj_copy", "Copy", "copy"}, {"obj_paste", "Paste", "past"}, {"obj_hide", "Hide", "hsel"},
-                          {"obj_unhide", "Unhide", "unha"}, {"obj_deselect", "Deselect", "Hdsa"}})
-commandRow(objectTab, 2, {{"obj_lock", "Lock", "Hlck"}, {"obj_unlock", "Unlock", "Hunl"},
-                          {"obj_swap", "Swap", "Hswp"}, {"obj_rotpoint", "Rot pt", "RfPt"},
-                          {"obj_waypoints", "On path", "Hpop"}})
-local objectPathField = tabField(objectTab, "objpath", TAB_X, row(3), TAB_W, "Path", "Path1")
-commandRow(objectTab, 4, {{"obj_template", "Template", "Hsli"}, {"obj_attach", "Attach path", "patc",
-                           function() return objectPathField.value end},
-                          {"obj_pathstart", "Path start", "pstp"}})
-local transformField = tabField(objectTab, "objtransform", TAB_X, row(5), TAB_W, "Value", "0")
-local axes = {}
-for axis, label in ipairs({"X", "Y", "Z", "RX", "RY", "RZ", "S"}) do
-    axes[axis] = {"obj_axis" .. (axis - 1), label, "Hxfm", function() return (axis - 1) .. ":" .. transformField.value end}
-end
-commandRow(objectTab, 6, axes)
-local controlKey = tabField(objectTab, "controlkey", TAB_X, row(7), 110, "Key", "name")
-local controlValue = tabField(objectTab, "controlvalue", TAB_X + 114, row(7), 114, "Val", "")
-local controlTypes = {}
-for i, entry in ipairs({{0, "Text"}, {1, "Int"}, {3, "Float"}, {7, "Bool"}}) do
-    controlTypes[i] = {"obj_control" .. entry[1], entry[2], "Hsdu", function()
-        local value = controlValue.value
-        if value == "" then value = entry[1] == 0 and RS or "0" end
-        return entry[1] .. FS .. controlKey.value .. FS .. value
-    end}
-end
-commandRow(objectTab, 8, controlTypes)
-local configKey = tabField(objectTab, "configkey", TAB_X, row(9), 110, "Data", "key")
-local configValue = tabField(objectTab, "configvalue", TAB_X + 114, row(9), 114, "", "0:value")
-local radiiField = tabField(objectTab, "radii", TAB_X, row(10), TAB_W, "Radii", "10:20:30:0")
-commandRow(objectTab, 11, {{"obj_config", "Set data", "Hcfg", function() return configKey.value .. US .. configValue.value end},
-                           {"obj_radii", "Set radii", "enud", function() return radiiField.value end}})
-local enemyText = tabText(objectTab, "enemyinfo", TAB_X, row(12), TAB_W, "Enemy:", 9)
-local soundText = tabText(objectTab, "soundinfo", TAB_X, row(12) + 12, TAB_W, "Sound:", 9)
-local configText = tabText(objectTab, "configinfo", TAB_X, row(13) + 6, TAB_W, "Data:", 9)
-function SetEnemyInfo(value)
-    note("SetEnemyInfo", value)
-    local f = split(value, ";")
-    enemyText.text = "Enemy: " .. (f[1] or "") .. " " .. (f[2] or "") .. "/" .. (f[3] or "") .. "/" .. (f[4] or "")
-    radiiField.set(math.floor(tonumber(f[2]) or 0) .. ":" .. math.floor(tonumber(f[3]) or 0) .. ":" ..
-                   math.floor(tonumber(f[4]) or 0) .. ":0")
-end
-function SetSoundInfo(value)
-    note("SetSoundInfo", value)
-    local f = split(value, ";")
-    soundText.text = "Sound: falloff " .. (f[1] or "0") .. " " .. (f[2] or "") .. " to " .. (f[3] or "")
-end
-function SetCustomConfigData(value)
-    note("SetCustomConfigData", value)
-    configText.text = "Data: " .. tostring(value or ""):gsub(US, "="):gsub("\n", " ")
-end
--- The front asks whether a typed field has the focus (the editor's keys then stay off the world).
-function SendCurrentInputFieldFocusToCPP(value)
-    note("SendCurrentInputFieldFocusToCPP", value)
-    fscommand("Hstf", focusedField and "true" or "false")
-end
-function ReleaseInputFocus(value)
-    note("ReleaseInputFocus", value)
-    focusField(nil)
-end
-
--- Groups: the typed group's add, remove, delete, select, hide and show, the zone's groups and the selected
--- object's.
-local groupsTab = addTab("groups", "Groups")
-local groupField = tabField(groupsTab, "group", TAB_X, row(0), TAB_W, "Group", "Group1")
-local function groupName() return groupField.value end
-commandRow(groupsTab, 1, {{"grp_add", "Add", "agro", groupName}, {"grp_remove", "Remove", "rgro", groupName},
-                          {"grp_delete", "Delete", "dgro", groupName}})
-commandRow(groupsTab, 2, {{"grp_select", "Select", "selg", groupName}, {"grp_hide", "Hide", "hgrp", groupName},
-                          {"grp_show", "Show", "unhg", groupName}})
-commandRow(groupsTab, 3, {{"grp_list", "All groups", "ggro", "0\n_root.groupsPanel"},
-                          {"grp_listused", "Used groups", "ggro", "1\n_root.groupsPanel"},
-                          {"grp_ifselected", "If selected", "osel", function() return groupName() .. "\n_root.OnObjectGroups" end}})
-local totalGroupsText = tabText(groupsTab, "totalgroups", TAB_X, row(4), TAB_W, "Groups:", 9)
-local objectGroupsText = tabText(groupsTab, "objectgroups", TAB_X, row(9), TAB_W, "Object's groups:", 9)
-local selectedGroupText = tabText(groupsTab, "selectedgroup", TAB_X, row(12), TAB_W, "", 9)
-groupsPanel = {}
-function groupsPanel.PopulateTotalGroupsList(value)
-    note("groupsPanel.PopulateTotalGroupsList", value)
-    totalGroupsText.text = "Groups:\n" .. tostring(value or "")
-end
-function OnObjectGroups(value)
-    note("OnObjectGroups", value)
-    selectedGroupText.text = "Selected object, group " .. tostring(value or "")
-end
-function SetObjectGroups(value)
-    note("SetObjectGroups", value)
-    objectGroupsText.text = "Object's groups: " .. tostring(value or "")
-end
-
--- Vignettes: the list (a row picks the name), new, delete, rename and place.
-local vignettesTab = addTab("vignettes", "Vignettes")
-local vignetteField = tabField(vignettesTab, "vignette", TAB_X, row(0), TAB_W, "Name", "Vignette1")
-local vignetteNewField = tabField(vignettesTab, "vignettenew", TAB_X, row(1), TAB_W, "New name", "Vignette2")
-local function vignetteName() return vignetteField.value end
-commandRow(vignettesTab, 2, {{"vgn_list", "List", "lvgn"}, {"vgn_new", "New", "nvgn", vignetteName},
-                             {"vgn_delete", "Delete", "dvgn", vignetteName}})
-commandRow(vignettesTab, 3, {{"vgn_rename", "Rename", "rvgn", function() return vignetteName() .. FS .. vignetteNewField.value end},
-                             {"vgn_place", "Place", "pvgn", vignetteName}})
-local VIGNETTE_ROWS = 10
-local vignetteLines = {}
-for i = 1, VIGNETTE_ROWS do
-    tabButton(vignettesTab, "vignetterow" .. i, TAB_X, row(3 + i), TAB_W, 16, "", function()
-        if vignetteLines[i] then vignetteField.set(vignetteLines[i]) end
-    end)
-end
-function UpdateVignetteList(value)
-    note("UpdateVignetteList", value)
-    vignetteLines = {}
-    for line in tostring(value or ""):gmatch("[^\n]+") do vignetteLines[#vignetteLines + 1] = line end
-    for i = 1, VIGNETTE_ROWS do ui.find("label_vignetterow" .. i).text = vignetteLines[i] or "" end
-end
-
--- Search: text, depth, template and kind, and the eight switches, sent as "srch".
-local searchTab = addTab("search", "Search")
-local searchText = tabField(searchTab, "searchtext", TAB_X, row(0), TAB_W, "Text", "")
-local searchDepth = tabField(searchTab, "searchdepth", TAB_X, row(1), 110, "Depth", "")
-local searchTemplate = tabField(searchTab, "searchtemplate", TAB_X + 114, row(1), 114, "Template", "")
-local searchKinds = {"any", "building", "enemy", "rebuild", "cannon", "movingplatform", "particle"}
-local searchKind = 1
-local kindText = tabText(searchTab, "searchkind", TAB_X + 80, row(2) + 2, TAB_W - 80, "Kind: any", 10)
-tabButton(searchTab, "searchkindnext", TAB_X, row(2), 76, 16, "Next kind", function()
-    searchKind = searchKind % #searchKinds + 1
-    kindText.text = "Kind: " .. searchKinds[searchKind]
-end)
-local switchNames = {"Smashable", "Not smash", "Volume", "No volume", "Outside", "Focus", "Trigger", "No trigger"}
-local switches = {false, false, false, false, false, false, false, false}
-for i, label in ipairs(switchNames) do
-    local column, line = (i - 1) % 2, math.floor((i - 1) / 2)
-    local element
-    element = tabButton(searchTab, "searchswitch" .. i, TAB_X + column * 114, row(3 + line), 112, 16,
-                        "[ ] " .. label, function()
-        switches[i] = not switches[i]
-        ui.find("label_searchswitch" .. i).text = (switches[i] and "[x] " or "[ ] ") .. label
-    end)
-end
-local function searchArguments()
-    local fields = {searchText.value, searchDepth.value, searchTemplate.value,
-                    searchKind > 1 and searchKinds[searchKind] or ""}
-    for i = 1, 8 do fields[#fields + 1] = switches[i] and "1" or "0" end
-    return table.concat(fields, FS)
-end
-commandRow(searchTab, 7, {{"srch_run", "Search", "srch", searchArguments}})
-
--- Placement: random rotation and scale, the count of copies, the control rows' dirty NPC flag.
-local placementTab = addTab("placement", "Place")
-local randomRotate, randomScale = false, false
-local scaleLow = tabField(placementTab, "scalelow", TAB_X, row(1), 110, "Scale from", "1")
-local scaleHigh = tabField(placementTab, "scalehigh", TAB_X + 114, row(1), 114, "to", "1")
-tabButton(placementTab, "randomrotate", TAB_X, row(0), 112, 16, "[ ] Random turn", function()
-    randomRotate = not randomRotate
-    ui.find("label_randomrotate").text = (randomRotate and "[x]" or "[ ]") .. " Random turn"
-end)
-tabButton(placementTab, "randomscale", TAB_X + 114, row(0), 112, 16, "[ ] Random scale", function()
-    randomScale = not randomScale
-    ui.find("label_randomscale").text = (randomScale and "[x]" or "[ ]") .. " Random scale"
-end)
-local countField = tabField(placementTab, "placecount", TAB_X, row(3), TAB_W, "Copies (1-10)", "1")
-commandRow(placementTab, 2, {{"place_random", "Set random", "rndp", function()
-    return tostring(randomRotate) .. ";" .. tostring(randomScale) .. ";" .. scaleLow.value .. ";" .. scaleHigh.value
-end}})
-commandRow(placementTab, 4, {{"place_count", "Set copies", "opnt", function() return countField.value end}})
-
--- Triggers: pickers of events, targets and commands (from "populateTriggerOptions"), the trigger being built
--- and the selected object's existing one.
-local triggersTab = addTab("triggers", "Triggers")
-local triggerEvents, triggerTargets, triggerCommands = {"OnEnter"}, {"self"}, {{"fireEvent", ""}}
-local pick = {event = 1, target = 1, command = 1}
-local triggerEnabled = true
--- The trigger being built: events in order, each with its commands (name, target, argument).
-local building = {}
-local groupTarget = tabField(triggersTab, "triggergroup", TAB_X, row(3), 110, "Group", "")
-local triggerArgument = tabField(triggersTab, "triggerarg", TAB_X + 114, row(3), 114, "Arg", "")
-local pickTexts = {}
-local function showPicks()
-    pickTexts.event.text = "Event: " .. (triggerEvents[pick.event] or "")
-    pickTexts.target.text = "Target: " .. (triggerTargets[pick.target] or "")
-    local command = triggerCommands[pick.command]
-    pickTexts.command.text = "Command: " .. (command and command[1] or "") .. " " .. (command and command[2] or "")
-end
-for i, kind in ipairs({"event", "target", "command"}) do
-    tabButton(triggersTab, "triggernext" .. kind, TAB_X, row(i - 1), 40, 16, "Next", function()
-        local list = kind == "event" and triggerEvents or kind == "target" and triggerTargets or triggerCommands
-        pick[kind] = pick[kind] % math.max(#list, 1) + 1
-        showPicks()
-    end)
-    pickTexts[kind] = tabText(triggersTab, "triggerpick" .. kind, TAB_X + 44, row(i - 1) + 2, TAB_W - 44, "", 9)
-end
-showPicks()
-local triggerText = tabText(triggersTab, "triggertext", TAB_X, row(6), TAB_W, "", 9)
-local function triggerArguments()
-    local events = {}
-    for _, event in ipairs(building) do
-        local commands = {}
-        for _, command in ipairs(event.commands) do
-            commands[#commands + 1] = command[1] .. US .. command[2] .. US .. command[3]
+    local GS, RS = string.char(30), string.char(28)
+    local ROW = 18
+    local function row(n) return TAB_Y + n * ROW end
+    -- A row of command buttons across the tab: each entry {name, label, command, argument}.
+    local function commandRow(tab, n, entries, width)
+        width = width or math.floor((TAB_W - (#entries - 1) * 2) / #entries)
+        for i, entry in ipairs(entries) do
+            tabCommandButton(tab, entry[1], TAB_X + (i - 1) * (width + 2), row(n), width, 16, entry[2], entry[3],
+                             entry[4])
         end
-        events[#events + 1] = event.name .. (#commands > 0 and (FS .. table.concat(commands, GS)) or "")
     end
-    return (triggerEnabled and "true" or "false") .. "|" .. table.concat(events, RS)
-end
-local function showTrigger()
-    triggerText.text = (triggerArguments():gsub(RS, "\n"):gsub(FS, " "):gsub(GS, ", "):gsub(US, " "))
-end
-tabButton(triggersTab, "triggeraddevent", TAB_X, row(4), 74, 16, "Add event", function()
-    building[#building + 1] = {name = triggerEvents[pick.event] or "", commands = {}}
-    showTrigger()
-end)
-tabButton(triggersTab, "triggeraddcommand", TAB_X + 76, row(4), 74, 16, "Add command", function()
-    if #building == 0 then return end
-    local target = triggerTargets[pick.target] or ""
-    if target == "objGroup" then target = target .. ":" .. groupTarget.value end
-    local command = triggerCommands[pick.command]
-    local commands = building[#building].commands
-    commands[#commands + 1] = {command and command[1] or "", target, triggerArgument.value}
-    showTrigger()
-end)
-tabButton(triggersTab, "triggerclear", TAB_X + 152, row(4), 76, 16, "Clear", function()
-    building = {}
-    showTrigger()
-end)
-tabButton(triggersTab, "triggerenabled", TAB_X, row(5), 112, 16, "[x] Enabled", function()
-    triggerEnabled = not triggerEnabled
-    ui.find("label_triggerenabled").text = (triggerEnabled and "[x]" or "[ ]") .. " Enabled"
-    showTrigger()
-end)
-commandRow(triggersTab, 10, {{"trg_options", "Options", "Htrg", "populateGUI"},
-                             {"trg_set", "Set", "Hsbt", triggerArguments}, {"trg_remove", "Remove", "Hrmt"}})
-local triggerButtonsText = tabText(triggersTab, "triggerbuttons", TAB_X, row(11), TAB_W, "", 9)
-function populateTriggerOptions(value)
-    note("populateTriggerOptions", value)
-    local lists = split(value, ";")
-    local function names(text)
-        local out = {}
-        for _, name in ipairs(split(text or "", ":")) do if name ~= "" then out[#out + 1] = name end end
-        return out
+
+    -- Object: transform modes and snaps, clipboard, hiding, locking, the numeric transform, control rows, custom
+    -- data, enemy radii and the read-outs of the selected object.
+    local objectTab = addTab("object", "Object")
+    commandRow(objectTab, 0, {{"obj_move", "Move", "Move"}, {"obj_rotate", "Rotate", "Rot"}, {"obj_scale", "Scale", "Size"},
+                              {"obj_snapgrid", "Grid", "Snap", "grid"}, {"obj_snaprot", "Rot snap", "Snap", "rotation"}})
+    commandRow(objectTab, 1, {{"obj_copy", "Copy", "copy"}, {"obj_paste", "Paste", "past"}, {"obj_hide", "Hide", "hsel"},
+                              {"obj_unhide", "Unhide", "unha"}, {"obj_deselect", "Deselect", "Hdsa"}})
+    commandRow(objectTab, 2, {{"obj_lock", "Lock", "Hlck"}, {"obj_unlock", "Unlock", "Hunl"},
+                              {"obj_swap", "Swap", "Hswp"}, {"obj_rotpoint", "Rot pt", "RfPt"},
+                              {"obj_waypoints", "On path", "Hpop"}})
+    local objectPathField = tabField(objectTab, "objpath", TAB_X, row(3), TAB_W, "Path", "Path1")
+    commandRow(objectTab, 4, {{"obj_template", "Template", "Hsli"}, {"obj_attach", "Attach path", "patc",
+                               function() return objectPathField.value end},
+                              {"obj_pathstart", "Path start", "pstp"}})
+    local transformField = tabField(objectTab, "objtransform", TAB_X, row(5), TAB_W, "Value", "0")
+    local axes = {}
+    for axis, label in ipairs({"X", "Y", "Z", "RX", "RY", "RZ", "S"}) do
+        axes[axis] = {"obj_axis" .. (axis - 1), label, "Hxfm", function() return (axis - 1) .. ":" .. transformField.value end}
     end
-    triggerEvents, triggerTargets = names(lists[1]), names(lists[2])
-    triggerCommands = {}
-    for _, entry in ipairs(names(lists[3])) do
-        local bar = entry:find("|", 1, true)
-        triggerCommands[#triggerCommands + 1] = bar and {entry:sub(1, bar - 1), entry:sub(bar + 1)} or {entry, ""}
+    commandRow(objectTab, 6, axes)
+    local controlKey = tabField(objectTab, "controlkey", TAB_X, row(7), 110, "Key", "name")
+    local controlValue = tabField(objectTab, "controlvalue", TAB_X + 114, row(7), 114, "Val", "")
+    local controlTypes = {}
+    for i, entry in ipairs({{0, "Text"}, {1, "Int"}, {3, "Float"}, {7, "Bool"}}) do
+        controlTypes[i] = {"obj_control" .. entry[1], entry[2], "Hsdu", function()
+            local value = controlValue.value
+            if value == "" then value = entry[1] == 0 and RS or "0" end
+            return entry[1] .. FS .. controlKey.value .. FS .. value
+        end}
     end
-    pick = {event = 1, target = 1, command = 1}
+    commandRow(objectTab, 8, controlTypes)
+    local configKey = tabField(objectTab, "configkey", TAB_X, row(9), 110, "Data", "key")
+    local configValue = tabField(objectTab, "configvalue", TAB_X + 114, row(9), 114, "", "0:value")
+    local radiiField = tabField(objectTab, "radii", TAB_X, row(10), TAB_W, "Radii", "10:20:30:0")
+    commandRow(objectTab, 11, {{"obj_config", "Set data", "Hcfg", function() return configKey.value .. US .. configValue.value end},
+                               {"obj_radii", "Set radii", "enud", function() return radiiField.value end}})
+    local enemyText = tabText(objectTab, "enemyinfo", TAB_X, row(12), TAB_W, "Enemy:", 9)
+    local soundText = tabText(objectTab, "soundinfo", TAB_X, row(12) + 12, TAB_W, "Sound:", 9)
+    local configText = tabText(objectTab, "configinfo", TAB_X, row(13) + 6, TAB_W, "Data:", 9)
+    function SetEnemyInfo(value)
+        note("SetEnemyInfo", value)
+        local f = split(value, ";")
+        enemyText.text = "Enemy: " .. (f[1] or "") .. " " .. (f[2] or "") .. "/" .. (f[3] or "") .. "/" .. (f[4] or "")
+        radiiField.set(math.floor(tonumber(f[2]) or 0) .. ":" .. math.floor(tonumber(f[3]) or 0) .. ":" ..
+                       math.floor(tonumber(f[4]) or 0) .. ":0")
+    end
+    function SetSoundInfo(value)
+        note("SetSoundInfo", value)
+        local f = split(value, ";")
+        soundText.text = "Sound: falloff " .. (f[1] or "0") .. " " .. (f[2] or "") .. " to " .. (f[3] or "")
+    end
+    function SetCustomConfigData(value)
+        note("SetCustomConfigData", value)
+        configText.text = "Data: " .. tostring(value or ""):gsub(US, "="):gsub("\n", " ")
+    end
+    -- The front asks whether a typed field has the focus (the editor's keys then stay off the world).
+    function SendCurrentInputFieldFocusToCPP(value)
+        note("SendCurrentInputFieldFocusToCPP", value)
+        fscommand("Hstf", focusedField and "true" or "false")
+    end
+    function ReleaseInputFocus(value)
+        note("ReleaseInputFocus", value)
+        focusField(nil)
+    end
+
+    -- Groups: the typed group's add, remove, delete, select, hide and show, the zone's groups and the selected
+    -- object's.
+    local groupsTab = addTab("groups", "Groups")
+    local groupField = tabField(groupsTab, "group", TAB_X, row(0), TAB_W, "Group", "Group1")
+    local function groupName() return groupField.value end
+    commandRow(groupsTab, 1, {{"grp_add", "Add", "agro", groupName}, {"grp_remove", "Remove", "rgro", groupName},
+                              {"grp_delete", "Delete", "dgro", groupName}})
+    commandRow(groupsTab, 2, {{"grp_select", "Select", "selg", groupName}, {"grp_hide", "Hide", "hgrp", groupName},
+                              {"grp_show", "Show", "unhg", groupName}})
+    commandRow(groupsTab, 3, {{"grp_list", "All groups", "ggro", "0\n_root.groupsPanel"},
+                              {"grp_listused", "Used groups", "ggro", "1\n_root.groupsPanel"},
+                              {"grp_ifselected", "If selected", "osel", function() return groupName() .. "\n_root.OnObjectGroups" end}})
+    local totalGroupsText = tabText(groupsTab, "totalgroups", TAB_X, row(4), TAB_W, "Groups:", 9)
+    local objectGroupsText = tabText(groupsTab, "objectgroups", TAB_X, row(9), TAB_W, "Object's groups:", 9)
+    local selectedGroupText = tabText(groupsTab, "selectedgroup", TAB_X, row(12), TAB_W, "", 9)
+    groupsPanel = {}
+    function groupsPanel.PopulateTotalGroupsList(value)
+        note("groupsPanel.PopulateTotalGroupsList", value)
+        totalGroupsText.text = "Groups:\n" .. tostring(value or "")
+    end
+    function OnObjectGroups(value)
+        note("OnObjectGroups", value)
+        selectedGroupText.text = "Selected object, group " .. tostring(value or "")
+    end
+    function SetObjectGroups(value)
+        note("SetObjectGroups", value)
+        objectGroupsText.text = "Object's groups: " .. tostring(value or "")
+    end
+
+    -- Vignettes: the list (a row picks the name), new, delete, rename and place.
+    local vignettesTab = addTab("vignettes", "Vignettes")
+    local vignetteField = tabField(vignettesTab, "vignette", TAB_X, row(0), TAB_W, "Name", "Vignette1")
+    local vignetteNewField = tabField(vignettesTab, "vignettenew", TAB_X, row(1), TAB_W, "New name", "Vignette2")
+    local function vignetteName() return vignetteField.value end
+    commandRow(vignettesTab, 2, {{"vgn_list", "List", "lvgn"}, {"vgn_new", "New", "nvgn", vignetteName},
+                                 {"vgn_delete", "Delete", "dvgn", vignetteName}})
+    commandRow(vignettesTab, 3, {{"vgn_rename", "Rename", "rvgn", function() return vignetteName() .. FS .. vignetteNewField.value end},
+                                 {"vgn_place", "Place", "pvgn", vignetteName}})
+    local VIGNETTE_ROWS = 10
+    local vignetteLines = {}
+    for i = 1, VIGNETTE_ROWS do
+        tabButton(vignettesTab, "vignetterow" .. i, TAB_X, row(3 + i), TAB_W, 16, "", function()
+            if vignetteLines[i] then vignetteField.set(vignetteLines[i]) end
+        end)
+    end
+    function UpdateVignetteList(value)
+        note("UpdateVignetteList", value)
+        vignetteLines = {}
+        for line in tostring(value or ""):gmatch("[^\n]+") do vignetteLines[#vignetteLines + 1] = line end
+        for i = 1, VIGNETTE_ROWS do ui.find("label_vignetterow" .. i).text = vignetteLines[i] or "" end
+    end
+
+    -- Search: text, depth, template and kind, and the eight switches, sent as "srch".
+    local searchTab = addTab("search", "Search")
+    local searchText = tabField(searchTab, "searchtext", TAB_X, row(0), TAB_W, "Text", "")
+    local searchDepth = tabField(searchTab, "searchdepth", TAB_X, row(1), 110, "Depth", "")
+    local searchTemplate = tabField(searchTab, "searchtemplate", TAB_X + 114, row(1), 114, "Template", "")
+    local searchKinds = {"any", "building", "enemy", "rebuild", "cannon", "movingplatform", "particle"}
+    local searchKind = 1
+    local kindText = tabText(searchTab, "searchkind", TAB_X + 80, row(2) + 2, TAB_W - 80, "Kind: any", 10)
+    tabButton(searchTab, "searchkindnext", TAB_X, row(2), 76, 16, "Next kind", function()
+        searchKind = searchKind % #searchKinds + 1
+        kindText.text = "Kind: " .. searchKinds[searchKind]
+    end)
+    local switchNames = {"Smashable", "Not smash", "Volume", "No volume", "Outside", "Focus", "Trigger", "No trigger"}
+    local switches = {false, false, false, false, false, false, false, false}
+    for i, label in ipairs(switchNames) do
+        local column, line = (i - 1) % 2, math.floor((i - 1) / 2)
+        local element
+        element = tabButton(searchTab, "searchswitch" .. i, TAB_X + column * 114, row(3 + line), 112, 16,
+                            "[ ] " .. label, function()
+            switches[i] = not switches[i]
+            ui.find("label_searchswitch" .. i).text = (switches[i] and "[x] " or "[ ] ") .. label
+        end)
+    end
+    local function searchArguments()
+        local fields = {searchText.value, searchDepth.value, searchTemplate.value,
+                        searchKind > 1 and searchKinds[searchKind] or ""}
+        for i = 1, 8 do fields[#fields + 1] = switches[i] and "1" or "0" end
+        return table.concat(fields, FS)
+    end
+    commandRow(searchTab, 7, {{"srch_run", "Search", "srch", searchArguments}})
+
+    -- Placement: random rotation and scale, the count of copies, the control rows' dirty NPC flag.
+    local placementTab = addTab("placement", "Place")
+    local randomRotate, randomScale = false, false
+    local scaleLow = tabField(placementTab, "scalelow", TAB_X, row(1), 110, "Scale from", "1")
+    local scaleHigh = tabField(placementTab, "scalehigh", TAB_X + 114, row(1), 114, "to", "1")
+    tabButton(placementTab, "randomrotate", TAB_X, row(0), 112, 16, "[ ] Random turn", function()
+        randomRotate = not randomRotate
+        ui.find("label_randomrotate").text = (randomRotate and "[x]" or "[ ]") .. " Random turn"
+    end)
+    tabButton(placementTab, "randomscale", TAB_X + 114, row(0), 112, 16, "[ ] Random scale", function()
+        randomScale = not randomScale
+        ui.find("label_randomscale").text = (randomScale and "[x]" or "[ ]") .. " Random scale"
+    end)
+    local countField = tabField(placementTab, "placecount", TAB_X, row(3), TAB_W, "Copies (1-10)", "1")
+    commandRow(placementTab, 2, {{"place_random", "Set random", "rndp", function()
+        return tostring(randomRotate) .. ";" .. tostring(randomScale) .. ";" .. scaleLow.value .. ";" .. scaleHigh.value
+    end}})
+    commandRow(placementTab, 4, {{"place_count", "Set copies", "opnt", function() return countField.value end}})
+
+    -- Triggers: pickers of events, targets and commands (from "populateTriggerOptions"), the trigger being built
+    -- and the selected object's existing one.
+    local triggersTab = addTab("triggers", "Triggers")
+    local triggerEvents, triggerTargets, triggerCommands = {"OnEnter"}, {"self"}, {{"fireEvent", ""}}
+    local pick = {event = 1, target = 1, command = 1}
+    local triggerEnabled = true
+    -- The trigger being built: events in order, each with its commands (name, target, argument).
+    local building = {}
+    local groupTarget = tabField(triggersTab, "triggergroup", TAB_X, row(3), 110, "Group", "")
+    local triggerArgument = tabField(triggersTab, "triggerarg", TAB_X + 114, row(3), 114, "Arg", "")
+    local pickTexts = {}
+    local function showPicks()
+        pickTexts.event.text = "Event: " .. (triggerEvents[pick.event] or "")
+        pickTexts.target.text = "Target: " .. (triggerTargets[pick.target] or "")
+        local command = triggerCommands[pick.command]
+        pickTexts.command.text = "Command: " .. (command and command[1] or "") .. " " .. (command and command[2] or "")
+    end
+    for i, kind in ipairs({"event", "target", "command"}) do
+        tabButton(triggersTab, "triggernext" .. kind, TAB_X, row(i - 1), 40, 16, "Next", function()
+            local list = kind == "event" and triggerEvents or kind == "target" and triggerTargets or triggerCommands
+            pick[kind] = pick[kind] % math.max(#list, 1) + 1
+            showPicks()
+        end)
+        pickTexts[kind] = tabText(triggersTab, "triggerpick" .. kind, TAB_X + 44, row(i - 1) + 2, TAB_W - 44, "", 9)
+    end
     showPicks()
-end
--- The selected object's trigger: "on" or "off", then events "name|command:target[:group]:args;...!".
-function populateTriggersGUIFromExisting(value)
-    note("populateTriggersGUIFromExisting", value)
-    local head, rest = tostring(value or ""):match("^(%a*)" .. FS .. "(.*)$")
-    triggerEnabled = head == "on"
-    ui.find("label_triggerenabled").text = (triggerEnabled and "[x]" or "[ ]") .. " Enabled"
-    building = {}
-    for record in (rest or ""):gmatch("([^!]*)!") do
-        local name, commands = record:match("^([^|]*)|(.*)$")
-        local event = {name = name or record, commands = {}}
-        for command in (commands or ""):gmatch("([^;]*);") do
-            local parts = split(command, ":")
-            local target = parts[2] or ""
-            local argument = parts[3] or ""
-            if target == "objGroup" then target = target .. ":" .. (parts[3] or ""); argument = parts[4] or "" end
-            event.commands[#event.commands + 1] = {parts[1] or "", target, argument}
+    local triggerText = tabText(triggersTab, "triggertext", TAB_X, row(6), TAB_W, "", 9)
+    local function triggerArguments()
+        local events = {}
+        for _, event in ipairs(building) do
+            local commands = {}
+            for _, command in ipairs(event.commands) do
+                commands[#commands + 1] = command[1] .. US .. command[2] .. US .. command[3]
+            end
+            events[#events + 1] = event.name .. (#commands > 0 and (FS .. table.concat(commands, GS)) or "")
         end
-        building[#building + 1] = event
+        return (triggerEnabled and "true" or "false") .. "|" .. table.concat(events, RS)
     end
-    showTrigger()
-end
-function clearTriggersGUI(value)
-    note("clearTriggersGUI", value)
-    building = {}
-    showTrigger()
-end
-function displayObjTriggersBtn(value)
-    note("displayObjTriggersBtn", value)
-    local f = split(value, ":")
-    triggerButtonsText.text = "Has trigger: " .. (f[1] or "") .. "  Can edit: " .. (f[2] or "")
-end
-
--- Scenes: the list (a row picks its scene), create, delete (confirmed), rename, pick none, overlay, convert
--- and adding the selection to a scene; the transition panel's two scenes and width.
-local scenesTab = addTab("scenes", "Scenes")
-local sceneRows, sceneLines = 8, {}
-local pickedScene, pickedTransition = "0", nil
-local sceneName = tabField(scenesTab, "scenename", TAB_X, row(2), 150, "Name", "Scene")
-local transitionWidth = tabField(scenesTab, "transwidth", TAB_X + 154, row(2), 74, "W", "10")
-local overlay, objectsShown = false, true
-commandRow(scenesTab, 0, {{"scn_list", "List", "scls"}, {"scn_new", "New", "nwsc", "s"},
-                          {"scn_newtrans", "New trans", "nwsc", "t"}, {"scn_delete", "Delete", "dscn", "t"}})
-commandRow(scenesTab, 1, {{"scn_rename", "Rename", "upsc", function()
-                              if pickedTransition then
-                                  return "t" .. US .. pickedTransition .. US .. sceneName.value .. US .. transitionWidth.value .. US
-                              end
-                              return "s" .. US .. pickedScene .. US .. sceneName.value .. US
-                          end},
-                          {"scn_picknone", "Pick none", "scpk", "n" .. US},
-                          {"scn_overlay", "Overlay", "scdo", function()
-                              return "overlay" .. US .. (overlay and "off" or "on") .. US
-                          end},
-                          {"scn_objects", "Objects", "scdo", function()
-                              return "objects" .. US .. (objectsShown and "off" or "on") .. US
-                          end}})
-commandRow(scenesTab, 3, {{"scn_convert", "Convert all", "cnvs"}, {"scn_addto", "Add to scene", "scca", "1"},
-                          {"scn_clone", "Clone here", "scca", function() return "3" .. US .. "1" .. US .. pickedScene end},
-                          {"scn_move", "Move here", "scca", function() return "3" .. US .. "2" .. US .. pickedScene end}})
-local confirmText = tabText(scenesTab, "sceneconfirm", TAB_X, row(4) + 2, 150, "", 9)
-local confirming = false
-tabButton(scenesTab, "sceneconfirmdelete", TAB_X + 154, row(4), 74, 16, "Confirm", function()
-    if confirming then
-        confirming = false
-        confirmText.text = ""
-        fscommand("dscn", "s")
+    local function showTrigger()
+        triggerText.text = (triggerArguments():gsub(RS, "\n"):gsub(FS, " "):gsub(GS, ", "):gsub(US, " "))
     end
-end)
-local sceneSelection = tabText(scenesTab, "sceneselection", TAB_X, row(5) + 2, TAB_W, "Selected: scene 0", 9)
-for i = 1, sceneRows do
-    tabButton(scenesTab, "scenerow" .. i, TAB_X, row(5 + i), TAB_W, 16, "", function()
-        local line = sceneLines[i]
-        if not line then return end
-        if line.kind == "sc" then
-            pickedScene, pickedTransition = line.id, nil
-        else
-            pickedTransition = line.id
-        end
-        sceneName.set(line.name)
-        sceneSelection.text = "Selected: " .. (line.kind == "sc" and "scene " or "transition ") .. line.id
-        fscommand("scpk", (line.kind == "sc" and "s" or "t") .. US .. line.id .. US)
+    tabButton(triggersTab, "triggeraddevent", TAB_X, row(4), 74, 16, "Add event", function()
+        building[#building + 1] = {name = triggerEvents[pick.event] or "", commands = {}}
+        showTrigger()
     end)
-end
-local transitionText = tabText(scenesTab, "transitioninfo", TAB_X, row(14) + 2, TAB_W, "", 9)
-function UpdateSceneList(value)
-    note("UpdateSceneList", value)
-    local sections = split(value, FS)
-    local options = split(sections[2] or "", US)
-    for i = 1, #options - 1, 2 do
-        if options[i] == "overlay" then overlay = options[i + 1] == "on" end
-        if options[i] == "objects" then objectsShown = options[i + 1] == "on" end
+    tabButton(triggersTab, "triggeraddcommand", TAB_X + 76, row(4), 74, 16, "Add command", function()
+        if #building == 0 then return end
+        local target = triggerTargets[pick.target] or ""
+        if target == "objGroup" then target = target .. ":" .. groupTarget.value end
+        local command = triggerCommands[pick.command]
+        local commands = building[#building].commands
+        commands[#commands + 1] = {command and command[1] or "", target, triggerArgument.value}
+        showTrigger()
+    end)
+    tabButton(triggersTab, "triggerclear", TAB_X + 152, row(4), 76, 16, "Clear", function()
+        building = {}
+        showTrigger()
+    end)
+    tabButton(triggersTab, "triggerenabled", TAB_X, row(5), 112, 16, "[x] Enabled", function()
+        triggerEnabled = not triggerEnabled
+        ui.find("label_triggerenabled").text = (triggerEnabled and "[x]" or "[ ]") .. " Enabled"
+        showTrigger()
+    end)
+    commandRow(triggersTab, 10, {{"trg_options", "Options", "Htrg", "populateGUI"},
+                                 {"trg_set", "Set", "Hsbt", triggerArguments}, {"trg_remove", "Remove", "Hrmt"}})
+    local triggerButtonsText = tabText(triggersTab, "triggerbuttons", TAB_X, row(11), TAB_W, "", 9)
+    function populateTriggerOptions(value)
+        note("populateTriggerOptions", value)
+        local lists = split(value, ";")
+        local function names(text)
+            local out = {}
+            for _, name in ipairs(split(text or "", ":")) do if name ~= "" then out[#out + 1] = name end end
+            return out
+        end
+        triggerEvents, triggerTargets = names(lists[1]), names(lists[2])
+        triggerCommands = {}
+        for _, entry in ipairs(names(lists[3])) do
+            local bar = entry:find("|", 1, true)
+            triggerCommands[#triggerCommands + 1] = bar and {entry:sub(1, bar - 1), entry:sub(bar + 1)} or {entry, ""}
+        end
+        pick = {event = 1, target = 1, command = 1}
+        showPicks()
     end
-    sceneLines = {}
-    for line in (sections[3] or ""):gmatch("[^\n]+") do
-        local f = split(line, US)
-        if f[1] == "sc" or f[1] == "tr" then
-            sceneLines[#sceneLines + 1] = {kind = f[1], id = f[2] or "", name = f[3] or ""}
+    -- The selected object's trigger: "on" or "off", then events "name|command:target[:group]:args;...!".
+    function populateTriggersGUIFromExisting(value)
+        note("populateTriggersGUIFromExisting", value)
+        local head, rest = tostring(value or ""):match("^(%a*)" .. FS .. "(.*)$")
+        triggerEnabled = head == "on"
+        ui.find("label_triggerenabled").text = (triggerEnabled and "[x]" or "[ ]") .. " Enabled"
+        building = {}
+        for record in (rest or ""):gmatch("([^!]*)!") do
+            local name, commands = record:match("^([^|]*)|(.*)$")
+            local event = {name = name or record, commands = {}}
+            for command in (commands or ""):gmatch("([^;]*);") do
+                local parts = split(command, ":")
+                local target = parts[2] or ""
+                local argument = parts[3] or ""
+                if target == "objGroup" then target = target .. ":" .. (parts[3] or ""); argument = parts[4] or "" end
+                event.commands[#event.commands + 1] = {parts[1] or "", target, argument}
+            end
+            building[#building + 1] = event
+        end
+        showTrigger()
+    end
+    function clearTriggersGUI(value)
+        note("clearTriggersGUI", value)
+        building = {}
+        showTrigger()
+    end
+    function displayObjTriggersBtn(value)
+        note("displayObjTriggersBtn", value)
+        local f = split(value, ":")
+        triggerButtonsText.text = "Has trigger: " .. (f[1] or "") .. "  Can edit: " .. (f[2] or "")
+    end
+
+    -- Scenes: the list (a row picks its scene), create, delete (confirmed), rename, pick none, overlay, convert
+    -- and adding the selection to a scene; the transition panel's two scenes and width.
+    local scenesTab = addTab("scenes", "Scenes")
+    local sceneRows, sceneLines = 8, {}
+    local pickedScene, pickedTransition = "0", nil
+    local sceneName = tabField(scenesTab, "scenename", TAB_X, row(2), 150, "Name", "Scene")
+    local transitionWidth = tabField(scenesTab, "transwidth", TAB_X + 154, row(2), 74, "W", "10")
+    local overlay, objectsShown = false, true
+    commandRow(scenesTab, 0, {{"scn_list", "List", "scls"}, {"scn_new", "New", "nwsc", "s"},
+                              {"scn_newtrans", "New trans", "nwsc", "t"}, {"scn_delete", "Delete", "dscn", "t"}})
+    commandRow(scenesTab, 1, {{"scn_rename", "Rename", "upsc", function()
+                                  if pickedTransition then
+                                      return "t" .. US .. pickedTransition .. US .. sceneName.value .. US .. transitionWidth.value .. US
+                                  end
+                                  return "s" .. US .. pickedScene .. US .. sceneName.value .. US
+                              end},
+                              {"scn_picknone", "Pick none", "scpk", "n" .. US},
+                              {"scn_overlay", "Overlay", "scdo", function()
+                                  return "overlay" .. US .. (overlay and "off" or "on") .. US
+                              end},
+                              {"scn_objects", "Objects", "scdo", function()
+                                  return "objects" .. US .. (objectsShown and "off" or "on") .. US
+                              end}})
+    commandRow(scenesTab, 3, {{"scn_convert", "Convert all", "cnvs"}, {"scn_addto", "Add to scene", "scca", "1"},
+                              {"scn_clone", "Clone here", "scca", function() return "3" .. US .. "1" .. US .. pickedScene end},
+                              {"scn_move", "Move here", "scca", function() return "3" .. US .. "2" .. US .. pickedScene end}})
+    local confirmText = tabText(scenesTab, "sceneconfirm", TAB_X, row(4) + 2, 150, "", 9)
+    local confirming = false
+    tabButton(scenesTab, "sceneconfirmdelete", TAB_X + 154, row(4), 74, 16, "Confirm", function()
+        if confirming then
+            confirming = false
+            confirmText.text = ""
+            fscommand("dscn", "s")
+        end
+    end)
+    local sceneSelection = tabText(scenesTab, "sceneselection", TAB_X, row(5) + 2, TAB_W, "Selected: scene 0", 9)
+    for i = 1, sceneRows do
+        tabButton(scenesTab, "scenerow" .. i, TAB_X, row(5 + i), TAB_W, 16, "", function()
+            local line = sceneLines[i]
+            if not line then return end
+            if line.kind == "sc" then
+                pickedScene, pickedTransition = line.id, nil
+            else
+                pickedTransition = line.id
+            end
+            sceneName.set(line.name)
+            sceneSelection.text = "Selected: " .. (line.kind == "sc" and "scene " or "transition ") .. line.id
+            fscommand("scpk", (line.kind == "sc" and "s" or "t") .. US .. line.id .. US)
+        end)
+    end
+    local transitionText = tabText(scenesTab, "transitioninfo", TAB_X, row(14) + 2, TAB_W, "", 9)
+    function UpdateSceneList(value)
+        note("UpdateSceneList", value)
+        local sections = split(value, FS)
+        local options = split(sections[2] or "", US)
+        for i = 1, #options - 1, 2 do
+            if options[i] == "overlay" then overlay = options[i + 1] == "on" end
+            if options[i] == "objects" then objectsShown = options[i + 1] == "on" end
+        end
+        sceneLines = {}
+        for line in (sections[3] or ""):gmatch("[^\n]+") do
+            local f = split(line, US)
+            if f[1] == "sc" or f[1] == "tr" then
+                sceneLines[#sceneLines + 1] = {kind = f[1], id = f[2] or "", name = f[3] or ""}
+            end
+        end
+        for i = 1, sceneRows do
+            local line = sceneLines[i]
+            ui.find("label_scenerow" .. i).text = line and ((line.kind == "sc" and "Scene " or "Trans ") .. line.id .. ": " .. line.name) or ""
         end
     end
-    for i = 1, sceneRows do
-        local line = sceneLines[i]
-        ui.find("label_scenerow" .. i).text = line and ((line.kind == "sc" and "Scene " or "Trans ") .. line.id .. ": " .. line.name) or ""
+    function UpdateTransUI(value)
+        note("UpdateTransUI", value)
+        local f = split(value, US)
+        transitionText.text = "Transition: " .. (f[1] or "") .. " to " .. (f[2] or "")
     end
-end
-function UpdateTransUI(value)
-    note("UpdateTransUI", value)
-    local f = split(value, US)
-    transitionText.text = "Transition: " .. (f[1] or "") .. " to " .. (f[2] or "")
-end
-function ConfirmSceneDelete(value)
-    note("ConfirmSceneDelete", value)
-    confirming = true
-    confirmText.text = "Delete scene " .. pickedScene .. "?"
-end
-function ConfirmAddToScene(value)
-    note("ConfirmAddToScene", value)
-    sceneSelection.text = "Pick the objects, then Clone here or Move here"
+    function ConfirmSceneDelete(value)
+        note("ConfirmSceneDelete", value)
+        confirming = true
+        confirmText.text = "Delete scene " .. pickedScene .. "?"
+    end
+    function ConfirmAddToScene(value)
+        note("ConfirmAddToScene", value)
+        sceneSelection.text = "Pick the objects, then Clone here or Move here"
+    end
 end
 
 -- End of the object panels.
