@@ -388,4 +388,13 @@ TEST(LevelPathDisplaySettings, EachTypeTakesItsRow)
         path.SetDisplaySettings(nullptr);
         EXPECT_EQ(&path.GetDisplaySettings(), &settings);
     }
+    // A type beyond the six is refused: the path keeps its type and its style.
+    for (const int32_t refused : {7, -1})
+    {
+        LevelPath path;
+        path.SetType(LevelPath::PATH_TYPE_RACING);
+        path.SetType(refused);
+        EXPECT_EQ(path.GetType(), LevelPath::PATH_TYPE_RACING) << refused;
+        EXPECT_EQ(&path.GetDisplaySettings(), &LevelPathDisplaySettings::ForType(6)) << refused;
+    }
 }

@@ -1,5 +1,6 @@
 #include "kynphysics/PeCharStateClimbing.h"
 
+#include "kynphysics/PeLadderListener.h"
 #include "platform/physics/hkpCharacterContext.h"
 
 namespace
@@ -31,9 +32,9 @@ void PeCharStateClimbing::Update(hkpCharacterContext&, const PeCharacterInput& i
         climb = climb.getNormalized3();
     float along = Sign(input.m_inputUD);
     float side = Sign(input.m_inputLR);
-    if (input.m_climbType == 1)
+    if (input.m_climbType == PeLadderListener::kClimbLadder)
         side = 0.0f;
-    else if (input.m_climbType == 3)
+    else if (input.m_climbType == PeLadderListener::kClimbWallStick)
         along = side = 0.0f;
     hkVector4 forward;
     hkVector4 desired;

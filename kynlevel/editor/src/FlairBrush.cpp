@@ -6,6 +6,7 @@
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMTerrainManager.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynMath.h"
 #include "kynutil/KynRandom.h"
 #include "kynutil/PerfProfileScope.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr float kDegreesPerRadian = 57.295776f;
 // A raw 32-bit draw as a share of 100.
 constexpr double kDrawToPercent = 100.0 / 4294967296.0;
 

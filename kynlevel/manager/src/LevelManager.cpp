@@ -73,6 +73,7 @@
 #include "kynlevel/LevelMsg7230.h"
 #include "kynlevel/LevelMsg7235.h"
 #include "kynlevel/LevelMsg7236.h"
+#include "kynlevel/LevelObjectGroups.h"
 #include "kynlevel/LevelParsePoint3Msg.h"
 #include "kynlevel/LevelPointParser.h"
 #include "kynlevel/LevelSceneTransferTriggerDataMsg.h"
@@ -768,7 +769,7 @@ void LevelManager::HandlePathChange(BaseMessage* message)
 bool LevelManager::FindRespawnPoint(LevelMsg7070& message)
 {
     GameMsgWrapper<GetObjectsInGroup> group(0);
-    group.msg.group = u"RespawnPoints";
+    group.msg.group = kRespawnPointsGroup;
     if (!m_table.SendInterfaceMessage(KYN_INTERFACE_GAMEOBJ, &group, KYN_MSG_SITE))
     {
         return false;

@@ -11,8 +11,15 @@
 class PeLadderListener : public hkReferencedObject, public hkpCharacterProxyListener
 {
 public:
-    // The property of climbable bodies: 1 up and down only, 2 also sideways, 3 no climbing movement.
+    // The property of climbable bodies; its value is the climb kind below.
     static constexpr uint32_t kClimbableProperty = 2000;
+    // The climb kinds, as a body's "climbable" setting names them ("ladder", "wall", "wallstick"): a ladder
+    // is climbed up and down only, a wall also sideways, a sticking wall holds the character without climbing
+    // movement. Not climbable: 0.
+    static constexpr int64_t kClimbNone = 0;
+    static constexpr int64_t kClimbLadder = 1;
+    static constexpr int64_t kClimbWall = 2;
+    static constexpr int64_t kClimbWallStick = 3;
     // A contact normal this near to up is a floor, not a ladder.
     static constexpr float kFloorNormalY = 0.8f;
 

@@ -4,6 +4,7 @@
 #include "kyngame/components/activities/ConductArea.h"
 #include "kyngame/components/activities/UseRequirements.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTexts.h"
 
 #include "client/KYNTranslator.h"
 #include "kyngame/KYNMission.h"
@@ -60,7 +61,6 @@
 
 namespace
 {
-constexpr const char16_t* kConductRadiusName = u"conductRadius";
 constexpr const char* kSpotlight = "spotlight";
 
 template <typename Message> const Message& Prototype()
@@ -145,9 +145,9 @@ bool KYNMissionOfferComponent::ToObject(KYNOBJID objectID, GameMessageBase& mess
 
 bool KYNMissionOfferComponent::LoadConfigData(const KynNameValue& configData)
 {
-    if (configData.HasKey(u"conductRadius"))
+    if (configData.HasKey(kConductRadiusName))
     {
-        mConductRadius = configData.GetFloat(u"conductRadius");
+        mConductRadius = configData.GetFloat(kConductRadiusName);
     }
     if (configData.HasKey(u"usesConductRadius"))
     {

@@ -1,4 +1,5 @@
 #include "kyngame/components/building/KYNModularBuildComponent.h"
+#include "kyngame/components/building/KYNPropertyComponent.h"
 
 #include "ModelComponentMessages.h"
 
@@ -34,7 +35,6 @@ constexpr const char16_t* kModuleLocation = u"Extra_1";
 constexpr const char16_t* kCinematicKey = u"modular_build_cinematic";
 constexpr const char16_t* kCinematicLeadInKey = u"modular_build_cinematic_lead_in";
 constexpr const char16_t* kEditorGroup = u"Modular Build";
-constexpr const char16_t* kBorderTexture = u"textures/env/env_property_bounds.tga";
 const NiColorA kBorderColour(0.0667f, 0.4902f, 0.95686f, 1.0f);
 constexpr uint32_t kCinematicNameLength = 64;
 constexpr float kMaxLeadIn = 30.0f;
@@ -135,7 +135,8 @@ bool KYNModularBuildComponentCommon::LoadDataFromTemplate(bool reload)
     // Only the world editor draws the build area's outline.
     if (KYNLevel::IsQMActive())
     {
-        mLayout.border.BuildRibbon(mServices.get(), kBorderTexture, kBorderColour, position, rotation);
+        mLayout.border.BuildRibbon(mServices.get(), KYNPropertyComponent::kStripTexture, kBorderColour,
+                                   position, rotation);
     }
     mPlacements.clear();
     mPlacements.reserve(mLayout.slots.size());

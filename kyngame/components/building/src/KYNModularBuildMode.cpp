@@ -1,6 +1,7 @@
 // The modular build mode: entering and leaving it, the frame loop with its run states, the shared flight, the
 // markers, the timers and the check that keeps the player from getting stuck in a module.
 #include "kyngame/components/building/KYNModularBuildComponent.h"
+#include "kyngame/components/building/KYNPropertyComponent.h"
 
 #include "ModelComponentMessages.h"
 #include "ModularBuildUI.h"
@@ -73,7 +74,6 @@ constexpr float kOutlineHeight = 0.5f;
 constexpr float kVolumeHeight = 200.0f;
 constexpr int32_t kVolumeRenderMode = 2;
 constexpr int32_t kVolumeRenderPass = 71;
-constexpr const char* kMixerProgram = "Modular_Build";
 constexpr const char* kIdleEffect = "Ui_modular_blue_idle";
 constexpr int32_t kEnterHelp = 41;
 constexpr int32_t kModelBuiltHelp = 44;
@@ -372,7 +372,7 @@ void KYNModularBuildComponent::EnterModBuild(const NiPoint3& startPosition)
     ToObject(player, begin);
     ModularBuild::PlaySoundMB(Table(), player, kLoopSound);
     ActivateKVAudioMixerProgram mixer;
-    mixer.m_KVAudioMixerProgramName = kMixerProgram;
+    mixer.m_KVAudioMixerProgramName = KYNPropertyComponent::kBoundsMixerProgram;
     ToObject(player, mixer);
     SendUI("RemoveSkill", Object({{"skillID", Number(kBuildSkill)}}));
     openUI();
@@ -458,7 +458,7 @@ void KYNModularBuildComponent::ExitModBuild()
     mEnableTooltip.clear();
     ModularBuild::StopSoundMB(Table(), player, kLoopSound);
     DeactivateKVAudioMixerProgram mixer;
-    mixer.m_KVAudioMixerProgramName = kMixerProgram;
+    mixer.m_KVAudioMixerProgramName = KYNPropertyComponent::kBoundsMixerProgram;
     ToObject(player, mixer);
     Notify(false);
     for (PlacementHelper& slot : GetPlacements())

@@ -15,6 +15,7 @@
 #include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kyngame/components/combat/SpecialDeathSmashTimer.h"
 #include "kynlevel/LevelMsg7069.h"
+#include "kynlevel/LevelObjectGroups.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynutil/KynRandom.h"
 
@@ -66,7 +67,6 @@
 
 namespace
 {
-constexpr const char16_t* kDefaultRespawnGroup = u"RespawnPoints";
 constexpr const char16_t* kWorldConfigTable = u"WorldConfig";
 constexpr int32_t kSmashCollisionGroup = 10;
 constexpr int32_t kUnSmashCollisionGroup = 1;
@@ -486,7 +486,7 @@ void KYNDestroyableComponent::GetRespawnData(NiPoint3& position, NiQuaternion& r
         return;
     }
     GameMsgWrapper<GetObjectsInGroup> group(0);
-    group.msg.group = mRespawnGroup.empty() ? std::u16string(kDefaultRespawnGroup) : mRespawnGroup;
+    group.msg.group = mRespawnGroup.empty() ? std::u16string(kRespawnPointsGroup) : mRespawnGroup;
     KYNOBJID picked = 0;
     if (SendToGameObjects(&Table(), group) && !group.msg.objects.empty())
     {

@@ -3,6 +3,7 @@
 #include "kyngame/components/combat/KYNDestroyableComponent.h"
 
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTexts.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "kyngame/DeleteObjectMsg.h"
@@ -212,7 +213,7 @@ void KYNDestroyableComponent::DropNewLoot(int32_t currency, KYNOBJID source, KYN
         }
         KynNameValue configData;
         configData.SetInt64(u"owner", static_cast<int64_t>(owner));
-        if (type == u"Powerup")
+        if (type == kPowerupLootType)
         {
             create(lootID, itemTemplate, std::move(configData));
             return;

@@ -70,9 +70,6 @@ namespace
 {
 constexpr int32_t kTimeoutResponse = 22;
 constexpr int32_t kReturnCommand = 6;
-// The bubble flashes lighter as it rises and settles on the build area's grey.
-constexpr GrayBubbleTimeline::Settings kBubbleTimeline = {
-    0.5f, 0.25f, 5.0f, 1.0f, {0.35f, 0.47f, 0.53f, 0.75f}, {0.0878f, 0.117f, 0.132f, 0.75f}};
 constexpr const char16_t* kEnvironmental = u"Environmental";
 constexpr const char* kGameState = "TamingMinigame";
 

@@ -246,13 +246,14 @@ TEST_F(PetTamingComponentTest, TheGreyBubbleRisesBlendsAndFades)
     EXPECT_EQ(taming->GetFadeVolume()->GetRenderMode(), 1);
     RunFrame(0.25f);
     EXPECT_FLOAT_EQ(taming->GetBubbleColour()[3], 0.0f);
+    const GrayBubbleTimeline::Settings& bubble = KYNPlayerPetTamingComponent::kBubbleTimeline;
     RunFrame(0.375f);
-    EXPECT_NEAR(taming->GetBubbleColour()[3], 0.75f * 0.5f, 1e-4f) << "half way up at 0.625 s";
+    EXPECT_NEAR(taming->GetBubbleColour()[3], bubble.first[3] * 0.5f, 1e-4f) << "half way up at 0.625 s";
     RunFrame(5.5f);
-    EXPECT_NEAR(taming->GetBubbleColour()[0], 0.0878f, 1e-4f) << "the end colour after 5.75 s";
+    EXPECT_NEAR(taming->GetBubbleColour()[0], bubble.end[0], 1e-4f) << "the end colour after 5.75 s";
     Notify(NotifyPetTamingMinigameNotifyType::QUIT);
     RunFrame(0.5f);
-    EXPECT_NEAR(taming->GetBubbleColour()[0], 0.0878f * 0.5f, 1e-4f);
+    EXPECT_NEAR(taming->GetBubbleColour()[0], bubble.end[0] * 0.5f, 1e-4f);
     RunFrame(0.6f);
     EXPECT_FALSE(taming->GetFadeVolume()->IsShown());
 }

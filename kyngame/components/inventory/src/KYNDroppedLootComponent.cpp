@@ -4,6 +4,7 @@
 #include "kyngame/DeleteObjectMsg.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTexts.h"
 #include "kynphysics/PePhantomBase.h"
 #include "kynphysics/PhysicsFindEmptyLocationMsg.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
@@ -634,7 +635,7 @@ bool KYNDroppedLootComponent::IsPowerup(ZIM templateID) const
 {
     std::u16string type;
     return GetDBValueWString(GameDataRow(&Table(), u"Objects", templateID), u"Objects", u"type", type) &&
-           type == u"Powerup";
+           type == kPowerupLootType;
 }
 
 bool KYNDroppedLootComponent::LootIsPowerup()

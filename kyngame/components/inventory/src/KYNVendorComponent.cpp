@@ -8,6 +8,7 @@
 #include "kyngame/components/activities/UseRequirements.h"
 #include "kyngame/components/inventory/KYNInventoryComponent.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/ComponentTexts.h"
 #include "kyngame/components/shared/ComponentUI.h"
 #include "kynlevel/KYNLevel.h"
 #include "kynlevel/QMControlManager.h"
@@ -60,7 +61,6 @@ template <typename Message> const Message& Prototype()
     return prototype;
 }
 
-constexpr const char16_t* kConductRadiusName = u"conductRadius";
 constexpr int32_t kBackpackFullTime = 3000;
 
 KYNOBJID sOpenVendorID = 0;

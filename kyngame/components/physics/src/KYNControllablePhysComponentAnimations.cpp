@@ -6,6 +6,7 @@
 #include "kyngame/components/physics/BubbleHelper.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynphysics/PeCharacterBase.h"
+#include "kynphysics/PeLadderListener.h"
 #include "kynui/UISendMessage.h"
 
 #include "gamemessages/BlendPrimaryAnimation.h"
@@ -74,11 +75,6 @@ enum Animation : int32_t
     ROLL_LEFT = 39,
     ROLL_RIGHT = 40,
 };
-
-// Climbing kinds of the controller.
-constexpr int64_t kClimbLadder = 1;
-constexpr int64_t kClimbWall = 2;
-constexpr int64_t kClimbPush = 3;
 } // namespace
 
 const char16_t* const KYNControllablePhysComponent::kAnimationNames[kAnimationCount] = {
@@ -433,13 +429,13 @@ void KYNControllablePhysComponent::DoControlledAnimations(float forward, float l
         int64_t kind = 0;
         mCharacter->getClimbType(kind);
         int32_t animation = kNoAnimation;
-        if (kind == kClimbLadder)
+        if (kind == PeLadderListener::kClimbLadder)
         {
             animation = forward > kInputEpsilon    ? LADDER_UP
                         : forward < -kInputEpsilon ? LADDER_DOWN
                                                    : LADDER_IDLE;
         }
-        else if (kind == kClimbWall)
+        else if (kind == PeLadderListener::kClimbWall)
         {
             NiPoint3 normal;
             mCharacter->getClimbNormal(normal);
@@ -471,7 +467,7 @@ void KYNControllablePhysComponent::DoControlledAnimations(float forward, float l
                 }
             }
         }
-        else if (kind == kClimbPush)
+        else if (kind == PeLadderListener::kClimbWallStick)
         {
             PlayControlledAnimation(PUSH, 1.0f, 0.0f);
             return;

@@ -12,6 +12,7 @@
 #include "kynphysics/PeHavokVehicleSteering.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeUtilities.h"
+#include "kynutil/KynAngles.h"
 #include "platform/physics/hkpRigidBody.h"
 
 #include "gamemessages/ActivatePhysics.h"

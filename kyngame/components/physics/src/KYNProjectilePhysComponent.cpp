@@ -77,17 +77,9 @@ void FillRotation(SetRotation& turn, const NiQuaternion& rotation)
 
 const char16_t* ImpactEffectName(int32_t kind)
 {
-    switch (kind)
-    {
-    case KYNProjectilePhysComponent::IMPACT_TERRAIN:
-        return u"onhitTerrain";
-    case KYNProjectilePhysComponent::IMPACT_WATER:
-        return u"onhitWater";
-    case KYNProjectilePhysComponent::IMPACT_OBJECT:
-        return u"onhitObject";
-    default:
+    if (kind < KYNProjectilePhysComponent::IMPACT_TERRAIN || kind > KYNProjectilePhysComponent::IMPACT_OBJECT)
         return nullptr;
-    }
+    return KYNProjectilePhysComponent::kImpactEffects[kind];
 }
 } // namespace
 

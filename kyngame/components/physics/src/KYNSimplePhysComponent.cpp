@@ -4,6 +4,7 @@
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/components/shared/ComponentMessages.h"
 #include "kynphysics/PeGravityPhantom.h"
+#include "kynphysics/PeLadderListener.h"
 #include "kynphysics/PeRigidBodyBase.h"
 #include "kynphysics/PeWorld.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
@@ -71,15 +72,15 @@ bool KYNSimplePhysComponent::LoadConfigData(const KynNameValue& configData)
         const std::u16string climb = configData.GetWString(u"climbable");
         if (climb == u"ladder")
         {
-            mClimbType = 1;
+            mClimbType = PeLadderListener::kClimbLadder;
         }
         else if (climb == u"wall")
         {
-            mClimbType = 2;
+            mClimbType = PeLadderListener::kClimbWall;
         }
         else if (climb == u"wallstick")
         {
-            mClimbType = 3;
+            mClimbType = PeLadderListener::kClimbWallStick;
         }
     }
     if (configData.HasKey(u"localGravity"))
@@ -218,7 +219,7 @@ bool KYNSimplePhysComponent::HKXLoaded(GameMessageBase& message)
     mBody->SetMotionType(mMotionType);
     if (mClimbable)
     {
-        mBody->AddProperty(kClimbTypeProperty, static_cast<uint64_t>(mClimbType));
+        mBody->AddProperty(PeLadderListener::kClimbableProperty, static_cast<uint64_t>(mClimbType));
     }
     ApplySurfaceType();
     AddToPhysicsWorld();
@@ -311,7 +312,7 @@ void KYNSimplePhysComponent::Unserialize(BitStream& stream, bool initialUpdate)
         mClimbType = climbType;
         if (mBody != nullptr && mClimbable)
         {
-            mBody->AddProperty(kClimbTypeProperty, static_cast<uint64_t>(mClimbType));
+            mBody->AddProperty(PeLadderListener::kClimbableProperty, static_cast<uint64_t>(mClimbType));
         }
     }
     KYNGameObject* owner = GetOwner();

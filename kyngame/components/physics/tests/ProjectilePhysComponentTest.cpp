@@ -518,6 +518,22 @@ TEST_F(ProjectileTest, TouchesTellWaterFromTerrainAndObjects)
     }
 }
 
+// Only the three hit kinds play an effect: kind 0 and the kinds beyond the table stay silent.
+TEST_F(ProjectileTest, OnlyTheThreeHitKindsPlayAnEffect)
+{
+    const std::pair<int32_t, std::vector<std::u16string>> cases[] = {
+        {0, {}}, {1, {u"onhitTerrain"}}, {2, {u"onhitWater"}}, {3, {u"onhitObject"}}, {4, {}}, {-1, {}},
+    };
+    KYNProjectilePhysComponent& projectile = AddSkillProjectile(true);
+    for (const auto& [kind, expected] : cases)
+    {
+        SCOPED_TRACE(kind);
+        effects.clear();
+        projectile.PlayImpactEffect(kind);
+        EXPECT_EQ(effects, expected);
+    }
+}
+
 TEST_F(ProjectileTest, TheCasterRunsTheSkillAsksTheServerAndDeletesTheProjectile)
 {
     for (bool withSkill : {true, false})

@@ -41,6 +41,8 @@ public:
     static constexpr int32_t kChatChannel = 11;
     // The chat takes at most this many characters of a line.
     static constexpr size_t kChatLength = 254;
+    // The boundary texture and the mixer program are shared with the modular build station: its border
+    // ribbon takes the texture, and its building runs the same mixer program.
     static constexpr const char16_t* kStripTexture = u"textures/env/env_property_bounds.tga";
     static constexpr const char* kBoundsSound = "{46b09698-bb65-4c21-85ad-e440a9d0ff8b}";
     static constexpr const char* kBoundsMixerProgram = "Modular_Build";

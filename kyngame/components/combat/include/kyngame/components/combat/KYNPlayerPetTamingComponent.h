@@ -52,6 +52,13 @@ public:
     static constexpr float kBubbleHeight = 200.0f;
     static constexpr int32_t kBubbleRenderMode = 1;
     static constexpr int32_t kBubbleRenderPass = 71;
+    // The build boundary's two colours, after a shorter delay.
+    static constexpr GrayBubbleTimeline::Settings kBubbleTimeline = {0.5f,
+                                                                     0.25f,
+                                                                     5.0f,
+                                                                     1.0f,
+                                                                     GrayBubbleTimeline::kBuildBoundary.first,
+                                                                     GrayBubbleTimeline::kBuildBoundary.end};
     static constexpr float kAreaRadius = 40.0f;
     static constexpr float kAreaHeight = 65.0f;
     static constexpr float kAreaDrop = 10.0f;

@@ -51,7 +51,6 @@ public:
     static constexpr int32_t kDeathCollisionGroup = 10;
     static constexpr float kSkidThreshold = 5.0f;
     static constexpr float kDustSpeed = 1.25f;
-    static constexpr float kDegreesPerRadian = 57.295776f;
     static constexpr int32_t kWheelCount = 4;
     static constexpr int32_t kFrontWheelTemplate = 6898;
     static constexpr int32_t kRearWheelTemplate = 6899;

@@ -30,6 +30,8 @@ public:
         IMPACT_WATER = 2,
         IMPACT_OBJECT = 3
     };
+    // The effect the object plays for a hit, by hit kind; kind 0 and the kinds above these play none.
+    static constexpr const char16_t* kImpactEffects[] = {u"", u"onhitTerrain", u"onhitWater", u"onhitObject"};
     // The collision group of water volumes, told from terrain by how far they lie above the ground.
     static constexpr int32_t kWaterGroup = 9;
     static constexpr float kGroundTolerance = 0.1f;
