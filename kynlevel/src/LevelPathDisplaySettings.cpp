@@ -2,8 +2,8 @@
 
 namespace
 {
-LevelPathDisplaySettings Row(NiColorA line, NiColorA marker, NiColorA withNPC, NiColorA selected,
-                             NiColorA marked, bool indicator, bool planes)
+constexpr LevelPathDisplaySettings Row(NiColorA line, NiColorA marker, NiColorA withNPC, NiColorA selected,
+                                       NiColorA marked, bool indicator, bool planes)
 {
     LevelPathDisplaySettings row;
     row.lineColor = line;
@@ -16,18 +16,21 @@ LevelPathDisplaySettings Row(NiColorA line, NiColorA marker, NiColorA withNPC, N
     return row;
 }
 
-const LevelPathDisplaySettings kNPC = Row({0, 0.6f, 0.3f, 1}, {0, 0.9f, 0.5f, 1}, {1, 0.9f, 0.3f, 1},
-                                          {1, 0.2f, 0.4f, 1}, {0.9f, 0.1f, 0.2f, 1}, true, false);
-const LevelPathDisplaySettings kPlatform = Row({0.7f, 0.4f, 0.2f, 1}, {1, 0.7f, 0.3f, 1}, {1, 0.7f, 0.3f, 1},
-                                               {0, 0.9f, 0.5f, 1}, {0.3f, 0.6f, 1, 1}, true, false);
-const LevelPathDisplaySettings kProperty = Row({0.9f, 0.27f, 0.27f, 1}, {0.7f, 0.2f, 0.2f, 1}, {1, 1, 1, 1},
-                                               {1, 0.35f, 0.35f, 1}, {1, 0.35f, 0.35f, 1}, false, false);
-const LevelPathDisplaySettings kCamera = Row({0.5f, 0.47f, 0.98f, 1}, {0.28f, 0.23f, 0.53f, 1}, {1, 1, 1, 1},
-                                             {0.67f, 0.61f, 1, 1}, {0.9f, 0.71f, 1, 1}, false, false);
-const LevelPathDisplaySettings kRacing = Row({0.9f, 0.82f, 0, 1}, {1, 0.86f, 0, 1}, {1, 1, 1, 1},
-                                             {1, 0.94f, 0.55f, 1}, {1, 0.5f, 0, 1}, true, true);
+constexpr LevelPathDisplaySettings kNPC = Row({0, 0.6f, 0.3f, 1}, {0, 0.9f, 0.5f, 1}, {1, 0.9f, 0.3f, 1},
+                                              {1, 0.2f, 0.4f, 1}, {0.9f, 0.1f, 0.2f, 1}, true, false);
+constexpr LevelPathDisplaySettings kPlatform =
+    Row({0.7f, 0.4f, 0.2f, 1}, {1, 0.7f, 0.3f, 1}, {1, 0.7f, 0.3f, 1}, {0, 0.9f, 0.5f, 1}, {0.3f, 0.6f, 1, 1},
+        true, false);
+constexpr LevelPathDisplaySettings kProperty =
+    Row({0.9f, 0.27f, 0.27f, 1}, {0.7f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {1, 0.35f, 0.35f, 1},
+        {1, 0.35f, 0.35f, 1}, false, false);
+constexpr LevelPathDisplaySettings kCamera =
+    Row({0.5f, 0.47f, 0.98f, 1}, {0.28f, 0.23f, 0.53f, 1}, {1, 1, 1, 1}, {0.67f, 0.61f, 1, 1},
+        {0.9f, 0.71f, 1, 1}, false, false);
+constexpr LevelPathDisplaySettings kRacing = Row({0.9f, 0.82f, 0, 1}, {1, 0.86f, 0, 1}, {1, 1, 1, 1},
+                                                 {1, 0.94f, 0.55f, 1}, {1, 0.5f, 0, 1}, true, true);
 // NPC colours without the indicator.
-const LevelPathDisplaySettings kDefault =
+constexpr LevelPathDisplaySettings kDefault =
     Row(kNPC.lineColor, kNPC.markerColor, kNPC.markerColorWithNPCSettings, kNPC.selectedMarkerColor,
         kNPC.markedMarkerColor, false, false);
 } // namespace

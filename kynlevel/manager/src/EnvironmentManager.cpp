@@ -38,7 +38,7 @@ constexpr int32_t kSkyDomeShader = 0;
 // The sky dome goes into no pick list.
 constexpr int32_t kNoPickList = -1;
 constexpr float kSunYaw = 3.1415927f;
-const EnvironmentRange kDefaultRange = []
+EnvironmentRange DefaultRange()
 {
     EnvironmentRange range;
     range.fogNear = 500.0f;
@@ -48,7 +48,7 @@ const EnvironmentRange kDefaultRange = []
     range.staticObjectCutoff = 8000.0f;
     range.dynamicObjectCutoff = 8000.0f;
     return range;
-}();
+}
 
 NiColor Blend(const NiColor& from, const NiColor& to, float progress)
 {
@@ -170,8 +170,8 @@ void EnvironmentManager::InitVariables()
     m_base.upperHemi = defaults.upperHemi;
     m_base.lightPosition = defaults.lightPosition;
     m_base.fogEnabled = defaults.fogEnabled;
-    m_base.rangeMin = kDefaultRange;
-    m_base.rangeMax = kDefaultRange;
+    m_base.rangeMin = DefaultRange();
+    m_base.rangeMax = DefaultRange();
     m_base.fogColor = defaults.fogColor;
     m_target = m_base;
     m_current = m_base;

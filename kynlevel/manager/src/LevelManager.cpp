@@ -142,8 +142,17 @@ constexpr float kNewZoneSpacing = 3.2f;
 constexpr uint32_t kNewZoneColourMapSize = 32;
 constexpr uint32_t kNewZoneBlendMapSize = 128;
 // The files the editor may delete with a zone or a scene.
-const std::vector<std::u16string_view> kZoneFileKinds = {u".qvz", u".raw", u".lvl", u".qvtriggers"};
-const std::vector<std::u16string_view> kSceneFileKinds = {u".lvl", u".qvtriggers"};
+const std::vector<std::u16string_view>& ZoneFileKinds()
+{
+    static const std::vector<std::u16string_view> kinds = {u".qvz", u".raw", u".lvl", u".qvtriggers"};
+    return kinds;
+}
+
+const std::vector<std::u16string_view>& SceneFileKinds()
+{
+    static const std::vector<std::u16string_view> kinds = {u".lvl", u".qvtriggers"};
+    return kinds;
+}
 
 bool SameZone(const KynZoneID& a, const KynZoneID& b)
 {
@@ -1311,10 +1320,10 @@ void LevelManager::DeleteCurrentScene(const LevelMsg7155& message)
     for (const std::u16string& name : names)
     {
         // Only a scene's own files inside the maps folder go, whatever the zone says they are called.
-        allInMaps = allInMaps && LevelFileTrash::MayTrash(name, kSceneFileKinds);
+        allInMaps = allInMaps && LevelFileTrash::MayTrash(name, SceneFileKinds());
         paths.push_back(GetPathInCurrentDirectory(ConvertToBackslashes(name)));
     }
-    if (allInMaps && !paths.empty() && LevelFileTrash::MoveToTrash(paths, kSceneFileKinds) != 0)
+    if (allInMaps && !paths.empty() && LevelFileTrash::MoveToTrash(paths, SceneFileKinds()) != 0)
     {
         PostDeletionError(u"Couldn't delete scene", u"scene", paths);
     }
@@ -1340,7 +1349,7 @@ void LevelManager::DeleteCurrentZone()
     {
         name = GetPathInCurrentDirectory(ConvertToBackslashes(name));
     }
-    if (LevelFileTrash::MoveToTrash(list, kZoneFileKinds) != 0)
+    if (LevelFileTrash::MoveToTrash(list, ZoneFileKinds()) != 0)
     {
         PostDeletionError(u"Couldn't delete zone", u"zone", list);
     }

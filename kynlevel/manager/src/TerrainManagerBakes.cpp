@@ -29,7 +29,12 @@ const float kOneTap[] = {1.0f};
 // The shader-map slot of a chunk's blend texture, as the terrain loader fills it.
 constexpr unsigned int kBlendTextureSlot = 4;
 constexpr float kContinuationPriority = 0.01f;
-const std::vector<float> kNoTerms;
+// The terms handed back for a bake that is missing.
+const std::vector<float>& NoTerms()
+{
+    static const std::vector<float> none;
+    return none;
+}
 
 NiPoint3 Normalised(NiPoint3 v)
 {
@@ -444,10 +449,10 @@ void TerrainManager::ResizeBlendMap(uint32_t index, uint32_t size)
 
 const std::vector<float>& TerrainManager::GetBakedSunLight(uint32_t index) const
 {
-    return index < m_bakedSunLight.size() ? m_bakedSunLight[index] : kNoTerms;
+    return index < m_bakedSunLight.size() ? m_bakedSunLight[index] : NoTerms();
 }
 
 const std::vector<float>& TerrainManager::GetBakedSkyLight(uint32_t index) const
 {
-    return index < m_bakedSkyLight.size() ? m_bakedSkyLight[index] : kNoTerms;
+    return index < m_bakedSkyLight.size() ? m_bakedSkyLight[index] : NoTerms();
 }

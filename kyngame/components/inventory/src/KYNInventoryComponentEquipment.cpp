@@ -32,9 +32,9 @@
 
 namespace
 {
-const std::u16string kLeftHand = u"special_l";
-const std::u16string kRightHand = u"special_r";
-const std::u16string kExtraSlot = u"Extra_1";
+constexpr const char16_t* kLeftHand = u"special_l";
+constexpr const char16_t* kRightHand = u"special_r";
+constexpr const char16_t* kExtraSlot = u"Extra_1";
 
 std::set<KYNOBJID> WornIDs(const TMapEquipped& equipped)
 {
@@ -212,9 +212,9 @@ void KYNInventoryComponent::HandleOtherItemsOnEquip(KYNOBJID itemID, const std::
     }
     if (location == kExtraSlot)
     {
-        for (const std::u16string* hand : {&kRightHand, &kLeftHand})
+        for (const char16_t* hand : {kRightHand, kLeftHand})
         {
-            if (const KYNOBJID held = wornAt(*hand); held != 0)
+            if (const KYNOBJID held = wornAt(hand); held != 0)
             {
                 UnequipWorn(held, immediate);
             }
@@ -324,9 +324,9 @@ void KYNInventoryComponent::ShowWeapons(bool show)
 {
     if (!EquippedMap().empty())
     {
-        for (const std::u16string* hand : {&kLeftHand, &kRightHand})
+        for (const char16_t* hand : {kLeftHand, kRightHand})
         {
-            const auto held = EquippedMap().find(*hand);
+            const auto held = EquippedMap().find(hand);
             if (held != EquippedMap().end())
             {
                 HideItem hide;

@@ -2,6 +2,7 @@
 
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kyngame/components/shared/MessageRegistrationTable.h"
 
 #include "database/KYNDBRowAccessors.h"
 #include "gamemessages/AddMessage.h"
@@ -45,24 +46,6 @@
 
 namespace
 {
-const AddedtoWorld kAddedtoWorld;
-const AddState kAddState;
-const ::AddMessage kAddMessage;
-const UseStateMachine kUseStateMachine;
-const ReloadScript kReloadScript;
-const GetScriptVarsPtr kGetScriptVarsPtr;
-const UseStateLogger kUseStateLogger;
-const GetInstructionCount kGetInstructionCount;
-const CreatePositionString kCreatePositionString;
-const GetParallelPosition kGetParallelPosition;
-const SendLuaNotificationRequest kSendLuaNotificationRequest;
-const SendLuaNotificationCancel kSendLuaNotificationCancel;
-const ScriptNetworkVarUpdate kScriptNetworkVarUpdate;
-const GetObjectReportInfo kGetObjectReportInfo;
-const AddSubState kAddSubState;
-const SetState kSetState;
-const SetSubState kSetSubState;
-
 constexpr const char16_t* kScriptTable = u"ScriptComponent";
 constexpr const char16_t* kScriptNameColumn = u"client_script_name";
 constexpr const char16_t* kCustomScriptKey = u"custom_script_client";
@@ -215,13 +198,17 @@ void KYNScriptComponent::Unserialize(BitStream& stream, bool)
 void KYNScriptComponent::RegisterFixedMessages()
 {
     for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
-             &kAddedtoWorld, &kAddState, &kAddMessage, &kUseStateMachine, &kReloadScript, &kGetScriptVarsPtr,
-             &kUseStateLogger, &kGetInstructionCount, &kCreatePositionString, &kGetParallelPosition,
-             &kSendLuaNotificationRequest, &kSendLuaNotificationCancel, &kScriptNetworkVarUpdate})
+             &MessagePrototype<AddedtoWorld>(), &MessagePrototype<AddState>(),
+             &MessagePrototype<::AddMessage>(), &MessagePrototype<UseStateMachine>(),
+             &MessagePrototype<ReloadScript>(), &MessagePrototype<GetScriptVarsPtr>(),
+             &MessagePrototype<UseStateLogger>(), &MessagePrototype<GetInstructionCount>(),
+             &MessagePrototype<CreatePositionString>(), &MessagePrototype<GetParallelPosition>(),
+             &MessagePrototype<SendLuaNotificationRequest>(), &MessagePrototype<SendLuaNotificationCancel>(),
+             &MessagePrototype<ScriptNetworkVarUpdate>()})
     {
         RegisterMessage(prototype, nullptr, true);
     }
-    RegisterMessage(&kGetObjectReportInfo, nullptr, false);
+    RegisterMessage(&MessagePrototype<GetObjectReportInfo>(), nullptr, false);
 }
 
 void KYNScriptComponent::RegisterHandledMessages()
@@ -385,8 +372,9 @@ bool KYNScriptComponent::CreateStateMachine()
         return false;
     }
     mStateMachine = std::make_unique<KYNScriptStateMachine>(*script, *this, &Table());
-    for (const GameMessageBase* prototype :
-         std::initializer_list<const GameMessageBase*>{&kAddSubState, &kSetState, &kSetSubState})
+    for (const GameMessageBase* prototype : std::initializer_list<const GameMessageBase*>{
+             &MessagePrototype<AddSubState>(), &MessagePrototype<SetState>(),
+             &MessagePrototype<SetSubState>()})
     {
         RegisterMessage(prototype, nullptr, true);
     }
