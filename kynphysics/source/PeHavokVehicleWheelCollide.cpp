@@ -1,5 +1,6 @@
 #include "kynphysics/PeHavokVehicleWheelCollide.h"
 
+#include "kynphysics/PeGameWorld.h"
 #include "platform/physics/hkpCollidable.h"
 #include "platform/physics/hkpRigidBody.h"
 
@@ -25,7 +26,7 @@ void PeHavokVehicleWheelCollide::getCollisionOutputFromCastResult(const hkpVehic
                              : nullptr;
     if (entity != nullptr)
         groundProperty =
-            static_cast<int32_t>(static_cast<uint32_t>(entity->getProperty(kSurfaceTypeProperty)));
+            static_cast<int32_t>(static_cast<uint32_t>(entity->getProperty(PeGameWorld::kSurfaceTypeProperty)));
 }
 
 int32_t PeHavokVehicleWheelCollide::countHits() const

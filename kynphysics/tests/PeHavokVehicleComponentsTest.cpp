@@ -1,6 +1,7 @@
 #include "HavokVehicleTestWorld.h"
 #include "kynphysics/PeActionVehicleBoost.h"
 #include "kynphysics/PeActionVehiclePowerslide.h"
+#include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeHavokVehicleBrake.h"
 #include "kynphysics/PeHavokVehicleDriverInput.h"
 #include "kynphysics/PeHavokVehicleSteering.h"
@@ -284,7 +285,7 @@ TEST_F(HavokVehicleComponents, OneWheelOnAPostCountsOneHitAndTheVehicleIsAirborn
 {
     world->getWorld()->removeEntity(floor);
     hkpRigidBody* post = Box(hkVector4(0.2f, 0.5f, 0.2f), hkVector4(0.9f, 0.0f, 1.5f));
-    post->addProperty(PeHavokVehicleWheelCollide::kSurfaceTypeProperty, 9);
+    post->addProperty(PeGameWorld::kSurfaceTypeProperty, 9);
     PeHavokVehicleBase& car = Vehicle(hkVector4(0.0f, 1.4f, 0.0f));
     car.activateChassis();
     world->getWorld()->stepDeltaTime(kStep);

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
-// The kit vehicle's wheel rays: which wheels hit something in the step, and the surface type (property
-// 2001) of the last body hit.
+// The kit vehicle's wheel rays: which wheels hit something in the step, and the surface type (the world's
+// surface-type property, PeGameWorld::kSurfaceTypeProperty) of the last body hit.
 class PeHavokVehicleWheelCollide : public hkpVehicleRayCastWheelCollide
 {
 public:
-    static constexpr uint32_t kSurfaceTypeProperty = 2001;
     static constexpr uint8_t kWheels = 4;
 
     void collideWheels(float deltaTime, const hkpVehicleInstance& vehicle,

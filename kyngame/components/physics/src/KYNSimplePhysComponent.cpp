@@ -3,6 +3,7 @@
 #include "PhysicsComponentShapes.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/components/shared/ComponentMessages.h"
+#include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeGravityPhantom.h"
 #include "kynphysics/PeLadderListener.h"
 #include "kynphysics/PeRigidBodyBase.h"
@@ -241,7 +242,7 @@ void KYNSimplePhysComponent::ApplySurfaceType()
 {
     if (mBody != nullptr && mSurfaceType >= 1 && mSurfaceType < kSurfaceTypeCount)
     {
-        mBody->AddProperty(kSurfaceTypeProperty, static_cast<uint64_t>(mSurfaceType));
+        mBody->AddProperty(PeGameWorld::kSurfaceTypeProperty, static_cast<uint64_t>(mSurfaceType));
     }
 }
 

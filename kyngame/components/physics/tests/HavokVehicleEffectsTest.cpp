@@ -1,5 +1,6 @@
 #include "HavokVehicleWorld.h"
 
+#include "kynphysics/PeGameWorld.h"
 #include "kynphysics/PeHavokVehicleInstance.h"
 #include "kynphysics/PeHavokVehicleWheelCollide.h"
 #include "kynphysics/PeUtilities.h"
@@ -151,7 +152,7 @@ TEST_F(HavokVehicleEffectsTest, HeavyHitsWithinTheirTimeoutSoundOnceAndLightOnes
 
 TEST_F(HavokVehicleEffectsTest, TheSurfaceChoosesTheTreadSoundAndTheDust)
 {
-    floor->addProperty(PeHavokVehicleWheelCollide::kSurfaceTypeProperty, 5);
+    floor->addProperty(PeGameWorld::kSurfaceTypeProperty, 5);
     Car& car = SoundingCar();
     carHeard.clear();
     Drive(1.0f);
@@ -164,7 +165,7 @@ TEST_F(HavokVehicleEffectsTest, TheSurfaceChoosesTheTreadSoundAndTheDust)
                             { return line.find("driving_dust") != std::string::npos; }),
               0);
 
-    floor->addProperty(PeHavokVehicleWheelCollide::kSurfaceTypeProperty, 1);
+    floor->addProperty(PeGameWorld::kSurfaceTypeProperty, 1);
     StepWheels(car);
     carHeard.clear();
     FrameAt(car, 5.0f);

@@ -18,7 +18,6 @@ public:
     static constexpr int32_t kComponentType = 3;
     // Built for the character physics type when the object is to get no physics.
     static constexpr int32_t kNoPhysicsComponentType = 1;
-    static constexpr uint32_t kSurfaceTypeProperty = 2001;
     static constexpr int32_t kSurfaceTypeCount = 15;
     static constexpr float kSmallestSize = 0.1f;
     static constexpr float kDeflectMinimumSpeed = 12.0f;
