@@ -41,6 +41,7 @@
 #include "kynphysics/PhysicsIsPositionInBoundsMsg.h"
 #include "kynphysics/PhysicsRaycastAllMsg.h"
 #include "kynui/UISendMessage.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/PerfProfileScope.h"
 
 #include <algorithm>
@@ -51,7 +52,6 @@
 namespace
 {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kInputEpsilon = 0.00001f;
 // Half the width of a blended desired pitch range: 2.5 degrees.
 constexpr float kBlendHalfWidth = 2.5f * std::numbers::pi_v<float> / 180.0f;
@@ -429,12 +429,12 @@ void KYNGameplayCamera::YawBy(float input, bool skipWrap)
 
 void KYNGameplayCamera::SetDesiredPitchMax(float a, bool inDegrees)
 {
-    desiredPitchMax = std::clamp(inDegrees ? a * kDegreesToRadians : a, minPitch, maxPitch);
+    desiredPitchMax = std::clamp(inDegrees ? a * kRadiansPerDegree : a, minPitch, maxPitch);
 }
 
 void KYNGameplayCamera::SetDesiredPitchMin(float a, bool inDegrees)
 {
-    desiredPitchMin = std::clamp(inDegrees ? a * kDegreesToRadians : a, minPitch, maxPitch);
+    desiredPitchMin = std::clamp(inDegrees ? a * kRadiansPerDegree : a, minPitch, maxPitch);
 }
 
 void KYNGameplayCamera::SetDesiredPitchRange(float valueA, float valueB, float t, bool useA, bool blend,

@@ -1,4 +1,5 @@
 #include "kynphysics/PeActionVehiclePowerslide.h"
+#include "kynutil/KynAngles.h"
 
 #include "platform/physics/hkpRigidBody.h"
 
@@ -6,14 +7,13 @@
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
 
 } // namespace
 
 PeActionVehiclePowerslide::PeActionVehiclePowerslide(hkpRigidBody* body, float neutralAngleDegrees,
                                                      float strength, int16_t maxApplications)
     : hkpUnaryAction(body, 0), m_body(body),
-      m_neutralCosine(std::cos(neutralAngleDegrees * kDegreesToRadians)), m_strength(strength),
+      m_neutralCosine(std::cos(neutralAngleDegrees * kRadiansPerDegree)), m_strength(strength),
       m_maxApplications(maxApplications)
 {
 }

@@ -5,6 +5,7 @@
 #include "kynphysics/PeHavokVehicleSteering.h"
 #include "kynphysics/PeHavokVehicleTuning.h"
 #include "kynphysics/PeHavokVehicleWheelCollide.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/physics/hkpTyremarksInfo.h"
 #include "platform/physics/hkpVehicleData.h"
@@ -130,8 +131,10 @@ void PeHavokVehicleSetup::setupComponent(const hkpVehicleData&, hkpVehicleSteeri
     if (wheels == nullptr)
         return;
     const KynNameValue& t = *m_tuning;
-    wheels->maxSteeringAngle = PeHavokVehicleTuning::Get(t, PeHavokVehicleKey::SteeringMaxAngle) * kDegrees;
-    wheels->minSteeringAngle = PeHavokVehicleTuning::Get(t, PeHavokVehicleKey::SteeringMinAngle) * kDegrees;
+    wheels->maxSteeringAngle =
+        PeHavokVehicleTuning::Get(t, PeHavokVehicleKey::SteeringMaxAngle) * kRadiansPerDegree;
+    wheels->minSteeringAngle =
+        PeHavokVehicleTuning::Get(t, PeHavokVehicleKey::SteeringMinAngle) * kRadiansPerDegree;
     wheels->speedLimitForMaxAngle =
         PeHavokVehicleTuning::Get(t, PeHavokVehicleKey::SteeringSpeedLimitForMaxAngle);
     wheels->doesWheelSteer.reset();

@@ -13,6 +13,7 @@
 #include "kynrender/RenderRunPickerMsg.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynStringConvert.h"
 #include "platform/engine/NiMaterialProperty.h"
 
@@ -27,7 +28,6 @@ constexpr const char* kHingeWidgetModel = "mesh/tools/hinge_arrows.nif";
 constexpr float kWidgetAddPriority = 1.0f;
 constexpr int32_t kPickList = 10;
 constexpr int32_t kCarryingCursor = 5;
-constexpr float kHalfPi = 1.57079632679f;
 constexpr size_t kLoadMessageLength = 1024;
 const NiColor kActiveWidget(0.0f, 4.0f, 0.0f);
 const NiColor kOtherWidget(4.0f, 4.0f, 0.0f);
@@ -275,11 +275,11 @@ void BBBManager::hingeWidgetModelLoaded(ResMgrRequestResourceMsg* request)
     manager->mHingeWidgets[1] = NiDynamicCast<NiNode>(model->Clone().data());
     manager->mHingeWidgets[2] = NiDynamicCast<NiNode>(model->Clone().data());
     NiMatrix3 turn;
-    turn.MakeRotation(kHalfPi, NiPoint3(0.0f, 0.0f, 1.0f));
+    turn.MakeRotation(kQuarterTurn, NiPoint3(0.0f, 0.0f, 1.0f));
     manager->mHingeWidgets[0]->SetRotate(turn);
     if (manager->mHingeWidgets[2] != nullptr)
     {
-        turn.MakeRotation(kHalfPi, NiPoint3(1.0f, 0.0f, 0.0f));
+        turn.MakeRotation(kQuarterTurn, NiPoint3(1.0f, 0.0f, 0.0f));
         manager->mHingeWidgets[2]->SetRotate(turn);
     }
     for (const NiNodePtr& widget : manager->mHingeWidgets)

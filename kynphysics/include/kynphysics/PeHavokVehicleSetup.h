@@ -22,7 +22,6 @@ class hkpWorld;
 class PeHavokVehicleSetup : public hkReferencedObject
 {
 public:
-    static constexpr float kDegrees = 0.017453292f;
     // The transmission's primary ratio takes the top speed in miles per hour.
     static constexpr float kMilesPerHour = 2.236997f;
     static constexpr uint32_t kWheelCollisionInfo = 0x40000016;

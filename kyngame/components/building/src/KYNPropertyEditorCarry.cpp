@@ -21,6 +21,7 @@
 #include "kynphysics/PhysicsGetHeightMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynMath.h"
 #include "kynutil/KynStringConvert.h"
 #include "kynutil/KynWorldUtils.h"
@@ -68,7 +69,6 @@ namespace
 using C = KYNPropertyEditorComponent;
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kHalfPi = kPi * 0.5f;
 constexpr float kTwoPi = kPi * 2.0f;
 const NiPoint3 kPlayerHalfExtents(1.0f, 5.0f, 1.0f);
 constexpr float kNearestStart = 1000000.0f;
@@ -143,7 +143,7 @@ void KYNPropertyEditorComponent::SnapFootprintTransform(NiPoint3& point, NiMatri
         yaw += kTwoPi;
     }
     // Half a quarter turn rounds up.
-    yaw = std::floor(yaw / kHalfPi + 0.5f) * kHalfPi;
+    yaw = std::floor(yaw / kQuarterTurn + 0.5f) * kQuarterTurn;
     rotation.FromEulerAnglesYXZ(yaw, pitch, roll);
     point.x = RoundToStep(point.x, kGroundGrid);
     point.z = RoundToStep(point.z, kGroundGrid);

@@ -29,6 +29,7 @@
 #include "gamemessages/SetLinearVelocity.h"
 #include "gamemessages/SetPosition.h"
 #include "gamemessages/SetRotation.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynMath.h"
 #include "kynutil/KynMotion.h"
 
@@ -196,7 +197,7 @@ bool KYNControllablePhysComponent::msgBouncePlayer(GameMessageBase& message)
         if (bounce.disableMovement)
         {
             const NiPoint3 toward = bounce.niDestPt - start;
-            const float yaw = 1.5707964f - std::atan2(toward.z, toward.x);
+            const float yaw = kQuarterTurn - std::atan2(toward.z, toward.x);
             SetRotation facing;
             facing.w = std::cos(yaw * 0.5f);
             facing.x = 0.0f;

@@ -68,6 +68,7 @@
 #include "gamemessages/VehicleSetPowerslideMethod.h"
 #include "gamemessages/VehicleSkillCostGetCurrent.h"
 #include "gamemessages/VehicleUnlockInput.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynLogger.h"
 
 #include <algorithm>
@@ -309,7 +310,7 @@ bool KYNHavokVehiclePhysicsComponent::CreateAndSetupVehicle(PeRigidBodyBase* dat
     mChassisCollisionGroup = mTuning.GetInt32(u"iChassisCollisionGroup");
     const float wreckBase = mTuning.GetFloat(u"fWreckSpeedBase");
     mWreckSpeed = wreckBase + (maxSpeed - wreckBase) * (mTuning.GetFloat(u"fWreckSpeedPercent") * 0.01f);
-    mWreckCosMinAngle = std::cos(mTuning.GetFloat(u"fWreckMinAngle") * 0.017453292f);
+    mWreckCosMinAngle = std::cos(mTuning.GetFloat(u"fWreckMinAngle") * kRadiansPerDegree);
 
     mVehicleBase->setupVehicleConfig(&mTuning);
     if (mVehicleBase->createVehicle(PeUtilities::ConvertNiPoint3ToHkVector4(GetPosition()), data) == nullptr)

@@ -1,4 +1,5 @@
 #include "kyngame/components/physics/PathFaceTarget.h"
+#include "kynutil/KynAngles.h"
 
 #include "gamemessages/Arrived.h"
 #include "gamemessages/FaceTarget.h"
@@ -15,7 +16,7 @@ bool PathFaceTarget::Startup(GameMessageBase& message)
         auto& face = static_cast<FaceTarget&>(message);
         mTargetID = face.target;
         SetGoal(face.location);
-        mDegreesOff = std::max(face.degreesOff, kMinimumDegreesOff) * 0.017453292f;
+        mDegreesOff = std::max(face.degreesOff, kMinimumDegreesOff) * kRadiansPerDegree;
         mKeepFacingTarget = face.keepFacingTarget;
         mInstantTurn = face.bInstant;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string_view>
 
@@ -25,8 +26,18 @@ TEST(PhysicsValues, TheHitKindsEffectsAreIndexedByKind)
     EXPECT_EQ(P::IMPACT_OBJECT, 3);
 }
 
-TEST(PhysicsValues, DegreesPerRadianIsOneEightyOverTheFloatPi)
+TEST(PhysicsValues, TheAngleConversionsOnTheFloatPi)
 {
-    EXPECT_FLOAT_EQ(kDegreesPerRadian, 180.0f / 3.1415927f);
-    EXPECT_FLOAT_EQ(kDegreesPerRadian, 57.29578f);
+    const float pi = 3.1415927f;
+    const std::pair<float, float> cases[] = {
+        {kDegreesPerRadian, 180.0f / pi},
+        {kDegreesPerRadian, 57.29578f},
+        {kRadiansPerDegree, pi / 180.0f},
+        {kQuarterTurn, 2.0f * std::atan(1.0f)},
+        {kQuarterTurn, pi * 0.5f},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        EXPECT_FLOAT_EQ(value, expected);
+    }
 }

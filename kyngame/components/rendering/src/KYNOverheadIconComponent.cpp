@@ -30,6 +30,7 @@
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/TimedScaleFinished.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/engine/NiQuaternion.h"
 
@@ -43,7 +44,6 @@ namespace
 constexpr int32_t kBrickShader = 5;
 // The owner has moved when its position changed by more than about 0.0032 units.
 constexpr float kMoveThresholdSquared = 0.00001f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kDeletePriority = 1.0f;
 constexpr float kScopeFadeTime = 0.1f;
 
@@ -287,7 +287,7 @@ void KYNOverheadIconComponent::RotateToFace()
     camera.cameraIndex = -1;
     Table().SendInterfaceMessage(KYN_INTERFACE_CAMERA, &camera, KYN_MSG_SITE);
     NiQuaternion facing;
-    facing.FromRotation(camera.transform.m_Rotate * RotationY(kHalfPi));
+    facing.FromRotation(camera.transform.m_Rotate * RotationY(kQuarterTurn));
     if (facing.GetW() != current.w || facing.GetX() != current.x || facing.GetY() != current.y ||
         facing.GetZ() != current.z)
     {
