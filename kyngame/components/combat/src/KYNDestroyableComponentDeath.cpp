@@ -14,6 +14,7 @@
 #include "kyngame/components/building/BrickVisualization.h"
 #include "kyngame/components/building/KynQBXMLHelper.h"
 #include "kyngame/components/combat/SpecialDeathSmashTimer.h"
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 #include "kynlevel/LevelMsg7069.h"
 #include "kynlevel/LevelObjectGroups.h"
 #include "kynphysics/PhysicsGetHeightMsg.h"
@@ -530,7 +531,8 @@ void KYNDestroyableComponent::GetRespawnData(NiPoint3& position, NiQuaternion& r
     SetLinearVelocity still;
     still.linVelocity = NiPoint3::ZERO;
     SendToOwner(still);
-    position = NiPoint3(spawn.position.x, std::max(spawn.position.y, ground.y) + kRespawnHeightOffset,
+    position = NiPoint3(spawn.position.x,
+                        std::max(spawn.position.y, ground.y) + KYNControllablePhysComponent::kAboveGround,
                         spawn.position.z);
     rotation = spawn.rotation;
 }

@@ -1,4 +1,5 @@
 // The physics family's constants that other code depends on, read from their owners.
+#include "kyngame/components/physics/KYNControllablePhysComponent.h"
 #include "kyngame/components/physics/KYNProjectilePhysComponent.h"
 #include "kynutil/KynAngles.h"
 
@@ -40,4 +41,9 @@ TEST(PhysicsValues, TheAngleConversionsOnTheFloatPi)
     {
         EXPECT_FLOAT_EQ(value, expected);
     }
+}
+
+TEST(PhysicsValues, ACharacterAndARespawnStandTheSameHeightAboveTheGround)
+{
+    EXPECT_FLOAT_EQ(KYNControllablePhysComponent::kAboveGround, 1.6f + 0.5f);
 }

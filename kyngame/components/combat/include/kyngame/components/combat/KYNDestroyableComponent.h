@@ -40,7 +40,6 @@ public:
     static constexpr uint32_t kDefaultResurrectMs = 1333;
     static constexpr uint32_t kAttackStanceTimeoutMs = 15000;
     static constexpr float kAnimationPriority = 1.07f;
-    static constexpr float kRespawnHeightOffset = 2.1f;
     static constexpr float kResurrectHeightOffset = 2.0f;
     static constexpr int32_t kStanceKeepingItem = 6086;
     static constexpr ZIM kNoHelpTemplate = 2306;

@@ -39,7 +39,8 @@ public:
     static constexpr int32_t kDefaultCollisionGroup = 10;
     static constexpr float kDefaultMaxSlope = 1.0471976f;
     static constexpr float kSmallestTemplateValue = 0.00001f;
-    // A character starts this far above the ground it was placed under.
+    // A character starts this far above the ground it was placed under; a destroyable respawns this far above
+    // the higher of its respawn point and the ground there.
     static constexpr float kAboveGround = 2.1f;
     static constexpr float kDodgeSpeed = 7.69f;
     static constexpr uint32_t kSamePositionRepeatMs = 300;
