@@ -5,24 +5,20 @@
 #include "kyngame/KYNMsg5006.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynNameValue.h"
 #include "platform/engine/NiMatrix3.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace
-{
-constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
-}
-
 CameraShakeEffect::CameraShakeEffect(KYNInterfaceTable& interfaces, std::u16string effectName,
                                      float effectDuration, const Settings& settings)
     : CameraEffect(interfaces, std::move(effectName), effectDuration), shake(settings)
 {
-    shake.xRotation *= kDegreesToRadians;
-    shake.yRotation *= kDegreesToRadians;
-    shake.zRotation *= kDegreesToRadians;
+    shake.xRotation *= kRadiansPerDegree;
+    shake.yRotation *= kRadiansPerDegree;
+    shake.zRotation *= kRadiansPerDegree;
     Initialize();
 }
 

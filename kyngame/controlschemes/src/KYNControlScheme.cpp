@@ -57,6 +57,7 @@
 #include "kyninterface/BaseCameraMessage.h"
 #include "kyninterface/KYNInterfaceTable.h"
 #include "kynutil/GFxValue.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynFrameTimer.h"
 #include "kynutil/KynMath.h"
 #include "kynutil/KynNameValue.h"
@@ -69,8 +70,6 @@
 
 namespace
 {
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
 // The "ControlSchemes" columns, each read into its tuning value when the row has it.
 struct TuningColumn
 {
@@ -124,7 +123,7 @@ constexpr TuningKey kTuningKeys[] = {
     {u"GAMEPAD_FREECAM_MOVEMENT_SPEED", &KYNControlSchemeTuning::freecamMoveSpeed, nullptr, false, 1.0f,
      -kNoLimit, kNoLimit},
     {u"GAMEPAD_FREECAM_ROTATION_SPEED", &KYNControlSchemeTuning::freecamRotationSpeed, nullptr, false,
-     kDegreesToRadians, -kNoLimit, kNoLimit},
+     kRadiansPerDegree, -kNoLimit, kNoLimit},
     {u"GAMEPAD_FREECAM_ZOOM_SPEED", &KYNControlSchemeTuning::freecamZoomSpeed, nullptr, false, 1.0f,
      -kNoLimit, kNoLimit},
     {u"GAMEPAD_FREECAM_AUTO_ROLL", &KYNControlSchemeTuning::freecamAutoRoll, nullptr, false, 1.0f, -kNoLimit,

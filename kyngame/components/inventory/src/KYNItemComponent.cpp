@@ -55,6 +55,7 @@
 #include "gamemessages/SetTorso.h"
 #include "gamemessages/SetVisible.h"
 #include "gamemessages/UnEquipItem.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynFormat.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/PerfProfileScope.h"
@@ -70,7 +71,6 @@ namespace
 constexpr const char16_t* kItemTable = u"ItemComponent";
 constexpr const char16_t* kOffsetTable = u"AccessoryDefaultLoc";
 constexpr const char16_t* kMissingRow = u"Object ZIM %d couldn't find %s %d in database\n";
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kBoundsMargin = 3.0f;
 constexpr int32_t kBuildPickType = 14;
 constexpr int32_t kExhibitPickType = 16;
@@ -195,9 +195,9 @@ NiQuaternion KYNItemComponent::OffsetRotation(float degreesX, float degreesY, fl
     NiMatrix3 aboutX;
     NiMatrix3 aboutY;
     NiMatrix3 aboutZ;
-    aboutX.MakeXRotation(-degreesX * kDegreesToRadians);
-    aboutY.MakeYRotation(degreesZ * kDegreesToRadians);
-    aboutZ.MakeZRotation(degreesY * kDegreesToRadians);
+    aboutX.MakeXRotation(-degreesX * kRadiansPerDegree);
+    aboutY.MakeYRotation(degreesZ * kRadiansPerDegree);
+    aboutZ.MakeZRotation(degreesY * kRadiansPerDegree);
     NiQuaternion rotation;
     rotation.FromRotation(aboutX * aboutY * aboutZ);
     return rotation;

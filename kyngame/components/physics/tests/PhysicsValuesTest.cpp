@@ -27,14 +27,16 @@ TEST(PhysicsValues, TheHitKindsEffectsAreIndexedByKind)
     EXPECT_EQ(P::IMPACT_OBJECT, 3);
 }
 
+// The readers that computed their own conversions from the float pi get the same floats.
+static_assert(kRadiansPerDegree == 3.1415927f / 180.0f);
+static_assert(kQuarterTurn == 3.1415927f * 0.5f);
+
 TEST(PhysicsValues, TheAngleConversionsOnTheFloatPi)
 {
     const float pi = 3.1415927f;
     const std::pair<float, float> cases[] = {
-        {kDegreesPerRadian, 180.0f / pi},
-        {kDegreesPerRadian, 57.29578f},
-        {kRadiansPerDegree, pi / 180.0f},
-        {kQuarterTurn, 2.0f * std::atan(1.0f)},
+        {kDegreesPerRadian, 180.0f / pi}, {kDegreesPerRadian, 57.29578f},
+        {kRadiansPerDegree, pi / 180.0f}, {kQuarterTurn, 2.0f * std::atan(1.0f)},
         {kQuarterTurn, pi * 0.5f},
     };
     for (const auto& [value, expected] : cases)
