@@ -11,6 +11,7 @@
 #include "gamemessages/UpdateBlocking.h"
 #include "kyngame/BehaviorArgs.h"
 #include "kyngame/SkillBehaviorUtils.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynLogger.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ namespace
 constexpr int32_t kBasicAttack = 1;
 constexpr int32_t kDestroyableComponent = 7;
 constexpr uint32_t kLengthBits = 16;
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 constexpr float kHitEffectPriority = 1.08f;
 
 bool DidHarm(const StatusChangeInfo& results)
@@ -133,8 +133,8 @@ int32_t BasicAttackBehavior::BasicAttackCast(BehaviorArgs* args, BitStream* stre
     GameMsgWrapper<OnHit> hit(args->targetID);
     hit.msg.statusChangeInfo = change;
     hit.msg.attacker = args->originatorID;
-    hit.msg.directionRelative_AngleY = GetParameter(parameters, u"dir_angle_y", 0.0f) * kDegreesToRadians;
-    hit.msg.directionRelative_AngleXZ = GetParameter(parameters, u"dir_angle_xz", 0.0f) * kDegreesToRadians;
+    hit.msg.directionRelative_AngleY = GetParameter(parameters, u"dir_angle_y", 0.0f) * kRadiansPerDegree;
+    hit.msg.directionRelative_AngleXZ = GetParameter(parameters, u"dir_angle_xz", 0.0f) * kRadiansPerDegree;
     hit.msg.directionRelative_Force = GetParameter(parameters, u"dir_force", 7.0f);
     hit.msg.bClientHit = args->isCaster && !character.msg.isChar;
     if (hit.msg.bClientHit)

@@ -10,6 +10,7 @@
 #include "kyngame/SkillBehaviorUtils.h"
 #include "kynphysics/PhysicsGetGravityMsg.h"
 #include "kynresmgr2/ResMgrLoadObjectMsg.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynLogger.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace
 {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kDegreesToRadians = kPi / 180.0f;
 constexpr float kAimAhead = 1000.0f;
 constexpr int32_t kBallistic = 1;
 constexpr int32_t kStraight = 2;
@@ -46,7 +46,7 @@ NiPoint3 TiltUp(const NiPoint3& horizontal, float angle)
 // Turned about the vertical axis by the angle in degrees.
 NiPoint3 TurnAboutUp(const NiPoint3& v, float degrees)
 {
-    const float a = degrees * kDegreesToRadians;
+    const float a = degrees * kRadiansPerDegree;
     return NiPoint3(v.x * std::cos(a) - v.z * std::sin(a), v.y, v.x * std::sin(a) + v.z * std::cos(a));
 }
 
@@ -115,7 +115,7 @@ int32_t ProjectileAttackBehavior::cast(BehaviorArgs* args, BitStream* stream)
         if (axis.Unitize() > 0.0f)
         {
             NiQuaternion tilt;
-            tilt.FromAngleAxis(rotateX * kDegreesToRadians, axis);
+            tilt.FromAngleAxis(rotateX * kRadiansPerDegree, axis);
             direction = tilt.Rotate(direction);
         }
         velocity = direction * settings.speed;

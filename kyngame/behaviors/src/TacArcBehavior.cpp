@@ -10,6 +10,7 @@
 #include "kyngame/KYNMsg5007.h"
 #include "kyngame/SkillBehaviorUtils.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynLogger.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 namespace
 {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 constexpr uint32_t kEnvironmentMask = 0x4000041;
 constexpr float kCastEffectPriority = 1.07f;
 
@@ -95,7 +95,7 @@ int32_t TacArcBehavior::cast(BehaviorArgs* args, BitStream* stream)
     KYNMsg5007 arc;
     arc.origin = origin;
     arc.direction = forward;
-    arc.arc = settings.angle * kDegreesToRadians;
+    arc.arc = settings.angle * kRadiansPerDegree;
     arc.minDistance = settings.minRange;
     arc.maxDistance = settings.maxRange;
     arc.distanceOffset = 0.0f;

@@ -23,6 +23,7 @@
 #include "kyncamera/CameraMsg3086.h"
 #include "kyninterface/KYNInterfaceIds.h"
 #include "kynui/UISendMessage.h"
+#include "kynutil/KynAngles.h"
 #include "kynutil/KynFormat.h"
 #include "platform/engine/NiMatrix3.h"
 #include "platform/engine/NiQuaternion.h"
@@ -44,8 +45,6 @@ namespace
 {
 // The active camera, whichever kind it is; only the gameplay cameras take the lock messages.
 constexpr int32_t kActiveCamera = -1;
-// Degrees to radians as the camera limits take them: pi / 180 in single precision.
-constexpr float kRadiansPerDegree = 3.14159274f / 180.0f;
 // The getcaminfo lines are formatted into buffers of this many characters, the terminator included.
 constexpr size_t kCameraInfoBuffer = 100;
 

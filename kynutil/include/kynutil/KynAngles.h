@@ -5,9 +5,8 @@
 // Degrees in one radian, 180 / pi: vehicle steering angles go to the UI in degrees, and the flair brush turns
 // its random degrees into radians with it.
 constexpr float kDegreesPerRadian = 57.295776f;
-// Radians in one degree, pi / 180: angles that settings and messages give in degrees (camera pitch and
-// shake, the free camera's turn speed, vehicle steering, wreck and powerslide angles, the angle a path's
-// face-target command may be off, an item's offset turn).
+// Radians in one degree, pi / 180: the angles that settings, behaviour parameters, messages and commands give
+// in degrees (GLOBALS.md lists the readers).
 constexpr float kRadiansPerDegree = 0.017453292f;
 // A quarter turn, 2 × atan(1): a carried model's yaw snaps to it, an overhead icon turns by it to face the
 // camera, a bounced character turns by it from the direction of its destination, and build mode turns two of
