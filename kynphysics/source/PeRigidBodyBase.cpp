@@ -243,6 +243,7 @@ void PeRigidBodyBase::ReleaseBody()
         m_body->setUserData(0);
         m_body->removeReference();
         m_body = nullptr;
+        hkpRigidBody::renewFixedStateEpoch();
         // A body the world dropped on its own (past the border) leaves no stale mark for the next one.
         m_inWorld = false;
     }
@@ -283,6 +284,16 @@ void PeRigidBodyBase::AddProperty(uint32_t key, uint64_t value)
 NiPoint3 PeRigidBodyBase::GetPosition() const
 {
     return m_body != nullptr ? ToEngine(m_body->getPosition()) : NiPoint3::ZERO;
+}
+
+uint64_t PeRigidBodyBase::GetFixedStateEpoch()
+{
+    return hkpRigidBody::getFixedStateEpoch();
+}
+
+uint64_t PeRigidBodyBase::GetRestingStamp() const
+{
+    return m_body != nullptr && m_body->isFixed() ? m_body->getStateStamp() : 0;
 }
 
 void PeRigidBodyBase::SetPosition(const NiPoint3& position)

@@ -83,6 +83,12 @@ public:
     void AddProperty(uint32_t key, uint64_t value);
 
     NiPoint3 GetPosition() const;
+    // The kit body's state stamp while it is fixed, 0 while it has none or can be moved by a step: a
+    // reader that saw the same stamp before may keep the placement and velocities it read then.
+    uint64_t GetRestingStamp() const;
+    // While this stands, no fixed body of the process moved, was made or let go, or changed its motion
+    // (hkpRigidBody::getFixedStateEpoch): a resting stamp read before still holds, without reading it.
+    static uint64_t GetFixedStateEpoch();
     void SetPosition(const NiPoint3& position);
     NiQuaternion GetRotation() const;
     void SetRotation(const NiQuaternion& rotation);

@@ -9,6 +9,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -47,6 +48,40 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
     m_body->setLinearVelocity(ToBullet(info.m_linearVelocity));
     m_body->setAngularVelocity(ToBullet(info.m_angularVelocity));
     setQualityType(m_qualityType);
+    noteStateSet(true);
+}
+
+namespace
+{
+// One count for every body of the process, so that no two bodies share a stamp.
+std::atomic<uint64_t>& StateStamps()
+{
+    static std::atomic<uint64_t> s_stamps{0};
+    return s_stamps;
+}
+
+std::atomic<uint64_t>& FixedStateEpoch()
+{
+    static std::atomic<uint64_t> s_epoch{1};
+    return s_epoch;
+}
+} // namespace
+
+uint64_t hkpRigidBody::getFixedStateEpoch()
+{
+    return FixedStateEpoch().load(std::memory_order_relaxed);
+}
+
+void hkpRigidBody::renewFixedStateEpoch()
+{
+    FixedStateEpoch().fetch_add(1, std::memory_order_relaxed);
+}
+
+void hkpRigidBody::noteStateSet(bool motionChanged)
+{
+    m_stateStamp = StateStamps().fetch_add(1, std::memory_order_relaxed) + 1;
+    if (motionChanged || isFixed())
+        renewFixedStateEpoch();
 }
 
 hkpRigidBody::~hkpRigidBody() = default;
@@ -155,6 +190,7 @@ void hkpRigidBody::setMotionType(hkpMotion::MotionType type)
     if (world != nullptr)
         world->detachBody(this);
     m_motionType = type;
+    noteStateSet(true);
     applyMassAndInertia();
     if (world != nullptr)
         world->attachBody(this);
@@ -258,6 +294,7 @@ hkTransform hkpRigidBody::getTransform() const
 
 void hkpRigidBody::setPosition(const hkVector4& position)
 {
+    noteStateSet();
     m_body->getWorldTransform().setOrigin(ToBullet(position));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
     if (getWorld() != nullptr)
@@ -266,6 +303,7 @@ void hkpRigidBody::setPosition(const hkVector4& position)
 
 void hkpRigidBody::setRotation(const hkQuaternion& rotation)
 {
+    noteStateSet();
     m_body->getWorldTransform().setRotation(ToBullet(rotation));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
     if (getWorld() != nullptr)
@@ -274,6 +312,7 @@ void hkpRigidBody::setRotation(const hkQuaternion& rotation)
 
 void hkpRigidBody::setTransform(const hkTransform& transform)
 {
+    noteStateSet();
     m_body->setWorldTransform(ToBullet(transform));
     m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
     if (getWorld() != nullptr)
@@ -292,11 +331,13 @@ hkVector4 hkpRigidBody::getAngularVelocity() const
 
 void hkpRigidBody::setLinearVelocity(const hkVector4& velocity)
 {
+    noteStateSet();
     m_body->setLinearVelocity(ToBullet(velocity));
 }
 
 void hkpRigidBody::setAngularVelocity(const hkVector4& velocity)
 {
+    noteStateSet();
     m_body->setAngularVelocity(ToBullet(velocity));
 }
 

@@ -230,6 +230,7 @@ hkpWorld::~hkpWorld()
         body->removeReference();
     }
     m_bodies.clear();
+    m_unfixedBodies.clear();
     m_bodiesAway.clear();
     m_triggerBodies.clear();
     if (m_filter != nullptr)
@@ -275,6 +276,7 @@ void hkpWorld::attachBody(hkpRigidBody* body)
                                                  m_info.m_deactivationAngularThreshold);
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
     body->m_insideBroadPhaseBounds = false;
+    m_unfixedBodiesValid = false;
     m_phantomsCurrent = false;
     m_fixedRaysValid = false;
     m_movingRaysValid = false;
@@ -285,6 +287,7 @@ void hkpWorld::attachBody(hkpRigidBody* body)
 void hkpWorld::detachBody(hkpRigidBody* body)
 {
     m_bullet->dynamics.removeRigidBody(body->getBulletBody());
+    m_unfixedBodiesValid = false;
     m_phantomsCurrent = false;
     m_fixedRaysValid = false;
     m_movingRaysValid = false;
@@ -579,12 +582,13 @@ void hkpWorld::stepDeltaTime(float deltaTime)
     // Only the bodies that are not fixed moved: their bounds are found again, the fixed ones' kept.
     findBodiesAway();
     // The tree of the bodies that are not fixed is built again only when one of them moved.
-    for (hkpRigidBody* body : m_bodies)
+    for (hkpRigidBody* body : unfixedBodies())
     {
-        if (!body->isFixed() && noteBodyMoveForRays(body))
+        if (noteBodyMoveForRays(body))
             m_movingRaysValid = false;
     }
-    for (hkpRigidBody* body : m_bodies)
+    // A fixed body keeps the velocities it was given (none beyond what was set by hand, which stands).
+    for (hkpRigidBody* body : unfixedBodies())
         body->applyVelocityLimits();
     // Phantoms and trigger volumes hear of what moved inside the step.
     refreshAllPhantoms();
@@ -604,7 +608,7 @@ void hkpWorld::moveKeyframedBodies(float deltaTime)
 {
     // Bullet moves no kinematic body by its velocities; the kit does. Bullet then measures the move, so
     // that the contacts see the same velocities.
-    for (hkpRigidBody* body : m_bodies)
+    for (hkpRigidBody* body : unfixedBodies())
     {
         if (body->getMotionType() != hkpMotion::MOTION_KEYFRAMED)
             continue;
@@ -621,10 +625,11 @@ void hkpWorld::applyBorderBehaviour()
     if (m_info.m_broadPhaseBorderBehaviour != hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY &&
         m_info.m_broadPhaseBorderBehaviour != hkpWorldCinfo::BROADPHASE_BORDER_REMOVE_ENTITY)
         return;
-    const std::vector<hkpRigidBody*> bodies = m_bodies;
+    // Fixing or removing a body changes the list walked.
+    const std::vector<hkpRigidBody*> bodies = unfixedBodies();
     for (hkpRigidBody* body : bodies)
     {
-        if (body->isFixed())
+        if (body->isFixed() || body->m_world != this)
             continue;
         // The bounds the broad phase itself holds for the body, as Bullet updated them in the step.
         const btBroadphaseProxy* proxy = body->getBulletBody()->getBroadphaseHandle();
@@ -640,6 +645,21 @@ void hkpWorld::applyBorderBehaviour()
         else
             removeEntity(body);
     }
+}
+
+const std::vector<hkpRigidBody*>& hkpWorld::unfixedBodies() const
+{
+    if (!m_unfixedBodiesValid)
+    {
+        m_unfixedBodies.clear();
+        for (hkpRigidBody* body : m_bodies)
+        {
+            if (!body->isFixed())
+                m_unfixedBodies.push_back(body);
+        }
+        m_unfixedBodiesValid = true;
+    }
+    return m_unfixedBodies;
 }
 
 void hkpWorld::runDeferred()

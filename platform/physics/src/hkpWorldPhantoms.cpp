@@ -81,10 +81,8 @@ void hkpWorld::findBodiesAway()
     m_bodiesAway.clear();
     // The fixed bodies' bounds are kept; the others' are found again here.
     bodyBounds();
-    for (hkpRigidBody* body : m_bodies)
+    for (hkpRigidBody* body : unfixedBodies())
     {
-        if (body->isFixed())
-            continue;
         hkAabb& box = m_bodyBounds[static_cast<size_t>(body->m_worldIndex)];
         body->getAabb(box);
         // Bullet found the bounds of its proxies before it moved the bodies: a body resting or moving

@@ -194,6 +194,58 @@ TEST_F(WorldFixture, GravityFactorAndVelocityLimit)
     EXPECT_NEAR(half->getLinearVelocity().y, -1.5f, 1e-4f);
 }
 
+// The step walks only the bodies that are not fixed: a body fixed, loosened, fixed again or removed is
+// walked as it is now, its velocity limit applied while it is loose, and the state stamps and the fixed
+// bodies' epoch change with every change a reader of a fixed body must see.
+TEST_F(WorldFixture, TheStepFollowsBodiesAsTheyAreFixedLoosenedAndRemoved)
+{
+    hkpBoxShape* shape = new hkpBoxShape(hkVector4(0.5f, 0.5f, 0.5f));
+    hkpRigidBody* rock = Add(shape, hkVector4(0, 100, 0), 0, true);
+    hkpRigidBody* ball = Add(shape, hkVector4(20, 100, 0), 0, false);
+    hkpRigidBody* gone = Add(shape, hkVector4(40, 100, 0), 0, false);
+    shape->removeReference();
+    EXPECT_NE(rock->getStateStamp(), ball->getStateStamp());
+    world->stepDeltaTime(0.1f);
+    EXPECT_EQ(rock->getPosition().y, 100.0f);
+    EXPECT_LT(ball->getPosition().y, 100.0f);
+
+    // Steps and the loose bodies' moves leave a fixed body's stamp and the epoch alone.
+    const uint64_t rockStamp = rock->getStateStamp();
+    const uint64_t epoch = hkpRigidBody::getFixedStateEpoch();
+    ball->setLinearVelocity(hkVector4(0, 0, 0));
+    world->stepDeltaTime(0.1f);
+    EXPECT_EQ(rock->getStateStamp(), rockStamp);
+    EXPECT_EQ(hkpRigidBody::getFixedStateEpoch(), epoch);
+    rock->setPosition(hkVector4(0, 90, 0));
+    EXPECT_NE(rock->getStateStamp(), rockStamp);
+    EXPECT_NE(hkpRigidBody::getFixedStateEpoch(), epoch);
+
+    // Loosened, the rock falls and is held to its limit; the ball fixed stays where it is.
+    world->removeEntity(gone);
+    rock->setMotionType(hkpMotion::MOTION_DYNAMIC);
+    rock->activate();
+    rock->setMaxLinearVelocity(2.0f);
+    rock->setLinearVelocity(hkVector4(50, 0, 0));
+    ball->setMotionType(hkpMotion::MOTION_FIXED);
+    const hkVector4 ballAt = ball->getPosition();
+    world->stepDeltaTime(0.1f);
+    EXPECT_LT(rock->getPosition().y, 90.0f);
+    EXPECT_NEAR(rock->getLinearVelocity().length3(), 2.0f, 1e-4f);
+    world->stepDeltaTime(0.1f);
+    EXPECT_EQ(ball->getPosition().y, ballAt.y);
+    EXPECT_EQ(world->getNumEntities(), 2);
+
+    // Fixed again, the rock stays; loosened again, the ball falls.
+    rock->setMotionType(hkpMotion::MOTION_FIXED);
+    const float rockY = rock->getPosition().y;
+    ball->setMotionType(hkpMotion::MOTION_DYNAMIC);
+    ball->activate();
+    world->stepDeltaTime(0.1f);
+    world->stepDeltaTime(0.1f);
+    EXPECT_EQ(rock->getPosition().y, rockY);
+    EXPECT_LT(ball->getPosition().y, ballAt.y);
+}
+
 // A world step made of sub-steps moves as that many shorter Bullet steps and counts once; lower sleeping
 // speeds keep a slow body awake.
 TEST(World, SubStepsAndSleepingSpeedsComeFromTheDescription)

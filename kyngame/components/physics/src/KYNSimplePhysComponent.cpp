@@ -60,6 +60,7 @@ void KYNSimplePhysComponent::DeleteBody()
     }
     RemoveGravityPhantom();
     mBody.reset();
+    mReadStamp = 0;
     SetCollidable(nullptr);
 }
 
@@ -155,6 +156,7 @@ bool KYNSimplePhysComponent::BuildPrimitive(bool addToWorld)
         return false;
     }
     mBody = std::make_unique<PeRigidBodyBase>();
+    mReadStamp = 0;
     mBody->Init(world, Shapes::OwnerID(GetOwner()));
     mBody->SetFriction(mFriction);
     Shapes::BuildPrimitiveBody(*mBody, mShapeType, mRadius, mHeight, mScale, GetPosition(), GetRotation(),
@@ -213,6 +215,7 @@ bool KYNSimplePhysComponent::HKXLoaded(GameMessageBase& message)
     }
     DeleteBody();
     mBody.reset(loaded.objNode);
+    mReadStamp = 0;
     loaded.objNode = nullptr;
     mBody->SetPosition(GetPosition());
     mBody->SetRotation(GetRotation());
@@ -272,10 +275,26 @@ void KYNSimplePhysComponent::Run(uint32_t timeMs, float frameTime)
     {
         return;
     }
-    StorePosition(mBody->GetPosition());
-    StoreRotation(mBody->GetRotation());
-    SetLinearVelocityValue(mBody->GetLinearVelocity());
-    SetAngularVelocityValue(mBody->GetAngularVelocity());
+    // A fixed body that nothing placed since the last read stands where it stood: what was read then is
+    // stored again without reading the body. While no fixed body changed at all, not even its stamp is read.
+    const uint64_t epoch = PeRigidBodyBase::GetFixedStateEpoch();
+    if (mReadStamp == 0 || epoch != mReadEpoch)
+    {
+        const uint64_t stamp = mBody->GetRestingStamp();
+        if (stamp == 0 || stamp != mReadStamp)
+        {
+            mReadPosition = mBody->GetPosition();
+            mReadRotation = mBody->GetRotation();
+            mReadLinearVelocity = mBody->GetLinearVelocity();
+            mReadAngularVelocity = mBody->GetAngularVelocity();
+            mReadStamp = stamp;
+        }
+        mReadEpoch = epoch;
+    }
+    StorePosition(mReadPosition);
+    StoreRotation(mReadRotation);
+    SetLinearVelocityValue(mReadLinearVelocity);
+    SetAngularVelocityValue(mReadAngularVelocity);
     ClearServerStateReceived();
 }
 

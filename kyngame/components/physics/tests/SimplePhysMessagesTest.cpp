@@ -191,6 +191,56 @@ TEST_F(SimplePhysMessagesTest, ALooseSphereIsPulledByTheLocalGravityOfAFixedBody
     EXPECT_LT(ball.GetLinearVelocity().x, 0.0f);
 }
 
+// Run keeps what it read of a fixed body while nothing placed it; every way of changing the body is seen at
+// the next frame, and a fixed body turned loose falls with the world's steps.
+TEST_F(SimplePhysMessagesTest, AFixedBodysReadStateFollowsEveryChangeOfTheBody)
+{
+    world->getWorld()->setGravity(hkVector4(0.0f, -10.0f, 0.0f));
+    KYNSimplePhysComponent& rock = Simple(470, 10, KynNameValue(), false, u"", u"", {},
+                                          NiPoint3(1.0f, 2.0f, 3.0f));
+    rock.AddToPhysicsWorld();
+    ASSERT_EQ(rock.GetBody()->GetMotionType(), 5);
+    // Another fixed body of the world is placed too: the first one's state still stands.
+    KYNSimplePhysComponent& other = Simple(471, 10, KynNameValue(), false);
+    other.AddToPhysicsWorld();
+    Step(2);
+    EXPECT_EQ(rock.GetPosition(), NiPoint3(1.0f, 2.0f, 3.0f));
+    other.GetBody()->SetPosition(NiPoint3(9.0f, 0.0f, 0.0f));
+    Step(1);
+    EXPECT_EQ(rock.GetPosition(), NiPoint3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(other.GetPosition(), NiPoint3(9.0f, 0.0f, 0.0f));
+
+    rock.GetBody()->SetPosition(NiPoint3(4.0f, 5.0f, 6.0f));
+    Step(1);
+    EXPECT_EQ(rock.GetPosition(), NiPoint3(4.0f, 5.0f, 6.0f));
+    const NiQuaternion turned(std::sqrt(0.5f), 0.0f, std::sqrt(0.5f), 0.0f);
+    rock.GetBody()->SetRotation(turned);
+    Step(1);
+    EXPECT_NEAR(rock.GetRotation().m_fY, turned.m_fY, 1e-6f);
+    EXPECT_NEAR(rock.GetRotation().m_fW, turned.m_fW, 1e-6f);
+    // A velocity set by hand on the fixed body is read back as a fresh read finds it.
+    rock.GetBody()->GetBody()->setAngularVelocity(hkVector4(0.0f, 1.0f, 0.0f));
+    Step(1);
+    EXPECT_EQ(rock.GetAngularVelocity(), NiPoint3(0.0f, 1.0f, 0.0f));
+
+    // Loose, it falls with each step, read anew every frame.
+    rock.GetBody()->SetMotionType(1);
+    rock.GetBody()->GetBody()->activate();
+    Step(10);
+    const float fallen = rock.GetPosition().y;
+    EXPECT_LT(fallen, 5.0f);
+    Step(5);
+    EXPECT_LT(rock.GetPosition().y, fallen);
+    EXPECT_LT(rock.GetLinearVelocity().y, 0.0f);
+    // Fixed again where it fell, it stays there.
+    rock.GetBody()->SetMotionType(5);
+    Step(1);
+    const NiPoint3 rest = rock.GetPosition();
+    Step(5);
+    EXPECT_EQ(rock.GetPosition(), rest);
+    EXPECT_EQ(rock.GetLinearVelocity(), NiPoint3(0.0f, 0.0f, 0.0f));
+}
+
 TEST_F(SimplePhysMessagesTest, BoundsAreCachedWhileTheBodyRestsAndDroppedByATurn)
 {
     KYNSimplePhysComponent& box = Simple(460, 10, KynNameValue(), false);

@@ -68,6 +68,16 @@ public:
     hkVector4 getAngularVelocity() const;
     void setLinearVelocity(const hkVector4& velocity);
     void setAngularVelocity(const hkVector4& velocity);
+    // Changes whenever the body's placement or velocities are set, or its motion type changes, and is
+    // never the same for two bodies. A fixed body is moved by no step (nor by impulses): while its stamp
+    // stands, so do its placement and velocities, and a reader may keep what it read.
+    uint64_t getStateStamp() const { return m_stateStamp; }
+    // Changes whenever a body of the process is made or changes its motion type, and whenever a fixed
+    // body's stamp changes: while it stands, every fixed body stands as it stood and is still fixed.
+    static uint64_t getFixedStateEpoch();
+    // Renews the epoch, for an owner that lets go of a body: a reader keeping a fixed body's state reads
+    // its owner again.
+    static void renewFixedStateEpoch();
     void applyLinearImpulse(const hkVector4& impulse);
     // A force or torque acting for the step time (the body's velocities change at once).
     void applyForce(float deltaTime, const hkVector4& force);
@@ -117,7 +127,11 @@ private:
 
     btCollisionShape* bulletShapeOf(const hkpShape* shape);
 
+    // Renews the state stamp; a body made or changing motion renews the fixed bodies' epoch too.
+    void noteStateSet(bool motionChanged = false);
+
     std::unique_ptr<btRigidBody> m_body;
+    uint64_t m_stateStamp = 0;
     // What Bullet collides for a body without a shape.
     std::unique_ptr<btCollisionShape> m_emptyShape;
     hkpMotion::MotionType m_motionType;

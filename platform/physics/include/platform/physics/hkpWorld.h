@@ -269,6 +269,11 @@ private:
     hkpCollisionFilter* m_filter = nullptr;
     hkVector4 m_gravity;
     std::vector<hkpRigidBody*> m_bodies;
+    // The bodies that are not fixed, in the order of m_bodies: what a step can move. Found again from
+    // m_bodies after any body came, went or changed its motion (each attaches or detaches it).
+    const std::vector<hkpRigidBody*>& unfixedBodies() const;
+    mutable std::vector<hkpRigidBody*> m_unfixedBodies;
+    mutable bool m_unfixedBodiesValid = false;
     mutable std::vector<hkAabb> m_bodyBounds;
     mutable bool m_bodyBoundsValid = false;
     std::unique_ptr<BodyRayTree> m_fixedRays;
