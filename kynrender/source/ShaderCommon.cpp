@@ -829,11 +829,13 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
         RenderProfileScope kCulling("Culling");
         for (const std::unique_ptr<SubmittedRoot>& pkRoot : itRoots->second)
         {
-            if (HidesRoot(*pkRoot) && pkRoot->effectActive)
+            const SubmittedRoot& kRoot = *pkRoot;
+            // The hidden flag is read only for a root whose effect is in force.
+            if (kRoot.effectActive && HidesRoot(kRoot))
             {
                 continue;
             }
-            CullRoot(pkRoot->shadedRoot, pkCamera, bCountStatistics, bRecordVisibleRoots);
+            CullRoot(kRoot.shadedRoot, pkCamera, bCountStatistics, bRecordVisibleRoots);
         }
     }
     auto itGeometry = geometryByEnv.find(iEnvironmentId);
