@@ -33,7 +33,7 @@ protected:
         return component;
     }
 
-    std::vector<std::string> Labels(const std::vector<KYNComponent*>& list) const
+    std::vector<std::string> Labels(const KYNGameObject::ActiveComponentList& list) const
     {
         std::vector<std::string> labels;
         for (KYNComponent* component : list)

@@ -669,7 +669,7 @@ bool KYNBaseRenderComponent::msgPCreateEffectFinished(GameMessageBase&)
 bool KYNBaseRenderComponent::msgReRenderNameBillboard(GameMessageBase&)
 {
     const auto& running =
-        GetOwner() != nullptr ? GetOwner()->GetActiveComponents() : std::vector<KYNComponent*>();
+        GetOwner() != nullptr ? GetOwner()->GetActiveComponents() : KYNGameObject::ActiveComponentList();
     if (std::find(running.begin(), running.end(), this) != running.end())
     {
         mBillboardDirty = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kyngame/KYNObjectArena.h"
+
 #include <cstdint>
 #include <map>
 
@@ -15,6 +17,9 @@ class KYNComponent
 public:
     // A member of the concrete component that answers one game message.
     using Handler = bool (KYNComponent::*)(GameMessageBase& message);
+
+    // Components lie beside their objects, in the order they were made (see KYNObjectArena.h).
+    KYN_OBJECT_ARENA_STORAGE
 
     KYNComponent() = default;
     explicit KYNComponent(int32_t componentID) : mComponentID(componentID) {}

@@ -3,6 +3,7 @@
 #include "database/TMapMappedObjects.h"
 #include "gamemessages/GameIds.h"
 #include "kyngame/KYNNotificationDelegate.h"
+#include "kyngame/KYNObjectArena.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
@@ -28,6 +29,12 @@ class RequestDisplayObjectInfo;
 class KYNGameObject
 {
 public:
+    // Objects lie beside their components, in the order they were made (see KYNObjectArena.h).
+    KYN_OBJECT_ARENA_STORAGE
+
+    // The components that run every frame, in their order; the list lies in the arena beside them.
+    using ActiveComponentList = std::vector<KYNComponent*, KYNObjectArena::Allocator<KYNComponent*>>;
+
     static constexpr float kDefaultInteractionDistance = 16.0f;
     // The collision info of the game's own area queries: every collidable not marked one-sided.
     static constexpr uint32_t kGameQueryCollisionInfo = 0x40000000u;
@@ -87,7 +94,7 @@ public:
     const KynNameValue& GetConfigData() const { return mConfigData; }
     const std::set<KYNOBJID>& GetChildren() const { return mChildren; }
     const std::vector<std::unique_ptr<KYNComponent>>& GetComponents() const { return mComponents; }
-    const std::vector<KYNComponent*>& GetActiveComponents() const { return mActiveComponents; }
+    const ActiveComponentList& GetActiveComponents() const { return mActiveComponents; }
     // A frame's run over many objects asks for what it will read a few objects ahead, in three steps: the
     // object's own line, then the list of its active components, then the components.
     void PrefetchForRun() const
@@ -214,7 +221,7 @@ private:
     const TMapTableColumns* FindObjectsRow(bool reload) const;
 
     // What a frame's run reads, together at the front: a world of many objects reads one line of each.
-    std::vector<KYNComponent*> mActiveComponents;
+    ActiveComponentList mActiveComponents;
     // Counts the run passes, so that a component runs at most once in one pass.
     uint32_t mRunPass = 0;
     // Changes whenever the active list changes, so that the run pass sees edits made by the components.

@@ -1,0 +1,187 @@
+#include "kyngame/KYNObjectArena.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KYN_OBJECT_ARENA_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KYN_OBJECT_ARENA_HEAP 1
+#endif
+#endif
+
+namespace
+{
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+// Blocks from this size up are large: they are made in whole cache lines and start on one, so that what a
+// frame's run reads at an object's start lies in one line.
+constexpr std::size_t kLargeBytes = 256;
+constexpr std::size_t kLine = 64;
+
+std::size_t Rounded(std::size_t bytes)
+{
+    if (bytes >= kLargeBytes)
+    {
+        return (bytes + kLine - 1) / kLine * kLine;
+    }
+    return bytes == 0 ? kGrain : (bytes + kGrain - 1) / kGrain * kGrain;
+}
+
+class Arena
+{
+public:
+    void* Allocate(std::size_t bytes)
+    {
+        const std::size_t size = Rounded(bytes);
+        std::lock_guard<std::mutex> lock(mMutex);
+        FreeBlock*& head = mFree[size / kGrain];
+        if (head != nullptr)
+        {
+            FreeBlock* block = head;
+            head = block->next;
+            return block;
+        }
+        Region& region = mRegions[size >= kLargeBytes ? 1 : 0];
+        if (region.left < size)
+        {
+            NewChunk(region);
+        }
+        void* block = region.next;
+        region.next += size;
+        region.left -= size;
+        return block;
+    }
+
+    void Free(void* block, std::size_t bytes) noexcept
+    {
+        const std::size_t size = Rounded(bytes);
+        std::lock_guard<std::mutex> lock(mMutex);
+        Keep(block, size);
+    }
+
+    bool Contains(const void* block) noexcept
+    {
+        const char* at = static_cast<const char*>(block);
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const char* chunk : mChunks)
+        {
+            if (at >= chunk && at < chunk + kChunkBytes)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct FreeBlock
+    {
+        FreeBlock* next;
+    };
+
+    // Called with the lock held; `size` is a multiple of the grain, at most the largest block.
+    void Keep(void* block, std::size_t size)
+    {
+        FreeBlock*& head = mFree[size / kGrain];
+        head = new (block) FreeBlock{head};
+    }
+
+    // The small blocks (components, lists) and the large ones (objects) are laid out apart, each kind in the
+    // order made: a frame's run then reads the components and lists of consecutive objects from consecutive
+    // lines, and each object's first line.
+    struct Region
+    {
+        char* next = nullptr;
+        std::size_t left = 0;
+    };
+
+    void NewChunk(Region& region)
+    {
+        // What is left of the region's chunk serves later blocks of the sizes that fit it.
+        while (region.left >= kGrain)
+        {
+            const std::size_t size =
+                region.left < KYNObjectArena::kMaxBlockBytes ? region.left : KYNObjectArena::kMaxBlockBytes;
+            Keep(region.next, size);
+            region.next += size;
+            region.left -= size;
+        }
+        void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+        if (chunk == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+#endif
+        mChunks.push_back(static_cast<char*>(chunk));
+        region.next = static_cast<char*>(chunk);
+        region.left = kChunkBytes;
+    }
+
+    std::mutex mMutex;
+    FreeBlock* mFree[KYNObjectArena::kMaxBlockBytes / kGrain + 1] = {};
+    std::vector<char*> mChunks;
+    Region mRegions[2];
+};
+
+#if !defined(KYN_OBJECT_ARENA_HEAP)
+Arena& TheArena()
+{
+    // Never taken down: objects may still be freed while the process ends.
+    static Arena* arena = new Arena;
+    return *arena;
+}
+#endif
+} // namespace
+
+namespace KYNObjectArena
+{
+void* Allocate(std::size_t bytes)
+{
+#if defined(KYN_OBJECT_ARENA_HEAP)
+    return ::operator new(bytes);
+#else
+    return bytes > kMaxBlockBytes ? ::operator new(bytes) : TheArena().Allocate(bytes);
+#endif
+}
+
+void Free(void* block, std::size_t bytes) noexcept
+{
+    if (block == nullptr)
+    {
+        return;
+    }
+#if defined(KYN_OBJECT_ARENA_HEAP)
+    ::operator delete(block, bytes);
+#else
+    if (bytes > kMaxBlockBytes)
+    {
+        ::operator delete(block, bytes);
+    }
+    else
+    {
+        TheArena().Free(block, bytes);
+    }
+#endif
+}
+
+bool Contains(const void* block) noexcept
+{
+#if defined(KYN_OBJECT_ARENA_HEAP)
+    (void)block;
+    return false;
+#else
+    return TheArena().Contains(block);
+#endif
+}
+} // namespace KYNObjectArena
