@@ -118,9 +118,10 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
     BasicArray<RefPointer<LoadXMLOperation>> operations;
     RefPointer<OperationQueue> queue(new OperationQueue(manager));
     bool allLoaded = true;
-    // Files go to the workers a few at a time: a wake per file cost the reading thread, which bounds the
-    // load, about as much as reading the file.
-    constexpr size_t kAddBatch = 16;
+    // Files go to the workers many at a time: the reading thread bounds the load, and each batch it adds
+    // wakes a worker, which on a busy machine takes the reading thread's processor from it; with small
+    // batches many workers started slower than one.
+    constexpr size_t kAddBatch = 256;
     BasicArray<Operation*> batch;
     batch.reserve(kAddBatch);
 
