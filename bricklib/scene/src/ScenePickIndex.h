@@ -26,6 +26,11 @@ public:
     // An element that joined the scene's structure after the index was made, at its world sphere now.
     void Add(PrimitiveElement* element, const Sphere& world);
 
+    // Whether the elements added after the index was made outnumber those it ordered by place. Added ones
+    // are chunked in the order they came, and chunks of far-apart elements let most picks through; an index
+    // made anew orders them all.
+    bool OutgrownByAdditions() const;
+
     // The elements whose group's, chunk's and own kept sphere pass the test, in no particular order.
     template <class Test> void Collect(Test test, BasicArray<PrimitiveElement*>& out) const
     {
@@ -64,6 +69,8 @@ private:
     };
 
     BasicArray<Entry> m_entries;
+    // The entries ordered by place when the index was made; the rest were added after.
+    uint32_t m_ordered = 0;
     BasicArray<Chunk> m_chunks;
     // Runs of chunks, so that a pick over a large scene asks few spheres before it reaches the near chunks.
     BasicArray<Chunk> m_groups;

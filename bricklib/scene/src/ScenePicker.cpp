@@ -206,6 +206,7 @@ Scene::PickIndex::PickIndex(Scene& scene)
     for (const auto& key : keys)
         sorted.push_back(m_entries[key.second]);
     m_entries = std::move(sorted);
+    m_ordered = static_cast<uint32_t>(m_entries.size());
     for (uint32_t first = 0; first < m_entries.size(); first += kChunkSize)
     {
         const uint32_t count =
@@ -217,6 +218,12 @@ Scene::PickIndex::PickIndex(Scene& scene)
         const uint32_t count = std::min<uint32_t>(kChunkSize, static_cast<uint32_t>(m_chunks.size()) - first);
         m_groups.push_back({Around(m_chunks.data() + first, count), first, count});
     }
+}
+
+bool Scene::PickIndex::OutgrownByAdditions() const
+{
+    const uint32_t added = static_cast<uint32_t>(m_entries.size()) - m_ordered;
+    return added > kChunkSize && added > m_ordered;
 }
 
 void Scene::PickIndex::Add(PrimitiveElement* element, const Sphere& world)
@@ -439,6 +446,10 @@ void Scene::AddToPickIndex(PrimitiveElement* element)
     Matrix3D world;
     element->GetWorldTransform(world);
     pickIndex->Add(element, world.TransformSphere(element->boundingSphere));
+    // Made anew at the next pick (the session has picked enough to want one): each remaking at least doubles
+    // the ordered part, so the remakings cost a few plain picks over a session that adds many.
+    if (pickIndex->OutgrownByAdditions())
+        pickIndex.reset();
 }
 
 void Scene::PickFromList(Picker& picker, const BasicArray<PrimitiveElement*>& elements)

@@ -383,5 +383,50 @@ TEST(ScenePickIndex, ASessionFindsMovedRemovedAndInsertedElementsWhereTheyAreNow
     EXPECT_TRUE(meets(batchPlace, StructureScene::ElementOf(batch)));
 }
 
+// Elements that join during a session (a batch insertion, whose connection searches pick between the
+// insertions) are added to the index in the order they come. Once they outnumber the ones it ordered by
+// place, the index is made anew at the next pick, and it still finds every one of them, far apart as they
+// came, and nothing else on their rays.
+TEST(ScenePickIndex, ABatchThatAddsManyElementsRemakesTheIndexAndFindsThemAll)
+{
+    IndexedScene s;
+    Scene::PickSession session(*s.scene);
+    const Vector3 down(0, 0, -1);
+    const auto insert = [&s](const Vector3& place)
+    {
+        const RefPointer<Brick> brick = s.NewBrick(s.cube.Get(), Matrix3D::Translation(place));
+        PrimitiveElement* element = StructureScene::ElementOf(brick);
+        Scene::ConnectionResult result;
+        result.Reset(element->transform);
+        s.scene->InsertPrimitiveElement(element, result);
+        s.scene->bricks.push_back(brick);
+        return element;
+    };
+    s.scene->BeginStructuralChange();
+    for (int pick = 0; pick < 10 && !s.scene->pickIndex; ++pick)
+        s.RayPick(Vector3(5, 0, 26), down);
+    ASSERT_TRUE(s.scene->pickIndex != nullptr);
+    const size_t ordered = s.scene->primitiveElements.size();
+    // Each one far from the one before: on alternate sides of the wall, further out each time.
+    std::vector<std::pair<Vector3, PrimitiveElement*>> added;
+    bool remade = false;
+    for (int i = 0; added.size() < ordered + 40; ++i)
+    {
+        const float out = 100.0f + 4.0f * static_cast<float>(i);
+        const Vector3 place((i % 2) ? -out : out, 3.0f * static_cast<float>(i % 5), 6.0f);
+        added.emplace_back(place, insert(place));
+        remade = remade || s.scene->pickIndex == nullptr;
+        s.RayPick(place + Vector3(0, 0, 20), down);
+        ASSERT_TRUE(s.scene->pickIndex != nullptr) << "the pick after the index was dropped makes it again";
+    }
+    EXPECT_TRUE(remade);
+    for (const auto& [place, element] : added)
+    {
+        const std::vector<PrimitiveElement*> indexed = s.RayPick(place + Vector3(0, 0, 20), down);
+        EXPECT_EQ(indexed, std::vector<PrimitiveElement*>{element}) << place.x << " " << place.y;
+    }
+    s.scene->EndStructuralChange();
+}
+
 } // namespace
 } // namespace BRIK::SceneTest
