@@ -5,10 +5,24 @@
 
 #include "gamemessages/GameMessageBase.h"
 
+#include <algorithm>
+
+std::vector<std::pair<int32_t, KYNComponent::Handler>>::iterator KYNComponent::FindHandler(int32_t messageID)
+{
+    return std::lower_bound(mHandlers.begin(), mHandlers.end(), messageID,
+                            [](const std::pair<int32_t, Handler>& entry, int32_t id) { return entry.first < id; });
+}
+
+bool KYNComponent::IsMessageRegistered(int32_t messageID) const
+{
+    const auto found = const_cast<KYNComponent*>(this)->FindHandler(messageID);
+    return found != mHandlers.end() && found->first == messageID;
+}
+
 bool KYNComponent::iSendMessage(GameMessageBase& message)
 {
-    auto found = mHandlers.find(message.messageID);
-    if (found == mHandlers.end() || found->second == nullptr)
+    auto found = FindHandler(message.messageID);
+    if (found == mHandlers.end() || found->first != message.messageID || found->second == nullptr)
     {
         return false;
     }
@@ -51,7 +65,15 @@ void KYNComponent::RegisterMessage(const GameMessageBase* prototype, Handler han
         return;
     }
     mOwner->RegisterComponentForMessage(prototype, this, noDuplicate);
-    mHandlers[prototype->messageID] = handler;
+    const auto found = FindHandler(prototype->messageID);
+    if (found != mHandlers.end() && found->first == prototype->messageID)
+    {
+        found->second = handler;
+    }
+    else
+    {
+        mHandlers.insert(found, {prototype->messageID, handler});
+    }
 }
 
 void KYNComponent::UnregisterMessage(int32_t messageID)
@@ -60,7 +82,11 @@ void KYNComponent::UnregisterMessage(int32_t messageID)
     {
         return;
     }
-    mHandlers.erase(messageID);
+    const auto found = FindHandler(messageID);
+    if (found != mHandlers.end() && found->first == messageID)
+    {
+        mHandlers.erase(found);
+    }
     mOwner->UnregisterComponentForMessage(static_cast<uint32_t>(messageID), this);
 }
 

@@ -1,6 +1,9 @@
 #include "kyngame/KYNComponent.h"
 #include "kyngame/KYNGameObject.h"
 #include "kyngame/KYNObjectArena.h"
+#include "kyngame/testing/GameObjTestFakes.h"
+
+#include "gamemessages/GameMessageBase.h"
 
 #include <gtest/gtest.h>
 
@@ -160,5 +163,61 @@ TEST(ObjectArenaTest, ThreadsMakingAndFreeingComponentsAtOnceEachGetBlocksOfThei
     {
         EXPECT_EQ(intact[t], 1) << "thread " << t;
     }
+}
+} // namespace
+
+namespace
+{
+// Answers with the handler's own mark, so a test sees which handler a message reached.
+class MarkingComponent : public KYNComponent
+{
+public:
+    bool First(GameMessageBase&)
+    {
+        marks.push_back(1);
+        return true;
+    }
+    bool Second(GameMessageBase&)
+    {
+        marks.push_back(2);
+        return true;
+    }
+    std::vector<int> marks;
+};
+
+// The handlers kept in the component's base, by id: registered out of order, one replaced, one taken away;
+// each message reaches the handler its id has now, and an id without one is not answered.
+TEST(ComponentHandlersTest, EachIdReachesTheHandlerItHasNowAndNoOtherIdIsAnswered)
+{
+    KYNGameObject owner(7, KynNameValue(), -1, 0);
+    auto made = std::make_unique<MarkingComponent>();
+    MarkingComponent& component = *made;
+    owner.AddComponent(std::move(made));
+    owner.StartComponent(&component);
+    for (const int32_t id : {30, 10, 20, 40})
+        component.RegisterMessage(TestGameMessage(0x40, id), &MarkingComponent::First);
+    component.RegisterMessage(TestGameMessage(0x40, 20), &MarkingComponent::Second);
+    component.UnregisterMessage(30);
+
+    const struct
+    {
+        int32_t id;
+        bool answered;
+        int mark;
+    } cases[] = {{10, true, 1}, {20, true, 2}, {30, false, 0}, {40, true, 1}, {15, false, 0}, {50, false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        component.marks.clear();
+        TestGameMessage message(0x40, c.id);
+        EXPECT_EQ(component.iSendMessage(message), c.answered);
+        EXPECT_EQ(component.IsMessageRegistered(c.id), c.answered);
+        EXPECT_EQ(component.marks, c.answered ? std::vector<int>{c.mark} : std::vector<int>{});
+    }
+    // Shutting down takes the ids off the owner's table; the handlers stay for direct calls.
+    component.Shutdown();
+    EXPECT_EQ(component.CountOwnerListeners(10), 0);
+    TestGameMessage direct(0x40, 40);
+    EXPECT_TRUE(component.iSendMessage(direct));
 }
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 class BitStream;
 class GameMessageBase;
@@ -53,7 +55,7 @@ public:
         RegisterMessage(&prototype, static_cast<Handler>(handler), noDuplicate);
     }
     void UnregisterMessage(int32_t messageID);
-    bool IsMessageRegistered(int32_t messageID) const { return mHandlers.count(messageID) != 0; }
+    bool IsMessageRegistered(int32_t messageID) const;
     int32_t CountOwnerListeners(int32_t messageID) const;
 
     void Activate();
@@ -71,7 +73,10 @@ private:
     // The owner's run pass that last ran this component, so that one pass runs it at most once. Beside the
     // table pointer, in the line a frame's run reads anyway.
     uint32_t mRunPass = 0;
-    std::map<int32_t, Handler> mHandlers;
+    // The handlers by message id, in the order of the ids: a short list, looked up by halves. A list rather
+    // than a tree, so that a component's base ends within its first cache line with its own members next.
+    std::vector<std::pair<int32_t, Handler>> mHandlers;
+    std::vector<std::pair<int32_t, Handler>>::iterator FindHandler(int32_t messageID);
     bool mActive = false;
     float mBaseFloat = 0.0f;
 };
