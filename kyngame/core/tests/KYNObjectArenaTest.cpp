@@ -121,6 +121,16 @@ TEST(ObjectArenaTest, AFreedBlockServesTheNextOfItsSizeAndLargeBlocksComeFromThe
     static_cast<HugeComponent&>(*huge).payload[KYNObjectArena::kMaxBlockBytes] = 7;
     huge.reset();
 
+    // A component aligned beyond the arena's 16 bytes gets an aligned block of the heap.
+    struct alignas(64) AlignedComponent : KYNComponent
+    {
+        uint8_t payload[8] = {};
+    };
+    std::unique_ptr<KYNComponent> aligned = std::make_unique<AlignedComponent>();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned.get()) % 64, 0u);
+    EXPECT_FALSE(KYNObjectArena::Contains(aligned.get()));
+    aligned.reset();
+
     // The lists of active components live there too.
     KYNGameObject::ActiveComponentList list{again.get()};
     EXPECT_TRUE(KYNObjectArena::Contains(list.data()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 // Where game objects and their components live. A frame's run reads every object and its components, so
 // they are laid out together in the order they were made, in large blocks (huge pages where the system
@@ -40,7 +41,13 @@ struct Allocator
 } // namespace KYNObjectArena
 
 // Gives a class (and every class derived from it) its storage from the arena. The class needs a virtual
-// destructor, so that deletion through a base pointer passes the size of the object made.
+// destructor, so that deletion through a base pointer passes the size of the object made. A class aligned
+// beyond 16 bytes keeps the ordinary heap's aligned blocks.
 #define KYN_OBJECT_ARENA_STORAGE                                                                              \
     static void* operator new(std::size_t bytes) { return KYNObjectArena::Allocate(bytes); }                   \
-    static void operator delete(void* block, std::size_t bytes) noexcept { KYNObjectArena::Free(block, bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { KYNObjectArena::Free(block, bytes); } \
+    static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); } \
+    static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept                \
+    {                                                                                                          \
+        ::operator delete(block, bytes, align);                                                                \
+    }
