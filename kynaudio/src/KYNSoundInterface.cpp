@@ -2,6 +2,7 @@
 
 #include "KVAudioCommon/KVAudioReporter.h"
 #include "KVAudioCore/CKVAudioCore.h"
+#include "KVAudioCore/CKVAudioMixer.h"
 #include "KVAudioCore/CKVAudioMusic.h"
 #include "KVAudioCore/CKVAudioMusicStats.h"
 #include "client/GetCfgDataMsg.h"
@@ -63,7 +64,6 @@ const char* const kFurtherProjects[] = {
 };
 const char* const kPersistentMusicCues[] = {"Silence"};
 const char* const kPersistentMixerPrograms[] = {"Silence"};
-const char* const kMasterCategory = "master";
 constexpr size_t kMaxAmbienceNameChars = 64;
 
 // One configuration value, asked of interface 0 with its type and default.
@@ -161,7 +161,7 @@ void KYNSoundInterface::PostStartup()
     {
         if (CKVAudioCore* core = CKVAudioCore::GetInstance())
         {
-            core->MuteKVAudioMixerCategory(kMasterCategory);
+            core->MuteKVAudioMixerCategory(CKVAudioMixer::kMasterCategoryName);
         }
     }
 }
@@ -427,7 +427,7 @@ void KYNSoundInterface::ApplyKVAudioConfigSettings()
     if (GetMuteKVAudioConfigFlag())
     {
         SoundMsg13033 mute;
-        mute.categoryName = kMasterCategory;
+        mute.categoryName = CKVAudioMixer::kMasterCategoryName;
         iSendMessage(&mute);
     }
     const std::pair<const char*, float> factors[] = {

@@ -6,6 +6,7 @@
 #include "kynrender/ParticleEffectInstance.h"
 #include "kynrender/ParticleRuntime.h"
 #include "kynrender/ParticleSubmitBuffer.h"
+#include "kynutil/KynAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr float kPi = 3.1415927f;
 // The runtime's own value for the jitter and path-offset angles.
 constexpr float kJitterTurn = 6.282f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRemainderReachesOne = 1.0f - 1.0f / (1 << 20);
 
 float Lerp(float a, float b, float t)
@@ -220,7 +220,7 @@ void Emitter::LoadParameters(const PsbDescription& image)
     params = image;
     halfWidth = params.width / 2;
     halfHeight = params.height / 2;
-    baseAngle = params.baseAngle * kDegreesToRadians;
+    baseAngle = params.baseAngle * kRadiansPerDegree;
     if (facingMode == 0 || facingMode == 1 || facingMode == 4 || facingMode == 8)
         baseAngle = -baseAngle;
     inverseColourSpan12 = Inverse(params.colourTime2 - params.colourTime1);

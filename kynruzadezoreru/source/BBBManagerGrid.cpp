@@ -6,6 +6,7 @@
 #include "bricklib/QVBrick.h"
 #include "bricklib/QVBrickList.h"
 #include "bricklib/QVClickStick.h"
+#include "kynrender/GrayBubbleColour.h"
 #include "kynrender/ShaderManager.h"
 #include "kynresmgr2/FadeoutVolumeGen.h"
 #include "kynruzadezoreru/B3Brick.h"
@@ -22,7 +23,6 @@ constexpr float kBubbleOffset = 0.05f;
 constexpr float kBubbleHeightMargin = 2.0f * kBubbleOffset;
 constexpr int32_t kBubbleRenderMode = 2;
 constexpr int32_t kBubbleRenderPass = 71;
-constexpr const char* kBubbleColourName = "g_grayBubbleColor";
 constexpr std::array<float, 4> kBubbleColour = {0.0878f, 0.117f, 0.132f, 0.75f};
 // Changes of the ground smaller than this leave the grid and the click stick where they are.
 constexpr float kGroundTolerance = 0.00001f;
@@ -89,7 +89,7 @@ void BBBManager::buildAreaBubble()
     if (ShaderManager* shaders = ShaderManager::Get())
     {
         shaders->GetLibrary().SetGlobalConstant(
-            kBubbleColourName, static_cast<unsigned int>(kBubbleColour.size()), kBubbleColour.data());
+            kGrayBubbleColourConstant, static_cast<unsigned int>(kBubbleColour.size()), kBubbleColour.data());
     }
     if (!bubble->IsShown())
     {

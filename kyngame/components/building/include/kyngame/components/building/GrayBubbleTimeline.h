@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kynrender/GrayBubbleColour.h"
+
 #include <array>
 
 class ProceduralGeometry;
@@ -24,7 +26,7 @@ public:
         Colour end;
     };
 
-    static constexpr const char* kConstantName = "g_grayBubbleColor";
+    static constexpr const char* kConstantName = kGrayBubbleColourConstant;
     // The boundary of a property and of a modular build: dark for two seconds, a quick rise to a pale blue
     // and a slow blend into a deeper one.
     static constexpr Settings kBuildBoundary = {
