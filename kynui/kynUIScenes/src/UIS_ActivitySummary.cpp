@@ -29,7 +29,11 @@ struct BigHelpState
     KYNOBJID callback = 0;
     std::u16string identifier;
 };
-BigHelpState bigHelp;
+BigHelpState& BigHelp()
+{
+    static BigHelpState value;
+    return value;
+}
 
 void Respond(KYNInterfaceTable& table, KYNOBJID target, const std::u16string& identifier)
 {
@@ -76,12 +80,12 @@ KVUISceneController* Controller(KVUIManager* manager)
 void HandleBigHelpOKClicked(KYNInterfaceTable& table, KVUISceneBase* scene)
 {
     UISceneInvoke(scene, "_root.Display", {UISceneBool(false)});
-    if (bigHelp.callback == 0)
+    if (BigHelp().callback == 0)
     {
         return;
     }
-    Respond(table, bigHelp.callback, bigHelp.identifier);
-    bigHelp = BigHelpState();
+    Respond(table, BigHelp().callback, BigHelp().identifier);
+    BigHelp() = BigHelpState();
 }
 } // namespace
 
@@ -117,7 +121,7 @@ bool UIS_ActivitySummary_iSendMessage(KVUIManager* manager, KVUISceneBase* scene
 
 bool UIS_BigHelp_SceneStart(KVUIManager* manager, KVUISceneBase*)
 {
-    bigHelp = BigHelpState();
+    BigHelp() = BigHelpState();
     if (KVUISceneController* controller = Controller(manager))
     {
         controller->PushEscape(kBigHelpSceneId);
@@ -145,11 +149,11 @@ bool UIS_BigHelp_iSendMessage(KVUIManager* manager, KVUISceneBase* scene, BaseMe
     case UIMsg14072::kID:
     {
         const auto& help = *static_cast<UIMsg14072*>(message);
-        bigHelp = BigHelpState();
+        BigHelp() = BigHelpState();
         if (help.callbackClient != 0)
         {
-            bigHelp.callback = help.callbackClient;
-            bigHelp.identifier = help.helpScreen;
+            BigHelp().callback = help.callbackClient;
+            BigHelp().identifier = help.helpScreen;
         }
         const std::string screen = WStringToUTF8(help.helpScreen);
         UISceneInvokeString(scene, "_root.setBigHelp", screen.c_str());
@@ -194,5 +198,5 @@ void UIS_BuildingEditor_SceneEnd(KVUIManager*, KVUISceneBase*)
 void ResetUIActivitySummaryState()
 {
     summaryCallback = 0;
-    bigHelp = BigHelpState();
+    BigHelp() = BigHelpState();
 }

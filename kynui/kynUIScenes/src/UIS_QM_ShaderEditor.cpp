@@ -16,7 +16,11 @@ namespace
 constexpr float kEditorRequestPriority = 1.0f;
 constexpr const char* kFirstShader = "shaders/darklings.fx";
 
-std::unique_ptr<ShaderCatalogue> catalogue;
+std::unique_ptr<ShaderCatalogue>& Catalogue()
+{
+    static std::unique_ptr<ShaderCatalogue> value;
+    return value;
+}
 
 void PostToEditor(KYNInterfaceTable& table, std::unique_ptr<BaseMessage> message)
 {
@@ -51,8 +55,8 @@ void HandleCommand(KYNInterfaceTable& table, const UISceneCommand& command)
 
 bool UIS_QM_ShaderEditor_SceneStart(KVUIManager* manager, KVUISceneBase* scene)
 {
-    catalogue.reset();
-    catalogue = std::make_unique<ShaderCatalogue>();
+    Catalogue().reset();
+    Catalogue() = std::make_unique<ShaderCatalogue>();
     UIMsg14088 first;
     first.shaderFile = kFirstShader;
     UIS_QM_ShaderEditor_iSendMessage(manager, scene, &first);
@@ -61,7 +65,7 @@ bool UIS_QM_ShaderEditor_SceneStart(KVUIManager* manager, KVUISceneBase* scene)
 
 void UIS_QM_ShaderEditor_SceneEnd(KVUIManager*, KVUISceneBase*)
 {
-    catalogue.reset();
+    Catalogue().reset();
 }
 
 bool UIS_QM_ShaderEditor_iSendMessage(KVUIManager* manager, KVUISceneBase* scene, BaseMessage* message)
@@ -84,5 +88,5 @@ bool UIS_QM_ShaderEditor_iSendMessage(KVUIManager* manager, KVUISceneBase* scene
 
 const ShaderCatalogue* GetUIShaderCatalogue()
 {
-    return catalogue.get();
+    return Catalogue().get();
 }

@@ -221,18 +221,22 @@ void BrowseForFile(const Front& front, const UISceneCommand& command)
 }
 
 // The answer of the movie's own file panel ("Hfdl", ours): "ok" and the path, or "cancel".
-std::optional<std::optional<std::u16string>> movieDialogAnswer;
+std::optional<std::optional<std::u16string>>& MovieDialogAnswer()
+{
+    static std::optional<std::optional<std::u16string>> value;
+    return value;
+}
 
 void FileDialogAnswer(const Front&, const UISceneCommand& command)
 {
     const Fields fields(command.arguments, kFieldSeparators);
     if (fields.Text(1) == u"ok" && !fields.Text(2).empty())
     {
-        movieDialogAnswer = fields.Text(2);
+        MovieDialogAnswer() = fields.Text(2);
     }
     else
     {
-        movieDialogAnswer = std::optional<std::u16string>();
+        MovieDialogAnswer() = std::optional<std::u16string>();
     }
 }
 
@@ -243,7 +247,7 @@ class MovieFileDialog : public QMFileDialogBackend
 public:
     bool Start(const QMFileDialogRequest& request) override
     {
-        movieDialogAnswer.reset();
+        MovieDialogAnswer().reset();
         mExtension = request.defaultExtension;
         const std::string separator(1, static_cast<char>(Quillmark::kFieldSeparator));
         CurrentFront().Invoke("_root.QMFileDialog", WStringToString(request.title) + separator +
@@ -254,12 +258,12 @@ public:
     }
     bool Poll(std::optional<std::u16string>& chosen) override
     {
-        if (!movieDialogAnswer)
+        if (!MovieDialogAnswer())
         {
             return false;
         }
-        const std::optional<std::u16string> answer = *movieDialogAnswer;
-        movieDialogAnswer.reset();
+        const std::optional<std::u16string> answer = *MovieDialogAnswer();
+        MovieDialogAnswer().reset();
         chosen.reset();
         if (answer)
         {

@@ -55,7 +55,11 @@ constexpr float kFocusPriority = 1.0f;
 class QMTerrainBrushScene
 {
 };
-std::unique_ptr<QMTerrainBrushScene> terrainBrush;
+std::unique_ptr<QMTerrainBrushScene>& TerrainBrush()
+{
+    static std::unique_ptr<QMTerrainBrushScene> value;
+    return value;
+}
 
 QMObjectPaletteItemPtr NewItem(const std::u16string& category, int32_t templateNumber,
                                const std::u16string& name)
@@ -313,18 +317,18 @@ int32_t UIS_QM_ObjectPalette_InputHandler(KVUIManager* manager, KVUISceneBase*, 
 
 bool UIS_QM_TerrainBrush_SceneStart(KVUIManager*, KVUISceneBase*)
 {
-    terrainBrush = std::make_unique<QMTerrainBrushScene>();
+    TerrainBrush() = std::make_unique<QMTerrainBrushScene>();
     return true;
 }
 
 void UIS_QM_TerrainBrush_SceneEnd(KVUIManager*, KVUISceneBase*)
 {
-    terrainBrush.reset();
+    TerrainBrush().reset();
 }
 
 bool IsQMTerrainBrushSceneOpen()
 {
-    return terrainBrush != nullptr;
+    return TerrainBrush() != nullptr;
 }
 
 void RegisterQuillmarkScenes()
