@@ -229,7 +229,9 @@ bool QMPathEditor::UpdPlatform(const Arguments& arguments, Arguments::const_iter
         if (waypoint == nullptr)
             continue;
         waypoint->SetPlatformFlag(flag ? 1 : 0);
-        waypoint->SetSpeed(speed);
+        // On a camera path the speed is the waypoint's time, which the camera panel keeps at zero or above.
+        const bool camera = Editable(ref)->GetType() == LevelPath::PATH_TYPE_CAMERA;
+        waypoint->SetSpeed(camera ? std::max(0.0f, speed) : speed);
         waypoint->SetWaitTime(wait);
         waypoint->SetPlatformText1(departure);
         waypoint->SetPlatformText2(arrival);

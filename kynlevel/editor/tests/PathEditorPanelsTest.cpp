@@ -197,6 +197,9 @@ TEST_F(PathPanelsTest, WaypointOperationsFollowTheirArgumentRules)
              EXPECT_EQ(p.GetWaypoint(1)->GetPlatformText1(), u"up");
              EXPECT_EQ(p.GetWaypoint(1)->GetPlatformText2(), u"");
          }},
+        {"updPlatform on a camera path keeps its time at zero or above", 3,
+         u"updPlatform" + gs + u"1" + gs + u"-2" + gs + u"1", true,
+         [](const LevelPath& p) { EXPECT_FLOAT_EQ(p.GetWaypoint(1)->GetSpeed(), 0.0f); }},
         {"updPlatform two", 1, u"updPlatform" + gs + u"0" + gs + u"1", false,
          [](const LevelPath& p) { EXPECT_EQ(p.GetWaypoint(1)->GetPlatformText1(), u"old"); }},
         {"updCamera", 3, u"updCamera" + gs + u"-2" + gs + u"5" + gs + u"-7" + gs + u"0.5", true,
