@@ -162,11 +162,12 @@ void Free(void* block, std::size_t bytes) noexcept
         return;
     }
 #if defined(KYN_OBJECT_ARENA_HEAP)
-    ::operator delete(block, bytes);
+    static_cast<void>(bytes);
+    ::operator delete(block);
 #else
     if (bytes > kMaxBlockBytes)
     {
-        ::operator delete(block, bytes);
+        ::operator delete(block);
     }
     else
     {

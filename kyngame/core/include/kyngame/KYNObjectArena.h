@@ -47,7 +47,7 @@ struct Allocator
     static void* operator new(std::size_t bytes) { return KYNObjectArena::Allocate(bytes); }                   \
     static void operator delete(void* block, std::size_t bytes) noexcept { KYNObjectArena::Free(block, bytes); } \
     static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); } \
-    static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept                \
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept                     \
     {                                                                                                          \
-        ::operator delete(block, bytes, align);                                                                \
+        ::operator delete(block, align);                                                                       \
     }
