@@ -11,6 +11,7 @@
 #include "kynlevel/editor/QMEditorServices.h"
 #include "kynlevel/editor/QMFileDialogService.h"
 #include "kynutil/KynPathText.h"
+#include "kynutil/KynStringConvert.h"
 #include "kynresmgr2/ResMgrLoadZoneMsg.h"
 
 #include <filesystem>
@@ -33,11 +34,8 @@ bool QMLevelLoader::LoadFile(const std::u16string& zoneFile)
     table.PostInterfaceMessage(KYN_INTERFACE_LEVEL, kResetPriority, LevelResetEnvironmentMsg::Create(),
                                KYN_MSG_SITE);
 
-    // Zone file names are one byte per character.
-    std::string narrow;
-    narrow.reserve(zoneFile.size());
-    for (char16_t unit : zoneFile)
-        narrow.push_back(static_cast<char>(unit));
+    // The resource manager takes host paths as UTF-8, which a folder named with other than ASCII letters needs.
+    const std::string narrow = WStringToUTF8(zoneFile);
     auto load = std::make_unique<ResMgrLoadZoneMsg>();
     load->path = narrow;
     load->flag1 = true;

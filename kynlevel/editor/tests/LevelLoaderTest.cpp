@@ -79,3 +79,10 @@ TEST(QMLevelLoader, AnEmptyPathLoadsTheCurrentZoneAgainByItsID)
     EXPECT_THAT(loading.Steps(), ::testing::Contains("send 1 11002 '' 1100 11"));
     EXPECT_THAT(loading.Steps(), ::testing::Contains("send 8 7188"));
 }
+
+TEST(QMLevelLoader, AZoneInAFolderNamedWithOtherLettersIsAskedForByItsUTF8Path)
+{
+    LoaderWorld loading;
+    EXPECT_TRUE(loading.loader.LoadFile(u"/tmp/r\u00e9sum\u00e9 \u4e16/town.qvz"));
+    EXPECT_THAT(loading.Steps(), ::testing::Contains("send 1 11002 '/tmp/r\xc3\xa9sum\xc3\xa9 \xe4\xb8\x96/town.qvz' 0 10"));
+}
