@@ -3,6 +3,7 @@
 #include "kynutil/BoundedReader.h"
 #include "kynutil/CheckedWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -172,7 +173,10 @@ bool ReadChunk(BoundedReader& reader, uint16_t version, Chunk& chunk)
     else if (ok)
     {
         SwapRedAndBlue(chunk.blendTexels);
-        chunk.layerMask = LayerMask(chunk.blendTexels.data(), size_t{chunk.blendSize} * chunk.blendSize);
+        // Only the texels that were read: never past the map, whatever its stored side.
+        const size_t texels = std::min<size_t>(size_t{chunk.blendSize} * chunk.blendSize,
+                                               chunk.blendTexels.size() / kTexelSize);
+        chunk.layerMask = LayerMask(chunk.blendTexels.data(), texels);
     }
 
     uint32_t flairCount = 0;
