@@ -139,7 +139,9 @@ std::string QMVignetteManager::ToXmlText(const QMVignette& vignette)
 bool QMVignetteManager::FromXmlText(const char* text, QMVignette& vignette)
 {
     TiXmlDocument document;
-    document.Parse(text);
+    // The texts are written one byte per character, so they are read the same way: read as UTF-8, a letter
+    // past ASCII would take the next bytes with it (the closing quote, or the end of the text).
+    document.Parse(text, nullptr, TIXML_ENCODING_LEGACY);
     if (document.Error())
         return false;
     const TiXmlElement* root = document.FirstChildElement("vignette");

@@ -369,3 +369,17 @@ TEST(QMVignetteManager, RenameAndDeleteRefuseAMissingOrProtectedFile)
     EXPECT_TRUE(world.vignettes.HasVignette(u"hut"));
     EXPECT_TRUE(world.level.Posted<QMDisplayErrorsMsg>().empty());
 }
+
+TEST(QMVignetteFile, ANameWithLettersPastASCIIComesBackAsItWasWritten)
+{
+    QMVignette vignette;
+    vignette.name = u"Caf\u00e9 \u00c2";
+    QMVignetteObject rock;
+    rock.templateID = 300;
+    rock.kind = 1;
+    vignette.objects.push_back(rock);
+    QMVignette again;
+    ASSERT_TRUE(QMVignetteManager::FromXmlText(QMVignetteManager::ToXmlText(vignette).c_str(), again));
+    EXPECT_EQ(again.name, vignette.name);
+    EXPECT_EQ(again.objects.size(), 1u);
+}
