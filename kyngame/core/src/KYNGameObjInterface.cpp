@@ -305,11 +305,16 @@ void KYNGameObjInterface::Run(uint32_t timeMs, float frameTime)
         GameObjProfileScope runScope("KYNGameObject::runComponents");
         // Objects delete and add others while they run, so the walk goes over this frame's objects as they
         // were at its start. Once one has left the world, the rest are looked up by id again: any may be gone
-        // or replaced by another under its id.
-        mRunOrder.clear();
-        for (const auto& entry : mWorldObjects)
+        // or replaced by another under its id. The list is made again only after the world changed: walking
+        // the map's entries each frame read a line of the pool per few objects beside the objects themselves.
+        if (mRunOrderEdits != mWorldEdits)
         {
-            mRunOrder.push_back({entry.first, entry.second.get()});
+            mRunOrder.clear();
+            for (const auto& entry : mWorldObjects)
+            {
+                mRunOrder.push_back({entry.first, entry.second.get()});
+            }
+            mRunOrderEdits = mWorldEdits;
         }
         const uint64_t removals = mWorldRemovals;
         const size_t count = mRunOrder.size();
@@ -404,6 +409,7 @@ void KYNGameObjInterface::EraseAndDelete(ObjectMap& map, ObjectMap::iterator ent
     if (&map == &mWorldObjects)
     {
         ++mWorldRemovals;
+        ++mWorldEdits;
     }
     DeleteObject(object.release());
 }
@@ -598,6 +604,7 @@ bool KYNGameObjInterface::AddObject(GameMsgWrapperBase& wrapper)
     }
     KYNGameObject& added = *object;
     mWorldObjects.emplace(id, std::move(object));
+    ++mWorldEdits;
     if (add.bLocalChar)
     {
         UISetLocalCharacter local;
@@ -676,6 +683,7 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
             slot->second = std::move(found->second);
             mWorldObjects.erase(found);
             ++mWorldRemovals;
+            ++mWorldEdits;
         }
         return true;
     }
@@ -693,6 +701,7 @@ bool KYNGameObjInterface::internalSendMessage(GameMsgWrapperBase& wrapper)
             GetKynLogger().LogF(4, u"Object %I64d is in the world and in the delete queue", target);
             return false;
         }
+        ++mWorldEdits;
         KYNGameObject& object = *found->second;
         slot->second = std::move(found->second);
         mDeleteQueue.erase(found);

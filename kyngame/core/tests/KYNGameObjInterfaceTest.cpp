@@ -515,6 +515,62 @@ TEST_F(GameObjInterfaceTest, SharedServicesAreMadeOnceAndGoWithTheLastShutdown)
     EXPECT_EQ(KYNGameObjInterface::GetInstanceCount(), 1);
 }
 
+// Between two frames the world gains, loses, queues, restores and replaces objects; each frame runs the
+// objects the world holds then, once each, and none that has gone.
+TEST_F(GameObjInterfaceTest, EachFrameRunsTheWorldAsTheFramesBetweenLeftIt)
+{
+    auto runs = [this](uint32_t timeMs)
+    {
+        events.clear();
+        iface.Run(timeMs, 0.016f);
+        std::vector<std::string> ran;
+        for (const std::string& e : events)
+        {
+            if (e.size() > 4 && e.compare(e.size() - 4, 4, ":run") == 0)
+            {
+                ran.push_back(e.substr(0, e.size() - 4));
+            }
+        }
+        std::sort(ran.begin(), ran.end());
+        return ran;
+    };
+    auto addActive = [this](KYNOBJID id, const std::string& label)
+    {
+        ASSERT_NE(Add(id, label), nullptr);
+        components[id]->Activate();
+    };
+    using Names = std::vector<std::string>;
+    addActive(1, "a");
+    addActive(2, "b");
+    EXPECT_EQ(runs(10), (Names{"a", "b"}));
+    EXPECT_EQ(runs(20), (Names{"a", "b"}));
+    addActive(3, "c");
+    EXPECT_EQ(runs(30), (Names{"a", "b", "c"}));
+    DeleteObjectMsg remove;
+    remove.objectID = 1;
+    EXPECT_TRUE(iface.iSendMessage(&remove));
+    EXPECT_EQ(runs(40), (Names{"b", "c"}));
+    ASSERT_TRUE(MoveToDeleteQueueOf(2));
+    EXPECT_EQ(runs(50), (Names{"c"}));
+    GameMsgWrapper<RestoreFromDeleteQueue> restore(2);
+    ASSERT_TRUE(iface.iSendMessage(&restore));
+    EXPECT_EQ(runs(60), (Names{"b", "c"}));
+    // Another object under a gone one's id: the new one runs, at the old one's place or another.
+    remove.objectID = 3;
+    EXPECT_TRUE(iface.iSendMessage(&remove));
+    addActive(3, "c2");
+    EXPECT_EQ(runs(70), (Names{"b", "c2"}));
+    // A refused second object under a live id changes nothing.
+    auto twice = std::make_unique<KYNGameObject>(2, KynNameValue(), -1, 0, &table);
+    GameMsgWrapper<AddObject> add(2);
+    add.msg.object = twice.release();
+    EXPECT_FALSE(iface.iSendMessage(&add));
+    EXPECT_EQ(runs(80), (Names{"b", "c2"}));
+    KYNDeleteAllGameObjects all;
+    iface.iSendMessage(&all);
+    EXPECT_EQ(runs(90), Names{});
+}
+
 TEST_F(GameObjInterfaceTest, AnObjectMayDeleteAnotherWhileTheObjectsRun)
 {
     for (KYNOBJID id : {1, 2, 3})

@@ -68,7 +68,8 @@ public:
     virtual void ReseedRandomGenerator();
 
     const ObjectMap& GetWorldObjects() const { return mWorldObjects; }
-    // Objects leave the world only through the interface's own messages, which the frame's run counts on.
+    // Objects enter and leave the world only through the interface's own messages, which the frame's run
+    // counts on.
     ObjectMap& GetWorldObjects() { return mWorldObjects; }
     const ObjectMap& GetDeleteQueue() const { return mDeleteQueue; }
     ObjectMap& GetDeleteQueue() { return mDeleteQueue; }
@@ -158,7 +159,8 @@ private:
     std::unordered_multimap<KYNOBJID, KYNGameObjProxy*> mProxies;
     bool mRunComponents = true;
     std::unordered_map<KYNOBJID, std::unordered_map<uint64_t, ProjectileRecord>> mProjectiles;
-    // The objects of one frame's run, kept to reuse its room: objects may delete others while they run.
+    // The objects of a frame's run, in the map's order, kept from frame to frame while the world map is
+    // unchanged: objects may delete others while they run.
     struct RunEntry
     {
         KYNOBJID id = 0;
@@ -168,5 +170,8 @@ private:
     // Counts the objects that have left the world map (deleted or moved to the delete queue); a run that sees
     // it change finds its remaining objects by id.
     uint64_t mWorldRemovals = 0;
+    // Counts every entry added to or taken from the world map; the run order is that of the count it shows.
+    uint64_t mWorldEdits = 0;
+    uint64_t mRunOrderEdits = ~uint64_t(0);
     std::vector<KYNOBJID> mExpired;
 };
