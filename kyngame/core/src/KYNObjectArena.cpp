@@ -22,18 +22,26 @@ namespace
 {
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
-// Blocks from this size up are large: they are made in whole cache lines and start on one, so that what a
-// frame's run reads at an object's start lies in one line.
-constexpr std::size_t kLargeBytes = 256;
 constexpr std::size_t kLine = 64;
+// Blocks from a line up are made in whole lines and start on one, so that what a frame's run reads at the
+// start of an object or a component lies in one line (a component packed at the grain crossed into a
+// second line three times in four). From this size up they are large (objects), laid out apart from the
+// components.
+constexpr std::size_t kLargeBytes = 256;
 
 std::size_t Rounded(std::size_t bytes)
 {
-    if (bytes >= kLargeBytes)
+    if (bytes >= kLine)
     {
         return (bytes + kLine - 1) / kLine * kLine;
     }
     return bytes == 0 ? kGrain : (bytes + kGrain - 1) / kGrain * kGrain;
+}
+
+// The region a block of a rounded size is laid out in: the small blocks (lists), the components, the objects.
+std::size_t RegionOf(std::size_t size)
+{
+    return size < kLine ? 0 : size < kLargeBytes ? 1 : 2;
 }
 
 class Arena
@@ -50,7 +58,7 @@ public:
             head = block->next;
             return block;
         }
-        Region& region = mRegions[size >= kLargeBytes ? 1 : 0];
+        Region& region = mRegions[RegionOf(size)];
         if (region.left < size)
         {
             NewChunk(region);
@@ -95,9 +103,9 @@ private:
         head = new (block) FreeBlock{head};
     }
 
-    // The small blocks (components, lists) and the large ones (objects) are laid out apart, each kind in the
-    // order made: a frame's run then reads the components and lists of consecutive objects from consecutive
-    // lines, and each object's first line.
+    // The small blocks (lists), the components and the large ones (objects) are laid out apart, each kind in
+    // the order made: a frame's run then reads the lists and the components of consecutive objects from
+    // consecutive lines, and each object's first line.
     struct Region
     {
         char* next = nullptr;
@@ -106,11 +114,12 @@ private:
 
     void NewChunk(Region& region)
     {
-        // What is left of the region's chunk serves later blocks of the sizes that fit it.
+        // What is left of the region's chunk serves later blocks of the sizes that fit it; the small region's
+        // rest, which need not start on a line, only small blocks.
+        const std::size_t largest = &region == &mRegions[0] ? kLine - kGrain : KYNObjectArena::kMaxBlockBytes;
         while (region.left >= kGrain)
         {
-            const std::size_t size =
-                region.left < KYNObjectArena::kMaxBlockBytes ? region.left : KYNObjectArena::kMaxBlockBytes;
+            const std::size_t size = region.left < largest ? region.left : largest;
             Keep(region.next, size);
             region.next += size;
             region.left -= size;
@@ -131,7 +140,7 @@ private:
     std::mutex mMutex;
     FreeBlock* mFree[KYNObjectArena::kMaxBlockBytes / kGrain + 1] = {};
     std::vector<char*> mChunks;
-    Region mRegions[2];
+    Region mRegions[3];
 };
 
 #if !defined(KYN_OBJECT_ARENA_HEAP)

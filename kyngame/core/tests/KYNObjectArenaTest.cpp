@@ -42,7 +42,7 @@ private:
 using SmallComponent = FilledComponent<24>;
 
 // Of sizes no other test makes or frees, so that no freed block serves them.
-using OrderedComponent = FilledComponent<40>;
+using OrderedComponent = FilledComponent<136>;
 class OrderedObject : public KYNGameObject
 {
 public:
@@ -59,7 +59,9 @@ public:
     uint8_t payload[KYNObjectArena::kMaxBlockBytes + 1] = {};
 };
 
-TEST(ObjectArenaTest, ObjectsAndComponentsMadeInTurnLieSideBySideAndObjectsStartOnALine)
+// Objects, components and small lists (an object's active components) made in turn: each kind lies in the
+// order made, the objects and the components each starting on a line.
+TEST(ObjectArenaTest, ObjectsComponentsAndListsMadeInTurnLieSideBySideAndObjectsAndComponentsStartOnALine)
 {
     if (!ArenaInUse())
     {
@@ -68,12 +70,15 @@ TEST(ObjectArenaTest, ObjectsAndComponentsMadeInTurnLieSideBySideAndObjectsStart
     constexpr size_t kMade = 1024;
     std::vector<std::unique_ptr<KYNGameObject>> objects;
     std::vector<std::unique_ptr<KYNComponent>> components;
+    std::vector<KYNGameObject::ActiveComponentList> lists;
     objects.reserve(kMade);
     components.reserve(kMade);
+    lists.reserve(kMade);
     for (size_t i = 0; i < kMade; ++i)
     {
         objects.push_back(std::make_unique<OrderedObject>(100 + i));
         components.push_back(std::make_unique<OrderedComponent>(static_cast<uint8_t>(i % 256)));
+        lists.emplace_back(1, components.back().get());
     }
     size_t objectsAfterPrevious = 0;
     size_t componentsAfterPrevious = 0;
@@ -82,6 +87,9 @@ TEST(ObjectArenaTest, ObjectsAndComponentsMadeInTurnLieSideBySideAndObjectsStart
         EXPECT_TRUE(KYNObjectArena::Contains(objects[i].get()));
         EXPECT_TRUE(KYNObjectArena::Contains(components[i].get()));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(objects[i].get()) % 64, 0u) << i;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(components[i].get()) % 64, 0u) << i;
+        EXPECT_TRUE(KYNObjectArena::Contains(lists[i].data()));
+        EXPECT_EQ(lists[i].front(), components[i].get());
         EXPECT_TRUE(static_cast<OrderedComponent&>(*components[i]).Holds(static_cast<uint8_t>(i % 256)));
         if (i == 0)
         {
@@ -96,7 +104,7 @@ TEST(ObjectArenaTest, ObjectsAndComponentsMadeInTurnLieSideBySideAndObjectsStart
         };
         objectsAfterPrevious += step(objects[i - 1].get(), objects[i].get(), (sizeof(OrderedObject) + 63) / 64 * 64);
         componentsAfterPrevious +=
-            step(components[i - 1].get(), components[i].get(), (sizeof(OrderedComponent) + 15) / 16 * 16);
+            step(components[i - 1].get(), components[i].get(), (sizeof(OrderedComponent) + 63) / 64 * 64);
     }
     // A new large block of the arena breaks the run once in a while.
     EXPECT_GE(objectsAfterPrevious, kMade - 4u);
