@@ -49,6 +49,41 @@ bool Matches(const String& name, const char* pattern)
     return PathComponents::MatchWildcard(name, String(pattern));
 }
 
+// Primitive files parsed one after another by one worker. An operation of the pool takes its lock as it
+// is handed out and as it ends, and wakes the next worker and the waiting reader: for one small file that
+// cost the workers as much as the parse, and fourteen workers queued for the lock.
+class ParseRun : public Operation
+{
+public:
+    explicit ParseRun(OperationManager& manager) : Operation(manager) {}
+
+    void Execute() override
+    {
+        for (BrickDatabase::LoadXMLOperation* file : files)
+        {
+            // A file whose parse throws counts as not parsed, as it did as an operation of its own; the
+            // rest of the run still parses.
+            try
+            {
+                file->Execute();
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+
+    // Lets go of the texts of the files, on the thread that read them.
+    void ReleaseTexts()
+    {
+        for (BrickDatabase::LoadXMLOperation* file : files)
+            file->ReleaseParsedText();
+    }
+
+    // Owned by the load, which outlives the run.
+    BasicArray<BrickDatabase::LoadXMLOperation*> files;
+};
+
 String Quoted(uint32_t number)
 {
     String text("\"");
@@ -120,10 +155,14 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
     bool allLoaded = true;
     // Files go to the workers many at a time: the reading thread bounds the load, and each batch it adds
     // wakes a worker, which on a busy machine takes the reading thread's processor from it; with small
-    // batches many workers started slower than one.
+    // batches many workers started slower than one. A batch is a few runs of files, each run one operation.
+    constexpr size_t kRunFiles = 16;
     constexpr size_t kAddBatch = 256;
+    BasicArray<RefPointer<ParseRun>> runs;
     BasicArray<Operation*> batch;
-    batch.reserve(kAddBatch);
+    batch.reserve(kAddBatch / kRunFiles);
+    // The runs before this one are parsed and their texts let go.
+    size_t released = 0;
 
     primitivesDirectory->LockAndBeginEnumeration();
     for (; !primitivesDirectory->AtEnd(); primitivesDirectory->NextEntry())
@@ -146,16 +185,25 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
             continue;
         }
         operations.push_back(operation);
-        batch.push_back(operation.Get());
-        if (batch.size() == kAddBatch)
+        if (runs.empty() || runs.back()->files.size() == kRunFiles)
         {
-            queue->Add(batch);
-            batch.clear();
+            if (batch.size() == kAddBatch / kRunFiles)
+            {
+                queue->Add(batch);
+                batch.clear();
+                for (; released < runs.size() && runs[released]->IsDone(); ++released)
+                    runs[released]->ReleaseTexts();
+            }
+            runs.push_back(RefPointer<ParseRun>(new ParseRun(manager)));
+            batch.push_back(runs.back().Get());
         }
+        runs.back()->files.push_back(operation.Get());
     }
     primitivesDirectory->EndEnumerationAndUnlock();
     queue->Add(batch);
     queue->Finish();
+    for (; released < runs.size(); ++released)
+        runs[released]->ReleaseTexts();
 
     for (const auto& operation : operations)
     {

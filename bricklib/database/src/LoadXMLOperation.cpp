@@ -2,6 +2,8 @@
 
 #include "PrimitiveXMLReader.h"
 
+#include <utility>
+
 namespace BRIK
 {
 
@@ -33,7 +35,7 @@ void BrickDatabase::LoadXMLOperation::Execute()
         XML_Parse(parser, text.GetBuffer(), static_cast<int>(text.GetLength()), XML_TRUE);
     XML_ParserFree(parser);
     parser = nullptr;
-    text.Clear();
+    parsedText = std::move(text);
     context.customField = nullptr;
     succeeded = status == XML_STATUS_OK && context.ok;
 }

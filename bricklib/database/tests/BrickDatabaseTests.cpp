@@ -368,5 +368,60 @@ TEST(BrickDatabase, UnreadablePrimitiveIsTraced)
     EXPECT_FALSE(database->GetPrimitive(61));
 }
 
+// Primitive files go to the workers in runs of several files and batches of several runs: with more files
+// than a batch holds and a last run left short, every file is parsed once and a malformed one, wherever it
+// falls in its run, is named alone.
+TEST(BrickDatabase, EveryFileOfAManyFileDirectoryIsParsedAndEachMalformedOneNamed)
+{
+    constexpr uint32_t kFiles = 601;
+    const struct
+    {
+        const char* folder;
+        std::vector<uint32_t> malformed;
+    } cases[] = {{"all", {}}, {"some", {1, 16, 17, 300, 600, 601}}};
+    BrickDatabaseStart start; // mounts the memory volume
+    BRIK::RefPointer<BRIK::Directory> memory =
+        BRIK::GetRootDirectory()->OpenDirectory(String(u"memory"), false);
+    ASSERT_TRUE(memory);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(memory->CreateChildDirectory(String(c.folder)));
+        BRIK::RefPointer<BRIK::Directory> db = memory->OpenDirectory(String(c.folder), false);
+        ASSERT_TRUE(db && db->CreateChildDirectory(String(u"Primitives")));
+        const auto write = [&db](const std::string& name, const std::string& text)
+        {
+            BRIK::RefPointer<BRIK::File> file = db->OpenFile(
+                String(name.c_str()), BRIK::File::OpenMode::Make(true, true, false, false), true);
+            ASSERT_TRUE(file && file->Write(text.size(), text.data()));
+        };
+        write("info.xml", "<BrickDatabase><Bricks version=\"2.5.1.7\"/></BrickDatabase>");
+        for (uint32_t id = 1; id <= kFiles; ++id)
+        {
+            const bool bad = std::count(c.malformed.begin(), c.malformed.end(), id) != 0;
+            write("Primitives/" + std::to_string(id) + ".xml",
+                  "<BRIKPrimitive versionMajor=\"1\" versionMinor=\"0\"><Bounding><AABB minX=\"0\" minY=\"0\" "
+                  "minZ=\"0\" maxX=\"" +
+                      std::to_string(id) + "\" maxY=\"1\" maxZ=\"1\"/></Bounding>" +
+                      (bad ? "" : "</BRIKPrimitive>"));
+        }
+        Trace trace(false);
+        BRIK::RefPointer<BRIK::BRIKBrickDatabase> database(
+            new BRIK::BRIKBrickDatabase(db.Get(), &trace.hook, &Manager(), BRIK::AlignmentTable()));
+        EXPECT_EQ(database->Load(true, true), c.malformed.empty());
+        EXPECT_EQ(database->GetPrimitiveIds().size(), kFiles);
+        for (uint32_t id = 1; id <= kFiles; ++id)
+        {
+            const bool bad = std::count(c.malformed.begin(), c.malformed.end(), id) != 0;
+            const auto* primitive = database->GetPrimitive(id);
+            EXPECT_EQ(primitive == nullptr, bad) << id;
+            EXPECT_EQ(trace.Has("BrickDatabase: Could not parse Primitive " + std::to_string(id)), bad) << id;
+            if (primitive)
+                EXPECT_EQ(primitive->bounding.maxX, static_cast<float>(id)) << id;
+        }
+        EXPECT_EQ(database->GetBricks().size(), c.malformed.empty() ? kFiles : 0u);
+    }
+}
+
 } // namespace
 } // namespace BrickDatabaseTest

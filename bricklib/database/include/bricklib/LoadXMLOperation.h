@@ -20,7 +20,9 @@ public:
                      OperationManager& manager = OperationManager::Instance());
     ~LoadXMLOperation() override;
 
-    // Feeds the whole text in one final call; the text is let go afterwards.
+    // Feeds the whole text in one final call; the text is let go afterwards. Its block is freed by
+    // ReleaseParsedText or with the operation, on the thread that read the text: freed by the parsing
+    // worker, the reading thread's blocks made the workers queue for that thread's heap.
     void Execute() override;
 
     AString text;
@@ -29,12 +31,14 @@ public:
     bool Succeeded() const { return succeeded; }
     uint32_t GetDesignID() const { return primitive->designID; }
     const PrimitiveParseContext& GetContext() const { return context; }
+    void ReleaseParsedText() { parsedText.Clear(); }
 
 private:
     RefPointer<Primitive> primitive;
     XML_Parser parser = nullptr;
     PrimitiveParseContext context;
     bool succeeded = false;
+    AString parsedText;
 };
 
 } // namespace BRIK
