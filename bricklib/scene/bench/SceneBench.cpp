@@ -83,20 +83,25 @@ struct Builder
 };
 
 // The cost per brick of a batch insertion; compare the counter at 500 and 2,000 with the one at 100.
+// Only the insertion is timed: the bricks are made before it and released after it with the clock
+// stopped (their release frees every element, field and body of the round, and grows with the heap).
 void TimeInsertBricks(benchmark::State& state, BasicArray<RefPointer<Brick>> (Builder::*layout)(int))
 {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state)
     {
         state.PauseTiming();
-        Builder b;
-        BasicArray<RefPointer<Brick>> bricks = (b.*layout)(count);
+        auto b = std::make_unique<Builder>();
+        BasicArray<RefPointer<Brick>> bricks = ((*b).*layout)(count);
         BasicArray<RefPointer<Brick>> rejected;
         state.ResumeTiming();
-        b.scene->InsertBricks(bricks, rejected, nullptr, true);
+        b->scene->InsertBricks(bricks, rejected, nullptr, true);
         benchmark::DoNotOptimize(rejected.data());
         state.PauseTiming();
-        b.scene->Clear();
+        b->scene->Clear();
+        rejected.clear();
+        bricks.clear();
+        b.reset();
         state.ResumeTiming();
     }
     state.counters["per_brick"] =
