@@ -15,6 +15,8 @@ namespace BRIK
 namespace
 {
 
+constexpr uint32_t kSkippedCandidate = ~0u;
+
 // Every element of a scene with its world transform there, in picking order.
 template <class Visit> bool ForEachPlacedElement(Scene& scene, Visit visit)
 {
@@ -40,19 +42,37 @@ bool Scene::FindConnections(PrimitiveElement* element, const Matrix3D& world,
                             const BasicArray<Pair<PrimitiveElement*, Matrix3D>>& candidates,
                             BasicArray<PrimitiveConnectionInfo>& connections)
 {
+    // The world frames of the candidates' fields, made once for all of the element's fields; the element
+    // itself and a candidate already connected to it are skipped and get none.
+    BasicArray<uint32_t> firstFieldOf;
+    BasicArray<Matrix3D> fieldWorlds;
+    firstFieldOf.reserve(candidates.size());
+    for (const Pair<PrimitiveElement*, Matrix3D>& candidate : candidates)
+    {
+        PrimitiveElement* other = candidate.first;
+        if (other == element || element->connections.find(other) != element->connections.end())
+        {
+            firstFieldOf.push_back(kSkippedCandidate);
+            continue;
+        }
+        firstFieldOf.push_back(static_cast<uint32_t>(fieldWorlds.size()));
+        for (const RefPointer<ConnectionField>& fieldB : other->connectionFields)
+            fieldWorlds.push_back(candidate.second * fieldB->GetTransformation());
+    }
     for (const RefPointer<ConnectionField>& fieldA : element->connectionFields)
     {
         const Matrix3D worldA = world * fieldA->GetTransformation();
-        for (const Pair<PrimitiveElement*, Matrix3D>& candidate : candidates)
+        for (size_t c = 0; c < candidates.size(); ++c)
         {
-            PrimitiveElement* other = candidate.first;
-            if (other == element || element->connections.find(other) != element->connections.end())
+            if (firstFieldOf[c] == kSkippedCandidate)
                 continue;
+            PrimitiveElement* other = candidates[c].first;
+            const Matrix3D* worldB = fieldWorlds.data() + firstFieldOf[c];
             for (const RefPointer<ConnectionField>& fieldB : other->connectionFields)
             {
                 PointPairList pairs;
-                const BRIK::ConnectionResult answer = fieldA->TestConnection(
-                    worldA, *fieldB, candidate.second * fieldB->GetTransformation(), &pairs);
+                const BRIK::ConnectionResult answer =
+                    fieldA->TestConnection(worldA, *fieldB, *worldB++, &pairs);
                 if (answer == BRIK::ConnectionResult::Blocked)
                     return false;
                 if (answer != BRIK::ConnectionResult::Rigid && answer != BRIK::ConnectionResult::Pivot)

@@ -385,8 +385,11 @@ void Scene::PickThroughIndex(Picker& picker)
     BasicArray<std::pair<std::array<uint32_t, 4>, PrimitiveElement*>> ordered = std::move(pickIndex->ordered);
     reached.clear();
     ordered.clear();
-    pickIndex->Collect([&picker](const Sphere& sphere) { return picker.TestBoundingSphere(sphere); },
-                       reached);
+    if (const Sphere* query = picker.QuerySphere())
+        pickIndex->Collect([query](const Sphere& sphere) { return query->Overlaps(sphere); }, reached);
+    else
+        pickIndex->Collect([&picker](const Sphere& sphere) { return picker.TestBoundingSphere(sphere); },
+                           reached);
     // The plain traversal's order, and its tests at every level, for the elements the index let through.
     for (PrimitiveElement* element : reached)
     {

@@ -50,6 +50,9 @@ public:
     // Whether every sphere around one the test passes passes too, so that a pick may skip what lies inside
     // a sphere the test refuses (the scene's pick index does).
     virtual bool CullsBySphere() const { return false; }
+    // The sphere the test passes every sphere touching, when that is the whole test: the pick index then
+    // asks its kept spheres directly.
+    virtual const Sphere* QuerySphere() const { return nullptr; }
 
 protected:
     virtual ~Picker() = default;
@@ -145,7 +148,8 @@ public:
     bool CullsBySphere() const override { return true; }
     explicit SpherePicker(const Sphere& query_) : query(query_) {}
 
-    bool TestBoundingSphere(const Sphere& sphere) override;
+    bool TestBoundingSphere(const Sphere& sphere) final;
+    const Sphere* QuerySphere() const final { return &query; }
 
     Sphere query;
 };
