@@ -44,9 +44,10 @@ bool Scene::FindConnections(PrimitiveElement* element, const Matrix3D& world,
 {
     // The world frames of the candidates' fields, made once for all of the element's fields; the element
     // itself and a candidate already connected to it are skipped and get none.
-    BasicArray<uint32_t> firstFieldOf;
-    BasicArray<Matrix3D> fieldWorlds;
-    firstFieldOf.reserve(candidates.size());
+    BasicArray<uint32_t>& firstFieldOf = m_firstFieldOfCandidate;
+    BasicArray<Matrix3D>& fieldWorlds = m_candidateFieldWorlds;
+    firstFieldOf.clear();
+    fieldWorlds.clear();
     for (const Pair<PrimitiveElement*, Matrix3D>& candidate : candidates)
     {
         PrimitiveElement* other = candidate.first;
@@ -98,6 +99,8 @@ bool SearchConnections(Scene& scene, PrimitiveElement* element, const Matrix3D& 
                        BasicArray<PrimitiveConnectionInfo>& connections)
 {
     BasicArray<Pair<PrimitiveElement*, Matrix3D>> candidates;
+    // An element of a wall touches about ten others.
+    candidates.reserve(16);
     Scene::PrimitiveSpherePicker picker(world.TransformSphere(element->boundingSphere), candidates);
     scene.Pick(picker);
     return scene.FindConnections(element, world, candidates, connections);

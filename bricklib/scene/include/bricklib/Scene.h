@@ -385,6 +385,11 @@ public:
     std::unique_ptr<PickIndex> pickIndex;
 
 private:
+    // The connection search's lists of the candidates' field frames, kept from search to search so that a
+    // search allocates nothing.
+    BasicArray<uint32_t> m_firstFieldOfCandidate;
+    BasicArray<Matrix3D> m_candidateFieldWorlds;
+
     void PickThroughIndex(Picker& picker);
     void ClearRigidElement(RigidElement& rigid);
     // Takes elements and bricks of a batch insertion out again, with the behaviours they brought.
