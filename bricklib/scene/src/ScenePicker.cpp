@@ -61,8 +61,9 @@ bool RayReaches(const Vector3& origin, const Vector3& direction, const Sphere& s
 // The picks of a session that walk the structure before the index is made: making it costs about as much.
 constexpr int32_t kPlainPicks = 4;
 
-// Elements per chunk of the pick index: few enough that a chunk the query reaches costs little to walk.
-constexpr uint32_t kChunkSize = 32;
+// Elements added during a session past which, once they also outnumber the ordered ones, the index is made
+// anew.
+constexpr uint32_t kAddedBeforeRemaking = 32;
 
 // A kept sphere reaches a little beyond the element's, so that the rounding of a structure change (a
 // merge expresses the same world transform through other matrices) never leaves an element outside it.
@@ -142,6 +143,51 @@ template <class Record> Sphere Around(const Record* records, uint32_t count)
     return Widened(Sphere(centre, radius));
 }
 
+// Entries or chunks per chunk of the pick index: a chunk the query reaches costs a few tests to walk, and a
+// tree over 2,000 elements is four levels deep.
+constexpr uint32_t kFanOut = 8;
+
+// The box around the spheres of the records (a member sphere each).
+template <class Record> void BoxAround(const Record* records, uint32_t count, Vector3& low, Vector3& high)
+{
+    low = high = records[0].sphere.centre;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Sphere& s = records[i].sphere;
+        low = Vector3(std::min(low.x, s.centre.x - s.radius), std::min(low.y, s.centre.y - s.radius),
+                      std::min(low.z, s.centre.z - s.radius));
+        high = Vector3(std::max(high.x, s.centre.x + s.radius), std::max(high.y, s.centre.y + s.radius),
+                       std::max(high.z, s.centre.z + s.radius));
+    }
+}
+
+// The same around boxes of chunks.
+template <class Chunk> void BoxAroundBoxes(const Chunk* chunks, uint32_t count, Vector3& low, Vector3& high)
+{
+    low = chunks[0].low;
+    high = chunks[0].high;
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        low = Vector3(std::min(low.x, chunks[i].low.x), std::min(low.y, chunks[i].low.y),
+                      std::min(low.z, chunks[i].low.z));
+        high = Vector3(std::max(high.x, chunks[i].high.x), std::max(high.y, chunks[i].high.y),
+                       std::max(high.z, chunks[i].high.z));
+    }
+}
+
+// Whether the sphere reaches into the box; the reach is widened against rounding, so that a sphere touching
+// one inside the box always passes.
+bool ReachesBox(const Sphere& sphere, const Vector3& low, const Vector3& high)
+{
+    const auto gap = [](float value, float from, float to)
+    { return value < from ? from - value : (value > to ? value - to : 0.0f); };
+    const float x = gap(sphere.centre.x, low.x, high.x);
+    const float y = gap(sphere.centre.y, low.y, high.y);
+    const float z = gap(sphere.centre.z, low.z, high.z);
+    const float reach = sphere.radius * 1.0001f + 0.001f;
+    return x * x + y * y + z * z <= reach * reach;
+}
+
 // Widens the sphere to hold the other: the smallest sphere around both, widened against rounding.
 void Grow(Sphere& sphere, const Sphere& other)
 {
@@ -193,9 +239,11 @@ Scene::PickIndex::PickIndex(Scene& scene)
             Vector3(std::max(maximum.x, entry.sphere.centre.x), std::max(maximum.y, entry.sphere.centre.y),
                     std::max(maximum.z, entry.sphere.centre.z));
     }
-    const auto scaleOf = [](float extent) { return extent > 0.0f ? 1023.0f / extent : 0.0f; };
-    const Vector3 scale(scaleOf(maximum.x - minimum.x), scaleOf(maximum.y - minimum.y),
-                        scaleOf(maximum.z - minimum.z));
+    // One scale for the three axes, so that a run of the curve is a compact piece of the scene however flat
+    // the scene is (a wall).
+    const float extent = std::max({maximum.x - minimum.x, maximum.y - minimum.y, maximum.z - minimum.z});
+    const float uniform = extent > 0.0f ? 1023.0f / extent : 0.0f;
+    const Vector3 scale(uniform, uniform, uniform);
     BasicArray<std::pair<uint32_t, uint32_t>> keys;
     keys.reserve(m_entries.size());
     for (uint32_t i = 0; i < m_entries.size(); ++i)
@@ -207,46 +255,105 @@ Scene::PickIndex::PickIndex(Scene& scene)
         sorted.push_back(m_entries[key.second]);
     m_entries = std::move(sorted);
     m_ordered = static_cast<uint32_t>(m_entries.size());
-    for (uint32_t first = 0; first < m_entries.size(); first += kChunkSize)
+    m_orderedTree.Build(m_entries, 0, m_ordered);
+}
+
+void Scene::PickIndex::Tree::Build(const BasicArray<Entry>& entries, uint32_t first, uint32_t count)
+{
+    levels.clear();
+    if (count == 0)
+        return;
+    levels.emplace_back();
+    for (uint32_t run = first; run < first + count; run += kFanOut)
     {
-        const uint32_t count =
-            std::min<uint32_t>(kChunkSize, static_cast<uint32_t>(m_entries.size()) - first);
-        m_chunks.push_back({Around(m_entries.data() + first, count), first, count});
+        const uint32_t size = std::min(kFanOut, first + count - run);
+        Chunk chunk{Around(entries.data() + run, size), {}, {}, run, size};
+        BoxAround(entries.data() + run, size, chunk.low, chunk.high);
+        levels[0].push_back(chunk);
     }
-    for (uint32_t first = 0; first < m_chunks.size(); first += kChunkSize)
+    while (levels.back().size() > kFanOut)
+        levels.push_back(LevelAbove(levels.back()));
+}
+
+BasicArray<Scene::PickIndex::Chunk> Scene::PickIndex::Tree::LevelAbove(const BasicArray<Chunk>& below)
+{
+    BasicArray<Chunk> above;
+    const uint32_t size = static_cast<uint32_t>(below.size());
+    for (uint32_t run = 0; run < size; run += kFanOut)
     {
-        const uint32_t count = std::min<uint32_t>(kChunkSize, static_cast<uint32_t>(m_chunks.size()) - first);
-        m_groups.push_back({Around(m_chunks.data() + first, count), first, count});
+        const uint32_t count = std::min(kFanOut, size - run);
+        Chunk chunk{Around(below.data() + run, count), {}, {}, run, count};
+        BoxAroundBoxes(below.data() + run, count, chunk.low, chunk.high);
+        above.push_back(chunk);
+    }
+    return above;
+}
+
+void Scene::PickIndex::CollectTouching(const Sphere& query, BasicArray<PrimitiveElement*>& out) const
+{
+    const auto chunkTest = [&query](const Chunk& chunk) { return ReachesBox(query, chunk.low, chunk.high); };
+    const auto entryTest = [&query](const Sphere& sphere) { return query.Overlaps(sphere); };
+    m_orderedTree.Collect(chunkTest, entryTest, m_entries, out);
+    m_addedTree.Collect(chunkTest, entryTest, m_entries, out);
+}
+
+void Scene::PickIndex::Tree::Append(uint32_t entry, const Sphere& kept)
+{
+    const Vector3 keptLow = kept.centre - Vector3(kept.radius, kept.radius, kept.radius);
+    const Vector3 keptHigh = kept.centre + Vector3(kept.radius, kept.radius, kept.radius);
+    const auto single = [&](uint32_t child) { return Chunk{kept, keptLow, keptHigh, child, 1}; };
+    const auto grow = [&](Chunk& chunk)
+    {
+        Grow(chunk.sphere, kept);
+        chunk.low = Vector3(std::min(chunk.low.x, keptLow.x), std::min(chunk.low.y, keptLow.y),
+                            std::min(chunk.low.z, keptLow.z));
+        chunk.high = Vector3(std::max(chunk.high.x, keptHigh.x), std::max(chunk.high.y, keptHigh.y),
+                             std::max(chunk.high.z, keptHigh.z));
+    };
+    uint32_t child = entry;
+    for (size_t level = 0;; ++level)
+    {
+        if (level == levels.size())
+        {
+            // The first entry of an empty tree.
+            levels.push_back({single(child)});
+            return;
+        }
+        BasicArray<Chunk>& chunks = levels[level];
+        if (!chunks.empty() && chunks.back().count < kFanOut)
+        {
+            // The last chunk of every level holds the last of the level below, and so the new entry.
+            for (size_t up = level; up < levels.size(); ++up)
+            {
+                if (up == level)
+                    ++levels[up].back().count;
+                grow(levels[up].back());
+            }
+            return;
+        }
+        chunks.push_back(single(child));
+        if (level + 1 == levels.size())
+        {
+            // A top level grown past its size gets a level above it.
+            if (chunks.size() > kFanOut)
+                levels.push_back(LevelAbove(chunks));
+            return;
+        }
+        child = static_cast<uint32_t>(chunks.size() - 1);
     }
 }
 
 bool Scene::PickIndex::OutgrownByAdditions() const
 {
     const uint32_t added = static_cast<uint32_t>(m_entries.size()) - m_ordered;
-    return added > kChunkSize && added > m_ordered;
+    return added > kAddedBeforeRemaking && added > m_ordered;
 }
 
 void Scene::PickIndex::Add(PrimitiveElement* element, const Sphere& world)
 {
     const Sphere kept = Widened(world);
     m_entries.push_back({element, kept});
-    const uint32_t entry = static_cast<uint32_t>(m_entries.size() - 1);
-    if (!m_chunks.empty() && m_chunks.back().count < kChunkSize)
-    {
-        ++m_chunks.back().count;
-        Grow(m_chunks.back().sphere, kept);
-        Grow(m_groups.back().sphere, kept);
-        return;
-    }
-    m_chunks.push_back({kept, entry, 1});
-    const uint32_t chunk = static_cast<uint32_t>(m_chunks.size() - 1);
-    if (!m_groups.empty() && m_groups.back().count < kChunkSize)
-    {
-        ++m_groups.back().count;
-        Grow(m_groups.back().sphere, kept);
-        return;
-    }
-    m_groups.push_back({kept, chunk, 1});
+    m_addedTree.Append(static_cast<uint32_t>(m_entries.size() - 1), kept);
 }
 
 void Scene::RayPicker::VisitPrimitiveElement(PrimitiveElement* element, const Matrix3D&, const Sphere& sphere)
@@ -386,7 +493,7 @@ void Scene::PickThroughIndex(Picker& picker)
     reached.clear();
     ordered.clear();
     if (const Sphere* query = picker.QuerySphere())
-        pickIndex->Collect([query](const Sphere& sphere) { return query->Overlaps(sphere); }, reached);
+        pickIndex->CollectTouching(*query, reached);
     else
         pickIndex->Collect([&picker](const Sphere& sphere) { return picker.TestBoundingSphere(sphere); },
                            reached);
