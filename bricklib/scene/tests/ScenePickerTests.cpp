@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace BRIK::SceneTest
@@ -193,6 +194,69 @@ TEST(ScenePicker, SamePlaceFeaturesKeepEveryHitWithinATenThousandth)
     }
 }
 
+// A scene large enough for an index several levels deep, and as many elements again joining during the
+// session: every sphere query, through the chunks' boxes, finds exactly the elements whose world sphere
+// touches it, and the rays what the traversal finds.
+TEST(ScenePickIndex, SphereQueriesOverADeepIndexAndManyAdditionsFindEveryTouchingElement)
+{
+    PickScene s;
+    // Cubes (spheres of radius about 1.73) 2.5 apart on a flat grid, as a wall of bricks stands.
+    for (int i = 0; i < 720; ++i)
+        s.Cube(Vector3(2.5f * static_cast<float>(i % 40), 2.5f * static_cast<float>(i / 40), 0.0f));
+    const auto touching = [&s](const Sphere& query)
+    {
+        std::set<PrimitiveElement*> found;
+        for (const RefPointer<PrimitiveElement>& element : s.scene->primitiveElements)
+        {
+            Matrix3D world;
+            element->GetWorldTransform(world);
+            if (query.Overlaps(world.TransformSphere(element->boundingSphere)))
+                found.insert(element.Get());
+        }
+        return found;
+    };
+    const auto expectSameAnswers = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(s.scene->pickIndex != nullptr);
+        for (float x = -3.0f; x < 105.0f; x += 7.3f)
+            for (float y = -3.0f; y < 50.0f; y += 5.1f)
+                for (const float radius : {0.2f, 1.73f, 4.0f})
+                {
+                    const Sphere query(Vector3(x, y, (radius > 1.0f) ? 1.5f : 0.0f), radius);
+                    BasicArray<Pair<PrimitiveElement*, Matrix3D>> candidates;
+                    Scene::PrimitiveSpherePicker picker(query, candidates);
+                    s.scene->Pick(picker);
+                    std::set<PrimitiveElement*> found;
+                    for (const auto& candidate : candidates)
+                        found.insert(candidate.first);
+                    EXPECT_EQ(found, touching(query)) << x << " " << y << " " << radius;
+                }
+    };
+    s.scene->BeginStructuralChange();
+    {
+        Scene::PickSession session(*s.scene);
+        for (int pick = 0; pick < 10 && !s.scene->pickIndex; ++pick)
+            s.RayPick(Vector3(5, 5, 20), Vector3(0, 0, -1));
+        expectSameAnswers("ordered by place");
+        // Fewer than the ordered ones, so the index keeps them in the order they came, on top of the wall.
+        for (int i = 0; i < 600; ++i)
+        {
+            const RefPointer<Brick> brick =
+                s.NewBrick(s.cube.Get(),
+                           Matrix3D::Translation(Vector3(2.5f * static_cast<float>(i % 40) + 1.25f,
+                                                         2.5f * static_cast<float>(i / 40) + 1.25f, 1.5f)));
+            PrimitiveElement* element = StructureScene::ElementOf(brick);
+            Scene::ConnectionResult result;
+            result.Reset(element->transform);
+            s.scene->InsertPrimitiveElement(element, result);
+            s.scene->bricks.push_back(brick);
+        }
+        expectSameAnswers("with the added ones");
+    }
+    s.scene->EndStructuralChange();
+}
+
 } // namespace
 } // namespace BRIK::SceneTest
 
@@ -222,6 +286,7 @@ public:
     }
     bool TestBoundingSphere(const Sphere& sphere) override { return inner.TestBoundingSphere(sphere); }
     bool CullsBySphere() const override { return inner.CullsBySphere(); }
+    const Sphere* QuerySphere() const override { return inner.QuerySphere(); }
 
     Scene::Picker& inner;
     std::vector<Visit> visits;
