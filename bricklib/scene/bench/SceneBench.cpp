@@ -82,6 +82,14 @@ struct Builder
     RefPointer<Scene> scene;
 };
 
+// The time per brick as the counter "per_brick".
+void CountPerBrick(benchmark::State& state, int count)
+{
+    state.counters["per_brick"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The cost per brick of a batch insertion; compare the counter at 500 and 2,000 with the one at 100.
 // Only the insertion is timed: the bricks are made before it and released after it with the clock
 // stopped (their release frees every element, field and body of the round, and grows with the heap).
@@ -104,9 +112,7 @@ void TimeInsertBricks(benchmark::State& state, BasicArray<RefPointer<Brick>> (Bu
         b.reset();
         state.ResumeTiming();
     }
-    state.counters["per_brick"] =
-        benchmark::Counter(static_cast<double>(count),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountPerBrick(state, count);
 }
 
 void InsertBricksWall(benchmark::State& state)
@@ -121,9 +127,33 @@ void InsertBricksTowers(benchmark::State& state)
 }
 BENCHMARK(InsertBricksTowers)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The cost per brick of clearing a wall and releasing its bricks: the wall's elements are all members
+// of one primitive rigid element, released one after another.
+void ClearWall(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto b = std::make_unique<Builder>();
+        BasicArray<RefPointer<Brick>> bricks = b->Wall(count);
+        BasicArray<RefPointer<Brick>> rejected;
+        b->scene->InsertBricks(bricks, rejected, nullptr, true);
+        state.ResumeTiming();
+        b->scene->Clear();
+        bricks.clear();
+        state.PauseTiming();
+        b.reset();
+        state.ResumeTiming();
+    }
+    CountPerBrick(state, count);
+}
+BENCHMARK(ClearWall)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // The growth of the cost per brick: 1 is linear, 20 at 2,000 against 100 would be quadratic.
 const bool kGrowthLines = []
 {
+    KynBenchRatios::Add(KynBenchRatios::PerItem{"ClearWall/2000", 2000.0, "ClearWall/100", 100.0});
     for (const char* layout : {"InsertBricksWall", "InsertBricksTowers"})
         for (const double bricks : {500.0, 2000.0})
             KynBenchRatios::Add(

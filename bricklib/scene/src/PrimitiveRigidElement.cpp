@@ -37,8 +37,13 @@ Scene* PrimitiveRigidElement::GetScene()
 
 void PrimitiveRigidElement::FinalRelease()
 {
-    while (!primitiveElements.empty())
-        primitiveElements.erase(primitiveElements.begin());
+    // The members go first to last, as they were listed; taking them out of the list at once keeps the
+    // release of a large element (a wall held in one) at a constant cost per member, where erasing each
+    // from the front moved all the others every time.
+    BasicArray<RefPointer<PrimitiveElement>> members;
+    members.swap(primitiveElements);
+    for (RefPointer<PrimitiveElement>& member : members)
+        member = nullptr;
 }
 
 void PrimitiveRigidElement::UpdateBounds()

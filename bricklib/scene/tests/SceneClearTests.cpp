@@ -3,6 +3,7 @@
 #include "bricklib/ConnectionFieldPlanar.h"
 #include "bricklib/HingedElement.h"
 #include "bricklib/PrimitiveConnectionInfo.h"
+#include "bricklib/PrimitiveRigidElement.h"
 #include "bricklib/RigidElement.h"
 #include "bricklib/TestPhysicsRigidElement.h"
 #include "bricklib/TestPhysicsScene.h"
@@ -145,6 +146,43 @@ TEST(SceneClear, EverythingIsFreedWithTheScene)
         physics = keep.Get();
         c.lower = nullptr;
         c.upper = nullptr;
+    }
+    EXPECT_EQ(physics->LiveObjects(), 0);
+}
+
+// A wall of 60 bricks in running bond holds all its elements in one primitive rigid element; clearing the
+// scene and letting the bricks go releases every element, field and body of it.
+TEST(SceneClear, AWallHeldInOnePrimitiveRigidElementIsReleasedWhole)
+{
+    Testing::TestBrickPhysics* physics = nullptr;
+    RefPointer<Testing::TestBrickPhysics> keep;
+    {
+        SceneFixture f;
+        keep = f.physics;
+        physics = keep.Get();
+        RefPointer<Scene> scene = f.NewScene();
+        static_cast<Testing::TestPhysicsScene*>(scene->physicsScene.Get())->detectOverlaps = false;
+        const RefPointer<Primitive> shape = SyntheticPrimitive::Brick(1, 4, 2).Build();
+        BasicArray<RefPointer<Brick>> bricks;
+        for (int i = 0; i < 60; ++i)
+        {
+            const int row = i / 10;
+            const float x = 3.2f * static_cast<float>(i % 10) + ((row % 2) ? 1.6f : 0.0f);
+            RefPointer<Brick> brick = f.NewBrick(shape.Get());
+            brick->parts[0]->primitiveElements[0]->transform =
+                Matrix3D::Translation(Vector3(x, SyntheticPrimitive::kBrickHeight * static_cast<float>(row), 0));
+            bricks.push_back(brick);
+        }
+        BasicArray<RefPointer<Brick>> rejected;
+        scene->InsertBricks(bricks, rejected, nullptr, true);
+        ASSERT_TRUE(rejected.empty());
+        PrimitiveRigidElement* held = bricks[0]->parts[0]->primitiveElements[0]->primitiveRigidElement;
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->primitiveElements.size(), bricks.size());
+        scene->Clear();
+        for (const RefPointer<Brick>& brick : bricks)
+            EXPECT_EQ(brick->parts[0]->primitiveElements[0]->primitiveRigidElement, nullptr);
+        bricks.clear();
     }
     EXPECT_EQ(physics->LiveObjects(), 0);
 }
