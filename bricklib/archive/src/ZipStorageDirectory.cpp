@@ -196,6 +196,20 @@ RefPointer<File> ZipStorageDirectory::OpenCurrentFile(File::OpenMode mode, Size 
     return m_volume->OpenEntry(this, m_node->cursor->second.Get(), mode, size, false);
 }
 
+String ZipStorageDirectory::CurrentName()
+{
+    FileSystemLock::Hold hold;
+    return m_node->cursor == m_node->children.end() ? String() : m_node->cursor->second->name.Unshared();
+}
+
+ZipPackedMember::Outcome ZipStorageDirectory::ReadCurrentPacked(File::OpenMode mode, ZipPackedMember& packed)
+{
+    FileSystemLock::Hold hold;
+    if (m_node->cursor == m_node->children.end())
+        return ZipPackedMember::Outcome::kRefused;
+    return m_volume->ReadPacked(m_node->cursor->second.Get(), mode, packed);
+}
+
 void ZipStorageDirectory::NextEntry()
 {
     FileSystemLock::Hold hold;

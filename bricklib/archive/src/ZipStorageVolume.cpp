@@ -489,6 +489,110 @@ RefPointer<File> ZipStorageVolume::OpenEntry(ZipStorageDirectory* directory, Zip
     return RefPointer<File>(file.Get());
 }
 
+ZipPackedMember::Outcome ZipStorageVolume::ReadPacked(ZipTreeNode* node, File::OpenMode mode,
+                                                      ZipPackedMember& packed)
+{
+    FileSystemLock::Hold hold;
+    if (!node || node->IsDirectory() || mode.write)
+        return ZipPackedMember::Outcome::kRefused;
+    ZipFileHeader& header = *node->header;
+    if (!header.opens.MayOpen(mode, header.attributes.isWritable && IsWritable()))
+        return ZipPackedMember::Outcome::kRefused;
+    if (!header.segments.empty() || header.modified)
+        return ZipPackedMember::Outcome::kInMemory;
+    // The local record is checked as an open checks it; with no file open the next open checks it again.
+    const bool located = header.dataOffset != 0;
+    const bool read = (located || LocateData(header)) && header.uncompressedSize <= kMaxMemberSize &&
+                      ReadPackedBytes(header, packed);
+    if (!located && header.opens.openCount == 0)
+        header.dataOffset = 0;
+    return read ? ZipPackedMember::Outcome::kPacked : ZipPackedMember::Outcome::kRefused;
+}
+
+bool ZipStorageVolume::ReadPackedBytes(const ZipFileHeader& header, ZipPackedMember& packed)
+{
+    packed.method = header.method;
+    packed.crc32 = header.crc32;
+    packed.uncompressedSize = header.uncompressedSize;
+    const uint32_t count =
+        header.method == ZipFileHeader::kMethodStored ? header.uncompressedSize : header.compressedSize;
+    try
+    {
+        packed.bytes.resize(count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return count == 0 || ReadArchive(header.dataOffset, count, packed.bytes.data());
+}
+
+namespace
+{
+
+// One raw inflate state for each thread that unpacks members, reset for each member: made once, it spares
+// each member the state's allocation and its tables.
+class ThreadInflater
+{
+public:
+    ~ThreadInflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+
+    z_stream* Begin()
+    {
+        if (m_ready)
+            return inflateReset(&m_stream) == Z_OK ? &m_stream : nullptr;
+        m_stream = z_stream{};
+        m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+        return m_ready ? &m_stream : nullptr;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace
+
+bool ZipPackedMember::Unpack(uint8_t* out) const
+{
+    if (uncompressedSize == 0)
+        return true;
+    if (method == ZipFileHeader::kMethodStored)
+    {
+        if (bytes.size() != uncompressedSize)
+            return false;
+        std::memcpy(out, bytes.data(), uncompressedSize);
+    }
+    else
+    {
+        thread_local ThreadInflater inflater;
+        z_stream* stream = inflater.Begin();
+        if (!stream)
+            return false;
+        // zlib reads its input only; its pointer type predates const.
+        stream->next_in = const_cast<uint8_t*>(bytes.data());
+        stream->avail_in = static_cast<uInt>(bytes.size());
+        stream->next_out = out;
+        stream->avail_out = uncompressedSize;
+        const int result = inflate(stream, Z_FINISH);
+        if (result != Z_STREAM_END || stream->total_out != uncompressedSize)
+        {
+            Refuse("member does not inflate to its size");
+            return false;
+        }
+    }
+    if (ZipStorageVolume::Crc32(0, out, uncompressedSize) != crc32)
+    {
+        Refuse("member data does not match its CRC-32");
+        return false;
+    }
+    return true;
+}
+
 bool ZipStorageVolume::LoadData(ZipFileHeader& header)
 {
     if (header.uncompressedSize == 0 || !header.segments.empty())
@@ -498,37 +602,9 @@ bool ZipStorageVolume::LoadData(ZipFileHeader& header)
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[header.uncompressedSize]);
     if (!buffer)
         return false;
-    if (header.method != ZipFileHeader::kMethodStored)
-    {
-        std::unique_ptr<uint8_t[]> packed(new (std::nothrow)
-                                              uint8_t[std::max<uint32_t>(header.compressedSize, 1)]);
-        if (!packed || !ReadArchive(header.dataOffset, header.compressedSize, packed.get()))
-            return false;
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            return false;
-        stream.next_in = packed.get();
-        stream.avail_in = header.compressedSize;
-        stream.next_out = buffer.get();
-        stream.avail_out = header.uncompressedSize;
-        const int result = inflate(&stream, Z_FINISH);
-        const uLong produced = stream.total_out;
-        inflateEnd(&stream);
-        if (result != Z_STREAM_END || produced != header.uncompressedSize)
-        {
-            Refuse("member does not inflate to its size");
-            return false;
-        }
-    }
-    else if (!ReadArchive(header.dataOffset, header.uncompressedSize, buffer.get()))
-    {
+    ZipPackedMember packed;
+    if (!ReadPackedBytes(header, packed) || !packed.Unpack(buffer.get()))
         return false;
-    }
-    if (ZipStorageVolume::Crc32(0, buffer.get(), header.uncompressedSize) != header.crc32)
-    {
-        Refuse("member data does not match its CRC-32");
-        return false;
-    }
     ZipFileHeader::FileDataSegment segment;
     segment.start = 0;
     segment.length = header.uncompressedSize;

@@ -8,8 +8,11 @@
 #include "bricklib/ReadWholeFile.h"
 #include "bricklib/TraceHook.h"
 #include "bricklib/XMLDOMAString.h"
+#include "bricklib/ZipStorageDirectory.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace BRIK
 {
@@ -83,6 +86,50 @@ public:
     // Owned by the load, which outlives the run.
     BasicArray<BrickDatabase::LoadXMLOperation*> files;
 };
+
+// A primitive file of a zip archive as the archive holds it: the reading thread copies its bytes under the
+// file-system lock and the worker inflates them, so that inflating no longer runs one file after another
+// on the reading thread.
+class PackedMemberText : public BrickDatabase::LoadXMLOperation::PackedText
+{
+public:
+    bool Unpack(AString& out) const override
+    {
+        AString bytes;
+        if (member.uncompressedSize > 0)
+        {
+            if (!bytes.Reserve(member.uncompressedSize) ||
+                !member.Unpack(reinterpret_cast<uint8_t*>(bytes.GetWritableBuffer())))
+                return false;
+            bytes.SetLength(member.uncompressedSize);
+        }
+        out = std::move(bytes);
+        return true;
+    }
+
+    ZipPackedMember member;
+};
+
+// Takes the files whose packed text did not unpack out of the ids and the operations, as files that did not
+// open never entered them. packedIds holds, beside each id, its packed operation or null.
+void DropUnpackedFiles(const BasicArray<const BrickDatabase::LoadXMLOperation*>& packedIds,
+                       BasicArray<uint32_t>& ids,
+                       BasicArray<RefPointer<BrickDatabase::LoadXMLOperation>>& operations)
+{
+    auto failed = [](const BrickDatabase::LoadXMLOperation* operation)
+    { return operation && !operation->Unpacked(); };
+    if (std::none_of(packedIds.begin(), packedIds.end(), failed))
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (!failed(packedIds[i]))
+            ids[kept++] = ids[i];
+    ids.resize(kept);
+    operations.erase(std::remove_if(operations.begin(), operations.end(),
+                                    [&](const RefPointer<BrickDatabase::LoadXMLOperation>& operation)
+                                    { return failed(operation.Get()); }),
+                     operations.end());
+}
 
 String Quoted(uint32_t number)
 {
@@ -164,19 +211,49 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
     // The runs before this one are parsed and their texts let go.
     size_t released = 0;
 
+    // A zip member is handed over packed; one that does not unpack counts as a file that did not open.
+    ZipStorageDirectory* zipDirectory = dynamic_cast<ZipStorageDirectory*>(primitivesDirectory.Get());
+    BasicArray<const LoadXMLOperation*> packedIds;
     primitivesDirectory->LockAndBeginEnumeration();
     for (; !primitivesDirectory->AtEnd(); primitivesDirectory->NextEntry())
     {
-        RefPointer<File> file = primitivesDirectory->OpenCurrentFile(kReadShared, std::nullopt);
-        if (!file)
-            continue;
-        const String name = file->GetName();
-        if (!Matches(name, "*.xml"))
-            continue;
+        RefPointer<File> file;
+        std::unique_ptr<PackedMemberText> packed;
+        String name;
+        if (zipDirectory)
+        {
+            name = zipDirectory->CurrentName();
+            if (!Matches(name, "*.xml"))
+                continue;
+            packed.reset(new PackedMemberText);
+            const ZipPackedMember::Outcome outcome =
+                zipDirectory->ReadCurrentPacked(kReadShared, packed->member);
+            if (outcome == ZipPackedMember::Outcome::kRefused)
+                continue;
+            if (outcome == ZipPackedMember::Outcome::kInMemory)
+            {
+                packed.reset();
+                file = primitivesDirectory->OpenCurrentFile(kReadShared, std::nullopt);
+                if (!file)
+                    continue;
+            }
+        }
+        else
+        {
+            file = primitivesDirectory->OpenCurrentFile(kReadShared, std::nullopt);
+            if (!file)
+                continue;
+            name = file->GetName();
+            if (!Matches(name, "*.xml"))
+                continue;
+        }
         const uint32_t designID = LeadingNumber(name);
         primitiveIds.push_back(designID);
         RefPointer<LoadXMLOperation> operation(new LoadXMLOperation(this, designID, manager));
-        if (!ReadWholeFile(*file, operation->text))
+        packedIds.push_back(packed ? operation.Get() : nullptr);
+        if (packed)
+            operation->packed = std::move(packed);
+        else if (!ReadWholeFile(*file, operation->text))
         {
             String text("BrickDatabase: Could not load file for Primitive ");
             text.AppendNumber(static_cast<uint64_t>(designID));
@@ -204,6 +281,7 @@ bool BrickDatabase::Load(bool releaseDirectories, bool loadAssemblies)
     queue->Finish();
     for (; released < runs.size(); ++released)
         runs[released]->ReleaseTexts();
+    DropUnpackedFiles(packedIds, primitiveIds, operations);
 
     for (const auto& operation : operations)
     {

@@ -23,6 +23,15 @@ BrickDatabase::LoadXMLOperation::~LoadXMLOperation()
 
 void BrickDatabase::LoadXMLOperation::Execute()
 {
+    // A packed text is unpacked into a text of this thread, which it also frees.
+    AString unpackedText;
+    if (packed)
+    {
+        unpacked = packed->Unpack(unpackedText);
+        if (!unpacked)
+            return;
+    }
+    const AString& source = packed ? unpackedText : text;
     // The parser is made and freed on the thread that parses: its blocks come from and go back to that
     // thread's own heap, where a parser made by the reading thread and freed by a worker made every worker
     // queue for the reading thread's heap.
@@ -32,10 +41,11 @@ void BrickDatabase::LoadXMLOperation::Execute()
         return;
     PrimitiveXMLReader::Install(parser, context);
     const XML_Status status =
-        XML_Parse(parser, text.GetBuffer(), static_cast<int>(text.GetLength()), XML_TRUE);
+        XML_Parse(parser, source.GetBuffer(), static_cast<int>(source.GetLength()), XML_TRUE);
     XML_ParserFree(parser);
     parser = nullptr;
-    parsedText = std::move(text);
+    if (!packed)
+        parsedText = std::move(text);
     context.customField = nullptr;
     succeeded = status == XML_STATUS_OK && context.ok;
 }

@@ -143,6 +143,49 @@ TEST(BrickDatabase, LoadsTheSampleArchiveThroughTheStartPath)
     EXPECT_FALSE(db.GetMaterial(30, material));
 }
 
+// Damages a member of zip bytes made by Python's zipfile, found by its name: the first copy of the name is
+// its local header's, the next its central entry's.
+void DamageMember(std::string& zip, const std::string& name, bool stream)
+{
+    const size_t local = zip.find(name) - 30;
+    const size_t central = zip.find(name, local + 30 + name.size()) - 46;
+    ASSERT_LT(central, zip.size());
+    if (stream)
+    {
+        // Block type 3 does not exist: the data stops inflating at its first block.
+        const auto extra = static_cast<size_t>(static_cast<uint8_t>(zip[local + 28]) |
+                                               static_cast<uint8_t>(zip[local + 29]) << 8);
+        zip[local + 30 + name.size() + extra] = static_cast<char>(0xFF);
+        return;
+    }
+    zip[local + 14] ^= 0x5A;
+    zip[central + 16] ^= 0x5A;
+}
+
+TEST(BrickDatabase, APrimitiveFileThatDoesNotUnpackIsLeftOutAsAFileThatDidNotOpen)
+{
+    std::string zip = BrickDatabaseStart::ReadFixture("brickdb.zip");
+    DamageMember(zip, "Primitives/21.xml", false);
+    DamageMember(zip, "Primitives/abc.xml", true);
+    Trace trace(false);
+    BrickDatabaseStart start;
+    ASSERT_TRUE(start.Start(zip, &trace.hook, &Manager()));
+    const BRIK::BrickDatabase& db = *start.database;
+    const auto& ids = db.GetPrimitiveIds();
+    EXPECT_EQ(ids.size(), 23u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 21u), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1234u), 2);
+    EXPECT_FALSE(db.GetPrimitive(21));
+    EXPECT_FALSE(db.GetPrimitive(0));
+    EXPECT_FALSE(db.GetBrick(21));
+    EXPECT_TRUE(db.GetPrimitive(20));
+    EXPECT_TRUE(db.GetBrick(20));
+    EXPECT_FALSE(trace.Has("BrickDatabase: Could not load file for Primitive 21"));
+    EXPECT_FALSE(trace.Has("BrickDatabase: Could not parse Primitive 21"));
+    EXPECT_FALSE(trace.Has("BrickDatabase: Could not parse Primitive 0"));
+}
+
 TEST(BrickDatabase, VerboseTraceNamesTheMissingPart)
 {
     Trace trace(true);

@@ -2,6 +2,7 @@
 
 #include "bricklib/Directory.h"
 #include "bricklib/RefPointer.h"
+#include "bricklib/ZipPackedMember.h"
 #include "bricklib/ZipTreeNode.h"
 
 namespace BRIK
@@ -32,6 +33,10 @@ public:
     // The archive's own tree is walked; no snapshot is taken.
     void BeginEnumeration() override;
     RefPointer<File> OpenCurrentFile(File::OpenMode mode, Size size) override;
+    // The current entry's name and, instead of opening it, its bytes as the archive holds them
+    // (ZipStorageVolume::ReadPacked); an enumeration that keeps the lock unpacks them after it.
+    String CurrentName();
+    ZipPackedMember::Outcome ReadCurrentPacked(File::OpenMode mode, ZipPackedMember& packed);
     void NextEntry() override;
     bool AtEnd() override;
     bool IsEnumerating() override;

@@ -6,6 +6,7 @@
 #include "bricklib/Object.h"
 #include "bricklib/RefPointer.h"
 #include "bricklib/ZipFileHeader.h"
+#include "bricklib/ZipPackedMember.h"
 #include "bricklib/ZipTreeNode.h"
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     // Opens a member for a file of directory; created members skip the local-header check.
     RefPointer<File> OpenEntry(ZipStorageDirectory* directory, ZipTreeNode* node, File::OpenMode mode,
                                Directory::Size size, bool created);
+    // Checks a member as OpenEntry does for mode (which must not write) and reads its bytes as the archive
+    // holds them, to be unpacked without the lock (ZipPackedMember::Unpack). A member held in memory by an
+    // open file is left to OpenEntry.
+    ZipPackedMember::Outcome ReadPacked(ZipTreeNode* node, File::OpenMode mode, ZipPackedMember& packed);
     // A new member or directory record at the end of the local records and of the central directory.
     ZipTreeNode* CreateEntry(const String& name, bool isDirectory, ZipTreeNode* parent);
     // Removes the node and everything below it, records and all.
@@ -68,6 +73,7 @@ private:
     bool CheckRecordsApart() const;
     bool LocateData(ZipFileHeader& header);
     bool LoadData(ZipFileHeader& header);
+    bool ReadPackedBytes(const ZipFileHeader& header, ZipPackedMember& packed);
     bool LocalRecordSize(const ZipFileHeader& header, uint32_t& size);
     bool DeleteEntry(ZipTreeNode* node);
     bool RemoveRecursive(ZipTreeNode* node, bool force);

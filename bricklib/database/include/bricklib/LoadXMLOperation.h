@@ -9,6 +9,8 @@
 
 #include <expat.h>
 
+#include <memory>
+
 namespace BRIK
 {
 
@@ -27,17 +29,35 @@ public:
 
     AString text;
 
+    // A text still packed as its archive holds it, read on the reading thread under the file-system lock and
+    // unpacked by Execute on the parsing thread, so that the workers inflate side by side.
+    class PackedText
+    {
+    public:
+        virtual ~PackedText() = default;
+        // The whole text into out; false when it does not unpack (a damaged member).
+        virtual bool Unpack(AString& out) const = 0;
+    };
+    std::unique_ptr<PackedText> packed;
+    // False once a packed text failed to unpack: the file counts as not opened.
+    bool Unpacked() const { return unpacked; }
+
     const RefPointer<Primitive>& GetPrimitive() const { return primitive; }
     bool Succeeded() const { return succeeded; }
     uint32_t GetDesignID() const { return primitive->designID; }
     const PrimitiveParseContext& GetContext() const { return context; }
-    void ReleaseParsedText() { parsedText.Clear(); }
+    void ReleaseParsedText()
+    {
+        parsedText.Clear();
+        packed.reset();
+    }
 
 private:
     RefPointer<Primitive> primitive;
     XML_Parser parser = nullptr;
     PrimitiveParseContext context;
     bool succeeded = false;
+    bool unpacked = true;
     AString parsedText;
 };
 
