@@ -1,3 +1,5 @@
+#include "ArchiveTestSupport.h"
+
 #include "bricklib/CheckedCast.h"
 #include "bricklib/MemoryDirectory.h"
 #include "bricklib/MemoryFile.h"
@@ -94,6 +96,33 @@ struct Archive
     RefPointer<Directory> memory;
     RefPointer<Directory> zip;
 };
+
+// Mounting an archive of many small members and letting it go, as the brick database's start does: the
+// central directory read into the member tree, and the tree freed. The argument is the member count.
+void MountManyMembers(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<ArchiveTest::ZipMember> members;
+    for (int i = 1; i <= count; ++i)
+        members.push_back(
+            {"Primitives/" + std::to_string(i) + ".xml", "<p id=\"" + std::to_string(i) + "\"/>", 8});
+    const std::string bytes = ArchiveTest::BuildZip(members);
+    Archive archive;
+    archive.zip = nullptr;
+    {
+        RefPointer<File> file = archive.memory->OpenFile(String(u"bench.zip"), kEdit, true);
+        file->SetSize(0);
+        file->Write(bytes.size(), bytes.data());
+    }
+    for (auto _ : state)
+    {
+        archive.Remount(false);
+        benchmark::DoNotOptimize(archive.zip.Get());
+        archive.zip = nullptr;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(MountManyMembers)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 constexpr size_t kMemberSize = 4u << 20;
 constexpr size_t kArchiveSize = 10u << 20;

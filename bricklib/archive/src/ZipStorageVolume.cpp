@@ -380,8 +380,11 @@ bool ZipStorageVolume::AddMember(RefPointer<ZipFileHeader> header, const String&
         return true;
     }
     header->attributes.isDirectory = false;
-    if (!node->FindChild(last))
-        node->FindOrAddChild(last)->header = header;
+    // A second member of a name already in the tree is not reachable; the first stays.
+    bool added = false;
+    ZipTreeNode* leaf = node->FindOrAddChild(last, &added);
+    if (added)
+        leaf->header = header;
     return true;
 }
 

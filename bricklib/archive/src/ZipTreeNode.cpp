@@ -9,12 +9,18 @@ ZipTreeNode* ZipTreeNode::FindChild(const String& childName) const
     return it == children.end() ? nullptr : it->second.Get();
 }
 
-ZipTreeNode* ZipTreeNode::FindOrAddChild(const String& childName)
+ZipTreeNode* ZipTreeNode::FindOrAddChild(const String& childName, bool* added)
 {
-    if (ZipTreeNode* existing = FindChild(childName))
-        return existing;
+    // One search places the child: a mount adds every member this way, and searching again to insert made
+    // the tree's name comparisons a good part of it.
+    auto it = children.lower_bound(childName);
+    const bool found = it != children.end() && !children.key_comp()(childName, it->first);
+    if (added)
+        *added = !found;
+    if (found)
+        return it->second.Get();
     RefPointer<ZipTreeNode> child(new ZipTreeNode(childName.Unshared(), this));
-    children.insert({child->name, child});
+    children.emplace_hint(it, child->name, child);
     return child.Get();
 }
 

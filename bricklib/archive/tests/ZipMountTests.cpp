@@ -46,6 +46,27 @@ TEST_F(ZipMount, APlainNameReachesTheArchiveAndBothNamesWalkInWhileItLives)
     EXPECT_EQ(zip, Raw("brickdb.zip"));
 }
 
+TEST_F(ZipMount, AMemberWhoseNameIsAlreadyInTheTreeLeavesTheFirstInPlace)
+{
+    // Names match without regard to case; a file named as a folder made by an earlier member stays
+    // unreachable.
+    PutFile("n.zip", BuildZip({{"b.txt", "first"},
+                               {"d/x.txt", "inner"},
+                               {"a.txt", "one", 8},
+                               {"B.TXT", "second"},
+                               {"d", "file named as the folder"},
+                               {"A.txt", "two", 8}}));
+    RefPointer<Directory> archive = Mount("n.zip");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ("first", ReadAll(archive.Get(), "B.txt"));
+    EXPECT_EQ("one", ReadAll(archive.Get(), "a.TXT"));
+    EXPECT_EQ("inner", ReadAll(archive.Get(), "d/x.txt"));
+    EXPECT_EQ("<unopened>", ReadAll(archive.Get(), "d"));
+    BRIK::DescriptorSet entries;
+    archive->List(String(u"*"), entries);
+    EXPECT_EQ(3u, entries.size());
+}
+
 TEST_F(ZipMount, TheChunkedArchiveFactoryDeclinesAZipWithoutWritingAByte)
 {
     const std::string zip = BuildZip({{"a.txt", "x"}});

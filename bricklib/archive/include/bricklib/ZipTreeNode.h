@@ -19,8 +19,8 @@ public:
     ZipTreeNode(const String& name_, ZipTreeNode* parent_) : name(name_), parent(parent_) {}
 
     ZipTreeNode* FindChild(const String& childName) const;
-    // The child of that name; a new one without a record when there is none.
-    ZipTreeNode* FindOrAddChild(const String& childName);
+    // The child of that name; a new one without a record when there is none (added, when given, says which).
+    ZipTreeNode* FindOrAddChild(const String& childName, bool* added = nullptr);
     // A node without a record is a directory; with one, its attributes say.
     bool IsDirectory() const { return !header || header->attributes.isDirectory; }
     // True when this node or any below it has an open file or a live directory object.
