@@ -5,8 +5,8 @@
 #include "kynphysics/PeUserData.h"
 #include "kynutil/KynLogger.h"
 #include "kynutil/KynRandom.h"
-#include "platform/engine/NiSameBits.h"
 #include "kynutil/PerfProfiler.h"
+#include "platform/engine/NiSameBits.h"
 #include "platform/physics/hkAabb.h"
 #include "platform/physics/hkVisualDebugger.h"
 #include "platform/physics/hkpCdBodyPairCollector.h"
@@ -171,8 +171,14 @@ bool PeGameWorld::RaycastRemembered(const NiPoint3& to, const NiPoint3& from, Ni
 {
     // A ray that is not made of numbers is refused (and its box would overlap no change).
     if (m_kitWorld == nullptr || m_debugRayCasts || !Finite(from) || !Finite(to))
+    {
+        // A ray drawn for the debugger, or refused, is asked again each time.
+        memo.m_epoch = 0;
         return Raycast(to, from, hitPoint, hitNormal, hitFraction, hitObject, hitCollisionInfo,
                        collisionInfo);
+    }
+    // Read before the look: a change made during it (by a filter's call, say) leaves the memo to be asked.
+    const uint64_t epoch = m_kitWorld->isSimulating() ? 0 : hkpRayEpoch::count();
     hkAabb box;
     box.m_min = hkVector4(std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z));
     box.m_max = hkVector4(std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z));
@@ -187,6 +193,7 @@ bool PeGameWorld::RaycastRemembered(const NiPoint3& to, const NiPoint3& from, Ni
         memo.m_collisionInfo = collisionInfo;
         memo.m_valid = true;
     }
+    memo.m_epoch = epoch;
     if (!memo.m_output.hasHit())
         return false;
     // While the stamp holds, the collidable hit is still in the world.

@@ -384,15 +384,36 @@ TEST_F(QueriesFixture, ARememberedRayAnswersAsAFreshOneWhateverChanged)
         const RayPair first = CastBoth(*world, ray, memo);
         ASSERT_TRUE(first.fresh.hit);
         ASSERT_TRUE(first.remembered.SameAs(first.fresh));
+        EXPECT_TRUE(memo.Holds(ray.from, ray.to, ray.info)) << "found good, the memo holds unasked";
         // Asked again unchanged, the memo answers.
         ASSERT_TRUE(CastBoth(*world, ray, memo).remembered.SameAs(first.fresh));
         c.change(*this, scene, ray);
+        const bool heldUnasked = memo.Holds(ray.from, ray.to, ray.info);
         const RayPair after = CastBoth(*world, ray, memo);
         EXPECT_TRUE(after.remembered.SameAs(after.fresh));
         EXPECT_NE(after.fresh.SameAs(first.fresh), c.answerChanges);
-        // And once more, from the memo the change left.
+        // A sender that kept the place of the hit unasked would keep a place that moved.
+        const bool placeMoved = after.fresh.hit != first.fresh.hit ||
+                                !RayAnswer::Same(after.fresh.point, first.fresh.point) ||
+                                !RayAnswer::Same(after.fresh.normal, first.fresh.normal) ||
+                                !RayAnswer::Same(after.fresh.fraction, first.fresh.fraction);
+        if (placeMoved)
+            EXPECT_FALSE(heldUnasked);
+        // And once more, from the memo the change left; a ray that is no number is asked each time.
+        EXPECT_EQ(memo.Holds(ray.from, ray.to, ray.info), std::isfinite(ray.to.y));
         EXPECT_TRUE(CastBoth(*world, ray, memo).remembered.SameAs(after.fresh));
     }
+    // A memo of a world that is gone holds no longer.
+    PeRayMemo memo;
+    RayAnswer ray;
+    ray.from = NiPoint3(4.0f, 20.0f, 4.0f);
+    ray.to = NiPoint3(4.0f, -20.0f, 4.0f);
+    AddBox(31, 4.0f, 6.0f, 4.0f);
+    ASSERT_TRUE(CastBoth(*world, ray, memo).remembered.hit);
+    ASSERT_TRUE(memo.Holds(ray.from, ray.to, ray.info));
+    TearDown();
+    EXPECT_FALSE(memo.Holds(ray.from, ray.to, ray.info));
+    SetUp();
 }
 
 // A ray with an end that is not a finite number is refused by every ray query (the kit's walk over a height

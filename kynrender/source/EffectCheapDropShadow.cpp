@@ -5,7 +5,6 @@
 #include "kynrender/ShaderObjectData.h"
 
 #include "kyninterface/KYNInterfaceTable.h"
-#include "kynphysics/PeRayMemo.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 
 #include <cmath>
@@ -18,8 +17,7 @@ constexpr float kAboveGround = 0.05f;
 
 EffectCheapDropShadow::EffectCheapDropShadow(NiNode* pkNode, float fRayLength)
     : RenderEffect(pkNode), strip(new TextureOnTriStrip(&EffectProceduralServices::Get())),
-      rayLength(fRayLength != 0.0f && std::isfinite(fRayLength) ? fRayLength : kDefaultRayLength),
-      groundRay(std::make_unique<PeRayMemo>())
+      rayLength(fRayLength != 0.0f && std::isfinite(fRayLength) ? fRayLength : kDefaultRayLength)
 {
 }
 
@@ -32,12 +30,19 @@ bool EffectCheapDropShadow::PlaceOnGround()
         return false;
     }
     const NiPoint3 kPosition = node->GetWorldTranslate();
-    PhysicsRaycastMsg ray;
-    ray.from = kPosition + NiPoint3(0.0f, 1.0f, 0.0f);
-    ray.to = kPosition - NiPoint3(0.0f, rayLength, 0.0f);
-    ray.collisionInfo = kCollisionMask;
-    ray.memo = groundRay.get();
-    if (!GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ray, KYN_MSG_SITE))
+    const NiPoint3 kFrom = kPosition + NiPoint3(0.0f, 1.0f, 0.0f);
+    const NiPoint3 kTo = kPosition - NiPoint3(0.0f, rayLength, 0.0f);
+    if (!groundRay.Holds(kFrom, kTo, kCollisionMask))
+    {
+        PhysicsRaycastMsg ray;
+        ray.from = kFrom;
+        ray.to = kTo;
+        ray.collisionInfo = kCollisionMask;
+        ray.memo = &groundRay;
+        groundFound = GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ray, KYN_MSG_SITE);
+        groundHit = ray.hitPoint;
+    }
+    if (!groundFound)
     {
         return false;
     }
@@ -54,7 +59,7 @@ bool EffectCheapDropShadow::PlaceOnGround()
         CarryFade(pkRecord->m_fFade);
     }
     // A square that rests where the last frame put it, under no parent, has its world placement already.
-    const NiPoint3 kPlace = ray.hitPoint + NiPoint3(0.0f, kAboveGround, 0.0f);
+    const NiPoint3 kPlace = groundHit + NiPoint3(0.0f, kAboveGround, 0.0f);
     if (placed && pkStripNode->GetParent() == nullptr && pkStripNode->GetTranslate() == kPlace &&
         pkStripNode->GetWorldTranslate() == kPlace)
     {

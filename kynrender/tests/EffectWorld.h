@@ -17,6 +17,7 @@
 #include "kyngame/KYNMsg5001.h"
 #include "kyngame/KYNMsg5004.h"
 #include "kyninterface/KYNInterfaceTable.h"
+#include "kynphysics/PeRayMemo.h"
 #include "kynphysics/PhysicsRaycastMsg.h"
 #include "kynresmgr2/ResMgrCancelRequestMsg.h"
 #include "kynresmgr2/ResMgrRequestResourceMsg.h"
@@ -110,6 +111,8 @@ public:
     // The floor's height under every point; none: nothing to hit.
     std::optional<float> floorHeight = 0.0f;
     std::vector<PhysicsRaycastMsg> rays;
+    // Whether a ray's memo is vouched for as a physics world does, at the ray epoch of its answer.
+    bool vouchesForMemos = false;
 
     // The camera's ray through pixel (x, y): from (x, y, 0) straight along +z.
     std::vector<std::pair<int32_t, int32_t>> cameraPixels;
@@ -186,6 +189,15 @@ private:
             return false;
         auto& ray = static_cast<PhysicsRaycastMsg&>(message);
         rays.push_back(ray);
+        if (vouchesForMemos && ray.memo != nullptr)
+        {
+            ray.memo->m_valid = true;
+            ray.memo->m_from = ray.from;
+            ray.memo->m_to = ray.to;
+            ray.memo->m_collisionInfo = ray.collisionInfo;
+            ray.memo->m_stamp.m_edits = hkpQueryEdits::count();
+            ray.memo->m_epoch = hkpRayEpoch::count();
+        }
         if (!floorHeight || ray.from.y < *floorHeight || ray.to.y > *floorHeight)
             return false;
         ray.hitPoint = NiPoint3(ray.from.x, *floorHeight, ray.from.z);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -275,6 +276,65 @@ TEST_F(DropShadowTest, TheSquareFollowsTheObjectTheGroundAndItsParent)
         const NiPoint3 kCenter = square->GetWorldBound().GetCenter();
         EXPECT_NEAR((square->GetWorldTranslate() - step.worldAt).Length(), 0.0f, 1e-5f);
         EXPECT_NEAR((kCenter - step.worldAt).Length(), 0.0f, 1e-5f) << "the bound moves with it";
+    }
+    while (world.CompleteNextTexture())
+    {
+    }
+}
+
+// While the physics vouches that nothing a ray could meet changed since the ray down was answered, and the
+// object stands where it stood, the shadow does not ask again and keeps its place; any change in the physics,
+// in place edits, or a move of the object makes it ask, and the square follows the new answer.
+TEST_F(DropShadowTest, TheGroundIsAskedForAgainOnlyOnceThePhysicsOrTheObjectChanged)
+{
+    world.vouchesForMemos = true;
+    EffectCheapDropShadow shadow(object, 0.0f);
+    NiNode* square = shadow.strip->GetNode();
+    struct Step
+    {
+        const char* name;
+        std::function<void(EffectWorld&, NiNode&)> change;
+        bool asks;
+        float groundAt;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"first frame", [](EffectWorld&, NiNode&) {}, true, 0.0f, true},
+        {"still", [](EffectWorld&, NiNode&) {}, false, 0.0f, true},
+        {"the ground raised unseen by the physics", [](EffectWorld& w, NiNode&) { w.floorHeight = 2.0f; },
+         false, 0.0f, true},
+        {"a change in the physics", [](EffectWorld&, NiNode&) { hkpRayEpoch::note(); }, true, 2.0f, true},
+        {"the ground gone, edited in place",
+         [](EffectWorld& w, NiNode&)
+         {
+             w.floorHeight.reset();
+             hkpQueryEdits::note();
+         },
+         true, 2.0f, false},
+        {"still without ground", [](EffectWorld&, NiNode&) {}, false, 2.0f, false},
+        {"the ground back, unseen", [](EffectWorld& w, NiNode&) { w.floorHeight = 1.0f; }, false, 2.0f,
+         false},
+        {"the object moved",
+         [](EffectWorld&, NiNode& o)
+         {
+             o.SetTranslate(5, 10, 4);
+             o.Update(0.0f);
+         },
+         true, 1.0f, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const size_t asked = world.rays.size();
+        step.change(world, *object);
+        shadow.PreProcess();
+        EXPECT_EQ(world.rays.size() > asked, step.asks);
+        EXPECT_EQ(!shadow.strip->IsHidden(), step.shown);
+        if (step.shown)
+        {
+            EXPECT_EQ(square->GetWorldTranslate().y, step.groundAt + 0.05f);
+            EXPECT_EQ(square->GetWorldTranslate().x, object->GetWorldTranslate().x);
+        }
     }
     while (world.CompleteNextTexture())
     {

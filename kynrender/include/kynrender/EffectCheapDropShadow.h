@@ -2,19 +2,17 @@
 
 #include "kynrender/RenderEffect.h"
 
+#include "kynphysics/PeRayMemo.h"
 #include "kynresmgr2/TextureOnTriStrip.h"
 
 #include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiTriStrips.h"
 
-#include <memory>
-
-struct PeRayMemo;
-
 // Keeps a small shadow square on the ground under an object: a ray straight down from just above the object
-// finds the ground each frame (answered from the physics' memo of it while neither the object nor anything
-// the ray could meet has moved); the square sits on the hit with the object's fade, and hides while the
-// object is hidden or nothing lies within reach below it.
+// finds the ground (answered from the physics' memo of it while neither the object nor anything the ray could
+// meet has moved, and not asked at all while the memo says nothing in the physics changed since); the square
+// sits on the hit with the object's fade, and hides while the object is hidden or nothing lies within reach
+// below it.
 class EffectCheapDropShadow final : public RenderEffect
 {
 public:
@@ -52,6 +50,8 @@ private:
     bool fadeLooked = false;
     unsigned int fadeEdits = 0;
     bool placed = false;
-    // The physics' memo of the ray down and its answer.
-    std::unique_ptr<PeRayMemo> groundRay;
+    // The physics' memo of the ray down, and what its last answer said: whether it met the ground and where.
+    PeRayMemo groundRay;
+    bool groundFound = false;
+    NiPoint3 groundHit;
 };

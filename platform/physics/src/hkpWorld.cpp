@@ -193,6 +193,7 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
       m_fixedRays(std::make_unique<BodyRayTree>()), m_movingRays(std::make_unique<BodyRayTree>()),
       m_phantomTree(std::make_unique<PhantomTree>()), m_rayWorld(g_nextRayWorld++)
 {
+    hkpRayEpoch::note();
     if (m_filter != nullptr)
         m_filter->addReference();
     m_info.m_collisionFilter = nullptr;
@@ -210,6 +211,8 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 
 hkpWorld::~hkpWorld()
 {
+    // A memo of this world's answers holds no longer.
+    hkpRayEpoch::note();
     while (!m_constraints.empty())
         removeConstraint(m_constraints.front());
     while (!m_actions.empty())
@@ -494,6 +497,7 @@ bool hkpWorld::noteBodyMoveForRays(hkpRigidBody* body)
     noteRayPlacement(body);
     box.includeAabb(body->m_rayBounds);
     m_rayChanges.push_back({++m_raySerial, box});
+    hkpRayEpoch::note();
     // Past this many moves the older half counts as a change of every ray.
     constexpr size_t kKeptChanges = 4096;
     if (m_rayChanges.size() > kKeptChanges)

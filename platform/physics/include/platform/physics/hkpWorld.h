@@ -3,6 +3,7 @@
 #include "platform/physics/hkAabb.h"
 #include "platform/physics/hkReferencedObject.h"
 #include "platform/physics/hkTransform.h"
+#include "platform/physics/hkpRayEpoch.h"
 #include "platform/physics/hkpRayStamp.h"
 #include "platform/physics/hkpWorldCinfo.h"
 #include "platform/physics/hkpWorldRayCastInput.h"
@@ -257,7 +258,11 @@ private:
     const BodyRayTree& movingRayTree() const;
     void buildRayTree(BodyRayTree& tree, bool fixed) const;
     // Every ray's answer may have changed.
-    void noteRaysChanged() { m_raysChangedAt = ++m_raySerial; }
+    void noteRaysChanged()
+    {
+        m_raysChangedAt = ++m_raySerial;
+        hkpRayEpoch::note();
+    }
     // The answers of the rays through the box around the body's last noted placement and its placement now
     // may have changed (nothing is noted for a body that stands where it stood); whether it moved.
     bool noteBodyMoveForRays(hkpRigidBody* body);
