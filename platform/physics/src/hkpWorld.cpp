@@ -20,12 +20,14 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -120,11 +122,88 @@ private:
     const hkpWorld& m_world;
 };
 
+// Bullet's island manager over the bodies that are not static only. Bullet's own walks every object twice a
+// step to give each static one the same marks (no island, no solver body, a whole step's hit fraction), which
+// nothing of a step changes on a static object: they are given once, as a body joins the world fixed
+// (hkpWorld::attachBody). The others are numbered in the order Bullet holds its objects, as Bullet numbers
+// them, so the islands and their order are Bullet's own.
+class KitIslandManager : public btSimulationIslandManager
+{
+public:
+    explicit KitIslandManager(const btAlignedObjectArray<btRigidBody*>& others) : m_others(others) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override
+    {
+        int index = 0;
+        for (btCollisionObject* object : InWorldOrder())
+        {
+            if (!object->isStaticOrKinematicObject())
+                object->setIslandTag(index++);
+            object->setCompanionId(-1);
+            object->setHitFraction(btScalar(1.0));
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override
+    {
+        int index = 0;
+        for (btCollisionObject* object : InWorldOrder())
+        {
+            if (!object->isStaticOrKinematicObject())
+            {
+                object->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+                object->setCompanionId(-1);
+                ++index;
+            }
+            else
+            {
+                object->setIslandTag(-1);
+                object->setCompanionId(-2);
+            }
+        }
+    }
+
+    // The marks Bullet's walks give a static object.
+    static void MarkStatic(btCollisionObject& object)
+    {
+        object.setIslandTag(-1);
+        object.setCompanionId(-2);
+        object.setHitFraction(btScalar(1.0));
+    }
+
+private:
+    const std::vector<btCollisionObject*>& InWorldOrder()
+    {
+        m_order.clear();
+        for (int i = 0; i < m_others.size(); ++i)
+            m_order.push_back(m_others[i]);
+        std::sort(m_order.begin(), m_order.end(),
+                  [](const btCollisionObject* a, const btCollisionObject* b)
+                  { return a->getWorldArrayIndex() < b->getWorldArrayIndex(); });
+        return m_order;
+    }
+
+    const btAlignedObjectArray<btRigidBody*>& m_others;
+    std::vector<btCollisionObject*> m_order;
+};
+
 // Bullet's world with the contacts that listeners disabled kept from its solver.
 class KitDynamicsWorld : public btDiscreteDynamicsWorld
 {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    KitDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                     btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration)
+    {
+        // Made and freed as Bullet makes and frees its own.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        void* memory = btAlignedAlloc(sizeof(KitIslandManager), 16);
+        m_islandManager = new (memory) KitIslandManager(m_nonStaticRigidBodies);
+    }
 
 protected:
     void solveConstraints(btContactSolverInfo& solverInfo) override
@@ -132,6 +211,46 @@ protected:
         const ContactPointCallbacks::DisabledPointsHidden hidden(*getDispatcher());
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     }
+
+    // Bullet's own walks below go over every object, the many fixed ones too, for what only the others can
+    // need. Every object is a kit body, and a body that is static in Bullet is so from before it was added
+    // (hkpRigidBody::setMotionType takes it out and back in), so the others are all in Bullet's list of
+    // bodies that are not static.
+    void saveKinematicState(btScalar timeStep) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+
+    // Only the awake bodies' bounds are refreshed, and a static body is never awake (hkpRigidBody::activate):
+    // the awake ones are refreshed in the order Bullet holds its objects, as its own walk would, since the
+    // broad phase pairs them in the order it is told of their moves.
+    void updateAabbs() override
+    {
+        if (getForceUpdateAllAabbs())
+        {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        m_awake.clear();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            if (m_nonStaticRigidBodies[i]->isActive())
+                m_awake.push_back(m_nonStaticRigidBodies[i]);
+        }
+        std::sort(m_awake.begin(), m_awake.end(),
+                  [](const btCollisionObject* a, const btCollisionObject* b)
+                  { return a->getWorldArrayIndex() < b->getWorldArrayIndex(); });
+        for (btCollisionObject* body : m_awake)
+            updateSingleAabb(body);
+    }
+
+private:
+    std::vector<btCollisionObject*> m_awake;
 };
 } // namespace
 
@@ -278,6 +397,8 @@ void hkpWorld::attachBody(hkpRigidBody* body)
     body->getBulletBody()->setSleepingThresholds(m_info.m_deactivationLinearThreshold,
                                                  m_info.m_deactivationAngularThreshold);
     m_bullet->dynamics.addRigidBody(body->getBulletBody());
+    if (body->getBulletBody()->isStaticObject())
+        KitIslandManager::MarkStatic(*body->getBulletBody());
     body->m_insideBroadPhaseBounds = false;
     m_unfixedBodiesValid = false;
     m_phantomsCurrent = false;
