@@ -2,7 +2,8 @@
 // the same settings; the difference is the stand-in's own work (filter calls, velocity limits, border
 // checks). Then a zone's start-up: a number of boxes (the argument) coming into a world that holds a few
 // phantoms and a trigger volume, one body at a time, with each box's cost at 5,000 and 10,000 printed
-// against its cost at 1,000; and a step of a world of resting boxes, per box at 10,000 against 1,000.
+// against its cost at 1,000; a step of a world of resting boxes, per box at 10,000 against 1,000; and a
+// step among many fixed bodies, at 10,000 against 1,000.
 #include "platform/physics/hkpAabbPhantom.h"
 #include "platform/physics/hkpBoxShape.h"
 #include "platform/physics/hkpRigidBody.h"
@@ -226,8 +227,39 @@ void StepResting(benchmark::State& state)
 }
 BENCHMARK(StepResting)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A step of a zone's many fixed bodies (the argument, standing on the grid) among a few bodies that move:
+// four key-framed boxes turning in place and the phantoms. The step is the moving bodies' work; the fixed
+// ones should cost it nothing, so the time at 10,000 is printed against the time at 1,000.
+void StepAmongFixed(benchmark::State& state)
+{
+    const Grid grid(static_cast<int>(state.range(0)));
+    hkpWorld* world = grid.MakeWorld(-9.8f);
+    const std::vector<hkpAabbPhantom*> phantoms = grid.AddPhantoms(world);
+    hkpBoxShape* box = new hkpBoxShape(hkVector4(0.46f, 0.46f, 0.46f), 0.04f);
+    for (int i = 0; i < grid.count; ++i)
+        AddBody(world, box, grid.Place(i), hkpMotion::MOTION_FIXED);
+    for (int i = 0; i < 4; ++i)
+    {
+        hkpRigidBody* turning = NewBody(box, hkVector4(static_cast<float>(i) * 5.0f + 1.0f, 3.0f, 1.0f),
+                                        hkpMotion::MOTION_KEYFRAMED);
+        world->addEntity(turning);
+        turning->setAngularVelocity(hkVector4(0.0f, 1.0f, 0.0f));
+        turning->removeReference();
+    }
+    box->removeReference();
+    for (int i = 0; i < 30; ++i)
+        world->stepDeltaTime(kStep);
+    for (auto _ : state)
+        world->stepDeltaTime(kStep);
+    for (hkpAabbPhantom* phantom : phantoms)
+        phantom->removeReference();
+    world->removeReference();
+}
+BENCHMARK(StepAmongFixed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 [[maybe_unused]] const bool kGrowth = []
 {
+    KynBenchRatios::Add({"StepAmongFixed/10000", "StepAmongFixed/1000"});
     for (const double bodies : {5000.0, 10000.0})
         KynBenchRatios::Add(KynBenchRatios::PerItem{"AddBodies/" + std::to_string(static_cast<int>(bodies)),
                                                     bodies, "AddBodies/1000", 1000.0});
