@@ -2,6 +2,7 @@
 #include "KitObjectOf.h"
 #include "PhantomTree.h"
 #include "platform/physics/hkpPhantom.h"
+#include "platform/physics/hkpQueryEdits.h"
 #include "platform/physics/hkpRigidBody.h"
 #include "platform/physics/hkpTriggerVolume.h"
 #include "platform/physics/hkpWorld.h"
@@ -10,6 +11,7 @@
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
+#include <cstring>
 
 // The world's broad phase for phantoms: bounds against bounds, with the world's filter; the bodies near a
 // phantom come from Bullet's broad phase (and the few it may hold elsewhere), never from a scan of the list.
@@ -27,6 +29,11 @@ bool Inside(const hkAabb& box, const btVector3& min, const btVector3& max)
 {
     return box.m_min.x >= min.x() && box.m_min.y >= min.y() && box.m_min.z >= min.z() &&
            box.m_max.x <= max.x() && box.m_max.y <= max.y() && box.m_max.z <= max.z();
+}
+
+bool SameBox(const hkAabb& a, const hkAabb& b)
+{
+    return std::memcmp(&a, &b, sizeof(hkAabb)) == 0;
 }
 
 bool Contains(const std::vector<const hkpCollidable*>& list, const hkpCollidable* collidable)
@@ -230,6 +237,10 @@ void hkpWorld::updateCollisionFilterOnPhantom(hkpPhantom* phantom)
 void hkpWorld::syncPhantom(hkpPhantom* phantom)
 {
     const hkAabb& box = phantom->m_broadPhaseAabb;
+    // Taken before the look: a body a callback of it places makes the next look a full one again.
+    phantom->m_syncedRaySerial = m_raySerial;
+    phantom->m_syncedEdits = hkpQueryEdits::count();
+    phantom->m_syncedAabb = box;
     std::vector<const hkpCollidable*> now;
     std::vector<hkpRigidBody*> near;
     bodiesNear(box, near);
@@ -301,7 +312,15 @@ void hkpWorld::refreshAllPhantoms()
     ++m_phantomCallbackDepth;
     const std::vector<hkpPhantom*> phantoms = m_phantoms;
     for (hkpPhantom* phantom : phantoms)
+    {
+        // While no body came, went, moved or was re-filtered, nothing was edited in place and the phantom's
+        // bounds stand, its look would find what the last one found. Other phantoms need no look: one that
+        // comes, goes or moves tells every phantom near it at once (updatePhantomOverlaps).
+        if (phantom->m_syncedRaySerial == m_raySerial && phantom->m_syncedEdits == hkpQueryEdits::count() &&
+            SameBox(phantom->m_syncedAabb, phantom->m_broadPhaseAabb))
+            continue;
         syncPhantom(phantom);
+    }
     --m_phantomCallbackDepth;
 }
 

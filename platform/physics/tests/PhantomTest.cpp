@@ -174,6 +174,41 @@ TEST_F(PhantomFixture, PhantomsSeeEachOtherAndBodiesThatMoveComeOrGo)
     aabb->removeReference();
 }
 
+// A step looks at a phantom's overlaps again only once something it could meet changed since its last look:
+// each change below between two steps is seen at the next, and a still step after it keeps what it found.
+TEST_F(PhantomFixture, AStepSeesEveryChangeOfWhatAPhantomOverlapsAndKeepsTheRestWhileNothingChanged)
+{
+    auto* phantom = new hkpAabbPhantom(hkAabb{hkVector4(-2, -2, -2), hkVector4(2, 2, 2)}, 7);
+    world->addPhantom(phantom);
+    hkpRigidBody* body = Add(hkVector4(10, 0, 0), 1);
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+        size_t inside;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"the body placed inside", [&] { body->setPosition(hkVector4(1, 0, 0)); }, 1},
+        {"its collision info edited to the phantom's, which the filter refuses",
+         [&] { body->setCollisionFilterInfo(7); }, 0},
+        {"edited back", [&] { body->setCollisionFilterInfo(1); }, 1},
+        {"the body placed away again", [&] { body->setPosition(hkVector4(0, 10, 0)); }, 0},
+        {"a body added inside", [&] { Add(hkVector4(0, 0, 1), 3); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        world->stepDeltaTime(1.0f / 60.0f);
+        EXPECT_EQ(phantom->getOverlappingCollidables().size(), c.inside);
+        world->stepDeltaTime(1.0f / 60.0f);
+        EXPECT_EQ(phantom->getOverlappingCollidables().size(), c.inside) << "a still step";
+    }
+    world->removePhantom(phantom);
+    phantom->removeReference();
+}
+
 TEST_F(PhantomFixture, RefilteringAPhantomAsksTheFilterAgain)
 {
     Add(hkVector4(0, 0, 0), 1);

@@ -41,4 +41,9 @@ private:
     // order every overlap is told in).
     btDbvtNode* m_broadPhaseLeaf = nullptr;
     uint64_t m_worldSequence = 0;
+    // What the last full look at the phantom's overlaps was taken under: the world's count of its bodies'
+    // changes (0 for none yet), the in-place edits and the bounds looked in.
+    uint64_t m_syncedRaySerial = 0;
+    uint64_t m_syncedEdits = 0;
+    hkAabb m_syncedAabb;
 };
