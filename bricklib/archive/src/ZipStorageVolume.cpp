@@ -1004,6 +1004,11 @@ bool ZipStorageVolume::GrowUnderCopies(uint64_t liveEnd, uint64_t end)
     if (!ReadArchive(m_directoryOffset, static_cast<uint32_t>(copySize), copy.data()))
         return false;
     Stream(copy.data() + m_directorySize + 20, 2, false).WriteUInt16(static_cast<uint16_t>(commentLength));
+    // A write cut short by a kill stops at a page boundary, which may fall inside a copy's end record, and
+    // other readers refuse a file that ends in a signed end record cut short. So the copies go in unsigned,
+    // and the last copy of each batch is signed by a write of its own once the batch is whole: until then
+    // the last signed record is the previous batch's last copy, within the search's reach of the end.
+    std::memset(copy.data() + m_directorySize, 0, sizeof kEndSignature);
     std::vector<uint8_t> batch;
     uint64_t at = liveEnd;
     // Zeros first, so that the copies end exactly at the top one.
@@ -1011,15 +1016,19 @@ bool ZipStorageVolume::GrowUnderCopies(uint64_t liveEnd, uint64_t end)
     while (next <= end)
     {
         batch.assign(static_cast<size_t>(next - at), 0);
+        bool copied = false;
         while (next <= end && batch.size() + copySize <= reach)
         {
             Stream(copy.data() + m_directorySize + 16, 4, false).WriteUInt32(static_cast<uint32_t>(next));
             batch.insert(batch.end(), copy.begin(), copy.end());
             next += copySize;
+            copied = true;
         }
         if (!m_archive->WriteAt(at, batch.size(), batch.data()))
             return false;
         at += batch.size();
+        if (copied && !m_archive->WriteAt(at - copySize + m_directorySize, sizeof kEndSignature, kEndSignature))
+            return false;
     }
     return m_archive->Sync();
 }
