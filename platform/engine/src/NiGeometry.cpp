@@ -72,11 +72,13 @@ bool NiGeometry::ApplyAndSetActiveMaterial(NiMaterial* pkMaterial)
         if (m_kMaterials[i] == pkMaterial)
         {
             m_iActiveMaterial = static_cast<int>(i);
+            m_pkActiveMaterial = m_kMaterials[i].data();
             return true;
         }
     }
     m_kMaterials.emplace_back(pkMaterial);
     m_iActiveMaterial = static_cast<int>(m_kMaterials.size() - 1);
+    m_pkActiveMaterial = pkMaterial;
     return true;
 }
 
@@ -90,6 +92,7 @@ bool NiGeometry::SetActiveMaterial(const NiMaterial* pkMaterial)
     if (pkMaterial == nullptr)
     {
         m_iActiveMaterial = -1;
+        m_pkActiveMaterial = nullptr;
         return true;
     }
     for (size_t i = 0; i < m_kMaterials.size(); ++i)
@@ -97,15 +100,11 @@ bool NiGeometry::SetActiveMaterial(const NiMaterial* pkMaterial)
         if (m_kMaterials[i] == pkMaterial)
         {
             m_iActiveMaterial = static_cast<int>(i);
+            m_pkActiveMaterial = m_kMaterials[i].data();
             return true;
         }
     }
     return false;
-}
-
-NiMaterial* NiGeometry::GetActiveMaterial() const
-{
-    return m_iActiveMaterial >= 0 ? m_kMaterials[m_iActiveMaterial].data() : nullptr;
 }
 
 bool NiGeometry::IsMaterialApplied(const NiMaterial* pkMaterial) const
@@ -123,6 +122,7 @@ bool NiGeometry::RemoveMaterial(const NiMaterial* pkMaterial)
             NiMaterial* pkActive = GetActiveMaterial();
             m_kMaterials.erase(m_kMaterials.begin() + static_cast<long>(i));
             m_iActiveMaterial = -1;
+            m_pkActiveMaterial = nullptr;
             if (pkActive != pkMaterial)
             {
                 SetActiveMaterial(pkActive);

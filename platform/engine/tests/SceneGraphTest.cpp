@@ -177,6 +177,42 @@ TEST(SceneGraph, MaterialsAreSharedByTechniqueName)
     EXPECT_EQ(NiMaterial::GetMaterial("Technique_Brick_Alpha"), nullptr);
 }
 
+// The active material is kept beside its index: every change of the list or of the choice is seen, by the
+// geometry and by a copy made of it.
+TEST(SceneGraph, TheActiveMaterialFollowsEveryChangeOfTheMaterials)
+{
+    NiSingleShaderMaterialPtr spA = NiSingleShaderMaterial::Create("Technique_Brick_Opaque");
+    NiSingleShaderMaterialPtr spB = NiSingleShaderMaterial::Create("Technique_Brick_Alpha");
+    ASSERT_NE(spA, nullptr);
+    ASSERT_NE(spB, nullptr);
+    NiTriShapePtr spTri = MakeTriangle("t");
+    EXPECT_EQ(spTri->GetActiveMaterial(), nullptr);
+    ASSERT_TRUE(spTri->ApplyAndSetActiveMaterial(spA));
+    EXPECT_EQ(spTri->GetActiveMaterial(), spA.data());
+    ASSERT_TRUE(spTri->ApplyAndSetActiveMaterial(spB));
+    EXPECT_EQ(spTri->GetActiveMaterial(), spB.data());
+    ASSERT_TRUE(spTri->SetActiveMaterial(spA));
+    EXPECT_EQ(spTri->GetActiveMaterial(), spA.data());
+    // A material not applied leaves the choice as it was.
+    NiSingleShaderMaterialPtr spC = NiSingleShaderMaterial::Create("Technique_Brick_Glow");
+    ASSERT_NE(spC, nullptr);
+    EXPECT_FALSE(spTri->SetActiveMaterial(spC));
+    EXPECT_EQ(spTri->GetActiveMaterial(), spA.data());
+    // Removing another material keeps the active one, removing the active one leaves none.
+    ASSERT_TRUE(spTri->RemoveMaterial(spB));
+    EXPECT_EQ(spTri->GetActiveMaterial(), spA.data());
+    ASSERT_TRUE(spTri->ApplyAndSetActiveMaterial(spB));
+    NiObjectPtr spCopy = spTri->Clone();
+    auto* pkCopy = NiDynamicCast<NiTriShape>(spCopy.data());
+    ASSERT_NE(pkCopy, nullptr);
+    EXPECT_EQ(pkCopy->GetActiveMaterial(), spB.data());
+    ASSERT_TRUE(spTri->RemoveMaterial(spB));
+    EXPECT_EQ(spTri->GetActiveMaterial(), nullptr);
+    EXPECT_EQ(pkCopy->GetActiveMaterial(), spB.data());
+    ASSERT_TRUE(pkCopy->SetActiveMaterial(nullptr));
+    EXPECT_EQ(pkCopy->GetActiveMaterial(), nullptr);
+}
+
 TEST(SceneGraph, PropertiesOfTheNearestAncestorWin)
 {
     NiNodePtr spRoot = new NiNode, spInner = new NiNode;

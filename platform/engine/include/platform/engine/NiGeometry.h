@@ -49,7 +49,8 @@ public:
     bool ApplyAndSetActiveMaterial(NiMaterial* pkMaterial);
     bool ApplyAndSetActiveMaterial(const std::string& kName);
     bool SetActiveMaterial(const NiMaterial* pkMaterial);
-    NiMaterial* GetActiveMaterial() const;
+    // Kept beside the index, so that the renderer's look at every visible geometry reads the geometry alone.
+    NiMaterial* GetActiveMaterial() const { return m_pkActiveMaterial; }
     bool IsMaterialApplied(const NiMaterial* pkMaterial) const;
     bool RemoveMaterial(const NiMaterial* pkMaterial);
     unsigned int GetMaterialCount() const { return static_cast<unsigned int>(m_kMaterials.size()); }
@@ -114,5 +115,7 @@ protected:
     NiBound m_kSkinnedBound;
     std::vector<NiMaterialPtr> m_kMaterials;
     int m_iActiveMaterial = -1;
+    // m_kMaterials[m_iActiveMaterial], null without an active one; set wherever the index is.
+    NiMaterial* m_pkActiveMaterial = nullptr;
     mutable ExtraDataLookup m_kRenderLookup;
 };
