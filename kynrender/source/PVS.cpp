@@ -1,5 +1,6 @@
 #include "kynrender/PVS.h"
 
+#include "NodePrefetch.h"
 #include "RenderProfileScope.h"
 #include "kynrender/ShaderObjectData.h"
 
@@ -158,8 +159,19 @@ bool PVS::Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) con
 void PVS::Process(NiCamera* pkCamera)
 {
     RenderProfileScope kScope("PVS:Process");
+    // A second iterator runs ahead and asks for its root's bound, so that the roots' misses overlap.
+    auto itAhead = m_kEntries.begin();
+    for (size_t i = 0; i < NodePrefetch::kNodeAhead && itAhead != m_kEntries.end(); ++i)
+    {
+        ++itAhead;
+    }
     for (auto& [pkRoot, kEntry] : m_kEntries)
     {
+        if (itAhead != m_kEntries.end())
+        {
+            NodePrefetch::Node(itAhead->first);
+            ++itAhead;
+        }
         const NiBound& kBound = pkRoot->GetWorldBound();
         if (kBound.GetCenter() == kEntry.center && kBound.GetRadius() == kEntry.radius)
         {
@@ -184,9 +196,18 @@ void PVS::Process(NiCamera* pkCamera)
 
 void PVS::WriteClass(PVSCell& kCell, Class eClass, bool bDescendants)
 {
-    for (NiNode* pkRoot : kCell.roots)
+    const std::vector<NiNode*>& kRoots = kCell.roots;
+    for (size_t i = 0; i < kRoots.size(); ++i)
     {
-        SetClass(pkRoot, eClass);
+        if (i + NodePrefetch::kNodeAhead < kRoots.size())
+        {
+            NodePrefetch::Node(kRoots[i + NodePrefetch::kNodeAhead]);
+        }
+        if (i + NodePrefetch::kRecordAhead < kRoots.size())
+        {
+            NodePrefetch::Record(kRoots[i + NodePrefetch::kRecordAhead]);
+        }
+        SetClass(kRoots[i], eClass);
     }
     if (!bDescendants)
     {

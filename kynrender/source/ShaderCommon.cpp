@@ -3,6 +3,7 @@
 #include "kynrender/ShaderManager.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "NodePrefetch.h"
 #include "RenderProfileScope.h"
 
 #include "client/GetCfgDataMsg.h"
@@ -92,6 +93,40 @@ const std::string& FadeAttributeName()
 bool HidesRoot(const SubmittedRoot& kEntry)
 {
     return kEntry.displayNode && kEntry.displayNode->GetAppCulled();
+}
+
+// A walk over a kind's roots reads each root's entry before its node and record (NodePrefetch.h): the entry
+// is asked for eight roots ahead, its effects with its node.
+constexpr size_t kEntryAhead = 8;
+
+void PrefetchRootsAhead(const ShaderCommon::RootList& kRoots, size_t i)
+{
+    if (i + kEntryAhead < kRoots.size())
+    {
+        __builtin_prefetch(kRoots[i + kEntryAhead].get());
+    }
+    if (i + NodePrefetch::kNodeAhead < kRoots.size())
+    {
+        const SubmittedRoot& kAhead = *kRoots[i + NodePrefetch::kNodeAhead];
+        NodePrefetch::Node(kAhead.shadedRoot);
+        if (kAhead.displayNode != kAhead.shadedRoot)
+        {
+            NodePrefetch::Node(kAhead.displayNode);
+        }
+        if (!kAhead.effects.empty())
+        {
+            __builtin_prefetch(kAhead.effects.data());
+        }
+    }
+    if (i + NodePrefetch::kRecordAhead < kRoots.size())
+    {
+        const SubmittedRoot& kNear = *kRoots[i + NodePrefetch::kRecordAhead];
+        NodePrefetch::Record(kNear.shadedRoot);
+        for (const std::unique_ptr<RenderEffect>& pkEffect : kNear.effects)
+        {
+            __builtin_prefetch(pkEffect.get());
+        }
+    }
 }
 } // namespace
 
@@ -827,9 +862,11 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
     if (itRoots != rootsByEnv.end())
     {
         RenderProfileScope kCulling("Culling");
-        for (const std::unique_ptr<SubmittedRoot>& pkRoot : itRoots->second)
+        const RootList& kRoots = itRoots->second;
+        for (size_t i = 0; i < kRoots.size(); ++i)
         {
-            const SubmittedRoot& kRoot = *pkRoot;
+            PrefetchRootsAhead(kRoots, i);
+            const SubmittedRoot& kRoot = *kRoots[i];
             // The hidden flag is read only for a root whose effect is in force.
             if (kRoot.effectActive && HidesRoot(kRoot))
             {
@@ -844,6 +881,18 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
         RenderProfileScope kComparing("Comparing");
         for (unsigned int ui = 0; ui < visibleArray->GetCount(); ++ui)
         {
+            const unsigned int uiVisible = visibleArray->GetCount();
+            // The pass choice reads the geometry's look-up and the fade attribute it found.
+            if (ui + NodePrefetch::kNodeAhead < uiVisible)
+            {
+                const NiGeometry& kAhead = visibleArray->GetAt(ui + NodePrefetch::kNodeAhead);
+                NodePrefetch::Node(&kAhead);
+                __builtin_prefetch(&kAhead.GetRenderLookup());
+            }
+            if (ui + NodePrefetch::kRecordAhead < uiVisible)
+            {
+                __builtin_prefetch(visibleArray->GetAt(ui + NodePrefetch::kRecordAhead).GetRenderLookup().answer);
+            }
             NiGeometry& kGeometry = visibleArray->GetAt(ui);
             for (const auto& [iKey, kSet] : itGeometry->second)
             {
@@ -950,9 +999,9 @@ NiFloatExtraData* ShaderCommon::FindFadeAttribute(const NiGeometry& kGeometry)
     const unsigned int uiCount = kGeometry.GetExtraDataSize();
     const unsigned int uiEdits = kGeometry.GetExtraDataEdits();
     NiGeometry::ExtraDataLookup& kLookup = kGeometry.GetRenderLookup();
-    // The same extra data as at the last look, the one found still in its place: the same answer.
-    if (!(kLookup.valid && kLookup.count == uiCount && kLookup.edits == uiEdits &&
-          (kLookup.found == nullptr || kGeometry.GetExtraDataAt(kLookup.index) == kLookup.found)))
+    // The same extra data as at the last look (every addition and removal counts as an edit): the same
+    // answer, without reading the extra data again.
+    if (!(kLookup.valid && kLookup.count == uiCount && kLookup.edits == uiEdits))
     {
         kLookup = NiGeometry::ExtraDataLookup();
         kLookup.valid = true;
@@ -1388,6 +1437,7 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
         // By index: an effect's switch may submit roots to this very kind.
         for (size_t i = 0; i < kRoots.size(); ++i)
         {
+            PrefetchRootsAhead(kRoots, i);
             SubmittedRoot& kEntry = *kRoots[i];
             UpdateEffects(kEntry, fFrameTime);
             if (!HidesRoot(kEntry))

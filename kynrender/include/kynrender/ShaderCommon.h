@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class NiCamera;
@@ -69,7 +70,29 @@ public:
         float distance = 0.0f;
     };
     using RootList = std::vector<std::unique_ptr<SubmittedRoot>>;
-    using GeometrySet = std::set<NiGeometryPtr, std::less<>>;
+    // A geometry's set is asked for every visible geometry in every frame: hashed by address, so that the
+    // question reads a bucket and a node instead of a path down a tree of thousands. Asked with any pointer
+    // to a geometry; the order of a walk over it means nothing.
+    struct GeometryHash
+    {
+        using is_transparent = void;
+        template <class T> size_t operator()(const T& kPointer) const noexcept
+        {
+            const NiGeometry* pkGeometry = kPointer;
+            return std::hash<const NiGeometry*>()(pkGeometry);
+        }
+    };
+    struct GeometryEqual
+    {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& kA, const B& kB) const noexcept
+        {
+            const NiGeometry* pkA = kA;
+            const NiGeometry* pkB = kB;
+            return pkA == pkB;
+        }
+    };
+    using GeometrySet = std::unordered_set<NiGeometryPtr, GeometryHash, GeometryEqual>;
 
     ShaderCommon();
     virtual ~ShaderCommon();
