@@ -1102,9 +1102,18 @@ void ShaderCommon::UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadiu
     {
         return;
     }
-    for (const PassCandidate& kCandidate : kCandidates)
+    for (size_t i = 0; i < kCandidates.size(); ++i)
     {
-        NiGeometry& kGeometry = *kCandidate.geometry;
+        // The geometry's place and bound, then the property state the pass properties go into.
+        if (i + NodePrefetch::kNodeAhead < kCandidates.size())
+        {
+            NodePrefetch::Node(kCandidates[i + NodePrefetch::kNodeAhead].geometry);
+        }
+        if (i + NodePrefetch::kRecordAhead < kCandidates.size())
+        {
+            __builtin_prefetch(kCandidates[i + NodePrefetch::kRecordAhead].geometry->GetPropertyState());
+        }
+        NiGeometry& kGeometry = *kCandidates[i].geometry;
         const float fDistance = (kGeometry.GetWorldTranslate() - kCameraPosition).Length() -
                                 kGeometry.GetWorldBound().GetRadius();
         size_t uiLod = 0;

@@ -368,8 +368,25 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
         pkAccumulator->RegisterObjectArray(kArray, *this);
         return true;
     }
+    // Each draw reads its geometry, then the property state and data it points to: the geometry is asked for
+    // four draws ahead and those two for the draw after next, so that their misses of the cache overlap.
     for (unsigned int ui = 0; ui < kArray.GetCount(); ++ui)
     {
+        const unsigned int uiCount = kArray.GetCount();
+        if (ui + 4 < uiCount)
+        {
+            const char* pcAhead = reinterpret_cast<const char*>(&kArray.GetAt(ui + 4));
+            __builtin_prefetch(pcAhead);
+            __builtin_prefetch(pcAhead + 64);
+            __builtin_prefetch(pcAhead + 128);
+            __builtin_prefetch(pcAhead + 192);
+        }
+        if (ui + 2 < uiCount)
+        {
+            const NiGeometry& kNear = kArray.GetAt(ui + 2);
+            __builtin_prefetch(kNear.GetPropertyState());
+            __builtin_prefetch(kNear.GetModelData());
+        }
         RenderImmediate(&kArray.GetAt(ui));
     }
     return true;
