@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -22,6 +23,11 @@ bool InsideCube(const NiPoint3& kCenter, const NiPoint3& kCubeCenter, float fHal
     return std::fabs(kCenter.x - kCubeCenter.x) <= fHalfSize &&
            std::fabs(kCenter.y - kCubeCenter.y) <= fHalfSize &&
            std::fabs(kCenter.z - kCubeCenter.z) <= fHalfSize;
+}
+
+const NiNode* Key(const PVSEntry& kEntry)
+{
+    return kEntry.root;
 }
 
 void SetClass(NiNode* pkRoot, PVS::Class eClass)
@@ -104,6 +110,19 @@ void PVS::RemoveFromCell(NiNode* pkRoot, PVSCell* pkCell)
     }
 }
 
+std::vector<PVSEntry>::const_iterator PVS::LowerBound(const NiNode* pkRoot) const
+{
+    return std::lower_bound(m_kEntries.begin(), m_kEntries.end(), pkRoot,
+                            [](const PVSEntry& kEntry, const NiNode* pkKey)
+                            { return std::less<const NiNode*>()(Key(kEntry), pkKey); });
+}
+
+const PVSEntry* PVS::FindEntry(const NiNode* pkRoot) const
+{
+    auto it = LowerBound(pkRoot);
+    return it != m_kEntries.end() && Key(*it) == pkRoot ? &*it : nullptr;
+}
+
 void PVS::AddRoot(NiNode* pkRoot)
 {
     if (pkRoot == nullptr || ShaderObjectData::Get(pkRoot) == nullptr)
@@ -111,28 +130,30 @@ void PVS::AddRoot(NiNode* pkRoot)
         return;
     }
     SetClass(pkRoot, OUTSIDE);
-    auto it = m_kEntries.find(pkRoot);
-    if (it != m_kEntries.end())
+    auto it = m_kEntries.begin() + (LowerBound(pkRoot) - m_kEntries.cbegin());
+    if (it != m_kEntries.end() && Key(*it) == pkRoot)
     {
-        RemoveFromCell(pkRoot, it->second.cell);
-        m_kEntries.erase(it);
+        // Added again: placed anew from the top, where its entry stands.
+        RemoveFromCell(pkRoot, it->cell);
     }
-    PVSEntry kEntry;
-    kEntry.root = pkRoot;
-    kEntry.cell = Insert(pkRoot, &m_kRootCell, 0);
-    kEntry.center = pkRoot->GetWorldBound().GetCenter();
-    kEntry.radius = pkRoot->GetWorldBound().GetRadius();
-    m_kEntries.emplace(pkRoot, std::move(kEntry));
+    else
+    {
+        it = m_kEntries.emplace(it);
+        it->root = pkRoot;
+    }
+    it->cell = Insert(pkRoot, &m_kRootCell, 0);
+    it->center = pkRoot->GetWorldBound().GetCenter();
+    it->radius = pkRoot->GetWorldBound().GetRadius();
 }
 
 void PVS::RemoveRoot(NiNode* pkRoot)
 {
-    auto it = m_kEntries.find(pkRoot);
-    if (it == m_kEntries.end())
+    auto it = LowerBound(pkRoot);
+    if (it == m_kEntries.end() || Key(*it) != pkRoot)
     {
         return;
     }
-    RemoveFromCell(pkRoot, it->second.cell);
+    RemoveFromCell(pkRoot, it->cell);
     m_kEntries.erase(it);
 }
 
@@ -159,19 +180,14 @@ bool PVS::Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) con
 void PVS::Process(NiCamera* pkCamera)
 {
     RenderProfileScope kScope("PVS:Process");
-    // A second iterator runs ahead and asks for its root's bound, so that the roots' misses overlap.
-    auto itAhead = m_kEntries.begin();
-    for (size_t i = 0; i < NodePrefetch::kNodeAhead && itAhead != m_kEntries.end(); ++i)
+    for (size_t i = 0; i < m_kEntries.size(); ++i)
     {
-        ++itAhead;
-    }
-    for (auto& [pkRoot, kEntry] : m_kEntries)
-    {
-        if (itAhead != m_kEntries.end())
+        if (i + NodePrefetch::kNodeAhead < m_kEntries.size())
         {
-            NodePrefetch::Node(itAhead->first);
-            ++itAhead;
+            NodePrefetch::Node(m_kEntries[i + NodePrefetch::kNodeAhead].root);
         }
+        PVSEntry& kEntry = m_kEntries[i];
+        NiNode* pkRoot = kEntry.root;
         const NiBound& kBound = pkRoot->GetWorldBound();
         if (kBound.GetCenter() == kEntry.center && kBound.GetRadius() == kEntry.radius)
         {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -33,6 +35,15 @@ NiCameraPtr MakeCamera(const NiPoint3& at = NiPoint3(0, 0, 0))
     camera->SetTranslate(at);
     camera->Update(0.0f);
     return camera;
+}
+
+// Every root resting in the cell or below it, in no particular order.
+void CollectRoots(const PVSCell& cell, std::vector<NiNode*>& out)
+{
+    out.insert(out.end(), cell.roots.begin(), cell.roots.end());
+    for (const auto& child : cell.children)
+        if (child)
+            CollectRoots(*child, out);
 }
 
 int32_t Depth(const PVSCell* cell)
@@ -77,7 +88,7 @@ TEST_F(PVSTest, ClassesRootsByTheirCellsAgainstTheFrustum)
         pvs.AddRoot(root);
         EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
         pvs.Process(camera);
-        EXPECT_EQ(Depth(pvs.GetEntries().at(root).cell), c.depth);
+        EXPECT_EQ(Depth(pvs.FindEntry(root)->cell), c.depth);
         EXPECT_EQ(ClassOf(root), c.expected);
     }
 }
@@ -97,7 +108,7 @@ TEST_F(PVSTest, ARootAddedAfterProcessIsNotDrawnUntilTheNext)
     // A root without a render record is not registered at all.
     NiNodePtr bare = new NiNode;
     pvs.AddRoot(bare);
-    EXPECT_EQ(pvs.GetEntries().count(bare), 0u);
+    EXPECT_EQ(pvs.FindEntry(bare), nullptr);
 }
 
 TEST_F(PVSTest, TheLastRootOfALeafDeletesItsCellOnly)
@@ -106,9 +117,9 @@ TEST_F(PVSTest, TheLastRootOfALeafDeletesItsCellOnly)
     NiNodePtr b = MakeRoot({3000, 0, 0}, 1.0f);
     pvs.AddRoot(a);
     pvs.AddRoot(b);
-    PVSCell* leaf = pvs.GetEntries().at(a).cell;
+    PVSCell* leaf = pvs.FindEntry(a)->cell;
     PVSCell* parent = leaf->parent;
-    ASSERT_EQ(leaf, pvs.GetEntries().at(b).cell);
+    ASSERT_EQ(leaf, pvs.FindEntry(b)->cell);
     pvs.RemoveRoot(a);
     EXPECT_EQ(leaf->roots, std::vector<NiNode*>{b});
     pvs.RemoveRoot(b);
@@ -127,17 +138,17 @@ TEST_F(PVSTest, AMoveWithinItsCellIsNotPlacedAnew)
 {
     NiNodePtr root = MakeRoot({3000, 3000, 3000}, 400.0f);
     pvs.AddRoot(root);
-    PVSCell* cell = pvs.GetEntries().at(root).cell;
+    PVSCell* cell = pvs.FindEntry(root)->cell;
     ASSERT_EQ(cell->halfSize, 625.0f);
     // Across the cell's own centre planes, but still inside it.
     root->SetWorldBound(NiBound(cell->center + NiPoint3(500, -500, 500), 400.0f));
     pvs.Process(camera);
-    EXPECT_EQ(pvs.GetEntries().at(root).cell, cell);
+    EXPECT_EQ(pvs.FindEntry(root)->cell, cell);
     // Out of the cell: placed from the top again.
     root->SetWorldBound(NiBound({-3000, 3000, 3000}, 400.0f));
     pvs.Process(camera);
-    EXPECT_NE(pvs.GetEntries().at(root).cell, cell);
-    EXPECT_EQ(pvs.GetEntries().at(root).cell->center.x, -3125.0f);
+    EXPECT_NE(pvs.FindEntry(root)->cell, cell);
+    EXPECT_EQ(pvs.FindEntry(root)->cell->center.x, -3125.0f);
 }
 
 // The cell's loose box is tested at twice its half-size: a root at the edge of its cell, with a radius just
@@ -147,7 +158,7 @@ TEST_F(PVSTest, ARootReachingPastOneAndAHalfCellsIsStillSeen)
 {
     NiNodePtr root = MakeRoot({-1251, 0, 0}, 600.0f);
     pvs.AddRoot(root);
-    const PVSCell* cell = pvs.GetEntries().at(root).cell;
+    const PVSCell* cell = pvs.FindEntry(root)->cell;
     ASSERT_EQ(cell->center.x, -1875.0f);
     ASSERT_EQ(cell->halfSize, 625.0f);
     pvs.Process(MakeCamera({-800, 0, 0}));
@@ -158,28 +169,107 @@ TEST_F(PVSTest, ARootCentredOutsideTheCubeRestsInTheRootCell)
 {
     NiNodePtr root = MakeRoot({6000, 0, 0}, 1.0f);
     pvs.AddRoot(root);
-    EXPECT_EQ(pvs.GetEntries().at(root).cell, &pvs.GetRootCell());
+    EXPECT_EQ(pvs.FindEntry(root)->cell, &pvs.GetRootCell());
     // Seen from beyond the cube's face: the corner cells behind the camera do not hold it.
     pvs.Process(MakeCamera({5500, 0, 0}));
     EXPECT_EQ(ClassOf(root), PVS::PARTLY);
     // Back inside the cube it stays where it is, which is always tested.
     root->SetWorldBound(NiBound({3000, 0, 0}, 1.0f));
     pvs.Process(camera);
-    EXPECT_EQ(pvs.GetEntries().at(root).cell, &pvs.GetRootCell());
+    EXPECT_EQ(pvs.FindEntry(root)->cell, &pvs.GetRootCell());
 }
 
 TEST_F(PVSTest, ARootThatOutgrowsItsCellIsPlacedAnew)
 {
     NiNodePtr root = MakeRoot({-3000, 100, 0}, 1.0f);
     pvs.AddRoot(root);
-    ASSERT_EQ(Depth(pvs.GetEntries().at(root).cell), 9);
+    ASSERT_EQ(Depth(pvs.FindEntry(root)->cell), 9);
     pvs.Process(camera);
     EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
     // Grown where it stands until it reaches into the view: its tiny cell would have kept it outside.
     root->SetWorldBound(NiBound({-3000, 100, 0}, 3100.0f));
     pvs.Process(camera);
-    EXPECT_EQ(pvs.GetEntries().at(root).cell, &pvs.GetRootCell());
+    EXPECT_EQ(pvs.FindEntry(root)->cell, &pvs.GetRootCell());
     EXPECT_EQ(ClassOf(root), PVS::PARTLY);
+}
+
+// Roots come, go and come back between frames: the frame's walk follows exactly the registered roots, in
+// the order of their addresses, and every one of them rests in the cell its entry names.
+TEST_F(PVSTest, TheWalkFollowsRootsAddedRemovedAndAddedAgainBetweenFrames)
+{
+    std::vector<NiNodePtr> roots;
+    for (int i = 0; i < 12; ++i)
+        roots.push_back(MakeRoot({-3000.0f, 100.0f * static_cast<float>(i), 0}, 1.0f));
+    const auto expectRegistered = [&](const std::vector<NiNode*>& expected)
+    {
+        std::vector<NiNode*> walked;
+        for (const PVSEntry& entry : pvs.GetEntries())
+            walked.push_back(entry.root);
+        std::vector<NiNode*> sorted = expected;
+        std::sort(sorted.begin(), sorted.end(), std::less<NiNode*>());
+        EXPECT_EQ(walked, sorted);
+        std::vector<NiNode*> resting;
+        CollectRoots(pvs.GetRootCell(), resting);
+        std::sort(resting.begin(), resting.end(), std::less<NiNode*>());
+        EXPECT_EQ(resting, sorted);
+        for (NiNode* root : expected)
+        {
+            const PVSEntry* entry = pvs.FindEntry(root);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_NE(std::find(entry->cell->roots.begin(), entry->cell->roots.end(), root),
+                      entry->cell->roots.end());
+        }
+    };
+    // Every root moves into the view before each frame, to {3000, y, 0}, and back behind the camera after.
+    const auto moveAll = [&](float x)
+    {
+        for (size_t i = 0; i < roots.size(); ++i)
+            roots[i]->SetWorldBound(NiBound({x, 100.0f * static_cast<float>(i), 0}, 1.0f));
+    };
+    for (const NiNodePtr& root : roots)
+        pvs.AddRoot(root);
+    pvs.Process(camera);
+    for (const NiNodePtr& root : roots)
+        EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
+
+    // Every third root goes; the rest are walked, moved into the view and classed inside.
+    std::vector<NiNode*> kept;
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        if (i % 3 == 0)
+            pvs.RemoveRoot(roots[i]);
+        else
+            kept.push_back(roots[i]);
+    }
+    expectRegistered(kept);
+    moveAll(3000.0f);
+    pvs.Process(camera);
+    expectRegistered(kept);
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pvs.FindEntry(roots[i]) != nullptr, i % 3 != 0);
+        // A removed root is no longer walked: it is neither placed anew nor classed.
+        EXPECT_EQ(ClassOf(roots[i]), i % 3 == 0 ? PVS::OUTSIDE : PVS::INSIDE);
+    }
+
+    // They come back where they now stand, one of them twice, and the next frame follows their moves.
+    for (size_t i = 0; i < roots.size(); i += 3)
+        pvs.AddRoot(roots[i]);
+    pvs.AddRoot(roots[3]);
+    std::vector<NiNode*> all(roots.begin(), roots.end());
+    expectRegistered(all);
+    pvs.Process(camera);
+    for (const NiNodePtr& root : roots)
+        EXPECT_EQ(ClassOf(root), PVS::INSIDE);
+    moveAll(-3000.0f);
+    pvs.Process(camera);
+    expectRegistered(all);
+    for (const NiNodePtr& root : roots)
+    {
+        EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
+        EXPECT_EQ(pvs.FindEntry(root)->center.x, -3000.0f);
+    }
 }
 
 TEST_F(PVSTest, ClearEmptiesEveryCellAndEntry)

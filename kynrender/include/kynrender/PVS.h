@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -72,7 +71,10 @@ public:
     // Stored as the render manager gives it; no step uses it.
     int32_t GetCount() const { return m_iCount; }
     const PVSCell& GetRootCell() const { return m_kRootCell; }
-    const std::map<NiNode*, PVSEntry>& GetEntries() const { return m_kEntries; }
+    // The registered roots in the order of their addresses, which is the order of the frame's walk.
+    const std::vector<PVSEntry>& GetEntries() const { return m_kEntries; }
+    // The root's entry, or null when it is not registered.
+    const PVSEntry* FindEntry(const NiNode* pkRoot) const;
     // How far from its centre a cell's box reaches when tested: a root rests in a cell whose half-size is
     // above its radius, with its centre anywhere in the cube, so it reaches up to twice the half-size.
     static constexpr float kLooseFactor = 2.0f;
@@ -81,10 +83,14 @@ private:
     void WriteClass(PVSCell& kCell, Class eClass, bool bDescendants);
     // Whether a root of this bound still belongs in the cell it rests in.
     bool Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) const;
+    // Where the root's entry is or would go among the entries.
+    std::vector<PVSEntry>::const_iterator LowerBound(const NiNode* pkRoot) const;
 
     float m_fRootHalfSize;
     int32_t m_iCount;
     int32_t m_iMaxDepth;
     PVSCell m_kRootCell;
-    std::map<NiNode*, PVSEntry> m_kEntries;
+    // Kept in one array sorted by the roots' addresses, so that the frame's walk over every root reads the
+    // entries one after another; a root comes and goes by a binary search and a shift of the entries after it.
+    std::vector<PVSEntry> m_kEntries;
 };
