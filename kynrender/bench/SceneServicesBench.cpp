@@ -224,6 +224,35 @@ void BM_PVSProcess(benchmark::State& state)
 }
 BENCHMARK(BM_PVSProcess)->Unit(benchmark::kMicrosecond);
 
+// A zone's roots registered and then removed in the order they came, as a zone is left: the cost per root
+// should not grow with the zone.
+void BM_PVSAddThenRemoveInOrder(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<NiNodePtr> roots;
+    for (int i = 0; i < count; ++i)
+    {
+        NiNodePtr root = new NiNode;
+        root->SetRenderRecord(new ShaderObjectData);
+        root->SetWorldBound(NiBound(NiPoint3(static_cast<float>(i % 100) * 20.0f - 1000.0f,
+                                             static_cast<float>(i / 100) * 20.0f - 1000.0f, 0.0f),
+                                    1.0f));
+        roots.push_back(root);
+    }
+    for (auto _ : state)
+    {
+        PVS pvs{5000.0f, 8, 10};
+        for (const NiNodePtr& root : roots)
+            pvs.AddRoot(root);
+        for (const NiNodePtr& root : roots)
+            pvs.RemoveRoot(root);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PVSAddThenRemoveInOrder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kPVSGrowth = KynBenchRatios::Add(KynBenchRatios::PerItem{
+    "BM_PVSAddThenRemoveInOrder/10000", 10000.0, "BM_PVSAddThenRemoveInOrder/1000", 1000.0});
+
 // The floor: each root's sphere against the six planes.
 void BM_SphereAgainstSixPlanes(benchmark::State& state)
 {

@@ -120,7 +120,27 @@ std::vector<PVSEntry>::const_iterator PVS::LowerBound(const NiNode* pkRoot) cons
 const PVSEntry* PVS::FindEntry(const NiNode* pkRoot) const
 {
     auto it = LowerBound(pkRoot);
-    return it != m_kEntries.end() && Key(*it) == pkRoot ? &*it : nullptr;
+    return it != m_kEntries.end() && Key(*it) == pkRoot && it->cell != nullptr ? &*it : nullptr;
+}
+
+std::vector<PVSEntry> PVS::GetEntries() const
+{
+    std::vector<PVSEntry> kLive;
+    kLive.reserve(m_kEntries.size() - m_uiRemoved);
+    for (const PVSEntry& kEntry : m_kEntries)
+    {
+        if (kEntry.cell != nullptr)
+        {
+            kLive.push_back(kEntry);
+        }
+    }
+    return kLive;
+}
+
+void PVS::Compact()
+{
+    std::erase_if(m_kEntries, [](const PVSEntry& kEntry) { return kEntry.cell == nullptr; });
+    m_uiRemoved = 0;
 }
 
 void PVS::AddRoot(NiNode* pkRoot)
@@ -134,7 +154,14 @@ void PVS::AddRoot(NiNode* pkRoot)
     if (it != m_kEntries.end() && Key(*it) == pkRoot)
     {
         // Added again: placed anew from the top, where its entry stands.
-        RemoveFromCell(pkRoot, it->cell);
+        if (it->cell != nullptr)
+        {
+            RemoveFromCell(pkRoot, it->cell);
+        }
+        else
+        {
+            --m_uiRemoved;
+        }
     }
     else
     {
@@ -149,12 +176,16 @@ void PVS::AddRoot(NiNode* pkRoot)
 void PVS::RemoveRoot(NiNode* pkRoot)
 {
     auto it = LowerBound(pkRoot);
-    if (it == m_kEntries.end() || Key(*it) != pkRoot)
+    if (it == m_kEntries.end() || Key(*it) != pkRoot || it->cell == nullptr)
     {
         return;
     }
     RemoveFromCell(pkRoot, it->cell);
-    m_kEntries.erase(it);
+    m_kEntries[static_cast<size_t>(it - m_kEntries.cbegin())].cell = nullptr;
+    if (++m_uiRemoved * 2 > m_kEntries.size())
+    {
+        Compact();
+    }
 }
 
 void PVS::Clear()
@@ -165,6 +196,7 @@ void PVS::Clear()
     }
     m_kRootCell.roots.clear();
     m_kEntries.clear();
+    m_uiRemoved = 0;
 }
 
 bool PVS::Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) const
@@ -187,6 +219,10 @@ void PVS::Process(NiCamera* pkCamera)
             NodePrefetch::Node(m_kEntries[i + NodePrefetch::kNodeAhead].root);
         }
         PVSEntry& kEntry = m_kEntries[i];
+        if (kEntry.cell == nullptr)
+        {
+            continue;
+        }
         NiNode* pkRoot = kEntry.root;
         const NiBound& kBound = pkRoot->GetWorldBound();
         if (kBound.GetCenter() == kEntry.center && kBound.GetRadius() == kEntry.radius)

@@ -270,6 +270,25 @@ TEST_F(PVSTest, TheWalkFollowsRootsAddedRemovedAndAddedAgainBetweenFrames)
         EXPECT_EQ(ClassOf(root), PVS::OUTSIDE);
         EXPECT_EQ(pvs.FindEntry(root)->center.x, -3000.0f);
     }
+
+    // Most of them go in the order they came, one of them twice (the removed entries are dropped on the
+    // way), two come back, and the walk again holds exactly the registered roots.
+    for (size_t i = 0; i < 9; ++i)
+        pvs.RemoveRoot(roots[i]);
+    pvs.RemoveRoot(roots[4]);
+    pvs.AddRoot(roots[2]);
+    pvs.AddRoot(roots[7]);
+    std::vector<NiNode*> left = {roots[2], roots[7], roots[9], roots[10], roots[11]};
+    expectRegistered(left);
+    moveAll(3000.0f);
+    pvs.Process(camera);
+    expectRegistered(left);
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const bool registered = std::find(left.begin(), left.end(), static_cast<NiNode*>(roots[i])) != left.end();
+        EXPECT_EQ(ClassOf(roots[i]), registered ? PVS::INSIDE : PVS::OUTSIDE);
+    }
 }
 
 TEST_F(PVSTest, ClearEmptiesEveryCellAndEntry)

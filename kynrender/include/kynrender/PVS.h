@@ -72,7 +72,7 @@ public:
     int32_t GetCount() const { return m_iCount; }
     const PVSCell& GetRootCell() const { return m_kRootCell; }
     // The registered roots in the order of their addresses, which is the order of the frame's walk.
-    const std::vector<PVSEntry>& GetEntries() const { return m_kEntries; }
+    std::vector<PVSEntry> GetEntries() const;
     // The root's entry, or null when it is not registered.
     const PVSEntry* FindEntry(const NiNode* pkRoot) const;
     // How far from its centre a cell's box reaches when tested: a root rests in a cell whose half-size is
@@ -90,7 +90,13 @@ private:
     int32_t m_iCount;
     int32_t m_iMaxDepth;
     PVSCell m_kRootCell;
+    // Drops the entries of removed roots.
+    void Compact();
+
     // Kept in one array sorted by the roots' addresses, so that the frame's walk over every root reads the
-    // entries one after another; a root comes and goes by a binary search and a shift of the entries after it.
+    // entries one after another; a root comes by a binary search and a shift of the entries after it. A
+    // removed root's entry stays, with no cell, until removed entries are half of them: removing a zone's
+    // roots one by one does not shift the array for each.
     std::vector<PVSEntry> m_kEntries;
+    size_t m_uiRemoved = 0;
 };
