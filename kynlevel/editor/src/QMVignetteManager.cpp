@@ -50,15 +50,19 @@ float ReadFloat(const TiXmlElement& element, const char* name)
     return text != nullptr ? static_cast<float>(std::atof(text)) : 0.0f;
 }
 
-// The rule of reading a rotation: normalised, or the identity when it is too short to have a direction.
+// The rule of reading a rotation: normalised, or the identity when it is too short to have a direction. The
+// length is taken in double, where the squares of any float fit, and a component past the float range (or
+// not a number) gives no direction either.
 std::array<float, 4> Normalised(std::array<float, 4> q)
 {
-    const float d = q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3];
-    if (std::fabs(d) <= 0.001f)
+    double d = 0.0;
+    for (const float component : q)
+        d += static_cast<double>(component) * component;
+    if (!std::isfinite(d) || d <= 0.001)
         return {1.0f, 0.0f, 0.0f, 0.0f};
-    const float factor = 1.0f / std::sqrt(d);
+    const double factor = 1.0 / std::sqrt(d);
     for (float& component : q)
-        component *= factor;
+        component = static_cast<float>(component * factor);
     return q;
 }
 

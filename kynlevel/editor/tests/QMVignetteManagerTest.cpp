@@ -218,6 +218,12 @@ TEST(QMVignetteFile, RotationsAreNormalisedOrTooShortOnesBecomeTheIdentity)
         {"", {1.0f, 0.0f, 0.0f, 0.0f}},
         {R"(rw="0.01" rx="0.02")", {1.0f, 0.0f, 0.0f, 0.0f}},
         {R"(rw="2" rx="0" ry="2" rz="0")", {std::sqrt(0.5f), 0.0f, std::sqrt(0.5f), 0.0f}},
+        // Components whose squares pass the float range still give their direction; one past the range
+        // itself has none.
+        {R"(rw="1" rx="3e30")", {0.0f, 1.0f, 0.0f, 0.0f}},
+        {R"(rw="-3e30" ry="3e30")", {-std::sqrt(0.5f), 0.0f, std::sqrt(0.5f), 0.0f}},
+        {R"(rw="1" rz="1e39")", {1.0f, 0.0f, 0.0f, 0.0f}},
+        {R"(rw="nan" rx="1")", {1.0f, 0.0f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases)
     {
