@@ -98,12 +98,16 @@ namespace
 bool SearchConnections(Scene& scene, PrimitiveElement* element, const Matrix3D& world,
                        BasicArray<PrimitiveConnectionInfo>& connections)
 {
-    BasicArray<Pair<PrimitiveElement*, Matrix3D>> candidates;
+    // Taken for this search, and given back whole.
+    BasicArray<Pair<PrimitiveElement*, Matrix3D>> candidates = std::move(scene.searchCandidates);
+    candidates.clear();
     // An element of a wall touches about ten others.
     candidates.reserve(16);
     Scene::PrimitiveSpherePicker picker(world.TransformSphere(element->boundingSphere), candidates);
     scene.Pick(picker);
-    return scene.FindConnections(element, world, candidates, connections);
+    const bool found = scene.FindConnections(element, world, candidates, connections);
+    scene.searchCandidates = std::move(candidates);
+    return found;
 }
 
 } // namespace

@@ -383,6 +383,9 @@ public:
     int32_t pickSessionDepth = 0;
     int32_t picksWithoutIndex = 0;
     std::unique_ptr<PickIndex> pickIndex;
+    // The candidates of the connection search of one element, kept from search to search: a list made for
+    // each search came from fresh memory at the top of the heap each time, a miss of the cache per write.
+    BasicArray<Pair<PrimitiveElement*, Matrix3D>> searchCandidates;
 
 private:
     // The connection search's lists of the candidates' field frames, kept from search to search so that a
