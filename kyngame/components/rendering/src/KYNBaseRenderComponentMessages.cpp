@@ -627,6 +627,7 @@ bool KYNBaseRenderComponent::msgDisplayChatBubble(GameMessageBase& message)
         mChatBubble.Add(GetOwner()->GetObjectID(), element.msg.pkElement, element.msg.ni2Size,
                         element.msg.iDisplayTime);
     }
+    mChatBubbleShown = mChatBubble.IsActive();
     return true;
 }
 

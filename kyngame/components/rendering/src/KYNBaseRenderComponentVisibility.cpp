@@ -255,9 +255,10 @@ void KYNBaseRenderComponent::UpdateBillboardPosition(uint32_t timeMs)
 
 void KYNBaseRenderComponent::UpdateChatBubbleTime(uint32_t timeMs)
 {
-    if (mChatBubble.IsActive())
+    if (mChatBubbleShown)
     {
         mChatBubble.UpdateTime(timeMs);
+        mChatBubbleShown = mChatBubble.IsActive();
     }
 }
 
@@ -298,7 +299,7 @@ void KYNBaseRenderComponent::Run(uint32_t timeMs, float frameTime)
     }
     if (IsRenderVisible())
     {
-        if (!mOffscreen && !mAppCulled)
+        if (!mOffscreen && !mAppCulled && mCurrentIconKey != -1)
         {
             UpdateIconState(frameTime);
         }

@@ -171,6 +171,42 @@ TEST_F(ChatBubblesTest, ABubbleFadesAfterItsTimeAndGoesOneAndAHalfSecondsLater)
     EXPECT_TRUE(speaker.GetChatBubble().IsFading());
 }
 
+// A frame's run advances the bubble only while one is shown, and each new text shows again.
+TEST_F(ChatBubblesTest, TheFramesRunAdvancesEachShownBubbleAndNoneOnceItIsGone)
+{
+    Scene("ui/ingame/chatbubble", 256, 64);
+    Maker();
+    KYNBaseRenderComponent& speaker = Speaker(33, u"Bo");
+    speaker.SetRenderOnStart(false);
+    speaker.OnGfxLoaded(Model());
+    ASSERT_NE(speaker.GetMainNode(), nullptr);
+    ASSERT_TRUE(speaker.IsRenderVisible());
+    for (int round = 0; round < 2; ++round)
+    {
+        const uint32_t start = 10000u * static_cast<uint32_t>(round);
+        Say(33, u"hello");
+        ASSERT_TRUE(speaker.GetChatBubble().IsActive());
+        speaker.Run(start, 0.016f);
+        speaker.Run(start + 1999, 0.016f);
+        EXPECT_FALSE(speaker.GetChatBubble().IsFading()) << round;
+        speaker.Run(start + 2000, 0.016f);
+        EXPECT_TRUE(speaker.GetChatBubble().IsFading()) << round;
+        speaker.Run(start + 3499, 0.016f);
+        EXPECT_TRUE(speaker.GetChatBubble().IsActive()) << round;
+        speaker.Run(start + 3500, 0.016f);
+        EXPECT_FALSE(speaker.GetChatBubble().IsActive()) << round;
+    }
+    // A text that replaces a shown bubble starts its time afresh.
+    Say(33, u"first");
+    speaker.Run(30000, 0.016f);
+    Say(33, u"second");
+    speaker.Run(31000, 0.016f);
+    speaker.Run(32999, 0.016f);
+    EXPECT_FALSE(speaker.GetChatBubble().IsFading());
+    speaker.Run(33000, 0.016f);
+    EXPECT_TRUE(speaker.GetChatBubble().IsFading());
+}
+
 TEST_F(ChatBubblesTest, ANewTextDuringTheFadeReplacesTheBubbleAtOnce)
 {
     Scene("ui/ingame/chatbubble", 256, 64);

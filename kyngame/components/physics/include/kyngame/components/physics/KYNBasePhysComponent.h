@@ -194,43 +194,46 @@ private:
     bool OwnerAnswersComponentType(int32_t componentType) const;
     void HandleDebuggerColorRequest(GameMessageBase& message);
 
+    // What a frame's run reads and stores of every object (the transform, the clock, the minimap and
+    // debugger marks), side by side and first, so that the run reads only the component's first two lines,
+    // the ones the game object's run asks for ahead.
     NiPoint3 mPosition;
     NiQuaternion mRotation;
     bool mOutOfScope = false;
     bool mKeptOutOfWorld = false;
     bool mMovePacketPending = false;
-    uint32_t mLastMovePacketTime = 0;
+    bool mDebuggerTextEnabled = false;
+    bool mSendsMinimapPositionUpdates = false;
+    bool mMinimapPositionUpdatePending = false;
+    bool mSendsMinimapRotationUpdates = false;
+    bool mMinimapRotationUpdatePending = false;
     NiPoint3 mLinearVelocity;
     NiPoint3 mAngularVelocity;
     bool mSupported = true;
     bool mInLocalSpace = false;
+    // Also called "has server stats" by the derived components.
+    bool mServerStateReceived = false;
+    bool mAnswersTransformMessages;
+    float mClock = 0.0f;
+    uint32_t mClockMs = 0;
+    uint32_t mLastMovePacketTime = 0;
     KYNOBJID mLocalSpaceObjectID = 0;
     NiPoint3 mLocalPosition;
     NiPoint3 mLocalLinearVelocity;
-    // Also called "has server stats" by the derived components.
-    bool mServerStateReceived = false;
-    float mClock = 0.0f;
-    uint32_t mClockMs = 0;
     uint32_t mServerStatsTime = 0;
     uint32_t mServerStatsArrivalTime = 0;
     uint32_t mSentStatsTime = 0;
     bool mScaleChanged = false;
     float mGravityScale = 1.0f;
     float mVelocityScale = 1.0f;
-    bool mAnswersTransformMessages;
     bool mCreatePhysics = true;
     bool mPhysicsActive = true;
     float mSnapDistance = 15.0f;
     uint32_t mMinMovePacketIntervalMs = 200;
     PhysFrameStats mSentStats;
     PhysFrameStats mServerStats;
-    bool mSendsMinimapPositionUpdates = false;
-    bool mMinimapPositionUpdatePending = false;
-    bool mSendsMinimapRotationUpdates = false;
-    bool mMinimapRotationUpdatePending = false;
     int32_t mMinimapObjectType = MINIMAP_NONE;
     const hkpCollidable* mCollidable = nullptr;
-    bool mDebuggerTextEnabled = false;
     std::string mDebuggerText;
     int32_t mDebuggerColor[4] = {0, 0, 0, 0};
     KYNInterfaceTable* mTable;

@@ -317,11 +317,9 @@ protected:
     void ShutdownRenderSteps();
     KYNInterfaceTable& Table() const;
 
-    // The object's data, in the order the subclass and the companions know it.
-    std::u16string mFootstepType;
-    int32_t mShaderID = 0;
+    // What a frame's run reads of every object, side by side and first, so that the run reads only the
+    // component's first two lines, the ones the game object's run asks for ahead.
     NiNodePtr mMainNode;
-    // What a frame's run reads of every object, side by side, so that the run reads few lines of each.
     bool mManuallyHidden = false;
     bool mCullingHidden = false;
     bool mGhostHidden = false;
@@ -334,13 +332,25 @@ protected:
     bool mAttached = false;
     bool mOffscreen = false;
     bool mAppCulled = false;
+    // Whether mChatBubble is active, kept after each of its changes: the bubble itself lies lines away.
+    bool mChatBubbleShown = false;
     float mUpdateAccumulator = 0.333f;
     int32_t mMappedShaderValue = -1;
+    int32_t mCurrentIconKey = -1;
+    // What the visibility tick (a few times a second) reads beside them.
+    bool mLastVisible = false;
+    bool mGlintWanted = false;
+    bool mGlintAttached = false;
+    float mFadeInTime = 0.1f;
+    float mOneShotFadeTime = -1.0f;
+    uint32_t mCullingGroup = 0;
+    // The object's other data, in the order the subclass and the companions know it.
+    std::u16string mFootstepType;
+    int32_t mShaderID = 0;
     std::vector<NiNodePtr> mNodeList;
     NiLODNodePtr mLODNode;
     bool mScopeEntered = false;
     bool mEnergizePending = false;
-    bool mLastVisible = false;
     bool mRenderOnStart = true;
     bool mInRenderPipe = false;
     int32_t mPiecesSubmitted = 0;
@@ -354,9 +364,7 @@ protected:
     bool mGradualSnapFromConfig = false;
     bool mIgnoresCameraCollision = false;
     bool mIgnoresCameraCollisionFromConfig = false;
-    float mFadeInTime = 0.1f;
     bool mFadeInTimeFromConfig = false;
-    float mOneShotFadeTime = -1.0f;
     int32_t mBrickColorID = 0;
     int32_t mShaderOverride = -1;
     float mRememberedAlpha = 1.0f;
@@ -373,7 +381,6 @@ protected:
     bool mSubclassFlag = false;
     bool mLODDisabled = false;
     int32_t mPickType = -1;
-    int32_t mCurrentIconKey = -1;
     std::map<int32_t, IconRecord> mIconRecords;
     KYNOBJID mOverheadIconID = 0;
     std::map<int32_t, int32_t> mIconMap;
@@ -382,7 +389,6 @@ protected:
     int32_t mRenderEnvironment = 1;
     bool mRecentreModel = false;
     bool mRecentreVertically = false;
-    uint32_t mCullingGroup = 0;
     bool mMinimapRegistration = false;
     int32_t mMinimapObjectType = 0;
     FxPlayStreamPtr mBillboardMovie;
@@ -402,8 +408,6 @@ protected:
     ChatBubbleInfo mChatBubble;
     int32_t mEditorObjectType = 1;
     int32_t mGlomID = 0;
-    bool mGlintWanted = false;
-    bool mGlintAttached = false;
 
 private:
     // The cases of iSendMessage.

@@ -184,14 +184,16 @@ private:
     EffectsDataCache& Cache() const;
 
     KYNInterfaceTable* mTable = nullptr;
+    // What a frame's run reads of every object, in the component's first two lines, the ones the game
+    // object's run asks for ahead.
+    std::vector<Emitter> mEmitters;
+    std::vector<EffectMeshObject> mMeshObjects;
     EffectsDataCache* mCache = nullptr;
     const int64_t mCallbackData;
     uint32_t mDefaultEmitter = 0;
-    std::vector<Emitter> mEmitters;
     std::set<std::string> mMetaEventSets;
     std::vector<KYNOBJID> mCreateEffects;
     std::multimap<KYNOBJID, std::string> mEffectNames;
-    std::vector<EffectMeshObject> mMeshObjects;
     bool mRenderReady = false;
     std::list<std::unique_ptr<PlayFXEffect>> mPendingEffects;
     bool mVisibleEffectOn = false;
