@@ -84,15 +84,8 @@ private:
     void RequestFile(const std::u16string& path, int32_t genericID);
     void DeleteBody();
 
-    float mScale;
-    float mFriction = 0.0f;
-    bool mStatic;
-    bool mClimbable = false;
-    bool mHasLocalGravity = false;
-    float mLocalGravity = 1.0f;
-    int32_t mMotionType;
-    int32_t mSurfaceType = 0;
-    int64_t mClimbType = 0;
+    // What a frame's run reads, first among the members, so that it lies in at most two lines that the run
+    // asks for together before the base's run.
     std::unique_ptr<PeRigidBodyBase> mBody;
     // What Run last read of a fixed body, the body's stamp then (0: nothing kept) and the fixed bodies'
     // epoch when the stamp was last found to hold.
@@ -102,6 +95,15 @@ private:
     NiQuaternion mReadRotation;
     NiPoint3 mReadLinearVelocity;
     NiPoint3 mReadAngularVelocity;
+    float mScale;
+    float mFriction = 0.0f;
+    bool mStatic;
+    bool mClimbable = false;
+    bool mHasLocalGravity = false;
+    float mLocalGravity = 1.0f;
+    int32_t mMotionType;
+    int32_t mSurfaceType = 0;
+    int64_t mClimbType = 0;
     PeGravityPhantom* mGravityPhantom = nullptr;
     std::u16string mPhysicsPath;
     std::u16string mBoundaryPath;
