@@ -596,7 +596,7 @@ void KYNDestroyableComponent::Run(uint32_t timeMs, float frameTime)
     {
         mRecentHitTimes.pop_front();
     }
-    if (mModelHelper != nullptr && mVisualizationRunning && mModelHelper->GetVisualization() != nullptr)
+    if (mVisualizationRunning && mModelHelper != nullptr && mModelHelper->GetVisualization() != nullptr)
     {
         mModelHelper->GetVisualization()->DoBrickVisualization(frameTime);
     }

@@ -221,6 +221,16 @@ private:
     void WriteLootReport(GFxValue& report) const;
 
     KYNInterfaceTable* mTable = nullptr;
+    // What a frame's run reads of every object, first among the members, in the component's first two lines,
+    // the ones the game object's run asks for ahead.
+    uint32_t mDeathTime = 0;
+    uint32_t mResurrectStartTime = 0;
+    uint32_t mAttackStanceTime = 0;
+    uint32_t mLocalSmashTime = 0;
+    bool mTacArcEnabled = false;
+    bool mVisualizationRunning = false;
+    bool mLocallySmashed = false;
+    std::list<uint32_t> mRecentHitTimes;
     sEntity mStats;
     sEntity mSavedStats;
     int32_t mDeathBehavior = -1;
@@ -239,9 +249,6 @@ private:
     bool mLootMatrixFromConfig = false;
     int32_t mAttackPriority = 1;
     float mExplodeFactor = 1.0f;
-    uint32_t mDeathTime = 0;
-    uint32_t mResurrectStartTime = 0;
-    uint32_t mAttackStanceTime = 0;
     std::u16string mEnemyPreconditions;
     int32_t mDamageReduction = 0;
     float mGlobalImmunityTime = 0.0f;
@@ -250,12 +257,7 @@ private:
     bool mRespawnFindClosest = true;
     bool mStartsQBActivator = false;
     std::u16string mQBShowBricksGroup;
-    bool mTacArcEnabled = false;
     bool mClientDeath = false;
     bool mClientDeathConfirmed = false;
-    bool mVisualizationRunning = false;
-    bool mLocallySmashed = false;
-    uint32_t mLocalSmashTime = 0;
-    std::list<uint32_t> mRecentHitTimes;
     std::unique_ptr<KynQBXMLHelper> mModelHelper;
 };
