@@ -270,8 +270,6 @@ void KYNSimplePhysComponent::RemoveFromPhysicsWorld()
 
 void KYNSimplePhysComponent::Run(uint32_t timeMs, float frameTime)
 {
-    __builtin_prefetch(&mBody);
-    __builtin_prefetch(&mReadAngularVelocity);
     KYNBasePhysComponent::Run(timeMs, frameTime);
     if (mBody == nullptr || !CanBeInPhysicsWorld())
     {

@@ -107,9 +107,6 @@ void KYNBaseRenderComponent::UpdateVisibility()
     {
         return;
     }
-    // The camera's distance reads the model's world position, a line of the node apart from its record's:
-    // asked for now, it comes while the record is read.
-    __builtin_prefetch(&mMainNode->GetWorldTranslate());
     DecideOffscreen(mOffscreen, mAppCulled);
     if ((!mOffscreen || mAppCulled) && ShaderObjectData::Get(mMainNode) != nullptr && !mUIObject)
     {

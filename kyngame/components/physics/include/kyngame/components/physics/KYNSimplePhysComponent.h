@@ -84,17 +84,6 @@ private:
     void RequestFile(const std::u16string& path, int32_t genericID);
     void DeleteBody();
 
-    // What a frame's run reads, first among the members, so that it lies in at most two lines that the run
-    // asks for together before the base's run.
-    std::unique_ptr<PeRigidBodyBase> mBody;
-    // What Run last read of a fixed body, the body's stamp then (0: nothing kept) and the fixed bodies'
-    // epoch when the stamp was last found to hold.
-    uint64_t mReadStamp = 0;
-    uint64_t mReadEpoch = 0;
-    NiPoint3 mReadPosition;
-    NiQuaternion mReadRotation;
-    NiPoint3 mReadLinearVelocity;
-    NiPoint3 mReadAngularVelocity;
     float mScale;
     float mFriction = 0.0f;
     bool mStatic;
@@ -104,6 +93,15 @@ private:
     int32_t mMotionType;
     int32_t mSurfaceType = 0;
     int64_t mClimbType = 0;
+    std::unique_ptr<PeRigidBodyBase> mBody;
+    // What Run last read of a fixed body, the body's stamp then (0: nothing kept) and the fixed bodies'
+    // epoch when the stamp was last found to hold.
+    uint64_t mReadStamp = 0;
+    uint64_t mReadEpoch = 0;
+    NiPoint3 mReadPosition;
+    NiQuaternion mReadRotation;
+    NiPoint3 mReadLinearVelocity;
+    NiPoint3 mReadAngularVelocity;
     PeGravityPhantom* mGravityPhantom = nullptr;
     std::u16string mPhysicsPath;
     std::u16string mBoundaryPath;
