@@ -96,10 +96,11 @@ bool HidesRoot(const SubmittedRoot& kEntry)
 }
 
 // A walk over a kind's roots reads each root's entry before its node and record (NodePrefetch.h): the entry
-// is asked for eight roots ahead, its effects with its node.
+// is asked for eight roots ahead, its effects with its node. The helper is inlined by force: a call of a
+// function that only asks for memory counts as one without effect, and the compiler dropped it whole.
 constexpr size_t kEntryAhead = 8;
 
-void PrefetchRootsAhead(const ShaderCommon::RootList& kRoots, size_t i)
+[[gnu::always_inline]] inline void PrefetchRootsAhead(const ShaderCommon::RootList& kRoots, size_t i)
 {
     if (i + kEntryAhead < kRoots.size())
     {
