@@ -74,8 +74,10 @@ bool EffectCheapDropShadow::PlaceOnGround()
 void EffectCheapDropShadow::CarryFade(float fFade)
 {
     NiNode* pkStripNode = strip->GetNode();
-    // Anything but the one square under the node is walked by name as any pass walks it.
-    if (!square || pkStripNode->GetArrayCount() != 1 || pkStripNode->GetAt(0) != square)
+    // Anything but the one square under the node is walked by name as any pass walks it. A child's parent is
+    // the node that holds it, so the square's parent answers for the node's one child without reading the
+    // node's list of children.
+    if (!square || pkStripNode->GetArrayCount() != 1 || square->GetParent() != pkStripNode)
     {
         EffectAttributes::Set(pkStripNode,
                               {EffectAttributes::Value::Float(EffectAttributes::kFadeAlpha, fFade,
@@ -126,6 +128,7 @@ void EffectCheapDropShadow::PreProcess()
     }
     if (strip->GetNode() == nullptr)
     {
+        NoteReadAhead();
         return;
     }
     const bool bFound = PlaceOnGround();
@@ -137,4 +140,27 @@ void EffectCheapDropShadow::PreProcess()
     {
         strip->Hide();
     }
+    NoteReadAhead();
+}
+
+void EffectCheapDropShadow::NoteReadAhead()
+{
+    // The strip, the lines of its node that the placement and the fade read (parent, place, world place,
+    // children), the square's parent and extra data, the fade attribute, and the ray memo's far end.
+    const NiNode* pkStripNode = strip->GetNode();
+    readAhead = {};
+    readAhead[0] = strip.data();
+    if (pkStripNode)
+    {
+        readAhead[1] = &pkStripNode->GetLocalTransform();
+        readAhead[2] = &pkStripNode->GetTranslate();
+        readAhead[3] = &pkStripNode->GetWorldTranslate();
+        readAhead[4] = reinterpret_cast<const char*>(&pkStripNode->GetWorldBound()) + 64;
+    }
+    if (square)
+    {
+        readAhead[5] = &square->GetLocalTransform();
+    }
+    readAhead[6] = fade.data();
+    readAhead[7] = &groundHit;
 }

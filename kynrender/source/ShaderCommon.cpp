@@ -129,6 +129,67 @@ constexpr size_t kEntryAhead = 8;
         }
     }
 }
+
+// The frame's effects walk reads less of a root than the culling walk, and reads it in a longer chain: the
+// entry, then its effects list, nodes and record, then the effects, then what each effect reads beyond
+// itself (RenderEffect::readAhead). Each step is asked for a few roots ahead of the next, so that every read
+// of a root finds its line already on the way. A root without effects is read for its hidden flag only until
+// one root was found shown, and never beyond its entry after that.
+constexpr size_t kEffectEntryAhead = 16;
+constexpr size_t kEffectListAhead = 8;
+constexpr size_t kEffectAhead = 4;
+constexpr size_t kEffectReadsAhead = 2;
+
+[[gnu::always_inline]] inline void PrefetchEffectRootsAhead(const ShaderCommon::RootList& kRoots, size_t i,
+                                                            bool bAnyShown)
+{
+    const size_t uiCount = kRoots.size();
+    if (i + kEffectEntryAhead < uiCount)
+    {
+        __builtin_prefetch(kRoots[i + kEffectEntryAhead].get());
+    }
+    if (i + kEffectListAhead < uiCount)
+    {
+        const SubmittedRoot& kAhead = *kRoots[i + kEffectListAhead];
+        if (!kAhead.effects.empty())
+        {
+            __builtin_prefetch(kAhead.effects.data());
+            NodePrefetch::Node(kAhead.shadedRoot);
+        }
+        if (kAhead.displayNode != kAhead.shadedRoot && (!bAnyShown || !kAhead.effects.empty()))
+        {
+            NodePrefetch::Node(kAhead.displayNode);
+        }
+    }
+    if (i + kEffectAhead < uiCount)
+    {
+        const SubmittedRoot& kAhead = *kRoots[i + kEffectAhead];
+        if (!kAhead.effects.empty())
+        {
+            NodePrefetch::Record(kAhead.shadedRoot);
+            for (const std::unique_ptr<RenderEffect>& pkEffect : kAhead.effects)
+            {
+                // The effect's first two lines: the base with its list of what to ask for next.
+                const char* pcEffect = reinterpret_cast<const char*>(pkEffect.get());
+                __builtin_prefetch(pcEffect);
+                __builtin_prefetch(pcEffect + 64);
+            }
+        }
+    }
+    if (i + kEffectReadsAhead < uiCount)
+    {
+        for (const std::unique_ptr<RenderEffect>& pkEffect : kRoots[i + kEffectReadsAhead]->effects)
+        {
+            for (const void* pvAhead : pkEffect->readAhead)
+            {
+                if (pvAhead)
+                {
+                    __builtin_prefetch(pvAhead);
+                }
+            }
+        }
+    }
+}
 } // namespace
 
 SubmittedRoot::~SubmittedRoot()
@@ -1447,8 +1508,14 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
         // By index: an effect's switch may submit roots to this very kind.
         for (size_t i = 0; i < kRoots.size(); ++i)
         {
-            PrefetchRootsAhead(kRoots, i);
+            PrefetchEffectRootsAhead(kRoots, i, bAny);
             SubmittedRoot& kEntry = *kRoots[i];
+            // A root without effects has nothing to run; it counts only while no root was found shown.
+            if (kEntry.effects.empty())
+            {
+                bAny = bAny || !HidesRoot(kEntry);
+                continue;
+            }
             UpdateEffects(kEntry, fFrameTime);
             if (!HidesRoot(kEntry))
             {

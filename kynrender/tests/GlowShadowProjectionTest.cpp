@@ -7,6 +7,8 @@
 #include "kynrender/EffectTextureProjection.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "platform/engine/ProceduralShapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -235,6 +237,58 @@ TEST_F(DropShadowTest, TheFadeReachesTheAttributeTheSquareHoldsNowThroughReplace
     EXPECT_FLOAT_EQ(FloatOf(*rebuilt, A::kFadeAlpha), 0.2f) << "the rebuilt strip's square";
     EXPECT_EQ(shadow.strip->GetNode()->GetWorldTranslate(), NiPoint3(3, 0.05f, 4))
         << "the rebuilt strip is placed again";
+    while (world.CompleteNextTexture())
+    {
+    }
+}
+
+// The fade goes straight to the square's own attribute only while the square is the strip node's one child;
+// with the square taken off (its slot left empty), another child in its slot, a second child beside it or the
+// square moved under another node, the fade reaches whatever carries the attribute under the strip node now,
+// as a walk by name finds it.
+TEST_F(DropShadowTest, TheFadeFollowsWhatTheStripNodeHoldsAsItsChildrenChange)
+{
+    EffectCheapDropShadow shadow(object, 0.0f);
+    ShaderObjectData* record = ShaderObjectData::Get(object);
+    shadow.PreProcess();
+    NiNode* node = shadow.strip->GetNode();
+    NiTriStripsPtr square = shadow.strip->GetStrip();
+    square->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    NiTriStripsPtr beside = ProceduralShapes::BuildSquareStrip(1.0f, NiPoint3::ZERO, NiPoint3::UNIT_Y,
+                                                               NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
+    beside->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        float fade;
+        float squareFade;
+        float besideFade;
+    };
+    NiNodePtr elsewhere = new NiNode;
+    const Step steps[] = {
+        {"the one square", [] {}, 0.9f, 0.9f, 1.0f},
+        {"the square taken off, its slot left empty", [&] { node->DetachChild(square); }, 0.8f, 0.9f, 1.0f},
+        {"another child in the empty slot", [&] { node->AttachChild(beside, true); }, 0.7f, 0.9f, 0.7f},
+        {"the square back in the slot",
+         [&]
+         {
+             node->DetachChild(beside);
+             node->AttachChild(square, true);
+         },
+         0.6f, 0.6f, 0.7f},
+        {"a second child beside it", [&] { node->AttachChild(beside); }, 0.5f, 0.5f, 0.5f},
+        {"the square moved under another node", [&] { elsewhere->AttachChild(square); }, 0.4f, 0.5f, 0.4f},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        record->m_fFade = step.fade;
+        shadow.PreProcess();
+        EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), step.squareFade);
+        EXPECT_FLOAT_EQ(FloatOf(*beside, A::kFadeAlpha), step.besideFade);
+    }
     while (world.CompleteNextTexture())
     {
     }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 using RenderEffects = ShaderFixture;
 
 namespace
@@ -185,6 +189,73 @@ TEST_F(RenderEffectRoot, InactiveEffectsGoAtTheNextFrameAndHiddenRootsSkipPrePro
     EXPECT_EQ(hidden.runs, 1);
     EXPECT_EQ(hidden.preProcesses, 0);
     EXPECT_FALSE(Base().hasVisibleRoots);
+}
+
+// A frame's walk over more roots than it reads ahead: every effect runs once, the effects of a shown root are
+// applied and those of a hidden one not, and the kind has visible roots exactly when any root is shown, also
+// when the only one shown has no effects, stands last, or first.
+TEST_F(RenderEffects, AWalkOverManyRootsRunsEveryEffectAndFindsTheShownRootsWhereverTheyStand)
+{
+    constexpr int kRoots = 40;
+    struct Object
+    {
+        NiNodePtr root = new NiNode;
+        NiNodePtr display = new NiNode;
+        EffectLog log;
+        bool withEffect = false;
+    };
+    // The logs outlive the manager's entries, which end the effects when the test is over.
+    std::vector<std::unique_ptr<Object>> objects;
+    for (int i = 0; i < kRoots; ++i)
+    {
+        objects.push_back(std::make_unique<Object>());
+        Object& o = *objects.back();
+        ASSERT_TRUE(Add(o.root, kBase, 1, o.display));
+        o.withEffect = i % 3 == 1;
+        if (o.withEffect)
+        {
+            ShaderCommon& kind = *manager->GetKind(kBase);
+            kind.AddEffect(*kind.FindObject(o.root), std::make_unique<TestEffect>(o.root, o.log, 2));
+        }
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<bool(int)> shown;
+        bool anyShown;
+    };
+    const Case cases[] = {
+        {"all hidden", [](int) { return false; }, false},
+        {"only the last, without effects", [](int i) { return i == kRoots - 1; }, true},
+        {"only the first, without effects", [](int i) { return i == 0; }, true},
+        {"only one with effects, late", [](int i) { return i == 31; }, true},
+        {"every other", [](int i) { return i % 2 == 0; }, true},
+        {"all shown", [](int) { return true; }, true},
+    };
+    int frames = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int> applied;
+        for (int i = 0; i < kRoots; ++i)
+        {
+            objects[i]->display->SetAppCulled(!c.shown(i));
+            applied.push_back(objects[i]->log.preProcesses);
+        }
+        manager->Update(0.1f);
+        ++frames;
+        EXPECT_EQ(manager->GetKind(kBase)->hasVisibleRoots, c.anyShown);
+        for (int i = 0; i < kRoots; ++i)
+        {
+            const Object& o = *objects[i];
+            if (!o.withEffect)
+            {
+                continue;
+            }
+            EXPECT_EQ(o.log.runs, frames) << i;
+            EXPECT_EQ(o.log.preProcesses - applied[i], c.shown(i) ? 1 : 0) << i;
+        }
+    }
 }
 
 TEST_F(RenderEffectRoot, AHiddenRootWithAKindChangeIsNotCulled)

@@ -42,6 +42,8 @@ private:
     // strip was rebuilt or the attribute taken off; null while the square has none. The square is looked at
     // again only when its extra data were edited.
     NiFloatExtraData* FadeAttribute();
+    // Lists in readAhead what the next frame's look at the ground and the fade will read.
+    void NoteReadAhead();
 
     // The square the fade attribute and the last placement belong to.
     NiTriStripsPtr square;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/NiNode.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     bool active = true;
     float elapsed = 0.0f;
     bool switchesShader = false;
+    // What the next PreProcess will read outside the effect's first line, its node and its record, as the
+    // last one left it: the frame's walk over many objects asks for these a few objects ahead, so that an
+    // effect's reads do not wait on one another. Only asked for, never read through; null where unused.
+    std::array<const void*, 8> readAhead{};
 };
 
 // The kind a switch lands on: the colour glow of a kind-31 object draws with kind 48.
