@@ -145,22 +145,21 @@ void EffectCheapDropShadow::PreProcess()
 
 void EffectCheapDropShadow::NoteReadAhead()
 {
-    // The strip, the lines of its node that the placement and the fade read (parent, place, world place,
-    // children), the square's parent and extra data, the fade attribute, and the ray memo's far end.
+    // The effect whole, the strip, the lines of its node that the placement and the fade read (parent, place,
+    // world place, children), the square's parent and extra data, and the fade attribute.
     const NiNode* pkStripNode = strip->GetNode();
+    linesRead = static_cast<uint32_t>(sizeof(EffectCheapDropShadow) + 63) / 64 + 1;
     readAhead = {};
-    readAhead[0] = strip.data();
+    readAhead[0] = {strip.data(), 1};
     if (pkStripNode)
     {
-        readAhead[1] = &pkStripNode->GetLocalTransform();
-        readAhead[2] = &pkStripNode->GetTranslate();
-        readAhead[3] = &pkStripNode->GetWorldTranslate();
-        readAhead[4] = reinterpret_cast<const char*>(&pkStripNode->GetWorldBound()) + 64;
+        const char* pcFirst = reinterpret_cast<const char*>(&pkStripNode->GetLocalTransform());
+        const char* pcLast = reinterpret_cast<const char*>(&pkStripNode->GetWorldBound()) + 64;
+        readAhead[1] = {pcFirst, static_cast<uint32_t>((pcLast - pcFirst) / 64 + 1)};
     }
     if (square)
     {
-        readAhead[5] = &square->GetLocalTransform();
+        readAhead[2] = {&square->GetLocalTransform(), 1};
     }
-    readAhead[6] = fade.data();
-    readAhead[7] = &groundHit;
+    readAhead[3] = {fade.data(), 1};
 }

@@ -139,6 +139,8 @@ constexpr size_t kEffectEntryAhead = 16;
 constexpr size_t kEffectListAhead = 8;
 constexpr size_t kEffectAhead = 4;
 constexpr size_t kEffectReadsAhead = 2;
+// No run of lines an effect names is asked for beyond this.
+constexpr uint32_t kEffectLinesMost = 8;
 
 [[gnu::always_inline]] inline void PrefetchEffectRootsAhead(const ShaderCommon::RootList& kRoots, size_t i,
                                                             bool bAnyShown)
@@ -169,10 +171,11 @@ constexpr size_t kEffectReadsAhead = 2;
             NodePrefetch::Record(kAhead.shadedRoot);
             for (const std::unique_ptr<RenderEffect>& pkEffect : kAhead.effects)
             {
-                // The effect's first two lines: the base with its list of what to ask for next.
                 const char* pcEffect = reinterpret_cast<const char*>(pkEffect.get());
-                __builtin_prefetch(pcEffect);
-                __builtin_prefetch(pcEffect + 64);
+                for (uint32_t uiLine = 0; uiLine < pkEffect->linesRead && uiLine < kEffectLinesMost; ++uiLine)
+                {
+                    __builtin_prefetch(pcEffect + 64 * uiLine);
+                }
             }
         }
     }
@@ -180,11 +183,12 @@ constexpr size_t kEffectReadsAhead = 2;
     {
         for (const std::unique_ptr<RenderEffect>& pkEffect : kRoots[i + kEffectReadsAhead]->effects)
         {
-            for (const void* pvAhead : pkEffect->readAhead)
+            for (const RenderEffect::ReadAhead& kRun : pkEffect->readAhead)
             {
-                if (pvAhead)
+                const char* pcAt = static_cast<const char*>(kRun.at);
+                for (uint32_t uiLine = 0; pcAt && uiLine < kRun.lines && uiLine < kEffectLinesMost; ++uiLine)
                 {
-                    __builtin_prefetch(pvAhead);
+                    __builtin_prefetch(pcAt + 64 * uiLine);
                 }
             }
         }

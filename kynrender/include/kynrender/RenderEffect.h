@@ -54,10 +54,17 @@ public:
     bool active = true;
     float elapsed = 0.0f;
     bool switchesShader = false;
-    // What the next PreProcess will read outside the effect's first line, its node and its record, as the
-    // last one left it: the frame's walk over many objects asks for these a few objects ahead, so that an
-    // effect's reads do not wait on one another. Only asked for, never read through; null where unused.
-    std::array<const void*, 8> readAhead{};
+    // What the next PreProcess will read besides its node and record, as the last one left it: the frame's
+    // walk over many objects asks for these a few objects ahead, so that an effect's reads do not wait on one
+    // another. The effect's own first lines (linesRead of them, counted from its start), then runs of lines
+    // elsewhere. Only asked for, never read through; null where unused.
+    struct ReadAhead
+    {
+        const void* at = nullptr;
+        uint32_t lines = 0;
+    };
+    std::array<ReadAhead, 4> readAhead{};
+    uint32_t linesRead = 2;
 };
 
 // The kind a switch lands on: the colour glow of a kind-31 object draws with kind 48.
