@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynrender/DenseSlab.h"
 #include "kynrender/SubmittedRoot.h"
 #include "kynrender/TextureSetEntry.h"
 
@@ -92,7 +93,9 @@ public:
             return pkA == pkB;
         }
     };
-    using GeometrySet = std::unordered_set<NiGeometryPtr, GeometryHash, GeometryEqual>;
+    // Its nodes lie together in the order the geometry came (DenseSlab.h), which is the order of the walk.
+    using GeometrySet =
+        std::unordered_set<NiGeometryPtr, GeometryHash, GeometryEqual, DenseAllocator<NiGeometryPtr>>;
 
     ShaderCommon();
     virtual ~ShaderCommon();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kynrender/DenseSlab.h"
+
 #include "gamemessages/GameIds.h"
 #include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiExtraData.h"
@@ -13,6 +15,11 @@ class ShaderObjectData final : public NiExtraData
     NiDeclareRTTI(ShaderObjectData, NiExtraData);
 
 public:
+    // Every object's record is read by several walks a frame (the visible set, the cull, the drop shadow, the
+    // render component): the records lie together, in the order they were made (DenseSlab.h).
+    static void* operator new(size_t) { return DenseSlab::For<ShaderObjectData>().Allocate(); }
+    static void operator delete(void* pv) noexcept { DenseSlab::For<ShaderObjectData>().Release(pv); }
+
     enum CullMode : uint8_t
     {
         CULL_NOT_DRAWN = 0,

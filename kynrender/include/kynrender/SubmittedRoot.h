@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kynrender/DenseSlab.h"
 #include "kynrender/RenderEffect.h"
 
 #include "platform/engine/NiNode.h"
@@ -19,6 +20,10 @@ public:
     ~SubmittedRoot();
     SubmittedRoot(const SubmittedRoot&) = delete;
     SubmittedRoot& operator=(const SubmittedRoot&) = delete;
+    // A kind's walk reads every root's entry each frame: the entries lie together, in the order they came
+    // (DenseSlab.h).
+    static void* operator new(size_t) { return DenseSlab::For<SubmittedRoot>().Allocate(); }
+    static void operator delete(void* pv) noexcept { DenseSlab::For<SubmittedRoot>().Release(pv); }
 
     // The object's top node, whose hidden flag counts.
     NiNodePtr displayNode;
