@@ -75,6 +75,7 @@ PVSCell* PVS::Insert(NiNode* pkRoot, PVSCell* pkCell, int32_t iDepth)
         return Insert(pkRoot, pkChild.get(), iDepth + 1);
     }
     pkCell->roots.push_back(pkRoot);
+    pkCell->records.push_back(ShaderObjectData::Get(pkRoot));
     return pkCell;
 }
 
@@ -87,6 +88,7 @@ void PVS::RemoveFromCell(NiNode* pkRoot, PVSCell* pkCell)
     auto it = std::find(pkCell->roots.begin(), pkCell->roots.end(), pkRoot);
     if (it != pkCell->roots.end())
     {
+        pkCell->records.erase(pkCell->records.begin() + (it - pkCell->roots.begin()));
         pkCell->roots.erase(it);
     }
     if (!pkCell->roots.empty() || pkCell->parent == nullptr)
@@ -195,6 +197,7 @@ void PVS::Clear()
         pkChild.reset();
     }
     m_kRootCell.roots.clear();
+    m_kRootCell.records.clear();
     m_kEntries.clear();
     m_uiRemoved = 0;
 }
@@ -241,25 +244,44 @@ void PVS::Process(NiCamera* pkCamera)
     {
         return;
     }
+    if (m_uiRecordEdits != NiAVObject::GetRenderRecordEdits())
+    {
+        m_uiRecordEdits = NiAVObject::GetRenderRecordEdits();
+        ReadRecords(m_kRootCell);
+    }
     NiFrustumPlanes kPlanes(*pkCamera);
     kPlanes.EnableAllPlanes();
     ClassifyCells(m_kRootCell, kPlanes);
 }
 
+void PVS::ReadRecords(PVSCell& kCell)
+{
+    for (size_t i = 0; i < kCell.roots.size(); ++i)
+    {
+        kCell.records[i] = ShaderObjectData::Get(kCell.roots[i]);
+    }
+    for (const std::unique_ptr<PVSCell>& pkChild : kCell.children)
+    {
+        if (pkChild)
+        {
+            ReadRecords(*pkChild);
+        }
+    }
+}
+
 void PVS::WriteClass(PVSCell& kCell, Class eClass, bool bDescendants)
 {
-    const std::vector<NiNode*>& kRoots = kCell.roots;
-    for (size_t i = 0; i < kRoots.size(); ++i)
+    const std::vector<ShaderObjectData*>& kRecords = kCell.records;
+    for (size_t i = 0; i < kRecords.size(); ++i)
     {
-        if (i + NodePrefetch::kNodeAhead < kRoots.size())
+        if (i + NodePrefetch::kNodeAhead < kRecords.size())
         {
-            NodePrefetch::Node(kRoots[i + NodePrefetch::kNodeAhead]);
+            __builtin_prefetch(kRecords[i + NodePrefetch::kNodeAhead]);
         }
-        if (i + NodePrefetch::kRecordAhead < kRoots.size())
+        if (ShaderObjectData* pkRecord = kRecords[i])
         {
-            NodePrefetch::Record(kRoots[i + NodePrefetch::kRecordAhead]);
+            pkRecord->SetCullMode(static_cast<ShaderObjectData::CullMode>(eClass));
         }
-        SetClass(kRoots[i], eClass);
     }
     if (!bDescendants)
     {

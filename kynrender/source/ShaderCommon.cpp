@@ -95,37 +95,34 @@ bool HidesRoot(const SubmittedRoot& kEntry)
     return kEntry.displayNode && kEntry.displayNode->GetAppCulled();
 }
 
-// A walk over a kind's roots reads each root's entry before its node and record (NodePrefetch.h): the entry
-// is asked for eight roots ahead, its effects with its node. The helper is inlined by force: a call of a
-// function that only asks for memory counts as one without effect, and the compiler dropped it whole.
-constexpr size_t kEntryAhead = 8;
-
-[[gnu::always_inline]] inline void PrefetchRootsAhead(const ShaderCommon::RootList& kRoots, size_t i)
+// The cull's walk reads each root's entry and the record it keeps, and the node only of a root it may draw:
+// the entry is asked for sixteen roots ahead, its record eight ahead, and four ahead the node of a root whose
+// record says this kind draws it (NodePrefetch.h). The helper is inlined by force: a call of a function that
+// only asks for memory counts as one without effect, and the compiler dropped it whole.
+[[gnu::always_inline]] inline void PrefetchCullAhead(const ShaderCommon::RootList& kRoots, size_t i, int32_t iKind)
 {
-    if (i + kEntryAhead < kRoots.size())
+    constexpr size_t kCullEntryAhead = 16;
+    constexpr size_t kCullRecordAhead = 8;
+    if (i + kCullEntryAhead < kRoots.size())
     {
-        __builtin_prefetch(kRoots[i + kEntryAhead].get());
+        __builtin_prefetch(kRoots[i + kCullEntryAhead].get());
+    }
+    if (i + kCullRecordAhead < kRoots.size())
+    {
+        __builtin_prefetch(kRoots[i + kCullRecordAhead]->PeekKeptRecord());
     }
     if (i + NodePrefetch::kNodeAhead < kRoots.size())
     {
         const SubmittedRoot& kAhead = *kRoots[i + NodePrefetch::kNodeAhead];
-        NodePrefetch::Node(kAhead.shadedRoot);
-        if (kAhead.displayNode != kAhead.shadedRoot)
+        const ShaderObjectData* pkRecord = kAhead.PeekKeptRecord();
+        if (pkRecord == nullptr || (pkRecord->m_iCurrentKind == iKind &&
+                                    pkRecord->GetCullMode() != ShaderObjectData::CULL_NOT_DRAWN))
+        {
+            NodePrefetch::Node(kAhead.shadedRoot);
+        }
+        if (kAhead.effectActive && kAhead.displayNode != kAhead.shadedRoot)
         {
             NodePrefetch::Node(kAhead.displayNode);
-        }
-        if (!kAhead.effects.empty())
-        {
-            __builtin_prefetch(kAhead.effects.data());
-        }
-    }
-    if (i + NodePrefetch::kRecordAhead < kRoots.size())
-    {
-        const SubmittedRoot& kNear = *kRoots[i + NodePrefetch::kRecordAhead];
-        NodePrefetch::Record(kNear.shadedRoot);
-        for (const std::unique_ptr<RenderEffect>& pkEffect : kNear.effects)
-        {
-            __builtin_prefetch(pkEffect.get());
         }
     }
 }
@@ -931,14 +928,14 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
         const RootList& kRoots = itRoots->second;
         for (size_t i = 0; i < kRoots.size(); ++i)
         {
-            PrefetchRootsAhead(kRoots, i);
+            PrefetchCullAhead(kRoots, i, kindIndex);
             const SubmittedRoot& kRoot = *kRoots[i];
             // The hidden flag is read only for a root whose effect is in force.
             if (kRoot.effectActive && HidesRoot(kRoot))
             {
                 continue;
             }
-            CullRoot(kRoot.shadedRoot, pkCamera, bCountStatistics, bRecordVisibleRoots);
+            CullRoot(kRoot, pkCamera, bCountStatistics, bRecordVisibleRoots);
         }
     }
     auto itGeometry = geometryByEnv.find(iEnvironmentId);
@@ -979,10 +976,11 @@ void ShaderCommon::PrepareForRender(int32_t iEnvironmentId, NiCamera* pkCamera, 
     visibleArray->RemoveAll();
 }
 
-void ShaderCommon::CullRoot(NiNode* pkNode, NiCamera* pkCamera, bool bCountStatistics,
+void ShaderCommon::CullRoot(const SubmittedRoot& kRoot, NiCamera* pkCamera, bool bCountStatistics,
                             bool bRecordVisibleRoots)
 {
-    ShaderObjectData* pkRecord = ShaderObjectData::Get(pkNode);
+    ShaderObjectData* pkRecord = kRoot.KeptRecord();
+    NiNode* pkNode = kRoot.shadedRoot;
     if (pkRecord == nullptr || pkRecord->m_iCurrentKind != kindIndex || visibleArray == nullptr)
     {
         return;

@@ -111,6 +111,40 @@ TEST_F(PVSTest, ARootAddedAfterProcessIsNotDrawnUntilTheNext)
     EXPECT_EQ(pvs.FindEntry(bare), nullptr);
 }
 
+// The classing writes the records its cells keep: a record set on a root after it was added (replaced, taken
+// off, put back) gets the class, and one no longer on its root is left alone.
+TEST_F(PVSTest, TheClassGoesToTheRecordEachRootHasNow)
+{
+    NiNodePtr inside = MakeRoot({3000, 0, 0}, 1.0f);
+    NiNodePtr behind = MakeRoot({-3000, 0, 0}, 1.0f);
+    pvs.AddRoot(inside);
+    pvs.AddRoot(behind);
+    pvs.Process(camera);
+    ASSERT_EQ(ClassOf(inside), PVS::INSIDE);
+    ASSERT_EQ(ClassOf(behind), PVS::OUTSIDE);
+
+    NiPointer<ShaderObjectData> oldInside = ShaderObjectData::Get(inside);
+    NiPointer<ShaderObjectData> oldBehind = ShaderObjectData::Get(behind);
+    inside->SetRenderRecord(new ShaderObjectData);
+    behind->SetRenderRecord(new ShaderObjectData);
+    oldInside->SetCullMode(ShaderObjectData::CULL_FRUSTUM);
+    oldBehind->SetCullMode(ShaderObjectData::CULL_FRUSTUM);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(inside), PVS::INSIDE);
+    EXPECT_EQ(ClassOf(behind), PVS::OUTSIDE);
+    EXPECT_EQ(oldInside->GetCullMode(), ShaderObjectData::CULL_FRUSTUM);
+    EXPECT_EQ(oldBehind->GetCullMode(), ShaderObjectData::CULL_FRUSTUM);
+
+    // Taken off, then the old one put back: nothing is written while it is off.
+    inside->SetRenderRecord(nullptr);
+    pvs.Process(camera);
+    EXPECT_EQ(ShaderObjectData::Get(inside), nullptr);
+    EXPECT_EQ(oldInside->GetCullMode(), ShaderObjectData::CULL_FRUSTUM);
+    inside->SetRenderRecord(oldInside);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(inside), PVS::INSIDE);
+}
+
 TEST_F(PVSTest, TheLastRootOfALeafDeletesItsCellOnly)
 {
     NiNodePtr a = MakeRoot({3000, 0, 0}, 1.0f);

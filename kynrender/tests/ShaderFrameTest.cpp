@@ -90,6 +90,60 @@ TEST_F(ShaderFrame, CullModesRestrictedModeAndTheCulledBit)
     EXPECT_EQ(counts["all"], 1);
 }
 
+// The cull keeps each root's record beside its entry: a record replaced, taken off or put back between
+// frames, and a kind or cull mode changed on the record, each show in the next frame, whose culled bit goes
+// to the record the root has then.
+TEST_F(ShaderFrame, TheCullFollowsEachRootsRecordAsItIsReplacedOrChanged)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr node = new NiNode;
+    node->AttachChild(MakeSquare("piece"));
+    Refresh(node);
+    Add(node, kPlain);
+    auto MakeRecord = [](ShaderObjectData::CullMode mode, int32_t kind)
+    {
+        auto* record = new ShaderObjectData;
+        record->m_iRequestedKind = record->m_iCurrentKind = kind;
+        record->SetCullMode(mode);
+        record->SetExcludedInRestrictedMode(false);
+        return record;
+    };
+    auto Drawn = [&]
+    {
+        recorder->ClearTrace();
+        DrawKind(kPlain, {1}, {1}, camera);
+        return DrawCounts(*recorder)["piece"];
+    };
+    ShaderObjectData::Get(node)->SetCullMode(ShaderObjectData::CULL_ALL);
+    EXPECT_EQ(Drawn(), 1);
+
+    NiPointer<ShaderObjectData> first = ShaderObjectData::Get(node);
+    node->SetRenderRecord(MakeRecord(ShaderObjectData::CULL_NOT_DRAWN, kPlain));
+    EXPECT_EQ(Drawn(), 0);
+    EXPECT_FALSE(ShaderObjectData::Get(node)->GetCulledThisFrame());
+    first->SetCulledThisFrame(true);
+    node->SetRenderRecord(MakeRecord(ShaderObjectData::CULL_ALL, kPlain));
+    EXPECT_EQ(Drawn(), 1);
+    EXPECT_TRUE(ShaderObjectData::Get(node)->GetCulledThisFrame());
+    // Another kind's record: this kind leaves the root.
+    node->SetRenderRecord(MakeRecord(ShaderObjectData::CULL_ALL, kPlain + 1));
+    EXPECT_EQ(Drawn(), 0);
+    node->SetRenderRecord(nullptr);
+    EXPECT_EQ(Drawn(), 0);
+    // The first record put back, then changed in place.
+    first->SetCulledThisFrame(false);
+    node->SetRenderRecord(first);
+    EXPECT_EQ(Drawn(), 1);
+    EXPECT_TRUE(first->GetCulledThisFrame());
+    first->m_iCurrentKind = kPlain + 1;
+    EXPECT_EQ(Drawn(), 0);
+    first->m_iCurrentKind = kPlain;
+    first->SetCullMode(ShaderObjectData::CULL_NOT_DRAWN);
+    EXPECT_EQ(Drawn(), 0);
+    first->SetCullMode(ShaderObjectData::CULL_ALL);
+    EXPECT_EQ(Drawn(), 1);
+}
+
 // The pass follows the fade attribute as it changes and as it is taken off, put back, replaced and moved.
 TEST_F(ShaderFrame, ThePassFollowsTheFadeAttributeAsItChanges)
 {

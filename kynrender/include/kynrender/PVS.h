@@ -11,6 +11,7 @@
 #include <vector>
 
 class NiFrustumPlanes;
+class ShaderObjectData;
 
 // The corners of the unit cube by child index: x is +1 where bit 2 of the index is set (else -1), y by bit 1,
 // z by bit 0. A child cell's centre is its parent's centre plus a quarter of the parent's size times its
@@ -27,6 +28,9 @@ struct PVSCell
     NiPoint3 center;
     float halfSize = 0.0f;
     std::vector<NiNode*> roots;
+    // Each root's render record, by the same index: the classing writes the records without reading the
+    // nodes. Read again from every node when a record was set on any object since (NiAVObject's count).
+    std::vector<ShaderObjectData*> records;
 };
 
 // Where a registered root rests, and the bound it had when it was last placed or seen to move.
@@ -99,4 +103,9 @@ private:
     // roots one by one does not shift the array for each.
     std::vector<PVSEntry> m_kEntries;
     size_t m_uiRemoved = 0;
+
+    // Reads every cell's records from its roots again.
+    void ReadRecords(PVSCell& kCell);
+    // The count of records set when the cells' records were last read.
+    uint64_t m_uiRecordEdits = 0;
 };

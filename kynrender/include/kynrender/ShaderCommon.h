@@ -173,7 +173,8 @@ public:
     void ReleaseRenderLists();
     NiMaterial* GetMaterial(int iLevel, bool bShadowed) const;
     void InitCleanUp();
-    void CullRoot(NiNode* pkNode, NiCamera* pkCamera, bool bCountStatistics, bool bRecordVisibleRoots);
+    void CullRoot(const SubmittedRoot& kRoot, NiCamera* pkCamera, bool bCountStatistics,
+                  bool bRecordVisibleRoots);
     void RecordVisibleRoot(NiNode* pkRoot, const NiVisibleArray& kArray, unsigned int uiStart,
                            bool bCountStatistics);
     // The pass a visible geometry goes to this frame, 0 for none.

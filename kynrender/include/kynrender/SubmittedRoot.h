@@ -2,6 +2,7 @@
 
 #include "kynrender/DenseSlab.h"
 #include "kynrender/RenderEffect.h"
+#include "kynrender/ShaderObjectData.h"
 
 #include "platform/engine/NiNode.h"
 
@@ -32,4 +33,26 @@ public:
     std::vector<std::unique_ptr<RenderEffect>> effects;
     // A kind-changing render effect is in force.
     bool effectActive = false;
+
+    // The shaded root's render record, read from the node only when a record was set on any object since the
+    // last read (or the root is another node): a kind's walk reads the entry and the record, not the node,
+    // for a root it leaves out.
+    ShaderObjectData* KeptRecord() const
+    {
+        const uint64_t uiEdits = NiAVObject::GetRenderRecordEdits();
+        if (m_uiRecordEdits != uiEdits || m_pkRecordNode != shadedRoot)
+        {
+            m_pkRecord = ShaderObjectData::Get(shadedRoot);
+            m_pkRecordNode = shadedRoot;
+            m_uiRecordEdits = uiEdits;
+        }
+        return m_pkRecord;
+    }
+    // For a walk that asks for the records of the roots ahead: the one kept, which may be out of date.
+    const ShaderObjectData* PeekKeptRecord() const { return m_pkRecord; }
+
+private:
+    mutable ShaderObjectData* m_pkRecord = nullptr;
+    mutable const NiNode* m_pkRecordNode = nullptr;
+    mutable uint64_t m_uiRecordEdits = ~uint64_t(0);
 };

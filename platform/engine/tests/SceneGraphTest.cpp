@@ -353,7 +353,11 @@ TEST(SceneGraph, RenderRecordSlotHoldsOneRecordAndClonesStartWithout)
     EXPECT_EQ(spNode->GetRenderRecordType(), &NiFloatExtraData::ms_RTTI);
     spNode->SetRenderRecord(nullptr);
     EXPECT_EQ(spNode->GetRenderRecordType(), nullptr);
+    // Every record set counts, the same one again and an empty slot too.
+    const uint64_t uiEdits = NiAVObject::GetRenderRecordEdits();
     spNode->SetRenderRecord(spFirst);
+    spNode->SetRenderRecord(spFirst);
+    EXPECT_EQ(NiAVObject::GetRenderRecordEdits(), uiEdits + 2);
 
     spNode->SetSeparatelySubmitted(true);
     spNode->SetAttachedObjectRoot(true);

@@ -7,6 +7,8 @@
 #include "platform/engine/NiQuaternion.h"
 #include "platform/engine/NiTransform.h"
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 class NiNode;
@@ -65,7 +67,11 @@ public:
     {
         m_spRenderRecord = pkRecord;
         m_pkRenderRecordType = pkRecord ? pkRecord->GetRTTI() : nullptr;
+        ms_uiRenderRecordEdits.fetch_add(1, std::memory_order_relaxed);
     }
+    // Every record set on any object counts: a walk that keeps objects' records beside its own list knows
+    // them all still in place while the count stands.
+    static uint64_t GetRenderRecordEdits() { return ms_uiRenderRecordEdits.load(std::memory_order_relaxed); }
     // The record's own type, kept beside it when it is set (an object's type never changes): a walk that asks
     // every node for its record of one type answers from the node without loading the record.
     const NiRTTI* GetRenderRecordType() const { return m_pkRenderRecordType; }
@@ -120,4 +126,5 @@ protected:
     const NiRTTI* m_pkRenderRecordType = nullptr;
     bool m_bSeparatelySubmitted = false;
     bool m_bAttachedObjectRoot = false;
+    static inline std::atomic<uint64_t> ms_uiRenderRecordEdits{0};
 };
