@@ -13,7 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -129,6 +132,95 @@ void BM_DeliverWrapperToHandler(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeliverWrapperToHandler);
+
+// A component that registers a run of ids the way the world's components do: a long list with no handler of
+// its own (its class answers them) and a few with one. The ids of its kind start at `first`.
+template <int32_t First, int32_t Count>
+class RegisteringComponent : public KYNComponent
+{
+public:
+    void Startup(KYNGameObject* owner) override
+    {
+        KYNComponent::Startup(owner);
+        for (int32_t id = First; id < First + Count; ++id)
+        {
+            const GameMessageBase prototype(id, 0x40);
+            if (id % 8 == 0)
+            {
+                RegisterMessage(prototype, &RegisteringComponent::Answer);
+            }
+            else
+            {
+                RegisterMessage(&prototype, nullptr);
+            }
+        }
+    }
+    bool Answer(GameMessageBase&)
+    {
+        ++mAnswers;
+        return true;
+    }
+
+private:
+    int mAnswers = 0;
+};
+// Render-like, physics-like and effects-like: 100, 40 and 30 ids, the later kinds sharing some ids with the first.
+using ManyIdsComponent = RegisteringComponent<2000, 100>;
+using SomeIdsComponent = RegisteringComponent<2080, 40>;
+using FewIdsComponent = RegisteringComponent<2090, 30>;
+
+std::unique_ptr<KYNGameObject> MakeObjectOfManyIds(KYNOBJID id)
+{
+    auto object = std::make_unique<KYNGameObject>(id, KynNameValue(), -1, 0);
+    const auto add = [&object](std::unique_ptr<KYNComponent> component)
+    {
+        KYNComponent* raw = component.get();
+        object->AddComponent(std::move(component));
+        object->StartComponent(raw);
+    };
+    add(std::make_unique<ManyIdsComponent>());
+    add(std::make_unique<SomeIdsComponent>());
+    add(std::make_unique<FewIdsComponent>());
+    return object;
+}
+
+// Objects made, each asked one message, and deleted, by object count; also the general heap each object holds
+// while it lives (its message tables, chiefly).
+void BM_MakeObjectsOfManyIds(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    double heapPerObject = 0.0;
+    for (auto _ : state)
+    {
+        const size_t heapBefore = mallinfo2().uordblks;
+        std::vector<std::unique_ptr<KYNGameObject>> objects;
+        objects.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            objects.push_back(MakeObjectOfManyIds(1000 + i));
+            GameMessageBase message(2088, 0x40);
+            benchmark::DoNotOptimize(objects.back()->iSendMessage(message));
+        }
+        heapPerObject = static_cast<double>(mallinfo2().uordblks - heapBefore) / count;
+        objects.clear();
+    }
+    state.counters["per_object"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+    state.counters["heap_per_object"] = heapPerObject;
+}
+BENCHMARK(BM_MakeObjectsOfManyIds)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One message to an object whose three components listen to 170 ids, two of them to this one.
+void BM_SendToAnObjectOfManyIds(benchmark::State& state)
+{
+    auto object = MakeObjectOfManyIds(1000);
+    GameMessageBase message(2096, 0x40);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(object->iSendMessage(message));
+    }
+}
+BENCHMARK(BM_SendToAnObjectOfManyIds);
 } // namespace
 
 int main(int argc, char** argv)

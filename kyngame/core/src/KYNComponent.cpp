@@ -6,27 +6,46 @@
 #include "gamemessages/GameMessageBase.h"
 
 #include <algorithm>
+#include <cstring>
 
-std::vector<std::pair<int32_t, KYNComponent::Handler>>::iterator KYNComponent::FindHandler(int32_t messageID)
+size_t KYNComponent::HandlerHash::operator()(const HandlerEntry& entry) const
 {
-    return std::lower_bound(mHandlers.begin(), mHandlers.end(), messageID,
-                            [](const std::pair<int32_t, Handler>& entry, int32_t id) { return entry.first < id; });
+    size_t hash = static_cast<uint32_t>(entry.messageID);
+    // A null handler may carry any adjustment, so only a set one is hashed by its bytes.
+    if (entry.handler != nullptr)
+    {
+        uint64_t words[sizeof(Handler) / sizeof(uint64_t)] = {};
+        std::memcpy(words, &entry.handler, sizeof(words));
+        for (uint64_t word : words)
+        {
+            hash = (hash ^ word) * 0x100000001b3ull;
+        }
+    }
+    return hash;
+}
+
+const KYNComponent::HandlerEntry* KYNComponent::FindHandler(int32_t messageID) const
+{
+    const HandlerEntry* found =
+        std::lower_bound(mHandlers.begin(), mHandlers.end(), messageID,
+                         EntryBefore);
+    return found != mHandlers.end() && found->messageID == messageID ? found : nullptr;
 }
 
 bool KYNComponent::IsMessageRegistered(int32_t messageID) const
 {
-    const auto found = const_cast<KYNComponent*>(this)->FindHandler(messageID);
-    return found != mHandlers.end() && found->first == messageID;
+    return FindHandler(messageID) != nullptr;
 }
 
 bool KYNComponent::iSendMessage(GameMessageBase& message)
 {
-    auto found = FindHandler(message.messageID);
-    if (found == mHandlers.end() || found->first != message.messageID || found->second == nullptr)
+    mHandlers.Share();
+    const HandlerEntry* found = FindHandler(message.messageID);
+    if (found == nullptr || found->handler == nullptr)
     {
         return false;
     }
-    return (this->*(found->second))(message);
+    return (this->*(found->handler))(message);
 }
 
 bool KYNComponent::LoadDataFromTemplate(bool)
@@ -51,9 +70,9 @@ void KYNComponent::Shutdown()
     {
         return;
     }
-    for (const auto& entry : mHandlers)
+    for (const HandlerEntry& entry : mHandlers)
     {
-        mOwner->UnregisterComponentForMessage(static_cast<uint32_t>(entry.first), this);
+        mOwner->UnregisterComponentForMessage(static_cast<uint32_t>(entry.messageID), this);
     }
 }
 
@@ -65,14 +84,21 @@ void KYNComponent::RegisterMessage(const GameMessageBase* prototype, Handler han
         return;
     }
     mOwner->RegisterComponentForMessage(prototype, this, noDuplicate);
-    const auto found = FindHandler(prototype->messageID);
-    if (found != mHandlers.end() && found->first == prototype->messageID)
+    const HandlerEntry* found = FindHandler(prototype->messageID);
+    if (found != nullptr && found->handler == handler)
     {
-        found->second = handler;
+        return;
+    }
+    std::vector<HandlerEntry>& handlers = mHandlers.Edit();
+    const auto at = std::lower_bound(handlers.begin(), handlers.end(), prototype->messageID,
+                                     EntryBefore);
+    if (at != handlers.end() && at->messageID == prototype->messageID)
+    {
+        at->handler = handler;
     }
     else
     {
-        mHandlers.insert(found, {prototype->messageID, handler});
+        handlers.insert(at, {prototype->messageID, handler});
     }
 }
 
@@ -82,10 +108,11 @@ void KYNComponent::UnregisterMessage(int32_t messageID)
     {
         return;
     }
-    const auto found = FindHandler(messageID);
-    if (found != mHandlers.end() && found->first == messageID)
+    if (FindHandler(messageID) != nullptr)
     {
-        mHandlers.erase(found);
+        std::vector<HandlerEntry>& handlers = mHandlers.Edit();
+        handlers.erase(std::lower_bound(handlers.begin(), handlers.end(), messageID,
+                                        EntryBefore));
     }
     mOwner->UnregisterComponentForMessage(static_cast<uint32_t>(messageID), this);
 }

@@ -560,6 +560,9 @@ void KYNGameObject::StartComponent(KYNComponent* component)
         return;
     }
     component->Startup(this);
+    // Its registrations are made: both tables join those of the objects and components made alike.
+    component->ShareHandlers();
+    mListeners.Share();
     if (component->mActive &&
         std::find(mActiveComponents.begin(), mActiveComponents.end(), component) == mActiveComponents.end())
     {
@@ -725,44 +728,72 @@ void KYNGameObject::DispatchToComponents(GameMessageBase& message, int32_t& coun
         return;
     }
     const uint32_t id = static_cast<uint32_t>(message.messageID);
-    auto found = mListeners.find(id);
-    if (found == mListeners.end() || found->second.empty())
+    mListeners.Share();
+    const auto [first, last] = FindListeners(id);
+    if (first == last)
     {
         return;
     }
     GameObjProfileScope scope("message passing");
     // Handlers may register or unregister ids of this object while the walk goes on: the walk follows a copy
     // of the listeners and passes over any that left the id meanwhile.
-    std::array<KYNComponent*, kInlineListeners> inlineCopy;
-    std::vector<KYNComponent*> heapCopy;
-    const size_t listenerCount = found->second.size();
-    KYNComponent** listeners = inlineCopy.data();
+    std::array<uint32_t, kInlineListeners> inlineCopy;
+    std::vector<uint32_t> heapCopy;
+    const size_t listenerCount = static_cast<size_t>(last - first);
+    uint32_t* slots = inlineCopy.data();
     if (listenerCount > kInlineListeners)
     {
-        heapCopy = found->second;
-        listeners = heapCopy.data();
-    }
-    else
-    {
-        std::copy(found->second.begin(), found->second.end(), inlineCopy.begin());
+        heapCopy.resize(listenerCount);
+        slots = heapCopy.data();
     }
     for (size_t i = 0; i < listenerCount; ++i)
     {
-        KYNComponent* component = listeners[i];
+        slots[i] = first[i].slot;
+    }
+    for (size_t i = 0; i < listenerCount; ++i)
+    {
         if (i > 0)
         {
-            auto current = mListeners.find(id);
-            if (current == mListeners.end() ||
-                std::find(current->second.begin(), current->second.end(), component) == current->second.end())
+            const auto [now, nowEnd] = FindListeners(id);
+            if (std::none_of(now, nowEnd, [&](const ListenerEntry& entry) { return entry.slot == slots[i]; }))
             {
                 continue;
             }
         }
+        KYNComponent* component = mListenerSlots[slots[i]];
         if (component->iSendMessage(message))
         {
             ++count;
         }
+        // A handler that registers more ids (a model loaded, say) may get no other message for long.
+        component->ShareHandlers();
     }
+    mListeners.Share();
+}
+
+std::pair<const KYNGameObject::ListenerEntry*, const KYNGameObject::ListenerEntry*>
+KYNGameObject::FindListeners(uint32_t messageID) const
+{
+    const ListenerEntry* first =
+        std::lower_bound(mListeners.begin(), mListeners.end(), messageID,
+                         [](const ListenerEntry& entry, uint32_t id) { return entry.messageID < id; });
+    const ListenerEntry* last = first;
+    while (last != mListeners.end() && last->messageID == messageID)
+    {
+        ++last;
+    }
+    return {first, last};
+}
+
+uint32_t KYNGameObject::ListenerSlot(KYNComponent* component)
+{
+    const auto found = std::find(mListenerSlots.begin(), mListenerSlots.end(), component);
+    if (found != mListenerSlots.end())
+    {
+        return static_cast<uint32_t>(found - mListenerSlots.begin());
+    }
+    mListenerSlots.push_back(component);
+    return static_cast<uint32_t>(mListenerSlots.size() - 1);
 }
 
 void KYNGameObject::RegisterComponentForMessage(const GameMessageBase* prototype, KYNComponent* component,
@@ -772,50 +803,63 @@ void KYNGameObject::RegisterComponentForMessage(const GameMessageBase* prototype
     {
         return;
     }
-    std::vector<KYNComponent*>& listeners = mListeners[static_cast<uint32_t>(prototype->messageID)];
-    if (!prototype->AllowsSeveralListeners() && !listeners.empty())
+    const uint32_t id = static_cast<uint32_t>(prototype->messageID);
+    const auto [first, last] = FindListeners(id);
+    if (!prototype->AllowsSeveralListeners() && first != last)
     {
         const char* name = prototype->getName();
         GetKynLogger().LogF(4, u"Message '%S' Registered Twice, Object %s, ObjID: %I64d, ZIM: %d",
                             name != nullptr ? name : "", mName.c_str(), mObjectID, mTemplateID);
         return;
     }
-    if (noDuplicate && std::find(listeners.begin(), listeners.end(), component) != listeners.end())
+    const uint32_t slot = ListenerSlot(component);
+    if (noDuplicate && std::any_of(first, last, [&](const ListenerEntry& entry) { return entry.slot == slot; }))
     {
         return;
     }
-    listeners.insert(listeners.empty() ? listeners.end() : listeners.begin() + 1, component);
+    const size_t at = static_cast<size_t>(first - mListeners.begin()) + (first == last ? 0 : 1);
+    std::vector<ListenerEntry>& listeners = mListeners.Edit();
+    listeners.insert(listeners.begin() + static_cast<std::ptrdiff_t>(at), ListenerEntry{id, slot});
 }
 
 void KYNGameObject::UnregisterComponentForMessage(uint32_t messageID, KYNComponent* component)
 {
-    auto found = mListeners.find(messageID);
-    if (found == mListeners.end())
+    const auto slot = std::find(mListenerSlots.begin(), mListenerSlots.end(), component);
+    if (slot == mListenerSlots.end())
     {
         return;
     }
-    auto& listeners = found->second;
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), component), listeners.end());
-    if (listeners.empty())
+    const ListenerEntry gone{messageID, static_cast<uint32_t>(slot - mListenerSlots.begin())};
+    const auto [first, last] = FindListeners(messageID);
+    if (std::find(first, last, gone) == last)
     {
-        mListeners.erase(found);
+        return;
     }
+    std::vector<ListenerEntry>& listeners = mListeners.Edit();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), gone), listeners.end());
 }
 
 void KYNGameObject::RemoveComponentFromAllMessages(KYNComponent* component)
 {
-    for (auto it = mListeners.begin(); it != mListeners.end();)
+    const auto slot = std::find(mListenerSlots.begin(), mListenerSlots.end(), component);
+    if (slot == mListenerSlots.end())
     {
-        auto& listeners = it->second;
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), component), listeners.end());
-        it = listeners.empty() ? mListeners.erase(it) : std::next(it);
+        return;
     }
+    const uint32_t index = static_cast<uint32_t>(slot - mListenerSlots.begin());
+    const auto listens = [index](const ListenerEntry& entry) { return entry.slot == index; };
+    if (std::none_of(mListeners.begin(), mListeners.end(), listens))
+    {
+        return;
+    }
+    std::vector<ListenerEntry>& listeners = mListeners.Edit();
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), listens), listeners.end());
 }
 
 int32_t KYNGameObject::CountListeners(uint32_t messageID) const
 {
-    auto found = mListeners.find(messageID);
-    return found == mListeners.end() ? 0 : static_cast<int32_t>(found->second.size());
+    const auto [first, last] = FindListeners(messageID);
+    return static_cast<int32_t>(last - first);
 }
 
 int32_t KYNGameObject::iSendMessage(GameMessageBase& message)

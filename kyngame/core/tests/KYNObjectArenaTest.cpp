@@ -41,7 +41,8 @@ private:
 };
 using SmallComponent = FilledComponent<24>;
 
-// Of sizes no other test makes or frees, so that no freed block serves them.
+// The objects of a size no other test makes or frees, so that no freed block serves them; the components' size
+// class is the test component's too (see below).
 using OrderedComponent = FilledComponent<136>;
 class OrderedObject : public KYNGameObject
 {
@@ -68,6 +69,13 @@ TEST(ObjectArenaTest, ObjectsComponentsAndListsMadeInTurnLieSideBySideAndObjects
         GTEST_SKIP() << "blocks come from the ordinary heap under the address sanitizer";
     }
     constexpr size_t kMade = 1024;
+    // The components share their size class with the cases' test component: the blocks earlier cases gave
+    // back are taken first and held, so that the run below is made anew.
+    std::vector<void*> givenBack(4096);
+    for (void*& block : givenBack)
+    {
+        block = KYNObjectArena::Allocate(sizeof(OrderedComponent));
+    }
     std::vector<std::unique_ptr<KYNGameObject>> objects;
     std::vector<std::unique_ptr<KYNComponent>> components;
     std::vector<KYNGameObject::ActiveComponentList> lists;
@@ -109,6 +117,10 @@ TEST(ObjectArenaTest, ObjectsComponentsAndListsMadeInTurnLieSideBySideAndObjects
     // A new large block of the arena breaks the run once in a while.
     EXPECT_GE(objectsAfterPrevious, kMade - 4u);
     EXPECT_GE(componentsAfterPrevious, kMade - 4u);
+    for (void* block : givenBack)
+    {
+        KYNObjectArena::Free(block, sizeof(OrderedComponent));
+    }
 }
 
 TEST(ObjectArenaTest, AFreedBlockServesTheNextOfItsSizeAndLargeBlocksComeFromTheHeap)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kyngame/KYNObjectArena.h"
+#include "kyngame/KYNSharedTable.h"
 
 #include <cstdint>
 #include <map>
@@ -57,6 +58,12 @@ public:
     void UnregisterMessage(int32_t messageID);
     bool IsMessageRegistered(int32_t messageID) const;
     int32_t CountOwnerListeners(int32_t messageID) const;
+    // Hands the handler table to the pool shared by every component with the same handlers (see
+    // KYNSharedTable.h); done on the first message after a change and when the owner has started the component.
+    void ShareHandlers() { mHandlers.Share(); }
+    // The shared table, so that tests can tell whether two components share one; null while it is the
+    // component's own.
+    const void* SharedHandlerTable() const { return mHandlers.IsShared() ? mHandlers.Identity() : nullptr; }
 
     void Activate();
     void Deactivate();
@@ -73,10 +80,25 @@ private:
     // The owner's run pass that last ran this component, so that one pass runs it at most once. Beside the
     // table pointer, in the line a frame's run reads anyway.
     uint32_t mRunPass = 0;
-    // The handlers by message id, in the order of the ids: a short list, looked up by halves. A list rather
-    // than a tree, so that a component's base ends within its first cache line with its own members next.
-    std::vector<std::pair<int32_t, Handler>> mHandlers;
-    std::vector<std::pair<int32_t, Handler>>::iterator FindHandler(int32_t messageID);
+    struct HandlerEntry
+    {
+        int32_t messageID;
+        Handler handler;
+        bool operator==(const HandlerEntry& other) const
+        {
+            return messageID == other.messageID && handler == other.handler;
+        }
+    };
+    struct HandlerHash
+    {
+        size_t operator()(const HandlerEntry& entry) const;
+    };
+    // The handlers by message id, in the order of the ids: a short list, looked up by halves. Every component
+    // of a class registers the same handlers, so the list is one for all of them (about 2 KB each before); a
+    // pointer, so that a component's base ends within its first cache line with its own members next.
+    KYNSharedTable<HandlerEntry, HandlerHash> mHandlers;
+    const HandlerEntry* FindHandler(int32_t messageID) const;
+    static bool EntryBefore(const HandlerEntry& entry, int32_t messageID) { return entry.messageID < messageID; }
     bool mActive = false;
     float mBaseFloat = 0.0f;
 };

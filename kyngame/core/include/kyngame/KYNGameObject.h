@@ -4,6 +4,7 @@
 #include "gamemessages/GameIds.h"
 #include "kyngame/KYNNotificationDelegate.h"
 #include "kyngame/KYNObjectArena.h"
+#include "kyngame/KYNSharedTable.h"
 #include "kynutil/KynNameValue.h"
 
 #include <cstdint>
@@ -75,6 +76,9 @@ public:
     void UnregisterComponentForMessage(uint32_t messageID, KYNComponent* component);
     void RemoveComponentFromAllMessages(KYNComponent* component);
     int32_t CountListeners(uint32_t messageID) const;
+    // The listener table shared by every object whose components registered alike (see KYNSharedTable.h);
+    // null while it is the object's own. For tests.
+    const void* SharedListenerTable() const { return mListeners.IsShared() ? mListeners.Identity() : nullptr; }
 
     void MarkPendingDeletionTime();
     uint32_t GetPendingDeletionTime() const { return mPendingDeletionTime; }
@@ -231,9 +235,30 @@ private:
     bool mIsCharacter = false;
     std::vector<std::unique_ptr<KYNComponent>> mComponents;
     KynNameValue mConfigData;
-    // Per message id the listening components in delivery order: the first registered, then the others from
-    // the newest to the oldest.
-    std::unordered_map<uint32_t, std::vector<KYNComponent*>> mListeners;
+    // One listener of an id: the component by its place in mListenerSlots, so that objects of one template,
+    // whose components register alike, share one table.
+    struct ListenerEntry
+    {
+        uint32_t messageID;
+        uint32_t slot;
+        bool operator==(const ListenerEntry& other) const = default;
+    };
+    struct ListenerHash
+    {
+        size_t operator()(const ListenerEntry& entry) const
+        {
+            return (static_cast<size_t>(entry.messageID) << 32) ^ entry.slot;
+        }
+    };
+    // The entries of one id, the end when it has none.
+    std::pair<const ListenerEntry*, const ListenerEntry*> FindListeners(uint32_t messageID) const;
+    uint32_t ListenerSlot(KYNComponent* component);
+    // Per message id, in the order of the ids, the listening components in delivery order: the first
+    // registered, then the others from the newest to the oldest. A sorted list rather than a map of lists
+    // (about 10 KB an object before).
+    KYNSharedTable<ListenerEntry, ListenerHash> mListeners;
+    // Every component that registered with the object, in the order of its first registration.
+    ActiveComponentList mListenerSlots;
     KYNOBJID mObjectID;
     KYNOBJID mParentID;
     KYNOBJID mPossessorID = 0;
