@@ -221,6 +221,29 @@ void BM_SendToAnObjectOfManyIds(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SendToAnObjectOfManyIds);
+
+// The same message to each of many such objects in turn, as a message to every object of a kind goes: the
+// tables of one object are out of the cache by the time it is reached again.
+void BM_SendToEachOfManyObjectsOfManyIds(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<KYNGameObject>> objects;
+    for (int i = 0; i < count; ++i)
+    {
+        objects.push_back(MakeObjectOfManyIds(1000 + i));
+    }
+    GameMessageBase message(2096, 0x40);
+    for (auto _ : state)
+    {
+        for (const auto& object : objects)
+        {
+            benchmark::DoNotOptimize(object->iSendMessage(message));
+        }
+    }
+    state.counters["per_object"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SendToEachOfManyObjectsOfManyIds)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

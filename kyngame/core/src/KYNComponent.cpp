@@ -27,8 +27,7 @@ size_t KYNComponent::HandlerHash::operator()(const HandlerEntry& entry) const
 const KYNComponent::HandlerEntry* KYNComponent::FindHandler(int32_t messageID) const
 {
     const HandlerEntry* found =
-        std::lower_bound(mHandlers.begin(), mHandlers.end(), messageID,
-                         EntryBefore);
+        mHandlers.begin() + mHandlers.LowerBound(messageID, [](const HandlerEntry& entry) { return entry.messageID; });
     return found != mHandlers.end() && found->messageID == messageID ? found : nullptr;
 }
 

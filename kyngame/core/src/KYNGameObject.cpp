@@ -750,9 +750,10 @@ void KYNGameObject::DispatchToComponents(GameMessageBase& message, int32_t& coun
     {
         slots[i] = first[i].slot;
     }
+    const uint32_t edits = mListenerEdits;
     for (size_t i = 0; i < listenerCount; ++i)
     {
-        if (i > 0)
+        if (i > 0 && mListenerEdits != edits)
         {
             const auto [now, nowEnd] = FindListeners(id);
             if (std::none_of(now, nowEnd, [&](const ListenerEntry& entry) { return entry.slot == slots[i]; }))
@@ -775,8 +776,7 @@ std::pair<const KYNGameObject::ListenerEntry*, const KYNGameObject::ListenerEntr
 KYNGameObject::FindListeners(uint32_t messageID) const
 {
     const ListenerEntry* first =
-        std::lower_bound(mListeners.begin(), mListeners.end(), messageID,
-                         [](const ListenerEntry& entry, uint32_t id) { return entry.messageID < id; });
+        mListeners.begin() + mListeners.LowerBound(messageID, [](const ListenerEntry& entry) { return entry.messageID; });
     const ListenerEntry* last = first;
     while (last != mListeners.end() && last->messageID == messageID)
     {
@@ -818,6 +818,7 @@ void KYNGameObject::RegisterComponentForMessage(const GameMessageBase* prototype
         return;
     }
     const size_t at = static_cast<size_t>(first - mListeners.begin()) + (first == last ? 0 : 1);
+    ++mListenerEdits;
     std::vector<ListenerEntry>& listeners = mListeners.Edit();
     listeners.insert(listeners.begin() + static_cast<std::ptrdiff_t>(at), ListenerEntry{id, slot});
 }
@@ -835,6 +836,7 @@ void KYNGameObject::UnregisterComponentForMessage(uint32_t messageID, KYNCompone
     {
         return;
     }
+    ++mListenerEdits;
     std::vector<ListenerEntry>& listeners = mListeners.Edit();
     listeners.erase(std::remove(listeners.begin(), listeners.end(), gone), listeners.end());
 }
@@ -852,6 +854,7 @@ void KYNGameObject::RemoveComponentFromAllMessages(KYNComponent* component)
     {
         return;
     }
+    ++mListenerEdits;
     std::vector<ListenerEntry>& listeners = mListeners.Edit();
     listeners.erase(std::remove_if(listeners.begin(), listeners.end(), listens), listeners.end());
 }

@@ -257,6 +257,8 @@ private:
     // registered, then the others from the newest to the oldest. A sorted list rather than a map of lists
     // (about 10 KB an object before).
     KYNSharedTable<ListenerEntry, ListenerHash> mListeners;
+    // Counts the changes of the listener table, so that a dispatch looks again only after a handler changed it.
+    uint32_t mListenerEdits = 0;
     // Every component that registered with the object, in the order of its first registration.
     ActiveComponentList mListenerSlots;
     KYNOBJID mObjectID;

@@ -63,10 +63,43 @@ public:
     // Hands the entries to the pool: this holder then shares the list of any other holder of the same ones.
     void Share()
     {
-        if (mBlock == nullptr || mBlock->shared)
+        if (mBlock != nullptr && !mBlock->shared)
         {
-            return;
+            ShareOwn();
         }
+    }
+
+    // The index of the first entry whose key is not below `key`, size() when none: halves without a branch to
+    // mispredict (the lists have up to a few hundred entries, hot in the cache).
+    template <typename Key, typename KeyOf>
+    size_t LowerBound(Key key, KeyOf keyOf) const
+    {
+        const Entry* first = begin();
+        size_t length = size();
+        while (length > 1)
+        {
+            const size_t half = length / 2;
+            first = keyOf(first[half - 1]) < key ? first + half : first;
+            length -= half;
+        }
+        if (length == 1 && keyOf(*first) < key)
+        {
+            ++first;
+        }
+        return static_cast<size_t>(first - begin());
+    }
+
+    // The number of distinct lists in the pool, for tests.
+    static size_t CountSharedLists()
+    {
+        Pool& pool = GetPool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        return pool.blocks.size();
+    }
+
+private:
+    __attribute__((noinline)) void ShareOwn()
+    {
         if (mBlock->entries.empty())
         {
             delete mBlock;
@@ -98,15 +131,6 @@ public:
         pool.blocks.emplace(hash, mBlock);
     }
 
-    // The number of distinct lists in the pool, for tests.
-    static size_t CountSharedLists()
-    {
-        Pool& pool = GetPool();
-        std::lock_guard<std::mutex> guard(pool.lock);
-        return pool.blocks.size();
-    }
-
-private:
     struct Block
     {
         std::vector<Entry> entries;
