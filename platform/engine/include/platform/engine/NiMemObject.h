@@ -1,21 +1,29 @@
 #pragma once
 
+#include "platform/engine/NiMemPool.h"
+
 #include <atomic>
 #include <cstddef>
 #include <new>
 
 // Base of the engine's heap objects and of the messages built on them: class-level allocation that
 // raises std::bad_alloc when memory runs out and a delete that ignores null. It is also the engine's memory
-// tracker: the bytes of the live objects allocated through it are counted (the memory graph reads them). The
-// size the class-level delete is handed is counted but not passed on: the global sized delete exists only
-// where the compiler enables sized deallocation (clang leaves it off), and the plain one frees the same
-// block.
+// tracker: the bytes of the live objects allocated through it are counted (the memory graph reads them).
+// Single objects live in the engine's own pool (NiMemPool), which files a block by the size the class-level
+// delete is handed (an object's deleting destructor passes its own size); arrays and over-aligned objects
+// come from the global heap.
 class NiMemObject
 {
 public:
     static void* operator new(std::size_t uiSize)
     {
-        void* pv = ::operator new(uiSize);
+        void* pv = NiMemPool::Engine().Allocate(uiSize);
+        ms_uiLiveBytes.fetch_add(uiSize, std::memory_order_relaxed);
+        return pv;
+    }
+    static void* operator new(std::size_t uiSize, std::align_val_t eAlign)
+    {
+        void* pv = ::operator new(uiSize, eAlign);
         ms_uiLiveBytes.fetch_add(uiSize, std::memory_order_relaxed);
         return pv;
     }
@@ -31,7 +39,15 @@ public:
         if (pv)
         {
             ms_uiLiveBytes.fetch_sub(uiSize, std::memory_order_relaxed);
-            ::operator delete(pv);
+            NiMemPool::Engine().Free(pv, uiSize);
+        }
+    }
+    static void operator delete(void* pv, std::size_t uiSize, std::align_val_t eAlign) noexcept
+    {
+        if (pv)
+        {
+            ms_uiLiveBytes.fetch_sub(uiSize, std::memory_order_relaxed);
+            ::operator delete(pv, eAlign);
         }
     }
     static void operator delete[](void* pv, std::size_t uiSize) noexcept
