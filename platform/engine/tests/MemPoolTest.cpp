@@ -1,5 +1,7 @@
 #include "platform/engine/NiMemPool.h"
+#include "platform/engine/NiFloatExtraData.h"
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPointLight.h"
 #include "platform/engine/NiRefObject.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,16 @@ bool Intact(const Filled& k)
 template <std::size_t N> struct Sized : NiRefObject
 {
     unsigned char aucPad[N] = {};
+};
+// A node that tells how many slots its arrays hold.
+struct OpenNode : NiNode
+{
+    std::size_t ArrayBytes() const
+    {
+        return Rounded(m_kChildren.capacity() * sizeof(NiAVObjectPtr)) +
+               Rounded(m_kEffects.capacity() * sizeof(NiDynamicEffectPtr)) +
+               Rounded(m_kExtraData.capacity() * sizeof(NiExtraDataPtr));
+    }
 };
 struct alignas(64) OverAligned : NiRefObject
 {
@@ -234,5 +246,44 @@ TEST(MemPool, EngineObjectsOfEverySizeCountTheirLiveBytes)
         EXPECT_EQ(NiMemObject::GetLiveBytes(), uiLiveBefore + uiObjects - sizeof(OverAligned));
     }
     EXPECT_EQ(NiMemObject::GetLiveBytes(), uiLiveBefore);
+    EXPECT_EQ(kPool.GetBlockBytesInUse(), uiInUseBefore);
+}
+
+TEST(MemPool, ANodesChildrenLightsAndExtraDataArraysComeFromThePoolWithIt)
+{
+    // The arrays a frame's walks read with the node lie among the engine objects, not in the global heap.
+    NiMemPool& kPool = NiMemPool::Engine();
+    const std::size_t uiInUseBefore = kPool.GetBlockBytesInUse();
+    {
+        NiPointer<OpenNode> spNode = new OpenNode;
+        for (int i = 0; i < 3; ++i)
+        {
+            spNode->AttachChild(new NiNode);
+        }
+        NiDynamicEffectPtr spLight = new NiPointLight;
+        spNode->AttachEffect(spLight);
+        NiPointer<NiFloatExtraData> spData = new NiFloatExtraData(1.0f);
+        spNode->AddExtraData("first", spData);
+        spNode->AddExtraData("second", new NiFloatExtraData(2.0f));
+        ASSERT_EQ(spNode->GetArrayCount(), 3u);
+        ASSERT_EQ(spNode->GetEffectList().size(), 1u);
+        ASSERT_EQ(spNode->GetExtraDataSize(), 2u);
+        if (NiMemPool::kPooled)
+        {
+            const std::size_t uiObjects = Rounded(sizeof(OpenNode)) + 3 * Rounded(sizeof(NiNode)) +
+                                          Rounded(sizeof(NiPointLight)) + 2 * Rounded(sizeof(NiFloatExtraData));
+            EXPECT_EQ(kPool.GetBlockBytesInUse(), uiInUseBefore + uiObjects + spNode->ArrayBytes());
+        }
+        // A copy's arrays come from the pool too, and the children are its own.
+        NiObjectPtr spCopy = spNode->Clone();
+        auto* pkCopy = NiDynamicCast<NiNode>(spCopy.data());
+        ASSERT_NE(pkCopy, nullptr);
+        EXPECT_EQ(pkCopy->GetArrayCount(), 3u);
+        EXPECT_NE(pkCopy->GetAt(0), spNode->GetAt(0));
+        EXPECT_EQ(pkCopy->GetAt(0)->GetParent(), pkCopy);
+        EXPECT_EQ(pkCopy->GetEffectList().size(), 1u);
+        spNode->DetachEffect(spLight);
+        EXPECT_TRUE(spNode->GetEffectList().empty());
+    }
     EXPECT_EQ(kPool.GetBlockBytesInUse(), uiInUseBefore);
 }

@@ -38,7 +38,7 @@ public:
 
     NiPropertyState* GetPropertyState() const { return m_spPropertyState; }
     void SetPropertyState(NiPropertyState* pk) { m_spPropertyState = pk; }
-    const std::vector<NiDynamicEffectPtr>& GetEffectState() const { return m_kEffects; }
+    const NiPoolVector<NiDynamicEffectPtr>& GetEffectState() const { return m_kEffects; }
 
     NiSkinInstance* GetSkinInstance() const { return m_spSkin; }
     void SetSkinInstance(NiSkinInstance* pk);
@@ -108,12 +108,12 @@ protected:
         NiPropertyStatePtr sp;
     };
     SpareState m_kSpareState;
-    std::vector<NiDynamicEffectPtr> m_kEffects;
+    NiPoolVector<NiDynamicEffectPtr> m_kEffects;
     NiSkinInstancePtr m_spSkin;
     std::vector<NiPoint3> m_kSkinnedVertices;
     std::vector<NiPoint3> m_kSkinnedNormals;
     NiBound m_kSkinnedBound;
-    std::vector<NiMaterialPtr> m_kMaterials;
+    NiPoolVector<NiMaterialPtr> m_kMaterials;
     int m_iActiveMaterial = -1;
     // m_kMaterials[m_iActiveMaterial], null without an active one; set wherever the index is.
     NiMaterial* m_pkActiveMaterial = nullptr;

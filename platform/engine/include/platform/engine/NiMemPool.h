@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
+#include <vector>
 
 // Sanitizer builds hand every engine object to the global heap, so that the sanitizers see each block on its
 // own (a pooled block freed and reused would hide a use after free or a race on it).
@@ -75,3 +77,30 @@ private:
     std::size_t m_uiChunkBytes = 0;
     bool m_bForkHandlersSet = false;
 };
+
+// A standard allocator over the engine's pool, for the small arrays an engine object keeps and a frame's
+// walks read with it (a node's children, its extra data, the lights on it): they then lie among the engine
+// objects made with them, rather than among everything else the program allocates.
+template <class T> class NiPoolAllocator
+{
+public:
+    static_assert(alignof(T) <= NiMemPool::kAlignment, "the pool's blocks are aligned to 16 bytes");
+    using value_type = T;
+
+    NiPoolAllocator() = default;
+    template <class U> NiPoolAllocator(const NiPoolAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t uiCount)
+    {
+        if (uiCount > static_cast<std::size_t>(-1) / sizeof(T))
+        {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<T*>(NiMemPool::Engine().Allocate(uiCount * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t uiCount) noexcept { NiMemPool::Engine().Free(p, uiCount * sizeof(T)); }
+
+    template <class U> bool operator==(const NiPoolAllocator<U>&) const noexcept { return true; }
+};
+
+template <class T> using NiPoolVector = std::vector<T, NiPoolAllocator<T>>;

@@ -31,7 +31,7 @@ public:
 
     void AttachEffect(NiDynamicEffect* pkEffect);
     void DetachEffect(NiDynamicEffect* pkEffect);
-    const std::vector<NiDynamicEffectPtr>& GetEffectList() const { return m_kEffects; }
+    const NiPoolVector<NiDynamicEffectPtr>& GetEffectList() const { return m_kEffects; }
 
     void UpdateDownwardPass(float fTime) override;
     void UpdateWorldBound() override;
@@ -44,6 +44,6 @@ public:
 protected:
     NiObject* CreateClone() const override { return new NiNode(*this); }
 
-    std::vector<NiAVObjectPtr> m_kChildren;
-    std::vector<NiDynamicEffectPtr> m_kEffects;
+    NiPoolVector<NiAVObjectPtr> m_kChildren;
+    NiPoolVector<NiDynamicEffectPtr> m_kEffects;
 };

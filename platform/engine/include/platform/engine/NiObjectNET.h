@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/NiExtraData.h"
+#include "platform/engine/NiMemPool.h"
 #include "platform/engine/NiTimeController.h"
 
 #include <string>
@@ -42,7 +43,7 @@ public:
 
 protected:
     std::string m_kName;
-    std::vector<NiExtraDataPtr> m_kExtraData;
+    NiPoolVector<NiExtraDataPtr> m_kExtraData;
     std::vector<NiTimeControllerPtr> m_kControllers;
 
 private:
