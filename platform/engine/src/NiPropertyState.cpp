@@ -17,8 +17,47 @@ void NiPropertyState::Assign(const NiPropertyList& kList)
 {
     for (int i = 0; i < NiProperty::MAX_TYPES; ++i)
     {
-        m_aspProps[i] = kList.Get(i);
+        if (m_aspProps[i] != kList.Get(i))
+        {
+            m_aspProps[i] = kList.Get(i);
+            m_kKept.m_bValid = false;
+        }
     }
+}
+
+const NiRenderState& NiPropertyState::GetRenderState(const NiDeviceRenderStates& kDevice,
+                                                     bool bForceWireframe) const
+{
+    Kept& k = m_kKept;
+    const uint64_t uiLatest = NiProperty::GetLatestStamp();
+    if (k.m_bValid && k.m_bForceWireframe == bForceWireframe && k.m_kDevice == kDevice)
+    {
+        if (k.m_uiStamp == uiLatest)
+        {
+            return k.m_kState;
+        }
+        // Some property somewhere was edited since: this state holds if none of its own was.
+        bool bHolds = true;
+        for (const NiPropertyPtr& sp : m_aspProps)
+        {
+            if (sp && sp->GetStamp() > k.m_uiStamp)
+            {
+                bHolds = false;
+                break;
+            }
+        }
+        if (bHolds)
+        {
+            k.m_uiStamp = uiLatest;
+            return k.m_kState;
+        }
+    }
+    k.m_kState = NiRenderState::Resolve(this, kDevice, bForceWireframe);
+    k.m_kDevice = kDevice;
+    k.m_bForceWireframe = bForceWireframe;
+    k.m_uiStamp = uiLatest;
+    k.m_bValid = true;
+    return k.m_kState;
 }
 
 NiPropertyList::NiPropertyList()

@@ -327,8 +327,9 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     kPacket.m_uiPass = uiPass;
     kPacket.m_bScissor = m_bScissor;
     kPacket.m_kScissor = m_kScissor;
-    kPacket.m_kState = NiRenderState::Resolve(pkGeometry->GetPropertyState(), m_kRenderStates,
-                                              m_eFillMode == FILL_WIREFRAME);
+    const NiPropertyState* pkState = pkGeometry->GetPropertyState();
+    kPacket.m_kState = pkState ? pkState->GetRenderState(m_kRenderStates, m_eFillMode == FILL_WIREFRAME)
+                               : NiRenderState::Resolve(nullptr, m_kRenderStates, m_eFillMode == FILL_WIREFRAME);
     const NiEffect::Technique* pkTechnique =
         m_pkLibrary && pkMaterial ? m_pkLibrary->GetTechnique(*pkMaterial) : nullptr;
     if (pkTechnique)

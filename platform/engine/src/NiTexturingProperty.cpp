@@ -7,11 +7,16 @@ NiTexturingProperty::NiTexturingProperty(const NiTexturingProperty& o) : NiPrope
         if (o.m_akMaps[i])
         {
             m_akMaps[i] = std::make_unique<Map>(*o.m_akMaps[i]);
+            m_akMaps[i]->m_pkOwner = this;
         }
     }
     for (const auto& pk : o.m_kShaderMaps)
     {
         m_kShaderMaps.push_back(pk ? std::make_unique<Map>(*pk) : nullptr);
+        if (m_kShaderMaps.back())
+        {
+            m_kShaderMaps.back()->m_pkOwner = this;
+        }
     }
 }
 
@@ -22,6 +27,11 @@ bool NiTexturingProperty::SetMap(unsigned int uiSlot, std::unique_ptr<Map> pkMap
         return false;
     }
     m_akMaps[uiSlot] = std::move(pkMap);
+    if (m_akMaps[uiSlot])
+    {
+        m_akMaps[uiSlot]->m_pkOwner = this;
+    }
+    Changed();
     return true;
 }
 
@@ -30,6 +40,8 @@ void NiTexturingProperty::SetBaseTexture(NiTexture* pkTexture)
     if (!m_akMaps[BASE_INDEX])
     {
         m_akMaps[BASE_INDEX] = std::make_unique<Map>();
+        m_akMaps[BASE_INDEX]->m_pkOwner = this;
+        Changed();
     }
     m_akMaps[BASE_INDEX]->SetTexture(pkTexture);
 }
@@ -41,4 +53,9 @@ void NiTexturingProperty::SetShaderMap(unsigned int ui, std::unique_ptr<Map> pkM
         m_kShaderMaps.resize(ui + 1);
     }
     m_kShaderMaps[ui] = std::move(pkMap);
+    if (m_kShaderMaps[ui])
+    {
+        m_kShaderMaps[ui]->m_pkOwner = this;
+    }
+    Changed();
 }

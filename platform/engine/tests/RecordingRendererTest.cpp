@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using TestShapes::MakeCamera;
 using TestShapes::MakeSquare;
 
@@ -751,4 +754,154 @@ TEST(RecordingRenderer, StencilAndColourWriteOfGroupsPropertiesAndPasses)
     EXPECT_EQ(0u, r.GetRenderState(G::RS_STENCILENABLE));
     EXPECT_EQ(15u, r.GetRenderState(G::RS_COLORWRITEENABLE));
     r.SetShaderLibrary(nullptr);
+}
+
+// A geometry's drawn state is kept between draws: every edit of one of its properties (of each kind, a texture
+// map's too, an assignment over one), a property attached, replaced or detached, a property shared with
+// another geometry, the device states and the fill mode: the next draw carries the new state, and a draw after
+// nothing changed (or after an edit of a property the geometry does not use) the same one.
+TEST(RecordingRenderer, EachDrawCarriesTheStateOfThePropertiesAsTheyAreNow)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    NiNodePtr spRoot = new NiNode;
+    NiTriShapePtr spShape = MakeSquare("shape");
+    NiTriShapePtr spOther = MakeSquare("other");
+    spRoot->AttachChild(spShape);
+    spRoot->AttachChild(spOther);
+    NiAlphaPropertyPtr spAlpha = new NiAlphaProperty;
+    NiFogPropertyPtr spFog = new NiFogProperty;
+    NiMaterialPropertyPtr spMaterial = new NiMaterialProperty;
+    NiStencilPropertyPtr spStencil = new NiStencilProperty;
+    NiSourceTexturePtr spFirst = NiSourceTexture::Create(new NiPixelData(2, 2));
+    NiSourceTexturePtr spSecond = NiSourceTexture::Create(new NiPixelData(4, 4));
+    NiTexturingPropertyPtr spTexturing = new NiTexturingProperty(spFirst);
+    NiVertexColorPropertyPtr spVertexColor = new NiVertexColorProperty;
+    NiWireframePropertyPtr spWire = new NiWireframeProperty;
+    NiZBufferPropertyPtr spZ = new NiZBufferProperty;
+    // The stencil property sits on the parent, shared by both shapes.
+    spRoot->AttachProperty(spStencil);
+    for (NiProperty* p : {static_cast<NiProperty*>(spAlpha.data()), static_cast<NiProperty*>(spFog.data()),
+                          static_cast<NiProperty*>(spMaterial.data()), static_cast<NiProperty*>(spTexturing.data()),
+                          static_cast<NiProperty*>(spVertexColor.data()), static_cast<NiProperty*>(spWire.data()),
+                          static_cast<NiProperty*>(spZ.data())})
+    {
+        spShape->AttachProperty(p);
+    }
+    NiMaterialPropertyPtr spUnused = new NiMaterialProperty;
+    NiTexturingPropertyPtr spCopy;
+    spRoot->UpdateProperties();
+    spRoot->Update(0.0f);
+
+    // Draws both shapes and returns the shape's state; each draw must be the state resolved afresh.
+    auto Draw = [&]() {
+        r.BeginFrame();
+        r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+        r.RenderImmediate(spShape);
+        r.RenderImmediate(spOther);
+        r.EndFrame();
+        r.DisplayFrame();
+        auto kDraws = k.pkRecorder->GetDraws();
+        EXPECT_EQ(2u, kDraws.size());
+        const bool bWire = r.GetFillMode() == NiRenderer::FILL_WIREFRAME;
+        EXPECT_EQ(kDraws[0]->m_kState, NiRenderState::Resolve(spShape->GetPropertyState(),
+                                                               r.GetDeviceRenderStates(), bWire));
+        EXPECT_EQ(kDraws[1]->m_kState, NiRenderState::Resolve(spOther->GetPropertyState(),
+                                                               r.GetDeviceRenderStates(), bWire));
+        return std::make_pair(kDraws[0]->m_kState, kDraws[1]->m_kState);
+    };
+    struct Step
+    {
+        const char* pcWhat;
+        std::function<void()> kEdit;
+        bool bShapeChanges;
+        bool bOtherChanges;
+    };
+    const Step akSteps[] = {
+        {"nothing", [] {}, false, false},
+        {"alpha blending", [&] { spAlpha->SetAlphaBlending(true); }, true, false},
+        {"alpha test reference", [&] { spAlpha->SetTestRef(90); }, true, false},
+        {"fog", [&] { spFog->SetFog(true); }, true, false},
+        {"fog depth", [&] { spFog->SetDepth(0.25f); }, true, false},
+        {"material alpha", [&] { spMaterial->SetAlpha(0.5f); }, true, false},
+        {"material diffuse", [&] { spMaterial->SetDiffuseColor(NiColor(0.1f, 0.2f, 0.3f)); }, true, false},
+        {"the same material alpha again", [&] { spMaterial->SetAlpha(0.5f); }, false, false},
+        {"a material nobody draws", [&] { spUnused->SetAlpha(0.1f); }, false, false},
+        {"shared stencil reference", [&] { spStencil->SetStencilReference(7); }, true, true},
+        {"shared stencil draw mode", [&] { spStencil->SetDrawMode(NiStencilProperty::DRAW_BOTH); }, true, true},
+        {"base map's texture", [&] { spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTexture(spSecond); },
+         true, false},
+        {"base map's clamping",
+         [&] { spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetClampMode(NiTexturingProperty::CLAMP_S_CLAMP_T); },
+         true, false},
+        {"base map's filter",
+         [&] { spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetFilterMode(NiTexturingProperty::FILTER_NEAREST); },
+         true, false},
+        {"a map assigned over the base map",
+         [&] { *spTexturing->GetMap(NiTexturingProperty::BASE_INDEX) = NiTexturingProperty::Map(spFirst); }, true,
+         false},
+        {"a dark map set", [&] { spTexturing->SetMap(NiTexturingProperty::DARK_INDEX,
+                                                     std::make_unique<NiTexturingProperty::Map>(spSecond)); },
+         true, false},
+        {"a shader map set",
+         [&] { spTexturing->SetShaderMap(2, std::make_unique<NiTexturingProperty::Map>(spSecond)); }, true, false},
+        {"a shader map replaced", [&] {
+             spTexturing->SetShaderMap(2, std::make_unique<NiTexturingProperty::Map>(spFirst));
+         }, true, false},
+        {"vertex colours ignored",
+         [&] { spVertexColor->SetSourceMode(NiVertexColorProperty::SOURCE_IGNORE); }, true, false},
+        {"wireframe", [&] { spWire->SetWireframe(true); }, true, false},
+        {"depth write", [&] { spZ->SetZBufferWrite(false); }, true, false},
+        {"depth function", [&] { spZ->SetTestFunction(NiZBufferProperty::TEST_ALWAYS); }, true, false},
+        {"a material assigned over the material",
+         [&] {
+             NiMaterialProperty kOpaque;
+             *spMaterial = kOpaque;
+         },
+         true, false},
+        {"a copy of the texturing property attached, then its base map edited",
+         [&] {
+             spCopy = NiDynamicCast<NiTexturingProperty>(spTexturing->Clone());
+             spCopy->GetMap(NiTexturingProperty::BASE_INDEX)->SetTexture(spSecond);
+             spShape->AttachProperty(spCopy);
+             spRoot->UpdateProperties();
+         },
+         true, false},
+        {"the first texturing property edited while not drawn",
+         [&] { spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTexture(nullptr); }, false, false},
+        {"the copy's base map edited",
+         [&] { spCopy->GetMap(NiTexturingProperty::BASE_INDEX)->SetClampMode(NiTexturingProperty::WRAP_S_CLAMP_T); },
+         true, false},
+        {"the fog detached", [&] {
+             spShape->DetachProperty(spFog);
+             spRoot->UpdateProperties();
+         }, true, false},
+        {"a stencil of its own attached",
+         [&] {
+             NiStencilPropertyPtr spOwn = new NiStencilProperty;
+             spOwn->SetStencilOn(true);
+             spShape->AttachProperty(spOwn);
+             spRoot->UpdateProperties();
+         },
+         true, false},
+        {"the device states", [&] {
+             NiRenderStateGroupPtr spGroup = new NiRenderStateGroup;
+             spGroup->SetRenderState(NiRenderStateGroup::RS_ZWRITEENABLE, 0);
+             r.ApplyRenderStateGroup(spGroup);
+         }, false, true},
+        {"the fill mode", [&] {
+             spWire->SetWireframe(false);
+             r.SetFillMode(NiRenderer::FILL_WIREFRAME);
+         }, false, true},
+    };
+    auto kBefore = Draw();
+    for (const Step& kStep : akSteps)
+    {
+        SCOPED_TRACE(kStep.pcWhat);
+        kStep.kEdit();
+        const auto kAfter = Draw();
+        EXPECT_EQ(kStep.bShapeChanges, !(kAfter.first == kBefore.first));
+        EXPECT_EQ(kStep.bOtherChanges, !(kAfter.second == kBefore.second));
+        kBefore = kAfter;
+    }
 }

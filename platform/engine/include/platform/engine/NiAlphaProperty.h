@@ -38,20 +38,20 @@ public:
 
     int Type() const override { return ALPHA; }
     bool GetAlphaBlending() const { return m_bBlend; }
-    void SetAlphaBlending(bool b) { m_bBlend = b; }
+    void SetAlphaBlending(bool b) { Edit(m_bBlend, b); }
     AlphaFunction GetSrcBlendMode() const { return m_eSrc; }
-    void SetSrcBlendMode(AlphaFunction e) { m_eSrc = e; }
+    void SetSrcBlendMode(AlphaFunction e) { Edit(m_eSrc, e); }
     AlphaFunction GetDestBlendMode() const { return m_eDest; }
-    void SetDestBlendMode(AlphaFunction e) { m_eDest = e; }
+    void SetDestBlendMode(AlphaFunction e) { Edit(m_eDest, e); }
     bool GetAlphaTesting() const { return m_bTest; }
-    void SetAlphaTesting(bool b) { m_bTest = b; }
+    void SetAlphaTesting(bool b) { Edit(m_bTest, b); }
     TestFunction GetTestMode() const { return m_eTest; }
-    void SetTestMode(TestFunction e) { m_eTest = e; }
+    void SetTestMode(TestFunction e) { Edit(m_eTest, e); }
     unsigned char GetTestRef() const { return m_ucTestRef; }
-    void SetTestRef(unsigned char uc) { m_ucTestRef = uc; }
+    void SetTestRef(unsigned char uc) { Edit(m_ucTestRef, uc); }
     // Set when blended geometry is to be drawn in scene order rather than sorted back to front.
     bool GetNoSorter() const { return m_bNoSorter; }
-    void SetNoSorter(bool b) { m_bNoSorter = b; }
+    void SetNoSorter(bool b) { Edit(m_bNoSorter, b); }
 
 protected:
     NiObject* CreateClone() const override { return new NiAlphaProperty(*this); }

@@ -13,11 +13,11 @@ class NiFogProperty : public NiProperty
 public:
     int Type() const override { return FOG; }
     bool GetFog() const { return m_bFog; }
-    void SetFog(bool b) { m_bFog = b; }
+    void SetFog(bool b) { Edit(m_bFog, b); }
     float GetDepth() const { return m_fDepth; }
-    void SetDepth(float f) { m_fDepth = f; }
+    void SetDepth(float f) { Edit(m_fDepth, f); }
     const NiColor& GetFogColor() const { return m_kColor; }
-    void SetFogColor(const NiColor& k) { m_kColor = k; }
+    void SetFogColor(const NiColor& k) { Edit(m_kColor, k); }
 
 protected:
     NiObject* CreateClone() const override { return new NiFogProperty(*this); }

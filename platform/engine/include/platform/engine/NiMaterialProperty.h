@@ -13,17 +13,17 @@ class NiMaterialProperty : public NiProperty
 public:
     int Type() const override { return MATERIAL; }
     const NiColor& GetAmbientColor() const { return m_kAmbient; }
-    void SetAmbientColor(const NiColor& k) { m_kAmbient = k; }
+    void SetAmbientColor(const NiColor& k) { Edit(m_kAmbient, k); }
     const NiColor& GetDiffuseColor() const { return m_kDiffuse; }
-    void SetDiffuseColor(const NiColor& k) { m_kDiffuse = k; }
+    void SetDiffuseColor(const NiColor& k) { Edit(m_kDiffuse, k); }
     const NiColor& GetSpecularColor() const { return m_kSpecular; }
-    void SetSpecularColor(const NiColor& k) { m_kSpecular = k; }
+    void SetSpecularColor(const NiColor& k) { Edit(m_kSpecular, k); }
     const NiColor& GetEmittance() const { return m_kEmit; }
-    void SetEmittance(const NiColor& k) { m_kEmit = k; }
+    void SetEmittance(const NiColor& k) { Edit(m_kEmit, k); }
     float GetShineness() const { return m_fShine; }
-    void SetShineness(float f) { m_fShine = f; }
+    void SetShineness(float f) { Edit(m_fShine, f); }
     float GetAlpha() const { return m_fAlpha; }
-    void SetAlpha(float f) { m_fAlpha = f; }
+    void SetAlpha(float f) { Edit(m_fAlpha, f); }
 
 protected:
     NiObject* CreateClone() const override { return new NiMaterialProperty(*this); }

@@ -2,6 +2,9 @@
 
 #include "platform/engine/NiObjectNET.h"
 
+#include <atomic>
+#include <cstdint>
+
 NiSmartPointer(NiProperty);
 
 // Render state attached to a node; a child's property of a type overrides its parent's.
@@ -23,4 +26,36 @@ public:
         MAX_TYPES
     };
     virtual int Type() const = 0;
+
+    NiProperty() = default;
+    NiProperty(const NiProperty&) = default;
+    // An assignment over a property is an edit of it.
+    NiProperty& operator=(const NiProperty& o)
+    {
+        NiObjectNET::operator=(o);
+        Changed();
+        return *this;
+    }
+
+    // Every edit of any property's drawn values takes the next number of one count over all properties (a
+    // setter given the value the property already holds edits nothing). A drawn state resolved when the
+    // count stood at N still holds while no property it was resolved from has a stamp above N.
+    uint64_t GetStamp() const { return m_uiStamp; }
+    static uint64_t GetLatestStamp() { return s_uiLatestStamp.load(std::memory_order_relaxed); }
+
+protected:
+    void Changed() { m_uiStamp = s_uiLatestStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // Sets the field and counts an edit when the value differs.
+    template <class T, class U> void Edit(T& kField, const U& kValue)
+    {
+        if (!(kField == kValue))
+        {
+            kField = kValue;
+            Changed();
+        }
+    }
+
+private:
+    uint64_t m_uiStamp = 0;
+    static inline std::atomic<uint64_t> s_uiLatestStamp{0};
 };

@@ -3,6 +3,7 @@
 #include "platform/engine/NiAlphaProperty.h"
 #include "platform/engine/NiFogProperty.h"
 #include "platform/engine/NiMaterialProperty.h"
+#include "platform/engine/NiRenderState.h"
 #include "platform/engine/NiStencilProperty.h"
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiVertexColorProperty.h"
@@ -42,7 +43,12 @@ public:
     {
         if (pk)
         {
-            m_aspProps[pk->Type()] = pk;
+            NiPropertyPtr& sp = m_aspProps[pk->Type()];
+            if (sp != pk)
+            {
+                sp = pk;
+                m_kKept.m_bValid = false;
+            }
         }
     }
     NiAlphaProperty* GetAlpha() const
@@ -78,6 +84,22 @@ public:
     // The shared defaults used where no node sets a property of a type.
     static NiProperty* GetDefault(int iType);
 
+    // NiRenderState::Resolve of this state over the device states, kept with the state: resolved again only
+    // once a property of it was replaced or edited (its stamp), or the device states or the forced wireframe
+    // differ from the last call's. A draw of an unchanged geometry then reads the state alone, not each of
+    // its properties and texture maps.
+    const NiRenderState& GetRenderState(const NiDeviceRenderStates& kDevice, bool bForceWireframe) const;
+
 private:
     NiPropertyPtr m_aspProps[NiProperty::MAX_TYPES];
+    struct Kept
+    {
+        bool m_bValid = false;
+        bool m_bForceWireframe = false;
+        // The property stamp count when the state was resolved or last found to hold.
+        uint64_t m_uiStamp = 0;
+        NiDeviceRenderStates m_kDevice;
+        NiRenderState m_kState;
+    };
+    mutable Kept m_kKept;
 };

@@ -40,21 +40,21 @@ public:
 
     int Type() const override { return STENCIL; }
     bool GetStencilOn() const { return m_bOn; }
-    void SetStencilOn(bool b) { m_bOn = b; }
+    void SetStencilOn(bool b) { Edit(m_bOn, b); }
     TestFunc GetStencilFunction() const { return m_eFunc; }
-    void SetStencilFunction(TestFunc e) { m_eFunc = e; }
+    void SetStencilFunction(TestFunc e) { Edit(m_eFunc, e); }
     unsigned int GetStencilReference() const { return m_uiRef; }
-    void SetStencilReference(unsigned int ui) { m_uiRef = ui; }
+    void SetStencilReference(unsigned int ui) { Edit(m_uiRef, ui); }
     unsigned int GetStencilMask() const { return m_uiMask; }
-    void SetStencilMask(unsigned int ui) { m_uiMask = ui; }
+    void SetStencilMask(unsigned int ui) { Edit(m_uiMask, ui); }
     Action GetStencilFailAction() const { return m_eFail; }
-    void SetStencilFailAction(Action e) { m_eFail = e; }
+    void SetStencilFailAction(Action e) { Edit(m_eFail, e); }
     Action GetStencilPassZFailAction() const { return m_eZFail; }
-    void SetStencilPassZFailAction(Action e) { m_eZFail = e; }
+    void SetStencilPassZFailAction(Action e) { Edit(m_eZFail, e); }
     Action GetStencilPassAction() const { return m_ePass; }
-    void SetStencilPassAction(Action e) { m_ePass = e; }
+    void SetStencilPassAction(Action e) { Edit(m_ePass, e); }
     DrawMode GetDrawMode() const { return m_eDraw; }
-    void SetDrawMode(DrawMode e) { m_eDraw = e; }
+    void SetDrawMode(DrawMode e) { Edit(m_eDraw, e); }
 
 protected:
     NiObject* CreateClone() const override { return new NiStencilProperty(*this); }

@@ -61,19 +61,53 @@ public:
         {
         }
         NiTexture* GetTexture() const { return m_spTexture; }
-        void SetTexture(NiTexture* pk) { m_spTexture = pk; }
+        void SetTexture(NiTexture* pk) { Edit(m_spTexture, pk); }
         unsigned int GetTextureIndex() const { return m_uiTextureIndex; }
-        void SetTextureIndex(unsigned int ui) { m_uiTextureIndex = ui; }
+        void SetTextureIndex(unsigned int ui) { Edit(m_uiTextureIndex, ui); }
         ClampMode GetClampMode() const { return m_eClamp; }
-        void SetClampMode(ClampMode e) { m_eClamp = e; }
+        void SetClampMode(ClampMode e) { Edit(m_eClamp, e); }
         FilterMode GetFilterMode() const { return m_eFilter; }
-        void SetFilterMode(FilterMode e) { m_eFilter = e; }
+        void SetFilterMode(FilterMode e) { Edit(m_eFilter, e); }
+
+        // A copy belongs to no property until one takes it; an assignment over a map edits its property.
+        Map(const Map& o)
+            : m_spTexture(o.m_spTexture), m_uiTextureIndex(o.m_uiTextureIndex), m_eClamp(o.m_eClamp),
+              m_eFilter(o.m_eFilter)
+        {
+        }
+        Map& operator=(const Map& o)
+        {
+            m_spTexture = o.m_spTexture;
+            m_uiTextureIndex = o.m_uiTextureIndex;
+            m_eClamp = o.m_eClamp;
+            m_eFilter = o.m_eFilter;
+            if (m_pkOwner)
+            {
+                m_pkOwner->Changed();
+            }
+            return *this;
+        }
 
     private:
+        friend class NiTexturingProperty;
+        // An edit of a map held by a property is an edit of the property.
+        template <class T, class U> void Edit(T& kField, const U& kValue)
+        {
+            if (!(kField == kValue))
+            {
+                kField = kValue;
+                if (m_pkOwner)
+                {
+                    m_pkOwner->Changed();
+                }
+            }
+        }
+
         NiTexturePtr m_spTexture;
         unsigned int m_uiTextureIndex = 0;
         ClampMode m_eClamp = WRAP_S_WRAP_T;
         FilterMode m_eFilter = FILTER_BILERP;
+        NiTexturingProperty* m_pkOwner = nullptr;
     };
 
     NiTexturingProperty() = default;
@@ -102,7 +136,7 @@ public:
     void SetShaderMap(unsigned int ui, std::unique_ptr<Map> pkMap);
 
     ApplyMode GetApplyMode() const { return m_eApply; }
-    void SetApplyMode(ApplyMode e) { m_eApply = e; }
+    void SetApplyMode(ApplyMode e) { Edit(m_eApply, e); }
 
 protected:
     NiObject* CreateClone() const override { return new NiTexturingProperty(*this); }

@@ -23,9 +23,9 @@ public:
     };
     int Type() const override { return VERTEX_COLOR; }
     SourceVertexMode GetSourceMode() const { return m_eSource; }
-    void SetSourceMode(SourceVertexMode e) { m_eSource = e; }
+    void SetSourceMode(SourceVertexMode e) { Edit(m_eSource, e); }
     LightingMode GetLightingMode() const { return m_eLighting; }
-    void SetLightingMode(LightingMode e) { m_eLighting = e; }
+    void SetLightingMode(LightingMode e) { Edit(m_eLighting, e); }
 
 protected:
     NiObject* CreateClone() const override { return new NiVertexColorProperty(*this); }

@@ -12,7 +12,7 @@ class NiWireframeProperty : public NiProperty
 public:
     int Type() const override { return WIREFRAME; }
     bool GetWireframe() const { return m_bWire; }
-    void SetWireframe(bool b) { m_bWire = b; }
+    void SetWireframe(bool b) { Edit(m_bWire, b); }
 
 protected:
     NiObject* CreateClone() const override { return new NiWireframeProperty(*this); }

@@ -23,11 +23,11 @@ public:
     };
     int Type() const override { return ZBUFFER; }
     bool GetZBufferTest() const { return m_bTest; }
-    void SetZBufferTest(bool b) { m_bTest = b; }
+    void SetZBufferTest(bool b) { Edit(m_bTest, b); }
     bool GetZBufferWrite() const { return m_bWrite; }
-    void SetZBufferWrite(bool b) { m_bWrite = b; }
+    void SetZBufferWrite(bool b) { Edit(m_bWrite, b); }
     TestFunction GetTestFunction() const { return m_eFunc; }
-    void SetTestFunction(TestFunction e) { m_eFunc = e; }
+    void SetTestFunction(TestFunction e) { Edit(m_eFunc, e); }
 
 protected:
     NiObject* CreateClone() const override { return new NiZBufferProperty(*this); }
