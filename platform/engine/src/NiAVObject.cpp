@@ -15,24 +15,25 @@ void NiAVObject::AttachProperty(NiProperty* pkProperty)
     {
         return;
     }
-    for (NiPropertyPtr& sp : m_kProperties)
+    const int iType = pkProperty->Type();
+    for (PropertyEntry& k : m_kProperties)
     {
-        if (sp->Type() == pkProperty->Type())
+        if (k.m_iType == iType)
         {
-            sp = pkProperty;
+            k.m_sp = pkProperty;
             return;
         }
     }
-    m_kProperties.emplace_back(pkProperty);
+    m_kProperties.push_back(PropertyEntry{pkProperty, iType});
 }
 
 NiPropertyPtr NiAVObject::DetachProperty(NiProperty* pkProperty)
 {
     for (auto it = m_kProperties.begin(); it != m_kProperties.end(); ++it)
     {
-        if (*it == pkProperty)
+        if (it->m_sp == pkProperty)
         {
-            NiPropertyPtr sp = *it;
+            NiPropertyPtr sp = it->m_sp;
             m_kProperties.erase(it);
             return sp;
         }
@@ -42,11 +43,11 @@ NiPropertyPtr NiAVObject::DetachProperty(NiProperty* pkProperty)
 
 NiProperty* NiAVObject::GetProperty(int iType) const
 {
-    for (const NiPropertyPtr& sp : m_kProperties)
+    for (const PropertyEntry& k : m_kProperties)
     {
-        if (sp->Type() == iType)
+        if (k.m_iType == iType)
         {
-            return sp;
+            return k.m_sp;
         }
     }
     return nullptr;
@@ -83,9 +84,9 @@ void NiAVObject::CollectParentState(NiPropertyList* pkList, std::vector<NiDynami
     m_pkParent->CollectParentState(pkList, pkEffects);
     if (pkList != nullptr)
     {
-        for (const NiPropertyPtr& sp : m_pkParent->m_kProperties)
+        for (const PropertyEntry& k : m_pkParent->m_kProperties)
         {
-            pkList->Set(sp);
+            pkList->Set(k.m_sp, k.m_iType);
         }
     }
     if (pkEffects != nullptr)
@@ -114,9 +115,9 @@ void NiAVObject::UpdateEffects()
 NiPropertyList NiAVObject::PushLocalProperties(const NiPropertyList& kParentList) const
 {
     NiPropertyList kList = kParentList;
-    for (const NiPropertyPtr& sp : m_kProperties)
+    for (const PropertyEntry& k : m_kProperties)
     {
-        kList.Set(sp);
+        kList.Set(k.m_sp, k.m_iType);
     }
     return kList;
 }

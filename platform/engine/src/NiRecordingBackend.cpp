@@ -201,7 +201,8 @@ void NiRecordingBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>
 
 void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
 {
-    Call k;
+    // Written in its place in the trace, whose storage stays from frame to frame.
+    Call& k = m_kTrace.emplace_back();
     k.m_eKind = CALL_DRAW;
     k.m_pkGeometry = kPacket.m_pkGeometry;
     k.m_pcTechnique = kPacket.m_pcTechnique;
@@ -225,7 +226,6 @@ void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
     }
     ++m_kCounts.m_uiDrawCalls;
     m_kCounts.m_uiVertices += k.m_uiVertices;
-    m_kTrace.push_back(k);
     if (const NiTexture* pkTexture = kPacket.m_kState.m_pkBaseTexture)
     {
         m_kDrawnTextures[pkTexture] = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * 4;

@@ -369,8 +369,9 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
         pkAccumulator->RegisterObjectArray(kArray, *this);
         return true;
     }
-    // Each draw reads its geometry, then the property state and data it points to: the geometry is asked for
-    // four draws ahead and those two for the draw after next, so that their misses of the cache overlap.
+    // Each draw reads its geometry, then the drawn state its property state keeps and the data it points to:
+    // the geometry is asked for four draws ahead and those two for the draw after next, so that their misses
+    // of the cache overlap.
     for (unsigned int ui = 0; ui < kArray.GetCount(); ++ui)
     {
         const unsigned int uiCount = kArray.GetCount();
@@ -385,7 +386,10 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
         if (ui + 2 < uiCount)
         {
             const NiGeometry& kNear = kArray.GetAt(ui + 2);
-            __builtin_prefetch(kNear.GetPropertyState());
+            if (const NiPropertyState* pkState = kNear.GetPropertyState())
+            {
+                pkState->PrefetchRenderState();
+            }
             __builtin_prefetch(kNear.GetModelData());
         }
         RenderImmediate(&kArray.GetAt(ui));

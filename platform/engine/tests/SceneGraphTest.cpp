@@ -369,3 +369,35 @@ TEST(SceneGraph, RenderRecordSlotHoldsOneRecordAndClonesStartWithout)
     EXPECT_FALSE(pkCopy->GetSeparatelySubmitted());
     EXPECT_FALSE(pkCopy->GetAttachedObjectRoot());
 }
+
+// A node answers a property look-up by type from its own list: attached, replaced by one of the same type,
+// detached, and in a copy of the node.
+TEST(SceneGraph, APropertyIsFoundByItsTypeThroughAttachReplaceDetachAndCopy)
+{
+    NiNodePtr spNode = new NiNode;
+    NiAlphaPropertyPtr spAlpha = new NiAlphaProperty, spOtherAlpha = new NiAlphaProperty;
+    NiMaterialPropertyPtr spMaterial = new NiMaterialProperty;
+    NiZBufferPropertyPtr spZ = new NiZBufferProperty;
+    spNode->AttachProperty(spAlpha);
+    spNode->AttachProperty(spMaterial);
+    spNode->AttachProperty(spZ);
+    EXPECT_EQ(spNode->GetProperty(NiProperty::ALPHA), spAlpha.data());
+    EXPECT_EQ(spNode->GetProperty(NiProperty::MATERIAL), spMaterial.data());
+    EXPECT_EQ(spNode->GetProperty(NiProperty::ZBUFFER), spZ.data());
+    EXPECT_EQ(spNode->GetProperty(NiProperty::STENCIL), nullptr);
+    spNode->AttachProperty(spOtherAlpha);
+    EXPECT_EQ(spNode->GetPropertyCount(), 3u);
+    EXPECT_EQ(spNode->GetProperty(NiProperty::ALPHA), spOtherAlpha.data());
+    EXPECT_EQ(spNode->DetachProperty(spAlpha), nullptr) << "no longer attached";
+    EXPECT_EQ(spNode->DetachProperty(spMaterial), spMaterial.data());
+    EXPECT_EQ(spNode->GetProperty(NiProperty::MATERIAL), nullptr);
+    EXPECT_EQ(spNode->GetProperty(NiProperty::ZBUFFER), spZ.data());
+    NiNodePtr spCopy = NiDynamicCast<NiNode>(spNode->Clone());
+    ASSERT_NE(spCopy, nullptr);
+    EXPECT_EQ(spCopy->GetProperty(NiProperty::ALPHA), spOtherAlpha.data());
+    EXPECT_EQ(spCopy->GetProperty(NiProperty::ZBUFFER), spZ.data());
+    EXPECT_EQ(spCopy->GetProperty(NiProperty::MATERIAL), nullptr);
+    spNode->RemoveAllProperties();
+    EXPECT_EQ(spNode->GetProperty(NiProperty::ALPHA), nullptr);
+    EXPECT_EQ(spCopy->GetProperty(NiProperty::ALPHA), spOtherAlpha.data());
+}

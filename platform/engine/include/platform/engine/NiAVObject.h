@@ -120,7 +120,13 @@ protected:
     NiTransform m_kLocal = IdentityTransform();
     NiTransform m_kWorld = IdentityTransform();
     NiBound m_kWorldBound;
-    std::vector<NiPropertyPtr> m_kProperties;
+    // Each property with its type beside it, so that a look-up by type reads the list alone.
+    struct PropertyEntry
+    {
+        NiPropertyPtr m_sp;
+        int m_iType;
+    };
+    std::vector<PropertyEntry> m_kProperties;
     bool m_bAppCulled = false;
     NiExtraDataPtr m_spRenderRecord;
     const NiRTTI* m_pkRenderRecordType = nullptr;

@@ -26,6 +26,8 @@ struct NiPropertyList
             m_apkProps[pk->Type()] = pk;
         }
     }
+    // For a caller that keeps the property's type beside it.
+    void Set(NiProperty* pk, int iType) { m_apkProps[iType] = pk; }
 
     NiProperty* m_apkProps[NiProperty::MAX_TYPES];
 };
@@ -89,6 +91,16 @@ public:
     // differ from the last call's. A draw of an unchanged geometry then reads the state alone, not each of
     // its properties and texture maps.
     const NiRenderState& GetRenderState(const NiDeviceRenderStates& kDevice, bool bForceWireframe) const;
+    // Asks for the lines GetRenderState reads, for a draw a few draws ahead.
+    void PrefetchRenderState() const
+    {
+        const char* pc = reinterpret_cast<const char*>(&m_kKept);
+        for (size_t ui = 0; ui < sizeof(Kept); ui += 64)
+        {
+            __builtin_prefetch(pc + ui);
+        }
+        __builtin_prefetch(pc + sizeof(Kept) - 1);
+    }
 
 private:
     NiPropertyPtr m_aspProps[NiProperty::MAX_TYPES];
