@@ -36,14 +36,33 @@ const NiRenderState& NiPropertyState::GetRenderState(const NiDeviceRenderStates&
         {
             return k.m_kState;
         }
-        // Some property somewhere was edited since: this state holds if none of its own was.
+        // Some property somewhere was edited since: this state holds if none of its own was. A few edits
+        // ago, the log of edits says which properties those were; further back, each property's stamp.
         bool bHolds = true;
-        for (const NiPropertyPtr& sp : m_aspProps)
+        bool bLogged = uiLatest - k.m_uiStamp <= NiProperty::EDIT_LOG_SIZE;
+        if (bLogged)
         {
-            if (sp && sp->GetStamp() > k.m_uiStamp)
+            for (uint64_t ui = k.m_uiStamp + 1; ui <= uiLatest && bHolds; ++ui)
             {
-                bHolds = false;
-                break;
+                const NiProperty* pkEdited = NiProperty::GetEdited(ui);
+                for (const NiPropertyPtr& sp : m_aspProps)
+                {
+                    bHolds = bHolds && sp.data() != pkEdited;
+                }
+            }
+            // Edits on other threads meanwhile may have written over the entries read.
+            bLogged = NiProperty::GetLatestStamp() - k.m_uiStamp <= NiProperty::EDIT_LOG_SIZE;
+        }
+        if (!bLogged)
+        {
+            bHolds = true;
+            for (const NiPropertyPtr& sp : m_aspProps)
+            {
+                if (sp && sp->GetStamp() > k.m_uiStamp)
+                {
+                    bHolds = false;
+                    break;
+                }
             }
         }
         if (bHolds)

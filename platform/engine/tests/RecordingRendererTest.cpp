@@ -827,6 +827,23 @@ TEST(RecordingRenderer, EachDrawCarriesTheStateOfThePropertiesAsTheyAreNow)
         {"material diffuse", [&] { spMaterial->SetDiffuseColor(NiColor(0.1f, 0.2f, 0.3f)); }, true, false},
         {"the same material alpha again", [&] { spMaterial->SetAlpha(0.5f); }, false, false},
         {"a material nobody draws", [&] { spUnused->SetAlpha(0.1f); }, false, false},
+        {"more edits of a material nobody draws than the edit log holds",
+         [&] {
+             for (uint64_t ui = 0; ui <= NiProperty::EDIT_LOG_SIZE; ++ui)
+             {
+                 spUnused->SetAlpha(ui % 2 ? 0.2f : 0.3f);
+             }
+         },
+         false, false},
+        {"the material edited, then more edits of another than the log holds",
+         [&] {
+             spMaterial->SetAlpha(0.75f);
+             for (uint64_t ui = 0; ui <= NiProperty::EDIT_LOG_SIZE; ++ui)
+             {
+                 spUnused->SetAlpha(ui % 2 ? 0.2f : 0.3f);
+             }
+         },
+         true, false},
         {"shared stencil reference", [&] { spStencil->SetStencilReference(7); }, true, true},
         {"shared stencil draw mode", [&] { spStencil->SetDrawMode(NiStencilProperty::DRAW_BOTH); }, true, true},
         {"base map's texture", [&] { spTexturing->GetMap(NiTexturingProperty::BASE_INDEX)->SetTexture(spSecond); },

@@ -42,9 +42,21 @@ public:
     // count stood at N still holds while no property it was resolved from has a stamp above N.
     uint64_t GetStamp() const { return m_uiStamp; }
     static uint64_t GetLatestStamp() { return s_uiLatestStamp.load(std::memory_order_relaxed); }
+    // The property the edit of a stamp edited, for the last EDIT_LOG_SIZE stamps: a holder of a state
+    // resolved a few edits ago (the user interface edits the fresh properties it draws with every frame)
+    // asks which properties those were instead of reading the stamp of each of its own.
+    static constexpr uint64_t EDIT_LOG_SIZE = 256;
+    static const NiProperty* GetEdited(uint64_t uiStamp)
+    {
+        return s_apkEditLog[uiStamp % EDIT_LOG_SIZE].load(std::memory_order_relaxed);
+    }
 
 protected:
-    void Changed() { m_uiStamp = s_uiLatestStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void Changed()
+    {
+        m_uiStamp = s_uiLatestStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+        s_apkEditLog[m_uiStamp % EDIT_LOG_SIZE].store(this, std::memory_order_relaxed);
+    }
     // Sets the field and counts an edit when the value differs.
     template <class T, class U> void Edit(T& kField, const U& kValue)
     {
@@ -58,4 +70,5 @@ protected:
 private:
     uint64_t m_uiStamp = 0;
     static inline std::atomic<uint64_t> s_uiLatestStamp{0};
+    static inline std::atomic<const NiProperty*> s_apkEditLog[EDIT_LOG_SIZE] = {};
 };

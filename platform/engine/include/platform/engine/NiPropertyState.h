@@ -94,12 +94,13 @@ public:
     // Asks for the lines GetRenderState reads, for a draw a few draws ahead.
     void PrefetchRenderState() const
     {
-        const char* pc = reinterpret_cast<const char*>(&m_kKept);
-        for (size_t ui = 0; ui < sizeof(Kept); ui += 64)
+        const char* pc = reinterpret_cast<const char*>(m_aspProps);
+        const char* pcEnd = reinterpret_cast<const char*>(&m_kKept + 1);
+        for (; pc < pcEnd; pc += 64)
         {
-            __builtin_prefetch(pc + ui);
+            __builtin_prefetch(pc);
         }
-        __builtin_prefetch(pc + sizeof(Kept) - 1);
+        __builtin_prefetch(pcEnd - 1);
     }
 
 private:
