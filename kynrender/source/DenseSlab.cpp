@@ -4,14 +4,6 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KYN_DENSE_SLAB_GLOBAL_NEW 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KYN_DENSE_SLAB_GLOBAL_NEW 1
-#endif
-#endif
-
 namespace
 {
 size_t RoundUp(size_t uiValue, size_t uiStep)

@@ -17,11 +17,7 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kFromTheGlobalNew = true;
-#else
-constexpr bool kFromTheGlobalNew = false;
-#endif
+constexpr bool kFromTheGlobalNew = !DenseSlab::kPooled;
 
 NiTriShapePtr MakeTriangle()
 {

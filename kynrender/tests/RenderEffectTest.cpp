@@ -204,7 +204,7 @@ TEST_F(RenderEffects, AWalkOverManyRootsRunsEveryEffectAndFindsTheShownRootsWher
         EffectLog log;
         bool withEffect = false;
     };
-    // The logs outlive the manager's entries, which end the effects when the test is over.
+    // The effects write into the logs when they end: the manager's entries are cleared before the logs go.
     std::vector<std::unique_ptr<Object>> objects;
     for (int i = 0; i < kRoots; ++i)
     {
@@ -256,6 +256,7 @@ TEST_F(RenderEffects, AWalkOverManyRootsRunsEveryEffectAndFindsTheShownRootsWher
             EXPECT_EQ(o.log.preProcesses - applied[i], c.shown(i) ? 1 : 0) << i;
         }
     }
+    manager->ClearAllObjects();
 }
 
 TEST_F(RenderEffectRoot, AHiddenRootWithAKindChangeIsNotCulled)

@@ -5,6 +5,14 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KYN_DENSE_SLAB_GLOBAL_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KYN_DENSE_SLAB_GLOBAL_NEW 1
+#endif
+#endif
+
 // Blocks of one size carved one after another from large chunks, with a list of released blocks that are
 // given out again first. The frame walks thousands of small render objects (a root's entry, its render
 // record, a geometry's place in its kind's set) in the order they were made; from the general heap each lies
@@ -14,6 +22,12 @@
 class DenseSlab
 {
 public:
+#ifdef KYN_DENSE_SLAB_GLOBAL_NEW
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
+
     DenseSlab(size_t uiBlockSize, size_t uiAlignment);
     DenseSlab(const DenseSlab&) = delete;
     DenseSlab& operator=(const DenseSlab&) = delete;
