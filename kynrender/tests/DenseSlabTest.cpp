@@ -69,16 +69,18 @@ TEST(DenseSlab, BlocksOfEverySizeAreAlignedApartAndReusedAfterRelease)
         {
             ASSERT_GE(Address(kSorted[i]) - Address(kSorted[i - 1]), kCase.size);
         }
-        kSlab.Release(kBlocks[10]);
-        kSlab.Release(kBlocks[20]);
+        void* const pvTenth = kBlocks[10];
+        void* const pvTwentieth = kBlocks[20];
+        kBlocks[10] = kBlocks[20] = nullptr;
+        kSlab.Release(pvTenth);
+        kSlab.Release(pvTwentieth);
         kSlab.Release(nullptr);
         EXPECT_EQ(kSlab.GetLiveBlocks(), 2998u);
         if (!kFromTheGlobalNew)
         {
-            EXPECT_EQ(kSlab.Allocate(), kBlocks[20]);
-            EXPECT_EQ(kSlab.Allocate(), kBlocks[10]);
+            EXPECT_EQ(kSlab.Allocate(), pvTwentieth);
+            EXPECT_EQ(kSlab.Allocate(), pvTenth);
             EXPECT_EQ(kSlab.GetLiveBlocks(), 3000u);
-            kBlocks[10] = kBlocks[20] = nullptr;
         }
         for (void* pv : kBlocks)
         {
