@@ -56,7 +56,7 @@ template <class Visit> void ForEachKnobCell(const ConnectionFieldPlanar& field, 
 {
     const uint32_t columns = field.GetWidth();
     const uint32_t rows = field.GetHeight();
-    const BasicArray<ConnectionPoint>& points = field.GetPoints();
+    const ConnectionPointArray& points = field.GetPoints();
     for (uint32_t row = 1; row < rows; row += 2)
         for (uint32_t column = 1; column < columns; column += 2)
         {
@@ -275,7 +275,7 @@ void PrimitiveElement::SwitchKnobVolumes(const ConnectionField* ownField, const 
     if (!array || !side->physicsElement)
         return;
     const auto* planar = static_cast<const ConnectionFieldPlanar*>(field);
-    const BasicArray<ConnectionPoint>& points = planar->GetPoints();
+    const ConnectionPointArray& points = planar->GetPoints();
     for (const PointPair& pair : pairs)
     {
         const uint32_t cell = ownKnobs ? pair.first : pair.second;

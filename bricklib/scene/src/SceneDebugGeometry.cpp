@@ -53,7 +53,7 @@ void DrawPlanar(const FieldDrawing& draw, const ConnectionFieldPlanar& field)
     for (int i = 0; i < 4; ++i)
         draw.Line(corners[i], corners[(i + 1) % 4], kBlack);
     draw.Line(Vector3(0, 0, 0), Vector3(0, 1, 0), kBlack);
-    const BasicArray<ConnectionPoint>& cells = field.GetPoints();
+    const ConnectionPointArray& cells = field.GetPoints();
     for (uint32_t row = 0; row <= field.GetHeight(); ++row)
         for (uint32_t column = 0; column <= field.GetWidth(); ++column)
         {

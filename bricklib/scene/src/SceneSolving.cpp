@@ -55,7 +55,7 @@ void CollectOverlappingSolids(const Scene::Feature& feature, BasicArray<PhysicsG
     case ConnectionFieldFamily::Planar:
     {
         const auto* planar = static_cast<const ConnectionFieldPlanar*>(field);
-        const BasicArray<ConnectionPoint>& cells = planar->GetPoints();
+        const ConnectionPointArray& cells = planar->GetPoints();
         if (feature.index >= cells.size() || cells[feature.index].kind < 0 || cells[feature.index].kind > 3)
             return;
         const int32_t record = PrimitiveElement::KnobVolumeIndex(planar->GetWidth(), feature.index);

@@ -3,6 +3,7 @@
 
 #include "bricklib/ConnectionFieldCreation.h"
 #include "bricklib/ConnectionFieldPlanar.h"
+#include "bricklib/HugePagePool.h"
 #include "bricklib/PrimitiveConnectionInfo.h"
 #include "bricklib/TestPhysicsGeometry.h"
 
@@ -382,6 +383,29 @@ TEST(PrimitiveConnection, ConnectionMapsWalkInCreationOrder)
     const std::vector<size_t> first = PartnerOrder();
     EXPECT_EQ(first, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(PartnerOrder(), first);
+}
+
+// An element, the fields it clones from its primitive and their lattices come from the huge-page pool and
+// go back to it with the element.
+TEST(PrimitiveElement, TheElementItsFieldsAndTheirLatticesLiveInTheHugePagePool)
+{
+    if (!HugePagePool::kPooled)
+        GTEST_SKIP() << "every block comes from the global heap in this build";
+    SceneFixture f;
+    RefPointer<Primitive> primitive =
+        OneBone({}, {CreatePlanarField(Matrix3D(), 3, 4, 2), CreatePlanarField(Matrix3D(), 10, 4, 2)});
+    const std::size_t before = HugePagePool::LiveBlocks();
+    {
+        RefPointer<PrimitiveElement> element(
+            f.connect->CreatePrimitiveElement(primitive.Get(), 0, Matrix3D()));
+        // The element, two fields, two lattices.
+        EXPECT_EQ(HugePagePool::LiveBlocks() - before, 5u);
+        const auto* planar = dynamic_cast<const ConnectionFieldPlanar*>(element->connectionFields[1].Get());
+        ASSERT_NE(planar, nullptr);
+        EXPECT_EQ(planar->GetPointCount(), 15u);
+        EXPECT_EQ(planar->GetPoints()[0].field, planar);
+    }
+    EXPECT_EQ(HugePagePool::LiveBlocks(), before);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bricklib/ConnectionTypes.h"
+#include "bricklib/HugePagePool.h"
 #include "bricklib/Matrix3D.h"
 #include "bricklib/Object.h"
 #include "bricklib/Vector3.h"
@@ -14,7 +15,7 @@ class ConnectionFieldContext;
 
 // One joining feature of a brick shape, placed in its bone's frame; pairs of fields of two placed bricks
 // decide whether and how the bricks join. Transformations passed to the tests are world transformations.
-class ConnectionField : public virtual Object
+class ConnectionField : public virtual Object, public HugePageObject
 {
 public:
     ConnectionField(const Matrix3D& transformation, ConnectionFieldFamily family, int32_t type);

@@ -54,7 +54,7 @@ public:
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
     int32_t GetFreePointCount() const { return m_freePointCount; }
-    const BasicArray<ConnectionPoint>& GetPoints() const { return m_points; }
+    const ConnectionPointArray& GetPoints() const { return m_points; }
     // The point at an index, for the owner's knob volumes and point marks; null outside the lattice.
     ConnectionPoint* GetPoint(uint32_t index) { return index < m_points.size() ? &m_points[index] : nullptr; }
     uint32_t GetPointCount() const { return static_cast<uint32_t>(m_points.size()); }
@@ -114,7 +114,7 @@ private:
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;
-    BasicArray<ConnectionPoint> m_points;
+    ConnectionPointArray m_points;
     int32_t m_freePointCount = 0;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "bricklib/BasicArray.h"
+#include "bricklib/HugePagePool.h"
+
 #include <cstdint>
 
 namespace BRIK
@@ -26,5 +29,8 @@ struct ConnectionPoint
     uint8_t capacity = 0;
     uint8_t knobIndex = 0;
 };
+
+// A field's lattice, kept in the huge-page pool beside the field objects the connection search reads.
+using ConnectionPointArray = BasicArray<ConnectionPoint, HugePageAllocator<ConnectionPoint>>;
 
 } // namespace BRIK

@@ -9,9 +9,10 @@ namespace BRIK
 {
 
 // Dynamic array in insertion order that grows by half its capacity, with the searches the scene uses.
-template <class T> class BasicArray : public std::vector<T>
+// The allocator is the standard one unless an owner keeps the storage with its own objects.
+template <class T, class Allocator = std::allocator<T>> class BasicArray : public std::vector<T, Allocator>
 {
-    using Base = std::vector<T>;
+    using Base = std::vector<T, Allocator>;
 
 public:
     using typename Base::const_iterator;

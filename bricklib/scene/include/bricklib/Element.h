@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bricklib/HugePagePool.h"
 #include "bricklib/Object.h"
 
 #include <cstdint>
@@ -12,8 +13,9 @@ struct BoundingBox;
 
 // Everything that lives in a brick scene: the model side (bricks, parts, groups) and the rigid structure
 // above the placed primitives. Each element takes a creation number when it is made, so that maps keyed by
-// elements iterate in creation order and a run repeats whatever addresses the allocator hands out.
-class Element : public virtual Object
+// elements iterate in creation order and a run repeats whatever addresses the allocator hands out. Elements
+// come from the huge-page pool, so that the elements of bricks made one after another lie side by side.
+class Element : public virtual Object, public HugePageObject
 {
 public:
     Element();

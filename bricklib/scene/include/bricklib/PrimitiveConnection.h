@@ -2,6 +2,7 @@
 
 #include "bricklib/BasicArray.h"
 #include "bricklib/ConnectionTypes.h"
+#include "bricklib/HugePagePool.h"
 #include "bricklib/JointFrame.h"
 #include "bricklib/Object.h"
 #include "bricklib/Vector3.h"
@@ -18,7 +19,7 @@ struct PrimitiveConnectionInfo;
 
 // The joint between two primitive elements: every engaged pair of their connection fields, combined into
 // one joint type and frame. It stands in both elements' connection maps.
-class PrimitiveConnection : public Object
+class PrimitiveConnection : public Object, public HugePageObject
 {
 public:
     // Joint types.
