@@ -141,6 +141,15 @@ void ConnectionFieldPlanar::ResetLattice(uint32_t width, uint32_t height)
     m_freePointCount = 0;
 }
 
+void ConnectionFieldPlanar::ReadAhead() const
+{
+    constexpr std::size_t line = 64;
+    const char* bytes = reinterpret_cast<const char*>(m_points.data());
+    const char* end = reinterpret_cast<const char*>(m_points.data() + m_points.size());
+    for (; bytes < end; bytes += line)
+        __builtin_prefetch(bytes);
+}
+
 void ConnectionFieldPlanar::SetPoint(uint32_t x, uint32_t y, int8_t kind, uint8_t capacity)
 {
     ConnectionPoint& point = m_points[PointIndex(x, y)];

@@ -2,6 +2,7 @@
 
 #include "bricklib/Brick.h"
 #include "bricklib/ConnectionField.h"
+#include "bricklib/ConnectionFieldPlanar.h"
 #include "bricklib/Part.h"
 #include "bricklib/PrimitiveConnection.h"
 #include "bricklib/PrimitiveElement.h"
@@ -17,6 +18,23 @@
 
 namespace BRIK
 {
+
+namespace
+{
+
+// The lattices of a brick, asked for while the brick before it is searched: the search of its elements
+// reads their undersides at once and, a row of a wall later, the tops, first touched since they were made.
+void ReadAheadLattices(const Brick& brick)
+{
+    for (const RefPointer<Part>& part : brick.parts)
+        for (const RefPointer<PrimitiveElement>& element : part->primitiveElements)
+            if (element)
+                for (const RefPointer<ConnectionField>& field : element->connectionFields)
+                    if (field->GetFamily() == ConnectionFieldFamily::Planar)
+                        static_cast<const ConnectionFieldPlanar&>(*field).ReadAhead();
+}
+
+} // namespace
 
 bool Scene::IsAlwaysRigid(const PrimitiveElement& element) const
 {
@@ -145,6 +163,8 @@ void Scene::InsertBricks(const BasicArray<RefPointer<Brick>>& newBricks,
         for (size_t k = 0; k < n && !cancelled; ++k)
         {
             const RefPointer<Brick>& brick = newBricks[k];
+            if (k + 1 < n)
+                ReadAheadLattices(*newBricks[k + 1]);
             if (collision.IsColliding(brick.Get()))
                 continue;
             bool complete = true;

@@ -59,6 +59,9 @@ public:
     ConnectionPoint* GetPoint(uint32_t index) { return index < m_points.size() ? &m_points[index] : nullptr; }
     uint32_t GetPointCount() const { return static_cast<uint32_t>(m_points.size()); }
     uint32_t PointIndex(uint32_t x, uint32_t y) const { return x + y * (m_width + 1); }
+    // Asks for every line of the lattice ahead of a search that will read it; changes nothing. Out of
+    // line, so that the compiler cannot take the loop of prefetches for one without effect and drop it.
+    void ReadAhead() const;
     // Knob sides (types 3, 5 and 23) carry bit 0 of the type.
     bool IsKnobSide() const { return (GetType() & 1) != 0; }
 
