@@ -42,11 +42,15 @@ TEST(HugePagePool, BlocksOfEverySizeAreAlignedApartAndWholeAndOnlySmallOnesArePo
         EXPECT_EQ(Address(block) % 16, 0u) << size;
         std::memset(block, static_cast<int>(size & 0xff), size);
         if (HugePagePool::kPooled && size > 0 && size <= HugePagePool::kLargestBlock)
+        {
             EXPECT_TRUE(InOneChunk(block, block + size - 1)) << size;
+        }
         blocks.emplace_back(block, size);
     }
     if (HugePagePool::kPooled)
+    {
         EXPECT_EQ(HugePagePool::LiveBlocks() - liveBefore, 15u); // the sizes up to 2048
+    }
     std::sort(blocks.begin(), blocks.end());
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
         EXPECT_LE(Address(blocks[i].first) + blocks[i].second, Address(blocks[i + 1].first));
@@ -58,7 +62,10 @@ TEST(HugePagePool, BlocksOfEverySizeAreAlignedApartAndWholeAndOnlySmallOnesArePo
     }
     HugePagePool::Release(nullptr, 16);
     EXPECT_EQ(HugePagePool::LiveBlocks(), liveBefore);
-    EXPECT_NE(HugePagePool::TryAllocate(32), nullptr) << "a block the test gives back at once";
+    void* const tried = HugePagePool::TryAllocate(32);
+    EXPECT_NE(tried, nullptr);
+    HugePagePool::Release(tried, 32);
+    EXPECT_EQ(HugePagePool::LiveBlocks(), liveBefore);
 }
 
 // Blocks asked one after another lie one after another (within a chunk, which may end between two of
@@ -197,7 +204,9 @@ TEST(HugePagePool, PooledClassesAndArraysAreMadeAndFreedThroughThePool)
         // The released block is the next one of its size.
         LargerPooled* reused = new LargerPooled();
         if (HugePagePool::kPooled)
+        {
             EXPECT_EQ(static_cast<void*>(reused), block);
+        }
         delete reused;
     }
     EXPECT_EQ(HugePagePool::LiveBlocks(), liveBefore);
