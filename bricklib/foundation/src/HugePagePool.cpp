@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #ifndef BRIK_HUGE_PAGE_POOL_OFF
 #include <pthread.h>
@@ -64,12 +65,14 @@ struct PoolState
 
 constinit PoolState g_pool;
 
+// A holder keeps the lock for a few dozen instructions; one that was preempted while holding it is waited
+// for by giving the processor up rather than spinning through its time slice.
 void Lock() noexcept
 {
     while (g_pool.busy.test_and_set(std::memory_order_acquire))
-        while (g_pool.busy.test(std::memory_order_relaxed))
-        {
-        }
+        for (int spins = 0; g_pool.busy.test(std::memory_order_relaxed); ++spins)
+            if (spins >= 64)
+                std::this_thread::yield();
 }
 
 void Unlock() noexcept
