@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kynrender/DenseSlab.h"
 #include "kynrender/SubmittedRoot.h"
 #include "kynrender/TextureSetEntry.h"
 
 #include "platform/engine/NiExtraData.h"
 #include "platform/engine/NiGeometry.h"
 #include "platform/engine/NiMaterial.h"
+#include "platform/engine/NiMemPool.h"
 #include "platform/engine/NiProperty.h"
 #include "platform/engine/NiVisibleArray.h"
 
@@ -93,9 +93,9 @@ public:
             return pkA == pkB;
         }
     };
-    // Its nodes lie together in the order the geometry came (DenseSlab.h), which is the order of the walk.
+    // Its nodes lie together in the order the geometry came (NiMemPool::For), which is the order of the walk.
     using GeometrySet =
-        std::unordered_set<NiGeometryPtr, GeometryHash, GeometryEqual, DenseAllocator<NiGeometryPtr>>;
+        std::unordered_set<NiGeometryPtr, GeometryHash, GeometryEqual, NiTypePoolAllocator<NiGeometryPtr>>;
 
     ShaderCommon();
     virtual ~ShaderCommon();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kynrender/DenseSlab.h"
-
 #include "gamemessages/GameIds.h"
 #include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiExtraData.h"
@@ -16,9 +14,13 @@ class ShaderObjectData final : public NiExtraData
 
 public:
     // Every object's record is read by several walks a frame (the visible set, the cull, the drop shadow, the
-    // render component): the records lie together, in the order they were made (DenseSlab.h).
-    static void* operator new(size_t) { return DenseSlab::For<ShaderObjectData>().Allocate(); }
-    static void operator delete(void* pv) noexcept { DenseSlab::For<ShaderObjectData>().Release(pv); }
+    // render component): the records lie together, in the order they were made, in a pool of their own
+    // (NiMemPool::For), and count in the engine's live bytes.
+    static void* operator new(size_t uiSize) { return AllocateIn(NiMemPool::For<ShaderObjectData>(), uiSize); }
+    static void operator delete(void* pv, size_t uiSize) noexcept
+    {
+        FreeIn(NiMemPool::For<ShaderObjectData>(), pv, uiSize);
+    }
 
     enum CullMode : uint8_t
     {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kynrender/DenseSlab.h"
 #include "kynrender/RenderEffect.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "platform/engine/NiMemPool.h"
 #include "platform/engine/NiNode.h"
 
 #include <memory>
@@ -22,9 +22,9 @@ public:
     SubmittedRoot(const SubmittedRoot&) = delete;
     SubmittedRoot& operator=(const SubmittedRoot&) = delete;
     // A kind's walk reads every root's entry each frame: the entries lie together, in the order they came
-    // (DenseSlab.h).
-    static void* operator new(size_t) { return DenseSlab::For<SubmittedRoot>().Allocate(); }
-    static void operator delete(void* pv) noexcept { DenseSlab::For<SubmittedRoot>().Release(pv); }
+    // (NiMemPool::For).
+    static void* operator new(size_t uiSize) { return NiMemPool::For<SubmittedRoot>().Allocate(uiSize); }
+    static void operator delete(void* pv, size_t uiSize) noexcept { NiMemPool::For<SubmittedRoot>().Free(pv, uiSize); }
 
     // The object's top node, whose hidden flag counts.
     NiNodePtr displayNode;

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
-#if !NI_MEM_POOL_PASS_THROUGH
 #include <pthread.h>
+
+#if !NI_MEM_POOL_PASS_THROUGH
 #include <sys/mman.h>
 #endif
 
@@ -13,12 +15,18 @@ namespace
 {
 // A huge page's size and alignment, so that a chunk can be one.
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-// The chunk's link to the one before it, ahead of its first block.
-constexpr std::size_t kChunkHeader = NiMemPool::kAlignment;
+// The chunk's link to the one before it, ahead of its first block: at least this many bytes, and a whole
+// alignment of the pool's blocks.
+constexpr std::size_t kChunkHeader = 16;
 
-std::size_t ClassOf(std::size_t uiSize)
+// The newest lasting pool; each holds the one made before it.
+constinit std::atomic<NiMemPool*> g_pkLasting{nullptr};
+
+// Once, by the first block of any pool (the handlers take every lasting pool's lock).
+void SetForkHandlers(void (*pfnLock)(), void (*pfnUnlock)())
 {
-    return uiSize == 0 ? 0 : (uiSize - 1) / NiMemPool::kAlignment;
+    static const bool s_bSet = (pthread_atfork(pfnLock, pfnUnlock, pfnUnlock), true);
+    static_cast<void>(s_bSet);
 }
 
 #if !NI_MEM_POOL_PASS_THROUGH
@@ -59,6 +67,28 @@ NiMemPool& NiMemPool::Engine()
     return s_kPool;
 }
 
+NiMemPool& NiMemPool::Lasting(std::size_t uiStep, std::size_t uiLargest, std::size_t uiAlignment)
+{
+    auto* pkPool = new NiMemPool(uiStep, uiLargest, uiAlignment);
+    pkPool->m_pkNextLasting = g_pkLasting.load(std::memory_order_relaxed);
+    while (!g_pkLasting.compare_exchange_weak(pkPool->m_pkNextLasting, pkPool, std::memory_order_acq_rel))
+    {
+    }
+    return *pkPool;
+}
+
+NiMemPool::NiMemPool(std::size_t uiStep, std::size_t uiLargest, std::size_t uiAlignment)
+    : m_uiStep(uiStep), m_uiLargest(uiLargest), m_uiAlignment(uiAlignment)
+{
+    const bool bPowerOfTwo = uiAlignment != 0 && (uiAlignment & (uiAlignment - 1)) == 0;
+    if (!bPowerOfTwo || uiAlignment < alignof(FreeBlock) || uiAlignment > kLargestAlignment || uiStep == 0 ||
+        uiStep % uiAlignment != 0 || uiLargest < uiStep || uiLargest % uiStep != 0 ||
+        uiLargest / uiStep > kMostSizes)
+    {
+        throw std::invalid_argument("a pool's blocks are whole steps, each a whole alignment, of a few sizes");
+    }
+}
+
 // A spin lock: the sections it guards are a few loads and stores (a chunk's mapping, once in thousands of
 // blocks, the longest); a waiter whose holder lost its processor gives its own up.
 void NiMemPool::Lock() const
@@ -91,29 +121,58 @@ void NiMemPool::Unlock() const
 void NiMemPool::LockForFork()
 {
     Engine().Lock();
+    for (NiMemPool* pk = g_pkLasting.load(std::memory_order_acquire); pk; pk = pk->m_pkNextLasting)
+    {
+        pk->Lock();
+    }
 }
 
 void NiMemPool::UnlockAfterFork()
 {
+    for (NiMemPool* pk = g_pkLasting.load(std::memory_order_acquire); pk; pk = pk->m_pkNextLasting)
+    {
+        pk->Unlock();
+    }
     Engine().Unlock();
+}
+
+void* NiMemPool::AllocateLarge(std::size_t uiSize) const
+{
+    if (m_uiAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    {
+        return ::operator new(uiSize, std::align_val_t(m_uiAlignment));
+    }
+    return ::operator new(uiSize);
+}
+
+void NiMemPool::FreeLarge(void* pv) const noexcept
+{
+    if (m_uiAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    {
+        ::operator delete(pv, std::align_val_t(m_uiAlignment));
+        return;
+    }
+    ::operator delete(pv);
 }
 
 void* NiMemPool::Allocate(std::size_t uiSize)
 {
-#if NI_MEM_POOL_PASS_THROUGH
-    return ::operator new(uiSize);
-#else
-    if (uiSize > kLargestBlock)
+    if (uiSize > m_uiLargest)
     {
-        return ::operator new(uiSize);
+        return AllocateLarge(uiSize);
     }
-    const std::size_t uiClass = ClassOf(uiSize);
-    const std::size_t uiBlock = (uiClass + 1) * kAlignment;
+    const std::size_t uiSizeIndex = SizeOf(uiSize);
+    const std::size_t uiBlock = (uiSizeIndex + 1) * m_uiStep;
+#if NI_MEM_POOL_PASS_THROUGH
+    void* pv = AllocateLarge(uiBlock);
+    SetForkHandlers(LockForFork, UnlockAfterFork);
     Lock();
-    void* pv = m_apkFree[uiClass];
+#else
+    Lock();
+    void* pv = m_apkFree[uiSizeIndex];
     if (pv)
     {
-        m_apkFree[uiClass] = m_apkFree[uiClass]->pkNext;
+        m_apkFree[uiSizeIndex] = m_apkFree[uiSizeIndex]->pkNext;
     }
     else
     {
@@ -126,24 +185,20 @@ void* NiMemPool::Allocate(std::size_t uiSize)
                 Unlock();
                 throw std::bad_alloc();
             }
-            if (!m_bForkHandlersSet && this == &Engine())
-            {
-                pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
-                m_bForkHandlersSet = true;
-            }
+            SetForkHandlers(LockForFork, UnlockAfterFork);
             *reinterpret_cast<char**>(pcChunk) = m_pcChunks;
             m_pcChunks = pcChunk;
-            m_pcNext = pcChunk + kChunkHeader;
+            m_pcNext = pcChunk + (m_uiAlignment > kChunkHeader ? m_uiAlignment : kChunkHeader);
             m_pcEnd = pcChunk + kChunkBytes;
             m_uiChunkBytes += kChunkBytes;
         }
         pv = m_pcNext;
         m_pcNext += uiBlock;
     }
+#endif
     m_uiBlockBytes += uiBlock;
     Unlock();
     return pv;
-#endif
 }
 
 void NiMemPool::Free(void* pv, std::size_t uiSize) noexcept
@@ -152,23 +207,36 @@ void NiMemPool::Free(void* pv, std::size_t uiSize) noexcept
     {
         return;
     }
-#if NI_MEM_POOL_PASS_THROUGH
-    static_cast<void>(uiSize);
-    ::operator delete(pv);
-#else
-    if (uiSize > kLargestBlock)
+    if (uiSize > m_uiLargest)
     {
-        ::operator delete(pv);
+        FreeLarge(pv);
         return;
     }
-    const std::size_t uiClass = ClassOf(uiSize);
+    const std::size_t uiSizeIndex = SizeOf(uiSize);
+#if NI_MEM_POOL_PASS_THROUGH
+    FreeLarge(pv);
+    Lock();
+#else
     auto* pkBlock = static_cast<FreeBlock*>(pv);
     Lock();
-    pkBlock->pkNext = m_apkFree[uiClass];
-    m_apkFree[uiClass] = pkBlock;
-    m_uiBlockBytes -= (uiClass + 1) * kAlignment;
-    Unlock();
+    pkBlock->pkNext = m_apkFree[uiSizeIndex];
+    m_apkFree[uiSizeIndex] = pkBlock;
 #endif
+    m_uiBlockBytes -= (uiSizeIndex + 1) * m_uiStep;
+    Unlock();
+}
+
+bool NiMemPool::Contains(const void* pv) const
+{
+    const auto* pc = static_cast<const char*>(pv);
+    bool bInside = false;
+    Lock();
+    for (const char* pcChunk = m_pcChunks; pcChunk && !bInside; pcChunk = *reinterpret_cast<char* const*>(pcChunk))
+    {
+        bInside = pc >= pcChunk && pc < pcChunk + kChunkBytes;
+    }
+    Unlock();
+    return bInside;
 }
 
 std::size_t NiMemPool::GetBlockBytesInUse() const

@@ -8,12 +8,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -286,4 +294,265 @@ TEST(MemPool, ANodesChildrenLightsAndExtraDataArraysComeFromThePoolWithIt)
         EXPECT_TRUE(spNode->GetEffectList().empty());
     }
     EXPECT_EQ(kPool.GetBlockBytesInUse(), uiInUseBefore);
+}
+
+namespace
+{
+// A pool of one block size, as NiMemPool::For makes for a type, but of the test's own.
+struct ScopedTypePool : NiMemPool
+{
+    ScopedTypePool(std::size_t uiSize, std::size_t uiAlignment)
+        : NiMemPool(Block(uiSize, uiAlignment), Block(uiSize, uiAlignment), std::max<std::size_t>(uiAlignment, 8))
+    {
+    }
+    ~ScopedTypePool() { ReleaseChunks(); }
+    static std::size_t Block(std::size_t uiSize, std::size_t uiAlignment)
+    {
+        const std::size_t uiAlign = std::max<std::size_t>(uiAlignment, 8);
+        return (std::max<std::size_t>(uiSize, 8) + uiAlign - 1) / uiAlign * uiAlign;
+    }
+};
+
+struct alignas(32) TypeOfItsOwn
+{
+    unsigned char aucPad[72];
+};
+} // namespace
+
+// A pool of one type's blocks, for sizes and alignments across the range: every block is aligned, holds its
+// size without touching another, and a freed block is given out again before a new one is carved.
+TEST(MemPool, ATypesPoolGivesAlignedBlocksApartAndReusesAFreedOneFirst)
+{
+    struct Case
+    {
+        std::size_t size;
+        std::size_t alignment;
+    };
+    const Case kCases[] = {{1, 1}, {8, 8}, {24, 8}, {40, 8}, {96, 16}, {100, 4}, {64, 64}, {300, 32}, {88, 4096}};
+    for (const Case& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.size);
+        ScopedTypePool kPool(kCase.size, kCase.alignment);
+        EXPECT_GE(kPool.GetLargestBlock(), kCase.size);
+        std::vector<void*> kBlocks;
+        // More than one chunk's worth for the large alignment.
+        for (int i = 0; i < 3000; ++i)
+        {
+            void* pv = kPool.Allocate(kCase.size);
+            ASSERT_EQ(Address(pv) % std::max<std::size_t>(kCase.alignment, 8), 0u);
+            std::memset(pv, i & 0xff, kCase.size);
+            kBlocks.push_back(pv);
+        }
+        EXPECT_EQ(kPool.GetBlockBytesInUse(), 3000 * kPool.GetLargestBlock());
+        for (std::size_t i = 0; i < kBlocks.size(); ++i)
+        {
+            const auto* pc = static_cast<const unsigned char*>(kBlocks[i]);
+            ASSERT_EQ(pc[0], i & 0xff);
+            ASSERT_EQ(pc[kCase.size - 1], i & 0xff);
+        }
+        std::vector<void*> kSorted = kBlocks;
+        std::sort(kSorted.begin(), kSorted.end());
+        for (std::size_t i = 1; i < kSorted.size(); ++i)
+        {
+            ASSERT_GE(Address(kSorted[i]) - Address(kSorted[i - 1]), kCase.size);
+        }
+        void* const pvTenth = kBlocks[10];
+        void* const pvTwentieth = kBlocks[20];
+        kBlocks[10] = kBlocks[20] = nullptr;
+        kPool.Free(pvTenth, kCase.size);
+        kPool.Free(pvTwentieth, kCase.size);
+        kPool.Free(nullptr, kCase.size);
+        EXPECT_EQ(kPool.GetBlockBytesInUse(), 2998 * kPool.GetLargestBlock());
+        std::size_t uiTaken = 0;
+        if (NiMemPool::kPooled)
+        {
+            EXPECT_EQ(kPool.Allocate(kCase.size), pvTwentieth);
+            EXPECT_EQ(kPool.Allocate(kCase.size), pvTenth);
+            uiTaken = 2;
+            EXPECT_EQ(kPool.GetBlockBytesInUse(), 3000 * kPool.GetLargestBlock());
+        }
+        for (void* pv : kBlocks)
+        {
+            kPool.Free(pv, kCase.size);
+        }
+        EXPECT_EQ(kPool.GetBlockBytesInUse(), uiTaken * kPool.GetLargestBlock());
+        if (uiTaken != 0)
+        {
+            kPool.Free(pvTenth, kCase.size);
+            kPool.Free(pvTwentieth, kCase.size);
+        }
+    }
+    // Steps that are not whole alignments, or more sizes than a pool keeps, are refused.
+    EXPECT_THROW(NiMemPool(24, 24, 16), std::invalid_argument);
+    EXPECT_THROW(NiMemPool(16, 16, 12), std::invalid_argument);
+    EXPECT_THROW(NiMemPool(16, 16 * (NiMemPool::kMostSizes + 1), 16), std::invalid_argument);
+    EXPECT_THROW(NiMemPool(8192, 8192, 8192), std::invalid_argument);
+}
+
+// Blocks of a type's pool carved in turn lie in turn, whatever else the heap and the engine's pool give out
+// between them: one block apart, but where a chunk ends. The lasting pool of a type is the one for it.
+TEST(MemPool, ATypesBlocksMadeInTurnLieOneAfterAnother)
+{
+    if (!NiMemPool::kPooled)
+    {
+        GTEST_SKIP() << "sanitizer builds hand every block to the global heap";
+    }
+    NiMemPool& kPool = NiMemPool::For<TypeOfItsOwn>();
+    EXPECT_EQ(&kPool, &NiMemPool::For<TypeOfItsOwn>());
+    EXPECT_EQ(kPool.GetLargestBlock(), sizeof(TypeOfItsOwn));
+    const std::size_t uiInUseBefore = kPool.GetBlockBytesInUse();
+    std::vector<std::unique_ptr<char[]>> kBetween;
+    std::vector<NiPointer<NiRefObject>> kEngineObjects;
+    std::vector<void*> kBlocks;
+    // 40,000 blocks of 96 bytes take two chunks at least.
+    for (int i = 0; i < 40000; ++i)
+    {
+        kBlocks.push_back(kPool.Allocate(sizeof(TypeOfItsOwn)));
+        EXPECT_TRUE(kPool.Contains(kBlocks.back()));
+        if (i % 16 == 0)
+        {
+            kBetween.push_back(std::make_unique<char[]>(3000));
+            kEngineObjects.push_back(new Sized<8>);
+        }
+    }
+    int iApart = 0;
+    for (std::size_t i = 1; i < kBlocks.size(); ++i)
+    {
+        iApart += Address(kBlocks[i]) - Address(kBlocks[i - 1]) == sizeof(TypeOfItsOwn) ? 0 : 1;
+        EXPECT_EQ(Address(kBlocks[i]) % alignof(TypeOfItsOwn), 0u);
+    }
+    EXPECT_GE(iApart, 1);
+    EXPECT_LE(iApart, 2);
+    EXPECT_FALSE(kPool.Contains(kBetween.front().get()));
+    EXPECT_FALSE(kPool.Contains(kEngineObjects.front().data()));
+    EXPECT_TRUE(NiMemPool::Engine().Contains(kEngineObjects.front().data()));
+    for (void* pv : kBlocks)
+    {
+        kPool.Free(pv, sizeof(TypeOfItsOwn));
+    }
+    EXPECT_EQ(kPool.GetBlockBytesInUse(), uiInUseBefore);
+}
+
+// Many threads allocating and freeing in one type's pool at once never get one block twice, and the count
+// comes back.
+TEST(MemPool, ThreadsInATypesPoolAtOnceEachGetBlocksOfTheirOwn)
+{
+    ScopedTypePool kPool(48, 8);
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 2000;
+    std::vector<std::vector<void*>> kKept(kThreads);
+    std::vector<std::thread> kWorkers;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        kWorkers.emplace_back(
+            [&kPool, &kKept, t]
+            {
+                std::vector<void*> kMine;
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    auto* pi = static_cast<int*>(kPool.Allocate(48));
+                    *pi = t;
+                    kMine.push_back(pi);
+                    if (i % 3 == 2)
+                    {
+                        // Freed again, after checking no other thread wrote into it.
+                        ASSERT_EQ(*static_cast<int*>(kMine[kMine.size() - 2]), t);
+                        kPool.Free(kMine[kMine.size() - 2], 48);
+                        kMine.erase(kMine.end() - 2);
+                    }
+                }
+                for (void* pv : kMine)
+                {
+                    ASSERT_EQ(*static_cast<int*>(pv), t);
+                }
+                kKept[static_cast<std::size_t>(t)] = std::move(kMine);
+            });
+    }
+    for (std::thread& kWorker : kWorkers)
+    {
+        kWorker.join();
+    }
+    std::set<void*> kAll;
+    for (const std::vector<void*>& kMine : kKept)
+    {
+        kAll.insert(kMine.begin(), kMine.end());
+    }
+    EXPECT_EQ(kAll.size(), static_cast<std::size_t>(kThreads) * (kRounds - kRounds / 3));
+    EXPECT_EQ(kPool.GetBlockBytesInUse(), kAll.size() * 48);
+    for (void* pv : kAll)
+    {
+        kPool.Free(pv, 48);
+    }
+    EXPECT_EQ(kPool.GetBlockBytesInUse(), 0u);
+}
+
+namespace
+{
+struct ForkedType
+{
+    unsigned char aucPad[40];
+};
+} // namespace
+
+// A child forked while another thread is inside a lasting pool (a type's own, the game's arena) finds the
+// pool free: the fork takes the lock of every lasting pool first. Without that, a child forked while the
+// other thread held the lock waits for it for ever at its first block.
+TEST(MemPool, AChildForkedWhileAnotherThreadIsInALastingPoolCanUseIt)
+{
+    if (!NiMemPool::kPooled)
+    {
+        GTEST_SKIP() << "the sanitizers' runtimes take over fork";
+    }
+    NiMemPool& kPool = NiMemPool::For<ForkedType>();
+    std::atomic<bool> bStop{false};
+    std::thread kBusy(
+        [&]
+        {
+            std::vector<void*> kBlocks(16);
+            while (!bStop.load(std::memory_order_relaxed))
+            {
+                for (void*& pv : kBlocks)
+                {
+                    pv = kPool.Allocate(sizeof(ForkedType));
+                }
+                for (void* pv : kBlocks)
+                {
+                    kPool.Free(pv, sizeof(ForkedType));
+                }
+            }
+        });
+    // Stops at the first child stuck for two seconds.
+    int iStuck = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const pid_t iChild = fork();
+        ASSERT_GE(iChild, 0);
+        if (iChild == 0)
+        {
+            void* pv = kPool.Allocate(sizeof(ForkedType));
+            kPool.Free(pv, sizeof(ForkedType));
+            _exit(0);
+        }
+        int iStatus = 0;
+        pid_t iDone = 0;
+        for (int iWait = 0; iWait < 200 && iDone == 0; ++iWait)
+        {
+            iDone = waitpid(iChild, &iStatus, WNOHANG);
+            if (iDone == 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (iDone == 0)
+        {
+            ++iStuck;
+            kill(iChild, SIGKILL);
+            waitpid(iChild, &iStatus, 0);
+            break;
+        }
+        EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0);
+    }
+    bStop = true;
+    kBusy.join();
+    EXPECT_EQ(iStuck, 0);
 }
