@@ -7,8 +7,9 @@
 // they are laid out together in the order they were made, in large blocks (huge pages where the system
 // gives them) rather than spread through the heap between strings and tables: the walk then streams
 // through memory and stays within few page-table entries. A freed block is kept for the next one of its
-// size. Safe to use from any thread. Under the address sanitizer every block comes from the ordinary heap,
-// so that the sanitizer still sees each one.
+// size. The blocks are carved by pools of the engine's kind (NiMemPool), one for each of the three kinds. Safe
+// to use from any thread. Under the address and thread sanitizers every block comes from the ordinary heap,
+// so that the sanitizers still see each one.
 namespace KYNObjectArena
 {
 // The largest block kept in the arena; larger ones come from the ordinary heap.
@@ -17,7 +18,7 @@ inline constexpr std::size_t kMaxBlockBytes = 4096;
 void* Allocate(std::size_t bytes);
 // `bytes` is the size the block was allocated with.
 void Free(void* block, std::size_t bytes) noexcept;
-// Whether the block lies in one of the arena's large blocks (false for every block under the sanitizer).
+// Whether the block lies in one of the arena's large blocks (false for every block under the sanitizers).
 bool Contains(const void* block) noexcept;
 
 // A standard allocator over the arena, for the lists a frame's run reads beside the objects.
