@@ -44,6 +44,7 @@ PVS::PVS(float fRootHalfSize, int32_t iCount, int32_t iMaxDepth)
 {
     m_kRootCell.center = NiPoint3(0.0f, 0.0f, 0.0f);
     m_kRootCell.halfSize = fRootHalfSize;
+    m_uiBoundMoves = NiAVObject::GetWatchedBoundMoves();
 }
 
 PVS::~PVS()
@@ -76,6 +77,7 @@ PVSCell* PVS::Insert(NiNode* pkRoot, PVSCell* pkCell, int32_t iDepth)
     }
     pkCell->roots.push_back(pkRoot);
     pkCell->records.push_back(ShaderObjectData::Get(pkRoot));
+    Unwritten(*pkCell);
     return pkCell;
 }
 
@@ -112,11 +114,11 @@ void PVS::RemoveFromCell(NiNode* pkRoot, PVSCell* pkCell)
     }
 }
 
-std::vector<PVSEntry>::const_iterator PVS::LowerBound(const NiNode* pkRoot) const
+std::vector<PVSEntry>::const_iterator PVS::LowerBound(const NiAVObject* pkRoot) const
 {
     return std::lower_bound(m_kEntries.begin(), m_kEntries.end(), pkRoot,
-                            [](const PVSEntry& kEntry, const NiNode* pkKey)
-                            { return std::less<const NiNode*>()(Key(kEntry), pkKey); });
+                            [](const PVSEntry& kEntry, const NiAVObject* pkKey)
+                            { return std::less<const NiAVObject*>()(Key(kEntry), pkKey); });
 }
 
 const PVSEntry* PVS::FindEntry(const NiNode* pkRoot) const
@@ -163,12 +165,14 @@ void PVS::AddRoot(NiNode* pkRoot)
         else
         {
             --m_uiRemoved;
+            pkRoot->WatchWorldBound();
         }
     }
     else
     {
         it = m_kEntries.emplace(it);
         it->root = pkRoot;
+        pkRoot->WatchWorldBound();
     }
     it->cell = Insert(pkRoot, &m_kRootCell, 0);
     it->center = pkRoot->GetWorldBound().GetCenter();
@@ -183,6 +187,7 @@ void PVS::RemoveRoot(NiNode* pkRoot)
         return;
     }
     RemoveFromCell(pkRoot, it->cell);
+    pkRoot->UnwatchWorldBound();
     m_kEntries[static_cast<size_t>(it - m_kEntries.cbegin())].cell = nullptr;
     if (++m_uiRemoved * 2 > m_kEntries.size())
     {
@@ -198,6 +203,14 @@ void PVS::Clear()
     }
     m_kRootCell.roots.clear();
     m_kRootCell.records.clear();
+    Unwritten(m_kRootCell);
+    for (PVSEntry& kEntry : m_kEntries)
+    {
+        if (kEntry.cell != nullptr)
+        {
+            kEntry.root->UnwatchWorldBound();
+        }
+    }
     m_kEntries.clear();
     m_uiRemoved = 0;
 }
@@ -212,34 +225,56 @@ bool PVS::Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) con
     return InsideCube(kCenter, kCell.center, kCell.halfSize) && fRadius < kCell.halfSize;
 }
 
+void PVS::FollowMove(PVSEntry& kEntry)
+{
+    NiNode* pkRoot = kEntry.root;
+    const NiBound& kBound = pkRoot->GetWorldBound();
+    if (kBound.GetCenter() == kEntry.center && kBound.GetRadius() == kEntry.radius)
+    {
+        return;
+    }
+    if (!Fits(*kEntry.cell, kBound.GetCenter(), kBound.GetRadius()))
+    {
+        RemoveFromCell(pkRoot, kEntry.cell);
+        kEntry.cell = Insert(pkRoot, &m_kRootCell, 0);
+    }
+    kEntry.center = kBound.GetCenter();
+    kEntry.radius = kBound.GetRadius();
+}
+
 void PVS::Process(NiCamera* pkCamera)
 {
     RenderProfileScope kScope("PVS:Process");
-    for (size_t i = 0; i < m_kEntries.size(); ++i)
+    const uint64_t uiMoves = NiAVObject::GetWatchedBoundMoves();
+    if (uiMoves - m_uiBoundMoves <= NiAVObject::BOUND_MOVE_LOG_SIZE)
     {
-        if (i + NodePrefetch::kNodeAhead < m_kEntries.size())
+        // A root moved twice, or moved and back, is logged twice and found where it stands each time.
+        for (uint64_t uiMove = m_uiBoundMoves + 1; uiMove <= uiMoves; ++uiMove)
         {
-            NodePrefetch::Node(m_kEntries[i + NodePrefetch::kNodeAhead].root);
+            // Only compared: the object logged may be gone, or be no root of this set.
+            const NiAVObject* pkMoved = NiAVObject::GetWatchedBoundMoved(uiMove);
+            auto it = LowerBound(pkMoved);
+            if (it != m_kEntries.end() && Key(*it) == pkMoved && it->cell != nullptr)
+            {
+                FollowMove(m_kEntries[static_cast<size_t>(it - m_kEntries.cbegin())]);
+            }
         }
-        PVSEntry& kEntry = m_kEntries[i];
-        if (kEntry.cell == nullptr)
-        {
-            continue;
-        }
-        NiNode* pkRoot = kEntry.root;
-        const NiBound& kBound = pkRoot->GetWorldBound();
-        if (kBound.GetCenter() == kEntry.center && kBound.GetRadius() == kEntry.radius)
-        {
-            continue;
-        }
-        if (!Fits(*kEntry.cell, kBound.GetCenter(), kBound.GetRadius()))
-        {
-            RemoveFromCell(pkRoot, kEntry.cell);
-            kEntry.cell = Insert(pkRoot, &m_kRootCell, 0);
-        }
-        kEntry.center = kBound.GetCenter();
-        kEntry.radius = kBound.GetRadius();
     }
+    else
+    {
+        for (size_t i = 0; i < m_kEntries.size(); ++i)
+        {
+            if (i + NodePrefetch::kNodeAhead < m_kEntries.size())
+            {
+                NodePrefetch::Node(m_kEntries[i + NodePrefetch::kNodeAhead].root);
+            }
+            if (m_kEntries[i].cell != nullptr)
+            {
+                FollowMove(m_kEntries[i]);
+            }
+        }
+    }
+    m_uiBoundMoves = uiMoves;
     if (pkCamera == nullptr)
     {
         return;
@@ -251,7 +286,29 @@ void PVS::Process(NiCamera* pkCamera)
     }
     NiFrustumPlanes kPlanes(*pkCamera);
     kPlanes.EnableAllPlanes();
+    static_assert(NiFrustumPlanes::MAX_PLANES == std::tuple_size_v<decltype(m_akClassedPlanes)>);
+    bool bSamePlanes = true;
+    for (unsigned int ui = 0; ui < NiFrustumPlanes::MAX_PLANES; ++ui)
+    {
+        const NiPlane& kPlane = kPlanes.GetPlane(ui);
+        bSamePlanes = bSamePlanes && kPlane.GetNormal() == m_akClassedPlanes[ui].GetNormal() &&
+                      kPlane.GetConstant() == m_akClassedPlanes[ui].GetConstant();
+        m_akClassedPlanes[ui] = kPlane;
+    }
+    // Seen from where it was seen last, with no root come into a cell and no record read again since, every
+    // cell is classed as it is.
+    if (bSamePlanes && m_bClassed)
+    {
+        return;
+    }
     ClassifyCells(m_kRootCell, kPlanes);
+    m_bClassed = true;
+}
+
+void PVS::Unwritten(PVSCell& kCell)
+{
+    kCell.written = PVSCell::kUnwritten;
+    m_bClassed = false;
 }
 
 void PVS::ReadRecords(PVSCell& kCell)
@@ -260,6 +317,7 @@ void PVS::ReadRecords(PVSCell& kCell)
     {
         kCell.records[i] = ShaderObjectData::Get(kCell.roots[i]);
     }
+    Unwritten(kCell);
     for (const std::unique_ptr<PVSCell>& pkChild : kCell.children)
     {
         if (pkChild)
@@ -272,7 +330,9 @@ void PVS::ReadRecords(PVSCell& kCell)
 void PVS::WriteClass(PVSCell& kCell, Class eClass, bool bDescendants)
 {
     const std::vector<ShaderObjectData*>& kRecords = kCell.records;
-    for (size_t i = 0; i < kRecords.size(); ++i)
+    const size_t uiWritten = kCell.written == eClass ? kRecords.size() : 0;
+    kCell.written = eClass;
+    for (size_t i = uiWritten; i < kRecords.size(); ++i)
     {
         if (i + NodePrefetch::kNodeAhead < kRecords.size())
         {

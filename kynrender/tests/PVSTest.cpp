@@ -60,6 +60,18 @@ class PVSTest : public ::testing::Test
 protected:
     PVS pvs{5000.0f, 8, 10};
     NiCameraPtr camera = MakeCamera();
+    NiNodePtr inside = MakeRoot({3000, 0, 0}, 1.0f);
+    NiNodePtr behind = MakeRoot({-3000, 0, 0}, 1.0f);
+
+    // The two roots above added and classed: one well inside the view, one behind the camera.
+    void AddAndClassInsideAndBehind()
+    {
+        pvs.AddRoot(inside);
+        pvs.AddRoot(behind);
+        pvs.Process(camera);
+        ASSERT_EQ(ClassOf(inside), PVS::INSIDE);
+        ASSERT_EQ(ClassOf(behind), PVS::OUTSIDE);
+    }
 };
 
 TEST_F(PVSTest, ClassesRootsByTheirCellsAgainstTheFrustum)
@@ -115,13 +127,7 @@ TEST_F(PVSTest, ARootAddedAfterProcessIsNotDrawnUntilTheNext)
 // off, put back) gets the class, and one no longer on its root is left alone.
 TEST_F(PVSTest, TheClassGoesToTheRecordEachRootHasNow)
 {
-    NiNodePtr inside = MakeRoot({3000, 0, 0}, 1.0f);
-    NiNodePtr behind = MakeRoot({-3000, 0, 0}, 1.0f);
-    pvs.AddRoot(inside);
-    pvs.AddRoot(behind);
-    pvs.Process(camera);
-    ASSERT_EQ(ClassOf(inside), PVS::INSIDE);
-    ASSERT_EQ(ClassOf(behind), PVS::OUTSIDE);
+    AddAndClassInsideAndBehind();
 
     NiPointer<ShaderObjectData> oldInside = ShaderObjectData::Get(inside);
     NiPointer<ShaderObjectData> oldBehind = ShaderObjectData::Get(behind);
@@ -337,4 +343,172 @@ TEST_F(PVSTest, ClearEmptiesEveryCellAndEntry)
     for (const auto& child : pvs.GetRootCell().children)
         EXPECT_EQ(child, nullptr);
     EXPECT_EQ(pvs.GetCount(), 8);
+}
+
+// The set looks again only at the roots whose bounds moved since the last frame: each way a root can move
+// (set, its child's update, twice before a frame, out and back, within its cell, more moves than the log
+// holds) and each way it can come and go is followed, and the class of every root is that of where it stands.
+TEST_F(PVSTest, EachMoveOfARootIsFollowedByTheNextFrame)
+{
+    const NiPoint3 inView(3000, 0, 0);
+    const NiPoint3 behindAt(-3000, 0, 0);
+    const NiPoint3 onTheEdge(3000, 2995, 0);
+    NiNodePtr a = MakeRoot(behindAt, 1.0f);
+    NiNodePtr b = MakeRoot(behindAt + NiPoint3(0, 100, 0), 1.0f);
+    // A root whose bound comes from a child, as the world's objects are.
+    NiNodePtr c = new NiNode;
+    NiNodePtr part = new NiNode;
+    c->AttachChild(part);
+    c->SetRenderRecord(new ShaderObjectData);
+    part->SetTranslate(behindAt + NiPoint3(0, 200, 0));
+    c->Update(0.0f);
+    const NiNodePtr roots[] = {a, b, c};
+    for (NiNode* root : roots)
+        pvs.AddRoot(root);
+    // A second set holding one of the roots: its watch stays when the first set lets go of it.
+    PVS other(5000.0f, 8, 10);
+    other.AddRoot(b);
+    pvs.Process(camera);
+    other.Process(camera);
+
+    const auto place = [](NiNode* root, const NiPoint3& at) { root->SetWorldBound(NiBound(at, 1.0f)); };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int32_t a, b, c;
+        // The root out of the set after the step, if any.
+        const NiNode* out = nullptr;
+    };
+    const std::vector<Step> steps = {
+        {"nothing moved", [] {}, PVS::OUTSIDE, PVS::OUTSIDE, PVS::OUTSIDE},
+        {"one moved into the view", [&] { place(a, inView); }, PVS::INSIDE, PVS::OUTSIDE, PVS::OUTSIDE},
+        {"moved by its child's update",
+         [&]
+         {
+             part->SetTranslate(inView + NiPoint3(0, 200, 0));
+             part->Update(0);
+         },
+         PVS::INSIDE, PVS::OUTSIDE, PVS::INSIDE},
+        {"moved twice before a frame",
+         [&]
+         {
+             place(b, inView);
+             place(b, onTheEdge);
+         },
+         PVS::INSIDE, PVS::PARTLY, PVS::INSIDE},
+        {"moved out of its cell and back before a frame",
+         [&]
+         {
+             place(a, behindAt);
+             place(a, inView);
+         },
+         PVS::INSIDE, PVS::PARTLY, PVS::INSIDE},
+        {"moved within its cell", [&] { place(a, inView + NiPoint3(1, 1, 1)); }, PVS::INSIDE, PVS::PARTLY,
+         PVS::INSIDE},
+        {"removed, moved and added again",
+         [&]
+         {
+             pvs.RemoveRoot(a);
+             place(a, behindAt);
+             pvs.AddRoot(a);
+         },
+         PVS::OUTSIDE, PVS::PARTLY, PVS::INSIDE},
+        {"removed and moved while out of the set",
+         [&]
+         {
+             pvs.RemoveRoot(b);
+             place(b, inView + NiPoint3(0, 200, 0));
+         },
+         PVS::OUTSIDE, PVS::PARTLY, PVS::INSIDE, b},
+        {"added where it now stands, beside a root already classed in that cell", [&] { pvs.AddRoot(b); },
+         PVS::OUTSIDE, PVS::INSIDE, PVS::INSIDE},
+        {"moved behind the camera, then more moves of another root than the log holds",
+         [&]
+         {
+             place(c, behindAt);
+             for (uint64_t ui = 0; ui <= NiAVObject::BOUND_MOVE_LOG_SIZE; ++ui)
+                 place(b, inView + NiPoint3(0, static_cast<float>(ui % 2), 0));
+         },
+         PVS::OUTSIDE, PVS::INSIDE, PVS::OUTSIDE},
+        {"its record replaced in a cell classed as before", [&] { a->SetRenderRecord(new ShaderObjectData); },
+         PVS::OUTSIDE, PVS::INSIDE, PVS::OUTSIDE},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.change();
+        pvs.Process(camera);
+        EXPECT_EQ(ClassOf(a), step.a);
+        EXPECT_EQ(ClassOf(b), step.b);
+        EXPECT_EQ(ClassOf(c), step.c);
+        for (NiNode* root : roots)
+        {
+            const PVSEntry* entry = pvs.FindEntry(root);
+            ASSERT_EQ(entry == nullptr, root == step.out);
+            if (entry == nullptr)
+                continue;
+            EXPECT_EQ(entry->center, root->GetWorldBound().GetCenter());
+            EXPECT_NE(std::find(entry->cell->roots.begin(), entry->cell->roots.end(), root),
+                      entry->cell->roots.end());
+            EXPECT_LE(std::fabs(entry->center.x - entry->cell->center.x), entry->cell->halfSize);
+        }
+    }
+    // The second set follows b to where it stands, whichever set saw it move.
+    other.Process(camera);
+    EXPECT_EQ(other.FindEntry(b)->center, b->GetWorldBound().GetCenter());
+
+    // A root leaves the watch of the last set that lets go of it, and of a set cleared.
+    pvs.RemoveRoot(b);
+    EXPECT_TRUE(b->GetWorldBoundWatched());
+    other.RemoveRoot(b);
+    EXPECT_FALSE(b->GetWorldBoundWatched());
+    pvs.Clear();
+    for (NiNode* root : roots)
+        EXPECT_FALSE(root->GetWorldBoundWatched());
+}
+
+// A cell classed as it was the frame before writes nothing, and a frame seen from where the last was seen
+// classes nothing, so every root that comes into a cell must be written: roots of a cell the camera turns
+// away from and back towards, or moves past and back, and roots added to and moved into a cell whose class
+// stays, with the camera where it was.
+TEST_F(PVSTest, TheClassFollowsTheCameraAndEveryRootThatComesIntoACell)
+{
+    AddAndClassInsideAndBehind();
+    NiNode* first = inside;
+    NiNode* mover = behind;
+    NiNodePtr second = MakeRoot({3000, 0, 0}, 1.0f);
+
+    NiCameraPtr turned = MakeCamera();
+    NiMatrix3 halfTurn;
+    halfTurn.MakeZRotation(3.14159265f);
+    turned->SetRotate(halfTurn);
+    turned->Update(0.0f);
+    pvs.Process(turned);
+    EXPECT_EQ(ClassOf(first), PVS::OUTSIDE);
+    EXPECT_EQ(ClassOf(mover), PVS::INSIDE);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(first), PVS::INSIDE);
+    EXPECT_EQ(ClassOf(mover), PVS::OUTSIDE);
+    // Moved past the first root without turning, and back; then the same camera again.
+    camera->SetTranslate(NiPoint3(3500, 0, 0));
+    camera->Update(0.0f);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(first), PVS::OUTSIDE);
+    camera->SetTranslate(NiPoint3(0, 0, 0));
+    camera->Update(0.0f);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(first), PVS::INSIDE);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(first), PVS::INSIDE);
+    EXPECT_EQ(ClassOf(mover), PVS::OUTSIDE);
+
+    // Into the cell of a root classed inside, once by adding, once by moving: each is written inside.
+    pvs.AddRoot(second);
+    pvs.Process(camera);
+    EXPECT_EQ(ClassOf(second), PVS::INSIDE);
+    mover->SetWorldBound(NiBound({3000, 0, 0}, 1.0f));
+    pvs.Process(camera);
+    EXPECT_EQ(pvs.FindEntry(mover)->cell, pvs.FindEntry(first)->cell);
+    EXPECT_EQ(ClassOf(mover), PVS::INSIDE);
 }

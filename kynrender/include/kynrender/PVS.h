@@ -3,6 +3,7 @@
 #include "kynrender/VisibilitySet.h"
 
 #include "platform/engine/NiNode.h"
+#include "platform/engine/NiPlane.h"
 #include "platform/engine/NiPoint3.h"
 
 #include <array>
@@ -31,6 +32,10 @@ struct PVSCell
     // Each root's render record, by the same index: the classing writes the records without reading the
     // nodes. Read again from every node when a record was set on any object since (NiAVObject's count).
     std::vector<ShaderObjectData*> records;
+    // The class every record of the cell was given last, or kUnwritten once a root came into the cell or the
+    // records were read again: a cell classed as it was the frame before writes nothing.
+    static constexpr uint8_t kUnwritten = 0xff;
+    uint8_t written = kUnwritten;
 };
 
 // Where a registered root rests, and the bound it had when it was last placed or seen to move.
@@ -45,7 +50,9 @@ struct PVSEntry
 
 // The potentially visible set: the world's roots in a loose octree over a fixed cube, classed once a frame
 // against the camera's frustum. Whole cells outside or inside the view mark their roots without a test of
-// their own; only roots of cells the frustum cuts are left to the kinds' culler.
+// their own; only roots of cells the frustum cuts are left to the kinds' culler. The set watches its roots'
+// world bounds (NiAVObject's log of watched moves) and looks again only at the roots logged since the last
+// frame, or at every root when more moved than the log holds.
 class PVS final : public VisibilitySet
 {
 public:
@@ -88,7 +95,7 @@ private:
     // Whether a root of this bound still belongs in the cell it rests in.
     bool Fits(const PVSCell& kCell, const NiPoint3& kCenter, float fRadius) const;
     // Where the root's entry is or would go among the entries.
-    std::vector<PVSEntry>::const_iterator LowerBound(const NiNode* pkRoot) const;
+    std::vector<PVSEntry>::const_iterator LowerBound(const NiAVObject* pkRoot) const;
 
     float m_fRootHalfSize;
     int32_t m_iCount;
@@ -106,6 +113,15 @@ private:
 
     // Reads every cell's records from its roots again.
     void ReadRecords(PVSCell& kCell);
+    // Places the root anew when its bound left its cell, and keeps the bound it has now.
+    void FollowMove(PVSEntry& kEntry);
+    // The count of watched moves when the roots were last looked at.
+    uint64_t m_uiBoundMoves = 0;
+    // Marks the cell to be written by the next classing.
+    void Unwritten(PVSCell& kCell);
+    // The planes of the last classing, which holds while they stand and no cell was marked unwritten since.
+    std::array<NiPlane, 6> m_akClassedPlanes;
+    bool m_bClassed = false;
     // The count of records set when the cells' records were last read.
     uint64_t m_uiRecordEdits = 0;
 };

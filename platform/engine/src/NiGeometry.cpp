@@ -135,7 +135,9 @@ bool NiGeometry::RemoveMaterial(const NiMaterial* pkMaterial)
 
 void NiGeometry::UpdateWorldBound()
 {
-    m_kWorldBound.Update(GetModelBound(), m_kWorld);
+    NiBound kBound;
+    kBound.Update(GetModelBound(), m_kWorld);
+    StoreWorldBound(kBound);
 }
 
 void NiGeometry::UpdatePropertiesDownward(const NiPropertyList& kParentList)

@@ -161,7 +161,7 @@ void NiNode::UpdateWorldBound()
     {
         kBound.SetCenterAndRadius(m_kWorld.m_Translate, 0.0f);
     }
-    m_kWorldBound = kBound;
+    StoreWorldBound(kBound);
 }
 
 void NiNode::UpdatePropertiesDownward(const NiPropertyList& kParentList)

@@ -7,11 +7,11 @@ void NiSwitchNode::UpdateWorldBound()
     NiAVObject* pkActive = GetActiveChild();
     if (pkActive)
     {
-        m_kWorldBound = pkActive->GetWorldBound();
+        StoreWorldBound(pkActive->GetWorldBound());
     }
     else
     {
-        m_kWorldBound.SetCenterAndRadius(m_kWorld.m_Translate, 0.0f);
+        StoreWorldBound(NiBound(m_kWorld.m_Translate, 0.0f));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/NiLODNode.h"
 #include "platform/engine/NiNode.h"
 #include "platform/engine/NiSingleShaderMaterial.h"
+#include "platform/engine/NiSwitchNode.h"
 #include "platform/engine/NiTriShape.h"
 
 #include <gtest/gtest.h>
@@ -400,4 +401,125 @@ TEST(SceneGraph, APropertyIsFoundByItsTypeThroughAttachReplaceDetachAndCopy)
     spNode->RemoveAllProperties();
     EXPECT_EQ(spNode->GetProperty(NiProperty::ALPHA), nullptr);
     EXPECT_EQ(spCopy->GetProperty(NiProperty::ALPHA), spOtherAlpha.data());
+}
+
+// A watched object's world bound logs each change, whichever way it comes (set, its own update, a child's
+// update widening its ancestors, a switch node's active child), and nothing else does: an unwatched object,
+// a bound set to the value it holds, an update that moves nothing.
+TEST(SceneGraph, AWatchedObjectLogsEachChangeOfItsWorldBoundAndNothingElse)
+{
+    NiNodePtr spRoot = new NiNode;
+    NiNodePtr spArm = new NiNode;
+    NiTriShapePtr spTri = MakeTriangle("tri");
+    spRoot->AttachChild(spArm);
+    spArm->AttachChild(spTri);
+    NiSwitchNodePtr spSwitch = new NiSwitchNode;
+    NiTriShapePtr spNear = MakeTriangle("near");
+    NiTriShapePtr spFar = MakeTriangle("far");
+    spFar->SetTranslate(0, 100, 0);
+    spSwitch->AttachChild(spNear);
+    spSwitch->AttachChild(spFar);
+    spRoot->Update(0.0f);
+    spSwitch->Update(0.0f);
+    spRoot->WatchWorldBound();
+    spSwitch->WatchWorldBound();
+    EXPECT_FALSE(spArm->GetWorldBoundWatched());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<const NiAVObject*> logged;
+    };
+    const std::vector<Step> steps = {
+        {"set to another bound", [&] { spRoot->SetWorldBound(NiBound(NiPoint3(5, 0, 0), 3.0f)); }, {spRoot}},
+        {"set again to the same", [&] { spRoot->SetWorldBound(NiBound(NiPoint3(5, 0, 0), 3.0f)); }, {}},
+        {"its own update puts the children's bound back", [&] { spRoot->Update(0.0f); }, {spRoot}},
+        {"an update that moves nothing", [&] { spRoot->Update(0.0f); }, {}},
+        {"moved by its own transform",
+         [&]
+         {
+             spRoot->SetTranslate(0, 0, 7);
+             spRoot->Update(0.0f);
+         },
+         {spRoot}},
+        {"a grandchild moved and updated alone",
+         [&]
+         {
+             spTri->SetTranslate(3, 0, 0);
+             spTri->Update(0.0f);
+         },
+         {spRoot}},
+        {"an unwatched child's bound set",
+         [&] { spArm->SetWorldBound(NiBound(NiPoint3(1, 2, 3), 1.0f)); },
+         {}},
+        {"moved twice and back",
+         [&]
+         {
+             spRoot->SetTranslate(0, 0, 8);
+             spRoot->Update(0.0f);
+             spRoot->SetTranslate(0, 0, 7);
+             spRoot->Update(0.0f);
+         },
+         {spRoot, spRoot}},
+        {"a switch node shows another child",
+         [&]
+         {
+             spSwitch->SetIndex(1);
+             spSwitch->Update(0.0f);
+         },
+         {spSwitch}},
+        {"and then none",
+         [&]
+         {
+             spSwitch->SetIndex(-1);
+             spSwitch->Update(0.0f);
+         },
+         {spSwitch}},
+        {"turned, which leaves a sphere round its own centre",
+         [&]
+         {
+             NiMatrix3 kTurn;
+             kTurn.MakeZRotation(1.0f);
+             spSwitch->SetRotate(kTurn);
+             spSwitch->Update(0.0f);
+         },
+         {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const uint64_t uiBefore = NiAVObject::GetWatchedBoundMoves();
+        step.change();
+        ASSERT_EQ(NiAVObject::GetWatchedBoundMoves(), uiBefore + step.logged.size());
+        for (size_t i = 0; i < step.logged.size(); ++i)
+            EXPECT_EQ(NiAVObject::GetWatchedBoundMoved(uiBefore + 1 + i), step.logged[i]);
+    }
+
+    // Watches are counted: watched twice, unwatched once, it still logs; a copy starts unwatched.
+    spRoot->WatchWorldBound();
+    spRoot->UnwatchWorldBound();
+    EXPECT_TRUE(spRoot->GetWorldBoundWatched());
+    NiObjectPtr spCopy = spRoot->Clone();
+    EXPECT_FALSE(static_cast<NiAVObject*>(spCopy.data())->GetWorldBoundWatched());
+    spRoot->UnwatchWorldBound();
+    spRoot->UnwatchWorldBound();
+    EXPECT_FALSE(spRoot->GetWorldBoundWatched());
+    uint64_t uiBefore = NiAVObject::GetWatchedBoundMoves();
+    spRoot->SetWorldBound(NiBound(NiPoint3(9, 9, 9), 1.0f));
+    EXPECT_EQ(NiAVObject::GetWatchedBoundMoves(), uiBefore);
+
+    // The log keeps the last moves, whatever came before them.
+    uiBefore = NiAVObject::GetWatchedBoundMoves();
+    for (uint64_t ui = 0; ui <= NiAVObject::BOUND_MOVE_LOG_SIZE; ++ui)
+        spSwitch->SetWorldBound(NiBound(NiPoint3(static_cast<float>(ui), 0, 0), 1.0f));
+    spTri->WatchWorldBound();
+    spTri->SetTranslate(4, 0, 0);
+    spTri->Update(0.0f);
+    const uint64_t uiLast = NiAVObject::GetWatchedBoundMoves();
+    EXPECT_EQ(uiLast, uiBefore + NiAVObject::BOUND_MOVE_LOG_SIZE + 2);
+    EXPECT_EQ(NiAVObject::GetWatchedBoundMoved(uiLast), spTri);
+    EXPECT_EQ(NiAVObject::GetWatchedBoundMoved(uiLast - 1), spSwitch);
+    spTri->UnwatchWorldBound();
+    spSwitch->UnwatchWorldBound();
 }

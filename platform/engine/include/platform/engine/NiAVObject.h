@@ -55,7 +55,31 @@ public:
     // For objects whose world placement is computed elsewhere (billboards, skinned bones).
     void SetWorldTransform(const NiTransform& k) { m_kWorld = k; }
     const NiBound& GetWorldBound() const { return m_kWorldBound; }
-    void SetWorldBound(const NiBound& k) { m_kWorldBound = k; }
+    void SetWorldBound(const NiBound& k) { StoreWorldBound(k); }
+
+    // A set that keeps objects by where they are (the visible set) watches their world bounds: each change of
+    // a watched object's world bound takes the next number of one count over all watched objects, and a log
+    // of the last BOUND_MOVE_LOG_SIZE numbers says which object each moved. A keeper that saw the count at N
+    // looks again only at the objects logged after N while the log still holds them all, and at every object
+    // once it does not. A bound set again to the value it holds moves nothing. Watches are counted: each
+    // watcher unwatches what it watched.
+    void WatchWorldBound() { ++m_usBoundWatchers; }
+    void UnwatchWorldBound()
+    {
+        if (m_usBoundWatchers != 0)
+        {
+            --m_usBoundWatchers;
+        }
+    }
+    bool GetWorldBoundWatched() const { return m_usBoundWatchers != 0; }
+    static constexpr uint64_t BOUND_MOVE_LOG_SIZE = 1024;
+    static uint64_t GetWatchedBoundMoves() { return ms_uiWatchedBoundMoves.load(std::memory_order_relaxed); }
+    // The object the move of that number (1 and up) moved, while it is among the last BOUND_MOVE_LOG_SIZE.
+    // The object may be gone since: the answer is to be compared with objects one holds, never read through.
+    static const NiAVObject* GetWatchedBoundMoved(uint64_t uiMove)
+    {
+        return ms_apkBoundMoveLog[uiMove % BOUND_MOVE_LOG_SIZE].load(std::memory_order_relaxed);
+    }
 
     bool GetAppCulled() const { return m_bAppCulled; }
     void SetAppCulled(bool b) { m_bAppCulled = b; }
@@ -115,10 +139,25 @@ protected:
     NiPropertyList PushLocalProperties(const NiPropertyList& kParentList) const;
     // The properties and the lights of every ancestor, each gathered only where asked for.
     void CollectParentState(NiPropertyList* pkList, std::vector<NiDynamicEffect*>* pkEffects) const;
+    // Every write of the world bound goes through here, so that a watched object's move is logged.
+    void StoreWorldBound(const NiBound& k)
+    {
+        if (k.GetCenter() == m_kWorldBound.GetCenter() && k.GetRadius() == m_kWorldBound.GetRadius())
+        {
+            return;
+        }
+        m_kWorldBound = k;
+        if (m_usBoundWatchers != 0)
+        {
+            const uint64_t uiMove = ms_uiWatchedBoundMoves.fetch_add(1, std::memory_order_relaxed) + 1;
+            ms_apkBoundMoveLog[uiMove % BOUND_MOVE_LOG_SIZE].store(this, std::memory_order_relaxed);
+        }
+    }
 
     NiNode* m_pkParent = nullptr;
     NiTransform m_kLocal = IdentityTransform();
     NiTransform m_kWorld = IdentityTransform();
+    // Written through StoreWorldBound only.
     NiBound m_kWorldBound;
     // Each property with its type beside it, so that a look-up by type reads the list alone.
     struct PropertyEntry
@@ -133,4 +172,8 @@ protected:
     bool m_bSeparatelySubmitted = false;
     bool m_bAttachedObjectRoot = false;
     static inline std::atomic<uint64_t> ms_uiRenderRecordEdits{0};
+    // How many sets watch the world bound; a copy starts unwatched.
+    uint16_t m_usBoundWatchers = 0;
+    static inline std::atomic<uint64_t> ms_uiWatchedBoundMoves{0};
+    static inline std::atomic<const NiAVObject*> ms_apkBoundMoveLog[BOUND_MOVE_LOG_SIZE] = {};
 };
