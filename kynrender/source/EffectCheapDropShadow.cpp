@@ -39,6 +39,7 @@ bool EffectCheapDropShadow::PlaceOnGround()
         ray.to = kTo;
         ray.collisionInfo = kCollisionMask;
         ray.memo = &groundRay;
+        worked = true;
         groundFound = GetKYNInterfaceTable().SendInterfaceMessage(KYN_INTERFACE_PHYSICS, &ray, KYN_MSG_SITE);
         groundHit = ray.hitPoint;
     }
@@ -50,6 +51,7 @@ bool EffectCheapDropShadow::PlaceOnGround()
     if (square != strip->GetStrip())
     {
         square = strip->GetStrip();
+        worked = true;
         fade = nullptr;
         fadeLooked = false;
         placed = false;
@@ -68,6 +70,7 @@ bool EffectCheapDropShadow::PlaceOnGround()
     pkStripNode->SetTranslate(kPlace);
     pkStripNode->Update(0.0f);
     placed = true;
+    worked = true;
     return true;
 }
 
@@ -77,8 +80,15 @@ void EffectCheapDropShadow::CarryFade(float fFade)
     // Anything but the one square under the node is walked by name as any pass walks it. A child's parent is
     // the node that holds it, so the square's parent answers for the node's one child without reading the
     // node's list of children.
+    // A fade short of whole keeps the effect from resting: what carries it could be replaced by a fresh
+    // attribute, which the kind's look makes whole; the frames of a whole fade need no attribute watched.
+    if (fFade != 1.0f)
+    {
+        worked = true;
+    }
     if (!square || pkStripNode->GetArrayCount() != 1 || square->GetParent() != pkStripNode)
     {
+        worked = true;
         EffectAttributes::Set(pkStripNode,
                               {EffectAttributes::Value::Float(EffectAttributes::kFadeAlpha, fFade,
                                                               EffectAttributes::Missing::Skip)});
@@ -91,6 +101,12 @@ void EffectCheapDropShadow::CarryFade(float fFade)
     }
     pkFade->SetValue(fFade);
     pkStripNode->UpdateProperties();
+    worked = true;
+}
+
+NiAVObject* EffectCheapDropShadow::RestsAlsoOn() const
+{
+    return strip ? strip->GetNode() : nullptr;
 }
 
 NiFloatExtraData* EffectCheapDropShadow::FadeAttribute()
@@ -119,8 +135,10 @@ NiFloatExtraData* EffectCheapDropShadow::FadeAttribute()
 
 void EffectCheapDropShadow::PreProcess()
 {
+    worked = false;
     if (!initialised)
     {
+        worked = true;
         strip->Build(0, kSide, NiPoint3::ZERO, NiPoint3::UNIT_Y, kTexture, NiColorA(1.0f, 1.0f, 1.0f, 1.0f));
         strip->SetRenderPass(kRenderPass);
         strip->DoShow();
@@ -128,6 +146,7 @@ void EffectCheapDropShadow::PreProcess()
     }
     if (strip->GetNode() == nullptr)
     {
+        resting = !worked;
         NoteReadAhead();
         return;
     }
@@ -135,11 +154,14 @@ void EffectCheapDropShadow::PreProcess()
     if (bFound && strip->IsHidden())
     {
         strip->Show();
+        worked = true;
     }
     else if (!bFound && !strip->IsHidden())
     {
         strip->Hide();
+        worked = true;
     }
+    resting = !worked;
     NoteReadAhead();
 }
 

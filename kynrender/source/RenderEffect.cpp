@@ -2,7 +2,11 @@
 
 #include "kynrender/ShaderManager.h"
 #include "kynrender/ShaderObjectData.h"
+#include "kynrender/SubmittedRoot.h"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -23,7 +27,111 @@ void CollectSubmittedTree(NiNode* pkNode, std::vector<NiNode*>& kList, bool bTop
         }
     }
 }
+// The watched objects and the roots resting on each, and the objects watched for each root (held, so that
+// none goes while it is watched).
+struct RestWatch
+{
+    std::mutex lock;
+    std::unordered_map<const NiAVObject*, std::vector<SubmittedRoot*>> rootsOf;
+    std::unordered_map<const SubmittedRoot*, std::vector<NiAVObjectPtr>> objectsOf;
+};
+
+RestWatch& Watch()
+{
+    static RestWatch s_kWatch;
+    return s_kWatch;
+}
+
+void OnPlaceChanged(NiAVObject& kObject)
+{
+    WakeRestingEffects(kObject);
+}
 } // namespace
+
+void WakeRestingEffects(const NiAVObject& kObject)
+{
+    RestWatch& kWatch = Watch();
+    std::lock_guard<std::mutex> kHold(kWatch.lock);
+    auto it = kWatch.rootsOf.find(&kObject);
+    if (it == kWatch.rootsOf.end())
+    {
+        return;
+    }
+    for (SubmittedRoot* pkRoot : it->second)
+    {
+        pkRoot->restingAt = 0;
+    }
+}
+
+void SubmittedRoot::WatchRest()
+{
+    if (restWatched)
+    {
+        return;
+    }
+    std::vector<NiAVObjectPtr> kObjects;
+    auto add = [&kObjects](NiAVObject* pkObject)
+    {
+        if (pkObject && std::find(kObjects.begin(), kObjects.end(), pkObject) == kObjects.end())
+        {
+            kObjects.emplace_back(pkObject);
+        }
+    };
+    add(displayNode);
+    add(shadedRoot);
+    for (const std::unique_ptr<RenderEffect>& pkEffect : effects)
+    {
+        add(pkEffect->node);
+        add(pkEffect->RestsAlsoOn());
+    }
+    NiAVObject::SetPlaceWatcher(&OnPlaceChanged);
+    RestWatch& kWatch = Watch();
+    std::lock_guard<std::mutex> kHold(kWatch.lock);
+    for (const NiAVObjectPtr& spObject : kObjects)
+    {
+        kWatch.rootsOf[spObject].push_back(this);
+        spObject->SetPlaceWatched(true);
+    }
+    kWatch.objectsOf[this] = std::move(kObjects);
+    restWatched = true;
+}
+
+void SubmittedRoot::StopRest()
+{
+    restingAt = 0;
+    if (!restWatched)
+    {
+        return;
+    }
+    restWatched = false;
+    std::vector<NiAVObjectPtr> kReleased;
+    {
+        RestWatch& kWatch = Watch();
+        std::lock_guard<std::mutex> kHold(kWatch.lock);
+        auto itObjects = kWatch.objectsOf.find(this);
+        if (itObjects == kWatch.objectsOf.end())
+        {
+            return;
+        }
+        kReleased = std::move(itObjects->second);
+        kWatch.objectsOf.erase(itObjects);
+        for (const NiAVObjectPtr& spObject : kReleased)
+        {
+            auto itRoots = kWatch.rootsOf.find(spObject);
+            if (itRoots == kWatch.rootsOf.end())
+            {
+                continue;
+            }
+            std::erase(itRoots->second, this);
+            if (itRoots->second.empty())
+            {
+                kWatch.rootsOf.erase(itRoots);
+                spObject->SetPlaceWatched(false);
+            }
+        }
+    }
+    // The objects are let go outside the lock: the last hold of one may end a tree.
+}
 
 std::vector<NiNode*> CollectSeparatelySubmittedTree(NiNode* pkNode)
 {

@@ -20,6 +20,8 @@
 #include "platform/engine/NiTexturingProperty.h"
 #include "platform/engine/NiTriShape.h"
 #include "platform/engine/NiTriStrips.h"
+#include "platform/physics/hkpQueryEdits.h"
+#include "platform/physics/hkpRayEpoch.h"
 
 #include <algorithm>
 
@@ -140,9 +142,11 @@ constexpr size_t kEffectReadsAhead = 2;
 constexpr uint32_t kEffectLinesMost = 8;
 
 [[gnu::always_inline]] inline void PrefetchEffectRootsAhead(const ShaderCommon::RootList& kRoots, size_t i,
-                                                            bool bAnyShown)
+                                                            bool bAnyShown, uint32_t uiRest)
 {
     const size_t uiCount = kRoots.size();
+    // A root whose effects rest is read no further than its entry, as one without effects.
+    auto runs = [uiRest](const SubmittedRoot& kRoot) { return !kRoot.effects.empty() && kRoot.restingAt != uiRest; };
     if (i + kEffectEntryAhead < uiCount)
     {
         __builtin_prefetch(kRoots[i + kEffectEntryAhead].get());
@@ -150,12 +154,13 @@ constexpr uint32_t kEffectLinesMost = 8;
     if (i + kEffectListAhead < uiCount)
     {
         const SubmittedRoot& kAhead = *kRoots[i + kEffectListAhead];
-        if (!kAhead.effects.empty())
+        const bool bRuns = runs(kAhead);
+        if (bRuns)
         {
             __builtin_prefetch(kAhead.effects.data());
             NodePrefetch::Node(kAhead.shadedRoot);
         }
-        if (kAhead.displayNode != kAhead.shadedRoot && (!bAnyShown || !kAhead.effects.empty()))
+        if (kAhead.displayNode != kAhead.shadedRoot && (!bAnyShown || bRuns))
         {
             NodePrefetch::Node(kAhead.displayNode);
         }
@@ -163,7 +168,7 @@ constexpr uint32_t kEffectLinesMost = 8;
     if (i + kEffectAhead < uiCount)
     {
         const SubmittedRoot& kAhead = *kRoots[i + kEffectAhead];
-        if (!kAhead.effects.empty())
+        if (runs(kAhead))
         {
             NodePrefetch::Record(kAhead.shadedRoot);
             for (const std::unique_ptr<RenderEffect>& pkEffect : kAhead.effects)
@@ -176,7 +181,7 @@ constexpr uint32_t kEffectLinesMost = 8;
             }
         }
     }
-    if (i + kEffectReadsAhead < uiCount)
+    if (i + kEffectReadsAhead < uiCount && runs(*kRoots[i + kEffectReadsAhead]))
     {
         for (const std::unique_ptr<RenderEffect>& pkEffect : kRoots[i + kEffectReadsAhead]->effects)
         {
@@ -195,6 +200,7 @@ constexpr uint32_t kEffectLinesMost = 8;
 
 SubmittedRoot::~SubmittedRoot()
 {
+    StopRest();
     for (std::unique_ptr<RenderEffect>& pkEffect : effects)
     {
         if (pkEffect->switchesShader)
@@ -747,6 +753,7 @@ void ShaderCommon::AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect
     {
         return;
     }
+    kEntry.StopRest();
     if (pkEffect->switchesShader)
     {
         for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
@@ -784,6 +791,7 @@ void ShaderCommon::AddEffect(SubmittedRoot& kEntry, std::unique_ptr<RenderEffect
 
 bool ShaderCommon::RemoveEffectsOfType(SubmittedRoot& kEntry, int32_t iType)
 {
+    kEntry.StopRest();
     bool bRestored = false;
     for (auto it = kEntry.effects.rbegin(); it != kEntry.effects.rend(); ++it)
     {
@@ -849,6 +857,42 @@ void ShaderCommon::ApplyEffects(SubmittedRoot& kEntry)
     for (const std::unique_ptr<RenderEffect>& pkEffect : kEntry.effects)
     {
         pkEffect->PreProcess();
+    }
+}
+
+void ShaderCommon::RestIfIdle(SubmittedRoot& kEntry)
+{
+    for (const std::unique_ptr<RenderEffect>& pkEffect : kEntry.effects)
+    {
+        if (!pkEffect->Rests())
+        {
+            return;
+        }
+    }
+    if (kEntry.effects.empty())
+    {
+        return;
+    }
+    kEntry.WatchRest();
+    kEntry.restingAt = m_uiRestCount;
+}
+
+void ShaderCommon::MoveRestOnWhenTheWorldChanged()
+{
+    const uint64_t uiRays = hkpRayEpoch::count();
+    const uint64_t uiEdits = hkpQueryEdits::count();
+    const uint64_t uiRecords = NiAVObject::GetRenderRecordEdits();
+    if (uiRays == m_uiRestRays && uiEdits == m_uiRestQueryEdits && uiRecords == m_uiRestRecords)
+    {
+        return;
+    }
+    m_uiRestRays = uiRays;
+    m_uiRestQueryEdits = uiEdits;
+    m_uiRestRecords = uiRecords;
+    // 0 stands for a woken root.
+    if (++m_uiRestCount == 0)
+    {
+        m_uiRestCount = 1;
     }
 }
 
@@ -1504,16 +1548,19 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
     {
         return;
     }
+    MoveRestOnWhenTheWorldChanged();
+    const uint32_t uiRest = m_uiRestCount;
     bool bAny = false;
     for (auto& [iEnv, kRoots] : rootsByEnv)
     {
         // By index: an effect's switch may submit roots to this very kind.
         for (size_t i = 0; i < kRoots.size(); ++i)
         {
-            PrefetchEffectRootsAhead(kRoots, i, bAny);
+            PrefetchEffectRootsAhead(kRoots, i, bAny, uiRest);
             SubmittedRoot& kEntry = *kRoots[i];
-            // A root without effects has nothing to run; it counts only while no root was found shown.
-            if (kEntry.effects.empty())
+            // A root without effects, or whose effects rest, has nothing to run; it counts only while no root
+            // was found shown.
+            if (kEntry.effects.empty() || kEntry.restingAt == uiRest)
             {
                 bAny = bAny || !HidesRoot(kEntry);
                 continue;
@@ -1524,6 +1571,7 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
                 ApplyEffects(kEntry);
                 bAny = true;
             }
+            RestIfIdle(kEntry);
         }
     }
     hasVisibleRoots = bAny;

@@ -4,7 +4,9 @@
 #include "kynrender/EffectCheapDropShadow.h"
 #include "kynrender/EffectColorGlow.h"
 #include "kynrender/EffectProceduralServices.h"
+#include "kynrender/EffectFade.h"
 #include "kynrender/EffectTextureProjection.h"
+#include "kynrender/ShaderCommon.h"
 #include "kynrender/ShaderObjectData.h"
 
 #include "platform/engine/ProceduralShapes.h"
@@ -393,6 +395,104 @@ TEST_F(DropShadowTest, TheGroundIsAskedForAgainOnlyOnceThePhysicsOrTheObjectChan
     while (world.CompleteNextTexture())
     {
     }
+}
+
+// In a kind's frame the shadow rests once nothing changes and is left out of the walk, and each change it
+// rests on brings it back: the object moved (itself or under a moving parent), hidden and shown, the ground
+// changed in the physics or edited in place, and a fade of the object set by an effect under another root.
+TEST_F(DropShadowTest, ARestingShadowInAKindsWalkFollowsEveryChangeItRestsOn)
+{
+    world.vouchesForMemos = true;
+    auto fadeKind = std::make_unique<ShaderCommon>();
+    auto kind = std::make_unique<ShaderCommon>();
+    // The root's display node stays shown: a hidden display node keeps every effect of the root from its work.
+    NiNodePtr display = new NiNode;
+    SubmittedRoot& fadeEntry = fadeKind->AddRoot(0, display, object);
+    SubmittedRoot& entry = kind->AddRoot(0, display, object);
+    auto made = std::make_unique<EffectCheapDropShadow>(object, 0.0f);
+    EffectCheapDropShadow* shadow = made.get();
+    kind->AddEffect(entry, std::move(made));
+    NiNodePtr parent = new NiNode;
+    auto frame = [&]
+    {
+        fadeKind->UpdateFrame(0.1f);
+        kind->UpdateFrame(0.1f);
+    };
+    // The floor moved (or gone) as the physics tells it: by a change it counts, or by an edit in place.
+    auto ground = [&](std::optional<float> fHeight, bool bInPlace)
+    {
+        world.floorHeight = fHeight;
+        bInPlace ? hkpQueryEdits::note() : hkpRayEpoch::note();
+    };
+    auto fadeTo = [&](float fAlpha)
+    { fadeKind->AddEffect(fadeEntry, std::make_unique<EffectFade>(object, fAlpha, fAlpha, 0.0f, 0.0f)); };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool asks;
+        bool shown;
+        NiPoint3 at;
+        float fade;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, true, true, {3, 0.05f, 4}, 1.0f},
+        {"still", [] {}, false, true, {3, 0.05f, 4}, 1.0f},
+        {"the object moved",
+         [&]
+         {
+             object->SetTranslate(5, 10, 4);
+             object->Update(0.0f);
+         },
+         true, true, {5, 0.05f, 4}, 1.0f},
+        {"the ground raised, a change in the physics", [&] { ground(2.0f, false); }, true, true, {5, 2.05f, 4},
+         1.0f},
+        {"the ground gone, edited in place", [&] { ground(std::nullopt, true); }, true, false, {5, 2.05f, 4},
+         1.0f},
+        {"the ground back, a change in the physics", [&] { ground(1.0f, false); }, true, true, {5, 1.05f, 4},
+         1.0f},
+        {"the object hidden", [&] { object->SetAppCulled(true); }, false, false, {5, 1.05f, 4}, 1.0f},
+        {"the object shown", [&] { object->SetAppCulled(false); }, false, true, {5, 1.05f, 4}, 1.0f},
+        {"hung under a parent that moves",
+         [&]
+         {
+             parent->AttachChild(object);
+             parent->SetTranslate(2, 0, 0);
+             parent->Update(0.0f);
+         },
+         true, true, {7, 1.05f, 4}, 1.0f},
+        {"faded by an effect under another root", [&] { fadeTo(0.5f); }, false, true, {7, 1.05f, 4}, 0.5f},
+        {"whole again", [&] { fadeTo(1.0f); }, false, true, {7, 1.05f, 4}, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const size_t asked = world.rays.size();
+        step.change();
+        frame();
+        EXPECT_EQ(world.rays.size() > asked, step.asks);
+        EXPECT_EQ(!shadow->strip->IsHidden(), step.shown);
+        if (step.shown)
+        {
+            EXPECT_EQ(shadow->strip->GetNode()->GetWorldTranslate(), step.at);
+        }
+        NiTriStrips* square = shadow->strip->GetStrip();
+        if (square->GetExtraData(A::kFadeAlpha) == nullptr)
+        {
+            square->AddExtraData(new NiFloatExtraData(1.0f, A::kFadeAlpha));
+        }
+        EXPECT_FLOAT_EQ(FloatOf(*square, A::kFadeAlpha), step.fade);
+        // Nothing changes over the next frames: no ray, and the shadow rests (while its fade is whole).
+        frame();
+        frame();
+        EXPECT_EQ(shadow->Rests(), step.fade == 1.0f);
+    }
+    EXPECT_EQ(world.rays.size(), 6u);
+    while (world.CompleteNextTexture())
+    {
+    }
+    kind.reset();
+    fadeKind.reset();
 }
 
 class TextureProjectionTest : public ::testing::Test

@@ -7,6 +7,8 @@
 #include "kynrender/ShaderObjectData.h"
 
 #include "platform/engine/NiFloatExtraData.h"
+#include "platform/physics/hkpQueryEdits.h"
+#include "platform/physics/hkpRayEpoch.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +52,12 @@ public:
     void Shutdown() override { ++m_log.shutdowns; }
     int32_t GetType() const override { return m_type; }
     int32_t GetShaderID() const override { return m_shaderID; }
+    bool Rests() const override { return rests; }
+    NiAVObject* RestsAlsoOn() const override { return alsoOn; }
 
     bool endInPreProcess = false;
+    bool rests = false;
+    NiAVObject* alsoOn = nullptr;
 
 private:
     EffectLog& m_log;
@@ -380,4 +386,89 @@ TEST_F(RenderEffectRoot, AFadeFollowsItsDelayAndDurationAndHidesWhatItEndsInvisi
         }
         EXPECT_FLOAT_EQ(FadeOf(*piece), c.end) << c.what << ": the end alpha stays";
     }
+}
+
+// A root whose effects all rest leaves the frame's walk, neither run nor pre-processed, and comes back for one
+// frame after each change it rests on: its node moved (itself or through a parent), its display node hidden
+// or shown, the object its effect also names moved, the physics changed, an in-place edit, a render record
+// set anywhere, a fade told to its node, an effect added or taken off. Changes it does not rest on leave it
+// out, and a resting root still counts as shown.
+TEST_F(RenderEffects, ARestingRootLeavesTheWalkUntilSomethingItRestsOnChanges)
+{
+    NiNodePtr parent = new NiNode;
+    NiNodePtr root = new NiNode;
+    NiNodePtr display = new NiNode;
+    NiNodePtr also = new NiNode;
+    NiNodePtr unrelated = new NiNode;
+    parent->AttachChild(root);
+    parent->Update(0.0f);
+    EffectLog log, second;
+    ASSERT_TRUE(Add(root, kBase, 1, display));
+    ShaderCommon& kind = *manager->GetKind(kBase);
+    auto effect = std::make_unique<TestEffect>(root, log, 2);
+    effect->rests = true;
+    effect->alsoOn = also;
+    kind.AddEffect(*kind.FindObject(root), std::move(effect));
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool wakes;
+        bool shown;
+        bool restsAfter = true;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, true, true},
+        {"still", [] {}, false, true},
+        {"updated where it stands", [&] { parent->Update(0.0f); }, false, true},
+        {"turned in place", [&] { NiMatrix3 k; k.MakeYRotation(0.5f); root->SetRotate(k); root->Update(0.0f); }, false, true},
+        {"another object moved and hidden", [&] { unrelated->SetTranslate(1, 2, 3); unrelated->Update(0.0f); unrelated->SetAppCulled(true); }, false, true},
+        {"its node moved", [&] { root->SetTranslate(1, 0, 0); root->Update(0.0f); }, true, true},
+        {"its parent moved", [&] { parent->SetTranslate(0, 2, 0); parent->Update(0.0f); }, true, true},
+        {"its node placed from outside", [&] { NiTransform k = root->GetWorldTransform(); k.m_Translate.z = 5; root->SetWorldTransform(k); }, true, true},
+        {"its display node hidden", [&] { display->SetAppCulled(true); }, true, false},
+        {"still hidden", [] {}, false, false},
+        {"shown again", [&] { display->SetAppCulled(false); }, true, true},
+        {"its node hidden", [&] { root->SetAppCulled(true); }, true, true},
+        {"the object it also rests on moved", [&] { also->SetTranslate(0, 0, 4); also->Update(0.0f); }, true, true},
+        {"a change in the physics", [] { hkpRayEpoch::note(); }, true, true},
+        {"an in-place edit", [] { hkpQueryEdits::note(); }, true, true},
+        {"a render record set elsewhere", [&] { unrelated->SetRenderRecord(new ShaderObjectData); }, true, true},
+        {"a fade told to its node", [&] { WakeRestingEffects(*root); }, true, true},
+        {"a fade told to another node", [&] { WakeRestingEffects(*unrelated); }, false, true},
+        {"an effect added", [&] { kind.AddEffect(*kind.FindObject(root), std::make_unique<TestEffect>(root, second, 3)); }, true, true, false},
+        {"awake with the effect that does not rest", [] {}, true, true, false},
+        {"that effect taken off", [&] { kind.RemoveEffectsOfType(*kind.FindObject(root), 3); }, true, true},
+        {"at rest again", [] {}, false, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const int runs = log.runs;
+        const int applied = log.preProcesses;
+        // The kind's one root: whether it counts as shown rests on it alone.
+        step.change();
+        manager->Update(0.1f);
+        EXPECT_EQ(log.runs - runs, step.wakes ? 1 : 0);
+        EXPECT_EQ(log.preProcesses - applied, step.wakes && step.shown ? 1 : 0);
+        EXPECT_EQ(kind.hasVisibleRoots, step.shown);
+        // Whatever woke it, it rests again at the next frame once its effects all rest.
+        if (step.wakes && step.restsAfter)
+        {
+            const int again = log.runs;
+            manager->Update(0.1f);
+            EXPECT_EQ(log.runs, again) << "rests again";
+        }
+    }
+    EXPECT_EQ(second.runs, 2) << "the effect that does not rest ran while it was on";
+    EXPECT_TRUE(root->GetPlaceWatched());
+    EXPECT_TRUE(also->GetPlaceWatched());
+    // Taken off the kind, its objects are no longer watched, and their changes reach nothing.
+    manager->RemoveObject(root);
+    EXPECT_FALSE(root->GetPlaceWatched());
+    EXPECT_FALSE(also->GetPlaceWatched());
+    also->SetTranslate(0, 0, 9);
+    also->Update(0.0f);
+    manager->Update(0.1f);
+    manager->ClearAllObjects();
 }

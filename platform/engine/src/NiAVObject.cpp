@@ -71,7 +71,9 @@ void NiAVObject::UpdateDownwardPass(float)
 
 void NiAVObject::UpdateWorldData()
 {
+    const NiPoint3 kWas = m_kWorld.m_Translate;
     m_kWorld = m_pkParent ? m_pkParent->GetWorldTransform() * m_kLocal : m_kLocal;
+    TellPlaceWatcherIfMoved(kWas);
 }
 
 void NiAVObject::CollectParentState(NiPropertyList* pkList, std::vector<NiDynamicEffect*>* pkEffects) const

@@ -523,3 +523,77 @@ TEST(SceneGraph, AWatchedObjectLogsEachChangeOfItsWorldBoundAndNothingElse)
     spTri->UnwatchWorldBound();
     spSwitch->UnwatchWorldBound();
 }
+
+// A watched object tells the watcher of each real change of its world translation and of its hidden flag,
+// wherever it comes from (its own update, a parent's, a placement set from outside, the flag), and of nothing
+// else; an unwatched one and a copy of a watched one tell nothing.
+TEST(SceneGraph, AWatchedObjectTellsEachChangeOfItsWorldPlaceAndHiddenFlag)
+{
+    static std::vector<const NiAVObject*> s_kTold;
+    NiAVObject::SetPlaceWatcher([](NiAVObject& kObject) { s_kTold.push_back(&kObject); });
+    NiNodePtr spParent = new NiNode;
+    NiNodePtr spChild = new NiNode;
+    NiNodePtr spOther = new NiNode;
+    spParent->AttachChild(spChild);
+    spParent->AttachChild(spOther);
+    spParent->Update(0.0f);
+    spChild->SetPlaceWatched(true);
+    EXPECT_TRUE(spChild->GetPlaceWatched());
+    EXPECT_FALSE(spOther->GetPlaceWatched());
+    NiTransform kPlaced = NiAVObject::IdentityTransform();
+    kPlaced.m_Translate = NiPoint3(4, 5, 6);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool told;
+    };
+    const Step steps[] = {
+        {"updated where it stood", [&] { spParent->Update(0.0f); }, false},
+        {"moved itself", [&] { spChild->SetTranslate(1, 0, 0); spChild->Update(0.0f); }, true},
+        {"moved, not yet updated", [&] { spChild->SetTranslate(2, 0, 0); }, false},
+        {"the update of it", [&] { spChild->Update(0.0f); }, true},
+        {"turned in place", [&] { NiMatrix3 k; k.MakeYRotation(1.0f); spChild->SetRotate(k); spChild->Update(0.0f); }, false},
+        {"the parent moved", [&] { spParent->SetTranslate(0, 3, 0); spParent->Update(0.0f); }, true},
+        {"the parent turned about the origin", [&] { NiMatrix3 k; k.MakeZRotation(0.5f); spParent->SetRotate(k); spParent->Update(0.0f); }, true},
+        {"a placement set from outside", [&] { spChild->SetWorldTransform(kPlaced); }, true},
+        {"the same placement again", [&] { spChild->SetWorldTransform(kPlaced); }, false},
+        {"to zero", [&] { kPlaced.m_Translate = NiPoint3(0.0f, 5, 6); spChild->SetWorldTransform(kPlaced); }, true},
+        {"to minus zero, other bits", [&] { kPlaced.m_Translate = NiPoint3(-0.0f, 5, 6); spChild->SetWorldTransform(kPlaced); }, true},
+        {"hidden", [&] { spChild->SetAppCulled(true); }, true},
+        {"hidden again", [&] { spChild->SetAppCulled(true); }, false},
+        {"shown", [&] { spChild->SetAppCulled(false); }, true},
+        {"the other child moved and hidden", [&] { spOther->SetTranslate(9, 9, 9); spOther->Update(0.0f); spOther->SetAppCulled(true); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        s_kTold.clear();
+        step.change();
+        if (step.told)
+        {
+            ASSERT_FALSE(s_kTold.empty());
+            EXPECT_EQ(s_kTold.front(), spChild.data());
+            EXPECT_EQ(s_kTold.size(), 1u);
+        }
+        else
+        {
+            EXPECT_TRUE(s_kTold.empty());
+        }
+    }
+    s_kTold.clear();
+    NiObjectPtr spCopy = spChild->Clone();
+    auto* pkCopy = NiDynamicCast<NiNode>(spCopy.data());
+    ASSERT_NE(pkCopy, nullptr);
+    EXPECT_FALSE(pkCopy->GetPlaceWatched());
+    pkCopy->SetAppCulled(false);
+    pkCopy->SetTranslate(7, 7, 7);
+    pkCopy->Update(0.0f);
+    EXPECT_TRUE(s_kTold.empty()) << "a copy is not watched";
+    spChild->SetPlaceWatched(false);
+    spChild->SetAppCulled(true);
+    spChild->SetTranslate(8, 8, 8);
+    spChild->Update(0.0f);
+    EXPECT_TRUE(s_kTold.empty()) << "no longer watched";
+    NiAVObject::SetPlaceWatcher(nullptr);
+}

@@ -5,6 +5,7 @@
 #include "platform/engine/NiProperty.h"
 #include "platform/engine/NiPropertyState.h"
 #include "platform/engine/NiQuaternion.h"
+#include "platform/engine/NiSameBits.h"
 #include "platform/engine/NiTransform.h"
 
 #include <atomic>
@@ -53,7 +54,12 @@ public:
     float GetWorldScale() const { return m_kWorld.m_fScale; }
     const NiTransform& GetWorldTransform() const { return m_kWorld; }
     // For objects whose world placement is computed elsewhere (billboards, skinned bones).
-    void SetWorldTransform(const NiTransform& k) { m_kWorld = k; }
+    void SetWorldTransform(const NiTransform& k)
+    {
+        const NiPoint3 kWas = m_kWorld.m_Translate;
+        m_kWorld = k;
+        TellPlaceWatcherIfMoved(kWas);
+    }
     const NiBound& GetWorldBound() const { return m_kWorldBound; }
     void SetWorldBound(const NiBound& k) { StoreWorldBound(k); }
 
@@ -82,7 +88,15 @@ public:
     }
 
     bool GetAppCulled() const { return m_bAppCulled; }
-    void SetAppCulled(bool b) { m_bAppCulled = b; }
+    void SetAppCulled(bool b)
+    {
+        const bool bWas = m_bAppCulled;
+        m_bAppCulled = b;
+        if (m_bPlaceWatched && b != bWas)
+        {
+            TellPlaceWatcher();
+        }
+    }
 
     // The render record the program attaches to an object it renders; setting a new one releases the old.
     // Copies start without one: the record belongs to the object that was submitted.
@@ -132,6 +146,16 @@ public:
     // Depth-first search for the first object of that name, this one included.
     virtual NiAVObject* GetObjectByName(const std::string& kName);
 
+    // A watched object tells the process' one watcher of each change of its world translation (to other
+    // bits) and of its hidden flag (to the other value), wherever the change comes from: an update of it or
+    // of a parent, a world placement set from outside, the flag set. A walk that keeps an answer resting on
+    // those of a few objects watches them and is woken by the watcher instead of reading every object each
+    // frame. Copies start unwatched. Objects are placed on one thread at a time; the watcher is called on it.
+    using PlaceWatcher = void (*)(NiAVObject& kObject);
+    static void SetPlaceWatcher(PlaceWatcher pfnWatcher) { ms_pfnPlaceWatcher.store(pfnWatcher); }
+    bool GetPlaceWatched() const { return m_bPlaceWatched; }
+    void SetPlaceWatched(bool b) { m_bPlaceWatched = b; }
+
 protected:
     friend class NiNode;
     void SetParent(NiNode* pkParent) { m_pkParent = pkParent; }
@@ -151,6 +175,20 @@ protected:
         {
             const uint64_t uiMove = ms_uiWatchedBoundMoves.fetch_add(1, std::memory_order_relaxed) + 1;
             ms_apkBoundMoveLog[uiMove % BOUND_MOVE_LOG_SIZE].store(this, std::memory_order_relaxed);
+        }
+    }
+    void TellPlaceWatcher()
+    {
+        if (PlaceWatcher pfnWatcher = ms_pfnPlaceWatcher.load(std::memory_order_relaxed))
+        {
+            pfnWatcher(*this);
+        }
+    }
+    void TellPlaceWatcherIfMoved(const NiPoint3& kWas)
+    {
+        if (m_bPlaceWatched && !NiSameBits(kWas, m_kWorld.m_Translate))
+        {
+            TellPlaceWatcher();
         }
     }
 
@@ -176,4 +214,6 @@ protected:
     uint16_t m_usBoundWatchers = 0;
     static inline std::atomic<uint64_t> ms_uiWatchedBoundMoves{0};
     static inline std::atomic<const NiAVObject*> ms_apkBoundMoveLog[BOUND_MOVE_LOG_SIZE] = {};
+    bool m_bPlaceWatched = false;
+    static inline std::atomic<PlaceWatcher> ms_pfnPlaceWatcher{nullptr};
 };
