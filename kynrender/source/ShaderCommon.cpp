@@ -146,7 +146,8 @@ constexpr uint32_t kEffectLinesMost = 8;
 {
     const size_t uiCount = kRoots.size();
     // A root whose effects rest is read no further than its entry, as one without effects.
-    auto runs = [uiRest](const SubmittedRoot& kRoot) { return !kRoot.effects.empty() && kRoot.restingAt != uiRest; };
+    auto runs = [uiRest](const SubmittedRoot& kRoot)
+    { return !kRoot.effects.empty() && kRoot.restingAt != uiRest; };
     if (i + kEffectEntryAhead < uiCount)
     {
         __builtin_prefetch(kRoots[i + kEffectEntryAhead].get());
@@ -1571,7 +1572,11 @@ void ShaderCommon::UpdateFrame(float fFrameTime)
                 ApplyEffects(kEntry);
                 bAny = true;
             }
-            RestIfIdle(kEntry);
+            // Only for the root still in its place: an effect's work may have taken roots off the list.
+            if (i < kRoots.size() && kRoots[i].get() == &kEntry)
+            {
+                RestIfIdle(kEntry);
+            }
         }
     }
     hasVisibleRoots = bAny;

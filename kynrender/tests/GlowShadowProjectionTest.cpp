@@ -3,8 +3,8 @@
 
 #include "kynrender/EffectCheapDropShadow.h"
 #include "kynrender/EffectColorGlow.h"
-#include "kynrender/EffectProceduralServices.h"
 #include "kynrender/EffectFade.h"
+#include "kynrender/EffectProceduralServices.h"
 #include "kynrender/EffectTextureProjection.h"
 #include "kynrender/ShaderCommon.h"
 #include "kynrender/ShaderObjectData.h"
@@ -405,7 +405,8 @@ TEST_F(DropShadowTest, ARestingShadowInAKindsWalkFollowsEveryChangeItRestsOn)
     world.vouchesForMemos = true;
     auto fadeKind = std::make_unique<ShaderCommon>();
     auto kind = std::make_unique<ShaderCommon>();
-    // The root's display node stays shown: a hidden display node keeps every effect of the root from its work.
+    // The root's display node stays shown: a hidden display node keeps every effect of the root from its
+    // work.
     NiNodePtr display = new NiNode;
     SubmittedRoot& fadeEntry = fadeKind->AddRoot(0, display, object);
     SubmittedRoot& entry = kind->AddRoot(0, display, object);
@@ -444,12 +445,27 @@ TEST_F(DropShadowTest, ARestingShadowInAKindsWalkFollowsEveryChangeItRestsOn)
              object->SetTranslate(5, 10, 4);
              object->Update(0.0f);
          },
-         true, true, {5, 0.05f, 4}, 1.0f},
-        {"the ground raised, a change in the physics", [&] { ground(2.0f, false); }, true, true, {5, 2.05f, 4},
+         true,
+         true,
+         {5, 0.05f, 4},
          1.0f},
-        {"the ground gone, edited in place", [&] { ground(std::nullopt, true); }, true, false, {5, 2.05f, 4},
+        {"the ground raised, a change in the physics",
+         [&] { ground(2.0f, false); },
+         true,
+         true,
+         {5, 2.05f, 4},
          1.0f},
-        {"the ground back, a change in the physics", [&] { ground(1.0f, false); }, true, true, {5, 1.05f, 4},
+        {"the ground gone, edited in place",
+         [&] { ground(std::nullopt, true); },
+         true,
+         false,
+         {5, 2.05f, 4},
+         1.0f},
+        {"the ground back, a change in the physics",
+         [&] { ground(1.0f, false); },
+         true,
+         true,
+         {5, 1.05f, 4},
          1.0f},
         {"the object hidden", [&] { object->SetAppCulled(true); }, false, false, {5, 1.05f, 4}, 1.0f},
         {"the object shown", [&] { object->SetAppCulled(false); }, false, true, {5, 1.05f, 4}, 1.0f},
@@ -460,7 +476,10 @@ TEST_F(DropShadowTest, ARestingShadowInAKindsWalkFollowsEveryChangeItRestsOn)
              parent->SetTranslate(2, 0, 0);
              parent->Update(0.0f);
          },
-         true, true, {7, 1.05f, 4}, 1.0f},
+         true,
+         true,
+         {7, 1.05f, 4},
+         1.0f},
         {"faded by an effect under another root", [&] { fadeTo(0.5f); }, false, true, {7, 1.05f, 4}, 0.5f},
         {"whole again", [&] { fadeTo(1.0f); }, false, true, {7, 1.05f, 4}, 1.0f},
     };

@@ -388,11 +388,11 @@ TEST_F(RenderEffectRoot, AFadeFollowsItsDelayAndDurationAndHidesWhatItEndsInvisi
     }
 }
 
-// A root whose effects all rest leaves the frame's walk, neither run nor pre-processed, and comes back for one
-// frame after each change it rests on: its node moved (itself or through a parent), its display node hidden
-// or shown, the object its effect also names moved, the physics changed, an in-place edit, a render record
-// set anywhere, a fade told to its node, an effect added or taken off. Changes it does not rest on leave it
-// out, and a resting root still counts as shown.
+// A root whose effects all rest leaves the frame's walk, neither run nor pre-processed, and comes back for
+// one frame after each change it rests on: its node moved (itself or through a parent), its display node
+// hidden or shown, the object its effect also names moved, the physics changed, an in-place edit, a render
+// record set anywhere, a fade told to its node, an effect added or taken off. Changes it does not rest on
+// leave it out, and a resting root still counts as shown.
 TEST_F(RenderEffects, ARestingRootLeavesTheWalkUntilSomethingItRestsOnChanges)
 {
     NiNodePtr parent = new NiNode;
@@ -421,22 +421,65 @@ TEST_F(RenderEffects, ARestingRootLeavesTheWalkUntilSomethingItRestsOnChanges)
         {"first frame", [] {}, true, true},
         {"still", [] {}, false, true},
         {"updated where it stands", [&] { parent->Update(0.0f); }, false, true},
-        {"turned in place", [&] { NiMatrix3 k; k.MakeYRotation(0.5f); root->SetRotate(k); root->Update(0.0f); }, false, true},
-        {"another object moved and hidden", [&] { unrelated->SetTranslate(1, 2, 3); unrelated->Update(0.0f); unrelated->SetAppCulled(true); }, false, true},
-        {"its node moved", [&] { root->SetTranslate(1, 0, 0); root->Update(0.0f); }, true, true},
-        {"its parent moved", [&] { parent->SetTranslate(0, 2, 0); parent->Update(0.0f); }, true, true},
-        {"its node placed from outside", [&] { NiTransform k = root->GetWorldTransform(); k.m_Translate.z = 5; root->SetWorldTransform(k); }, true, true},
+        {"turned in place",
+         [&]
+         {
+             NiMatrix3 k;
+             k.MakeYRotation(0.5f);
+             root->SetRotate(k);
+             root->Update(0.0f);
+         },
+         false, true},
+        {"another object moved and hidden",
+         [&]
+         {
+             unrelated->SetTranslate(1, 2, 3);
+             unrelated->Update(0.0f);
+             unrelated->SetAppCulled(true);
+         },
+         false, true},
+        {"its node moved",
+         [&]
+         {
+             root->SetTranslate(1, 0, 0);
+             root->Update(0.0f);
+         },
+         true, true},
+        {"its parent moved",
+         [&]
+         {
+             parent->SetTranslate(0, 2, 0);
+             parent->Update(0.0f);
+         },
+         true, true},
+        {"its node placed from outside",
+         [&]
+         {
+             NiTransform k = root->GetWorldTransform();
+             k.m_Translate.z = 5;
+             root->SetWorldTransform(k);
+         },
+         true, true},
         {"its display node hidden", [&] { display->SetAppCulled(true); }, true, false},
         {"still hidden", [] {}, false, false},
         {"shown again", [&] { display->SetAppCulled(false); }, true, true},
         {"its node hidden", [&] { root->SetAppCulled(true); }, true, true},
-        {"the object it also rests on moved", [&] { also->SetTranslate(0, 0, 4); also->Update(0.0f); }, true, true},
+        {"the object it also rests on moved",
+         [&]
+         {
+             also->SetTranslate(0, 0, 4);
+             also->Update(0.0f);
+         },
+         true, true},
         {"a change in the physics", [] { hkpRayEpoch::note(); }, true, true},
         {"an in-place edit", [] { hkpQueryEdits::note(); }, true, true},
-        {"a render record set elsewhere", [&] { unrelated->SetRenderRecord(new ShaderObjectData); }, true, true},
+        {"a render record set elsewhere", [&] { unrelated->SetRenderRecord(new ShaderObjectData); }, true,
+         true},
         {"a fade told to its node", [&] { WakeRestingEffects(*root); }, true, true},
         {"a fade told to another node", [&] { WakeRestingEffects(*unrelated); }, false, true},
-        {"an effect added", [&] { kind.AddEffect(*kind.FindObject(root), std::make_unique<TestEffect>(root, second, 3)); }, true, true, false},
+        {"an effect added",
+         [&] { kind.AddEffect(*kind.FindObject(root), std::make_unique<TestEffect>(root, second, 3)); }, true,
+         true, false},
         {"awake with the effect that does not rest", [] {}, true, true, false},
         {"that effect taken off", [&] { kind.RemoveEffectsOfType(*kind.FindObject(root), 3); }, true, true},
         {"at rest again", [] {}, false, true},

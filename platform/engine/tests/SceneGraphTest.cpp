@@ -550,20 +550,67 @@ TEST(SceneGraph, AWatchedObjectTellsEachChangeOfItsWorldPlaceAndHiddenFlag)
     };
     const Step steps[] = {
         {"updated where it stood", [&] { spParent->Update(0.0f); }, false},
-        {"moved itself", [&] { spChild->SetTranslate(1, 0, 0); spChild->Update(0.0f); }, true},
+        {"moved itself",
+         [&]
+         {
+             spChild->SetTranslate(1, 0, 0);
+             spChild->Update(0.0f);
+         },
+         true},
         {"moved, not yet updated", [&] { spChild->SetTranslate(2, 0, 0); }, false},
         {"the update of it", [&] { spChild->Update(0.0f); }, true},
-        {"turned in place", [&] { NiMatrix3 k; k.MakeYRotation(1.0f); spChild->SetRotate(k); spChild->Update(0.0f); }, false},
-        {"the parent moved", [&] { spParent->SetTranslate(0, 3, 0); spParent->Update(0.0f); }, true},
-        {"the parent turned about the origin", [&] { NiMatrix3 k; k.MakeZRotation(0.5f); spParent->SetRotate(k); spParent->Update(0.0f); }, true},
+        {"turned in place",
+         [&]
+         {
+             NiMatrix3 k;
+             k.MakeYRotation(1.0f);
+             spChild->SetRotate(k);
+             spChild->Update(0.0f);
+         },
+         false},
+        {"the parent moved",
+         [&]
+         {
+             spParent->SetTranslate(0, 3, 0);
+             spParent->Update(0.0f);
+         },
+         true},
+        {"the parent turned about the origin",
+         [&]
+         {
+             NiMatrix3 k;
+             k.MakeZRotation(0.5f);
+             spParent->SetRotate(k);
+             spParent->Update(0.0f);
+         },
+         true},
         {"a placement set from outside", [&] { spChild->SetWorldTransform(kPlaced); }, true},
         {"the same placement again", [&] { spChild->SetWorldTransform(kPlaced); }, false},
-        {"to zero", [&] { kPlaced.m_Translate = NiPoint3(0.0f, 5, 6); spChild->SetWorldTransform(kPlaced); }, true},
-        {"to minus zero, other bits", [&] { kPlaced.m_Translate = NiPoint3(-0.0f, 5, 6); spChild->SetWorldTransform(kPlaced); }, true},
+        {"to zero",
+         [&]
+         {
+             kPlaced.m_Translate = NiPoint3(0.0f, 5, 6);
+             spChild->SetWorldTransform(kPlaced);
+         },
+         true},
+        {"to minus zero, other bits",
+         [&]
+         {
+             kPlaced.m_Translate = NiPoint3(-0.0f, 5, 6);
+             spChild->SetWorldTransform(kPlaced);
+         },
+         true},
         {"hidden", [&] { spChild->SetAppCulled(true); }, true},
         {"hidden again", [&] { spChild->SetAppCulled(true); }, false},
         {"shown", [&] { spChild->SetAppCulled(false); }, true},
-        {"the other child moved and hidden", [&] { spOther->SetTranslate(9, 9, 9); spOther->Update(0.0f); spOther->SetAppCulled(true); }, false},
+        {"the other child moved and hidden",
+         [&]
+         {
+             spOther->SetTranslate(9, 9, 9);
+             spOther->Update(0.0f);
+             spOther->SetAppCulled(true);
+         },
+         false},
     };
     for (const Step& step : steps)
     {
