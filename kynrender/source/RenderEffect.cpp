@@ -36,9 +36,10 @@ struct RestWatch
     std::unordered_map<const SubmittedRoot*, std::vector<NiAVObjectPtr>> objectsOf;
 };
 
+// Never destroyed: the roots of kinds that other globals hold stop their rest when those go, at exit too.
 RestWatch& Watch()
 {
-    static RestWatch s_kWatch;
+    static RestWatch& s_kWatch = *new RestWatch;
     return s_kWatch;
 }
 
