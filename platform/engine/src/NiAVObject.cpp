@@ -5,8 +5,12 @@
 
 NiAVObject::NiAVObject(const NiAVObject& o)
     : NiObjectNET(o), m_pkParent(nullptr), m_kLocal(o.m_kLocal), m_kWorld(o.m_kWorld),
-      m_kWorldBound(o.m_kWorldBound), m_kProperties(o.m_kProperties), m_bAppCulled(o.m_bAppCulled)
+      m_kWorldBound(o.m_kWorldBound), m_bAppCulled(o.m_bAppCulled)
 {
+    for (int i = 0; i < NiProperty::MAX_TYPES; ++i)
+    {
+        m_aspProperties[i] = o.m_aspProperties[i];
+    }
 }
 
 void NiAVObject::AttachProperty(NiProperty* pkProperty)
@@ -16,41 +20,40 @@ void NiAVObject::AttachProperty(NiProperty* pkProperty)
         return;
     }
     const int iType = pkProperty->Type();
-    for (PropertyEntry& k : m_kProperties)
+    if (iType >= 0 && iType < NiProperty::MAX_TYPES)
     {
-        if (k.m_iType == iType)
-        {
-            k.m_sp = pkProperty;
-            return;
-        }
+        m_aspProperties[iType] = pkProperty;
     }
-    m_kProperties.push_back(PropertyEntry{pkProperty, iType});
 }
 
 NiPropertyPtr NiAVObject::DetachProperty(NiProperty* pkProperty)
 {
-    for (auto it = m_kProperties.begin(); it != m_kProperties.end(); ++it)
+    for (NiPropertyPtr& sp : m_aspProperties)
     {
-        if (it->m_sp == pkProperty)
+        if (sp != nullptr && sp == pkProperty)
         {
-            NiPropertyPtr sp = it->m_sp;
-            m_kProperties.erase(it);
-            return sp;
+            return std::move(sp);
         }
     }
     return nullptr;
 }
 
-NiProperty* NiAVObject::GetProperty(int iType) const
+void NiAVObject::RemoveAllProperties()
 {
-    for (const PropertyEntry& k : m_kProperties)
+    for (NiPropertyPtr& sp : m_aspProperties)
     {
-        if (k.m_iType == iType)
-        {
-            return k.m_sp;
-        }
+        sp = nullptr;
     }
-    return nullptr;
+}
+
+unsigned int NiAVObject::GetPropertyCount() const
+{
+    unsigned int uiCount = 0;
+    for (const NiPropertyPtr& sp : m_aspProperties)
+    {
+        uiCount += sp != nullptr ? 1u : 0u;
+    }
+    return uiCount;
 }
 
 void NiAVObject::Update(float fTime)
@@ -86,10 +89,7 @@ void NiAVObject::CollectParentState(NiPropertyList* pkList, std::vector<NiDynami
     m_pkParent->CollectParentState(pkList, pkEffects);
     if (pkList != nullptr)
     {
-        for (const PropertyEntry& k : m_pkParent->m_kProperties)
-        {
-            pkList->Set(k.m_sp, k.m_iType);
-        }
+        m_pkParent->SetOwnProperties(*pkList);
     }
     if (pkEffects != nullptr)
     {
@@ -117,11 +117,19 @@ void NiAVObject::UpdateEffects()
 NiPropertyList NiAVObject::PushLocalProperties(const NiPropertyList& kParentList) const
 {
     NiPropertyList kList = kParentList;
-    for (const PropertyEntry& k : m_kProperties)
-    {
-        kList.Set(k.m_sp, k.m_iType);
-    }
+    SetOwnProperties(kList);
     return kList;
+}
+
+void NiAVObject::SetOwnProperties(NiPropertyList& kList) const
+{
+    for (int i = 0; i < NiProperty::MAX_TYPES; ++i)
+    {
+        if (m_aspProperties[i] != nullptr)
+        {
+            kList.Set(m_aspProperties[i], i);
+        }
+    }
 }
 
 void NiAVObject::UpdatePropertiesDownward(const NiPropertyList&) {}

@@ -3,7 +3,6 @@
 
 #include "platform/engine/NiRenderer.h"
 #include "platform/engine/NiShaderLibrary.h"
-#include "platform/engine/NiTriBasedGeom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,10 +54,16 @@ NiRecordingBackend::NiRecordingBackend(unsigned int uiWidth, unsigned int uiHeig
     m_kTrace.reserve(4096);
 }
 
+void NiRecordingBackend::ClearTrace()
+{
+    m_kTrace.clear();
+    m_kGlobalValues.clear();
+}
+
 bool NiRecordingBackend::BeginFrame()
 {
-    // The trace holds one frame (or off-screen frame); its storage is kept.
-    m_kTrace.clear();
+    // The trace holds one frame (or off-screen frame); its storage is kept, and its calls own nothing.
+    ClearTrace();
     Call k;
     k.m_eKind = CALL_BEGIN_FRAME;
     m_kTrace.push_back(k);
@@ -199,36 +204,42 @@ void NiRecordingBackend::SetCamera(const NiCamera* pkCamera, const NiRect<float>
     m_kTrace.push_back(k);
 }
 
+NiRecordingBackend::Call::Call(const NiDrawPacket& kPacket, const NiRenderTargetGroup* pkTarget)
+    : m_eKind(CALL_DRAW), m_pkGeometry(kPacket.m_pkGeometry), m_pcTechnique(kPacket.m_pcTechnique),
+      m_uiPass(kPacket.m_uiPass), m_uiTechniquePass(kPacket.m_uiTechniquePass), m_kState(kPacket.m_kState),
+      m_uiVertices(kPacket.m_uiVertices), m_uiTriangles(kPacket.m_uiTriangles), m_pkTarget(pkTarget),
+      m_bScissor(kPacket.m_bScissor), m_kScissor(kPacket.m_kScissor)
+{
+}
+
 void NiRecordingBackend::Draw(const NiDrawPacket& kPacket)
 {
     // Written in its place in the trace, whose storage stays from frame to frame.
-    Call& k = m_kTrace.emplace_back();
-    k.m_eKind = CALL_DRAW;
-    k.m_pkGeometry = kPacket.m_pkGeometry;
-    k.m_pcTechnique = kPacket.m_pcTechnique;
-    k.m_uiPass = kPacket.m_uiPass;
-    k.m_uiTechniquePass = kPacket.m_uiTechniquePass;
-    k.m_kState = kPacket.m_kState;
-    k.m_pkTarget = m_pkTarget;
-    k.m_bScissor = kPacket.m_bScissor;
-    k.m_kScissor = kPacket.m_kScissor;
-    for (const std::string& kName : m_kRecordedGlobals)
+    Call& k = m_kTrace.emplace_back(kPacket, m_pkTarget);
+    if (!m_kRecordedGlobals.empty())
     {
-        unsigned int uiCount = 0;
-        const float* pf =
-            kPacket.m_pkLibrary ? kPacket.m_pkLibrary->GetGlobalConstant(kName, uiCount) : nullptr;
-        k.m_kGlobals.emplace_back(pf, pf + (pf ? uiCount : 0));
-    }
-    k.m_uiVertices = kPacket.m_pkGeometry->GetVertexCount();
-    if (auto* pkTris = NiDynamicCast<NiTriBasedGeom>(kPacket.m_pkGeometry))
-    {
-        k.m_uiTriangles = pkTris->GetTriangleCount();
+        k.m_kGlobals.m_pkValues = &m_kGlobalValues;
+        k.m_kGlobals.m_uiFirst = m_kGlobalValues.size();
+        k.m_kGlobals.m_uiCount = m_kRecordedGlobals.size();
+        for (const std::string& kName : m_kRecordedGlobals)
+        {
+            unsigned int uiCount = 0;
+            const float* pf =
+                kPacket.m_pkLibrary ? kPacket.m_pkLibrary->GetGlobalConstant(kName, uiCount) : nullptr;
+            m_kGlobalValues.emplace_back(pf, pf + (pf ? uiCount : 0));
+        }
     }
     ++m_kCounts.m_uiDrawCalls;
     m_kCounts.m_uiVertices += k.m_uiVertices;
     if (const NiTexture* pkTexture = kPacket.m_kState.m_pkBaseTexture)
     {
-        m_kDrawnTextures[pkTexture] = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * 4;
+        const size_t uiBytes = static_cast<size_t>(pkTexture->GetWidth()) * pkTexture->GetHeight() * 4;
+        if (pkTexture != m_pkLastDrawnTexture)
+        {
+            m_puiLastDrawnBytes = &m_kDrawnTextures[pkTexture];
+            m_pkLastDrawnTexture = pkTexture;
+        }
+        *m_puiLastDrawnBytes = uiBytes;
     }
 }
 
@@ -278,6 +289,11 @@ void NiRecordingBackend::ReleaseTexture(const NiTexture* pkTexture)
 {
     m_kTextureSurfaces.erase(pkTexture);
     m_kDrawnTextures.erase(pkTexture);
+    if (pkTexture == m_pkLastDrawnTexture)
+    {
+        m_pkLastDrawnTexture = nullptr;
+        m_puiLastDrawnBytes = nullptr;
+    }
 }
 
 size_t NiRecordingBackend::GetResourceBytes() const
@@ -298,6 +314,8 @@ void NiRecordingBackend::ReleaseAllResources()
 {
     m_kTextureSurfaces.clear();
     m_kDrawnTextures.clear();
+    m_pkLastDrawnTexture = nullptr;
+    m_puiLastDrawnBytes = nullptr;
 }
 
 std::vector<const NiRecordingBackend::Call*> NiRecordingBackend::GetDraws() const

@@ -327,6 +327,11 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
     kPacket.m_uiPass = uiPass;
     kPacket.m_bScissor = m_bScissor;
     kPacket.m_kScissor = m_kScissor;
+    kPacket.m_uiVertices = pkGeometry->GetVertexCount();
+    if (auto* pkTris = NiDynamicCast<NiTriBasedGeom>(pkGeometry))
+    {
+        kPacket.m_uiTriangles = pkTris->GetTriangleCount();
+    }
     const NiPropertyState* pkState = pkGeometry->GetPropertyState();
     kPacket.m_kState = pkState ? pkState->GetRenderState(m_kRenderStates, m_eFillMode == FILL_WIREFRAME)
                                : NiRenderState::Resolve(nullptr, m_kRenderStates, m_eFillMode == FILL_WIREFRAME);
@@ -351,10 +356,7 @@ bool NiRenderer::RenderImmediate(NiGeometry* pkGeometry, unsigned int uiPass)
         m_pkBackend->Draw(kPacket);
     }
     ++m_uiDraws;
-    if (auto* pkTris = NiDynamicCast<NiTriBasedGeom>(pkGeometry))
-    {
-        m_uiTriangles += pkTris->GetTriangleCount();
-    }
+    m_uiTriangles += kPacket.m_uiTriangles;
     return true;
 }
 
@@ -369,19 +371,15 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
         pkAccumulator->RegisterObjectArray(kArray, *this);
         return true;
     }
-    // Each draw reads its geometry, then the drawn state its property state keeps and the data it points to:
-    // the geometry is asked for four draws ahead and those two for the draw after next, so that their misses
-    // of the cache overlap.
-    for (unsigned int ui = 0; ui < kArray.GetCount(); ++ui)
+    // Each draw reads its geometry, then the drawn state its property state keeps and the data it points to
+    // (its counts): the geometry's lines are asked for four draws ahead and those two for the draw after next,
+    // so that their misses of the cache overlap.
+    const unsigned int uiCount = kArray.GetCount();
+    for (unsigned int ui = 0; ui < uiCount; ++ui)
     {
-        const unsigned int uiCount = kArray.GetCount();
         if (ui + 4 < uiCount)
         {
-            const char* pcAhead = reinterpret_cast<const char*>(&kArray.GetAt(ui + 4));
-            __builtin_prefetch(pcAhead);
-            __builtin_prefetch(pcAhead + 64);
-            __builtin_prefetch(pcAhead + 128);
-            __builtin_prefetch(pcAhead + 192);
+            kArray.GetAt(ui + 4).PrefetchForDraw();
         }
         if (ui + 2 < uiCount)
         {
@@ -390,7 +388,13 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
             {
                 pkState->PrefetchRenderState();
             }
-            __builtin_prefetch(kNear.GetModelData());
+            if (const char* pcData = reinterpret_cast<const char*>(kNear.GetModelData()))
+            {
+                __builtin_prefetch(pcData);
+                __builtin_prefetch(pcData + 64);
+                __builtin_prefetch(pcData + 128);
+                __builtin_prefetch(pcData + 191);
+            }
         }
         RenderImmediate(&kArray.GetAt(ui));
     }

@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 using TestShapes::MakeCamera;
 using TestShapes::MakeSquare;
@@ -659,6 +661,44 @@ TEST(RecordingRenderer, HeldTexturesAreCountedAndDropped)
     EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 8u * 4u * 5u + 2u * 2u * 4u);
     k.pkRecorder->ReleaseAllResources();
     EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 0u);
+
+    // Draws after the drop hold their textures again, each once however often and in whatever order it is
+    // drawn; a texture released leaves the count, and a new one (made in the released one's place where the
+    // heap gives it that) is counted when drawn.
+    NiSourceTexturePtr spOther = NiSourceTexture::Create(new NiPixelData(4, 4));
+    NiTriShapePtr spOtherSquare = MakeSquare("other");
+    spOtherSquare->AttachProperty(new NiTexturingProperty(spOther));
+    spOtherSquare->UpdateProperties();
+    spOtherSquare->Update(0.0f);
+    auto DrawInTurn = [&](std::initializer_list<NiTriShape*> kShapes) {
+        ASSERT_TRUE(r.BeginOffScreenFrame());
+        ASSERT_TRUE(r.BeginUsingRenderTargetGroup(spGroup, NiRenderer::CLEAR_NONE));
+        r.SetCameraData(MakeCamera());
+        for (NiTriShape* pk : kShapes)
+        {
+            ASSERT_TRUE(r.RenderImmediate(pk));
+        }
+        r.EndUsingRenderTargetGroup();
+        r.EndOffScreenFrame();
+    };
+    DrawInTurn({spSquare, spSquare});
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 2u * 2u * 4u);
+    DrawInTurn({spOtherSquare, spSquare, spOtherSquare});
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 2u * 2u * 4u + 4u * 4u * 4u);
+    DrawInTurn({spSquare});
+    spSquare->RemoveAllProperties();
+    spSquare->UpdateProperties();
+    spImage = nullptr;
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 4u * 4u * 4u);
+    spImage = NiSourceTexture::Create(new NiPixelData(2, 2));
+    spSquare->AttachProperty(new NiTexturingProperty(spImage));
+    spSquare->UpdateProperties();
+    DrawInTurn({spSquare});
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 2u * 2u * 4u + 4u * 4u * 4u);
+    k.pkRecorder->ReleaseAllResources();
+    DrawInTurn({spSquare});
+    EXPECT_EQ(k.pkRecorder->GetResourceBytes(), 2u * 2u * 4u);
+    spSquare = nullptr;
     spImage = nullptr;
 }
 
@@ -921,4 +961,105 @@ TEST(RecordingRenderer, EachDrawCarriesTheStateOfThePropertiesAsTheyAreNow)
         EXPECT_EQ(kStep.bOtherChanges, !(kAfter.second == kBefore.second));
         kBefore = kAfter;
     }
+}
+
+// Equal drawn states are one shared record: geometries whose properties resolve alike share it, an edit of
+// one's property gives that one a state of its own and leaves the others' as they were, the edit undone
+// shares again, a copy of a property state shares its original's until its own property changes, and the
+// records go with the last state that holds them. Edits between two draws of one frame, and geometries last
+// drawn at different edits, still find what was edited since their own last draw.
+TEST(RecordingRenderer, EqualDrawnStatesAreSharedAndEachEditReachesOnlyItsOwnGeometry)
+{
+    RecordingRenderer k;
+    NiRenderer& r = *k.pkRenderer;
+    const size_t uiBefore = NiPropertyState::GetSharedRenderStateCount();
+    {
+        NiNodePtr spRoot = new NiNode;
+        std::vector<NiTriShapePtr> kShapes;
+        std::vector<NiMaterialPropertyPtr> kMaterials;
+        for (int i = 0; i < 4; ++i)
+        {
+            kShapes.push_back(MakeSquare("shape"));
+            kMaterials.push_back(new NiMaterialProperty);
+            kMaterials.back()->SetAlpha(0.5f);
+            kShapes.back()->AttachProperty(kMaterials.back());
+            spRoot->AttachChild(kShapes.back());
+        }
+        NiMaterialPropertyPtr spUnused = new NiMaterialProperty;
+        spRoot->UpdateProperties();
+        spRoot->Update(0.0f);
+        auto Fresh = [&](const NiPropertyState* pkState) {
+            return NiRenderState::Resolve(pkState, r.GetDeviceRenderStates(), false);
+        };
+        auto Check = [&](const NiRecordingBackend::Call* pkDraw) {
+            EXPECT_EQ(pkDraw->m_kState, Fresh(pkDraw->m_pkGeometry->GetPropertyState()));
+        };
+        // Draws the shapes named in one frame, with the edits given between two draws, and checks each draw
+        // against a fresh resolution.
+        auto Draw = [&](std::initializer_list<size_t> kWhich, size_t uiEditBefore = ~size_t(0),
+                        std::function<void()> kEdit = {}) {
+            r.BeginFrame();
+            r.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_NONE);
+            size_t uiAt = 0;
+            for (size_t ui : kWhich)
+            {
+                if (uiAt++ == uiEditBefore)
+                {
+                    kEdit();
+                }
+                r.RenderImmediate(kShapes[ui]);
+            }
+            r.EndFrame();
+            r.DisplayFrame();
+            const auto kDraws = k.pkRecorder->GetDraws();
+            EXPECT_EQ(kDraws.size(), kWhich.size());
+            for (const NiRecordingBackend::Call* pk : kDraws)
+            {
+                Check(pk);
+            }
+            return kDraws;
+        };
+        auto Alpha = [](const NiRecordingBackend::Call* pk) { return pk->m_kState.m_kMaterialColor.a; };
+
+        Draw({0, 1, 2, 3});
+        EXPECT_EQ(NiPropertyState::GetSharedRenderStateCount(), uiBefore + 1);
+        kMaterials[1]->SetAlpha(0.25f);
+        auto kDraws = Draw({0, 1, 2, 3});
+        EXPECT_EQ(Alpha(kDraws[1]), 0.25f);
+        EXPECT_EQ(Alpha(kDraws[0]), 0.5f);
+        EXPECT_EQ(Alpha(kDraws[2]), 0.5f);
+        EXPECT_EQ(NiPropertyState::GetSharedRenderStateCount(), uiBefore + 2);
+        kMaterials[1]->SetAlpha(0.5f);
+        kDraws = Draw({0, 1, 2, 3});
+        EXPECT_EQ(Alpha(kDraws[1]), 0.5f);
+        EXPECT_EQ(NiPropertyState::GetSharedRenderStateCount(), uiBefore + 1);
+
+        // A copy shares the original's record, and follows an edit of the property both hold.
+        NiPropertyStatePtr spCopy = new NiPropertyState(*kShapes[2]->GetPropertyState());
+        EXPECT_EQ(&spCopy->GetRenderState(r.GetDeviceRenderStates(), false),
+                  &kShapes[2]->GetPropertyState()->GetRenderState(r.GetDeviceRenderStates(), false));
+        kMaterials[2]->SetAlpha(0.75f);
+        EXPECT_EQ(spCopy->GetRenderState(r.GetDeviceRenderStates(), false), Fresh(spCopy));
+        EXPECT_EQ(spCopy->GetRenderState(r.GetDeviceRenderStates(), false).m_kMaterialColor.a, 0.75f);
+        kDraws = Draw({2, 0});
+        EXPECT_EQ(Alpha(kDraws[0]), 0.75f);
+        EXPECT_EQ(Alpha(kDraws[1]), 0.5f);
+
+        // An edit between two draws of one frame, after an edit of a property nobody draws.
+        spUnused->SetAlpha(0.1f);
+        kDraws = Draw({0, 3}, 1, [&] { kMaterials[3]->SetAlpha(0.125f); });
+        EXPECT_EQ(Alpha(kDraws[1]), 0.125f);
+        spUnused->SetAlpha(0.15f);
+        kDraws = Draw({0, 3}, 1, [&] { kMaterials[3]->SetAlpha(0.5f); });
+        EXPECT_EQ(Alpha(kDraws[1]), 0.5f);
+
+        // Shape 0 edited and left out of a frame, then drawn after a shape last drawn later.
+        kMaterials[0]->SetAlpha(0.625f);
+        Draw({1, 2, 3});
+        spUnused->SetAlpha(0.2f);
+        kDraws = Draw({1, 0, 2, 3});
+        EXPECT_EQ(Alpha(kDraws[1]), 0.625f);
+        EXPECT_EQ(Alpha(kDraws[2]), 0.75f);
+    }
+    EXPECT_EQ(NiPropertyState::GetSharedRenderStateCount(), uiBefore);
 }

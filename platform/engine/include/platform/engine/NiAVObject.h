@@ -123,9 +123,12 @@ public:
     // A property replaces any attached property of the same type.
     void AttachProperty(NiProperty* pkProperty);
     NiPropertyPtr DetachProperty(NiProperty* pkProperty);
-    NiProperty* GetProperty(int iType) const;
-    void RemoveAllProperties() { m_kProperties.clear(); }
-    unsigned int GetPropertyCount() const { return static_cast<unsigned int>(m_kProperties.size()); }
+    NiProperty* GetProperty(int iType) const
+    {
+        return iType >= 0 && iType < NiProperty::MAX_TYPES ? m_aspProperties[iType].data() : nullptr;
+    }
+    void RemoveAllProperties();
+    unsigned int GetPropertyCount() const;
 
     // Recomputes world transforms and bounds below this object, then the bounds of its ancestors.
     void Update(float fTime);
@@ -161,6 +164,8 @@ protected:
     void SetParent(NiNode* pkParent) { m_pkParent = pkParent; }
     // The parent's list with this object's own properties over it.
     NiPropertyList PushLocalProperties(const NiPropertyList& kParentList) const;
+    // Puts this object's own properties over the list.
+    void SetOwnProperties(NiPropertyList& kList) const;
     // The properties and the lights of every ancestor, each gathered only where asked for.
     void CollectParentState(NiPropertyList* pkList, std::vector<NiDynamicEffect*>* pkEffects) const;
     // Every write of the world bound goes through here, so that a watched object's move is logged.
@@ -197,13 +202,9 @@ protected:
     NiTransform m_kWorld = IdentityTransform();
     // Written through StoreWorldBound only.
     NiBound m_kWorldBound;
-    // Each property with its type beside it, so that a look-up by type reads the list alone.
-    struct PropertyEntry
-    {
-        NiPropertyPtr m_sp;
-        int m_iType;
-    };
-    std::vector<PropertyEntry> m_kProperties;
+    // Each attached property in the slot of its type (an object holds one of each type at most), so that a
+    // look-up by type reads the object alone.
+    NiPropertyPtr m_aspProperties[NiProperty::MAX_TYPES];
     bool m_bAppCulled = false;
     NiExtraDataPtr m_spRenderRecord;
     const NiRTTI* m_pkRenderRecordType = nullptr;

@@ -88,6 +88,15 @@ public:
     };
     ExtraDataLookup& GetRenderLookup() const { return m_kRenderLookup; }
 
+    // Asks for the lines of the geometry a draw reads (its type, its data and property state, its active
+    // material), for a draw a few draws ahead.
+    void PrefetchForDraw() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_spModelData);
+        __builtin_prefetch(&m_pkActiveMaterial);
+    }
+
 protected:
     explicit NiGeometry(NiGeometryData* pkData) : m_spModelData(pkData) {}
     NiGeometry(const NiGeometry& o) = default;

@@ -38,6 +38,10 @@ class NiPropertyState : public NiRefObject
 public:
     NiPropertyState();
     explicit NiPropertyState(const NiPropertyList& kList);
+    // A copy holds the same properties and shares the drawn state the original keeps.
+    NiPropertyState(const NiPropertyState& o);
+    NiPropertyState& operator=(const NiPropertyState& o);
+    ~NiPropertyState() override;
     // Holds the list's properties from now on; touches the reference counts of those that differ only.
     void Assign(const NiPropertyList& kList);
     NiProperty* Get(int iType) const { return m_aspProps[iType]; }
@@ -49,7 +53,7 @@ public:
             if (sp != pk)
             {
                 sp = pk;
-                m_kKept.m_bValid = false;
+                m_bKeptValid = false;
             }
         }
     }
@@ -89,30 +93,26 @@ public:
     // NiRenderState::Resolve of this state over the device states, kept with the state: resolved again only
     // once a property of it was replaced or edited (its stamp), or the device states or the forced wireframe
     // differ from the last call's. A draw of an unchanged geometry then reads the state alone, not each of
-    // its properties and texture maps.
+    // its properties and texture maps. Equal drawn states are one shared record that every state holding it
+    // points to (a reference counted while held), so that the state itself, its properties included, is 96
+    // bytes; the answer stays valid until the next call or the state's end.
     const NiRenderState& GetRenderState(const NiDeviceRenderStates& kDevice, bool bForceWireframe) const;
     // Asks for the lines GetRenderState reads, for a draw a few draws ahead.
     void PrefetchRenderState() const
     {
-        const char* pc = reinterpret_cast<const char*>(m_aspProps);
-        const char* pcEnd = reinterpret_cast<const char*>(&m_kKept + 1);
-        for (; pc < pcEnd; pc += 64)
-        {
-            __builtin_prefetch(pc);
-        }
-        __builtin_prefetch(pcEnd - 1);
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this + 1) - 1);
     }
+    // The shared drawn states that some state holds now; equal ones are one.
+    static size_t GetSharedRenderStateCount();
+    // One shared drawn state (its source's own).
+    struct SharedRenderState;
 
 private:
+    // Whether the kept state may hold: false once a property was replaced (Set, Assign).
+    mutable bool m_bKeptValid = false;
+    // The property stamp count when the kept state was resolved or last found to hold.
+    mutable uint64_t m_uiKeptStamp = 0;
+    mutable SharedRenderState* m_pkKept = nullptr;
     NiPropertyPtr m_aspProps[NiProperty::MAX_TYPES];
-    struct Kept
-    {
-        bool m_bValid = false;
-        bool m_bForceWireframe = false;
-        // The property stamp count when the state was resolved or last found to hold.
-        uint64_t m_uiStamp = 0;
-        NiDeviceRenderStates m_kDevice;
-        NiRenderState m_kState;
-    };
-    mutable Kept m_kKept;
 };

@@ -2,8 +2,10 @@
 
 #include "platform/engine/NiRenderBackend.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Deterministic backend for tests: keeps a trace of the frame's calls with technique, pass and state, and
@@ -22,9 +24,30 @@ public:
         CALL_DRAW,
         CALL_RECREATE
     };
+    // The values of the recorded globals (SetRecordedGlobals) at one draw, in that order; each is empty for a
+    // global the draw's effect library does not hold. The backend keeps them beside its trace, so that a call
+    // owns no memory and a new frame drops the last one's calls without visiting them; they stay valid as long
+    // as the trace does.
+    class RecordedGlobals
+    {
+    public:
+        size_t size() const { return m_uiCount; }
+        bool empty() const { return m_uiCount == 0; }
+        const std::vector<float>& operator[](size_t ui) const { return (*m_pkValues)[m_uiFirst + ui]; }
+
+    private:
+        friend class NiRecordingBackend;
+        const std::vector<std::vector<float>>* m_pkValues = nullptr;
+        size_t m_uiFirst = 0;
+        size_t m_uiCount = 0;
+    };
     // One recorded call; pointers stay valid as long as the caller keeps the objects alive.
     struct Call
     {
+        Call() = default;
+        // A draw as the backend records it: every member written once, none cleared first.
+        Call(const NiDrawPacket& kPacket, const NiRenderTargetGroup* pkTarget);
+
         CallKind m_eKind = CALL_DRAW;
         const NiGeometry* m_pkGeometry = nullptr;
         const char* m_pcTechnique = "";
@@ -40,9 +63,7 @@ public:
         // The draw's scissor rectangle, when one limits it.
         bool m_bScissor = false;
         NiScissorRect m_kScissor;
-        // The values of the recorded globals (SetRecordedGlobals) at the draw, in that order; empty for a
-        // global the draw's effect library does not hold.
-        std::vector<std::vector<float>> m_kGlobals;
+        RecordedGlobals m_kGlobals;
     };
 
     NiRecordingBackend(unsigned int uiWidth = 640, unsigned int uiHeight = 480);
@@ -83,7 +104,7 @@ public:
     const std::vector<Call>& GetTrace() const { return m_kTrace; }
     // The draws only, in order.
     std::vector<const Call*> GetDraws() const;
-    void ClearTrace() { m_kTrace.clear(); }
+    void ClearTrace();
     unsigned int GetPresentCount() const { return m_uiPresents; }
 
 private:
@@ -110,9 +131,14 @@ private:
     unsigned int m_uiWidth;
     unsigned int m_uiHeight;
     std::vector<Call> m_kTrace;
+    // The recorded globals' values of the trace's draws (RecordedGlobals).
+    std::vector<std::vector<float>> m_kGlobalValues;
     std::map<const NiTexture*, Surface> m_kTextureSurfaces;
     // Textures drawn with, as a device would hold them: 4 bytes a pixel.
     std::map<const NiTexture*, size_t> m_kDrawnTextures;
+    // The entry of the texture drawn last, so that draws with one texture after another find it at once.
+    const NiTexture* m_pkLastDrawnTexture = nullptr;
+    size_t* m_puiLastDrawnBytes = nullptr;
     Surface m_kBackBuffer;
     // The back buffer's colour as last presented (a copy only when it was not one colour).
     Plane m_kPresented;
@@ -123,3 +149,6 @@ private:
     DeviceCounts m_kCounts;
     std::vector<std::string> m_kRecordedGlobals;
 };
+
+// A new frame clears the trace without running a destructor per call.
+static_assert(std::is_trivially_destructible_v<NiRecordingBackend::Call>);

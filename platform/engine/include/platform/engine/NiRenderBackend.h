@@ -42,6 +42,9 @@ struct NiDrawPacket
     // Set while the renderer's scissor rectangle limits the draw.
     bool m_bScissor = false;
     NiScissorRect m_kScissor;
+    // The geometry's vertices and (for triangle geometry) active triangles, as the renderer read them once.
+    unsigned int m_uiVertices = 0;
+    unsigned int m_uiTriangles = 0;
 };
 
 // The device side of the renderer; the recording backend and the OpenGL backend implement it.
