@@ -372,18 +372,18 @@ bool NiRenderer::RenderVisibleArray(const NiVisibleArray& kArray, NiAccumulator*
         return true;
     }
     // Each draw reads its geometry, then the drawn state its property state keeps and the data it points to
-    // (its counts): the geometry's lines are asked for four draws ahead and those two for the draw after next,
-    // so that their misses of the cache overlap.
+    // (its counts): the geometry's lines are asked for eight draws ahead and those two four ahead, so that
+    // their misses of the cache overlap.
     const unsigned int uiCount = kArray.GetCount();
     for (unsigned int ui = 0; ui < uiCount; ++ui)
     {
+        if (ui + 8 < uiCount)
+        {
+            kArray.GetAt(ui + 8).PrefetchForDraw();
+        }
         if (ui + 4 < uiCount)
         {
-            kArray.GetAt(ui + 4).PrefetchForDraw();
-        }
-        if (ui + 2 < uiCount)
-        {
-            const NiGeometry& kNear = kArray.GetAt(ui + 2);
+            const NiGeometry& kNear = kArray.GetAt(ui + 4);
             if (const NiPropertyState* pkState = kNear.GetPropertyState())
             {
                 pkState->PrefetchRenderState();
