@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <mutex>
+#include <pthread.h>
 #include <unordered_map>
 
 namespace
@@ -133,16 +134,25 @@ namespace
 {
 // The shared drawn states by their hash. Never destroyed: states are released by other globals' destructors
 // too. Loader threads make and drop property states, so every look-up and release takes the lock; a draw
-// of a state whose drawn state holds takes none.
+// of a state whose drawn state holds takes none. A fork takes the lock first, so that the child never
+// starts with it held by a thread it does not have.
 struct SharedRenderStates
 {
     std::mutex m_kLock;
     std::unordered_multimap<size_t, NiPropertyState::SharedRenderState*> m_kByHash;
 };
 
+// The table once made, for the fork handlers (registered after it is made).
+constinit SharedRenderStates* g_pkStatesForFork = nullptr;
+
 SharedRenderStates& GetSharedRenderStates()
 {
-    static SharedRenderStates* s_pkStates = new SharedRenderStates;
+    static SharedRenderStates* s_pkStates = [] {
+        g_pkStatesForFork = new SharedRenderStates;
+        pthread_atfork([] { g_pkStatesForFork->m_kLock.lock(); }, [] { g_pkStatesForFork->m_kLock.unlock(); },
+                       [] { g_pkStatesForFork->m_kLock.unlock(); });
+        return g_pkStatesForFork;
+    }();
     return *s_pkStates;
 }
 
