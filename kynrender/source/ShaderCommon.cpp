@@ -24,6 +24,7 @@
 #include "platform/physics/hkpRayEpoch.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -1246,29 +1247,85 @@ void ShaderCommon::UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadiu
     SortBuffer(kLodArrays, bFarthestFirst);
 }
 
+namespace
+{
+// The distance as a number whose unsigned order is the distances' order (the two zeros equal), so that the
+// sort compares plain integers.
+uint32_t DistanceKey(float fDistance)
+{
+    const uint32_t uiBits = fDistance == 0.0f ? 0u : std::bit_cast<uint32_t>(fDistance);
+    return (uiBits & 0x80000000u) ? ~uiBits : (uiBits | 0x80000000u);
+}
+
+bool SameEntries(const std::vector<ShaderCommon::SortEntry>& kA, const std::vector<ShaderCommon::SortEntry>& kB)
+{
+    if (kA.size() != kB.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < kA.size(); ++i)
+    {
+        if (kA[i].geometry != kB[i].geometry ||
+            std::bit_cast<uint32_t>(kA[i].distance) != std::bit_cast<uint32_t>(kB[i].distance))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 void ShaderCommon::SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays, bool bFarthestFirst)
 {
     RenderProfileScope kSort("SortBuffer");
+    // The orders kept for a pass's own lists; lists a kind keeps elsewhere are sorted afresh each time.
+    std::vector<KeptOrder>* pkKept = nullptr;
+    for (size_t i = 0; i < passLodArrays.size(); ++i)
+    {
+        if (&kLodArrays == &passLodArrays[i])
+        {
+            pkKept = &m_akKeptOrders[i];
+            break;
+        }
+    }
+    if (pkKept && pkKept->size() < sortScratch.size())
+    {
+        pkKept->resize(sortScratch.size());
+    }
+    KeptOrder kFresh;
     for (size_t uiLod = 0; uiLod < sortScratch.size() && uiLod < kLodArrays.size(); ++uiLod)
     {
-        std::vector<SortEntry>& kScratch = sortScratch[uiLod];
+        const std::vector<SortEntry>& kScratch = sortScratch[uiLod];
         if (kScratch.empty())
         {
             continue;
         }
-        if (bFarthestFirst)
+        KeptOrder& kOrder = pkKept ? (*pkKept)[uiLod] : kFresh;
+        // The same entries in the same order as the last sort of this list: the same order again.
+        if (pkKept == nullptr || kOrder.farthestFirst != bFarthestFirst || !SameEntries(kOrder.entries, kScratch))
         {
-            std::sort(kScratch.begin(), kScratch.end(),
-                      [](const SortEntry& a, const SortEntry& b) { return a.distance > b.distance; });
+            kOrder.farthestFirst = bFarthestFirst;
+            kOrder.entries = kScratch;
+            // Each key holds the distance above the entry's place, so that equal distances keep the order
+            // they came in.
+            m_kSortKeys.resize(kScratch.size());
+            for (size_t i = 0; i < kScratch.size(); ++i)
+            {
+                const uint32_t uiKey = DistanceKey(kScratch[i].distance);
+                m_kSortKeys[i] = (static_cast<uint64_t>(bFarthestFirst ? ~uiKey : uiKey) << 32) | i;
+            }
+            std::sort(m_kSortKeys.begin(), m_kSortKeys.end());
+            kOrder.sorted.resize(kScratch.size());
+            for (size_t i = 0; i < kScratch.size(); ++i)
+            {
+                kOrder.sorted[i] = kScratch[m_kSortKeys[i] & 0xffffffffu].geometry;
+            }
         }
-        else
+        NiVisibleArray& kArray = *kLodArrays[uiLod];
+        kArray.SetAllocatedSize(kArray.GetCount() + static_cast<unsigned int>(kOrder.sorted.size()));
+        for (NiGeometry* pkGeometry : kOrder.sorted)
         {
-            std::sort(kScratch.begin(), kScratch.end(),
-                      [](const SortEntry& a, const SortEntry& b) { return a.distance < b.distance; });
-        }
-        for (const SortEntry& kEntry : kScratch)
-        {
-            kLodArrays[uiLod]->Add(*kEntry.geometry);
+            kArray.Add(*pkGeometry);
         }
     }
 }

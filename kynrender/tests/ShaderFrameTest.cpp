@@ -38,9 +38,11 @@ std::vector<std::string> DrawOrder(const NiRecordingBackend& recorder)
     return order;
 }
 
+constexpr const char* kFade = "attr_fadeEffectAlphaValue";
+
 void SetFade(NiGeometry& geometry, float fade)
 {
-    static_cast<NiFloatExtraData*>(geometry.GetExtraData("attr_fadeEffectAlphaValue"))->SetValue(fade);
+    static_cast<NiFloatExtraData*>(geometry.GetExtraData(kFade))->SetValue(fade);
 }
 } // namespace
 
@@ -288,6 +290,122 @@ TEST_F(ShaderFrame, SortOrderByPassAndLevelsOfDetailByDistance)
         EXPECT_EQ(std::string(recorder->GetDraws()[0]->m_pcTechnique),
                   kind == 2 ? "Technique_TerrainMeshLighting_nospec" : "Technique_TerrainMeshLighting_Rim");
     }
+}
+
+// The draw order follows every change of what is sorted: a piece moved, the camera moved and turned, pieces
+// hidden and shown, a root added, a fade set and taken off, and pieces at equal distances, which keep the order
+// they came in. Each frame's order is checked against one worked out afresh from the pieces as they stand; a
+// frame like the last draws in the same order.
+TEST_F(ShaderFrame, TheDrawOrderFollowsEveryChangeOfTheSortedPieces)
+{
+    // Wide enough to see every piece from every place the camera takes.
+    NiCameraPtr camera = MakeCamera();
+    camera->SetViewFrustum(NiFrustum(-4.0f, 4.0f, 4.0f, -4.0f, 0.5f, 1000.0f));
+    camera->Update(0.0f);
+    std::vector<NiNodePtr> roots;
+    std::vector<NiTriShapePtr> pieces;
+    auto AddRoot = [&](const std::vector<NiPoint3>& places)
+    {
+        NiNodePtr root = new NiNode;
+        for (const NiPoint3& place : places)
+        {
+            const std::string name = "p" + std::to_string(pieces.size());
+            NiTriShapePtr piece = MakeSquare(name.c_str());
+            piece->SetTranslate(place);
+            root->AttachChild(piece);
+            pieces.push_back(piece);
+        }
+        Refresh(root);
+        ASSERT_TRUE(Add(root, kPlain));
+        for (size_t i = pieces.size() - places.size(); i < pieces.size(); ++i)
+            SetFade(*pieces[i], 1.0f);
+        roots.push_back(root);
+    };
+    // Opaque pieces nearest first, then translucent ones farthest first, equal distances in the order the
+    // pieces came (the order of their roots, then of the children).
+    auto Expected = [&]
+    {
+        std::vector<std::pair<float, size_t>> opaque, translucent;
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            const NiTriShape& piece = *pieces[i];
+            if (piece.GetAppCulled())
+                continue;
+            const float distance = (piece.GetWorldTranslate() - camera->GetWorldTranslate()).Length() -
+                                   piece.GetWorldBound().GetRadius();
+            const auto* fade = static_cast<const NiFloatExtraData*>(piece.GetExtraData(kFade));
+            (fade->GetValue() == 1.0f ? opaque : translucent).push_back({distance, i});
+        }
+        std::stable_sort(opaque.begin(), opaque.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(translucent.begin(), translucent.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> order;
+        for (const auto* list : {&opaque, &translucent})
+            for (const auto& [distance, i] : *list)
+                order.push_back(pieces[i]->GetName());
+        return order;
+    };
+    auto Check = [&](const char* step)
+    {
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            recorder->ClearTrace();
+            DrawKind(kPlain, {1}, {1, 16}, camera);
+            EXPECT_EQ(DrawOrder(*recorder), Expected()) << step << ", frame " << frame;
+        }
+    };
+    AddRoot({{12, 0, 0}, {8, 3, 0}, {8, -3, 0}, {20, 1, 0}, {6, 0, 0}, {15, -4, 0}, {8, 3, 0}, {25, 0, 2}});
+    Check("first");
+
+    pieces[3]->SetTranslate(7, 1, 0);
+    Refresh(roots[0]);
+    Check("a piece moved nearer");
+    pieces[4]->SetTranslate(30, 0, 0);
+    Refresh(roots[0]);
+    Check("the nearest piece moved farthest");
+
+    camera->SetTranslate(0, 3, 0);
+    camera->Update(0.0f);
+    Check("the camera moved sideways");
+    NiMatrix3 turn;
+    turn.MakeZRotation(0.2f);
+    camera->SetRotate(turn);
+    camera->Update(0.0f);
+    Check("the camera turned");
+    camera->SetTranslate(-4, -2, 1);
+    camera->SetRotate(NiMatrix3::IDENTITY);
+    camera->Update(0.0f);
+    Check("the camera moved back");
+
+    pieces[1]->SetAppCulled(true);
+    pieces[5]->SetAppCulled(true);
+    Check("two pieces hidden");
+    pieces[1]->SetAppCulled(false);
+    Check("one shown again");
+    pieces[5]->SetAppCulled(false);
+    pieces[0]->SetAppCulled(true);
+    Check("one shown, another hidden");
+    pieces[0]->SetAppCulled(false);
+
+    AddRoot({{9, 0, 0}, {5, 1, 0}, {40, 0, 0}});
+    Check("a root added");
+
+    SetFade(*pieces[2], 0.5f);
+    SetFade(*pieces[7], 0.5f);
+    Check("two pieces fading");
+    SetFade(*pieces[2], 1.0f);
+    Check("one fade ended");
+
+    // More pieces at one distance than a sort of a few places keeps in order by itself.
+    AddRoot(std::vector<NiPoint3>(40, NiPoint3(14, 0, 0)));
+    Check("forty pieces at one place");
+    for (size_t i = pieces.size() - 40; i < pieces.size(); i += 3)
+        SetFade(*pieces[i], 0.5f);
+    Check("a third of them fading");
+    pieces[pieces.size() - 20]->SetTranslate(14, 0, 0.5f);
+    Refresh(roots.back());
+    Check("one of them moved");
 }
 
 TEST_F(ShaderFrame, TwoEnvironmentsDrawEachTranslucentGeometryOnce)

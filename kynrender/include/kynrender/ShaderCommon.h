@@ -231,7 +231,8 @@ protected:
     void DrawScreenElements();
     // The kind's look on one geometry besides its material: the textures of the environment (and the shadow
     // map for a shadowed walk), the default properties and attributes, then the attach hook.
-    // Sorts each scratch list by distance into the LOD array of the same index.
+    // Sorts each scratch list by distance into the LOD array of the same index, equal distances in the order
+    // they came.
     void SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays, bool bFarthestFirst);
     // Culls every submitted root with the kind's culler, draws it with the materials its geometry carries
     // (or, when one is given, with that material made active on every geometry below the root) and records it
@@ -266,4 +267,15 @@ private:
     uint64_t m_uiRestRays = 0;
     uint64_t m_uiRestQueryEdits = 0;
     uint64_t m_uiRestRecords = 0;
+    // The last sort of each level-of-detail list of each drawn pass: the entries it was given (geometry and
+    // distance, in the order they came) and the geometry in the order it made. Sorted by distance, equal
+    // distances in the order they came; entries equal to the last sort's take its order without a sort.
+    struct KeptOrder
+    {
+        bool farthestFirst = false;
+        std::vector<SortEntry> entries;
+        std::vector<NiGeometry*> sorted;
+    };
+    std::array<std::vector<KeptOrder>, 6> m_akKeptOrders;
+    std::vector<uint64_t> m_kSortKeys;
 };
