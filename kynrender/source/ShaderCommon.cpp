@@ -1257,22 +1257,13 @@ uint32_t DistanceKey(float fDistance)
     return (uiBits & 0x80000000u) ? ~uiBits : (uiBits | 0x80000000u);
 }
 
-bool SameEntries(const std::vector<ShaderCommon::SortEntry>& kA, const std::vector<ShaderCommon::SortEntry>& kB)
+uint64_t SortKey(float fDistance, size_t uiPlace, bool bFarthestFirst)
 {
-    if (kA.size() != kB.size())
-    {
-        return false;
-    }
-    for (size_t i = 0; i < kA.size(); ++i)
-    {
-        if (kA[i].geometry != kB[i].geometry ||
-            std::bit_cast<uint32_t>(kA[i].distance) != std::bit_cast<uint32_t>(kB[i].distance))
-        {
-            return false;
-        }
-    }
-    return true;
+    const uint32_t uiKey = DistanceKey(fDistance);
+    return (static_cast<uint64_t>(bFarthestFirst ? ~uiKey : uiKey) << 32) | uiPlace;
 }
+
+constexpr uint64_t kPlaceMask = 0xffffffffu;
 } // namespace
 
 void ShaderCommon::SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLodArrays, bool bFarthestFirst)
@@ -1301,33 +1292,81 @@ void ShaderCommon::SortBuffer(std::vector<std::unique_ptr<NiVisibleArray>>& kLod
             continue;
         }
         KeptOrder& kOrder = pkKept ? (*pkKept)[uiLod] : kFresh;
-        // The same entries in the same order as the last sort of this list: the same order again.
-        if (pkKept == nullptr || kOrder.farthestFirst != bFarthestFirst || !SameEntries(kOrder.entries, kScratch))
+        // The same geometry in the same places as at the last sort of this list, a few of them at other
+        // distances (a moving object among thousands standing): the last order with those few moved to their
+        // new places. Anything else is sorted afresh.
+        bool bSamePlaces = pkKept && kOrder.farthestFirst == bFarthestFirst && kOrder.entries.size() == kScratch.size();
+        m_kMovedPlaces.clear();
+        for (size_t i = 0; bSamePlaces && i < kScratch.size(); ++i)
+        {
+            if (kScratch[i].geometry != kOrder.entries[i].geometry)
+            {
+                bSamePlaces = false;
+            }
+            else if (std::bit_cast<uint32_t>(kScratch[i].distance) !=
+                     std::bit_cast<uint32_t>(kOrder.entries[i].distance))
+            {
+                m_kMovedPlaces.push_back(static_cast<uint32_t>(i));
+            }
+        }
+        if (bSamePlaces && m_kMovedPlaces.size() <= kScratch.size() / 4)
+        {
+            MoveKeptEntries(kOrder, kScratch);
+        }
+        else
         {
             kOrder.farthestFirst = bFarthestFirst;
             kOrder.entries = kScratch;
-            // Each key holds the distance above the entry's place, so that equal distances keep the order
-            // they came in.
-            m_kSortKeys.resize(kScratch.size());
+            kOrder.keys.resize(kScratch.size());
             for (size_t i = 0; i < kScratch.size(); ++i)
             {
-                const uint32_t uiKey = DistanceKey(kScratch[i].distance);
-                m_kSortKeys[i] = (static_cast<uint64_t>(bFarthestFirst ? ~uiKey : uiKey) << 32) | i;
+                kOrder.keys[i] = SortKey(kScratch[i].distance, i, bFarthestFirst);
             }
-            std::sort(m_kSortKeys.begin(), m_kSortKeys.end());
-            kOrder.sorted.resize(kScratch.size());
-            for (size_t i = 0; i < kScratch.size(); ++i)
-            {
-                kOrder.sorted[i] = kScratch[m_kSortKeys[i] & 0xffffffffu].geometry;
-            }
+            std::sort(kOrder.keys.begin(), kOrder.keys.end());
         }
         NiVisibleArray& kArray = *kLodArrays[uiLod];
-        kArray.SetAllocatedSize(kArray.GetCount() + static_cast<unsigned int>(kOrder.sorted.size()));
-        for (NiGeometry* pkGeometry : kOrder.sorted)
+        kArray.SetAllocatedSize(kArray.GetCount() + static_cast<unsigned int>(kOrder.keys.size()));
+        for (uint64_t uiKey : kOrder.keys)
         {
-            kArray.Add(*pkGeometry);
+            kArray.Add(*kOrder.entries[uiKey & kPlaceMask].geometry);
         }
     }
+}
+
+void ShaderCommon::MoveKeptEntries(KeptOrder& kOrder, const std::vector<SortEntry>& kScratch)
+{
+    if (m_kMovedPlaces.empty())
+    {
+        return;
+    }
+    // The moved entries' new keys in order, then one pass that leaves their old keys out and merges the
+    // new ones in: the keys differ in their places, so the merge is the order a full sort would make.
+    m_kSortKeys.clear();
+    m_kMovedMarks.assign(kScratch.size(), 0);
+    for (uint32_t uiPlace : m_kMovedPlaces)
+    {
+        kOrder.entries[uiPlace].distance = kScratch[uiPlace].distance;
+        m_kSortKeys.push_back(SortKey(kScratch[uiPlace].distance, uiPlace, kOrder.farthestFirst));
+        m_kMovedMarks[uiPlace] = 1;
+    }
+    std::sort(m_kSortKeys.begin(), m_kSortKeys.end());
+    m_kMergedKeys.clear();
+    m_kMergedKeys.reserve(kOrder.keys.size());
+    auto itMoved = m_kSortKeys.begin();
+    for (uint64_t uiKey : kOrder.keys)
+    {
+        if (m_kMovedMarks[uiKey & kPlaceMask])
+        {
+            continue;
+        }
+        for (; itMoved != m_kSortKeys.end() && *itMoved < uiKey; ++itMoved)
+        {
+            m_kMergedKeys.push_back(*itMoved);
+        }
+        m_kMergedKeys.push_back(uiKey);
+    }
+    m_kMergedKeys.insert(m_kMergedKeys.end(), itMoved, m_kSortKeys.end());
+    kOrder.keys.swap(m_kMergedKeys);
 }
 
 void ShaderCommon::DrawEveryRootCulled(NiCamera* pkCamera, NiMaterial* pkActiveMaterial)

@@ -406,6 +406,13 @@ TEST_F(ShaderFrame, TheDrawOrderFollowsEveryChangeOfTheSortedPieces)
     pieces[pieces.size() - 20]->SetTranslate(14, 0, 0.5f);
     Refresh(roots.back());
     Check("one of them moved");
+    const NiPoint3 place = pieces[3]->GetTranslate();
+    pieces[3]->SetTranslate(pieces[9]->GetTranslate());
+    pieces[9]->SetTranslate(place);
+    pieces[pieces.size() - 1]->SetTranslate(3, 0, 0);
+    for (NiNode* root : roots)
+        Refresh(root);
+    Check("two pieces swapped, a third moved nearest");
 }
 
 TEST_F(ShaderFrame, TwoEnvironmentsDrawEachTranslucentGeometryOnce)

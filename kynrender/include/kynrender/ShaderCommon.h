@@ -268,14 +268,19 @@ private:
     uint64_t m_uiRestQueryEdits = 0;
     uint64_t m_uiRestRecords = 0;
     // The last sort of each level-of-detail list of each drawn pass: the entries it was given (geometry and
-    // distance, in the order they came) and the geometry in the order it made. Sorted by distance, equal
-    // distances in the order they came; entries equal to the last sort's take its order without a sort.
+    // distance, in the order they came) and its keys in order (each the distance above the entry's place).
+    // Sorted by distance, equal distances in the order they came.
     struct KeptOrder
     {
         bool farthestFirst = false;
         std::vector<SortEntry> entries;
-        std::vector<NiGeometry*> sorted;
+        std::vector<uint64_t> keys;
     };
+    // Takes the new distances of the entries at m_kMovedPlaces into the kept order.
+    void MoveKeptEntries(KeptOrder& kOrder, const std::vector<SortEntry>& kScratch);
     std::array<std::vector<KeptOrder>, 6> m_akKeptOrders;
+    std::vector<uint32_t> m_kMovedPlaces;
+    std::vector<uint8_t> m_kMovedMarks;
+    std::vector<uint64_t> m_kMergedKeys;
     std::vector<uint64_t> m_kSortKeys;
 };
