@@ -33,6 +33,9 @@ constexpr float kDynamicShadowThreshold = 0.1f;
 constexpr unsigned int kLodArrayGrowth = 32;
 constexpr size_t kScratchRoom = 128;
 constexpr size_t kScratchRoomPerFrame = 32;
+// How far ahead the pass sort asks for a candidate geometry's lines, and for its property state.
+constexpr size_t kSortGeometryAhead = 12;
+constexpr size_t kSortStateAhead = 6;
 // Fade look-ups kept beyond twice the geometry a kind holds before they are all dropped.
 
 // Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
@@ -1214,14 +1217,18 @@ void ShaderCommon::UpdateEnv_SortArrayDefault(float fNearRadius, float fFarRadiu
     }
     for (size_t i = 0; i < kCandidates.size(); ++i)
     {
-        // The geometry's place and bound, then the property state the pass properties go into.
-        if (i + NodePrefetch::kNodeAhead < kCandidates.size())
+        // The geometry's place, bound and active material, then the property state the pass properties go
+        // into, asked for far enough ahead that the misses of several geometries overlap.
+        if (i + kSortGeometryAhead < kCandidates.size())
         {
-            NodePrefetch::Node(kCandidates[i + NodePrefetch::kNodeAhead].geometry);
+            const NiGeometry* pkAhead = kCandidates[i + kSortGeometryAhead].geometry;
+            NodePrefetch::Node(pkAhead);
+            __builtin_prefetch(&pkAhead->GetWorldTranslate());
+            __builtin_prefetch(reinterpret_cast<const char*>(&pkAhead->GetRenderLookup()) - sizeof(void*));
         }
-        if (i + NodePrefetch::kRecordAhead < kCandidates.size())
+        if (i + kSortStateAhead < kCandidates.size())
         {
-            __builtin_prefetch(kCandidates[i + NodePrefetch::kRecordAhead].geometry->GetPropertyState());
+            __builtin_prefetch(kCandidates[i + kSortStateAhead].geometry->GetPropertyState());
         }
         NiGeometry& kGeometry = *kCandidates[i].geometry;
         const float fDistance = (kGeometry.GetWorldTranslate() - kCameraPosition).Length() -
