@@ -152,3 +152,21 @@ void KYNComponent::Deactivate()
         mActive = false;
     }
 }
+
+void KYNComponent::Wake()
+{
+    if (mResting && mOwner != nullptr)
+    {
+        mOwner->WakeComponent(this);
+    }
+}
+
+bool KYNComponent::Rest(uint64_t (*wakeCount)(), uint64_t seenCount, const float* clock)
+{
+    return mOwner != nullptr && mOwner->RestComponent(this, wakeCount, seenCount, clock);
+}
+
+float KYNComponent::CarriedClock(float own) const
+{
+    return mResting && mOwner != nullptr ? mOwner->CarriedClock(this, own) : own;
+}

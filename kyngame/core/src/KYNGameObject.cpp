@@ -127,6 +127,7 @@ bool KYNGameObject::LoadDataFromTemplate(bool skipComponents, bool reload)
     }
     if (!skipComponents)
     {
+        WakeRestingComponents();
         for (auto& component : mComponents)
         {
             component->LoadDataFromTemplate(reload);
@@ -227,6 +228,7 @@ void KYNGameObject::Unserialize(BitStream& stream, bool initialUpdate)
     {
         stream.ReadBits(reinterpret_cast<uint8_t*>(&possessor), 64, true);
     }
+    WakeRestingComponents();
     // Nothing in the stream marks where a component's part ends, so one short read shifts every later part.
     for (size_t index = 0; index < mComponents.size(); ++index)
     {
@@ -518,6 +520,7 @@ int32_t KYNGameObject::DispatchToNotificationListeners(GameMessageBase& message)
 
 void KYNGameObject::OnEnterScope()
 {
+    WakeRestingComponents();
     for (auto& component : mComponents)
     {
         component->OnEnterScope();
@@ -528,6 +531,7 @@ void KYNGameObject::OnEnterScope()
 
 void KYNGameObject::OnLeaveScope()
 {
+    WakeRestingComponents();
     for (auto& component : mComponents)
     {
         component->OnLeaveScope();
@@ -539,6 +543,7 @@ void KYNGameObject::OnLeaveScope()
 
 void KYNGameObject::ReleaseDisplayElements()
 {
+    WakeRestingComponents();
     for (auto& component : mComponents)
     {
         component->ReleaseDisplayElements();
@@ -608,6 +613,7 @@ void KYNGameObject::ActivateComponent(KYNComponent* component)
         }
         else
         {
+            WakeRestingComponents();
             mActiveComponents.insert(mActiveComponents.begin() + static_cast<ptrdiff_t>(activeAt), component);
             ++mActiveEdits;
         }
@@ -629,6 +635,7 @@ void KYNGameObject::DeactivateComponent(KYNComponent* component)
                             component->mComponentID);
         return;
     }
+    WakeRestingComponents();
     component->mActive = false;
     mActiveComponents.erase(found);
     ++mActiveEdits;
@@ -646,9 +653,15 @@ void KYNGameObject::Run(uint32_t timeMs, float frameTime)
     // ran it; after an edit of the list the walk starts over and passes the stamped ones, so none runs twice
     // and none that is still active is missed.
     const uint32_t pass = ++mRunPass;
+    mRestPassedMask = 0;
     size_t index = 0;
     while (index < mActiveComponents.size())
     {
+        if (SlotRests(index) && PassRestingSlot(index, frameTime))
+        {
+            ++index;
+            continue;
+        }
         KYNComponent* component = mActiveComponents[index];
         if (component->mRunPass == pass)
         {
@@ -662,8 +675,114 @@ void KYNGameObject::Run(uint32_t timeMs, float frameTime)
     }
 }
 
+bool KYNGameObject::PassRestingSlot(size_t index, float frameTime)
+{
+    const uint32_t bit = 1u << index;
+    if ((mRestPassedMask & bit) != 0)
+    {
+        // The walk started over after an edit of the list: the place was passed in this pass already.
+        return true;
+    }
+    if (index == mRestWakeSlot && mRestWakeCount() != mRestWakeSeen)
+    {
+        WakeComponent(mActiveComponents[index]);
+        return false;
+    }
+    mRestPassedMask |= bit;
+    if (index == mRestClockSlot)
+    {
+        mRestClock += frameTime;
+    }
+    return true;
+}
+
+bool KYNGameObject::RestComponent(KYNComponent* component, uint64_t (*wakeCount)(), uint64_t seenCount,
+                                  const float* clock)
+{
+    if (component == nullptr || component->mResting)
+    {
+        return component != nullptr;
+    }
+    const auto found = std::find(mActiveComponents.begin(), mActiveComponents.end(), component);
+    const size_t index = static_cast<size_t>(found - mActiveComponents.begin());
+    if (found == mActiveComponents.end() || index >= kRestSlots ||
+        (wakeCount != nullptr && mRestWakeSlot != kNoRestSlot) || (clock != nullptr && mRestClockSlot != kNoRestSlot))
+    {
+        return false;
+    }
+    const uint32_t bit = 1u << index;
+    mRestingMask |= bit;
+    component->mResting = true;
+    if (component->mRunPass == mRunPass)
+    {
+        // It rests from within this pass's run of it: a walk that starts over passes it without a second frame.
+        mRestPassedMask |= bit;
+    }
+    if (wakeCount != nullptr)
+    {
+        mRestWakeSlot = static_cast<uint8_t>(index);
+        mRestWakeCount = wakeCount;
+        mRestWakeSeen = seenCount;
+    }
+    if (clock != nullptr)
+    {
+        mRestClockSlot = static_cast<uint8_t>(index);
+        mRestClock = *clock;
+    }
+    return true;
+}
+
+void KYNGameObject::WakeComponent(KYNComponent* component)
+{
+    if (component == nullptr || !component->mResting)
+    {
+        return;
+    }
+    const auto found = std::find(mActiveComponents.begin(), mActiveComponents.end(), component);
+    component->mResting = false;
+    if (found == mActiveComponents.end())
+    {
+        return;
+    }
+    const size_t index = static_cast<size_t>(found - mActiveComponents.begin());
+    const uint32_t bit = 1u << index;
+    mRestingMask &= ~bit;
+    if ((mRestPassedMask & bit) != 0)
+    {
+        component->mRunPass = mRunPass;
+    }
+    if (index == mRestWakeSlot)
+    {
+        mRestWakeSlot = kNoRestSlot;
+        mRestWakeCount = nullptr;
+    }
+    if (index == mRestClockSlot)
+    {
+        mRestClockSlot = kNoRestSlot;
+        component->ResumeFromRest(mRestClock);
+    }
+}
+
+void KYNGameObject::WakeRestingComponents()
+{
+    for (size_t index = 0; mRestingMask != 0 && index < mActiveComponents.size(); ++index)
+    {
+        if (SlotRests(index))
+        {
+            WakeComponent(mActiveComponents[index]);
+        }
+    }
+}
+
+float KYNGameObject::CarriedClock(const KYNComponent* component, float own) const
+{
+    return mRestClockSlot < mActiveComponents.size() && mActiveComponents[mRestClockSlot] == component ? mRestClock
+                                                                                                      : own;
+}
+
 void KYNGameObject::PrepareForDeletion()
 {
+    WakeRestingComponents();
     for (auto it = mComponents.rbegin(); it != mComponents.rend(); ++it)
     {
         (*it)->OnPendingDeletion();
@@ -893,6 +1012,7 @@ bool KYNGameObject::AnswerOwnMessage(GameMessageBase& message, int32_t& count)
         return true;
     }
     case SetConfigData::kID:
+        WakeRestingComponents();
         for (auto& component : mComponents)
         {
             component->LoadConfigData(static_cast<SetConfigData&>(message).configData);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -165,6 +166,191 @@ TEST_F(GameObjectTest, AComponentActivatedByAnotherWhileRunningRunsInTheSameFram
     a.onRun = [&b](TestComponent&) { b.Activate(); };
     object.Run(10, 0.1f);
     EXPECT_EQ(events, (std::vector<std::string>{"a:run", "b:run"}));
+}
+
+// A component that rests after each run while told to: its clock carried by the owner, woken by a count.
+class RestingComponent : public TestComponent
+{
+public:
+    using TestComponent::TestComponent;
+    static uint64_t Count() { return sCount; }
+    void Run(uint32_t timeMs, float frameTime) override
+    {
+        clock += frameTime;
+        TestComponent::Run(timeMs, frameTime);
+        if (restAfterRun)
+        {
+            rested = Rest(&Count, sCount, &clock);
+        }
+    }
+    bool RestWith(bool count, bool withClock)
+    {
+        return Rest(count ? &Count : nullptr, sCount, withClock ? &clock : nullptr);
+    }
+    float Clock() const { return CarriedClock(clock); }
+    void ResumeFromRest(float carried) override
+    {
+        clock = carried;
+        ++resumed;
+    }
+
+    static inline uint64_t sCount = 1;
+    float clock = 0.0f;
+    bool restAfterRun = true;
+    bool rested = false;
+    int resumed = 0;
+};
+
+// A resting component is left out of the frame's walk while its owner carries its clock on, frame by frame as
+// its runs would; each thing that wakes it puts it back, and it runs in the frame it woke in unless the walk
+// had passed it already (then it counts as run: a resting run changes nothing), never twice in one frame.
+TEST_F(GameObjectTest, ARestingComponentSitsOutOfTheWalkUntilWokenAndKeepsItsClock)
+{
+    struct Case
+    {
+        const char* what;
+        // Done in the third frame by the component before the resting one (0), the one after it (2), or
+        // before the frame (-1).
+        int by;
+        std::function<void(KYNGameObject&, std::vector<TestComponent*>&)> wake;
+        // Whether the resting component runs in the third frame.
+        bool runsInThatFrame;
+    };
+    const std::vector<Case> cases = {
+        {"woken before the frame", -1, [](auto&, auto& c) { c[1]->Wake(); }, true},
+        {"woken by the component before it", 0, [](auto&, auto& c) { c[1]->Wake(); }, true},
+        {"woken by the component after it", 2, [](auto&, auto& c) { c[1]->Wake(); }, false},
+        {"woken after it, then the walk starts over after an activation", 2,
+         [](auto&, auto& c)
+         {
+             c[1]->Wake();
+             c[3]->Activate();
+         },
+         false},
+        {"the walk starts over while it rests", 2, [](auto&, auto& c) { c[3]->Activate(); }, false},
+        {"its count moves", -1, [](auto&, auto&) { ++RestingComponent::sCount; }, true},
+        {"nothing wakes it", 0, [](auto&, auto&) {}, false},
+        {"another component is activated before the frame", -1, [](auto&, auto& c) { c[3]->Activate(); }, true},
+        {"another component is deactivated before the frame", -1, [](auto&, auto& c) { c[0]->Deactivate(); },
+         true},
+        {"the object leaves its scope", -1, [](auto& o, auto&) { o.OnLeaveScope(); }, true},
+        {"the object enters its scope", -1, [](auto& o, auto&) { o.OnEnterScope(); }, true},
+        {"the object gives up its display elements", -1, [](auto& o, auto&) { o.ReleaseDisplayElements(); },
+         true},
+        {"the object reads its template again", -1, [](auto& o, auto&) { o.LoadDataFromTemplate(false, true); },
+         true},
+    };
+    const float frames[] = {0.016f, 0.0173f, 0.0331f, 0.0089f, 0.02f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KYNGameObject fresh(7, KynNameValue(), -1, 0, &table);
+        std::vector<std::string> runs;
+        std::vector<TestComponent*> components;
+        for (const char* label : {"a", "r", "c", "d"})
+        {
+            std::unique_ptr<TestComponent> owned = std::string(label) == "r"
+                                                       ? std::make_unique<RestingComponent>(label, &runs)
+                                                       : std::make_unique<TestComponent>(label, &runs);
+            components.push_back(owned.get());
+            fresh.AddComponent(std::move(owned));
+            fresh.StartComponent(components.back());
+        }
+        for (size_t i = 0; i < 3; ++i)
+        {
+            components[i]->Activate();
+        }
+        auto& resting = static_cast<RestingComponent&>(*components[1]);
+        float expected = 0.0f;
+        fresh.Run(1000, frames[0]);
+        expected += frames[0];
+        fresh.Run(1016, frames[1]);
+        expected += frames[1];
+        EXPECT_TRUE(resting.rested);
+        EXPECT_TRUE(resting.IsResting());
+        EXPECT_EQ(runs, (std::vector<std::string>{"a:run", "r:run", "c:run", "a:run", "c:run"}));
+        EXPECT_EQ(resting.Clock(), expected);
+
+        // The third frame: the wake, by whom the case says.
+        runs.clear();
+        resting.restAfterRun = false;
+        if (c.by < 0)
+        {
+            c.wake(fresh, components);
+        }
+        else
+        {
+            components[static_cast<size_t>(c.by)]->onRun = [&, done = false](TestComponent&) mutable
+            {
+                if (!done)
+                {
+                    done = true;
+                    c.wake(fresh, components);
+                }
+            };
+        }
+        fresh.Run(1033, frames[2]);
+        expected += frames[2];
+        const bool ran = std::count(runs.begin(), runs.end(), "r:run") == 1;
+        EXPECT_EQ(ran, c.runsInThatFrame);
+        EXPECT_LE(std::count(runs.begin(), runs.end(), "r:run"), 1);
+        EXPECT_EQ(resting.Clock(), expected);
+
+        // Awake, it runs every frame from the next on with its clock as if it had never rested, unless
+        // nothing woke it.
+        runs.clear();
+        fresh.Run(1066, frames[3]);
+        expected += frames[3];
+        const bool woken = std::string(c.what) != "nothing wakes it";
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), "r:run"), woken ? 1 : 0);
+        EXPECT_EQ(resting.IsResting(), !woken);
+        EXPECT_EQ(resting.resumed, woken ? 1 : 0);
+        EXPECT_EQ(resting.Clock(), expected);
+        resting.Wake();
+        EXPECT_EQ(resting.clock, expected);
+        fresh.Run(1075, frames[4]);
+        EXPECT_EQ(resting.clock, expected + frames[4]);
+    }
+}
+
+TEST_F(GameObjectTest, RestIsRefusedWhereTheOwnerCannotKeepIt)
+{
+    RestingComponent loose("loose");
+    EXPECT_FALSE(loose.RestWith(true, true));
+    EXPECT_FALSE(loose.IsResting());
+
+    std::vector<RestingComponent*> components;
+    for (int i = 0; i < 34; ++i)
+    {
+        auto owned = std::make_unique<RestingComponent>(std::to_string(i), &events);
+        components.push_back(owned.get());
+        components.back()->restAfterRun = false;
+        object.AddComponent(std::move(owned));
+        object.StartComponent(components.back());
+    }
+    // Not on the active list: it has no run to leave.
+    EXPECT_FALSE(components[0]->RestWith(false, false));
+    for (RestingComponent* component : components)
+    {
+        component->Activate();
+    }
+    EXPECT_TRUE(components[0]->RestWith(true, true));
+    // The object keeps one count and one clock.
+    EXPECT_FALSE(components[1]->RestWith(true, false));
+    EXPECT_FALSE(components[1]->RestWith(false, true));
+    EXPECT_TRUE(components[1]->RestWith(false, false));
+    EXPECT_TRUE(components[31]->RestWith(false, false));
+    EXPECT_FALSE(components[32]->RestWith(false, false));
+    events.clear();
+    object.Run(10, 0.1f);
+    EXPECT_EQ(events.size(), 31u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "0:run"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "31:run"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "32:run"), 1);
+    // The count and the clock are free again once their holder woke.
+    components[0]->Wake();
+    EXPECT_FLOAT_EQ(components[0]->clock, 0.1f);
+    EXPECT_TRUE(components[2]->RestWith(true, true));
 }
 
 TEST_F(GameObjectTest, TimeSinceCreatedAdvancesFromTheSecondRun)

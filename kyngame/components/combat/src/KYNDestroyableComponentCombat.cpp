@@ -116,6 +116,7 @@ bool KYNDestroyableComponent::HandleCombatMessage(GameMessageBase& message)
         return true;
     }
     case ToggleTacArc::kID:
+        Wake();
         mTacArcEnabled = !mTacArcEnabled;
         return true;
     case ::OnHit::kID:
@@ -366,6 +367,7 @@ void KYNDestroyableComponent::OnHit(GameMessageBase& message)
     const uint32_t now = GetKynFrameTimer().GetTimeMs();
     if ((info.killed == 0 && info.armorDamage > 0) || info.damage > 0)
     {
+        Wake();
         mRecentHitTimes.push_back(now);
     }
     info.killed = mStats.health == 0 ? 1 : 0;
@@ -373,6 +375,7 @@ void KYNDestroyableComponent::OnHit(GameMessageBase& message)
     {
         if (hit.bClientHit && mSmashable)
         {
+            Wake();
             mLocalSmashTime = now;
             mLocallySmashed = true;
             PerformSmashableDeath(hit.attacker, hit.directionRelative_AngleY, hit.directionRelative_AngleXZ,

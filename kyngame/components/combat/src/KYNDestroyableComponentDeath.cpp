@@ -137,6 +137,7 @@ bool KYNDestroyableComponent::HandleDeathMessage(GameMessageBase& message)
         static_cast<IsResurrecting&>(message).bResurrecting = mResurrectStartTime != 0;
         return true;
     case ShowAttack::kID:
+        Wake();
         mAttackStanceTime = now;
         return true;
     case IsAttackStance::kID:
@@ -219,6 +220,7 @@ bool KYNDestroyableComponent::die(GameMessageBase& message)
         }
         else
         {
+            Wake();
             mDeathTime = GetKynFrameTimer().GetTimeMs();
         }
         if (death.bClientDeath)
@@ -413,6 +415,7 @@ void KYNDestroyableComponent::UnSmash()
     visualization->Start(position, position, rotation, rotation, kRebuildSeconds, OwnerID());
     visualization->SetVisualizationState(BrickVisualization::kStateIdle);
     visualization->SetVisualizationState(BrickVisualization::kStateRunning);
+    Wake();
     mVisualizationRunning = true;
 }
 
@@ -422,6 +425,7 @@ bool KYNDestroyableComponent::msgResurrect(GameMessageBase& message)
 {
     const bool immediately = static_cast<Resurrect&>(message).bRezImmediately;
     mDeathTime = 0;
+    Wake();
     mResurrectStartTime = GetKynFrameTimer().GetTimeMs();
     if (OwnerIsHumanPlayer())
     {
@@ -613,6 +617,14 @@ void KYNDestroyableComponent::Run(uint32_t timeMs, float frameTime)
     }
     RunDeath(timeMs);
     RunAttackStance(timeMs);
+    if (!mTacArcEnabled && mRecentHitTimes.empty() && !mVisualizationRunning &&
+        !(mLocallySmashed && mLocalSmashTime != 0) && mDeathTime == 0 && mResurrectStartTime == 0 &&
+        mAttackStanceTime == 0)
+    {
+        // Nothing to time and no arc to scan: a run does nothing until a hit, a death, a resurrection, an
+        // attack stance, a visualisation or the arc starts one of them.
+        Rest();
+    }
 }
 
 void KYNDestroyableComponent::RunDeath(uint32_t now)

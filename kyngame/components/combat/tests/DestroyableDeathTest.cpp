@@ -19,6 +19,7 @@
 #include "gamemessages/SetRespawnGroup.h"
 #include "gamemessages/ShowAttack.h"
 #include "gamemessages/Smash.h"
+#include "gamemessages/ToggleTacArc.h"
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,58 @@ TEST_F(DestroyableDeathTest, TheAttackStanceIsEnteredOnceAndLeftAfter15SecondsUn
         }
         EXPECT_EQ(player->GetAttackStanceTime(), 0u);
     }
+}
+
+// An idle destroyable rests out of its object's frame walk; each thing that gives its run something to time or
+// scan wakes it (the attack stance, a damaging hit, the tactical arc, a resurrection), its run then does as
+// before, and it rests again once that is over.
+TEST_F(DestroyableDeathTest, AnIdleDestroyableRestsAndEachThingItTimesWakesIt)
+{
+    clock.SetMs(1000);
+    KYNDestroyableComponent* victim = Victim(KYNDestroyableComponent::kDeathStay);
+    RunFrame(0.1f);
+    EXPECT_TRUE(victim->IsResting()) << "idle";
+
+    ShowAttack attack;
+    victim->iSendMessage(attack);
+    EXPECT_FALSE(victim->IsResting()) << "the stance";
+    RunFrame(0.1f);
+    EXPECT_FALSE(victim->IsResting()) << "the stance timed";
+    RunFrame(15.0f);
+    EXPECT_EQ(victim->GetAttackStanceTime(), 0u);
+    EXPECT_TRUE(victim->IsResting()) << "the stance over";
+
+    OnHit hit;
+    hit.statusChangeInfo.damage = 1;
+    victim->iSendMessage(hit);
+    EXPECT_FALSE(victim->IsResting()) << "a recent hit";
+    RunFrame(0.5f);
+    EXPECT_FALSE(victim->IsResting()) << "the hit still recent";
+    RunFrame(0.6f);
+    EXPECT_TRUE(victim->IsResting()) << "the hit forgotten";
+
+    ToggleTacArc toggle;
+    victim->iSendMessage(toggle);
+    EXPECT_FALSE(victim->IsResting()) << "the arc on";
+    RunFrame(0.1f);
+    EXPECT_FALSE(victim->IsResting()) << "the arc scans";
+    victim->iSendMessage(toggle);
+    RunFrame(0.1f);
+    EXPECT_TRUE(victim->IsResting()) << "the arc off";
+
+    Kill(*victim, KillType::VIOLENT);
+    RunFrame(0.1f);
+    RequestResurrect request;
+    victim->iSendMessage(request);
+    ASSERT_NE(victim->GetResurrectStartTime(), 0u);
+    EXPECT_FALSE(victim->IsResting()) << "resurrecting";
+    RunFrame(0.1f);
+    EXPECT_TRUE(victim->IsDead());
+    RunFrame(2.0f);
+    EXPECT_FALSE(victim->IsDead());
+    EXPECT_EQ(victim->GetResurrectStartTime(), 0u);
+    EXPECT_TRUE(victim->IsResting()) << "alive again";
+    DeleteAllObjects();
 }
 
 // Counts the IsDead queries its object answers, as a notification request for them hears them.

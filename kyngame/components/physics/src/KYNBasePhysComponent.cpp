@@ -384,6 +384,43 @@ void KYNBasePhysComponent::Run(uint32_t, float frameTime)
     ProcessDebuggerText();
 }
 
+uint32_t KYNBasePhysComponent::GetClockMs() const
+{
+    return IsResting() ? ClockMilliseconds(GetClock()) : mClockMs;
+}
+
+bool KYNBasePhysComponent::RestWithClock(uint64_t (*wakeCount)(), uint64_t seenCount)
+{
+    if (GetOwner() == nullptr || mInLocalSpace || !mAnswersTransformMessages || mMinimapPositionUpdatePending ||
+        mMinimapRotationUpdatePending || mDebuggerTextEnabled || mServerStateReceived)
+    {
+        return false;
+    }
+    return Rest(wakeCount, seenCount, &mClock);
+}
+
+bool KYNBasePhysComponent::IsTransformQuery(int32_t messageID)
+{
+    switch (messageID)
+    {
+    case ::GetPosition::kID:
+    case ::GetRotation::kID:
+    case ::GetLinearVelocity::kID:
+    case ::GetAngularVelocity::kID:
+    case GetUpVector::kID:
+    case GetObjectDirectionVectors::kID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KYNBasePhysComponent::ResumeFromRest(float clock)
+{
+    mClock = clock;
+    mClockMs = ClockMilliseconds(mClock);
+}
+
 void KYNBasePhysComponent::Shutdown()
 {
     if (!mOutOfScope)

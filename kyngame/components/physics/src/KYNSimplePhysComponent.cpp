@@ -251,6 +251,7 @@ void KYNSimplePhysComponent::ApplySurfaceType()
 
 void KYNSimplePhysComponent::AddToPhysicsWorld()
 {
+    Wake();
     if (!CanBeInPhysicsWorld() || !IsPhysicsActiveValue() || mBody == nullptr || mBody->IsInWorld())
     {
         return;
@@ -262,6 +263,7 @@ void KYNSimplePhysComponent::AddToPhysicsWorld()
 
 void KYNSimplePhysComponent::RemoveFromPhysicsWorld()
 {
+    Wake();
     if (mBody != nullptr && mBody->IsInWorld())
     {
         mBody->RemoveFromWorld();
@@ -296,6 +298,12 @@ void KYNSimplePhysComponent::Run(uint32_t timeMs, float frameTime)
     SetLinearVelocityValue(mReadLinearVelocity);
     SetAngularVelocityValue(mReadAngularVelocity);
     ClearServerStateReceived();
+    if (mReadStamp != 0)
+    {
+        // Until a fixed body changes or a message reaches the component, each run would store what this one
+        // stored: the component rests, its clock carried on by its owner.
+        RestWithClock(&PeRigidBodyBase::GetFixedStateEpoch, mReadEpoch);
+    }
 }
 
 void KYNSimplePhysComponent::Unserialize(BitStream& stream, bool initialUpdate)

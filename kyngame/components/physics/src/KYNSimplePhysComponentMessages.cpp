@@ -129,6 +129,11 @@ void KYNSimplePhysComponent::Startup(KYNGameObject* owner)
 
 bool KYNSimplePhysComponent::iSendMessage(GameMessageBase& message)
 {
+    if (IsResting() && !IsTransformQuery(message.messageID))
+    {
+        // Anything but a question about the transform may change what the next run does.
+        Wake();
+    }
     switch (message.messageID)
     {
     case SetPosition::kID:

@@ -12,6 +12,8 @@
 #include "gamemessages/GetBoundingInfo.h"
 #include "gamemessages/GetObjectReportInfo.h"
 #include "gamemessages/GetPhysicsMotionState.h"
+#include "gamemessages/GetPosition.h"
+#include "gamemessages/GetRotation.h"
 #include "gamemessages/QMControlsPull.h"
 #include "gamemessages/RotateToPoint.h"
 #include "gamemessages/SetKeyFrameTransform.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -239,6 +242,131 @@ TEST_F(SimplePhysMessagesTest, AFixedBodysReadStateFollowsEveryChangeOfTheBody)
     Step(5);
     EXPECT_EQ(rock.GetPosition(), rest);
     EXPECT_EQ(rock.GetLinearVelocity(), NiPoint3(0.0f, 0.0f, 0.0f));
+}
+
+// A fixed body whose read state holds rests out of its object's frame walk, its clock carried on as its runs
+// would; each thing that can change what a run stores wakes it and is seen at the next frame, a question about
+// its transform does not, and it rests again once the body holds still.
+TEST_F(SimplePhysMessagesTest, AFixedBodyRestsUntilSomethingCanChangeItsRun)
+{
+    KYNSimplePhysComponent& rock = Simple(480, 10, KynNameValue(), false, u"", u"", {}, NiPoint3(1.0f, 2.0f, 3.0f));
+    rock.AddToPhysicsWorld();
+    KYNGameObject* owner = FindObject(480);
+    ASSERT_NE(owner, nullptr);
+    constexpr float kFrame = 1.0f / 60.0f;
+    Step(1);
+    float clock = rock.GetClock();
+    const auto step = [&](int frames)
+    {
+        Step(frames, kFrame);
+        for (int i = 0; i < frames; ++i)
+        {
+            clock += kFrame;
+        }
+    };
+    step(2);
+    ASSERT_TRUE(rock.IsResting());
+    EXPECT_EQ(rock.GetClock(), clock);
+
+    GameMsgWrapper<GetPosition> where(480);
+    ASSERT_TRUE(Send(where));
+    EXPECT_EQ(where.msg.pos, NiPoint3(1.0f, 2.0f, 3.0f));
+    GameMsgWrapper<GetRotation> facing(480);
+    ASSERT_TRUE(Send(facing));
+    EXPECT_TRUE(rock.IsResting());
+
+    // The message sent to the rock with `set` applied.
+    const auto sendToRock = [this](auto prototype, auto set)
+    {
+        GameMsgWrapper<decltype(prototype)> wrapper(480);
+        set(wrapper.msg);
+        Send(wrapper);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        NiPoint3 position;
+        // Woken by the change itself rather than by the fixed-state epoch at its place in the next walk.
+        bool wokenAtOnce = true;
+    };
+    const std::vector<Case> cases = {
+        {"the body placed by hand", [&] { rock.GetBody()->SetPosition(NiPoint3(4.0f, 5.0f, 6.0f)); },
+         NiPoint3(4.0f, 5.0f, 6.0f), false},
+        {"another fixed body placed",
+         [&]
+         {
+             KYNSimplePhysComponent& other = Simple(481, 10, KynNameValue(), false);
+             other.AddToPhysicsWorld();
+             other.GetBody()->SetPosition(NiPoint3(9.0f, 0.0f, 0.0f));
+         },
+         NiPoint3(4.0f, 5.0f, 6.0f), false},
+        {"a move by message", [&] { sendToRock(SetPosition(), [](SetPosition& m) { m.pos = {7.0f, 8.0f, 9.0f}; }); },
+         NiPoint3(7.0f, 8.0f, 9.0f)},
+        {"a velocity by message",
+         [&] { sendToRock(SetLinearVelocity(), [](SetLinearVelocity& m) { m.linVelocity = {0.0f, 0.0f, 0.0f}; }); },
+         NiPoint3(7.0f, 8.0f, 9.0f)},
+        {"taken out of the world and back",
+         [&]
+         {
+             rock.RemoveFromPhysicsWorld();
+             rock.AddToPhysicsWorld();
+         },
+         NiPoint3(7.0f, 8.0f, 9.0f)},
+        {"the object's scope left and entered",
+         [&]
+         {
+             owner->OnLeaveScope();
+             EXPECT_FALSE(rock.IsResting());
+             step(1);
+             EXPECT_FALSE(rock.IsResting());
+             owner->OnEnterScope();
+         },
+         NiPoint3(7.0f, 8.0f, 9.0f)},
+        {"loose and falling, then fixed again",
+         [&]
+         {
+             world->getWorld()->setGravity(hkVector4(0.0f, -10.0f, 0.0f));
+             rock.GetBody()->SetMotionType(1);
+             rock.GetBody()->GetBody()->activate();
+             step(1);
+             const float from = rock.GetPosition().y;
+             step(5);
+             EXPECT_FALSE(rock.IsResting());
+             EXPECT_LT(rock.GetPosition().y, from);
+             rock.GetBody()->SetMotionType(5);
+             world->getWorld()->setGravity(hkVector4(0.0f, 0.0f, 0.0f));
+         },
+         NiPoint3(7.0f, 0.0f, 9.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_NE(rock.IsResting(), c.wokenAtOnce);
+        step(1);
+        if (std::string(c.what).find("falling") != std::string::npos)
+        {
+            EXPECT_EQ(rock.GetPosition().x, c.position.x);
+            EXPECT_LT(rock.GetPosition().y, 8.0f);
+            EXPECT_EQ(rock.GetPosition().z, c.position.z);
+        }
+        else
+        {
+            EXPECT_EQ(rock.GetPosition(), c.position);
+        }
+        step(1);
+        EXPECT_TRUE(rock.IsResting());
+        const NiPoint3 held = rock.GetPosition();
+        step(3);
+        EXPECT_EQ(rock.GetPosition(), held);
+        EXPECT_EQ(rock.GetBody()->GetPosition(), held);
+        EXPECT_EQ(rock.GetClock(), clock);
+        EXPECT_EQ(rock.GetClockMs(), static_cast<uint32_t>(clock * 1000.0f));
+    }
+    rock.Wake();
+    EXPECT_FALSE(rock.IsResting());
+    EXPECT_EQ(rock.GetClock(), clock);
 }
 
 TEST_F(SimplePhysMessagesTest, BoundsAreCachedWhileTheBodyRestsAndDroppedByATurn)

@@ -314,6 +314,11 @@ void KYNFXComponent::Run(uint32_t, float frameTime)
 {
     UpdateKVAudioEmitterPositions();
     UpdateMeshObjects(frameTime);
+    if (mEmitters.empty() && mMeshObjects.empty())
+    {
+        // With no emitter to place and no mesh object to count down a run does nothing until one is added.
+        Rest();
+    }
 }
 
 void KYNFXComponent::OnPendingDeletion()
@@ -559,6 +564,8 @@ void KYNFXComponent::ShowAttachPass(const EffectEntry& info, NiNode* root, NiNod
     load.stampRequest = true;
     load.displayOnly = true;
     Table().SendInterfaceMessage(KYN_INTERFACE_RESMGR, &load, KYN_MSG_SITE);
+    // A mesh object counts down every frame: the component runs again.
+    Wake();
     mMeshObjects.push_back(
         {newID.newID, info.meshDuration, info.attachToObject ? NiNodePtr(placed) : NiNodePtr()});
 }

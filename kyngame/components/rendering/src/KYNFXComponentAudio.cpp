@@ -65,6 +65,8 @@ bool KYNFXComponent::SetUpKVAudioEmitter(NiNode* node, uint32_t& emitterID)
         return false;
     }
     emitterID = setUp.emitterID;
+    // An emitter is placed every frame: the component runs again.
+    Wake();
     mEmitters.push_back({emitterID, node});
     PositionKVAudioEmitter(emitterID, node);
     for (const std::string& setName : mMetaEventSets)

@@ -46,7 +46,30 @@ namespace
 const Guid kChime("{0a0a0a0a-0000-0000-0000-000000000001}");
 const std::string kChimeText = "{0a0a0a0a-0000-0000-0000-000000000001}";
 
-using FXComponentTest = EffectsWorld;
+class FXComponentTest : public EffectsWorld
+{
+protected:
+    // A frame of effect 20 played on two bones: its two emitters are placed and its two mesh objects moved.
+    void RunAFrameOfTheBigEffectsFollowers(const std::vector<KYNOBJID>& moved)
+    {
+        fakeSound.Clear();
+        RunFrame(0.25f);
+        EXPECT_EQ(fakeSound.Lines(true), (std::vector<std::string>{"Position 1 11,2,0", "Position 2 9,2,0"}));
+        EXPECT_EQ(moved, (std::vector<KYNOBJID>{9000, 9001}));
+    }
+
+    // The objects each SetPosition goes to, in order.
+    void RecordMoves(std::vector<KYNOBJID>& moved)
+    {
+        iface.onGameMessage = [&moved](GameMsgWrapperBase& wrapper)
+        {
+            if (wrapper.GetGameMessage().messageID == SetPosition::kID)
+            {
+                moved.push_back(wrapper.targetID);
+            }
+        };
+    }
+};
 
 TEST_F(FXComponentTest, StartupRegistersItsThirtyThreeMessagesWithTheTemplateReadBetweenThirtyAndThirtyOne)
 {
@@ -187,17 +210,8 @@ TEST_F(FXComponentTest, TwoBonesGiveTwoInstancesEmittersAndMeshObjectsAndTheRest
 
     // The emitters follow their bones every frame; the mesh objects follow theirs until their time is up.
     std::vector<KYNOBJID> moved;
-    iface.onGameMessage = [&moved](GameMsgWrapperBase& wrapper)
-    {
-        if (wrapper.GetGameMessage().messageID == SetPosition::kID)
-        {
-            moved.push_back(wrapper.targetID);
-        }
-    };
-    fakeSound.Clear();
-    RunFrame(0.25f);
-    EXPECT_EQ(fakeSound.Lines(true), (std::vector<std::string>{"Position 1 11,2,0", "Position 2 9,2,0"}));
-    EXPECT_EQ(moved, (std::vector<KYNOBJID>{9000, 9001}));
+    RecordMoves(moved);
+    RunAFrameOfTheBigEffectsFollowers(moved);
     EXPECT_EQ(effects.GetMeshObjects().size(), 2u);
     RunFrame(0.25f);
     EXPECT_TRUE(effects.GetMeshObjects().empty());
@@ -417,6 +431,44 @@ TEST_F(FXComponentTest, AMeshObjectOfNoDurationGoesInTheNextRun)
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_EQ(log.Lines().front(), "1 send 11022");
     EXPECT_EQ(resources.Count(ResMgrMsg11022::kID), 2u);
+}
+
+// With no emitter to place and no mesh object to count down the component rests out of its object's frame walk;
+// an emitter or a mesh object wakes it, it places and counts them down every frame as before, and it rests again
+// once they are gone.
+TEST_F(FXComponentTest, AComponentWithNothingToFollowRestsAndEachEmitterOrMeshObjectWakesIt)
+{
+    KYNFXComponent& effects = Effects(kOwner, 301);
+    RunFrame(0.016f);
+    EXPECT_TRUE(effects.IsResting());
+
+    // Emitters and mesh objects: both follow their bones from the next frame on.
+    Play("big", 20, u"hit");
+    EXPECT_FALSE(effects.IsResting());
+    std::vector<KYNOBJID> moved;
+    RecordMoves(moved);
+    RunAFrameOfTheBigEffectsFollowers(moved);
+    RunFrame(0.25f);
+    EXPECT_TRUE(effects.GetMeshObjects().empty());
+    // The emitters still follow.
+    EXPECT_FALSE(effects.IsResting());
+    fakeSound.Clear();
+    RunFrame(0.25f);
+    EXPECT_EQ(fakeSound.Lines(true), (std::vector<std::string>{"Position 1 11,2,0", "Position 2 9,2,0"}));
+    GameMsgWrapper<StopFXEffect> stop(kOwner);
+    stop.msg.name = "big";
+    EXPECT_TRUE(Send(stop));
+    RunFrame(0.25f);
+    EXPECT_TRUE(effects.IsResting());
+
+    // A mesh object alone wakes it too, and it goes in the next run as before.
+    Play("", 26, u"hit");
+    ASSERT_EQ(effects.GetMeshObjects().size(), 1u);
+    EXPECT_FALSE(effects.IsResting());
+    RunFrame(0.016f);
+    EXPECT_TRUE(effects.GetMeshObjects().empty());
+    EXPECT_TRUE(effects.IsResting());
+    iface.onGameMessage = nullptr;
 }
 
 TEST_F(FXComponentTest, TheReportListsTheEmbeddedAndActiveEffects)

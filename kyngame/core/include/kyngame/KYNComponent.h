@@ -68,9 +68,28 @@ public:
     void Activate();
     void Deactivate();
     bool IsActive() const { return mActive; }
+    // True while the component sits out of its owner's frame walk (see Rest).
+    bool IsResting() const { return mResting; }
+    // Puts a resting component back into its owner's frame walk; nothing for one that runs.
+    void Wake();
 
     KYNGameObject* GetOwner() const { return mOwner; }
     int32_t GetComponentID() const { return mComponentID; }
+
+protected:
+    // Leaves the owner's frame walk until something wakes it, so that a world of objects at rest is not read
+    // object by object: only a component whose run would change nothing in the frames to come may rest, and
+    // whatever could change that wakes it (its messages, a change of the owner's state or its active list,
+    // Wake). With `wakeCount` the walk reads that process-wide count in the component's place each frame
+    // and wakes it once the count differs from `seenCount`; with `clock` the owner carries the component's
+    // clock on by each frame's time, as its run would, and hands it back through ResumeFromRest. False when
+    // the owner cannot take it (no owner, not on its active list or past the list's 32nd, or another resting
+    // component holds the owner's count or clock).
+    bool Rest(uint64_t (*wakeCount)() = nullptr, uint64_t seenCount = 0, const float* clock = nullptr);
+    // The clock the owner carried while the component rested, handed back as it wakes.
+    virtual void ResumeFromRest(float /*clock*/) {}
+    // The clock the owner carries for the resting component; `own` while it runs.
+    float CarriedClock(float own) const;
 
 private:
     friend class KYNGameObject;
@@ -100,5 +119,6 @@ private:
     const HandlerEntry* FindHandler(int32_t messageID) const;
     static bool EntryBefore(const HandlerEntry& entry, int32_t messageID) { return entry.messageID < messageID; }
     bool mActive = false;
+    bool mResting = false;
     float mBaseFloat = 0.0f;
 };

@@ -65,6 +65,15 @@ public:
     void DeliverAddedToWorld(KYNComponent* component);
     void ActivateComponent(KYNComponent* component);
     void DeactivateComponent(KYNComponent* component);
+    // The frame's walk leaves a resting component out (see KYNComponent::Rest). Rest is refused with false;
+    // a wake hands a carried clock back, and a component woken after the walk passed it in the current pass
+    // counts as run in that pass, as a run of a resting component changes nothing.
+    bool RestComponent(KYNComponent* component, uint64_t (*wakeCount)(), uint64_t seenCount, const float* clock);
+    void WakeComponent(KYNComponent* component);
+    // Wakes every resting component: before the active list changes and before the object hands its
+    // components a change of its state (scope, configuration, template data, replica data, deletion).
+    void WakeRestingComponents();
+    float CarriedClock(const KYNComponent* component, float own) const;
     void Run(uint32_t timeMs, float frameTime);
     void PrepareForDeletion();
 
@@ -106,14 +115,28 @@ public:
         __builtin_prefetch(this);
         __builtin_prefetch(reinterpret_cast<const char*>(this) + 63);
     }
-    void PrefetchActiveList() const { __builtin_prefetch(mActiveComponents.data()); }
+    void PrefetchActiveList() const
+    {
+        if (!AllActiveRest())
+        {
+            __builtin_prefetch(mActiveComponents.data());
+        }
+    }
     void PrefetchActiveComponents() const
     {
-        for (const KYNComponent* component : mActiveComponents)
+        if (AllActiveRest())
         {
-            // The base's line and the next, where a component's own members start.
-            __builtin_prefetch(component);
-            __builtin_prefetch(reinterpret_cast<const char*>(component) + 64);
+            return;
+        }
+        const size_t count = mActiveComponents.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (!SlotRests(i))
+            {
+                // The base's line and the next, where a component's own members start.
+                __builtin_prefetch(mActiveComponents[i]);
+                __builtin_prefetch(reinterpret_cast<const char*>(mActiveComponents[i]) + 64);
+            }
         }
     }
     float GetInteractionDistance() const { return mInteractionDistance; }
@@ -224,6 +247,18 @@ private:
     void SetParent(const GameMessageBase& setParent);
     const TMapTableColumns* FindObjectsRow(bool reload) const;
 
+    // Resting components (see KYNComponent::Rest): at most the first kRestSlots places of the active list.
+    static constexpr size_t kRestSlots = 32;
+    static constexpr uint8_t kNoRestSlot = 0xFF;
+    bool SlotRests(size_t index) const { return index < kRestSlots && (mRestingMask >> index & 1u) != 0; }
+    bool AllActiveRest() const
+    {
+        const size_t count = mActiveComponents.size();
+        return count != 0 && count <= kRestSlots && mRestingMask == (count == kRestSlots ? ~0u : (1u << count) - 1);
+    }
+    // True when the resting component in the place stays out of this pass; false when it woke to run.
+    bool PassRestingSlot(size_t index, float frameTime);
+
     // What a frame's run reads, together at the front: a world of many objects reads one line of each.
     ActiveComponentList mActiveComponents;
     // Counts the run passes, so that a component runs at most once in one pass.
@@ -233,6 +268,15 @@ private:
     uint32_t mTimeSinceCreated = 0;
     uint32_t mLastRunTime = 0;
     bool mIsCharacter = false;
+    // The places of the active list whose component rests and the one whose count or clock the object keeps.
+    uint8_t mRestClockSlot = kNoRestSlot;
+    uint8_t mRestWakeSlot = kNoRestSlot;
+    uint32_t mRestingMask = 0;
+    // The resting places the current pass went past: one woken now counts as run in this pass.
+    uint32_t mRestPassedMask = 0;
+    float mRestClock = 0.0f;
+    uint64_t (*mRestWakeCount)() = nullptr;
+    uint64_t mRestWakeSeen = 0;
     std::vector<std::unique_ptr<KYNComponent>> mComponents;
     KynNameValue mConfigData;
     // One listener of an id: the component by its place in mListenerSlots, so that objects of one template,

@@ -130,8 +130,8 @@ public:
     bool IsMovePacketPending() const { return mMovePacketPending; }
     bool HasServerState() const { return mServerStateReceived; }
     void ClearServerStateReceived() { mServerStateReceived = false; }
-    float GetClock() const { return mClock; }
-    uint32_t GetClockMs() const { return mClockMs; }
+    float GetClock() const { return CarriedClock(mClock); }
+    uint32_t GetClockMs() const;
     float GetGravityScale() const { return mGravityScale; }
     float GetVelocityScale() const { return mVelocityScale; }
     bool IsScaleChanged() const { return mScaleChanged; }
@@ -153,6 +153,14 @@ public:
 
 protected:
     KYNInterfaceTable& Table() const;
+    // After a run that changed nothing but the clock: rests (see KYNComponent::Rest) while the base's run
+    // would do no more than move its clock on (not in a carrier's space, answering the transform queries
+    // itself, no minimap notice pending, no debugger text), until `wakeCount` moves off `seenCount`.
+    bool RestWithClock(uint64_t (*wakeCount)(), uint64_t seenCount);
+    void ResumeFromRest(float clock) override;
+    // The questions the base answers from its stored transform alone (position, rotation, velocities, the
+    // axes), which leave a resting component at rest.
+    static bool IsTransformQuery(int32_t messageID);
     // The world's gravity, zero when nobody answers.
     NiPoint3 GetWorldGravity() const;
     // The ground below (x, z) from height y; false when nobody answered.
