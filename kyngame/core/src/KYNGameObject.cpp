@@ -657,10 +657,20 @@ void KYNGameObject::Run(uint32_t timeMs, float frameTime)
     size_t index = 0;
     while (index < mActiveComponents.size())
     {
-        if (SlotRests(index) && PassRestingSlot(index, frameTime))
+        if (SlotRests(index))
         {
-            ++index;
-            continue;
+            if (index != mRestWakeSlot && index != mRestClockSlot)
+            {
+                // Neither a count to read nor a clock to carry: the place is passed.
+                mRestPassedMask |= 1u << index;
+                ++index;
+                continue;
+            }
+            if (PassRestingSlot(index, frameTime))
+            {
+                ++index;
+                continue;
+            }
         }
         KYNComponent* component = mActiveComponents[index];
         if (component->mRunPass == pass)
@@ -706,7 +716,8 @@ bool KYNGameObject::RestComponent(KYNComponent* component, uint64_t (*wakeCount)
     const auto found = std::find(mActiveComponents.begin(), mActiveComponents.end(), component);
     const size_t index = static_cast<size_t>(found - mActiveComponents.begin());
     if (found == mActiveComponents.end() || index >= kRestSlots ||
-        (wakeCount != nullptr && mRestWakeSlot != kNoRestSlot) || (clock != nullptr && mRestClockSlot != kNoRestSlot))
+        (wakeCount != nullptr && mRestWakeSlot != kNoRestSlot) ||
+        (clock != nullptr && mRestClockSlot != kNoRestSlot))
     {
         return false;
     }
@@ -715,7 +726,8 @@ bool KYNGameObject::RestComponent(KYNComponent* component, uint64_t (*wakeCount)
     component->mResting = true;
     if (component->mRunPass == mRunPass)
     {
-        // It rests from within this pass's run of it: a walk that starts over passes it without a second frame.
+        // It rests from within this pass's run of it: a walk that starts over passes it without a second
+        // frame.
         mRestPassedMask |= bit;
     }
     if (wakeCount != nullptr)
@@ -776,8 +788,9 @@ void KYNGameObject::WakeRestingComponents()
 
 float KYNGameObject::CarriedClock(const KYNComponent* component, float own) const
 {
-    return mRestClockSlot < mActiveComponents.size() && mActiveComponents[mRestClockSlot] == component ? mRestClock
-                                                                                                      : own;
+    return mRestClockSlot < mActiveComponents.size() && mActiveComponents[mRestClockSlot] == component
+               ? mRestClock
+               : own;
 }
 
 void KYNGameObject::PrepareForDeletion()

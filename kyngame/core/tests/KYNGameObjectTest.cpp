@@ -230,15 +230,16 @@ TEST_F(GameObjectTest, ARestingComponentSitsOutOfTheWalkUntilWokenAndKeepsItsClo
         {"the walk starts over while it rests", 2, [](auto&, auto& c) { c[3]->Activate(); }, false},
         {"its count moves", -1, [](auto&, auto&) { ++RestingComponent::sCount; }, true},
         {"nothing wakes it", 0, [](auto&, auto&) {}, false},
-        {"another component is activated before the frame", -1, [](auto&, auto& c) { c[3]->Activate(); }, true},
+        {"another component is activated before the frame", -1, [](auto&, auto& c) { c[3]->Activate(); },
+         true},
         {"another component is deactivated before the frame", -1, [](auto&, auto& c) { c[0]->Deactivate(); },
          true},
         {"the object leaves its scope", -1, [](auto& o, auto&) { o.OnLeaveScope(); }, true},
         {"the object enters its scope", -1, [](auto& o, auto&) { o.OnEnterScope(); }, true},
         {"the object gives up its display elements", -1, [](auto& o, auto&) { o.ReleaseDisplayElements(); },
          true},
-        {"the object reads its template again", -1, [](auto& o, auto&) { o.LoadDataFromTemplate(false, true); },
-         true},
+        {"the object reads its template again", -1,
+         [](auto& o, auto&) { o.LoadDataFromTemplate(false, true); }, true},
     };
     const float frames[] = {0.016f, 0.0173f, 0.0331f, 0.0089f, 0.02f};
     for (const Case& c : cases)

@@ -442,9 +442,9 @@ TEST_F(DestroyableDeathTest, TheAttackStanceIsEnteredOnceAndLeftAfter15SecondsUn
     }
 }
 
-// An idle destroyable rests out of its object's frame walk; each thing that gives its run something to time or
-// scan wakes it (the attack stance, a damaging hit, the tactical arc, a resurrection), its run then does as
-// before, and it rests again once that is over.
+// An idle destroyable rests out of its object's frame walk; each thing that gives its run something to time
+// or scan wakes it (the attack stance, a damaging hit, the tactical arc, a resurrection), its run then does
+// as before, and it rests again once that is over.
 TEST_F(DestroyableDeathTest, AnIdleDestroyableRestsAndEachThingItTimesWakesIt)
 {
     clock.SetMs(1000);

@@ -391,8 +391,9 @@ uint32_t KYNBasePhysComponent::GetClockMs() const
 
 bool KYNBasePhysComponent::RestWithClock(uint64_t (*wakeCount)(), uint64_t seenCount)
 {
-    if (GetOwner() == nullptr || mInLocalSpace || !mAnswersTransformMessages || mMinimapPositionUpdatePending ||
-        mMinimapRotationUpdatePending || mDebuggerTextEnabled || mServerStateReceived)
+    if (GetOwner() == nullptr || mInLocalSpace || !mAnswersTransformMessages ||
+        mMinimapPositionUpdatePending || mMinimapRotationUpdatePending || mDebuggerTextEnabled ||
+        mServerStateReceived)
     {
         return false;
     }

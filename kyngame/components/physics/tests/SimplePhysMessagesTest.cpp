@@ -245,11 +245,12 @@ TEST_F(SimplePhysMessagesTest, AFixedBodysReadStateFollowsEveryChangeOfTheBody)
 }
 
 // A fixed body whose read state holds rests out of its object's frame walk, its clock carried on as its runs
-// would; each thing that can change what a run stores wakes it and is seen at the next frame, a question about
-// its transform does not, and it rests again once the body holds still.
+// would; each thing that can change what a run stores wakes it and is seen at the next frame, a question
+// about its transform does not, and it rests again once the body holds still.
 TEST_F(SimplePhysMessagesTest, AFixedBodyRestsUntilSomethingCanChangeItsRun)
 {
-    KYNSimplePhysComponent& rock = Simple(480, 10, KynNameValue(), false, u"", u"", {}, NiPoint3(1.0f, 2.0f, 3.0f));
+    KYNSimplePhysComponent& rock =
+        Simple(480, 10, KynNameValue(), false, u"", u"", {}, NiPoint3(1.0f, 2.0f, 3.0f));
     rock.AddToPhysicsWorld();
     KYNGameObject* owner = FindObject(480);
     ASSERT_NE(owner, nullptr);
@@ -301,10 +302,18 @@ TEST_F(SimplePhysMessagesTest, AFixedBodyRestsUntilSomethingCanChangeItsRun)
              other.GetBody()->SetPosition(NiPoint3(9.0f, 0.0f, 0.0f));
          },
          NiPoint3(4.0f, 5.0f, 6.0f), false},
-        {"a move by message", [&] { sendToRock(SetPosition(), [](SetPosition& m) { m.pos = {7.0f, 8.0f, 9.0f}; }); },
+        {"a move by message",
+         [&] {
+             sendToRock(SetPosition(), [](SetPosition& m) { m.pos = {7.0f, 8.0f, 9.0f}; });
+         },
          NiPoint3(7.0f, 8.0f, 9.0f)},
         {"a velocity by message",
-         [&] { sendToRock(SetLinearVelocity(), [](SetLinearVelocity& m) { m.linVelocity = {0.0f, 0.0f, 0.0f}; }); },
+         [&] {
+             sendToRock(SetLinearVelocity(),
+                        [](SetLinearVelocity& m) {
+                            m.linVelocity = {0.0f, 0.0f, 0.0f};
+                        });
+         },
          NiPoint3(7.0f, 8.0f, 9.0f)},
         {"taken out of the world and back",
          [&]

@@ -433,9 +433,9 @@ TEST_F(FXComponentTest, AMeshObjectOfNoDurationGoesInTheNextRun)
     EXPECT_EQ(resources.Count(ResMgrMsg11022::kID), 2u);
 }
 
-// With no emitter to place and no mesh object to count down the component rests out of its object's frame walk;
-// an emitter or a mesh object wakes it, it places and counts them down every frame as before, and it rests again
-// once they are gone.
+// With no emitter to place and no mesh object to count down the component rests out of its object's frame
+// walk; an emitter or a mesh object wakes it, it places and counts them down every frame as before, and it
+// rests again once they are gone.
 TEST_F(FXComponentTest, AComponentWithNothingToFollowRestsAndEachEmitterOrMeshObjectWakesIt)
 {
     KYNFXComponent& effects = Effects(kOwner, 301);

@@ -68,7 +68,8 @@ public:
     // The frame's walk leaves a resting component out (see KYNComponent::Rest). Rest is refused with false;
     // a wake hands a carried clock back, and a component woken after the walk passed it in the current pass
     // counts as run in that pass, as a run of a resting component changes nothing.
-    bool RestComponent(KYNComponent* component, uint64_t (*wakeCount)(), uint64_t seenCount, const float* clock);
+    bool RestComponent(KYNComponent* component, uint64_t (*wakeCount)(), uint64_t seenCount,
+                       const float* clock);
     void WakeComponent(KYNComponent* component);
     // Wakes every resting component: before the active list changes and before the object hands its
     // components a change of its state (scope, configuration, template data, replica data, deletion).
@@ -109,20 +110,22 @@ public:
     const std::vector<std::unique_ptr<KYNComponent>>& GetComponents() const { return mComponents; }
     const ActiveComponentList& GetActiveComponents() const { return mActiveComponents; }
     // A frame's run over many objects asks for what it will read a few objects ahead, in three steps: the
-    // object's own line, then the list of its active components, then the components.
-    void PrefetchForRun() const
+    // object's own line, then the list of its active components, then the components that do not rest.
+    // Inlined by force: out of line, the compiler takes a function that only asks for memory for one without
+    // effect and drops its calls.
+    [[gnu::always_inline]] void PrefetchForRun() const
     {
         __builtin_prefetch(this);
         __builtin_prefetch(reinterpret_cast<const char*>(this) + 63);
     }
-    void PrefetchActiveList() const
+    [[gnu::always_inline]] void PrefetchActiveList() const
     {
         if (!AllActiveRest())
         {
             __builtin_prefetch(mActiveComponents.data());
         }
     }
-    void PrefetchActiveComponents() const
+    [[gnu::always_inline]] void PrefetchActiveComponents() const
     {
         if (AllActiveRest())
         {
@@ -250,11 +253,15 @@ private:
     // Resting components (see KYNComponent::Rest): at most the first kRestSlots places of the active list.
     static constexpr size_t kRestSlots = 32;
     static constexpr uint8_t kNoRestSlot = 0xFF;
-    bool SlotRests(size_t index) const { return index < kRestSlots && (mRestingMask >> index & 1u) != 0; }
-    bool AllActiveRest() const
+    [[gnu::always_inline]] bool SlotRests(size_t index) const
+    {
+        return index < kRestSlots && (mRestingMask >> index & 1u) != 0;
+    }
+    [[gnu::always_inline]] bool AllActiveRest() const
     {
         const size_t count = mActiveComponents.size();
-        return count != 0 && count <= kRestSlots && mRestingMask == (count == kRestSlots ? ~0u : (1u << count) - 1);
+        return count != 0 && count <= kRestSlots &&
+               mRestingMask == (count == kRestSlots ? ~0u : (1u << count) - 1);
     }
     // True when the resting component in the place stays out of this pass; false when it woke to run.
     bool PassRestingSlot(size_t index, float frameTime);
