@@ -38,27 +38,6 @@ constexpr size_t kSortGeometryAhead = 12;
 constexpr size_t kSortStateAhead = 6;
 // Fade look-ups kept beyond twice the geometry a kind holds before they are all dropped.
 
-// Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
-void AppendAllGeometry(NiAVObject* pkObject, NiVisibleArray& kArray)
-{
-    if (pkObject == nullptr || pkObject->GetAppCulled())
-    {
-        return;
-    }
-    if (auto* pkGeometry = NiDynamicCast<NiGeometry>(pkObject))
-    {
-        kArray.Add(*pkGeometry);
-        return;
-    }
-    if (auto* pkNode = NiDynamicCast<NiNode>(pkObject))
-    {
-        for (unsigned int ui = 0; ui < pkNode->GetArrayCount(); ++ui)
-        {
-            AppendAllGeometry(pkNode->GetAt(ui), kArray);
-        }
-    }
-}
-
 // Every geometry below the node, whatever the marks of the nodes on the way.
 void SetActiveMaterialBelow(NiAVObject* pkObject, NiMaterial* pkMaterial)
 {
@@ -111,7 +90,12 @@ bool HidesRoot(const SubmittedRoot& kEntry)
     constexpr size_t kCullRecordAhead = 8;
     if (i + kCullEntryAhead < kRoots.size())
     {
-        __builtin_prefetch(kRoots[i + kCullEntryAhead].get());
+        const SubmittedRoot* pkEntry = kRoots[i + kCullEntryAhead].get();
+        __builtin_prefetch(pkEntry);
+        // The kept cull lies in the entry's later lines.
+        const char* pcKept = reinterpret_cast<const char*>(&pkEntry->keptCull);
+        __builtin_prefetch(pcKept);
+        __builtin_prefetch(pcKept + 64);
     }
     if (i + kCullRecordAhead < kRoots.size())
     {
@@ -1042,12 +1026,17 @@ void ShaderCommon::CullRoot(const SubmittedRoot& kRoot, NiCamera* pkCamera, bool
     switch (pkRecord->GetCullMode())
     {
     case ShaderObjectData::CULL_ALL:
-        AppendAllGeometry(pkNode, *visibleArray);
+        // Every geometry below the node, without a frustum test; hidden objects are left out as the culler does.
+        if (pkNode)
+        {
+            kRoot.keptCull.Refresh(*pkNode);
+            kRoot.keptCull.AppendTo(*visibleArray);
+        }
         break;
     case ShaderObjectData::CULL_FRUSTUM:
         if (culler && NiRenderer::GetRenderer())
         {
-            culler->Process(pkCamera, pkNode, visibleArray);
+            culler->ProcessKept(pkCamera, pkNode, visibleArray, kRoot.keptCull);
         }
         break;
     default:

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using ShaderFrame = ShaderFixture;
@@ -147,6 +148,86 @@ TEST_F(ShaderFrame, TheCullFollowsEachRootsRecordAsItIsReplacedOrChanged)
 }
 
 // The pass follows the fade attribute as it changes and as it is taken off, put back, replaced and moved.
+// The cull keeps each root's geometry and its answer against the camera between frames: a piece detached, put
+// back or hidden below a root, the root moved across the frustum's edge and out, and the camera turned and
+// moved each show in the next frame, for a root culled against the frustum and for one culled not at all.
+TEST_F(ShaderFrame, TheCullFollowsEachEditOfARootsTreeAndEachMoveOfTheRootOrCamera)
+{
+    NiCameraPtr camera = MakeCamera();
+    NiNodePtr framed = new NiNode, inner = new NiNode, always = new NiNode;
+    NiTriShapePtr a = MakeSquare("a", 0), b = MakeSquare("b", 0), c = MakeSquare("c", 0);
+    NiTriShapePtr x = MakeSquare("x", 0), y = MakeSquare("y", 0);
+    b->SetTranslate(0, 0, 2);
+    c->SetTranslate(0, 0, 4);
+    y->SetTranslate(0, 0, 2);
+    framed->SetTranslate(20, 0, 0);
+    framed->AttachChild(a);
+    inner->AttachChild(b);
+    framed->AttachChild(inner);
+    framed->AttachChild(c);
+    // Behind the camera: drawn only because its tree is not culled.
+    always->SetTranslate(-20, 0, 0);
+    always->AttachChild(x);
+    always->AttachChild(y);
+    for (NiNode* root : {framed.data(), always.data()})
+    {
+        Refresh(root);
+        Add(root, kPlain);
+        ShaderObjectData::Get(root)->SetExcludedInRestrictedMode(false);
+    }
+    ShaderObjectData::Get(framed)->SetCullMode(ShaderObjectData::CULL_FRUSTUM);
+    ShaderObjectData::Get(always)->SetCullMode(ShaderObjectData::CULL_ALL);
+    auto Turn = [&](float angle)
+    {
+        NiMatrix3 turn;
+        turn.FromEulerAnglesXYZ(0.0f, angle, 0.0f);
+        camera->SetRotate(turn);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> drawn;
+    };
+    const Step steps[] = {
+        {"as submitted", [] {}, {"a", "b", "c", "x", "y"}},
+        {"a piece detached", [&] { inner->DetachChild(b); }, {"a", "c", "x", "y"}},
+        {"the piece put back", [&] { inner->AttachChild(b); }, {"a", "b", "c", "x", "y"}},
+        {"a piece hidden", [&] { c->SetAppCulled(true); }, {"a", "b", "x", "y"}},
+        {"a piece of the other root hidden", [&] { y->SetAppCulled(true); }, {"a", "b", "x"}},
+        {"both shown", [&] { c->SetAppCulled(false), y->SetAppCulled(false); }, {"a", "b", "c", "x", "y"}},
+        {"a piece of the other root detached", [&] { always->DetachChild(x); }, {"a", "b", "c", "y"}},
+        {"it moved to the first root", [&] { inner->AttachChild(x); }, {"a", "b", "c", "x", "y"}},
+        {"it given back", [&] { always->AttachChild(x); }, {"a", "b", "c", "x", "y"}},
+        {"the root moved across the frustum's edge", [&] { framed->SetTranslate(20, 0, 17.5f); },
+         {"a", "b", "x", "y"}},
+        {"the root moved out", [&] { framed->SetTranslate(20, 0, 40); }, {"x", "y"}},
+        {"the camera turned towards it", [&] { Turn(-1.1f); }, {"a", "b", "c", "x", "y"}},
+        {"the camera turned back", [&] { Turn(0.0f); }, {"x", "y"}},
+        {"the camera moved beside it", [&] { camera->SetTranslate(NiPoint3(0, 0, 40)); }, {"a", "b", "c", "x", "y"}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        camera->Update(0.0f);
+        Refresh(framed);
+        Refresh(always);
+        // Twice: the frame after a change, and the next one with nothing changed.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            recorder->ClearTrace();
+            DrawKind(kPlain, {1}, {1}, camera);
+            std::vector<std::string> drawn;
+            for (const auto& [name, count] : DrawCounts(*recorder))
+            {
+                EXPECT_EQ(count, 1) << step.what << " " << name;
+                drawn.push_back(name);
+            }
+            EXPECT_EQ(drawn, step.drawn) << step.what << " frame " << frame;
+        }
+    }
+}
+
 TEST_F(ShaderFrame, ThePassFollowsTheFadeAttributeAsItChanges)
 {
     ShaderCommon& kind = *manager->GetKind(kPlain);

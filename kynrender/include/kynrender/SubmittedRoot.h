@@ -3,6 +3,7 @@
 #include "kynrender/RenderEffect.h"
 #include "kynrender/ShaderObjectData.h"
 
+#include "platform/engine/NiCullingProcess.h"
 #include "platform/engine/NiMemPool.h"
 #include "platform/engine/NiNode.h"
 
@@ -61,6 +62,10 @@ public:
 
     // For a walk that asks for the records of the roots ahead: the one kept, which may be out of date.
     const ShaderObjectData* PeekKeptRecord() const { return m_pkRecord; }
+
+    // What the cull found below the shaded root: its geometry, read from the tree again only after an edit of
+    // the tree, and the root's answer against the camera's planes, kept while they and its bound stand.
+    mutable NiKeptCull keptCull;
 
 private:
     mutable ShaderObjectData* m_pkRecord = nullptr;

@@ -13,6 +13,15 @@ NiAVObject::NiAVObject(const NiAVObject& o)
     }
 }
 
+void NiAVObject::MarkTreeEdited()
+{
+    const uint64_t uiStamp = ms_uiTreeEdits.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (NiAVObject* pk = this; pk != nullptr; pk = pk->m_pkParent)
+    {
+        pk->m_uiTreeStamp = uiStamp;
+    }
+}
+
 void NiAVObject::AttachProperty(NiProperty* pkProperty)
 {
     if (pkProperty == nullptr)

@@ -39,6 +39,7 @@ void NiFrustumPlanes::Set(const NiCamera& kCamera)
         return;
     }
     m_bFromCamera = true;
+    m_uiStamp = NextStamp();
     m_kFrustum = f;
     m_kLocation = kLoc;
     m_kRotation = kCamera.GetWorldRotate();

@@ -46,6 +46,7 @@ void NiNode::AttachChild(NiAVObject* pkChild, bool bFirstAvail)
         pkOld->DetachChild(pkChild);
     }
     pkChild->SetParent(this);
+    MarkTreeEdited();
     if (bFirstAvail)
     {
         for (NiAVObjectPtr& sp : m_kChildren)
@@ -69,6 +70,7 @@ NiAVObjectPtr NiNode::DetachChild(NiAVObject* pkChild)
             NiAVObjectPtr spOut = std::move(sp);
             sp = nullptr;
             spOut->SetParent(nullptr);
+            MarkTreeEdited();
             return spOut;
         }
     }
@@ -84,6 +86,7 @@ NiAVObjectPtr NiNode::DetachChildAt(unsigned int ui)
     NiAVObjectPtr spOut = std::move(m_kChildren[ui]);
     m_kChildren[ui] = nullptr;
     spOut->SetParent(nullptr);
+    MarkTreeEdited();
     return spOut;
 }
 
@@ -108,6 +111,7 @@ NiAVObjectPtr NiNode::SetAt(unsigned int ui, NiAVObject* pkChild)
     {
         pkChild->SetParent(this);
     }
+    MarkTreeEdited();
     return spOld;
 }
 

@@ -88,15 +88,25 @@ public:
     }
 
     bool GetAppCulled() const { return m_bAppCulled; }
+    // A change of the flag counts as an edit of the tree (see GetTreeStamp).
     void SetAppCulled(bool b)
     {
-        const bool bWas = m_bAppCulled;
-        m_bAppCulled = b;
-        if (m_bPlaceWatched && b != bWas)
+        if (m_bAppCulled != b)
         {
-            TellPlaceWatcher();
+            m_bAppCulled = b;
+            MarkTreeEdited();
+            if (m_bPlaceWatched)
+            {
+                TellPlaceWatcher();
+            }
         }
     }
+    // The last edit of the tree at or below this object: a child attached, detached or replaced, or a hidden
+    // flag changed. Each edit takes a new value from one count over all objects, as does each new object, so
+    // a stamp never comes back: a walk that keeps what it found below a root holds it while the root's stamp
+    // stands, and while the count stands it holds every root's without reading one.
+    uint64_t GetTreeStamp() const { return m_uiTreeStamp; }
+    static uint64_t GetTreeEdits() { return ms_uiTreeEdits.load(std::memory_order_relaxed); }
 
     // The render record the program attaches to an object it renders; setting a new one releases the old.
     // Copies start without one: the record belongs to the object that was submitted.
@@ -162,6 +172,8 @@ public:
 protected:
     friend class NiNode;
     void SetParent(NiNode* pkParent) { m_pkParent = pkParent; }
+    // Gives this object and each of its ancestors a new tree stamp.
+    void MarkTreeEdited();
     // The parent's list with this object's own properties over it.
     NiPropertyList PushLocalProperties(const NiPropertyList& kParentList) const;
     // Puts this object's own properties over the list.
@@ -217,4 +229,6 @@ protected:
     static inline std::atomic<const NiAVObject*> ms_apkBoundMoveLog[BOUND_MOVE_LOG_SIZE] = {};
     bool m_bPlaceWatched = false;
     static inline std::atomic<PlaceWatcher> ms_pfnPlaceWatcher{nullptr};
+    static inline std::atomic<uint64_t> ms_uiTreeEdits{0};
+    uint64_t m_uiTreeStamp = ms_uiTreeEdits.fetch_add(1, std::memory_order_relaxed) + 1;
 };

@@ -5,6 +5,9 @@
 #include "platform/engine/NiPlane.h"
 #include "platform/engine/NiPoint3.h"
 
+#include <atomic>
+#include <cstdint>
+
 class NiCamera;
 
 // The six inward-facing world planes of a camera's view volume and the mask of planes still to test.
@@ -34,7 +37,11 @@ public:
     {
         m_akPlanes[ui] = k;
         m_bFromCamera = false;
+        m_uiStamp = NextStamp();
     }
+    // Changes whenever a plane does, to a value no planes had before: an answer found against planes with
+    // this stamp holds for them.
+    uint64_t GetStamp() const { return m_uiStamp; }
     unsigned int GetActivePlanes() const { return m_uiActivePlanes; }
     void SetActivePlanes(unsigned int ui) { m_uiActivePlanes = ui; }
     bool IsPlaneActive(unsigned int ui) const { return (m_uiActivePlanes & (1u << ui)) != 0; }
@@ -50,4 +57,7 @@ private:
     NiFrustum m_kFrustum;
     NiPoint3 m_kLocation;
     NiMatrix3 m_kRotation;
+    static uint64_t NextStamp() { return ms_uiStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+    static inline std::atomic<uint64_t> ms_uiStamps{0};
+    uint64_t m_uiStamp = 0;
 };
