@@ -20,12 +20,12 @@ bool SameBound(const NiBound& a, const NiBound& b)
 void NiKeptCull::Refresh(NiAVObject& kRoot)
 {
     const uint64_t uiEdits = NiAVObject::GetTreeEdits();
-    if (m_pkRoot == &kRoot && (m_uiTreeEdits == uiEdits || m_uiTreeStamp == kRoot.GetTreeStamp()))
+    if (m_spRoot == &kRoot && (m_uiTreeEdits == uiEdits || m_uiTreeStamp == kRoot.GetTreeStamp()))
     {
         m_uiTreeEdits = uiEdits;
         return;
     }
-    m_pkRoot = &kRoot;
+    m_spRoot = &kRoot;
     m_uiTreeStamp = kRoot.GetTreeStamp();
     m_uiTreeEdits = uiEdits;
     m_uiCount = 0;

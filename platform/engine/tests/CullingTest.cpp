@@ -404,3 +404,24 @@ TEST(Culling, AKeptCullFollowsTheRootAndTheCamera)
     NiPoint3 kFacing = k.spRoot->GetAt(2)->GetWorldRotate().GetCol(2);
     EXPECT_NEAR(kFacing.x, -1.0f, 1e-5f);
 }
+
+// The kept cull holds its root: a root let go by everyone else is still the one whose list is kept, and another
+// root, wherever it lies, has its own tree read.
+TEST(Culling, AKeptCullHoldsItsRootAndReadsAnotherRootsTree)
+{
+    NiKeptCull kKept;
+    NiNodePtr spFirst = MakeGroup("first", NiPoint3(20, 0, 0), 2);
+    NiAVObject* pkFirst = spFirst;
+    kKept.Refresh(*spFirst);
+    const unsigned int uiHeld = spFirst->GetRefCount();
+    spFirst = nullptr;
+    EXPECT_EQ(pkFirst->GetRefCount(), uiHeld - 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        NiNodePtr spOther = MakeGroup("other", NiPoint3(20, 0, 0), 1);
+        spOther->Update(0.0f);
+        kKept.Refresh(*spOther);
+        ASSERT_EQ(kKept.GetCount(), 1u);
+        EXPECT_EQ(kKept.GetAt(0).GetName(), "other0");
+    }
+}

@@ -102,9 +102,9 @@ public:
         }
     }
     // The last edit of the tree at or below this object: a child attached, detached or replaced, or a hidden
-    // flag changed. Each edit takes a new value from one count over all objects, as does each new object, so
-    // a stamp never comes back: a walk that keeps what it found below a root holds it while the root's stamp
-    // stands, and while the count stands it holds every root's without reading one.
+    // flag changed (0 before the first). Each edit takes a new value from one count over all objects, so an
+    // object's stamp never comes back: a walk that keeps what it found below a root it holds on to keeps it
+    // while the root's stamp stands, and while the count stands it keeps every root's without reading one.
     uint64_t GetTreeStamp() const { return m_uiTreeStamp; }
     static uint64_t GetTreeEdits() { return ms_uiTreeEdits.load(std::memory_order_relaxed); }
 
@@ -230,5 +230,5 @@ protected:
     bool m_bPlaceWatched = false;
     static inline std::atomic<PlaceWatcher> ms_pfnPlaceWatcher{nullptr};
     static inline std::atomic<uint64_t> ms_uiTreeEdits{0};
-    uint64_t m_uiTreeStamp = ms_uiTreeEdits.fetch_add(1, std::memory_order_relaxed) + 1;
+    uint64_t m_uiTreeStamp = 0;
 };

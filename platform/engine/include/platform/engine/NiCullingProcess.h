@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/NiAVObject.h"
 #include "platform/engine/NiBound.h"
 #include "platform/engine/NiFrustumPlanes.h"
 #include "platform/engine/NiMemPool.h"
@@ -7,14 +8,13 @@
 
 #include <cstdint>
 
-class NiAVObject;
 class NiCamera;
 class NiGeometry;
 
 // What a cull found below one root, for a caller that keeps it beside the root from frame to frame: the
 // geometry below the root and the root's last answer against the planes. The list is read from the tree again
-// only after an edit of the tree below the root (NiAVObject::GetTreeStamp); the answer is kept while the planes
-// and the root's world bound are the very same.
+// only after an edit of the tree below the root (NiAVObject::GetTreeStamp; the root is held meanwhile); the
+// answer is kept while the planes and the root's world bound are the very same.
 class NiKeptCull
 {
 public:
@@ -41,7 +41,8 @@ private:
     static constexpr unsigned int kOutside = ~0u;
     void Gather(NiAVObject* pkObject);
 
-    const NiAVObject* m_pkRoot = nullptr;
+    // Held, so that the object at the address is the one whose stamp was kept.
+    NiAVObjectPtr m_spRoot;
     uint64_t m_uiTreeStamp = 0;
     // The count of tree edits when the root's stamp was last compared: while it stands, nothing was edited.
     uint64_t m_uiTreeEdits = ~uint64_t(0);
